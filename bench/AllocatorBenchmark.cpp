@@ -14,8 +14,9 @@
 //                    16-byte header written and its marker rewritten by the free ("bump-header");
 //   TempAlloc        label 1 (the thread's stack) against a plain thread-local bump pointer:
 //                    four nested scratch blocks, freed innermost first. In steps again: the
-//                    pointer alone ("bump"), with the stack's headers and the pop over freed
-//                    blocks ("bump-stack"), and with its used, count and peak figures too
+//                    pointer alone ("bump"), with each block's header written and its freed
+//                    mark set by the free ("bump-marked"), with the room test and the pop over
+//                    freed blocks ("bump-stack"), and with its used, count and peak figures too
 //                    ("bump-stack-figures"); what is left is the engine's own lookup of the
 //                    thread's stack and the test that a freed block is on it;
 //   ReallocGrowth*   a block grown by half again each step from 16 bytes to 1 MiB, under labels
@@ -139,6 +140,46 @@ namespace
             Arena& arena = Mine();
             if (--arena.live == 0)
                 arena.used = 0;
+        }
+    };
+
+    // ThreadBump with the label 1 stack's header (previous block, size << 1) written in front of
+    // each block and its freed mark set by the free; no room test, no pop.
+    struct ThreadBumpMarked
+    {
+        struct Arena
+        {
+            char* memory = static_cast<char*>(malloc(ThreadBump::kArena));
+            char* top = nullptr;
+            char* topEnd = memory;
+            int live = 0;
+            ~Arena() { free(memory); }
+        };
+        static Arena& Mine()
+        {
+            thread_local Arena arena;
+            return arena;
+        }
+        static void* Allocate(size_t size)
+        {
+            Arena& arena = Mine();
+            char* result = reinterpret_cast<char*>(((reinterpret_cast<uintptr_t>(arena.topEnd) + 15) & ~uintptr_t(15)) + 16);
+            reinterpret_cast<char**>(result)[-2] = arena.top;
+            reinterpret_cast<uint32_t*>(result)[-2] = static_cast<uint32_t>(size << 1);
+            arena.top = result;
+            arena.topEnd = result + size;
+            ++arena.live;
+            return result;
+        }
+        static void Free(void* p)
+        {
+            Arena& arena = Mine();
+            static_cast<uint32_t*>(p)[-2] |= 1;
+            if (--arena.live == 0)
+            {
+                arena.top = nullptr;
+                arena.topEnd = arena.memory;
+            }
         }
     };
 
@@ -362,6 +403,7 @@ namespace
         Register("TempJob/peer-bump-header", FourBlocks<SharedBumpHeader>)->Apply(Threads);
         Register("TempAlloc/project", FourBlocks<Labelled<kMemTempAllocId>>);
         Register("TempAlloc/peer-bump", FourBlocks<ThreadBump>);
+        Register("TempAlloc/peer-bump-marked", FourBlocks<ThreadBumpMarked>);
         Register("TempAlloc/peer-bump-stack", FourBlocks<ThreadStack<false>>);
         Register("TempAlloc/peer-bump-stack-figures", FourBlocks<ThreadStack<true>>);
         Register("ReallocGrowthNewDelete/project", ReallocGrowth<Labelled<kMemNewDeleteId>>);

@@ -24,7 +24,7 @@ namespace
 
     // The manager and every allocator it owns live here, so the system works before any
     // allocator exists. Carved front to back and never rewound.
-    constexpr size_t kArenaSize = 24448;
+    constexpr size_t kArenaSize = 32640;
     alignas(64) unsigned char s_Arena[kArenaSize];
     size_t s_ArenaUsed = 0;
     MemoryManager* s_MemoryManager = nullptr;
@@ -97,8 +97,6 @@ namespace
 }
 
 extern const int g_GlobalNewDeleteLinkAnchor; // NewDelete.cpp
-
-bool g_TempStacksLive = false;
 
 MemoryManager& GetMemoryManager()
 {
@@ -499,7 +497,6 @@ void MemoryManager::InitializeMainThreadAllocators()
     AddAllocator(temp);
     m_IsMainThreadInitialized = true;
     m_IsInitialized = true;
-    __atomic_store_n(&g_TempStacksLive, true, __ATOMIC_RELAXED);
     if (!m_IsDebugAllocatorMode)
         SetJobRoutes(*this, true, m_StartupTempBlocks.load(std::memory_order_relaxed) == 0);
 }
@@ -535,7 +532,6 @@ void MemoryManager::ThreadCleanup()
     // The entry points' cache paths stop before the allocators go.
     for (LabelInfo& info : m_Labels)
         info.defaultAllocator = nullptr;
-    __atomic_store_n(&g_TempStacksLive, false, __ATOMIC_RELAXED);
     // Newest first; an allocator leaves the list before it is destroyed, so frees made by
     // the destructors only meet live allocators. Storage stays in the arena.
     for (int i = m_AllocatorCount - 1; i >= 0; --i)

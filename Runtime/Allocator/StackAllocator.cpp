@@ -5,20 +5,26 @@
 
 StackAllocator::StackAllocator(size_t blockSize, MemLabelId fallbackLabel, const char* name)
     : BaseAllocator(name, true)
-    , m_State{}
+    , m_OwnState{}
     , m_FallbackLabel(fallbackLabel)
 {
     char* block = static_cast<char*>(LowLevelAllocator::Malloc(blockSize));
-    m_State.blockStart = block;
-    m_State.blockEnd = block != nullptr ? block + blockSize : nullptr;
-    m_State.topEnd = block;
-    m_State.owner = this;
-    AddReservedMemory(static_cast<int64_t>(m_State.blockEnd - m_State.blockStart));
+    m_State->blockStart = block;
+    m_State->blockEnd = block != nullptr ? block + blockSize : nullptr;
+    m_State->topEnd = block;
+    m_State->owner = this;
+    AddReservedMemory(static_cast<int64_t>(m_State->blockEnd - m_State->blockStart));
 }
 
 StackAllocator::~StackAllocator()
 {
-    LowLevelAllocator::Free(m_State.blockStart, static_cast<size_t>(m_State.blockEnd - m_State.blockStart));
+    LowLevelAllocator::Free(m_State->blockStart, static_cast<size_t>(m_State->blockEnd - m_State->blockStart));
+}
+
+void StackAllocator::MoveStateTo(TempStackState* place)
+{
+    *place = *m_State;
+    m_State = place;
 }
 
 BaseAllocator* StackAllocator::GetFallbackAllocator() const
@@ -41,7 +47,7 @@ BaseAllocator* StackAllocator::GetSpillOwner(const void* pointer)
 
 void* StackAllocator::Allocate(size_t size, size_t alignment)
 {
-    if (void* result = TempStackAllocate(m_State, size, alignment))
+    if (void* result = TempStackAllocate(*m_State, size, alignment))
         return result;
     BaseAllocator* fallback = GetFallbackAllocator();
     return fallback != nullptr ? fallback->Allocate(size, AlignUp(alignment, 16)) : nullptr;
@@ -58,21 +64,21 @@ void* StackAllocator::Reallocate(void* pointer, size_t size, size_t alignment)
     }
 
     size_t oldSize = SizeOf(pointer);
-    const size_t capacity = static_cast<size_t>(m_State.blockEnd - m_State.blockStart);
-    uintptr_t used = AlignUp(reinterpret_cast<uintptr_t>(m_State.topEnd), alignment) - reinterpret_cast<uintptr_t>(m_State.blockStart);
+    const size_t capacity = static_cast<size_t>(m_State->blockEnd - m_State->blockStart);
+    uintptr_t used = AlignUp(reinterpret_cast<uintptr_t>(m_State->topEnd), alignment) - reinterpret_cast<uintptr_t>(m_State->blockStart);
     size_t room = used < capacity ? capacity - used : 0;
     bool aligned = (reinterpret_cast<uintptr_t>(pointer) & (alignment - 1)) == 0;
-    if ((size <= oldSize || pointer == m_State.top) && aligned && size < oldSize + room)
+    if ((size <= oldSize || pointer == m_State->top) && aligned && size < oldSize + room)
     {
         Header* header = TempStackHeaderOf(pointer);
         header->sizeAndFreed = static_cast<uint32_t>(size << 1) | (header->sizeAndFreed & 1);
-        if (pointer == m_State.top)
-            m_State.topEnd = static_cast<char*>(pointer) + size;
+        if (pointer == m_State->top)
+            m_State->topEnd = static_cast<char*>(pointer) + size;
         // The count stays; used bytes (and the peak) move by the difference.
-        const uint64_t usedBytes = TempStackLoad(m_State.usedBytes) - oldSize + size;
-        TempStackStore(m_State.usedBytes, usedBytes);
-        if (usedBytes > TempStackLoad(m_State.peakBytes))
-            TempStackStore(m_State.peakBytes, usedBytes);
+        const uint64_t usedBytes = TempStackLoad(m_State->usedBytes) - oldSize + size;
+        TempStackStore(m_State->usedBytes, usedBytes);
+        if (usedBytes > TempStackLoad(m_State->peakBytes))
+            TempStackStore(m_State->peakBytes, usedBytes);
         return pointer;
     }
 
@@ -89,13 +95,13 @@ bool StackAllocator::TryDeallocate(void* pointer)
             owner->Deallocate(pointer);
         return true;
     }
-    TempStackFree(m_State, pointer);
+    TempStackFree(*m_State, pointer);
     return true;
 }
 
 bool StackAllocator::Contains(const void* pointer) const
 {
-    if (pointer != nullptr && (pointer == m_State.top || (m_State.top != nullptr && IsInBlock(pointer))))
+    if (pointer != nullptr && (pointer == m_State->top || (m_State->top != nullptr && IsInBlock(pointer))))
         return true;
     BaseAllocator* fallback = GetFallbackAllocator();
     return fallback != nullptr && fallback->Contains(pointer);
@@ -111,15 +117,15 @@ size_t StackAllocator::GetPtrSize(const void* pointer) const
 
 void StackAllocator::FreeAll()
 {
-    for (char* p = m_State.top; p != nullptr; p = TempStackHeaderOf(p)->previous)
+    for (char* p = m_State->top; p != nullptr; p = TempStackHeaderOf(p)->previous)
     {
         Header* header = TempStackHeaderOf(p);
         if ((header->sizeAndFreed & 1) == 0)
         {
-            TempStackCountFree(m_State, header->sizeAndFreed >> 1);
+            TempStackCountFree(*m_State, header->sizeAndFreed >> 1);
             header->sizeAndFreed |= 1;
         }
     }
-    m_State.top = nullptr;
-    m_State.topEnd = m_State.blockStart;
+    m_State->top = nullptr;
+    m_State->topEnd = m_State->blockStart;
 }

@@ -25,9 +25,9 @@ public:
     size_t GetPtrSize(const void* pointer) const override;
 
     // The figures live in the state the inline label 1 path writes.
-    size_t GetAllocatedMemorySize() const override { return TempStackLoad(m_State.usedBytes); }
-    size_t GetPeakAllocatedMemorySize() const override { return TempStackLoad(m_State.peakBytes); }
-    int GetNumberOfAllocations() const override { return __atomic_load_n(&m_State.count, __ATOMIC_RELAXED); }
+    size_t GetAllocatedMemorySize() const override { return TempStackLoad(m_State->usedBytes); }
+    size_t GetPeakAllocatedMemorySize() const override { return TempStackLoad(m_State->peakBytes); }
+    int GetNumberOfAllocations() const override { return __atomic_load_n(&m_State->count, __ATOMIC_RELAXED); }
     // Every live block carries one header.
     size_t GetBookKeepingMemorySize() const override { return sizeof(Header) * static_cast<size_t>(GetNumberOfAllocations()); }
 
@@ -38,10 +38,13 @@ public:
     // The allocator of a label 1 block that spilled from any thread's stack (or was served
     // without one), so that such blocks can be reallocated and freed on any thread.
     static BaseAllocator* GetSpillOwner(const void* pointer);
-    bool IsInBlock(const void* pointer) const { return TempStackContains(m_State, pointer); }
-    bool IsEmpty() const { return m_State.top == nullptr; }
+    bool IsInBlock(const void* pointer) const { return TempStackContains(*m_State, pointer); }
+    bool IsEmpty() const { return m_State->top == nullptr; }
     // What a thread binds to take its label 1 requests inline.
-    TempStackState& GetState() { return m_State; }
+    TempStackState& GetState() { return *m_State; }
+    // The state moves to `place` (which must outlive the allocator); the allocator goes on
+    // with it there.
+    void MoveStateTo(TempStackState* place);
 
     using Header = TempStackHeader;
 
@@ -50,6 +53,8 @@ private:
     static uintptr_t AlignUp(uintptr_t value, size_t alignment) { return (value + alignment - 1) & ~(static_cast<uintptr_t>(alignment) - 1); }
     BaseAllocator* GetFallbackAllocator() const;
 
-    TempStackState m_State;
+    // Its own, or where MoveStateTo put it.
+    TempStackState m_OwnState;
+    TempStackState* m_State = &m_OwnState;
     MemLabelId m_FallbackLabel;
 };

@@ -9,6 +9,16 @@
 
 // Valid from the first static constructor to the last destructor of the thread.
 __thread TempStackState* t_TempStack = nullptr;
+__thread BaseAllocator* t_UnregisteredTempStack = nullptr;
+
+namespace
+{
+    // A destroyed stack's state: no block, no owner; every request fails over to the route.
+    void Empty(TempStackState& state)
+    {
+        state = TempStackState{};
+    }
+}
 
 namespace
 {
@@ -32,15 +42,17 @@ TLSAllocator<Allocator>::~TLSAllocator()
 {
     {
         Mutex::AutoLock lock(s_RegistryMutex);
-        for (Allocator*& allocator : m_Registry)
+        for (int i = 0; i < kMaxThreads; ++i)
         {
+            Allocator*& allocator = m_Registry[i];
             if (allocator == nullptr)
                 continue;
-            if (t_TempStack == &allocator->GetState())
+            if (t_TempStack == &m_States[i])
                 t_TempStack = nullptr;
             allocator->~Allocator();
             FreeLabelled(allocator, kMemManager);
             allocator = nullptr;
+            Empty(m_States[i]);
         }
     }
     s_InstanceCount.fetch_sub(1);
@@ -127,16 +139,18 @@ template<class Allocator>
 void TLSAllocator<Allocator>::ThreadInitialize(BaseAllocator* stackAllocator)
 {
     Allocator* allocator = static_cast<Allocator*>(stackAllocator);
-    t_TempStack = &allocator->GetState();
     Mutex::AutoLock lock(s_RegistryMutex);
-    for (Allocator*& entry : m_Registry)
+    for (int i = 0; i < kMaxThreads; ++i)
     {
-        if (entry == nullptr)
+        if (m_Registry[i] == nullptr)
         {
-            entry = allocator;
-            break;
+            m_Registry[i] = allocator;
+            allocator->MoveStateTo(&m_States[i]);
+            t_TempStack = &m_States[i];
+            return;
         }
     }
+    t_UnregisteredTempStack = allocator;
 }
 
 template<class Allocator>
@@ -146,19 +160,18 @@ void TLSAllocator<Allocator>::ThreadCleanup()
     if (allocator == nullptr)
         return;
     t_TempStack = nullptr;
-    {
-        Mutex::AutoLock lock(s_RegistryMutex);
-        for (Allocator*& entry : m_Registry)
-        {
-            if (entry == allocator)
-            {
-                entry = nullptr;
-                break;
-            }
-        }
-    }
+    t_UnregisteredTempStack = nullptr;
+    Mutex::AutoLock lock(s_RegistryMutex);
+    int entry = 0;
+    while (entry < kMaxThreads && m_Registry[entry] != allocator)
+        ++entry;
     allocator->~Allocator();
     FreeLabelled(allocator, kMemManager);
+    if (entry < kMaxThreads)
+    {
+        m_Registry[entry] = nullptr;
+        Empty(m_States[entry]);
+    }
 }
 
 template class TLSAllocator<StackAllocator>;

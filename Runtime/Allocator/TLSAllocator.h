@@ -3,9 +3,17 @@
 // allocator, bound by ThreadInitialize and released by ThreadCleanup of that thread. A thread
 // without one gets null (the memory manager then serves the request under label 2).
 // Only one instance may exist: the thread slot is process-wide.
+// A registered stack keeps its state (TempStackState, what the thread slot points at) here,
+// not in the stack allocator: destroying the allocator empties that state and leaves it in
+// place, so a thread whose stack the main thread's shutdown destroyed still points at valid
+// memory, where every request fails over to the route. A stack beyond the registry is not
+// reached inline: the route finds it through a thread slot of its own.
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/TempStackFastPath.h"
+
+// The calling thread's stack allocator when the registry was full as it was bound, or null.
+extern __thread BaseAllocator* t_UnregisteredTempStack;
 
 template<class Allocator>
 class TLSAllocator : public BaseAllocator
@@ -37,11 +45,11 @@ public:
     // Unbinds the calling thread's stack allocator, destroys it and frees it under label 17.
     void ThreadCleanup() override;
 
-    // The thread slot (t_TempStack) is shared by every instance.
+    // The thread slots (t_TempStack, t_UnregisteredTempStack) are shared by every instance.
     static Allocator* GetCurrentAllocator()
     {
         TempStackState* state = t_TempStack;
-        return state != nullptr ? static_cast<Allocator*>(state->owner) : nullptr;
+        return static_cast<Allocator*>(state != nullptr ? state->owner : t_UnregisteredTempStack);
     }
 
 private:
@@ -49,6 +57,8 @@ private:
     size_t SumOverThreads(size_t (Allocator::*statistic)() const) const;
 
     Allocator* m_Registry[kMaxThreads] = {};
+    // The state of registry entry i's stack.
+    TempStackState m_States[kMaxThreads] = {};
 };
 
 class StackAllocator;

@@ -30,16 +30,14 @@ struct TempStackState
 };
 
 // The calling thread's stack, or null (bound by the label 1 allocator). __thread: no
-// initialiser to run, so a read is one load.
+// initialiser to run, so a read is one load. The memory manager's shutdown destroys the stacks
+// other threads still point at; their states stay, emptied (no block: every request and free
+// then fails over to the route).
 extern __thread TempStackState* t_TempStack;
-// Set while the memory manager is initialised. Its shutdown destroys the stacks other
-// threads still point at, so their pointers are only followed while this is set.
-extern bool g_TempStacksLive;
 
-// The calling thread's live stack, or null.
 inline TempStackState* CurrentTempStack()
 {
-    return __atomic_load_n(&g_TempStacksLive, __ATOMIC_RELAXED) ? t_TempStack : nullptr;
+    return t_TempStack;
 }
 
 inline TempStackHeader* TempStackHeaderOf(const void* pointer)
