@@ -120,6 +120,7 @@ namespace
             char* memory = static_cast<char*>(malloc(kArena));
             size_t used = 0;
             int live = 0;
+            char* top = nullptr; // ThreadBumpMarked's
             ~Arena() { free(memory); }
         };
         static Arena& Mine()
@@ -147,38 +148,25 @@ namespace
     // each block and its freed mark set by the free; no room test, no pop.
     struct ThreadBumpMarked
     {
-        struct Arena
-        {
-            char* memory = static_cast<char*>(malloc(ThreadBump::kArena));
-            char* top = nullptr;
-            char* topEnd = memory;
-            int live = 0;
-            ~Arena() { free(memory); }
-        };
-        static Arena& Mine()
-        {
-            thread_local Arena arena;
-            return arena;
-        }
         static void* Allocate(size_t size)
         {
-            Arena& arena = Mine();
-            char* result = reinterpret_cast<char*>(((reinterpret_cast<uintptr_t>(arena.topEnd) + 15) & ~uintptr_t(15)) + 16);
+            ThreadBump::Arena& arena = ThreadBump::Mine();
+            char* result = arena.memory + ((arena.used + 15) & ~size_t(15)) + 16;
             reinterpret_cast<char**>(result)[-2] = arena.top;
             reinterpret_cast<uint32_t*>(result)[-2] = static_cast<uint32_t>(size << 1);
             arena.top = result;
-            arena.topEnd = result + size;
+            arena.used = static_cast<size_t>(result + size - arena.memory);
             ++arena.live;
             return result;
         }
         static void Free(void* p)
         {
-            Arena& arena = Mine();
+            ThreadBump::Arena& arena = ThreadBump::Mine();
             static_cast<uint32_t*>(p)[-2] |= 1;
             if (--arena.live == 0)
             {
+                arena.used = 0;
                 arena.top = nullptr;
-                arena.topEnd = arena.memory;
             }
         }
     };
