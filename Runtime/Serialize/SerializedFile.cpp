@@ -213,37 +213,50 @@ size_t SerializedFile::FindOrAddTypeVariant(const TypeRecord* type, uint8_t stri
     return m_Types.size() - 1;
 }
 
-void SerializedFile::PostProcessTypes()
+uint32_t SerializedFile::PostProcessedTypeIndex(uint32_t typeIndex)
 {
     TypeManager& types = GetTypeManager();
+    const SerializedFileType& type = m_Types[typeIndex];
+    const int16_t script = type.m_ScriptTypeIndex;
+    if ((type.m_Type == nullptr || IsScriptBacked(type.m_Type)) && script >= 0
+        && m_ScriptTypes[size_t(script)].localFileIndex >= 1)
+    {
+        const ScriptTypeReference& reference = m_ScriptTypes[size_t(script)];
+        const ExternalReference& external = *m_Externals[size_t(reference.localFileIndex - 1)];
+        static const uint32_t kDefaultResourcesGUID[4] = { 0, 0, 14, 0 };
+        const bool defaultResources = strcmp(external.pathName.c_str(), "library/trelm default resources") == 0
+            || memcmp(external.guid, kDefaultResourcesGUID, sizeof(kDefaultResourcesGUID)) == 0;
+        if (defaultResources && reference.localIdentifier == kDefaultResourcesScriptIdentifier)
+        {
+            const TypeRecord* target = types.FindTypeByClassID(kDefaultResourcesScriptClassID);
+            if (target == nullptr)
+                target = types.ClassIDToPlaceholderType(kDefaultResourcesScriptClassID);
+            return uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
+        }
+    }
+    const int32_t replacing = FindReplacingClassID(ClassIDOf(type.m_Type));
+    if (replacing >= 0)
+    {
+        if (const TypeRecord* target = types.FindTypeByClassID(replacing))
+            return uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
+    }
+    return typeIndex;
+}
+
+void SerializedFile::PostProcessTypes()
+{
+    // The outcome depends on the entry's type alone: worked out once per type the entries name.
+    // A variant added on the way lies behind every earlier one, so a later entry of the same
+    // type would find that same variant again.
+    const size_t readTypes = m_Types.size();
+    constexpr uint32_t kNotYetKnown = 0xFFFFFFFFu;
+    dynamic_array<uint32_t> retargeted(readTypes, kNotYetKnown, kMemTempAlloc);
     for (SerializedObjectEntry& entry : m_Objects)
     {
-        const SerializedFileType& type = m_Types[entry.typeIndex];
-        const int16_t script = type.m_ScriptTypeIndex;
-        if ((type.m_Type == nullptr || IsScriptBacked(type.m_Type)) && script >= 0
-            && m_ScriptTypes[size_t(script)].localFileIndex >= 1)
-        {
-            const ScriptTypeReference& reference = m_ScriptTypes[size_t(script)];
-            const ExternalReference& external = *m_Externals[size_t(reference.localFileIndex - 1)];
-            static const uint32_t kDefaultResourcesGUID[4] = { 0, 0, 14, 0 };
-            const bool defaultResources = strcmp(external.pathName.c_str(), "library/trelm default resources") == 0
-                || memcmp(external.guid, kDefaultResourcesGUID, sizeof(kDefaultResourcesGUID)) == 0;
-            if (defaultResources && reference.localIdentifier == kDefaultResourcesScriptIdentifier)
-            {
-                const TypeRecord* target = types.FindTypeByClassID(kDefaultResourcesScriptClassID);
-                if (target == nullptr)
-                    target = types.ClassIDToPlaceholderType(kDefaultResourcesScriptClassID);
-                entry.typeIndex = uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
-                continue;
-            }
-        }
-        const int32_t replacing = FindReplacingClassID(ClassIDOf(type.m_Type));
-        if (replacing >= 0)
-        {
-            const TypeRecord* target = types.FindTypeByClassID(replacing);
-            if (target != nullptr)
-                entry.typeIndex = uint32_t(FindOrAddTypeVariant(target, type.m_IsStripped, -1, -1));
-        }
+        uint32_t& target = retargeted[entry.typeIndex];
+        if (target == kNotYetKnown)
+            target = PostProcessedTypeIndex(entry.typeIndex);
+        entry.typeIndex = target;
     }
 }
 

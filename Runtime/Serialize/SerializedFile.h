@@ -160,6 +160,9 @@ private:
     // baseType >= 0: the new record takes that type's hash and shares its tree.
     size_t FindOrAddTypeVariant(const TypeRecord* type, uint8_t stripped, int16_t scriptTypeIndex, int64_t baseType);
     void PostProcessTypes();
+    // The type an entry of the stored type typeIndex is read as (a variant for a retired or a
+    // built-in script class), or typeIndex itself.
+    uint32_t PostProcessedTypeIndex(uint32_t typeIndex);
     void ReportLayoutMismatch(const SerializedFileType& type, Object& object, uint64_t read, uint32_t expected) const;
     void ReportOpenFailure(InitResult result) const;
 
