@@ -41,6 +41,8 @@ namespace
     // Advanced by -2 before use: the first run-time IDs are -12, -14, ...
     std::atomic<int64_t> s_InstanceIDCounter{-10};
     std::atomic<uint32_t> s_DisallowSendMessageFlags{0};
+    // Written under the registry mutex, read without it.
+    std::atomic<uint64_t> s_Unregistrations{0};
 
     // The registry's start-up record: the type manager first, then the registry.
     void InitializeObjectModel(void*)
@@ -144,24 +146,26 @@ void Object::RegisterInstanceID(Object* object)
     InsertObjectInMaps(object);
 }
 
-void Object::RegisterInstanceIDNoLock(Object* object)
+bool Object::RegisterInstanceIDNoLock(Object* object)
 {
     // Refused: the type bits stay "unregistered" and the maps do not take the object.
     if (!HasRuntimeTypeIndex(*object->GetType()))
-        return;
+        return false;
     const uint32_t index = object->GetType()->runtimeTypeIndex;
     object->m_Flags = (object->m_Flags & ~(kUnregisteredTypeIndex << kTypeIndexShift)) | (index << kTypeIndexShift);
-    InsertObjectInMaps(object);
+    return InsertObjectInMaps(object);
 }
 
-void Object::InsertObjectInMaps(Object* object)
+bool Object::InsertObjectInMaps(Object* object)
 {
     // Only numbered types fit the flag word; anything else is a registration-order bug.
     const uint32_t index = object->GetRuntimeTypeIndex();
     if (index >= kMaxRuntimeTypes)
-        return;
-    if (s_Registry->idMap.Insert(object->m_InstanceID, object))
-        s_Registry->typeSets[index].insert(object);
+        return false;
+    if (!s_Registry->idMap.Insert(object->m_InstanceID, object))
+        return s_Registry->idMap.Find(object->m_InstanceID) == object;
+    s_Registry->typeSets[index].insert(object);
+    return true;
 }
 
 void Object::UnregisterObject(Object* object)
@@ -172,6 +176,7 @@ void Object::UnregisterObject(Object* object)
         ReleaseEventList(object);
     }
     s_Registry->idMap.Erase(object->m_InstanceID, object);
+    s_Unregistrations.store(s_Unregistrations.load(std::memory_order_relaxed) + 1, std::memory_order_release);
     const uint32_t index = object->GetRuntimeTypeIndex();
     if (index < kMaxRuntimeTypes)
         s_Registry->typeSets[index].erase(object);
@@ -179,6 +184,11 @@ void Object::UnregisterObject(Object* object)
     object->m_InstanceID = 0;
     if (IsManagerSlotFilled(ManagerContext::kMonoManager) && object->m_ScriptHandle.HasHandle())
         object->SetCachedScriptingObject(nullptr);
+}
+
+uint64_t Object::GetUnregistrationCount()
+{
+    return s_Unregistrations.load(std::memory_order_acquire);
 }
 
 void Object::LockObjectRegistry()

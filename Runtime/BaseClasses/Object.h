@@ -147,10 +147,11 @@ public:
     static Object* AssignNewInstanceIDUnlocked(Object* object);
     // For an object whose ID and type bits are set (the loader's path).
     static void RegisterInstanceID(Object* object);
-    // Sets the type bits and inserts; caller holds the mutex.
-    static void RegisterInstanceIDNoLock(Object* object);
-    // An ID already present keeps its object.
-    static void InsertObjectInMaps(Object* object);
+    // Sets the type bits and inserts; caller holds the mutex. True when the ID now names object
+    // (false: refused, or the ID names another object).
+    static bool RegisterInstanceIDNoLock(Object* object);
+    // An ID already present keeps its object. True when the ID names object afterwards.
+    static bool InsertObjectInMaps(Object* object);
     // Caller holds the mutex. Sends the destroy event, leaves both containers,
     // CleanupOnUnregister, ID := 0, detaches the script wrapper.
     static void UnregisterObject(Object* object);
@@ -179,6 +180,10 @@ public:
     // destroyed object: instanceID, taken before the call, still names it. An object not
     // registered yet (ID 0, made by a loader) cannot be looked up and counts as existing.
     static bool StillExists(int32_t instanceID, const Object* object) { return instanceID == 0 || IDToPointer(instanceID) == object; }
+    // Advances with every unregistration. While it reads as before, every object registered
+    // before is registered still: a cheap re-check, after a call out, of many objects a caller
+    // registered itself (any thread; its own lookups race with other threads just as much).
+    static uint64_t GetUnregistrationCount();
     // instanceID names object in the registry now; false for ID 0 or an object that left it.
     static bool IsRegistered(int32_t instanceID, const Object* object) { return instanceID != 0 && IDToPointer(instanceID) == object; }
     // flags bit 0 set: under the mutex, else the persistent manager's pending object of that ID.

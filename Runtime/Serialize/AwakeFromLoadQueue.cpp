@@ -79,11 +79,6 @@ namespace
         return AwakeFromLoadQueue::kAssetsRow;
     }
 
-    void AwakeResolved(const AwakeFromLoadQueue::Item& item, int mode)
-    {
-        if (Object* object = Object::IDToPointer(item.instanceID))
-            object->AwakeFromLoad(mode);
-    }
 }
 
 AwakeFromLoadQueue::AwakeFromLoadQueue(MemLabelId label)
@@ -117,6 +112,7 @@ void AwakeFromLoadQueue::Add(Object& object)
     const TypeRecord* type = object.GetType();
     const Item item = { &object, object.GetInstanceID(), type };
     m_Rows[RowForType(type)].push_back(item);
+    m_RegisteredAt = kNotRegisteredHere;
 }
 
 bool AwakeFromLoadQueue::IsEmpty() const
@@ -133,17 +129,27 @@ void AwakeFromLoadQueue::Clear()
 {
     for (dynamic_array<Item>& row : m_Rows)
         row.clear_dealloc();
+    m_RegisteredAt = kNotRegisteredHere;
 }
 
 void AwakeFromLoadQueue::RegisterObjects()
 {
     Object::LockObjectRegistry();
+    bool everyEntry = true;
     for (const dynamic_array<Item>& row : m_Rows)
     {
         for (const Item& item : row)
-            Object::RegisterInstanceIDNoLock(item.object);
+            everyEntry &= Object::RegisterInstanceIDNoLock(item.object) && item.object->GetInstanceID() == item.instanceID;
     }
+    m_RegisteredAt = everyEntry ? Object::GetUnregistrationCount() : kNotRegisteredHere;
     Object::UnlockObjectRegistry();
+}
+
+Object* AwakeFromLoadQueue::Resolve(const Item& item) const
+{
+    if (m_RegisteredAt != kNotRegisteredHere && Object::GetUnregistrationCount() == m_RegisteredAt)
+        return item.object;
+    return Object::IDToPointer(item.instanceID);
 }
 
 void AwakeFromLoadQueue::CheckConsistencyOfAll()
@@ -156,7 +162,7 @@ void AwakeFromLoadQueue::CheckConsistencyOfAll()
         // A repair may destroy or add objects: each entry is looked up at its turn.
         for (const Item& item : row)
         {
-            if (Object* object = Object::IDToPointer(item.instanceID))
+            if (Object* object = Resolve(item))
                 object->CheckConsistency();
         }
     }
@@ -176,7 +182,10 @@ void AwakeFromLoadQueue::CheckConsistencyOf(int32_t instanceID)
 void AwakeFromLoadQueue::AwakeRowSortedByID(int rowIndex)
 {
     dynamic_array<Item>& row = m_Rows[rowIndex];
-    std::sort(row.begin(), row.end(), [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; });
+    // A whole file's objects mostly arrive in ID order already: one pass to see it.
+    const auto byID = [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; };
+    if (!std::is_sorted(row.begin(), row.end(), byID))
+        std::sort(row.begin(), row.end(), byID);
 
     ManagedProxyScope proxyScope;
     // Loaded game objects re-evaluate their active state once the whole group is known. The
@@ -185,14 +194,17 @@ void AwakeFromLoadQueue::AwakeRowSortedByID(int rowIndex)
     {
         if (!item.type->IsDerivedFrom(GameObject::GetTypeStatic()))
             continue;
-        if (Object* object = Object::IDToPointer(item.instanceID))
+        if (Object* object = Resolve(item))
             static_cast<GameObject*>(object)->ResetActiveCache();
     }
 
     const bool refuseMessages = rowIndex == kGameObjectsRow;
     const uint32_t previousFlags = refuseMessages ? SetDisallowSendMessageFlags(kSendMessageRefused) : 0;
     for (const Item& item : row)
-        AwakeResolved(item, kDidLoadFromDisk);
+    {
+        if (Object* object = Resolve(item))
+            object->AwakeFromLoad(kDidLoadFromDisk);
+    }
     if (refuseMessages)
         SetDisallowSendMessageFlags(previousFlags);
 }
@@ -220,7 +232,8 @@ void AwakeFromLoadQueue::AwakeAll(int mode)
         for (const Item& item : row)
         {
             ManagedProxyScope proxyScope;
-            AwakeResolved(item, mode);
+            if (Object* object = Resolve(item))
+                object->AwakeFromLoad(mode);
         }
     }
 }

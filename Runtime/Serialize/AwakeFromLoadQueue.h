@@ -91,7 +91,14 @@ public:
     static int RowForType(const TypeRecord* type);
 
 private:
+    static constexpr uint64_t kNotRegisteredHere = ~uint64_t(0);
+
     void AwakeRowSortedByID(int row);
+    // The entry's live object, or null once it left the registry. Without a lookup while
+    // nothing left the registry since RegisterObjects put every entry there.
+    Object* Resolve(const Item& item) const;
 
     dynamic_array<Item> m_Rows[kRowCount];
+    // The registry's unregistration count when RegisterObjects registered every entry.
+    uint64_t m_RegisteredAt = kNotRegisteredHere;
 };

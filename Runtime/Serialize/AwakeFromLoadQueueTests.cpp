@@ -58,6 +58,54 @@ TEST(AwakeFromLoadQueueTests, AwakeAllVisitsRowsInOrderAndSkipsDestroyed)
     TestComponent::s_Calls.clear();
 }
 
+// The loader's path: entries made unregistered, registered by the queue, awoken by ID. An
+// awake that destroys a later entry, and an entry whose ID another object already holds, each
+// make the queue look its entries up again.
+TEST(AwakeFromLoadQueueTests, RegisteredEntriesAreLookedUpAgainOnceAnythingLeftTheRegistry)
+{
+    auto produce = [](const char* label, int32_t instanceID) {
+        TestComponent* component = static_cast<TestComponent*>(Object::CreateByType(Object::GetTypeStatic(), TestComponent::GetTypeStatic(),
+            instanceID, kMemBaseObject, kCreateObjectFromNonMainThread));
+        component->Reset();
+        component->label = label;
+        return component;
+    };
+    TestComponent* first = produce("A", 70002);
+    TestComponent* victim = produce("B", 70004);
+    TestComponent* last = produce("C", 70006);
+    TestComponent::s_Calls.clear();
+    TestComponent::s_OnAwake = [&](TestComponent& awoken) {
+        if (awoken.label == "A")
+            Object::DestroyObject(victim);
+    };
+    AwakeFromLoadQueue queue(kMemTempAlloc);
+    queue.Add(*last);
+    queue.Add(*victim);
+    queue.Add(*first);
+    queue.RegisterObjects();
+    queue.AwakeAllSortedByID();
+    TestComponent::s_OnAwake = nullptr;
+    EXPECT_EQ(std::vector<std::string>({ "A:Awake 3", "C:Awake 3" }), TestComponent::s_Calls);
+    Object::DestroyObject(first);
+    Object::DestroyObject(last);
+
+    // The registry keeps the object it had under the ID: that one is awoken, not the entry.
+    TestComponent* holder = static_cast<TestComponent*>(Make(TestComponent::GetTypeStatic(), 70008));
+    holder->label = "registered";
+    TestComponent* second = produce("queued", 70008);
+    TestComponent::s_Calls.clear();
+    AwakeFromLoadQueue duplicate(kMemTempAlloc);
+    duplicate.Add(*second);
+    duplicate.RegisterObjects();
+    duplicate.AwakeAllSortedByID();
+    EXPECT_EQ(std::vector<std::string>({ "registered:Awake 3" }), TestComponent::s_Calls);
+    EXPECT_EQ(holder, Object::IDToPointer(70008));
+    Object::DestroyObject(second);
+    EXPECT_EQ(holder, Object::IDToPointer(70008));
+    Object::DestroyObject(holder);
+    TestComponent::s_Calls.clear();
+}
+
 TEST(AwakeFromLoadQueueTests, ScriptsOfEqualOrderAwakeLargerIDFirst)
 {
     Object* a = Make(TestScript::GetTypeStatic(), -6);
