@@ -51,6 +51,8 @@ CommonStringTable::CommonStringTable(MemLabelId label)
         const size_t length = strlen(text);
         const uint32_t hash = Hash(text, length);
         m_Buckets[hash % kBucketCount].push_back(CommonStringEntry { hash, text });
+        const uint32_t bit = FilterBit(text, length);
+        m_Filter[bit / 64] |= uint64_t(1) << (bit % 64);
         text += length + 1;
     }
     for (dynamic_array<CommonStringEntry>& bucket : m_Buckets)
@@ -72,6 +74,15 @@ bool CommonStringTable::IsInBlock(const char* text)
     return address >= first && address < first + sizeof(gCommonStringBlock);
 }
 
+uint32_t CommonStringTable::FilterBit(const char* text, size_t length)
+{
+    if (length == 0)
+        return 0;
+    const uint32_t first = static_cast<unsigned char>(text[0]);
+    const uint32_t last = static_cast<unsigned char>(text[length - 1]);
+    return uint32_t(length * 97 + first * 31 + last) % kFilterBits;
+}
+
 uint32_t CommonStringTable::Hash(const char* text, size_t length)
 {
     return Fnv1a::Hash32(text, length);
@@ -91,6 +102,8 @@ const char* CommonStringTable::Find(const char* text, size_t length) const
     // A pointer into the block is canonical when the text it names ends at length.
     if (IsInBlock(text) && IsInBlock(text + length) && text[length] == 0)
         return text;
+    if (!MayHold(text, length))
+        return nullptr;
     const uint32_t hash = Hash(text, length);
     for (const CommonStringEntry& entry : m_Buckets[hash % kBucketCount])
     {

@@ -62,6 +62,17 @@ public:
     const dynamic_array<CommonStringEntry>& GetBucket(size_t index) const { return m_Buckets[index]; }
 
 private:
+    // One bit per (length, first byte, last byte) some name has: most other texts are turned
+    // away with one load, before they are hashed.
+    static constexpr size_t kFilterBits = 1024;
+    static uint32_t FilterBit(const char* text, size_t length);
+    bool MayHold(const char* text, size_t length) const
+    {
+        const uint32_t bit = FilterBit(text, length);
+        return (m_Filter[bit / 64] >> (bit % 64)) & 1;
+    }
+
     MemLabelId m_Label;
     dynamic_array<CommonStringEntry> m_Buckets[kBucketCount];
+    uint64_t m_Filter[kFilterBits / 64] = {};
 };

@@ -84,4 +84,16 @@ TEST_F(CommonStringTableTests, FindReturnsCanonicalAddresses)
     EXPECT_EQ(CommonString(m_Name), table->Find("m_NameAndMore", 6));
     EXPECT_EQ(nullptr, table->Find(CommonString(m_Name), 3));
     EXPECT_EQ(nullptr, table->Find("m_Name\0x", 8));
+
+    // Every name, copied out of the block, is found; a text of a name's length, first and last
+    // byte that differs inside is not.
+    const char* text = reinterpret_cast<const char*>(&gCommonStringBlock);
+    const char* end = text + sizeof(gCommonStringBlock);
+    for (; text < end; text += strlen(text) + 1)
+    {
+        const std::string copy(text);
+        EXPECT_EQ(text, table->Find(copy.c_str(), copy.size())) << copy;
+    }
+    EXPECT_EQ(nullptr, table->Find("m_Nbme"));
+    EXPECT_EQ(nullptr, table->Find("Item000123"));
 }

@@ -637,11 +637,18 @@ Object* PathNamePersistentManager::PreallocateObject(int32_t instanceID, int loc
     return ProduceQueuedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID, false, locks.Flags());
 }
 
-Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags)
+Object* PathNamePersistentManager::LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags,
+    SerializedFile* knownFile)
 {
     // The main lock is held throughout, so the file cannot be released under the read.
     Locks main(*this, lockFlags, kMainLockHeld);
-    SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, main.Flags());
+    SerializedFile* file = nullptr;
+    // A read before may have removed the object or let the stream go.
+    const StreamRecord* stream = knownFile != nullptr ? &m_Streams[size_t(identifier.serializedFileIndex)] : nullptr;
+    if (stream != nullptr && stream->file == knownFile)
+        file = IsRemoved(*stream, identifier.localIdentifierInFile) ? nullptr : knownFile;
+    else
+        file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, main.Flags());
     if (file == nullptr)
         return nullptr;
     Object* object = ProduceQueuedObject(*file, identifier.serializedFileIndex, identifier.localIdentifierInFile, instanceID, true, main.Flags());
@@ -968,7 +975,8 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     WholeFileReaderScope wholeFileReader(*file);
 
     dynamic_array<int64_t> locals(kMemTempAlloc);
-    if (count == -1 || identifiers == nullptr)
+    const bool wholeFile = count == -1 || identifiers == nullptr;
+    if (wholeFile)
     {
         dynamic_array<int64_t> creatable(kMemTempAlloc);
         file->GetAllCreatableObjects(creatable);
@@ -983,7 +991,7 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
         for (int32_t i = 0; i < count; ++i)
             locals.push_back(identifiers[i]);
     }
-    if (progress != nullptr && (count == -1 || identifiers == nullptr))
+    if (progress != nullptr && wholeFile)
         progress->totalItems += int32_t(locals.size());
 
     const bool reserve = (options & kLoadReserveInstanceIDs) != 0;
@@ -1029,10 +1037,12 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     const bool previousAtOnce = m_LoadReferencedObjectsAtOnce;
     if (options & kLoadReferencedObjectsAtOnce)
         m_LoadReferencedObjectsAtOnce = true;
+    // Identifiers taken from the file's own table are there; given ones are looked up.
+    SerializedFile* const holdsThem = wholeFile ? file : nullptr;
     for (size_t i = 0; i < locals.size() && !m_Abort; ++i)
     {
         if (ids[i] != 0)
-            LoadObjectFromFile(ids[i], SerializedObjectIdentifier{ stream, locals[i] }, !reserve, locks.Flags());
+            LoadObjectFromFile(ids[i], SerializedObjectIdentifier{ stream, locals[i] }, !reserve, locks.Flags(), holdsThem);
     }
     LoadRemainingQueuedObjects(locks.Flags());
     if (reserve)

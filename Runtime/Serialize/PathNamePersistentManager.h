@@ -215,7 +215,10 @@ private:
     Object* FindProducedScript(int32_t stream, const ScriptTypeReference& script);
     // The queued object of the ID, produced (unread) when it is not queued yet.
     Object* ProduceQueuedObject(SerializedFile& file, int32_t stream, int64_t localIdentifier, int32_t instanceID, bool readRequested, int lockFlags);
-    Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags);
+    // knownFile: the stream's open file when the caller knows it holds the object (a whole-file
+    // load of its creatable objects), else null.
+    Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, bool persistent, int lockFlags,
+        SerializedFile* knownFile = nullptr);
     Object* LoadObjectLocked(int32_t instanceID, int lockFlags);
     // LoadObject off the main thread: reads as LoadObject does but leaves what it read queued
     // for the main thread to register and awake.

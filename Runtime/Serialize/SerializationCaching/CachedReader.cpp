@@ -56,6 +56,18 @@ void CachedReader::CheckRange(uint64_t position, uint64_t count)
 {
     if (m_Failed)
         return;
+    // Inside the range and the source: the common case, without the report's set-up.
+    if (position >= m_RangeStart && count <= m_RangeEnd && position <= m_RangeEnd - count)
+    {
+        const uint64_t length = m_Source->GetLength();
+        if (count <= length && position <= length - count)
+            return;
+    }
+    ReportOutside(position, count);
+}
+
+void CachedReader::ReportOutside(uint64_t position, uint64_t count)
+{
     const uint64_t length = m_Source->GetLength();
     const bool pastSource = count > length || position > length - count;
     const bool pastRange = count > m_RangeEnd || position > m_RangeEnd - count;

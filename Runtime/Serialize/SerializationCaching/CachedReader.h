@@ -73,6 +73,7 @@ private:
     void ReadSlow(void* destination, uint64_t count);
     // Logs and sets the failed flag when [position, position + count) leaves the source or range.
     void CheckRange(uint64_t position, uint64_t count);
+    void ReportOutside(uint64_t position, uint64_t count);
     // Copies the part of [position, position + count) the current block holds into destination
     // (which stands for position).
     void CopyFromBlock(uint64_t position, uint64_t count, uint8_t* destination) const;
