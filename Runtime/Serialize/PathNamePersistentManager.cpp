@@ -303,7 +303,11 @@ void PathNamePersistentManager::CloseStream(StreamRecord& stream, bool freeRemov
         stream.file = nullptr;
     }
     if (freeRemovedList)
+    {
         Vector<int64_t>().swap(stream.removed);
+        // The listings follow the file's loads: what a new load reads again is listed again.
+        Vector<int64_t>().swap(stream.excluded);
+    }
     stream.localToGlobal.clear();
 }
 

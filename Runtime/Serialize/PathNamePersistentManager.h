@@ -87,7 +87,8 @@ public:
     // The stream's open file, opened on first use; null when it does not open.
     SerializedFile* GetSerializedFile(int32_t streamIndex, int lockFlags = kLockFlagNone);
     int32_t GetLastOpenResult(int32_t streamIndex);
-    // Releases the stream's file (and its removed list when asked); the stream keeps its index.
+    // Releases the stream's file (and its removed and exclusion lists when asked); the stream
+    // keeps its index.
     void UnloadStream(const char* path, bool freeRemovedList);
     // Releases every open file not kept loaded and without removed objects.
     void UnloadUnusedStreams();

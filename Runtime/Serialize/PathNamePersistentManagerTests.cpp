@@ -403,6 +403,23 @@ TEST_F(PathNamePersistentManagerTests, AWholeFileLoadAndTheListingsLeaveOutRemov
     m_Manager->GetLocalIDsInFile("removals.assets", listed);
     EXPECT_EQ((std::vector<int64_t> { 2, 3, 4, 5 }), ToVector(listed));
     Object::DestroyObject(Object::IDToPointer(ids[3]));
+
+    // Unloaded with its lists, the stream lists and loads every object again; kept lists stay.
+    m_Manager->UnloadStream("removals.assets", false);
+    listed.clear();
+    m_Manager->GetLocalIDsInFile("removals.assets", listed);
+    EXPECT_EQ((std::vector<int64_t> { 2, 4, 5 }), ToVector(listed));
+    m_Manager->UnloadStream("removals.assets", true);
+    listed.clear();
+    m_Manager->GetLocalIDsInFile("removals.assets", listed);
+    EXPECT_EQ((std::vector<int64_t> { 1, 2, 3, 4, 5, 6 }), ToVector(listed));
+    EXPECT_FALSE(m_Manager->LoadFileCompletelyAndIntegrate("removals.assets"));
+    for (int64_t local = 1; local <= 6; ++local)
+    {
+        Object* loaded = Object::IDToPointer(m_Manager->GetInstanceIDFromPathAndLocalID("removals.assets", local));
+        EXPECT_NE(nullptr, loaded) << local;
+        Object::DestroyObject(loaded);
+    }
 }
 
 // A whole-file load reads through its own larger blocks: objects across many of the stream's
