@@ -1,5 +1,7 @@
 #include "Runtime/BaseClasses/InstanceIDMap.h"
 
+#include <cstdint>
+
 InstanceIDMap::InstanceIDMap(MemLabelId label, uint32_t bucketCount) : m_Map(label, bucketCount), m_Readers(0)
 {
     m_Map.keep_retired(true);
@@ -10,7 +12,7 @@ Object* InstanceIDMap::Find(int32_t instanceID) const
     // Counted before the table is loaded: a writer that sees no reader after publishing a new
     // table knows every later reader loads the new one.
     m_Readers.fetch_add(1, std::memory_order_seq_cst);
-    Object* result = m_Map.lookup(instanceID);
+    Object* result = static_cast<Object*>(m_Map.lookup(instanceID));
     m_Readers.fetch_sub(1, std::memory_order_release);
     return result;
 }
@@ -20,17 +22,32 @@ bool InstanceIDMap::Insert(int32_t instanceID, Object* object)
     FreeRetiredIfUnread();
     bool inserted = m_Map.insert(instanceID, object).second;
     FreeRetiredIfUnread();
+    // In 64 bits: a step across the ID range must not overflow.
+    const int64_t ahead = int64_t(instanceID) + kPrefetchDistance * (int64_t(instanceID) - m_LastInserted);
+    m_LastInserted = instanceID;
+    if (ahead >= INT32_MIN && ahead <= INT32_MAX)
+        Prefetch(int32_t(ahead));
     return inserted;
 }
 
 bool InstanceIDMap::Erase(int32_t instanceID, const Object* object)
 {
     FreeRetiredIfUnread();
-    core::hash_map<int, Object*>::iterator found = m_Map.find(instanceID);
-    if (found == m_Map.end() || found.value() != object)
+    core::hash_map_detail::bucket* found = m_Map.find(instanceID);
+    if (found == m_Map.end_bucket() || found->get() != object)
         return false;
     m_Map.erase(found);
     return true;
+}
+
+void InstanceIDMap::Prefetch(int32_t instanceID) const
+{
+    using namespace core::hash_map_detail;
+    bucket* buckets = m_Map.begin_bucket();
+    const uint32_t mask = uint32_t(m_Map.end_bucket() - buckets) - 1;
+    const uint32_t home = HomeOf(Hash(instanceID), mask);
+    __builtin_prefetch(&buckets[home], 1);
+    __builtin_prefetch(reinterpret_cast<const uint8_t*>(TagWordsOf(buckets, mask)) + home, 1);
 }
 
 void InstanceIDMap::FreeRetiredIfUnread()

@@ -1,6 +1,6 @@
 #pragma once
-// The object registry's map from instance ID to object: a core::hash_map<int, Object*> (its
-// header tells the layout, probing and growth) read without locks.
+// The object registry's map from instance ID to object: core::hash_map's int table (its header
+// tells the layout, probing and growth) read without locks.
 //
 // Writers (Insert, Erase) hold the registry mutex. Find takes no lock and is safe against
 // concurrent writers: the table publishes each bucket with one release store and the reader
@@ -27,21 +27,29 @@ public:
     Object* Find(int32_t instanceID) const;
 
     // Writers: the registry mutex is held. Insert keeps an existing entry (returns false).
+    // IDs are mostly registered in runs of one step (a file's objects, objects made in a row)
+    // and hashed far apart: each insertion starts fetching the home bucket and tag of the ID
+    // kPrefetchDistance steps on, so that a run's insertions need not wait for memory (a
+    // tight loop of them does several in one memory latency).
     bool Insert(int32_t instanceID, Object* object);
     // Only the entry that maps instanceID to object: a second object made with a registered ID
     // must not take the first one's entry with it.
     bool Erase(int32_t instanceID, const Object* object);
 
     // Writer-side figures, for tests and statistics.
-    uint32_t GetLiveCount() const { return uint32_t(m_Map.size()); }
-    uint32_t GetFreeCount() const { return uint32_t(m_Map.free_before_grow()); }
-    uint32_t GetDeletedCount() const { return uint32_t(m_Map.deleted_count()); }
-    uint32_t GetBucketCount() const { return uint32_t(m_Map.bucket_count()); }
+    uint32_t GetLiveCount() const { return m_Map.size(); }
+    uint32_t GetFreeCount() const { return m_Map.free_before_grow(); }
+    uint32_t GetDeletedCount() const { return m_Map.deleted_count(); }
+    uint32_t GetBucketCount() const { return m_Map.bucket_count(); }
     bool HasRetiredTables() const { return m_Map.has_retired(); }
 
 private:
-    void FreeRetiredIfUnread();
+    static constexpr int64_t kPrefetchDistance = 8;
 
-    core::hash_map<int, Object*> m_Map;
+    void FreeRetiredIfUnread();
+    void Prefetch(int32_t instanceID) const;
+
+    core::hash_map_detail::int_table m_Map;
     mutable std::atomic<int32_t> m_Readers;
+    int32_t m_LastInserted = 0;
 };
