@@ -34,6 +34,16 @@ namespace
         return named != nullptr && named == type;
     }
 
+    // The passes over a row touch each object once, and a whole file's objects outgrow the
+    // caches long before its end is read: the object a few entries on is fetched meanwhile. A
+    // prefetch never faults, so an entry whose object was destroyed meanwhile does no harm.
+    constexpr size_t kObjectsAhead = 8;
+    inline void PrefetchObjectAhead(const dynamic_array<AwakeFromLoadQueue::Item>& row, size_t index)
+    {
+        if (index + kObjectsAhead < row.size())
+            __builtin_prefetch(row[index + kObjectsAhead].object);
+    }
+
     bool IsDerivedFromNamed(const TypeRecord* type, const char* name)
     {
         const TypeRecord* named = GetTypeManager().FindTypeByName(name);
@@ -138,8 +148,12 @@ void AwakeFromLoadQueue::RegisterObjects()
     bool everyEntry = true;
     for (const dynamic_array<Item>& row : m_Rows)
     {
-        for (const Item& item : row)
+        for (size_t i = 0; i < row.size(); ++i)
+        {
+            PrefetchObjectAhead(row, i);
+            const Item& item = row[i];
             everyEntry &= Object::RegisterInstanceIDNoLock(item.object) && item.object->GetInstanceID() == item.instanceID;
+        }
     }
     m_RegisteredAt = everyEntry ? Object::GetUnregistrationCount() : kNotRegisteredHere;
     Object::UnlockObjectRegistry();
@@ -160,9 +174,10 @@ void AwakeFromLoadQueue::CheckConsistencyOfAll()
     for (const dynamic_array<Item>& row : m_Rows)
     {
         // A repair may destroy or add objects: each entry is looked up at its turn.
-        for (const Item& item : row)
+        for (size_t i = 0; i < row.size(); ++i)
         {
-            if (Object* object = Resolve(item))
+            PrefetchObjectAhead(row, i);
+            if (Object* object = Resolve(row[i]))
                 object->CheckConsistency();
         }
     }
@@ -182,10 +197,17 @@ void AwakeFromLoadQueue::CheckConsistencyOf(int32_t instanceID)
 void AwakeFromLoadQueue::AwakeRowSortedByID(int rowIndex)
 {
     dynamic_array<Item>& row = m_Rows[rowIndex];
-    // A whole file's objects mostly arrive in ID order already: one pass to see it.
+    // A whole file's objects mostly arrive in ID order already, or as one run in ID order that
+    // starts inside the activation queue's table and wraps at its end: one pass to see which.
     const auto byID = [](const Item& a, const Item& b) { return a.instanceID < b.instanceID; };
-    if (!std::is_sorted(row.begin(), row.end(), byID))
-        std::sort(row.begin(), row.end(), byID);
+    Item* const split = std::is_sorted_until(row.begin(), row.end(), byID);
+    if (split != row.end())
+    {
+        if (byID(row.back(), row.front()) && std::is_sorted(split, row.end(), byID))
+            std::rotate(row.begin(), split, row.end());
+        else
+            std::sort(row.begin(), row.end(), byID);
+    }
 
     ManagedProxyScope proxyScope;
     // Loaded game objects re-evaluate their active state once the whole group is known. The
@@ -200,9 +222,10 @@ void AwakeFromLoadQueue::AwakeRowSortedByID(int rowIndex)
 
     const bool refuseMessages = rowIndex == kGameObjectsRow;
     const uint32_t previousFlags = refuseMessages ? SetDisallowSendMessageFlags(kSendMessageRefused) : 0;
-    for (const Item& item : row)
+    for (size_t i = 0; i < row.size(); ++i)
     {
-        if (Object* object = Resolve(item))
+        PrefetchObjectAhead(row, i);
+        if (Object* object = Resolve(row[i]))
             object->AwakeFromLoad(kDidLoadFromDisk);
     }
     if (refuseMessages)

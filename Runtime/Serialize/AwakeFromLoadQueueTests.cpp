@@ -125,6 +125,39 @@ TEST(AwakeFromLoadQueueTests, ScriptsOfEqualOrderAwakeLargerIDFirst)
     TestComponent::s_Calls.clear();
 }
 
+// Rows arrive in ID order, as a run in ID order that wraps (a whole file taken from the
+// activation queue's table), or in no order; each awakes by ascending ID.
+TEST(AwakeFromLoadQueueTests, AwakeAllSortedByIDOrdersEveryArrivalOrder)
+{
+    const std::vector<int32_t> arrivals[] = {
+        { 81002, 81004, 81006, 81008 },
+        { 81006, 81008, 81002, 81004 },
+        { 81008, 81002, 81004, 81006 },
+        { 81004, 81008, 81002, 81006 }, // two runs, but not one wrapped run
+        { 81006, 81008, 81004, 81002 }, // a run, then one out of order
+        { 81008, 81006, 81004, 81002 },
+    };
+    for (const std::vector<int32_t>& arrival : arrivals)
+    {
+        std::vector<Object*> made;
+        AwakeFromLoadQueue queue(kMemTempAlloc);
+        for (int32_t id : arrival)
+        {
+            TestComponent* component = static_cast<TestComponent*>(Make(TestComponent::GetTypeStatic(), id));
+            component->label = std::to_string(id);
+            made.push_back(component);
+            queue.Add(*component);
+        }
+        TestComponent::s_Calls.clear();
+        queue.AwakeAllSortedByID();
+        EXPECT_EQ(std::vector<std::string>({ "81002:Awake 3", "81004:Awake 3", "81006:Awake 3", "81008:Awake 3" }), TestComponent::s_Calls)
+            << arrival[0] << " " << arrival[1] << " " << arrival[2] << " " << arrival[3];
+        for (Object* object : made)
+            Object::DestroyObject(object);
+    }
+    TestComponent::s_Calls.clear();
+}
+
 TEST(AwakeFromLoadQueueTests, BuildTransformHierarchiesGivesEveryQueuedTransformOne)
 {
     Transform* first = static_cast<Transform*>(Make(Transform::GetTypeStatic()));

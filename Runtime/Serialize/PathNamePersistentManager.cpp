@@ -831,8 +831,20 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
         if (m_ActivationQueue.empty())
             return;
         awake.Reserve(m_ActivationQueue.size());
+        // Each record's object is fetched a few records ahead: a whole file's objects are out of
+        // the caches by the time its last one was read.
+        auto ahead = m_ActivationQueue.begin();
+        for (int i = 0; i < 8 && ahead != m_ActivationQueue.end(); ++i)
+            ++ahead;
         for (auto& entry : m_ActivationQueue)
+        {
+            if (ahead != m_ActivationQueue.end())
+            {
+                __builtin_prefetch(ahead->second.object);
+                ++ahead;
+            }
             awake.Add(*entry.second.object);
+        }
         m_ActivationQueue.clear();
         // Registered before the locks go: a load on another thread that finds an object neither
         // queued nor registered reads it again.
