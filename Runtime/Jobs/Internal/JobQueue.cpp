@@ -18,6 +18,9 @@
 #include <algorithm>
 #include <new>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace
 {
     const char* const kSourceFile = "Runtime/Jobs/Internal/JobQueue";
@@ -194,6 +197,44 @@ namespace
     // wakes one worker fewer. The job stays where others can take it: a worker that is
     // preempted before it gets to it holds nothing back.
     thread_local JobQueue* t_LoopingWorkerOf = nullptr;
+
+    // Whether other threads want the worker's processor lately: then the worker offers it
+    // between jobs (see WorkerLoop). The sign is the thread's involuntary context switches,
+    // which rise only when the host switched it out for another thread (a yield that hands the
+    // processor on counts as one, a yield that returns at once does not). Reading them is a
+    // system call, as the yield is, each several times an empty job: they are read once per
+    // tick of the coarse clock (a read of the shared clock page) in which the worker runs a
+    // job, and a tick with a rise keeps the yields on until the next reading.
+    class ContentionWatch
+    {
+    public:
+        ContentionWatch() : m_Switches(InvoluntarySwitches()) {}
+
+        bool AfterJob()
+        {
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+            if (now.tv_nsec != m_Tick.tv_nsec || now.tv_sec != m_Tick.tv_sec)
+            {
+                m_Tick = now;
+                const long switches = InvoluntarySwitches();
+                m_Contended = switches != m_Switches;
+                m_Switches = switches;
+            }
+            return m_Contended;
+        }
+
+    private:
+        static long InvoluntarySwitches()
+        {
+            rusage usage;
+            return getrusage(RUSAGE_THREAD, &usage) == 0 ? usage.ru_nivcsw : 0;
+        }
+
+        timespec m_Tick = {};
+        long m_Switches;
+        bool m_Contended = false;
+    };
 
     // Combining jobs this thread is counting down inside ReleaseDependents, one level each.
     thread_local int t_CombineCountDepth = 0;
@@ -1069,18 +1110,20 @@ void JobQueue::WorkerLoop(int slot)
     const int idleLoops = m_IdleLoopLimit;
     m_Work->BindCurrentThread(slot);
     t_LoopingWorkerOf = this;
+    ContentionWatch contention;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
         if (ExecuteOneJob())
         {
-            // Between jobs the worker holds none: it offers its processor here, so that on a
-            // busy host the scheduler switches it out now rather than in the middle of a job,
+            // Between jobs the worker holds none: on a busy host it offers its processor here,
+            // so that the scheduler switches it out now rather than in the middle of a job,
             // whose group (and whoever waits for it) would then wait a whole time slice,
             // milliseconds, for a job of microseconds. It also leaves a scheduling thread that
             // waits for what it scheduled to run those jobs itself, with lines it holds,
-            // instead of every one travelling to a worker. On an idle processor the call
-            // returns at once.
-            Thread::YieldProcessor();
+            // instead of every one travelling to a worker. Only then: on a quiet host the call
+            // returns at once, but costs more than an empty job.
+            if (contention.AfterJob())
+                Thread::YieldProcessor();
             continue;
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
