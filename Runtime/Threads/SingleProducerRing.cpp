@@ -9,9 +9,9 @@ SingleProducerRing* SingleProducerRing::Create(uint32_t capacity, MemLabelId lab
 {
     TRELM_ASSERT_MSG(capacity >= 2 && (capacity & (capacity - 1)) == 0, "SingleProducerRing capacity must be a power of two of at least 2");
     // capacity is 32 bits: the product fits in size_t.
-    auto* cells = static_cast<std::atomic<void*>*>(TRELM_MALLOC_ALIGNED(label, sizeof(std::atomic<void*>) * static_cast<size_t>(capacity), 64));
+    auto* cells = static_cast<Cell*>(TRELM_MALLOC_ALIGNED(label, sizeof(Cell) * static_cast<size_t>(capacity), 64));
     for (uint32_t i = 0; i < capacity; ++i)
-        new (&cells[i]) std::atomic<void*>(nullptr);
+        new (&cells[i]) Cell();
     return TRELM_NEW(SingleProducerRing, label)(cells, capacity);
 }
 
@@ -23,7 +23,7 @@ void SingleProducerRing::Destroy(SingleProducerRing* ring, MemLabelId label)
     TRELM_DELETE(ring, label);
 }
 
-SingleProducerRing::SingleProducerRing(std::atomic<void*>* cells, uint32_t capacity)
+SingleProducerRing::SingleProducerRing(Cell* cells, uint32_t capacity)
     : m_Cells(cells)
     , m_Capacity(capacity)
 {
@@ -42,17 +42,26 @@ uint32_t SingleProducerRing::PopIf(bool (*accept)(void* value), void** values, u
     uint64_t head = m_Head.load(std::memory_order_acquire);
     for (;;)
     {
-        const uint64_t tail = m_Tail.load(std::memory_order_acquire);
         uint32_t count = 0;
-        while (count < max && head + count != tail)
+        while (count < max)
         {
-            void* value = m_Cells[(head + count) & (m_Capacity - 1)].load(std::memory_order_relaxed);
+            const Cell& cell = m_Cells[(head + count) & (m_Capacity - 1)];
+            if (cell.position.load(std::memory_order_acquire) != head + count)
+                break;
+            void* value = cell.value.load(std::memory_order_relaxed);
             if (!accept(value))
                 break;
             values[count++] = value;
         }
         if (count == 0)
-            return 0;
+        {
+            // As in Pop: nothing at this head, unless the head moved on meanwhile.
+            const uint64_t now = m_Head.load(std::memory_order_acquire);
+            if (now == head)
+                return 0;
+            head = now;
+            continue;
+        }
         // Success means nobody claimed a position from head on before: every value read was
         // its cell's (the producer rewrites only cells of positions the head has passed), and
         // what accept said of each still holds.

@@ -1,11 +1,14 @@
 #pragma once
 // A bounded first-in-first-out ring of pointers with one producer and any number of consumers.
-// A push is two plain stores (the value, then the tail with release) and reads no line another
-// thread writes, so the producer neither takes a locked instruction nor waits for a cache
-// miss; it looks at the consumers' head only when its last look says the ring is full.
-// A consumer reads the value at the head, then claims it by a compare-and-swap of the head
-// (a 64-bit position that never wraps): a value the producer rewrote meanwhile belongs to a
-// position the head has passed already, so that compare-and-swap fails.
+// Each cell carries its value and the position it was pushed at: a push is two plain stores to
+// one cell (the value, then the position with release) and the tail is the producer's own, so
+// consumers never read a line that every push writes besides the cell itself (a shared tail
+// cost the producer one more transfer per push while consumers watched it). The producer takes
+// no locked instruction and looks at the consumers' head only when its last look says the
+// ring is full. A consumer reads the cell at the head; it holds a value when its position is
+// the head's; the consumer claims it by a compare-and-swap of the head (a 64-bit position that
+// never wraps): a cell the producer rewrote meanwhile belongs to a position the head has
+// passed already, so that compare-and-swap fails.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 
@@ -15,11 +18,18 @@
 class alignas(64) SingleProducerRing
 {
 public:
+    struct alignas(16) Cell
+    {
+        // The position whose value the cell holds; a position no head reaches before the first.
+        std::atomic<uint64_t> position{~uint64_t(0)};
+        std::atomic<void*> value{nullptr};
+    };
+
     // capacity: a power of two, at least 2. The ring and its cells under label.
     static SingleProducerRing* Create(uint32_t capacity, MemLabelId label);
     static void Destroy(SingleProducerRing* ring, MemLabelId label);
     // Use Create.
-    SingleProducerRing(std::atomic<void*>* cells, uint32_t capacity);
+    SingleProducerRing(Cell* cells, uint32_t capacity);
     SingleProducerRing(const SingleProducerRing&) = delete;
     SingleProducerRing& operator=(const SingleProducerRing&) = delete;
 
@@ -27,11 +37,13 @@ public:
     // the job queue's scheduling thread pushes every group it queues.
     bool Push(void* value)
     {
-        const uint64_t tail = m_Tail.load(std::memory_order_relaxed);
+        const uint64_t tail = m_Tail;
         if (tail - m_HeadSeen >= m_Capacity && tail - RefreshHeadSeen() >= m_Capacity)
             return false;
-        m_Cells[tail & (m_Capacity - 1)].store(value, std::memory_order_relaxed);
-        m_Tail.store(tail + 1, std::memory_order_release);
+        Cell& cell = m_Cells[tail & (m_Capacity - 1)];
+        cell.value.store(value, std::memory_order_relaxed);
+        cell.position.store(tail, std::memory_order_release);
+        m_Tail = tail + 1;
         return true;
     }
     // Any thread. Null when empty.
@@ -40,10 +52,19 @@ public:
         uint64_t head = m_Head.load(std::memory_order_acquire);
         for (;;)
         {
-            if (head == m_Tail.load(std::memory_order_acquire))
-                return nullptr;
+            const Cell& cell = m_Cells[head & (m_Capacity - 1)];
+            if (cell.position.load(std::memory_order_acquire) != head)
+            {
+                // Empty at this head; or the head moved on meanwhile, and the cell was rewritten
+                // for a later lap.
+                const uint64_t now = m_Head.load(std::memory_order_acquire);
+                if (now == head)
+                    return nullptr;
+                head = now;
+                continue;
+            }
             // Read before the claim: once the head moves on, the producer may rewrite the cell.
-            void* value = m_Cells[head & (m_Capacity - 1)].load(std::memory_order_relaxed);
+            void* value = cell.value.load(std::memory_order_relaxed);
             if (m_Head.compare_exchange_weak(head, head + 1, std::memory_order_acq_rel, std::memory_order_acquire))
                 return value;
         }
@@ -57,20 +78,24 @@ public:
     uint32_t PopIf(bool (*accept)(void* value), void** values, uint32_t max);
     // The producer only: how many values it pushed beyond the head it last saw. At least the
     // number still in the ring; Refresh makes it exact as of now (a read of the consumers' line).
-    uint64_t BacklogSeen() const { return m_Tail.load(std::memory_order_relaxed) - m_HeadSeen; }
+    uint64_t BacklogSeen() const { return m_Tail - m_HeadSeen; }
     uint64_t RefreshBacklog();
     // A snapshot; any thread.
-    bool IsEmpty() const { return m_Head.load(std::memory_order_acquire) == m_Tail.load(std::memory_order_acquire); }
+    bool IsEmpty() const
+    {
+        const uint64_t head = m_Head.load(std::memory_order_acquire);
+        return m_Cells[head & (m_Capacity - 1)].position.load(std::memory_order_acquire) != head;
+    }
 
 private:
     // The producer's look at the consumers' head; returns it.
     uint64_t RefreshHeadSeen();
 
-    // Consumers' line.
+    // Consumers' line; with the cells' address and size, which nobody writes after creation.
     std::atomic<uint64_t> m_Head{0};
-    // The producer's line; consumers only read the tail.
-    alignas(64) std::atomic<uint64_t> m_Tail{0};
+    Cell* const m_Cells;
+    const uint64_t m_Capacity;
+    // The producer's line.
+    alignas(64) uint64_t m_Tail = 0;
     uint64_t m_HeadSeen = 0;
-    std::atomic<void*>* m_Cells;
-    uint64_t m_Capacity;
 };
