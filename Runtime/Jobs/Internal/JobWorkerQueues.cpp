@@ -17,9 +17,10 @@ namespace
     // slot whose turn it is (of whichever object the thread pushed to last; another object
     // with fewer slots starts again from 0) and the pushes left in the turn.
     thread_local int t_TurnSlot = 0;
-    // A turn fills a 64-byte line of a ring's cells (8 pointers) before the next slot's: moving
-    // on after every push took two lines from the workers that read them per push, and halved
-    // the main thread's scheduling rate at 4 and 8 threads.
+    // A turn fills whole 64-byte lines of a ring's cells (two lines of four) before the next
+    // slot's: moving on after every push took lines from the workers that read them on every
+    // push, and halved the main thread's scheduling rate at 4 and 8 threads (a turn of one line
+    // measured no better than two, one of four lines worse).
     constexpr int kPushesPerTurn = 8;
     thread_local int t_TurnPushesLeft = kPushesPerTurn;
 
