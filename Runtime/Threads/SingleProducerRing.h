@@ -80,11 +80,20 @@ public:
     // number still in the ring; Refresh makes it exact as of now (a read of the consumers' line).
     uint64_t BacklogSeen() const { return m_Tail - m_HeadSeen; }
     uint64_t RefreshBacklog();
-    // A snapshot; any thread.
+    // A snapshot; any thread. As in Pop, a cell rewritten for a later lap means the head moved
+    // on meanwhile, not that the ring is empty: a sleeper's last look must not miss a value.
     bool IsEmpty() const
     {
-        const uint64_t head = m_Head.load(std::memory_order_acquire);
-        return m_Cells[head & (m_Capacity - 1)].position.load(std::memory_order_acquire) != head;
+        uint64_t head = m_Head.load(std::memory_order_acquire);
+        for (;;)
+        {
+            if (m_Cells[head & (m_Capacity - 1)].position.load(std::memory_order_acquire) == head)
+                return false;
+            const uint64_t now = m_Head.load(std::memory_order_acquire);
+            if (now == head)
+                return true;
+            head = now;
+        }
     }
 
 private:
