@@ -176,8 +176,26 @@ namespace core
         void reserve(size_t count);
 
     private:
-        // The bucket of key (whose tag is given), or kNone.
-        template<typename K> uint32_t find_index(const K& key, uint32_t tag) const;
+        // The bucket of key (whose tag is given), or kNone. Inline the ends of most lookups: a hit
+        // at home, a miss that the window of tags from home settles; the rest out of line.
+        template<typename K> uint32_t find_index(const K& key, uint32_t tag) const
+        {
+            if (m_Tags == nullptr)
+                return kNone;
+            const uint32_t home = hash_set_detail::HomeOf(tag, m_Mask);
+            // Tried first, the element's read starts before the window's.
+            if (m_Tags[home] == tag && m_Equal(slots()[home].value(), key))
+                return home;
+            if (home + 15 <= m_Mask)
+            {
+                // One branch, not one for an empty home: which misses meet one is not predictable.
+                const hash_set_detail::probe_window window = hash_set_detail::ReadProbeWindow(m_Tags + home, tag, m_Mask < hash_set_detail::kWideWindowBelow);
+                if (((window.matching & ~1u) == 0) & (window.empty != 0))
+                    return kNone;
+            }
+            return find_past_home(key, tag, home);
+        }
+        template<typename K> __attribute__((noinline)) uint32_t find_past_home(const K& key, uint32_t tag, uint32_t home) const;
         template<typename K, typename V> std::pair<iterator, bool> emplace_key(const K& key, V&& value);
         void rebuild(uint32_t bucketCount);
         void release();
@@ -206,14 +224,8 @@ namespace core
 
     template<typename T, typename Hash, typename Equal>
     template<typename K>
-    uint32_t hash_set<T, Hash, Equal>::find_index(const K& key, uint32_t tag) const
+    uint32_t hash_set<T, Hash, Equal>::find_past_home(const K& key, uint32_t tag, uint32_t home) const
     {
-        if (m_Tags == nullptr)
-            return kNone;
-        const uint32_t home = hash_set_detail::HomeOf(tag, m_Mask);
-        // Most hits end at home: tried first, the element's read starts before the window's.
-        if (m_Tags[home] == tag && m_Equal(slots()[home].value(), key))
-            return home;
         uint32_t index = home;
         uint32_t step = 1;
         if (home + 15 <= m_Mask)
