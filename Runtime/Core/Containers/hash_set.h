@@ -105,6 +105,7 @@ namespace core
             const T& value() const { return *std::launder(reinterpret_cast<const T*>(storage)); }
         };
         static bool live(uint32_t tag) { return tag < hash_set_detail::kDeleted; }
+        struct live_bucket {}; // an iterator made at a live bucket skips nothing
         static constexpr uint32_t kNone = 0xFFFFFFFFu;
 
     public:
@@ -121,6 +122,7 @@ namespace core
 
         private:
             friend class hash_set;
+            basic_iterator(const uint32_t* tag, const uint32_t* end, Slot* at, live_bucket) : m_Tag(tag), m_End(end), m_At(at) {}
             void skip()
             {
                 while (m_Tag != m_End && !live(*m_Tag))
@@ -157,12 +159,12 @@ namespace core
         template<typename K> iterator find(const K& key)
         {
             const uint32_t index = find_index(key, hash_set_detail::TagOf(m_Hash(key)));
-            return index != kNone ? at(index) : end();
+            return index != kNone ? at_live(index) : end();
         }
         template<typename K> const_iterator find(const K& key) const
         {
             const uint32_t index = find_index(key, hash_set_detail::TagOf(m_Hash(key)));
-            return index != kNone ? at(index) : end();
+            return index != kNone ? at_live(index) : end();
         }
         // Inserts when no equal element exists. Returns the element's position and whether it
         // was inserted (false: the existing element, value unused).
@@ -212,6 +214,9 @@ namespace core
             const uint32_t count = uint32_t(bucket_count());
             return const_iterator(m_Tags + index, m_Tags + count, m_Tags != nullptr ? slots() + index : nullptr);
         }
+        // A live bucket (so the table has storage).
+        iterator at_live(uint32_t index) { return iterator(m_Tags + index, m_Tags + m_Mask + 1, slots() + index, live_bucket()); }
+        const_iterator at_live(uint32_t index) const { return const_iterator(m_Tags + index, m_Tags + m_Mask + 1, slots() + index, live_bucket()); }
 
         uint32_t* m_Tags = nullptr;
         uint32_t m_Mask = 0;
@@ -264,7 +269,7 @@ namespace core
         const uint32_t tag = hash_set_detail::TagOf(m_Hash(key));
         const uint32_t existing = find_index(key, tag);
         if (existing != kNone)
-            return std::make_pair(at(existing), false);
+            return std::make_pair(at_live(existing), false);
         if (m_FreeBeforeGrow == 0)
         {
             const uint32_t buckets = uint32_t(bucket_count());
@@ -296,7 +301,7 @@ namespace core
         new (slots()[target].storage) T(std::forward<V>(value));
         m_Tags[target] = tag;
         ++m_Count;
-        return std::make_pair(at(target), true);
+        return std::make_pair(at_live(target), true);
     }
 
     template<typename T, typename Hash, typename Equal>
