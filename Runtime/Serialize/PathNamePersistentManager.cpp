@@ -833,8 +833,9 @@ void PathNamePersistentManager::IntegrateAllQueuedObjects()
         awake.Reserve(m_ActivationQueue.size());
         // Each record's object is fetched a few records ahead: a whole file's objects are out of
         // the caches by the time its last one was read.
+        constexpr int kRecordsAhead = 8;
         auto ahead = m_ActivationQueue.begin();
-        for (int i = 0; i < 8 && ahead != m_ActivationQueue.end(); ++i)
+        for (int i = 0; i < kRecordsAhead && ahead != m_ActivationQueue.end(); ++i)
             ++ahead;
         for (auto& entry : m_ActivationQueue)
         {

@@ -188,16 +188,19 @@ namespace core
             // Tried first, the element's read starts before the window's.
             if (m_Tags[home] == tag && m_Equal(slots()[home].value(), key))
                 return home;
-            if (home + 15 <= m_Mask)
-            {
-                // One branch, not one for an empty home: which misses meet one is not predictable.
-                const hash_set_detail::probe_window window = hash_set_detail::ReadProbeWindow(m_Tags + home, tag, m_Mask < hash_set_detail::kWideWindowBelow);
-                if (((window.matching & ~1u) == 0) & (window.empty != 0))
-                    return kNone;
-            }
-            return find_past_home(key, tag, home);
+            // A path that would wrap inside the window goes one bucket at a time.
+            if (home + 15 > m_Mask)
+                return find_from(key, tag, home, 1);
+            // One branch, not one for an empty home: which misses meet one is not predictable.
+            const hash_set_detail::probe_window window = hash_set_detail::ReadProbeWindow(m_Tags + home, tag, m_Mask < hash_set_detail::kWideWindowBelow);
+            if (((window.matching & ~1u) == 0) & (window.empty != 0))
+                return kNone;
+            return find_past_home(key, tag, home, window);
         }
-        template<typename K> __attribute__((noinline)) uint32_t find_past_home(const K& key, uint32_t tag, uint32_t home) const;
+        // The rest of a lookup whose window from home (read by find_index) did not settle it.
+        template<typename K> __attribute__((noinline)) uint32_t find_past_home(const K& key, uint32_t tag, uint32_t home, hash_set_detail::probe_window window) const;
+        // One bucket at a time from index, whose probe step to the next is step.
+        template<typename K> __attribute__((noinline)) uint32_t find_from(const K& key, uint32_t tag, uint32_t index, uint32_t step) const;
         template<typename K, typename V> std::pair<iterator, bool> emplace_key(const K& key, V&& value);
         void rebuild(uint32_t bucketCount);
         void release();
@@ -229,28 +232,27 @@ namespace core
 
     template<typename T, typename Hash, typename Equal>
     template<typename K>
-    uint32_t hash_set<T, Hash, Equal>::find_past_home(const K& key, uint32_t tag, uint32_t home) const
+    uint32_t hash_set<T, Hash, Equal>::find_past_home(const K& key, uint32_t tag, uint32_t home, hash_set_detail::probe_window window) const
     {
-        uint32_t index = home;
-        uint32_t step = 1;
-        if (home + 15 <= m_Mask)
+        // A key never lies beyond an empty bucket of its path, so any probe of the window
+        // holding it is its bucket, and an empty probe ends the search when none does.
+        for (unsigned candidates = window.matching & ~1u; candidates != 0; candidates &= candidates - 1)
         {
-            // A key never lies beyond an empty bucket of its path, so any probe of the window
-            // holding it is its bucket, and an empty probe ends the search when none does.
-            const hash_set_detail::probe_window window = hash_set_detail::ReadProbeWindow(m_Tags + home, tag, m_Mask < hash_set_detail::kWideWindowBelow);
-            for (unsigned candidates = window.matching & ~1u; candidates != 0; candidates &= candidates - 1)
-            {
-                const uint32_t at = home + uint32_t(__builtin_ctz(candidates));
-                if (m_Equal(slots()[at].value(), key))
-                    return at;
-            }
-            if (window.empty != 0)
-                return kNone;
-            // The next probe: home + 10 (step 5 to the one after) or home + 21 (step 7).
-            step = window.probes + 1;
-            index = (home + window.probes * step / 2) & m_Mask;
+            const uint32_t at = home + uint32_t(__builtin_ctz(candidates));
+            if (m_Equal(slots()[at].value(), key))
+                return at;
         }
-        // Past the window, or a whole path that would wrap inside it: one bucket at a time.
+        if (window.empty != 0)
+            return kNone;
+        // The next probe: home + 10 (step 5 to the one after) or home + 21 (step 7).
+        const uint32_t step = window.probes + 1;
+        return find_from(key, tag, (home + window.probes * step / 2) & m_Mask, step);
+    }
+
+    template<typename T, typename Hash, typename Equal>
+    template<typename K>
+    uint32_t hash_set<T, Hash, Equal>::find_from(const K& key, uint32_t tag, uint32_t index, uint32_t step) const
+    {
         for (;; ++step)
         {
             const uint32_t found = m_Tags[index];
