@@ -14,6 +14,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
@@ -192,8 +194,13 @@ bool PlayerCleanup(bool forced)
     DestroyPreloadManager();
     CleanupEngine();
     CleanupPersistentManager();
+    // Whatever waits on reads or jobs ends before the read thread and the job system stop: the
+    // upload manager (its reads, post-processing and ring-freeing jobs) and the device's render
+    // jobs, which the display's clean-up after this would otherwise wait for.
+    CleanupAsyncUploadManager();
     DestroyAsyncReadManager();
     MonoManager::CleanupScriptingRuntime();
+    WaitForCurrentDeviceRenderJobs();
     ShutdownJobSystem();
     CleanupJobSystem();
     return true;

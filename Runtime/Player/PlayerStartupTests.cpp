@@ -12,6 +12,7 @@
 #include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Player/PlayerLifeCycle.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -19,7 +20,9 @@
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,39 @@ TEST_F(PlayerStartupTests, TheEngineStartsWithTheBehaviourClassAndTheScriptManag
     const int kScriptsLoaded = 30;
     EXPECT_TRUE(GlobalCallbacks::Get().Array<>(kScriptsLoaded).IsRegistered(&ManagedAttributeManager::ClearCaches));
     EXPECT_GE(GlobalCallbacks::Get().Array<>(kScriptsLoaded).GetCount(), 2);
+}
+
+namespace
+{
+    // The quit after a streamed upload larger than the configured ring: once empty, that ring is
+    // freed on a job whose fence the upload manager keeps. The statement ends the process.
+    void QuitAfterAnOversizedStreamedUpload()
+    {
+        TestWatchdog watchdog("the quit after an oversized streamed upload hung");
+        const ScratchFolder scratch;
+        const uint32_t size = (1u << 20) + 4096;
+        scratch.Write("stream.resS", std::string(size, 'x'));
+        const std::string path = scratch / "stream.resS";
+        const AsyncUploadSettings settings{1, true};
+        AsyncUploadManager* manager = GetAsyncUploadManager();
+        const AsyncUploadHandle handle = manager->QueueUploadRequest(path.c_str(), 0, size, 0, AsyncUploadCallbacks());
+        manager->WaitForFence(nullptr, handle, &settings, false);
+        manager->TimeSlicedUpdate(nullptr, 0, &settings);
+        if (manager->GetRingCapacity() != 0)
+        {
+            std::fprintf(stderr, "the oversized ring was kept\n");
+            std::_Exit(2);
+        }
+        PlayerCleanup(true);
+        RuntimeCleanup();
+        std::_Exit(0);
+    }
+}
+
+// Every clean-up that may wait on a job runs before the job system stops: the player's own
+// sequence, in a process of its own.
+TEST(PlayerQuitTests, AQuitAfterAnOversizedStreamedUploadEndsCleanly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(QuitAfterAnOversizedStreamedUpload(), ::testing::ExitedWithCode(0), "");
 }

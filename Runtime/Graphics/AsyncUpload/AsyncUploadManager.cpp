@@ -430,13 +430,20 @@ namespace
 
     void DestroyAsyncUploadManager(void*)
     {
-        TRELM_DELETE(s_Manager, kMemManager);
-        s_Manager = nullptr;
+        CleanupAsyncUploadManager();
         TRELM_DELETE(s_StreamedUploadSemaphore, kMemManager);
         s_StreamedUploadSemaphore = nullptr;
     }
 
     RegisterRuntimeInitializeAndCleanup s_AsyncUploadManagerNode(&CreateAsyncUploadManager, &DestroyAsyncUploadManager);
+}
+
+void CleanupAsyncUploadManager()
+{
+    if (s_Manager == nullptr)
+        return;
+    TRELM_DELETE(s_Manager, kMemManager);
+    s_Manager = nullptr;
 }
 
 AsyncUploadManager* GetAsyncUploadManager()

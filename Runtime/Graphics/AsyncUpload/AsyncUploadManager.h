@@ -114,9 +114,12 @@ private:
     JobFence m_RingDestroyFence; // the runner's last ring-freeing job
 };
 
-// The one manager, made by the start-up's static initialisers and destroyed at clean-up; null
-// outside that span.
+// The one manager, made by the start-up's static initialisers and destroyed by the player's
+// clean-up (or the runtime's, whichever comes first); null outside that span.
 AsyncUploadManager* GetAsyncUploadManager();
+// Ends the manager: waits for its reads in flight and the jobs it scheduled (post-processing,
+// freeing an oversized ring), so it runs while the read thread and the job system still do.
+void CleanupAsyncUploadManager();
 // The streamed-upload semaphore (count 0, maximum 1) textures wait on for their upload to
-// finish; null outside the same span.
+// finish; made with the manager, destroyed at the runtime's clean-up.
 CountingSemaphore* GetStreamedUploadSemaphore();
