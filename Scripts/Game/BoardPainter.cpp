@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Grid/GridLayout.h"
 #include "Scripts/Engine/Tilemap/Tilemaps.h"
 #include "Scripts/Game/BoardPainterColours.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 
 #include <cstdio>
 
@@ -16,7 +16,7 @@ namespace TE = TrelmEngine;
 
 namespace
 {
-TE::Color ToColor(const GameScriptNames::BoardColour& colour)
+TE::Color ToColor(const GameNames::BoardColour& colour)
 {
     return TE::Color{colour.r, colour.g, colour.b, colour.a};
 }
@@ -37,7 +37,7 @@ void WritePlacement(const TE::Vector3Int& cell, const TE::Vector3& world)
 
 void BoardPainter::Start()
 {
-    using namespace GameScriptNames;
+    using namespace GameNames;
     TE::GridLayout* layout = GetComponent<TE::GridLayout>();
     TE::Tilemaps::Tilemap* tilemap = GetComponentInChildren<TE::Tilemaps::Tilemap>();
     if (TE::Object::op_Equality(layout, nullptr) || TE::Object::op_Equality(tilemap, nullptr))
@@ -74,6 +74,6 @@ void BoardPainter::Start()
 
 void RegisterBoardPainter(Tarnix::Image* game)
 {
-    Tarnix::ClassBuilder<BoardPainter>(game, GameScriptNames::kNamespace, GameScriptNames::kBoardPainterClass).Method("Start", &BoardPainter::Start);
+    Tarnix::ClassBuilder<BoardPainter>(game, GameNames::kNamespace, GameNames::kBoardPainterClass).Method("Start", &BoardPainter::Start);
 }
 } // namespace Game

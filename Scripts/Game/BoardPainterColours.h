@@ -3,7 +3,7 @@
 // board scene's writer and the checks of its pictures: the game's board of 10 columns by 20
 // rows, its tiles coloured as a checkerboard (dark where column + row is even), and one cell,
 // the top right one, tinted.
-namespace GameScriptNames
+namespace GameNames
 {
 inline constexpr int kBoardColumns = 10;
 inline constexpr int kBoardRows = 20;

@@ -10,7 +10,7 @@
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Game/BoardWindowLayout.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 
 #include <cstdio>
 
@@ -22,7 +22,7 @@ namespace
 {
 constexpr int32_t kWindowID = 1;
 
-TE::Rect ToRect(const GameScriptNames::BoardRect& rect)
+TE::Rect ToRect(const GameNames::BoardRect& rect)
 {
     return TE::Rect{rect.x, rect.y, rect.width, rect.height};
 }
@@ -42,7 +42,7 @@ TE::Texture2D* BuiltinTexture(const char* name)
 
 void BoardWindow::OnGUI()
 {
-    using namespace GameScriptNames;
+    using namespace GameNames;
     if (m_Function == nullptr)
     {
         Tarnix::Collector::StoreReference(&m_Label, TE::GUIContent::New(Tarnix::String::New("Next"), BuiltinTexture(kBoardLabelImage), nullptr));
@@ -55,7 +55,7 @@ void BoardWindow::OnGUI()
 
 void BoardWindow::DrawWindow(int32_t)
 {
-    using namespace GameScriptNames;
+    using namespace GameNames;
     TE::GUISkin* skin = TE::GUI::GetSkin();
     TE::GUI::DrawLabel(ToRect(kBoardLabelRect), m_Label, skin->GetLabel());
     TE::GUI::DrawButton(ToRect(kBoardButtonRect), Tarnix::String::New("Drop"));
@@ -64,7 +64,7 @@ void BoardWindow::DrawWindow(int32_t)
 void RegisterBoardWindow(Tarnix::Image* game)
 {
     typedef BoardWindow B;
-    Tarnix::ClassBuilder<B>(game, GameScriptNames::kNamespace, GameScriptNames::kBoardWindowClass)
+    Tarnix::ClassBuilder<B>(game, GameNames::kNamespace, GameNames::kBoardWindowClass)
         .Field("m_Label", &B::m_Label)
         .Field("m_Function", &B::m_Function)
         .Field("m_WindowRect", &B::m_WindowRect)

@@ -4,7 +4,7 @@
 // texture as its image) and a button, in the built-in skin, whose window and button styles
 // have the built-in skin's textures as backgrounds, sliced by a one-texel border. Rects in GUI points (y down, from the screen's upper
 // left); the label's and button's inside the window.
-namespace GameScriptNames
+namespace GameNames
 {
 inline constexpr char kBoardWindowClass[] = "BoardWindow";
 struct BoardRect

@@ -5,6 +5,7 @@
 #include "Scripts/Game/BoardPainter.h"
 #include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
+#include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
@@ -29,4 +30,5 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterBoardPainter(game);
     Game::RegisterBoardWindow(game);
     Game::RegisterSpriteSwitcher(game);
+    Game::RegisterShellScripts(game);
 }

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/MeshRewriterShapes.h"
 
 namespace Game
@@ -13,7 +13,7 @@ namespace TE = TrelmEngine;
 
 void MeshRewriter::Update()
 {
-    using namespace GameScriptNames;
+    using namespace GameNames;
     TE::MeshFilter* filter = GetComponent<TE::MeshFilter>();
     TE::Mesh* mesh = TE::Object::op_Equality(filter, nullptr) ? nullptr : filter->GetSharedMesh();
     if (TE::Object::op_Equality(mesh, nullptr))
@@ -33,7 +33,7 @@ void MeshRewriter::Update()
 
 void RegisterMeshRewriter(Tarnix::Image* game)
 {
-    Tarnix::ClassBuilder<MeshRewriter>(game, GameScriptNames::kNamespace, GameScriptNames::kMeshRewriterClass)
+    Tarnix::ClassBuilder<MeshRewriter>(game, GameNames::kNamespace, GameNames::kMeshRewriterClass)
         .Field("m_Updates", &MeshRewriter::m_Updates)
         .Method("Update", &MeshRewriter::Update);
 }

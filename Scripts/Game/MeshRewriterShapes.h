@@ -4,7 +4,7 @@
 // over y from kRewrittenMeshY0 to kRewrittenMeshY1, in the mesh's own units. Shared by the
 // game's Game.MeshRewriter (the player's) and the native rewriter of the scene's tests, so that
 // both draw the same frames.
-namespace GameScriptNames
+namespace GameNames
 {
 inline constexpr int kRewrittenMeshFrames = 3;
 inline constexpr float kRewrittenMeshX[kRewrittenMeshFrames][2] = {{-1.0f, 0.0f}, {-1.0f, 1.0f}, {-1.0f, 0.5f}};

@@ -7,7 +7,7 @@
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 
 #include <cstdio>
 #include <string>
@@ -38,10 +38,10 @@ void WriteLine(const std::string& line)
 
 void Spawner::Start()
 {
-    TE::GameObject* spawnTemplate = TE::GameObject::Find(Tarnix::String::New(GameScriptNames::kSpawnTemplate));
+    TE::GameObject* spawnTemplate = TE::GameObject::Find(Tarnix::String::New(GameNames::kSpawnTemplate));
     if (TE::Object::op_Equality(spawnTemplate, nullptr))
     {
-        WriteLine(std::string("no '") + GameScriptNames::kSpawnTemplate + "' to clone");
+        WriteLine(std::string("no '") + GameNames::kSpawnTemplate + "' to clone");
         return;
     }
     TE::GameObject* clone = TE::Object::Instantiate(spawnTemplate, TE::Vector3{0.0f, 10.0f, 0.0f}, TE::Quaternion{0.0f, 0.0f, 0.0f, 1.0f});
@@ -79,13 +79,13 @@ bool Fall::MoveNext()
 void RegisterSpawner(Tarnix::Image* game)
 {
     using Tarnix::ClassBuilder;
-    ClassBuilder<Fall>(game, GameScriptNames::kNamespace, "Fall")
+    ClassBuilder<Fall>(game, GameNames::kNamespace, "Fall")
         .Field("m_Target", &Fall::m_Target)
         .Field("m_Frame", &Fall::m_Frame)
         .Interface<Tarnix::IEnumerator>()
         .Method("MoveNext", &Fall::MoveNext)
         .Method("get_Current", &Fall::GetCurrent)
         .Method("Reset", &Fall::Reset);
-    ClassBuilder<Spawner>(game, GameScriptNames::kNamespace, GameScriptNames::kSpawnerClass).Method("Start", &Spawner::Start);
+    ClassBuilder<Spawner>(game, GameNames::kNamespace, GameNames::kSpawnerClass).Method("Start", &Spawner::Start);
 }
 } // namespace Game

@@ -2,7 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroBaseSprite.h"
 
 #include <cstdio>
@@ -46,7 +46,7 @@ void SpriteSwitcher::Update()
 void RegisterSpriteSwitcher(Tarnix::Image* game)
 {
     namespace FieldAttributes = Tarnix::FieldAttributes;
-    Tarnix::ClassBuilder<SpriteSwitcher>(game, GameScriptNames::kNamespace, GameScriptNames::kSpriteSwitcherClass)
+    Tarnix::ClassBuilder<SpriteSwitcher>(game, GameNames::kNamespace, GameNames::kSpriteSwitcherClass)
         .Field("target", &SpriteSwitcher::target)
         .Field("spriteName", &SpriteSwitcher::spriteName)
         .Field("switchAfterUpdates", &SpriteSwitcher::switchAfterUpdates)

@@ -141,7 +141,7 @@ struct BoardPainterSceneTests : EngineObjectsTest::Fixture
     std::vector<int32_t> m_AssetsBefore;
 };
 
-ColorRGBAf ToNative(const GameScriptNames::BoardColour& c)
+ColorRGBAf ToNative(const GameNames::BoardColour& c)
 {
     return ColorRGBAf(c.r, c.g, c.b, c.a);
 }
@@ -175,11 +175,11 @@ TEST_F(BoardPainterSceneTests, StartPlacesEveryCellColoursTheTilesAsACheckerboar
         EXPECT_EQ(0.0f, cell.GetPosition().z) << x << "," << y;
         const ColorRGBAf* colour = tilemap->GetTileColor(Vector3Int(x, y, 0));
         ASSERT_NE(nullptr, colour) << x << "," << y;
-        EXPECT_EQ(ToNative((x + y) % 2 == 0 ? GameScriptNames::kBoardDarkTile : GameScriptNames::kBoardLightTile), *colour) << x << "," << y;
+        EXPECT_EQ(ToNative((x + y) % 2 == 0 ? GameNames::kBoardDarkTile : GameNames::kBoardLightTile), *colour) << x << "," << y;
         const SpriteRenderer* renderer = static_cast<SpriteRenderer*>(cell.GetGameObject().FindComponentByTypeIndex(SpriteRenderer::GetTypeStatic()));
         ASSERT_NE(nullptr, renderer);
-        const bool tinted = x == GameScriptNames::kBoardTintedColumn && y == GameScriptNames::kBoardTintedRow;
-        EXPECT_EQ(tinted ? ToNative(GameScriptNames::kBoardTint) : ColorRGBAf(1, 1, 1, 1), renderer->GetColor()) << x << "," << y;
+        const bool tinted = x == GameNames::kBoardTintedColumn && y == GameNames::kBoardTintedRow;
+        EXPECT_EQ(tinted ? ToNative(GameNames::kBoardTint) : ColorRGBAf(1, 1, 1, 1), renderer->GetColor()) << x << "," << y;
     }
 }
 

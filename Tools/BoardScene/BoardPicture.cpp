@@ -22,7 +22,7 @@ namespace
         return uint8_t(std::lround(texel * tint));
     }
 
-    using GameScriptNames::BoardRect;
+    using GameNames::BoardRect;
     using DefaultSkinTextures::SkinTexture;
 
     bool Inside(const BoardRect& rect, int x, int y)
@@ -42,7 +42,7 @@ namespace
 
     BoardRect InWindow(const BoardRect& rect)
     {
-        const BoardRect& window = GameScriptNames::kBoardWindowRect;
+        const BoardRect& window = GameNames::kBoardWindowRect;
         return { window.x + rect.x, window.y + rect.y, rect.width, rect.height };
     }
 
@@ -52,9 +52,9 @@ namespace
     bool WindowTexelAt(int x, int y, Texel& texel)
     {
         using namespace DefaultSkinTextures;
-        const BoardRect label = InWindow(GameScriptNames::kBoardLabelRect);
+        const BoardRect label = InWindow(GameNames::kBoardLabelRect);
         const BoardRect image = { label.x, label.y, float(kBox.size), float(kBox.size) };
-        const BoardRect button = InWindow(GameScriptNames::kBoardButtonRect);
+        const BoardRect button = InWindow(GameNames::kBoardButtonRect);
         if (Inside(image, x, y))
         {
             const DefaultSkinTextures::Texel box = TexelOf(kBox, int(x - image.x), int(y - image.y));
@@ -62,8 +62,8 @@ namespace
         }
         else if (Inside(button, x, y))
             texel = SlicedTexel(kButton, button, x, y);
-        else if (Inside(GameScriptNames::kBoardWindowRect, x, y))
-            texel = SlicedTexel(kWindow, GameScriptNames::kBoardWindowRect, x, y);
+        else if (Inside(GameNames::kBoardWindowRect, x, y))
+            texel = SlicedTexel(kWindow, GameNames::kBoardWindowRect, x, y);
         else
             return false;
         return true;
@@ -87,9 +87,9 @@ namespace
         if (column >= kColumns || row >= kRows || inX >= cellPixels || inY >= cellPixels)
             return background;
         const Texel texel = CellTexel(inX / texelPixels, inY / texelPixels);
-        if (column != GameScriptNames::kBoardTintedColumn || row != GameScriptNames::kBoardTintedRow)
+        if (column != GameNames::kBoardTintedColumn || row != GameNames::kBoardTintedRow)
             return { texel, 0 };
-        const GameScriptNames::BoardColour& tint = GameScriptNames::kBoardTint;
+        const GameNames::BoardColour& tint = GameNames::kBoardTint;
         return { { TintChannel(texel.r, tint.r), TintChannel(texel.g, tint.g), TintChannel(texel.b, tint.b), TintChannel(texel.a, tint.a) }, 1 };
     }
 }

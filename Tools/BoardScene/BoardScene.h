@@ -28,8 +28,8 @@ namespace BoardScene
     constexpr float kCellSize = 0.8f;
     constexpr float kCellGap = 0.04f;
     constexpr float kBoardX = -4.2f, kBoardY = -8.4f;
-    constexpr int kColumns = GameScriptNames::kBoardColumns;
-    constexpr int kRows = GameScriptNames::kBoardRows;
+    constexpr int kColumns = GameNames::kBoardColumns;
+    constexpr int kRows = GameNames::kBoardRows;
 
     // The cell texture: a one-texel edge around a 2 x 2 face; the sprite covers it whole, its
     // pivot at the lower left corner (where CellToWorld puts it), at 5 texels a unit (one cell).

@@ -16,7 +16,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
@@ -39,14 +39,14 @@ namespace
         void OnSliderChanged(float value)
         {
             ASSERT_NE(nullptr, m_Group);
-            m_Group->GetAudioMixer()->SetFloat(GameScriptNames::kVolumeParameter, value);
+            m_Group->GetAudioMixer()->SetFloat(GameNames::kVolumeParameter, value);
             if (!m_Preview.IsPlaying())
                 m_Preview.Play(0.0);
         }
         float Commit()
         {
             float value = 1.0f;
-            if (m_Group == nullptr || !m_Group->GetAudioMixer()->GetFloat(GameScriptNames::kVolumeParameter, &value))
+            if (m_Group == nullptr || !m_Group->GetAudioMixer()->GetFloat(GameNames::kVolumeParameter, &value))
                 return 1.0f;
             return value;
         }
@@ -115,7 +115,7 @@ namespace
         // source plays it into the music group.
         void WriteLevel()
         {
-            AudioMixerConstantBuilder description = GameMixerDescription(GameScriptNames::kVolumeParameter);
+            AudioMixerConstantBuilder description = GameMixerDescription(GameNames::kVolumeParameter);
             std::string error;
             WrittenMixer mixer = WriteAudioMixer("GameMixer", description, &error);
             ASSERT_NE(nullptr, mixer.mixer) << error;
@@ -223,8 +223,8 @@ TEST_F(AudioMixerSceneTests, TheVolumeSliderTurnsTheWrittenMixerDownAcrossADevic
 
 TEST_F(AudioMixerSceneTests, TheWriterRefusesConstantsThePlayerWouldRefuse)
 {
-    AudioMixerConstantBuilder description = GameMixerDescription(GameScriptNames::kVolumeParameter);
-    EXPECT_FALSE(description.Expose(GameScriptNames::kVolumeParameter, 0)) << "two names of one CRC-32";
+    AudioMixerConstantBuilder description = GameMixerDescription(GameNames::kVolumeParameter);
+    EXPECT_FALSE(description.Expose(GameNames::kVolumeParameter, 0)) << "two names of one CRC-32";
     description.Data().groups[1].parentConstantIndex = 5;
     std::string error;
     WrittenMixer written = WriteAudioMixer("Broken", description, &error);

@@ -3,7 +3,7 @@
 // constant group (named as in the constant, children linked, the constant's GUIDs), written as
 // given, since the player makes no constant of its own. The game's mixer: a master group whose
 // linear gain unit's "gain" is exposed under the game scripts' name for it
-// (GameScriptNames::kVolumeParameter: the volume slider's 0..1, 1 by default), and a music
+// (GameNames::kVolumeParameter: the volume slider's 0..1, 1 by default), and a music
 // group under it. Main thread.
 
 #include "Modules/Audio/Public/mixer/AudioMixerConstantBuilder.h"

@@ -62,7 +62,7 @@
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Scripts/Game/BoardWindowLayout.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 #include "Tools/BoardScene/BoardSceneWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
@@ -203,19 +203,19 @@ MonoScript* NewGameScript(const char* className)
 {
     MonoScript* script = CreateObjectFromCode<MonoScript>();
     script->SetName(className);
-    script->SetNames(Tarnix::kGameImageFileName, GameScriptNames::kNamespace, className);
+    script->SetNames(Tarnix::kGameImageFileName, GameNames::kNamespace, className);
     return script;
 }
 
 MonoScript* NewSpawnerScript()
 {
-    return NewGameScript(GameScriptNames::kSpawnerClass);
+    return NewGameScript(GameNames::kSpawnerClass);
 }
 
 GameObject* NewSpawnerObject(MonoScript& script, MonoBehaviour*& behaviour)
 {
     GameObject* spawner = CreateObjectFromCode<GameObject>();
-    spawner->SetName(GameScriptNames::kSpawnerClass);
+    spawner->SetName(GameNames::kSpawnerClass);
     AddTransform(*spawner, Vector3f(0.0f, 0.0f, 0.0f));
     behaviour = static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*spawner, MonoBehaviour::GetTypeStatic()));
     // This tool has no script classes: the behaviour warns that its script is missing and keeps
@@ -286,7 +286,7 @@ bool WriteData(const Options& options)
     }
     probe->SetBoardSize(kBoardColumns, kBoardRows);
     GameObject* capsule = CreateObjectFromCode<GameObject>();
-    capsule->SetName(GameScriptNames::kSpawnTemplate);
+    capsule->SetName(GameNames::kSpawnTemplate);
     Transform& capsuleTransform = AddTransform(*capsule, Vector3f(0.0f, 5.0f, 0.0f));
     capsuleTransform.SetParent(&boardTransform);
     GameObject* light = CreateObjectFromCode<GameObject>();
@@ -334,7 +334,7 @@ bool WriteData(const Options& options)
 bool WriteMilestoneData(const Options& options)
 {
     MonoScript* spawnerScript = NewSpawnerScript();
-    MonoScript* rewriterScript = NewGameScript(GameScriptNames::kMeshRewriterClass);
+    MonoScript* rewriterScript = NewGameScript(GameNames::kMeshRewriterClass);
     PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
     PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
     bool written = false;
@@ -385,8 +385,8 @@ bool AddBehaviour(GameObject& gameObject, MonoScript& script, DataFolderWriter& 
 bool WriteBoardSceneData(const Options& options)
 {
     MonoScript* spawnerScript = NewSpawnerScript();
-    MonoScript* painterScript = NewGameScript(GameScriptNames::kBoardPainterClass);
-    MonoScript* windowScript = NewGameScript(GameScriptNames::kBoardWindowClass);
+    MonoScript* painterScript = NewGameScript(GameNames::kBoardPainterClass);
+    MonoScript* windowScript = NewGameScript(GameNames::kBoardWindowClass);
     PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
     PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
     bool written = false;

@@ -68,9 +68,9 @@ namespace MilestoneScene
     // The rewritten mesh's quad in each frame (x0, x1 in world units, y in [-4.5, -3.5]): frame
     // 1's is the stored mesh, and the rewriter's Update before frame k writes frame k's (the
     // tests' native rewriter and the player's Game.MeshRewriter alike).
-    constexpr int kRewrittenFrames = GameScriptNames::kRewrittenMeshFrames;
-    inline constexpr const float (&kDynamicX)[kRewrittenFrames][2] = GameScriptNames::kRewrittenMeshX;
-    constexpr float kDynamicY0 = GameScriptNames::kRewrittenMeshY0, kDynamicY1 = GameScriptNames::kRewrittenMeshY1;
+    constexpr int kRewrittenFrames = GameNames::kRewrittenMeshFrames;
+    inline constexpr const float (&kDynamicX)[kRewrittenFrames][2] = GameNames::kRewrittenMeshX;
+    constexpr float kDynamicY0 = GameNames::kRewrittenMeshY0, kDynamicY1 = GameNames::kRewrittenMeshY1;
     const ColorRGBA32 kDynamicColor(255, 128, 0, 255);
 
     // Names the tests and tools find the scene's objects by.

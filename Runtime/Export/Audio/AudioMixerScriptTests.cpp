@@ -26,7 +26,7 @@
 #include "Scripts/Engine/Audio/AudioMixer.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
 #include "Tools/DataBuilder/AudioMixerWriter.h"
 
@@ -56,7 +56,7 @@ public:
     }
     void OnSliderChanged(float value)
     {
-        mixerGroup->GetAudioMixer()->SetFloat(Text(GameScriptNames::kVolumeParameter), value);
+        mixerGroup->GetAudioMixer()->SetFloat(Text(GameNames::kVolumeParameter), value);
         if (!preview->GetIsPlaying())
             preview->Play();
     }
@@ -64,7 +64,7 @@ public:
     float Commit()
     {
         float value = 0.0f;
-        if (!mixerGroup->GetAudioMixer()->GetFloat(Text(GameScriptNames::kVolumeParameter), value))
+        if (!mixerGroup->GetAudioMixer()->GetFloat(Text(GameNames::kVolumeParameter), value))
             return 1.0f;
         return value;
     }
@@ -102,7 +102,7 @@ protected:
         LoadAudioModule();
         RegisterStandIn();
 
-        AudioMixerConstantBuilder description = GameMixerDescription(GameScriptNames::kVolumeParameter);
+        AudioMixerConstantBuilder description = GameMixerDescription(GameNames::kVolumeParameter);
         std::string error;
         WrittenMixer written = WriteAudioMixer("GameMixer", description, &error);
         ASSERT_NE(nullptr, written.mixer) << error;
@@ -267,8 +267,8 @@ TEST_F(AudioMixerScriptTests, DestroyedMixersAndGroupsRaiseNullReferenceExceptio
     ::Object::DestroyObject(m_Mixer);
     ::Object::DestroyObject(m_Music);
     float value = 7.0f;
-    EXPECT_EQ(0u, EngineObjectsTest::Raised([&] { mixer->SetFloat(EngineObjectsTest::Text(GameScriptNames::kVolumeParameter), 0.5f); }).find("System.NullReferenceException"));
-    EXPECT_EQ(0u, EngineObjectsTest::Raised([&] { mixer->GetFloat(EngineObjectsTest::Text(GameScriptNames::kVolumeParameter), value); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, EngineObjectsTest::Raised([&] { mixer->SetFloat(EngineObjectsTest::Text(GameNames::kVolumeParameter), 0.5f); }).find("System.NullReferenceException"));
+    EXPECT_EQ(0u, EngineObjectsTest::Raised([&] { mixer->GetFloat(EngineObjectsTest::Text(GameNames::kVolumeParameter), value); }).find("System.NullReferenceException"));
     EXPECT_EQ(0u, EngineObjectsTest::Raised([&] { music->GetAudioMixer(); }).find("System.NullReferenceException"));
     EXPECT_EQ(7.0f, value);
     typedef ScriptingObjectPtr GetMixer(ScriptingObjectPtr);

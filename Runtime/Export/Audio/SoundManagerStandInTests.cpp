@@ -48,7 +48,7 @@
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
-#include "Scripts/Game/GameScriptNames.h"
+#include "Scripts/Game/GameNames.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
@@ -395,7 +395,7 @@ protected:
         ASSERT_TRUE(theme != nullptr && click != nullptr) << error;
         ASSERT_TRUE(clipWriter.WriteResourceFile(resource.c_str()));
 
-        AudioMixerConstantBuilder mixerDescription = GameMixerDescription(GameScriptNames::kVolumeParameter);
+        AudioMixerConstantBuilder mixerDescription = GameMixerDescription(GameNames::kVolumeParameter);
         WrittenMixer mixer = WriteAudioMixer("GameMixer", mixerDescription, &error);
         ASSERT_NE(nullptr, mixer.mixer) << error;
 
@@ -656,11 +656,11 @@ TEST_F(SoundSceneTests, PooledEffectsPlayThroughTheWrittenMixer)
     const float full = lastPeak;
     ASSERT_GT(full, 0.0f);
 
-    EXPECT_TRUE(mixer->SetFloat(EngineObjectsTest::Text(GameScriptNames::kVolumeParameter), 0.25f));
+    EXPECT_TRUE(mixer->SetFloat(EngineObjectsTest::Text(GameNames::kVolumeParameter), 0.25f));
     EXPECT_EQ(int(kFrameSamples), SoundingFrames());
     EXPECT_NEAR(0.25f * full, lastPeak, 1e-3f * full);
     float volume = 0.0f;
-    EXPECT_TRUE(mixer->GetFloat(EngineObjectsTest::Text(GameScriptNames::kVolumeParameter), volume));
+    EXPECT_TRUE(mixer->GetFloat(EngineObjectsTest::Text(GameNames::kVolumeParameter), volume));
     EXPECT_EQ(0.25f, volume);
     EXPECT_EQ(0, SoundingFrames());
     EXPECT_EQ(0, ActiveSpawns());

@@ -1,0 +1,197 @@
+#include "Scripts/Game/GameTestSupport.h"
+
+#include "Modules/IMGUI/Module/GUIManager.h"
+#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Logging/LogRecord.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace GameTest
+{
+Tarnix::String* Text(const char* utf8)
+{
+    return Tarnix::String::New(utf8);
+}
+
+std::string Utf8(Tarnix::String* text)
+{
+    return text != nullptr ? ScriptingTest::Utf8(text) : std::string();
+}
+
+std::string Raised(const std::function<void()>& call)
+{
+    Tarnix::Exception* exception = ScriptingTest::RaisedException(call);
+    if (exception == nullptr)
+        return std::string();
+    Tarnix::Class* klass = exception->GetClass();
+    return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + ScriptingTest::Utf8(exception->GetMessage());
+}
+
+bool Alive(TE::Object* object)
+{
+    return TE::Object::op_Implicit(object);
+}
+
+std::vector<std::string>& Recorded()
+{
+    static std::vector<std::string> s_Recorded;
+    return s_Recorded;
+}
+
+std::vector<std::string> Take()
+{
+    std::vector<std::string> taken;
+    taken.swap(Recorded());
+    return taken;
+}
+
+Tarnix::Delegate* NewDelegate(Tarnix::Class* delegateClass, Tarnix::Object* target, Tarnix::Class* klass, const char* method, int parameters)
+{
+    return Tarnix::Delegate::Create(delegateClass, target, klass->FindOwnMethod(method, parameters));
+}
+
+namespace
+{
+void DestroyEveryGameObject()
+{
+    dynamic_array<::Object*> objects(kMemTempAlloc);
+    ::Object::FindObjectsOfType(GameObject::GetTypeStatic(), objects);
+    std::vector<int32_t> ids;
+    for (::Object* object : objects)
+        ids.push_back(object->GetInstanceID());
+    for (int32_t id : ids)
+        if (::Object* object = ::Object::IDToPointer(id))
+            GameObjectUtility::DestroyObjectFully(object);
+}
+
+void GUIPass(int64_t type)
+{
+    InputEvent event;
+    event.m_Type = type;
+    GetGUIManagerPtr()->DoGUIEvent(event, false);
+}
+} // namespace
+
+void GameFixture::SetUp()
+{
+    LoadIMGUIModule();
+    platform.clock = 100.0;
+    platform.screenWidth = 640;
+    platform.screenHeight = 960;
+    tags = CreateObjectFromCode<TagManager>();
+    SetManagerBySlot(ManagerContext::kTagManager, tags);
+    delayedCalls = CreateObjectFromCode<DelayedCallManager>();
+    SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
+    resources = CreateObjectFromCode<ResourceManager>();
+    SetManagerBySlot(ManagerContext::kResourceManager, resources);
+    time = CreateObjectFromCode<TimeManager>();
+    SetManagerBySlot(ManagerContext::kTimeManager, time);
+    GetSceneManager().CreateAndActivateEmptyScene();
+    log = new TestLogCapture();
+    Take();
+    // A reset's first update stands still and its second is nominal: the test's frames are the
+    // clock's from here on.
+    Frame();
+    Frame();
+    Take();
+}
+
+void GameFixture::TearDown()
+{
+    DestroyEveryGameObject();
+    delayedCalls->ClearAll();
+    delete log;
+    log = nullptr;
+    Take();
+    for (int32_t slot : {ManagerContext::kTimeManager, ManagerContext::kResourceManager, ManagerContext::kDelayedCallManager,
+                         ManagerContext::kTagManager})
+        SetManagerBySlot(slot, nullptr);
+    ::Object::DestroyObject(time);
+    ::Object::DestroyObject(resources);
+    ::Object::DestroyObject(delayedCalls);
+    ::Object::DestroyObject(tags);
+    UnloadIMGUIModule();
+}
+
+void GameFixture::Frame()
+{
+    *platform.clock += step;
+    time->Update();
+    delayedCalls->Update(kRunStartupFrame);
+    GetBehaviourManager().Update();
+    delayedCalls->Update(kRunDynamicFrameRate);
+    GetLateBehaviourManager().Update();
+    GUIPass(TE::kEventLayout);
+    GUIPass(TE::kEventRepaint);
+}
+
+void GameFixture::Frames(int count)
+{
+    for (int i = 0; i < count; ++i)
+        Frame();
+}
+
+TE::GameObject* GameFixture::NewObject(const char* name)
+{
+    GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents(name, "Transform", nullptr);
+    return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&gameObject));
+}
+
+void GameFixture::AddResource(const std::string& path, TE::Object* object)
+{
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    resources->AddResource(lower, PPtr<::Object>(static_cast<::Object*>(object->GetNativePointer())));
+}
+
+void GameFixture::ChangeScene()
+{
+    RuntimeSceneManager& scenes = GetSceneManager();
+    TrelmScene* previous = scenes.GetActiveScene();
+    scenes.SetActiveScene(scenes.CreateScene(0));
+    ASSERT_TRUE(scenes.UnloadScene(previous, false));
+}
+
+std::vector<std::string> GameFixture::Errors() const
+{
+    std::vector<std::string> errors;
+    for (size_t i = 0; i < log->Count(); ++i)
+        if ((log->Modes()[i] & LogMode::kErrorMask) != 0 && (log->Modes()[i] & LogMode::kException) == 0)
+            errors.push_back(log->Messages()[i]);
+    return errors;
+}
+
+std::vector<std::string> GameFixture::Logged() const
+{
+    std::vector<std::string> lines;
+    for (size_t i = 0; i < log->Count(); ++i)
+    {
+        const int mode = log->Modes()[i];
+        const char* level = (mode & LogMode::kException) ? "exception"
+                            : (mode & LogMode::kErrorMask) ? "error"
+                            : (mode & LogMode::kWarningMask) ? "warning"
+                                                             : "log";
+        lines.push_back(std::string(level) + ": " + log->Messages()[i]);
+    }
+    return lines;
+}
+} // namespace GameTest

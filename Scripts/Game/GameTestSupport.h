@@ -1,0 +1,81 @@
+#pragma once
+// The game's tests: a fixture over the game's test program (GameTestMain: every binding bound,
+// the engine's images and the game image with the kits, the game and the tests' classes) with a
+// scripted frame clock (frames of 1/30 s unless a test sets another step; the time scale is the
+// engine's), the managers the script API reaches, an empty active scene, the IMGUI module for the
+// GUI passes, and the log captured. Frame() runs the player loop's script phases in the player's
+// order: time, delayed start calls, Update, coroutines and invokes, LateUpdate, a GUI pass. Every
+// game object left at the end is destroyed.
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class DelayedCallManager;
+class ResourceManager;
+class TagManager;
+class TimeManager;
+
+namespace Tarnix
+{
+class Class;
+class Delegate;
+class Image;
+class String;
+} // namespace Tarnix
+
+namespace GameTest
+{
+namespace TE = TrelmEngine;
+
+Tarnix::String* Text(const char* utf8);
+std::string Utf8(Tarnix::String* text);
+// "<Namespace>.<Class>: <message>" of the script exception the call raised, "" when none.
+std::string Raised(const std::function<void()>& call);
+bool Alive(TE::Object* object);
+
+// The test program's own script classes ("GameTest" namespace).
+void RegisterTestScripts(Tarnix::Image* game);
+// What the test classes recorded since the last take, in order.
+std::vector<std::string>& Recorded();
+std::vector<std::string> Take();
+
+constexpr double kDefaultFrame = 1.0 / 30.0;
+
+class GameFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // One frame of `step` seconds of real time through the script phases.
+    void Frame();
+    void Frames(int count);
+    // A game object's wrapper in the active scene.
+    TE::GameObject* NewObject(const char* name);
+    // The object as a resource at the path (lower-cased as the resource table keys them).
+    void AddResource(const std::string& path, TE::Object* object);
+    // The single-mode load's scene change: a new active scene, every other scene unloaded (the
+    // objects marked to survive stay).
+    void ChangeScene();
+    // The captured error texts; the log records by level ("error: ...").
+    std::vector<std::string> Errors() const;
+    std::vector<std::string> Logged() const;
+
+    double step = kDefaultFrame;
+    TestPlatformCalls platform;
+    TimeManager* time = nullptr;
+    TagManager* tags = nullptr;
+    DelayedCallManager* delayedCalls = nullptr;
+    ResourceManager* resources = nullptr;
+    TestLogCapture* log = nullptr;
+};
+
+// A delegate of class D over the method of the target (a static method for a null target).
+Tarnix::Delegate* NewDelegate(Tarnix::Class* delegateClass, Tarnix::Object* target, Tarnix::Class* klass, const char* method, int parameters);
+} // namespace GameTest
