@@ -41,6 +41,18 @@ string(FIND "${all}" "no boot config" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "a bundle with boot.config reported none:\n${all}")
 endif()
+# The data tools/play gives the player runs without an error or a warning (with sound off: the
+# machine running the tests may have no sound device). An error or a warning is logged with its
+# "(Filename: ...)" line, a shader's with "ERROR:" or "WARNING:" (lower-case "error" is no sign:
+# the GL extensions list has GL_KHR_no_error).
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete -audio-output none OUTPUT_VARIABLE out ERROR_VARIABLE err
+  RESULT_VARIABLE status TIMEOUT 120)
+# Under the sanitizers the heap lies above 16 GB, which the allocator notes.
+string(REGEX REPLACE "Using memoryadresses from more than 16GB of memory\n \n\\(Filename: Runtime/Allocator/TrelmDefaultAllocator Line: [0-9]+\\)"
+  "" default_run "${err}${out}")
+if(NOT status EQUAL 0 OR default_run MATCHES "\\(Filename: |ERROR|WARNING|[Ff]ailed|Could not")
+  message(FATAL_ERROR "the default data's run gave ${status} or an error or a warning:\n${err}${out}")
+endif()
 
 # The first scene's script behaviour, Game.Spawner, on the fixed 30 Hz clock: Start clones the
 # capsule, the coroutine moves the clone a unit a frame, and after 0.5 s the clone is gone and

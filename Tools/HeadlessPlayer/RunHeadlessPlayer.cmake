@@ -2,8 +2,9 @@
 # exit code, texts that must appear in its output and texts that must not.
 file(REMOVE_RECURSE ${WORK})
 
+# The headless player has the tests' corner probe: every bundle here carries it.
 function(write_data name)
-  execute_process(COMMAND ${WRITER} ${WORK}/${name}/Data ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  execute_process(COMMAND ${WRITER} ${WORK}/${name}/Data --corner-probe ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "WritePlayerData ${name} failed (${result}):\n${output}")
   endif()

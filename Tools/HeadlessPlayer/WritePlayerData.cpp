@@ -5,7 +5,7 @@
 // and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
-//                     [--audio "setting=value"]... [--audio-source]
+//                     [--audio "setting=value"]... [--audio-source] [--corner-probe]
 //                     [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
@@ -13,7 +13,9 @@
 // --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h);
 // --audio-source adds a "Speaker" whose audio source plays a clip on awake: 0.05 s (2400 frames
 // at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named by its
-// absolute path: loose files only). --milestone writes the milestone scene as "level0" in place of
+// absolute path: loose files only). --corner-probe puts the tests' BoardCornerProbe on the
+// board: only the headless test player has its class, so the data the player is given (tools/play)
+// goes without it. --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets.
 // --board-scene writes the board scene likewise (Tools/BoardScene: a camera over the game's grid,
@@ -96,6 +98,7 @@ struct Options
     std::vector<std::string> bootLines;
     std::vector<std::string> audioSettings;
     bool audioSource = false;
+    bool cornerProbe = false;
     bool milestone = false;
     bool boardScene = false;
     bool boardWindow = false;
@@ -144,10 +147,9 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes)
         build->scenes.push_back(core::string(kFirstScenePath));
-    // The milestone's, the board's and the kit scenes' shaders are GLSL ES 3.00 programs: the
-    // player asks for OpenGL ES 3.
-    if (options.milestone || options.boardScene || options.kitScene != nullptr)
-        build->m_GraphicsAPIs.push_back(kGraphicsAPIOpenGLES3);
+    // The built-in resources' and the scenes' shaders are GLSL ES 3.00 programs: the player asks
+    // for OpenGL ES 3.
+    build->m_GraphicsAPIs.push_back(kGraphicsAPIOpenGLES3);
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
@@ -262,8 +264,8 @@ GameObject* NewSpeaker(const Options& options, AudioClip*& clip)
     return speaker;
 }
 
-// level0: "Board" with its grid, its corner probe and its child "Capsule", a "Light" and the
-// "Spawner"; the two preload lists are empty; globalgamemanagers.assets also holds the script
+// level0: "Board" with its grid (and with --corner-probe the probe) and its child "Capsule", a
+// "Light" and the "Spawner"; the two preload lists are empty; globalgamemanagers.assets also holds the script
 // assets, which globalgamemanagers refers to.
 bool WriteData(const Options& options)
 {
@@ -273,18 +275,20 @@ bool WriteData(const Options& options)
     GridSettings boardGrid;
     boardGrid.cellSize = Vector3f(0.84f, 0.84f, 1.0f);
     Grid* grid = AddGrid(*board, boardGrid);
-    BoardCornerProbe* probe = static_cast<BoardCornerProbe*>(GameObjectUtility::AddComponent(*board, BoardCornerProbe::GetTypeStatic()));
+    BoardCornerProbe* probe =
+        options.cornerProbe ? static_cast<BoardCornerProbe*>(GameObjectUtility::AddComponent(*board, BoardCornerProbe::GetTypeStatic())) : nullptr;
     MonoScript* spawnerScript = NewSpawnerScript();
     MonoBehaviour* spawnerBehaviour = nullptr;
     GameObject* spawner = NewSpawnerObject(*spawnerScript, spawnerBehaviour);
-    if (grid == nullptr || probe == nullptr || spawnerBehaviour == nullptr)
+    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || spawnerBehaviour == nullptr)
     {
         GameObjectUtility::DestroyObjectFully(board);
         GameObjectUtility::DestroyObjectFully(spawner);
         Object::DestroyObject(spawnerScript);
         return false;
     }
-    probe->SetBoardSize(kBoardColumns, kBoardRows);
+    if (probe != nullptr)
+        probe->SetBoardSize(kBoardColumns, kBoardRows);
     GameObject* capsule = CreateObjectFromCode<GameObject>();
     capsule->SetName(GameNames::kSpawnTemplate);
     Transform& capsuleTransform = AddTransform(*capsule, Vector3f(0.0f, 5.0f, 0.0f));
@@ -312,9 +316,11 @@ bool WriteData(const Options& options)
     writer.Add(*managerAssets, "globalgamemanagers.assets");
     writer.Add(*spawnerScript, "globalgamemanagers.assets");
     writer.Add(*sceneAssets, "sharedassets0.assets");
-    for (Object* object : std::initializer_list<Object*>{board, &boardTransform, grid, probe, capsule, &capsuleTransform, light, &lightTransform,
-                                                          spawner, spawner->GetComponentPtrAtIndex(0), spawnerBehaviour})
+    for (Object* object : std::initializer_list<Object*>{board, &boardTransform, grid, capsule, &capsuleTransform, light, &lightTransform, spawner,
+                                                          spawner->GetComponentPtrAtIndex(0), spawnerBehaviour})
         writer.Add(*object, "level0");
+    if (probe != nullptr)
+        writer.Add(*probe, "level0");
     if (speaker != nullptr)
         for (Object* object : std::initializer_list<Object*>{speaker, speaker->GetComponentPtrAtIndex(0), speaker->GetComponentPtrAtIndex(1), speakerClip})
             writer.Add(*object, "level0");
@@ -507,6 +513,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.audioSettings.push_back(argv[++i]);
         else if (std::strcmp(argv[i], "--audio-source") == 0)
             options.audioSource = true;
+        else if (std::strcmp(argv[i], "--corner-probe") == 0)
+            options.cornerProbe = true;
         else if (std::strcmp(argv[i], "--milestone") == 0)
         {
             options.milestone = true;
@@ -560,7 +568,7 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source]"
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
                              " [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]]\n");
         return 2;
     }
