@@ -1,7 +1,9 @@
 // The camera tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, class callbacks (the graphics settings' class makes the render
-// manager).
+// manager) and the sprite renderer's row of the renderer-type table.
 
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
@@ -22,7 +24,9 @@ int main(int argc, char** argv)
         Texture2D::RegisterClass();
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
+        Sprite::RegisterClass();
         RegisterRendererTypes();
+        RegisterSpriteRendererCallbacks();
         RegisterCameraTypes();
         RegisterCameraCullingTestTypes();
     });

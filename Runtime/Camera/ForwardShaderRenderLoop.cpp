@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/SubShader.h"
@@ -57,7 +58,7 @@ namespace ForwardDetail
         const Shader* shader = nullptr;
         const ShaderPass* pass = nullptr;
         uint32_t word = 0;
-        const void* customProperties = nullptr;
+        const ShaderPropertySheet* customProperties = nullptr;
         uint32_t customHash = 0;
         bool valid = false;
 
@@ -66,6 +67,45 @@ namespace ForwardDetail
             return valid && other.valid && material == other.material && shader == other.shader && pass == other.pass && word == other.word;
         }
     };
+
+    // The custom sheet the item's material slot draws with, and its content hash << 1.
+    void CustomPropertiesOf(const RenderNode& node, uint32_t slot, DrawState& state)
+    {
+        if ((node.customPropertiesInfo & RenderNode::kCustomPropertiesArray) != 0)
+        {
+            const RenderNodeCustomProperties& entry = static_cast<const RenderNodeCustomProperties*>(node.customProperties)[slot];
+            state.customProperties = entry.sheet;
+            state.customHash = entry.hash;
+            return;
+        }
+        state.customProperties = static_cast<const ShaderPropertySheet*>(node.customProperties);
+        state.customHash = node.customPropertiesInfo;
+    }
+
+    bool SameSheetContent(const ShaderPropertySheet& a, const ShaderPropertySheet& b)
+    {
+        const int32_t count = a.GetEntryCount();
+        if (count != b.GetEntryCount() || a.GetValueByteCount() != b.GetValueByteCount())
+            return false;
+        for (int kind = 0; kind < kShaderPropKindCount; ++kind)
+            if (a.GetKindStart(kind) != b.GetKindStart(kind))
+                return false;
+        for (int32_t i = 0; i < count; ++i)
+            if (a.GetName(i) != b.GetName(i) || a.GetDesc(i) != b.GetDesc(i))
+                return false;
+        return a.GetValueByteCount() == 0 || std::memcmp(a.GetValueBytes(), b.GetValueBytes(), a.GetValueByteCount()) == 0;
+    }
+
+    // Every sprite renderer owns a sheet of its own: sheets are told apart by content, the hash
+    // first and the bytes where the hashes agree, so that a hash collision cannot merge two draws.
+    bool SameCustomProperties(const DrawState& a, const DrawState& b)
+    {
+        if (a.customProperties == b.customProperties)
+            return true;
+        if (a.customHash != b.customHash || a.customProperties == nullptr || b.customProperties == nullptr)
+            return false;
+        return SameSheetContent(*a.customProperties, *b.customProperties);
+    }
 
     int BuiltinVector(const char* name)
     {
@@ -217,13 +257,12 @@ namespace ForwardDetail
                 state.word |= 1u << 15;
             if (node.lodFade > 0.0f)
                 state.word |= 1u << 16;
-            state.customProperties = node.customProperties;
-            state.customHash = node.customPropertiesInfo;
+            CustomPropertiesOf(node, entry.materialSlot2 >> 1, state);
             state.valid = true;
             const int32_t mode = item.GetLightMode();
             const bool add = mode == kLightModeForwardAdd;
             bool setup = add || previousWasAdd || !state.SameDraw(previous);
-            if (!setup && (state.customProperties != previous.customProperties || state.customHash != previous.customHash))
+            if (!setup && !SameCustomProperties(state, previous))
                 setup = true;
             if (setup)
             {

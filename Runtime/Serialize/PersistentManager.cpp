@@ -1,5 +1,7 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "Runtime/BaseClasses/Object.h"
+
 namespace
 {
     // The honest manager of a player without a loading layer: no file, no mapping, no object.
@@ -7,7 +9,8 @@ namespace
     {
     public:
         Object* LoadObject(int32_t) override { return nullptr; }
-        Object* ReadObject(int32_t, int) override { return nullptr; }
+        // A live object is found as by every manager; nothing is read.
+        Object* ReadObject(int32_t instanceID, int) override { return Object::IDToPointer(instanceID); }
         Object* FindPendingObject(int32_t) override { return nullptr; }
         LocalSerializedObjectIdentifier InstanceIDToFileAndLocalID(int32_t) override { return {}; }
         // No file can be mapped, so no ID can be handed out for it.
