@@ -80,7 +80,8 @@ namespace
         {
             Payload payload;
             rapidjson::Document document;
-            document.Parse<rapidjson::kParseNanAndInfFlag>(text.c_str());
+            // The same promises as the project's reader: exact doubles, UTF-8 checked.
+            document.Parse<rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseValidateEncodingFlag>(text.c_str());
             const rapidjson::Value& numbers = document["numbers"];
             payload.numbers.resize_uninitialized(numbers.Size());
             for (rapidjson::SizeType i = 0; i < numbers.Size(); ++i)

@@ -15,8 +15,12 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 namespace
@@ -24,16 +28,51 @@ namespace
     const char* const kReadSourceTag = "Modules/JSONSerialize/Public/JSONRead";
     const int kReadLineUnexpectedNodeType = 322;
     const char* const kReadTooDeepMessage = "The JSON text nests objects and arrays too deeply.";
-    const unsigned kReadParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+    // Numbers reach the handler as text (see ReadHandler::RawNumber); the input's UTF-8 is
+    // validated, and the handler refuses what escapes make of it that is not UTF-8.
+    const unsigned kReadParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag |
+                                     rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseValidateEncodingFlag;
     // PPtr members: the meta flags of a reference's two fields.
     const uint32_t kReadPPtrMemberMetaFlags = 0x800001;
 
+    // The correctly rounded double of a JSON number text (digits, or NaN and the infinities).
+    // RapidJSON's own conversion is off by an ulp or two for about one double in seven, and
+    // its full-precision mode still misrounds next to the smallest subnormal.
+    double DoubleOf(std::string_view text)
+    {
+        const bool minus = text[0] == '-';
+        if (text[minus] == 'N')
+            return std::numeric_limits<double>::quiet_NaN();
+        if (text[minus] == 'I')
+            return minus ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+        double value = 0.0;
+        if (std::from_chars(text.data(), text.data() + text.size(), value).ec == std::errc())
+            return value;
+        // Out of range: strtod rounds to zero or infinity as the text says; in the C locale,
+        // whose decimal point JSON uses.
+        static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(0));
+        const core::string terminated(text.data(), text.size(), kMemTempAlloc);
+        return strtod_l(terminated.c_str(), nullptr, cLocale);
+    }
+
+    // Whether UTF-8 from validated input holds an encoded surrogate: only a lone surrogate
+    // escape ("\udc00"; RapidJSON refuses a lone high one itself) makes one.
+    bool HoldsSurrogate(const char* text, size_t length)
+    {
+        const char* end = text + length;
+        for (const char* at = text; (at = static_cast<const char*>(memchr(at, 0xED, size_t(end - at)))) != nullptr; ++at)
+            if (at + 1 < end && (uint8_t(at[1]) & 0xE0) == 0xA0)
+                return true;
+        return false;
+    }
+
     // Forwards the parse events to the document, refusing nesting beyond the reader's limit
-    // (the document's values are freed, and written, recursively).
-    class DepthLimitedHandler
+    // (the document's values are freed, and written, recursively) and strings that are not
+    // UTF-8, and turning number texts into numbers.
+    class ReadHandler
     {
     public:
-        explicit DepthLimitedHandler(JSONDocument& document) : m_Document(document) {}
+        explicit ReadHandler(JSONDocument& document) : m_Document(document) {}
 
         bool Null() { return m_Document.Null(); }
         bool Bool(bool value) { return m_Document.Bool(value); }
@@ -42,15 +81,35 @@ namespace
         bool Int64(int64_t value) { return m_Document.Int64(value); }
         bool Uint64(uint64_t value) { return m_Document.Uint64(value); }
         bool Double(double value) { return m_Document.Double(value); }
-        bool RawNumber(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.RawNumber(text, length, copy); }
-        bool String(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.String(text, length, copy); }
-        bool Key(const char* text, rapidjson::SizeType length, bool copy) { return m_Document.Key(text, length, copy); }
+        // Integers give RapidJSON's events (32-bit unless they need 64; "-0" is the integer
+        // 0); every other number its correctly rounded double.
+        bool RawNumber(const char* text, rapidjson::SizeType length, bool)
+        {
+            const std::string_view number(text, length);
+            const bool minus = number[0] == '-';
+            const std::string_view digits = number.substr(minus);
+            uint64_t magnitude = 0;
+            const auto parsed = std::from_chars(digits.data(), digits.data() + digits.size(), magnitude);
+            if (parsed.ec == std::errc() && parsed.ptr == digits.data() + digits.size())
+            {
+                if (!minus)
+                    return magnitude <= 0xFFFFFFFFu ? m_Document.Uint(unsigned(magnitude)) : m_Document.Uint64(magnitude);
+                if (magnitude <= 0x80000000u)
+                    return m_Document.Int(int32_t(uint32_t(~magnitude + 1)));
+                if (magnitude <= 0x8000000000000000u)
+                    return m_Document.Int64(int64_t(~magnitude + 1));
+            }
+            return m_Document.Double(DoubleOf(number));
+        }
+        bool String(const char* text, rapidjson::SizeType length, bool copy) { return Encoded(text, length) && m_Document.String(text, length, copy); }
+        bool Key(const char* text, rapidjson::SizeType length, bool copy) { return Encoded(text, length) && m_Document.Key(text, length, copy); }
         bool StartObject() { return Enter() && m_Document.StartObject(); }
         bool EndObject(rapidjson::SizeType count) { --m_Depth; return m_Document.EndObject(count); }
         bool StartArray() { return Enter() && m_Document.StartArray(); }
         bool EndArray(rapidjson::SizeType count) { --m_Depth; return m_Document.EndArray(count); }
 
         bool TooDeep() const { return m_TooDeep; }
+        bool LoneSurrogate() const { return m_LoneSurrogate; }
 
     private:
         bool Enter()
@@ -61,9 +120,16 @@ namespace
             return false;
         }
 
+        bool Encoded(const char* text, size_t length)
+        {
+            m_LoneSurrogate = HoldsSurrogate(text, length);
+            return !m_LoneSurrogate;
+        }
+
         JSONDocument& m_Document;
         unsigned m_Depth = 0;
         bool m_TooDeep = false;
+        bool m_LoneSurrogate = false;
     };
 
     uint32_t Truncated(double value)
@@ -219,7 +285,7 @@ void JSONRead::Parse(char* text, bool inPlace)
     JSONReadDocument& state = *m_Document;
     auto generator = [&](JSONDocument& document) {
         rapidjson::GenericReader<rapidjson::UTF8<char>, rapidjson::UTF8<char>, JSONAllocator> reader(&state.allocator);
-        DepthLimitedHandler handler(document);
+        ReadHandler handler(document);
         if (inPlace)
         {
             rapidjson::GenericInsituStringStream<rapidjson::UTF8<char>> stream(text);
@@ -231,6 +297,9 @@ void JSONRead::Parse(char* text, bool inPlace)
             state.result = reader.Parse<kReadParseFlags>(stream, handler);
         }
         state.tooDeep = handler.TooDeep();
+        // Both halves of a surrogate pair alone are refused alike.
+        if (handler.LoneSurrogate())
+            state.result.Set(rapidjson::kParseErrorStringUnicodeSurrogateInvalid, state.result.Offset());
         return !state.result.IsError();
     };
     if (text != nullptr)

@@ -14,9 +14,14 @@
 // for null, booleans, objects and arrays; under meta flag 0x1000000 they read only a string of
 // exactly 16 hexadecimal digits (the bytes in memory order, as JSONWrite writes them).
 //
+// Numbers read as the correctly rounded double of their digits, so every double the writer
+// writes reads back bit-equal.
+//
 // The text is outside input: it is parsed without recursion, nesting deeper than
-// kMaxNestingDepth is refused as a parse error, NaN and the infinities are accepted, and a text
-// that does not parse gives a reader whose fields find nothing. One thread, one text.
+// kMaxNestingDepth is refused as a parse error, NaN and the infinities are accepted, text that
+// is not UTF-8 is refused (ill-formed bytes, and a surrogate escape of either half without its
+// partner), and a text that does not parse gives a reader whose fields find nothing. One
+// thread, one text.
 
 #include "Modules/JSONSerialize/Public/JSONSerializeTraits.h"
 #include "Modules/JSONSerialize/Public/JSONValueFwd.h"

@@ -1,5 +1,6 @@
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 
+#include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -9,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace
@@ -408,7 +413,7 @@ TEST(JSONReadTests, BadTextGivesAParseErrorAndAReaderThatFindsNothing)
         { "{\"n\":123456789012345678901234567890}", true },
         { "{\"n\":Nan}", false },
         { "{\"n\":\"\\ud800\"}", false },
-        { "{\"n\":\"\xff\"}", true },
+        { "{\"n\":\"\xff\"}", false },
         { std::string(100000, '[') + std::string(100000, ']'), false },
         { std::string(JSONRead::kMaxNestingDepth, '[') + std::string(JSONRead::kMaxNestingDepth, ']'), true },
     };
@@ -428,4 +433,140 @@ TEST(JSONReadTests, BadTextGivesAParseErrorAndAReaderThatFindsNothing)
     EXPECT_STREQ(deep.GetParseErrorMessage(), "The JSON text nests objects and arrays too deeply.");
     JSONRead truncated("{\"a\":[1,2", 0, kMemTempAlloc);
     EXPECT_EQ(truncated.GetParseErrorOffset(), 9u);
+}
+
+namespace
+{
+    uint64_t BitsOf(double value)
+    {
+        uint64_t bits;
+        memcpy(&bits, &value, sizeof(bits));
+        return bits;
+    }
+
+    // Random finite doubles over every exponent and sign, a fixed seed.
+    dynamic_array<double> RandomDoubles(size_t count)
+    {
+        std::mt19937_64 random(20261219);
+        dynamic_array<double> values(kMemTempAlloc);
+        while (values.size() < count)
+        {
+            const uint64_t bits = random();
+            double value;
+            memcpy(&value, &bits, sizeof(value));
+            if (std::isfinite(value))
+                values.push_back(value);
+        }
+        return values;
+    }
+}
+
+// Reference: glibc's strtod, correctly rounded.
+TEST(JSONReadTests, DoublesReadAsTheCorrectlyRoundedValueOfTheirDigits)
+{
+    const dynamic_array<double> values = RandomDoubles(20000);
+    JSONWrite writer(0);
+    dynamic_array<double> written(values);
+    writer.Transfer(written, "d");
+    core::string text(kMemTempAlloc);
+    writer.OutputToString(text, false);
+    dynamic_array<double> read(kMemTempAlloc);
+    JSONRead reader(text.c_str(), 0, kMemTempAlloc);
+    reader.Transfer(read, "d");
+    ASSERT_EQ(read.size(), values.size());
+    size_t differ = 0;
+    for (size_t i = 0; i < values.size(); ++i)
+        differ += BitsOf(read[i]) != BitsOf(values[i]);
+    EXPECT_EQ(differ, 0u) << "of the writer's own texts";
+
+    // Texts of 1 to 17 significant digits and everyday values: as strtod reads them.
+    std::mt19937 digits(7);
+    differ = 0;
+    double sum = 0.0;
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        sum += 0.1;
+        const double value = i % 4 == 0 ? sum : i % 4 == 1 ? double(digits()) / 4294967296.0 : values[i];
+        char number[64];
+        snprintf(number, sizeof(number), "%.*g", int(digits() % 17) + 1, value);
+        const std::string json = std::string("{\"d\":") + number + "}";
+        const double expected = strtod(number, nullptr);
+        differ += BitsOf(ReadField<double>(json.c_str(), "d", 0.0)) != BitsOf(expected);
+    }
+    EXPECT_EQ(differ, 0u) << "of the shortened texts";
+
+    struct Case { const char* text; double expected; };
+    const Case cases[] = {
+        { "1.7976931348623157e308", std::numeric_limits<double>::max() },
+        { "1.7976931348623158e308", std::numeric_limits<double>::max() },
+        { "1.7976931348623159e308", std::numeric_limits<double>::infinity() },
+        { "-1.7976931348623159e308", -std::numeric_limits<double>::infinity() },
+        { "4.9406564584124654e-324", std::numeric_limits<double>::denorm_min() },
+        { "2.4703282292062328e-324", std::numeric_limits<double>::denorm_min() },
+        { "2.4703282292062327e-324", 0.0 },  // just under half the smallest subnormal
+        { "2.2250738585072011e-308", 2.2250738585072009e-308 },
+        { "2.2250738585072014e-308", std::numeric_limits<double>::min() },
+        { "1e-400", 0.0 },
+        { "225.28855694786014", 225.28855694786014 },
+        { "18446744073709551616", 18446744073709551616.0 },
+        { "-9223372036854775809", -9223372036854775808.0 },
+        { "0.30000000000000004", 0.1 + 0.2 },
+    };
+    for (const Case& c : cases)
+    {
+        const std::string json = std::string("{\"d\":") + c.text + "}";
+        EXPECT_EQ(BitsOf(ReadField<double>(json.c_str(), "d", 9.0)), BitsOf(c.expected)) << c.text;
+        EXPECT_EQ(BitsOf(ReadField<double>(json.c_str(), "d", 9.0)), BitsOf(strtod(c.text, nullptr))) << c.text;
+    }
+    EXPECT_TRUE(std::signbit(ReadField<double>("{\"d\":-1e-400}", "d", 9.0)));
+    // Integers keep their exact marks: "-0" is the integer 0.
+    EXPECT_FALSE(std::signbit(ReadField<double>("{\"d\":-0}", "d", 9.0)));
+    EXPECT_EQ(ReadField<int64_t>("{\"d\":-9223372036854775808}", "d", 0), std::numeric_limits<int64_t>::min());
+    EXPECT_EQ(ReadField<uint64_t>("{\"d\":18446744073709551615}", "d", 0), std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(ReadField<int32_t>("{\"d\":-2147483648}", "d", 0), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(ReadField<uint32_t>("{\"d\":4294967295}", "d", 0), 4294967295u);
+    // In place the number texts are not terminated: the next character is no digit of theirs.
+    char inPlace[] = "{\"a\":0.1,\"b\":[2.5e-3,7]}";
+    JSONRead placed(inPlace, 0, kMemTempAlloc, true);
+    double a = 0.0;
+    placed.Transfer(a, "a");
+    EXPECT_EQ(a, 0.1);
+}
+
+// One rule for ill-formed text, in values and member names alike: refused as a parse error.
+// Escapes count too: a surrogate escape of either half without its partner.
+TEST(JSONReadTests, TextThatIsNotUTF8IsRefused)
+{
+    struct Case { const char* name; const char* string; bool parses; };
+    const Case cases[] = {
+        { "lone high surrogate escape", "\\ud800", false },
+        { "lone low surrogate escape", "\\udc00", false },
+        { "low then high", "\\udc00\\ud800", false },
+        { "encoded surrogate", "\xED\xA0\x80", false },
+        { "bytes never in UTF-8", "\xFF\xFE", false },
+        { "overlong slash", "\xC0\xAF", false },
+        { "overlong three bytes", "\xE0\x80\xAF", false },
+        { "above U+10FFFF", "\xF4\x90\x80\x80", false },
+        { "lone continuation", "\x80", false },
+        { "cut sequence", "\xE2\x82", false },
+        { "a pair of escapes", "\\ud83d\\ude00", true },
+        { "two-byte character", "\xC3\xA9", true },
+        { "four-byte character", "\xF0\x9F\x98\x80", true },
+        { "U+FFFD itself", "\xEF\xBF\xBD", true },
+        { "last before the surrogates", "\xED\x9F\xBF", true },
+    };
+    for (const Case& c : cases)
+    {
+        for (const bool asName : { false, true })
+        {
+            const std::string text = asName ? std::string("{\"") + c.string + "\":1}" : std::string("{\"s\":\"") + c.string + "\"}";
+            JSONRead reader(text.c_str(), 0, kMemTempAlloc);
+            EXPECT_EQ(reader.HasParseError(), !c.parses) << c.name << (asName ? " (name)" : " (value)");
+        }
+    }
+    EXPECT_EQ(ReadString("{\"s\":\"\\ud83d\\ude00\"}"), "\xF0\x9F\x98\x80");
+    JSONRead low("{\"s\":\"\\udc00\"}", 0, kMemTempAlloc);
+    JSONRead high("{\"s\":\"\\ud800\"}", 0, kMemTempAlloc);
+    EXPECT_EQ(low.GetParseErrorCode(), high.GetParseErrorCode());
+    EXPECT_STREQ(low.GetParseErrorMessage(), high.GetParseErrorMessage());
 }
