@@ -7,6 +7,9 @@ class GUIStyle;
 struct TransferScriptingTraits;
 
 void FillJSONManagedReferenceTransfers(uint16_t kind, TransferScriptingTraits& traits);
+// Members of references sections that this thread's reads have looked at: each once when its
+// section is indexed, and an entry once more when its label is read. A work count for tests.
+uint64_t GetReferenceSectionMembersVisited();
 // The rows of the script classes that wrap an engine value (curves, gradients, offsets).
 void AppendJSONWrappedValueRows(uint16_t kind, TransferScriptingTraits& traits);
 // The row of the GUI module's script style class; none without the module.

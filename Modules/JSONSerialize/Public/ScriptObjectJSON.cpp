@@ -11,6 +11,7 @@
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceTransfers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferencesRegistry.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -19,6 +20,54 @@
 namespace
 {
     constexpr uint32_t kReferencesSectionMetaFlags = 1;
+
+    thread_local uint64_t t_SectionMembersVisited = 0;
+
+    // The label a section member's name spells ("%08X"); false for any other name.
+    bool LabelOfEntryName(const JSONValue& name, int32_t& label)
+    {
+        if (name.GetStringLength() != 8)
+            return false;
+        uint32_t value = 0;
+        const char* text = name.GetString();
+        for (int i = 0; i < 8; ++i)
+        {
+            const char c = text[i];
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+            if (digit < 0)
+                return false;
+            value = value << 4 | uint32_t(digit);
+        }
+        label = int32_t(value);
+        return true;
+    }
+
+    // The section's entries by label, made once per read: a search of the section per label
+    // made reading quadratic in the references. A label named twice keeps its first entry.
+    class ReferenceSectionIndex
+    {
+    public:
+        explicit ReferenceSectionIndex(const JSONValue& section) : m_Entries(kMemTempAlloc)
+        {
+            for (auto member = section.MemberBegin(); member != section.MemberEnd(); ++member)
+            {
+                ++t_SectionMembersVisited;
+                int32_t label = 0;
+                if (LabelOfEntryName(member->name, label))
+                    m_Entries.insert(label, &member->value);
+            }
+        }
+
+        const JSONValue* Find(int32_t label) const
+        {
+            const JSONValue* entry = m_Entries.lookup(label);
+            t_SectionMembersVisited += entry != nullptr;
+            return entry;
+        }
+
+    private:
+        core::hash_map<int, const JSONValue*> m_Entries;
+    };
 
     JSONRead& Reader(TransferTarget& target) { return *static_cast<JSONRead*>(target.transfer); }
     JSONWrite& Writer(TransferTarget& target) { return *static_cast<JSONWrite*>(target.transfer); }
@@ -160,11 +209,9 @@ namespace
     }
 
     // The section's member of the label's entry read into a new object of its class.
-    void ReadReferencedObject(JSONRead& reader, ManagedReferencesRegistry& registry, const JSONValue& section, int32_t label)
+    void ReadReferencedObject(JSONRead& reader, ManagedReferencesRegistry& registry, const ReferenceSectionIndex& section, int32_t label)
     {
-        char name[9];
-        FormatManagedReferenceEntryName(label, name);
-        const JSONValue* entry = JSONRead::GetChild(&section, name);
+        const JSONValue* entry = section.Find(label);
         const JSONValue* type = JSONRead::GetChild(entry, "type");
         if (type == nullptr || !type->IsObject())
             return;
@@ -196,15 +243,21 @@ namespace
             return;
         if (section->IsObject())
         {
+            const ReferenceSectionIndex index(*section);
             reader.PushMetaFlag(kReferencesSectionMetaFlags);
             for (int32_t label = 0; label < registry.GetSize(); ++label)
-                ReadReferencedObject(reader, registry, *section, label);
+                ReadReferencedObject(reader, registry, index, label);
             reader.PopMetaFlag();
             reader.SetCurrentNode(root);
             reader.SetCurrentTypeName(rootType);
         }
         registry.ApplyFixups();
     }
+}
+
+uint64_t GetReferenceSectionMembersVisited()
+{
+    return t_SectionMembersVisited;
 }
 
 void FillJSONManagedReferenceTransfers(uint16_t kind, TransferScriptingTraits& traits)

@@ -4,6 +4,7 @@
 
 #include "Modules/IMGUI/GUIStyle.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
+#include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Platform/Tarnix/Collector.h"
@@ -363,6 +364,29 @@ TEST_F(ScriptObjectJSONTests, ANestedReferenceClassIsNamedThroughItsDeclaringCla
     ASSERT_EQ(Pony::StaticClass(), read->m_First->GetClass());
     EXPECT_EQ(4, read->m_First->m_Legs);
     EXPECT_EQ(9, static_cast<Pony*>(read->m_First)->m_Mane);
+}
+
+// Each label's entry is found without a search of the section: the members looked at per
+// label stay the same however many references the section holds.
+TEST_F(ScriptObjectJSONTests, TheReferencesSectionIsReadInWorkLinearInItsEntries)
+{
+    for (const int32_t count : { 50, 2000 })
+    {
+        Zoo* zoo = New<Zoo>();
+        zoo->m_Animals = Tarnix::ArrayOf<Animal*>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            zoo->m_Animals->Data()[i] = NewDog(i, nullptr);
+        const std::string text = WriteJSON(zoo);
+        Zoo* read = New<Zoo>();
+        const uint64_t before = GetReferenceSectionMembersVisited();
+        ReadJSON(read, text);
+        const uint64_t visited = GetReferenceSectionMembersVisited() - before;
+        // The dogs and the one null label: each member once to index it, once to read it.
+        EXPECT_EQ(visited, 2u * uint64_t(count + 1)) << count;
+        ASSERT_NE(nullptr, read->m_Animals);
+        ASSERT_EQ(count, read->m_Animals->GetLength());
+        EXPECT_EQ(count - 1, read->m_Animals->Data()[count - 1]->m_Legs);
+    }
 }
 
 // Crafted sections: labels and entries are outside data.
