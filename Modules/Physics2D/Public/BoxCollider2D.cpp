@@ -136,6 +136,10 @@ bool BoxCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matrix4x4
 
     const Vector2f h(m_Size.x * 0.5f, m_Size.y * 0.5f);
     const Vector2f low = m_Offset - h, high = m_Offset + h;
+    const Vector2f box[] = { MapColliderPoint(matrix, low), MapColliderPoint(matrix, Vector2f(high.x, low.y)), MapColliderPoint(matrix, high),
+                             MapColliderPoint(matrix, Vector2f(low.x, high.y)) };
+    if (!CheckWithinReach(box, 4))
+        return false;
     ColliderTileOutlines outlines(kMemTempAlloc);
     if (IsAutoTilingActive())
         GenerateBoxTileOutlines(m_SpriteTilingProperty, low, high, kTilingDetail, outlines);

@@ -316,7 +316,7 @@ bool Collider2D::CreateShapes(const Rigidbody2D* ignoredBody)
         def.filter.categoryBits = 0x0001;
         def.filter.maskBits = 0xFFFF;
         def.filter.groupIndex = 0;
-        m_Fixtures[i] = body->CreateFixture(&def);
+        m_Fixtures[i] = CreateFixture2D(*body, def);
         // The library's chain clone starts from its default radius: the skin is set again and
         // the proxies measured with it below.
         b2Shape* made = m_Fixtures[i]->GetShape();
@@ -344,9 +344,12 @@ void Collider2D::DestroyShapes(int mode, bool sendMessages)
             contacts->MarkRebuilt(*this);
         b2Body* body = m_Fixtures[0]->GetBody();
         const bool locked = body->GetWorld()->IsLocked();
-        for (size_t i = m_Fixtures.size(); i-- > 0;)
-            if (!locked || scene == nullptr || !scene->DeferFixtureDestruction(m_Fixtures[i]))
-                body->DestroyFixture(m_Fixtures[i]);
+        {
+            Body2DMassResetGuard guard(*body);
+            for (size_t i = m_Fixtures.size(); i-- > 0;)
+                if (!locked || scene == nullptr || !scene->DeferFixtureDestruction(m_Fixtures[i]))
+                    body->DestroyFixture(m_Fixtures[i]);
+        }
         m_Fixtures.clear_dealloc();
         if (Rigidbody2D* rigidbody = UserRigidbody(body); rigidbody != nullptr && !locked)
             rigidbody->UpdateMass();
@@ -431,6 +434,24 @@ void Collider2D::WarnNotFinite(const char* what) const
     DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
         "%s on '%s' refused: its %s are not finite; it has no shapes until they are.", GetType()->className,
         gameObject != nullptr ? gameObject->GetName() : "", what);
+}
+
+bool Collider2D::CheckWithinReach(const Vector2f* points, size_t count) const
+{
+    // A point that is not a number is beyond any reach.
+    float reach = 0.0f;
+    for (size_t i = 0; i < count && !std::isnan(reach); ++i)
+        for (float coordinate : { points[i].x, points[i].y })
+            if (std::isnan(coordinate) || std::abs(coordinate) > reach)
+                reach = std::isnan(coordinate) ? coordinate : std::abs(coordinate);
+    if (reach < kCollider2DReach)
+        return true;
+    const GameObject* gameObject = GetGameObjectPtr();
+    DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        "%s on '%s' refused: its shape reaches %g units from its body's origin, beyond the %g the physics holds; it has no "
+        "shapes until it comes nearer.",
+        GetType()->className, gameObject != nullptr ? gameObject->GetName() : "", reach, kCollider2DReach);
+    return false;
 }
 
 void Collider2D::SetOffset(const Vector2f& offset)

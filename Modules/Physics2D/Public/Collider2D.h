@@ -123,6 +123,8 @@ protected:
     // Logs a warning naming the collider when values are not finite; true when all are.
     bool CheckFinite(const char* what, const float* values, size_t count) const;
     void WarnNotFinite(const char* what) const;
+    // False, with a warning, when a point in the body's frame lies kCollider2DReach or more away.
+    bool CheckWithinReach(const Vector2f* points, size_t count) const;
 
     PPtr<PhysicsMaterial2D> m_Material;
     Vector2f m_Offset;

@@ -14,6 +14,10 @@ class b2Shape;
 
 typedef dynamic_array<b2Shape*> Collider2DShapeArray;
 
+// How far from its body's origin a shape may reach (less than this): near 2^24 a float no longer holds every
+// whole unit, and contacts and the body's turning are lost in rounding.
+constexpr float kCollider2DReach = 1e7f;
+
 // Squared weld distances: box and polygon corners, chain points.
 constexpr float kPolygonWeldDistanceSquared = 6.25e-6f;
 constexpr float kChainWeldDistanceSquared = 5.0249997e-5f;

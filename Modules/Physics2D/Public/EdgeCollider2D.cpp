@@ -129,6 +129,9 @@ bool EdgeCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matrix4x
     }
     if (kept.size() < 2)
         return false;
+    static_assert(sizeof(b2Vec2) == sizeof(Vector2f), "points read as collider points");
+    if (!CheckWithinReach(reinterpret_cast<const Vector2f*>(kept.data()), kept.size()))
+        return false;
     // The library's chain edges collide on their right side only; an edge collider stops bodies
     // on both sides, so the chain is made twice, the second through the points in reverse.
     const float radius = m_EdgeRadius + GetPhysics2DTuning().contactOffset;

@@ -1,6 +1,7 @@
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 
 #include "Modules/Physics2D/Public/Collider2D.h"
+#include "Modules/Physics2D/Public/Physics2DBox2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsContacts2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
@@ -99,7 +100,12 @@ void PhysicsScene2D::Step(float time, int32_t velocityIterations, int32_t positi
     {
         const DeferredDestruction deferred = m_DeferredDestructions[i];
         if (deferred.fixture != nullptr)
-            deferred.fixture->GetBody()->DestroyFixture(deferred.fixture);
+        {
+            b2Body& body = *deferred.fixture->GetBody();
+            DestroyFixture2D(body, deferred.fixture);
+            if (Rigidbody2D* rigidbody = reinterpret_cast<Rigidbody2D*>(body.GetUserData().pointer))
+                rigidbody->UpdateMass();
+        }
         else
             m_World->DestroyBody(deferred.body);
     }

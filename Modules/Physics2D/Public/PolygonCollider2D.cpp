@@ -110,6 +110,12 @@ bool PolygonCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matri
         WarnNotFinite("points");
         return false;
     }
+    dynamic_array<Vector2f> mapped(kMemTempAlloc);
+    for (size_t path = 0; path < m_Points.GetPathCount(); ++path)
+        for (const Vector2f& point : m_Points.GetPath(path))
+            mapped.push_back(MapColliderPoint(matrix, point + m_Offset));
+    if (!CheckWithinReach(mapped.data(), mapped.size()))
+        return false;
     if (!IsAutoTilingActive())
         return DecomposePolygonOutlines(m_Points, matrix, m_Offset, kPolygonWeldDistance, shapes);
 

@@ -4,6 +4,7 @@
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
 #include "Modules/Physics2D/Public/Physics2DBox2D.h"
+#include "Modules/Physics2D/Public/Physics2DMass.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -33,6 +34,8 @@ namespace
     const char* const kRigidbodySourceFile = "Modules/Physics2D/Public/Rigidbody2D";
     constexpr float kSleepThreshold = 1.1920929e-7f; // 2^-23
     constexpr float kSmallestInertia = 1.1920929e-7f;
+    // How much more inertia than its shapes give a body may turn with before it is told.
+    constexpr float kInertiaTolerance = 0.01f;
     constexpr float kGravityScaleTolerance = 1e-6f;
     // The sliding joints of frozen axes carry no spring.
     constexpr float kConstraintSpringFrequency = 0.0f;
@@ -353,7 +356,7 @@ void Rigidbody2D::DestroyBody(int operation)
             collider = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
             // Without an owner: destroyed now, or at the end of the step that locks the world.
             if (collider == nullptr && !m_Body->GetWorld()->IsLocked())
-                m_Body->DestroyFixture(fixture);
+                DestroyFixture2D(*m_Body, fixture);
             fixture = next;
         }
         if (collider == nullptr)
@@ -409,8 +412,8 @@ void Rigidbody2D::SetBodyType(int32_t type, bool force)
             found->RecreateShapes(nullptr);
     if (!Object::StillExists(id, this) || m_Body == nullptr)
         return;
-    m_Body->SetType(ToBox2DType(type));
-    // The library reset the mass; the world locked refuses the change but the velocities go.
+    SetBody2DType(*m_Body, ToBox2DType(type));
+    // The world locked refuses the change but the velocities go.
     UpdateMass();
     if (ToBox2DType(type) == b2_staticBody && m_Body->GetType() != b2_staticBody)
     {
@@ -543,9 +546,11 @@ void Rigidbody2D::UpdateMass()
     if (m_Body == nullptr)
         return;
     b2Body& body = *m_Body;
-    // The library's own reset already left static and kinematic bodies massless.
+    // Static and kinematic bodies are massless to the library.
     if (body.GetType() == b2_dynamicBody)
     {
+        // The library's own sums in float, which its reset would have made; where cancellation
+        // leaves them far from the sums in double (a shape far off the origin), the latter.
         float totalMass = 0.0f;
         b2Vec2 centre(0.0f, 0.0f);
         float inertia = 0.0f;
@@ -563,6 +568,14 @@ void Rigidbody2D::UpdateMass()
             centre *= 1.0f / totalMass;
         else
             totalMass = 1.0f;
+        float ownInertia = inertia - totalMass * b2Dot(centre, centre);
+        const BodyMass2D measured = MeasureBodyMass2D(body);
+        if (measured.mass > 0.0 && !(std::abs(ownInertia - measured.inertia) <= kInertiaTolerance * measured.inertia))
+        {
+            totalMass = float(measured.mass);
+            centre.Set(float(measured.centreX), float(measured.centreY));
+            ownInertia = float(measured.inertia);
+        }
         if (m_UseAutoMass)
             m_Mass = ClampValue(totalMass, kMinimumMass, kMaximumValue);
 
@@ -572,13 +585,28 @@ void Rigidbody2D::UpdateMass()
         data.I = 0.0f;
         if (!body.IsFixedRotation())
         {
-            const float aboutCentre = inertia > 0.0f ? (m_Mass / totalMass) * std::max(inertia - totalMass * b2Dot(centre, centre), kSmallestInertia) : 1.0f;
-            // The library takes the inertia about the body origin.
-            data.I = aboutCentre + m_Mass * b2Dot(centre, centre);
+            const float wanted = inertia > 0.0f ? (m_Mass / totalMass) * std::max(ownInertia, kSmallestInertia) : 1.0f;
+            float held;
+            data.I = InertiaAboutOrigin2D(m_Mass, centre, wanted, held);
+            WarnInertiaNotHeld(wanted, held);
         }
         body.SetMassData(&data);
     }
     UpdateConstraints(false);
+}
+
+void Rigidbody2D::WarnInertiaNotHeld(float wanted, float held)
+{
+    const bool off = !(std::abs(held - wanted) <= wanted * kInertiaTolerance);
+    if (off && !m_WarnedInertia)
+    {
+        const GameObject* gameObject = GetGameObjectPtr();
+        DebugStringToFileFormat(kRigidbodySourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            "Rigidbody2D on '%s': its centre of mass is too far from its origin for its inertia of %g to be held; it turns as "
+            "with %g until its shapes come nearer.",
+            gameObject != nullptr ? gameObject->GetName() : "", wanted, held);
+    }
+    m_WarnedInertia = off;
 }
 
 void Rigidbody2D::SetConstraints(int32_t constraints)
@@ -596,8 +624,7 @@ void Rigidbody2D::UpdateConstraints(bool removeOnly)
     const bool fixedRotation = (m_Constraints & kFreezeRotation) != 0;
     if (m_Body->IsFixedRotation() != fixedRotation)
     {
-        // The library resets the mass for the new flag; the mass reset ends back here.
-        m_Body->SetFixedRotation(fixedRotation);
+        SetBody2DFixedRotation(*m_Body, fixedRotation);
         if (!removeOnly)
         {
             UpdateMass();

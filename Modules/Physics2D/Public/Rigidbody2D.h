@@ -193,6 +193,8 @@ private:
     void CollectAttachedColliderIDs(dynamic_array<int32_t>& ids) const;
     bool RefuseNotFinite(const char* what, const float* values, size_t count) const;
     void WarnStatic(const char* what, int line) const;
+    // Once while the inertia the library holds is off by more than the tolerance.
+    void WarnInertiaNotHeld(float wanted, float held);
 
     float m_Mass;
     float m_LinearDrag;
@@ -213,4 +215,5 @@ private:
     PhysicsScene2D* m_PhysicsScene;
     // An instance ID, so a parent destroyed first is not read.
     int32_t m_ParentRigidbody;
+    bool m_WarnedInertia = false;
 };
