@@ -19,6 +19,8 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <box2d/b2_body.h>
+#include <box2d/b2_contact.h>
+#include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
 
 #include <algorithm>
@@ -436,6 +438,21 @@ void PhysicsManager2D::SetGravity(const Vector2f& gravity)
         for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
             if (body->GetType() == b2_dynamicBody && body->GetGravityScale() != 0.0f)
                 body->SetAwake(true);
+    }
+}
+
+void PhysicsManager2D::SetVelocityThreshold(float threshold)
+{
+    for (const auto& entry : m_PhysicsScenes)
+    {
+        b2World* world = entry.value()->GetWorld();
+        if (world == nullptr)
+            continue;
+        for (b2Body* body = world->GetBodyList(); body != nullptr; body = body->GetNext())
+            for (b2Fixture* fixture = body->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                fixture->SetRestitutionThreshold(threshold);
+        for (b2Contact* contact = world->GetContactList(); contact != nullptr; contact = contact->GetNext())
+            contact->ResetRestitutionThreshold();
     }
 }
 

@@ -83,6 +83,8 @@ public:
     bool Simulate(PhysicsScene2D* scene, float time);
     // Into every world; a gravity other than (0, 0) wakes the dynamic bodies that feel it.
     void SetGravity(const Vector2f& gravity);
+    // Into every fixture and contact of every world (new fixtures take it from the tuning).
+    void SetVelocityThreshold(float threshold);
 
     // --- Tracking ------------------------------------------------------------------------------
     // The body's transform reports moves, turns, scaling, animation and re-parenting.

@@ -6,6 +6,7 @@
 #include "Modules/Physics2D/Public/Physics2DTuning.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <initializer_list>
 
 // --- ContactFilter -------------------------------------------------------------------------------
 
@@ -47,6 +49,7 @@ void ContactFilter::Normalize()
 
 namespace
 {
+    const char* const kQuerySourceFile = "Modules/Physics2D/PhysicsQuery2D";
     // 2^-46: shorter casts are points.
     constexpr float kSmallestCastLengthSquared = 1.4210855e-14f;
     constexpr float kSmallestCircleRadius = 1e-5f;
@@ -76,6 +79,25 @@ namespace
     bool HasNoWorld(const PhysicsScene2D* scene)
     {
         return scene == nullptr || scene->IsEmpty();
+    }
+
+    // NaN is inside nothing: a query with an argument that is not finite (a distance may be
+    // infinite) finds nothing, with one warning.
+    bool RefuseNotFinite(const char* query, std::initializer_list<float> values)
+    {
+        for (float value : values)
+            if (!std::isfinite(value))
+            {
+                DebugStringToFileFormat(kQuerySourceFile, __LINE__, LogMode::kWarning, 0,
+                    "Physics2D.%s: an argument is not a finite number (%g); the query finds nothing.", query, value);
+                return true;
+            }
+        return false;
+    }
+
+    float FiniteUnlessInfinite(float distance)
+    {
+        return distance == INFINITY ? 0.0f : distance;
     }
 
     void AutoSync()
@@ -434,7 +456,7 @@ namespace PhysicsQuery2D
     int Linecast(PhysicsScene2D* scene, const Vector2f& start, const Vector2f& end, const ContactFilter& filter, const Collider2D* ignored,
                  bool forceStartCheck, dynamic_array<RaycastHit2D>& results)
     {
-        if (HasNoWorld(scene))
+        if (HasNoWorld(scene) || RefuseNotFinite("Linecast", { start.x, start.y, end.x, end.y }))
             return 0;
         AutoSync();
         return Raycast2DQuery(scene, filter, ignored, start, end, results).Run(forceStartCheck);
@@ -452,7 +474,7 @@ namespace PhysicsQuery2D
     int Raycast(PhysicsScene2D* scene, const Vector2f& origin, const Vector2f& direction, float distance, const ContactFilter& filter,
                 dynamic_array<RaycastHit2D>& results)
     {
-        if (HasNoWorld(scene))
+        if (HasNoWorld(scene) || RefuseNotFinite("Raycast", { origin.x, origin.y, direction.x, direction.y, FiniteUnlessInfinite(distance) }))
             return 0;
         AutoSync();
         return RaycastInto(scene, origin, direction, distance, filter, results);
@@ -472,7 +494,8 @@ namespace PhysicsQuery2D
                            const Collider2D* ignored, dynamic_array<RaycastHit2D>& results)
     {
         results.resize_uninitialized(0);
-        if (HasNoWorld(scene))
+        if (HasNoWorld(scene) || RefuseNotFinite("GetRayIntersection", { origin.x, origin.y, origin.z, direction.x, direction.y, direction.z,
+                                                                         FiniteUnlessInfinite(distance) }))
             return 0;
         const float length = Magnitude(direction);
         const Vector3f unit = length != 0.0f ? direction / length : direction;
@@ -552,6 +575,8 @@ namespace PhysicsQuery2D
     int OverlapPoint(PhysicsScene2D* scene, const Vector2f& point, const ContactFilter& filter, const Collider2D* ignored,
                      dynamic_array<Collider2D*>& results)
     {
+        if (RefuseNotFinite("OverlapPoint", { point.x, point.y }))
+            return 0;
         AutoSync();
         return OverlapPointQuery2D(scene, filter, ignored, point, results).Run();
     }
@@ -567,6 +592,8 @@ namespace PhysicsQuery2D
 
     int OverlapCircle(PhysicsScene2D* scene, const Vector2f& centre, float radius, const ContactFilter& filter, dynamic_array<Collider2D*>& results)
     {
+        if (RefuseNotFinite("OverlapCircle", { centre.x, centre.y, radius }))
+            return 0;
         AutoSync();
         return OverlapCircleQuery2D(scene, filter, centre, radius, results).Run();
     }

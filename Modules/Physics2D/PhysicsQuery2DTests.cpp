@@ -12,13 +12,16 @@
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -359,4 +362,32 @@ TEST(ContactFilterTests, NormalisationTable)
         EXPECT_EQ(row.expectedMinAngle, filter.m_MinNormalAngle) << row.minAngle;
         EXPECT_EQ(row.expectedMaxAngle, filter.m_MaxNormalAngle) << row.maxAngle;
     }
+}
+
+// Mended: a NaN point was inside every collider the query box touched, and a ray from a NaN
+// origin hit them at fraction 0 with NaN points.
+TEST_F(PhysicsQuery2DTests, ArgumentsThatAreNotFiniteFindNothingWithOneWarning)
+{
+    const int32_t handle = m_Scene->GetHandle();
+    const std::vector<std::pair<const char*, std::function<size_t()>>> queries = {
+        { "OverlapPoint", [&] { return PhysicsQuery2D::OverlapPoint_Binding(handle, Vector2f(kQueryNaN, 0.0f), Triggers()) != nullptr ? 1u : 0u; } },
+        { "OverlapCircle", [&] { return PhysicsQuery2D::OverlapCircleAll_Binding(handle, Vector2f(3.0f, kQueryNaN), 2.0f, Triggers()).size(); } },
+        { "OverlapCircle", [&] { return PhysicsQuery2D::OverlapCircleAll_Binding(handle, Vector2f(3.0f, 0.0f), kQueryNaN, Triggers()).size(); } },
+        { "Raycast", [&] { return Ray(Vector2f(kQueryNaN, 0.0f), Vector2f(1.0f, 0.0f), 20.0f, Triggers()).size(); } },
+        { "Raycast", [&] { return Ray(Vector2f(-5.0f, 0.0f), Vector2f(kQueryInf, 0.0f), 20.0f, Triggers()).size(); } },
+        { "Raycast", [&] { return Ray(Vector2f(-5.0f, 0.0f), Vector2f(1.0f, 0.0f), kQueryNaN, Triggers()).size(); } },
+        { "Linecast", [&] { return PhysicsQuery2D::Linecast_Binding(handle, Vector2f(2.0f, 0.0f), Vector2f(kQueryNaN, 0.0f), Triggers()).collider != 0 ? 1u : 0u; } },
+        { "GetRayIntersection", [&] { return PhysicsQuery2D::GetRayIntersectionAll_Binding(handle, Vector3f(20.0f, kQueryNaN, -1.0f), Vector3f(0.0f, 0.0f, 1.0f), kQueryInf, -1).size(); } },
+    };
+    for (const auto& [name, query] : queries)
+    {
+        TestLogCapture log;
+        EXPECT_EQ(0u, query()) << name;
+        ASSERT_EQ(1u, log.Count()) << name;
+        EXPECT_EQ(LogMode::kWarning, log.Modes()[0]);
+        EXPECT_NE(std::string::npos, log.Messages()[0].find(std::string("Physics2D.") + name + ": an argument is not a finite number")) << log.Messages()[0];
+    }
+    // Every collider of the scene tests a NaN point outside.
+    for (int32_t id : m_IDs)
+        EXPECT_FALSE(static_cast<Collider2D*>(Object::IDToPointer(id))->OverlapPoint(Vector2f(kQueryNaN, kQueryNaN))) << NameOf(id);
 }

@@ -4,6 +4,7 @@
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
 #include "Modules/Physics2D/Public/Physics2DBox2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
+#include "Modules/Physics2D/Public/Physics2DTuning.h"
 #include "Modules/Physics2D/Public/PhysicsContacts2D.h"
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
@@ -311,6 +312,7 @@ bool Collider2D::CreateShapes(const Rigidbody2D* ignoredBody)
         def.userData.pointer = reinterpret_cast<uintptr_t>(this);
         def.friction = friction;
         def.restitution = bounciness;
+        def.restitutionThreshold = GetPhysics2DTuning().velocityThreshold;
         def.density = density;
         def.isSensor = m_IsTrigger;
         def.filter.categoryBits = 0x0001;
@@ -604,6 +606,9 @@ bool Collider2D::OverlapPoint(const Vector2f& point) const
 {
     if (PhysicsManager2D* manager = GetPhysicsManager2D())
         manager->AutoSyncTransforms();
+    // The library's point test takes a NaN point for inside.
+    if (!std::isfinite(point.x) || !std::isfinite(point.y))
+        return false;
     for (const b2Fixture* fixture : m_Fixtures)
         if (fixture->TestPoint(b2Vec2(point.x, point.y)))
             return true;

@@ -308,3 +308,30 @@ TEST_F(Collider2DTests, MaterialsRoundTripAndAreRepaired)
     material.CheckConsistency();
     EXPECT_EQ(0.0f, material.GetFriction());
 }
+
+// Mended: the settings' velocity threshold never reached the library.
+TEST_F(Collider2DTests, TheVelocityThresholdReachesEveryFixtureAndContact)
+{
+    GameObject& ground = MakeObject("Ground", Vector3f(0.0f, 0.0f, 0.0f));
+    Add<BoxCollider2D>(ground).SetSize(Vector2f(10.0f, 1.0f));
+    Rigidbody2D& body = MakeBody("Body", Vector3f(0.0f, 0.9f, 0.0f));
+    Add<BoxCollider2D>(body.GetGameObject());
+    Step();
+    b2World& world = *m_Scene->GetWorld();
+    ASSERT_NE(nullptr, world.GetContactList());
+
+    for (float threshold : { 3.0f, 0.25f })
+    {
+        m_Settings->m_VelocityThreshold = threshold;
+        m_Settings->ApplyTuning();
+        for (b2Body* b = world.GetBodyList(); b != nullptr; b = b->GetNext())
+            for (b2Fixture* fixture = b->GetFixtureList(); fixture != nullptr; fixture = fixture->GetNext())
+                EXPECT_EQ(threshold, fixture->GetRestitutionThreshold());
+        for (b2Contact* contact = world.GetContactList(); contact != nullptr; contact = contact->GetNext())
+            EXPECT_EQ(threshold, contact->GetRestitutionThreshold());
+        BoxCollider2D& made = Add<BoxCollider2D>(MakeObject("Later", Vector3f(20.0f, 0.0f, 0.0f)));
+        EXPECT_EQ(threshold, Only(made).GetRestitutionThreshold()) << "a new fixture takes it";
+    }
+    m_Settings->m_VelocityThreshold = 1.0f;
+    m_Settings->ApplyTuning();
+}

@@ -146,6 +146,8 @@ void Physics2DSettings::ApplyTuning() const
     tuning.linearSleepTolerance = m_LinearSleepTolerance;
     tuning.angularSleepTolerance = m_AngularSleepTolerance * kDegreesToRadians;
     tuning.jobOptions = m_JobOptions;
+    if (PhysicsManager2D* manager = GetPhysicsManager2D())
+        manager->SetVelocityThreshold(tuning.velocityThreshold);
 }
 
 bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) const
