@@ -13,3 +13,8 @@ struct StreamingInfo
     uint32_t size = 0;
     core::string path;
 };
+
+// True when the stream's bytes lie inside the file it names (a missing file holds none).
+// Otherwise logs an error naming the object and the file, so that a size read from data
+// reserves nothing.
+bool StreamFitsItsFile(const StreamingInfo& info, const char* objectKind, const char* objectName, int instanceID);

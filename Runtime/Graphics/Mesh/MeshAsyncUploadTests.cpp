@@ -255,4 +255,25 @@ TEST_F(MeshAsyncUploadTests, TheStoredFormOfAStreamedMeshAndItsHostileVariants)
         mesh->AwakeFromLoadThreaded();
         EXPECT_FALSE(mesh->HasPendingAsyncUpload()) << size;
     }
+
+    // A whole stream that its file cannot hold (one byte past the end, no file): refused at
+    // load with one error naming the mesh and the file, and nothing is queued.
+    source->GetStreamDataForWriting() = read->GetStreamData();
+    for (const bool missing : {false, true})
+    {
+        StreamingInfo& stream = source->GetStreamDataForWriting();
+        const std::string path = m_Scratch / (missing ? "missing.resS" : "mesh.resS");
+        stream.path.assign(path.c_str());
+        stream.offset = kStreamOffset + (missing ? 0 : 1);
+        Stored hostile = StoreObject(*source);
+        Mesh* mesh = Make();
+        TestLogCapture log;
+        CheckedReadInto(*mesh, hostile);
+        EXPECT_EQ(1, CountErrors(log, "Mesh '" + std::string(source->GetName()) + "': its streamed data (" + std::to_string(stream.size) +
+                                          " bytes at offset " + std::to_string(stream.offset) + ") does not fit in \"" + path + "\"")) << missing;
+        EXPECT_EQ(1u, log.Count()) << missing;
+        EXPECT_EQ(0u, mesh->GetVertexCount()) << missing;
+        mesh->AwakeFromLoadThreaded();
+        EXPECT_FALSE(mesh->HasPendingAsyncUpload()) << missing;
+    }
 }

@@ -10,6 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -310,7 +311,12 @@ bool Mesh::AreStreamedVerticesSound()
         return true;
     }
     if (!m_StreamData.path.empty() && m_StreamData.size == vertices.GetDataSize())
-        return true;
+    {
+        if (StreamFitsItsFile(m_StreamData, "Mesh", GetName(), GetInstanceID()))
+            return true;
+        m_StreamData = StreamingInfo();
+        return false;
+    }
     DebugStringToFileFormat(MeshTransferDetail::kMeshFile, __LINE__, LogMode::kError, GetInstanceID(),
                             "Mesh '%s': its vertices (%llu bytes) are neither stored nor streamed whole (%u streamed bytes); it loads empty", GetName(),
                             (unsigned long long)vertices.GetDataSize(), m_StreamData.size);

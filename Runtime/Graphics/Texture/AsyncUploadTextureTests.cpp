@@ -12,9 +12,11 @@
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -223,4 +225,66 @@ TEST_F(AsyncUploadTextureTests, StreamedMipRequestsFinishThePendingOneAndSkipTop
     // Negative levels skip nothing; a pending request goes with the texture.
     EXPECT_TRUE(texture->RequestStreamedMipUpload(-3));
     EXPECT_FALSE(texture->GetAsyncUploadHandle().IsNull());
+}
+
+namespace
+{
+    // stored with the first run of the words from replaced by to.
+    bool ReplaceWords(Stored& stored, const std::vector<uint32_t>& from, const std::vector<uint32_t>& to)
+    {
+        const size_t length = from.size() * 4;
+        for (size_t at = 0; at + length <= stored.bytes.size(); at += 4)
+            if (std::memcmp(stored.bytes.data() + at, from.data(), length) == 0)
+            {
+                std::memcpy(stored.bytes.data() + at, to.data(), length);
+                return true;
+            }
+        return false;
+    }
+}
+
+// The file's length bounds the stream before anything is queued: a stream past the end of its
+// file (a 16384 x 16384 layout claiming 1 GiB of an 80-byte file, one byte too far, no file) is
+// refused at load with one error naming the texture and the file, and no ring is made for it.
+TEST_F(AsyncUploadTextureTests, AStreamThatDoesNotFitInItsFileIsRefusedAtLoad)
+{
+    struct Row
+    {
+        const char* what;
+        uint32_t side, offset, size;
+        std::string file;
+        bool fits;
+    };
+    const Row rows[] = {
+        {"the stored stream", 4, 16, 64, m_Path, true},
+        {"1 GiB of an 80-byte file", 16384, 16, 1u << 30, m_Path, false},
+        {"one byte past the end", 4, 17, 64, m_Path, false},
+        {"a missing file", 4, 16, 64, m_Scratch / "missing.resS", false},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        Texture2D* source = MakeStreamed(4, row.file, 64);
+        source->ReleaseTextureData(); // stored as a streamed texture is: the layout alone
+        Stored stored = StoreObject(*source);
+        ASSERT_TRUE(ReplaceWords(stored, {4, 4, 64}, {row.side, row.side, row.size}));
+        ASSERT_TRUE(ReplaceWords(stored, {16, 64}, {row.offset, row.size}));
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        m_Textures.push_back(texture);
+        TestLogCapture log;
+        CheckedReadInto(*texture, stored);
+        EXPECT_EQ(row.fits ? 0 : 1, CountErrors(log, "Texture2D 'streamed': its streamed data (" + std::to_string(row.size) + " bytes at offset " +
+                                                        std::to_string(row.offset) + ") does not fit in \"" + row.file + "\""));
+        EXPECT_EQ(row.fits ? 0u : 1u, log.Count()) << (log.Count() != 0 ? log.Messages()[0] + " / " + log.Messages().back() : "");
+        EXPECT_EQ(row.fits, !texture->GetStreamData().path.empty());
+        texture->AwakeFromLoadThreaded();
+        EXPECT_EQ(row.fits, !texture->GetAsyncUploadHandle().IsNull());
+        if (row.fits)
+        {
+            m_Device.ClearCalls();
+            EXPECT_TRUE(texture->UploadFromStreamData());
+        }
+        EXPECT_EQ(0, GetAsyncUploadManager()->GetPendingCount());
+        EXPECT_LE(GetAsyncUploadManager()->GetRingCapacity(), 16u << 20);
+    }
 }

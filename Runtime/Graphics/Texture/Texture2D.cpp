@@ -384,6 +384,8 @@ void Texture2D::Transfer(TransferFunction& transfer)
                 m_StreamData.size, static_cast<unsigned long long>(expected));
             m_StreamData = StreamingInfo();
         }
+        else if (!m_StreamData.path.empty() && !StreamFitsItsFile(m_StreamData, "Texture2D", GetName(), GetInstanceID()))
+            m_StreamData = StreamingInfo();
     }
 }
 TRELM_IMPLEMENT_SERIALIZE(Texture2D)
