@@ -49,7 +49,7 @@ namespace ImageConversionLoad
         MemoryImageSource source;
         source.data = bytes;
         source.remaining = count;
-        if (!decoder.Open(&source, &MemoryImageSource::Read))
+        if (!decoder.Open(&source, &MemoryImageSource::Read, count))
             return false;
         // InitTexture names sizes it refuses, before any pixel memory is taken.
         const int width = int(std::min<uint32_t>(decoder.GetWidth(), INT_MAX));

@@ -58,3 +58,36 @@ std::vector<uint8_t> WithBrokenIdatCrc(std::vector<uint8_t> png)
     }
     return png;
 }
+
+std::vector<uint8_t> WithPngHeaderSize(std::vector<uint8_t> png, uint32_t width, uint32_t height)
+{
+    // The signature, then IHDR's length and name, then its width and height (big-endian).
+    const size_t at = 16;
+    if (png.size() < at + 8 || std::memcmp(&png[12], "IHDR", 4) != 0)
+        return png;
+    for (int i = 0; i < 4; ++i)
+    {
+        png[at + size_t(i)] = uint8_t(width >> (24 - 8 * i));
+        png[at + 4 + size_t(i)] = uint8_t(height >> (24 - 8 * i));
+    }
+    return png;
+}
+
+std::vector<uint8_t> WithJpegFrameSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height)
+{
+    // The segments after the start-of-image marker: FF xx, then a length that counts itself. A
+    // frame header holds its precision (1), height (2) and width (2).
+    for (size_t i = 2; i + 9 <= jpeg.size() && jpeg[i] == 0xFF;)
+    {
+        if (jpeg[i + 1] >= 0xC0 && jpeg[i + 1] <= 0xC2)
+        {
+            jpeg[i + 5] = uint8_t(height >> 8);
+            jpeg[i + 6] = uint8_t(height);
+            jpeg[i + 7] = uint8_t(width >> 8);
+            jpeg[i + 8] = uint8_t(width);
+            return jpeg;
+        }
+        i += 2 + ((size_t(jpeg[i + 2]) << 8) | jpeg[i + 3]);
+    }
+    return jpeg;
+}

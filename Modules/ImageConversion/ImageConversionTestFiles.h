@@ -20,3 +20,7 @@ struct TestPngDescription
 std::vector<uint8_t> MakeTestPng(const TestPngDescription& description);
 // The same bytes with the CRC of the first IDAT chunk changed.
 std::vector<uint8_t> WithBrokenIdatCrc(std::vector<uint8_t> png);
+// The same bytes with the IHDR's size changed (its CRC left as it was).
+std::vector<uint8_t> WithPngHeaderSize(std::vector<uint8_t> png, uint32_t width, uint32_t height);
+// The same bytes with the first frame header's (SOF0 to SOF2) size changed.
+std::vector<uint8_t> WithJpegFrameSize(std::vector<uint8_t> jpeg, uint16_t width, uint16_t height);

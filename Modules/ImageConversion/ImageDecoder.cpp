@@ -16,9 +16,18 @@ size_t MemoryImageSource::Read(void* context, void* destination, size_t count)
     return delivered;
 }
 
-bool ImageDecoder::Open(void* readContext, ImageReadFunction read)
+bool ImageDecoder::Open(void* readContext, ImageReadFunction read, uint64_t sourceSize)
 {
     m_ReadContext = readContext;
     m_Read = read;
+    m_SourceSize = sourceSize;
+    m_Delivered = 0;
     return ReadHeader();
+}
+
+size_t ImageDecoder::ReadSource(void* destination, size_t count)
+{
+    const size_t delivered = m_Read != nullptr ? m_Read(m_ReadContext, destination, count) : 0;
+    m_Delivered += delivered;
+    return delivered;
 }

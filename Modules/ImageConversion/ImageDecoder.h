@@ -3,6 +3,9 @@
 // function. Open reads the header (width and height, 0 x 0 after a failure); ReadPixels decodes
 // into a destination of the given TextureFormat. Any library error sets the error flag, after
 // which every step does nothing. A decoder lives on the stack of one load; any thread.
+//
+// The header's size is outside data: Open refuses a size that more pixels than the source's
+// bytes can describe (each decoder states its bound), before anything is sized for it.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +29,8 @@ public:
     ImageDecoder(const ImageDecoder&) = delete;
     ImageDecoder& operator=(const ImageDecoder&) = delete;
 
-    // Stores the reader and reads the header.
-    bool Open(void* readContext, ImageReadFunction read);
+    // Stores the reader and reads the header; sourceSize: the bytes the reader can deliver.
+    bool Open(void* readContext, ImageReadFunction read, uint64_t sourceSize);
     virtual bool ReadHeader() = 0;
     // Rows of rowBytes; flipVertically puts the file's first row last in memory (the texture's
     // bottom row is the image's bottom row).
@@ -35,7 +38,7 @@ public:
 
     bool HasError() const { return m_Error; }
     // The library callbacks' way to the source.
-    size_t ReadSource(void* destination, size_t count) { return m_Read != nullptr ? m_Read(m_ReadContext, destination, count) : 0; }
+    size_t ReadSource(void* destination, size_t count);
     uint32_t GetWidth() const { return m_Width; }
     uint32_t GetHeight() const { return m_Height; }
 
@@ -49,6 +52,8 @@ protected:
     }
 
     bool m_Error = false;
+    uint64_t m_SourceSize = 0;
+    uint64_t m_Delivered = 0; // bytes the reader has delivered so far
     uint32_t m_Width = 0;
     uint32_t m_Height = 0;
     void* m_ReadContext = nullptr;
@@ -58,6 +63,9 @@ protected:
 // Targets 4 (RGBA), 5 (ARGB) and 14 (BGRA); opaque files get alpha 255. 16-bit channels are
 // stripped to 8, palettes, low-bit grey and transparency chunks expanded, grey made RGB, and a
 // file gamma corrected for a screen gamma of 2.0. CRC errors are ignored unless strictCRC.
+// Bound: deflate inflates a byte to at most 1032, so a file of n bytes holds at most 1032 n bytes
+// of rows; the header's pixels at its bits per pixel must fit in them (at 1 bit a pixel, 8256
+// pixels a file byte).
 class PngDecoder : public ImageDecoder
 {
 public:
@@ -75,6 +83,10 @@ private:
 
 // Targets 3 (RGB), 4 (RGBA), 5 (ARGB), 8 (BGR) and 14 (BGRA), alpha 255. Input that ends early
 // reads as if an end-of-image marker followed.
+// Bound: a Huffman-coded scan spends at least one bit on each 8 x 8 block of the full-size
+// component (a DC code), so the bytes after the header hold at most 8 blocks a byte (512 pixels);
+// a file cut short decodes when what is left of its scan could cover the whole image at that
+// rate. Arithmetic-coded scans can spend less and are held to the same bound.
 class JpegDecoder : public ImageDecoder
 {
 public:

@@ -7,6 +7,8 @@
 #include "Modules/ImageConversion/ImageConversionCore.h"
 #include "Modules/ImageConversion/ImageConversionTestFiles.h"
 #include "Modules/ImageConversion/ImageTextureTest.h"
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -34,13 +37,26 @@ namespace
             const size_t size = size_t(store->GetWidth()) * store->GetHeight() * GetBytesPerPixelForTextureFormat(store->GetFormat());
             return std::vector<uint8_t>(store->GetData(), store->GetData() + size);
         }
-        static std::vector<uint8_t> Placeholder() { return std::vector<uint8_t>(GetPlaceholderImage(), GetPlaceholderImage() + 192); }
-        // A JPEG of a 64 x 64 pattern (its scan well past its tables), made by the module's encoder.
-        std::vector<uint8_t> PatternJpeg()
+        // The bytes up to the first scan's entropy-coded data (past the start-of-scan segment).
+        static size_t JpegHeaderSize(const std::vector<uint8_t>& jpeg)
         {
-            Image image(64, 64, kTexFormatRGB8);
-            for (int y = 0; y < 64; ++y)
-                for (int x = 0; x < 64; ++x)
+            for (size_t i = 2; i + 4 <= jpeg.size() && jpeg[i] == 0xFF;)
+            {
+                const size_t end = i + 2 + ((size_t(jpeg[i + 2]) << 8) | jpeg[i + 3]);
+                if (jpeg[i + 1] == 0xDA)
+                    return end;
+                i = end;
+            }
+            return jpeg.size();
+        }
+        static std::vector<uint8_t> Placeholder() { return std::vector<uint8_t>(GetPlaceholderImage(), GetPlaceholderImage() + 192); }
+        // A JPEG of a side x side pattern (at 64, its scan well past its tables), made by the module's
+        // encoder.
+        std::vector<uint8_t> PatternJpeg(int side = 64)
+        {
+            Image image(side, side, kTexFormatRGB8);
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
                 {
                     uint8_t* p = image.GetRowPtr(y) + x * 3;
                     p[0] = uint8_t(x * 4);
@@ -186,6 +202,64 @@ namespace
         ASSERT_EQ(1u, errors.size());
         EXPECT_EQ("Texture has out of range width / height", errors[0]);
         EXPECT_EQ(8, texture->GetDataWidth());
+    }
+
+    // A header's size beyond what the file's bytes can describe is refused before the texture
+    // is sized for it: the PNG and JPEG bounds (ImageDecoder.h), each with a peak-allocation
+    // check on the texture memory.
+    TEST_F(ImageLoadTests, HeadersThatClaimMorePixelsThanTheBytesHoldAllocateNothing)
+    {
+        TestPngDescription row;
+        row.width = 16384;
+        row.bitDepth = 1;
+        row.colorType = 0;
+        row.rows.assign(16384 / 8, 0);
+        const std::vector<uint8_t> jpeg = PatternJpeg(8);
+        struct Case
+        {
+            const char* what;
+            std::vector<uint8_t> bytes;
+        };
+        const Case cases[] = {
+            {"a PNG of one compressed row saying 16384 x 16384", WithPngHeaderSize(MakeTestPng(row), 16384, 16384)},
+            {"a JPEG whose frame says 16384 x 16384", WithJpegFrameSize(jpeg, 16384, 16384)},
+            {"a JPEG cut after its header", std::vector<uint8_t>(jpeg.begin(), jpeg.begin() + ptrdiff_t(JpegHeaderSize(jpeg)))},
+        };
+        BaseAllocator* pixels = GetMemoryManager().GetAllocator(kMemTexture);
+        ASSERT_NE(nullptr, pixels);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            ASSERT_LT(c.bytes.size(), 1000u);
+            Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
+            const size_t peak = std::max(pixels->GetPeakAllocatedMemorySize(), pixels->GetAllocatedMemorySize() + (1u << 20));
+            EXPECT_FALSE(LoadImage(*texture, c.bytes.data(), c.bytes.size(), false, false));
+            EXPECT_LE(pixels->GetPeakAllocatedMemorySize(), peak) << "no texture beyond 1 MiB";
+            EXPECT_EQ(Placeholder(), Pixels(*texture));
+        }
+    }
+
+    // The bounds keep what real files do: the flattest rows libpng writes (a 4096 x 4096 1-bit
+    // PNG of zeros) and the flattest JPEG the encoder writes (1024 x 1024 of one grey) load.
+    TEST_F(ImageLoadTests, TheFlattestFilesTheEncodersWriteStillLoad)
+    {
+        TestPngDescription flat;
+        flat.width = flat.height = 4096;
+        flat.bitDepth = 1;
+        flat.colorType = 0;
+        flat.rows.assign(size_t(4096 / 8) * 4096, 0);
+        const std::vector<uint8_t> png = MakeTestPng(flat);
+        Texture2D* fromPng = Make(4, 4, kTexFormatRGBA8);
+        EXPECT_TRUE(LoadImage(*fromPng, png.data(), png.size(), false, false)) << png.size() << " bytes";
+        EXPECT_EQ(4096, fromPng->GetDataWidth());
+
+        Image grey(1024, 1024, kTexFormatRGB8);
+        std::memset(grey.GetImageData(), 0x80, size_t(grey.GetRowBytes()) * 1024);
+        dynamic_array<uint8_t> jpeg;
+        ASSERT_TRUE(EncodeJpg(grey, jpeg, 75));
+        Texture2D* fromJpeg = Make(4, 4, kTexFormatRGBA8);
+        EXPECT_TRUE(LoadImage(*fromJpeg, jpeg.data(), jpeg.size(), false, false)) << jpeg.size() << " bytes";
+        EXPECT_EQ(1024, fromJpeg->GetDataWidth());
     }
 
     TEST_F(ImageLoadTests, TheCompressHintKeepsTheDecodedPixels)

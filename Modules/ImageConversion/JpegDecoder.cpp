@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 
@@ -13,6 +14,8 @@
 namespace JpegDecoderDetail
 {
     constexpr size_t kSourceBufferSize = 65536;
+    // The most 8 x 8 blocks of the full-size component one byte of Huffman-coded scan can hold.
+    constexpr uint64_t kMaxBlocksPerScanByte = 8;
 
     struct ErrorManager
     {
@@ -26,6 +29,7 @@ namespace JpegDecoderDetail
         ImageDecoder* decoder;
         // Room for the end-of-image marker after a short read.
         JOCTET buffer[kSourceBufferSize + 2];
+        size_t addedBytes; // 2 once that marker is in the buffer
     };
 
     void ErrorExit(j_common_ptr info)
@@ -45,6 +49,7 @@ namespace JpegDecoderDetail
             source->buffer[count] = 0xFF;
             source->buffer[count + 1] = JPEG_EOI;
             count += 2;
+            source->addedBytes = 2;
         }
         source->manager.next_input_byte = source->buffer;
         source->manager.bytes_in_buffer = count;
@@ -155,6 +160,17 @@ bool JpegDecoder::ReadHeader()
     }
     m_State = TRELM_NEW(State, kMemDefault)();
     if (m_State == nullptr || !JpegDecoderDetail::ReadHeader(m_State, this))
+    {
+        Fail();
+        return false;
+    }
+    // What follows the header in the source: the bytes not yet delivered and the ones of the
+    // file still in the buffer.
+    const JpegDecoderDetail::SourceManager& source = m_State->source;
+    const uint64_t buffered = source.manager.bytes_in_buffer > source.addedBytes ? source.manager.bytes_in_buffer - source.addedBytes : 0;
+    const uint64_t scanBytes = m_SourceSize - std::min(m_SourceSize, m_Delivered) + buffered;
+    const uint64_t blocks = (uint64_t(m_State->info.image_width) + 7) / 8 * ((uint64_t(m_State->info.image_height) + 7) / 8);
+    if (blocks > scanBytes * JpegDecoderDetail::kMaxBlocksPerScanByte)
     {
         Fail();
         return false;

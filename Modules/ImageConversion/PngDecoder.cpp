@@ -18,6 +18,8 @@ struct PngDecoder::State
 namespace PngDecoderDetail
 {
     constexpr double kScreenGamma = 2.0;
+    // Deflate's largest expansion of one compressed byte.
+    constexpr uint64_t kMaxInflatedPerByte = 1032;
 
     void ReadCallback(png_structp png, png_bytep data, png_size_t length)
     {
@@ -32,7 +34,8 @@ namespace PngDecoderDetail
             png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
     }
 
-    bool ReadInfo(png_structp png, png_infop info, ImageDecoder* decoder, bool strictCRC, png_uint_32* width, png_uint_32* height)
+    // *bitsPerPixel: as stored (a palette index is one channel).
+    bool ReadInfo(png_structp png, png_infop info, ImageDecoder* decoder, bool strictCRC, png_uint_32* width, png_uint_32* height, int* bitsPerPixel)
     {
         if (setjmp(png_jmpbuf(png)) != 0)
             return false;
@@ -41,7 +44,18 @@ namespace PngDecoderDetail
         png_read_info(png, info);
         int bitDepth = 0;
         int colorType = 0;
-        return png_get_IHDR(png, info, width, height, &bitDepth, &colorType, nullptr, nullptr, nullptr) != 0;
+        if (png_get_IHDR(png, info, width, height, &bitDepth, &colorType, nullptr, nullptr, nullptr) == 0)
+            return false;
+        *bitsPerPixel = bitDepth * png_get_channels(png, info);
+        return true;
+    }
+
+    // Rows hold every pixel's bits (interlaced or not, filter bytes aside), and they are all
+    // inflated from the file's bytes.
+    bool BytesCanHold(uint64_t fileBytes, png_uint_32 width, png_uint_32 height, int bitsPerPixel)
+    {
+        const uint64_t leastRowBytes = uint64_t(width) * height * uint64_t(bitsPerPixel) / 8;
+        return leastRowBytes <= fileBytes * kMaxInflatedPerByte;
     }
 
     bool ReadRows(png_structp png, png_infop info, bool strictCRC, uint8_t* destination, int rowBytes, bool flip, int format)
@@ -121,7 +135,9 @@ bool PngDecoder::ReadHeader()
     }
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    if (!PngDecoderDetail::ReadInfo(m_State->png, m_State->info, this, m_StrictCRC, &width, &height))
+    int bitsPerPixel = 0;
+    if (!PngDecoderDetail::ReadInfo(m_State->png, m_State->info, this, m_StrictCRC, &width, &height, &bitsPerPixel)
+        || !PngDecoderDetail::BytesCanHold(m_SourceSize, width, height, bitsPerPixel))
     {
         Fail();
         return false;
