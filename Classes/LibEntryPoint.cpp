@@ -143,6 +143,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "trelm_player: %s\n", error.c_str());
         return 2;
     }
+    if (options.help)
+    {
+        std::fputs(HostOptionsUsage("trelm_player").c_str(), stdout);
+        return 0;
+    }
     if (!options.bundle.empty() && !SetBundleFolder(options.bundle))
         return 2;
     if (!options.device.empty())

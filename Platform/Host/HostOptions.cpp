@@ -2,6 +2,7 @@
 
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,40 @@
 
 namespace
 {
+    struct HostOptionLine
+    {
+        const char* name;
+        const char* value; // its placeholder in the usage; null for a switch
+        const char* help;
+    };
+
+    // Every host option, in the usage's order.
+    const HostOptionLine kHostOptions[] = {
+        { "--headless", nullptr, "no window, the fixed 30 Hz clock (also when there is no display)" },
+        { "--bundle", "<folder>", "the application bundle, its data in <folder>/Data (default: the program's folder)" },
+        { "--frames", "N", "end after N frames (N > 0)" },
+        { "--screen", "WxH@scale", "the main screen in points (375x667@2 headless, scale 1 in a window)" },
+        { "--safe-area", "t,b,l,r", "the root view's safe-area insets in points" },
+        { "--orientation", "1..4", "the orientation at start: 1 portrait, 2 upside down, 3 and 4 landscape (--screen turned)" },
+        { "--record", "<file>", "(window) write every delivered input event and each tick's clock to <file>" },
+        { "--replay", "<file>", "(headless) deliver the input file's events before their ticks" },
+        { "--capture", "<folder>", "(headless) write each presented frame as <folder>/frame-NNNNNN.png" },
+        { "--device", "<machine>", "the device model played (\"iPad6,7\"; default $TRELM_DEVICE, else \"iPhone10,3\")" },
+        { "--log-urls", nullptr, "print each address the application asks to open (\"open URL: ...\"); none is opened" },
+        { "--log-draws", nullptr, "print the draw calls of each presented frame (\"draws: frame N, D draw calls\")" },
+        { "--help", nullptr, "print this usage and exit (also -h)" },
+    };
+
+    const HostOptionLine* FindHostOption(const char* argument)
+    {
+        for (const HostOptionLine& line : kHostOptions)
+        {
+            if (std::strcmp(argument, line.name) == 0)
+                return &line;
+        }
+        return nullptr;
+    }
+
     bool ParseFrames(const char* text, long& frames)
     {
         char* end = nullptr;
@@ -59,6 +94,31 @@ void PrintOpenedURL(const char* url)
     std::fflush(stdout);
 }
 
+std::string HostOptionsUsage(const char* program)
+{
+    std::string usage = "usage: ";
+    usage += program;
+    usage += " [--option [value]]... [-bootkey [value]...]...\n"
+             "Runs the bundle's game: in a window when a display exists, else headless.\n";
+    for (const HostOptionLine& line : kHostOptions)
+    {
+        const size_t start = usage.size();
+        usage += "  ";
+        usage += line.name;
+        if (line.value != nullptr)
+        {
+            usage += ' ';
+            usage += line.value;
+        }
+        usage.resize(std::max(usage.size() + 1, start + 26), ' ');
+        usage += line.help;
+        usage += '\n';
+    }
+    usage += "Boot options take one dash: -key [value] is the line key=value of <bundle>/Data/boot.config, over\n"
+             "that file; e.g. -audio-output none (no sound) or -audio-output wav:<file> (the sound into a WAV file).\n";
+    return usage;
+}
+
 bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& error)
 {
     std::vector<char*> kept;
@@ -66,11 +126,13 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
     for (int i = 0; i < argc; ++i)
     {
         const char* argument = argv[i];
-        const bool takesValue = i > 0 && (std::strcmp(argument, "--bundle") == 0 || std::strcmp(argument, "--frames") == 0 ||
-                                            std::strcmp(argument, "--screen") == 0 || std::strcmp(argument, "--safe-area") == 0 ||
-                                            std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0 ||
-                                            std::strcmp(argument, "--capture") == 0 || std::strcmp(argument, "--device") == 0 ||
-                                            std::strcmp(argument, "--orientation") == 0);
+        const HostOptionLine* option = i > 0 ? FindHostOption(argument) : nullptr;
+        const bool takesValue = option != nullptr && option->value != nullptr;
+        if (i > 0 && (std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0))
+        {
+            parsed.help = true;
+            continue;
+        }
         if (i > 0 && std::strcmp(argument, "--headless") == 0)
         {
             parsed.headless = true;
@@ -89,7 +151,7 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         // Boot options take one dash: a "--" word that is no host option is a misspelt one.
         if (!takesValue && i > 0 && std::strncmp(argument, "--", 2) == 0)
         {
-            error = std::string("unknown option '") + argument + "'";
+            error = std::string("unknown option '") + argument + "' (--help lists the options)";
             return false;
         }
         if (!takesValue)

@@ -1,22 +1,7 @@
 #pragma once
-// The desktop host's own command-line options, taken out of argv before the application sees
-// it:
-//   --headless                no window, the fixed clock (also without a display)
-//   --bundle <folder>         the application bundle (its data in <folder>/Data)
-//   --frames N                end after N frames (N > 0)
-//   --screen WxH@scale        the main screen in points (375x667@2 headless, scale 1 in a window)
-//   --safe-area t,b,l,r       the root view's safe-area insets in points
-//   --orientation 1..4        the device's orientation at start (1 portrait, 2 upside down, 3 and
-//                             4 the landscape ones); --screen is the portrait size, turned for 3, 4
-//   --record <file>           (window) writes every delivered input event and each tick's clock
-//   --replay <file>           (headless) delivers an input file's events before their ticks
-//   --capture <folder>        (headless) presented frames as <folder>/frame-NNNNNN.png
-//   --device <machine>        the device model played ("iPad6,7"; default $TRELM_DEVICE, else
-//                             "iPhone10,3"): its density, orientations and stylus
-//   --log-urls                prints each address the application asks to open ("open URL:
-//                             <address>" on standard output); nothing is ever opened
-//   --log-draws               prints the engine's draw calls of each presented frame ("draws:
-//                             frame N, D draw calls" on standard output, N as the capture counts)
+// The desktop host's own command-line options (two dashes), taken out of argv before the
+// application sees it; what is left (one dash) are the boot options. HostOptionsUsage() lists
+// them, one line each, from the table in HostOptions.cpp that the parser reads too.
 // Main thread, before anything else.
 
 #include "Platform/UIKit/UIGeometry.h"
@@ -40,10 +25,14 @@ struct HostOptions
     std::string device;   // empty: the default device
     bool logURLs = false;
     bool logDraws = false;
+    bool help = false;    // --help or -h: print the usage and run nothing
 };
 
 // The --log-urls line of one address.
 void PrintOpenedURL(const char* url);
+
+// The usage: the command form, each host option on a line, the boot options' form.
+std::string HostOptionsUsage(const char* program);
 
 // Removes the host options from argv (argc shrinks, argv[argc] stays null) and fills options.
 // False with error set (argv unchanged then) for an unknown "--" option (boot options have one

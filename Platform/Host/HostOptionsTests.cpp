@@ -103,3 +103,37 @@ TEST(HostOptionsTests, UnknownDoubleDashOptionsAreRefusedByName)
     ASSERT_TRUE(boot.ok) << boot.error;
     EXPECT_EQ((std::vector<std::string>{ "p", "-frame", "5", "-logFile", "-" }), boot.rest);
 }
+
+TEST(HostOptionsTests, HelpIsTakenOutAndTheUsageListsEveryOptionTheParserTakes)
+{
+    for (const char* help : { "--help", "-h" })
+    {
+        const Parsed parsed = Take({ "p", "-batchmode", help, "--headless" });
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        EXPECT_TRUE(parsed.options.help) << help;
+        EXPECT_EQ((std::vector<std::string>{ "p", "-batchmode" }), parsed.rest);
+    }
+    EXPECT_FALSE(Take({ "p" }).options.help);
+
+    // Each "  --name [value]" line of the usage names an option the parser knows: given a value
+    // where the line shows one, it is never refused as unknown.
+    const std::string usage = HostOptionsUsage("player");
+    EXPECT_EQ(0u, usage.find("usage: player ")) << usage;
+    EXPECT_NE(std::string::npos, usage.find("Boot options take one dash")) << usage;
+    size_t listed = 0;
+    for (size_t at = usage.find("\n  --"); at != std::string::npos; at = usage.find("\n  --", at + 1))
+    {
+        const size_t nameStart = at + 3;
+        const size_t nameEnd = usage.find(' ', nameStart);
+        const std::string name = usage.substr(nameStart, nameEnd - nameStart);
+        const bool takesValue = usage[nameEnd + 1] != ' ';
+        const Parsed parsed = takesValue ? Take({ "p", name, "1" }) : Take({ "p", name });
+        EXPECT_EQ(std::string::npos, parsed.error.find("unknown option")) << name << ": " << parsed.error;
+        EXPECT_EQ(std::string::npos, parsed.error.find("needs a value")) << name << ": " << parsed.error;
+        ++listed;
+    }
+    for (const char* option : { "--headless", "--bundle", "--frames", "--screen", "--safe-area", "--orientation", "--record", "--replay", "--capture",
+                                "--device", "--log-urls", "--log-draws", "--help" })
+        EXPECT_NE(std::string::npos, usage.find(std::string("\n  ") + option + ' ')) << option << " missing from:\n" << usage;
+    EXPECT_GE(listed, 13u);
+}
