@@ -1,7 +1,10 @@
 #include "Scripts/Game/GameTestScripts.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/GameTestSupport.h"
 
 #include <cstdio>
@@ -44,14 +47,63 @@ void Recorder::Value(int32_t value)
     Record(Utf8(name) + " " + std::to_string(value));
 }
 
+void Recorder::Window(Game::GuiWindow* window)
+{
+    Record(Utf8(name) + " " + Utf8(window->title));
+}
+
+Tarnix::Delegate* BindRecorder(Tarnix::Class* delegateClass, Recorder* recorder, const char* method, int parameters)
+{
+    return NewDelegate(delegateClass, recorder, Recorder::StaticClass(), method, parameters);
+}
+
+TrelmEngine::Events::TrelmAction<>* Call(const char* name)
+{
+    return Bind<TrelmEngine::Events::TrelmAction<>>(Recorder::New(name), "Call", 0);
+}
+
+WaitingRoutine* WaitingRoutine::New(const char* name, Game::DelayedTask* task)
+{
+    auto* routine = static_cast<WaitingRoutine*>(StaticClass()->NewObject());
+    Tarnix::Collector::StoreReference(&routine->name, Text(name));
+    Tarnix::Collector::StoreReference(&routine->task, task);
+    return routine;
+}
+
+bool WaitingRoutine::MoveNext()
+{
+    if (state == 0)
+    {
+        state = 1;
+        Tarnix::Collector::StoreReference(&current, Game::DelayedTask::WaitFor(task));
+        return true;
+    }
+    if (state == 1)
+    {
+        state = 2;
+        Record(Utf8(name) + " resumed");
+    }
+    return false;
+}
+
 void RegisterTestScripts(Tarnix::Image* game)
 {
     using Tarnix::ClassBuilder;
+    ClassBuilder<WaitingRoutine>(game, "GameTest", "WaitingRoutine")
+        .Field("name", &WaitingRoutine::name)
+        .Field("task", &WaitingRoutine::task)
+        .Field("current", &WaitingRoutine::current)
+        .Field("state", &WaitingRoutine::state)
+        .Interface<Tarnix::IEnumerator>()
+        .Method("MoveNext", &WaitingRoutine::MoveNext)
+        .Method("get_Current", &WaitingRoutine::GetCurrent)
+        .Method("Reset", &WaitingRoutine::Reset);
     ClassBuilder<Recorder>(game, "GameTest", "Recorder")
         .Field("name", &Recorder::name)
         .Method("Call", &Recorder::Call)
         .Method("Progress", &Recorder::Progress)
-        .Method("Value", &Recorder::Value);
+        .Method("Value", &Recorder::Value)
+        .Method("Window", &Recorder::Window);
     ClassBuilder<SceneManagerLike> scene(game, "GameTest", "SceneManagerLike");
     Game::RegisterSingletonStatics<SceneManagerLike>(scene);
     ClassBuilder<PersistentLike> persistent(game, "GameTest", "PersistentLike");

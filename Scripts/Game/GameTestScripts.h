@@ -1,7 +1,14 @@
 #pragma once
 // The game tests' script classes ("GameTest" namespace): a recorder whose methods the tests bind
 // as callbacks, and one class on each singleton base.
+#include "Scripts/Engine/Core/Events/TrelmAction.h"
 #include "Scripts/Game/Shell/Singletons.h"
+
+namespace Game
+{
+class DelayedTask;
+class GuiWindow;
+}
 
 #include <functional>
 
@@ -16,10 +23,38 @@ public:
     void Call();
     void Progress(float t);
     void Value(int32_t value);
+    // Records "<name> <window title>".
+    void Window(Game::GuiWindow* window);
 
     Tarnix::String* name;
     static inline std::function<void()> s_Hook;
 };
+
+// An enumerator that waits on DelayedTask::WaitFor(task), then records "<name> resumed".
+class WaitingRoutine : public Tarnix::Object
+{
+    TARNIX_CLASS(WaitingRoutine, Tarnix::Object)
+public:
+    static WaitingRoutine* New(const char* name, Game::DelayedTask* task);
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return current; }
+    void Reset() {}
+
+    Tarnix::String* name;
+    Game::DelayedTask* task;
+    Tarnix::Object* current;
+    int32_t state;
+};
+
+// A delegate of class D over the recorder's method.
+Tarnix::Delegate* BindRecorder(Tarnix::Class* delegateClass, Recorder* recorder, const char* method, int parameters);
+template<class D>
+D* Bind(Recorder* recorder, const char* method, int parameters)
+{
+    return static_cast<D*>(BindRecorder(D::StaticClass(), recorder, method, parameters));
+}
+// A callback that records the name.
+TrelmEngine::Events::TrelmAction<>* Call(const char* name);
 
 class SceneManagerLike : public Game::Singleton<SceneManagerLike>
 {

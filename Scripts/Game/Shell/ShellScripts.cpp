@@ -1,11 +1,17 @@
 #include "Scripts/Game/Shell/ShellScripts.h"
 
+#include "Scripts/Game/Shell/DelayedTask.h"
+#include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Game/Shell/Singletons.h"
+#include "Scripts/Game/Shell/TaskRunner.h"
 
 namespace Game
 {
 void RegisterShellScripts(Tarnix::Image* game)
 {
     RegisterSingletons(game);
+    RegisterShellUtilities(game);
+    RegisterDelayedTasks(game);
+    RegisterTaskRunner(game);
 }
 } // namespace Game

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
+namespace SingletonsTest
 {
 using namespace GameTest;
 
@@ -124,4 +124,4 @@ TEST_F(SingletonsTests, ADestroyedInstanceCountsAsEmpty)
     TE::Object::DestroyImmediate(locked->GetGameObject());
     EXPECT_EQ(nullptr, LockedLike::GetInstance());
 }
-} // namespace
+} // namespace SingletonsTest
