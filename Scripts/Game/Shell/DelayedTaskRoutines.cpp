@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Quaternion.h"

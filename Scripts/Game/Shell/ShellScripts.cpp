@@ -1,6 +1,7 @@
 #include "Scripts/Game/Shell/ShellScripts.h"
 
 #include "Scripts/Game/Shell/DelayedTask.h"
+#include "Scripts/Game/Shell/PoolSpawner.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Game/Shell/Singletons.h"
 #include "Scripts/Game/Shell/TaskRunner.h"
@@ -13,5 +14,6 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterShellUtilities(game);
     RegisterDelayedTasks(game);
     RegisterTaskRunner(game);
+    RegisterPoolSpawner(game);
 }
 } // namespace Game

@@ -1,6 +1,7 @@
 #include "Scripts/Game/Shell/ShellUtilities.h"
 
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Game/GameNames.h"
