@@ -180,6 +180,12 @@ std::vector<std::string> GameFixture::Errors() const
     return errors;
 }
 
+void GameFixture::ClearLog()
+{
+    delete log;
+    log = new TestLogCapture();
+}
+
 std::vector<std::string> GameFixture::Logged() const
 {
     std::vector<std::string> lines;

@@ -65,6 +65,8 @@ protected:
     void ChangeScene();
     // The captured error texts; the log records by level ("error: ...").
     std::vector<std::string> Errors() const;
+    // Forgets what was logged so far (a set-up's own lines).
+    void ClearLog();
     std::vector<std::string> Logged() const;
 
     double step = kDefaultFrame;

@@ -4,6 +4,7 @@
 #include "Scripts/Game/Shell/PoolSpawner.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Game/Shell/Singletons.h"
+#include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Game/Shell/TaskRunner.h"
 
 namespace Game
@@ -15,5 +16,6 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterDelayedTasks(game);
     RegisterTaskRunner(game);
     RegisterPoolSpawner(game);
+    RegisterSoundManager(game);
 }
 } // namespace Game

@@ -1,0 +1,579 @@
+// The sound manager heard through the audio module: headless on the memory output (48 kHz),
+// clips of distinct tones and lengths, effects on the sounds pool's one-shot sources, every clip
+// found in the mixed buffer by its tone (a Goertzel window over each frame's mix). The same
+// objects are then written by the data builder as a scene, the one-shot source routed through
+// the game's mixer, and loaded through the persistent manager.
+#include "Scripts/Game/Shell/SoundManager.h"
+
+#include "Modules/Audio/AudioModule.h"
+#include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/mixer/AudioMixer.h"
+#include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Tarnix/Dictionary.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Runtime/File/AsyncReadManager.h"
+#include "Runtime/GameCode/AsyncOperation.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/SceneManager/SceneManager.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "Scripts/Engine/Audio/AudioClip.h"
+#include "Scripts/Engine/Audio/AudioMixer.h"
+#include "Scripts/Engine/Audio/AudioSource.h"
+#include "Scripts/Engine/Core/AsyncOperation.h"
+#include "Scripts/Engine/Core/SceneManager.h"
+#include "Scripts/Engine/Core/Time.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/GameTestScripts.h"
+#include "Scripts/Game/GameTestSupport.h"
+#include "Scripts/Kits/Pooling/PrefabInstancePool.h"
+#include "Scripts/Kits/Pooling/SpawnPool.h"
+#include "Tools/DataBuilder/AudioClipWriter.h"
+#include "Tools/DataBuilder/AudioMixerWriter.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace SoundManagerTest
+{
+using namespace GameTest;
+using Game::SoundManager;
+using Strings = std::vector<std::string>;
+
+constexpr int kRate = 48000;
+constexpr double kFrameSeconds = 0.25; // exact in binary: timers land on frames
+constexpr uint32_t kFrameSamples = 12000;
+// Tones (Hz) and lengths (frames of the clip): each a whole number of cycles in a frame's window.
+struct Tone
+{
+    const char* name;
+    float frequency;
+    size_t frames;
+};
+constexpr Tone kTheme{GameNames::kTrackTheme, 400.0f, 48000};
+constexpr Tone kClick{GameNames::kClipClick, 1000.0f, 24000};
+constexpr Tone kClear{GameNames::kClipClear, 2000.0f, 36000};
+constexpr float kLevel = 0.25f;
+// A mono clip reaches each stereo channel at -3 dB.
+const float kPan = std::sqrt(0.5f);
+constexpr TE::Quaternion kIdentity{0.0f, 0.0f, 0.0f, 1.0f};
+
+// The amplitude of the tone in the window, by the Goertzel recurrence (a sine of amplitude A
+// filling the window gives A).
+float ToneAmplitude(const std::vector<float>& window, float frequency)
+{
+    const double omega = 2.0 * M_PI * frequency / kRate;
+    const double coefficient = 2.0 * std::cos(omega);
+    double s1 = 0.0, s2 = 0.0;
+    for (float sample : window)
+    {
+        const double s0 = sample + coefficient * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
+    return float(2.0 * std::sqrt(std::max(0.0, power)) / double(window.size()));
+}
+
+std::vector<uint8_t> Wav(const Tone& tone)
+{
+    AudioClipSamples input;
+    input.frequency = kRate;
+    input.interleaved.resize(tone.frames);
+    for (size_t i = 0; i < tone.frames; ++i)
+        input.interleaved[i] = kLevel * float(std::sin(2.0 * M_PI * tone.frequency * double(i) / kRate));
+    std::vector<uint8_t> wav;
+    EXPECT_EQ("", EncodeAudioClip(input, AudioClipPcm, &wav));
+    return wav;
+}
+
+// Audio on the memory output, the module loaded, the preferences in a scratch bundle.
+class SoundFixture : public GameFixture
+{
+protected:
+    void SetUp() override
+    {
+        GameFixture::SetUp();
+        step = kFrameSeconds;
+        previous = GetPlatformCalls();
+        PlatformCalls calls = previous;
+        PlayerPrefsIPhone::Fill(calls.preferences);
+        SetPlatformCalls(calls);
+        setenv("TRELM_BUNDLE_PATH", (scratch / "Game.app").c_str(), 1);
+        NSUserDefaults::ResetStandardUserDefaults();
+        AudioKit::TestHooks::Reset();
+        GetBootConfigData().Set("audio-output", "memory");
+        CreateFileSystem();
+        CreateAsyncReadManager();
+        audio = NewUnstartedAudioManager();
+        SetManagerBySlot(ManagerContext::kAudioManager, audio);
+        audio->AwakeFromLoad(0);
+        LoadAudioModule();
+        Recorded().clear();
+    }
+    void TearDown() override
+    {
+        GameFixture::TearDown();
+        for (int32_t id : clips)
+            if (::Object* clip = ::Object::IDToPointer(id))
+                ::Object::DestroyObject(clip);
+        UnloadAudioModule();
+        SetManagerBySlot(ManagerContext::kAudioManager, nullptr);
+        ::Object::DestroyObject(audio);
+        AudioKit::TestHooks::Reset();
+        DestroyAsyncReadManager();
+        ReleaseFileSystem();
+        NSUserDefaults::SetFileWriter(nullptr);
+        NSUserDefaults::ResetStandardUserDefaults();
+        unsetenv("TRELM_BUNDLE_PATH");
+        SetPlatformCalls(previous);
+    }
+
+    // The tone's clip over a WAV file of its own.
+    TE::AudioClip* Clip(const Tone& tone)
+    {
+        const std::vector<uint8_t> wav = Wav(tone);
+        const std::string path = scratch.Path() + "/" + tone.name + std::to_string(clips.size()) + ".wav";
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), std::streamsize(wav.size()));
+        AudioClip* clip = static_cast<AudioClip*>(
+            ::Object::CreateByType(::Object::GetTypeStatic(), AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
+        clip->Reset();
+        clip->SetName(tone.name);
+        clip->m_Resource.m_Source = path.c_str();
+        clip->m_Resource.m_Size = wav.size();
+        clip->m_Channels = 1;
+        clip->m_Frequency = kRate;
+        clip->m_Length = float(tone.frames) / float(kRate);
+        clips.push_back(clip->GetInstanceID());
+        return static_cast<TE::AudioClip*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(clip)));
+    }
+
+    // A frame of game time and scripts, then the audio update and the frame's mix (left channel).
+    std::vector<float> FrameMix()
+    {
+        Frame();
+        return Mix();
+    }
+    std::vector<float> Mix()
+    {
+        GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+        AudioKit::System* system = audio->GetFMODSystem();
+        EXPECT_EQ(AudioKit::ResultOk, system->MixFrames(kFrameSamples));
+        const float* samples = nullptr;
+        uint32_t mixed = 0;
+        int channels = 0;
+        EXPECT_EQ(AudioKit::ResultOk, system->GetMixedFrames(&samples, &mixed, &channels));
+        std::vector<float> left(mixed);
+        for (uint32_t i = 0; i < mixed; ++i)
+            left[i] = samples[size_t(i) * size_t(channels)];
+        return left;
+    }
+    // The tones heard in a mix, by name.
+    static Strings Heard(const std::vector<float>& mix)
+    {
+        Strings heard;
+        for (const Tone* tone : {&kTheme, &kClick, &kClear})
+            if (ToneAmplitude(mix, tone->frequency) > 0.02f)
+                heard.push_back(tone->name);
+        return heard;
+    }
+    static bool Silent(const std::vector<float>& mix)
+    {
+        for (float sample : mix)
+            if (std::fabs(sample) > 1e-4f)
+                return false;
+        return true;
+    }
+
+    ScratchFolder scratch;
+    PlatformCalls previous;
+    AudioManager* audio = nullptr;
+    std::vector<int32_t> clips;
+};
+
+// The manager built in code: theme and click, the sounds pool with the one-shot prefab.
+class SoundManagerTests : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        prefab = NewObject(GameNames::kOneShotPrefab);
+        prefab->AddComponent<TE::AudioSource>();
+        TE::GameObject* poolObject = NewObject(GameNames::kSoundsPool);
+        poolObject->SetActive(false);
+        pool = poolObject->AddComponent<Pooling::SpawnPool>();
+        pool->m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(prefab->GetTransform()));
+        poolObject->SetActive(true);
+        manager = NewObject("SoundManager")->AddComponent<SoundManager>();
+        manager->musicVolume = 0.5f;
+        Tarnix::Collector::StoreReference(&manager->musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(1));
+        (*manager->musicClips)[0] = Clip(kTheme);
+        Tarnix::Collector::StoreReference(&manager->effectClips, Tarnix::List<TE::AudioClip*>::New());
+        manager->effectClips->Add(Clip(kClick));
+        manager->effectClips->Add(Clip(kClear));
+        ClearLog();
+    }
+    // Frames until the test holds, up to the limit; -1 when it never does.
+    int FramesUntil(const std::function<bool()>& holds, int limit)
+    {
+        for (int frame = 1; frame <= limit; ++frame)
+        {
+            FrameMix();
+            if (holds())
+                return frame;
+        }
+        return -1;
+    }
+    int ActiveSpawns()
+    {
+        int active = 0;
+        TE::Transform* container = pool->GetTransform();
+        for (int32_t i = 0; i < container->GetChildCount(); ++i)
+            active += pool->IsActiveInstance(container->GetChild(i)) ? 1 : 0;
+        return active;
+    }
+    TE::AudioSource* Theme() { return (*manager->musicSources)[0]; }
+
+    TE::GameObject* prefab = nullptr;
+    Pooling::SpawnPool* pool = nullptr;
+    SoundManager* manager = nullptr;
+};
+
+TEST_F(SoundManagerTests, WithNoPreferenceStoredNothingSounds)
+{
+    EXPECT_FALSE(SoundManager::IsMusicOn());
+    EXPECT_FALSE(SoundManager::IsSoundOn());
+    EXPECT_EQ(manager, SoundManager::GetInstance());
+    Game::SoundShortcuts::PlayTheme();
+    manager->PlayEffect(Text(GameNames::kClipClick), Call("done"), -1.0f);
+    EXPECT_TRUE(Silent(FrameMix()));
+    EXPECT_EQ(0, manager->musicSources->Count());
+    EXPECT_EQ(0, ActiveSpawns());
+    EXPECT_EQ(Strings{"done"}, Take()) << "onDone runs whatever the switch";
+}
+
+TEST_F(SoundManagerTests, TheThemePlaysOnOneLoopingSourceStopsWithMusicAndResumesOnIt)
+{
+    manager->MusicOn();
+    manager->SoundOn();
+    Game::SoundShortcuts::PlayTheme();
+    Game::SoundShortcuts::PlayTheme();
+    ASSERT_EQ(1, manager->musicSources->Count());
+    EXPECT_EQ(GameNames::kTrackTheme, Utf8(Theme()->GetName()));
+    EXPECT_EQ(manager->GetTransform(), Theme()->GetTransform()->GetParent());
+    EXPECT_EQ(0.5f, Theme()->GetVolume());
+    EXPECT_TRUE(manager->IsMusicPlaying(Text(GameNames::kTrackTheme)));
+    // The 1 s theme loops: heard on every frame past its length.
+    for (int frame = 0; frame < 6; ++frame)
+        EXPECT_EQ(Strings{GameNames::kTrackTheme}, Heard(FrameMix())) << frame;
+
+    manager->MusicOff();
+    EXPECT_TRUE(Silent(Mix())) << "silent from that block";
+    Game::SoundShortcuts::PlayTheme();
+    EXPECT_TRUE(Silent(FrameMix()));
+    EXPECT_FALSE(Theme()->GetIsPlaying());
+
+    Theme()->SetVolume(0.2f);
+    manager->MusicOn();
+    Game::SoundShortcuts::PlayTheme();
+    EXPECT_EQ(1, manager->musicSources->Count());
+    EXPECT_TRUE(Theme()->GetIsPlaying());
+    EXPECT_EQ(0.5f, Theme()->GetVolume()) << "resumed at the music volume";
+    EXPECT_EQ(Strings{GameNames::kTrackTheme}, Heard(FrameMix()));
+    EXPECT_TRUE(Errors().empty());
+}
+
+// The 0.5 s click sounds on a pooled source, which goes back after the clip's length.
+TEST_F(SoundManagerTests, AnEffectSoundsForItsClipOnAPooledSource)
+{
+    manager->SoundOn();
+    Game::SoundShortcuts::PlayClick();
+    EXPECT_EQ(1, ActiveSpawns());
+    EXPECT_EQ(Strings{GameNames::kClipClick}, Heard(Mix()));
+    EXPECT_EQ(Strings{GameNames::kClipClick}, Heard(FrameMix()));
+    EXPECT_EQ(1, ActiveSpawns());
+    // Released once the clip's 0.5 s of game time have passed: two frames of 0.25 s, or the
+    // frame after when the wait's end meets the frame's time exactly.
+    const int released = FramesUntil([this] { return ActiveSpawns() == 0; }, 4);
+    EXPECT_TRUE(released == 1 || released == 2) << released;
+    EXPECT_TRUE(Silent(FrameMix()));
+
+    // The 0.75 s clear: three blocks.
+    Game::SoundShortcuts::PlayClear();
+    int heard = 0;
+    for (std::vector<float> mix = Mix(); !Silent(mix) && heard < 10; mix = FrameMix())
+        heard += Heard(mix) == Strings{GameNames::kClipClear} ? 1 : 0;
+    EXPECT_EQ(3, heard);
+}
+
+TEST_F(SoundManagerTests, WithEffectsOffNothingSoundsAndOnDoneRunsAfterItsDelay)
+{
+    manager->logMutedRequests = true;
+    manager->PlayEffect(Text(GameNames::kClipClick), Call("done"), 0.5f);
+    EXPECT_EQ(0, ActiveSpawns());
+    EXPECT_TRUE(Silent(FrameMix()));
+    EXPECT_TRUE(Take().empty());
+    const int done = FramesUntil([] { return !Recorded().empty(); }, 4);
+    EXPECT_TRUE(done == 1 || done == 2) << done;
+    EXPECT_EQ(Strings{"done"}, Take());
+    EXPECT_EQ(Strings{std::string("log: ") + GameNames::kLogMutedEffect + GameNames::kClipClick}, Logged());
+}
+
+TEST_F(SoundManagerTests, WithTimeStoppedOnDoneRunsAtOnceAndTheReleaseWaits)
+{
+    manager->SoundOn();
+    TE::Time::SetTimeScale(0.0f);
+    manager->PlayEffect(Text(GameNames::kClipClick), Call("done"), -1.0f);
+    EXPECT_EQ(Strings{"done"}, Take());
+    for (int frame = 0; frame < 6; ++frame)
+        FrameMix();
+    EXPECT_EQ(1, ActiveSpawns()) << "no game time passed";
+    TE::Time::SetTimeScale(1.0f);
+    for (int frame = 0; frame < 3; ++frame)
+        FrameMix();
+    EXPECT_EQ(0, ActiveSpawns());
+    EXPECT_TRUE(Take().empty());
+}
+
+TEST_F(SoundManagerTests, UnknownNamesPlayNothing)
+{
+    manager->MusicOn();
+    manager->SoundOn();
+    manager->PlayEffect(Text("NoSuchEffect"), Call("done"), -1.0f);
+    EXPECT_EQ(0, ActiveSpawns());
+    EXPECT_TRUE(Logged().empty()) << "no log for an unknown effect";
+    FrameMix();
+    EXPECT_EQ(Strings{"done"}, Take());
+
+    Game::SoundShortcuts::PlayTheme();
+    manager->PlayMusic(Text("NoSuchTrack"));
+    EXPECT_EQ(Strings{std::string(GameNames::kLogUnknownTrack) + "NoSuchTrack"}, Errors());
+    EXPECT_TRUE(Theme()->GetIsPlaying()) << "nothing stops";
+    EXPECT_EQ(1, manager->musicSources->Count()) << "nothing starts";
+
+    Tarnix::Collector::StoreReference(&manager->musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(2));
+    (*manager->musicClips)[0] = Clip(kTheme);
+    (*manager->musicClips)[1] = Clip(kTheme);
+    manager->StopAll();
+    EXPECT_EQ("System.InvalidOperationException: Sequence contains more than one matching element",
+              Raised([this] { manager->PlayMusic(Text(GameNames::kTrackTheme)); }));
+}
+
+TEST_F(SoundManagerTests, TheSourcePoolGrowsWhenAllAreBusyAndRefusesADuplicateKey)
+{
+    TE::GameObject* poolObject = NewObject("Pool");
+    poolObject->SetActive(false);
+    auto* sources = poolObject->AddComponent<Game::AudioSourcePool>();
+    Tarnix::Collector::StoreReference(&sources->entries, Tarnix::List<Game::AudioSourcePool::Entry*>::New());
+    auto* entry = static_cast<Game::AudioSourcePool::Entry*>(Game::AudioSourcePool::Entry::StaticClass()->NewObject());
+    entry->Ctor();
+    EXPECT_EQ(1, entry->count);
+    EXPECT_EQ(1.0f, entry->volume);
+    Tarnix::Collector::StoreReference(&entry->key, Text("hits"));
+    Tarnix::Collector::StoreReference(&entry->clip, (*manager->effectClips)[0]);
+    entry->count = 3;
+    sources->entries->Add(entry);
+    poolObject->SetActive(true);
+    Frame();
+    Tarnix::List<TE::AudioSource*>* list = nullptr;
+    ASSERT_TRUE(sources->sourcesByKey->TryGetValue(Text("hits"), list));
+    ASSERT_EQ(3, list->Count());
+    for (int i = 0; i < 3; ++i)
+        sources->Play(Text("hits"), false);
+    sources->Play(Text("hits"), false);
+    EXPECT_EQ(4, list->Count());
+    EXPECT_EQ((*list)[0]->GetClip(), (*list)[3]->GetClip());
+    sources->Play(Text("nothing"), false);
+
+    sources->entries->Add(entry);
+    const std::string raised = Raised([sources] { sources->Build(); });
+    EXPECT_EQ("System.ArgumentException", raised.substr(0, raised.find(':')));
+}
+
+// The same sound objects as a scene: the clips in its resource file, the one-shot prefab routed
+// into the game mixer's master group, loaded through the persistent manager.
+class SoundSceneTests : public SoundFixture
+{
+protected:
+    void SetUp() override
+    {
+        SoundFixture::SetUp();
+        previousDirectory = GetCurrentDirectory().c_str();
+        SetCurrentDirectory(scratch.Path().c_str());
+        SetPersistentManager(&persistent);
+    }
+    void TearDown() override
+    {
+        EndSceneLoadingTest([] {
+            DestroyPersistentObjectsOf(
+                {MonoScript::GetTypeStatic(), AudioClip::GetTypeStatic(), AudioMixerGroup::GetTypeStatic(), AudioMixer::GetTypeStatic()});
+        });
+        SetCurrentDirectory(previousDirectory.c_str());
+        SoundFixture::TearDown();
+    }
+
+    template<class T>
+    static T& AddScript(GameObject& gameObject)
+    {
+        Trelm::Component* added = AddComponentWithScriptType(gameObject, Scripting::GetClassTypeObject(T::StaticClass()));
+        EXPECT_NE(nullptr, added);
+        return *static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(added)));
+    }
+    template<class T>
+    static T* Wrapper(::Object* native) { return static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(native))); }
+
+    void WriteScene()
+    {
+        const std::string resource = scratch.Path() + "/level2.resource";
+        AudioClipWriter clipWriter(resource.c_str());
+        std::string error;
+        std::vector<AudioClip*> written;
+        for (const Tone* tone : {&kTheme, &kClick})
+        {
+            AudioClipDef def;
+            def.name = tone->name;
+            const std::string source = std::string(tone->name) + ".wav";
+            def.sourceFile = source.c_str();
+            written.push_back(clipWriter.AddClip(def, Wav(*tone), &error));
+            ASSERT_NE(nullptr, written.back()) << error;
+        }
+        ASSERT_TRUE(clipWriter.WriteResourceFile(resource.c_str()));
+        AudioMixerConstantBuilder description = GameMixerDescription(GameNames::kVolumeParameter);
+        WrittenMixer mixer = WriteAudioMixer("GameMixer", description, &error);
+        ASSERT_NE(nullptr, mixer.mixer) << error;
+
+        GameObject& oneShot = GameObjectUtility::CreateGameObjectWithComponents(GameNames::kOneShotPrefab, "Transform", "AudioSource", nullptr);
+        static_cast<AudioSource*>(oneShot.FindComponentByTypeIndex(AudioSource::GetTypeStatic()))->SetOutputAudioMixerGroup(mixer.groups[kGameMixerMaster]);
+        GameObject& sounds = GameObjectUtility::CreateGameObjectWithComponents(GameNames::kSoundsPool, "Transform", nullptr);
+        GameObject& managerObject = GameObjectUtility::CreateGameObjectWithComponents("SoundManager", "Transform", nullptr);
+        Pooling::SpawnPool& pool = AddScript<Pooling::SpawnPool>(sounds);
+        pool.m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(Wrapper<TE::GameObject>(&oneShot)->GetTransform()));
+        SoundManager& script = AddScript<SoundManager>(managerObject);
+        script.musicVolume = 0.5f;
+        Tarnix::Collector::StoreReference(&script.musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(1));
+        (*script.musicClips)[0] = Wrapper<TE::AudioClip>(written[0]);
+        Tarnix::Collector::StoreReference(&script.effectClips, Tarnix::List<TE::AudioClip*>::New());
+        script.effectClips->Add(Wrapper<TE::AudioClip>(written[1]));
+
+        DataFolderWriter writer(scratch.Path().c_str());
+        for (Tarnix::Class* klass : {Pooling::SpawnPool::StaticClass(), SoundManager::StaticClass()})
+            writer.Add(*MonoManager::FindRuntimeScript(klass), "level2");
+        for (AudioClip* clip : written)
+            writer.Add(*clip, "level2");
+        writer.Add(*mixer.mixer, "level2");
+        for (AudioMixerGroup* group : mixer.groups)
+            writer.Add(*group, "level2");
+        for (GameObject* gameObject : {&oneShot, &sounds, &managerObject})
+        {
+            writer.Add(*gameObject, "level2");
+            for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
+                writer.Add(*gameObject->GetComponentPtrAtIndex(i), "level2");
+        }
+        ASSERT_TRUE(writer.Write());
+        for (GameObject* gameObject : {&oneShot, &sounds, &managerObject})
+            GameObjectUtility::DestroyObjectFully(gameObject);
+        for (AudioClip* clip : written)
+            ::Object::DestroyObject(clip);
+        DestroyWrittenMixer(mixer);
+        dynamic_array<core::string> paths(kMemTempAlloc);
+        paths.push_back(core::string("Assets/Unused0.trelm"));
+        paths.push_back(core::string("Assets/Unused1.trelm"));
+        paths.push_back(core::string("Assets/Sounds.trelm"));
+        GetSceneManager().SetBuildScenes(paths);
+    }
+
+    SoundManager* LoadScene()
+    {
+        TE::AsyncOperation* loading =
+            TE::SceneManagement::SceneManager::LoadSceneAsync(Text("Sounds"), TE::SceneManagement::LoadSceneMode::Additive);
+        EXPECT_NE(nullptr, loading);
+        if (loading == nullptr)
+            return nullptr;
+        ::AsyncOperation* operation = static_cast<::AsyncOperation*>(loading->m_Ptr);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
+            GetPreloadManager().UpdatePreloading();
+        EXPECT_TRUE(operation->IsDone());
+        loading->Finalize();
+        return SoundManager::GetInstance();
+    }
+
+    PathNamePersistentManager persistent;
+    std::string previousDirectory;
+};
+
+TEST_F(SoundSceneTests, TheWrittenSceneSoundsThroughTheGameMixer)
+{
+    WriteScene();
+    SoundManager* manager = LoadScene();
+    ASSERT_NE(nullptr, manager);
+    ASSERT_EQ(1, manager->effectClips->Count());
+    EXPECT_NEAR(0.5f, (*manager->effectClips)[0]->GetLength(), 1e-6f);
+    EXPECT_EQ(1.0f, manager->effectsVolume) << "the default";
+    EXPECT_EQ(0.5f, manager->musicVolume) << "from the scene";
+
+    Game::SoundShortcuts::PlayTheme();
+    Game::SoundShortcuts::PlayClick();
+    EXPECT_TRUE(Silent(FrameMix())) << "no switch stored";
+
+    manager->MusicOn();
+    manager->SoundOn();
+    Game::SoundShortcuts::PlayTheme();
+    Game::SoundShortcuts::PlayClick();
+    EXPECT_EQ((Strings{GameNames::kTrackTheme, GameNames::kClipClick}), Heard(Mix()));
+    TE::AudioSource* oneShot = nullptr;
+    {
+        Tarnix::ArrayOf<TE::AudioSource*>* all = TE::Object::FindObjectsOfType<TE::AudioSource>();
+        for (int32_t i = 0; i < all->GetLength(); ++i)
+            if ((*all)[i]->GetClip() == (*manager->effectClips)[0])
+                oneShot = (*all)[i];
+    }
+    ASSERT_NE(nullptr, oneShot);
+    TE::Audio::AudioMixerGroup* master = oneShot->GetOutputAudioMixerGroup();
+    ASSERT_NE(nullptr, master);
+    TE::Audio::AudioMixer* mixer = master->GetAudioMixer();
+    ASSERT_NE(nullptr, mixer);
+    const float full = ToneAmplitude(FrameMix(), kClick.frequency);
+    EXPECT_NEAR(kPan * kLevel, full, 0.01f);
+    // The mixer's volume scales the click's second half; the theme plays beside it unrouted.
+    Game::SoundShortcuts::PlayClick();
+    EXPECT_TRUE(mixer->SetFloat(Text(GameNames::kVolumeParameter), 0.25f));
+    const std::vector<float> quieter = Mix();
+    EXPECT_NEAR(0.25f * full, ToneAmplitude(quieter, kClick.frequency), 0.01f);
+    EXPECT_NEAR(0.5f * kPan * kLevel, ToneAmplitude(quieter, kTheme.frequency), 0.01f);
+    manager->MusicOff();
+    EXPECT_EQ(Strings{GameNames::kClipClick}, Heard(FrameMix())) << "the theme stopped; the second click plays on";
+}
+} // namespace SoundManagerTest
