@@ -35,6 +35,11 @@ size_t Collector::GetUsedHeapSize()
     return GC_get_heap_size() - GC_get_free_bytes();
 }
 
+void Collector::SetMaxHeapSize(size_t bytes)
+{
+    GC_set_max_heap_size(bytes);
+}
+
 size_t Collector::GetCollectionCount()
 {
     return GC_get_gc_no();

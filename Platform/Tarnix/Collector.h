@@ -46,6 +46,10 @@ public:
     static size_t GetHeapSize();
     // Heap bytes in use (heap size less free bytes).
     static size_t GetUsedHeapSize();
+    // Caps the heap at that many bytes, 0 for no cap: an allocation past it answers null, which
+    // the runtime raises as OutOfMemoryException. Tests use it to show that a size read from data
+    // is refused before it is asked for.
+    static void SetMaxHeapSize(size_t bytes);
     // Number of collections since start-up.
     static size_t GetCollectionCount();
 

@@ -78,6 +78,16 @@ std::string Raised(const std::function<void()>& call)
     return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + ScriptingTest::Utf8(exception->GetMessage());
 }
 
+HeapCap::HeapCap(size_t bytes)
+{
+    Tarnix::Collector::SetMaxHeapSize(Tarnix::Collector::GetHeapSize() + bytes);
+}
+
+HeapCap::~HeapCap()
+{
+    Tarnix::Collector::SetMaxHeapSize(0);
+}
+
 bool Alive(TE::Object* object)
 {
     return TE::Object::op_Implicit(object);

@@ -46,6 +46,17 @@ Tarnix::String* Text(const char* utf8);
 std::string Raised(const std::function<void()>& call);
 bool Alive(TE::Object* object);
 
+// While it lives the collector's heap grows by at most `bytes` (1 GiB unless given): a size read
+// from data that asks for more is seen to be refused before the request, not by the machine.
+class HeapCap
+{
+public:
+    explicit HeapCap(size_t bytes = size_t(1) << 30);
+    ~HeapCap();
+    HeapCap(const HeapCap&) = delete;
+    HeapCap& operator=(const HeapCap&) = delete;
+};
+
 class PennaroFixture : public ::testing::Test
 {
 protected:

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Pennaro/sprites/SpriteMeshKernels.h"
 
 #include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Kits/Pennaro/core/KitSizeBounds.h"
 #include "Scripts/Kits/Pennaro/core/pnroPin.h"
 
 #include <cmath>
@@ -216,19 +217,23 @@ ShapeBounds WriteSliced(Vector3* positions, Vector2* uvs, const EntryView& entry
     return bounds;
 }
 
+bool TileSpan(const EntryView& entry, Vector2 size, int64_t& across, int64_t& up)
+{
+    across = 0;
+    up = 0;
+    const Vector3 tile = entry.fullBounds.data[1];
+    if (!(tile.x > 0.0f) || !(tile.y > 0.0f) || !std::isfinite(tile.x) || !std::isfinite(tile.y))
+        return false;
+    return TileCount(size.x * entry.texelScale.x, tile.x, across) && TileCount(size.y * entry.texelScale.y, tile.y, up);
+}
+
 bool TileGrid(const EntryView& entry, Vector2 size, int32_t& columns, int32_t& rows)
 {
     columns = 0;
     rows = 0;
-    const Vector3 tile = entry.fullBounds.data[1];
-    if (!(tile.x > 0.0f) || !(tile.y > 0.0f) || !std::isfinite(tile.x) || !std::isfinite(tile.y))
-        return false;
     int64_t across = 0;
     int64_t up = 0;
-    if (!TileCount(size.x * entry.texelScale.x, tile.x, across) || !TileCount(size.y * entry.texelScale.y, tile.y, up))
-        return false;
-    // Four vertices and six indices a tile, each counted in a signed 32-bit integer.
-    if (across > 0 && up > 0 && across * up > std::numeric_limits<int32_t>::max() / 6)
+    if (!TileSpan(entry, size, across, up) || across * up > kMaxMeshVertices / 4)
         return false;
     columns = int32_t(across);
     rows = int32_t(up);

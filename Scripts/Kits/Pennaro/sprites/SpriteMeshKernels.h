@@ -84,9 +84,12 @@ void WriteQuadIndices(int32_t* out, int32_t firstVertex);
 ShapeBounds WriteSliced(TE::Vector3* positions, TE::Vector2* uvs, const EntryView& entry, int32_t anchor, TE::Vector3 scale, TE::Vector2 size,
                         TE::Vector2 borderMin, TE::Vector2 borderMax, float depthOffset, float depthHalfSize);
 
+// The whole tiles across and up that cover size (each at most 2^31); false when the untrimmed
+// size is not a positive finite tile or a count is not finite.
+bool TileSpan(const EntryView& entry, TE::Vector2 size, int64_t& across, int64_t& up);
 // Tiled: whole tiles from the anchor corner rightwards and upwards, the last column and row cut.
-// False (tiles zero) when the untrimmed size is not a positive finite tile or the tiles' vertex or
-// index total would not fit a signed 32-bit count.
+// False (tiles zero) when TileSpan is, or when the tiles' four vertices each are more than one
+// mesh holds (kMaxMeshVertices).
 bool TileGrid(const EntryView& entry, TE::Vector2 size, int32_t& columns, int32_t& rows);
 ShapeBounds WriteTiled(TE::Vector3* positions, TE::Vector2* uvs, const EntryView& entry, int32_t anchor, TE::Vector3 scale, TE::Vector2 size,
                        int32_t columns, int32_t rows, float depthOffset, float depthHalfSize);

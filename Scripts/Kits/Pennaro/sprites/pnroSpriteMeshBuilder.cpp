@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Kits/Pennaro/core/KitSizeBounds.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteMeshKernels.h"
@@ -83,10 +84,16 @@ bool Tiles(pnroSpriteEntry* entry, const SM::EntryView& view, Vector2 size, int3
     int32_t rows = 0;
     const bool counted = SM::TileGrid(view, size, columns, rows);
     tiles = columns * rows;
-    if (!counted)
+    if (counted)
+        return true;
+    int64_t across = 0;
+    int64_t up = 0;
+    if (SM::TileSpan(view, size, across, up))
+        LogError("pnroSpriteMeshBuilder: sprite '" + Utf8(entry->spriteName) + "' " + Self::TooManyTiles(across, up) + "; it gets no tiles");
+    else
         LogError("pnroSpriteMeshBuilder: sprite '" + Utf8(entry->spriteName) + "' cannot be tiled at this size (its untrimmed size is " +
                  std::to_string(view.fullBounds.data[1].x) + " x " + std::to_string(view.fullBounds.data[1].y) + "); it gets no tiles");
-    return counted;
+    return false;
 }
 } // namespace
 
@@ -214,6 +221,19 @@ void Self::TiledCounts(int32_t& vertexCount, int32_t& indexCount, pnroSpriteEntr
     Tiles(entry, view, size, tiles);
     vertexCount = 4 * tiles;
     indexCount = 6 * tiles;
+}
+
+bool Self::TilesFit(pnroSpriteEntry* entry, Vector2 size, int64_t& across, int64_t& up)
+{
+    const SM::EntryView view = ViewOf(entry);
+    Require(view.fullBounds, 2);
+    return !SM::TileSpan(view, size, across, up) || across * up <= kMaxMeshVertices / 4;
+}
+
+std::string Self::TooManyTiles(int64_t across, int64_t up)
+{
+    return "is " + std::to_string(across) + " x " + std::to_string(up) + " tiles at this size, more than the " + std::to_string(kMaxMeshVertices / 4) +
+           " (" + std::to_string(kMaxMeshVertices) + " vertices) one mesh holds";
 }
 
 void Self::WriteTiledGeometry(Vector3Array* positions, Vector2Array* uvs, int32_t offset, Vector3& boundsCentre, Vector3& boundsHalfSize,

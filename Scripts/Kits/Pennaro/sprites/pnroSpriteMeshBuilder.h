@@ -13,6 +13,9 @@
 #include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
+#include <cstdint>
+#include <string>
+
 namespace Tarnix
 {
 class Image;
@@ -62,12 +65,17 @@ public:
     static void WriteSlicedIndices(IndexArray* indices, int32_t offset, int32_t firstVertex, pnroSpriteEntry* entry, bool borderOnly);
 
     // Whole tiles of the untrimmed size from the anchor corner, the last column and row cut. An
-    // entry whose untrimmed size is no positive finite tile, or a size whose tiles' vertices or
-    // indices would not fit a signed 32-bit count, gives zero tiles with one error naming the entry.
+    // entry whose untrimmed size is no positive finite tile, or a size whose tiles need more
+    // vertices than one mesh holds (kMaxMeshVertices), gives zero tiles with one error naming the
+    // entry.
     static void TiledCounts(int32_t& vertexCount, int32_t& indexCount, pnroSpriteEntry* entry, TE::Vector2 size);
     static void WriteTiledGeometry(Vector3Array* positions, Vector2Array* uvs, int32_t offset, TE::Vector3& boundsCentre,
                                    TE::Vector3& boundsHalfSize, pnroSpriteEntry* entry, int32_t anchor, TE::Vector3 scale, TE::Vector2 size,
                                    float depthOffset, float depthHalfSize);
+    // Not script API: false, with the tiles across and up, when the size's tiles would need more
+    // vertices than one mesh holds (no error logged; TooManyTiles says why).
+    static bool TilesFit(pnroSpriteEntry* entry, TE::Vector2 size, int64_t& across, int64_t& up);
+    static std::string TooManyTiles(int64_t across, int64_t up);
     static void WriteTiledIndices(IndexArray* indices, int32_t offset, int32_t firstVertex, pnroSpriteEntry* entry, TE::Vector2 size);
 
     // Normals and tangents of a generated mesh blended from the entry's four corner values (each

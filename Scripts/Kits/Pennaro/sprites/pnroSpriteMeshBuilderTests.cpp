@@ -394,18 +394,24 @@ TEST(pnroSpriteMeshBuilderTests, EntriesThatCannotTileGetNoTilesAndOneErrorEach)
         const char* name;
         Vector3 fullSize;
         Vector2 size;
-        bool reported;
+        // The error's text after "pnroSpriteMeshBuilder: sprite 'tile' ", "" for none.
+        const char* said;
     };
     const float inf = std::numeric_limits<float>::infinity();
+    const char* untileable = "cannot be tiled at this size";
     const Case cases[] = {
-        {"untrimmed width 0", {0.0f, 1.0f, 0.0f}, {10, 10}, true},
-        {"negative untrimmed height", {1.0f, -1.0f, 0.0f}, {10, 10}, true},
-        {"infinite untrimmed width", {inf, 1.0f, 0.0f}, {10, 10}, true},
-        {"NaN untrimmed width", {std::nanf(""), 1.0f, 0.0f}, {10, 10}, true},
-        {"more vertices than a 32-bit count", {1e-6f, 1e-6f, 0.0f}, {1e6f, 1e6f}, true},
-        // 20,000 x 20,000 tiles: their vertices fit a 32-bit count, their indices do not.
-        {"more indices than a 32-bit count", {1.0f, 1.0f, 0.0f}, {200000.0f, 200000.0f}, true},
-        {"negative size", {1.0f, 1.0f, 0.0f}, {-25.0f, -25.0f}, false},
+        {"untrimmed width 0", {0.0f, 1.0f, 0.0f}, {10, 10}, untileable},
+        {"negative untrimmed height", {1.0f, -1.0f, 0.0f}, {10, 10}, untileable},
+        {"infinite untrimmed width", {inf, 1.0f, 0.0f}, {10, 10}, untileable},
+        {"NaN untrimmed width", {std::nanf(""), 1.0f, 0.0f}, {10, 10}, untileable},
+        // A mesh with 16-bit indices holds 65,536 vertices: 16,384 tiles.
+        {"one column more than a mesh holds", {1.0f, 1.0f, 0.0f}, {1290.0f, 1280.0f},
+         "is 129 x 128 tiles at this size, more than the 16384 (65536 vertices) one mesh holds; it gets no tiles"},
+        {"16,384 x 16,384 tiles", {1.0f, 1.0f, 0.0f}, {163840.0f, 163840.0f},
+         "is 16384 x 16384 tiles at this size, more than the 16384 (65536 vertices) one mesh holds; it gets no tiles"},
+        {"more tiles than a 32-bit count", {1e-6f, 1e-6f, 0.0f}, {1e6f, 1e6f},
+         "is 2147483648 x 2147483648 tiles at this size, more than"},
+        {"negative size", {1.0f, 1.0f, 0.0f}, {-25.0f, -25.0f}, ""},
     };
     for (const Case& c : cases)
     {
@@ -423,10 +429,10 @@ TEST(pnroSpriteMeshBuilderTests, EntriesThatCannotTileGetNoTilesAndOneErrorEach)
         Builder::WriteTiledGeometry(positions, uvs, 0, centre, halfSize, entry, 0, {1, 1, 1}, c.size, 0, 0);
         Builder::WriteTiledIndices(Tarnix::ArrayOf<int32_t>::New(0), 0, 0, entry, c.size);
         const std::vector<std::string> errors = Reported(log, LogMode::kErrorMask);
-        EXPECT_EQ(c.reported ? 3u : 0u, errors.size()) << c.name << ": one for each call";
+        EXPECT_EQ(*c.said != 0 ? 3u : 0u, errors.size()) << c.name << ": one for each call";
         if (!errors.empty())
         {
-            EXPECT_EQ(0u, errors[0].find("pnroSpriteMeshBuilder: sprite 'tile' cannot be tiled at this size")) << errors[0];
+            EXPECT_EQ(0u, errors[0].find(std::string("pnroSpriteMeshBuilder: sprite 'tile' ") + c.said)) << errors[0];
         }
         EXPECT_TRUE(Reported(log, LogMode::kAssertMask).empty()) << c.name << ": counts and writers agree";
     }

@@ -90,19 +90,27 @@ void pnroTiledSprite::BuildMesh()
     RefreshActiveCollection();
     pnroSpriteEntry* entry = CurrentEntry();
     // The tiles and the normals' blend read the entry's corners 0 and 3.
-    const bool hasCorners = LengthOf(entry->vertexPositions) >= 4;
+    bool tiled = LengthOf(entry->vertexPositions) >= 4;
+    const std::string owner = "pnroTiledSprite on '" + Utf8(GetGameObject()->GetName()) + "': sprite '" + Utf8(entry->spriteName) + "' ";
+    if (!tiled)
+        LogError(owner + "has " + std::to_string(LengthOf(entry->vertexPositions)) + " vertices, not the four corners a tile needs; nothing is drawn");
+    int64_t across = 0;
+    int64_t up = 0;
+    // A stored area is refused before its arrays are asked for.
+    if (tiled && !pnroSpriteMeshBuilder::TilesFit(entry, areaSize, across, up))
+    {
+        LogError(owner + pnroSpriteMeshBuilder::TooManyTiles(across, up) + "; nothing is drawn");
+        tiled = false;
+    }
     int32_t vertices = 0;
     int32_t indices = 0;
-    if (hasCorners)
+    if (tiled)
         pnroSpriteMeshBuilder::TiledCounts(vertices, indices, entry, areaSize);
-    else
-        LogError("pnroTiledSprite on '" + Utf8(GetGameObject()->GetName()) + "': sprite '" + Utf8(entry->spriteName) + "' has " +
-                 std::to_string(LengthOf(entry->vertexPositions)) + " vertices, not the four corners a tile needs; nothing is drawn");
     SizeArrays(*entry, vertices, indices);
     float depthOffset = 0.0f;
     float depthHalfSize = 0.5f;
     SK::SolidBoxDepth(*this, depthOffset, depthHalfSize);
-    if (hasCorners)
+    if (tiled)
     {
         pnroSpriteMeshBuilder::WriteTiledGeometry(meshPositions, meshUvs, 0, colliderCentre, colliderHalfSize, entry, int32_t(pin), meshScale, areaSize,
                                                   depthOffset, depthHalfSize);

@@ -145,4 +145,22 @@ TEST_F(pnroTiledSpriteTests, NormalsAreBlendedOnlyFromAnEntrysFourCorners)
     ASSERT_EQ(1u, Errors().size());
     EXPECT_NE(std::string::npos, Errors()[0].find("'three corners'")) << Errors()[0];
 }
+
+// A stored area of 16,384 x 16,384 tiles would ask for gigabytes of arrays: under a 1 GiB heap it
+// is refused with one error naming the object; 128 x 128 tiles fill one mesh exactly.
+TEST_F(pnroTiledSpriteTests, AnAreaOfMoreTilesThanAMeshHoldsIsRefusedBeforeItsArrays)
+{
+    HeapCap cap;
+    pnroTiledSprite* huge = NewSprite<pnroTiledSprite>("huge", Collection("huge", {Tile("wall")}), 0,
+                                                       [](pnroTiledSprite* made) { made->areaSize = {327680, 327680}; });
+    EXPECT_EQ(0u, Vertices(huge).size());
+    EXPECT_EQ(0, LengthOf(huge->meshPositions));
+    EXPECT_EQ((std::vector<std::string>{"pnroTiledSprite on 'huge': sprite 'wall' is 16384 x 16384 tiles at this size, more than the 16384 "
+                                        "(65536 vertices) one mesh holds; nothing is drawn"}),
+              Errors());
+
+    huge->set_areaSize({2560, 2560});
+    EXPECT_EQ(65536u, Vertices(huge).size());
+    EXPECT_EQ(1u, Errors().size());
+}
 } // namespace PennaroTiledSpriteTest

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
+#include "Scripts/Kits/Pennaro/core/KitSizeBounds.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroRebuildable.h"
@@ -441,15 +442,21 @@ void pnroTextMesh::BuildMeshFromScratch()
     fontInstance->BuildGlyphMap();
     RefreshLayoutText();
     pnroTextGeometryInput* input = Builder::PrepareInput(textRecord, fontInstance, layoutText);
+    // Refused before its arrays are asked for, and drawn as nothing.
+    const bool fits = Builder::WantedCells(input) <= kMaxTextCharacters;
+    if (!fits)
+        LogError("pnroTextMesh on '" + Utf8(GetGameObject()->GetName()) + "': " + Builder::TooManyCharacters(input) + "; nothing is drawn");
     int32_t vertexCount = 0;
     int32_t indexCount = 0;
-    Builder::GeometryCounts(input, vertexCount, indexCount);
+    if (fits)
+        Builder::GeometryCounts(input, vertexCount, indexCount);
     Collector::StoreReference(&positions, TextMeshParts::NewArray<TE::Vector3>(vertexCount));
     Collector::StoreReference(&uvs, TextMeshParts::NewArray<TE::Vector2>(vertexCount));
     Collector::StoreReference(&baseColours, TextMeshParts::NewArray<TE::Color32>(vertexCount));
     Collector::StoreReference(&gradientUvs, fontInstance->hasGradients ? TextMeshParts::NewArray<TE::Vector2>(vertexCount) : nullptr);
     auto* indices = TextMeshParts::NewArray<int32_t>(indexCount);
-    Builder::BuildGlyphGeometry(positions, uvs, gradientUvs, baseColours, 0, input);
+    if (fits)
+        Builder::BuildGlyphGeometry(positions, uvs, gradientUvs, baseColours, 0, input);
     if (fontInstance->channelPacked)
         Collector::StoreReference(&colours, baseColours);
     else
@@ -457,7 +464,8 @@ void pnroTextMesh::BuildMeshFromScratch()
         Collector::StoreReference(&colours, TextMeshParts::NewArray<TE::Color32>(vertexCount));
         Tint();
     }
-    Builder::BuildQuadIndices(indices, 0, 0, input);
+    if (fits)
+        Builder::BuildQuadIndices(indices, 0, 0, input);
     WriteGeometry(true, indices);
     dirtyFlags = 0;
 }
@@ -480,6 +488,14 @@ void pnroTextMesh::ApplyPendingChanges()
     {
         RefreshLayoutText();
         pnroTextGeometryInput* input = Builder::PrepareInput(textRecord, fontInstance, layoutText);
+        // The arrays are sized by the text: another length needs others.
+        if (4 * Builder::WantedCells(input) != LengthOf(positions))
+        {
+            dirtyFlags |= BuffersDirty;
+            BuildMeshFromScratch();
+            dirtyFlags = 0;
+            return;
+        }
         // The builder collapses the cells beyond the text itself.
         Builder::BuildGlyphGeometry(positions, uvs, gradientUvs, baseColours, 0, input);
         if (fontInstance->channelPacked)

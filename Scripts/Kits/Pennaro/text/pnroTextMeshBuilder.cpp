@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Kits/Pennaro/core/KitSizeBounds.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
@@ -28,8 +29,6 @@ namespace TextBuild
 constexpr char16_t kCaret = u'^';
 constexpr char16_t kNewline = u'\n';
 constexpr TE::Color32 kWhite = {255, 255, 255, 255};
-// Cells whose index count still fits a signed 32-bit count.
-constexpr int32_t kMostCells = INT32_MAX / 6;
 
 struct Span
 {
@@ -74,15 +73,22 @@ void Require(pnroTextGeometryInput* input)
         RaiseNullReference();
 }
 
+// The glyphs a text may show.
+int32_t Limit(pnroTextGeometryInput* input)
+{
+    return std::max(input->textRecord->characterLimit, 0);
+}
+
+// The cells geometry is sized for, or none (reported) past what one mesh holds.
 int32_t Cells(pnroTextGeometryInput* input)
 {
-    const int32_t limit = input->textRecord->characterLimit;
-    if (limit > kMostCells)
+    const int32_t cells = Self::WantedCells(input);
+    if (cells > kMaxTextCharacters)
     {
-        ReportMisuse("pnroTextMeshBuilder: a character limit of " + std::to_string(limit) + " is more cells than a mesh can index; it gets none");
+        ReportMisuse("pnroTextMeshBuilder: " + Self::TooManyCharacters(input) + "; it gets none");
         return 0;
     }
-    return std::max(limit, 0);
+    return cells;
 }
 
 float LineAdvance(pnroTextGeometryInput* input)
@@ -302,6 +308,19 @@ pnroTextGeometryInput* pnroTextMeshBuilder::PrepareInput(pnroTextRecord* textRec
     return sharedInput;
 }
 
+int32_t pnroTextMeshBuilder::WantedCells(pnroTextGeometryInput* input)
+{
+    TextBuild::Require(input);
+    return std::min(TextBuild::Limit(input), TextBuild::SpanOf(input->text).length);
+}
+
+std::string pnroTextMeshBuilder::TooManyCharacters(pnroTextGeometryInput* input)
+{
+    TextBuild::Require(input);
+    return "a text of " + std::to_string(TextBuild::SpanOf(input->text).length) + " characters under a character limit of " +
+           std::to_string(input->textRecord->characterLimit) + " is more than the " + std::to_string(kMaxTextCharacters) + " characters one mesh holds";
+}
+
 void pnroTextMeshBuilder::GeometryCounts(pnroTextGeometryInput* input, int32_t& vertexCount, int32_t& indexCount)
 {
     TextBuild::Require(input);
@@ -356,7 +375,7 @@ TE::Vector2 pnroTextMeshBuilder::MeasureText(String* text, pnroTextGeometryInput
     using namespace TextBuild;
     Require(input);
     const Span span = SpanOf(text);
-    const int32_t limit = Cells(input);
+    const int32_t limit = Limit(input);
     const bool codes = input->textRecord->colourCodes;
     const float lineAdvance = LineAdvance(input);
     float x = 0.0f;

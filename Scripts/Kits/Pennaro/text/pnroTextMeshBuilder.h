@@ -3,12 +3,15 @@
 // vertices a character: upper pair from cornerA.y, lower pair from cornerB.y), measures texts,
 // places lines for the record's alignment and reads the caret codes (colours, colour gradients,
 // texture gradients, a literal caret). It writes only into arrays the caller owns, sized for the
-// full character limit; cells beyond the text collapse to a point. Measuring and building read
+// text's length within the character limit (a stored limit may be far past any text); cells
+// beyond the glyphs collapse to a point. Measuring and building read
 // the codes with one scanner, so a measured width is the built width. The shared input and the
 // current colours are class-wide: main thread only, one PrepareInput -> operation at a time.
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 #include "Platform/Tarnix/Object.h"
+
+#include <string>
 
 namespace Tarnix
 {
@@ -48,7 +51,12 @@ public:
     static void Cctor();
 
     static pnroTextGeometryInput* PrepareInput(pnroTextRecord* textRecord, pnroFontData* font, Tarnix::String* text);
-    // characterLimit x 4 vertices and x 6 indices (a negative limit counts as none).
+    // Not script API: the cells geometry is sized for, the character limit or the text's length
+    // if less, and why a count past kMaxTextCharacters (which gets none) is refused.
+    static int32_t WantedCells(pnroTextGeometryInput* input);
+    static std::string TooManyCharacters(pnroTextGeometryInput* input);
+    // WantedCells x 4 vertices and x 6 indices (a negative limit counts as none; past
+    // kMaxTextCharacters none, reported).
     static void GeometryCounts(pnroTextGeometryInput* input, int32_t& vertexCount, int32_t& indexCount);
     // Returns the glyphs drawn. Arrays too short for firstVertex + the counts are refused with
     // an assertion record (an error in release builds) and nothing is written.

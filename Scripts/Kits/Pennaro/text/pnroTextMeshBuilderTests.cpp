@@ -322,10 +322,10 @@ TEST_F(pnroTextMeshBuilderTests, PackedChannelsAndTextureGradients)
     font->glyphMap->Get('A')->channelIndex = 2;
     font->glyphMap->Get('B')->channelIndex = 3;
     record->characterLimit = 3;
-    Built packed = Build(u"AB");
+    Built packed = Build(u"A\nB");
     EXPECT_EQ(Rgba(255, 0, 0, 0), packed.colours[0]);
     EXPECT_EQ(Rgba(0, 0, 0, 255), packed.colours[7]);
-    EXPECT_EQ(Rgba(0, 0, 0, 0), packed.colours[8]) << "a collapsed cell of a packed font";
+    EXPECT_EQ(Rgba(0, 0, 0, 0), packed.colours[8]) << "a collapsed cell of a packed font (the newline's)";
 
     font->channelPacked = false;
     font->hasGradients = true;
@@ -358,7 +358,7 @@ TEST_F(pnroTextMeshBuilderTests, MissingGlyphsFallBackToCodeZero)
 TEST_F(pnroTextMeshBuilderTests, QuadIndicesAndOffsets)
 {
     record->characterLimit = 2;
-    pnroTextGeometryInput* input = Builder::PrepareInput(record, font, Text("A"));
+    pnroTextGeometryInput* input = Builder::PrepareInput(record, font, Text("AB"));
     auto* indices = Tarnix::ArrayOf<int32_t>::New(14);
     Builder::BuildQuadIndices(indices, 2, 4, input);
     const std::vector<int32_t> expected = {0, 0, 4, 5, 7, 6, 4, 7, 8, 9, 11, 10, 8, 11};
@@ -366,6 +366,31 @@ TEST_F(pnroTextMeshBuilderTests, QuadIndicesAndOffsets)
 
     const Built offset = Build(u"A", 4);
     EXPECT_FLOAT_EQ(StepOf(GlyphOf('A')), offset.positions[1].x) << "written from the first vertex";
+}
+
+// Geometry is sized by the text within the limit: a stored limit of 300,000,000 gives a
+// two-glyph text two cells, and a text past what one mesh holds gets none, reported.
+TEST_F(pnroTextMeshBuilderTests, CellsFollowTheTextWithinTheLimit)
+{
+    struct Case
+    {
+        int32_t limit;
+        int32_t length;
+        int32_t cells;
+    };
+    for (const Case c : {Case{300000000, 2, 2}, Case{1, 2, 1}, Case{-4, 2, 0}, Case{30, 0, 0}, Case{20000, 16384, 16384}, Case{20000, 16385, 0}})
+    {
+        record->characterLimit = c.limit;
+        pnroTextGeometryInput* input = Builder::PrepareInput(record, font, Text(std::string(size_t(c.length), 'A').c_str()));
+        int32_t vertices = -1, indices = -1;
+        Builder::GeometryCounts(input, vertices, indices);
+        EXPECT_EQ(4 * c.cells, vertices) << c.limit << " over " << c.length;
+        EXPECT_EQ(6 * c.cells, indices) << c.limit << " over " << c.length;
+    }
+    const std::vector<std::string> refused = Reported(LogMode::kAssertMask | LogMode::kErrorMask);
+    EXPECT_EQ((std::vector<std::string>{"pnroTextMeshBuilder: a text of 16385 characters under a character limit of 20000 is more than the 16384 "
+                                        "characters one mesh holds; it gets none"}),
+              refused);
 }
 
 TEST_F(pnroTextMeshBuilderTests, ArraysTooShortAreRefusedAndLeftAlone)

@@ -108,6 +108,8 @@ protected:
 TEST_F(pnroTextMeshTests, SettersQueueOneCommitAFrame)
 {
     pnroTextMesh* text = NewText("score");
+    text->set_content(Text("BA"));
+    pnroUpdateHub::FlushPending();
     const size_t before = surface.writes.size();
     text->set_content(Text("AB"));
     text->set_tintTop({1, 0, 0, 1});
@@ -259,18 +261,46 @@ TEST_F(pnroTextMeshTests, CountsBoundsAndCollections)
     EXPECT_FLOAT_EQ(-1.5f, bounds.GetCenter().y);
 }
 
-TEST_F(pnroTextMeshTests, ACharacterLimitChangeReallocates)
+// The arrays are sized by the text within the limit: a text of the same length is rewritten in
+// place, another length or limit gets arrays of its own.
+TEST_F(pnroTextMeshTests, ATextLengthOrCharacterLimitChangeReallocates)
 {
     pnroTextMesh* text = NewText("limited");
-    auto* before = text->positions;
     text->set_content(Text("AB"));
     pnroUpdateHub::FlushPending();
-    EXPECT_EQ(before, text->positions) << "a text change rewrites in place";
-    text->set_characterLimit(4);
+    auto* before = text->positions;
+    EXPECT_EQ(8, int32_t(before->GetLength()));
+    text->set_content(Text("BA"));
     pnroUpdateHub::FlushPending();
-    EXPECT_EQ(16, int32_t(text->positions->GetLength()));
-    EXPECT_NE(nullptr, surface.writes.back().indices);
+    EXPECT_EQ(before, text->positions) << "the same length rewrites in place";
+    text->set_content(Text("ABX"));
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(12, int32_t(text->positions->GetLength()));
+    EXPECT_EQ(18, int32_t(surface.writes.back().indices->GetLength()));
+    text->set_characterLimit(1);
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(4, int32_t(text->positions->GetLength()));
+    EXPECT_TRUE(Errors().empty());
 }
+
+// A stored limit of 300,000,000 asked for 13,732 MiB for two glyphs; a text past what one mesh
+// holds is refused with one error naming the object, under a 1 GiB heap.
+TEST_F(pnroTextMeshTests, AStoredCharacterLimitSizesNothingPastTheText)
+{
+    PennaroTest::HeapCap cap;
+    pnroTextMesh* text = NewText("score");
+    text->set_characterLimit(300000000);
+    text->set_content(Text("AB"));
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(8, int32_t(text->positions->GetLength()));
+    text->set_content(Text(std::string(20000, 'A').c_str()));
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(0, int32_t(text->positions->GetLength()));
+    EXPECT_EQ((std::vector<std::string>{"pnroTextMesh on 'score': a text of 20000 characters under a character limit of 300000000 is more than "
+                                        "the 16384 characters one mesh holds; nothing is drawn"}),
+              Errors());
+}
+
 TEST_F(pnroTextMeshTests, ATextMeshDestroyedByItsGeometryWriteStops)
 {
     pnroTextMesh* text = NewText("short lived");

@@ -1,12 +1,10 @@
 #pragma once
 // Chunk-grid arithmetic the tile layers and the colour channel share. Sizes come from stored
-// data: a size or chunk size that is not positive gives no chunks, and a count that does not fit
-// a signed 32-bit value raises ArgumentOutOfRangeException naming the value, before anything is
-// allocated.
-#include "Platform/Tarnix/Exception.h"
-
+// data: a size or chunk size that is not positive gives no chunks, and a grid past the kit's
+// bounds (KitSizeBounds.h) is refused before anything is allocated.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 namespace Pennaro
 {
@@ -29,12 +27,12 @@ inline int32_t Index(int64_t index)
     return index > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : static_cast<int32_t>(index);
 }
 
-inline int32_t CheckedProduct(int32_t a, int32_t b, const char* name)
-{
-    const int64_t product = int64_t(a) * int64_t(b);
-    if (a < 0 || b < 0 || product > std::numeric_limits<int32_t>::max())
-        Tarnix::RaiseNew(Tarnix::ArgumentOutOfRangeException::StaticClass(), name);
-    return static_cast<int32_t>(product);
-}
+// Empty when columns x rows chunks of chunkWidth x chunkHeight tiles stay within a layer's and a
+// chunk's cells (a grid without chunks always does), else why not.
+std::string GridRefusal(int32_t columns, int32_t rows, int32_t chunkWidth, int32_t chunkHeight);
+// Empty when one chunk of chunkWidth x chunkHeight tiles can be given storage, else why not.
+std::string ChunkRefusal(int32_t chunkWidth, int32_t chunkHeight);
+// Raises ArgumentOutOfRangeException "<owner>: <refusal>" for a non-empty refusal.
+void Require(const char* owner, const std::string& refusal);
 } // namespace TileGrid
 } // namespace Pennaro

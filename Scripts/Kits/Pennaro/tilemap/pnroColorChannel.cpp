@@ -58,7 +58,7 @@ void pnroColorChannel::Create(int32_t width, int32_t height, int32_t newChunkWid
 {
     numColumns = TileGrid::ChunkCount(width, newChunkWidth);
     numRows = TileGrid::ChunkCount(height, newChunkHeight);
-    TileGrid::CheckedProduct(numColumns, numRows, "numColumns");
+    TileGrid::Require("pnroColorChannel", TileGrid::GridRefusal(numColumns, numRows, newChunkWidth, newChunkHeight));
     Collector::StoreReference(&chunks, Tarnix::List<pnroColorChunk*>::New());
     chunkWidth = newChunkWidth;
     chunkHeight = newChunkHeight;
@@ -71,7 +71,8 @@ bool pnroColorChannel::IsEmpty()
 
 void pnroColorChannel::CreateChunks()
 {
-    const int32_t count = TileGrid::CheckedProduct(std::max(numColumns, 0), std::max(numRows, 0), "numColumns");
+    TileGrid::Require("pnroColorChannel", TileGrid::GridRefusal(numColumns, numRows, chunkWidth, chunkHeight));
+    const int32_t count = std::max(numColumns, 0) * std::max(numRows, 0);
     auto* made = Tarnix::List<pnroColorChunk*>::New(count);
     for (int32_t i = 0; i < count; ++i)
         made->Add(pnroColorChunk::New());
@@ -99,9 +100,9 @@ void pnroColorChannel::InitChunk(pnroColorChunk* chunk)
         RaiseNullReference();
     if (!chunk->IsEmpty())
         return;
-    if (chunkWidth < 0 || chunkHeight < 0 || chunkWidth == std::numeric_limits<int32_t>::max() || chunkHeight == std::numeric_limits<int32_t>::max())
-        Tarnix::RaiseNew(Tarnix::ArgumentOutOfRangeException::StaticClass(), "chunkWidth");
-    const int32_t count = TileGrid::CheckedProduct(chunkWidth + 1, chunkHeight + 1, "chunkWidth");
+    TileGrid::Require("pnroColorChannel", TileGrid::ChunkRefusal(chunkWidth, chunkHeight));
+    // A corner at each end of a chunk's rows and columns.
+    const int32_t count = (chunkWidth + 1) * (chunkHeight + 1);
     const TE::Color32 clear = TE::ToColor32(clearColor);
     ColorList* made = ColorList::New(count);
     for (int32_t i = 0; i < count; ++i)

@@ -98,7 +98,8 @@ void pnroTileLayer::Init(int32_t newHash, int32_t newWidth, int32_t newHeight, i
     chunkHeight = newChunkHeight;
     numColumns = TileGrid::ChunkCount(width, chunkWidth);
     numRows = TileGrid::ChunkCount(height, chunkHeight);
-    const int32_t count = TileGrid::CheckedProduct(numColumns, numRows, "numColumns");
+    TileGrid::Require("pnroTileLayer", TileGrid::GridRefusal(numColumns, numRows, chunkWidth, chunkHeight));
+    const int32_t count = numColumns * numRows;
     auto* chunks = Tarnix::List<pnroTileChunk*>::New(count);
     for (int32_t i = 0; i < count; ++i)
         chunks->Add(pnroTileChunk::New());
@@ -229,7 +230,8 @@ void pnroTileLayer::InitChunk(pnroTileChunk* chunk)
         RaiseNullReference();
     if (!chunk->IsEmpty())
         return;
-    const int32_t count = TileGrid::CheckedProduct(chunkWidth, chunkHeight, "chunkWidth");
+    TileGrid::Require("pnroTileLayer", TileGrid::ChunkRefusal(chunkWidth, chunkHeight));
+    const int32_t count = chunkWidth * chunkHeight;
     TileIdList* ids = TileIdList::New(count);
     for (int32_t i = 0; i < count; ++i)
         ids->Add(kEmptyTile);

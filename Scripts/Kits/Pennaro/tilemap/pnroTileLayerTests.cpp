@@ -14,6 +14,7 @@
 namespace PennaroTileLayerTest
 {
 using namespace Pennaro;
+using PennaroTest::Raised;
 using TE::Color;
 
 constexpr int32_t kFlipX = int32_t(pnroTileFlags::FlipX);
@@ -154,6 +155,37 @@ TEST_F(pnroTileLayerTests, ChunkGameDataIsOnlyLiveObjects)
     EXPECT_TRUE(chunk->HasGameData());
     TE::Object::DestroyImmediate(object);
     EXPECT_FALSE(chunk->HasGameData()) << "a destroyed object counts as none";
+}
+
+// Sizes read from stored data, under a 1 GiB heap: what would ask for gigabytes is refused with
+// one exception naming the grid, before the request; the largest grids allowed are made.
+TEST_F(pnroTileLayerTests, StoredSizesPastTheBoundsAreRefusedBeforeAllocating)
+{
+    PennaroTest::HeapCap cap;
+    const std::string refused = "System.ArgumentOutOfRangeException: ";
+    EXPECT_EQ(refused + "pnroTileLayer: 46340 x 46340 chunks of 1 x 1 tiles are 2147395600 cells, more than the 1048576 a layer holds",
+              Raised([] { pnroTileLayer::New(0, 46340, 46340, 1, 1); }));
+    EXPECT_EQ(refused + "pnroTileLayer: a chunk of 46340 x 46340 tiles is 2147395600 cells, more than the 16384 one chunk mesh can index",
+              Raised([] { pnroTileLayer::New(0, 46340, 46340, 46340, 46340); }));
+    EXPECT_EQ(refused + "pnroColorChannel: 1025 x 1024 chunks of 1 x 1 tiles are 1049600 cells, more than the 1048576 a layer holds",
+              Raised([] { pnroColorChannel::New(1025, 1024, 1, 1); }));
+
+    // A stored layer whose chunk size was changed after its chunks were made: the first write.
+    pnroTileLayer* stored = pnroTileLayer::New(0, 64, 64, 32, 32);
+    stored->chunkWidth = stored->chunkHeight = 46340;
+    EXPECT_EQ(refused + "pnroTileLayer: a chunk of 46340 x 46340 tiles is 2147395600 cells, more than the 16384 one chunk mesh can index",
+              Raised([&] { stored->SetTile(3, 3, 1); }));
+    EXPECT_TRUE(stored->GetChunk(0, 0)->IsEmpty());
+    pnroColorChannel* channel = pnroColorChannel::New(64, 64, 32, 32);
+    channel->chunkWidth = -2;
+    EXPECT_EQ(refused + "pnroColorChannel: a chunk of -2 x 32 tiles holds no cells", Raised([&] { channel->CreateChunks(); }));
+
+    pnroTileLayer* widest = pnroTileLayer::New(0, 1024, 1024, 128, 128);
+    EXPECT_EQ(64, widest->channel->chunks->Count());
+    widest->SetTile(1023, 1023, 2);
+    EXPECT_EQ(128 * 128, widest->GetChunk(7, 7)->tileIds->Count());
+    EXPECT_EQ(1024 * 1024, pnroTileLayer::New(0, 1024, 1024, 1, 1)->channel->chunks->Count()) << "one chunk a cell, within the cap";
+    EXPECT_TRUE(Errors().empty());
 }
 
 class pnroColorChannelTests : public PennaroTest::PennaroFixture

@@ -15,6 +15,7 @@
 #include "Scripts/Kits/Pennaro/core/pnroUtil.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/tilemap/TileGridMath.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroColorChannel.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileBuildUtil.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileCollider2DBuilder.h"
@@ -22,6 +23,8 @@
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileLayer.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMapData.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroTileMeshBuilder.h"
+
+#include <string>
 
 namespace Pennaro
 {
@@ -46,6 +49,21 @@ bool UsesFlatColliders(pnroSpriteCollectionData* collection)
 {
     pnroSpriteEntry* first = collection != nullptr ? collection->FirstUsableEntry() : nullptr;
     return first != nullptr && first->colliderSpace == pnroColliderSpace::Space2D;
+}
+
+// Empty when the map's own grid, its held layers' and its colour channel's stay within the kit's
+// bounds, else the first refusal: all are stored sizes a build would allocate by.
+std::string SizeRefusal(pnroTileMap* map)
+{
+    const int32_t columns = TileGrid::ChunkCount(map->width, map->partitionSizeX);
+    const int32_t rows = TileGrid::ChunkCount(map->height, map->partitionSizeY);
+    std::string refused = TileGrid::GridRefusal(columns, rows, map->partitionSizeX, map->partitionSizeY);
+    for (int32_t i = 0; refused.empty() && map->layers != nullptr && i < map->layers->Count(); ++i)
+        if (pnroTileLayer* layer = (*map->layers)[i])
+            refused = TileGrid::GridRefusal(layer->numColumns, layer->numRows, layer->chunkWidth, layer->chunkHeight);
+    if (pnroColorChannel* channel = map->colorChannel; refused.empty() && channel != nullptr)
+        refused = TileGrid::GridRefusal(channel->numColumns, channel->numRows, channel->chunkWidth, channel->chunkHeight);
+    return refused;
 }
 } // namespace TileMapParts
 
@@ -90,6 +108,11 @@ void pnroTileMap::Build(int32_t flags)
 {
     if (!IsLive(mapData) || !IsLive(spriteCollection))
         return;
+    if (const std::string refused = TileMapParts::SizeRefusal(this); !refused.empty())
+    {
+        LogError("pnroTileMap " + Utf8(GetName()) + ": " + refused + "; the map is not built");
+        return;
+    }
     pnroSpriteCollectionData* collection = GetActiveCollection();
     FitPrefabSlots(collection);
     pnroTileBuildUtil::SyncLayers(this);

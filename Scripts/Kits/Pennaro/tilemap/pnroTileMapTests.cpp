@@ -45,6 +45,32 @@ protected:
     static int32_t VertexCount(pnroTileChunk* chunk) { return chunk->renderMesh->GetVertexCount(); }
 };
 
+// Eight stored bytes (the size and the chunk size) that would ask for a 17 GB chunk list: one
+// error naming the map, under a 1 GiB heap, and no build.
+TEST_F(pnroTileMapTests, AStoredGridPastTheBoundsIsNotBuilt)
+{
+    PennaroTest::HeapCap cap;
+    pnroTileMap* map = NewMap("level");
+    map->width = map->height = 46340;
+    map->partitionSizeX = map->partitionSizeY = 1;
+    map->Build();
+    EXPECT_EQ(nullptr, map->get_layers());
+    EXPECT_EQ((std::vector<std::string>{"pnroTileMap level: 46340 x 46340 chunks of 1 x 1 tiles are 2147395600 cells, more than the "
+                                        "1048576 a layer holds; the map is not built"}),
+              Errors());
+
+    // A held layer whose stored chunk size no longer matches its chunks.
+    map->width = map->height = 64;
+    map->partitionSizeX = map->partitionSizeY = 32;
+    map->Build();
+    ASSERT_EQ(1, map->get_layers()->Count());
+    (*map->get_layers())[0]->chunkWidth = 46340;
+    map->Build(kBuildForce);
+    ASSERT_EQ(2u, Errors().size());
+    EXPECT_EQ("pnroTileMap level: a chunk of 46340 x 32 tiles is 1482880 cells, more than the 16384 one chunk mesh can index; the map is not built",
+              Errors()[1]);
+}
+
 TEST_F(pnroTileMapTests, DefaultsAndTheFirstLayerSetting)
 {
     pnroTileMap* map = NewMap("map");
