@@ -5,7 +5,9 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -195,6 +197,103 @@ TEST_F(DecodeTests, ASoundsOwnFileHooksOverrideTheSystems)
     info.fileSeek = nullptr; // all four or none
     EXPECT_EQ(m_System->CreateSound("own", ModeCreateSample, &info, &sound), ResultInvalidParam);
     EXPECT_EQ(m_System->SetFileSystem(HookFiles::Open, nullptr, nullptr, nullptr, -1), ResultInvalidParam);
+}
+
+// WAVE_FORMAT_EXTENSIBLE, written by hand: a 40-byte fmt chunk (tag 0xFFFE, the valid bits,
+// the speaker mask and the PCM sub-format GUID) and little-endian samples.
+std::vector<uint8_t> ExtensibleWav(int channels, int bits, int rate, const std::vector<int32_t>& samples)
+{
+    std::vector<uint8_t> out;
+    auto put = [&](uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(uint8_t(value >> (8 * i)));
+    };
+    auto tag = [&](const char* four) { out.insert(out.end(), four, four + 4); };
+    const int width = bits / 8;
+    const uint32_t data = uint32_t(samples.size()) * uint32_t(width);
+    tag("RIFF");
+    put(4 + 8 + 40 + 8 + data, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(40, 4);
+    put(0xFFFE, 2);
+    put(channels, 2);
+    put(rate, 4);
+    put(uint32_t(rate) * uint32_t(channels * width), 4);
+    put(channels * width, 2);
+    put(bits, 2);
+    put(22, 2); // extension size
+    put(bits, 2); // valid bits
+    put(channels == 1 ? 0x4 : channels == 2 ? 0x3 : 0xFF, 4);
+    const uint8_t pcm[16] = {0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    out.insert(out.end(), pcm, pcm + 16);
+    tag("data");
+    put(data, 4);
+    for (int32_t sample : samples)
+        put(uint32_t(sample), width);
+    return out;
+}
+
+// libsndfile's own reading of the bytes, as floats.
+std::vector<float> ReadWithLibsndfile(const std::vector<uint8_t>& bytes, int* major)
+{
+    const std::string path = ::testing::TempDir() + "extensible.wav";
+    FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    SF_INFO info = {};
+    SNDFILE* sound = sf_open(path.c_str(), SFM_READ, &info);
+    EXPECT_NE(sound, nullptr) << sf_strerror(nullptr);
+    if (sound == nullptr)
+        return {};
+    *major = info.format & SF_FORMAT_TYPEMASK;
+    std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
+    EXPECT_EQ(sf_readf_float(sound, samples.data(), info.frames), info.frames);
+    sf_close(sound);
+    std::remove(path.c_str());
+    return samples;
+}
+
+// Mended: every extensible WAV (what sox writes for 24-bit or multichannel audio) was refused
+// as corrupt: libsndfile names its container apart from the plain one.
+TEST_F(DecodeTests, ExtensibleWavsDecodeAsLibsndfileReadsThem)
+{
+    const struct
+    {
+        const char* name;
+        int channels;
+        int bits;
+        int rate;
+    } cases[] = {
+        {"16-bit mono", 1, 16, 44100},
+        {"16-bit 8 channels", 8, 16, 48000},
+        {"24-bit stereo", 2, 24, 96000},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint32_t frames = 3001;
+        std::vector<int32_t> samples(size_t(frames) * size_t(c.channels));
+        const double full = double(1 << (c.bits - 1)) - 1.0;
+        for (size_t i = 0; i < samples.size(); ++i)
+            samples[i] = int32_t(std::lround(full * 0.9 * std::sin(0.01 * double(i) * double(1 + i % size_t(c.channels)))));
+        const std::vector<uint8_t> bytes = ExtensibleWav(c.channels, c.bits, c.rate, samples);
+        int major = 0;
+        const std::vector<float> reference = ReadWithLibsndfile(bytes, &major);
+        EXPECT_EQ(major, SF_FORMAT_WAVEX);
+        for (bool file : {false, true})
+        {
+            Sound sound;
+            ASSERT_EQ(file ? FromFile(bytes, ModeCreateSample, &sound) : FromMemory(bytes, ModeCreateSample, &sound), ResultOk);
+            int32_t type = 0;
+            int channels = 0;
+            ASSERT_EQ(sound.GetFormat(&type, nullptr, &channels, nullptr), ResultOk);
+            EXPECT_EQ(type, SoundTypeWav);
+            EXPECT_EQ(channels, c.channels);
+            ExpectExact(Samples(sound), reference, c.name);
+            ASSERT_EQ(sound.Release(), ResultOk);
+        }
+    }
 }
 
 struct CorruptCase

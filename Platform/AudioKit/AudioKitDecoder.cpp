@@ -230,7 +230,9 @@ Result Decoder::Open(uint32_t mode, const CreateSoundInfo* info)
     m_File = sf_open_virtual(&g_SourceIo, SFM_READ, &sf, &m_Source);
     if (m_File == nullptr)
         return m_Source.Error() != ResultOk ? m_Source.Error() : ResultFileBad;
-    if ((sf.format & SF_FORMAT_TYPEMASK) != MajorFormatOf(type) || sf.channels < 1 || sf.channels > 8 || sf.samplerate <= 0 ||
+    // libsndfile names the extensible WAV form (24-bit and multichannel files) apart.
+    const int major = sf.format & SF_FORMAT_TYPEMASK;
+    if ((major != MajorFormatOf(type) && !(type == SoundTypeWav && major == SF_FORMAT_WAVEX)) || sf.channels < 1 || sf.channels > 8 || sf.samplerate <= 0 ||
         sf.frames < 0)
         return ResultFileBad;
     m_Format.type = type;

@@ -535,6 +535,24 @@ private:
     std::atomic<int>& m_Count;
 };
 
+// A blocking open on a calling thread, whose file hooks may call the kit: the open goes on with
+// the system when they return, so Release answers invalid call meanwhile (from any thread, as
+// for every callback) and Close from this thread too.
+class BlockingOpenScope
+{
+public:
+    explicit BlockingOpenScope(SystemState& s) : m_Running(s), m_Outer(t_Opening) { t_Opening = &s; }
+    ~BlockingOpenScope() { t_Opening = m_Outer; }
+    BlockingOpenScope(const BlockingOpenScope&) = delete;
+    BlockingOpenScope& operator=(const BlockingOpenScope&) = delete;
+    static bool OpeningOnThisThread(const SystemState& s) { return t_Opening == &s; }
+
+private:
+    static inline thread_local const SystemState* t_Opening = nullptr;
+    CallbackScope m_Running;
+    const SystemState* m_Outer;
+};
+
 // Runs a user callback from a call holding the lock: released around it, taken again after.
 template <class Fn>
 auto CallOut(SystemState& s, std::unique_lock<std::mutex>& held, Fn fn)

@@ -319,6 +319,7 @@ Result System::CreateSound(const char* nameOrData, uint32_t mode, const CreateSo
     Result result = DescribeSource(*m_State, nameOrData, mode, info, &source);
     if (result != ResultOk)
         return result;
+    BlockingOpenScope opening(*m_State);
     if ((kinds & ~ModeCreateSample) == 0 && (mode & ModeNonBlocking) == 0)
         return DecodeSample(*m_State, source, info, sound);
     return CreateDeferredSound(*m_State, source, info, sound);

@@ -337,6 +337,36 @@ TEST_F(StreamTests, CallbacksMayReleaseAndStopWhatStreams)
     EXPECT_EQ(last.Release(), ResultInvalidHandle);
 }
 
+// Mended: a file hook of a blocking open that released the system freed it under the open.
+// Release and Close from such a hook answer invalid call; the open and the system go on.
+TEST_F(StreamTests, ReleaseAndCloseFromAHookOfABlockingOpenAreRefused)
+{
+    static System* s_System = nullptr;
+    static std::vector<Result> s_Answers;
+    s_System = m_System;
+    const std::vector<uint8_t> clip = EncodeShorts(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, SineShorts(4096, 1, kRate));
+    for (uint32_t kind : { uint32_t(ModeCreateSample), uint32_t(ModeCreateStream), uint32_t(ModeCreateCompressedSample) })
+    {
+        SCOPED_TRACE(kind);
+        s_Answers.clear();
+        HookFiles::Instance().OnRead([] {
+            s_Answers.push_back(s_System->Release());
+            s_Answers.push_back(s_System->Close());
+        });
+        Sound sound = CreateFile(clip, kind);
+        HookFiles::Instance().OnRead(nullptr);
+        ASSERT_FALSE(s_Answers.empty());
+        for (Result answer : s_Answers)
+            EXPECT_EQ(answer, ResultInvalidCall);
+        uint32_t length = 0;
+        EXPECT_EQ(sound.GetLength(&length, TimeUnitPcm), ResultOk);
+        EXPECT_EQ(length, 4096u);
+        EXPECT_LT(MixUntilEnded(Play(sound)), uint32_t(kRate)) << "it plays and ends";
+        EXPECT_EQ(sound.Release(), ResultOk);
+    }
+    s_System = nullptr;
+}
+
 TEST_F(StreamTests, SoundsPlayAtTheirOwnRateThroughOneLinearResampler)
 {
     // A 44.1 kHz second lasts 48000 output frames (within a block), as a sample and a stream;

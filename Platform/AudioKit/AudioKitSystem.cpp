@@ -516,8 +516,9 @@ Result System::Close()
     if (!s.initialized)
         return ResultOk;
     // Not while a pumped mix runs (a callback of it, or another thread), nor from a callback of a
-    // threaded mix: stopping the output waits for the very thread that asks.
-    if (MixingOnThisThread(s) || OnLoaderThread(s))
+    // threaded mix: stopping the output waits for the very thread that asks; nor from a file
+    // hook of a blocking open, which goes on with the system.
+    if (MixingOnThisThread(s) || OnLoaderThread(s) || BlockingOpenScope::OpeningOnThisThread(s))
         return ResultInvalidCall;
     std::unique_lock<std::mutex> pump(s.pumpLock, std::try_to_lock);
     if (!pump.owns_lock())

@@ -14,7 +14,11 @@
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
+#include <sndfile.h>
+
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace
@@ -189,6 +193,36 @@ TEST_F(AudioClipSceneTests, WhatTheKitCannotDecodeIsRefusedByName)
     EXPECT_EQ(nullptr, clips.AddClip(def, junk, &error));
     EXPECT_EQ("click.wav: the audio kit cannot decode it as WAV", error);
     EXPECT_TRUE(clips.ResourceBytes().empty());
+}
+
+// Mended: the extensible WAV form (what sox writes for 24-bit or multichannel audio) was
+// refused as a WAV the kit cannot decode.
+TEST_F(AudioClipSceneTests, ExtensibleWavsAreWritten)
+{
+    const std::string path = (m_Scratch / "surround.wav").c_str();
+    SF_INFO info = {};
+    info.format = SF_FORMAT_WAVEX | SF_FORMAT_PCM_24;
+    info.channels = 8;
+    info.samplerate = 48000;
+    const AudioClipSamples samples = SceneSine(8, 48000, 480);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(nullptr, file) << sf_strerror(nullptr);
+    ASSERT_EQ(480, sf_writef_float(file, samples.interleaved.data(), 480));
+    sf_close(file);
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+    AudioClipWriter clips("level0.resource");
+    AudioClipDef def;
+    def.sourceFile = "surround.wav";
+    def.compressionFormat = AudioClipPcm;
+    std::string error;
+    AudioClip* clip = clips.AddClip(def, bytes, &error);
+    ASSERT_NE(nullptr, clip) << error;
+    EXPECT_EQ(8, clip->m_Channels);
+    EXPECT_EQ(24, clip->m_BitsPerSample);
+    EXPECT_EQ(48000, clip->m_Frequency);
+    Object::DestroyObject(clip);
 }
 
 TEST_F(AudioClipSceneTests, ABadClipStaysSilentAndTheRestOfTheFileLoads)

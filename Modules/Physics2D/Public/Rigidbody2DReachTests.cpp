@@ -89,7 +89,9 @@ TEST_F(Rigidbody2DReachTests, FarAndHugeBoxesNeitherAbortNorPoisonTheStep)
                 const float held = HeldInertia(rigidbody);
                 EXPECT_TRUE(held > 0.0f && std::isfinite(held)) << label << ": " << held;
                 if (c.exact)
+                {
                     EXPECT_NEAR(own, held, own * 1e-2f) << label;
+                }
                 EXPECT_NEAR(c.offset.x, rigidbody.GetBody()->GetLocalCenter().x, 1e-6f * (std::abs(c.offset.x) + c.size.x) + 1e-3f) << label;
             }
             rigidbody.GetBody()->SetAngularVelocity(1.0f);
