@@ -7,11 +7,11 @@
 #include "Runtime/Jobs/Internal/JobWorkerQueues.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
-#include "Runtime/Threads/AsymmetricFence.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/CpuPause.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/StoreLoadFence.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/FormatComposite.h"
 
@@ -708,14 +708,17 @@ void JobQueue::SignalWorkers(uint32_t jobs)
 {
     // Spinning workers take new work without a wake-up; only the rest is signalled, and only
     // when some worker sleeps or is about to. A worker on its way to sleep leaves the spinning
-    // count and counts itself on the semaphore, then passes the heavy half of a fence and looks
-    // for work once more (SpinForWork); with the light half here, either that look sees this
-    // work, or the loads below see the worker gone from the spinning count and waiting. The
-    // semaphore's word changes only when workers go to sleep or wake, so in a busy frame this
-    // reads a line that is already here.
+    // count and counts itself on the semaphore, then passes a full fence and looks for work
+    // once more (SpinForWork); with the full fence here between the push and the loads, either
+    // that look sees this work, or the loads below see the worker gone from the spinning count
+    // and waiting. The fence costs a few tens of cycles per publish; the process-wide barrier
+    // that once let this side go without one cost every sleeping worker a system call and an
+    // interrupt of every running thread, several times a frame. The semaphore's word changes
+    // only when workers go to sleep or wake, so in a busy frame this reads a line that is
+    // already here.
     if (m_WorkerCount == 0)
         return;
-    AsymmetricFence::Light();
+    StoreLoadFence();
     if (m_WorkSemaphore.GetCount() >= 0)
         return;
     const uint32_t spinning = static_cast<uint32_t>(m_SpinningWorkers.load(std::memory_order_relaxed));
@@ -1166,11 +1169,11 @@ bool JobQueue::SpinForWork(int loops)
         Thread::YieldProcessor();
     }
     // Leave the spinning count and count as waiting first, then look once more: a scheduler
-    // that saw neither pushed its work before its light fence, so it is seen here.
+    // that saw neither pushed its work before its fence, so it is seen here.
     m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
     if (m_WorkSemaphore.BeginWait())
         return true;
-    AsymmetricFence::Heavy();
+    StoreLoadFence();
     if (!m_Work->IsQuiet() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun)
     {
         m_WorkSemaphore.CancelWait();
