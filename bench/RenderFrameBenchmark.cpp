@@ -8,11 +8,12 @@
 //                   calling thread drawing the same quads with the same program texts (uniforms,
 //                   states, one glDrawElements per renderer), so the ratio is the engine's
 //                   overhead.
-// With one job worker and with one per core (the peer ignores the count).
+// With one job worker and with one per processor it may run on (the peer ignores the count).
 //   RenderFrameCPU ... the same frame on the tests' recording device: the engine's CPU cost with
 //                   no driver below it. Built only where test support is (not in Release
 //                   benchmark builds); it has no peer.
 // Without an OpenGL ES context the OpenGL ES rows are skipped.
+#include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
@@ -60,6 +61,7 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -619,7 +621,8 @@ void DirectFrameGLES(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * world->renderers);
 }
 
-const int kAllWorkers = int(std::thread::hardware_concurrency());
+// One per processor the process may run on (its affinity mask), as the player sizes its queue.
+const int kAllWorkers = std::max(1, IPhoneGetProcessorCount());
 
 void Arguments(benchmark::internal::Benchmark* benchmark)
 {

@@ -2,15 +2,16 @@
 // host's driver through the EGL stand-in, a pbuffer context), to glFinish: the render nodes
 // prepared on the job system, the whole run drawn through the nodes' batch draw (runs cut into
 // blocks that geometry jobs write into the dynamic buffers, one draw per group of blocks), the
-// node queue cleared. With one job worker and with one per core. Peer: a direct loop on the
+// node queue cleared. With one job worker and with one per processor it may run on. Peer: a direct loop on the
 // calling thread that transforms the same quads (each sprite's world matrix, its flips, its tint)
 // into one mapped GL buffer and draws them with one glDrawElements of the same program text. The
 // ratio is what the engine adds to writing the vertices: node preparation, the batching plan, the
 // job hand-offs and the mesh references. Compared (tools/bench-ratios):
-//   SpriteBatch ... workers 1 and one per core (the peer ignores the count).
+//   SpriteBatch ... workers 1 and one per processor it may run on (the peer ignores the count).
 //
 // The recording device of the tests is test support, which benchmark builds leave out, so only
 // the OpenGL ES device is measured. Without an OpenGL ES context both sides are skipped.
+#include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteBatching.h"
@@ -54,11 +55,11 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -500,7 +501,8 @@ void DirectFrame(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
 }
 
-const int kAllWorkers = int(std::thread::hardware_concurrency());
+// One per processor the process may run on (its affinity mask), as the player sizes its queue.
+const int kAllWorkers = std::max(1, IPhoneGetProcessorCount());
 } // namespace
 
 BENCHMARK(EngineFrame)->Name("SpriteBatch/project")->Arg(1)->Arg(kAllWorkers)->Unit(benchmark::kMillisecond);

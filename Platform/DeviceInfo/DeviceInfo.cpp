@@ -1,11 +1,13 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <link.h>
 #include <nettle/hmac.h>
+#include <sched.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -29,8 +31,26 @@ namespace
         return static_cast<int>((static_cast<unsigned long long>(pages) * static_cast<unsigned long long>(pageSize)) >> 20);
     }
 
+    // The processors this process may run on: a process pinned to some cores (taskset, a
+    // container's cpuset) gets no more threads than those. The online count only where the
+    // mask cannot be read.
     int ReadProcessorCount()
     {
+        for (size_t processors = CPU_SETSIZE; processors <= (size_t(1) << 16); processors *= 2)
+        {
+            cpu_set_t* mask = CPU_ALLOC(processors);
+            if (mask == nullptr)
+                break;
+            const size_t bytes = CPU_ALLOC_SIZE(processors);
+            const int result = sched_getaffinity(0, bytes, mask);
+            const int count = result == 0 ? CPU_COUNT_S(bytes, mask) : 0;
+            CPU_FREE(mask);
+            if (result == 0)
+                return count;
+            // A mask smaller than the kernel's: ask again with a larger one.
+            if (errno != EINVAL)
+                break;
+        }
         long count = sysconf(_SC_NPROCESSORS_ONLN);
         return count > 0 ? static_cast<int>(count) : 0;
     }

@@ -7,7 +7,8 @@
 // Physical memory in MiB. Chooses the job allocators' block size (256 KiB below 2,048 MiB).
 int IPhoneGetPhysicalMemoryMB();
 
-// Number of processors; 0 when the host query fails. The job queue uses it minus 1 as worker count.
+// Number of processors the process may run on (its affinity mask); 0 when the host query
+// fails. The job queue uses it minus 1 as worker count.
 int IPhoneGetProcessorCount();
 
 // The device's identifier text, NUL-terminated and never null: the vendor identifier below.

@@ -5,18 +5,40 @@
 #include <cctype>
 #include <cstring>
 #include <fstream>
+#include <sched.h>
 #include <string>
 #include <sys/utsname.h>
 #include <utility>
 #include <unistd.h>
 
-TEST(DeviceInfoTests, HostValuesMatchSysconf)
+TEST(DeviceInfoTests, HostValuesMatchSysconfAndTheAffinityMask)
 {
     DeviceInfoOverride::SetPhysicalMemoryMB(-1);
     DeviceInfoOverride::SetProcessorCount(-1);
     long expectedMB = static_cast<long>((static_cast<unsigned long long>(sysconf(_SC_PHYS_PAGES)) * sysconf(_SC_PAGESIZE)) >> 20);
     EXPECT_EQ(IPhoneGetPhysicalMemoryMB(), expectedMB);
-    EXPECT_EQ(IPhoneGetProcessorCount(), sysconf(_SC_NPROCESSORS_ONLN));
+    cpu_set_t mask;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(mask), &mask));
+    EXPECT_EQ(IPhoneGetProcessorCount(), CPU_COUNT(&mask));
+}
+
+TEST(DeviceInfoTests, APinnedProcessCountsOnlyItsProcessors)
+{
+    cpu_set_t saved;
+    ASSERT_EQ(0, sched_getaffinity(0, sizeof(saved), &saved));
+    int first = 0;
+    while (!CPU_ISSET(first, &saved))
+        ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(one), &one));
+    DeviceInfoOverride::SetProcessorCount(-1);
+    const int pinned = IPhoneGetProcessorCount();
+    ASSERT_EQ(0, sched_setaffinity(0, sizeof(saved), &saved));
+    DeviceInfoOverride::SetProcessorCount(-1);
+    EXPECT_EQ(1, pinned) << "pinned to one of " << sysconf(_SC_NPROCESSORS_ONLN) << " online processors";
+    EXPECT_EQ(CPU_COUNT(&saved), IPhoneGetProcessorCount());
 }
 
 TEST(DeviceInfoTests, OverridesReplaceAndRestore)
