@@ -2,15 +2,16 @@
 // host's driver through the EGL stand-in, a pbuffer context), to glFinish: the render nodes
 // prepared on the job system, the whole run drawn through the nodes' batch draw (runs cut into
 // blocks that geometry jobs write into the dynamic buffers, one draw per group of blocks), the
-// node queue cleared. With one job worker and with one per processor it may run on. Peer: a direct loop on the
-// calling thread that transforms the same quads (each sprite's world matrix, its flips, its tint)
-// into one mapped GL buffer and draws them with one glDrawElements of the same program text. The
-// ratio is what the engine adds to writing the vertices: node preparation, the batching plan, the
-// job hand-offs and the mesh references. Compared (tools/bench-ratios):
+// node queue cleared. With one job worker and with one per processor the process may run on.
+// Peer: a direct loop on the calling thread that transforms the same quads (each sprite's world
+// matrix, its flips, its tint) into one mapped GL buffer and draws them with one glDrawElements
+// of the same program text. The ratio is what the engine adds to writing the vertices: node
+// preparation, the batching plan, the job hand-offs and the mesh references. Compared (tools/bench-ratios):
 //   SpriteBatch ... workers 1 and one per processor it may run on (the peer ignores the count).
 //
 // The recording device of the tests is test support, which benchmark builds leave out, so only
-// the OpenGL ES device is measured. Without an OpenGL ES context both sides are skipped.
+// the OpenGL ES device is measured. When start-up fails (context, device, assets, shader support,
+// framebuffer) both sides are skipped, with what failed.
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/2D/Common/Sprite.h"
@@ -148,11 +149,14 @@ struct Scene
 
 EAGLContext* s_Context = nullptr;
 
-bool MakeDevice(Scene& scene)
+// Each start-up step answers null, or what failed (the benchmarks' skip reason).
+const char* MakeDevice(Scene& scene)
 {
     scene.context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
-    if (scene.context == nullptr || !EAGLContext::setCurrentContext(scene.context))
-        return false;
+    if (scene.context == nullptr)
+        return "no OpenGL ES context";
+    if (!EAGLContext::setCurrentContext(scene.context))
+        return "the OpenGL ES context cannot be made current";
     s_Context = scene.context;
     GfxDevicePlatformCalls calls;
     calls.renderingAPI = [] { return 3; };
@@ -163,20 +167,20 @@ bool MakeDevice(Scene& scene)
     SetGfxDevicePlatformCalls(calls);
     scene.device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
     if (scene.device == nullptr)
-        return false;
+        return "the OpenGL ES device does not start on this context";
     SetGfxDevice(scene.device);
     SetRealGfxDevice(scene.device);
     ShaderPassContext::CreateGlobal();
     InstallDynamicVBO();
-    return true;
+    return nullptr;
 }
 
 // The shader (local 1) and the page (2) written to a temporary folder and loaded back.
-bool LoadAssets(Shader*& shader, Texture2D*& page)
+const char* LoadAssets(Shader*& shader, Texture2D*& page)
 {
     char folder[] = "/tmp/trelm-sprite-bench-XXXXXX";
     if (mkdtemp(folder) == nullptr)
-        return false;
+        return "assets: no temporary folder";
     const std::string path = std::string(folder) + "/sprites.assets";
     const std::string resources = path + ".resS";
     ShaderDescription description = DescribeUnlitTextureShader();
@@ -186,7 +190,7 @@ bool LoadAssets(Shader*& shader, Texture2D*& page)
     variant.channels.push_back(ShaderBindChannel{ kShaderChannelColor, kShaderChannelColor });
     ShaderAssetRecord asset;
     if (!BuildShaderAsset(description, asset))
-        return false;
+        return "assets: the shader does not build";
     SerializedFileWriter writer(folder);
     WriteRemapper remapper;
     const int32_t file = remapper.AddFile("sprites.assets");
@@ -204,7 +208,7 @@ bool LoadAssets(Shader*& shader, Texture2D*& page)
     std::string error;
     Texture2D* written = textures.AddTexture(def, PageTexels(), &error);
     if (written == nullptr)
-        return false;
+        return "assets: the sprite page does not write";
     remapper.Assign(written->GetInstanceID(), file);
     {
         WriteReferenceScope scope(remapper, file, writer);
@@ -215,7 +219,7 @@ bool LoadAssets(Shader*& shader, Texture2D*& page)
     dynamic_array<uint8_t> bytes(kMemSerialization);
     FILE* out = writer.Write(bytes) ? fopen(path.c_str(), "wb") : nullptr;
     if (out == nullptr || fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() || fclose(out) != 0)
-        return false;
+        return "assets: the asset file does not write";
     PersistentManager& manager = GetPersistentManager();
     shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
     page = dynamic_cast<Texture2D*>(Object::LoadFromPersistentManager(manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 2)));
@@ -223,7 +227,11 @@ bool LoadAssets(Shader*& shader, Texture2D*& page)
     unlink(path.c_str());
     unlink(resources.c_str());
     rmdir(folder);
-    return shader != nullptr && shader->IsSupported() && page != nullptr;
+    if (shader == nullptr || page == nullptr)
+        return "assets: the shader or the page does not load back";
+    if (!shader->IsSupported())
+        return "the sprite shader is not supported by this OpenGL ES device";
+    return nullptr;
 }
 
 void MakeSprites(Scene& scene, Texture2D& page)
@@ -258,6 +266,9 @@ void MakeSprites(Scene& scene, Texture2D& page)
     }
 }
 
+// Why StartOnce answered null.
+const char* s_StartFailure = nullptr;
+
 Scene* StartOnce()
 {
     static Scene* scene = nullptr;
@@ -280,7 +291,10 @@ Scene* StartOnce()
     Scene* made = new Scene();
     Shader* shader = nullptr;
     Texture2D* page = nullptr;
-    if (!MakeDevice(*made) || !LoadAssets(shader, page))
+    s_StartFailure = MakeDevice(*made);
+    if (s_StartFailure == nullptr)
+        s_StartFailure = LoadAssets(shader, page);
+    if (s_StartFailure != nullptr)
         return nullptr;
     made->material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
     made->material->SetShader(shader);
@@ -295,7 +309,10 @@ Scene* StartOnce()
     glBindFramebuffer(GL_FRAMEBUFFER, made->target);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, made->color);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    {
+        s_StartFailure = "the 512 x 512 target framebuffer is incomplete";
         return nullptr;
+    }
     scene = made;
     return scene;
 }
@@ -323,7 +340,7 @@ void EngineFrame(benchmark::State& state)
     Scene* scene = StartOnce();
     if (scene == nullptr)
     {
-        state.SkipWithError("no OpenGL ES context");
+        state.SkipWithError(s_StartFailure);
         return;
     }
     UseWorkers(*scene, int(state.range(0)));
@@ -439,7 +456,7 @@ void DirectFrame(benchmark::State& state)
     Scene* scene = StartOnce();
     if (scene == nullptr)
     {
-        state.SkipWithError("no OpenGL ES context");
+        state.SkipWithError(s_StartFailure);
         return;
     }
     DirectDraw& direct = *MakeDirectDraw(*scene);
