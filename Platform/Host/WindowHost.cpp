@@ -271,15 +271,29 @@ void WindowHost::HandleWindowEvent(const SDL_Event& event)
 {
     HostInputEvent life;
     life.kind = HostInputEvent::Kind::kLife;
+    // A run with a frame count is scripted or recorded: an inactive or hidden application stops
+    // presenting, so a window opening on the same display (or a minimise) would hold the run
+    // short of its count for ever. There the application stays active in the foreground.
+    const bool keepActive = m_FrameLimit > 0;
     switch (event.window.event)
     {
-    case SDL_WINDOWEVENT_FOCUS_GAINED: life.life = HostLifeEvent::kActivate; break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (keepActive)
+            return;
+        life.life = HostLifeEvent::kActivate;
+        break;
     case SDL_WINDOWEVENT_FOCUS_LOST:
         CancelFingers(event.window.timestamp);
+        if (keepActive)
+            return;
         life.life = HostLifeEvent::kResign;
         break;
-    case SDL_WINDOWEVENT_MINIMIZED: life.life = HostLifeEvent::kBackground; break;
-    case SDL_WINDOWEVENT_RESTORED: life.life = HostLifeEvent::kForeground; break;
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+        if (keepActive)
+            return;
+        life.life = event.window.event == SDL_WINDOWEVENT_MINIMIZED ? HostLifeEvent::kBackground : HostLifeEvent::kForeground;
+        break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
         life.kind = HostInputEvent::Kind::kResize;
         life.width = std::max(1.0, event.window.data1 / m_Scale);

@@ -2,7 +2,8 @@
 // The host with a desktop window (SDL2): the main screen is the window's size at scale 1, the
 // clock is the real one, and the window's events become the application's life cycle: focus
 // gained/lost → activate/resign, minimised → background, restored → foreground, closed → the
-// end. The left mouse button plays finger 0 (press began, motion while held moved, release
+// end; a run with --frames N stays active in the foreground whatever the focus, so that it
+// ends at its count (an inactive application presents no frames). The left mouse button plays finger 0 (press began, motion while held moved, release
 // ended; the tap count is the click count); touch-screen fingers are fingers of their own (SDL's
 // mouse and touch synthesis off both ways); losing focus cancels the fingers that are down.
 // With --record every delivered event goes to the recording (one that cannot be written ends

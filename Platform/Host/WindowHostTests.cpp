@@ -120,6 +120,33 @@ TEST(WindowHostTests, WindowEventsMapToTheLifeCycleAndCloseEndsWithZero)
               s_WindowCalls);
 }
 
+// A run with a frame count stays active in the foreground though the window loses its focus
+// (another window opens on the display) or is minimised: an inactive player presents nothing,
+// and the run would never reach its count.
+TEST(WindowHostTests, AFrameCountedRunStaysActiveWhateverTheFocus)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    HostOptions options;
+    options.frames = 3;
+    std::string error;
+    WindowHost* host = WindowHost::Open(options, "WindowHostTests", &error);
+    ASSERT_NE(nullptr, host) << error;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    s_WindowCalls.clear();
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_MINIMIZED);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_RESTORED);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(host->window(), SDL_WINDOWEVENT_CLOSE);
+    UIApplicationRegisterDelegateClass("WindowRecordingDelegate", &MakeWindowRecordingDelegate);
+    UIApplicationSetHost(host);
+    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "WindowRecordingDelegate"));
+    UIApplicationSetHost(nullptr);
+    delete host;
+    EXPECT_EQ((std::vector<std::string>{ "active", "resign", "background", "terminate" }), s_WindowCalls) << "only the close's own steps";
+}
+
 // The application's idle timer holds the desktop's screen saver off while disabled, also when
 // it was disabled before the window opened.
 TEST(WindowHostTests, TheIdleTimerHoldsTheScreenSaverOff)
