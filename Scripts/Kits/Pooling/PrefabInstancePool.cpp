@@ -188,20 +188,16 @@ bool PrefabInstancePool::ReturnInstance(TE::Transform* instance, bool notify)
     m_ActiveList->Remove(instance);
     if (!IsLive(instance))
         return true; // nothing to keep
-    m_IdleList->Add(instance);
+    // Idle only once its return is complete: a spawn from inside the notice or the deactivation
+    // must not hand out the instance being returned.
     if (notify)
         instance->GetGameObject()->BroadcastMessage(Text(kOnPoolDespawn), m_Owner, TE::SendMessageOptions::DontRequireReceiver);
     if (!IsLive(instance))
-    {
-        m_IdleList->Remove(instance);
         return true;
-    }
     instance->GetGameObject()->SetActive(false);
     if (!IsLive(instance))
-    {
-        m_IdleList->Remove(instance);
         return true;
-    }
+    m_IdleList->Add(instance);
     if (!m_TrimRunning && m_TrimEnabled && TotalCount() > m_TrimThreshold && HasLiveOwner())
     {
         m_TrimRunning = true;

@@ -152,6 +152,7 @@ TE::Transform* SpawnPool::FinishSpawn(TE::Transform* instance, TE::Transform* pa
     else if (!m_KeepOwnParent && TE::Object::op_Inequality(instance->GetParent(), m_Container))
         SetParentKeepingWorld(instance, m_Container);
     AddActive(instance);
+    const int32_t generation = m_LastGeneration;
     instance->GetGameObject()->BroadcastMessage(Text(kOnPoolSpawn), this, TE::SendMessageOptions::DontRequireReceiver);
     // A receiver may have destroyed the instance (or this pool with it): no dead entry stays.
     if (!IsLive(instance))
@@ -161,7 +162,11 @@ TE::Transform* SpawnPool::FinishSpawn(TE::Transform* instance, TE::Transform* pa
             owner->m_ActiveList->Remove(instance);
         return nullptr;
     }
-    return IsLive(this) ? instance : nullptr;
+    // One that despawned it answers null as a destroyed one does: the caller would hold an
+    // idle instance the pool may hand out again.
+    if (!IsLive(this) || GenerationOf(instance) != generation)
+        return nullptr;
+    return instance;
 }
 
 TE::Transform* SpawnPool::SpawnAt(TE::Transform* prefab, TE::Vector3 position, TE::Quaternion rotation)

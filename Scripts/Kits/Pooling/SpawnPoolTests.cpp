@@ -209,6 +209,52 @@ TEST_F(SpawnPoolTests, AnInstanceDestroyedFromOnPoolDespawnLeavesBothLists)
     EXPECT_EQ(0, pool->GetCount());
 }
 
+// A spawn from inside OnPoolDespawn was handed the instance being despawned, which then went
+// inactive while its prefab pool listed it as active.
+TEST_F(SpawnPoolTests, AnInstanceBeingDespawnedIsNotHandedOutFromItsNotice)
+{
+    TE::Transform* first = pool->Spawn(bullet->GetTransform());
+    TE::Transform* second = nullptr;
+    SpawnPool* owner = pool;
+    TE::Transform* prefab = bullet->GetTransform();
+    PoolProbe::s_OnDespawn = [&](PoolProbe&) { second = owner->Spawn(prefab); };
+    TestLogCapture log;
+    pool->Despawn(first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(first->GetGameObject()->GetActiveSelf());
+    EXPECT_TRUE(second->GetGameObject()->GetActiveSelf());
+    EXPECT_TRUE(BulletPool()->m_IdleList->Contains(first));
+    EXPECT_FALSE(BulletPool()->m_ActiveList->Contains(first));
+    EXPECT_TRUE(BulletPool()->m_ActiveList->Contains(second));
+    EXPECT_FALSE(pool->IsActiveInstance(first));
+    EXPECT_TRUE(pool->IsActiveInstance(second));
+    EXPECT_EQ(0u, log.Count());
+    EXPECT_EQ(first, pool->Spawn(bullet->GetTransform())) << "idle once its return is complete";
+}
+
+// Spawn answers "the spawned instance, or null": an instance its own OnPoolSpawn despawned is
+// idle again, so the answer is null, as for one the notice destroyed.
+TEST_F(SpawnPoolTests, ASpawnWhoseNoticeDespawnedTheInstanceAnswersNull)
+{
+    SpawnPool* owner = pool;
+    PoolProbe::s_OnSpawn = [owner](PoolProbe& probe) { owner->Despawn(probe.GetTransform()); };
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, pool->Spawn(bullet->GetTransform()));
+    EXPECT_EQ(0, pool->GetCount());
+    EXPECT_EQ(1, BulletPool()->m_IdleList->Count());
+    EXPECT_EQ(0u, log.Count());
+
+    // Despawned and spawned again inside the notice: a later spawn than the one asked for.
+    TE::Transform* prefab = bullet->GetTransform();
+    PoolProbe::s_OnSpawn = [owner, prefab](PoolProbe& probe) {
+        owner->Despawn(probe.GetTransform());
+        owner->Spawn(prefab);
+    };
+    EXPECT_EQ(nullptr, pool->Spawn(bullet->GetTransform()));
+    EXPECT_EQ(1, pool->GetCount());
+}
+
 // Recycling calls out too: a pool destroyed by the recycled instance's OnPoolDespawn ends the
 // spawn with null; one destroyed during DespawnAll ends the walk.
 TEST_F(SpawnPoolTests, APoolDestroyedFromOnPoolDespawnEndsTheRecyclingSpawnAndDespawnAll)

@@ -311,10 +311,18 @@ TEST_F(NativeInputSystemFixture, ScriptThatReplacesTheBufferOverManyFrames)
     EXPECT_NE(last.data(), GetState().m_Events.data());
 }
 
+// The count and length script code hands back hold each other: the count to the whole events of
+// the bytes (1,000 over one event was kept and handed out again), the bytes to the counted events
+// (24 bytes left with a count of 0 made the next event be read as them), and a count of
+// INT32_MAX made the next event overflow it.
 TEST_F(NativeInputSystemFixture, ScriptCountsAreHeldToTheBuffer)
 {
-    std::vector<uint8_t> event = MakeEvent(kInputEventText, 24);
-    ASSERT_TRUE(QueueEvent(event.data()));
+    for (int i = 0; i < 2; ++i)
+    {
+        std::vector<uint8_t> event = MakeEvent(kInputEventText, 22);
+        ASSERT_TRUE(QueueEvent(event.data()));
+    }
+    ASSERT_EQ(46, GetState().m_EventBytes) << "the second event at 24";
     struct Case
     {
         int32_t count, bytes;
@@ -322,7 +330,8 @@ TEST_F(NativeInputSystemFixture, ScriptCountsAreHeldToTheBuffer)
     };
     const int32_t capacity = int32_t(GetState().m_Events.size());
     const Case cases[] = {
-        { 1, 24, 1, 24 }, { -5, 24, 0, 24 }, { 3, -1, 0, 0 }, { 2, capacity + 100, 2, capacity }, { 9, 0, 0, 0 },
+        { 2, 46, 2, 46 }, { 1000, 46, 2, 46 }, { 1000, 24, 1, 22 }, { INT32_MAX, 46, 2, 46 }, { 1, 46, 1, 22 }, { 0, 24, 0, 0 },
+        { -5, 24, 0, 0 }, { 3, -1, 0, 0 }, { 2, capacity + 100, 2, 46 }, { 2, 45, 1, 22 }, { 9, 0, 0, 0 }, { 2, 19, 0, 0 },
     };
     for (const Case& c : cases)
     {
@@ -333,9 +342,18 @@ TEST_F(NativeInputSystemFixture, ScriptCountsAreHeldToTheBuffer)
         Update(kNativeInputUpdateDynamic);
         EXPECT_EQ(c.expectedCount, GetState().m_EventCount) << c.count << " " << c.bytes;
         EXPECT_EQ(c.expectedBytes, GetState().m_EventBytes) << c.count << " " << c.bytes;
-        GetState().m_EventCount = 1;
-        GetState().m_EventBytes = 24;
+        GetState().m_EventCount = 2;
+        GetState().m_EventBytes = 46;
     }
+
+    // A count of INT32_MAX over the two events, then one more event: three, no overflow.
+    script.onUpdate = [](NativeInputEventBuffer& buffer) { buffer.eventCount = INT32_MAX; };
+    Update(kNativeInputUpdateDynamic);
+    script.onUpdate = nullptr;
+    std::vector<uint8_t> event = MakeEvent(kInputEventText, 24);
+    ASSERT_TRUE(QueueEvent(event.data()));
+    EXPECT_EQ(3, GetState().m_EventCount);
+    EXPECT_EQ(72, GetState().m_EventBytes);
 }
 
 TEST_F(NativeInputSystemFixture, UpdateStepsInOrderWithAnEmptyBuffer)

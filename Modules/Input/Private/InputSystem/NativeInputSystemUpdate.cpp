@@ -6,6 +6,8 @@
 #include "Runtime/Player/PlayerLifeCycle.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 
 namespace
 {
@@ -29,7 +31,9 @@ namespace
     }
 
     // What script code reports back is outside data: a replaced buffer is used as given, the
-    // counts are held to what it can hold.
+    // bytes are held to what it can hold, and the count to the whole events those bytes hold
+    // (each at least a header, at the next 4-byte boundary). Bytes past the counted events are
+    // dropped: the next event would follow them and be read as those bytes.
     void TakeBackBuffer(NativeInputSystemState& state, void* handedOut, const NativeInputEventBuffer& buffer)
     {
         if (buffer.eventBuffer != handedOut && buffer.eventBuffer != nullptr && buffer.capacityInBytes > 0)
@@ -37,9 +41,23 @@ namespace
             uint8_t* adopted = static_cast<uint8_t*>(buffer.eventBuffer);
             state.m_Events.assign_external(adopted, adopted + buffer.capacityInBytes);
         }
-        const int32_t capacity = int32_t(std::min<size_t>(state.m_Events.size(), INT32_MAX));
-        state.m_EventBytes = std::clamp(buffer.sizeInBytes, 0, capacity);
-        state.m_EventCount = state.m_EventBytes > 0 ? std::max(buffer.eventCount, 0) : 0;
+        const uint32_t capacity = uint32_t(std::min<size_t>(state.m_Events.size(), INT32_MAX));
+        const uint32_t bytes = uint32_t(std::clamp<int32_t>(buffer.sizeInBytes, 0, int32_t(capacity)));
+        const uint8_t* events = state.m_Events.data();
+        int32_t count = 0;
+        uint32_t end = 0;
+        for (uint32_t at = 0; count < buffer.eventCount && bytes >= sizeof(InputEventHeader) && at <= bytes - sizeof(InputEventHeader);)
+        {
+            uint16_t size = 0;
+            std::memcpy(&size, events + at + offsetof(InputEventHeader, sizeInBytes), sizeof(size));
+            if (size < sizeof(InputEventHeader) || size > bytes - at)
+                break;
+            end = at + size;
+            ++count;
+            at = (end + 3u) & ~3u;
+        }
+        state.m_EventCount = count;
+        state.m_EventBytes = int32_t(end);
     }
 }
 

@@ -7,14 +7,15 @@
 
 namespace Pennaro
 {
-void ApplyPendingChanges(TrelmEngine::MonoBehaviour* textMesh)
+void ApplyPendingChanges(TrelmEngine::MonoBehaviour* textMesh, Tarnix::Exception** raised)
 {
+    *raised = nullptr;
     for (const Tarnix::Class* klass = textMesh->GetClass(); klass != nullptr; klass = klass->GetParent())
         if (const Tarnix::Method* commit = klass->FindOwnMethod("ApplyPendingChanges", 0))
         {
-            Tarnix::Invoke(commit, textMesh, nullptr, nullptr);
+            Tarnix::Invoke(commit, textMesh, nullptr, raised);
             return;
         }
-    Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), "ApplyPendingChanges");
+    *raised = Tarnix::Exception::Create(Tarnix::MissingMethodException::StaticClass(), "ApplyPendingChanges");
 }
 } // namespace Pennaro

@@ -2,6 +2,11 @@
 // How the update hub commits a queued text mesh: the text mesh's own ApplyPendingChanges, which
 // applies its pending text, colour and layout changes in one rebuild. Reached by name, so the
 // hub needs nothing else of the text mesh's class. Main thread.
+namespace Tarnix
+{
+class Exception;
+}
+
 namespace TrelmEngine
 {
 class MonoBehaviour;
@@ -9,7 +14,7 @@ class MonoBehaviour;
 
 namespace Pennaro
 {
-// Runs the nearest ApplyPendingChanges of the behaviour's class chain; its exceptions reach the
-// caller. A behaviour without one raises MissingMethodException.
-void ApplyPendingChanges(TrelmEngine::MonoBehaviour* textMesh);
+// Runs the nearest ApplyPendingChanges of the behaviour's class chain; what it raises (or
+// MissingMethodException for a behaviour without one) comes back in *raised, else null.
+void ApplyPendingChanges(TrelmEngine::MonoBehaviour* textMesh, Tarnix::Exception** raised);
 } // namespace Pennaro

@@ -1,13 +1,17 @@
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/TextMeshCommit.h"
+
+#include <string>
 
 namespace Pennaro
 {
@@ -73,8 +77,18 @@ void pnroUpdateHub::Flush()
     for (int32_t i = 0; i < queued->Count(); ++i)
     {
         TE::MonoBehaviour* textMesh = (*queued)[i];
-        if (IsLive(textMesh))
-            ApplyPendingChanges(textMesh);
+        if (!IsLive(textMesh))
+            continue;
+        // Each commit on its own: one that raises (a broken stored font) is logged and the rest
+        // of the batch still commits. The failed one has taken itself off the queue, so its next
+        // change queues it again.
+        Tarnix::Exception* raised = nullptr;
+        ApplyPendingChanges(textMesh, &raised);
+        if (raised == nullptr)
+            continue;
+        const std::string name = IsLive(textMesh) ? "'" + Utf8(textMesh->GetName()) + "'" : "a text mesh destroyed meanwhile";
+        Tarnix::Class* klass = raised->GetClass();
+        LogError("pnroUpdateHub: the commit of " + name + " raised " + klass->GetNamespace() + "." + klass->GetName() + ": " + Utf8(raised->GetMessage()));
     }
 }
 

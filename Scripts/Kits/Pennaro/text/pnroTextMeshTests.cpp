@@ -301,6 +301,33 @@ TEST_F(pnroTextMeshTests, AStoredCharacterLimitSizesNothingPastTheText)
               Errors());
 }
 
+// A font with an empty glyph slot for "A" stopped the flush at its commit: the score queued after
+// it, and all its later changes, were lost. Each commit runs on its own.
+TEST_F(pnroTextMeshTests, ACommitThatRaisesLeavesTheRestOfTheBatchToCommit)
+{
+    pnroTextMesh* broken = NewText("broken");
+    pnroTextMesh* score = NewText("score");
+    pnroUpdateHub::FlushPending();
+    font->glyphMap->Set('A', nullptr);
+    broken->set_content(Text("A"));
+    score->set_content(Text("B"));
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(0, score->dirtyFlags) << "committed after the one that raised";
+    EXPECT_EQ(4, int32_t(score->positions->GetLength()));
+    EXPECT_EQ((std::vector<std::string>{"pnroUpdateHub: the commit of 'broken' raised System.NullReferenceException: Object reference not set "
+                                        "to an instance of an object."}),
+              Errors());
+
+    score->set_content(Text("BB"));
+    EXPECT_EQ(1, Pending()) << "the score queues again";
+    broken->set_content(Text("B"));
+    EXPECT_EQ(2, Pending()) << "so does the one that raised";
+    pnroUpdateHub::FlushPending();
+    EXPECT_EQ(0, broken->dirtyFlags);
+    EXPECT_EQ(8, int32_t(score->positions->GetLength()));
+    EXPECT_EQ(1u, Errors().size());
+}
+
 TEST_F(pnroTextMeshTests, ATextMeshDestroyedByItsGeometryWriteStops)
 {
     pnroTextMesh* text = NewText("short lived");
@@ -374,7 +401,10 @@ TEST_F(pnroTextMeshTests, ATextWithoutAMeshFilterFailsItsCommitClearly)
     pnroTextMesh* text = NewText("no filter", false);
     text->set_fontAsset(font);
     text->set_content(Text("A"));
-    EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object.", PennaroTest::Raised([] { pnroUpdateHub::FlushPending(); }));
+    EXPECT_EQ("", PennaroTest::Raised([] { pnroUpdateHub::FlushPending(); })) << "logged, not passed on";
+    EXPECT_EQ((std::vector<std::string>{"pnroUpdateHub: the commit of 'no filter' raised System.NullReferenceException: Object reference not set to "
+                                        "an instance of an object."}),
+              Errors());
 }
 
 TEST_F(pnroTextMeshTests, ATextWithoutARendererFailsClearly)

@@ -509,9 +509,11 @@ void pnroUIManager::ResolveHeldItems()
     for (int32_t i = 0; i < heldItems->Count();)
     {
         pnroUIItem* item = (*heldItems)[i];
+        // Destroyed while held: nothing will finish its press, so it leaves the list.
         if (!IsLive(item))
         {
-            ++i;
+            if (!removeHeld(i, item))
+                ++i;
             continue;
         }
         int32_t found = -1;

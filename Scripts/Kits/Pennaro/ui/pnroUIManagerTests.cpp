@@ -305,6 +305,20 @@ TEST_F(UIManagerTests, AnItemDestroyedByItsPressStartIsNoLongerHeld)
     EXPECT_TRUE(MouseFrame(20.0f, 20.0f, false).empty());
 }
 
+// A held item destroyed in multi-touch mode stayed in the held list for ever, walked every frame.
+TEST_F(UIManagerTests, AHeldItemDestroyedInMultiModeLeavesTheHeldList)
+{
+    manager->set_MultiTouchMode(true);
+    EXPECT_EQ((Strings{"A press-start", "B press-start", "began"}), TouchFrame({Touch(0, 0, 20.0f, 20.0f), Touch(1, 0, 70.0f, 20.0f)}));
+    ASSERT_EQ(2, manager->heldItems->Count());
+    TE::Object::DestroyImmediate(a->GetGameObject());
+    EXPECT_TRUE(TouchFrame({Touch(0, 2, 20.0f, 20.0f), Touch(1, 2, 70.0f, 20.0f)}).empty());
+    ASSERT_EQ(1, manager->heldItems->Count()) << "dropped when the list is next walked";
+    EXPECT_EQ(b, (*manager->heldItems)[0]);
+    EXPECT_EQ((Strings{"B press-end", "B tap", "B touch-end"}), TouchFrame({Touch(1, 3, 70.0f, 20.0f)}));
+    EXPECT_EQ(0, manager->heldItems->Count());
+}
+
 TEST_F(UIManagerTests, AManagerDestroyedByItsFrameEventFiresNothingMore)
 {
     manager->add_FrameInputDone(Listen<Pennaro::pnroUISignal>("input done", "Signal", 0));
