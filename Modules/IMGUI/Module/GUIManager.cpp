@@ -10,6 +10,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -43,12 +44,11 @@ namespace GUIManagerInternal
         return IsAlive(entry) && entry.behaviour->DoGUI(1, 0, displayIndex);
     }
 
+    // Skipped while the script API's mouse events are a placeholder, as the player loop skips
+    // their pass: the placeholder would log its NotImplementedException on every use.
     void SetMouseMoved()
     {
-        ScriptingMethodPtr method = GetCoreScriptingClasses().Get() != nullptr
-                                        ? GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kSendMouseEvents_SetMouseMoved)
-                                        : nullptr;
-        if (method != nullptr)
+        if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kSendMouseEvents_SetMouseMoved))
             ScriptingInvocation(method).Invoke();
     }
 

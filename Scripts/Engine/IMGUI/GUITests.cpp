@@ -133,16 +133,23 @@ struct ButtonProbe
 };
 } // namespace
 
+// The events the button uses mark the mouse used: nothing of the script API is reached that
+// would log.
 TEST_F(GUITests, AButtonClicksOnAReleaseInsideAfterItsOwnPress)
 {
     ButtonProbe probe;
     probe.Install();
+    // The test resources hold no default skin: its one report comes with the first pass.
+    Dispatch(TE::kEventRepaint, 0.0f, 0.0f);
+    probe.results.clear();
+    TestLogCapture log;
     Dispatch(TE::kEventMouseDown, 20.0f, 20.0f);
     EXPECT_NE(0, GetSharedGUIState().m_HotControl) << "the press captured the pointer";
     Dispatch(TE::kEventMouseUp, 30.0f, 25.0f);
     EXPECT_EQ(std::vector<std::string>({"0:-:used", "1:click:used"}), probe.results);
     EXPECT_EQ(0, GetSharedGUIState().m_HotControl);
     EXPECT_EQ(1, GetGUIState().m_Changed);
+    EXPECT_EQ(std::vector<std::string>(), log.Messages());
 }
 
 TEST_F(GUITests, AReleaseOutsideOrWithoutTheButtonsPressDoesNotClick)
