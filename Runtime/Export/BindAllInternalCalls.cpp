@@ -10,6 +10,7 @@
 #include "Runtime/Export/Audio/AudioExport.h"
 #include "Runtime/Export/Audio/AudioMixerExport.h"
 #include "Runtime/Export/Graphics/CameraExport.h"
+#include "Runtime/Export/Graphics/GraphicsExport.h"
 #include "Runtime/Export/Graphics/GraphicsFormatUtilityExport.h"
 #include "Runtime/Export/Graphics/MaterialExport.h"
 #include "Runtime/Export/Graphics/MeshExport.h"
@@ -82,6 +83,7 @@ namespace
         &GetCameraBindings,
         &GetMaterialBindings,
         &GetTextureBindings,
+        &GetGraphicsBindings,
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,
         &GetGraphicsFormatUtilityBindings,

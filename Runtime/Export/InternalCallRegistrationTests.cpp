@@ -568,6 +568,10 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Texture2D::get_isReadable()",
          "TrelmEngine.Texture2D::GetRawTextureData()",
      }},
+    {"Runtime/Export/Graphics/GraphicsExport",
+     {
+         "TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)",
+     }},
     {"Runtime/Export/Graphics/RenderTextureExport",
      {
          "TrelmEngine.RenderTexture::Internal_Create(TrelmEngine.RenderTexture)",
