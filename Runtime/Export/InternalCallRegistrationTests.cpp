@@ -225,6 +225,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.DebugLogHandler::Internal_LogException(System.Exception,TrelmEngine.Object)",
          "TrelmEngine.Debug::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&,TrelmEngine.Color&,System.Single,System.Boolean)",
          "TrelmEngine.Debug::get_isDebugBuild()",
+         "TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler(System.String,System.String,System.String)",
      }},
     {"Runtime/Export/Application/ApplicationExport",
      {

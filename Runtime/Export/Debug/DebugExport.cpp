@@ -53,6 +53,24 @@ namespace
         return settings != nullptr && settings->isDebugBuild;
     }
 
+    // The crash-report glue's least form: the report of an unhandled script exception (the
+    // runtime logged the exception itself before) is logged as one error record, on the main
+    // thread only. No crash reporter runs on this host to read a stored report, so the process
+    // is not ended for it.
+    void IPhoneHandleUnhandledManagedException(const core::string& type, const core::string& message, const core::string& stackTrace)
+    {
+        if (!IsMainThread())
+            return;
+        DebugStringToFileFormat("Runtime/Export/Debug/DebugExport", __LINE__, LogMode::kError | LogMode::kDontAttachStackTrace, 0,
+                                "Unhandled script exception reported: %s: %s\n%s", type.c_str(), message.c_str(), stackTrace.c_str());
+    }
+
+    void Bind_UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler(ScriptingStringPtr type, ScriptingStringPtr message, ScriptingStringPtr stackTrace)
+    {
+        Marshalling::StringArgument typeText(type), messageText(message), stackTraceText(stackTrace);
+        IPhoneHandleUnhandledManagedException(typeText.ToCoreString(), messageText.ToCoreString(), stackTraceText.ToCoreString());
+    }
+
     const InternalCallBinding kDebugBindings[] = {
         {"TrelmEngine.DebugLogHandler::Internal_Log(TrelmEngine.LogType,TrelmEngine.LogOption,System.String,TrelmEngine.Object)",
          BindingFunction(&Bind_DebugLogHandler_Internal_Log)},
@@ -61,6 +79,8 @@ namespace
         {"TrelmEngine.Debug::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&,TrelmEngine.Color&,System.Single,System.Boolean)",
          BindingFunction(&Bind_Debug_DrawLine_Injected)},
         {"TrelmEngine.Debug::get_isDebugBuild()", BindingFunction(&Bind_Debug_get_isDebugBuild)},
+        {"TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler(System.String,System.String,System.String)",
+         BindingFunction(&Bind_UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler)},
     };
 
     const InternalCallBindingTable kDebugBindingTable = {"Runtime/Export/Debug/DebugExport", kDebugBindings, sizeof(kDebugBindings) / sizeof(kDebugBindings[0])};
