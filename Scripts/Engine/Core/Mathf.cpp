@@ -151,6 +151,9 @@ bool Mathf::Approximately(float a, float b)
 
 float Mathf::SmoothDamp(float current, float target, float& currentVelocity, float smoothTime, float maxSpeed, float deltaTime)
 {
+    // A paused frame (time scale 0) moves nothing; the settling step below would divide by it.
+    if (deltaTime == 0.0f)
+        return current;
     smoothTime = Max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
     const float x = omega * deltaTime;

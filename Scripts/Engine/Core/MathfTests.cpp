@@ -146,6 +146,21 @@ TEST(MathfTests, SmoothDampSettlesWithoutOvershoot)
     EXPECT_LT(limited, 1.0f);
 }
 
+// Paused frames (deltaTime 0) keep the value and the velocity, settled or moving.
+TEST(MathfTests, SmoothDampWithoutTimeKeepsValueAndVelocity)
+{
+    struct Case { float current, target, velocity; };
+    for (const Case& c : {Case{4.0f, 4.0f, 0.0f}, Case{1.0f, 4.0f, 2.5f}, Case{6.0f, 4.0f, -1.0f}})
+    {
+        float velocity = c.velocity;
+        float current = c.current;
+        for (int frame = 0; frame < 2; ++frame)
+            current = Mathf::SmoothDamp(current, c.target, velocity, 0.3f, 100.0f, 0.0f);
+        EXPECT_EQ(c.current, current) << c.current;
+        EXPECT_EQ(c.velocity, velocity) << c.current;
+    }
+}
+
 TEST(MathfTests, EpsilonIsTheSmallestNormalFloat)
 {
     EXPECT_EQ(0x00800000u, BitsOf(Mathf::Epsilon));
