@@ -54,6 +54,16 @@ if(NOT status EQUAL 0 OR default_run MATCHES "\\(Filename: |ERROR|WARNING|[Ff]ai
   message(FATAL_ERROR "the default data's run gave ${status} or an error or a warning:\n${err}${out}")
 endif()
 
+# On the machine's own sound device (none on a test machine) the start is quiet: no line of the
+# sound library's, and at most one saying audio is off.
+execute_process(COMMAND ${PROGRAM} --headless --frames 2 --bundle ${WORK}/complete OUTPUT_VARIABLE out ERROR_VARIABLE err
+  RESULT_VARIABLE status TIMEOUT 120)
+string(REGEX MATCHALL "Audio is off" off "${err}${out}")
+list(LENGTH off offs)
+if(NOT status EQUAL 0 OR "${err}${out}" MATCHES "ALSA lib|\\(Filename: Modules/Audio" OR offs GREATER 1)
+  message(FATAL_ERROR "the run on the machine's sound device gave ${status} or was not quiet:\n${err}${out}")
+endif()
+
 # The first scene's script behaviour, Game.Spawner, on the fixed 30 Hz clock: Start clones the
 # capsule, the coroutine moves the clone a unit a frame, and after 0.5 s the clone is gone and
 # the coroutine sees it equal null and ends.

@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitSdlOutput.h"
 
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 
 #include <SDL.h>
 
@@ -118,7 +119,11 @@ int SdlDriverCount()
     SdlAudioScope scope;
     if (!scope.Ok())
         return 0;
-    int count = SDL_GetNumAudioDevices(0);
+    // Listing is quiet where opening is not (ALSA prints its failures): no device listed, none
+    // to open, not even the default. A back end that cannot count (-1) still has its default.
+    const int count = TestHooks::OutputDevicesHidden() ? 0 : SDL_GetNumAudioDevices(0);
+    if (count == 0)
+        return 0;
     return 1 + (count > 0 ? count : 0);
 }
 

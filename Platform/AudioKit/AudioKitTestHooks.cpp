@@ -17,6 +17,7 @@ struct HookState
     std::vector<std::string> log;
     int refusedRate = 0;
     std::vector<int32_t> failingOutputs;
+    bool devicesHidden = false;
     std::vector<TestDriver> drivers;
     uint32_t driverListVersion = 0;
     // The device-list version each system has reported.
@@ -38,6 +39,7 @@ void Reset()
     s.log.clear();
     s.refusedRate = 0;
     s.failingOutputs.clear();
+    s.devicesHidden = false;
     s.drivers.clear();
     s.seen.clear();
 }
@@ -102,6 +104,20 @@ bool IsSampleRateRefused(int rate)
     HookState& s = State();
     std::lock_guard<std::mutex> held(s.lock);
     return s.refusedRate != 0 && rate == s.refusedRate;
+}
+
+void HideOutputDevices(bool hide)
+{
+    HookState& s = State();
+    std::lock_guard<std::mutex> held(s.lock);
+    s.devicesHidden = hide;
+}
+
+bool OutputDevicesHidden()
+{
+    HookState& s = State();
+    std::lock_guard<std::mutex> held(s.lock);
+    return s.devicesHidden;
 }
 
 bool IsOutputInitFailing(int32_t outputType)

@@ -32,6 +32,8 @@ std::vector<std::string> TakeCallLog();
 void RefuseSampleRate(int rate);
 // Init with this output type answers ResultOutputInit (every listed type fails).
 void FailOutputInit(int32_t outputType, bool fail);
+// SDL lists no output device (a machine without sound hardware).
+void HideOutputDevices(bool hide);
 // The memory output's drivers (empty: its own single driver); the next Update of every system
 // reports a device-list change (system callback 0).
 void SetMemoryDrivers(const std::vector<TestDriver>& drivers);
@@ -40,6 +42,7 @@ void SetMemoryDrivers(const std::vector<TestDriver>& drivers);
 void LogCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
 bool IsSampleRateRefused(int rate);
 bool IsOutputInitFailing(int32_t outputType);
+bool OutputDevicesHidden();
 bool DriverFailsToStart(int32_t outputType, int driver);
 // The driver count and record of the memory output while drivers are set; false otherwise.
 bool MemoryDriverCount(int* count);

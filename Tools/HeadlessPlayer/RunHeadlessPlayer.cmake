@@ -95,7 +95,7 @@ foreach(damaged level0 sharedassets0.assets)
 endforeach()
 
 # Audio on the outputs headless runs choose, and with audio switched off in the settings.
-set(audio_failures "FMOD failed" "Unable to initalize any audio device" "FMOD initialized on nosound output" "audio settings could not be read")
+set(audio_failures "FMOD failed" "Unable to initalize any audio device" "Audio is off" "could not be started" "audio settings could not be read")
 write_data(audio-memory --boot "audio-output=memory")
 expect_run(audio-memory 0 SHOWS "== frame 5" HIDES ${audio_failures})
 write_data(audio-none --boot "audio-output=none")
@@ -108,11 +108,18 @@ if(result EQUAL 0 OR NOT errors MATCHES "no audio setting is named \"m_Loudness\
 endif()
 
 # A source that plays its clip on awake, heard through the WAV output: the file holds sound from
-# the clip's onset for exactly its 2400 frames, then silence. The output writes in real time, so
-# the run is long enough in frames (about a second) to outlast the clip many times.
-write_data(audio-source --audio-source --boot "audio-output=wav:${WORK}/audio-source/heard.wav")
-expect_run(audio-source 0 FRAMES 10000 SHOWS "== first scene 'Level0' loaded (4 roots)" "== frame 10000" HIDES ${audio_failures})
-execute_process(COMMAND ${WAVONSET} ${WORK}/audio-source/heard.wav RESULT_VARIABLE result OUTPUT_VARIABLE heard)
-if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset [0-9]+ sounding 2400 of [0-9]+ frames")
-  message(FATAL_ERROR "audio-source: the clip is not heard whole once (${result}): ${heard}")
+# the clip's onset for exactly its 2400 frames, then silence. Headless, the output is mixed on the
+# frame clock (a 60th of a second a frame), so 60 frames hold the clip and a second run writes the
+# same bytes.
+foreach(run audio-source audio-source-again)
+  write_data(${run} --audio-source --boot "audio-output=wav:${WORK}/${run}/heard.wav")
+  expect_run(${run} 0 FRAMES 60 SHOWS "== first scene 'Level0' loaded (4 roots)" "== frame 60" HIDES ${audio_failures})
+  execute_process(COMMAND ${WAVONSET} ${WORK}/${run}/heard.wav RESULT_VARIABLE result OUTPUT_VARIABLE heard)
+  if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset [0-9]+ sounding 2400 of [0-9]+ frames")
+    message(FATAL_ERROR "${run}: the clip is not heard whole once (${result}): ${heard}")
+  endif()
+endforeach()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/audio-source/heard.wav ${WORK}/audio-source-again/heard.wav RESULT_VARIABLE differ)
+if(NOT differ EQUAL 0)
+  message(FATAL_ERROR "two identical headless runs wrote different WAV files")
 endif()

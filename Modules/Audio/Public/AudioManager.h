@@ -161,8 +161,8 @@ public:
     };
 
     // ---- frame update, pause and object lists (AudioManagerUpdate.cpp) ----------------------
-    // Mixers, pending starts, listeners and sources, host data, the kit's update, a requested
-    // reload, the configuration notice; then the sound manager's update. Nothing without a system.
+    // Mixers, pending starts, listeners and sources, host data, the kit's update, a headless WAV
+    // output's share of the frame (mixed on the frame clock), a requested reload, the configuration notice; then the sound manager's update. Nothing without a system.
     // playerPaused: the player's pause state, copied into the effects' host data; the frame's
     // scaled and unscaled times (seconds) advance the mixers' snapshot transitions.
     void Update(bool playerPaused = false, float deltaTime = 0.0f, float unscaledDeltaTime = 0.0f);
@@ -289,11 +289,17 @@ private:
     DeviceId m_RequestedDevice;
     DeviceId m_CurrentDevice;
     bool m_EmulatedOutput;
+    // A headless WAV output: each frame's update mixes 1 / kCaptureFrameRate of a second.
+    static constexpr uint32_t kCaptureFrameRate = 60;
+    bool m_MixesOnFrameClock;
+    uint32_t m_FrameClockRemainder; // sample-rate units not yet a whole frame
     uint32_t m_RendererOutputHandle;
     bool m_ReadFailed;
     AudioEffectHostData m_HostData;
 
     // Frame update and pause (AudioManagerUpdate.cpp).
+    // On the frame clock: this frame's share of samples mixed into the WAV output.
+    void MixFrameShare();
     List<AudioSource> m_ActiveSources;
     List<AudioSource> m_PendingStarts;
     List<AudioListener> m_Listeners;

@@ -78,8 +78,14 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
         !CheckResult(m_FMODSystem->Set3DRolloffCallback(&AudioKitRolloff), "FMOD failed to setup 3D rolloffs ... ", __LINE__))
         return false;
 
-    if (!SetupOutput(false, outputType) && !SetupOutput(true, outputType))
+    // Without a device there is nothing to retry at the driver's rate.
+    auto noDevice = [this] {
+        int drivers = 0;
+        return m_FMODSystem->GetNumDrivers(&drivers) == AudioKit::ResultOk && drivers < 1;
+    };
+    if (!SetupOutput(false, outputType) && (noDevice() || !SetupOutput(true, outputType)))
     {
+        const bool missing = noDevice();
         if (!SetupOutput(false, AudioKit::OutputNoSound))
         {
             DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
@@ -89,13 +95,9 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
             m_DisableAudio = true;
             return false;
         }
-        if (IsInteractiveSession())
-        {
-            printf_console("FMOD failed to initialize any audio devices, running on emulated software output with no sound. Please check your audio drivers and/or hardware for malfunction.\n");
-            m_EmulatedOutput = true;
-        }
-        else
-            printf_console("FMOD initialized on nosound output\n");
+        m_EmulatedOutput = IsInteractiveSession();
+        printf_console("Audio is off: %s; the run goes on without sound.\n",
+            missing ? "there is no sound output device" : "the sound output device could not be started");
     }
 
     if (!CheckResult(m_FMODSystem->GetMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup master channel groups ... ", __LINE__))
@@ -164,6 +166,7 @@ bool AudioManager::CreateMasterUnitAndGroups()
 bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
 {
     CheckConsistency();
+    m_MixesOnFrameClock = false;
     AudioOutputChoice choice;
     choice.outputType = outputType;
     if (outputType == AudioKit::OutputAutomatic)
@@ -171,9 +174,14 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
     const core::string outputStep = Format("FMOD was unable to select requested output: %d", int(choice.outputType));
     if (!CheckResult(m_FMODSystem->SetOutput(choice.outputType), outputStep.c_str(), __LINE__))
         return false;
+    // Headless, the WAV is mixed on the frame clock so identical runs write identical files; a
+    // person listening to a window run hears it paced by the wall clock.
+    const bool paced = IsInteractiveSession();
     if (choice.outputType == AudioKit::OutputWaveFile &&
-        !CheckResult(m_FMODSystem->SetOutputFile(choice.wavPath.c_str(), true), outputStep.c_str(), __LINE__))
+        !CheckResult(m_FMODSystem->SetOutputFile(choice.wavPath.c_str(), paced), outputStep.c_str(), __LINE__))
         return false;
+    m_MixesOnFrameClock = choice.outputType == AudioKit::OutputWaveFile && !paced;
+    m_FrameClockRemainder = 0;
 
     int driverCount = 0;
     if (!CheckResult(m_FMODSystem->GetNumDrivers(&driverCount), "FMOD failed to get number of drivers ... ", __LINE__) || driverCount < 1)
@@ -220,7 +228,7 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
     if (!SetupSampleRate(forceDriverRate, driverRate))
         return false;
     if (!CheckResult(m_FMODSystem->SetSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... ", __LINE__) ||
-        !CheckResult(m_FMODSystem->Init(m_VirtualVoiceCount, 0, &session), "FMOD failed to initialize the output device.", __LINE__))
+        !CheckResult(m_FMODSystem->Init(m_VirtualVoiceCount, 0, &session), "The sound output device could not be started", __LINE__))
         return false;
 
     uint32_t blockSize = 0;

@@ -164,15 +164,13 @@ TEST_F(AudioManagerStartTests, FailingOutputFallsBackToNoSoundThenDisablesAudio)
         ASSERT_NE(nullptr, m.GetFMODSystem());
         EXPECT_EQ(AudioKit::OutputNoSound, KitOutput(m));
         const std::vector<std::string> expected = {
-            "FMOD failed to initialize the output device.: \"" + std::string(AudioKit::ResultText(60)) + "\" (60)",
+            "The sound output device could not be started: \"" + std::string(AudioKit::ResultText(60)) + "\" (60)",
             "Forced to initialize FMOD to to the device driver's system output rate 48000, this may impact performance and/or give inconsistent experiences compared to selected sample rate 48000",
-            "FMOD failed to initialize the output device.: \"" + std::string(AudioKit::ResultText(60)) + "\" (60)",
+            "The sound output device could not be started: \"" + std::string(AudioKit::ResultText(60)) + "\" (60)",
         };
         EXPECT_EQ(expected, log.Messages());
-        const char* notice = IsInteractiveSession()
-            ? "FMOD failed to initialize any audio devices, running on emulated software output with no sound. Please check your audio drivers and/or hardware for malfunction.\n"
-            : "FMOD initialized on nosound output\n";
-        EXPECT_NE(std::string::npos, console.Text().find(notice)) << console.Text();
+        EXPECT_NE(std::string::npos, console.Text().find("Audio is off: the sound output device could not be started; the run goes on without sound.\n"))
+            << console.Text();
         EXPECT_EQ(IsInteractiveSession(), m.IsRunningOnEmulatedOutput());
         EXPECT_EQ(3u, CallsStartingWith(TakeCallLog(), "Init").size());
         Destroy(&m);
@@ -189,6 +187,24 @@ TEST_F(AudioManagerStartTests, FailingOutputFallsBackToNoSoundThenDisablesAudio)
     EXPECT_TRUE(Contains(TakeCallLog(), "Release"));
     m.AwakeFromLoad(0);
     EXPECT_TRUE(TakeCallLog().empty()) << "disabled for the rest of the run";
+}
+
+// Mended: without a sound device the start printed a dozen of ALSA's lines and two errors
+// before falling back; the device list is asked quietly and one line says audio is off.
+TEST_F(AudioManagerStartTests, WithoutASoundDeviceOneLineSaysAudioIsOff)
+{
+    AudioKit::TestHooks::HideOutputDevices(true);
+    GetBootConfigData().Set("audio-output", nullptr);
+    AudioManager& m = *Make();
+    TestLogCapture log;
+    ConsoleCapture console;
+    m.AwakeFromLoad(0);
+    ASSERT_NE(nullptr, m.GetFMODSystem());
+    EXPECT_EQ(AudioKit::OutputNoSound, KitOutput(m));
+    EXPECT_EQ(0u, log.Count()) << (log.Count() != 0 ? log.Messages()[0] : "");
+    EXPECT_EQ("Audio is off: there is no sound output device; the run goes on without sound.\n", console.Text());
+    EXPECT_EQ(1u, CallsStartingWith(TakeCallLog(), "Init").size()) << "the no-sound output only";
+    Destroy(&m);
 }
 
 TEST_F(AudioManagerStartTests, RequestedBufferLengthZeroKeepsTheFirstDefaultAcrossReloads)

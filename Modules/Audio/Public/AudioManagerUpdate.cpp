@@ -113,6 +113,8 @@ void AudioManager::Update(bool playerPaused, float deltaTime, float unscaledDelt
                                AudioEffectHostData::kFlagUpdated | (playerPaused ? uint32_t(AudioEffectHostData::kFlagPlayerPaused) : 0u),
         std::memory_order_relaxed);
     LogFailedAudioCall(m_FMODSystem->Update(), "m_FMODSystem->update()", __LINE__);
+    if (m_MixesOnFrameClock)
+        MixFrameShare();
     if (m_ResetRequested)
     {
         m_ResetRequested = false;
@@ -122,6 +124,15 @@ void AudioManager::Update(bool playerPaused, float deltaTime, float unscaledDelt
     }
     NotifyConfigurationChanged();
     // The DSP graph's events are processed here once the graph exists.
+}
+
+void AudioManager::MixFrameShare()
+{
+    // A second of output over kCaptureFrameRate frames, the part of a sample carried on.
+    m_FrameClockRemainder += uint32_t(GetOutputSampleRate());
+    const uint32_t frames = m_FrameClockRemainder / kCaptureFrameRate;
+    m_FrameClockRemainder %= kCaptureFrameRate;
+    LogFailedAudioCall(m_FMODSystem->MixFrames(frames), "m_FMODSystem->mixFrames(frames)", __LINE__);
 }
 
 void AudioManager::FixedUpdate()
