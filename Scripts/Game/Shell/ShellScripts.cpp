@@ -2,10 +2,13 @@
 
 #include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/Shell/PoolSpawner.h"
+#include "Scripts/Game/Shell/SceneScripts.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Game/Shell/Singletons.h"
 #include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Game/Shell/TaskRunner.h"
+#include "Scripts/Game/Shell/Tween/Tween.h"
+#include "Scripts/Game/Shell/TweenPath.h"
 
 namespace Game
 {
@@ -17,5 +20,8 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterTaskRunner(game);
     RegisterPoolSpawner(game);
     RegisterSoundManager(game);
+    RegisterTweenKit(game);
+    RegisterTweenPath(game);
+    RegisterSceneScripts(game);
 }
 } // namespace Game

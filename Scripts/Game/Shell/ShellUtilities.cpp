@@ -3,8 +3,10 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
 
 namespace Game
@@ -54,6 +56,22 @@ void IdCounter::TypeInitializer()
     s_Value = GameNames::kFirstWindowId;
 }
 
+void SceneButton::Ctor()
+{
+    Tarnix::Collector::StoreReference(&sceneName, Tarnix::String::New(GameNames::kSceneButtonScene));
+}
+
+void SceneButton::OnClick()
+{
+    SoundShortcuts::PlayClick();
+    TE::SceneManagement::SceneManager::LoadSceneAsync(sceneName);
+}
+
+void SceneButton::OnClickSoundOnly()
+{
+    SoundShortcuts::PlayClick();
+}
+
 void PieceAnimator::Awake()
 {
     SingletonBase::Awake();
@@ -80,6 +98,12 @@ void RegisterShellUtilities(Tarnix::Image* game)
         .StaticField("value", &IdCounter::s_Value, RH::kPrivateStatic)
         .TypeInitializer<&IdCounter::TypeInitializer>()
         .Method("Next", &IdCounter::Next);
+    ClassBuilder<SceneButton>(game, kNamespace, "SceneButton")
+        .Field("sceneName", &SceneButton::sceneName)
+        .MemberAttribute<MarkerAttribute>()
+        .Constructor<&SceneButton::Ctor>()
+        .Method("OnClick", &SceneButton::OnClick)
+        .Method("OnClickSoundOnly", &SceneButton::OnClickSoundOnly);
     ClassBuilder<PieceAnimator>(game, kNamespace, "PieceAnimator")
         .Field("animator", &PieceAnimator::animator, FieldAttributes::Private)
         .Method("Play", &PieceAnimator::Play);

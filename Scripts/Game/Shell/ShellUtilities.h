@@ -1,7 +1,7 @@
 #pragma once
 // Small pieces of the app shell: the screen-size tests that pick layout variants (portrait
-// pixel sizes, exact), the window id counter, the piece animation relay and the marker of the
-// fields that scene data sets. Main thread.
+// pixel sizes, exact), the window id counter, the scene button, the piece animation relay and
+// the marker of the fields that scene data sets. Main thread.
 #include "Platform/Tarnix/Corlib.h"
 #include "Scripts/Game/Shell/Singletons.h"
 
@@ -42,6 +42,18 @@ public:
     void Play(Tarnix::String* clipName);
 
     Pennaro::pnroSpriteAnimator* animator;
+};
+
+// A button's handlers: the click and an asynchronous load of its scene, or the click alone.
+class SceneButton : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(SceneButton, TrelmEngine::MonoBehaviour)
+public:
+    void Ctor();
+    void OnClick();
+    void OnClickSoundOnly();
+
+    Tarnix::String* sceneName;
 };
 
 // Marks the serialised fields that scene data sets; nothing reads it.

@@ -2,6 +2,7 @@
 #include "Scripts/Game/Shell/ShellUtilities.h"
 
 #include "Scripts/Game/GameTestSupport.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
 
 #include <gtest/gtest.h>
 
@@ -37,5 +38,23 @@ TEST_F(ShellUtilitiesTests, TheIdCounterStartsAt1340AndCountsUp)
     Game::IdCounter::TypeInitializer();
     EXPECT_EQ(1340, Game::IdCounter::Next());
     EXPECT_EQ(1341, Game::IdCounter::Next());
+}
+TEST_F(ShellUtilitiesTests, ThePieceAnimatorPlaysThroughItsObjectsAnimator)
+{
+    TE::GameObject* piece = NewObject("Piece");
+    piece->SetActive(false);
+    auto* animator = piece->AddComponent<Pennaro::pnroSpriteAnimator>();
+    auto* relay = piece->AddComponent<Game::PieceAnimator>();
+    piece->SetActive(true);
+    EXPECT_EQ(animator, relay->animator);
+    EXPECT_EQ(piece->GetTransform(), relay->cachedTransform);
+    relay->Play(Text("walk"));
+    EXPECT_FALSE(Errors().empty()) << "the animator reports the clip it cannot play";
+    for (const std::string& error : Errors())
+        EXPECT_NE(std::string::npos, error.find("pnroSpriteAnimator")) << error;
+
+    auto* bare = NewObject("Bare")->AddComponent<Game::PieceAnimator>();
+    const std::string raised = Raised([bare] { bare->Play(Text("walk")); });
+    EXPECT_EQ("System.NullReferenceException", raised.substr(0, raised.find(':')));
 }
 } // namespace ShellUtilitiesTest

@@ -48,6 +48,7 @@
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/GameTestScripts.h"
 #include "Scripts/Game/GameTestSupport.h"
+#include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Kits/Pooling/PrefabInstancePool.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
@@ -389,6 +390,22 @@ TEST_F(SoundManagerTests, UnknownNamesPlayNothing)
     manager->StopAll();
     EXPECT_EQ("System.InvalidOperationException: Sequence contains more than one matching element",
               Raised([this] { manager->PlayMusic(Text(GameNames::kTrackTheme)); }));
+}
+
+TEST_F(SoundManagerTests, ASceneButtonClicksAndLoadsItsScene)
+{
+    manager->SoundOn();
+    auto* button = NewObject("Button")->AddComponent<Game::SceneButton>();
+    EXPECT_EQ(GameNames::kSceneHome, Utf8(button->sceneName));
+    button->OnClickSoundOnly();
+    EXPECT_EQ(1, ActiveSpawns());
+    EXPECT_TRUE(Errors().empty());
+    Tarnix::Collector::StoreReference(&button->sceneName, Text("Nowhere"));
+    button->OnClick();
+    EXPECT_EQ(2, ActiveSpawns());
+    const Strings errors = Errors();
+    ASSERT_EQ(1u, errors.size()) << "no build scene of that name";
+    EXPECT_NE(std::string::npos, errors[0].find("Nowhere")) << errors[0];
 }
 
 TEST_F(SoundManagerTests, TheSourcePoolGrowsWhenAllAreBusyAndRefusesADuplicateKey)
