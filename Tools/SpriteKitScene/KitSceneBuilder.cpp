@@ -93,9 +93,10 @@ KitSceneBuilder::KitSceneBuilder(DataFolderWriter& writer, const char* sceneFile
 
 KitSceneBuilder::~KitSceneBuilder()
 {
-    for (int32_t id : m_Roots)
-        if (GameObject* root = Live<GameObject>(id))
-            GameObjectUtility::DestroyObjectFully(root);
+    for (const std::vector<int32_t>* roots : {&m_Roots, &m_PrefabHolders})
+        for (int32_t id : *roots)
+            if (GameObject* root = Live<GameObject>(id))
+                GameObjectUtility::DestroyObjectFully(root);
     for (int32_t id : m_Assets)
         if (Object* asset = Object::IDToPointer(id))
             Object::DestroyObject(asset);
@@ -136,6 +137,21 @@ TE::GameObject* KitSceneBuilder::AddGameObject(const char* name, const Vector3f&
         m_Roots.push_back(object.GetInstanceID());
     m_GameObjects.push_back(object.GetInstanceID());
     transform.SetLocalPosition(position);
+    return WrapperOf<TE::GameObject>(&object);
+}
+
+TE::GameObject* KitSceneBuilder::AddPrefab(const char* name, std::initializer_list<const char*> components)
+{
+    GameObject& holder = GameObjectUtility::CreateGameObject(name, false, "Transform", nullptr);
+    m_PrefabHolders.push_back(holder.GetInstanceID());
+    GameObject& object = GameObjectUtility::CreateGameObject(name, false, "Transform", nullptr);
+    for (const char* component : components)
+        GameObjectUtility::AddComponentByName(object, component, nullptr);
+    object.GetTransformPtr()->SetParent(holder.GetTransformPtr(), false);
+    // Active itself, asleep under the holder; written without it, so it loads as a root.
+    object.Activate();
+    m_Prefabs.push_back(object.GetInstanceID());
+    m_GameObjects.push_back(object.GetInstanceID());
     return WrapperOf<TE::GameObject>(&object);
 }
 
@@ -346,11 +362,17 @@ bool KitSceneBuilder::Finish(std::string& error)
     }
     for (MonoScript* script : m_Scripts)
         m_Writer.Add(*script, m_ScriptFile.c_str());
-    for (GameObject* object : objects)
-    {
-        m_Writer.Add(*object, m_SceneFile.c_str());
-        for (int i = 0; i < object->GetComponentCount(); ++i)
-            m_Writer.Add(*object->GetComponentPtrAtIndex(i), m_SceneFile.c_str());
-    }
+    // The prefabs, asleep as they were made, after the scene's objects.
+    std::vector<GameObject*> prefabObjects;
+    for (int32_t id : m_Prefabs)
+        if (GameObject* root = Live<GameObject>(id))
+            Collect(*root->GetTransformPtr(), m_GameObjects, prefabObjects, madeByWakes);
+    for (const auto& [list, file] : {std::pair{&objects, &m_SceneFile}, std::pair{&prefabObjects, &m_AssetFile}})
+        for (GameObject* object : *list)
+        {
+            m_Writer.Add(*object, file->c_str());
+            for (int i = 0; i < object->GetComponentCount(); ++i)
+                m_Writer.Add(*object->GetComponentPtrAtIndex(i), file->c_str());
+        }
     return true;
 }

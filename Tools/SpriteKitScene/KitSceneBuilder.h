@@ -2,8 +2,8 @@
 // KitSceneBuilder: makes a kit scene's objects for the data folder writer with the sprite kit's
 // own script classes (the script runtime running, KitSceneScripting.h): a kit camera, atlas
 // pages, materials over the built-in shaders, sprite collections of atlas regions, plain
-// sprites and script components of any class with their stored fields. Every game object is
-// made inactive and set up; Finish wakes them (as the player will after loading them, so the
+// sprites, script components of any class with their stored fields, and prefabs. Every game
+// object is made inactive and set up; Finish wakes the scene's (never a prefab's) (as the player will after loading them, so the
 // kit's checks run here too), then adds the assets, the script assets and the game objects with
 // their components to their files. What a wake makes at run time (a sprite's mesh) is not
 // written. Everything made goes with the builder, which must outlive the write of the global
@@ -88,6 +88,12 @@ public:
     // native components, a root of the scene unless parent is given.
     TrelmEngine::GameObject* AddGameObject(const char* name, const Vector3f& position, std::initializer_list<const char*> components = {},
                                            TrelmEngine::GameObject* parent = nullptr);
+    // The root of a prefab, with the named native components: its tree (children added with
+    // AddGameObject under it, scripts with AddScript, each keeping the fields the caller sets)
+    // goes to the asset file, active itself as a prefab is, and is never woken (it is built under
+    // a sleeping holder that is not written). Scene fields and spawn pools' prefab lists refer to
+    // it; what is made of it at run time is a clone.
+    TrelmEngine::GameObject* AddPrefab(const char* name, std::initializer_list<const char*> components = {});
     // A 2-D box collider of width x height units centred on the object (what the UI manager's
     // 2-D point tests find). False when it cannot be added.
     bool AddBoxCollider2D(TrelmEngine::GameObject* gameObject, float width, float height);
@@ -124,6 +130,8 @@ private:
     Object* m_Shaders[2] = {};
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
+    std::vector<int32_t> m_Prefabs;
+    std::vector<int32_t> m_PrefabHolders;
     std::vector<int32_t> m_GameObjects;
     std::vector<int32_t> m_Assets;
     // The script assets of the classes used, and those of them the builder made.

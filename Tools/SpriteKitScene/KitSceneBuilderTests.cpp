@@ -34,6 +34,13 @@ struct KitSceneBuilderTests : EngineObjectsTest::Fixture
         return writer.GetPlacement().Find(instanceID, location);
     }
 
+    // The index of the file the object goes to, -1 when it is not written.
+    int32_t FileOf(int32_t instanceID) const
+    {
+        LocalSerializedObjectIdentifier location;
+        return writer.GetPlacement().Find(instanceID, location) ? location.localSerializedFileIndex : -1;
+    }
+
     // Never written: the tests read where the objects would go.
     DataFolderWriter writer{"unused"};
 };
@@ -68,6 +75,31 @@ TEST_F(KitSceneBuilderTests, OnlyWhatTheBuilderMadeIsWrittenAndWhatAWakeMadeGoes
         EXPECT_TRUE(Written(builder.GetScripts()[0]->GetInstanceID()));
     }
     EXPECT_EQ(nullptr, Object::IDToPointer(hostID)) << "the builder's objects go with it";
+}
+
+TEST_F(KitSceneBuilderTests, APrefabGoesToTheAssetFileActiveItselfAndNeverWoken)
+{
+    KitSceneBuilder builder(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
+    TE::GameObject* prefab = builder.AddPrefab("prefab", {"AudioSource"});
+    TE::GameObject* part = builder.AddGameObject("part", Vector3f(0, 1, 0), {}, prefab);
+    bool woke = false;
+    Prober::s_OnAwake = [&woke](Prober&) { woke = true; };
+    ASSERT_NE(nullptr, builder.AddScript<Prober>(part));
+    TE::GameObject* root = builder.AddGameObject("root", Vector3f(0, 0, 0));
+    std::string error;
+    ASSERT_TRUE(builder.Finish(error)) << error;
+    Prober::s_OnAwake = nullptr;
+    EXPECT_FALSE(woke);
+    ::GameObject& prefabObject = NativeOf(prefab);
+    EXPECT_TRUE(prefabObject.IsSelfActive());
+    EXPECT_FALSE(prefabObject.IsActive()) << "asleep under its holder";
+    const int32_t assets = FileOf(prefabObject.GetInstanceID());
+    EXPECT_NE(-1, assets);
+    EXPECT_NE(FileOf(NativeOf(root).GetInstanceID()), assets);
+    EXPECT_EQ(assets, FileOf(NativeOf(part).GetInstanceID()));
+    for (int i = 0; i < prefabObject.GetComponentCount(); ++i)
+        EXPECT_EQ(assets, FileOf(prefabObject.GetComponentPtrAtIndex(i)->GetInstanceID()));
+    EXPECT_EQ(-1, FileOf(prefabObject.GetTransformPtr()->GetParent()->GetGameObject().GetInstanceID())) << "the holder is not written";
 }
 
 TEST_F(KitSceneBuilderTests, AWakeThatDestroysAnotherRootFailsTheFinish)

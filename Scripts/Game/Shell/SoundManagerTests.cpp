@@ -54,6 +54,7 @@
 #include "Tools/DataBuilder/AudioClipWriter.h"
 #include "Tools/DataBuilder/AudioMixerWriter.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -462,18 +463,15 @@ protected:
     }
 
     template<class T>
-    static T& AddScript(GameObject& gameObject)
-    {
-        Trelm::Component* added = AddComponentWithScriptType(gameObject, Scripting::GetClassTypeObject(T::StaticClass()));
-        EXPECT_NE(nullptr, added);
-        return *static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(added)));
-    }
-    template<class T>
     static T* Wrapper(::Object* native) { return static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(native))); }
 
+    // "level2" (build index 2, "Sounds") through the kit scene builder: the manager with its
+    // clips and the sounds pool, whose prefab list holds the one-shot source prefab routed into
+    // the game mixer's master group; the prefab, the clips and the mixer in its shared assets.
     void WriteScene()
     {
-        const std::string resource = scratch.Path() + "/level2.resource";
+        constexpr char kAssets[] = "sharedassets2.assets";
+        const std::string resource = scratch.Path() + "/sharedassets2.resource";
         AudioClipWriter clipWriter(resource.c_str());
         std::string error;
         std::vector<AudioClip*> written;
@@ -491,36 +489,27 @@ protected:
         WrittenMixer mixer = WriteAudioMixer("GameMixer", description, &error);
         ASSERT_NE(nullptr, mixer.mixer) << error;
 
-        GameObject& oneShot = GameObjectUtility::CreateGameObjectWithComponents(GameNames::kOneShotPrefab, "Transform", "AudioSource", nullptr);
-        static_cast<AudioSource*>(oneShot.FindComponentByTypeIndex(AudioSource::GetTypeStatic()))->SetOutputAudioMixerGroup(mixer.groups[kGameMixerMaster]);
-        GameObject& sounds = GameObjectUtility::CreateGameObjectWithComponents(GameNames::kSoundsPool, "Transform", nullptr);
-        GameObject& managerObject = GameObjectUtility::CreateGameObjectWithComponents("SoundManager", "Transform", nullptr);
-        Pooling::SpawnPool& pool = AddScript<Pooling::SpawnPool>(sounds);
-        pool.m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(Wrapper<TE::GameObject>(&oneShot)->GetTransform()));
-        SoundManager& script = AddScript<SoundManager>(managerObject);
-        script.musicVolume = 0.5f;
-        Tarnix::Collector::StoreReference(&script.musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(1));
-        (*script.musicClips)[0] = Wrapper<TE::AudioClip>(written[0]);
-        Tarnix::Collector::StoreReference(&script.effectClips, Tarnix::List<TE::AudioClip*>::New());
-        script.effectClips->Add(Wrapper<TE::AudioClip>(written[1]));
-
         DataFolderWriter writer(scratch.Path().c_str());
-        for (Tarnix::Class* klass : {Pooling::SpawnPool::StaticClass(), SoundManager::StaticClass()})
-            writer.Add(*MonoManager::FindRuntimeScript(klass), "level2");
         for (AudioClip* clip : written)
-            writer.Add(*clip, "level2");
-        writer.Add(*mixer.mixer, "level2");
+            writer.Add(*clip, kAssets);
+        writer.Add(*mixer.mixer, kAssets);
         for (AudioMixerGroup* group : mixer.groups)
-            writer.Add(*group, "level2");
-        for (GameObject* gameObject : {&oneShot, &sounds, &managerObject})
+            writer.Add(*group, kAssets);
         {
-            writer.Add(*gameObject, "level2");
-            for (int32_t i = 0; i < gameObject->GetComponentCount(); ++i)
-                writer.Add(*gameObject->GetComponentPtrAtIndex(i), "level2");
+            KitSceneBuilder builder(writer, "level2", kAssets, "level2");
+            TE::GameObject* oneShot = builder.AddPrefab(GameNames::kOneShotPrefab, {"AudioSource"});
+            oneShot->GetComponent<TE::AudioSource>()->SetOutputAudioMixerGroup(Wrapper<TE::Audio::AudioMixerGroup>(mixer.groups[kGameMixerMaster]));
+            auto* pool = builder.AddScript<Pooling::SpawnPool>(builder.AddGameObject(GameNames::kSoundsPool, Vector3f(0, 0, 0)));
+            pool->m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(oneShot->GetTransform()));
+            auto* script = builder.AddScript<SoundManager>(builder.AddGameObject("SoundManager", Vector3f(0, 0, 0)));
+            script->musicVolume = 0.5f;
+            Tarnix::Collector::StoreReference(&script->musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(1));
+            (*script->musicClips)[0] = Wrapper<TE::AudioClip>(written[0]);
+            Tarnix::Collector::StoreReference(&script->effectClips, Tarnix::List<TE::AudioClip*>::New());
+            script->effectClips->Add(Wrapper<TE::AudioClip>(written[1]));
+            ASSERT_TRUE(builder.Finish(error)) << error;
+            ASSERT_TRUE(writer.Write());
         }
-        ASSERT_TRUE(writer.Write());
-        for (GameObject* gameObject : {&oneShot, &sounds, &managerObject})
-            GameObjectUtility::DestroyObjectFully(gameObject);
         for (AudioClip* clip : written)
             ::Object::DestroyObject(clip);
         DestroyWrittenMixer(mixer);
@@ -584,7 +573,8 @@ TEST_F(SoundSceneTests, TheWrittenSceneSoundsThroughTheGameMixer)
     ASSERT_NE(nullptr, mixer);
     const float full = ToneAmplitude(FrameMix(), kClick.frequency);
     EXPECT_NEAR(kPan * kLevel, full, 0.01f);
-    // The mixer's volume scales the click's second half; the theme plays beside it unrouted.
+    // The first click is over; a second one plays through the mixer at a quarter of its volume,
+    // the theme beside it unrouted.
     Game::SoundShortcuts::PlayClick();
     EXPECT_TRUE(mixer->SetFloat(Text(GameNames::kVolumeParameter), 0.25f));
     const std::vector<float> quieter = Mix();
