@@ -416,6 +416,27 @@ TEST_F(GfxDeviceGLESContextTests, OwnershipMovesTheFrameToAnotherThread)
     DestroyDevice(device);
 }
 
+// On the host's driver the device reports GPU fences, and a fence passes once the sync object
+// of the frame it was inserted in has signalled (seen at the next frame's end), not before.
+TEST_F(GfxDeviceGLESContextTests, GPUFencesPassWithTheirFramesSyncObject)
+{
+    GfxDeviceGLES* device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    ASSERT_NE(nullptr, device);
+    EXPECT_TRUE(GetGraphicsCaps().gles.hasFenceSync);
+    EXPECT_TRUE(GetGraphicsCaps().hasGPUFences);
+    uint32_t fence = 0;
+    device->InsertGPUFence(&fence);
+    EXPECT_FALSE(device->HasGPUFencePassed(fence));
+    device->BeginFrame();
+    device->EndFrame(); // the sync object of the fence's frame
+    EXPECT_FALSE(device->HasGPUFencePassed(fence));
+    device->GetApi().glFinish();
+    device->BeginFrame();
+    device->EndFrame(); // finds it signalled
+    EXPECT_TRUE(device->HasGPUFencePassed(fence));
+    DestroyDevice(device);
+}
+
 // Buffers: a compute kind on a device without compute shaders is refused; the default streams
 // are real buffers with GL storage; passes are not taken on a threadable device.
 TEST_F(RecordingDeviceTests, BuffersAndTheThreadableDevicesRefusals)

@@ -459,6 +459,9 @@ namespace
         gles.hasMapBufferRange = desktop || es3 || (es2 && (in.Unclamped(kGL_EXT_map_buffer_range) || in.Unclamped(kGL_ARB_map_buffer_range)));
         gles.hasCopyBuffer = desktop || es3 || (es2 && in.Unclamped(kGL_ARB_copy_buffer));
         gles.hasFenceSync = (desktop || es3) && in.api.glFenceSync != nullptr && in.api.glClientWaitSync != nullptr && in.api.glDeleteSync != nullptr;
+        // The device's fences are frame numbers that the frames' sync objects complete; without
+        // them a frame would only be guessed done, so no fences are reported.
+        caps.hasGPUFences = gles.hasFenceSync;
         gles.isES31OrAbove = IsLevelBetween(level, kContextLevelES31, kContextLevelGL45);
         // No device generation is known on this host: the first tier.
         caps.activeTier = 0;

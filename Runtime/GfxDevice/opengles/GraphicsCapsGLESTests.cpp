@@ -225,6 +225,44 @@ TEST_F(GraphicsCapsGLESTests, ProgramTypesFollowTheLevel)
     }
 }
 
+// GPU fences are reported where the frames' fence sync objects are: ES 3 and desktop levels
+// with the three entry points, never ES 2.
+TEST_F(GraphicsCapsGLESTests, GPUFencesFollowTheFenceSyncObjects)
+{
+    struct Row
+    {
+        int major, minor;
+        ContextLevelGLES level;
+        bool withEntryPoints;
+        bool fences;
+    };
+    const Row rows[] = {
+        {2, 0, kContextLevelES20, true, false},
+        {3, 0, kContextLevelES30, true, true},
+        {3, 0, kContextLevelES30, false, false},
+        {4, 5, kContextLevelGL45, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.level << (row.withEntryPoints ? "" : " without glFenceSync"));
+        RecordingGLES gl;
+        ApiGLES api;
+        gl.Install(api);
+        gl.integers[GL_MAJOR_VERSION] = row.major;
+        gl.integers[GL_MINOR_VERSION] = row.minor;
+        if (!row.withEntryPoints)
+            api.glFenceSync = nullptr;
+        GLExtensionList list;
+        ParseExtensionList(list);
+        GraphicsCaps caps;
+        ContextLevelGLES level = row.level;
+        ConsoleCapture console;
+        InitGraphicsCapsGLES(api, caps, level, list);
+        EXPECT_EQ(row.fences, caps.gles.hasFenceSync);
+        EXPECT_EQ(row.fences, caps.hasGPUFences);
+    }
+}
+
 // The format table and the per-format words on scripted capabilities.
 TEST_F(GraphicsCapsGLESTests, FormatRowsFollowTheCapabilities)
 {
