@@ -11,6 +11,8 @@
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <cstdlib>
+#include <functional>
+#include <string>
 #include <thread>
 
 using AudioKit::TestHooks::TakeCallLog;
@@ -153,26 +155,48 @@ TEST_F(AudioManagerStartTests, SampleRates)
     EXPECT_EQ(44100, m.m_SampleRate) << "the setting stays as asked";
 }
 
+// Mended: without a sound device the start printed a dozen of ALSA's lines and two errors
+// before falling back; the device list is asked quietly and one line says audio is off and why.
 TEST_F(AudioManagerStartTests, FailingOutputFallsBackToNoSoundThenDisablesAudio)
 {
-    AudioKit::TestHooks::FailOutputInit(AudioKit::OutputMemory, true);
+    const std::string failed = "The sound output device could not be started: \"" + std::string(AudioKit::ResultText(60)) + "\" (60)";
+    const struct
     {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> logged;
+        const char* notice;
+        size_t inits;
+    } cases[] = {
+        {"an output that does not start", [] { AudioKit::TestHooks::FailOutputInit(AudioKit::OutputMemory, true); },
+         {failed,
+          "Forced to initialize FMOD to to the device driver's system output rate 48000, this may impact performance and/or give "
+          "inconsistent experiences compared to selected sample rate 48000",
+          failed},
+         "Audio is off: the sound output device could not be started; the run goes on without sound.\n", 3},
+        {"no sound device",
+         [] {
+             AudioKit::TestHooks::HideOutputDevices(true);
+             GetBootConfigData().Set("audio-output", nullptr);
+         },
+         {}, "Audio is off: there is no sound output device; the run goes on without sound.\n", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        c.arrange();
         AudioManager& m = *Make();
         TestLogCapture log;
         ConsoleCapture console;
         m.AwakeFromLoad(0);
         ASSERT_NE(nullptr, m.GetFMODSystem());
         EXPECT_EQ(AudioKit::OutputNoSound, KitOutput(m));
-        const std::vector<std::string> expected = {
-            "The sound output device could not be started: \"" + std::string(AudioKit::ResultText(60)) + "\" (60)",
-            "Forced to initialize FMOD to to the device driver's system output rate 48000, this may impact performance and/or give inconsistent experiences compared to selected sample rate 48000",
-            "The sound output device could not be started: \"" + std::string(AudioKit::ResultText(60)) + "\" (60)",
-        };
-        EXPECT_EQ(expected, log.Messages());
-        EXPECT_NE(std::string::npos, console.Text().find("Audio is off: the sound output device could not be started; the run goes on without sound.\n"))
-            << console.Text();
+        EXPECT_EQ(c.logged, log.Messages());
+        const std::string text = console.Text();
+        EXPECT_NE(std::string::npos, text.find(c.notice)) << text;
+        EXPECT_EQ(text.find("Audio is off"), text.rfind("Audio is off")) << "one line";
         EXPECT_EQ(IsInteractiveSession(), m.IsRunningOnEmulatedOutput());
-        EXPECT_EQ(3u, CallsStartingWith(TakeCallLog(), "Init").size());
+        EXPECT_EQ(c.inits, CallsStartingWith(TakeCallLog(), "Init").size());
         Destroy(&m);
     }
     AudioKit::TestHooks::FailOutputInit(AudioKit::OutputNoSound, true);
@@ -187,24 +211,6 @@ TEST_F(AudioManagerStartTests, FailingOutputFallsBackToNoSoundThenDisablesAudio)
     EXPECT_TRUE(Contains(TakeCallLog(), "Release"));
     m.AwakeFromLoad(0);
     EXPECT_TRUE(TakeCallLog().empty()) << "disabled for the rest of the run";
-}
-
-// Mended: without a sound device the start printed a dozen of ALSA's lines and two errors
-// before falling back; the device list is asked quietly and one line says audio is off.
-TEST_F(AudioManagerStartTests, WithoutASoundDeviceOneLineSaysAudioIsOff)
-{
-    AudioKit::TestHooks::HideOutputDevices(true);
-    GetBootConfigData().Set("audio-output", nullptr);
-    AudioManager& m = *Make();
-    TestLogCapture log;
-    ConsoleCapture console;
-    m.AwakeFromLoad(0);
-    ASSERT_NE(nullptr, m.GetFMODSystem());
-    EXPECT_EQ(AudioKit::OutputNoSound, KitOutput(m));
-    EXPECT_EQ(0u, log.Count()) << (log.Count() != 0 ? log.Messages()[0] : "");
-    EXPECT_EQ("Audio is off: there is no sound output device; the run goes on without sound.\n", console.Text());
-    EXPECT_EQ(1u, CallsStartingWith(TakeCallLog(), "Init").size()) << "the no-sound output only";
-    Destroy(&m);
 }
 
 TEST_F(AudioManagerStartTests, RequestedBufferLengthZeroKeepsTheFirstDefaultAcrossReloads)
