@@ -29,6 +29,8 @@ namespace
     struct RangeLoop
     {
         JobRangeFunc* function;
+        // Set for the per-index form: called for each item of a range in place of function.
+        JobForEachFunc* each;
         void* userData;
         JobFunc* completion;
         uint64_t count;
@@ -50,7 +52,15 @@ namespace
                 continue;
             const uint64_t begin = range * loop.rangeSize;
             const uint64_t end = std::min(begin + loop.rangeSize, loop.count);
-            loop.function(loop.userData, static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
+            if (loop.each != nullptr)
+            {
+                for (uint64_t item = begin; item < end; ++item)
+                    loop.each(loop.userData, static_cast<unsigned>(item));
+            }
+            else
+            {
+                loop.function(loop.userData, static_cast<uint32_t>(begin), static_cast<uint32_t>(end));
+            }
             span = share.span.load(std::memory_order_acquire);
         }
     }
@@ -110,32 +120,54 @@ uint32_t GetForEachRangeSize(int count, int minimumRangeSize, int threads)
     return static_cast<uint32_t>(std::max<uint64_t>(size, static_cast<uint64_t>(std::max(minimumRangeSize, 1))));
 }
 
+namespace
+{
+    // The loop's record and shares for count > 0 items; jobs gets the number of jobs to run
+    // RunRanges with (index j runs share j first).
+    RangeLoop* MakeRangeLoop(JobQueue& queue, JobRangeFunc* function, JobForEachFunc* each, void* userData, int count, int minimumRangeSize, JobFunc* completion, int& jobs)
+    {
+        const int threads = queue.GetWorkerCount() + 1;
+        const uint64_t rangeSize = GetForEachRangeSize(count, minimumRangeSize, threads);
+        const uint64_t ranges = (static_cast<uint64_t>(count) + rangeSize - 1) / rangeSize;
+        jobs = static_cast<int>(std::min<uint64_t>(ranges, static_cast<uint64_t>(threads)));
+
+        // The record and its shares in one block: the shares start on the line after the record.
+        const size_t sharesOffset = (sizeof(RangeLoop) + alignof(RangeShare) - 1) / alignof(RangeShare) * alignof(RangeShare);
+        char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, sharesOffset + sizeof(RangeShare) * static_cast<size_t>(jobs), alignof(RangeShare)));
+        RangeLoop* loop = new (block) RangeLoop();
+        loop->function = function;
+        loop->each = each;
+        loop->userData = userData;
+        loop->completion = completion;
+        loop->count = static_cast<uint64_t>(count);
+        loop->rangeSize = rangeSize;
+        loop->shareCount = static_cast<uint32_t>(jobs);
+        loop->shares = reinterpret_cast<RangeShare*>(block + sharesOffset);
+        // Consecutive ranges per share, so that every range but the loop's last is whole.
+        for (int j = 0; j < jobs; ++j)
+        {
+            RangeShare* share = new (&loop->shares[j]) RangeShare();
+            share->span.store(Span(ranges * static_cast<uint64_t>(j) / static_cast<uint64_t>(jobs), ranges * static_cast<uint64_t>(j + 1) / static_cast<uint64_t>(jobs)), std::memory_order_relaxed);
+        }
+        return loop;
+    }
+}
+
+// The loop's record goes with the group's completion, which runs even without a user one.
 JobFence ScheduleForEachRange(JobQueue& queue, JobRangeFunc* function, void* userData, int count, int minimumRangeSize, JobFunc* completion, const JobFence& dependency, JobQueue::ScheduleMode mode)
 {
     if (count <= 0)
         return JobFence();
-    const int threads = queue.GetWorkerCount() + 1;
-    const uint64_t rangeSize = GetForEachRangeSize(count, minimumRangeSize, threads);
-    const uint64_t ranges = (static_cast<uint64_t>(count) + rangeSize - 1) / rangeSize;
-    const int jobs = static_cast<int>(std::min<uint64_t>(ranges, static_cast<uint64_t>(threads)));
+    int jobs = 0;
+    RangeLoop* loop = MakeRangeLoop(queue, function, nullptr, userData, count, minimumRangeSize, completion, jobs);
+    return queue.ScheduleForEachGroup(&RunRanges, loop, jobs, &FinishRanges, dependency, mode);
+}
 
-    // The record and its shares in one block: the shares start on the line after the record.
-    const size_t sharesOffset = (sizeof(RangeLoop) + alignof(RangeShare) - 1) / alignof(RangeShare) * alignof(RangeShare);
-    char* block = static_cast<char*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, sharesOffset + sizeof(RangeShare) * static_cast<size_t>(jobs), alignof(RangeShare)));
-    RangeLoop* loop = new (block) RangeLoop();
-    loop->function = function;
-    loop->userData = userData;
-    loop->completion = completion;
-    loop->count = static_cast<uint64_t>(count);
-    loop->rangeSize = rangeSize;
-    loop->shareCount = static_cast<uint32_t>(jobs);
-    loop->shares = reinterpret_cast<RangeShare*>(block + sharesOffset);
-    // Consecutive ranges per share, so that every range but the loop's last is whole.
-    for (int j = 0; j < jobs; ++j)
-    {
-        RangeShare* share = new (&loop->shares[j]) RangeShare();
-        share->span.store(Span(ranges * static_cast<uint64_t>(j) / static_cast<uint64_t>(jobs), ranges * static_cast<uint64_t>(j + 1) / static_cast<uint64_t>(jobs)), std::memory_order_relaxed);
-    }
-    // The loop's record goes with the group's completion, which runs even without a user one.
+JobFence ScheduleForEachIndex(JobQueue& queue, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, JobQueue::ScheduleMode mode)
+{
+    if (count <= 0)
+        return JobFence();
+    int jobs = 0;
+    RangeLoop* loop = MakeRangeLoop(queue, nullptr, function, userData, count, 1, completion, jobs);
     return queue.ScheduleForEachGroup(&RunRanges, loop, jobs, &FinishRanges, dependency, mode);
 }

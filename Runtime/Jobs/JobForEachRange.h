@@ -17,6 +17,12 @@
 // any dependent is released. count <= 0 schedules nothing: a null fence, no completion.
 JobFence ScheduleForEachRange(JobQueue& queue, JobRangeFunc* function, void* userData, int count, int minimumRangeSize, JobFunc* completion, const JobFence& dependency, JobQueue::ScheduleMode mode);
 
+// The per-index form on the same ranges: function(userData, i) once for every i of [0, count),
+// the items of a range one after another on one thread, on no more jobs than threads (not a job
+// record per item); completion as above. count <= 0 schedules nothing, as a per-index group of
+// none: a null fence, no completion.
+JobFence ScheduleForEachIndex(JobQueue& queue, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, JobQueue::ScheduleMode mode);
+
 // The items per range of a loop of count items over threads threads (about a sixteenth of
 // each thread's share, at least minimumRangeSize): for tests and tuning.
 uint32_t GetForEachRangeSize(int count, int minimumRangeSize, int threads);

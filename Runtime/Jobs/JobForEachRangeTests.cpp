@@ -181,3 +181,57 @@ TEST(JobForEachRangeTests, TheGlobalQueueRunsRangeLoopsThroughTheJobApi)
     EXPECT_EQ(items.completions.load(), 1);
     EXPECT_EQ(items.seenAtCompletion.load(), 10000);
 }
+
+namespace
+{
+    struct Indexes
+    {
+        explicit Indexes(int count) : hits(static_cast<size_t>(count)) {}
+        std::vector<int> hits;
+        std::atomic<int> completions{0};
+        std::atomic<int> seenAtCompletion{-1};
+
+        static void Touch(void* data, unsigned index) { ++static_cast<Indexes*>(data)->hits[index]; }
+        static void Complete(void* data)
+        {
+            Indexes* indexes = static_cast<Indexes*>(data);
+            int seen = 0;
+            for (int hit : indexes->hits)
+                seen += hit;
+            indexes->seenAtCompletion.store(seen);
+            indexes->completions.fetch_add(1);
+        }
+    };
+}
+
+// The per-index form runs on the range loop: each index once, the completion after all, in
+// both schedule modes; no indexes schedule nothing; the job API's ScheduleJobForEach is it.
+TEST(JobForEachRangeTests, ThePerIndexFormRunsEachIndexOnceThenTheCompletion)
+{
+    TestWatchdog watchdog("JobForEachRangeTests.ThePerIndexFormRunsEachIndexOnceThenTheCompletion");
+    const int workerCounts[] = { 0, 1, 3 };
+    const int counts[] = { 1, 5, 1000, 100003 };
+    for (int workers : workerCounts)
+    {
+        JobQueue queue(workers, 32 * 1024, -1, 0, "Test", "Worker");
+        for (int count : counts)
+            for (JobQueue::ScheduleMode mode : { JobQueue::kScheduleQueued, JobQueue::kScheduleResolveNow })
+            {
+                SCOPED_TRACE(testing::Message() << workers << " workers, " << count << " indexes, mode " << int(mode));
+                Indexes indexes(count);
+                Wait(queue, ScheduleForEachIndex(queue, &Indexes::Touch, &indexes, count, &Indexes::Complete, JobFence(), mode));
+                EXPECT_EQ(std::count(indexes.hits.begin(), indexes.hits.end(), 1), count);
+                EXPECT_EQ(indexes.completions.load(), 1);
+                EXPECT_EQ(indexes.seenAtCompletion.load(), count);
+            }
+        Indexes none(0);
+        EXPECT_TRUE(ScheduleForEachIndex(queue, &Indexes::Touch, &none, 0, &Indexes::Complete, JobFence(), JobQueue::kScheduleQueued).IsNull());
+        EXPECT_EQ(none.completions.load(), 0);
+    }
+    Indexes indexes(5000);
+    JobFence global;
+    ScheduleJobForEach(global, &Indexes::Touch, &indexes, 5000, &Indexes::Complete);
+    SyncFence(global);
+    EXPECT_EQ(std::count(indexes.hits.begin(), indexes.hits.end(), 1), 5000);
+    EXPECT_EQ(indexes.seenAtCompletion.load(), 5000);
+}

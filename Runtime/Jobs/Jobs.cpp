@@ -43,7 +43,7 @@ void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc* function, void* 
 {
     SyncFence(fence);
     JobQueue* queue = GetJobQueue();
-    fence = queue->ScheduleForEachGroup(function, userData, count, completion, DependencyFor(*queue, dependency, flags), ModeOf(flags));
+    fence = ScheduleForEachIndex(*queue, function, userData, count, completion, DependencyFor(*queue, dependency, flags), ModeOf(flags));
 }
 
 void ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, uint32_t flags)

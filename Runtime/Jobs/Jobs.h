@@ -23,7 +23,9 @@ struct JobEntry
 void ScheduleJob(JobFence& fence, JobFunc* function, void* userData, uint32_t flags = 0);
 void ScheduleJobDepends(JobFence& fence, JobFunc* function, void* userData, const JobFence& dependency, uint32_t flags = 0);
 JobFence ScheduleJobGetFence(JobFunc* function, void* userData, uint32_t flags = 0);
-// count jobs function(userData, i); completion (may be null) once after all of them.
+// function(userData, i) for each i of [0, count), on ranges of consecutive items that the
+// workers and the waiting thread take in turn (no job record per item); completion (may be
+// null) once after all of them.
 void ScheduleJobForEach(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, uint32_t flags = 0);
 void ScheduleJobForEachDepends(JobFence& fence, JobForEachFunc* function, void* userData, int count, JobFunc* completion, const JobFence& dependency, uint32_t flags = 0);
 // count items cut into ranges that the workers and the waiting thread take in turn:
