@@ -6,7 +6,8 @@
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]... [--audio-source] [--corner-probe]
-//                     [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]]
+//                     [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
+//                      | --sprite-field N]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -25,7 +26,9 @@
 // --kit-scene writes the named kit scene likewise (Tools/SpriteKitScene: the sprite kit's objects,
 // made with the kit's script classes on the script runtime, which this tool then starts); an
 // unknown name is refused with the list of names. --kit-probes writes that scene's pixel probes
-// to the file, for the capture check. The three scene options exclude each other.
+// to the file, for the capture check. --sprite-field writes the frame benchmark's sprite field
+// (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise. The
+// four scene options exclude each other.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -72,10 +75,12 @@
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitSceneScripting.h"
+#include "Tools/SpriteField/SpriteFieldWriter.h"
 #include "Tools/SpriteKitScene/KitScenes.h"
 #include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -104,7 +109,9 @@ struct Options
     bool boardWindow = false;
     const KitScene* kitScene = nullptr;
     const char* kitProbes = nullptr;
-    // How many of --milestone, --board-scene and --kit-scene were given.
+    // --sprite-field's sprite count; 0 without it.
+    int spriteField = 0;
+    // How many of --milestone, --board-scene, --kit-scene and --sprite-field were given.
     int sceneChoices = 0;
 };
 
@@ -416,6 +423,28 @@ bool WriteBoardSceneData(const Options& options)
     return written;
 }
 
+// level0: the sprite field's game objects, its assets in sharedassets0.assets; no scripts.
+bool WriteSpriteFieldData(const Options& options)
+{
+    PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+    PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+    bool written = false;
+    {
+        DataFolderWriter writer(options.dataFolder);
+        writer.Add(*managerAssets, "globalgamemanagers.assets");
+        writer.Add(*sceneAssets, "sharedassets0.assets");
+        SpriteFieldWriter scene;
+        std::string error;
+        if (!scene.AddTo(writer, options.spriteField, "level0", "sharedassets0.assets", error))
+            std::fprintf(stderr, "WritePlayerData: the sprite field: %s\n", error.c_str());
+        else
+            written = writer.Write() && WriteGlobalManagers(options, {}, writer);
+    }
+    Object::DestroyObject(managerAssets);
+    Object::DestroyObject(sceneAssets);
+    return written;
+}
+
 // level0: the kit scene's game objects, its assets in sharedassets0.assets and the script assets
 // of the classes it uses in globalgamemanagers.assets, written with the script runtime running;
 // the script manager that ran them is the one stored.
@@ -539,6 +568,19 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
             options.kitProbes = argv[++i];
+        else if (std::strcmp(argv[i], "--sprite-field") == 0 && i + 1 < argc)
+        {
+            const char* count = argv[++i];
+            char* end = nullptr;
+            const long value = std::strtol(count, &end, 10);
+            ++options.sceneChoices;
+            if (*count < '0' || *count > '9' || *end != 0 || value < 1 || value > SpriteField::kMaximumSprites)
+            {
+                std::fprintf(stderr, "WritePlayerData: --sprite-field needs a sprite count from 1 to %d, not \"%s\"\n", SpriteField::kMaximumSprites, count);
+                return false;
+            }
+            options.spriteField = int(value);
+        }
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -551,7 +593,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene and --kit-scene each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene and --sprite-field each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
@@ -569,7 +611,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
-                             " [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]]\n");
+                             " [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N]\n");
         return 2;
     }
     std::error_code error;
@@ -592,6 +634,7 @@ int main(int argc, char** argv)
     const bool sceneWritten = options.milestone ? WriteMilestoneData(options)
                               : options.boardScene ? WriteBoardSceneData(options)
                               : options.kitScene != nullptr ? WriteKitSceneData(options)
+                              : options.spriteField > 0     ? WriteSpriteFieldData(options)
                                                             : WriteData(options);
     const bool written = sceneWritten && WriteKitProbes(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));

@@ -1,0 +1,139 @@
+#include "Tools/SpriteField/SpriteFieldWriter.h"
+
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Transform/Transform.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/SpriteWriter.h"
+#include "Tools/DataBuilder/Texture2DWriter.h"
+
+#include <cstdint>
+
+using namespace SpriteField;
+
+namespace
+{
+    const ColorRGBAf kTints[4] = { ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 0.5f, 0.5f, 1), ColorRGBAf(0.5f, 1, 0.5f, 1), ColorRGBAf(0.5f, 0.5f, 1, 1) };
+
+    struct Texel
+    {
+        uint8_t r, g, b, a;
+    };
+
+    // Each cell of the page a colour of its own with a darker edge.
+    Texel PageTexel(int x, int y)
+    {
+        const int cell = (y / kCell) * (kPageWidth / kCell) + x / kCell;
+        const bool edge = x % kCell == 0 || y % kCell == 0 || x % kCell == kCell - 1 || y % kCell == kCell - 1;
+        const uint8_t r = uint8_t(64 + (cell * 37) % 192), g = uint8_t(64 + (cell * 91) % 192), b = uint8_t(64 + (cell * 53) % 192);
+        return edge ? Texel{ uint8_t(r / 2), uint8_t(g / 2), uint8_t(b / 2), 255 } : Texel{ r, g, b, 255 };
+    }
+}
+
+SpriteFieldWriter::~SpriteFieldWriter()
+{
+    for (GameObject* root : m_Roots)
+        GameObjectUtility::DestroyObjectFully(root);
+    for (Object* asset : m_Assets)
+        Object::DestroyObject(asset);
+}
+
+bool SpriteFieldWriter::AddTo(DataFolderWriter& writer, int sprites, const char* sceneFile, const char* assetFile, std::string& error)
+{
+    if (sprites < 1 || sprites > kMaximumSprites)
+    {
+        error = "the sprite count must be 1 to " + std::to_string(kMaximumSprites);
+        return false;
+    }
+    if (!BuildShaderAsset(DescribeSpriteShader(), m_ShaderRecord))
+    {
+        error = "the sprite shader cannot be built";
+        return false;
+    }
+    Shader* shader = CreateObjectFromCode<Shader>();
+    m_Assets.push_back(shader);
+    writer.AddShaderRecord(*shader, m_ShaderRecord, assetFile);
+    Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+    m_Assets.push_back(material);
+    material->SetShader(shader);
+    FastPropertyName color;
+    color.Init("_Color");
+    material->SetColor(color.index, ColorRGBAf(1, 1, 1, 1));
+
+    Texture2DWriter textures("");
+    Texture2DDef pageDef;
+    pageDef.name = "page";
+    pageDef.width = kPageWidth;
+    pageDef.height = kPageHeight;
+    pageDef.filterMode = 0;
+    pageDef.wrapMode = 1;
+    Texture2D* page = textures.AddTexture(pageDef, RGBA32Pixels(kPageWidth, kPageHeight, PageTexel), &error);
+    if (page == nullptr)
+        return false;
+    m_Assets.push_back(page);
+    FastPropertyName mainTexture;
+    mainTexture.Init("_MainTex");
+    material->SetTexture(mainTexture.index, page);
+    std::vector<Sprite*> cells;
+    const int pageColumns = kPageWidth / kCell;
+    for (int cell = 0; cell < pageColumns * (kPageHeight / kCell); ++cell)
+    {
+        SpriteDef def;
+        const std::string name = "cell" + std::to_string(cell);
+        def.name = name.c_str();
+        def.rect = Rectf(float((cell % pageColumns) * kCell), float((cell / pageColumns) * kCell), kCell, kCell);
+        def.pixelsPerUnit = 1.0f;
+        Sprite* sprite = AddSprite(def, page, &error);
+        if (sprite == nullptr)
+            return false;
+        m_Assets.push_back(sprite);
+        cells.push_back(sprite);
+    }
+
+    std::vector<GameObject*> objects;
+    const int rows = kScreen / (kCell / 2);
+    for (int i = 0; i < sprites; ++i)
+    {
+        GameObject& object = GameObjectUtility::CreateGameObject("Sprite", true, "Transform", "SpriteRenderer", nullptr);
+        m_Roots.push_back(&object);
+        objects.push_back(&object);
+        const int row = (i / kColumns) % rows;
+        object.GetTransformPtr()->SetPosition(Vector3f(float((i % kColumns) * kCell + kCell / 2), float(row * (kCell / 2) + kCell / 2), 0));
+        SpriteRenderer& renderer = *static_cast<SpriteRenderer*>(object.FindComponentByExactType(SpriteRenderer::GetTypeStatic()));
+        renderer.SetSprite(PPtr<Sprite>(cells[size_t(i) % cells.size()]));
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(PPtr<Material>(material), 0);
+        renderer.SetColor(kTints[(i / 4) % 4]);
+        renderer.SetFlipX((i & 1) != 0);
+        renderer.SetFlipY((i & 2) != 0);
+    }
+    GameObject& cameraObject = GameObjectUtility::CreateGameObject("Camera", true, "Transform", "Camera", nullptr);
+    m_Roots.push_back(&cameraObject);
+    objects.push_back(&cameraObject);
+    cameraObject.GetTransformPtr()->SetPosition(Vector3f(kScreen / 2.0f, kScreen / 2.0f, -10.0f));
+    Camera& camera = *static_cast<Camera*>(cameraObject.FindComponentByExactType(Camera::GetTypeStatic()));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(kScreen / 2.0f);
+    camera.SetClearFlags(2);
+    camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
+
+    for (Object* asset : m_Assets)
+        if (asset != shader)
+            writer.Add(*asset, assetFile);
+    for (GameObject* object : objects)
+    {
+        writer.Add(*object, sceneFile);
+        for (int i = 0; i < object->GetComponentCount(); ++i)
+            writer.Add(*object->GetComponentPtrAtIndex(i), sceneFile);
+    }
+    return true;
+}

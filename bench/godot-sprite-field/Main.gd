@@ -1,0 +1,64 @@
+# N textured 8 x 8 sprites cut from one 64 x 32 page (32 cells), four tints and every flip, in
+# rows of 64 half a cell apart, as the player's sprite field lays them out; 30 frames a second;
+# quits after --frames=F frames. Arguments after "--": --sprites=N --frames=F.
+extends Node2D
+
+const CELL = 8
+const PAGE_WIDTH = 64
+const PAGE_HEIGHT = 32
+const SCREEN = 512
+const TINTS = [Color(1, 1, 1, 1), Color(1, 0.5, 0.5, 1), Color(0.5, 1, 0.5, 1), Color(0.5, 0.5, 1, 1)]
+
+var frames = 0
+var frame_limit = 300
+
+func _argument(name, fallback):
+	for argument in OS.get_cmdline_args():
+		if argument.begins_with("--" + name + "="):
+			return int(argument.split("=")[1])
+	return fallback
+
+func _page():
+	var image = Image.new()
+	image.create(PAGE_WIDTH, PAGE_HEIGHT, false, Image.FORMAT_RGBA8)
+	image.lock()
+	for y in range(PAGE_HEIGHT):
+		for x in range(PAGE_WIDTH):
+			var cell = (y / CELL) * (PAGE_WIDTH / CELL) + x / CELL
+			var edge = x % CELL == 0 or y % CELL == 0 or x % CELL == CELL - 1 or y % CELL == CELL - 1
+			var c = Color8(64 + (cell * 37) % 192, 64 + (cell * 91) % 192, 64 + (cell * 53) % 192)
+			if edge:
+				c = Color(c.r / 2, c.g / 2, c.b / 2, 1)
+			image.set_pixel(x, PAGE_HEIGHT - 1 - y, c)
+	image.unlock()
+	var texture = ImageTexture.new()
+	texture.create_from_image(image, 0)
+	return texture
+
+func _ready():
+	var count = _argument("sprites", 200)
+	frame_limit = _argument("frames", 300)
+	Engine.target_fps = 30
+	var page = _page()
+	var columns = SCREEN / CELL
+	var rows = SCREEN / (CELL / 2)
+	var page_columns = PAGE_WIDTH / CELL
+	var cells = page_columns * (PAGE_HEIGHT / CELL)
+	for i in range(count):
+		var sprite = Sprite.new()
+		sprite.texture = page
+		sprite.region_enabled = true
+		var cell = i % cells
+		sprite.region_rect = Rect2((cell % page_columns) * CELL, PAGE_HEIGHT - CELL - (cell / page_columns) * CELL, CELL, CELL)
+		var row = (i / columns) % rows
+		sprite.position = Vector2((i % columns) * CELL + CELL / 2, SCREEN - (row * (CELL / 2) + CELL / 2))
+		sprite.modulate = TINTS[(i / 4) % 4]
+		sprite.flip_h = (i & 1) != 0
+		sprite.flip_v = (i & 2) != 0
+		add_child(sprite)
+
+func _process(_delta):
+	frames += 1
+	if frames >= frame_limit:
+		print("frames: ", frames, ", draw calls: ", Performance.get_monitor(Performance.RENDER_2D_DRAW_CALLS_IN_FRAME))
+		get_tree().quit()
