@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -58,6 +59,71 @@ namespace
         return true;
     }
 
+    // Damaged files kept aside: "<file>.corrupt", then "<file>.corrupt.2" and on, up to this many.
+    constexpr int kMaxDamagedCopies = 8;
+
+    std::string DamagedCopyName(const std::string& path, int copy)
+    {
+        return copy == 1 ? path + ".corrupt" : path + ".corrupt." + std::to_string(copy);
+    }
+
+    bool Exists(const std::string& path)
+    {
+        struct stat status;
+        return lstat(path.c_str(), &status) == 0;
+    }
+
+    // The first free copy's name; empty when every copy is taken.
+    std::string FreeDamagedCopyName(const std::string& path)
+    {
+        for (int copy = 1; copy <= kMaxDamagedCopies; ++copy)
+        {
+            std::string name = DamagedCopyName(path, copy);
+            if (!Exists(name))
+                return name;
+        }
+        return std::string();
+    }
+
+    // Whether name is one of WriteAtomically's temporaries of the file named base:
+    // "<base>." and mkstemp's six letters or digits.
+    bool IsTemporaryOf(const char* name, const std::string& base)
+    {
+        const size_t length = strlen(name);
+        if (length != base.size() + 7 || base.compare(0, base.size(), name, base.size()) != 0 || name[base.size()] != '.')
+            return false;
+        for (size_t i = base.size() + 1; i < length; ++i)
+        {
+            const char c = name[i];
+            if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+                return false;
+        }
+        return true;
+    }
+
+    // A writer killed between making its temporary file and renaming it leaves the temporary
+    // behind; one process owns a store, so at open every one of them is stale.
+    void RemoveStaleTemporaries(const std::string& path)
+    {
+        const std::string folder = FolderOf(path);
+        const size_t slash = path.rfind('/');
+        const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+        DIR* directory = opendir(folder.c_str());
+        if (directory == nullptr)
+            return;
+        std::vector<std::string> stale;
+        while (const dirent* entry = readdir(directory))
+            if (IsTemporaryOf(entry->d_name, base))
+                stale.push_back(folder + "/" + entry->d_name);
+        closedir(directory);
+        for (const std::string& temporary : stale)
+        {
+            struct stat status;
+            if (lstat(temporary.c_str(), &status) == 0 && S_ISREG(status.st_mode) && unlink(temporary.c_str()) == 0)
+                NSLog("NSUserDefaults: removed %s, left by a write that did not finish", temporary.c_str());
+        }
+    }
+
     NSUserDefaults::FileWriter s_Writer = &WriteAtomically;
     std::unique_ptr<NSUserDefaults> s_Standard;
 
@@ -106,6 +172,7 @@ void NSUserDefaults::Load()
 {
     if (m_Path.empty())
         return;
+    RemoveStaleTemporaries(m_Path);
     std::string bytes;
     const BoundedReadResult result = ReadFileWithinBound(m_Path.c_str(), UserDefaultsFile::kMaxFileBytes, bytes, BoundedReadSource::kRegularFile);
     if (result.status == BoundedReadStatus::kFailed && result.error == ENOENT)
@@ -114,10 +181,17 @@ void NSUserDefaults::Load()
     std::string error = tooLarge ? "larger than the store holds" : "it cannot be read";
     if (result.status != BoundedReadStatus::kFailed && (tooLarge || !UserDefaultsFile::Parse(bytes.data(), bytes.size(), m_Values, error)))
     {
-        const std::string aside = m_Path + ".corrupt";
-        const bool kept = rename(m_Path.c_str(), aside.c_str()) == 0;
-        NSLog("NSUserDefaults: %s does not read (%s); %s%s, and the preferences start empty", m_Path.c_str(), error.c_str(),
-              kept ? "it is kept aside as " : "it could not be moved aside to ", aside.c_str());
+        // Each damaged file is kept, up to the bound: a second one never replaces the first.
+        const std::string aside = FreeDamagedCopyName(m_Path);
+        if (aside.empty())
+            NSLog("NSUserDefaults: %s does not read (%s); %d damaged copies are kept already, so this one is not, and the preferences "
+                  "start empty", m_Path.c_str(), error.c_str(), kMaxDamagedCopies);
+        else
+        {
+            const bool kept = rename(m_Path.c_str(), aside.c_str()) == 0;
+            NSLog("NSUserDefaults: %s does not read (%s); %s%s, and the preferences start empty", m_Path.c_str(), error.c_str(),
+                  kept ? "it is kept aside as " : "it could not be moved aside to ", aside.c_str());
+        }
         m_Values.clear();
         return;
     }

@@ -4,7 +4,10 @@
 // "<bundle>.preferences" beside the bundle when $TRELM_BUNDLE_PATH is set (the host's --bundle,
 // and tests), else "Preferences/trelm.preferences" in the sandbox's Library (FoundationPaths.h).
 // Keys never reach the path. The file is read on first use; a file that does not parse is kept
-// aside as "<file>.corrupt", logged once, and the store starts empty.
+// aside as "<file>.corrupt" ("<file>.corrupt.2" and on for later ones, up to eight copies; past
+// them it is not kept), logged once, and the store starts empty. Temporary files of writes that
+// did not finish ("<file>." and six letters or digits) are removed at open: one process owns a
+// store.
 //
 // Every set writes the whole store at once, atomically (a temporary file beside it, fsync,
 // rename); a set that cannot be written, or whose key or text is over the bounds, is undone and

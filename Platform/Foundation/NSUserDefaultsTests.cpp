@@ -150,6 +150,63 @@ TEST_F(NSUserDefaultsTests, AFileThatDoesNotReadIsKeptAsideAndTheStoreStartsEmpt
     }
 }
 
+// Each damaged file is kept beside the others, numbered, up to eight; the ninth is not kept
+// aside (said so) and the store still starts empty.
+TEST_F(NSUserDefaultsTests, EveryDamagedFileIsKeptUpToTheBound)
+{
+    std::vector<std::string> copies = {path + ".corrupt"};
+    for (int copy = 2; copy <= 8; ++copy)
+        copies.push_back(path + ".corrupt." + std::to_string(copy));
+    for (size_t i = 0; i < copies.size(); ++i)
+    {
+        s_LoggedLines.clear();
+        WriteFile(path, "damaged " + std::to_string(i) + "\n");
+        NSUserDefaults defaults(path);
+        ASSERT_EQ(1u, s_LoggedLines.size());
+        EXPECT_NE(std::string::npos, s_LoggedLines[0].find("kept aside as " + copies[i] + ",")) << s_LoggedLines[0];
+        EXPECT_FALSE(Exists(path));
+    }
+    for (size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ("damaged " + std::to_string(i) + "\n", ReadFile(copies[i])) << "no copy replaced another";
+
+    s_LoggedLines.clear();
+    WriteFile(path, "damaged 8\n");
+    NSUserDefaults defaults(path);
+    ASSERT_EQ(1u, s_LoggedLines.size());
+    EXPECT_NE(std::string::npos, s_LoggedLines[0].find("8 damaged copies are kept already, so this one is not")) << s_LoggedLines[0];
+    EXPECT_EQ(nullptr, defaults.objectForKey("score"));
+    EXPECT_FALSE(Exists(path + ".corrupt.9"));
+    EXPECT_EQ("damaged 0\n", ReadFile(copies[0]));
+}
+
+// Temporaries a killed writer left ("<file>." and six letters or digits) go at open; other
+// files beside the store stay, whatever their names.
+TEST_F(NSUserDefaultsTests, StaleTemporariesOfTheStoreAreRemovedAtOpen)
+{
+    {
+        NSUserDefaults defaults(path);
+        ASSERT_TRUE(defaults.setInteger("score", 3));
+    }
+    const std::vector<std::string> stale = {path + ".Ab12Cd", path + ".zzzzzz", path + ".000000"};
+    const std::vector<std::string> others = {path + ".corrupt", path + ".Ab12C", path + ".Ab12Cde", path + ".Ab-2Cd",
+                                             folder + "/other.preferences.Ab12Cd", path + "x.Ab12Cd"};
+    for (const std::string& file : stale)
+        WriteFile(file, "trelm-user-defaults 1\ni score 4\n");
+    for (const std::string& file : others)
+        WriteFile(file, "kept");
+    mkdir((path + ".Dir123").c_str(), 0700);
+    s_LoggedLines.clear();
+    NSUserDefaults defaults(path);
+    for (const std::string& file : stale)
+        EXPECT_FALSE(Exists(file)) << file;
+    for (const std::string& file : others)
+        EXPECT_TRUE(Exists(file)) << file;
+    EXPECT_TRUE(Exists(path + ".Dir123")) << "only regular files";
+    EXPECT_EQ(stale.size(), s_LoggedLines.size());
+    ASSERT_NE(nullptr, defaults.objectForKey("score"));
+    EXPECT_EQ(3, defaults.objectForKey("score")->integer) << "the store's own file is read as it was";
+}
+
 // A set the store cannot write answers false and leaves nothing behind: not the new key, not a
 // changed value; over-long keys and texts are refused before any write.
 TEST_F(NSUserDefaultsTests, ARefusedSetStoresNothing)

@@ -5,6 +5,7 @@
 #include "Runtime/Export/Marshalling/Marshalling.h"
 #include "Runtime/Export/Marshalling/StringArgument.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 using Marshalling::ScriptingBool;
 
@@ -17,35 +18,55 @@ namespace
         return PlatformText{ text.c_str(), text.size() };
     }
 
+    // Keys are UTF-16 in script code and UTF-8 in the store, where an unpaired surrogate would
+    // cross as U+FFFD and keys that differ in it would name one value: such a key is refused by
+    // the writes (the script API raises its write exception) and never found by the reads.
+    bool IsStorableKey(ScriptingStringPtr key)
+    {
+        if (key == nullptr)
+            return true;
+        const char16_t* units = Scripting::GetStringChars(key);
+        const int length = Scripting::GetStringLength(key);
+        for (int i = 0; i < length; ++i)
+        {
+            const bool high = units[i] >= 0xD800 && units[i] <= 0xDBFF, low = units[i] >= 0xDC00 && units[i] <= 0xDFFF;
+            if (high && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
+                ++i;
+            else if (high || low)
+                return false;
+        }
+        return true;
+    }
+
     ScriptingBool Bind_PlayerPrefs_TrySetInt(ScriptingStringPtr key, int32_t value)
     {
         Marshalling::StringArgument name(key);
-        return PlatformSetPreferenceInt(Text(name), value);
+        return IsStorableKey(key) && PlatformSetPreferenceInt(Text(name), value);
     }
 
     ScriptingBool Bind_PlayerPrefs_TrySetFloat(ScriptingStringPtr key, float value)
     {
         Marshalling::StringArgument name(key);
-        return PlatformSetPreferenceFloat(Text(name), value);
+        return IsStorableKey(key) && PlatformSetPreferenceFloat(Text(name), value);
     }
 
     ScriptingBool Bind_PlayerPrefs_TrySetSetString(ScriptingStringPtr key, ScriptingStringPtr value)
     {
         Marshalling::StringArgument name(key);
         Marshalling::StringArgument text(value);
-        return PlatformSetPreferenceString(Text(name), Text(text));
+        return IsStorableKey(key) && PlatformSetPreferenceString(Text(name), Text(text));
     }
 
     int32_t Bind_PlayerPrefs_GetInt(ScriptingStringPtr key, int32_t defaultValue)
     {
         Marshalling::StringArgument name(key);
-        return PlatformGetPreferenceInt(Text(name), defaultValue);
+        return IsStorableKey(key) ? PlatformGetPreferenceInt(Text(name), defaultValue) : defaultValue;
     }
 
     float Bind_PlayerPrefs_GetFloat(ScriptingStringPtr key, float defaultValue)
     {
         Marshalling::StringArgument name(key);
-        return PlatformGetPreferenceFloat(Text(name), defaultValue);
+        return IsStorableKey(key) ? PlatformGetPreferenceFloat(Text(name), defaultValue) : defaultValue;
     }
 
     void ReceiveText(void* context, PlatformText text)
@@ -57,7 +78,7 @@ namespace
     {
         Marshalling::StringArgument name(key);
         core::string stored(kMemString);
-        if (PlatformGetPreferenceString(Text(name), &ReceiveText, &stored))
+        if (IsStorableKey(key) && PlatformGetPreferenceString(Text(name), &ReceiveText, &stored))
             return Marshalling::StringResult(stored);
         Marshalling::StringArgument fallback(defaultValue);
         return Marshalling::StringResult(fallback.ToCoreString());
@@ -66,13 +87,14 @@ namespace
     ScriptingBool Bind_PlayerPrefs_HasKey(ScriptingStringPtr key)
     {
         Marshalling::StringArgument name(key);
-        return PlatformHasPreference(Text(name));
+        return IsStorableKey(key) && PlatformHasPreference(Text(name));
     }
 
     void Bind_PlayerPrefs_DeleteKey(ScriptingStringPtr key)
     {
         Marshalling::StringArgument name(key);
-        PlatformDeletePreference(Text(name));
+        if (IsStorableKey(key))
+            PlatformDeletePreference(Text(name));
     }
 
     void Bind_PlayerPrefs_DeleteAll()

@@ -143,3 +143,38 @@ TEST_F(PlayerPrefsTests, ARefusedWriteRaisesAndStoresNothing)
     EXPECT_EQ("trelm-user-defaults 1\ni kept 1\n", File());
 }
 } // namespace
+
+namespace
+{
+Tarnix::String* Units(std::u16string units)
+{
+    return Tarnix::String::NewUtf16(units.data(), int32_t(units.size()));
+}
+} // namespace
+
+// Keys that differ only in an unpaired surrogate would meet as one stored key (each crosses to
+// UTF-8 as U+FFFD): they are refused by every write and found by no read, so no key reads a
+// value it was never given, and the key of U+FFFD itself is a key of its own.
+TEST_F(PlayerPrefsTests, KeysWithAnUnpairedSurrogateAreRefused)
+{
+    const std::string refused = "TrelmEngine.PreferenceWriteException: Could not store the preference: the store refused the value";
+    TE::PlayerPrefs::SetInt(Units(u"slot\uFFFD"), 5);
+    for (const std::u16string& key : {std::u16string(u"slot") + char16_t(0xD800), std::u16string(u"slot") + char16_t(0xDC00),
+                                       std::u16string(u"a") + char16_t(0xDC00) + char16_t(0xD800) + u"b"})
+    {
+        EXPECT_EQ(refused, ExportTest::RaisedBy([&] { TE::PlayerPrefs::SetInt(Units(key), 1); }));
+        EXPECT_EQ(refused, ExportTest::RaisedBy([&] { TE::PlayerPrefs::SetFloat(Units(key), 1.0f); }));
+        EXPECT_EQ(refused, ExportTest::RaisedBy([&] { TE::PlayerPrefs::SetString(Units(key), Text("x")); }));
+        EXPECT_FALSE(TE::PlayerPrefs::HasKey(Units(key)));
+        EXPECT_EQ(-1, TE::PlayerPrefs::GetInt(Units(key), -1));
+        EXPECT_EQ(-1.0f, TE::PlayerPrefs::GetFloat(Units(key), -1.0f));
+        EXPECT_EQ("d", Utf8(TE::PlayerPrefs::GetString(Units(key), Text("d"))));
+        TE::PlayerPrefs::DeleteKey(Units(key));
+    }
+    EXPECT_EQ(5, TE::PlayerPrefs::GetInt(Units(u"slot\uFFFD"))) << "untouched by the refused keys";
+    // A paired surrogate is a character like any other.
+    TE::PlayerPrefs::SetInt(Units(u"slot\U0001F600"), 7);
+    Restart();
+    EXPECT_EQ(7, TE::PlayerPrefs::GetInt(Units(u"slot\U0001F600")));
+    EXPECT_FALSE(TE::PlayerPrefs::HasKey(Units(std::u16string(u"slot") + char16_t(0xD83D))));
+}
