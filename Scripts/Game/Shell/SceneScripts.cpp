@@ -43,8 +43,7 @@ void LayoutOverride::Apply()
     if (target == nullptr)
         Tarnix::Raise(nullptr);
     // Engine vector inequality: a squared distance of at least 1e-10.
-    const float squared = localPosition.x * localPosition.x + localPosition.y * localPosition.y + localPosition.z * localPosition.z;
-    if (squared >= 1e-10f)
+    if (localPosition != TE::Vector3{})
         target->SetLocalPosition(localPosition);
     if (scale > 0.0f)
         target->SetLocalScale(TE::Vector3{scale, scale, scale});

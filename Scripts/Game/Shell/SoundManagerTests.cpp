@@ -22,30 +22,19 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
-#include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/MonoScript.h"
-#include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
-#include "Runtime/TestSupport/SceneManager/SceneTestTeardown.h"
-#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioMixer.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
-#include "Scripts/Engine/Core/AsyncOperation.h"
-#include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/GameSceneTestSupport.h"
 #include "Scripts/Game/GameTestScripts.h"
 #include "Scripts/Game/GameTestSupport.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
@@ -59,7 +48,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -440,37 +428,30 @@ TEST_F(SoundManagerTests, TheSourcePoolGrowsWhenAllAreBusyAndRefusesADuplicateKe
     EXPECT_EQ("System.ArgumentException", raised.substr(0, raised.find(':')));
 }
 
-// The same sound objects as a scene: the clips in its resource file, the one-shot prefab routed
-// into the game mixer's master group, loaded through the persistent manager.
+// The same sound objects as a scene, built through the kit scene builder as build scene 2
+// ("Sounds"): the manager with its clips and the sounds pool, whose prefab list holds the one-shot
+// source prefab routed into the game mixer's master group; the prefab, the clips and the mixer in
+// the scene's shared assets. Loaded through the persistent manager.
 class SoundSceneTests : public SoundFixture
 {
 protected:
     void SetUp() override
     {
         SoundFixture::SetUp();
-        previousDirectory = GetCurrentDirectory().c_str();
-        SetCurrentDirectory(scratch.Path().c_str());
-        SetPersistentManager(&persistent);
+        scene.Open(scratch.Path());
     }
     void TearDown() override
     {
-        EndSceneLoadingTest([] {
-            DestroyPersistentObjectsOf(
-                {MonoScript::GetTypeStatic(), AudioClip::GetTypeStatic(), AudioMixerGroup::GetTypeStatic(), AudioMixer::GetTypeStatic()});
-        });
-        SetCurrentDirectory(previousDirectory.c_str());
+        scene.Close();
         SoundFixture::TearDown();
     }
-
     template<class T>
     static T* Wrapper(::Object* native) { return static_cast<T*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(native))); }
 
-    // "level2" (build index 2, "Sounds") through the kit scene builder: the manager with its
-    // clips and the sounds pool, whose prefab list holds the one-shot source prefab routed into
-    // the game mixer's master group; the prefab, the clips and the mixer in its shared assets.
     void WriteScene()
     {
-        constexpr char kAssets[] = "sharedassets2.assets";
+        KitSceneBuilder& builder = scene.Builder(2);
+        const std::string assets = scene.AssetFile();
         const std::string resource = scratch.Path() + "/sharedassets2.resource";
         AudioClipWriter clipWriter(resource.c_str());
         std::string error;
@@ -488,56 +469,35 @@ protected:
         AudioMixerConstantBuilder description = GameMixerDescription(GameNames::kVolumeParameter);
         WrittenMixer mixer = WriteAudioMixer("GameMixer", description, &error);
         ASSERT_NE(nullptr, mixer.mixer) << error;
-
-        DataFolderWriter writer(scratch.Path().c_str());
         for (AudioClip* clip : written)
-            writer.Add(*clip, kAssets);
-        writer.Add(*mixer.mixer, kAssets);
+            scene.Writer().Add(*clip, assets.c_str());
+        scene.Writer().Add(*mixer.mixer, assets.c_str());
         for (AudioMixerGroup* group : mixer.groups)
-            writer.Add(*group, kAssets);
-        {
-            KitSceneBuilder builder(writer, "level2", kAssets, "level2");
-            TE::GameObject* oneShot = builder.AddPrefab(GameNames::kOneShotPrefab, {"AudioSource"});
-            oneShot->GetComponent<TE::AudioSource>()->SetOutputAudioMixerGroup(Wrapper<TE::Audio::AudioMixerGroup>(mixer.groups[kGameMixerMaster]));
-            auto* pool = builder.AddScript<Pooling::SpawnPool>(builder.AddGameObject(GameNames::kSoundsPool, Vector3f(0, 0, 0)));
-            pool->m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(oneShot->GetTransform()));
-            auto* script = builder.AddScript<SoundManager>(builder.AddGameObject("SoundManager", Vector3f(0, 0, 0)));
-            script->musicVolume = 0.5f;
-            Tarnix::Collector::StoreReference(&script->musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(1));
-            (*script->musicClips)[0] = Wrapper<TE::AudioClip>(written[0]);
-            Tarnix::Collector::StoreReference(&script->effectClips, Tarnix::List<TE::AudioClip*>::New());
-            script->effectClips->Add(Wrapper<TE::AudioClip>(written[1]));
-            ASSERT_TRUE(builder.Finish(error)) << error;
-            ASSERT_TRUE(writer.Write());
-        }
+            scene.Writer().Add(*group, assets.c_str());
+
+        TE::GameObject* oneShot = builder.AddPrefab(GameNames::kOneShotPrefab, {"AudioSource"});
+        oneShot->GetComponent<TE::AudioSource>()->SetOutputAudioMixerGroup(Wrapper<TE::Audio::AudioMixerGroup>(mixer.groups[kGameMixerMaster]));
+        auto* pool = builder.AddScript<Pooling::SpawnPool>(builder.AddGameObject(GameNames::kSoundsPool, Vector3f(0, 0, 0)));
+        pool->m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(oneShot->GetTransform()));
+        auto* script = builder.AddScript<SoundManager>(builder.AddGameObject("SoundManager", Vector3f(0, 0, 0)));
+        script->musicVolume = 0.5f;
+        Tarnix::Collector::StoreReference(&script->musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(1));
+        (*script->musicClips)[0] = Wrapper<TE::AudioClip>(written[0]);
+        Tarnix::Collector::StoreReference(&script->effectClips, Tarnix::List<TE::AudioClip*>::New());
+        script->effectClips->Add(Wrapper<TE::AudioClip>(written[1]));
+        ASSERT_TRUE(scene.Finish("Sounds", error)) << error;
         for (AudioClip* clip : written)
             ::Object::DestroyObject(clip);
         DestroyWrittenMixer(mixer);
-        dynamic_array<core::string> paths(kMemTempAlloc);
-        paths.push_back(core::string("Assets/Unused0.trelm"));
-        paths.push_back(core::string("Assets/Unused1.trelm"));
-        paths.push_back(core::string("Assets/Sounds.trelm"));
-        GetSceneManager().SetBuildScenes(paths);
     }
 
     SoundManager* LoadScene()
     {
-        TE::AsyncOperation* loading =
-            TE::SceneManagement::SceneManager::LoadSceneAsync(Text("Sounds"), TE::SceneManagement::LoadSceneMode::Additive);
-        EXPECT_NE(nullptr, loading);
-        if (loading == nullptr)
-            return nullptr;
-        ::AsyncOperation* operation = static_cast<::AsyncOperation*>(loading->m_Ptr);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!operation->IsDone() && std::chrono::steady_clock::now() < deadline)
-            GetPreloadManager().UpdatePreloading();
-        EXPECT_TRUE(operation->IsDone());
-        loading->Finalize();
+        EXPECT_TRUE(scene.Load("Sounds"));
         return SoundManager::GetInstance();
     }
 
-    PathNamePersistentManager persistent;
-    std::string previousDirectory;
+    StoredScene scene;
 };
 
 TEST_F(SoundSceneTests, TheWrittenSceneSoundsThroughTheGameMixer)

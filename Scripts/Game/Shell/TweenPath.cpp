@@ -20,16 +20,6 @@ using Tarnix::Collector;
 
 namespace
 {
-TE::Vector3 Add(TE::Vector3 a, TE::Vector3 b)
-{
-    return TE::Vector3{a.x + b.x, a.y + b.y, a.z + b.z};
-}
-
-TE::Vector3 Sub(TE::Vector3 a, TE::Vector3 b)
-{
-    return TE::Vector3{a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
 bool Near(TE::Vector3 a, TE::Vector3 b)
 {
     constexpr float kTolerance = 0.001f;
@@ -87,10 +77,10 @@ void TweenPath::BuildDrawPoints()
     Points* points = nullptr;
     if (relative)
     {
-        offset = Sub((*waypoints)[0], position);
+        offset = (*waypoints)[0] - position;
         points = Points::New(n + c + 2);
         for (int32_t i = 0; i < n; ++i)
-            (*points)[i + 1] = Sub((*waypoints)[i], offset);
+            (*points)[i + 1] = (*waypoints)[i] - offset;
     }
     else if (Near(position, (*waypoints)[0]))
     {
@@ -115,8 +105,8 @@ void TweenPath::BuildDrawPoints()
     else
     {
         (*points)[0] = (*points)[1];
-        (*points)[last - 1] = Add((*points)[last - 2], Sub((*points)[last - 2], (*points)[last - 3]));
-        span = Sub((*points)[last - 2], (*points)[1]);
+        (*points)[last - 1] = (*points)[last - 2] + ((*points)[last - 2] - (*points)[last - 3]);
+        span = (*points)[last - 2] - (*points)[1];
     }
     Collector::StoreReference(&drawPoints, points);
 }
@@ -130,15 +120,11 @@ void TweenPath::InsertWaypoint(int32_t index)
     const bool hasNext = index < n;
     TE::Vector3 point;
     if (!hasPrevious)
-        point = Add(hasNext ? (*waypoints)[index] : TE::Vector3{}, TE::Vector3{-0.5f, -0.5f, 0.0f});
+        point = (hasNext ? (*waypoints)[index] : TE::Vector3{}) + TE::Vector3{-0.5f, -0.5f, 0.0f};
     else if (!hasNext)
-        point = Add((*waypoints)[index - 1], TE::Vector3{0.5f, 0.5f, 0.0f});
+        point = (*waypoints)[index - 1] + TE::Vector3{0.5f, 0.5f, 0.0f};
     else
-    {
-        const TE::Vector3 a = (*waypoints)[index - 1];
-        const TE::Vector3 b = (*waypoints)[index];
-        point = TE::Vector3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
-    }
+        point = ((*waypoints)[index - 1] + (*waypoints)[index]) * 0.5f;
     Points* grown = Points::New(n + 1);
     for (int32_t i = 0; i < index; ++i)
         (*grown)[i] = (*waypoints)[i];
