@@ -450,8 +450,8 @@ bool Collider2D::CheckWithinReach(const Vector2f* points, size_t count) const
         return true;
     const GameObject* gameObject = GetGameObjectPtr();
     DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
-        "%s on '%s' refused: its shape reaches %g units from its body's origin, beyond the %g the physics holds; it has no "
-        "shapes until it comes nearer.",
+        "%s on '%s' refused: its shape reaches %g units from its body's origin, and the physics holds shapes within %g; it "
+        "has no shapes until it comes nearer.",
         GetType()->className, gameObject != nullptr ? gameObject->GetName() : "", reach, kCollider2DReach);
     return false;
 }
