@@ -171,10 +171,12 @@ void TrelmAppController::repaint()
 {
     if (TrelmEngineCleanedUp())
         return;
-    NSStrong<TrelmAppController> self(this); // a recreation runs a frame
+    NSStrong<TrelmAppController> self(this); // the frame runs scripts
     checkOrientationRequest();
+    // After a rotation the frame below fills the recreated surface: one of its own would be a
+    // frame more than the host's ticks.
     if (m_TrelmView != nullptr)
-        m_TrelmView->recreateRenderingSurfaceIfNeeded();
+        m_TrelmView->recreateRenderingSurfaceIfNeeded(true);
     TrelmProcessDeferredRequests();
     if (!TrelmIsPaused())
         TrelmRenderFrame();

@@ -235,6 +235,18 @@ TEST_F(TrelmKeyCommandsTests, HostKeyNamesFindTheirCommand)
     UIKeyCommand command;
     for (const char* name : { "", "f1", "world 3", "\x7f", "[x]" })
         EXPECT_FALSE(TrelmKeyCommandForName(name, command)) << name;
+
+    // An input file takes exactly the names that find a command: the named keys, and every name
+    // of one byte or one bracketed byte a line can hold (no blank or control byte) agree.
+    std::vector<std::string> names = { "up", "down", "left", "right", "escape", "caps lock", "left shift", "left ctrl", "left alt", "left cmd",
+                                       "space", "tab", "return", "backspace", "enter", "equals", "right shift", "f1", "", "[]", "[10]" };
+    for (int c = 33; c < 256; ++c)
+    {
+        names.push_back(std::string(1, char(c)));
+        names.push_back("[" + std::string(1, char(c)) + "]");
+    }
+    for (const std::string& name : names)
+        EXPECT_EQ(TrelmKeyCommandForName(name.c_str(), command), IsHostKeyName(name)) << "'" << name << "'";
 }
 }
 
@@ -255,8 +267,7 @@ TEST_F(TrelmKeyCommandsTests, ReplayedKeyLinesReachTheEngineFrameByFrame)
                              "screen 100 100 1 0 0 0 0\n"
                              "3 key a down\n"
                              "4 key a up\n"
-                             "5 key space down\n"
-                             "5 key f1 down\n"; // no command: dropped
+                             "5 key space down\n"; // a name without a command refuses the file (the host's tests)
     HostInputFile file;
     std::string error;
     ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;

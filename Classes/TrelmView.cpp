@@ -90,8 +90,10 @@ void TrelmView::onUpdateSurfaceSize(CGSize size)
     // A Metal layer's drawable size would follow here; this host has no Metal layer.
 }
 
-void TrelmView::willRotateToOrientation(int toOrientation, int)
+void TrelmView::willRotateToOrientation(int toOrientation, int fromOrientation)
 {
+    if (fromOrientation != 0 && fromOrientation != toOrientation)
+        m_TurnedSinceSurface = true;
     m_CurOrientation = toOrientation;
     const CGSize size = bounds().size;
     const CGFloat scale = contentScaleFactor();
@@ -145,7 +147,7 @@ void TrelmView::touchesCancelled(const UITouchSet& touches, UIEvent* event)
     ProcessTouches(touches, event->allTouches());
 }
 
-void TrelmView::recreateRenderingSurfaceIfNeeded()
+void TrelmView::recreateRenderingSurfaceIfNeeded(bool frameFollows)
 {
     int width = 0, height = 0;
     TrelmGetRequestedRenderingSize(&width, &height);
@@ -159,10 +161,10 @@ void TrelmView::recreateRenderingSurfaceIfNeeded()
         && surface->srgb == params.srgb && surface->wideColor == params.wideColor
         && surface->memorylessDepth == params.metalMemorylessDepth;
     if (m_ShouldRecreateView || !matches)
-        recreateRenderingSurface();
+        recreateRenderingSurface(!(frameFollows && m_TurnedSinceSurface));
 }
 
-void TrelmView::recreateRenderingSurface()
+void TrelmView::recreateRenderingSurface(bool fill)
 {
     if (!TrelmGfxInited())
     {
@@ -184,7 +186,7 @@ void TrelmView::recreateRenderingSurface()
     }
     if (RenderPluginDelegate* delegate = TrelmRenderDelegateFor("onAfterMainDisplaySurfaceRecreate"))
         NSStrong<RenderPluginDelegate>(delegate)->onAfterMainDisplaySurfaceRecreate();
-    if (TrelmEngineReady() && !TrelmEngineCleanedUp())
+    if (fill && TrelmEngineReady() && !TrelmEngineCleanedUp())
     {
         // Fills the new surface without presenting. A second frame while rotating waits for
         // the rotation callbacks.
@@ -194,6 +196,7 @@ void TrelmView::recreateRenderingSurface()
         SetTrelmSurfaceRecreating(false);
     }
     m_ShouldRecreateView = false;
+    m_TurnedSinceSurface = false;
 }
 
 void TrelmSetEngineBackbuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth)

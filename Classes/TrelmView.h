@@ -54,12 +54,14 @@ public:
 
     // Recreates the main display's surface when the view's size changed or the requested
     // rendering size, depth, multisampling (where supported), sRGB, wide colour or memoryless
-    // depth differ from the surface's.
-    void recreateRenderingSurfaceIfNeeded();
+    // depth differ from the surface's. frameFollows: the caller's frame comes next, and after a
+    // rotation it fills the new surface itself (a rotation changes the surface, not the frame
+    // count: a host's ticks stay its frames).
+    void recreateRenderingSurfaceIfNeeded(bool frameFollows = false);
     // Only once graphics are up: the surface at the requested rendering size with the current
-    // settings, the engine's back buffer, then (engine ready, player running) one frame that
-    // fills it without presenting.
-    void recreateRenderingSurface();
+    // settings, the engine's back buffer, then (fill, engine ready, player running) one frame
+    // that fills it without presenting.
+    void recreateRenderingSurface(bool fill = true);
     // Older names of the two.
     void recreateGLESSurfaceIfNeeded() { recreateRenderingSurfaceIfNeeded(); }
     void recreateGLESSurface() { recreateRenderingSurface(); }
@@ -91,6 +93,7 @@ private:
 
     int m_CurOrientation = 1;
     bool m_ShouldRecreateView = false;
+    bool m_TurnedSinceSurface = false; // a rotation since the surface was last made
     CGSize m_SurfaceSize{};
     int32_t m_HeldKey = 0;
 };

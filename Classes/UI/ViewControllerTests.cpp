@@ -7,6 +7,7 @@
 #include "Classes/UI/TrelmViewControllerBase.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/iPhoneGLES.h"
+#include "Platform/EAGL/EAGLContext.h"
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
@@ -517,6 +518,21 @@ TEST_F(OrientationRequestTests, TheScreenSizeTurnsInTheFrameAfterAReplayedRotati
     // has the old size, the next one the new.
     EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
                 "device turned\nframe [0-9]+: screen 750x1334, surface 750x1334\nframe [0-9]+: screen 1334x750, surface 1334x750\n");
+}
+
+// A rotation changes the surface, not the frame count: the rotation's tick fills the new surface
+// with its own frame, which presents. Only the frame showing the game UI fills without a present
+// (the rotation's recreation ran a seventh frame, unpresented, so tick t was no longer frame t + 2).
+TEST_F(OrientationRequestTests, AReplayedRotationCostsNoPresentedFrame)
+{
+    RunRow run;
+    run.defaultOrientation = 4;
+    run.everyFrame = true;
+    run.input = "trelm-input 1\nscreen 375 667 2 0 0 0 0\n2 rotate 3\n";
+    run.turns = 8;
+    run.afterRun = [] { std::fprintf(stderr, "presents %ld\n", EAGLContext::hostPresentCount()); };
+    EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),
+                "frame 6: screen 1334x750, surface 1334x750\n(-> [^\n]*\n)*presents 5\n");
 }
 
 // --- The splash screen ---

@@ -44,6 +44,8 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
         screenOptions.screenHeight = screen.height;
         screenOptions.screenScale = screen.scale;
         screenOptions.safeArea = UIEdgeInsets{ screen.top, screen.left, screen.bottom, screen.right };
+        if (screen.orientation != 0)
+            screenOptions.orientation = screen.orientation;
     }
     ApplyHostScreenOptions(screenOptions);
     HostClock::UseFixed(ticksPerSecond);

@@ -78,9 +78,15 @@ namespace
     bool ParseScreen(const std::vector<std::string>& words, HostInputScreen& screen, std::string& reason)
     {
         double values[7];
-        if (words.size() != 8 || words[0] != "screen")
+        if ((words.size() != 8 && words.size() != 9) || words[0] != "screen")
         {
-            reason = "expected 'screen <width> <height> <scale> <top> <bottom> <left> <right>'";
+            reason = "expected 'screen <width> <height> <scale> <top> <bottom> <left> <right> [<1..4>]'";
+            return false;
+        }
+        long orientation = 0;
+        if (words.size() == 9 && (!ParseLong(words[8], orientation) || orientation < 1 || orientation > 4))
+        {
+            reason = "screen orientation " + words[8] + " out of range (1-4)";
             return false;
         }
         for (int i = 0; i < 7; ++i)
@@ -104,7 +110,7 @@ namespace
                 return false;
             }
         }
-        screen = HostInputScreen{ values[0], values[1], values[2], values[3], values[4], values[5], values[6] };
+        screen = HostInputScreen{ values[0], values[1], values[2], values[3], values[4], values[5], values[6], int(orientation) };
         return true;
     }
 
@@ -279,7 +285,10 @@ namespace
                 for (size_t i = 3; i + 1 < words.size(); ++i)
                     event.key += " " + words[i];
                 event.down = words.back() == "down";
-                return true;
+                if (IsHostKeyName(event.key))
+                    return true;
+                reason = "unknown key '" + event.key + "'";
+                return false;
             }
             reason = "expected '<tick> key <name> down|up'";
             return false;
@@ -379,6 +388,18 @@ namespace
         reason = "unknown event '" + kind + "'";
         return false;
     }
+}
+
+bool IsHostKeyName(const std::string& name)
+{
+    static const char* const kNamed[] = { "up", "down", "left", "right", "escape", "caps lock", "left shift", "left ctrl", "left alt", "left cmd",
+                                          "space", "tab", "return", "backspace", "enter", "equals" };
+    for (const char* known : kNamed)
+        if (name == known)
+            return true;
+    if (name.size() == 3 && name[0] == '[' && name[2] == ']' && name[1] != '\0' && std::strchr("1234567890-=*+/.", name[1]) != nullptr)
+        return true;
+    return name.size() == 1 && name[0] > ' ' && name[0] < 127;
 }
 
 bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error)
@@ -491,7 +512,8 @@ bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error
 std::string FormatHostInputHeader(const HostInputScreen& screen)
 {
     return "trelm-input 1\nscreen " + FormatDouble(screen.width) + " " + FormatDouble(screen.height) + " " + FormatDouble(screen.scale) + " " +
-           FormatDouble(screen.top) + " " + FormatDouble(screen.bottom) + " " + FormatDouble(screen.left) + " " + FormatDouble(screen.right);
+           FormatDouble(screen.top) + " " + FormatDouble(screen.bottom) + " " + FormatDouble(screen.left) + " " + FormatDouble(screen.right) +
+           (screen.orientation >= 2 && screen.orientation <= 4 ? " " + std::to_string(screen.orientation) : std::string());
 }
 
 std::string FormatHostInputEvent(const HostInputEvent& event)

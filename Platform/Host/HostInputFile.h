@@ -2,7 +2,9 @@
 // The host's input files: one text format for hand-written input scripts, window recordings and
 // headless replays (a host test facility). Lines:
 //   trelm-input 1
-//   screen <width> <height> <scale> <top> <bottom> <left> <right>   points, scale, safe area
+//   screen <width> <height> <scale> <top> <bottom> <left> <right> [<1..4>]
+//                                                                   points, scale, safe area, the
+//                                                                   orientation at the start
 //   <tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>] [type <0..2>]
 //                                                                   view points, origin top left;
 //                                                                   type 2 a stylus, 0 a finger
@@ -85,6 +87,8 @@ struct HostInputScreen
 {
     double width = 375, height = 667, scale = 2;
     double top = 0, bottom = 0, left = 0, right = 0;
+    // The device's orientation at the start (1..4), 0 when the file names none.
+    int orientation = 0;
 };
 
 struct HostInputFile
@@ -100,6 +104,11 @@ bool IsHostTypedText(std::string_view text);
 // line, a value beyond its limit, a tick going backwards, a finger id or phase out of range, a
 // began for a finger that is down, another phase for one that is not, or two clocks for one tick.
 bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error);
+// The names key lines may carry, those of the application's key commands: up, down, left,
+// right, escape, caps lock, left shift|ctrl|alt|cmd, space, tab, return, backspace, enter,
+// equals, the numeric pad's [0]..[9], [-], [=], [*], [+], [/], [.], and one printable ASCII
+// character. Any other name refuses the file.
+bool IsHostKeyName(const std::string& name);
 // The same for a file; error "<path>: line N: ..." (or the reason it cannot be read).
 bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error);
 

@@ -103,6 +103,23 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_EQ(1.0 / 30.0, again.events[1].seconds);
 }
 
+// A recording notes the orientation it started in (--orientation); a file without one leaves the
+// host's, and is written as before.
+TEST(HostInputFileTests, TheScreenLineCarriesTheStartingOrientation)
+{
+    HostInputFile file;
+    std::string error;
+    ASSERT_TRUE(ParseHostInputFile("trelm-input 1\nscreen 375 667 2 0 0 0 0 3\n", file, error)) << error;
+    EXPECT_EQ(3, file.screen.orientation);
+    EXPECT_EQ("trelm-input 1\nscreen 375 667 2 0 0 0 0 3", FormatHostInputHeader(file.screen));
+    ASSERT_TRUE(ParseHostInputFile("trelm-input 1\nscreen 375 667 2 0 0 0 0\n", file, error)) << error;
+    EXPECT_EQ(0, file.screen.orientation);
+    EXPECT_EQ("trelm-input 1\nscreen 375 667 2 0 0 0 0", FormatHostInputHeader(file.screen));
+    for (const char* bad : { "0", "5", "x", "3 4" })
+        EXPECT_FALSE(ParseHostInputFile(std::string("trelm-input 1\nscreen 375 667 2 0 0 0 0 ") + bad + "\n", file, error)) << bad;
+    EXPECT_EQ("line 2: expected 'screen <width> <height> <scale> <top> <bottom> <left> <right> [<1..4>]'", error);
+}
+
 TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
 {
     const std::string kTextExpected = "line 3: expected '<tick> text <utf-8 text>' with 1 to 1024 bytes of UTF-8 without control characters";
@@ -117,6 +134,8 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "unknown", kHeader + "0 swipe 1\n", "line 3: unknown event 'swipe'" },
         { "key without a name", kHeader + "0 key down\n", "line 3: expected '<tick> key <name> down|up'" },
         { "key without a state", kHeader + "0 key left shift\n", "line 3: expected '<tick> key <name> down|up'" },
+        { "unknown key", kHeader + "0 key a down\n1 key f13 down\n", "line 4: unknown key 'f13'" },
+        { "unknown key with blanks", kHeader + "0 key right shift up\n", "line 3: unknown key 'right shift'" },
         { "tick backwards", kHeader + "5 key a down\n4 key a up\n", "line 4: tick 4 goes back from 5" },
         { "negative tick", kHeader + "-1 key a down\n", "line 3: expected '<tick> <event> ...' with a tick of 0 to 5184000" },
         { "id out of range", kHeader + "0 touch 256 0 1 1\n", "line 3: touch id 256 out of range (0-255)" },

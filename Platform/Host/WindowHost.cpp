@@ -34,6 +34,10 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
     // One contact is one touch: no mouse events made from touches, no touches from the mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    // A real display only: SDL's offscreen driver would open a window nothing shows, whose GL
+    // surface then fails. Without X11 or Wayland the caller runs headless. SDL_VIDEODRIVER, when
+    // set, still decides.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     {
         *error = SDL_GetError();
@@ -56,8 +60,9 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
     std::unique_ptr<HostInputRecorder> recorder;
     if (!options.record.empty())
     {
+        // With the orientation it starts in (--orientation), which a replay starts in too.
         const HostInputScreen screen{ windowOptions.screenWidth, windowOptions.screenHeight, windowOptions.screenScale, options.safeArea.top,
-                                      options.safeArea.bottom, options.safeArea.left, options.safeArea.right };
+                                      options.safeArea.bottom, options.safeArea.left, options.safeArea.right, int(options.orientation) };
         recorder.reset(HostInputRecorder::Open(options.record.c_str(), screen, *error));
         if (recorder == nullptr)
         {

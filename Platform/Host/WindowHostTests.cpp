@@ -63,6 +63,24 @@ namespace
     }
 }
 
+// An unreachable display: SDL is asked for X11 or Wayland only, so no window opens (the player
+// then runs headless with its one line) where SDL's offscreen driver opened one that nothing
+// shows and whose GL surface failed.
+TEST(WindowHostTests, AnUnreachableDisplayOpensNoWindow)
+{
+    EXPECT_EXIT(
+        {
+            setenv("DISPLAY", ":424242", 1);
+            unsetenv("WAYLAND_DISPLAY");
+            unsetenv("SDL_VIDEODRIVER");
+            std::string error;
+            WindowHost* host = WindowHost::Open(HostOptions(), "unreachable", &error);
+            std::fprintf(stderr, "window %s, reason '%s'\n", host != nullptr ? "opened" : "refused", error.c_str());
+            std::exit(host != nullptr ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "window refused, reason '.+'");
+}
+
 // A touch-screen finger pressed while there was no key window was refused: it holds no id, so
 // its release does not end the next finger given that id.
 TEST(WindowHostTests, AFingerWhoseBeganWasRefusedHoldsNoId)

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UIInterfaceRotation.h"
 
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CGAffineTransform.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -56,7 +57,9 @@ unsigned long UIKitAllowedOrientations()
     UIApplication* application = UIApplication::sharedApplication();
     UIApplicationDelegate* delegate = application->delegate();
     const unsigned long allowedByApplication = delegate != nullptr ? delegate->applicationSupportedInterfaceOrientationsForWindow(application, window) : 30;
-    return controller->supportedInterfaceOrientations() & allowedByApplication;
+    // The device's own mask too: a phone without upside down never turns its interface there.
+    const unsigned long allowedByDevice = static_cast<unsigned long>(TrelmAllowedOrientationMaskForDevice());
+    return controller->supportedInterfaceOrientations() & allowedByApplication & allowedByDevice;
 }
 
 bool UIKitTurnInterface(long orientation, bool transition)

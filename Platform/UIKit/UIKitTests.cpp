@@ -1,3 +1,4 @@
+#include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
@@ -380,6 +381,24 @@ TEST_F(RotationTests, ADeviceTurnTheRootAllowsTransitionsAndReshapesTheWindow)
     s_Calls.clear();
     EXPECT_TRUE(UIKitHostTurnDevice(4));
     EXPECT_EQ("transition to 667x375 by 180 from 3", s_Calls.front());
+}
+
+// iPhone10,3 has no upside down: a host rotation there leaves the interface, whatever the root
+// controller and the application allow.
+TEST_F(RotationTests, TheDevicesOrientationMaskHoldsForHostRotations)
+{
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPhone10,3"));
+    Install(UIInterfaceOrientationMaskAll);
+    s_Calls.clear();
+    EXPECT_FALSE(UIKitHostTurnDevice(2));
+    EXPECT_TRUE(s_Calls.empty());
+    EXPECT_EQ(1, UIScreen::mainScreen()->interfaceOrientation());
+    EXPECT_EQ(2, UIDevice::currentDevice().orientation()) << "the device turned, the interface did not";
+    EXPECT_TRUE(UIKitHostTurnDevice(3));
+    EXPECT_EQ(3, UIScreen::mainScreen()->interfaceOrientation());
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPhone10,4"));
+    EXPECT_TRUE(UIKitHostTurnDevice(2)) << "iPhone10,4 has all four";
+    DeviceInfoHost::ResetMachineName();
 }
 
 TEST_F(RotationTests, ARefusedOrientationChangesNothingAndANewRootFitsTheInterface)
