@@ -52,6 +52,14 @@ void Recorder::Window(Game::GuiWindow* window)
     Record(Utf8(name) + " " + Utf8(window->title));
 }
 
+void AwakeHook::Awake()
+{
+    std::function<void(AwakeHook&)> hook = std::move(s_Hook);
+    s_Hook = nullptr;
+    if (hook)
+        hook(*this);
+}
+
 Tarnix::Delegate* BindRecorder(Tarnix::Class* delegateClass, Recorder* recorder, const char* method, int parameters)
 {
     return NewDelegate(delegateClass, recorder, Recorder::StaticClass(), method, parameters);
@@ -89,6 +97,7 @@ bool WaitingRoutine::MoveNext()
 void RegisterTestScripts(Tarnix::Image* game)
 {
     using Tarnix::ClassBuilder;
+    ClassBuilder<AwakeHook>(game, "GameTest", "AwakeHook").Method("Awake", &AwakeHook::Awake);
     ClassBuilder<WaitingRoutine>(game, "GameTest", "WaitingRoutine")
         .Field("name", &WaitingRoutine::name)
         .Field("task", &WaitingRoutine::task)

@@ -56,6 +56,16 @@ D* Bind(Recorder* recorder, const char* method, int parameters)
 // A callback that records the name.
 TrelmEngine::Events::TrelmAction<>* Call(const char* name);
 
+// A behaviour that runs its hook (once, then cleared) as it wakes.
+class AwakeHook : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(AwakeHook, TrelmEngine::MonoBehaviour)
+public:
+    void Awake();
+
+    static inline std::function<void(AwakeHook&)> s_Hook;
+};
+
 class SceneManagerLike : public Game::Singleton<SceneManagerLike>
 {
     TARNIX_CLASS(SceneManagerLike, Game::Singleton<SceneManagerLike>)

@@ -57,6 +57,29 @@ TEST_F(DelayedTaskTests, ADelayOfNoTimeCallsOnTheNextFrameNotAtOnce)
     EXPECT_TRUE(valued->isDone);
 }
 
+TEST_F(DelayedTaskTests, EveryFrameCallsFromThisFrameUntilCancelled)
+{
+    DelayedTask* task = DelayedTask::EveryFrame(Call("tick"));
+    EXPECT_EQ(Strings{"tick"}, Take());
+    Frames(3);
+    EXPECT_EQ(Strings(3, "tick"), Take());
+    task->Cancel();
+    Frame();
+    EXPECT_TRUE(Take().empty());
+    EXPECT_TRUE(task->isDone);
+    EXPECT_TRUE(DelayedTask::EveryFrame(nullptr)->isDone) << "no action: done at once";
+}
+
+TEST_F(DelayedTaskTests, ASceneLoadsOneFrameLater)
+{
+    EXPECT_NE(nullptr, DelayedTask::LoadSceneNextFrame(Text("Nowhere")));
+    EXPECT_TRUE(Errors().empty());
+    Frame();
+    const Strings errors = Errors();
+    ASSERT_EQ(1u, errors.size()) << "no build scene of that name";
+    EXPECT_NE(std::string::npos, errors[0].find("Nowhere")) << errors[0];
+}
+
 TEST_F(DelayedTaskTests, RepeatCountsFramesForValuesUpToZero)
 {
     DelayedTask* now = DelayedTask::Repeat(Call("now"), 0.0f, 0.0f);

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/GameTestScripts.h"
 #include "Scripts/Game/GameTestSupport.h"
 #include "Scripts/Game/Shell/PoolSpawner.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
@@ -109,6 +110,25 @@ TEST_F(SceneScriptsTests, TheChildActivatorActivatesEveryDirectChildInOrder)
     for (TE::GameObject* child : children)
         EXPECT_TRUE(child->GetActiveSelf()) << Utf8(child->GetName());
     EXPECT_FALSE(grandchild->GetActiveSelf()) << "direct children only";
+}
+
+TEST_F(SceneScriptsTests, AChildWhoseWakeDestroysTheActivatorEndsTheActivation)
+{
+    TE::GameObject* parent = NewObject("Parent");
+    std::vector<TE::GameObject*> children;
+    for (const char* name : {"A", "B"})
+    {
+        TE::GameObject* child = NewObject(name);
+        child->GetTransform()->SetParent(parent->GetTransform(), false);
+        child->SetActive(false);
+        children.push_back(child);
+    }
+    children[0]->AddComponent<AwakeHook>();
+    AwakeHook::s_Hook = [parent](AwakeHook&) { TE::Object::DestroyImmediate(parent); };
+    parent->AddComponent<Game::ChildActivator>();
+    Frame();
+    EXPECT_FALSE(Alive(parent));
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SceneScriptsTests, APooledEffectDespawnsAfterItsDelayUnlessDisabledFirst)

@@ -100,6 +100,19 @@ TEST_F(TweenTests, ATweenWhoseTargetIsDestroyedEndsWithoutItsCallback)
     EXPECT_EQ(0, Game::TweenDriver::GetInstance()->Count());
 }
 
+TEST_F(TweenTests, ACompletionThatDestroysTheDriverEndsItsUpdate)
+{
+    TE::Transform* first = NewObject("First")->GetTransform();
+    TE::Transform* second = NewObject("Second")->GetTransform();
+    TweenKit::MoveLocalX(first, 5.0f, 0.0f, false)->OnComplete(Call("first"));
+    TweenKit::MoveLocalX(second, 5.0f, 0.0f, false)->OnComplete(Call("second"));
+    Recorder::s_Hook = [] { TE::Object::DestroyImmediate(Game::TweenDriver::GetInstance()->GetGameObject()); };
+    Frame();
+    EXPECT_EQ(Strings{"first"}, Take());
+    EXPECT_EQ(5.0f, first->GetLocalPosition().x);
+    EXPECT_TRUE(Errors().empty());
+}
+
 using TweenPathTests = GameFixture;
 
 std::vector<TE::Vector3> PointsOf(Tarnix::ArrayOf<TE::Vector3>* points)
