@@ -55,10 +55,10 @@ if(NOT status EQUAL 0 OR default_run MATCHES "\\(Filename: |ERROR|WARNING|[Ff]ai
 endif()
 
 # On the machine's own sound device (none on a test machine) the start is quiet: no line of the
-# sound library's, and at most one saying audio is off.
+# sound library's, and at most one saying it runs on no sound.
 execute_process(COMMAND ${PROGRAM} --headless --frames 2 --bundle ${WORK}/complete OUTPUT_VARIABLE out ERROR_VARIABLE err
   RESULT_VARIABLE status TIMEOUT 120)
-string(REGEX MATCHALL "Audio is off" off "${err}${out}")
+string(REGEX MATCHALL "FMOD initialized on nosound output|running on emulated software output" off "${err}${out}")
 list(LENGTH off offs)
 if(NOT status EQUAL 0 OR "${err}${out}" MATCHES "ALSA lib|\\(Filename: Modules/Audio" OR offs GREATER 1)
   message(FATAL_ERROR "the run on the machine's sound device gave ${status} or was not quiet:\n${err}${out}")

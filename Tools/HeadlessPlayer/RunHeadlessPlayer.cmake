@@ -95,7 +95,7 @@ foreach(damaged level0 sharedassets0.assets)
 endforeach()
 
 # Audio on the outputs headless runs choose, and with audio switched off in the settings.
-set(audio_failures "FMOD failed" "Unable to initalize any audio device" "Audio is off" "could not be started" "audio settings could not be read")
+set(audio_failures "FMOD failed" "Unable to initalize any audio device" "nosound output" "audio settings could not be read")
 write_data(audio-memory --boot "audio-output=memory")
 expect_run(audio-memory 0 SHOWS "== frame 5" HIDES ${audio_failures})
 write_data(audio-none --boot "audio-output=none")

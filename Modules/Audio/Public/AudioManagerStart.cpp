@@ -85,7 +85,6 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
     };
     if (!SetupOutput(false, outputType) && (noDevice() || !SetupOutput(true, outputType)))
     {
-        const bool missing = noDevice();
         if (!SetupOutput(false, AudioKit::OutputNoSound))
         {
             DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
@@ -95,9 +94,13 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
             m_DisableAudio = true;
             return false;
         }
-        m_EmulatedOutput = IsInteractiveSession();
-        printf_console("Audio is off: %s; the run goes on without sound.\n",
-            missing ? "there is no sound output device" : "the sound output device could not be started");
+        if (IsInteractiveSession())
+        {
+            printf_console("FMOD failed to initialize any audio devices, running on emulated software output with no sound. Please check your audio drivers and/or hardware for malfunction.\n");
+            m_EmulatedOutput = true;
+        }
+        else
+            printf_console("FMOD initialized on nosound output\n");
     }
 
     if (!CheckResult(m_FMODSystem->GetMasterChannelGroup(&m_ChannelGroup_FMODMaster), "FMOD failed to setup master channel groups ... ", __LINE__))
@@ -228,7 +231,7 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
     if (!SetupSampleRate(forceDriverRate, driverRate))
         return false;
     if (!CheckResult(m_FMODSystem->SetSoftwareChannels(m_RealVoiceCount), "FMOD failed to set software channel count ... ", __LINE__) ||
-        !CheckResult(m_FMODSystem->Init(m_VirtualVoiceCount, 0, &session), "The sound output device could not be started", __LINE__))
+        !CheckResult(m_FMODSystem->Init(m_VirtualVoiceCount, 0, &session), "FMOD failed to initialize the output device.", __LINE__))
         return false;
 
     uint32_t blockSize = 0;
