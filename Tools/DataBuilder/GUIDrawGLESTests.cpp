@@ -1,8 +1,9 @@
 // The GUI drawn on the OpenGL ES device (the host's driver, a pbuffer context) through the
 // device's GUI renderer with the builder's GUI clip shader, found by name through the script
 // mapper: a nine-sliced quad keeps its border texels at their size however far it stretches,
-// and the clip rect cuts it to whole pixels. Every pixel is checked; the images go to the
-// test's temporary folder.
+// and the clip rect cuts it to whole pixels. The same quad through the GUI texture drawing the
+// script API's texture drawing reaches, with the builder's GUI texture shader. Every pixel is
+// checked; the images go to the test's temporary folder.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Modules/IMGUI/Module/GUIClipState.h"
@@ -90,7 +91,10 @@ namespace GUIDrawGLES
                 Object::DestroyObject(GetGUIClipTexture());
                 ForgetGUIMaterials();
                 SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
-                for (Object* object : std::initializer_list<Object*>{m_Mapper, m_Texture, m_ClipShader})
+                if (Material* material = GetDefaultGUITextureMaterial())
+                    Object::DestroyObject(material);
+                SetGUIMatrices(Matrix4x4f::identity, Matrix4x4f::identity);
+                for (Object* object : std::initializer_list<Object*>{m_Mapper, m_Texture, m_ClipShader, m_TextureShader})
                     if (object != nullptr)
                         Object::DestroyObject(object);
                 glDeleteFramebuffers(1, &m_Target);
@@ -126,6 +130,32 @@ namespace GUIDrawGLES
             renderer.DrawTexture(draw);
         }
 
+        // The quad through DrawGUITexture, set up as a repaint sets up the texture drawing of
+        // its scripts: GUI points one to a pixel (y down), the default GUI texture material.
+        void DrawThroughGUITexture()
+        {
+            m_TextureShader = WriteAndLoadShader(DescribeGUITextureShader(), m_Scratch, m_Manager, "gui-texture.assets");
+            ASSERT_NE(nullptr, m_TextureShader);
+            m_TextureShader->EnsureBuilt();
+            ASSERT_TRUE(m_TextureShader->IsSupported());
+            m_Mapper->AddShader(m_TextureShader->GetInstanceID(), core::string("Hidden/Internal-GUITexture"));
+            m_Device->InvalidateState();
+            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
+                frameBuffer->BeginPass(false);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glClearColor(0, 0, 0, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+            IGUIRenderer& renderer = GetGUIDeviceRenderer();
+            renderer.SetViewport(RectInt{0, 0, kWidth, kHeight});
+            Matrix4x4f projection;
+            projection.SetOrtho(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 100.0f);
+            renderer.SetProjection(projection);
+            SetGUIScreenSize(float(kWidth), float(kHeight));
+            const uint8_t white[4] = {255, 255, 255, 255};
+            const GUITextureBorders borders{kTextureBorder, kTextureBorder, kTextureBorder, kTextureBorder};
+            DrawGUITexture(kQuad, m_Texture, Rectf(0, 0, 1, 1), borders, white, GUITextureShape{}, nullptr, -1);
+        }
+
         // Every pixel: inside the quad and the clip, the frame colour within the border and the
         // face colour inside it; elsewhere the background. GUI row y is target row height-1-y.
         void CheckEveryPixel(const Rectf& clip, const char* png)
@@ -154,6 +184,7 @@ namespace GUIDrawGLES
         }
 
         Shader* m_ClipShader = nullptr;
+        Shader* m_TextureShader = nullptr;
         ScriptMapper* m_Mapper = nullptr;
         Texture2D* m_Texture = nullptr;
         GLuint m_Target = 0;
@@ -176,4 +207,12 @@ TEST_F(GUIDrawGLESTests, TheClipRectCutsTheQuadToWholePixels)
     const Rectf clip(6, 10, 20, 30);
     DrawQuad(clip);
     CheckEveryPixel(clip, "gui-clipped.png");
+}
+
+TEST_F(GUIDrawGLESTests, TheGUITextureDrawingDrawsALiveTextureNineSliced)
+{
+    DrawThroughGUITexture();
+    ASSERT_FALSE(HasFatalFailure());
+    const Rectf everything(0, 0, GUIDrawGLES::kWidth, GUIDrawGLES::kHeight);
+    CheckEveryPixel(everything, "gui-texture-drawing.png");
 }
