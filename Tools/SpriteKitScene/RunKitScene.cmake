@@ -26,6 +26,8 @@ execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${scre
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the kit scene ${SCENE} ran with ${status}:\n${err}${out}")
 endif()
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoPlaceholderReached.cmake)
+no_placeholder_reached("the kit scene ${SCENE}" "${err}${out}")
 foreach(line IN LISTS lines)
   string(REGEX REPLACE "^output " "" line "${line}")
   string(FIND "${out}" "${line}" at)
