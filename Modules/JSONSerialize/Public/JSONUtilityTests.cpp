@@ -3,6 +3,7 @@
 
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
@@ -10,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <random>
 #include <string>
 
 namespace SerializationTest
@@ -113,5 +117,43 @@ TEST_F(JSONUtilityTests, AClassThatCannotBeMadeGivesAnErrorAndNoRead)
     FromResult none = FromJSON("{}", nullptr, nullptr);
     EXPECT_EQ(nullptr, none.object);
     EXPECT_EQ(std::string(JSONUtilityMessages::kCannotCreatePrefix) + "<none>.", none.message);
+}
+// Script doubles through the utility's own text come back bit-equal: uniform values, running
+// sums of 0.1 and random bit patterns (the reader's digits are rounded correctly).
+TEST_F(JSONUtilityTests, DoubleFieldsComeBackBitEqual)
+{
+    constexpr int32_t kCount = 2000;
+    AllRows* source = static_cast<AllRows*>(AllRows::StaticClass()->NewObject());
+    source->m_Double = 225.28855694786014;
+    source->m_Doubles = Tarnix::ArrayOf<double>::New(kCount);
+    std::mt19937_64 random(2000);
+    double sum = 0.0;
+    for (int32_t i = 0; i < kCount; ++i)
+    {
+        double value = 0.0;
+        if (i % 3 == 0)
+            value = double(random() >> 11) / 9007199254740992.0;
+        else if (i % 3 == 1)
+            value = sum += 0.1;
+        else
+        {
+            do
+            {
+                const uint64_t bits = random();
+                std::memcpy(&value, &bits, sizeof(value));
+            } while (!std::isfinite(value));
+        }
+        source->m_Doubles->Data()[i] = value;
+    }
+    const FromResult read = FromJSON(ToJSON(source).c_str(), nullptr, AllRows::StaticClass());
+    ASSERT_NE(nullptr, read.object) << read.message;
+    const AllRows& back = *static_cast<AllRows*>(read.object);
+    EXPECT_EQ(0, std::memcmp(&source->m_Double, &back.m_Double, sizeof(double)));
+    ASSERT_NE(nullptr, back.m_Doubles);
+    ASSERT_EQ(kCount, back.m_Doubles->GetLength());
+    int32_t differ = 0;
+    for (int32_t i = 0; i < kCount; ++i)
+        differ += std::memcmp(&source->m_Doubles->Data()[i], &back.m_Doubles->Data()[i], sizeof(double)) != 0;
+    EXPECT_EQ(0, differ);
 }
 } // namespace SerializationTest
