@@ -1,6 +1,7 @@
 // The player's process entry: the host takes its options out of argv, then main runs the
 // platform layer's start-up and hands over to the application. A run that returns ends with a
-// line of the frames run and the time they and the start-up took.
+// line of the frames run, the time they and the start-up took, and where frames were captured
+// and input recorded.
 
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
@@ -37,6 +38,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -64,19 +66,33 @@ namespace
         return loaded;
     }
 
+    std::string AbsolutePath(const std::string& path)
+    {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+        return error ? path : absolute.lexically_normal().string();
+    }
+
     double SecondsBetween(Clock::time_point from, Clock::time_point to)
     {
         return std::chrono::duration<double>(to - from).count();
     }
 
-    void PrintRunSummary(long frames)
+    // The run's last line: the frames and the times, then where the frames were captured and
+    // the input recorded (a failure is said on a line of its own instead).
+    void PrintRunSummary(long frames, const std::string& captured, const std::string& recorded)
     {
         const Clock::time_point end = Clock::now();
         if (s_StartupFinished)
-            std::printf("trelm_player: %ld frames in %.2f s, after a start-up of %.2f s\n", frames, SecondsBetween(s_StartupDone, end),
+            std::printf("trelm_player: %ld frames in %.2f s, after a start-up of %.2f s", frames, SecondsBetween(s_StartupDone, end),
                         SecondsBetween(s_StartupBegan, s_StartupDone));
         else
-            std::printf("trelm_player: %ld frames; the start-up did not finish (%.2f s)\n", frames, SecondsBetween(s_StartupBegan, end));
+            std::printf("trelm_player: %ld frames; the start-up did not finish (%.2f s)", frames, SecondsBetween(s_StartupBegan, end));
+        if (!captured.empty())
+            std::printf("; frames captured in %s", AbsolutePath(captured).c_str());
+        if (!recorded.empty())
+            std::printf("; input recorded in %s", AbsolutePath(recorded).c_str());
+        std::printf("\n");
         std::fflush(stdout);
     }
 
@@ -241,7 +257,10 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
     UIApplicationSetHost(nullptr);
-    PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone());
+    const bool captured = headless != nullptr && !options.capture.empty() && !headless->captureFailed();
+    const bool recorded = window != nullptr && !options.record.empty() && !window->recordingFailed();
+    PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone(), captured ? options.capture : std::string(),
+                    recorded ? options.record : std::string());
     if (window != nullptr && window->recordingFailed())
     {
         std::fprintf(stderr, "trelm_player: the recording failed; the run was ended\n");

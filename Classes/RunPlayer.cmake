@@ -142,6 +142,10 @@ list(LENGTH frames count)
 if(NOT count EQUAL 5)
   message(FATAL_ERROR "the capture run wrote ${count} frames, expected 5")
 endif()
+# The run's last line says where the frames went.
+if(NOT out MATCHES "trelm_player: 6 frames in [0-9.]+ s, after a start-up of [0-9.]+ s; frames captured in ${WORK}/capture\n")
+  message(FATAL_ERROR "the capture run's last line does not name its folder:\n${out}")
+endif()
 # The PNG header's width and height (big-endian, bytes 16 to 23): 750 x 1334.
 file(READ ${WORK}/capture/frame-000001.png header OFFSET 16 LIMIT 8 HEX)
 if(NOT header STREQUAL "000002ee00000536")
