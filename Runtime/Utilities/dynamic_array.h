@@ -404,8 +404,12 @@ bool dynamic_array<T>::relocate(size_type newCapacity)
         newPtr = AllocateElements(newCapacity, m_label);
         if (newPtr == nullptr && newCapacity != 0)
             return false;
+        // No storage (a capacity of 0) holds no elements: nothing to copy to it.
         if constexpr (std::is_trivially_copyable_v<T>)
-            CopyConstructRange(newPtr, m_ptr, m_size);
+        {
+            if (newPtr != nullptr)
+                CopyConstructRange(newPtr, m_ptr, m_size);
+        }
     }
     else if (newCapacity == 0)
     {

@@ -41,7 +41,7 @@ void Spawner::Start()
     TE::GameObject* spawnTemplate = TE::GameObject::Find(Tarnix::String::New(GameNames::kSpawnTemplate));
     if (TE::Object::op_Equality(spawnTemplate, nullptr))
     {
-        WriteLine(std::string("no '") + GameNames::kSpawnTemplate + "' to clone");
+        WriteLine(std::string("no '").append(GameNames::kSpawnTemplate).append("' to clone"));
         return;
     }
     TE::GameObject* clone = TE::Object::Instantiate(spawnTemplate, TE::Vector3{0.0f, 10.0f, 0.0f}, TE::Quaternion{0.0f, 0.0f, 0.0f, 1.0f});

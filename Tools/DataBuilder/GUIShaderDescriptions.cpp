@@ -119,7 +119,7 @@ namespace
         for (const char* shape : {"_Rect", "_CornerRadiuses", "_BorderWidths"})
             description.properties.push_back(Property(shape, shape, kPropertyVector));
 
-        ShaderVariantDescription variant = TransformedVariant((std::string(kGUIVertexCode) + kGUIFragmentHead + fragment).c_str());
+        ShaderVariantDescription variant = TransformedVariant(std::string(kGUIVertexCode).append(kGUIFragmentHead).append(fragment).c_str());
         variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
         variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
         variant.matrices.push_back(Matrix("trelm_GUIClipTextureMatrix", 2));

@@ -582,7 +582,11 @@ AABB Collider2D::GetBounds() const
     const Vector3f position = gameObject != nullptr ? gameObject->GetTransformPtr()->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
     if (m_Fixtures.empty())
         return AABB(position, Vector3f(0.0f, 0.0f, 0.0f));
+    // Every shape made here has a child (a chain at least one edge); set, the box is never read
+    // unset on the optimiser's paths either.
     b2AABB bounds;
+    bounds.lowerBound.SetZero();
+    bounds.upperBound.SetZero();
     bool first = true;
     for (const b2Fixture* fixture : m_Fixtures)
     {

@@ -65,9 +65,14 @@ namespace core
         {
             if (length == 0)
                 return;
-            const size_type newSize = m_size + length;
-            if (m_data != nullptr ? newSize > m_capacity : newSize > kInlineCapacity)
+            // Measured as free room (none for a borrowed text): then the optimiser sees the inline
+            // write in bounds. From a sum that could wrap and an inline size it cannot know is at
+            // most 15, it warned.
+            const size_type limit = m_data != nullptr ? m_capacity : kInlineCapacity;
+            const size_type room = limit > m_size ? limit - m_size : 0;
+            if (length > room)
                 return append_growing(text, length);
+            const size_type newSize = m_size + length;
             char* dest = (m_data != nullptr ? m_data : m_inline) + m_size;
             memmove(dest, text, length);
             dest[length] = 0;

@@ -227,7 +227,7 @@ void StackTraceUtility::ExtractStringFromExceptionInternal(Tarnix::Object* excep
             m.append(kMessageSeparator).append(ownMessage);
         messageText = m;
         if (e->m_InnerException != nullptr)
-            accumulated = Text(kEnclosingExceptionPrefix) + m + Text(kLineEnd) + s;
+            accumulated = Text(kEnclosingExceptionPrefix).append(m).append(kLineEnd).append(s);
         else
             accumulated = s;
     }

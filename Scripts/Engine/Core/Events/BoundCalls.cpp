@@ -67,17 +67,10 @@ void BoundCallBase::CheckArgumentType(Tarnix::Object* value, Tarnix::Class* type
     Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), TextOf(message).c_str());
 }
 
-void ExchangeAction(Tarnix::MulticastDelegate*& field, Tarnix::Class* fieldClass, Tarnix::MulticastDelegate* change, bool add)
+Tarnix::MulticastDelegate* ExchangedAction(Tarnix::MulticastDelegate* seen, Tarnix::Class* fieldClass, Tarnix::MulticastDelegate* change, bool add)
 {
-    std::atomic_ref<Tarnix::MulticastDelegate*> slot(field);
-    Tarnix::MulticastDelegate* seen = slot.load();
-    for (;;)
-    {
-        Tarnix::MulticastDelegate* changed = add ? Tarnix::MulticastDelegate::Combine(seen, change) : Tarnix::MulticastDelegate::Remove(seen, change);
-        changed = static_cast<Tarnix::MulticastDelegate*>(CastClass(changed, fieldClass));
-        if (slot.compare_exchange_weak(seen, changed))
-            return;
-    }
+    Tarnix::MulticastDelegate* changed = add ? Tarnix::MulticastDelegate::Combine(seen, change) : Tarnix::MulticastDelegate::Remove(seen, change);
+    return static_cast<Tarnix::MulticastDelegate*>(CastClass(changed, fieldClass));
 }
 
 bool ActionMatches(Tarnix::Delegate* action, Tarnix::Object* target, Tarnix::MethodInfo* method)
@@ -125,12 +118,12 @@ bool BoundCall<>::Matches(Tarnix::Object* target, Tarnix::MethodInfo* method)
 
 void BoundCall<>::AddAction(TrelmAction<>* action)
 {
-    ExchangeAction(reinterpret_cast<Tarnix::MulticastDelegate*&>(m_Action), TrelmAction<>::StaticClass(), action, true);
+    ExchangeAction(m_Action, TrelmAction<>::StaticClass(), action, true);
 }
 
 void BoundCall<>::RemoveAction(TrelmAction<>* action)
 {
-    ExchangeAction(reinterpret_cast<Tarnix::MulticastDelegate*&>(m_Action), TrelmAction<>::StaticClass(), action, false);
+    ExchangeAction(m_Action, TrelmAction<>::StaticClass(), action, false);
 }
 
 namespace

@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Scripts/Engine/Core/Events/TrelmAction.h"
 
+#include <atomic>
 #include <string>
 
 namespace Tarnix
@@ -40,9 +41,21 @@ public:
     static void CheckArgumentType(Tarnix::Object* value, Tarnix::Class* type);
 };
 
+// One turn of ExchangeAction: seen combined with change (or change removed from it), strictly
+// cast to the field's class.
+Tarnix::MulticastDelegate* ExchangedAction(Tarnix::MulticastDelegate* seen, Tarnix::Class* fieldClass, Tarnix::MulticastDelegate* change, bool add);
 // Shared by the delegate fields of every bound call: combine or remove, strict cast to the
-// field's class, install by compare-and-exchange, again when the field changed meanwhile.
-void ExchangeAction(Tarnix::MulticastDelegate*& field, Tarnix::Class* fieldClass, Tarnix::MulticastDelegate* change, bool add);
+// field's class, install by compare-and-exchange, again when the field changed meanwhile. The
+// field is reached as its own type (through another pointer type its loads could be reordered).
+template<class Action>
+void ExchangeAction(Action*& field, Tarnix::Class* fieldClass, Tarnix::MulticastDelegate* change, bool add)
+{
+    std::atomic_ref<Action*> slot(field);
+    Action* seen = slot.load();
+    while (!slot.compare_exchange_weak(seen, static_cast<Action*>(ExchangedAction(seen, fieldClass, change, add))))
+    {
+    }
+}
 // Whether the delegate's target and method are these (a null delegate raises).
 bool ActionMatches(Tarnix::Delegate* action, Tarnix::Object* target, Tarnix::MethodInfo* method);
 // A delegate of `actionClass` bound to (target, method) by the runtime's delegate creation.

@@ -91,8 +91,8 @@ public:
         BoundCallBase::Ctor();
         AddAction(action);
     }
-    void AddAction(Action* action) { ExchangeAction(ActionField(), ActionClass(), action, true); }
-    void RemoveAction(Action* action) { ExchangeAction(ActionField(), ActionClass(), action, false); }
+    void AddAction(Action* action) { ExchangeAction(m_Action, ActionClass(), action, true); }
+    void RemoveAction(Action* action) { ExchangeAction(m_Action, ActionClass(), action, false); }
 
     void Invoke(Tarnix::ArrayOf<Tarnix::Object*>* arguments) override { InvokeFromArray(arguments, std::index_sequence_for<T...>{}); }
     // Registered as the typed "Invoke".
@@ -108,7 +108,6 @@ public:
 
 protected:
     Tarnix::Class* ActionClass() const { return SameArgumentsInstance(GetActionDefinition(kArity), m_Class); }
-    Tarnix::MulticastDelegate*& ActionField() { return reinterpret_cast<Tarnix::MulticastDelegate*&>(m_Action); }
 
 private:
     template<size_t... I>

@@ -115,7 +115,7 @@ pnroSpriteCollectionData* CollectionBuilder::CreateFromTextureOn(TE::GameObject*
     TE::Shader* shader = TE::Shader::Find(Text(kRuntimeCollectionShaderName));
     if (!IsLive(shader))
     {
-        LogError(std::string("pnroRuntimeCollectionBuilder: no shader \"") + kRuntimeCollectionShaderName + "\" to draw the texture with; no collection is made");
+        LogError(std::string("pnroRuntimeCollectionBuilder: no shader \"").append(kRuntimeCollectionShaderName).append("\" to draw the texture with; no collection is made"));
         return nullptr;
     }
     const float scale = 2.0f * size->get_EffectiveOrthoSize() / size->get_EffectiveHeight();
