@@ -425,11 +425,28 @@ struct PeerDraw
     bool blended;
 };
 
+// A program's uniform locations, looked up once as a direct renderer keeps them.
+struct PeerUniforms
+{
+    GLint matrixVP = -1, objectToWorld = -1, mainTex = -1, color = -1;
+};
+
 struct PeerScene
 {
     GLuint vertexColor = 0, sprite = 0, texture = 0, vertices = 0, indices = 0;
+    PeerUniforms vertexColorUniforms, spriteUniforms;
     std::vector<PeerDraw> opaqueA, blendedA, onlyB;
 };
+
+PeerUniforms FindUniforms(GLuint program)
+{
+    PeerUniforms uniforms;
+    uniforms.matrixVP = glGetUniformLocation(program, "hlslcc_mtx4x4trelm_MatrixVP");
+    uniforms.objectToWorld = glGetUniformLocation(program, "hlslcc_mtx4x4trelm_ObjectToWorld");
+    uniforms.mainTex = glGetUniformLocation(program, "_MainTex");
+    uniforms.color = glGetUniformLocation(program, "_Color");
+    return uniforms;
+}
 
 void AddQuad(std::vector<PeerVertex>& vertices, std::vector<uint16_t>& indices, float x0, float y0, float x1, float y1, const ColorRGBA32& color,
     float u0 = 0, float v0 = 0, float u1 = 0, float v1 = 0)
@@ -454,6 +471,8 @@ PeerScene* MakePeerScene()
     scene->sprite = LinkProgram(DescribeSpriteShader());
     if (scene->vertexColor == 0 || scene->sprite == 0)
         return nullptr;
+    scene->vertexColorUniforms = FindUniforms(scene->vertexColor);
+    scene->spriteUniforms = FindUniforms(scene->sprite);
     std::vector<uint8_t> texels;
     for (int y = 0; y < kAtlasHeight; ++y)
         for (int x = 0; x < kAtlasWidth; ++x)
@@ -539,17 +558,18 @@ void DrawList(const PeerScene& scene, const std::vector<PeerDraw>& list, int sca
         for (const PeerDraw& draw : list)
         {
             const GLuint program = draw.sprite ? scene.sprite : scene.vertexColor;
+            const PeerUniforms& uniforms = draw.sprite ? scene.spriteUniforms : scene.vertexColorUniforms;
             if (program != bound)
             {
                 glUseProgram(program);
                 BindAttributes(program);
-                glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4trelm_MatrixVP"), 4, viewProjection.m_Data);
+                glUniform4fv(uniforms.matrixVP, 4, viewProjection.m_Data);
                 if (draw.sprite)
                 {
                     glActiveTexture(GL_TEXTURE0);
                     glBindTexture(GL_TEXTURE_2D, scene.texture);
-                    glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
-                    glUniform4f(glGetUniformLocation(program, "_Color"), 1, 1, 1, 1);
+                    glUniform1i(uniforms.mainTex, 0);
+                    glUniform4f(uniforms.color, 1, 1, 1, 1);
                 }
                 bound = program;
             }
@@ -567,7 +587,7 @@ void DrawList(const PeerScene& scene, const std::vector<PeerDraw>& list, int sca
             Matrix4x4f world;
             world.SetIdentity();
             world.Get(2, 3) = draw.z;
-            glUniform4fv(glGetUniformLocation(program, "hlslcc_mtx4x4trelm_ObjectToWorld"), 4, world.m_Data);
+            glUniform4fv(uniforms.objectToWorld, 4, world.m_Data);
             glDrawElements(GL_TRIANGLES, draw.indexCount, GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(intptr_t(draw.firstIndex) * 2));
         }
 }

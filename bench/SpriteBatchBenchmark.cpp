@@ -387,6 +387,8 @@ struct DirectDraw
 {
     GLuint program = 0, texture = 0, vertices = 0, indices = 0;
     GLint position = -1, color = -1, uv = -1;
+    // Uniform locations, looked up once as a direct renderer keeps them.
+    GLint objectToWorld = -1, matrixVP = -1, mainTexST = -1, tint = -1, mainTex = -1;
     // Per sprite: its world matrix, packed tint, flips and the UV rectangle of its page cell.
     std::vector<Matrix4x4f> matrices;
     std::vector<uint32_t> colors;
@@ -415,6 +417,11 @@ DirectDraw* MakeDirectDraw(Scene& scene)
     made->position = glGetAttribLocation(made->program, "in_POSITION0");
     made->color = glGetAttribLocation(made->program, "in_COLOR0");
     made->uv = glGetAttribLocation(made->program, "in_TEXCOORD0");
+    made->objectToWorld = glGetUniformLocation(made->program, "hlslcc_mtx4x4trelm_ObjectToWorld");
+    made->matrixVP = glGetUniformLocation(made->program, "hlslcc_mtx4x4trelm_MatrixVP");
+    made->mainTexST = glGetUniformLocation(made->program, "_MainTex_ST");
+    made->tint = glGetUniformLocation(made->program, "_Color");
+    made->mainTex = glGetUniformLocation(made->program, "_MainTex");
 
     const std::vector<uint8_t> texels = PageTexels();
     glGenTextures(1, &made->texture);
@@ -468,13 +475,13 @@ void DirectFrame(benchmark::State& state)
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_BLEND);
         glUseProgram(direct.program);
-        glUniform4fv(glGetUniformLocation(direct.program, "hlslcc_mtx4x4trelm_ObjectToWorld"), 4, Matrix4x4f::identity.m_Data);
-        glUniform4fv(glGetUniformLocation(direct.program, "hlslcc_mtx4x4trelm_MatrixVP"), 4, projection.m_Data);
-        glUniform4f(glGetUniformLocation(direct.program, "_MainTex_ST"), 1, 1, 0, 0);
-        glUniform4f(glGetUniformLocation(direct.program, "_Color"), 1, 1, 1, 1);
+        glUniform4fv(direct.objectToWorld, 4, Matrix4x4f::identity.m_Data);
+        glUniform4fv(direct.matrixVP, 4, projection.m_Data);
+        glUniform4f(direct.mainTexST, 1, 1, 0, 0);
+        glUniform4f(direct.tint, 1, 1, 1, 1);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, direct.texture);
-        glUniform1i(glGetUniformLocation(direct.program, "_MainTex"), 0);
+        glUniform1i(direct.mainTex, 0);
 
         glBindBuffer(GL_ARRAY_BUFFER, direct.vertices);
         uint8_t* out = static_cast<uint8_t*>(glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(kSprites) * 4 * kStride, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT));
