@@ -1,8 +1,9 @@
 // One frame's sprite work for 10,000 sprites on sprite renderers on the OpenGL ES device (the
 // host's driver through the EGL stand-in, a pbuffer context), to glFinish: the render nodes
-// prepared on the job system, the whole run drawn through the nodes' batch draw (runs cut into
-// blocks that geometry jobs write into the dynamic buffers, one draw per group of blocks), the
-// node queue cleared. With one job worker and with one per processor the process may run on.
+// prepared on the job system, their render objects sorted and drawn by the camera's forward
+// loop (the one Camera::Render runs: one set-up for the run of one material and texture, the
+// batch draw cutting it into blocks that geometry jobs write into the dynamic buffers, one draw
+// per group of blocks), the node queue cleared; the frame's draw calls are its "draws" counter. With one job worker and with one per processor the process may run on.
 // Peer: a direct loop on the calling thread that transforms the same quads (each sprite's world
 // matrix, its flips, its tint) into one mapped GL buffer and draws them with one glDrawElements
 // of the same program text. The ratio is what the engine adds to writing the vertices: node
@@ -18,8 +19,13 @@
 #include "Runtime/2D/Renderer/SpriteBatching.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
@@ -37,6 +43,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
@@ -144,6 +151,8 @@ struct Scene
     std::vector<AABB> bounds;
     std::vector<int32_t> indices;
     RenderNodeQueue queue{ kMemRenderer };
+    // At the origin, orthographic: its view keeps the sprites' pixel coordinates.
+    Camera* camera = nullptr;
     int workers = -2;
 };
 
@@ -284,6 +293,7 @@ Scene* StartOnce()
         Sprite::RegisterClass();
         RegisterRendererTypes();
         RegisterSpriteRendererCallbacks();
+        RegisterCameraTypes();
     });
     CreateFileSystem();
     CreateAsyncReadManager();
@@ -302,6 +312,11 @@ Scene* StartOnce()
     mainTexture.Init("_MainTex");
     made->material->SetTexture(mainTexture.index, page);
     MakeSprites(*made, *page);
+    // Dynamic batching on, as the player's build settings have it.
+    SetManagerBySlot(ManagerContext::kBuildSettings, CreateObjectFromCode<BuildSettings>());
+    GameObject& cameraObject = GameObjectUtility::CreateGameObject("Camera", true, "Transform", "Camera", nullptr);
+    made->camera = static_cast<Camera*>(cameraObject.FindComponentByExactType(Camera::GetTypeStatic()));
+    made->camera->SetOrthographic(true);
     glGenRenderbuffers(1, &made->color);
     glBindRenderbuffer(GL_RENDERBUFFER, made->color);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTarget, kTarget);
@@ -353,16 +368,13 @@ void EngineFrame(benchmark::State& state)
     output.visible = visible;
     output.sourceCount = kRendererSourceCount;
     const dynamic_array<RenderNodeProvider*> providers(kMemTempAlloc);
-    std::vector<uint32_t> nodes;
     const Matrix4x4f projection = PixelProjection();
+    uint64_t draws = 0;
     for (auto _ : state)
     {
         JobBatchDispatcher dispatcher;
         RenderNodePrepareContext* context = BeginRenderNodePreparation(scene->queue, output, lists, nullptr, 0, 0, dispatcher);
         EndRenderNodePreparation(context, providers, dispatcher);
-        nodes.resize(scene->queue.GetNodeCount());
-        for (uint32_t n = 0; n < nodes.size(); ++n)
-            nodes[n] = n;
 
         device.InvalidateState();
         BeginTarget(scene->target);
@@ -373,13 +385,20 @@ void EngineFrame(benchmark::State& state)
         device.SetProjectionMatrix(projection);
         device.UpdateViewProjectionMatrix();
         device.SetWorldMatrix(Matrix4x4f::identity);
-        const int32_t channels = scene->material->SetPassWithShader(0, GetDefaultPassContext(), 0);
-        if (!nodes.empty() && channels != -1)
-            scene->queue.GetNode(nodes[0]).batchDraw(scene->queue, nodes.data(), int32_t(nodes.size()), uint32_t(channels), 0);
+        const uint64_t drawsBefore = device.GetFrameStats().drawCalls;
+        RenderLoopContext loop(kMemTempJobAlloc);
+        loop.camera = scene->camera;
+        loop.queue = &scene->queue;
+        SetupRenderLoopCameraParams(loop, false);
+        BuildRenderObjectEntries(loop);
+        DoForwardShaderRenderLoop(loop, loop.opaque, true, false, false, 0);
+        DoForwardShaderRenderLoop(loop, loop.transparent, false, false, false, 0);
+        draws = device.GetFrameStats().drawCalls - drawsBefore;
         glFinish();
         scene->queue.Clear(true);
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kSprites);
+    state.counters["draws"] = double(draws);
 }
 
 // The peer's GL objects, made once.
