@@ -73,7 +73,9 @@ KitSceneBuilder& StoredScene::Builder(int index)
     {
         m_Index = index;
         const std::string scene = "level" + std::to_string(index);
-        m_Builder = std::make_unique<KitSceneBuilder>(Writer(), scene.c_str(), AssetFile().c_str(), scene.c_str());
+        // The script assets with the shared assets, where the scene's behaviours and the prefabs'
+        // both reach them.
+        m_Builder = std::make_unique<KitSceneBuilder>(Writer(), scene.c_str(), AssetFile().c_str(), AssetFile().c_str());
     }
     return *m_Builder;
 }

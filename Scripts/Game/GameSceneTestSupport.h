@@ -1,7 +1,7 @@
 #pragma once
 // Scenes the game's tests build in code through the kit scene builder and load as the player
 // gets them: written into a scratch data folder (build scene N as "level<N>", its shared assets
-// "sharedassets<N>.assets", script assets with the scene), listed as build scene N under a name
+// "sharedassets<N>.assets", the script assets among them), listed as build scene N under a name
 // ("Assets/<name>.trelm"), loaded additively through the scene manager over a persistent manager
 // of its own. Open after the fixture's SetUp, Close before its TearDown: Close unloads the scenes
 // and destroys what the loads made (their identifiers must not meet the next test's files).

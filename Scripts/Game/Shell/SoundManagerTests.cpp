@@ -37,6 +37,8 @@
 #include "Scripts/Game/GameSceneTestSupport.h"
 #include "Scripts/Game/GameTestScripts.h"
 #include "Scripts/Game/GameTestSupport.h"
+#include "Scripts/Game/Shell/PoolSpawner.h"
+#include "Scripts/Game/Shell/SceneScripts.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Kits/Pooling/PrefabInstancePool.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
@@ -485,6 +487,11 @@ protected:
         (*script->musicClips)[0] = Wrapper<TE::AudioClip>(written[0]);
         Tarnix::Collector::StoreReference(&script->effectClips, Tarnix::List<TE::AudioClip*>::New());
         script->effectClips->Add(Wrapper<TE::AudioClip>(written[1]));
+        // The effects pool's pop, a prefab with a game script of its own.
+        TE::GameObject* pop = builder.AddPrefab("Pop");
+        builder.AddScript<Game::DespawnAfterDelay>(pop)->delay = 0.5f;
+        auto* effects = builder.AddScript<Pooling::SpawnPool>(builder.AddGameObject(GameNames::kEffectsPool, Vector3f(0, 0, 0)));
+        effects->m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(pop->GetTransform()));
         ASSERT_TRUE(scene.Finish("Sounds", error)) << error;
         for (AudioClip* clip : written)
             ::Object::DestroyObject(clip);
@@ -499,6 +506,23 @@ protected:
 
     StoredScene scene;
 };
+
+// The prefab loads asleep with its script's field; its clones wake, count down and go back.
+TEST_F(SoundSceneTests, APrefabsScriptKeepsItsFieldAndOnlyItsClonesWake)
+{
+    WriteScene();
+    ASSERT_NE(nullptr, LoadScene());
+    auto* pop = Game::PoolSpawner::SpawnEffect<Game::DespawnAfterDelay>(Text("Pop"), TE::Vector3{}, kIdentity);
+    ASSERT_NE(nullptr, pop);
+    EXPECT_EQ(0.5f, pop->delay);
+    EXPECT_EQ(pop->GetTransform(), pop->cachedTransform) << "the clone woke";
+    Pooling::SpawnPool* effects = Game::PoolSpawner::PoolNamed(GameNames::kEffectsPool);
+    EXPECT_TRUE(effects->IsActiveInstance(pop->GetTransform()));
+    for (int frame = 0; frame < 4; ++frame)
+        Frame();
+    EXPECT_FALSE(effects->IsActiveInstance(pop->GetTransform()));
+    EXPECT_TRUE(Errors().empty()) << "the prefab itself never counted down";
+}
 
 TEST_F(SoundSceneTests, TheWrittenSceneSoundsThroughTheGameMixer)
 {
