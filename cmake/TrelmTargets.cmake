@@ -298,6 +298,8 @@ function(trelm_fuzzer name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   trelm_check_own_sources(ARG_SOURCES)
   add_executable(${name} ${ARG_SOURCES})
+  # Its own sources include by root path, whether or not a library it links brings the root.
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY TRELM_FUZZERS ${name})
