@@ -210,7 +210,7 @@ std::string HostKeyNameForSDLKey(int32_t sym, uint16_t modifiers)
     default: break;
     }
     if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9)
-        return "[" + std::to_string(sym - SDLK_KP_1 + 1) + "]";
+        return std::string{ '[', char('1' + (sym - SDLK_KP_1)), ']' };
     if (sym >= 'a' && sym <= 'z')
         return std::string(1, char((modifiers & KMOD_SHIFT) ? sym - 'a' + 'A' : sym));
     if (sym > ' ' && sym < 127)

@@ -78,7 +78,11 @@ String* ShadowStack::Capture()
     for (int32_t i = 0; const Method* method = GetFrame(i); ++i)
         AppendMethod(text, method);
     if (int32_t cut = t_Frames.firstRecorded; cut > 0)
-        text += "(" + std::to_string(cut) + " outer frames not recorded)\n";
+    {
+        text += '(';
+        text += std::to_string(cut);
+        text += " outer frames not recorded)\n";
+    }
     return String::New(text.c_str());
 }
 } // namespace Tarnix

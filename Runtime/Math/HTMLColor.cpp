@@ -74,28 +74,16 @@ bool ParseHTMLColor(const core::string& text, ColorRGBA32& out)
             return false;
     }
 
-    // #RGB and #RGBA double each digit.
-    char digits[8];
-    size_t digitCount;
-    if (length == 4 || length == 5)
-    {
-        digitCount = (length - 1) * 2;
-        for (size_t i = 1; i < length; ++i)
-        {
-            digits[(i - 1) * 2] = chars[i];
-            digits[(i - 1) * 2 + 1] = chars[i];
-        }
-    }
-    else if (length == 7 || length == 9)
-    {
-        digitCount = length - 1;
-        for (size_t i = 1; i < length; ++i)
-            digits[i - 1] = chars[i];
-    }
-    else
-    {
+    // #RGB and #RGBA double each digit. Each of the 8 slots is filled or not by one test, which
+    // the optimiser can bound (copies in loops to the text's length it took for overflows).
+    const size_t given = length - 1;
+    if (given != 3 && given != 4 && given != 6 && given != 8)
         return false;
-    }
+    const bool doubled = given <= 4;
+    const size_t digitCount = doubled ? given * 2 : given;
+    char digits[8];
+    for (size_t i = 0; i < 8; ++i)
+        digits[i] = i < digitCount ? chars[1 + (doubled ? i / 2 : i)] : '0';
 
     uint8_t bytes[4] = {255, 255, 255, 255};
     HexToBytes(digits, digitCount / 2, bytes);

@@ -269,7 +269,7 @@ ChannelOrder VertexData::GetChannelOrder() const
     for (int c = 0; c < kShaderChannelCount; ++c)
         if (m_Channels[c].IsValid())
             order.entries[count++] = uint8_t(c | ((m_Channels[c].stream & 0x0F) << 4));
-    std::sort(order.entries, order.entries + count, [this](uint8_t a, uint8_t b) {
+    const auto before = [this](uint8_t a, uint8_t b) {
         const ChannelInfo& x = m_Channels[a & 0x0F];
         const ChannelInfo& y = m_Channels[b & 0x0F];
         if (x.stream != y.stream)
@@ -277,7 +277,17 @@ ChannelOrder VertexData::GetChannelOrder() const
         if (x.offset != y.offset)
             return x.offset < y.offset;
         return (a & 0x0F) < (b & 0x0F);
-    });
+    };
+    // An insertion sort of the few entries: std::sort's heap fallback, inlined, was a path the
+    // optimiser could not bound inside the array.
+    for (int i = 1; i < count; ++i)
+    {
+        const uint8_t entry = order.entries[i];
+        int j = i;
+        for (; j > 0 && before(entry, order.entries[j - 1]); --j)
+            order.entries[j] = order.entries[j - 1];
+        order.entries[j] = entry;
+    }
     for (int c = 0; c < kShaderChannelCount; ++c)
         if (!m_Channels[c].IsValid())
             order.entries[count++] = uint8_t(c);
