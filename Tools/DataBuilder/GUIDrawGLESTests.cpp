@@ -103,9 +103,8 @@ namespace GUIDrawGLES
             GLESDrawFixture::TearDown();
         }
 
-        // The quad through the renderer as a repaint sets it up: the whole target, GUI points
-        // one to a pixel, cut to clip.
-        void DrawQuad(const Rectf& clip)
+        // A repaint's set-up: the whole target cleared, GUI points one to a pixel (y down).
+        IGUIRenderer& BeginRepaint()
         {
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
@@ -118,6 +117,13 @@ namespace GUIDrawGLES
             Matrix4x4f projection;
             projection.SetOrtho(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 100.0f);
             renderer.SetProjection(projection);
+            return renderer;
+        }
+
+        // The quad through the renderer, cut to clip.
+        void DrawQuad(const Rectf& clip)
+        {
+            IGUIRenderer& renderer = BeginRepaint();
             GUIClip::SetClipRect(clip);
             GUITextureDraw draw = {};
             draw.rect = kQuad;
@@ -130,8 +136,8 @@ namespace GUIDrawGLES
             renderer.DrawTexture(draw);
         }
 
-        // The quad through DrawGUITexture, set up as a repaint sets up the texture drawing of
-        // its scripts: GUI points one to a pixel (y down), the default GUI texture material.
+        // The quad through DrawGUITexture in a repaint, as its scripts' texture drawing reaches
+        // it, with the default GUI texture material.
         void DrawThroughGUITexture()
         {
             m_TextureShader = WriteAndLoadShader(DescribeGUITextureShader(), m_Scratch, m_Manager, "gui-texture.assets");
@@ -139,17 +145,7 @@ namespace GUIDrawGLES
             m_TextureShader->EnsureBuilt();
             ASSERT_TRUE(m_TextureShader->IsSupported());
             m_Mapper->AddShader(m_TextureShader->GetInstanceID(), core::string("Hidden/Internal-GUITexture"));
-            m_Device->InvalidateState();
-            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
-                frameBuffer->BeginPass(false);
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glClearColor(0, 0, 0, 1);
-            glClear(GL_COLOR_BUFFER_BIT);
-            IGUIRenderer& renderer = GetGUIDeviceRenderer();
-            renderer.SetViewport(RectInt{0, 0, kWidth, kHeight});
-            Matrix4x4f projection;
-            projection.SetOrtho(0.0f, float(kWidth), float(kHeight), 0.0f, -1.0f, 100.0f);
-            renderer.SetProjection(projection);
+            BeginRepaint();
             SetGUIScreenSize(float(kWidth), float(kHeight));
             const uint8_t white[4] = {255, 255, 255, 255};
             const GUITextureBorders borders{kTextureBorder, kTextureBorder, kTextureBorder, kTextureBorder};
