@@ -146,12 +146,4 @@ BENCHMARK(ReadPeer)->Name("JSONReadReferences/peer-rapidjson")->Arg(10000)->Arg(
 }
 
 // Our own entry: the test support linked here carries a test main of its own.
-int main(int argc, char** argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
