@@ -3,11 +3,13 @@
 // prepared on the job system, their render objects sorted and drawn by the camera's forward
 // loop (the one Camera::Render runs: one set-up for the run of one material and texture, the
 // batch draw cutting it into blocks that geometry jobs write into the dynamic buffers, one draw
-// per group of blocks), the node queue cleared; the frame's draw calls are its "draws" counter. With one job worker and with one per processor the process may run on.
-// Peer: a direct loop on the calling thread that transforms the same quads (each sprite's world
-// matrix, its flips, its tint) into one mapped GL buffer and draws them with one glDrawElements
-// of the same program text. The ratio is what the engine adds to writing the vertices: node
-// preparation, the batching plan, the job hand-offs and the mesh references. Compared (tools/bench-ratios):
+// per group of blocks), the node queue cleared; the frame's draw calls are its "draws"
+// counter. With one job worker and with one per processor the process may run on. Peer: a
+// direct loop on the calling thread that transforms the same quads (each sprite's world
+// matrix, its flips, its tint) into one mapped GL buffer and draws them with one
+// glDrawElements of the same program text. The ratio is what the engine adds to writing the
+// vertices: node preparation, the forward loop, the batching plan, the job hand-offs and the
+// mesh references. Compared (tools/bench-ratios):
 //   SpriteBatch ... workers 1 and one per processor it may run on (the peer ignores the count).
 //
 // The recording device of the tests is test support, which benchmark builds leave out, so only

@@ -27,8 +27,8 @@
 // made with the kit's script classes on the script runtime, which this tool then starts); an
 // unknown name is refused with the list of names. --kit-probes writes that scene's pixel probes
 // to the file, for the capture check. --sprite-field writes the frame benchmark's sprite field
-// (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise. The
-// four scene options exclude each other.
+// (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
+// quality levels without multisampling. The four scene options exclude each other.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -162,6 +162,11 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
+    // The frame benchmark's sprite field draws single-sampled at every level, as its peer's
+    // project does: both sides then rasterise the same pixels once.
+    if (options.spriteField > 0)
+        for (QualitySetting& level : quality->GetLevels())
+            level.antiAliasing = 0;
     AudioManager* audio = NewUnstartedAudioManager();
     bool audioSet = audio != nullptr;
     for (const std::string& line : options.audioSettings)
