@@ -36,6 +36,68 @@ inline constexpr char kPrefMusic[] = "MusicOn";
 inline constexpr char kPrefSound[] = "SoundOn";
 inline constexpr char kPrefSpare[] = "SpareOn";
 
+// --- saved progress -----------------------------------------------------------------------------
+// The saved root as one JSON text; the last text the reader refused is kept under the backup key.
+inline constexpr char kPrefSaveRoot[] = "SaveRoot";
+inline constexpr char kPrefSaveRootRejected[] = "SaveRoot.Rejected";
+inline constexpr char kLogSaveRootRejected[] = "SaveData: the saved text under '";
+inline constexpr char kLogSaveRootRejectedKept[] = "' could not be read, a new save begins; the text is kept under '";
+inline constexpr char kLogSaveRootRejectedLost[] = "' could not be read, a new save begins; the store refused to keep the text under '";
+// The online event whose body is the player's whole record.
+inline constexpr char kEventProfile[] = "profile";
+
+// The achievements, in table order: id (also the leaderboard service's identifier) and title.
+struct AchievementName
+{
+    const char* id;
+    const char* title;
+};
+inline constexpr AchievementName kAchievements[] = {
+    {"game.track0.level10", "Track one: 10 levels"},
+    {"game.track1.level10", "Track two: 10 levels"},
+    {"game.track2.level10", "Track three: 10 levels"},
+    {"game.track0.level30", "Track one: 30 levels"},
+    {"game.track1.level30", "Track two: 30 levels"},
+    {"game.track2.level30", "Track three: 30 levels"},
+    {"game.track0.level50", "Track one: 50 levels"},
+    {"game.track1.level50", "Track two: 50 levels"},
+    {"game.track2.level50", "Track three: 50 levels"},
+    {"game.track0.level80", "Track one: 80 levels"},
+    {"game.track1.level80", "Track two: 80 levels"},
+    {"game.track2.level80", "Track three: 80 levels"},
+    {"game.track0.level100", "Track one: 100 levels"},
+    {"game.track1.level100", "Track two: 100 levels"},
+    {"game.track2.level100", "Track three: 100 levels"},
+    {"game.track0.level120", "Track one: 120 levels"},
+    {"game.track1.level120", "Track two: 120 levels"},
+    {"game.track2.level120", "Track three: 120 levels"},
+    {"game.track0.level130", "Track one: every level"},
+    {"game.track1.level130", "Track two: every level"},
+    {"game.track2.level130", "Track three: every level"},
+    {"game.online.firstmatch", "First online match"},
+    {"game.online.firstwin", "First online win"},
+    {"game.online.wins50", "50 online wins"},
+    {"game.online.wins500", "500 online wins"},
+    {"game.clears.combo20", "20 combos"},
+    {"game.clears.combo200", "200 combos"},
+    {"game.clears.combo1000", "1000 combos"},
+    {"game.shop.skins10", "10 skins"},
+    {"game.points.earned100", "100 points earned"},
+    {"game.points.earned1000", "1000 points earned"},
+};
+
+// The progress counters, integer preferences: the reached level per mode and two tallies per
+// index under their prefixes followed by the number, the best value with its two companions,
+// two flags.
+inline constexpr char kPrefReachedLevelPrefix[] = "ReachedLevel";
+inline constexpr char kPrefTallyAPrefix[] = "TallyA";
+inline constexpr char kPrefTallyBPrefix[] = "TallyB";
+inline constexpr char kPrefBest[] = "Best";
+inline constexpr char kPrefBestCompanionOne[] = "BestCompanionOne";
+inline constexpr char kPrefBestCompanionTwo[] = "BestCompanionTwo";
+inline constexpr char kPrefFlagOne[] = "FlagOne";
+inline constexpr char kPrefFlagTwo[] = "FlagTwo";
+
 // --- pools and prefabs --------------------------------------------------------------------------
 inline constexpr char kEffectsPool[] = "Effects";
 inline constexpr char kSoundsPool[] = "Sounds";

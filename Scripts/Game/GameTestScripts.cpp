@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
+#include "Scripts/Game/Shell/SaveTestSupport.h"
 #include "Scripts/Game/GameTestSupport.h"
 
 #include <cstdio>
@@ -121,5 +122,6 @@ void RegisterTestScripts(Tarnix::Image* game)
     Game::RegisterSingletonStatics<AutoLike>(automatic);
     ClassBuilder<LockedLike> locked(game, "GameTest", "LockedLike");
     Game::RegisterSingletonStatics<LockedLike>(locked);
+    RegisterSaveTestScripts(game);
 }
 } // namespace GameTest

@@ -1,7 +1,13 @@
 #include "Scripts/Game/Shell/ShellScripts.h"
 
+#include "Scripts/Game/Shell/Achievements.h"
+#include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
+#include "Scripts/Game/Shell/JsonHelper.h"
+#include "Scripts/Game/Shell/OnlineServices.h"
 #include "Scripts/Game/Shell/PoolSpawner.h"
+#include "Scripts/Game/Shell/ProgressPrefs.h"
+#include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/SceneScripts.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Game/Shell/Singletons.h"
@@ -23,5 +29,11 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterTweenKit(game);
     RegisterTweenPath(game);
     RegisterSceneScripts(game);
+    RegisterJsonHelper(game);
+    RegisterOnlineServices(game);
+    RegisterAppData(game);
+    RegisterAchievements(game);
+    RegisterSaveData(game);
+    RegisterProgressPrefs(game);
 }
 } // namespace Game

@@ -1,0 +1,141 @@
+#include "Scripts/Game/Shell/SaveData.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Debug.h"
+#include "Scripts/Engine/Core/PlayerPrefs.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/Shell/Achievements.h"
+#include "Scripts/Game/Shell/AppData.h"
+#include "Scripts/Game/Shell/JsonHelper.h"
+
+#include <string>
+
+namespace Game
+{
+namespace TE = TrelmEngine;
+using Tarnix::Collector;
+
+namespace
+{
+// The stored text read back; null (and the text kept, with one error) when the reader refuses it.
+SaveRoot* Read(Tarnix::String* stored)
+{
+    try
+    {
+        return JsonHelper::FromJson<SaveRoot>(stored);
+    }
+    catch (const Tarnix::ManagedException& e)
+    {
+        if (e.As<Tarnix::ArgumentException>() == nullptr)
+            throw;
+    }
+    // One unreadable save must not stop every launch: keep the text for a later look, start anew.
+    bool kept = true;
+    try
+    {
+        TE::PlayerPrefs::SetString(Tarnix::String::New(GameNames::kPrefSaveRootRejected), stored);
+    }
+    catch (const Tarnix::ManagedException& e)
+    {
+        if (e.As<TE::PreferenceWriteException>() == nullptr)
+            throw;
+        kept = false;
+    }
+    const std::string message = std::string(GameNames::kLogSaveRootRejected) + GameNames::kPrefSaveRoot +
+                                (kept ? GameNames::kLogSaveRootRejectedKept : GameNames::kLogSaveRootRejectedLost) +
+                                GameNames::kPrefSaveRootRejected + "'";
+    TE::Debug::LogError(Tarnix::String::New(message.c_str()));
+    return nullptr;
+}
+} // namespace
+
+SaveRoot* SaveData::Root()
+{
+    if (root == nullptr)
+        Tarnix::Raise(nullptr);
+    return root;
+}
+
+void SaveData::Load()
+{
+    Tarnix::String* stored = TE::PlayerPrefs::GetString(Tarnix::String::New(GameNames::kPrefSaveRoot));
+    SaveRoot* read = stored->GetLength() == 0 ? nullptr : Read(stored);
+    if (read == nullptr)
+        read = NewRecord<SaveRoot>();
+    Collector::StoreReference(&root, read);
+    // The reader answers a missing nested record with an empty one whose own records stay null:
+    // such a hollow record stands for a root saved without appData.
+    AppData* data = read->appData;
+    if (data == nullptr || (data->track0 == nullptr && data->track1 == nullptr && data->track2 == nullptr &&
+                            data->onlineStats == nullptr && data->ownedSkins == nullptr))
+    {
+        Collector::StoreReference(&read->appData, AppData::NewEmpty());
+        Collector::StoreReference(&read->achievements, AchievementProgressList::NewEmpty());
+    }
+    // A text of an older layout may lack a nested record the setters go on to use.
+    AppData::CompleteRecords(read->appData);
+    if (read->achievements == nullptr)
+        Collector::StoreReference(&read->achievements, AchievementProgressList::NewEmpty());
+    if (read->achievements->list == nullptr)
+        Collector::StoreReference(&read->achievements->list, AchievementProgressList::NewEmpty()->list);
+}
+
+void SaveData::Save()
+{
+    TE::PlayerPrefs::SetString(Tarnix::String::New(GameNames::kPrefSaveRoot), JsonHelper::ToJson(Root()));
+}
+
+void SaveData::ResetProgress()
+{
+    AppData* data = Root()->appData;
+    for (TrackProgress* track : {data->track0, data->track1, data->track2})
+        track->level = 1;
+    data->onlineStats->points = 0;
+    data->profileOption = true;
+    data->ownedSkins->Add(0);
+    Save();
+}
+
+void SaveData::MarkInitialised()
+{
+    Root()->initialised = true;
+    Save();
+}
+
+void SaveData::SetSkin(int32_t skin)
+{
+    Root()->skin = skin;
+    Save();
+}
+
+void SaveData::SetTutorialDone()
+{
+    Root()->tutorialDone = true;
+    Save();
+}
+
+void RegisterSaveData(Tarnix::Image* game)
+{
+    namespace RH = TE::RegistrationHelpers;
+    constexpr uint32_t kRecord = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Serializable;
+    Tarnix::ClassBuilder<SaveRoot>(game, GameNames::kNamespace, "SaveRoot", kRecord)
+        .Field("initialised", &SaveRoot::initialised)
+        .Field("appData", &SaveRoot::appData)
+        .Field("achievements", &SaveRoot::achievements)
+        .Field("skin", &SaveRoot::skin)
+        .Field("tutorialDone", &SaveRoot::tutorialDone);
+    Tarnix::ClassBuilder<SaveData>(game, GameNames::kNamespace, "SaveData", RH::kStaticClass)
+        .StaticField("root", &SaveData::root)
+        .Method("Load", &SaveData::Load)
+        .Method("Save", &SaveData::Save)
+        .Method("ResetProgress", &SaveData::ResetProgress)
+        .Method("MarkInitialised", &SaveData::MarkInitialised)
+        .Method("SetSkin", &SaveData::SetSkin)
+        .Method("SetTutorialDone", &SaveData::SetTutorialDone);
+}
+} // namespace Game

@@ -1,0 +1,88 @@
+#include "Scripts/Game/Shell/SaveTestSupport.h"
+
+#include "Platform/Foundation/NSUserDefaults.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/String.h"
+#include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
+#include "Scripts/Engine/Core/PlayerPrefs.h"
+#include "Scripts/Game/Shell/SaveData.h"
+
+#include <cstdlib>
+
+namespace GameTest
+{
+namespace
+{
+bool RefuseWrite(const char*, const std::string&)
+{
+    return false;
+}
+} // namespace
+
+void RecordingGameCenter::ReportAchievement(Tarnix::String* achievementId, TrelmEngine::Events::TrelmAction<>* onReported)
+{
+    reports.push_back(Utf8(achievementId));
+    if (confirms && onReported != nullptr)
+        onReported->Invoke();
+}
+
+void RegisterSaveTestScripts(Tarnix::Image* game)
+{
+    Tarnix::ClassBuilder<RecordingGameCenter>(game, "GameTest", "RecordingGameCenter")
+        .Method("ReportAchievement", &RecordingGameCenter::ReportAchievement,
+                Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual);
+}
+
+void SaveFixture::SetUp()
+{
+    GameFixture::SetUp();
+    previous = GetPlatformCalls();
+    PlatformCalls calls = previous;
+    PlayerPrefsIPhone::Fill(calls.preferences);
+    SetPlatformCalls(calls);
+    setenv("TRELM_BUNDLE_PATH", (scratch / "Game.app").c_str(), 1);
+    Restart();
+}
+
+void SaveFixture::TearDown()
+{
+    Tarnix::Collector::StoreReference(&Game::SaveData::root, nullptr);
+    NSUserDefaults::SetFileWriter(nullptr);
+    NSUserDefaults::ResetStandardUserDefaults();
+    unsetenv("TRELM_BUNDLE_PATH");
+    SetPlatformCalls(previous);
+    GameFixture::TearDown();
+}
+
+void SaveFixture::Restart()
+{
+    NSUserDefaults::ResetStandardUserDefaults();
+    Tarnix::Collector::StoreReference(&Game::SaveData::root, nullptr);
+}
+
+void SaveFixture::Refuse()
+{
+    NSUserDefaults::SetFileWriter(&RefuseWrite);
+}
+
+void SaveFixture::Accept()
+{
+    NSUserDefaults::SetFileWriter(nullptr);
+}
+
+std::string SaveFixture::Stored(const char* key)
+{
+    return Utf8(TrelmEngine::PlayerPrefs::GetString(Text(key)));
+}
+
+void SaveFixture::Store(const char* key, const std::string& text)
+{
+    TrelmEngine::PlayerPrefs::SetString(Text(key), Tarnix::String::NewWithLength(text.data(), text.size()));
+}
+
+std::string SaveFixture::File() const
+{
+    return scratch.Read("Game.app.preferences");
+}
+} // namespace GameTest
