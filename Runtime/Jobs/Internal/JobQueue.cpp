@@ -28,9 +28,11 @@ namespace
     // Empty loops a worker spins through before it sleeps on the work semaphore.
     BootConfigParameter<int32_t> s_IdleLoopLimit("max-num-loops-no-job-before-going-idle", 10);
     // One empty loop: this many pause hints, looking for work between them, then a yield to
-    // whatever else the machine runs. With the default limit an idle worker stays awake some
-    // tens of microseconds, long enough to catch the next job of a frame without a wake-up.
-    constexpr int kPausesPerIdleLoop = 256;
+    // whatever else the machine runs. With the default limit an idle worker stays awake a few
+    // microseconds beside its yields: every worker a frame's job burst woke spins this out
+    // after it, and a frame has several bursts with main-thread work between them (at 256 the
+    // workers' spinning was a third of the player's CPU on 2,000 sprites).
+    constexpr int kPausesPerIdleLoop = 64;
     // Pause hints between an idle worker's looks at the queues. A look reads every slot's
     // words, which the scheduling thread writes with each push: looking after every pause kept
     // those lines shared by all idle workers, and each push waited for them to be taken back.
