@@ -133,7 +133,7 @@ bool TrelmKeyCommandForName(const char* name, UIKeyCommand& command)
         }
     if (key == "enter" || key == "equals")
     {
-        command.input = key == "enter" ? "\r" : "=";
+        command.input.assign(1, key == "enter" ? '\r' : '=');
         command.modifierFlags = UIKeyModifierNumericPad;
         return true;
     }

@@ -79,38 +79,38 @@ std::vector<std::string> TrelmLaunchImageNames(int idiom, const OrientationMask&
     if (idiom == 1)
     {
         scale = scale > 2 ? 2 : scale;
-        names.push_back(Format("LaunchImage%s%s%s~ipad", "-700", suffix, scale <= 1 ? "" : "@2x"));
-        names.push_back("LaunchImage");
+        names.emplace_back(Format("LaunchImage%s%s%s~ipad", "-700", suffix, scale <= 1 ? "" : "@2x"));
+        names.emplace_back("LaunchImage");
         return names;
     }
     if (HasSide(size, 568))
     {
-        names.push_back("LaunchImage-700-568h@2x");
-        names.push_back("LaunchImage~568h");
+        names.emplace_back("LaunchImage-700-568h@2x");
+        names.emplace_back("LaunchImage~568h");
     }
     else if (HasSide(size, 667))
     {
         if (scale < 2)
-            names.push_back("LaunchImage-800-667h");
-        names.push_back("LaunchImage-800-667h@2x");
-        names.push_back("LaunchImage~667h");
+            names.emplace_back("LaunchImage-800-667h");
+        names.emplace_back("LaunchImage-800-667h@2x");
+        names.emplace_back("LaunchImage~667h");
     }
     else if (HasSide(size, 736))
     {
         if (scale < 3)
-            names.push_back(Format("LaunchImage-800%s-736h", suffix));
-        names.push_back(Format("LaunchImage-800%s-736h@3x", suffix));
-        names.push_back("LaunchImage~736h");
+            names.emplace_back(Format("LaunchImage-800%s-736h", suffix));
+        names.emplace_back(Format("LaunchImage-800%s-736h@3x", suffix));
+        names.emplace_back("LaunchImage~736h");
     }
     else if (HasSide(size, 812))
     {
         if (scale < 3)
-            names.push_back(Format("LaunchImage-1100%s-2436h", suffix));
-        names.push_back(Format("LaunchImage-1100%s-2436h@3x", suffix));
+            names.emplace_back(Format("LaunchImage-1100%s-2436h", suffix));
+        names.emplace_back(Format("LaunchImage-1100%s-2436h@3x", suffix));
     }
     if (scale > 1)
-        names.push_back("LaunchImage@2x");
-    names.push_back("LaunchImage");
+        names.emplace_back("LaunchImage@2x");
+    names.emplace_back("LaunchImage");
     return names;
 }
 

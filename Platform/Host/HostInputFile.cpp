@@ -511,9 +511,19 @@ bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error
 
 std::string FormatHostInputHeader(const HostInputScreen& screen)
 {
-    return "trelm-input 1\nscreen " + FormatDouble(screen.width) + " " + FormatDouble(screen.height) + " " + FormatDouble(screen.scale) + " " +
-           FormatDouble(screen.top) + " " + FormatDouble(screen.bottom) + " " + FormatDouble(screen.left) + " " + FormatDouble(screen.right) +
-           (screen.orientation >= 2 && screen.orientation <= 4 ? " " + std::to_string(screen.orientation) : std::string());
+    std::string header = "trelm-input 1\nscreen ";
+    header += FormatDouble(screen.width);
+    for (const double value : { screen.height, screen.scale, screen.top, screen.bottom, screen.left, screen.right })
+    {
+        header += ' ';
+        header += FormatDouble(value);
+    }
+    if (screen.orientation >= 2 && screen.orientation <= 4)
+    {
+        header += ' ';
+        header += std::to_string(screen.orientation);
+    }
+    return header;
 }
 
 std::string FormatHostInputEvent(const HostInputEvent& event)

@@ -74,12 +74,22 @@ bool EndsWith(TextView text, TextView suffix)
     return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
+// Left to right, each match of the text as it was; built anew rather than replaced in place,
+// whose inlined copies GCC 12 took for overflows.
 void ReplaceAll(Text& text, TextView from, TextView to)
 {
-    if (from.empty())
+    size_t at = from.empty() ? Text::npos : text.find(from);
+    if (at == Text::npos)
         return;
-    for (size_t at = text.find(from); at != Text::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
+    Text replaced;
+    size_t start = 0;
+    for (; at != Text::npos; at = text.find(from, start))
+    {
+        replaced.append(text, start, at - start).append(to);
+        start = at + from.size();
+    }
+    replaced.append(text, start);
+    text = std::move(replaced);
 }
 
 // The class library's white space: the Unicode space separators and the control characters

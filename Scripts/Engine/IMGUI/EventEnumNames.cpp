@@ -46,11 +46,11 @@ std::vector<Named> MakeKeyCodes()
         {280, "PageUp"},      {281, "PageDown"},
     };
     for (int digit = 0; digit <= 9; ++digit)
-        names.push_back({256 + digit, "Keypad" + std::to_string(digit)});
+        names.push_back({256 + digit, std::string("Keypad").append(1, char('0' + digit))});
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         names.push_back({97 + (letter - 'A'), std::string(1, letter)});
     for (int key = 1; key <= 15; ++key)
-        names.push_back({281 + key, "F" + std::to_string(key)});
+        names.push_back({281 + key, std::string("F").append(std::to_string(key))});
     return names;
 }
 

@@ -34,7 +34,9 @@ std::string Fill(const char* format, std::initializer_list<std::string> values)
     size_t index = 0;
     for (const std::string& value : values)
     {
-        const std::string slot = "{" + std::to_string(index++) + "}";
+        std::string slot = "{";
+        slot += std::to_string(index++);
+        slot += '}';
         const size_t at = text.find(slot);
         if (at != std::string::npos)
             text.replace(at, slot.size(), value);

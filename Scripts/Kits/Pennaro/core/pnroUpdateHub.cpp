@@ -86,7 +86,9 @@ void pnroUpdateHub::Flush()
         ApplyPendingChanges(textMesh, &raised);
         if (raised == nullptr)
             continue;
-        const std::string name = IsLive(textMesh) ? "'" + Utf8(textMesh->GetName()) + "'" : "a text mesh destroyed meanwhile";
+        std::string name = "a text mesh destroyed meanwhile";
+        if (IsLive(textMesh))
+            name.assign(1, '\'').append(Utf8(textMesh->GetName())).append(1, '\'');
         Tarnix::Class* klass = raised->GetClass();
         LogError("pnroUpdateHub: the commit of " + name + " raised " + klass->GetNamespace() + "." + klass->GetName() + ": " + Utf8(raised->GetMessage()));
     }
