@@ -98,6 +98,19 @@ inline constexpr char kPrefBestCompanionTwo[] = "BestCompanionTwo";
 inline constexpr char kPrefFlagOne[] = "FlagOne";
 inline constexpr char kPrefFlagTwo[] = "FlagTwo";
 
+// The typed preference store: the long form's key suffixes, the string array's separator (outside
+// the Base64 alphabet), the kind names and the log texts (each names the key, never a value).
+inline constexpr char kPrefsLowSuffix[] = "#lo";
+inline constexpr char kPrefsHighSuffix[] = "#hi";
+inline constexpr char16_t kPrefsStringSeparator = u'|';
+inline constexpr const char* kPrefsArrayKindNames[] = {"Floats", "Ints", "Bools", "Strings", "Vector2s", "Vector3s", "Quaternions", "Colors"};
+inline constexpr char kLogPrefsCorrupt[] = "PrefsStore: corrupt data under the key ";
+inline constexpr char kLogPrefsKindMismatch[] = ": the stored array is not of kind ";
+inline constexpr char kLogPrefsNotBoolArray[] = ": the stored data is no bool array";
+inline constexpr char kLogPrefsNotStringArray[] = ": the stored data is no string array";
+inline constexpr char kLogPrefsStringRefused[] = "PrefsStore: a string array element is null or of 256 or more code units, nothing stored under the key ";
+inline constexpr char kLogPrefsKind[] = ": stored kind ";
+
 // --- pools and prefabs --------------------------------------------------------------------------
 inline constexpr char kEffectsPool[] = "Effects";
 inline constexpr char kSoundsPool[] = "Sounds";

@@ -6,6 +6,7 @@
 #include "Scripts/Game/Shell/JsonHelper.h"
 #include "Scripts/Game/Shell/OnlineServices.h"
 #include "Scripts/Game/Shell/PoolSpawner.h"
+#include "Scripts/Game/Shell/PrefsStore.h"
 #include "Scripts/Game/Shell/ProgressPrefs.h"
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/SceneScripts.h"
@@ -35,5 +36,6 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterAchievements(game);
     RegisterSaveData(game);
     RegisterProgressPrefs(game);
+    RegisterPrefsStore(game);
 }
 } // namespace Game
