@@ -1,7 +1,7 @@
 // HeadlessPlayer: the player without a window, in the platform layer's role: the script
 // runtime with the engine's and the game's script images, the two start-up stages on the
-// bundle's "Data" folder, the first scene loaded synchronously, frames of the player loop, then
-// the forced clean-up.
+// bundle's "Data" folder, the first scene loaded synchronously, frames of the player loop on the
+// fixed 30 Hz clock, then the forced clean-up.
 //
 //     HeadlessPlayer <bundle folder> [frames]      (default 5)
 //
@@ -9,6 +9,7 @@
 // failed", "   gfx intialization failed"); the engine is cleaned up and the player exits with 1,
 // as it does when no first scene loads or its files do not read.
 
+#include "Platform/Host/HostClock.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -72,6 +73,7 @@ int RunWithDevice(int frames)
             for (int frame = 1; frame <= frames; ++frame)
             {
                 PlayerLoop();
+                HostClock::AdvanceTick();
                 std::printf("== frame %d\n", frame);
             }
         }
@@ -132,7 +134,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "HeadlessPlayer: the frame count must not be negative (got \"%s\")\n", argv[2]);
         return 2;
     }
-    // Before the engine starts: its start-up already shows alerts through them.
+    // Before the engine starts: its start-up already shows alerts through them. The clock is the
+    // fixed one of a headless player (a tick a frame), so runs repeat: game time and the sound a
+    // WAV output mixes on it.
+    HostClock::UseFixed(30.0);
     InstallIPhonePlatformCalls();
     RuntimeInitialize();
     const int result = Run(argv[1], frames, argc, argv);

@@ -109,13 +109,14 @@ endif()
 
 # A source that plays its clip on awake, heard through the WAV output: the file holds sound from
 # the clip's onset for exactly its 2400 frames, then silence. Headless, the output is mixed on the
-# frame clock (a 60th of a second a frame), so 60 frames hold the clip and a second run writes the
-# same bytes.
+# host's fixed clock (a 30th of a second a frame: 1,600 samples at 48 kHz; the 60th frame's update
+# reads 59 ticks), so 60 frames hold the clip, the file keeps pace with game time and a second run
+# writes the same bytes.
 foreach(run audio-source audio-source-again)
   write_data(${run} --audio-source --boot "audio-output=wav:${WORK}/${run}/heard.wav")
   expect_run(${run} 0 FRAMES 60 SHOWS "== first scene 'Level0' loaded (4 roots)" "== frame 60" HIDES ${audio_failures})
   execute_process(COMMAND ${WAVONSET} ${WORK}/${run}/heard.wav RESULT_VARIABLE result OUTPUT_VARIABLE heard)
-  if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset [0-9]+ sounding 2400 of [0-9]+ frames")
+  if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset [0-9]+ sounding 2400 of 94400 frames")
     message(FATAL_ERROR "${run}: the clip is not heard whole once (${result}): ${heard}")
   endif()
 endforeach()

@@ -289,10 +289,12 @@ private:
     DeviceId m_RequestedDevice;
     DeviceId m_CurrentDevice;
     bool m_EmulatedOutput;
-    // A headless WAV output: each frame's update mixes 1 / kCaptureFrameRate of a second.
-    static constexpr uint32_t kCaptureFrameRate = 60;
+    // A headless WAV output: each frame's update mixes the samples of the platform clock's advance
+    // since the output started (the host's fixed frame clock headless), so sound keeps pace with
+    // game time and identical runs write identical files.
     bool m_MixesOnFrameClock;
-    uint32_t m_FrameClockRemainder; // sample-rate units not yet a whole frame
+    double m_FrameClockStart;    // platform clock seconds when the output started
+    uint64_t m_FrameClockMixed;  // sample frames mixed since then
     uint32_t m_RendererOutputHandle;
     bool m_ReadFailed;
     AudioEffectHostData m_HostData;

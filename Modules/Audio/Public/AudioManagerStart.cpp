@@ -12,6 +12,7 @@
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -184,7 +185,8 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
         !CheckResult(m_FMODSystem->SetOutputFile(choice.wavPath.c_str(), paced), outputStep.c_str(), __LINE__))
         return false;
     m_MixesOnFrameClock = choice.outputType == AudioKit::OutputWaveFile && !paced;
-    m_FrameClockRemainder = 0;
+    m_FrameClockStart = PlatformSecondsSinceStartup();
+    m_FrameClockMixed = 0;
 
     int driverCount = 0;
     if (!CheckResult(m_FMODSystem->GetNumDrivers(&driverCount), "FMOD failed to get number of drivers ... ", __LINE__) || driverCount < 1)

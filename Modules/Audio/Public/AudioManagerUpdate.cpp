@@ -8,7 +8,11 @@
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -128,10 +132,13 @@ void AudioManager::Update(bool playerPaused, float deltaTime, float unscaledDelt
 
 void AudioManager::MixFrameShare()
 {
-    // A second of output over kCaptureFrameRate frames, the part of a sample carried on.
-    m_FrameClockRemainder += uint32_t(GetOutputSampleRate());
-    const uint32_t frames = m_FrameClockRemainder / kCaptureFrameRate;
-    m_FrameClockRemainder %= kCaptureFrameRate;
+    // The samples due at the clock's reading, rounded once from the start, so no rounding adds up.
+    const double elapsed = PlatformSecondsSinceStartup() - m_FrameClockStart;
+    const uint64_t due = elapsed > 0.0 ? uint64_t(std::llround(elapsed * GetOutputSampleRate())) : 0;
+    if (due <= m_FrameClockMixed)
+        return;
+    const uint32_t frames = uint32_t(std::min<uint64_t>(due - m_FrameClockMixed, UINT32_MAX));
+    m_FrameClockMixed += frames;
     LogFailedAudioCall(m_FMODSystem->MixFrames(frames), "m_FMODSystem->mixFrames(frames)", __LINE__);
 }
 
