@@ -145,7 +145,7 @@ pnroSpriteCollectionData* NewCollection()
     {
         pnroSpriteEntry* entry = pnroSpriteEntry::New();
         const float x = 0.5f + 0.125f * float(k), y = 0.5f;
-        Collector::StoreReference(&entry->spriteName, Tarnix::String::New(("s" + std::to_string(k)).c_str()));
+        Collector::StoreReference(&entry->spriteName, Tarnix::String::New(std::string("s").append(std::to_string(k)).c_str()));
         Collector::StoreReference(&entry->vertexPositions, ArrayOf<TE::Vector3>({{-x, -y, 0}, {x, -y, 0}, {-x, y, 0}, {x, y, 0}}));
         Collector::StoreReference(&entry->vertexUvs, ArrayOf<TE::Vector2>({{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
         Collector::StoreReference(&entry->vertexNormals, Tarnix::ArrayOf<TE::Vector3>::New(0));
