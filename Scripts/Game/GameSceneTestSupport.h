@@ -5,11 +5,10 @@
 // ("Assets/<name>.trelm"), loaded additively through the scene manager over a persistent manager
 // of its own. Open after the fixture's SetUp, Close before its TearDown: Close unloads the scenes
 // and destroys what the loads made (their identifiers must not meet the next test's files).
-#include "Runtime/Serialize/PathNamePersistentManager.h"
+#include "Runtime/TestSupport/ScriptKits/ScriptKitSceneLoads.h"
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class DataFolderWriter;
 class KitSceneBuilder;
@@ -38,11 +37,9 @@ public:
 
 private:
     std::string m_Folder;
-    std::string m_PreviousDirectory;
     int m_Index = 0;
-    PathNamePersistentManager m_Manager;
+    ScriptKitTest::SceneLoads m_Loads;
     std::unique_ptr<DataFolderWriter> m_Writer;
     std::unique_ptr<KitSceneBuilder> m_Builder;
-    std::vector<int32_t> m_BeforeLoad;
 };
 } // namespace GameTest

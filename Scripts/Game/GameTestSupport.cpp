@@ -4,66 +4,21 @@
 #include "Modules/IMGUI/Module/IMGUIModule.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Delegate.h"
-#include "Platform/Tarnix/Exception.h"
-#include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/IMGUI/Event.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace GameTest
 {
-Tarnix::String* Text(const char* utf8)
-{
-    return Tarnix::String::New(utf8);
-}
-
-std::string Utf8(Tarnix::String* text)
-{
-    return text != nullptr ? ScriptingTest::Utf8(text) : std::string();
-}
-
-std::string Raised(const std::function<void()>& call)
-{
-    Tarnix::Exception* exception = ScriptingTest::RaisedException(call);
-    if (exception == nullptr)
-        return std::string();
-    Tarnix::Class* klass = exception->GetClass();
-    return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + ScriptingTest::Utf8(exception->GetMessage());
-}
-
-bool Alive(TE::Object* object)
-{
-    return TE::Object::op_Implicit(object);
-}
-
-std::vector<std::string>& Recorded()
-{
-    static std::vector<std::string> s_Recorded;
-    return s_Recorded;
-}
-
-std::vector<std::string> Take()
-{
-    std::vector<std::string> taken;
-    taken.swap(Recorded());
-    return taken;
-}
-
 Tarnix::Delegate* NewDelegate(Tarnix::Class* delegateClass, Tarnix::Object* target, Tarnix::Class* klass, const char* method, int parameters)
 {
     return Tarnix::Delegate::Create(delegateClass, target, klass->FindOwnMethod(method, parameters));
@@ -97,12 +52,7 @@ void GameFixture::SetUp()
     platform.clock = 100.0;
     platform.screenWidth = 640;
     platform.screenHeight = 960;
-    tags = CreateObjectFromCode<TagManager>();
-    SetManagerBySlot(ManagerContext::kTagManager, tags);
-    delayedCalls = CreateObjectFromCode<DelayedCallManager>();
-    SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
-    resources = CreateObjectFromCode<ResourceManager>();
-    SetManagerBySlot(ManagerContext::kResourceManager, resources);
+    ScriptKitTest::CreateScriptApiManagers(tags, delayedCalls, resources);
     time = CreateObjectFromCode<TimeManager>();
     SetManagerBySlot(ManagerContext::kTimeManager, time);
     GetSceneManager().CreateAndActivateEmptyScene();
@@ -122,13 +72,10 @@ void GameFixture::TearDown()
     delete log;
     log = nullptr;
     Take();
-    for (int32_t slot : {ManagerContext::kTimeManager, ManagerContext::kResourceManager, ManagerContext::kDelayedCallManager,
-                         ManagerContext::kTagManager})
-        SetManagerBySlot(slot, nullptr);
+    SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
     ::Object::DestroyObject(time);
-    ::Object::DestroyObject(resources);
-    ::Object::DestroyObject(delayedCalls);
-    ::Object::DestroyObject(tags);
+    time = nullptr;
+    ScriptKitTest::DestroyScriptApiManagers(tags, delayedCalls, resources);
     UnloadIMGUIModule();
 }
 
@@ -158,9 +105,7 @@ TE::GameObject* GameFixture::NewObject(const char* name)
 
 void GameFixture::AddResource(const std::string& path, TE::Object* object)
 {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    resources->AddResource(lower, PPtr<::Object>(static_cast<::Object*>(object->GetNativePointer())));
+    ScriptKitTest::AddResource(*resources, path, object);
 }
 
 void GameFixture::ChangeScene()
@@ -173,11 +118,7 @@ void GameFixture::ChangeScene()
 
 std::vector<std::string> GameFixture::Errors() const
 {
-    std::vector<std::string> errors;
-    for (size_t i = 0; i < log->Count(); ++i)
-        if ((log->Modes()[i] & LogMode::kErrorMask) != 0 && (log->Modes()[i] & LogMode::kException) == 0)
-            errors.push_back(log->Messages()[i]);
-    return errors;
+    return ScriptKitTest::Errors(*log);
 }
 
 void GameFixture::ClearLog()

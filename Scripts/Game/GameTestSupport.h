@@ -8,11 +8,11 @@
 // game object left at the end is destroyed.
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,24 +26,21 @@ namespace Tarnix
 class Class;
 class Delegate;
 class Image;
-class String;
 } // namespace Tarnix
 
 namespace GameTest
 {
 namespace TE = TrelmEngine;
 
-Tarnix::String* Text(const char* utf8);
-std::string Utf8(Tarnix::String* text);
-// "<Namespace>.<Class>: <message>" of the script exception the call raised, "" when none.
-std::string Raised(const std::function<void()>& call);
-bool Alive(TE::Object* object);
+using ScriptKitTest::Alive;
+using ScriptKitTest::Raised;
+using ScriptKitTest::Recorded;
+using ScriptKitTest::Take;
+using ScriptKitTest::Text;
+using ScriptKitTest::Utf8;
 
 // The test program's own script classes ("GameTest" namespace).
 void RegisterTestScripts(Tarnix::Image* game);
-// What the test classes recorded since the last take, in order.
-std::vector<std::string>& Recorded();
-std::vector<std::string> Take();
 
 constexpr double kDefaultFrame = 1.0 / 30.0;
 

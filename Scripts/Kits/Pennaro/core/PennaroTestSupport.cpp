@@ -2,24 +2,18 @@
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Export/Scripting/GameObjectExport.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeSource.h"
-#include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
-#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -29,9 +23,6 @@
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
-
-#include <algorithm>
-#include <cctype>
 
 namespace PennaroTest
 {
@@ -64,20 +55,6 @@ void ClearKitState()
 }
 } // namespace
 
-Tarnix::String* Text(const char* utf8)
-{
-    return Tarnix::String::New(utf8);
-}
-
-std::string Raised(const std::function<void()>& call)
-{
-    Tarnix::Exception* exception = ScriptingTest::RaisedException(call);
-    if (exception == nullptr)
-        return std::string();
-    Tarnix::Class* klass = exception->GetClass();
-    return std::string(klass->GetNamespace()) + "." + klass->GetName() + ": " + ScriptingTest::Utf8(exception->GetMessage());
-}
-
 HeapCap::HeapCap(size_t bytes)
 {
     Tarnix::Collector::SetMaxHeapSize(Tarnix::Collector::GetHeapSize() + bytes);
@@ -88,20 +65,10 @@ HeapCap::~HeapCap()
     Tarnix::Collector::SetMaxHeapSize(0);
 }
 
-bool Alive(TE::Object* object)
-{
-    return TE::Object::op_Implicit(object);
-}
-
 void PennaroFixture::SetUp()
 {
     SetTimeSource(&clock);
-    tags = CreateObjectFromCode<TagManager>();
-    SetManagerBySlot(ManagerContext::kTagManager, tags);
-    delayedCalls = CreateObjectFromCode<DelayedCallManager>();
-    SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
-    resources = CreateObjectFromCode<ResourceManager>();
-    SetManagerBySlot(ManagerContext::kResourceManager, resources);
+    ScriptKitTest::CreateScriptApiManagers(tags, delayedCalls, resources);
     ClearKitState();
     log = new TestLogCapture();
 }
@@ -119,11 +86,7 @@ void PennaroFixture::TearDown()
     gameObjects.clear();
     assets.clear();
     delayedCalls->ClearAll();
-    for (int32_t slot : {ManagerContext::kResourceManager, ManagerContext::kDelayedCallManager, ManagerContext::kTagManager})
-        SetManagerBySlot(slot, nullptr);
-    ::Object::DestroyObject(resources);
-    ::Object::DestroyObject(delayedCalls);
-    ::Object::DestroyObject(tags);
+    ScriptKitTest::DestroyScriptApiManagers(tags, delayedCalls, resources);
     SetTimeSource(nullptr);
 }
 
@@ -172,9 +135,7 @@ Tarnix::Object* PennaroFixture::Named(::Object* asset, const char* name)
 
 void PennaroFixture::AddResource(const std::string& path, TE::Object* object)
 {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    resources->AddResource(lower, PPtr<::Object>(NativeOf(object)));
+    ScriptKitTest::AddResource(*resources, path, object);
 }
 
 Pennaro::pnroResourceHolder* PennaroFixture::AddHeld(const std::string& key, TE::Object* asset)
@@ -194,10 +155,6 @@ Pennaro::pnroSpriteCollectionData* PennaroFixture::NewCollection(const char* nam
 
 std::vector<std::string> PennaroFixture::Errors() const
 {
-    std::vector<std::string> errors;
-    for (size_t i = 0; i < log->Count(); ++i)
-        if ((log->Modes()[i] & LogMode::kErrorMask) != 0 && (log->Modes()[i] & LogMode::kException) == 0)
-            errors.push_back(log->Messages()[i]);
-    return errors;
+    return ScriptKitTest::Errors(*log);
 }
 } // namespace PennaroTest

@@ -6,11 +6,11 @@
 // at the end.
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,11 +18,6 @@ class DelayedCallManager;
 class Object;
 class ResourceManager;
 class TagManager;
-
-namespace Tarnix
-{
-class String;
-}
 
 namespace TrelmEngine
 {
@@ -41,10 +36,9 @@ namespace PennaroTest
 {
 namespace TE = TrelmEngine;
 
-Tarnix::String* Text(const char* utf8);
-// "<Namespace>.<Class>: <message>" of the script exception the call raised, "" when none.
-std::string Raised(const std::function<void()>& call);
-bool Alive(TE::Object* object);
+using ScriptKitTest::Alive;
+using ScriptKitTest::Raised;
+using ScriptKitTest::Text;
 
 // While it lives the collector's heap grows by at most `bytes` (1 GiB unless given): a size read
 // from data that asks for more is seen to be refused before the request, not by the machine.

@@ -3,13 +3,12 @@
 // "level0" of a scratch data folder, then loaded through the scene manager and the persistent
 // manager. Open in a fixture's SetUp, Close in its TearDown: Close unloads the scenes and
 // destroys what they loaded (their identifiers must not meet the next test's files).
-#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "Runtime/TestSupport/ScriptKits/ScriptKitSceneLoads.h"
 
 #include <initializer_list>
 #include <memory>
 #include <string>
-#include <vector>
 
 class DataFolderWriter;
 class GameObject;
@@ -65,9 +64,6 @@ private:
 
     ScratchFolder m_Scratch;
     std::unique_ptr<DataFolderWriter> m_Writer;
-    PathNamePersistentManager m_Manager;
-    std::string m_PreviousDirectory;
-    // Every object's instance ID before the first load, sorted.
-    std::vector<int32_t> m_BeforeLoad;
+    ScriptKitTest::SceneLoads m_Loads;
 };
 } // namespace PennaroTest

@@ -119,9 +119,7 @@ std::vector<std::string>& ButtonLog()
 
 std::vector<std::string> TakeButtonLog()
 {
-    std::vector<std::string> taken;
-    taken.swap(ButtonLog());
-    return taken;
+    return ScriptKitTest::Take(ButtonLog());
 }
 
 void OnNextButtonEvent(const std::string& what, std::function<void()> hook)

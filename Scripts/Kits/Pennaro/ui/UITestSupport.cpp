@@ -94,23 +94,7 @@ void ClearUIState()
     pnroUIClock::lastRealTime = 0.0;
     pnroUIClock::frameSeconds = 1.0f / 60.0f;
 }
-} // namespace
 
-std::vector<std::string>& Recorded()
-{
-    static std::vector<std::string> s_Recorded;
-    return s_Recorded;
-}
-
-std::vector<std::string> Take()
-{
-    std::vector<std::string> taken;
-    taken.swap(Recorded());
-    return taken;
-}
-
-namespace
-{
 void Record(const std::string& what)
 {
     Recorded().push_back(what);

@@ -62,9 +62,8 @@ D* Listen(const std::string& tag, const char* method, int parameters)
 
 void RegisterUITestScripts(Tarnix::Image* game);
 
-std::vector<std::string>& Recorded();
-// The records since the last take, then cleared.
-std::vector<std::string> Take();
+using ScriptKitTest::Recorded;
+using ScriptKitTest::Take;
 
 class UIFixture : public KitCameraFixture
 {

@@ -1,0 +1,85 @@
+#include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
+
+#include "Modules/Audio/AudioModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Platform/Tarnix/SynchronizationContext.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Export/BindAllInternalCalls.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ScriptKitTest
+{
+namespace
+{
+const TestProgram* s_Program = nullptr;
+MonoManager* s_Manager = nullptr;
+} // namespace
+
+int RunScriptKitTests(int argc, char** argv, const TestProgram& program)
+{
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
+    s_Program = &program;
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
+        RegisterMiscTypes();
+        RegisterCameraTypes();
+        RegisterInputTypes();
+        RegisterAudioTypes();
+        RegisterRendererTypes();
+        RegisterShaderTypes();
+        Texture2D::RegisterClass();
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
+        // Sprites fit 2-D colliders.
+        RegisterPhysics2DTypes();
+        InitializePhysics2DModule();
+    }, [] {
+        if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+            std::abort();
+        RegisterEngineScriptImages();
+        s_Program->registerGameImage();
+        if (!Tarnix::VerifyMetadata())
+        {
+            std::fprintf(stderr, "%s test images failed the metadata check\n", s_Program->owner);
+            std::abort();
+        }
+        s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
+        s_Manager->AwakeFromLoad(0);
+        if (!s_Manager->IsScriptingReady())
+            std::abort();
+    }, [] {
+        // The scene tests start the loading thread.
+        DestroyPreloadManager();
+        CleanupPhysics2DModule();
+        TRELM_DELETE(s_Manager, kMemScriptManager);
+        if (s_Program->afterManager != nullptr)
+            s_Program->afterManager();
+        Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
+        Tarnix::Collector::Collect();
+        Tarnix::Finalizers::RunPending();
+    });
+}
+} // namespace ScriptKitTest

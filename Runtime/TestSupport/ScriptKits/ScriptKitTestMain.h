@@ -1,0 +1,21 @@
+#pragma once
+// The main of a script kit's or the game's test program: the tests run inside the object model
+// with the script runtime started as the player starts it (every binding bound first, then
+// MonoManager::InitializeScriptingRuntime), the engine's script images, the game image the
+// program fills, and a script manager over both, so engine objects get the engine's own wrappers
+// and the kits' components their script assets.
+
+namespace ScriptKitTest
+{
+struct TestProgram
+{
+    // Who the images are in the metadata check's failure ("the game's").
+    const char* owner;
+    // Fills "Game.dll" after the engine's images: the kits' classes, the program's own, the tests'.
+    void (*registerGameImage)();
+    // After the script manager went, before the last collection (script roots the program holds).
+    void (*afterManager)() = nullptr;
+};
+
+int RunScriptKitTests(int argc, char** argv, const TestProgram& program);
+} // namespace ScriptKitTest
