@@ -111,6 +111,10 @@ inline constexpr char kLogPrefsNotStringArray[] = ": the stored data is no strin
 inline constexpr char kLogPrefsStringRefused[] = "PrefsStore: a string array element is null or of 256 or more code units, nothing stored under the key ";
 inline constexpr char kLogPrefsKind[] = ": stored kind ";
 
+// The reflective field saver: one key per field, "<class full name>.<member kind>.<field name>".
+inline constexpr char kSaverMemberKind[] = "Field";
+inline constexpr char kLogSaverUnsupported[] = "ReflectivePrefsSaver: a field of an unsupported type is left out";
+
 // --- pools and prefabs --------------------------------------------------------------------------
 inline constexpr char kEffectsPool[] = "Effects";
 inline constexpr char kSoundsPool[] = "Sounds";

@@ -21,14 +21,6 @@ using namespace GameTest;
 using Game::PrefsStore;
 
 template<class T>
-Tarnix::ArrayOf<T>* ArrayOf(std::initializer_list<T> values)
-{
-    auto* array = Tarnix::ArrayOf<T>::New(static_cast<int32_t>(values.size()));
-    std::copy(values.begin(), values.end(), array->Data());
-    return array;
-}
-
-template<class T>
 std::vector<T> Values(Tarnix::ArrayOf<T>* array)
 {
     return std::vector<T>(array->Data(), array->Data() + array->GetLength());

@@ -3,6 +3,7 @@
 #include "Platform/Foundation/NSUserDefaults.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
@@ -32,6 +33,36 @@ void RegisterSaveTestScripts(Tarnix::Image* game)
     Tarnix::ClassBuilder<RecordingGameCenter>(game, "GameTest", "RecordingGameCenter")
         .Method("ReportAchievement", &RecordingGameCenter::ReportAchievement,
                 Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual);
+    using Tarnix::FieldAttributes::Private;
+    Tarnix::ClassBuilder<SavedKinds>(game, "GameTest", "SavedKinds")
+        .Field("number", &SavedKinds::number)
+        .Field("ratio", &SavedKinds::ratio, Private)
+        .Field("name", &SavedKinds::name)
+        .Field("big", &SavedKinds::big)
+        .Field("flat", &SavedKinds::flat)
+        .Field("point", &SavedKinds::point)
+        .Field("turn", &SavedKinds::turn)
+        .Field("tint", &SavedKinds::tint)
+        .Field("ints", &SavedKinds::ints)
+        .Field("floats", &SavedKinds::floats)
+        .Field("names", &SavedKinds::names)
+        .Field("turns", &SavedKinds::turns)
+        .Field("tints", &SavedKinds::tints)
+        .Field("intList", &SavedKinds::intList)
+        .Field("floatList", &SavedKinds::floatList)
+        .Field("nameList", &SavedKinds::nameList)
+        .Field("turnList", &SavedKinds::turnList)
+        .Field("tintList", &SavedKinds::tintList)
+        .StaticField("shared", &SavedKinds::shared, Private);
+    Tarnix::ClassBuilder<NoFields>(game, "GameTest", "NoFields");
+    Tarnix::ClassBuilder<WithUnsupported>(game, "GameTest", "WithUnsupported")
+        .Field("first", &WithUnsupported::first)
+        .Field("unsupported", &WithUnsupported::unsupported)
+        .Field("last", &WithUnsupported::last);
+    Tarnix::ClassBuilder<WithNullStrings>(game, "GameTest", "WithNullStrings")
+        .Field("first", &WithNullStrings::first)
+        .Field("names", &WithNullStrings::names)
+        .Field("last", &WithNullStrings::last);
 }
 
 void SaveFixture::SetUp()

@@ -8,6 +8,7 @@
 #include "Scripts/Game/Shell/PoolSpawner.h"
 #include "Scripts/Game/Shell/PrefsStore.h"
 #include "Scripts/Game/Shell/ProgressPrefs.h"
+#include "Scripts/Game/Shell/ReflectivePrefsSaver.h"
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/SceneScripts.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
@@ -37,5 +38,6 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterSaveData(game);
     RegisterProgressPrefs(game);
     RegisterPrefsStore(game);
+    RegisterReflectivePrefsSaver(game);
 }
 } // namespace Game
