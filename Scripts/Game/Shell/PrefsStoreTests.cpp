@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <random>
 #include <limits>
 #include <string>
 #include <vector>
@@ -233,5 +235,38 @@ TEST_F(PrefsStoreTests, LogArrayKindNamesTheStoredKind)
     ASSERT_EQ(2u, logged.size());
     EXPECT_NE(std::string::npos, logged[0].find(std::string("colours") + GameNames::kLogPrefsKind + "Colors")) << logged[0];
     EXPECT_NE(std::string::npos, logged[1].find(std::string("names") + GameNames::kLogPrefsKind + "Strings")) << logged[1];
+}
+// Hostile stored texts, valid Base64 of random buffers and random texts alike: every reader
+// answers an array no longer than its buffer can hold, or raises one of its two errors.
+TEST_F(PrefsStoreTests, RandomStoredTextsNeverCrashTheReaders)
+{
+    std::mt19937 random(108);
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=|";
+    const std::function<int32_t()> readers[] = {
+        [] { return PrefsStore::GetIntArray(Text("k"))->GetLength(); },
+        [] { return PrefsStore::GetColorArray(Text("k"))->GetLength(); },
+        [] { return PrefsStore::GetBoolArray(Text("k"))->GetLength(); },
+        [] { return PrefsStore::GetStringArray(Text("k"))->GetLength(); },
+        [] { return int32_t(PrefsStore::GetQuaternion(Text("k")).w * 0); },
+    };
+    for (int i = 0; i < 1000; ++i)
+    {
+        std::string text(random() % 40, 'A');
+        for (char& c : text)
+            c = alphabet[random() % (sizeof alphabet - 1)];
+        // Every other text is a kind byte and a count in front of random bytes.
+        if (i % 2 == 0)
+            text = (i % 4 == 0 ? "Av//" : "AwEC") + text.substr(0, text.size() / 4 * 4);
+        Store("k", text);
+        for (const auto& read : readers)
+        {
+            int32_t length = 0;
+            const std::string raised = Raised([&] { length = read(); });
+            if (!raised.empty())
+                EXPECT_TRUE(raised.rfind("System.FormatException", 0) == 0 || raised.rfind("System.ArgumentOutOfRangeException", 0) == 0)
+                    << raised << " for " << text;
+            EXPECT_LE(size_t(length), 8 * text.size()) << text;
+        }
+    }
 }
 } // namespace PrefsStoreTest
