@@ -146,6 +146,8 @@ inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.
 inline constexpr char kSpawnTemplate[] = "Capsule";
 inline constexpr char kMeshRewriterClass[] = "MeshRewriter";
+// The player runs' saved-progress probe (test data only).
+inline constexpr char kSaveProbeClass[] = "SaveProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";
 // The sprite-switch kit scene's behaviour.
 inline constexpr char kSpriteSwitcherClass[] = "SpriteSwitcher";

@@ -5,6 +5,7 @@
 #include "Scripts/Game/BoardPainter.h"
 #include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
+#include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/SpriteSwitcher.h"
@@ -30,5 +31,6 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterBoardPainter(game);
     Game::RegisterBoardWindow(game);
     Game::RegisterSpriteSwitcher(game);
+    Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
 }

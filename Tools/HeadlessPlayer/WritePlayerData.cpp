@@ -6,7 +6,7 @@
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]... [--audio-source] [--corner-probe]
-//                     [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
+//                     [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
 //                      | --sprite-field N]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
@@ -16,7 +16,8 @@
 // at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named by its
 // absolute path: loose files only). --corner-probe puts the tests' BoardCornerProbe on the
 // board: only the headless test player has its class, so the data the player is given (tools/play)
-// goes without it. --milestone writes the milestone scene as "level0" in place of
+// goes without it. --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
+// progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only. --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets.
 // --board-scene writes the board scene likewise (Tools/BoardScene: a camera over the game's grid,
@@ -104,6 +105,7 @@ struct Options
     std::vector<std::string> audioSettings;
     bool audioSource = false;
     bool cornerProbe = false;
+    bool saveProbe = false;
     bool milestone = false;
     bool boardScene = false;
     bool boardWindow = false;
@@ -292,11 +294,18 @@ bool WriteData(const Options& options)
     MonoScript* spawnerScript = NewSpawnerScript();
     MonoBehaviour* spawnerBehaviour = nullptr;
     GameObject* spawner = NewSpawnerObject(*spawnerScript, spawnerBehaviour);
-    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || spawnerBehaviour == nullptr)
+    MonoScript* saveProbeScript = options.saveProbe ? NewGameScript(GameNames::kSaveProbeClass) : nullptr;
+    MonoBehaviour* saveProbe =
+        options.saveProbe ? static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*spawner, MonoBehaviour::GetTypeStatic())) : nullptr;
+    if (saveProbe != nullptr)
+        saveProbe->m_Ref.SetScript(*saveProbe, saveProbeScript->GetInstanceID(), nullptr);
+    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || spawnerBehaviour == nullptr || (options.saveProbe && saveProbe == nullptr))
     {
         GameObjectUtility::DestroyObjectFully(board);
         GameObjectUtility::DestroyObjectFully(spawner);
         Object::DestroyObject(spawnerScript);
+        if (saveProbeScript != nullptr)
+            Object::DestroyObject(saveProbeScript);
         return false;
     }
     if (probe != nullptr)
@@ -317,6 +326,8 @@ bool WriteData(const Options& options)
         for (GameObject* root : {board, light, spawner})
             GameObjectUtility::DestroyObjectFully(root);
         Object::DestroyObject(spawnerScript);
+        if (saveProbeScript != nullptr)
+            Object::DestroyObject(saveProbeScript);
         return false;
     }
     if (speaker != nullptr)
@@ -333,14 +344,21 @@ bool WriteData(const Options& options)
         writer.Add(*object, "level0");
     if (probe != nullptr)
         writer.Add(*probe, "level0");
+    std::vector<MonoScript*> scripts{spawnerScript};
+    if (saveProbe != nullptr)
+    {
+        writer.Add(*saveProbeScript, "globalgamemanagers.assets");
+        writer.Add(*saveProbe, "level0");
+        scripts.push_back(saveProbeScript);
+    }
     if (speaker != nullptr)
         for (Object* object : std::initializer_list<Object*>{speaker, speaker->GetComponentPtrAtIndex(0), speaker->GetComponentPtrAtIndex(1), speakerClip})
             writer.Add(*object, "level0");
-    const bool written = writer.Write() && WriteGlobalManagers(options, { spawnerScript }, writer);
+    const bool written = writer.Write() && WriteGlobalManagers(options, scripts, writer);
     for (GameObject* root : {board, light, spawner, speaker})
         if (root != nullptr)
             GameObjectUtility::DestroyObjectFully(root);
-    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, speakerClip})
+    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, saveProbeScript, speakerClip})
         if (asset != nullptr)
             Object::DestroyObject(asset);
     return written;
@@ -549,6 +567,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.audioSource = true;
         else if (std::strcmp(argv[i], "--corner-probe") == 0)
             options.cornerProbe = true;
+        else if (std::strcmp(argv[i], "--save-probe") == 0)
+            options.saveProbe = true;
         else if (std::strcmp(argv[i], "--milestone") == 0)
         {
             options.milestone = true;
@@ -601,6 +621,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene and --sprite-field each choose the first scene: give one of them, once\n");
         return false;
     }
+    if (options.saveProbe && options.sceneChoices > 0)
+    {
+        std::fprintf(stderr, "WritePlayerData: --save-probe goes on the default first scene, not with a scene option\n");
+        return false;
+    }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
         std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene whose probes it writes\n");
@@ -616,7 +641,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
-                             " [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N]\n");
+                             " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N]\n");
         return 2;
     }
     std::error_code error;
