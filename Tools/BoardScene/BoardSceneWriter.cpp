@@ -15,6 +15,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/BoardScene/BoardScene.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/SpriteMaterial.h"
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -34,22 +35,9 @@ bool BoardSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, co
 {
     if (assetFile == nullptr)
         assetFile = sceneFile;
-    if (!BuildShaderAsset(DescribeSpriteShader(), m_ShaderRecord))
-    {
-        error = "the sprite shader cannot be built";
+    Material* material = AddSpriteMaterial(writer, assetFile, m_ShaderRecord, m_Assets, error);
+    if (material == nullptr)
         return false;
-    }
-    // The material refers to the stand-in; the file holds the record in its place.
-    Shader* shader = CreateObjectFromCode<Shader>();
-    m_Assets.push_back(shader);
-    writer.AddShaderRecord(*shader, m_ShaderRecord, assetFile);
-    Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
-    m_Assets.push_back(material);
-    material->SetShader(shader);
-    // The stand-in shader has no properties to take defaults from: the tint is written.
-    FastPropertyName color;
-    color.Init("_Color");
-    material->SetColor(color.index, ColorRGBAf(1, 1, 1, 1));
 
     Texture2DWriter textures("");
     Texture2DDef textureDef;
@@ -117,8 +105,9 @@ bool BoardSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, co
     camera.SetClearFlags(2);
     camera.SetBackgroundColor(ColorRGBAf(kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f));
 
+    // The shader's stored record stands in its place.
     for (Object* asset : m_Assets)
-        if (asset != shader)
+        if (asset != material->GetShader())
             writer.Add(*asset, assetFile);
     std::vector<GameObject*> objects = { &cameraObject, &board };
     Transform& boardTransform = *board.GetTransformPtr();

@@ -13,6 +13,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/SpriteMaterial.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
@@ -54,20 +55,9 @@ bool SpriteFieldWriter::AddTo(DataFolderWriter& writer, int sprites, const char*
         error = "the sprite count must be 1 to " + std::to_string(kMaximumSprites);
         return false;
     }
-    if (!BuildShaderAsset(DescribeSpriteShader(), m_ShaderRecord))
-    {
-        error = "the sprite shader cannot be built";
+    Material* material = AddSpriteMaterial(writer, assetFile, m_ShaderRecord, m_Assets, error);
+    if (material == nullptr)
         return false;
-    }
-    Shader* shader = CreateObjectFromCode<Shader>();
-    m_Assets.push_back(shader);
-    writer.AddShaderRecord(*shader, m_ShaderRecord, assetFile);
-    Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
-    m_Assets.push_back(material);
-    material->SetShader(shader);
-    FastPropertyName color;
-    color.Init("_Color");
-    material->SetColor(color.index, ColorRGBAf(1, 1, 1, 1));
 
     Texture2DWriter textures("");
     Texture2DDef pageDef;
@@ -126,8 +116,9 @@ bool SpriteFieldWriter::AddTo(DataFolderWriter& writer, int sprites, const char*
     camera.SetClearFlags(2);
     camera.SetBackgroundColor(ColorRGBAf(0, 0, 0, 1));
 
+    // The shader's stored record stands in its place.
     for (Object* asset : m_Assets)
-        if (asset != shader)
+        if (asset != material->GetShader())
             writer.Add(*asset, assetFile);
     for (GameObject* object : objects)
     {

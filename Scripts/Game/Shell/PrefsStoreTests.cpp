@@ -263,8 +263,10 @@ TEST_F(PrefsStoreTests, RandomStoredTextsNeverCrashTheReaders)
             int32_t length = 0;
             const std::string raised = Raised([&] { length = read(); });
             if (!raised.empty())
+            {
                 EXPECT_TRUE(raised.rfind("System.FormatException", 0) == 0 || raised.rfind("System.ArgumentOutOfRangeException", 0) == 0)
                     << raised << " for " << text;
+            }
             EXPECT_LE(size_t(length), 8 * text.size()) << text;
         }
     }

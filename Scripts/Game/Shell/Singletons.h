@@ -38,6 +38,19 @@ int32_t CountLoaded(Tarnix::Class* klass);
 // The fixed prefix of a made Singleton<T> or PersistentSingleton<T> carrier's name.
 std::string CarrierPrefix();
 TrelmEngine::Component* FindFirst(Tarnix::Class* klass);
+
+// Fills an empty instance slot of Singleton<T> or PersistentSingleton<T>: the first loaded T
+// serves, also among duplicates (then nothing is made, named or logged); with none, a new carrier
+// named the prefix and T's qualified name. True when that carrier was made here.
+template<class T>
+bool FindOrMakeNamedCarrier(T*& instance)
+{
+    Tarnix::Collector::StoreReference(&instance, static_cast<T*>(FindFirst(T::StaticClass())));
+    if (CountLoaded(T::StaticClass()) > 1 || TrelmEngine::Object::op_Inequality(instance, nullptr))
+        return false;
+    Tarnix::Collector::StoreReference(&instance, static_cast<T*>(NewCarrier(CarrierPrefix() + QualifiedName(T::StaticClass()), T::StaticClass())));
+    return TrelmEngine::Object::op_Inequality(instance, nullptr);
+}
 } // namespace SingletonDetail
 
 class SingletonBase : public TrelmEngine::MonoBehaviour
@@ -63,15 +76,8 @@ class Singleton : public SingletonBase
 public:
     static T* GetInstance()
     {
-        using namespace SingletonDetail;
-        if (TrelmEngine::Object::op_Inequality(s_Instance, nullptr))
-            return s_Instance;
-        Store(static_cast<T*>(FindFirst(T::StaticClass())));
-        // With duplicates the first found serves: nothing is made, named or logged.
-        if (CountLoaded(T::StaticClass()) > 1)
-            return s_Instance;
         if (TrelmEngine::Object::op_Equality(s_Instance, nullptr))
-            Store(static_cast<T*>(NewCarrier(CarrierPrefix() + QualifiedName(T::StaticClass()), T::StaticClass())));
+            SingletonDetail::FindOrMakeNamedCarrier(s_Instance);
         return s_Instance;
     }
 
@@ -85,19 +91,9 @@ class PersistentSingleton : public TrelmEngine::MonoBehaviour
 public:
     static T* GetInstance()
     {
-        using namespace SingletonDetail;
-        if (TrelmEngine::Object::op_Inequality(s_Instance, nullptr))
-            return s_Instance;
-        Store(static_cast<T*>(FindFirst(T::StaticClass())));
-        if (CountLoaded(T::StaticClass()) > 1)
-            return s_Instance;
-        if (TrelmEngine::Object::op_Equality(s_Instance, nullptr))
-        {
-            Store(static_cast<T*>(NewCarrier(CarrierPrefix() + QualifiedName(T::StaticClass()), T::StaticClass())));
-            // Only a carrier made here survives scene loads; one found in the scene does not.
-            if (TrelmEngine::Object::op_Inequality(s_Instance, nullptr))
-                TrelmEngine::Object::DontDestroyOnLoad(s_Instance->GetGameObject());
-        }
+        // Only a carrier made here survives scene loads; one found in the scene does not.
+        if (TrelmEngine::Object::op_Equality(s_Instance, nullptr) && SingletonDetail::FindOrMakeNamedCarrier(s_Instance))
+            TrelmEngine::Object::DontDestroyOnLoad(s_Instance->GetGameObject());
         return s_Instance;
     }
     // With two or more loaded, the second one's game object goes at the end of the frame.
