@@ -70,6 +70,12 @@ private:
     static inline InternalCallSiteBase* s_First = nullptr; // constant-initialised: safe in static init
 };
 
+#if defined(__clang__)
+#define TARNIX_NO_FUNCTION_TYPE_CHECK __attribute__((no_sanitize("function")))
+#else
+#define TARNIX_NO_FUNCTION_TYPE_CHECK
+#endif
+
 template<class Signature>
 class InternalCallSite;
 
@@ -79,7 +85,10 @@ class InternalCallSite<R(A...)> : public InternalCallSiteBase
 public:
     explicit InternalCallSite(const char* signature) : InternalCallSiteBase(signature) {}
     // The registered function is stored as const void*; clang refuses to drop the const in the cast.
-    R operator()(A... arguments) { return reinterpret_cast<R (*)(A...)>(const_cast<void*>(Get()))(arguments...); }
+    // Bindings take the engine's untyped script-object pointers where call sites pass the script
+    // classes' own (the same pointer on every ABI built for): clang's function-type check, which
+    // compares the two pointee types, is off for this one call.
+    TARNIX_NO_FUNCTION_TYPE_CHECK R operator()(A... arguments) { return reinterpret_cast<R (*)(A...)>(const_cast<void*>(Get()))(arguments...); }
 };
 
 // Logs every call site of the build whose signature does not resolve; answers their number.

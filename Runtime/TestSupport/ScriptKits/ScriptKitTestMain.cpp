@@ -36,41 +36,48 @@ const TestProgram* s_Program = nullptr;
 MonoManager* s_Manager = nullptr;
 } // namespace
 
+void RegisterScriptKitTypes()
+{
+    RegisterGameCodeTypes();
+    RegisterMonoBehaviourType();
+    RegisterMiscTypes();
+    RegisterCameraTypes();
+    RegisterInputTypes();
+    RegisterAudioTypes();
+    RegisterRendererTypes();
+    RegisterShaderTypes();
+    Texture2D::RegisterClass();
+    Mesh::RegisterClass();
+    MeshFilter::RegisterClass();
+    // Sprites fit 2-D colliders.
+    RegisterPhysics2DTypes();
+    InitializePhysics2DModule();
+}
+
+void StartScriptKitRuntime(const TestProgram& program)
+{
+    s_Program = &program;
+    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+        std::abort();
+    RegisterEngineScriptImages();
+    s_Program->registerGameImage();
+    if (!Tarnix::VerifyMetadata())
+    {
+        std::fprintf(stderr, "%s test images failed the metadata check\n", s_Program->owner);
+        std::abort();
+    }
+    s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
+    s_Manager->AwakeFromLoad(0);
+    if (!s_Manager->IsScriptingReady())
+        std::abort();
+}
+
 int RunScriptKitTests(int argc, char** argv, const TestProgram& program)
 {
     int stackTop = 0;
     SetCurrentThreadStackTop(&stackTop);
     s_Program = &program;
-    return RunTestsInObjectModel(argc, argv, [] {
-        RegisterGameCodeTypes();
-        RegisterMonoBehaviourType();
-        RegisterMiscTypes();
-        RegisterCameraTypes();
-        RegisterInputTypes();
-        RegisterAudioTypes();
-        RegisterRendererTypes();
-        RegisterShaderTypes();
-        Texture2D::RegisterClass();
-        Mesh::RegisterClass();
-        MeshFilter::RegisterClass();
-        // Sprites fit 2-D colliders.
-        RegisterPhysics2DTypes();
-        InitializePhysics2DModule();
-    }, [] {
-        if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-            std::abort();
-        RegisterEngineScriptImages();
-        s_Program->registerGameImage();
-        if (!Tarnix::VerifyMetadata())
-        {
-            std::fprintf(stderr, "%s test images failed the metadata check\n", s_Program->owner);
-            std::abort();
-        }
-        s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
-        s_Manager->AwakeFromLoad(0);
-        if (!s_Manager->IsScriptingReady())
-            std::abort();
-    }, [] {
+    return RunTestsInObjectModel(argc, argv, &RegisterScriptKitTypes, [] { StartScriptKitRuntime(*s_Program); }, [] {
         // The scene tests start the loading thread.
         DestroyPreloadManager();
         CleanupPhysics2DModule();

@@ -18,4 +18,10 @@ struct TestProgram
 };
 
 int RunScriptKitTests(int argc, char** argv, const TestProgram& program);
+
+// The two steps of that start for a program without tests (a fuzz target): the engine's and the
+// kits' native types, for StartObjectModel; then, in the started object model, the script
+// runtime, the images and a script manager that stays.
+void RegisterScriptKitTypes();
+void StartScriptKitRuntime(const TestProgram& program);
 } // namespace ScriptKitTest
