@@ -47,6 +47,19 @@ namespace
         event.window.event = kind;
         SDL_PushEvent(&event);
     }
+
+    // Focus lost, minimised, restored, focus regained, then the close; the run over the window
+    // with the recording delegate, which ends with the close.
+    void RunThroughFocusLossToClose(WindowHost* host)
+    {
+        for (Uint8 kind : { SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_RESTORED,
+                            SDL_WINDOWEVENT_FOCUS_GAINED, SDL_WINDOWEVENT_CLOSE })
+            PushWindowEvent(host->window(), kind);
+        UIApplicationRegisterDelegateClass("WindowRecordingDelegate", &MakeWindowRecordingDelegate);
+        UIApplicationSetHost(host);
+        EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "WindowRecordingDelegate"));
+        UIApplicationSetHost(nullptr);
+    }
 }
 
 namespace
@@ -122,16 +135,7 @@ TEST(WindowHostTests, WindowEventsMapToTheLifeCycleAndCloseEndsWithZero)
     EXPECT_EQ(1, UIScreen::mainScreen()->scale());
 
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); // the window manager's own focus events
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_LOST);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_MINIMIZED);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_RESTORED);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_GAINED);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_CLOSE);
-
-    UIApplicationRegisterDelegateClass("WindowRecordingDelegate", &MakeWindowRecordingDelegate);
-    UIApplicationSetHost(host);
-    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "WindowRecordingDelegate"));
-    UIApplicationSetHost(nullptr);
+    RunThroughFocusLossToClose(host);
     EXPECT_TRUE(host->closed());
     delete host;
     EXPECT_EQ((std::vector<std::string>{ "active", "resign", "background", "foreground", "active", "resign", "background", "terminate" }),
@@ -152,15 +156,7 @@ TEST(WindowHostTests, AFrameCountedRunStaysActiveWhateverTheFocus)
     ASSERT_NE(nullptr, host) << error;
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     s_WindowCalls.clear();
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_LOST);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_MINIMIZED);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_RESTORED);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_FOCUS_GAINED);
-    PushWindowEvent(host->window(), SDL_WINDOWEVENT_CLOSE);
-    UIApplicationRegisterDelegateClass("WindowRecordingDelegate", &MakeWindowRecordingDelegate);
-    UIApplicationSetHost(host);
-    EXPECT_EQ(0, UIApplicationMain(0, nullptr, nullptr, "WindowRecordingDelegate"));
-    UIApplicationSetHost(nullptr);
+    RunThroughFocusLossToClose(host);
     delete host;
     EXPECT_EQ((std::vector<std::string>{ "active", "resign", "background", "terminate" }), s_WindowCalls) << "only the close's own steps";
 }

@@ -21,6 +21,8 @@ constexpr Signature* Static(Signature* function)
 }
 
 constexpr uint32_t kValueType = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::SequentialLayout | Tarnix::TypeAttributes::Sealed;
+// A plain record the JSON and preference savers write field by field.
+constexpr uint32_t kSerializableRecord = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Serializable;
 constexpr uint32_t kStaticClass = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Abstract | Tarnix::TypeAttributes::Sealed;
 constexpr uint16_t kConstructor = Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::SpecialName | Tarnix::MethodAttributes::RTSpecialName;
 constexpr uint16_t kOverride = Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual;

@@ -124,14 +124,13 @@ void AchievementReward::Grant()
 void RegisterAchievements(Tarnix::Image* game)
 {
     namespace RH = TrelmEngine::RegistrationHelpers;
-    constexpr uint32_t kRecord = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Serializable;
-    Tarnix::ClassBuilder<AchievementProgress>(game, GameNames::kNamespace, "AchievementProgress", kRecord)
+    Tarnix::ClassBuilder<AchievementProgress>(game, GameNames::kNamespace, "AchievementProgress", RH::kSerializableRecord)
         .Field("id", &AchievementProgress::id)
         .Field("progress", &AchievementProgress::progress)
         .Field("completed", &AchievementProgress::completed);
-    Tarnix::ClassBuilder<AchievementProgressList>(game, GameNames::kNamespace, "AchievementProgressList", kRecord)
+    Tarnix::ClassBuilder<AchievementProgressList>(game, GameNames::kNamespace, "AchievementProgressList", RH::kSerializableRecord)
         .Field("list", &AchievementProgressList::list);
-    Tarnix::ClassBuilder<AchievementDef>(game, GameNames::kNamespace, "AchievementDef", kRecord)
+    Tarnix::ClassBuilder<AchievementDef>(game, GameNames::kNamespace, "AchievementDef", RH::kSerializableRecord)
         .Field("id", &AchievementDef::id)
         .Field("title", &AchievementDef::title)
         .Field("goal", &AchievementDef::goal)

@@ -160,17 +160,16 @@ void AppData::SendProfile()
 void RegisterAppData(Tarnix::Image* game)
 {
     namespace RH = TrelmEngine::RegistrationHelpers;
-    constexpr uint32_t kRecord = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Serializable;
-    Tarnix::ClassBuilder<TrackProgress>(game, GameNames::kNamespace, "TrackProgress", kRecord)
+    Tarnix::ClassBuilder<TrackProgress>(game, GameNames::kNamespace, "TrackProgress", RH::kSerializableRecord)
         .Field("level", &TrackProgress::level)
         .Field("totalSeconds", &TrackProgress::totalSeconds)
         .Field("totalScore", &TrackProgress::totalScore);
-    Tarnix::ClassBuilder<OnlineStats>(game, GameNames::kNamespace, "OnlineStats", kRecord)
+    Tarnix::ClassBuilder<OnlineStats>(game, GameNames::kNamespace, "OnlineStats", RH::kSerializableRecord)
         .Field("wins", &OnlineStats::wins)
         .Field("losses", &OnlineStats::losses)
         .Field("matchPoints", &OnlineStats::matchPoints)
         .Field("points", &OnlineStats::points);
-    Tarnix::ClassBuilder<AppData>(game, GameNames::kNamespace, "AppData", kRecord)
+    Tarnix::ClassBuilder<AppData>(game, GameNames::kNamespace, "AppData", RH::kSerializableRecord)
         .Field("userId", &AppData::userId)
         .Field("userName", &AppData::userName)
         .Field("countryCode", &AppData::countryCode)

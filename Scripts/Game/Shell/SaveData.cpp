@@ -122,8 +122,7 @@ void SaveData::SetTutorialDone()
 void RegisterSaveData(Tarnix::Image* game)
 {
     namespace RH = TE::RegistrationHelpers;
-    constexpr uint32_t kRecord = Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Serializable;
-    Tarnix::ClassBuilder<SaveRoot>(game, GameNames::kNamespace, "SaveRoot", kRecord)
+    Tarnix::ClassBuilder<SaveRoot>(game, GameNames::kNamespace, "SaveRoot", RH::kSerializableRecord)
         .Field("initialised", &SaveRoot::initialised)
         .Field("appData", &SaveRoot::appData)
         .Field("achievements", &SaveRoot::achievements)
