@@ -17,8 +17,8 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Player/Player.h"
-#include "Runtime/Player/PlayerLifeCycle.h"
+#include "Player/Player.h"
+#include "Player/PlayerLifeCycle.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <algorithm>

@@ -21,7 +21,7 @@
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Player/PlayerLifeCycle.h"
+#include "Player/PlayerLifeCycle.h"
 #include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerSettings.h"
 

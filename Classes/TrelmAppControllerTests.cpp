@@ -32,7 +32,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Player/Player.h"
+#include "Player/Player.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>

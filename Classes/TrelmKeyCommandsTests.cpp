@@ -14,7 +14,7 @@
 #include "PlatformDependent/iPhonePlayer/KeyReporting.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
-#include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
+#include "Player/Input/NativeInputSystemTestSupport.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Input/KeyboardRecord.h"
 #include "Runtime/BaseClasses/ManagerContext.h"

@@ -4,8 +4,8 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Player/PlayerLifeCycle.h"
-#include "Runtime/Player/PlayerLoop.h"
+#include "Player/PlayerLifeCycle.h"
+#include "Player/PlayerLoop.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Runtime/Utilities/Fnv1a/Fnv1a.h"
+#include "Platform/Fnv1a/Fnv1a.h"
 
 #include <cstring>
 

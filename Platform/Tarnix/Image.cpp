@@ -1,7 +1,7 @@
 #include "Platform/Tarnix/Image.h"
 
 #include "Platform/Tarnix/Class.h"
-#include "Runtime/Utilities/Fnv1a/Fnv1a.h"
+#include "Platform/Fnv1a/Fnv1a.h"
 
 #include <cstring>
 

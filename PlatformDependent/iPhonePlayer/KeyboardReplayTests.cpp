@@ -12,7 +12,7 @@
 #include "PlatformDependent/iPhonePlayer/TestSupport/TouchProbeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
-#include "Runtime/Export/TouchScreenKeyboard/TouchScreenKeyboardExport.h"
+#include "Player/Export/TouchScreenKeyboard/TouchScreenKeyboardExport.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"

@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 
-#include "Modules/Input/Private/InputSystem/InputModuleInterfaceImpl.h"
+#include "Player/Input/InputModuleInterfaceImpl.h"
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"

@@ -8,7 +8,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Scripts/Engine/Core/Input.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Containers/CommonStringTable.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Utilities/Fnv1a/Fnv1a.h"
+#include "Platform/Fnv1a/Fnv1a.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "Runtime/Input/InputAxis.h"
 
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Utilities/Fnv1a/Fnv1a.h"
+#include "Platform/Fnv1a/Fnv1a.h"
 
 #include <algorithm>
 #include <cmath>

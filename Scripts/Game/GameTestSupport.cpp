@@ -1,7 +1,7 @@
 #include "Scripts/Game/GameTestSupport.h"
 
-#include "Modules/IMGUI/Module/GUIManager.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/GUIManager.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -8,7 +8,7 @@
 #include "Modules/Tilemap/Public/Tilemap.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataBuilder/DefaultSkinAsset.h"
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

@@ -3,9 +3,9 @@
 // resources, the built-in resource table loads the skin's script asset and then the skin, whose
 // stored tree is the tree its class describes (so the plain reader read it), and whose styles
 // hold what the builder stored.
-#include "Modules/IMGUI/GUIStyle.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Runtime/IMGUI/GUIStyle.h"
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

@@ -6,10 +6,10 @@
 // checked; the images go to the test's temporary folder.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
-#include "Modules/IMGUI/Module/GUIClipState.h"
-#include "Modules/IMGUI/Module/GUIDeviceRenderer.h"
-#include "Modules/IMGUI/Module/GUIMaterials.h"
-#include "Modules/IMGUI/Module/GUIRenderer.h"
+#include "Modules/IMGUI/GUIClipState.h"
+#include "Modules/IMGUI/GUIDeviceRenderer.h"
+#include "Modules/IMGUI/GUIMaterials.h"
+#include "Modules/IMGUI/GUIRenderer.h"
 #include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

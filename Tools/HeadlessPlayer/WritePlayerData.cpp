@@ -78,7 +78,7 @@
 #include "Tools/SpriteKitScene/KitSceneScripting.h"
 #include "Tools/SpriteField/SpriteFieldWriter.h"
 #include "Tools/SpriteKitScene/KitScenes.h"
-#include "artifacts/iOS/codegenerator/RegisterAllClasses.h"
+#include "Player/Registration/RegisterAllClasses.h"
 
 #include <cstdio>
 #include <cstdlib>

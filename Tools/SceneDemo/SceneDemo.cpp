@@ -15,8 +15,8 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/PlayerLoopSystems.h"
+#include "Player/PlayerLoop.h"
+#include "Player/PlayerLoopSystems.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/SceneDemo/DemoBehaviour.h"
 

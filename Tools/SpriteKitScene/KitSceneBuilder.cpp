@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Player/Export/Scripting/GameObjectExport.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"

@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Export/BindAllInternalCalls.h"
+#include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Scripts/Engine/EngineScriptImages.h"

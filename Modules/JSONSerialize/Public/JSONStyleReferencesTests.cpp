@@ -1,9 +1,9 @@
 // A style read from JSON keeps its texture and font references only while they name live objects
 // of those classes; it runs with the engine's own texture class registered.
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"

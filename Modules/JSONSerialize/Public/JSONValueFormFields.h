@@ -3,7 +3,7 @@
 // and the JSON read fuzz target both go through this list, so a new form joins both at once.
 // Test and fuzz code only.
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/BoundsInt.h"

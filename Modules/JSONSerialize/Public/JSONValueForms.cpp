@@ -1,6 +1,6 @@
 #include "Modules/JSONSerialize/Public/JSONValueForms.h"
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Runtime/Geometry/AABB.h"

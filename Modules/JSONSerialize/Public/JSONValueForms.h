@@ -20,7 +20,7 @@
 //   FastPropertyName ... "string": "id", the identifier as it is (the script PropertyName)
 //   SphericalHarmonicsL2 "SphericalHarmonicsL2": "sh[ 0]".."sh[26]", floats in memory order
 //   GUIStyleState ...... "GUIStyleState": "m_Background" {"instanceID"}, "m_TextColor"
-//   GUIStyle ........... "GUIStyle": 26 members, its own layout (Modules/IMGUI/GUIStyle.h)
+//   GUIStyle ........... "GUIStyle": 26 members, its own layout (Runtime/IMGUI/GUIStyle.h)
 //
 // Vectors, quaternions, float colours, rectangles (version 2) and matrices (row-wise "e00" ..
 // "e33") are their SerializeTraits walks (Runtime/Serialize/MathSerializeTraits.h), the

@@ -2,7 +2,7 @@
 #include "Modules/JSONSerialize/Public/JSONValueFormFields.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/BoundsInt.h"

@@ -2,7 +2,7 @@
 // the module styles are ordinary nested classes). Reading starts from a default style, so
 // members the text leaves out take the defaults; after the store each style is told through
 // its "InternalOnAfterDeserialize" method, when it has one.
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
 #include "Modules/JSONSerialize/Public/JSONValueForms.h"

@@ -2,7 +2,7 @@
 // references and the serialization callbacks, written to text and read back.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
 #include "Modules/JSONSerialize/Public/JSONSerializeModule.h"

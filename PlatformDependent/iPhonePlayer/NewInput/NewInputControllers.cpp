@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputControllers.h"
 
-#include "Modules/Input/Private/InputSystem/InputEventHeader.h"
-#include "Modules/Input/Private/InputSystem/NativeInputSystem.h"
+#include "Player/Input/InputEventHeader.h"
+#include "Player/Input/NativeInputSystem.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/GameController/GameController.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"

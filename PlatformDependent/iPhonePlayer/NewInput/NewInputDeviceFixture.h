@@ -2,7 +2,7 @@
 // What the new-input device tests share: a new-input state started and shut down around each
 // test, the events and registrations of each update, and field reads.
 
-#include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
+#include "Player/Input/NativeInputSystemTestSupport.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 #include "Runtime/Allocator/MemoryManager.h"

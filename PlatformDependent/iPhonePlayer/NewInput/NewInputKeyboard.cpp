@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputKeyboard.h"
 
-#include "Modules/Input/Private/InputSystem/InputEventHeader.h"
-#include "Modules/Input/Private/InputSystem/NativeInputSystem.h"
+#include "Player/Input/InputEventHeader.h"
+#include "Player/Input/NativeInputSystem.h"
 #include "Platform/UIKit/UIKeyCommand.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 #include "Runtime/Core/Containers/UnicodeConversion.h"

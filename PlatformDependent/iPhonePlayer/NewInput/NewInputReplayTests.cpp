@@ -3,7 +3,7 @@
 
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 
-#include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
+#include "Player/Input/NativeInputSystemTestSupport.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Host/HostFakeControllers.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputSensors.h"

@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputSensors.h"
 
-#include "Modules/Input/Private/InputSystem/InputEventHeader.h"
+#include "Player/Input/InputEventHeader.h"
 #include "Platform/CoreMotion/CMMotionManager.h"
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"

@@ -5,7 +5,7 @@
 // arrive on the main queue and are queued as state events at once, with no orientation
 // compensation. Main thread.
 
-#include "Modules/Input/Private/InputSystem/NativeInputSystem.h"
+#include "Player/Input/NativeInputSystem.h"
 
 #include <cstdint>
 

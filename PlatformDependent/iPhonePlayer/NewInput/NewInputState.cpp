@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 
-#include "Modules/Input/Private/InputSystem/NativeInputSystem.h"
+#include "Player/Input/NativeInputSystem.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Host/HostClock.h"

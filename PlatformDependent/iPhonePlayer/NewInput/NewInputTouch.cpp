@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputTouch.h"
 
-#include "Modules/Input/Private/InputSystem/InputEventHeader.h"
-#include "Modules/Input/Private/InputSystem/NativeInputSystem.h"
+#include "Player/Input/InputEventHeader.h"
+#include "Player/Input/NativeInputSystem.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
 #include "Platform/UIKit/UIViewController.h"

@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputTouch.h"
 
-#include "Modules/Input/Private/InputSystem/NativeInputSystemTestSupport.h"
+#include "Player/Input/NativeInputSystemTestSupport.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/UIKit/UIView.h"

@@ -1,11 +1,11 @@
 #pragma once
-// How the binary transfer kinds store a GUI style's references (Modules/IMGUI/GUIStyle.h), for
+// How the binary transfer kinds store a GUI style's references (Runtime/IMGUI/GUIStyle.h), for
 // the script-field rows of the style class and for writers that store styles natively: the
 // stream kinds as file and path ID (which the reader maps back to an instance ID), the checked
 // reader by the stored reference type, the type tree as that type's nodes, the remapper as one
 // reference it may rewrite. With the value layouts the style uses (vectors, colours).
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"

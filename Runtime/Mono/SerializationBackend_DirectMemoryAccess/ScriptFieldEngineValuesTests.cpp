@@ -1,9 +1,9 @@
 // Serialized fields of the core module's own AnimationCurve, Gradient and RectOffset classes:
 // their first field is the native record, so the wrapped-value rows write and read them, and a
 // read into a null field makes the class's own wrapper (its constructor allocates the record).
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Platform/Tarnix/Class.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"

@@ -1,7 +1,7 @@
 // Fields of the GUI module's script style class in the binary kinds: the plain and checked
 // readers, the writer, the type tree and the reference remapper, with the kinds' rows built
 // while the GUI module is registered (and built again without it after).
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"

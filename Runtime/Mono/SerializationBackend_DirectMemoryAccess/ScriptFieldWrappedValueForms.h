@@ -7,7 +7,7 @@
 // Kind<V> supplies static Single and Array for the stored form V; AppendRows adds the three
 // rows with them, AppendRow one row of any wrapper class.
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 
-#include "Modules/IMGUI/GUIStyle.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/GameImage.h"

@@ -8,7 +8,7 @@
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraRegistration.h"
-#include "Runtime/Export/BindAllInternalCalls.h"
+#include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"

@@ -2,7 +2,7 @@
 // The script-side tests' game scripts, in the game image, and their fixture: the binding tests'
 // managers and game objects, with frames on the manual clock. Each script records what it does
 // as text, and each hook (run once, then cleared) lets a test act from inside a callback.
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 

@@ -2,10 +2,10 @@
 // Use, PopEvent on a disposed event, the master event) and the shared GUI contents.
 #include "Scripts/Engine/IMGUI/Event.h"
 
-#include "Modules/IMGUI/Module/GUIState.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"

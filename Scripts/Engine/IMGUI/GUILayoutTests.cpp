@@ -3,12 +3,12 @@
 // through GUILayoutUtility and the automatic-layout controls.
 #include "Scripts/Engine/IMGUI/GUILayoutEntry.h"
 
-#include "Modules/IMGUI/Module/GUIState.h"
-#include "Modules/IMGUI/Module/IMGUIModule.h"
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/IMGUIModule.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Runtime/Export/ExportTestSupport.h"
+#include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Player/Export/Scripting/GameObjectExport.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Misc/GameObjectUtility.h"

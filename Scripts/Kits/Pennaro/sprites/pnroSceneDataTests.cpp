@@ -9,7 +9,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Player/Export/Scripting/GameObjectExport.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"

@@ -1,0 +1,140 @@
+#include "Modules/IMGUI/IMGUIModule.h"
+
+#include "Modules/IMGUI/ControlIDList.h"
+#include "Modules/IMGUI/GUIContent.h"
+#include "Modules/IMGUI/GUIManager.h"
+#include "Modules/IMGUI/GUIMaterials.h"
+#include "Modules/IMGUI/GUIState.h"
+#include "Modules/IMGUI/IMGUIScriptingClasses.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Input/InputEvent.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/LinkedModules.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+
+namespace IMGUIModuleInternal
+{
+    class IMGUIModule : public IIMGUI
+    {
+    public:
+        bool DoOnGUI(int displayIndex, ControlIDList& list, int layoutType, int skinMode, ScriptingMethodPtr method, int32_t instanceID) override;
+        void LinkBehaviour(ListNode<MonoBehaviour>& node) override
+        {
+            if (GUIManager* manager = GetGUIManagerPtr())
+                manager->AddBehaviour(node);
+        }
+        ScriptingClassPtr GetGUIStyleClass() override { return IMGUIScriptingClasses::GetClass(IMGUIScriptingClasses::kGUIStyle); }
+        uint32_t GetDisplayMask(ScriptingClassPtr klass) override
+        {
+            if (klass == nullptr)
+                return 1;
+            const int32_t value = IMGUIScriptingClasses::GetGUITargetAttrValue(klass, "OnGUI");
+            return value == -1 ? 1u : static_cast<uint32_t>(value);
+        }
+        ControlIDListHandle CreateControlIDList() override
+        {
+            return ControlIDListHandle{TRELM_NEW(ControlIDList, kMemEditorGui)(), &DestroyControlIDList};
+        }
+        static void DestroyControlIDList(ControlIDList* list) { TRELM_DELETE(list, kMemEditorGui); }
+    };
+
+    IMGUIModule* s_Module = nullptr;
+    IMGUIPlayerLoopHooks s_Hooks;
+
+    void ProcessQueuedEvents()
+    {
+        if (GUIManager* manager = GetGUIManagerPtr())
+            manager->ProcessQueuedEvents();
+    }
+
+    void RepaintDisplay(int displayIndex)
+    {
+        if (GUIManager* manager = GetGUIManagerPtr())
+            manager->RepaintDisplay(displayIndex);
+    }
+
+    bool IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& list, int layoutType, int skinMode, ScriptingMethodPtr method, int32_t instanceID)
+    {
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
+        ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetLiveInstance() : nullptr;
+        if (instance == nullptr || method == nullptr)
+            return false;
+        GUIState& state = GetGUIState(displayIndex);
+        state.GetClipState().BeginFrame(state.GetCurrentEvent());
+        state.BeginOnGUI(list);
+
+        ScriptingExceptionPtr exception = nullptr;
+        IMGUIScriptingClasses::BeginGUI(skinMode, instanceID, layoutType, &exception);
+        if (exception == nullptr)
+        {
+            ScriptingInvocation invocation(instance, method);
+            invocation.logException = false;
+            invocation.contextInstanceID = instanceID;
+            invocation.Invoke(&exception);
+        }
+        if (exception == nullptr)
+            IMGUIScriptingClasses::EndGUI(layoutType, &exception);
+        if (exception != nullptr)
+        {
+            const bool ownExit = IMGUIScriptingClasses::EndGUIFromException(exception);
+            state.GetClipState().Clear();
+            state.EndOnGUI();
+            if (!ownExit)
+            {
+                Scripting::LogException(exception, instanceID, nullptr, true);
+                return false;
+            }
+        }
+        else
+        {
+            state.EndOnGUI();
+            state.GetClipState().EndFrame(state.GetCurrentEvent());
+        }
+        return state.GetCurrentEvent().m_Type == kEventUsed;
+    }
+}
+
+const IMGUIPlayerLoopHooks& GetIMGUIPlayerLoopHooks()
+{
+    return IMGUIModuleInternal::s_Hooks;
+}
+
+void LoadIMGUIModule()
+{
+    using namespace IMGUIModuleInternal;
+    if (s_Module != nullptr)
+        return;
+    s_Module = TRELM_NEW(IMGUIModule, kMemEditorGui)();
+    SetIIMGUI(s_Module);
+    s_Hooks.processQueuedEvents = &ProcessQueuedEvents;
+    s_Hooks.repaintDisplay = &RepaintDisplay;
+    CreateGUIManager();
+    CreateGUIStates();
+}
+
+void UnloadIMGUIModule()
+{
+    using namespace IMGUIModuleInternal;
+    if (s_Module == nullptr)
+        return;
+    DestroyGUIStates();
+    DestroyGUIManager();
+    ForgetGUIMaterials();
+    GUIContent::ReleaseTemporaries();
+    s_Hooks = IMGUIPlayerLoopHooks();
+    SetIIMGUI(nullptr);
+    TRELM_DELETE(s_Module, kMemEditorGui);
+    s_Module = nullptr;
+}
+
+void RegisterIMGUIModule()
+{
+    LinkedModuleWork work;
+    work.initialize = &LoadIMGUIModule;
+    work.cleanup = &UnloadIMGUIModule;
+    SetLinkedModuleWork("IMGUI", work);
+}

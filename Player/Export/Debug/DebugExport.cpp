@@ -1,0 +1,92 @@
+#include "Player/Export/Debug/DebugExport.h"
+
+#include "Runtime/Core/Containers/String.h"
+#include "Player/Export/InternalCallBindings.h"
+#include "Player/Export/Marshalling/Marshalling.h"
+#include "Player/Export/Marshalling/StringArgument.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Threads/CurrentThread.h"
+
+namespace
+{
+    // The script's log types 0 to 4 as record modes (error, assert, warning, log, exception);
+    // any other value logs as an assert.
+    int32_t ModeOfLogType(int32_t logType)
+    {
+        static const int32_t kModes[] = {0x100, 0x200000, 0x200, 0x400, 0x20000};
+        return logType >= 0 && logType < 5 ? kModes[logType] : 0x200000;
+    }
+
+    constexpr int32_t kScriptingRecord = 0x4000;
+    constexpr int32_t kOptionNoStackTrace = 1;
+
+    // The context counts only on the main thread.
+    int32_t ContextInstanceID(ScriptingObjectPtr context)
+    {
+        return context != nullptr && IsMainThread() ? Scripting::GetInstanceIDFromScriptWrapper(context) : 0;
+    }
+
+    void Bind_DebugLogHandler_Internal_Log(int32_t logType, int32_t options, ScriptingStringPtr message, ScriptingObjectPtr context)
+    {
+        Marshalling::StringArgument text(message);
+        int32_t mode = ModeOfLogType(logType) | kScriptingRecord;
+        if ((options & kOptionNoStackTrace) != 0)
+            mode |= LogMode::kDontAttachStackTrace;
+        DebugStringToFile(text.ToCoreString().c_str(), "Runtime/Export/Debug/Debug.bindings", 48, mode, ContextInstanceID(context));
+    }
+
+    void Bind_DebugLogHandler_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)
+    {
+        if (exception != nullptr)
+            Scripting::LogException(exception, ContextInstanceID(context), nullptr, true);
+    }
+
+    // The player draws no debug lines.
+    void Bind_Debug_DrawLine_Injected(const void*, const void*, const void*, float, Marshalling::ScriptingBool) {}
+
+    Marshalling::ScriptingBool Bind_Debug_get_isDebugBuild()
+    {
+        const BuildSettings* settings = GetBuildSettingsPtr();
+        return settings != nullptr && settings->isDebugBuild;
+    }
+
+    // The crash-report glue's least form: the report of an unhandled script exception (the
+    // runtime logged the exception itself before) is logged as one error record, on the main
+    // thread only. No crash reporter runs on this host to read a stored report, so the process
+    // is not ended for it.
+    void IPhoneHandleUnhandledManagedException(const core::string& type, const core::string& message, const core::string& stackTrace)
+    {
+        if (!IsMainThread())
+            return;
+        DebugStringToFileFormat("Runtime/Export/Debug/DebugExport", __LINE__, LogMode::kError | LogMode::kDontAttachStackTrace, 0,
+                                "Unhandled script exception reported: %s: %s\n%s", type.c_str(), message.c_str(), stackTrace.c_str());
+    }
+
+    void Bind_UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler(ScriptingStringPtr type, ScriptingStringPtr message, ScriptingStringPtr stackTrace)
+    {
+        Marshalling::StringArgument typeText(type), messageText(message), stackTraceText(stackTrace);
+        IPhoneHandleUnhandledManagedException(typeText.ToCoreString(), messageText.ToCoreString(), stackTraceText.ToCoreString());
+    }
+
+    const InternalCallBinding kDebugBindings[] = {
+        {"TrelmEngine.DebugLogHandler::Internal_Log(TrelmEngine.LogType,TrelmEngine.LogOption,System.String,TrelmEngine.Object)",
+         BindingFunction(&Bind_DebugLogHandler_Internal_Log)},
+        {"TrelmEngine.DebugLogHandler::Internal_LogException(System.Exception,TrelmEngine.Object)",
+         BindingFunction(&Bind_DebugLogHandler_Internal_LogException)},
+        {"TrelmEngine.Debug::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&,TrelmEngine.Color&,System.Single,System.Boolean)",
+         BindingFunction(&Bind_Debug_DrawLine_Injected)},
+        {"TrelmEngine.Debug::get_isDebugBuild()", BindingFunction(&Bind_Debug_get_isDebugBuild)},
+        {"TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler(System.String,System.String,System.String)",
+         BindingFunction(&Bind_UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler)},
+    };
+
+    const InternalCallBindingTable kDebugBindingTable = {"Runtime/Export/Debug/DebugExport", kDebugBindings, sizeof(kDebugBindings) / sizeof(kDebugBindings[0])};
+}
+
+const InternalCallBindingTable& GetDebugBindings()
+{
+    return kDebugBindingTable;
+}

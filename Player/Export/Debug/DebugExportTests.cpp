@@ -1,0 +1,80 @@
+// The native side of the engine's unhandled-exception handler: a finaliser's exception reaches
+// it through the handler script and its report is logged once per subscription, with no
+// NotImplementedException; called off the main thread it does nothing.
+#include "Platform/Tarnix/AppDomain.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Player/Export/ExportTestSupport.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+namespace
+{
+// Game.FailingFinaliser: its finaliser raises, so the exception escapes all script code.
+class FailingFinaliser : public Tarnix::Object
+{
+    TARNIX_CLASS(FailingFinaliser, Tarnix::Object)
+public:
+    void Finalize() { Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "from a finaliser"); }
+
+    static Tarnix::Class* Registered()
+    {
+        static const bool s_Registered = [] {
+            Tarnix::ClassBuilder<FailingFinaliser>(Tarnix::Image::Find(Tarnix::kGameImageFileName), "Game", "FailingFinaliser")
+                .Finalizer<&FailingFinaliser::Finalize>();
+            return true;
+        }();
+        (void)s_Registered;
+        return StaticClass();
+    }
+};
+
+__attribute__((noinline)) void MakeGarbage(int count)
+{
+    for (int i = 0; i < count; ++i)
+        FailingFinaliser::Registered()->NewObject();
+}
+
+size_t Containing(const TestLogCapture& log, const std::string& text)
+{
+    size_t count = 0;
+    for (const std::string& message : log.Messages())
+        count += message.find(text) != std::string::npos;
+    return count;
+}
+} // namespace
+
+TEST(DebugExportTests, AFinalisersExceptionIsReportedByTheNativeHandler)
+{
+    Tarnix::Finalizers::RunPending();
+    TrelmEngine::UnhandledExceptionHandler::RegisterUECatcher();
+    MakeGarbage(50);
+    for (int i = 0; i < 3; ++i)
+        Tarnix::Collector::Collect();
+    TestLogCapture log;
+    EXPECT_GT(Tarnix::Finalizers::RunPending(), 0);
+    EXPECT_EQ(0u, Containing(log, "NotImplementedException"));
+    EXPECT_GT(Containing(log, "Unhandled script exception reported: InvalidOperationException: from a finaliser"), 0u);
+    Tarnix::AppDomain::GetCurrentDomain()->RemoveUnhandledException(TrelmEngine::UnhandledExceptionHandler::s_HandlerDelegate);
+}
+
+TEST(DebugExportTests, TheNativeHandlerDoesNothingOffTheMainThread)
+{
+    auto* handler = ExportTest::Resolve<void(ScriptingStringPtr, ScriptingStringPtr, ScriptingStringPtr)>(
+        "TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler(System.String,System.String,System.String)");
+    TestLogCapture log;
+    std::thread other([handler] { handler(nullptr, nullptr, nullptr); });
+    other.join();
+    EXPECT_EQ(0u, log.Count());
+    handler(nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::vector<std::string>({"Unhandled script exception reported: : \n"}), log.Messages()) << "null texts are empty";
+}

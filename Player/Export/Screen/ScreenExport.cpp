@@ -1,0 +1,49 @@
+#include "Player/Export/Screen/ScreenExport.h"
+
+#include "Runtime/Camera/ScreenManager.h"
+#include "Player/Export/InternalCallBindings.h"
+#include "Player/Export/Marshalling/Marshalling.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/Argv.h"
+
+#include <cstdint>
+
+using Marshalling::ScriptingBool;
+
+namespace
+{
+    int32_t Bind_Screen_get_width() { return PlatformScreenWidth(); }
+    int32_t Bind_Screen_get_height() { return PlatformScreenHeight(); }
+    float Bind_Screen_get_dpi() { return PlatformScreenDpi(); }
+    int32_t Bind_Screen_GetScreenOrientation() { return PlatformScreenOrientation(); }
+    // The player settings' colour space (0 gamma, 1 linear); -1 before any settings load.
+    int32_t Bind_QualitySettings_get_activeColorSpace() { return GetActiveColorSpaceOrNone(); }
+
+    // A touch screen has no cursor to hide or hold: visible always, the lock mode only kept (the
+    // GUI reads it from the screen manager).
+    ScriptingBool Bind_Cursor_get_visible() { return true; }
+    void Bind_Cursor_set_visible(ScriptingBool) {}
+    int32_t Bind_Cursor_get_lockState() { return GetScreenManager().GetCursorLockState(); }
+    void Bind_Cursor_set_lockState(int32_t mode) { GetScreenManager().SetCursorLockState(IsBatchMode() ? 0 : mode); }
+
+    const InternalCallBinding kScreenBindings[] = {
+        {"TrelmEngine.Screen::get_width()", BindingFunction(&Bind_Screen_get_width)},
+        {"TrelmEngine.Screen::get_height()", BindingFunction(&Bind_Screen_get_height)},
+        {"TrelmEngine.Screen::get_dpi()", BindingFunction(&Bind_Screen_get_dpi)},
+        {"TrelmEngine.Screen::GetScreenOrientation()", BindingFunction(&Bind_Screen_GetScreenOrientation)},
+        {"TrelmEngine.QualitySettings::get_activeColorSpace()", BindingFunction(&Bind_QualitySettings_get_activeColorSpace)},
+        {"TrelmEngine.Cursor::get_visible()", BindingFunction(&Bind_Cursor_get_visible)},
+        {"TrelmEngine.Cursor::set_visible(System.Boolean)", BindingFunction(&Bind_Cursor_set_visible)},
+        {"TrelmEngine.Cursor::get_lockState()", BindingFunction(&Bind_Cursor_get_lockState)},
+        {"TrelmEngine.Cursor::set_lockState(TrelmEngine.CursorLockMode)", BindingFunction(&Bind_Cursor_set_lockState)},
+    };
+
+    const InternalCallBindingTable kScreenBindingTable = {"Runtime/Export/Screen/ScreenExport", kScreenBindings,
+                                                          sizeof(kScreenBindings) / sizeof(kScreenBindings[0])};
+}
+
+const InternalCallBindingTable& GetScreenBindings()
+{
+    return kScreenBindingTable;
+}

@@ -1,0 +1,91 @@
+#include "Player/Input/InputModuleInterfaceImpl.h"
+
+#include "Player/Input/InputEventHeader.h"
+#include "Player/Input/NativeInputSystem.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Misc/LinkedModules.h"
+#include "Player/PlayerLoop.h"
+
+#include <new>
+
+void InputModuleInterfaceImpl::Initialize() { NativeInputSystem::Initialize(); }
+void InputModuleInterfaceImpl::Shutdown() { NativeInputSystem::Shutdown(); }
+
+void InputModuleInterfaceImpl::QueueDeviceConfigurationChanged(int32_t deviceId, double time)
+{
+    NativeInputSystem::QueueDeviceEvent(kInputEventDeviceConfigurationChanged, deviceId, time);
+}
+
+double InputModuleInterfaceImpl::GetCurrentTime() { return NativeInputSystem::GetHighPrecisionTime(); }
+void InputModuleInterfaceImpl::Unused(uint32_t) {}
+bool InputModuleInterfaceImpl::QueueEvent(void* event) { return NativeInputSystem::QueueEvent(event); }
+
+bool InputModuleInterfaceImpl::QueueIntEvent(uint32_t type, int32_t deviceId, int32_t value, double time)
+{
+    return NativeInputSystem::QueueIntEvent(type, deviceId, value, time);
+}
+
+void InputModuleInterfaceImpl::RemoveDevice(int32_t deviceId, double time) { NativeInputSystem::RemoveDevice(deviceId, time); }
+
+int32_t InputModuleInterfaceImpl::RegisterDeviceFromFields(const char* interfaceName, const char* type, const char* product, const char* manufacturer,
+                                                           const char* serial, const char* version)
+{
+    return NativeInputSystem::RegisterDeviceFromFields(interfaceName, type, product, manufacturer, serial, version);
+}
+
+int32_t InputModuleInterfaceImpl::RegisterDevice(const char* description) { return NativeInputSystem::RegisterDevice(description); }
+
+int32_t InputModuleInterfaceImpl::RegisterDeviceFromFieldsWithCapabilities(const char* interfaceName, const char* type, const char* product,
+                                                                           const char* manufacturer, const char* serial, const char* version,
+                                                                           const char* capabilities)
+{
+    return NativeInputSystem::RegisterDeviceFromFields(interfaceName, type, product, manufacturer, serial, version, capabilities);
+}
+
+namespace
+{
+    InputModuleInterfaceImpl* s_Interface = nullptr;
+
+    void FixedUpdateCell() { NativeInputSystem::Update(kNativeInputUpdateFixed); }
+    void DynamicUpdateCell() { NativeInputSystem::Update(kNativeInputUpdateDynamic); }
+    void BeforeRenderCell() { NativeInputSystem::Update(kNativeInputUpdateBeforeRender); }
+
+    PlayerLoopSystem::UpdateFunction& Cell(const char* name)
+    {
+        return GetPlayerLoopFunctionTable().systems[GetPlayerLoopCellIndex(name)];
+    }
+}
+
+void RegisterInputModule()
+{
+    LinkedModuleWork work;
+    work.initialize = &InitializeInputModule;
+    work.cleanup = &CleanupInputModule;
+    SetLinkedModuleWork("Input", work);
+}
+
+void InitializeInputModule()
+{
+    if (s_Interface != nullptr)
+        return;
+    void* memory = TRELM_MALLOC_ALIGNED(kMemInput, sizeof(InputModuleInterfaceImpl), 16);
+    s_Interface = new (memory) InputModuleInterfaceImpl();
+    SetIInput(s_Interface);
+    Cell("FixedUpdate/NewInputFixedUpdate") = &FixedUpdateCell;
+    Cell("PreUpdate/NewInputUpdate") = &DynamicUpdateCell;
+    GetPlayerLoopFunctionTable().frameStartedSecond = &BeforeRenderCell;
+}
+
+void CleanupInputModule()
+{
+    if (s_Interface == nullptr)
+        return;
+    Cell("FixedUpdate/NewInputFixedUpdate") = nullptr;
+    Cell("PreUpdate/NewInputUpdate") = nullptr;
+    GetPlayerLoopFunctionTable().frameStartedSecond = nullptr;
+    SetIInput(nullptr);
+    s_Interface->~InputModuleInterfaceImpl();
+    TRELM_FREE(kMemInput, s_Interface);
+    s_Interface = nullptr;
+}

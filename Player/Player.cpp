@@ -1,0 +1,151 @@
+#include "Player/Player.h"
+
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Player/PlayerLoop.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Threads/Thread.h"
+
+namespace
+{
+    bool s_RenderingEnabled = true;
+    bool s_FramePendingPresent = true;
+    bool s_PresentRequested = true;
+    int s_TargetFrameRate = -1;
+
+    constexpr uint16_t kPlayerProfilerCategory = 0;
+    const ProfilerMarker s_PlayerEndOfFrameMarker(kPlayerProfilerCategory, "PlayerEndOfFrame");
+
+    constexpr int kDelayedCallEndOfFrame = 32;
+
+    // Whether the device can render this frame. Recovery that keeps reporting success while
+    // the state stays invalid would otherwise retry for ever.
+    bool EnsureDeviceValid(GfxDevice& device)
+    {
+        for (int attempt = 0; !device.IsValidState(); ++attempt)
+        {
+            if (attempt == kMaxDeviceRecoveryAttempts || !device.HandleInvalidState())
+            {
+                DebugStringToFile("Skipped rendering frame because GfxDevice is in invalid state (device lost)", __FILE__, __LINE__,
+                                  LogMode::kLog);
+                return false;
+            }
+        }
+        return true;
+    }
+}
+
+void PlayerRender(bool present)
+{
+    if (!IsGfxDeviceValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    if (!EnsureDeviceValid(device))
+        return;
+    // The colour space stays as start-up set it.
+    device.SetActiveColorSpaceLinear(device.GetActiveColorSpaceLinear());
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+    // Cameras that draw into render textures first, then each display's cameras.
+    if (RenderManager* cameras = GetRenderManagerPtr())
+        cameras->RenderOffscreenCameras();
+    RenderTexture::SetActive(nullptr);
+    const int displayCount = static_cast<int>(PlatformDisplayCount());
+    for (int display = 0; display < displayCount; ++display)
+    {
+        if (!PlatformIsDisplayActive(display))
+            continue;
+        // Only the main display's size is known here.
+        const RectInt rect = {0, 0, display == 0 ? PlatformScreenWidth() : 0, display == 0 ? PlatformScreenHeight() : 0};
+        device.SetBackBufferDisplay(display, rect);
+        if (PlayerLoopFunctionTable::DisplayHook hook = GetPlayerLoopFunctionTable().beforeDisplayRender)
+            hook(display);
+        // No stereo output on this screen manager: one pass per display.
+        PlayerRenderDisplay(display);
+    }
+    device.FinishFrameBookkeeping();
+    s_FramePendingPresent = true;
+    if (present)
+    {
+        device.EndFrame();
+        PresentFrame();
+    }
+}
+
+void PlayerRenderDisplay(int displayIndex)
+{
+    GfxDevice& device = GetGfxDevice();
+    const bool linear = device.GetActiveColorSpaceLinear();
+    device.SetActiveColorSpaceLinear(false);
+    if (PlayerLoopFunctionTable::DisplayHook hook = GetPlayerLoopFunctionTable().displayRender)
+        hook(displayIndex);
+    if (RenderManager* cameras = GetRenderManagerPtr())
+        cameras->RenderCameras(displayIndex, nullptr, nullptr);
+    // The display's immediate-mode GUI, over its cameras and overlays.
+    if (const auto repaint = GetIMGUIPlayerLoopHooks().repaintDisplay)
+        repaint(displayIndex);
+    device.SetActiveColorSpaceLinear(linear);
+}
+
+void PresentFrame()
+{
+    if (!IsGfxDeviceValid())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    RecycleTemporaryDynamicBuffers();
+    device.PresentFrame();
+    device.SignalFrameEnd();
+    s_FramePendingPresent = false;
+}
+
+void PresentFrameWithHooks()
+{
+    PresentFrame();
+}
+
+void PlayerEndOfFrame(bool allowXRHook)
+{
+    ProfilerMarkerScope marker(s_PlayerEndOfFrameMarker);
+    const bool announce = IsGfxDeviceValid();
+    if (announce)
+        GetGfxDevice().BeginProfileEvent("PlayerEndOfFrame");
+    if (GetManagerBySlot(ManagerContext::kDelayedCallManager) != nullptr)
+        GetDelayedCallManager().Update(kDelayedCallEndOfFrame);
+    if (allowXRHook)
+    {
+        if (PlayerLoopFunctionTable::Hook hook = GetPlayerLoopFunctionTable().endOfFrame)
+            hook();
+    }
+    if (announce && IsGfxDeviceValid())
+        GetGfxDevice().EndProfileEvent();
+}
+
+bool GetPlayerRenderingEnabled() { return s_RenderingEnabled; }
+void SetPlayerRenderingEnabled(bool enabled) { s_RenderingEnabled = enabled; }
+bool GetFramePendingPresent() { return s_FramePendingPresent; }
+void SetFramePendingPresent(bool pending) { s_FramePendingPresent = pending; }
+bool GetPresentRequested() { return s_PresentRequested; }
+void SetPresentRequested(bool requested) { s_PresentRequested = requested; }
+
+void SetTargetFrameRate(int framesPerSecond)
+{
+    s_TargetFrameRate = framesPerSecond;
+    PlatformFramerateChanged(framesPerSecond);
+}
+
+int GetTargetFrameRate()
+{
+    return s_TargetFrameRate;
+}
+
+void WaitForLoadingStep()
+{
+    Thread::Sleep(0.01);
+}

@@ -1,0 +1,401 @@
+#include "Player/PlayerLoopSystems.h"
+
+#include "Modules/Audio/AudioModule.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
+#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
+#include "Runtime/Graphics/RenderTexture/GPUFences.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Runtime/Input/GUIEventManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Graphics/AsyncGPUReadback/AsyncGPUReadbackManaged.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
+#include "Player/Player.h"
+#include "Player/PlayerLifeCycle.h"
+#include "Player/PlayerLoop.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Utilities/Argv.h"
+
+// Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
+// UpdateTextureStreamingManager (textures), ProcessMouseInWindow, UpdateResolution (screen
+// manager), RendererNotifyInvisible, UpdateCustomRenderTextures, UpdateAllRenderers,
+// ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events),
+// ProcessWebSendMessages (web messages). PlayerUpdateTime's camera bookkeeping waits for the
+// same.
+namespace
+{
+    bool IsRendering() { return GetPlayerRenderingEnabled(); }
+
+    void RunDelayedCalls(int modeMask)
+    {
+        if (GetManagerBySlot(ManagerContext::kDelayedCallManager) != nullptr)
+            GetDelayedCallManager().Update(modeMask);
+    }
+
+    // A core-module method with no arguments, or one int.
+    void InvokeCoreMethod(size_t slot, bool withInt, int32_t value)
+    {
+        ScriptingMethodPtr method = GetReadyCoreScriptingMethod(slot);
+        if (method == nullptr)
+            return;
+        ScriptingInvocation invocation(method);
+        if (withInt)
+            invocation.AddInt(value);
+        invocation.Invoke();
+    }
+
+    int PresentTiming() { return IsGfxDeviceValid() ? GetGfxDevice().GetPresentTiming() : 1; }
+
+    bool s_TextFieldInputAtCheck = false;
+
+    void PlayerUpdateTime()
+    {
+        if (TimeManager* time = GetTimeManagerPtr())
+            time->Update();
+    }
+
+    void DoNothing() {}
+
+    void ExecuteMainThreadJobs()
+    {
+        if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
+            queue->ExecuteMainThreadJobs();
+    }
+
+    void PresentBeforeUpdate()
+    {
+        if (!IsBatchMode() && PresentTiming() == 0 && GetFramePendingPresent())
+            PresentFrameWithHooks();
+    }
+
+    void ResetFrameStatsAfterPresent()
+    {
+        if (IsGfxDeviceValid() && PresentTiming() == 0)
+            GetGfxDevice().ResetFrameStats();
+    }
+
+    void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+
+    void PlayerCleanupCachedData()
+    {
+        // The pool's step also moves buffers released with a delay one bucket on, and the GPU
+        // fences the device passed leave their queue.
+        GetRenderBufferManager().EndOfFrame();
+        ProcessGPUFences();
+        if (PlayerLoopFunctionTable::Hook hook = GetPlayerLoopFunctionTable().cachedDataCleanup)
+            hook();
+    }
+
+    void UpdateInputManager()
+    {
+        if (GetPlayerLoopFrameFlag())
+        {
+            if (InputManager* input = GetInputManagerPtr())
+                input->ProcessInput();
+        }
+    }
+
+    void ScriptRunDelayedStartupFrame() { RunDelayedCalls(kRunStartupFrame); }
+
+    void ScriptRunBehaviourFixedUpdate()
+    {
+        if (GetPlayerLoopFrameFlag())
+            GetFixedBehaviourManager().Update();
+    }
+
+    void ScriptRunDelayedFixedFrameRate()
+    {
+        if (GetPlayerLoopFrameFlag())
+            RunDelayedCalls(kRunFixedFrameRate);
+    }
+
+    void CheckTexFieldInput()
+    {
+        InputManager* input = GetInputManagerPtr();
+        s_TextFieldInputAtCheck = input != nullptr && input->GetTextFieldInput();
+    }
+
+    void SendMouseEvents()
+    {
+        BuildSettings* settings = GetBuildSettingsPtr();
+        if (GetPlayerLoopFrameFlag() && settings != nullptr && settings->usesOnMouseEvents)
+            InvokeCoreMethod(CoreScriptingClassSlot::kSendMouseEvents_DoSendMouseEvents, true, 1);
+    }
+
+    // The graphics device's frame-end work may be due after the scripts' update or late update.
+    void RunGfxHook(void (*hook)())
+    {
+        if (hook != nullptr)
+            hook();
+    }
+
+    void ScriptRunBehaviourUpdate()
+    {
+        GetBehaviourManager().Update();
+        RunGfxHook(GetGfxPlayerLoopHooks().afterScriptUpdate);
+    }
+    void ScriptRunDelayedDynamicFrameRate() { RunDelayedCalls(kRunDynamicFrameRate); }
+    void ScriptRunDelayedTasks() { InvokeCoreMethod(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks, false, 0); }
+    void ScriptRunBehaviourLateUpdate()
+    {
+        GetLateBehaviourManager().Update();
+        RunGfxHook(GetGfxPlayerLoopHooks().afterScriptLateUpdate);
+    }
+
+    void PlayerSendFrameStarted()
+    {
+        const PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+        if (table.frameStarted)
+            table.frameStarted();
+        if (table.frameStartedThird)
+            table.frameStartedThird();
+        if (table.frameStartedSecond)
+            table.frameStartedSecond();
+        if (table.beforeRender)
+            table.beforeRender();
+    }
+
+    void InvokeOnBeforeRender() { InvokeCoreMethod(CoreScriptingClassSlot::kApplication_InvokeOnBeforeRender, false, 0); }
+
+    void PlayerUpdateCanvases()
+    {
+        const PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+        if (table.canvasUpdateA)
+            table.canvasUpdateA();
+        if (table.canvasUpdateB)
+            table.canvasUpdateB();
+    }
+
+    void PlayerEmitCanvasGeometry()
+    {
+        const PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+        if (table.canvasGeometryA)
+            table.canvasGeometryA();
+        if (table.canvasGeometryB)
+            table.canvasGeometryB();
+    }
+
+    void FinishFrameRendering()
+    {
+        if (IsRendering() && !IsBatchMode())
+            PlayerRender(false);
+    }
+
+    void BatchModeUpdate()
+    {
+        if (IsRendering() && IsBatchMode() && IsGfxDeviceValid())
+            GetGfxDevice().FinishFrameBookkeeping();
+    }
+
+    void PlayerSendFrameComplete()
+    {
+        if (IsRendering())
+            PlayerEndOfFrame(true);
+    }
+
+    void PresentAfterDraw()
+    {
+        if (!IsRendering() || IsBatchMode())
+            return;
+        const int timing = PresentTiming();
+        if (IsGfxDeviceValid() && GetGfxDevice().IsInsideFrame())
+            GetGfxDevice().EndFrame();
+        if (timing == 1 || (timing == 0 && GetPresentRequested()))
+            PresentFrameWithHooks();
+        SetPresentRequested(false);
+    }
+
+    void PlayerSendFramePostPresent()
+    {
+        if (IsRendering())
+        {
+            if (PlayerLoopFunctionTable::Hook hook = GetPlayerLoopFunctionTable().framePostPresent)
+                hook();
+        }
+    }
+
+    void InputEndFrame()
+    {
+        if (InputManager* input = GetInputManagerPtr())
+            input->InputEndFrame();
+    }
+
+    void TriggerEndOfFrameCallbacks() { EndOfFrameCallback::TriggerAll(); }
+    void GUIClearEvents() { GetGUIEventManager().Clear(); }
+
+    void IMGUISendQueuedEvents()
+    {
+        if (const auto hook = GetIMGUIPlayerLoopHooks().processQueuedEvents)
+            hook();
+    }
+
+    // Shaders whose variant selection failed give up their failed sub-shaders once a frame.
+    void ShaderHandleErrors() { Shader::RecheckQueuedShaders(); }
+
+    void ResetInputAxis()
+    {
+        InputManager* input = GetInputManagerPtr();
+        if (input != nullptr && input->GetTextFieldInput() && !s_TextFieldInputAtCheck)
+            input->ResetInputAxes();
+    }
+
+    void MemoryFrameMaintenance() { GetMemoryManager().FrameMaintenance(false); }
+
+    void ExecuteGameCenterCallbacks()
+    {
+        if (GameCenterCallbackPump pump = GetGameCenterCallbackPump())
+            pump();
+    }
+
+    void ProfilerEndFrame()
+    {
+        if (IsGfxDeviceValid() && PresentTiming() == 1)
+            GetGfxDevice().ResetFrameStats();
+    }
+
+    // The 2-D physics module sits below the loop: its systems are reached through its
+    // interface, during play only.
+    void Physics2DFixedUpdate()
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        if (physics != nullptr && GetPlayerLoopFrameFlag())
+            physics->FixedUpdate();
+    }
+
+    void Physics2DUpdate()
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        if (physics != nullptr && GetPlayerLoopFrameFlag())
+            physics->Update();
+    }
+
+    // The audio module's cells, set while it is loaded; the module decides what each flag gates.
+    void AudioFixedUpdate()
+    {
+        if (const auto hook = GetAudioPlayerLoopHooks().fixedUpdate)
+            hook(GetPlayerLoopFrameFlag());
+    }
+
+    void UpdateAudio()
+    {
+        if (const auto hook = GetAudioPlayerLoopHooks().update)
+        {
+            const TimeManager* time = GetTimeManagerPtr();
+            hook(GetPlayerPause() != kPlayerRunning, time != nullptr ? time->GetDeltaTime() : 0.0f, time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f);
+        }
+    }
+
+    void UpdateVideoTextures()
+    {
+        if (const auto hook = GetAudioPlayerLoopHooks().updateVideoTextures)
+            hook(IsRendering());
+    }
+
+    // The upload pipeline's step, with the current quality level's budget and ring settings;
+    // the device runs it on the render thread.
+    void AsyncUploadTimeSlicedUpdate()
+    {
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        if (!IsGfxDeviceValid() || quality == nullptr)
+            return;
+        const QualitySetting& level = quality->GetCurrent();
+        const AsyncUploadSettings settings{level.asyncUploadBufferSize, level.asyncUploadPersistentBuffer};
+        // A texture or mesh that forces its streamed upload passes the same ring settings.
+        Texture::SetAsyncUploadSettings(settings);
+        MeshAsyncUpload::SetSettings(settings);
+        GetGfxDevice().AsyncUploadTimeSlicedUpdate(level.asyncUploadTimeSlice, settings);
+    }
+
+    // The atlas manager's update, once the manager exists.
+    void SpriteAtlasManagerUpdate()
+    {
+        if (const SpriteAtlasManagerUpdateHook hook = GetSpriteAtlasManagerUpdateHook())
+            hook();
+    }
+
+    struct InstalledSystem
+    {
+        const char* name;
+        PlayerLoopSystem::UpdateFunction function;
+    };
+
+    const InstalledSystem kPlayerSystems[] = {
+        {"Initialization/PlayerUpdateTime", &PlayerUpdateTime},
+        {"Initialization/AsyncUploadTimeSlicedUpdate", &AsyncUploadTimeSlicedUpdate},
+        {"EarlyUpdate/GpuTimestamp", &DoNothing},
+        {"EarlyUpdate/ClearLines", &DoNothing},
+        {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},
+        {"EarlyUpdate/PresentBeforeUpdate", &PresentBeforeUpdate},
+        {"EarlyUpdate/ResetFrameStatsAfterPresent", &ResetFrameStatsAfterPresent},
+        {"EarlyUpdate/UpdateAsyncReadbackManager", &UpdateAsyncReadbackManager},
+        {"EarlyUpdate/SpriteAtlasManagerUpdate", &SpriteAtlasManagerUpdate},
+        {"EarlyUpdate/UpdatePreloading", &UpdatePreloading},
+        {"EarlyUpdate/PlayerCleanupCachedData", &PlayerCleanupCachedData},
+        {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},
+        {"EarlyUpdate/ScriptRunDelayedStartupFrame", &ScriptRunDelayedStartupFrame},
+        {"FixedUpdate/ClearLines", &DoNothing},
+        {"FixedUpdate/AudioFixedUpdate", &AudioFixedUpdate},
+        {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
+        {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},
+        {"FixedUpdate/Physics2DFixedUpdate", &Physics2DFixedUpdate},
+        {"PreUpdate/Physics2DUpdate", &Physics2DUpdate},
+        {"PreUpdate/CheckTexFieldInput", &CheckTexFieldInput},
+        {"PreUpdate/IMGUISendQueuedEvents", &IMGUISendQueuedEvents},
+        {"PreUpdate/SendMouseEvents", &SendMouseEvents},
+        {"Update/ScriptRunBehaviourUpdate", &ScriptRunBehaviourUpdate},
+        {"Update/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
+        {"Update/ScriptRunDelayedTasks", &ScriptRunDelayedTasks},
+        {"PreLateUpdate/ScriptRunBehaviourLateUpdate", &ScriptRunBehaviourLateUpdate},
+        {"PostLateUpdate/PlayerSendFrameStarted", &PlayerSendFrameStarted},
+        {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
+        {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},
+        {"PostLateUpdate/UpdateAudio", &UpdateAudio},
+        {"PostLateUpdate/UpdateVideoTextures", &UpdateVideoTextures},
+        {"PostLateUpdate/PlayerEmitCanvasGeometry", &PlayerEmitCanvasGeometry},
+        {"PostLateUpdate/FinishFrameRendering", &FinishFrameRendering},
+        {"PostLateUpdate/BatchModeUpdate", &BatchModeUpdate},
+        {"PostLateUpdate/PlayerSendFrameComplete", &PlayerSendFrameComplete},
+        {"PostLateUpdate/PresentAfterDraw", &PresentAfterDraw},
+        {"PostLateUpdate/PlayerSendFramePostPresent", &PlayerSendFramePostPresent},
+        {"PostLateUpdate/InputEndFrame", &InputEndFrame},
+        {"PostLateUpdate/TriggerEndOfFrameCallbacks", &TriggerEndOfFrameCallbacks},
+        {"PostLateUpdate/GUIClearEvents", &GUIClearEvents},
+        {"PostLateUpdate/ShaderHandleErrors", &ShaderHandleErrors},
+        {"PostLateUpdate/ResetInputAxis", &ResetInputAxis},
+        {"PostLateUpdate/MemoryFrameMaintenance", &MemoryFrameMaintenance},
+        {"PostLateUpdate/ExecuteGameCenterCallbacks", &ExecuteGameCenterCallbacks},
+        {"PostLateUpdate/ProfilerEndFrame", &ProfilerEndFrame},
+    };
+}
+
+void InstallPlayerLoopSystems()
+{
+    PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
+    for (const InstalledSystem& system : kPlayerSystems)
+    {
+        const int cell = GetPlayerLoopCellIndex(system.name);
+        TRELM_ASSERT_MSG(cell >= 0, "A player system names no cell of the player loop");
+        if (cell >= 0)
+            table.systems[cell] = system.function;
+    }
+    table.beforeRender = &InvokeOnBeforeRender;
+}
