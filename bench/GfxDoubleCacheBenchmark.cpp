@@ -2,7 +2,7 @@
 // read-mostly table: std::unordered_map read under std::shared_mutex. Run with several reader
 // threads, where the shared lock's reader count is contended.
 
-#include "Runtime/GfxDevice/GfxDoubleCache.h"
+#include "Runtime/Core/Containers/GfxDoubleCache.h"
 
 #include <benchmark/benchmark.h>
 

@@ -13,7 +13,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/PreloadManager/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"

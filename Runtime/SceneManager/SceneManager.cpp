@@ -10,7 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
-#include "Runtime/PreloadManager/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/SceneManager/SceneScriptEvents.h"

@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/PreloadManager/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/SceneScriptEvents.h"
 #include "Runtime/SceneManager/TrelmScene.h"

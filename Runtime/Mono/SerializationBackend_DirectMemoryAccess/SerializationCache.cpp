@@ -1,6 +1,6 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 
-#include "Runtime/GfxDevice/GfxDoubleCache.h"
+#include "Runtime/Core/Containers/GfxDoubleCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 #include "Runtime/Utilities/CityHash.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"

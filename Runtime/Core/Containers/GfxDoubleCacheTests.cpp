@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/GfxDoubleCache.h"
+#include "Runtime/Core/Containers/GfxDoubleCache.h"
 
 #include <gtest/gtest.h>
 
