@@ -115,6 +115,21 @@ inline constexpr char kLogPrefsKind[] = ": stored kind ";
 inline constexpr char kSaverMemberKind[] = "Field";
 inline constexpr char kLogSaverUnsupported[] = "ReflectivePrefsSaver: a field of an unsupported type is left out";
 
+// --- JSON value model -------------------------------------------------------------------------
+// The non-finite numbers as they are read and printed.
+inline constexpr char kJsonPositiveInfinity[] = "Infinity";
+inline constexpr char kJsonNegativeInfinity[] = "-Infinity";
+inline constexpr char kJsonNotANumber[] = "NaN";
+inline constexpr char kLogJsonStrictFormat[] = "JsonObject: strict parsing needs a text opening with '[' or '{'";
+inline constexpr char kLogJsonMalformedNumber[] = "JsonObject: not a number: ";
+inline constexpr char kLogJsonParseDepth[] = "JsonObject: nesting deeper than 100 levels is read as null";
+inline constexpr char kLogJsonPrintDepth[] = "JsonObject: nesting deeper than 100 levels is left out of the print";
+inline constexpr char kLogJsonArrayMerge[] = "JsonObject: cannot merge an array into a shorter one";
+inline constexpr char kLogJsonNotAnObject[] = "JsonObject: only an object converts to a text map";
+inline constexpr char kLogJsonOmittedMember[] = "JsonObject: the member '";
+inline constexpr char kLogJsonOmittedMemberSuffix[] = "' is no string, number or bool and is left out of the text map";
+inline constexpr char kLogJsonDuplicateMemberSuffix[] = "' occurs again and is left out of the text map";
+
 // --- pools and prefabs --------------------------------------------------------------------------
 inline constexpr char kEffectsPool[] = "Effects";
 inline constexpr char kSoundsPool[] = "Sounds";

@@ -5,6 +5,7 @@
 #include "Scripts/Game/BoardPainter.h"
 #include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
+#include "Scripts/Game/Online/OnlineScripts.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
@@ -33,4 +34,5 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterSpriteSwitcher(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
+    Game::RegisterOnlineScripts(game);
 }

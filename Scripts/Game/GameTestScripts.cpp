@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/Shell/SaveTestSupport.h"
 #include "Scripts/Game/GameTestSupport.h"
@@ -51,6 +52,17 @@ void Recorder::Value(int32_t value)
 void Recorder::Window(Game::GuiWindow* window)
 {
     Record(Utf8(name) + " " + Utf8(window->title));
+}
+
+void Recorder::Key(Tarnix::String* text)
+{
+    Record(Utf8(name) + " " + Utf8(text));
+}
+
+void Recorder::Fill(Game::JsonObject* node)
+{
+    Record(Utf8(name) + " " + Utf8(node->Print(false)));
+    node->PutMember(Text("by"), name);
 }
 
 void AwakeHook::Awake()
@@ -113,7 +125,9 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Method("Call", &Recorder::Call)
         .Method("Progress", &Recorder::Progress)
         .Method("Value", &Recorder::Value)
-        .Method("Window", &Recorder::Window);
+        .Method("Window", &Recorder::Window)
+        .Method("Key", &Recorder::Key)
+        .Method("Fill", &Recorder::Fill);
     ClassBuilder<SceneManagerLike> scene(game, "GameTest", "SceneManagerLike");
     Game::RegisterSingletonStatics<SceneManagerLike>(scene);
     ClassBuilder<PersistentLike> persistent(game, "GameTest", "PersistentLike");

@@ -8,6 +8,7 @@ namespace Game
 {
 class DelayedTask;
 class GuiWindow;
+class JsonObject;
 }
 
 #include <functional>
@@ -25,6 +26,10 @@ public:
     void Value(int32_t value);
     // Records "<name> <window title>".
     void Window(Game::GuiWindow* window);
+    // Records "<name> <text>".
+    void Key(Tarnix::String* text);
+    // Records "<name> <the node's compact print>", then puts its name under "by" in the node.
+    void Fill(Game::JsonObject* node);
 
     Tarnix::String* name;
     static inline std::function<void()> s_Hook;
