@@ -156,6 +156,45 @@ inline constexpr char kLogUnknownTrack[] = "SoundManager: no music track named "
 inline constexpr char kTweenPathIndexOutOfRange[] = "TweenPath: no waypoint at that index";
 inline constexpr char kTweenPathTooFewPoints[] = "TweenPath: a path needs at least two waypoints";
 
+// --- the board ----------------------------------------------------------------------------------
+// The three colour keys of pieces (compared ordinally) and, in the same order, the pop effect of
+// each colour in the effects pool.
+inline constexpr const char* kColourKeys[] = {"red", "yellow", "blue"};
+inline constexpr const char* kPopEffects[] = {"PopRed", "PopYellow", "PopBlue"};
+// Piece sprite and clip names: a single piece is key + single suffix; a linked half is linked
+// prefix + key + the direction's suffix (partner right, left, below, above) + the skin part (the
+// skin prefix and the skin number, none for skin 0); a monster plays the clip key + monster suffix.
+inline constexpr char kPieceSingleSuffix[] = "_single";
+inline constexpr char kPieceLinkedPrefix[] = "pair_";
+inline constexpr const char* kPieceDirectionSuffixes[] = {"_right", "_left", "_down", "_up"};
+inline constexpr char kPieceMonsterSuffix[] = "_monster";
+inline constexpr char kPieceSkinPrefix[] = "_skin";
+// The method the capsule controller schedules after each entry.
+inline constexpr char kSpawnCapsuleMethod[] = "SpawnCapsule";
+// Preferences of the score keeper and of the online quit guard.
+inline constexpr char kPrefBestScore[] = "BestScore";
+inline constexpr char kPrefVolume[] = "Volume";
+inline constexpr char kPrefPendingPenalty[] = "PendingPenalty";
+inline constexpr char kPrefPendingStake[] = "PendingStake";
+// Log lines of the board.
+inline constexpr char kLogBoardPrefix[] = "Board: ";
+inline constexpr char kLogLevelCleared[] = "Board: level cleared";
+inline constexpr char kLogGameOver[] = "Board: game over";
+inline constexpr char kLogOddWidth[] = "Board: the board width is odd, the capsules enter left of the middle";
+inline constexpr char kLogBadBoardSize[] = "Board: the board size is unusable, no level starts";
+inline constexpr char kLogLandingRefused[] = "Board: the bottle refused a landing capsule, it is discarded";
+inline constexpr char kLogPrefabWithoutCell[] = "Board: the piece prefab has no BottleCell, no level starts: ";
+inline constexpr char kLogNoLevelConfig[] = "Board: no level configuration, no level starts";
+inline constexpr char kLogOnlineMonsters[] = "Board: online room monsters ";
+inline constexpr char kLogPenaltyApplied[] = "Board: an abandoned online match costs its penalty ";
+// The most slots a board may have.
+inline constexpr int kMaxBoardSlots = 4096;
+
+// --- online rooms -------------------------------------------------------------------------------
+// A room key: this prefix (one underscore, at its end), then creator id, monsters, stake level,
+// player count and room code, separated by underscores.
+inline constexpr char kRoomPrefix[] = "room_";
+
 // --- the demo behaviours ------------------------------------------------------------------------
 inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.

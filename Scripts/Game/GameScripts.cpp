@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Game/Board/BoardScripts.h"
 #include "Scripts/Game/BoardPainter.h"
 #include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
@@ -35,4 +36,5 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterOnlineScripts(game);
+    Game::RegisterBoardScripts(game);
 }

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Game/Board/BoardTestSupport.h"
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/Shell/SaveTestSupport.h"
@@ -137,5 +138,6 @@ void RegisterTestScripts(Tarnix::Image* game)
     ClassBuilder<LockedLike> locked(game, "GameTest", "LockedLike");
     Game::RegisterSingletonStatics<LockedLike>(locked);
     RegisterSaveTestScripts(game);
+    RegisterBoardTestScripts(game);
 }
 } // namespace GameTest

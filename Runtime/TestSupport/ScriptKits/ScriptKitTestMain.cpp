@@ -1,6 +1,7 @@
 #include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
 
 #include "Modules/Audio/AudioModuleRegistration.h"
+#include "Modules/Grid/Public/GridRegistration.h"
 #include "Modules/Physics2D/Physics2DModuleRegistration.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
@@ -49,6 +50,8 @@ void RegisterScriptKitTypes()
     Texture2D::RegisterClass();
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();
+    // The game's board places its pieces on a grid.
+    RegisterGridTypes();
     // Sprites fit 2-D colliders.
     RegisterPhysics2DTypes();
     InitializePhysics2DModule();

@@ -1,0 +1,68 @@
+#include "Scripts/Game/Board/BoardLinks.h"
+
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Debug.h"
+#include "Scripts/Game/Board/GameMode.h"
+#include "Scripts/Game/Board/ScoreKeeper.h"
+#include "Scripts/Game/GameNames.h"
+
+#include <string>
+
+namespace Game
+{
+namespace
+{
+void Log(const std::string& line)
+{
+    TrelmEngine::Debug::Log(Tarnix::String::New(line.c_str()));
+}
+
+// "<what> (mode m, level l, score s)".
+std::string GameLine(const char* what)
+{
+    ScoreKeeper* score = ScoreKeeper::get_Instance();
+    return std::string(what) + " (mode " + std::to_string(GameMode::mode) + ", level " + std::to_string(score->level) + ", score " +
+           std::to_string(score->total) + ")";
+}
+
+void Run(const std::function<void()>& entry, const std::string& line)
+{
+    if (entry)
+        entry();
+    else
+        Log(line);
+}
+} // namespace
+
+BoardLinks& GetBoardLinks()
+{
+    static BoardLinks links;
+    return links;
+}
+
+void LinkMonsterKilled(bool suppressOnlineReport)
+{
+    const std::string mode = " (mode " + std::to_string(GameMode::mode) + ")";
+    if (!GameMode::IsMode3())
+        Run(GetBoardLinks().monsterKilled, std::string(GameNames::kLogBoardPrefix) + "monster killed" + mode);
+    else if (!suppressOnlineReport)
+        Run(GetBoardLinks().ownMonsterKilled, std::string(GameNames::kLogBoardPrefix) + "own monster killed" + mode);
+}
+
+void LinkLevelCleared()
+{
+    const BoardLinks& links = GetBoardLinks();
+    Run(GameMode::IsMode3() ? links.onlineLevelCleared : links.levelCleared, GameLine(GameNames::kLogLevelCleared));
+}
+
+void LinkGameOver()
+{
+    const BoardLinks& links = GetBoardLinks();
+    Run(GameMode::IsMode3() ? links.onlineGameOver : links.gameOver, GameLine(GameNames::kLogGameOver));
+}
+
+void LinkUpdateBanner()
+{
+    Run(GetBoardLinks().updateBanner, std::string(GameNames::kLogBoardPrefix) + "banner (mode " + std::to_string(GameMode::mode) + ")");
+}
+} // namespace Game

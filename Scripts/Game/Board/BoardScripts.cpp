@@ -1,0 +1,25 @@
+#include "Scripts/Game/Board/BoardScripts.h"
+
+#include "Scripts/Game/Board/Bottle.h"
+#include "Scripts/Game/Board/BottleCell.h"
+#include "Scripts/Game/Board/CapsuleController.h"
+#include "Scripts/Game/Board/GameMode.h"
+#include "Scripts/Game/Board/PieceLookBase.h"
+#include "Scripts/Game/Board/ScoreKeeper.h"
+#include "Scripts/Game/Online/OnlineRoomState.h"
+#include "Scripts/Game/Screens/LevelTable.h"
+
+namespace Game
+{
+void RegisterBoardScripts(Tarnix::Image* game)
+{
+    RegisterGameMode(game);
+    RegisterLevelTable(game);
+    RegisterOnlineRoomState(game);
+    RegisterScoreKeeper(game);
+    RegisterPieceLookBase(game);
+    RegisterBottleCell(game);
+    RegisterBottle(game);
+    RegisterCapsuleController(game);
+}
+} // namespace Game

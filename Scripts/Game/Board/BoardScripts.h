@@ -1,0 +1,12 @@
+#pragma once
+// The board's script classes: the pieces and their looks, the bottle, the capsules, the game
+// controller and the flow of a level, the level table and the online room state they read.
+namespace Tarnix
+{
+class Image;
+}
+
+namespace Game
+{
+void RegisterBoardScripts(Tarnix::Image* game);
+}
