@@ -4,7 +4,9 @@
 #include "Scripts/Game/Board/Bottle.h"
 
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Game/Board/BoardLinks.h"
 #include "Scripts/Game/Board/BoardTestSupport.h"
 #include "Scripts/Game/Board/BottleCell.h"
 #include "Scripts/Game/Board/GameMode.h"

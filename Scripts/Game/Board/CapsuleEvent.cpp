@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/SharedGenerics.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Events/TypedEvents.h"
 #include "Scripts/Game/Board/BottleCell.h"
 

@@ -1,6 +1,7 @@
 #include "Scripts/Game/Board/PieceLookBase.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/GameNames.h"
 
