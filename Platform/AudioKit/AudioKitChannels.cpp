@@ -46,6 +46,28 @@ Result GetParam(const HandleId& id, T* out, Fn read)
 
 NodeRecord* TopOf(ChannelRecord& c) { return c.chain.empty() ? c.head : c.chain.back(); }
 
+// Counts a sound channel towards the converters of its channel count and makes one when fewer
+// exist than such channels play, up to the real voices' count: the mixer's pool then always
+// has one for each real voice. Made here, off the mixer thread, as converters allocate. Out of
+// memory the voice plays through the linear interpolator while no converter is free.
+void CountResampled(SystemState& s, ChannelRecord& c, int channels)
+{
+    if (s.resampler == ResamplerLinear)
+        return;
+    c.resamplerChannels = channels;
+    const int playing = ++s.resampledPlaying[channels];
+    if (s.resamplersMade[channels] >= std::min(playing, s.softwareChannels))
+        return;
+    VoiceResampler* made = NewResampler(channels);
+    if (made == nullptr)
+        return;
+    s.resamplers.push_back(made);
+    ++s.resamplersMade[channels];
+    Command add(CommandKind::ResamplerAdd);
+    add.resampler = made;
+    s.Push(add);
+}
+
 Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool paused, Channel* out)
 {
     if (s.freeChannels.empty())
@@ -92,6 +114,9 @@ Result StartChannel(SystemState& s, SoundRecord* sound, NodeRecord* source, bool
     std::fill(std::begin(c->delays), std::end(c->delays), 0);
     c->serial = ++s.serialCounter;
     c->reverb = ReverbChannelProperties();
+    c->resamplerChannels = 0;
+    if (sound != nullptr)
+        CountResampled(s, *c, sound->channels);
     head->channel = c;
     if (source != nullptr)
         Connect(s, source, head, nullptr);
@@ -180,6 +205,9 @@ bool EndChannel(SystemState& s, std::unique_lock<std::mutex>& held, ChannelRecor
     ReleaseNodeLocked(s, channel->head);
     channel->head = nullptr;
     --channel->params.group->channelCount;
+    if (channel->resamplerChannels != 0)
+        --s.resampledPlaying[channel->resamplerChannels];
+    channel->resamplerChannels = 0;
     channel->generation = 0;
     channel->ending = false;
     channel->sound = nullptr;

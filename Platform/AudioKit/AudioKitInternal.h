@@ -6,6 +6,7 @@
 // the batch that let them go (the epochs below), never while it may still read them.
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitDecoder.h"
+#include "Platform/AudioKit/AudioKitResampler.h"
 #include "Platform/AudioKit/AudioKitStreams.h"
 
 #include <atomic>
@@ -226,6 +227,7 @@ struct ChannelRecord
     NodeRecord* head = nullptr;   // its voice node
     KitVector<NodeRecord*> chain; // units added on top, in order
     ConnectionRecord* groupConnection = nullptr; // top of the chain into the group's unit
+    int resamplerChannels = 0; // a sound's channel count, counted towards the converters made
     ChannelParams params;
     bool paused = false;
     uint64_t delays[DelayTypeCount] = {};
@@ -246,6 +248,12 @@ struct ChannelRecord
     NodeRecord* mixHead = nullptr;
     uint64_t mixSerial = 0;
     VoiceCursor cursor;
+    // A real voice that resamples borrows a converter from the mixer's pool; the tape feeds it
+    // from feedFrame (a sound frame, or the ring's count for a decoded voice) on, ahead of the
+    // cursor by the converter's delay.
+    VoiceResampler* mixResampler = nullptr;
+    int64_t feedFrame = 0;
+    bool feedBackwards = false;
     bool mixStartPending = true; // the first mixed frame decides a backwards start
     float mixGains[8] = {};      // this block's gain per output channel (real voices)
     uint32_t mixFrom = 0, mixTo = 0; // this block's frames of sound (DSP channels)
@@ -351,7 +359,8 @@ enum class CommandKind : uint8_t
     Connect,
     Disconnect,
     ConnectionLevel,
-    Listener
+    Listener,
+    ResamplerAdd
 };
 
 struct ChannelStartData
@@ -384,6 +393,7 @@ struct Command
         struct { NodeRecord* node; NodeMix params; } nodeParams;
         struct { ConnectionRecord* connection; float level; } connection;
         ListenerParams listener;
+        VoiceResampler* resampler;
     };
 };
 
@@ -412,6 +422,9 @@ struct MixerState
     KitVector<ChannelRecord*> ranking;
     float* sum = nullptr;     // one block: the summed inputs of the unit being processed
     float* block = nullptr;   // one block: what the output gets
+    float* resampled = nullptr; // one block of up to 8 channels: a converter's output
+    float* tape = nullptr;      // kTapeFrames of up to 8 channels: frames fed backwards, silence
+    VoiceResampler* converters[9] = {}; // free converters by channel count
     ListenerParams listener;
     uint32_t endedThisBlock = 0;
 };
@@ -431,7 +444,7 @@ struct SystemState
     int blockCount = 4;
     int sampleRate = 48000;
     int maxInputChannels = 8;
-    int resampler = 1;
+    int resampler = ResamplerBandLimited;
     int softwareChannels = 64;
     int driver = 0;
     KitVector<OutputPluginDescription> outputPlugins;
@@ -464,6 +477,11 @@ struct SystemState
     uint64_t pendingEpoch = 1;
     std::atomic<uint64_t> appliedEpoch{0};
     KitVector<Retired> retired;
+    // Converters: every one made (freed at Close), and per channel count how many were made and
+    // how many sound channels play (at most the real voices' count is made).
+    KitVector<VoiceResampler*> resamplers;
+    int resamplersMade[9] = {};
+    int resampledPlaying[9] = {};
 
     LoaderState loader;
     MixerState mixer;
@@ -487,6 +505,8 @@ struct SystemState
     void Push(const Command& command) { pending.push_back(command); }
     void Retire(RetiredKind kind, void* record) { retired.push_back({kind, record, pendingEpoch}); }
 };
+
+constexpr uint32_t kTapeFrames = 4096;
 
 // The position word a channel publishes: 24 bits of its generation over 40 bits of frame.
 constexpr uint64_t kPositionFrameMask = (uint64_t(1) << 40) - 1;

@@ -43,6 +43,7 @@ struct VoiceCase
 
 TEST_F(MixTests, OneVoiceFollowsVolumePanAndFrequency)
 {
+    // Through the linear interpolator, whose whole steps pick sound frames as they are.
     const VoiceCase cases[] = {
         {"volume 0.5, centre", 0.5f, 0.0f, 48000.0f, 4096, [](uint32_t i) { return int64_t(i); }},
         {"hard left", 1.0f, -1.0f, 48000.0f, 4096, [](uint32_t i) { return int64_t(i); }},
@@ -55,7 +56,7 @@ TEST_F(MixTests, OneVoiceFollowsVolumePanAndFrequency)
     for (const VoiceCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Start();
+        Start(64, 64, ResamplerLinear);
         const std::vector<float> sine = Sine(c.soundFrames);
         Channel channel = Play(MakeSound(sine), true);
         ASSERT_EQ(channel.SetVolume(c.volume), ResultOk);
@@ -165,6 +166,7 @@ TEST_F(MixTests, StereoSoundKeepsItsSidesAndBalances)
 
 TEST_F(MixTests, GroupVolumeAndParentPitchReachTheChannel)
 {
+    Start(64, 64, ResamplerLinear);
     ChannelGroup parent, child;
     ASSERT_EQ(m_System->CreateChannelGroup("parent", &parent), ResultOk);
     ASSERT_EQ(m_System->CreateChannelGroup("child", &child), ResultOk);

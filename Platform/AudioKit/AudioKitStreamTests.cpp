@@ -367,39 +367,53 @@ TEST_F(StreamTests, ReleaseAndCloseFromAHookOfABlockingOpenAreRefused)
     s_System = nullptr;
 }
 
-TEST_F(StreamTests, SoundsPlayAtTheirOwnRateThroughOneLinearResampler)
+TEST_F(StreamTests, SoundsPlayAtTheirOwnRateThroughEitherResampler)
 {
     // A 44.1 kHz second lasts 48000 output frames (within a block), as a sample and a stream;
     // pitch 2 on the stream halves it.
     const std::vector<int16_t> shorts = SineShorts(44100, 1, 44100, 1000.0);
     const std::vector<uint8_t> bytes = EncodeShorts(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, shorts);
-    for (uint32_t kind : {uint32_t(ModeCreateSample), uint32_t(ModeCreateStream)})
+    struct Case
     {
-        SCOPED_TRACE(kind);
-        Sound sound = Create(bytes, kind);
-        Channel channel = PlayPanned(sound, -1.0f);
-        std::vector<float> mixed;
-        const uint32_t frames = MixUntilEnded(channel, &mixed);
-        EXPECT_GE(frames, 48000u);
-        EXPECT_LE(frames, 48000u + kBlock);
+        int resampler;
+        uint32_t from;  // the first frame checked
+        double error;   // against the sine at the output rate, 16-bit rounding included
+    };
+    const Case cases[] = {
         // Linear interpolation of a 1 kHz sine at 44.1 kHz errs by at most
-        // (pi f / fs)^2 / 2 = 0.0025 of its amplitude against the sine at the output rate.
-        for (uint32_t i = 0; i < 47000; ++i)
+        // (pi f / fs)^2 / 2 = 0.0025 of its amplitude.
+        {ResamplerLinear, 0, 0.5 * 0.0026 + 1.0 / 32768.0},
+        // The sinc converter rings for a few frames where the sine starts from nothing.
+        {ResamplerBandLimited, 64, 2.0 / 32768.0},
+    };
+    for (const Case& c : cases)
+        for (uint32_t kind : {uint32_t(ModeCreateSample), uint32_t(ModeCreateStream)})
         {
-            const double expected = 0.5 * std::sin(2.0 * M_PI * 1000.0 * i / kRate);
-            ASSERT_NEAR(mixed[2 * i], expected, 0.5 * 0.0026 + 1.0 / 32768.0) << "frame " << i;
+            SCOPED_TRACE(testing::Message() << "resampler " << c.resampler << ", mode " << kind);
+            Start(64, 64, c.resampler);
+            HookFiles::Instance().InstallOn(m_System);
+            Sound sound = Create(bytes, kind);
+            Channel channel = PlayPanned(sound, -1.0f);
+            std::vector<float> mixed;
+            const uint32_t frames = MixUntilEnded(channel, &mixed);
+            EXPECT_GE(frames, 48000u);
+            EXPECT_LE(frames, 48000u + kBlock);
+            for (uint32_t i = c.from; i < 47000; ++i)
+            {
+                const double expected = 0.5 * std::sin(2.0 * M_PI * 1000.0 * i / kRate);
+                ASSERT_NEAR(mixed[2 * i], expected, c.error) << "frame " << i;
+            }
+            if (kind == ModeCreateStream)
+            {
+                channel = Play(sound, true);
+                ASSERT_EQ(channel.SetFrequency(2 * 44100.0f), ResultOk);
+                ASSERT_EQ(channel.SetPaused(false), ResultOk);
+                const uint32_t halved = MixUntilEnded(channel);
+                EXPECT_GE(halved, 24000u);
+                EXPECT_LE(halved, 24000u + kBlock);
+            }
+            ASSERT_EQ(sound.Release(), ResultOk);
         }
-        if (kind == ModeCreateStream)
-        {
-            channel = Play(sound, true);
-            ASSERT_EQ(channel.SetFrequency(2 * 44100.0f), ResultOk);
-            ASSERT_EQ(channel.SetPaused(false), ResultOk);
-            const uint32_t halved = MixUntilEnded(channel);
-            EXPECT_GE(halved, 24000u);
-            EXPECT_LE(halved, 24000u + kBlock);
-        }
-        ASSERT_EQ(sound.Release(), ResultOk);
-    }
 }
 } // namespace
 

@@ -81,7 +81,14 @@ void FreeEverythingLocked(SystemState& s, std::unique_lock<std::mutex>& held)
     s.outputNode = nullptr;
     KitFree(s.mixer.sum, MemoryOther);
     KitFree(s.mixer.block, MemoryOther);
+    KitFree(s.mixer.resampled, MemoryOther);
+    KitFree(s.mixer.tape, MemoryOther);
     s.mixer = MixerState();
+    for (VoiceResampler* resampler : s.resamplers)
+        FreeResampler(resampler);
+    s.resamplers = {};
+    std::fill(std::begin(s.resamplersMade), std::end(s.resamplersMade), 0);
+    std::fill(std::begin(s.resampledPlaying), std::end(s.resampledPlaying), 0);
     s.mixedFrames = {};
     s.mixedFrameCount = 0;
 }
@@ -377,9 +384,11 @@ Result System::SetSoftwareFormat(int sampleRate, int32_t format, int numOutputCh
         return ResultOutputFormat;
     if (maxInputChannels < 0 || maxInputChannels > 8)
         return ResultInvalidParam;
+    if (resampler != ResamplerDefault && resampler != ResamplerLinear && resampler != ResamplerBandLimited)
+        return ResultInvalidParam;
     m_State->sampleRate = sampleRate;
     m_State->maxInputChannels = maxInputChannels == 0 ? 8 : maxInputChannels;
-    m_State->resampler = resampler;
+    m_State->resampler = resampler == ResamplerDefault ? int(ResamplerBandLimited) : resampler;
     return ResultOk;
 }
 
@@ -463,6 +472,8 @@ Result System::Init(int maxChannels, uint32_t, void*)
     s.channels = static_cast<ChannelRecord*>(KitAllocate(sizeof(ChannelRecord) * size_t(maxChannels), MemoryOther));
     s.mixer.sum = static_cast<float*>(KitAllocate(blockFloats * sizeof(float), MemoryOther));
     s.mixer.block = static_cast<float*>(KitAllocate(blockFloats * sizeof(float), MemoryOther));
+    s.mixer.resampled = static_cast<float*>(KitAllocate(size_t(s.blockLength) * 8 * sizeof(float), MemoryOther));
+    s.mixer.tape = static_cast<float*>(KitAllocate(size_t(kTapeFrames) * 8 * sizeof(float), MemoryOther));
     s.maxChannels = s.channels != nullptr ? maxChannels : 0;
     for (int i = 0; i < s.maxChannels; ++i)
     {
@@ -475,7 +486,8 @@ Result System::Init(int maxChannels, uint32_t, void*)
     s.mixer.ranking.reserve(size_t(s.maxChannels));
     s.outputNode = NewNode(s, NodeKind::Output);
     s.master = NewGroupLocked(s, "master", nullptr);
-    if (s.channels == nullptr || s.mixer.sum == nullptr || s.mixer.block == nullptr || s.outputNode == nullptr || s.master == nullptr)
+    if (s.channels == nullptr || s.mixer.sum == nullptr || s.mixer.block == nullptr || s.mixer.resampled == nullptr ||
+        s.mixer.tape == nullptr || s.outputNode == nullptr || s.master == nullptr)
     {
         FreeEverythingLocked(s, held);
         return ResultMemory;

@@ -16,7 +16,7 @@ std::vector<float> Sine(uint32_t frames, double hz)
 
 void KitFixture::SetUp() { Start(); }
 
-void KitFixture::Start(int virtualChannels, int realChannels)
+void KitFixture::Start(int virtualChannels, int realChannels, int resampler)
 {
     if (m_System != nullptr)
     {
@@ -25,7 +25,7 @@ void KitFixture::Start(int virtualChannels, int realChannels)
     ASSERT_EQ(CreateSystem(&m_System), ResultOk);
     ASSERT_EQ(m_System->SetOutput(OutputMemory), ResultOk);
     ASSERT_EQ(m_System->SetDSPBufferSize(kBlock, 4), ResultOk);
-    ASSERT_EQ(m_System->SetSoftwareFormat(kRate, FormatPcmFloat, 0, 0, 0), ResultOk);
+    ASSERT_EQ(m_System->SetSoftwareFormat(kRate, FormatPcmFloat, 0, 0, resampler), ResultOk);
     ASSERT_EQ(m_System->SetSoftwareChannels(realChannels), ResultOk);
     ASSERT_EQ(m_System->Init(virtualChannels, 0, nullptr), ResultOk);
     ASSERT_EQ(m_System->GetMasterChannelGroup(&m_Master), ResultOk);

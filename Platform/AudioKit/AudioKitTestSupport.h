@@ -21,7 +21,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Creates and initialises the system (SetUp does it with these defaults).
-    void Start(int virtualChannels = 64, int realChannels = 64);
+    void Start(int virtualChannels = 64, int realChannels = 64, int resampler = AudioKit::ResamplerDefault);
 
     AudioKit::Sound MakeSound(const std::vector<float>& samples, int channels = 1, uint32_t mode = 0);
     AudioKit::Channel Play(AudioKit::Sound sound, bool paused = false);

@@ -89,6 +89,15 @@ enum SampleFormat : int32_t
 };
 int SampleFormatBits(int32_t format); // 0 for FormatNone and unknown formats
 
+// The mixer's resampler (SetSoftwareFormat): band-limited (a windowed-sinc converter, the
+// default) or linear interpolation.
+enum ResamplerType : int
+{
+    ResamplerDefault = 0, // band-limited
+    ResamplerLinear = 1,
+    ResamplerBandLimited = 2
+};
+
 // Mode bits of sounds and channels.
 enum ModeBits : uint32_t
 {

@@ -1,0 +1,432 @@
+// The band-limited resampler: its output against sox's own rate conversion of the same file,
+// positions that stay exact while the converter reads ahead (loops, backwards, seeks, pitch
+// changes, virtual voices, streams), no allocation on the mixer thread, and voices destroyed
+// from callbacks while they resample.
+#include "Platform/AudioKit/AudioKitClipTestSupport.h"
+#include "Runtime/TestSupport/Core/ScratchFolder.h"
+
+#include <sndfile.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime's allocator hooks (GCC ships no header for them).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
+                                                         void (*onFree)(const volatile void*));
+#endif
+
+extern char** environ;
+
+namespace
+{
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+constexpr int kSourceRate = 44100;
+
+std::vector<float> Tone(uint32_t frames, double hz)
+{
+    std::vector<float> samples(frames);
+    for (uint32_t i = 0; i < frames; ++i)
+        samples[i] = float(0.5 * std::sin(2.0 * M_PI * hz * i / kSourceRate));
+    return samples;
+}
+
+// sox's conversion of a mono float WAV to kRate (very high quality, no dither), as floats.
+std::vector<float> SoxResampled(const ScratchFolder& folder, const std::vector<uint8_t>& wav)
+{
+    folder.Write("in.wav", std::string(wav.begin(), wav.end()));
+    const std::string in = folder / "in.wav", out = folder / "out.wav", rate = std::to_string(kRate);
+    const char* arguments[] = {"sox", "-D", in.c_str(), "-e", "floating-point", "-b", "32", out.c_str(), "rate", "-v", rate.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "sox", nullptr, nullptr, const_cast<char* const*>(arguments), environ) != 0)
+    {
+        ADD_FAILURE() << "sox did not start (tools/setup installs it)";
+        return {};
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    {
+        ADD_FAILURE() << "sox failed";
+        return {};
+    }
+    SF_INFO info{};
+    SNDFILE* file = sf_open(out.c_str(), SFM_READ, &info);
+    if (file == nullptr || info.channels != 1 || info.samplerate != kRate)
+    {
+        ADD_FAILURE() << "sox wrote no mono " << kRate << " Hz file";
+        if (file != nullptr)
+            sf_close(file);
+        return {};
+    }
+    std::vector<float> samples(size_t(info.frames));
+    sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    return samples;
+}
+
+// Counts allocations made on a thread while it mixes a block (between the system callback's
+// begin and end of the mix), through the sanitizer's allocator hooks.
+thread_local bool t_Mixing = false;
+std::atomic<int> g_MixerAllocations{0};
+
+#if defined(__SANITIZE_ADDRESS__)
+void OnMalloc(const volatile void*, size_t)
+{
+    if (t_Mixing)
+        g_MixerAllocations.fetch_add(1);
+}
+void OnFree(const volatile void*) {}
+#endif
+
+bool CountMixerAllocations()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    return installed;
+#else
+    return false;
+#endif
+}
+
+Result MarkMixing(System*, int32_t type, void*, void*)
+{
+    if (type == SystemMixBegin)
+        t_Mixing = true;
+    else if (type == SystemMixEnd)
+        t_Mixing = false;
+    return ResultOk;
+}
+
+class ResampleTests : public ClipFixture
+{
+protected:
+    Sound Create(const std::vector<uint8_t>& bytes, uint32_t mode)
+    {
+        CreateSoundInfo info;
+        info.length = uint32_t(bytes.size());
+        Sound sound;
+        EXPECT_EQ(m_System->CreateSound(reinterpret_cast<const char*>(bytes.data()), mode | ModeOpenMemory, &info, &sound), ResultOk);
+        return sound;
+    }
+    // Mixes until the channel ends; the left side of what was mixed.
+    std::vector<float> MixLeftUntilEnded(Channel channel)
+    {
+        std::vector<float> left;
+        bool playing = true;
+        while (playing && left.size() < size_t(10 * kRate))
+        {
+            const std::vector<float> block = Mix(kBlock);
+            for (size_t i = 0; i < block.size(); i += 2)
+                left.push_back(block[i]);
+            EXPECT_EQ(m_System->Update(), ResultOk);
+            playing = channel.IsPlaying(&playing) == ResultOk && playing;
+        }
+        return left;
+    }
+};
+
+double SignalToNoise(const std::vector<float>& reference, const std::vector<float>& actual, size_t from, size_t to)
+{
+    double signal = 0.0, noise = 0.0;
+    for (size_t i = from; i < to; ++i)
+    {
+        signal += double(reference[i]) * double(reference[i]);
+        noise += (double(actual[i]) - double(reference[i])) * (double(actual[i]) - double(reference[i]));
+    }
+    return 10.0 * std::log10(signal / std::max(noise, 1e-300));
+}
+
+TEST_F(ResampleTests, TonesFrom20HzTo16kHzMatchSoxWithin90Decibels)
+{
+    // One second of each tone at 44.1 kHz, as a sample and as a stream, against sox's
+    // conversion of the same file; the first and last 2048 frames (where the tone starts and
+    // stops from nothing, and each filter rings its own way) are left out. The linear
+    // interpolator is measured too: far below at 10 kHz (about 15 dB).
+    ScratchFolder folder;
+    struct Case
+    {
+        int resampler;
+        double hz;
+        double least; // dB
+    };
+    const Case cases[] = {
+        {ResamplerBandLimited, 20.0, 90.0},   {ResamplerBandLimited, 100.0, 90.0},  {ResamplerBandLimited, 1000.0, 90.0},
+        {ResamplerBandLimited, 5000.0, 90.0}, {ResamplerBandLimited, 10000.0, 90.0}, {ResamplerBandLimited, 16000.0, 90.0},
+    };
+    for (const Case& c : cases)
+    {
+        const std::vector<uint8_t> wav = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kSourceRate, Tone(kSourceRate, c.hz));
+        const std::vector<float> sox = SoxResampled(folder, wav);
+        ASSERT_EQ(sox.size(), size_t(kRate));
+        for (uint32_t kind : {uint32_t(ModeCreateSample), uint32_t(ModeCreateStream)})
+        {
+            SCOPED_TRACE(testing::Message() << c.hz << " Hz, mode " << kind);
+            Start(64, 64, c.resampler);
+            Sound sound = Create(wav, kind);
+            const std::vector<float> left = MixLeftUntilEnded(PlayPanned(sound, -1.0f));
+            ASSERT_GE(left.size(), size_t(kRate));
+            const double snr = SignalToNoise(sox, left, 2048, size_t(kRate) - 2048);
+            EXPECT_GE(snr, c.least);
+            RecordProperty("snr_" + std::to_string(int(c.hz)) + "_" + std::to_string(kind), std::to_string(snr));
+            ASSERT_EQ(sound.Release(), ResultOk);
+        }
+    }
+    Start(64, 64, ResamplerLinear);
+    const std::vector<uint8_t> wav = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kSourceRate, Tone(kSourceRate, 10000.0));
+    Sound sound = Create(wav, ModeCreateSample);
+    const std::vector<float> left = MixLeftUntilEnded(PlayPanned(sound, -1.0f));
+    EXPECT_LT(SignalToNoise(SoxResampled(folder, wav), left, 2048, size_t(kRate) - 2048), 30.0) << "the linear interpolator";
+}
+
+// A sound of silence with a click every kClickSpacing frames from kFirstClick on; where a click
+// is heard, the position the channel reported at the start of that block, advanced by the
+// block's step, must name the click's frame.
+constexpr uint32_t kClickFrames = 40000;
+constexpr int64_t kFirstClick = 1000;
+constexpr int64_t kClickSpacing = 2000;
+
+std::vector<float> Clicks()
+{
+    std::vector<float> samples(kClickFrames, 0.0f);
+    for (int64_t f = kFirstClick; f < kClickFrames; f += kClickSpacing)
+        samples[size_t(f)] = 1.0f;
+    return samples;
+}
+
+struct Heard
+{
+    uint32_t clicks = 0; // clicks heard at the positions reported
+    uint32_t misplaced = 0;
+    std::string first; // the first misplaced one
+};
+
+// Output frames where a click peaks: a local maximum above 0.3 within 40 frames either side.
+std::vector<size_t> Peaks(const std::vector<float>& left)
+{
+    std::vector<size_t> peaks;
+    for (size_t k = 40; k + 40 < left.size(); ++k)
+    {
+        if (left[k] < 0.3f)
+            continue;
+        bool highest = true;
+        for (size_t j = k - 40; j <= k + 40 && highest; ++j)
+            highest = j == k || left[j] < left[k] || (left[j] == left[k] && j > k);
+        if (highest)
+            peaks.push_back(k);
+    }
+    return peaks;
+}
+
+// One run: blocks mixed one at a time; before each, step(block) says how the channel moves in
+// that block (its frequency over the output rate; the test sets it) and act(block) may change
+// the channel. The loop, if any, wraps positions as the kit does.
+struct PositionCase
+{
+    const char* name;
+    uint32_t mode;
+    int blocks;
+    std::function<void(Channel&, Channel& rival, int block)> act;
+    std::function<double(int block)> step;
+    int64_t loopStart = 0, loopEnd = -1; // inclusive, -1: no loop
+    uint32_t leastClicks = 8;
+};
+
+TEST_F(ResampleTests, PositionsNameTheFrameHeardWhileTheConverterReadsAhead)
+{
+    const bool counting = CountMixerAllocations();
+    const std::vector<uint8_t> wav = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kSourceRate, Clicks());
+    const double rate = double(kSourceRate) / kRate;
+    auto steady = [rate](int) { return rate; };
+    const std::vector<uint8_t> silence = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kRate, std::vector<float>(kRate, 0.0f));
+    const PositionCase cases[] = {
+        {"forwards at 44.1 kHz", ModeCreateSample, 36, nullptr, steady},
+        {"a stream forwards", ModeCreateStream, 36, nullptr, steady},
+        {"a loop of frames 5000..14999, around three times", ModeCreateSample | ModeLoopNormal, 40, nullptr, steady, 5000, 14999},
+        {"a looping stream", ModeCreateStream | ModeLoopNormal, 40, nullptr, steady, 0, kClickFrames - 1},
+        {"backwards from the end",
+         ModeCreateSample, 36,
+         [](Channel& c, Channel&, int b) {
+             if (b == 0)
+                 c.SetFrequency(-float(kSourceRate));
+         },
+         [rate](int) { return -rate; }},
+        {"backwards through a loop",
+         ModeCreateSample | ModeLoopNormal, 40,
+         [](Channel& c, Channel&, int b) {
+             if (b == 0)
+                 c.SetFrequency(-float(kSourceRate));
+         },
+         [rate](int) { return -rate; }, 3000, 12999},
+        {"turning back at block 12",
+         ModeCreateSample, 22,
+         [](Channel& c, Channel&, int b) {
+             if (b == 12)
+                 c.SetFrequency(-float(kSourceRate));
+         },
+         [rate](int b) { return b < 12 ? rate : -rate; }, 0, -1, 6},
+        {"a seek at block 8, sample",
+         ModeCreateSample, 26,
+         [](Channel& c, Channel&, int b) {
+             if (b == 8)
+                 c.SetPosition(20500, TimeUnitPcm);
+         },
+         steady},
+        {"a seek at block 8, stream",
+         ModeCreateStream, 26,
+         [](Channel& c, Channel&, int b) {
+             if (b == 8)
+                 c.SetPosition(20500, TimeUnitPcm);
+         },
+         steady},
+        {"pitch 1.37 from block 10, then 0.61 from 20",
+         ModeCreateSample, 34,
+         [](Channel& c, Channel&, int b) {
+             if (b == 10)
+                 c.SetFrequency(kSourceRate * 1.37f);
+             if (b == 20)
+                 c.SetFrequency(kSourceRate * 0.61f);
+         },
+         [rate](int b) { return b < 10 ? rate : b < 20 ? double(kSourceRate * 1.37f) / kRate : double(kSourceRate * 0.61f) / kRate; }},
+        {"a stream's pitch 1.37 from block 10",
+         ModeCreateStream, 30,
+         [](Channel& c, Channel&, int b) {
+             if (b == 10)
+                 c.SetFrequency(kSourceRate * 1.37f);
+         },
+         [rate](int b) { return b < 10 ? rate : double(kSourceRate * 1.37f) / kRate; }},
+        {"virtual from block 6 to 14 (a rival takes the one real voice)",
+         ModeCreateSample, 36,
+         [](Channel&, Channel& rival, int b) {
+             if (b == 6)
+                 rival.SetPriority(0);
+             if (b == 14)
+                 rival.SetPriority(256);
+         },
+         steady},
+        {"a virtual stream from block 6 to 14",
+         ModeCreateStream, 36,
+         [](Channel&, Channel& rival, int b) {
+             if (b == 6)
+                 rival.SetPriority(0);
+             if (b == 14)
+                 rival.SetPriority(256);
+         },
+         steady},
+    };
+    for (const PositionCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Start(64, 1); // one real voice: the rival makes the clicks virtual
+        ASSERT_EQ(m_System->SetCallback(MarkMixing), ResultOk);
+        Sound sound = Create(wav, c.mode);
+        if (c.loopEnd >= 0)
+        {
+            ASSERT_EQ(sound.SetLoopPoints(uint32_t(c.loopStart), TimeUnitPcm, uint32_t(c.loopEnd), TimeUnitPcm), ResultOk);
+        }
+        Sound quiet = Create(silence, ModeCreateSample | ModeLoopNormal);
+        Channel channel = PlayPanned(sound, -1.0f);
+        Channel rival = Play(quiet, true);
+        ASSERT_EQ(rival.SetPriority(256), ResultOk);
+        ASSERT_EQ(rival.SetPaused(false), ResultOk);
+        std::vector<float> left;
+        std::vector<int64_t> starts; // each block's reported start position
+        g_MixerAllocations = 0;
+        for (int b = 0; b < c.blocks; ++b)
+        {
+            if (c.act)
+                c.act(channel, rival, b);
+            uint32_t position = 0;
+            // A seek is reported at once; the block mixes from there.
+            ASSERT_EQ(channel.GetPosition(&position, TimeUnitPcm), ResultOk);
+            if (b == 0 && c.step(0) < 0.0)
+                position = kClickFrames - 1; // a backwards start plays from the last frame
+            starts.push_back(position);
+            const std::vector<float> block = Mix(kBlock);
+            for (size_t i = 0; i < block.size(); i += 2)
+                left.push_back(block[i]);
+            ASSERT_EQ(m_System->Update(), ResultOk);
+        }
+        if (counting)
+        {
+            EXPECT_EQ(g_MixerAllocations.load(), 0) << "allocations on the mixer thread";
+        }
+        Heard heard;
+        for (size_t k : Peaks(left))
+        {
+            const int b = int(k / kBlock);
+            double x = double(starts[size_t(b)]) + double(k - size_t(b) * kBlock) * c.step(b);
+            if (c.loopEnd >= 0)
+            {
+                const double length = double(c.loopEnd - c.loopStart + 1);
+                if (x > double(c.loopEnd) + 0.5)
+                    x = double(c.loopStart) + std::fmod(x - double(c.loopStart), length);
+                if (x < double(c.loopStart) - 0.5)
+                    x = double(c.loopEnd) - std::fmod(double(c.loopStart) - x, length) + 1.0;
+            }
+            const double nearest = kFirstClick + std::round((x - kFirstClick) / kClickSpacing) * kClickSpacing;
+            if (std::fabs(x - nearest) <= 2.0)
+                ++heard.clicks;
+            else if (heard.misplaced++ == 0)
+                heard.first = "output frame " + std::to_string(k) + " heard at reported position " + std::to_string(x);
+        }
+        EXPECT_EQ(heard.misplaced, 0u) << heard.first;
+        EXPECT_GE(heard.clicks, c.leastClicks);
+        ASSERT_EQ(sound.Release(), ResultOk);
+        ASSERT_EQ(quiet.Release(), ResultOk);
+    }
+    if (!counting)
+        GTEST_SKIP() << "allocations counted only under the address sanitizer";
+}
+
+// An end callback that stops another resampling channel and releases the sound they play.
+Channel g_Other;
+Sound g_Shared;
+Result StopTheOther(Channel, int32_t type, void*, void*)
+{
+    if (type == ChannelEnd)
+    {
+        g_Other.Stop();
+        g_Shared.Release();
+    }
+    return ResultOk;
+}
+
+TEST_F(ResampleTests, ResamplingVoicesDestroyedFromCallbacksAndAtClose)
+{
+    const std::vector<uint8_t> wav = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, kSourceRate, Tone(2 * 4000, 700.0));
+    for (uint32_t kind : {uint32_t(ModeCreateSample), uint32_t(ModeCreateStream)})
+    {
+        SCOPED_TRACE(kind);
+        Start();
+        Sound shorter = Create(wav, ModeCreateSample);
+        g_Shared = Create(wav, kind | ModeLoopNormal);
+        Channel first = Play(shorter, true);
+        ASSERT_EQ(first.SetCallback(StopTheOther), ResultOk);
+        ASSERT_EQ(first.SetFrequency(kSourceRate * 1.3f), ResultOk);
+        ASSERT_EQ(first.SetPaused(false), ResultOk);
+        g_Other = Play(g_Shared);
+        for (int b = 0; b < 8; ++b)
+        {
+            Mix(kBlock);
+            ASSERT_EQ(m_System->Update(), ResultOk);
+        }
+        bool playing = true;
+        EXPECT_EQ(g_Other.IsPlaying(&playing), ResultInvalidHandle) << "stopped by the callback";
+        // More voices resampling when the system closes, and after it reopens.
+        Sound third = Create(wav, kind | ModeLoopNormal);
+        Play(third);
+        Mix(kBlock);
+        ASSERT_EQ(m_System->Close(), ResultOk);
+        ASSERT_EQ(m_System->Init(64, 0, nullptr), ResultOk);
+        third = Create(wav, kind | ModeLoopNormal);
+        Play(third);
+        Mix(kBlock);
+    }
+}
+} // namespace
