@@ -554,8 +554,6 @@ bool RenderSoundVoice(SystemState& s, ChannelRecord* c, double step, const float
     const int outputChannels = s.outputChannels;
     const bool decoded = c->mixVoice != nullptr;
     const int channels = decoded ? c->mixVoice->channels : c->mixSound->channels;
-    if (into == nullptr)
-        ReturnResampler(m, c); // virtual: the next real block starts a new tape
     const bool moving = decoded ? step > 0.0 : step != 0.0;
     bool resampled = false;
     if (into != nullptr && moving && s.resampler != ResamplerLinear)
@@ -610,6 +608,10 @@ void MixVoices(SystemState& s, uint32_t frames)
     for (ChannelRecord* c : m.active)
         UpdateEffective(c->mixParams.group, m.stamp);
     RankVoices(s);
+    // Voices that play virtual lend their converters back before any real one asks for one.
+    for (ChannelRecord* c : m.active)
+        if (c->mixVirtual)
+            ReturnResampler(m, c);
     for (size_t i = 0; i < m.active.size();)
     {
         ChannelRecord* c = m.active[i];

@@ -384,49 +384,101 @@ TEST_F(ResampleTests, PositionsNameTheFrameHeardWhileTheConverterReadsAhead)
         GTEST_SKIP() << "allocations counted only under the address sanitizer";
 }
 
-// An end callback that stops another resampling channel and releases the sound they play.
-Channel g_Other;
+TEST(ResamplerSetting, TheDefaultIsBandLimitedAndUnknownResamplersAreRefused)
+{
+    System* system = nullptr;
+    ASSERT_EQ(CreateSystem(&system), ResultOk);
+    int resampler = -1;
+    ASSERT_EQ(system->GetSoftwareFormat(nullptr, nullptr, nullptr, nullptr, &resampler, nullptr), ResultOk);
+    EXPECT_EQ(resampler, ResamplerBandLimited);
+    for (int unknown : {-1, 3, 100})
+        EXPECT_EQ(system->SetSoftwareFormat(kRate, FormatPcmFloat, 0, 0, unknown), ResultInvalidParam) << unknown;
+    const int kept[][2] = {{ResamplerLinear, ResamplerLinear}, {ResamplerDefault, ResamplerBandLimited}, {ResamplerBandLimited, ResamplerBandLimited}};
+    for (const auto& [set, read] : kept)
+    {
+        ASSERT_EQ(system->SetSoftwareFormat(kRate, FormatPcmFloat, 0, 0, set), ResultOk);
+        ASSERT_EQ(system->GetSoftwareFormat(nullptr, nullptr, nullptr, nullptr, &resampler, nullptr), ResultOk);
+        EXPECT_EQ(resampler, read) << set;
+    }
+    EXPECT_EQ(system->Release(), ResultOk);
+}
+
+// Callbacks that stop a resampling channel and release the sound it plays: a channel's end
+// callback (on the thread calling Update) stopping another one, and on the mixer thread, in
+// the middle of a block, the rolloff callback of a 3-D channel and the system's mix callback.
+Channel g_Victim;
 Sound g_Shared;
-Result StopTheOther(Channel, int32_t type, void*, void*)
+void Destroy()
+{
+    g_Victim.Stop();
+    g_Shared.Release();
+}
+Result DestroyAtEnd(Channel, int32_t type, void*, void*)
 {
     if (type == ChannelEnd)
-    {
-        g_Other.Stop();
-        g_Shared.Release();
-    }
+        Destroy();
+    return ResultOk;
+}
+float DestroyInRolloff(Channel, float)
+{
+    Destroy();
+    return 1.0f;
+}
+std::atomic<int> g_BlocksToGo{0};
+Result DestroyInMix(System*, int32_t type, void*, void*)
+{
+    if (type == SystemMixBegin && g_BlocksToGo.fetch_sub(1) == 1)
+        Destroy();
     return ResultOk;
 }
 
 TEST_F(ResampleTests, ResamplingVoicesDestroyedFromCallbacksAndAtClose)
 {
     const std::vector<uint8_t> wav = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, kSourceRate, Tone(2 * 4000, 700.0));
-    for (uint32_t kind : {uint32_t(ModeCreateSample), uint32_t(ModeCreateStream)})
-    {
-        SCOPED_TRACE(kind);
-        Start();
-        Sound shorter = Create(wav, ModeCreateSample);
-        g_Shared = Create(wav, kind | ModeLoopNormal);
-        Channel first = Play(shorter, true);
-        ASSERT_EQ(first.SetCallback(StopTheOther), ResultOk);
-        ASSERT_EQ(first.SetFrequency(kSourceRate * 1.3f), ResultOk);
-        ASSERT_EQ(first.SetPaused(false), ResultOk);
-        g_Other = Play(g_Shared);
-        for (int b = 0; b < 8; ++b)
+    enum class From { EndCallback, Rolloff, MixCallback };
+    for (From from : {From::EndCallback, From::Rolloff, From::MixCallback})
+        for (uint32_t kind : {uint32_t(ModeCreateSample), uint32_t(ModeCreateStream)})
         {
+            SCOPED_TRACE(testing::Message() << "callback " << int(from) << ", mode " << kind);
+            Start();
+            g_Shared = Create(wav, kind | ModeLoopNormal | (from == From::Rolloff ? uint32_t(Mode3D) : 0u));
+            Sound shorter = Create(wav, ModeCreateSample);
+            Channel first = Play(shorter, true);
+            ASSERT_EQ(first.SetFrequency(kSourceRate * 1.3f), ResultOk);
+            ASSERT_EQ(first.SetCallback(from == From::EndCallback ? DestroyAtEnd : nullptr), ResultOk);
+            ASSERT_EQ(first.SetPaused(false), ResultOk);
+            g_Victim = Play(g_Shared, true);
+            ASSERT_EQ(g_Victim.SetFrequency(kSourceRate * 0.7f), ResultOk);
+            ASSERT_EQ(g_Victim.SetPaused(false), ResultOk);
+            g_BlocksToGo = 3;
+            if (from == From::Rolloff)
+            {
+                ASSERT_EQ(m_System->Set3DRolloffCallback(DestroyInRolloff), ResultOk);
+            }
+            if (from == From::MixCallback)
+            {
+                ASSERT_EQ(m_System->SetCallback(DestroyInMix), ResultOk);
+            }
+            for (int b = 0; b < 8; ++b)
+            {
+                Mix(kBlock);
+                ASSERT_EQ(m_System->Update(), ResultOk);
+            }
+            bool playing = true;
+            EXPECT_EQ(g_Victim.IsPlaying(&playing), ResultInvalidHandle) << "stopped by the callback";
+            ASSERT_EQ(m_System->Set3DRolloffCallback(nullptr), ResultOk);
+            ASSERT_EQ(m_System->SetCallback(nullptr), ResultOk);
+            // More voices resampling when the system closes, and after it opens again.
+            Sound third = Create(wav, kind | ModeLoopNormal);
+            Play(third);
             Mix(kBlock);
-            ASSERT_EQ(m_System->Update(), ResultOk);
+            ASSERT_EQ(m_System->Close(), ResultOk);
+            ASSERT_EQ(m_System->Init(64, 0, nullptr), ResultOk);
+            third = Create(wav, kind | ModeLoopNormal);
+            Channel last = Play(third, true);
+            ASSERT_EQ(last.SetFrequency(kSourceRate), ResultOk);
+            ASSERT_EQ(last.SetPaused(false), ResultOk);
+            Mix(kBlock);
         }
-        bool playing = true;
-        EXPECT_EQ(g_Other.IsPlaying(&playing), ResultInvalidHandle) << "stopped by the callback";
-        // More voices resampling when the system closes, and after it reopens.
-        Sound third = Create(wav, kind | ModeLoopNormal);
-        Play(third);
-        Mix(kBlock);
-        ASSERT_EQ(m_System->Close(), ResultOk);
-        ASSERT_EQ(m_System->Init(64, 0, nullptr), ResultOk);
-        third = Create(wav, kind | ModeLoopNormal);
-        Play(third);
-        Mix(kBlock);
-    }
 }
 } // namespace

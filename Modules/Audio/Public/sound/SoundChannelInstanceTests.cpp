@@ -163,7 +163,11 @@ TEST_F(SoundChannelInstanceTests, StopOnAPendingChannelDestroysItAtOnce)
 
 TEST_F(SoundChannelInstanceTests, VolumeAndPitchInTheRenderedOutput)
 {
-    const std::vector<float> samples = Ramp(9600);
+    // A 480 Hz sine: at pitch 2 the kit's band-limited resampler passes it as every second
+    // sample (past the few frames where it rings at the sound's start).
+    std::vector<float> samples(9600);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = float(0.25 * std::sin(2.0 * M_PI * 480.0 * double(i) / 48000.0));
     SoundHandle handle = m_Sounds->GetHandle(WriteWav("a.wav", samples), -1, kChannelTestSample, 0, nullptr, false);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_TRUE(channel);
@@ -189,7 +193,7 @@ TEST_F(SoundChannelInstanceTests, VolumeAndPitchInTheRenderedOutput)
     ASSERT_EQ(AudioKit::ResultOk, system->GetMixedFrames(&mixed, &frames, &channels));
     ASSERT_EQ(2, channels);
     ASSERT_EQ(2048u, frames);
-    for (uint32_t n = 0; n < frames; ++n)
+    for (uint32_t n = 64; n < frames; ++n)
     {
         // Pitch 2 reads every second sample; 16-bit storage keeps them to 1/32767.
         const float expected = n < endFrame ? 0.5f * samples[2 * n] : 0.0f;
