@@ -25,13 +25,13 @@ namespace
 {
     const char* const kSourceFile = "Runtime/Jobs/Internal/JobQueue";
 
-    // Empty loops a worker spins through before it sleeps on the work semaphore.
+    // Empty loops a worker spins through, while enough jobs wait on running groups to be
+    // worth it (JobQueue::WorthWatching), before it sleeps on the work semaphore.
     BootConfigParameter<int32_t> s_IdleLoopLimit("max-num-loops-no-job-before-going-idle", 10);
     // One empty loop: this many pause hints, looking for work between them, then a yield to
-    // whatever else the machine runs. With the default limit an idle worker stays awake a few
-    // microseconds beside its yields: every worker a frame's job burst woke spins this out
-    // after it, and a frame has several bursts with main-thread work between them (at 256 the
-    // workers' spinning was a third of the player's CPU on 2,000 sprites).
+    // whatever else the machine runs. An idle worker watching stays awake a few microseconds
+    // beside its yields (at 256 the workers' spinning after every burst was a third of the
+    // player's CPU on 2,000 sprites, before they slept at once with nothing held).
     constexpr int kPausesPerIdleLoop = 64;
     // Pause hints between an idle worker's looks at the queues. A look reads every slot's
     // words, which the scheduling thread writes with each push: looking after every pause kept
@@ -243,11 +243,21 @@ namespace
     constexpr int kCombineCountDepthLimit = 4;
 }
 
-struct JobQueue::Worker
+// A line of its own: the counts are written by the worker alone as it idles.
+struct alignas(64) JobQueue::Worker
 {
     Thread thread;
     JobQueue* owner = nullptr;
     int slot = 0;
+    // Written by the worker only (a plain add, no locked instruction); read by GetIdleCounts.
+    std::atomic<uint64_t> watchLoops{0};
+    std::atomic<uint64_t> sleeps{0};
+    std::atomic<uint64_t> emptyWakes{0};
+
+    static void Count(std::atomic<uint64_t>& counter)
+    {
+        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    }
 };
 
 struct JobQueue::Sleeper
@@ -338,7 +348,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
         worker->thread.SetTempAllocatorSize(tempAllocatorSize);
         const int processor = firstProcessor < 0 || firstProcessor + m_WorkerCount > 30 ? -1 : 1 << (firstProcessor + m_WorkerCount);
         if (worker->thread.Run(&JobQueue::WorkerEntry, worker, 0, processor))
-            ++m_WorkerCount;
+            m_StartedWorkers.store(++m_WorkerCount, std::memory_order_relaxed);
         else
             worker->~Worker();
     }
@@ -753,6 +763,7 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             last->SetNext(nullptr);
             if (ownHead != nullptr && group->list.CompareReplaceAndBump(ownHead, tag, head))
             {
+                m_HeldJobs.fetch_add(static_cast<int32_t>(jobs), std::memory_order_relaxed);
                 JobInfo* ownLast = group->lastJob;
                 const JobFence next = group->dependency;
                 // None of its jobs ran yet: the count is exact.
@@ -771,7 +782,9 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             return;
         }
         // Running: a refused add means it completed meanwhile, so the chain is ready.
-        if (!group->list.Add(head, last, runningTag))
+        if (group->list.Add(head, last, runningTag))
+            m_HeldJobs.fetch_add(static_cast<int32_t>(jobs), std::memory_order_relaxed);
+        else
             ready.Append(head, last, jobs);
         return;
     }
@@ -831,6 +844,7 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     // to push or wake.
     if (countCombinesHere && list->NextJob() == nullptr && (list->flags & JobFlags::kCombineDependencies) != 0)
     {
+        m_HeldJobs.fetch_sub(1, std::memory_order_relaxed);
         ++t_CombineCountDepth;
         FinishJob(list, list->group->list.LoadTag() + 1, 1);
         --t_CombineCountDepth;
@@ -842,6 +856,7 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     JobInfo* waitersLast = nullptr;
     JobInfo* combines = nullptr;
     uint32_t readyCount = 0;
+    int32_t combineCount = 0;
     for (JobInfo* node = list; node != nullptr;)
     {
         JobInfo* next = node->NextJob();
@@ -850,6 +865,7 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         {
             node->SetNext(combines);
             combines = node;
+            ++combineCount;
         }
         else if (node->function.single == &SignalWaiterJob)
         {
@@ -873,6 +889,8 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     // Wake-ups come last: a thread that wakes another can lose its processor to it right
     // there, and whatever it still held would wait for it. So the ready jobs are where any
     // thread finds them, and the combining groups counted down, before anybody is woken.
+    if (readyCount != 0 || combineCount != 0)
+        m_HeldJobs.fetch_sub(static_cast<int32_t>(readyCount) + combineCount, std::memory_order_relaxed);
     if (readyFirst != nullptr)
         m_Work->PushReady(readyFirst, readyLast, static_cast<int>(readyCount));
     // A combining job does nothing but count its group down: done here at once, it costs no
@@ -938,9 +956,9 @@ int JobQueue::TakeAndStartGroup(JobGroup* group, JobInfo* head, uint64_t tag, ui
 
 bool JobQueue::ExecuteOneJob()
 {
-    WakeAnotherIfMoreWork();
     if (JobInfo* job = PopReady())
     {
+        WakeAnotherIfMoreWork();
         ExecuteJob(job, job->group->list.LoadTag() + 1, 1);
         return true;
     }
@@ -952,6 +970,7 @@ bool JobQueue::ResolveOnePending()
     AtomicNode* node = m_Work->DequeuePending();
     if (node == nullptr)
         return false;
+    WakeAnotherIfMoreWork();
     // Asked for in the state the start's compare-and-swap needs: the tag and head are read
     // first, and the record was last written on another core.
     JobGroup* group = GroupOf(node);
@@ -1031,9 +1050,9 @@ void JobQueue::WaitForJobGroup(JobGroup* group, int32_t version, WaitMode mode)
         }
         if (mode == kWaitHelp)
         {
-            WakeAnotherIfMoreWork();
             if (JobInfo* job = PopReady())
             {
+                WakeAnotherIfMoreWork();
                 JobGroup* jobGroup = job->group;
                 if (ExecuteJob(job, jobGroup->list.LoadTag() + 1, 1) && jobGroup == group)
                     break;
@@ -1113,12 +1132,18 @@ void* JobQueue::WorkerEntry(void* worker)
 void JobQueue::WorkerLoop(int slot)
 {
     const int idleLoops = m_IdleLoopLimit;
+    Worker& self = m_Workers[slot];
     m_Work->BindCurrentThread(slot);
     t_LoopingWorkerOf = this;
     ContentionWatch contention;
+    bool justWoken = false;
     while (m_QuitMode.load(std::memory_order_acquire) != kQuitNow)
     {
-        if (ExecuteOneJob())
+        const bool ran = ExecuteOneJob();
+        if (justWoken && !ran)
+            Worker::Count(self.emptyWakes);
+        justWoken = false;
+        if (ran)
         {
             // Between jobs the worker holds none: on a busy host it offers its processor here,
             // so that the scheduler switches it out now rather than in the middle of a job,
@@ -1133,16 +1158,22 @@ void JobQueue::WorkerLoop(int slot)
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
-        if (!SpinForWork(idleLoops))
+        if (!SpinForWork(self, idleLoops))
+        {
+            Worker::Count(self.sleeps);
             m_WorkSemaphore.FinishWait();
+            justWoken = true;
+        }
     }
     t_LoopingWorkerOf = nullptr;
 }
 
 void JobQueue::WakeAnotherIfMoreWork()
 {
-    // Called before taking work, never with work in hand: the thread that wakes another may
-    // lose its processor to it right there.
+    // Called with the work just taken in hand, so that what it sees queued is more than this
+    // thread will run: looking before the take woke a sleeper for the very job taken, and the
+    // sleeper found nothing. (The woken thread may take this one's processor meanwhile; the
+    // host mostly puts it on an idle one.)
     // Sleepers first: the spinning count's line changes whenever a worker starts or ends a
     // watch, the semaphore's only when somebody sleeps or is woken.
     if (m_WorkSemaphore.GetCount() < 0 && m_SpinningWorkers.load(std::memory_order_relaxed) == 0 && HasWork())
@@ -1154,25 +1185,37 @@ bool JobQueue::HasWork() const
     return !m_Work->IsEmpty() || m_QuitMode.load(std::memory_order_relaxed) != kQuitRun;
 }
 
-bool JobQueue::SpinForWork(int loops)
+bool JobQueue::WorthWatching() const
 {
-    m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
-    for (int loop = 0; loop < loops; ++loop)
+    const int32_t held = m_HeldJobs.load(std::memory_order_relaxed);
+    const int32_t asleep = std::max(0, -m_WorkSemaphore.GetCount());
+    return held >= m_StartedWorkers.load(std::memory_order_relaxed) - asleep;
+}
+
+bool JobQueue::SpinForWork(Worker& worker, int loops)
+{
+    // Nothing worth watching for: straight to sleep, without touching the spinning count.
+    if (loops > 0 && WorthWatching())
     {
-        for (int pause = 0; pause < kPausesPerIdleLoop; ++pause)
+        m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
+        for (int loop = 0; loop < loops && (loop == 0 || WorthWatching()); ++loop)
         {
-            if (pause % kPausesPerLook == 0 && HasWork())
+            Worker::Count(worker.watchLoops);
+            for (int pause = 0; pause < kPausesPerIdleLoop; ++pause)
             {
-                m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
-                return true;
+                if (pause % kPausesPerLook == 0 && HasWork())
+                {
+                    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+                    return true;
+                }
+                CpuPause();
             }
-            CpuPause();
+            Thread::YieldProcessor();
         }
-        Thread::YieldProcessor();
+        m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
     }
-    // Leave the spinning count and count as waiting first, then look once more: a scheduler
+    // Out of the spinning count, count as waiting first, then look once more: a scheduler
     // that saw neither pushed its work before its fence, so it is seen here.
-    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
     if (m_WorkSemaphore.BeginWait())
         return true;
     StoreLoadFence();
@@ -1182,4 +1225,16 @@ bool JobQueue::SpinForWork(int loops)
         return true;
     }
     return false;
+}
+
+JobQueue::IdleCounts JobQueue::GetIdleCounts() const
+{
+    IdleCounts counts;
+    for (int i = 0; i < m_WorkerCount && m_Workers != nullptr; ++i)
+    {
+        counts.watchLoops += m_Workers[i].watchLoops.load(std::memory_order_relaxed);
+        counts.sleeps += m_Workers[i].sleeps.load(std::memory_order_relaxed);
+        counts.emptyWakes += m_Workers[i].emptyWakes.load(std::memory_order_relaxed);
+    }
+    return counts;
 }

@@ -5,10 +5,11 @@
 // by a worker (first in, first out) sit in per-worker slots (JobWorkerQueues): a worker keeps to
 // its own and steals when it runs dry. Each group's job list and dependents list share one
 // {pointer, tag} word. No lock is taken anywhere: sleeping happens only on the work semaphore
-// and on waiting threads' private semaphores. Idle workers and waiters watch a while before
-// they sleep, schedulers wake sleepers only beyond the workers still watching, and records come
-// from per-thread stocks in front of the shared pools: a busy frame runs its jobs without
-// system calls.
+// and on waiting threads' private semaphores. A worker that finds nothing sleeps at once unless
+// at least as many jobs wait on running groups as workers are awake (then it watches a while
+// for them to be released), schedulers wake sleepers only beyond the workers still watching, and
+// records come from per-thread stocks in front of the shared pools: a busy frame runs its jobs
+// without system calls, and an idle worker costs nothing between bursts.
 //
 //   Scheduling ........ CreateJobGroup, CreateSingleJobGroup, CreateForEachJobGroup,
 //                       ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
@@ -106,6 +107,18 @@ public:
 
     // The workers that started.
     int GetWorkerCount() const { return m_WorkerCount; }
+
+    // What the workers did while they had nothing to run, each counting its own, summed.
+    struct IdleCounts
+    {
+        uint64_t watchLoops = 0;   // empty loops spent watching for work
+        uint64_t sleeps = 0;       // times a worker slept on the work semaphore
+        uint64_t emptyWakes = 0;   // of those, wake-ups after which it found nothing to do
+    };
+    IdleCounts GetIdleCounts() const;
+    // Jobs hung on groups still running (released when those complete); may read a little
+    // high or, for a moment, below zero while a release overtakes its attach.
+    int32_t GetHeldJobs() const { return m_HeldJobs.load(std::memory_order_relaxed); }
     const JobFence& GetDefaultFence() const { return m_DefaultFence; }
     uint32_t GetFlags() const { return m_Flags; }
 
@@ -118,13 +131,16 @@ private:
     void WorkerLoop(int slot);
     // Ready jobs or pending groups are queued, or the queue is quitting.
     bool HasWork() const;
-    // Looks for work for up to loops empty loops, counted as spinning meanwhile; false when
-    // the worker should sleep: it is then counted as waiting on the work semaphore already
-    // (FinishWait).
-    bool SpinForWork(int loops);
-    // Called by whoever is about to take a job: with work queued and no worker spinning, one
-    // sleeper is woken. Schedulers wake nobody while a worker spins, so a burst would otherwise
-    // wait for the one worker that saw it.
+    // Looks for work for up to loops empty loops while WorthWatching, counted as spinning
+    // meanwhile; false when the worker should sleep: it is then counted as waiting on the work
+    // semaphore already (FinishWait).
+    bool SpinForWork(Worker& worker, int loops);
+    // At least as many jobs wait on running groups as workers are awake: what those groups
+    // release soon needs every one of them. Otherwise a worker that found nothing sleeps at once.
+    bool WorthWatching() const;
+    // Called by whoever just took a job or a pending group: with more work queued and no worker
+    // spinning, one sleeper is woken. Schedulers wake nobody while a worker spins, so a burst
+    // would otherwise wait for the one worker that saw it.
     void WakeAnotherIfMoreWork();
 
     bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_DefaultFence.group; }
@@ -165,6 +181,8 @@ private:
     JobFence m_DefaultFence;
     Worker* m_Workers = nullptr;
     int m_WorkerCount = 0;
+    // m_WorkerCount for the workers themselves, which start while the constructor still counts.
+    std::atomic<int32_t> m_StartedWorkers{0};
     std::atomic<int32_t> m_QuitMode{kQuitRun};
     uint32_t m_Flags;
     // Read from the boot settings before the workers start: they must not read the settings
@@ -180,6 +198,10 @@ private:
     // apart from the semaphore's count, which every schedule reads: workers write this one each
     // time they start or end a watch.
     alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
+    // Jobs hung on running groups' dependents lists (waiters not counted): added as a chain
+    // is attached, taken off as the group's completion releases it. Written once per attach
+    // and per release, not per job, on a line of its own.
+    alignas(64) std::atomic<int32_t> m_HeldJobs{0};
     // Threads asleep in WaitForJobGroup, for the shut-down to wake: once the workers leave,
     // nobody else may ever run what they wait for. Touched only around a waiter's sleep.
     alignas(64) SimpleLock m_SleepersLock;

@@ -25,6 +25,7 @@ namespace
     {
         std::atomic<int> value{0};
         static void Add(void* counter) { static_cast<Counter*>(counter)->value.fetch_add(1); }
+        static void AddIndexed(void* counter, unsigned) { Add(counter); }
     };
 
     struct OrderLog
@@ -660,6 +661,83 @@ TEST(JobQueueTests, StealingKeepsEveryCountExactUnderManyProducers)
     EXPECT_EQ(kProducers * kRounds, rounds.load());
     EXPECT_EQ(0, wrongCounts.load());
     EXPECT_EQ(0, violations.load());
+    // Every chain hung on a running group, in every way one gets there, was released again.
+    EXPECT_EQ(0, queue.GetHeldJobs());
+}
+
+namespace
+{
+    // The boot setting "max-num-loops-no-job-before-going-idle" at its default.
+    constexpr uint64_t kIdleLoopLimit = 10;
+
+    JobQueue::IdleCounts Since(const JobQueue::IdleCounts& now, const JobQueue::IdleCounts& before)
+    {
+        JobQueue::IdleCounts difference;
+        difference.watchLoops = now.watchLoops - before.watchLoops;
+        difference.sleeps = now.sleeps - before.sleeps;
+        difference.emptyWakes = now.emptyWakes - before.emptyWakes;
+        return difference;
+    }
+}
+
+// A frame's bursts leave gaps in which nothing is queued or held: a worker that runs dry then
+// sleeps at once (no empty loop, no yields), and waking one for a job does not wake a second
+// for the same job. Counted, not timed: one job at a time, from a thread that only watches its
+// fence (a waiter would run a job nobody started yet itself).
+TEST(JobQueueTests, WorkersWithNothingHeldSleepAtOnce)
+{
+    constexpr int kWorkers = 4;
+    constexpr int kRounds = 300;
+    JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Dry", "Worker");
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Dry.Worker", kWorkers));
+    const JobQueue::IdleCounts before = queue.GetIdleCounts();
+    Counter counter;
+    for (int round = 0; round < kRounds; ++round)
+    {
+        const JobFence fence = queue.ScheduleGroup(&Counter::Add, &counter, JobFence(), JobQueue::kScheduleQueued);
+        while (!queue.HasJobGroupCompleted(fence.group, fence.version))
+            std::this_thread::yield();
+    }
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Dry.Worker", kWorkers));
+    const JobQueue::IdleCounts idle = Since(queue.GetIdleCounts(), before);
+    EXPECT_EQ(kRounds, counter.value.load());
+    EXPECT_EQ(0u, idle.watchLoops);
+    // One signal a round at most: a worker that takes a job wakes another only for more work
+    // queued behind it, and there is none, so every sleep follows a wake-up by a schedule. (A
+    // worker that looked for more before it took its job woke a second one for that very job,
+    // which found nothing: about two sleeps a round.) How many wake-ups find the job gone to a
+    // worker still on its way to sleep depends on timing, and is not counted here.
+    EXPECT_LE(idle.sleeps, static_cast<uint64_t>(kRounds)) << idle.emptyWakes << " of them empty-handed";
+}
+
+// While at least as many jobs wait on a running group as workers are awake, a worker that runs
+// dry watches for their release for the whole idle limit before it sleeps.
+TEST(JobQueueTests, WorkersWatchWhileHeldJobsWouldKeepThemAllBusy)
+{
+    constexpr int kWorkers = 4;
+    constexpr int kHeld = 8;
+    JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Watch", "Worker");
+    const JobFence manual = queue.CreateManualJobFence();
+    Counter held;
+    const JobFence behind = queue.ScheduleForEachGroup(&Counter::AddIndexed, &held, kHeld, nullptr, manual, JobQueue::kScheduleResolveNow);
+    EXPECT_EQ(kHeld, queue.GetHeldJobs());
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Watch.Worker", kWorkers));
+    const JobQueue::IdleCounts before = queue.GetIdleCounts();
+    Counter loose;
+    JobFence fences[kWorkers];
+    for (JobFence& fence : fences)
+        fence = queue.ScheduleGroup(&Counter::Add, &loose, JobFence(), JobQueue::kScheduleQueued);
+    for (const JobFence& fence : fences)
+        queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitBlocking);
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Watch.Worker", kWorkers));
+    const JobQueue::IdleCounts idle = Since(queue.GetIdleCounts(), before);
+    EXPECT_GE(idle.sleeps, 1u);
+    EXPECT_GE(idle.watchLoops, kIdleLoopLimit * idle.sleeps);
+
+    EXPECT_TRUE(queue.CompleteManualJobFenceGroup(manual));
+    queue.WaitForJobGroup(behind.group, behind.version, JobQueue::kWaitHelp);
+    EXPECT_EQ(kHeld, held.value.load());
+    EXPECT_EQ(0, queue.GetHeldJobs());
 }
 
 namespace
