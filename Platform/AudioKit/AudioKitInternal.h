@@ -613,6 +613,15 @@ bool KnownUnit(uint32_t unit);
 uint64_t FramesFrom(uint32_t value, uint32_t unit, const SoundRecord& sound);
 uint32_t FramesTo(uint64_t frames, uint32_t unit, const SoundRecord& sound);
 
+// Voices (Voices.cpp), on the mixer thread. Renders a real (into its buffer) or virtual (into
+// null) sound voice over frames [from, to) of a block at step source frames per output frame;
+// false once a voice that does not loop has run off its sound or decoded voice.
+bool RenderSoundVoice(SystemState& s, ChannelRecord* c, double step, const float gains[8][8], float* into, uint32_t from, uint32_t to);
+// A converter joins the mixer's pool; a voice hands its own back (it ends, stops, plays virtual
+// or seeks, and the next block starts a new tape).
+void AddResampler(MixerState& m, VoiceResampler* resampler);
+void ReturnResampler(MixerState& m, ChannelRecord* c);
+
 // The mixer (Mixer.cpp): mixes frames into out (frames x output channels), block by block.
 // Called without the lock, on the mixer thread.
 void MixInto(SystemState& s, float* out, uint32_t frames);

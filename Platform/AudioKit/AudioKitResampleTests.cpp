@@ -173,7 +173,7 @@ TEST_F(ResampleTests, TonesFrom20HzTo16kHzMatchSoxWithin90Decibels)
             ASSERT_GE(left.size(), size_t(kRate));
             const double snr = SignalToNoise(sox, left, 2048, size_t(kRate) - 2048);
             EXPECT_GE(snr, c.least);
-            RecordProperty("snr_" + std::to_string(int(c.hz)) + "_" + std::to_string(kind), std::to_string(snr));
+            RecordProperty("snr_" + std::to_string(int(c.hz)) + (kind == ModeCreateSample ? "_sample" : "_stream"), std::to_string(snr));
             ASSERT_EQ(sound.Release(), ResultOk);
         }
     }
@@ -181,7 +181,9 @@ TEST_F(ResampleTests, TonesFrom20HzTo16kHzMatchSoxWithin90Decibels)
     const std::vector<uint8_t> wav = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kSourceRate, Tone(kSourceRate, 10000.0));
     Sound sound = Create(wav, ModeCreateSample);
     const std::vector<float> left = MixLeftUntilEnded(PlayPanned(sound, -1.0f));
-    EXPECT_LT(SignalToNoise(SoxResampled(folder, wav), left, 2048, size_t(kRate) - 2048), 30.0) << "the linear interpolator";
+    const double linear = SignalToNoise(SoxResampled(folder, wav), left, 2048, size_t(kRate) - 2048);
+    EXPECT_LT(linear, 30.0) << "the linear interpolator";
+    RecordProperty("snr_10000_linear", std::to_string(linear));
 }
 
 // A sound of silence with a click every kClickSpacing frames from kFirstClick on; where a click
@@ -244,80 +246,48 @@ TEST_F(ResampleTests, PositionsNameTheFrameHeardWhileTheConverterReadsAhead)
     const double rate = double(kSourceRate) / kRate;
     auto steady = [rate](int) { return rate; };
     const std::vector<uint8_t> silence = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kRate, std::vector<float>(kRate, 0.0f));
+    // What the cases do to the channel, and the steps that follow.
+    auto backwardsAt = [](int at) {
+        return [at](Channel& c, Channel&, int b) {
+            if (b == at)
+                c.SetFrequency(-float(kSourceRate));
+        };
+    };
+    auto seekAt8 = [](Channel& c, Channel&, int b) {
+        if (b == 8)
+            c.SetPosition(20500, TimeUnitPcm);
+    };
+    auto virtualFrom6To14 = [](Channel&, Channel& rival, int b) {
+        if (b == 6 || b == 14)
+            rival.SetPriority(b == 6 ? 0 : 256);
+    };
+    auto pitchAt = [](int at, float pitch) {
+        return [at, pitch](Channel& c, Channel&, int b) {
+            if (b == at)
+                c.SetFrequency(kSourceRate * pitch);
+        };
+    };
+    auto stepOf = [](float pitch) { return double(kSourceRate * pitch) / kRate; };
     const PositionCase cases[] = {
         {"forwards at 44.1 kHz", ModeCreateSample, 36, nullptr, steady},
         {"a stream forwards", ModeCreateStream, 36, nullptr, steady},
         {"a loop of frames 5000..14999, around three times", ModeCreateSample | ModeLoopNormal, 40, nullptr, steady, 5000, 14999},
         {"a looping stream", ModeCreateStream | ModeLoopNormal, 40, nullptr, steady, 0, kClickFrames - 1},
-        {"backwards from the end",
-         ModeCreateSample, 36,
-         [](Channel& c, Channel&, int b) {
-             if (b == 0)
-                 c.SetFrequency(-float(kSourceRate));
-         },
-         [rate](int) { return -rate; }},
-        {"backwards through a loop",
-         ModeCreateSample | ModeLoopNormal, 40,
-         [](Channel& c, Channel&, int b) {
-             if (b == 0)
-                 c.SetFrequency(-float(kSourceRate));
-         },
-         [rate](int) { return -rate; }, 3000, 12999},
-        {"turning back at block 12",
-         ModeCreateSample, 22,
-         [](Channel& c, Channel&, int b) {
-             if (b == 12)
-                 c.SetFrequency(-float(kSourceRate));
-         },
-         [rate](int b) { return b < 12 ? rate : -rate; }, 0, -1, 6},
-        {"a seek at block 8, sample",
-         ModeCreateSample, 26,
-         [](Channel& c, Channel&, int b) {
-             if (b == 8)
-                 c.SetPosition(20500, TimeUnitPcm);
-         },
-         steady},
-        {"a seek at block 8, stream",
-         ModeCreateStream, 26,
-         [](Channel& c, Channel&, int b) {
-             if (b == 8)
-                 c.SetPosition(20500, TimeUnitPcm);
-         },
-         steady},
+        {"backwards from the end", ModeCreateSample, 36, backwardsAt(0), [rate](int) { return -rate; }},
+        {"backwards through a loop", ModeCreateSample | ModeLoopNormal, 40, backwardsAt(0), [rate](int) { return -rate; }, 3000, 12999},
+        {"turning back at block 12", ModeCreateSample, 22, backwardsAt(12), [rate](int b) { return b < 12 ? rate : -rate; }, 0, -1, 6},
+        {"a seek at block 8, sample", ModeCreateSample, 26, seekAt8, steady},
+        {"a seek at block 8, stream", ModeCreateStream, 26, seekAt8, steady},
         {"pitch 1.37 from block 10, then 0.61 from 20",
          ModeCreateSample, 34,
-         [](Channel& c, Channel&, int b) {
-             if (b == 10)
-                 c.SetFrequency(kSourceRate * 1.37f);
-             if (b == 20)
-                 c.SetFrequency(kSourceRate * 0.61f);
+         [&](Channel& c, Channel& rival, int b) {
+             pitchAt(10, 1.37f)(c, rival, b);
+             pitchAt(20, 0.61f)(c, rival, b);
          },
-         [rate](int b) { return b < 10 ? rate : b < 20 ? double(kSourceRate * 1.37f) / kRate : double(kSourceRate * 0.61f) / kRate; }},
-        {"a stream's pitch 1.37 from block 10",
-         ModeCreateStream, 30,
-         [](Channel& c, Channel&, int b) {
-             if (b == 10)
-                 c.SetFrequency(kSourceRate * 1.37f);
-         },
-         [rate](int b) { return b < 10 ? rate : double(kSourceRate * 1.37f) / kRate; }},
-        {"virtual from block 6 to 14 (a rival takes the one real voice)",
-         ModeCreateSample, 36,
-         [](Channel&, Channel& rival, int b) {
-             if (b == 6)
-                 rival.SetPriority(0);
-             if (b == 14)
-                 rival.SetPriority(256);
-         },
-         steady},
-        {"a virtual stream from block 6 to 14",
-         ModeCreateStream, 36,
-         [](Channel&, Channel& rival, int b) {
-             if (b == 6)
-                 rival.SetPriority(0);
-             if (b == 14)
-                 rival.SetPriority(256);
-         },
-         steady},
+         [&](int b) { return b < 10 ? rate : b < 20 ? stepOf(1.37f) : stepOf(0.61f); }},
+        {"a stream's pitch 1.37 from block 10", ModeCreateStream, 30, pitchAt(10, 1.37f), [&](int b) { return b < 10 ? rate : stepOf(1.37f); }},
+        {"virtual from block 6 to 14 (a rival takes the one real voice)", ModeCreateSample, 36, virtualFrom6To14, steady},
+        {"a virtual stream from block 6 to 14", ModeCreateStream, 36, virtualFrom6To14, steady},
     };
     for (const PositionCase& c : cases)
     {
@@ -382,6 +352,50 @@ TEST_F(ResampleTests, PositionsNameTheFrameHeardWhileTheConverterReadsAhead)
     }
     if (!counting)
         GTEST_SKIP() << "allocations counted only under the address sanitizer";
+}
+
+// Two identical runs through the WAV output, pumped, of resampling voices (a sample and a
+// stream at 44.1 kHz, a loop, pitch changes, a seek, a backwards voice): the same bytes.
+std::string ResampledRun(const ScratchFolder& folder, const std::string& name, const std::vector<uint8_t>& wav)
+{
+    System* system = nullptr;
+    EXPECT_EQ(CreateSystem(&system), ResultOk);
+    EXPECT_EQ(system->SetOutput(OutputWaveFile), ResultOk);
+    EXPECT_EQ(system->SetOutputFile((folder / name).c_str(), false), ResultOk);
+    EXPECT_EQ(system->SetDSPBufferSize(kBlock, 4), ResultOk);
+    EXPECT_EQ(system->Init(16, 0, nullptr), ResultOk);
+    std::vector<Channel> channels;
+    for (uint32_t mode : {uint32_t(ModeCreateSample | ModeLoopNormal), uint32_t(ModeCreateStream), uint32_t(ModeCreateSample)})
+    {
+        CreateSoundInfo info;
+        info.length = uint32_t(wav.size());
+        Sound sound;
+        EXPECT_EQ(system->CreateSound(reinterpret_cast<const char*>(wav.data()), mode | ModeOpenMemory, &info, &sound), ResultOk);
+        Channel channel;
+        EXPECT_EQ(system->PlaySound(-1, sound, false, &channel), ResultOk);
+        channels.push_back(channel);
+    }
+    channels[2].SetFrequency(-float(kSourceRate) * 0.9f);
+    for (int b = 0; b < 24; ++b)
+    {
+        if (b == 5)
+            channels[0].SetFrequency(kSourceRate * 1.21f);
+        if (b == 9)
+            channels[1].SetPosition(3000, TimeUnitPcm);
+        EXPECT_EQ(system->MixFrames(kBlock), ResultOk);
+        EXPECT_EQ(system->Update(), ResultOk);
+    }
+    EXPECT_EQ(system->Release(), ResultOk);
+    return folder.Read(name);
+}
+
+TEST(ResampledOutput, TwoIdenticalRunsWriteTheSameBytes)
+{
+    ScratchFolder folder;
+    const std::vector<uint8_t> wav = EncodeFloats(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kSourceRate, Tone(20000, 3000.0));
+    const std::string first = ResampledRun(folder, "first.wav", wav);
+    EXPECT_GT(first.size(), size_t(24 * kBlock * 2 * sizeof(float)));
+    EXPECT_TRUE(first == ResampledRun(folder, "second.wav", wav));
 }
 
 TEST(ResamplerSetting, TheDefaultIsBandLimitedAndUnknownResamplersAreRefused)
