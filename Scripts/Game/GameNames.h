@@ -130,6 +130,22 @@ inline constexpr char kLogJsonOmittedMember[] = "JsonObject: the member '";
 inline constexpr char kLogJsonOmittedMemberSuffix[] = "' is no string, number or bool and is left out of the text map";
 inline constexpr char kLogJsonDuplicateMemberSuffix[] = "' occurs again and is left out of the text map";
 
+// --- engine values as JSON -----------------------------------------------------------------------
+inline constexpr char kLogEngineJsonAlreadyWritten[] = "EngineValueJson: an object met again while its own write runs is written as null";
+// "<prefix><member><of><class><type><member's type>".
+inline constexpr char kLogEngineJsonNullMember[] = "EngineValueJson: the member ";
+inline constexpr char kLogEngineJsonNullMemberOf[] = " of ";
+inline constexpr char kLogEngineJsonNullMemberType[] = " gives null and is left out; its type is ";
+
+// --- the event-socket protocol ------------------------------------------------------------------
+inline constexpr char kOnlineRootNamespace[] = "/";
+inline constexpr char kLogSocketDecodeFailed[] = "OnlineClient: cannot decode the frame: ";
+inline constexpr char kLogSocketEncodeFailed[] = "OnlineClient: cannot encode the packet: ";
+inline constexpr char kLogEventBadCount[] = "EventParser: an event body holds one or two elements, not ";
+inline constexpr char kLogEventBadNameKind[] = "EventParser: the event name is of kind ";
+inline constexpr char kLogEventBadDataKind[] = "EventParser: the event data is of kind ";
+inline constexpr char kLogEventBadKindMiddle[] = ", not ";
+
 // --- pools and prefabs --------------------------------------------------------------------------
 inline constexpr char kEffectsPool[] = "Effects";
 inline constexpr char kSoundsPool[] = "Sounds";

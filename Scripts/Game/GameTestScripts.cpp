@@ -4,7 +4,9 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/Board/BoardTestSupport.h"
+#include "Scripts/Game/Online/EngineValueJson.h"
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/Shell/SaveTestSupport.h"
@@ -64,6 +66,23 @@ void Recorder::Fill(Game::JsonObject* node)
 {
     Record(Utf8(name) + " " + Utf8(node->Print(false)));
     node->PutMember(Text("by"), name);
+}
+
+WrittenRecord* WrittenRecord::New()
+{
+    auto* record = static_cast<WrittenRecord*>(StaticClass()->NewObject());
+    record->count = 3;
+    record->ratio = 0.5f;
+    Tarnix::Collector::StoreReference(&record->title, Text("t"));
+    record->position = {1, 2, 0};
+    Tarnix::Collector::StoreReference(&record->other, Recorder::New("other"));
+    record->hidden = 9;
+    return record;
+}
+
+Game::JsonObject* WrittenRecord::GetAgain()
+{
+    return Game::EngineValueJson::WriteObject(this);
 }
 
 void AwakeHook::Awake()
@@ -129,6 +148,16 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Method("Window", &Recorder::Window)
         .Method("Key", &Recorder::Key)
         .Method("Fill", &Recorder::Fill);
+    ClassBuilder<WrittenRecord>(game, "GameTest", "WrittenRecord")
+        .Field("count", &WrittenRecord::count)
+        .Field("ratio", &WrittenRecord::ratio)
+        .Field("title", &WrittenRecord::title)
+        .Field("position", &WrittenRecord::position)
+        .Field("missing", &WrittenRecord::missing)
+        .Field("other", &WrittenRecord::other)
+        .Field("hidden", &WrittenRecord::hidden, Tarnix::FieldAttributes::Private)
+        .Method("get_doubled", &WrittenRecord::GetDoubled, TrelmEngine::RegistrationHelpers::kAccessor)
+        .Method("get_again", &WrittenRecord::GetAgain, TrelmEngine::RegistrationHelpers::kAccessor);
     ClassBuilder<SceneManagerLike> scene(game, "GameTest", "SceneManagerLike");
     Game::RegisterSingletonStatics<SceneManagerLike>(scene);
     ClassBuilder<PersistentLike> persistent(game, "GameTest", "PersistentLike");

@@ -2,6 +2,7 @@
 // The game tests' script classes ("GameTest" namespace): a recorder whose methods the tests bind
 // as callbacks, and one class on each singleton base.
 #include "Scripts/Engine/Core/Events/TrelmAction.h"
+#include "Scripts/Engine/Core/VectorTypes.h"
 #include "Scripts/Game/Shell/Singletons.h"
 
 namespace Game
@@ -33,6 +34,26 @@ public:
 
     Tarnix::String* name;
     static inline std::function<void()> s_Hook;
+};
+
+// The one-level JSON writer's subject: public fields of several kinds, two getters (the second
+// writes the record again while its own write runs) and a private field the writer skips.
+class WrittenRecord : public Tarnix::Object
+{
+    TARNIX_CLASS(WrittenRecord, Tarnix::Object)
+public:
+    // count 3, ratio 0.5, title "t", position (1, 2, 0), no missing text, a recorder as other.
+    static WrittenRecord* New();
+    int32_t GetDoubled() { return count * 2; }
+    Game::JsonObject* GetAgain();
+
+    int32_t count;
+    float ratio;
+    Tarnix::String* title;
+    TrelmEngine::Vector3 position;
+    Tarnix::String* missing;
+    Recorder* other;
+    int32_t hidden;
 };
 
 // An enumerator that waits on DelayedTask::WaitFor(task), then records "<name> resumed".

@@ -1,11 +1,17 @@
 #include "Scripts/Game/Online/OnlineScripts.h"
 
+#include "Scripts/Game/Online/EngineValueJson.h"
 #include "Scripts/Game/Online/JsonObject.h"
+#include "Scripts/Game/Online/OnlineClient.h"
+#include "Scripts/Game/Online/SocketPacket.h"
 
 namespace Game
 {
 void RegisterOnlineScripts(Tarnix::Image* game)
 {
     RegisterJsonObject(game);
+    RegisterEngineValueJson(game);
+    RegisterSocketPacket(game);
+    RegisterOnlineClient(game);
 }
 } // namespace Game
