@@ -1,0 +1,13 @@
+#include "Modules/TextRendering/Public/TextRenderingRegistration.h"
+
+#include "Modules/TextRendering/Public/DynamicFontFreeType.h"
+#include "Modules/TextRendering/Public/Font.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+
+void RegisterTextRenderingTypes()
+{
+    TypeRegistration font = MakeObjectTypeRegistration<TextRendering::Font>("Font", "", "TextRendering", 128);
+    font.initCallback = &InitializeDynamicFonts;
+    font.cleanupCallback = &CleanupDynamicFonts;
+    GetTypeManager().RegisterType(font);
+}

@@ -1,0 +1,18 @@
+// The text rendering tests run inside the engine's start-up order with the font, texture and
+// material classes registered (the font class's hooks start FreeType).
+
+#include "Modules/TextRendering/Public/TextRenderingRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterMiscTypes();
+        Texture2D::RegisterClass();
+        RegisterShaderTypes();
+        RegisterTextRenderingTypes();
+    });
+}
