@@ -3,7 +3,9 @@
 #include "Modules/TextRendering/Public/Font.h"
 
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
