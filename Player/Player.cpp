@@ -1,12 +1,13 @@
 #include "Player/Player.h"
 
-#include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Player/PlayerLoop.h"
@@ -89,8 +90,8 @@ void PlayerRenderDisplay(int displayIndex)
     if (RenderManager* cameras = GetRenderManagerPtr())
         cameras->RenderCameras(displayIndex, nullptr, nullptr);
     // The display's immediate-mode GUI, over its cameras and overlays.
-    if (const auto repaint = GetIMGUIPlayerLoopHooks().repaintDisplay)
-        repaint(displayIndex);
+    if (IIMGUI* gui = GetIIMGUI())
+        gui->RepaintDisplay(displayIndex);
     device.SetActiveColorSpaceLinear(linear);
 }
 

@@ -1,6 +1,5 @@
 #include "Player/PlayerLoopSystems.h"
 
-#include "Modules/Audio/AudioModule.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -14,11 +13,9 @@
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Modules/IMGUI/IMGUIModule.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Graphics/AsyncGPUReadback/AsyncGPUReadbackManaged.h"
@@ -28,12 +25,15 @@
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerLoop.h"
+#include "Player/Registration/ModuleTable.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Argv.h"
+
+#include <utility>
 
 // Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
 // UpdateTextureStreamingManager (textures), ProcessMouseInWindow, UpdateResolution (screen
@@ -242,12 +242,6 @@ namespace
     void TriggerEndOfFrameCallbacks() { EndOfFrameCallback::TriggerAll(); }
     void GUIClearEvents() { GetGUIEventManager().Clear(); }
 
-    void IMGUISendQueuedEvents()
-    {
-        if (const auto hook = GetIMGUIPlayerLoopHooks().processQueuedEvents)
-            hook();
-    }
-
     // Shaders whose variant selection failed give up their failed sub-shaders once a frame.
     void ShaderHandleErrors() { Shader::RecheckQueuedShaders(); }
 
@@ -272,42 +266,46 @@ namespace
             GetGfxDevice().ResetFrameStats();
     }
 
-    // The 2-D physics module sits below the loop: its systems are reached through its
-    // interface, during play only.
-    void Physics2DFixedUpdate()
+    // What the modules' cells see of the frame, at the moment they run.
+    ModuleFrame CurrentModuleFrame()
     {
-        IPhysics2D* physics = GetIPhysics2D();
-        if (physics != nullptr && GetPlayerLoopFrameFlag())
-            physics->FixedUpdate();
-    }
-
-    void Physics2DUpdate()
-    {
-        IPhysics2D* physics = GetIPhysics2D();
-        if (physics != nullptr && GetPlayerLoopFrameFlag())
-            physics->Update();
-    }
-
-    // The audio module's cells, set while it is loaded; the module decides what each flag gates.
-    void AudioFixedUpdate()
-    {
-        if (const auto hook = GetAudioPlayerLoopHooks().fixedUpdate)
-            hook(GetPlayerLoopFrameFlag());
-    }
-
-    void UpdateAudio()
-    {
-        if (const auto hook = GetAudioPlayerLoopHooks().update)
+        ModuleFrame frame;
+        frame.worldPlaying = GetPlayerLoopFrameFlag();
+        frame.playerPaused = GetPlayerPause() != kPlayerRunning;
+        frame.playerFocused = GetPlayerFocus();
+        frame.rendering = IsRendering();
+        if (const TimeManager* time = GetTimeManagerPtr())
         {
-            const TimeManager* time = GetTimeManagerPtr();
-            hook(GetPlayerPause() != kPlayerRunning, time != nullptr ? time->GetDeltaTime() : 0.0f, time != nullptr ? time->GetUnscaledDeltaTime() : 0.0f);
+            frame.deltaTime = time->GetDeltaTime();
+            frame.unscaledDeltaTime = time->GetUnscaledDeltaTime();
         }
+        return frame;
     }
 
-    void UpdateVideoTextures()
+    // The loop's cells are plain functions: each module cell is bound to one of these, which
+    // hands it the frame.
+    constexpr size_t kModuleCellSlots = 16;
+    void (*s_ModuleCells[kModuleCellSlots])(const ModuleFrame&) = {};
+
+    template<size_t Slot>
+    void RunModuleCell()
     {
-        if (const auto hook = GetAudioPlayerLoopHooks().updateVideoTextures)
-            hook(IsRendering());
+        s_ModuleCells[Slot](CurrentModuleFrame());
+    }
+
+    template<size_t... Slots>
+    PlayerLoopSystem::UpdateFunction ModuleCellRunner(size_t slot, std::index_sequence<Slots...>)
+    {
+        static const PlayerLoopSystem::UpdateFunction kRunners[] = {&RunModuleCell<Slots>...};
+        return kRunners[slot];
+    }
+
+    void RunModulesFrameStarted()
+    {
+        const ModuleFrame frame = CurrentModuleFrame();
+        for (const ModuleDescriptor* module : GetModuleTable())
+            if (module->frameStarted != nullptr)
+                module->frameStarted(frame);
     }
 
     // The upload pipeline's step, with the current quality level's budget and ring settings;
@@ -353,13 +351,9 @@ namespace
         {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},
         {"EarlyUpdate/ScriptRunDelayedStartupFrame", &ScriptRunDelayedStartupFrame},
         {"FixedUpdate/ClearLines", &DoNothing},
-        {"FixedUpdate/AudioFixedUpdate", &AudioFixedUpdate},
         {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
         {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},
-        {"FixedUpdate/Physics2DFixedUpdate", &Physics2DFixedUpdate},
-        {"PreUpdate/Physics2DUpdate", &Physics2DUpdate},
         {"PreUpdate/CheckTexFieldInput", &CheckTexFieldInput},
-        {"PreUpdate/IMGUISendQueuedEvents", &IMGUISendQueuedEvents},
         {"PreUpdate/SendMouseEvents", &SendMouseEvents},
         {"Update/ScriptRunBehaviourUpdate", &ScriptRunBehaviourUpdate},
         {"Update/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
@@ -368,8 +362,6 @@ namespace
         {"PostLateUpdate/PlayerSendFrameStarted", &PlayerSendFrameStarted},
         {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
         {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},
-        {"PostLateUpdate/UpdateAudio", &UpdateAudio},
-        {"PostLateUpdate/UpdateVideoTextures", &UpdateVideoTextures},
         {"PostLateUpdate/PlayerEmitCanvasGeometry", &PlayerEmitCanvasGeometry},
         {"PostLateUpdate/FinishFrameRendering", &FinishFrameRendering},
         {"PostLateUpdate/BatchModeUpdate", &BatchModeUpdate},
@@ -397,5 +389,26 @@ void InstallPlayerLoopSystems()
         if (cell >= 0)
             table.systems[cell] = system.function;
     }
+    // The modules' cells, from the one table the class registration reads.
+    size_t slot = 0;
+    bool frameStarted = false;
+    for (const ModuleDescriptor* module : GetModuleTable())
+    {
+        frameStarted |= module->frameStarted != nullptr;
+        for (size_t i = 0; i < module->cellCount; ++i)
+        {
+            const ModuleCell& moduleCell = module->cells[i];
+            const int cell = GetPlayerLoopCellIndex(moduleCell.system);
+            TRELM_ASSERT_MSG(cell >= 0, "A module cell names no cell of the player loop");
+            TRELM_ASSERT_MSG(slot < kModuleCellSlots, "More module cells than the loop binds: raise kModuleCellSlots");
+            if (cell < 0 || slot >= kModuleCellSlots)
+                continue;
+            s_ModuleCells[slot] = moduleCell.run;
+            table.systems[cell] = ModuleCellRunner(slot, std::make_index_sequence<kModuleCellSlots>());
+            ++slot;
+        }
+    }
+    if (frameStarted)
+        table.frameStartedSecond = &RunModulesFrameStarted;
     table.beforeRender = &InvokeOnBeforeRender;
 }

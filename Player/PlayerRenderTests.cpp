@@ -201,8 +201,8 @@ TEST_F(PlayerRenderTests, EachFrameRunsTheGameCenterPumpWhenOneIsInstalled)
     EXPECT_EQ(2, s_GameCenterPumps);
 }
 
-// The audio cells call the audio module's hooks; without the module (this program has no audio)
-// they do nothing. The headless player's audio run hears them play.
+// The audio cells come from the module table's audio row; without the module loaded (this program
+// has no audio) they do nothing. The headless player's audio run hears them play.
 TEST_F(PlayerRenderTests, TheAudioCellsAreInstalledAndNeedNoAudioModule)
 {
     const auto names = {"FixedUpdate/AudioFixedUpdate", "PostLateUpdate/UpdateAudio", "PostLateUpdate/UpdateVideoTextures"};

@@ -5,7 +5,7 @@
 // adds to a step. Bodies never sleep on either side, so every step costs the same; both sides
 // settle for the same number of steps first. Compared (tools/bench-ratios):
 //   Step2D ... N = 100, 1,000 and 5,000 boxes.
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"

@@ -7,7 +7,7 @@
 // support is. Compared (tools/bench-ratios):
 //   JSONReadReferences ... /10000 and /40000 references.
 #include "Modules/JSONSerialize/Public/JSONRead.h"
-#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Platform/Tarnix/Array.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"

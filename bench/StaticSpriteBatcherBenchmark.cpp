@@ -5,7 +5,7 @@
 // Both sides run inside the engine with the script runtime started as the player starts it.
 // Compared (tools/bench-ratios):
 //   StaticBatcherBuild ... 500 sprites and 50 texts.
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/GameImage.h"

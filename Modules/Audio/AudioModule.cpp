@@ -1,5 +1,6 @@
 #include "Modules/Audio/AudioModule.h"
 
+#include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/clip/AudioTypeFromURL.h"
@@ -9,6 +10,8 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include <iterator>
 
 namespace AudioModuleState
 {
@@ -101,29 +104,41 @@ public:
 
 bool s_Loaded = false;
 AudioModule* s_Module = nullptr;
-AudioPlayerLoopHooks s_Hooks;
 
-// The hooks ask the slot again: a caller may have swapped the interface since loading.
-void FixedUpdateHook(bool worldPlaying)
+// The cells ask the slot again: a caller may have swapped the interface since loading.
+IAudio* LoadedAudio()
 {
-    if (worldPlaying)
-        if (IAudio* audio = GetIAudio())
+    return s_Loaded ? GetIAudio() : nullptr;
+}
+
+void FixedUpdateCell(const ModuleFrame& frame)
+{
+    if (frame.worldPlaying)
+        if (IAudio* audio = LoadedAudio())
             audio->FixedUpdate();
 }
 
-void UpdateHook(bool playerPaused, float deltaTime, float unscaledDeltaTime)
+void UpdateCell(const ModuleFrame& frame)
 {
-    if (IAudio* audio = GetIAudio())
-        audio->Update(playerPaused, deltaTime, unscaledDeltaTime);
+    if (IAudio* audio = LoadedAudio())
+        audio->Update(frame.playerPaused, frame.deltaTime, frame.unscaledDeltaTime);
 }
 
 // Every device of this engine can render, so a rendered frame is all the notice waits for.
-void UpdateVideoTexturesHook(bool frameRendering)
+void UpdateVideoTexturesCell(const ModuleFrame& frame)
 {
-    if (frameRendering)
-        if (IAudio* audio = GetIAudio())
+    if (frame.rendering)
+        if (IAudio* audio = LoadedAudio())
             audio->NotifyVideoPlayersFrame();
 }
+
+const ModuleCell kCells[] = {
+    {"FixedUpdate/AudioFixedUpdate", &FixedUpdateCell},
+    {"PostLateUpdate/UpdateAudio", &UpdateCell},
+    {"PostLateUpdate/UpdateVideoTextures", &UpdateVideoTexturesCell},
+};
+
+const void* InterfaceSlot() { return GetIAudio(); }
 // The script side of the configuration-changed notice: AudioSettings' invoker, called by name.
 // Nothing without the audio module's script image (no scripts, or a build without them).
 void InvokeAudioSettingsNotice(bool deviceWasChanged)
@@ -138,10 +153,13 @@ void InvokeAudioSettingsNotice(bool deviceWasChanged)
 }
 } // namespace AudioModuleState
 
-const AudioPlayerLoopHooks& GetAudioPlayerLoopHooks()
-{
-    return AudioModuleState::s_Hooks;
-}
+const ModuleDescriptor kAudioModule = {.name = "Audio",
+                                       .registerTypes = &RegisterAudioTypes,
+                                       .load = &LoadAudioModule,
+                                       .unload = &UnloadAudioModule,
+                                       .interfaceSlot = &AudioModuleState::InterfaceSlot,
+                                       .cells = AudioModuleState::kCells,
+                                       .cellCount = std::size(AudioModuleState::kCells)};
 
 void LoadAudioModule()
 {
@@ -151,9 +169,6 @@ void LoadAudioModule()
     State::s_Loaded = true;
     State::s_Module = TRELM_NEW(State::AudioModule, kMemAudio)();
     SetIAudio(State::s_Module);
-    State::s_Hooks.fixedUpdate = &State::FixedUpdateHook;
-    State::s_Hooks.update = &State::UpdateHook;
-    State::s_Hooks.updateVideoTextures = &State::UpdateVideoTexturesHook;
     SetAudioConfigurationScriptHook(&State::InvokeAudioSettingsNotice);
 }
 
@@ -163,7 +178,6 @@ void UnloadAudioModule()
     if (!State::s_Loaded)
         return;
     State::s_Loaded = false;
-    State::s_Hooks = AudioPlayerLoopHooks{};
     SetAudioConfigurationScriptHook(nullptr);
     SetIAudio(nullptr);
     TRELM_DELETE(State::s_Module, kMemAudio);

@@ -1,6 +1,5 @@
 #include "Modules/Audio/AudioModuleRegistration.h"
 
-#include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -8,7 +7,6 @@
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Misc/LinkedModules.h"
 
 void RegisterAudioTypes()
 {
@@ -24,9 +22,4 @@ void RegisterAudioTypes()
     GetTypeManager().RegisterType(source);
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioMixer>("AudioMixer", "", "Audio", 240));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<AudioMixerGroup>("AudioMixerGroup", "", "Audio", 273));
-
-    LinkedModuleWork work;
-    work.initialize = &LoadAudioModule;
-    work.cleanup = &UnloadAudioModule;
-    SetLinkedModuleWork("Audio", work);
 }

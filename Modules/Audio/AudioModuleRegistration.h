@@ -1,5 +1,5 @@
 #pragma once
-// The audio module's classes (AudioManager, module "Audio"), and its load and unload joined to
-// the module's linked-module callbacks (AudioModule.h). Before the type numbering, main thread.
+// The audio module's classes (AudioManager, module "Audio"). Before the type numbering, main
+// thread; the module table's row (AudioModule.h) runs it.
 
 void RegisterAudioTypes();

@@ -29,26 +29,22 @@ namespace
     };
 }
 
-TEST_F(AudioModuleTest, LoadAndUnloadFillAndClearTheSlotAndTheCellsOnce)
+TEST_F(AudioModuleTest, LoadAndUnloadFillAndClearTheSlotOnce)
 {
     EXPECT_EQ(nullptr, GetIAudio());
-    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().update);
+    EXPECT_EQ(&LoadAudioModule, kAudioModule.load);
+    EXPECT_EQ(&UnloadAudioModule, kAudioModule.unload);
     LoadAudioModule();
     IAudio* first = GetIAudio();
     ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, kAudioModule.interfaceSlot());
     EXPECT_TRUE(IsAudioModuleLoaded());
-    EXPECT_NE(nullptr, GetAudioPlayerLoopHooks().fixedUpdate);
-    EXPECT_NE(nullptr, GetAudioPlayerLoopHooks().update);
-    EXPECT_NE(nullptr, GetAudioPlayerLoopHooks().updateVideoTextures);
     LoadAudioModule();
     EXPECT_EQ(first, GetIAudio());
 
     UnloadAudioModule();
     EXPECT_EQ(nullptr, GetIAudio());
     EXPECT_FALSE(IsAudioModuleLoaded());
-    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().fixedUpdate);
-    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().update);
-    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().updateVideoTextures);
     UnloadAudioModule();
 
     LoadAudioModule();
@@ -73,9 +69,11 @@ TEST_F(AudioModuleTest, WithoutAManagerEveryOperationAnswersNeutrally)
     audio.FixedUpdate();
     audio.Update(false, 0.0f, 0.0f);
     audio.ApplySettings(0);
-    GetAudioPlayerLoopHooks().fixedUpdate(true);
-    GetAudioPlayerLoopHooks().update(true, 0.0f, 0.0f);
-    GetAudioPlayerLoopHooks().updateVideoTextures(true);
+    ModuleFrame frame;
+    frame.worldPlaying = frame.playerPaused = frame.rendering = true;
+    EXPECT_TRUE(RunModuleCell(kAudioModule, "FixedUpdate/AudioFixedUpdate", frame));
+    EXPECT_TRUE(RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", frame));
+    EXPECT_TRUE(RunModuleCell(kAudioModule, "PostLateUpdate/UpdateVideoTextures", frame));
     audio.NotifyVideoPlayersQuit();
     audio.NotifyVideoPlayersSceneLoaded();
     audio.NotifyVideoPlayersD();
@@ -100,11 +98,13 @@ TEST_F(AudioModuleTest, OperationsReachTheRunningManager)
     EXPECT_TRUE(manager->GetScriptPause());
     audio.SetScriptPause(false);
 
-    // The update hook is the manager's frame update: it marks the effects' host data, with the
-    // player's pause.
-    GetAudioPlayerLoopHooks().update(true, 0.0f, 0.0f);
+    // The update cell is the manager's frame update: it marks the effects' host data, with the
+    // player's pause; unloaded, it does nothing (below).
+    ModuleFrame paused;
+    paused.playerPaused = true;
+    RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", paused);
     EXPECT_NE(0u, manager->GetEffectHostData().flags.load() & AudioEffectHostData::kFlagPlayerPaused);
-    GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+    RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", ModuleFrame());
     EXPECT_EQ(0u, manager->GetEffectHostData().flags.load() & AudioEffectHostData::kFlagPlayerPaused);
 
     // Mixing moves the clock the module reads.
@@ -114,6 +114,11 @@ TEST_F(AudioModuleTest, OperationsReachTheRunningManager)
 
     manager->SetDisableAudio(true);
     EXPECT_TRUE(audio.IsAudioDisabled());
+    manager->SetDisableAudio(false);
+
+    UnloadAudioModule();
+    RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", paused);
+    EXPECT_EQ(0u, manager->GetEffectHostData().flags.load() & AudioEffectHostData::kFlagPlayerPaused) << "unloaded";
 }
 
 TEST_F(AudioModuleTest, URLTypesOtherThanMPEGAreSupported)

@@ -12,9 +12,10 @@
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
+
+#include <iterator>
 
 namespace IMGUIModuleInternal
 {
@@ -40,22 +41,26 @@ namespace IMGUIModuleInternal
             return ControlIDListHandle{TRELM_NEW(ControlIDList, kMemEditorGui)(), &DestroyControlIDList};
         }
         static void DestroyControlIDList(ControlIDList* list) { TRELM_DELETE(list, kMemEditorGui); }
+        void RepaintDisplay(int displayIndex) override
+        {
+            if (GUIManager* manager = GetGUIManagerPtr())
+                manager->RepaintDisplay(displayIndex);
+        }
     };
 
     IMGUIModule* s_Module = nullptr;
-    IMGUIPlayerLoopHooks s_Hooks;
 
-    void ProcessQueuedEvents()
+    void SendQueuedEventsCell(const ModuleFrame&)
     {
+        if (s_Module == nullptr)
+            return;
         if (GUIManager* manager = GetGUIManagerPtr())
             manager->ProcessQueuedEvents();
     }
 
-    void RepaintDisplay(int displayIndex)
-    {
-        if (GUIManager* manager = GetGUIManagerPtr())
-            manager->RepaintDisplay(displayIndex);
-    }
+    const ModuleCell kCells[] = {{"PreUpdate/IMGUISendQueuedEvents", &SendQueuedEventsCell}};
+
+    const void* InterfaceSlot() { return GetIIMGUI(); }
 
     bool IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& list, int layoutType, int skinMode, ScriptingMethodPtr method, int32_t instanceID)
     {
@@ -98,10 +103,12 @@ namespace IMGUIModuleInternal
     }
 }
 
-const IMGUIPlayerLoopHooks& GetIMGUIPlayerLoopHooks()
-{
-    return IMGUIModuleInternal::s_Hooks;
-}
+const ModuleDescriptor kIMGUIModule = {.name = "IMGUI",
+                                       .load = &LoadIMGUIModule,
+                                       .unload = &UnloadIMGUIModule,
+                                       .interfaceSlot = &IMGUIModuleInternal::InterfaceSlot,
+                                       .cells = IMGUIModuleInternal::kCells,
+                                       .cellCount = std::size(IMGUIModuleInternal::kCells)};
 
 void LoadIMGUIModule()
 {
@@ -110,8 +117,6 @@ void LoadIMGUIModule()
         return;
     s_Module = TRELM_NEW(IMGUIModule, kMemEditorGui)();
     SetIIMGUI(s_Module);
-    s_Hooks.processQueuedEvents = &ProcessQueuedEvents;
-    s_Hooks.repaintDisplay = &RepaintDisplay;
     CreateGUIManager();
     CreateGUIStates();
 }
@@ -125,16 +130,7 @@ void UnloadIMGUIModule()
     DestroyGUIManager();
     ForgetGUIMaterials();
     GUIContent::ReleaseTemporaries();
-    s_Hooks = IMGUIPlayerLoopHooks();
     SetIIMGUI(nullptr);
     TRELM_DELETE(s_Module, kMemEditorGui);
     s_Module = nullptr;
-}
-
-void RegisterIMGUIModule()
-{
-    LinkedModuleWork work;
-    work.initialize = &LoadIMGUIModule;
-    work.cleanup = &UnloadIMGUIModule;
-    SetLinkedModuleWork("IMGUI", work);
 }

@@ -1,21 +1,15 @@
 #pragma once
-// The immediate-mode GUI module's load and unload, and the two player-loop hooks it fills while
-// loaded. Loading makes the GUI states, the manager and the module's IIMGUI and stores it in
-// the interface slot; unloading undoes it all. Main thread.
+// The immediate-mode GUI module's load and unload. Loading makes the GUI states, the manager and
+// the module's IIMGUI and stores it in the interface slot; unloading undoes it all. The player
+// repaints a display's GUI through the slot (IIMGUI::RepaintDisplay). Main thread.
 
-struct IMGUIPlayerLoopHooks
-{
-    // "IMGUISendQueuedEvents" in PreUpdate: the queued events to the OnGUI behaviours.
-    void (*processQueuedEvents)() = nullptr;
-    // After a display's cameras and overlays: its Repaint.
-    void (*repaintDisplay)(int displayIndex) = nullptr;
-};
+#include "Runtime/Interfaces/ModuleDescriptor.h"
 
-// Null hooks while the module is not loaded.
-const IMGUIPlayerLoopHooks& GetIMGUIPlayerLoopHooks();
+// Its row of the module table: no classes of its own; load and unload, the IIMGUI slot, and the
+// cell "PreUpdate/IMGUISendQueuedEvents" (the queued events to the OnGUI behaviours; nothing
+// while the module is not loaded).
+extern const ModuleDescriptor kIMGUIModule;
 
 // Each acts once: loading twice, or unloading what is not loaded, does nothing.
 void LoadIMGUIModule();
 void UnloadIMGUIModule();
-// Joins load and unload to the "IMGUI" module's start-up and shut-down (before they run).
-void RegisterIMGUIModule();

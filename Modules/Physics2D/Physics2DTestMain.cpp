@@ -3,7 +3,7 @@
 // the settings class registers the manager's player-loop functions and its default scene.
 
 #include "Modules/Physics2D/ContactRecorder2D.h"
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"

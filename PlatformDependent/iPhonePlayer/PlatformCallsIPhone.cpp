@@ -1,6 +1,5 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 
-#include "Player/Input/InputModuleInterfaceImpl.h"
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
@@ -38,8 +37,6 @@ namespace
 
 void InstallIPhonePlatformCalls()
 {
-    // The input module's start-up work joins the engine's module initialisation, which follows.
-    RegisterInputModule();
     PlatformCalls calls;
     calls.displays.displayCount = &TrelmGetDisplayCount;
     calls.displays.isDisplayActive = &TrelmIsDisplayActive;

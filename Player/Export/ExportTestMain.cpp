@@ -5,9 +5,9 @@
 #include "Player/Export/ExportTestSupport.h"
 
 #include "Modules/Audio/AudioModuleRegistration.h"
-#include "Modules/Grid/Public/GridRegistration.h"
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
-#include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Modules/Grid/GridModule.h"
+#include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/Tilemap/TilemapModule.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GameImage.h"

@@ -2,12 +2,6 @@
 
 #include "Player/Input/InputEventHeader.h"
 #include "Player/Input/NativeInputSystem.h"
-#include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Misc/LinkedModules.h"
-#include "Player/PlayerLoop.h"
-
-#include <new>
 
 void InputModuleInterfaceImpl::Initialize() { NativeInputSystem::Initialize(); }
 void InputModuleInterfaceImpl::Shutdown() { NativeInputSystem::Shutdown(); }
@@ -41,51 +35,4 @@ int32_t InputModuleInterfaceImpl::RegisterDeviceFromFieldsWithCapabilities(const
                                                                            const char* capabilities)
 {
     return NativeInputSystem::RegisterDeviceFromFields(interfaceName, type, product, manufacturer, serial, version, capabilities);
-}
-
-namespace
-{
-    InputModuleInterfaceImpl* s_Interface = nullptr;
-
-    void FixedUpdateCell() { NativeInputSystem::Update(kNativeInputUpdateFixed); }
-    void DynamicUpdateCell() { NativeInputSystem::Update(kNativeInputUpdateDynamic); }
-    void BeforeRenderCell() { NativeInputSystem::Update(kNativeInputUpdateBeforeRender); }
-
-    PlayerLoopSystem::UpdateFunction& Cell(const char* name)
-    {
-        return GetPlayerLoopFunctionTable().systems[GetPlayerLoopCellIndex(name)];
-    }
-}
-
-void RegisterInputModule()
-{
-    LinkedModuleWork work;
-    work.initialize = &InitializeInputModule;
-    work.cleanup = &CleanupInputModule;
-    SetLinkedModuleWork("Input", work);
-}
-
-void InitializeInputModule()
-{
-    if (s_Interface != nullptr)
-        return;
-    void* memory = TRELM_MALLOC_ALIGNED(kMemInput, sizeof(InputModuleInterfaceImpl), 16);
-    s_Interface = new (memory) InputModuleInterfaceImpl();
-    SetIInput(s_Interface);
-    Cell("FixedUpdate/NewInputFixedUpdate") = &FixedUpdateCell;
-    Cell("PreUpdate/NewInputUpdate") = &DynamicUpdateCell;
-    GetPlayerLoopFunctionTable().frameStartedSecond = &BeforeRenderCell;
-}
-
-void CleanupInputModule()
-{
-    if (s_Interface == nullptr)
-        return;
-    Cell("FixedUpdate/NewInputFixedUpdate") = nullptr;
-    Cell("PreUpdate/NewInputUpdate") = nullptr;
-    GetPlayerLoopFunctionTable().frameStartedSecond = nullptr;
-    SetIInput(nullptr);
-    s_Interface->~InputModuleInterfaceImpl();
-    TRELM_FREE(kMemInput, s_Interface);
-    s_Interface = nullptr;
 }

@@ -22,9 +22,3 @@ public:
                                                      const char* capabilities) override;
 };
 
-// The module's start-up work: at the input module's initialisation the interface is published
-// and the three per-frame cells filled; its clean-up clears them. Installed before the engine
-// initialises its modules; main thread.
-void RegisterInputModule();
-void InitializeInputModule();
-void CleanupInputModule();

@@ -1,22 +1,38 @@
-#include "Player/Input/InputModuleInterfaceImpl.h"
+#include "Player/Input/InputModule.h"
 #include "Player/Input/NativeInputSystemTestSupport.h"
 
+#include "Runtime/Interfaces/IInput.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Player/PlayerLoop.h"
 
-TEST_F(NativeInputSystemFixture, ModuleFillsAndClearsTheThreeCellsAndTheInterface)
+namespace
 {
-    PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
-    const int fixedCell = GetPlayerLoopCellIndex("FixedUpdate/NewInputFixedUpdate");
-    const int dynamicCell = GetPlayerLoopCellIndex("PreUpdate/NewInputUpdate");
-    InitializeInputModule();
+    void RunCell(const char* system, const ModuleFrame& frame)
+    {
+        const ModuleCell* cell = FindModuleCell(kInputModule, system);
+        ASSERT_NE(nullptr, cell) << system;
+        cell->run(frame);
+    }
+
+    void RunEveryUpdate(const ModuleFrame& frame)
+    {
+        RunCell("FixedUpdate/NewInputFixedUpdate", frame);
+        RunCell("PreUpdate/NewInputUpdate", frame);
+        kInputModule.frameStarted(frame);
+    }
+}
+
+TEST_F(NativeInputSystemFixture, ModuleRowFillsTheSlotAndItsThreeUpdatesRunOnlyWhileLoaded)
+{
+    ModuleFrame frame;
+    frame.playerFocused = true;
+    EXPECT_STREQ("Input", kInputModule.name);
+    RunEveryUpdate(frame);
+    EXPECT_TRUE(script.beforeUpdates.empty()) << "not loaded";
+
+    kInputModule.load();
     ASSERT_NE(nullptr, GetIInput());
-    ASSERT_NE(nullptr, table.systems[fixedCell]);
-    ASSERT_NE(nullptr, table.systems[dynamicCell]);
-    ASSERT_NE(nullptr, table.frameStartedSecond);
-    table.systems[fixedCell]();
-    table.systems[dynamicCell]();
-    table.frameStartedSecond();
+    EXPECT_EQ(GetIInput(), kInputModule.interfaceSlot());
+    RunEveryUpdate(frame);
     EXPECT_EQ((std::vector<uint32_t>{ kNativeInputUpdateFixed, kNativeInputUpdateDynamic, kNativeInputUpdateBeforeRender }), script.beforeUpdates);
 
     // The interface forwards in slot order's meaning.
@@ -35,9 +51,24 @@ TEST_F(NativeInputSystemFixture, ModuleFillsAndClearsTheThreeCellsAndTheInterfac
     EXPECT_EQ(kInputEventText, script.delivered[1].header.type);
     EXPECT_EQ(kInputEventDeviceRemoved, script.delivered[2].header.type);
 
-    CleanupInputModule();
+    kInputModule.unload();
     EXPECT_EQ(nullptr, GetIInput());
-    EXPECT_EQ(nullptr, table.systems[fixedCell]);
-    EXPECT_EQ(nullptr, table.systems[dynamicCell]);
-    EXPECT_EQ(nullptr, table.frameStartedSecond);
+    EXPECT_EQ(nullptr, kInputModule.interfaceSlot());
+    script.beforeUpdates.clear();
+    RunEveryUpdate(frame);
+    EXPECT_TRUE(script.beforeUpdates.empty()) << "unloaded";
+}
+
+// The default focus query answers the focus of the frame the cells last ran in.
+TEST_F(NativeInputSystemFixture, TheCellsHandTheFramesFocusToTheFallback)
+{
+    kInputModule.load();
+    ModuleFrame frame;
+    frame.playerFocused = false;
+    RunCell("PreUpdate/NewInputUpdate", frame);
+    EXPECT_FALSE(NativeInputSystem::ShouldUpdateFallback(kNativeInputUpdateDynamic));
+    frame.playerFocused = true;
+    RunCell("PreUpdate/NewInputUpdate", frame);
+    EXPECT_TRUE(NativeInputSystem::ShouldUpdateFallback(kNativeInputUpdateDynamic));
+    kInputModule.unload();
 }

@@ -76,6 +76,9 @@ namespace NativeInputSystem
 
     // The per-frame hand-over to script code; main thread.
     void Update(uint32_t updateType);
+    // The player's focus as the module's cells last saw it in the frame (true before the first):
+    // what the default focus query answers.
+    void SetPlayerFocused(bool focused);
     bool ShouldUpdateFallback(uint32_t updateType);
     NativeInputSystemState& GetState();
 

@@ -3,7 +3,6 @@
 #include "Player/Input/InputEventHeader.h"
 #include "Player/Input/NativeInputSystemState.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Player/PlayerLifeCycle.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -12,7 +11,8 @@
 namespace
 {
     NativeInputSystem::ScriptCalls s_ScriptCalls = NativeInputSystem::GetScriptingScriptCalls();
-    bool PlayerFocused() { return GetPlayerFocus(); }
+    bool s_PlayerFocused = true;
+    bool PlayerFocused() { return s_PlayerFocused; }
     bool KeyboardShown() { return PlatformKeyboardIsVisible(); }
     NativeInputSystem::FocusQueries s_FocusQueries = NativeInputSystem::GetDefaultFocusQueries();
 
@@ -82,6 +82,11 @@ namespace NativeInputSystem
     void SetFocusQueries(const FocusQueries& queries)
     {
         s_FocusQueries = queries;
+    }
+
+    void SetPlayerFocused(bool focused)
+    {
+        s_PlayerFocused = focused;
     }
 
     void Update(uint32_t updateType)

@@ -1,12 +1,18 @@
 #include "Player/Registration/RegisterAllClasses.h"
 
+#include "Player/PlayerLoop.h"
+#include "Player/Registration/ModuleTable.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/NativeClassList.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
+#include <string>
 
 
 // The player's order: runtime initialisers, the class registration, then the type numbering.
@@ -53,4 +59,38 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
     const TypeRecord* integer = types.FindTypeByName("int");
     ASSERT_NE(nullptr, integer);
     EXPECT_EQ(100000, integer->classID);
+}
+
+// The module table's rows: a named row is a linked module, an engine area's row has classes
+// only; every cell names a loop system no other row fills; a row's load fills its interface
+// slot and its unload empties it.
+TEST(ModuleTableTests, RowsNameLinkedModulesAndLoopSystemsAndLoadFillsTheSlot)
+{
+    std::set<std::string> linked;
+    for (size_t i = 0; i < kLinkedModuleCount; ++i)
+        linked.insert(GetLinkedModuleName(i));
+    std::set<std::string> systems;
+    for (const ModuleDescriptor* module : GetModuleTable())
+    {
+        const std::string name = module->name != nullptr ? module->name : "an engine area";
+        EXPECT_TRUE(module->registerTypes != nullptr || module->registerRendererRows != nullptr || module->load != nullptr) << name << " does nothing";
+        if (module->name == nullptr)
+            EXPECT_TRUE(module->load == nullptr && module->unload == nullptr && module->cellCount == 0 && module->frameStarted == nullptr);
+        else
+            EXPECT_EQ(1u, linked.count(module->name)) << name;
+        for (size_t i = 0; i < module->cellCount; ++i)
+        {
+            const char* system = module->cells[i].system;
+            EXPECT_GE(GetPlayerLoopCellIndex(system), 0) << name << ": " << system;
+            EXPECT_TRUE(systems.insert(system).second) << system << " is filled twice";
+        }
+        if (module->interfaceSlot == nullptr)
+            continue;
+        EXPECT_EQ(nullptr, module->interfaceSlot()) << name;
+        module->load();
+        EXPECT_NE(nullptr, module->interfaceSlot()) << name;
+        module->unload();
+        EXPECT_EQ(nullptr, module->interfaceSlot()) << name;
+    }
+    EXPECT_EQ(8u, systems.size()) << "the audio, 2-D physics, GUI and input cells";
 }

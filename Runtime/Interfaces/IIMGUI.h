@@ -33,4 +33,6 @@ public:
         void (*destroy)(ControlIDList* list);
     };
     virtual ControlIDListHandle CreateControlIDList() = 0;
+    // A display's GUI, after its cameras and overlays: the Repaint event to its behaviours.
+    virtual void RepaintDisplay(int displayIndex) = 0;
 };

@@ -1,6 +1,7 @@
 #include "Runtime/Misc/LinkedModules.h"
 
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
+#include "Runtime/Interfaces/ModuleDescriptor.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 
 #include <cstring>
@@ -128,6 +129,18 @@ bool SetLinkedModuleWork(const char* moduleName, const LinkedModuleWork& work)
         return false;
     module->work = work;
     return true;
+}
+
+bool JoinLinkedModuleWork(const ModuleDescriptor& module)
+{
+    if (module.name == nullptr || FindLinkedModule(module.name) == nullptr)
+        return false;
+    if (module.load == nullptr && module.unload == nullptr)
+        return true;
+    LinkedModuleWork work;
+    work.initialize = module.load;
+    work.cleanup = module.unload;
+    return SetLinkedModuleWork(module.name, work);
 }
 
 bool IsLinkedModuleInitialized(const char* moduleName)

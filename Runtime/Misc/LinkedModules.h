@@ -8,6 +8,7 @@
 #include <cstddef>
 
 class RuntimeCallbackRegistry;
+struct ModuleDescriptor;
 
 constexpr size_t kLinkedModuleCount = 23;
 
@@ -21,6 +22,9 @@ struct LinkedModuleWork
 };
 // False for an unknown module name. Start-up, before the initialise callbacks run.
 bool SetLinkedModuleWork(const char* moduleName, const LinkedModuleWork& work);
+// A module-table row's load and unload as the work of the linked module it names: false for a
+// row of no known name. A row without load and unload leaves the module's work alone.
+bool JoinLinkedModuleWork(const ModuleDescriptor& module);
 
 // Also hands each record's pairs to the component-requirement table.
 void RegisterLinkedModules(RuntimeCallbackRegistry& registry);

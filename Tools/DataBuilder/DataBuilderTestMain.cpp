@@ -3,10 +3,10 @@
 // render textures they draw, the sprites and atlases they write and the grid's notice recorder.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
-#include "Modules/Grid/Public/GridRegistration.h"
-#include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Modules/Grid/GridModule.h"
+#include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"

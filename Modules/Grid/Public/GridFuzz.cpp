@@ -3,7 +3,7 @@
 // invariants and its mappings stay defined for cells and points taken from the input. Built with
 // TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/Grid/Public/Grid.h"
-#include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Grid/GridModule.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"

@@ -1,7 +1,7 @@
 // The grid tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, class callbacks (which register the recorder's message handler).
 
-#include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Grid/GridModule.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"

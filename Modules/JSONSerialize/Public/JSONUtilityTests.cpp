@@ -1,7 +1,7 @@
 // The JSON utility's conversions of script objects and its errors.
 #include "Modules/JSONSerialize/Public/JSONUtility.h"
 
-#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Exception.h"

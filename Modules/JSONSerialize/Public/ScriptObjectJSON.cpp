@@ -8,7 +8,7 @@
 #include "Modules/JSONSerialize/Public/JSONDocument.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
-#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Core/Containers/hash_map.h"

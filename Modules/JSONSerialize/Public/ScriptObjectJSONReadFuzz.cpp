@@ -3,7 +3,7 @@
 // references and their arrays; callbacks; SerializeReference fields and the references
 // section; GUI styles as the GUI module's style class); the rest is the text, read into a new object and over an existing one, which is
 // then written back out. Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONUtility.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Core/Containers/String.h"

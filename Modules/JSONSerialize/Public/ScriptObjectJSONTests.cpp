@@ -5,7 +5,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Modules/JSONSerialize/Public/JSONRead.h"
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
-#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/JSONSerialize/Public/JSONWrite.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"

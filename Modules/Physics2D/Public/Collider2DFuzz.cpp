@@ -4,7 +4,7 @@
 // into a collider on an inactive game object that is then activated, so the shapes are made from
 // whatever the bytes hold (refused, dropped or cut up) and destroyed with it. Built with
 // TRELM_FUZZ; run by tools/fuzz.
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
 #include "Modules/Physics2D/Public/EdgeCollider2D.h"

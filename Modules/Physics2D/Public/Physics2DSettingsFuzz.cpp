@@ -1,7 +1,7 @@
 // libFuzzer target: 2-D settings read from stored bytes, the plain way and the type-tree-checked
 // way, then repaired as loading repairs them. Whatever the bytes, the repaired settings keep
 // their invariants and every layer pair can be asked. Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"

@@ -3,7 +3,7 @@
 // plain way, unrepaired, into a body with a box collider on an inactive game object that is then
 // activated, loaded and stepped, so the body is made from whatever the bytes hold and destroyed
 // with its game object. Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"

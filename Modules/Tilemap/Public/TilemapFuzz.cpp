@@ -2,9 +2,9 @@
 // loaded map keeps its sharing invariant: every tile index names an entry of its array (or none)
 // and every count equals the number of tiles naming the entry. Then a colour is set on every
 // tile, exercising the shared arrays. Built with TRELM_FUZZ; run by tools/fuzz.
-#include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Grid/GridModule.h"
 #include "Modules/Tilemap/Public/Tilemap.h"
-#include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Modules/Tilemap/TilemapModule.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"

@@ -4,6 +4,7 @@
 
 #include "Modules/Grid/Public/Grid.h"
 #include "Modules/Tilemap/Public/TileAssetCallbacks.h"
+#include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/Tilemap/TilemapScripting.h"
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
 #include "Runtime/Misc/LinkedModules.h"
@@ -198,6 +199,7 @@ TEST(TilemapModuleTests, TheModuleInstallsTheScriptAssetCallbacksWhileInitialise
         bool GetTileAnimationData(const Vector3Int&, int32_t, Tilemap&, TileAnimationData&) override { return false; }
         bool StartUp(const Vector3Int&, int32_t, Tilemap&, GameObject*) override { return false; }
     } other;
+    ASSERT_TRUE(JoinLinkedModuleWork(kTilemapModule)) << "as the class registration joins it";
     RuntimeCallbackRegistry registry;
     RegisterLinkedModules(registry);
     ASSERT_EQ(nullptr, GetTileAssetCallbacks());

@@ -1,8 +1,8 @@
 // The tile-map tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, class callbacks (which register the recorder's message handlers).
 
-#include "Modules/Grid/Public/GridRegistration.h"
-#include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Modules/Grid/GridModule.h"
+#include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/Tilemap/Public/TilemapTestTypes.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"

@@ -148,7 +148,7 @@ protected:
     TE::AudioSource* ScriptSource(AudioClip* clip) { return Script<TE::AudioSource>(NativeSource(clip)); }
 
     // The player loop's audio update through the module.
-    void AudioUpdate() { GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f); }
+    void AudioUpdate() { RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", ModuleFrame()); }
     std::vector<float> Mix(uint32_t frames)
     {
         AudioKit::System* system = m_Audio->GetFMODSystem();
@@ -410,7 +410,7 @@ TEST_F(AudioScriptApiTests, TheConfigurationNoticeReachesTheScriptsHandler)
     AudioUpdate();
     EXPECT_EQ((std::vector<bool>{true, true}), NoticeHooks::s_Heard);
     EXPECT_EQ(nullptr, GetIAudio());
-    EXPECT_EQ(nullptr, GetAudioPlayerLoopHooks().update);
+    EXPECT_EQ(nullptr, kAudioModule.interfaceSlot());
     LoadAudioModule();
     AudioUpdate();
     EXPECT_EQ(2u, NoticeHooks::s_Heard.size()) << "nothing due";

@@ -164,7 +164,9 @@ protected:
         float rms = 0.0f;
         for (int round = 0; round < 2; ++round)
         {
-            GetAudioPlayerLoopHooks().update(false, 1.0f / 30.0f, 1.0f / 30.0f);
+            ModuleFrame frame;
+            frame.deltaTime = frame.unscaledDeltaTime = 1.0f / 30.0f;
+            RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", frame);
             AudioKit::System* system = m_Audio->GetFMODSystem();
             EXPECT_EQ(AudioKit::ResultOk, system->MixFrames(4096));
             const float* mixed = nullptr;

@@ -278,6 +278,7 @@ IIMGUI& GetStyleOnlyGUIModule()
         ScriptingClassPtr GetGUIStyleClass() override { return StyleWrapper::StaticClass(); }
         uint32_t GetDisplayMask(ScriptingClassPtr) override { return 1; }
         ControlIDListHandle CreateControlIDList() override { return { nullptr, nullptr }; }
+        void RepaintDisplay(int) override {}
     };
     static StyleOnlyGUIModule s_Module;
     return s_Module;

@@ -1,8 +1,8 @@
 #include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
 
 #include "Modules/Audio/AudioModuleRegistration.h"
-#include "Modules/Grid/Public/GridRegistration.h"
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Grid/GridModule.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Runtime.h"

@@ -179,7 +179,7 @@ protected:
     }
     std::vector<float> Mix()
     {
-        GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+        RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", ModuleFrame());
         AudioKit::System* system = audio->GetFMODSystem();
         EXPECT_EQ(AudioKit::ResultOk, system->MixFrames(kFrameSamples));
         const float* samples = nullptr;

@@ -73,7 +73,7 @@ TrelmEngine::AudioClip* MemoryAudio::Clip(float level)
 
 float MemoryAudio::MixPeak()
 {
-    GetAudioPlayerLoopHooks().update(false, 0.0f, 0.0f);
+    RunModuleCell(kAudioModule, "PostLateUpdate/UpdateAudio", ModuleFrame());
     AudioKit::System* system = m_Audio->GetFMODSystem();
     EXPECT_EQ(AudioKit::ResultOk, system->MixFrames(1024));
     const float* samples = nullptr;

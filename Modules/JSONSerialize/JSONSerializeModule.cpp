@@ -1,4 +1,4 @@
-#include "Modules/JSONSerialize/Public/JSONSerializeModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
 
 #include "Modules/JSONSerialize/Public/JSONScriptFieldTransfers.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -58,6 +58,8 @@ void EnsureJSONSerializeKinds()
     s_JSONSerializeModuleInitialized = false;
     InitializeJSONSerializeModule();
 }
+
+const ModuleDescriptor kJSONSerializeModule = {.name = "JSONSerialize", .load = &StartJSONSerializeModule, .unload = &StopJSONSerializeModule};
 
 void StartJSONSerializeModule()
 {

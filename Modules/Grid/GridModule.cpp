@@ -1,7 +1,9 @@
-#include "Modules/Grid/Public/GridRegistration.h"
+#include "Modules/Grid/GridModule.h"
 
 #include "Modules/Grid/Public/Grid.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+
+const ModuleDescriptor kGridModule = {.name = "Grid", .registerTypes = &RegisterGridTypes};
 
 void RegisterGridTypes()
 {

@@ -1,10 +1,9 @@
-#include "Modules/Tilemap/Public/TilemapRegistration.h"
+#include "Modules/Tilemap/TilemapModule.h"
 
 #include "Modules/Tilemap/Public/TileAssetCallbacks.h"
 #include "Modules/Tilemap/Public/Tilemap.h"
 #include "Modules/Tilemap/TilemapScripting.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Misc/LinkedModules.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
@@ -37,17 +36,15 @@ namespace
     bool s_Initialized = false;
 }
 
+const ModuleDescriptor kTilemapModule = {
+    .name = "Tilemap", .registerTypes = &RegisterTilemapTypes, .load = &InitializeTilemapModule, .unload = &CleanupTilemapModule};
+
 void RegisterTilemapTypes()
 {
     TypeRegistration tilemap = MakeObjectTypeRegistration<Tilemap>("Tilemap", "", "Tilemap", 1839735485);
     tilemap.initCallback = &Tilemap::InitializeClass;
     tilemap.cleanupCallback = &Tilemap::CleanupClass;
     GetTypeManager().RegisterType(tilemap);
-
-    LinkedModuleWork work;
-    work.initialize = &InitializeTilemapModule;
-    work.cleanup = &CleanupTilemapModule;
-    SetLinkedModuleWork("Tilemap", work);
 }
 
 void InitializeTilemapModule()

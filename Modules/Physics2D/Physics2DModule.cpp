@@ -1,4 +1,4 @@
-#include "Modules/Physics2D/Physics2DModuleRegistration.h"
+#include "Modules/Physics2D/Physics2DModule.h"
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
@@ -9,13 +9,45 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Misc/LinkedModules.h"
+
+#include <iterator>
 
 namespace
 {
     bool s_Initialized = false;
+
+    // The cells ask the slot: a caller may have swapped the interface since loading.
+    void FixedUpdateCell(const ModuleFrame& frame)
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        if (physics != nullptr && frame.worldPlaying)
+            physics->FixedUpdate();
+    }
+
+    void UpdateCell(const ModuleFrame& frame)
+    {
+        IPhysics2D* physics = GetIPhysics2D();
+        if (physics != nullptr && frame.worldPlaying)
+            physics->Update();
+    }
+
+    const ModuleCell kCells[] = {
+        {"FixedUpdate/Physics2DFixedUpdate", &FixedUpdateCell},
+        {"PreUpdate/Physics2DUpdate", &UpdateCell},
+    };
+
+    const void* InterfaceSlot() { return GetIPhysics2D(); }
 }
+
+const ModuleDescriptor kPhysics2DModule = {.name = "Physics2D",
+                                           .registerTypes = &RegisterPhysics2DTypes,
+                                           .load = &InitializePhysics2DModule,
+                                           .unload = &CleanupPhysics2DModule,
+                                           .interfaceSlot = &InterfaceSlot,
+                                           .cells = kCells,
+                                           .cellCount = std::size(kCells)};
 
 void RegisterPhysics2DTypes()
 {
@@ -38,11 +70,6 @@ void RegisterPhysics2DTypes()
     settings.cleanupCallback = &Physics2DSettings::CleanupClass;
     types.RegisterType(settings);
     types.RegisterType(MakeObjectTypeRegistration<PhysicsMaterial2D>("PhysicsMaterial2D", "", "Physics2D", 62));
-
-    LinkedModuleWork work;
-    work.initialize = &InitializePhysics2DModule;
-    work.cleanup = &CleanupPhysics2DModule;
-    SetLinkedModuleWork("Physics2D", work);
 }
 
 void InitializePhysics2DModule()

@@ -1,0 +1,60 @@
+#include "Player/Registration/ModuleTable.h"
+
+#include "Modules/Audio/AudioModule.h"
+#include "Modules/Grid/GridModule.h"
+#include "Modules/IMGUI/IMGUIModule.h"
+#include "Modules/JSONSerialize/JSONSerializeModule.h"
+#include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/Tilemap/TilemapModule.h"
+#include "Player/Input/InputModule.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Renderer/SpriteRendererJobs.h"
+#include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
+#include "Runtime/BaseClasses/CoreModuleRegistration.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/GraphicsRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+
+namespace
+{
+    // The engine's own areas: classes only. Sprite renderers make their render nodes through
+    // row 3 of the renderer-type table.
+    constexpr ModuleDescriptor Area(void (*registerTypes)(), void (*registerRendererRows)() = nullptr)
+    {
+        return ModuleDescriptor{.registerTypes = registerTypes, .registerRendererRows = registerRendererRows};
+    }
+
+    const ModuleDescriptor kCore = Area(&RegisterCoreModuleTypes);
+    const ModuleDescriptor kCamera = Area(&RegisterCameraTypes);
+    const ModuleDescriptor kGameCode = Area(&RegisterGameCodeTypes);
+    const ModuleDescriptor kMonoBehaviour = Area(&RegisterMonoBehaviourType);
+    const ModuleDescriptor kGraphics = Area(&RegisterGraphicsTypes);
+    const ModuleDescriptor kRenderer = Area(&RegisterRendererTypes, &RegisterSpriteRendererCallbacks);
+    const ModuleDescriptor kTexture2D = Area(&Texture2D::RegisterClass);
+    const ModuleDescriptor kMesh = Area(&Mesh::RegisterClass);
+    const ModuleDescriptor kMeshFilter = Area(&MeshFilter::RegisterClass);
+    const ModuleDescriptor kSprite = Area(&Sprite::RegisterClass);
+    const ModuleDescriptor kSpriteAtlas = Area(&SpriteAtlas::RegisterClass);
+    const ModuleDescriptor kShaders = Area(&RegisterShaderTypes);
+    const ModuleDescriptor kMisc = Area(&RegisterMiscTypes);
+    const ModuleDescriptor kInputManager = Area(&RegisterInputTypes);
+
+    const ModuleDescriptor* const kModules[] = {
+        &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
+        &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
+        &kAudioModule, &kGridModule, &kPhysics2DModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
+    };
+}
+
+std::span<const ModuleDescriptor* const> GetModuleTable()
+{
+    return kModules;
+}

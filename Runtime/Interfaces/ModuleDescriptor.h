@@ -1,0 +1,43 @@
+#pragma once
+// An engine area or module as the class registration and the player loop see it: one row of the
+// module table (Player/Registration/ModuleTable.cpp), declared by the module's <Module>Module.h.
+// The class registration runs every row's registerTypes and registerRendererRows in table order
+// and joins load and unload to the linked module of the row's name; the player installs every
+// row's cells into the loop. A null field is work the row does not have. Main thread.
+
+#include <cstddef>
+
+// What a cell may ask of the frame: made by the player at each call.
+struct ModuleFrame
+{
+    bool worldPlaying = false;      // the loop's frame flag: play mode and a loaded world
+    bool playerPaused = false;
+    bool playerFocused = false;
+    bool rendering = false;         // the frame renders
+    float deltaTime = 0.0f;         // the time manager's scaled and unscaled seconds (0 without one)
+    float unscaledDeltaTime = 0.0f;
+};
+
+struct ModuleCell
+{
+    const char* system = nullptr;   // the loop system it fills: "FixedUpdate/AudioFixedUpdate"
+    void (*run)(const ModuleFrame& frame) = nullptr;
+};
+
+struct ModuleDescriptor
+{
+    const char* name = nullptr;               // its linked module ("Audio"); null for an engine area
+    void (*registerTypes)() = nullptr;        // its classes, before the type numbering
+    void (*registerRendererRows)() = nullptr; // its rows of the renderer-type table
+    void (*load)() = nullptr;                 // at the linked module's initialisation (acts once)
+    void (*unload)() = nullptr;               // at its clean-up (acts once)
+    const void* (*interfaceSlot)() = nullptr; // the interface its load stores (GetIAudio), null unloaded
+    const ModuleCell* cells = nullptr;        // the loop systems it fills, which do nothing unloaded
+    size_t cellCount = 0;
+    void (*frameStarted)(const ModuleFrame& frame) = nullptr; // with PlayerSendFrameStarted, before rendering
+};
+
+// The row's cell for a loop system, or null.
+const ModuleCell* FindModuleCell(const ModuleDescriptor& module, const char* system);
+// Runs that cell with the frame; false, nothing run, when the row has none.
+bool RunModuleCell(const ModuleDescriptor& module, const char* system, const ModuleFrame& frame);
