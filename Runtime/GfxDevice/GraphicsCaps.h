@@ -105,6 +105,9 @@ struct GraphicsCaps
     bool hasDynamicResolution = false;
     // Texture coordinates start at the bottom row (no projection flip for render textures).
     bool usesOpenGLTextureCoords = true;
+    // Sub-rectangle texture uploads are unusable: dynamic textures (font glyphs) are updated
+    // through their CPU-side image and applied whole.
+    bool partialTextureUpdatesUnsupported = false;
     // The device clears a scissored area; without it a partial clear draws the clear pass.
     bool hasScissoredClear = true;
     bool needsDrawnClear = false;

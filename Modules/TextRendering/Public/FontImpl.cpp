@@ -1,5 +1,6 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 
+#include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Graphics/Texture/Texture.h"
@@ -35,7 +36,23 @@ FontImpl::FontImpl(Font& font, MemLabelId label)
     , m_FallbackFonts(label)
     , m_Font(font)
     , m_GlyphCache(kMemFont)
+    , m_PlacedCells(kMemFont)
+    , m_FaceTable(TRELM_NEW(FontFaceMap, kMemFont)())
 {
+    m_CurrentPosition = m_FreePositions.insert(Vector2Int(0, 0)).first;
+}
+
+FontImpl::~FontImpl()
+{
+    TRELM_DELETE(m_FaceTable, kMemFont);
+}
+
+void FontImpl::ResetFaces()
+{
+    if (m_FaceTable->IsEmpty())
+        return;
+    TRELM_DELETE(m_FaceTable, kMemFont);
+    m_FaceTable = TRELM_NEW(FontFaceMap, kMemFont)();
 }
 
 int32_t FontImpl::CharacterToIndex(int32_t character) const
@@ -165,16 +182,31 @@ void FontImpl::AwakeFromLoad(int mode)
         m_Font.SetLineSpacing(m_Font.GetLineSpacing() / m_PixelScale);
     }
     CacheRects();
-    if (IsDynamic())
+    if (!IsDynamic())
     {
-        if (m_FontNames.empty())
-        {
-            DebugStringToFile("Font does not contain font names!", __FILE__, __LINE__, LogMode::kError, m_Font.GetInstanceID());
-            m_FontNames.push_back(core::string("Arial", m_FontNames.get_memory_label()));
-        }
+        if ((mode & 1) == 0)
+            OnFontTextureRebuilt();
         return;
     }
-    if ((mode & 1) == 0)
+    if (m_FontNames.empty())
+    {
+        DebugStringToFile("Font does not contain font names!", __FILE__, __LINE__, LogMode::kError, m_Font.GetInstanceID());
+        m_FontNames.push_back(core::string("Arial", m_FontNames.get_memory_label()));
+    }
+    SetupFontFacesFromMemory(m_Font);
+    ResetCachedTexture();
+    if (mode == 0)
+    {
+        InvokeTextureRebuilt();
         OnFontTextureRebuilt();
+    }
+    else if ((mode & 1) != 0)
+    {
+        InvokeTextureRebuilt();
+    }
+    else
+    {
+        OnFontTextureRebuilt();
+    }
 }
 }

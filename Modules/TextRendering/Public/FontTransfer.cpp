@@ -149,6 +149,9 @@ void Font::Transfer(TransferFunction& transfer)
         SortKerning(impl.m_KerningValues);
     transfer.Transfer(impl.m_PixelScale, "m_PixelScale", 1);
     transfer.Align();
+    // Faces opened from the bytes read them in place.
+    if constexpr (TransferFunction::kIsReading)
+        impl.ResetFaces();
     transfer.Transfer(impl.m_FontData, "m_FontData", 1);
     transfer.Align();
     transfer.Transfer(impl.m_Ascent, "m_Ascent", 1);

@@ -1,0 +1,28 @@
+#include "Modules/TextRendering/Public/TextRenderingScriptingClasses.h"
+
+#include "Runtime/Scripting/ScriptingClassTable.h"
+
+namespace
+{
+typedef ScriptingClassTableEntry E;
+const E kEntries[TextRenderingScriptingClasses::kEntryCount] = {
+    { E::kMethod, false, "TrelmEngine", "Font", "InvokeTextureRebuilt_Internal" },
+};
+
+void BuildTable();
+void FreeTable();
+
+ScriptingClassTable s_Table("TrelmEngine.TextRenderingModule.dll", "Modules/TextRendering/Public/TextRenderingScriptingClasses",
+    kEntries, TextRenderingScriptingClasses::kEntryCount, &BuildTable, &FreeTable);
+
+void BuildTable() { s_Table.Build(); }
+void FreeTable() { s_Table.Free(); }
+}
+
+namespace TextRenderingScriptingClasses
+{
+ScriptingMethodPtr GetMethod(Entry entry)
+{
+    return s_Table.Get() != nullptr ? s_Table.GetMethod(entry) : nullptr;
+}
+}

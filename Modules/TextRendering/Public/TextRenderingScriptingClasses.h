@@ -1,0 +1,18 @@
+#pragma once
+// The text rendering module's script classes and methods, from
+// "TrelmEngine.TextRenderingModule.dll" (namespace "TrelmEngine"), looked up once per
+// script-runtime start. Every entry is optional: without the module's script image no script
+// code hears of rebuilt font textures. Main thread.
+
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
+
+namespace TextRenderingScriptingClasses
+{
+enum Entry
+{
+    kFontInvokeTextureRebuilt,
+    kEntryCount
+};
+// Null while scripting has not started or the entry is missing.
+ScriptingMethodPtr GetMethod(Entry entry);
+}
