@@ -16,10 +16,9 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Online/JsonObject.h"
+#include "Scripts/Game/Online/JsonText.h"
 
-#include <cmath>
 #include <cstring>
-#include <limits>
 #include <string>
 
 namespace Game
@@ -67,18 +66,6 @@ float NumberOf(JsonObject* node, const char* key)
 {
     JsonObject* member = node ? node->FindMember(Key(key)) : nullptr;
     return member ? member->number : 0.0f;
-}
-
-// The truncating cast, saturated: no float is undefined as an integer (NaN reads 0).
-int32_t Truncate(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<float>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    if (value >= static_cast<float>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
 }
 
 bool KeyIs(String* key, const char* text)
@@ -362,7 +349,7 @@ JsonObject* EngineValueJson::FromLayerMask(TE::LayerMask value)
 TE::LayerMask EngineValueJson::ToLayerMask(JsonObject* node)
 {
     JsonObject* member = node ? node->FindMember(Key(kValue)) : nullptr;
-    return TE::LayerMask::FromInt(member ? Truncate(member->number) : 0);
+    return TE::LayerMask::FromInt(member ? JsonText::Truncate<int32_t>(member->number) : 0);
 }
 
 JsonObject* EngineValueJson::FromRect(TE::Rect value)
@@ -411,7 +398,7 @@ TE::RectOffset* EngineValueJson::ToRectOffset(JsonObject* node)
 {
     TE::RectOffset* offset = TE::RectOffset::New();
     EachMember(node, [&](String* key, JsonObject* value) {
-        const int32_t side = Truncate(value->number);
+        const int32_t side = JsonText::Truncate<int32_t>(value->number);
         if (KeyIs(key, kBottom))
             offset->SetBottom(side);
         else if (KeyIs(key, kLeft))
@@ -446,7 +433,7 @@ TE::Keyframe EngineValueJson::ToKeyframe(JsonObject* node)
     if (JsonObject* out = node ? node->FindMember(Key(kOutTangent)) : nullptr)
         key.SetOutTangent(out->number);
     if (JsonObject* mode = node ? node->FindMember(Key(kTangentMode)) : nullptr)
-        key.SetTangentMode(Truncate(mode->number));
+        key.SetTangentMode(JsonText::Truncate<int32_t>(mode->number));
     return key;
 }
 
@@ -476,9 +463,9 @@ TE::AnimationCurve* EngineValueJson::ToAnimationCurve(JsonObject* node)
         for (int32_t i = 0; i < frames->GetCount(); ++i)
             curve->AddKey(ToKeyframe(frames->GetElement(i)));
     if (JsonObject* pre = node ? node->FindMember(Key(kPreWrapMode)) : nullptr)
-        curve->SetPreWrapMode(static_cast<TE::WrapMode>(Truncate(pre->number)));
+        curve->SetPreWrapMode(static_cast<TE::WrapMode>(JsonText::Truncate<int32_t>(pre->number)));
     if (JsonObject* post = node ? node->FindMember(Key(kPostWrapMode)) : nullptr)
-        curve->SetPostWrapMode(static_cast<TE::WrapMode>(Truncate(post->number)));
+        curve->SetPostWrapMode(static_cast<TE::WrapMode>(JsonText::Truncate<int32_t>(post->number)));
     return curve;
 }
 

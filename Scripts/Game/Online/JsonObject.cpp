@@ -14,8 +14,6 @@
 #include "Scripts/Game/Online/JsonText.h"
 
 #include <charconv>
-#include <cmath>
-#include <limits>
 #include <string>
 
 namespace Game
@@ -69,18 +67,6 @@ void WarnAboutKey(const char* prefix, String* key, const char* suffix)
     Warn(message);
 }
 
-// Float to integer as the truncating cast, saturated so that no value is undefined: NaN reads 0.
-template<class I>
-I Truncate(float value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value <= static_cast<float>(std::numeric_limits<I>::min()))
-        return std::numeric_limits<I>::min();
-    if (value >= static_cast<float>(std::numeric_limits<I>::max()))
-        return std::numeric_limits<I>::max();
-    return static_cast<I>(value);
-}
 } // namespace
 
 // --- making values ----------------------------------------------------------------------------
@@ -342,13 +328,13 @@ void JsonObject::ReadMember(String* key, float& target, MissingMemberHandler* mi
 void JsonObject::ReadMember(String* key, int32_t& target, MissingMemberHandler* missing)
 {
     if (JsonObject* member = FoundOrReport(this, key, missing))
-        target = Truncate<int32_t>(member->number);
+        target = JsonText::Truncate<int32_t>(member->number);
 }
 
 void JsonObject::ReadMember(String* key, uint32_t& target, MissingMemberHandler* missing)
 {
     if (JsonObject* member = FoundOrReport(this, key, missing))
-        target = member->number < 0 ? 0 : Truncate<uint32_t>(member->number);
+        target = member->number < 0 ? 0 : JsonText::Truncate<uint32_t>(member->number);
 }
 
 void JsonObject::ReadMember(String* key, String*& target, MissingMemberHandler* missing)

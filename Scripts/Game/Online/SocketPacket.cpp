@@ -32,6 +32,18 @@ void Append(std::u16string& out, const std::string& ascii)
     JsonText::AppendAscii(out, ascii.c_str());
 }
 
+void Append(std::u16string& out, const char* ascii)
+{
+    JsonText::AppendAscii(out, ascii);
+}
+
+// Each piece in turn (appends, not a chain of + on temporaries).
+template<class... P>
+void AppendAll(std::u16string& out, const P&... pieces)
+{
+    (Append(out, pieces), ...);
+}
+
 String* ToText(const std::u16string& text)
 {
     return String::NewUtf16(text.data(), static_cast<int32_t>(text.size()));
@@ -61,7 +73,7 @@ void AppendPrint(std::u16string& out, JsonObject* node)
     if (node)
         Append(out, node->Print(false));
     else
-        Append(out, std::string("null"));
+        Append(out, "null");
 }
 } // namespace
 
@@ -101,10 +113,8 @@ void SocketPacket::Ctor(int32_t newEngineType)
 String* SocketPacket::ToString()
 {
     std::u16string text;
-    Append(text, "SocketPacket(engineType " + EngineTypeName(engineType) + ", messageType " + MessageTypeName(messageType) +
-                     ", attachments " + std::to_string(attachments) + ", namespace ");
-    Append(text, namespaceText);
-    Append(text, ", ackId " + std::to_string(ackId) + ", body ");
+    AppendAll(text, "SocketPacket(engineType ", EngineTypeName(engineType), ", messageType ", MessageTypeName(messageType),
+              ", attachments ", std::to_string(attachments), ", namespace ", namespaceText, ", ackId ", std::to_string(ackId), ", body ");
     AppendPrint(text, body);
     text.push_back(u')');
     return ToText(text);
@@ -123,9 +133,7 @@ SocketEvent* SocketEvent::New(String* name, JsonObject* data)
 String* SocketEvent::ToString()
 {
     std::u16string text;
-    Append(text, std::string("SocketEvent(name "));
-    Append(text, name);
-    Append(text, std::string(", data "));
+    AppendAll(text, "SocketEvent(name ", name, ", data ");
     AppendPrint(text, data);
     text.push_back(u')');
     return ToText(text);
@@ -169,8 +177,7 @@ String* PendingAck::ToString()
     char when[64];
     std::strftime(when, sizeof(when), "%Y-%m-%d %H:%M:%S", &local);
     std::u16string text;
-    Append(text, "PendingAck(ackId " + std::to_string(ackId) + ", created " + when + ", callback ");
-    Append(text, std::string(callback ? "set" : "none"));
+    AppendAll(text, "PendingAck(ackId ", std::to_string(ackId), ", created ", when, ", callback ", callback ? "set" : "none");
     text.push_back(u')');
     return ToText(text);
 }
@@ -202,7 +209,7 @@ namespace
 [[noreturn]] void RaiseBadKind(const char* prefix, JsonObject* element, const char* expected)
 {
     std::u16string message;
-    Append(message, std::string(prefix) + KindName(element ? element->kind : JsonKind::Null) + GameNames::kLogEventBadKindMiddle + expected);
+    AppendAll(message, prefix, KindName(element ? element->kind : JsonKind::Null), GameNames::kLogEventBadKindMiddle, expected);
     SocketError::Raise(message, nullptr);
 }
 } // namespace
@@ -213,7 +220,7 @@ SocketEvent* EventParser::Parse(JsonObject* body)
     if (count < 1 || count > 2)
     {
         std::u16string message;
-        Append(message, GameNames::kLogEventBadCount + std::to_string(count));
+        AppendAll(message, GameNames::kLogEventBadCount, std::to_string(count));
         SocketError::Raise(message, nullptr);
     }
     JsonObject* name = body->GetElement(0);
