@@ -2,9 +2,11 @@
 
 #include "Platform/Tarnix/AppDomain.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/File.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
@@ -95,6 +97,11 @@ void RegisterExceptions(Image* corlib)
     ClassBuilder<TypeInitializationException>(corlib, "System", "TypeInitializationException", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<KeyNotFoundException>(corlib, "System.Collections.Generic", "KeyNotFoundException", kPublicClass);
     ClassBuilder<FormatException>(corlib, "System", "FormatException", kPublicClass);
+    ClassBuilder<NotSupportedException>(corlib, "System", "NotSupportedException", kPublicClass);
+    ClassBuilder<TargetInvocationException>(corlib, "System.Reflection", "TargetInvocationException", kPublicClass | TypeAttributes::Sealed);
+    ClassBuilder<IOException>(corlib, "System.IO", "IOException", kPublicClass);
+    ClassBuilder<FileNotFoundException>(corlib, "System.IO", "FileNotFoundException", kPublicClass);
+    ClassBuilder<UnauthorizedAccessException>(corlib, "System", "UnauthorizedAccessException", kPublicClass);
 }
 } // namespace
 
@@ -134,6 +141,14 @@ Class* GetListDefinition()
 Class* GetDictionaryDefinition()
 {
     return s_DictionaryDefinition;
+}
+
+ObsoleteAttribute* ObsoleteAttribute::New(const char* message)
+{
+    auto* attribute = static_cast<ObsoleteAttribute*>(StaticClass()->NewObject());
+    if (attribute)
+        Collector::StoreReference(&attribute->m_Message, String::New(message));
+    return attribute;
 }
 
 AttributeUsageAttribute* AttributeUsageAttribute::New(int32_t targets, bool allowMultiple, bool inherited)
@@ -201,11 +216,15 @@ void RegisterCorlib()
         .Field("m_attributeTarget", &AttributeUsageAttribute::m_attributeTarget, FieldAttributes::Private)
         .Field("m_allowMultiple", &AttributeUsageAttribute::m_allowMultiple, FieldAttributes::Private)
         .Field("m_inherited", &AttributeUsageAttribute::m_inherited, FieldAttributes::Private);
+    ClassBuilder<ObsoleteAttribute>(corlib, "System", "ObsoleteAttribute", kPublicClass | TypeAttributes::Sealed)
+        .Field("_message", &ObsoleteAttribute::m_Message, FieldAttributes::Private)
+        .Field("_error", &ObsoleteAttribute::m_Error, FieldAttributes::Private);
     ClassBuilder<FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices", "FixedBufferAttribute", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<DateTime>(corlib, "System", "DateTime", kPublicClass | TypeAttributes::Sealed | TypeAttributes::SequentialLayout)
         .Field("dateData", &DateTime::m_DateData, FieldAttributes::Private);
     RegisterDomainEvents(corlib);
     RegisterSynchronization(corlib);
+    RegisterFile(corlib);
     RegisterCanonClasses(corlib);
 }
 } // namespace Tarnix

@@ -1,9 +1,10 @@
 #pragma once
 // The core library ("mscorlib.dll"): System.Object, ValueType, Enum, Void, the primitives,
 // IntPtr/UIntPtr, String, Array, Type, Attribute, the exception classes the engine raises, the
+// whole-file operations of System.IO.File, the
 // generic definitions List`1 and Dictionary`2, and the classes the engine recognises script
 // values by (the enumerator and disposable interfaces, the non-generic collections, DateTime and
-// two attributes). Registered by Initialize, in that order.
+// three attributes). Registered by Initialize, in that order.
 #include "Platform/Tarnix/Object.h"
 
 #include <cstdint>
@@ -67,6 +68,16 @@ public:
     int32_t m_attributeTarget;
     bool m_allowMultiple;
     bool m_inherited;
+};
+
+// System.ObsoleteAttribute: a member kept for old callers, with the note that says what to use.
+class ObsoleteAttribute : public Attribute
+{
+    TARNIX_CLASS(ObsoleteAttribute, Attribute)
+public:
+    static ObsoleteAttribute* New(const char* message);
+    String* m_Message;
+    bool m_Error;
 };
 
 class FixedBufferAttribute : public Attribute

@@ -1,6 +1,7 @@
 #include "Platform/Tarnix/Exception.h"
 
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/ShadowStack.h"
@@ -47,6 +48,15 @@ ArgumentNullException* ArgumentNullException::New(const char* parameterName)
     auto* exception = static_cast<ArgumentNullException*>(Exception::Create(StaticClass(), message.c_str()));
     if (exception && parameterName)
         exception->m_ParamName = String::New(parameterName);
+    return exception;
+}
+
+Exception* TargetInvocationException::New(Exception* inner)
+{
+    Exception* exception = Exception::Create(StaticClass(), "Exception has been thrown by the target of an invocation.");
+    if (!exception)
+        return GetOutOfMemoryException();
+    Collector::StoreReference(&exception->m_InnerException, inner);
     return exception;
 }
 

@@ -106,6 +106,35 @@ class TypeInitializationException : public SystemException
     TARNIX_CLASS(TypeInitializationException, SystemException)
 };
 
+// An operation the class does not offer (an enumerator's Reset, say).
+class NotSupportedException : public SystemException
+{
+    TARNIX_CLASS(NotSupportedException, SystemException)
+};
+// What a method invoked through reflection raised, as its inner exception.
+class TargetInvocationException : public Exception
+{
+    TARNIX_CLASS(TargetInvocationException, Exception)
+
+public:
+    // "Exception has been thrown by the target of an invocation." around `inner`; the shared
+    // out-of-memory exception when it cannot be made.
+    static Exception* New(Exception* inner);
+};
+// The file operations' failures (System.IO.File).
+class IOException : public SystemException
+{
+    TARNIX_CLASS(IOException, SystemException)
+};
+class FileNotFoundException : public IOException
+{
+    TARNIX_CLASS(FileNotFoundException, IOException)
+};
+class UnauthorizedAccessException : public SystemException
+{
+    TARNIX_CLASS(UnauthorizedAccessException, SystemException)
+};
+
 class ManagedException : public std::exception
 {
 public:

@@ -1,11 +1,14 @@
 #include "Platform/Tarnix/Invocation.h"
 
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/MetadataFlags.h"
 #include "Platform/Tarnix/MethodInvoker.h"
+#include "Platform/Tarnix/Reflection.h"
 #include "Platform/Tarnix/ShadowStack.h"
 #include "Platform/Tarnix/String.h"
 
@@ -286,5 +289,82 @@ Object* InvokeWithConversion(const Method* method, Object* target, void* const* 
                                            method->GetParameterType(i), cells[i], boxes[i]);
         return InvokeRaising(method, target, converted);
     });
+}
+
+Object* InvokeBoxed(const Method* method, Object* target, ArrayOf<Object*>* arguments)
+{
+    const int32_t parameterCount = method->GetParameterCount();
+    const int32_t count = arguments ? arguments->GetLength() : 0;
+    if (count != parameterCount)
+        RaiseArgument(std::string(method->GetName()) + ": parameter count mismatch (" + std::to_string(count) + " given, " +
+                      std::to_string(parameterCount) + " expected).");
+    if (parameterCount > kMaxConvertedArguments)
+        RaiseArgument(std::string(method->GetName()) + ": too many parameters to convert.");
+    if (method->IsInstance())
+    {
+        if (!target)
+            RaiseNew(NullReferenceException::StaticClass(), "Non-static method requires a target.");
+        if (!target->GetClass()->IsSubclassOf(method->GetClass(), true))
+            RaiseArgument(std::string("Object of type '") + target->GetClass()->GetFullName() + "' does not match the target type '" +
+                          method->GetClass()->GetFullName() + "' of " + method->GetName() + ".");
+    }
+    // On this stack, so the collector sees the boxes and references handed to the method.
+    void* converted[kMaxConvertedArguments];
+    uint64_t cells[kMaxConvertedArguments];
+    Object* boxes[kMaxConvertedArguments] = {};
+    Object* references[kMaxConvertedArguments] = {};
+    for (int32_t i = 0; i < parameterCount; ++i)
+    {
+        const TypeRef* parameter = method->GetParameterType(i);
+        Object* argument = arguments->Data()[i];
+        Class* parameterClass = parameter->klass;
+        if (parameter->byRef && parameterClass->IsValueType())
+        {
+            if (!argument)
+            {
+                argument = parameterClass->NewObject();
+                if (!argument)
+                    throw std::bad_alloc();
+                Collector::StoreReference(&arguments->Data()[i], argument);
+            }
+            else if (!CanUnboxAs(argument, parameterClass))
+                RaiseNoConversion(argument->GetClass(), parameter);
+            boxes[i] = argument;
+            converted[i] = Unbox(argument);
+        }
+        else if (parameter->byRef)
+        {
+            if (argument && !parameterClass->IsAssignableFrom(argument->GetClass()))
+                RaiseNoConversion(argument->GetClass(), parameter);
+            references[i] = argument;
+            converted[i] = &references[i];
+        }
+        else if (!argument && parameterClass->IsValueType())
+        {
+            boxes[i] = parameterClass->NewObject();
+            if (!boxes[i])
+                throw std::bad_alloc();
+            converted[i] = Unbox(boxes[i]);
+        }
+        else
+            converted[i] = ConvertArgument(argument, nullptr, parameter, cells[i], boxes[i]);
+    }
+    Object* result = nullptr;
+    try
+    {
+        result = InvokeRaising(method, target, converted);
+    }
+    catch (const ManagedException& raised)
+    {
+        Raise(TargetInvocationException::New(raised.GetException()));
+    }
+    catch (const std::bad_alloc&)
+    {
+        Raise(TargetInvocationException::New(GetOutOfMemoryException()));
+    }
+    for (int32_t i = 0; i < parameterCount; ++i)
+        if (method->GetParameterType(i)->byRef && !method->GetParameterType(i)->klass->IsValueType())
+            Collector::StoreReference(&arguments->Data()[i], references[i]);
+    return result;
 }
 } // namespace Tarnix

@@ -2,7 +2,12 @@
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Boxing.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Field.h"
+#include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/MetadataFlags.h"
@@ -95,6 +100,50 @@ const Method* FindInvoke(const Class* delegateClass)
     return nullptr;
 }
 
+bool IsPublic(const Method* method)
+{
+    return (method->GetFlags() & MethodAttributes::AccessMask) == MethodAttributes::Public;
+}
+
+const Method* FindGetter(const Class* klass, const std::string& name)
+{
+    for (const Class* searched = klass; searched; searched = searched->GetParent())
+        for (const Method* method : searched->GetMethods())
+            if (IsPublic(method) && method->GetParameterCount() == 0 && !method->IsGenericDefinition() &&
+                method->GetReturnType()->klass->GetValueSize() != 0 && name == method->GetName())
+                return method;
+    return nullptr;
+}
+
+const Method* FindSetter(const Class* klass, const std::string& name, const Method* getter)
+{
+    for (const Class* searched = klass; searched; searched = searched->GetParent())
+        for (const Method* method : searched->GetMethods())
+            if (IsPublic(method) && method->GetParameterCount() == 1 && method->IsStatic() == getter->IsStatic() &&
+                !method->GetParameterType(0)->byRef && method->GetParameterType(0)->klass == getter->GetReturnType()->klass &&
+                name == method->GetName())
+                return method;
+    return nullptr;
+}
+
+// The storage of the field on the target; raises for a missing or foreign target.
+void* FieldAddress(const Field* field, Object* target)
+{
+    if (field->IsStatic())
+    {
+        field->GetParent()->EnsureInitialized();
+        return field->GetStaticAddress();
+    }
+    if (!target)
+        RaiseNew(NullReferenceException::StaticClass(), "Non-static field requires a target.");
+    if (!target->GetClass()->HasParent(field->GetParent()))
+        RaiseNew(ArgumentException::StaticClass(),
+                 (std::string("Field ") + field->GetName() + " defined on type " + field->GetParent()->GetFullName() +
+                  " is not a field on the target object which is of type " + target->GetClass()->GetFullName() + ".")
+                     .c_str());
+    return reinterpret_cast<char*>(target) + field->GetOffset();
+}
+
 [[noreturn]] void RaiseMisfit()
 {
     RaiseNew(ArgumentException::StaticClass(),
@@ -164,5 +213,119 @@ Delegate* CreateDelegate(Class* delegateClass, Object* target, const Method* met
     if (!result)
         Raise(GetOutOfMemoryException());
     return result;
+}
+
+const Method* FindMethodByName(const Class* klass, const char* name)
+{
+    if (!klass || !name)
+        return nullptr;
+    for (const Class* searched = klass; searched; searched = searched->GetParent())
+    {
+        const Method* found = nullptr;
+        int32_t declared = 0;
+        for (const Method* method : searched->GetMethods())
+            if (method->IsInstance() && !method->IsGenericDefinition() && !(method->GetFlags() & MethodAttributes::RTSpecialName) &&
+                std::strcmp(method->GetName(), name) == 0)
+            {
+                found = method;
+                ++declared;
+            }
+        if (declared > 0)
+            return declared == 1 ? found : nullptr;
+    }
+    return nullptr;
+}
+
+bool Property::IsStatic() const
+{
+    return getter && getter->IsStatic();
+}
+
+const TypeRef* Property::GetType() const
+{
+    return getter ? getter->GetReturnType() : nullptr;
+}
+
+Property FindProperty(const Class* klass, const char* name)
+{
+    Property property;
+    if (!klass || !name || !*name)
+        return property;
+    property.getter = FindGetter(klass, std::string("get_") + name);
+    if (property.getter)
+        property.setter = FindSetter(klass, std::string("set_") + name, property.getter);
+    return property;
+}
+
+const Field* FindPublicField(const Class* klass, const char* name)
+{
+    if (!klass || !name)
+        return nullptr;
+    for (const Class* searched = klass; searched; searched = searched->GetParent())
+        for (const Field* field : searched->GetFields())
+            if ((field->GetFlags() & FieldAttributes::AccessMask) == FieldAttributes::Public && std::strcmp(field->GetName(), name) == 0)
+                return field;
+    return nullptr;
+}
+
+Object* GetValueBoxed(const Field* field, Object* target)
+{
+    void* address = FieldAddress(field, target);
+    Class* type = field->GetType()->klass;
+    if (!type->IsValueType())
+        return *static_cast<Object**>(address);
+    Object* box = Box(type, address);
+    if (!box)
+        Raise(GetOutOfMemoryException());
+    return box;
+}
+
+void SetValueBoxed(const Field* field, Object* target, Object* value)
+{
+    void* address = FieldAddress(field, target);
+    Class* type = field->GetType()->klass;
+    if (!type->IsValueType())
+    {
+        if (value && !type->IsAssignableFrom(value->GetClass()))
+            RaiseNew(ArgumentException::StaticClass(), (std::string("Object of type '") + value->GetClass()->GetFullName() +
+                                                        "' cannot be converted to type '" + type->GetFullName() + "'.")
+                                                           .c_str());
+        Collector::StoreReference(address, value);
+        return;
+    }
+    if (value && !CanUnboxAs(value, type))
+        RaiseNew(ArgumentException::StaticClass(), (std::string("Object of type '") + value->GetClass()->GetFullName() +
+                                                    "' cannot be converted to type '" + type->GetFullName() + "'.")
+                                                       .c_str());
+    const size_t size = static_cast<size_t>(type->GetValueSize());
+    if (value)
+        std::memcpy(address, Unbox(value), size);
+    else
+        std::memset(address, 0, size);
+    // The words that may hold references go through the barrier.
+    if (type->HasReferences())
+        for (size_t offset = 0; offset + sizeof(Object*) <= size; offset += sizeof(Object*))
+        {
+            void* slot = static_cast<char*>(address) + offset;
+            Collector::StoreReference(slot, *static_cast<Object**>(slot));
+        }
+}
+
+Object* GetValueBoxed(const Property& property, Object* target)
+{
+    if (!property.getter)
+        RaiseNew(ArgumentException::StaticClass(), "Property get method not found.");
+    return InvokeBoxed(property.getter, property.getter->IsStatic() ? nullptr : target, nullptr);
+}
+
+void SetValueBoxed(const Property& property, Object* target, Object* value)
+{
+    if (!property.setter)
+        RaiseNew(ArgumentException::StaticClass(), "Property set method not found.");
+    ArrayOf<Object*>* arguments = ArrayOf<Object*>::New(1);
+    if (!arguments)
+        Raise(GetOutOfMemoryException());
+    Collector::StoreReference(arguments->Data(), value);
+    InvokeBoxed(property.setter, property.setter->IsStatic() ? nullptr : target, arguments);
 }
 } // namespace Tarnix
