@@ -38,6 +38,7 @@
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
+#include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
 #include "Scripts/Kits/Targeting/TargetingScripts.h"
@@ -95,6 +96,7 @@ int main(int argc, char** argv)
         RegisterConstraintsScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterTargetingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterPennaroScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
+        RegisterOxbelScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterContactTestScript();
         TilemapTest::RegisterTilemapTestScripts();
         if (!Tarnix::VerifyMetadata())

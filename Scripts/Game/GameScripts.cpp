@@ -12,6 +12,7 @@
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
+#include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
 #include "Scripts/Kits/Targeting/TargetingScripts.h"
@@ -23,6 +24,7 @@ void RegisterGameScriptImage()
     RegisterConstraintsScripts(game);
     RegisterTargetingScripts(game);
     RegisterPennaroScripts(game);
+    RegisterOxbelScripts(game);
     RegisterGameScripts(game);
 }
 

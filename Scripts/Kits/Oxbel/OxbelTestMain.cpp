@@ -1,0 +1,20 @@
+// The widget kit's tests run as the script kits' do (ScriptKitTestMain), the game image holding
+// the kit's classes and the tests' own.
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
+#include "Scripts/Kits/Oxbel/OxbelScripts.h"
+#include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"
+
+int main(int argc, char** argv)
+{
+    static const ScriptKitTest::TestProgram s_Program{
+        "the widget kit's",
+        [] {
+            Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
+            RegisterOxbelScripts(game);
+            OxbelTest::RegisterTestScripts(game);
+        },
+    };
+    return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);
+}

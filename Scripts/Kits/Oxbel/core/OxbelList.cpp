@@ -1,0 +1,70 @@
+#include "Scripts/Kits/Oxbel/core/OxbelList.h"
+
+#include "Platform/Tarnix/ClassFactory.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Scripts/Engine/Core/Color.h"
+#include "Scripts/Kits/Oxbel/core/OxbelListRegistration.h"
+
+namespace Oxbel
+{
+namespace
+{
+Tarnix::Class* s_ListDefinition = nullptr;
+Tarnix::Class* s_CompareFuncDefinition = nullptr;
+Tarnix::Class* s_EnumeratorDefinition = nullptr;
+
+Tarnix::Class* NestedDefinition(Tarnix::Class* outer, const char* name, uint32_t flags)
+{
+    Tarnix::ClassDesc desc;
+    desc.declaringClass = outer;
+    desc.name = name;
+    desc.flags = flags;
+    desc.kind = Tarnix::ClassKind::GenericDefinition;
+    desc.genericArity = 1;
+    desc.valueSize = -1;
+    desc.runtimeLayout = true;
+    return Tarnix::ClassFactory::Create(desc);
+}
+} // namespace
+
+void RaiseListIndexOutOfRange()
+{
+    Tarnix::RaiseNew(Tarnix::IndexOutOfRangeException::StaticClass(), "Index was outside the bounds of the array.");
+}
+
+void RaiseListNullReference()
+{
+    Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object.");
+}
+
+void RaiseEnumeratorReset()
+{
+    Tarnix::RaiseNew(Tarnix::NotSupportedException::StaticClass(), "Specified method is not supported.");
+}
+
+Tarnix::Class* GetOxbelListDefinition()
+{
+    return s_ListDefinition;
+}
+
+Tarnix::Class* GetCompareFuncDefinition()
+{
+    return s_CompareFuncDefinition;
+}
+
+Tarnix::Class* GetListEnumeratorDefinition()
+{
+    return s_EnumeratorDefinition;
+}
+
+void RegisterOxbelList(Tarnix::Image* game)
+{
+    using namespace Tarnix;
+    s_ListDefinition = ClassFactory::CreateGenericDefinition(game, "", "OxbelList`1", 1, TypeAttributes::Public);
+    s_CompareFuncDefinition = NestedDefinition(s_ListDefinition, "CompareFunc", TypeAttributes::NestedPublic | TypeAttributes::Sealed);
+    s_EnumeratorDefinition = NestedDefinition(s_ListDefinition, "Enumerator", TypeAttributes::NestedPrivate | TypeAttributes::Sealed);
+    OxbelList<Canon<0>*>::StaticClass();
+    OxbelList<float>::StaticClass();
+    OxbelList<TrelmEngine::Color>::StaticClass();
+}
+} // namespace Oxbel
