@@ -1,4 +1,5 @@
 // Key captions both ways and the scan list.
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
