@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Export/Scripting/GameObjectExport.h"
+#include "Player/Export/Scripting/GameObjectExport.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
