@@ -1,5 +1,6 @@
 // System.IO.File over a scratch folder: whole-file writes read back, and each failure raised as
 // the exception its callers catch.
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/File.h"
 #include "Platform/Tarnix/String.h"
@@ -17,18 +18,7 @@ using namespace Tarnix;
 
 namespace FileTest
 {
-std::string RaisedClass(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ManagedException& e)
-    {
-        return e.GetException()->GetClass()->GetFullName();
-    }
-    return "";
-}
+using TarnixTest::RaisedClassName;
 
 class FileTests : public ::testing::Test
 {
@@ -85,7 +75,7 @@ TEST_F(FileTests, FailuresRaiseTheExceptionOfTheirKind)
         {[&] { File::ReadAllBytes(String::Empty()); }, "System.ArgumentException"},
     };
     for (const auto& row : rows)
-        EXPECT_EQ(row.raised, RaisedClass(row.call));
+        EXPECT_EQ(row.raised, RaisedClassName(row.call));
     EXPECT_TRUE(FileNotFoundException::StaticClass()->HasParent(IOException::StaticClass()));
 }
 } // namespace FileTest

@@ -104,18 +104,7 @@ Image* LookupImage()
     return s_Image;
 }
 
-std::string RaisedClass(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const ManagedException& e)
-    {
-        return e.GetException()->GetClass()->GetFullName();
-    }
-    return "";
-}
+using TarnixTest::RaisedClassName;
 
 TEST(MemberLookupTests, MethodsAreFoundInTheFirstClassThatDeclaresTheNameOnce)
 {
@@ -182,7 +171,7 @@ TEST(MemberLookupTests, PropertiesComeBeforeFieldsAndBothArePublicInstanceOrStat
     EXPECT_EQ(4, UnboxAs<int32_t>(GetValueBoxed(FindPublicField(derived, "speed"), object)));
     SetValueBoxed(speed, object, Box<int32_t>(70));
     EXPECT_EQ(7, object->speedField);
-    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { SetValueBoxed(count, object, Box<int32_t>(1)); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClassName([&] { SetValueBoxed(count, object, Box<int32_t>(1)); }));
 }
 
 TEST(MemberLookupTests, BoxedReadsAndWritesRoundTripAndRefuseWhatDoesNotFit)
@@ -210,10 +199,10 @@ TEST(MemberLookupTests, BoxedReadsAndWritesRoundTripAndRefuseWhatDoesNotFit)
     const Field* ratio = FindPublicField(derived, "ratio");
     SetValueBoxed(ratio, object, nullptr);
     EXPECT_EQ(0.0f, object->ratio);
-    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { SetValueBoxed(ratio, object, String::New("1")); }));
-    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { SetValueBoxed(FindPublicField(derived, "text"), object, Box<int32_t>(1)); }));
-    EXPECT_EQ("System.NullReferenceException", RaisedClass([&] { GetValueBoxed(ratio, nullptr); }));
-    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { GetValueBoxed(ratio, Base::StaticClass()->NewObject()); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClassName([&] { SetValueBoxed(ratio, object, String::New("1")); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClassName([&] { SetValueBoxed(FindPublicField(derived, "text"), object, Box<int32_t>(1)); }));
+    EXPECT_EQ("System.NullReferenceException", RaisedClassName([&] { GetValueBoxed(ratio, nullptr); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClassName([&] { GetValueBoxed(ratio, Base::StaticClass()->NewObject()); }));
 
     // Static members need no target.
     SetValueBoxed(FindProperty(derived, "title"), nullptr, String::New("Chief"));
@@ -248,9 +237,9 @@ TEST(MemberLookupTests, BoxedCallsCopyByReferenceArgumentsBackAndWrapWhatTheMeth
     }())));
 
     Collector::StoreReference(&arguments->Data()[0], String::New("two"));
-    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { InvokeBoxed(FindMethodByName(derived, "Scale"), object, arguments); }));
-    EXPECT_EQ("System.ArgumentException", RaisedClass([&] { InvokeBoxed(FindMethodByName(derived, "Scale"), object, nullptr); }));
-    EXPECT_EQ("System.NullReferenceException", RaisedClass([&] { InvokeBoxed(FindMethodByName(derived, "Fail"), nullptr, nullptr); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClassName([&] { InvokeBoxed(FindMethodByName(derived, "Scale"), object, arguments); }));
+    EXPECT_EQ("System.ArgumentException", RaisedClassName([&] { InvokeBoxed(FindMethodByName(derived, "Scale"), object, nullptr); }));
+    EXPECT_EQ("System.NullReferenceException", RaisedClassName([&] { InvokeBoxed(FindMethodByName(derived, "Fail"), nullptr, nullptr); }));
     try
     {
         InvokeBoxed(FindMethodByName(derived, "Fail"), object, nullptr);

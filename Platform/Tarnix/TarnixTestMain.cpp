@@ -2,8 +2,10 @@
 #include "Platform/Tarnix/TarnixTestTypes.h"
 #include "Platform/Tarnix/RuntimeTestTypes.h"
 
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
@@ -125,6 +127,19 @@ std::string ToUtf8(const Tarnix::String* text)
     std::string result(text->GetUtf8Length() + 1, '\0');
     result.resize(text->ToUtf8(result.data(), result.size()));
     return result;
+}
+
+std::string RaisedClassName(const std::function<void()>& call)
+{
+    try
+    {
+        call();
+    }
+    catch (const Tarnix::ManagedException& e)
+    {
+        return e.GetException()->GetClass()->GetFullName();
+    }
+    return "";
 }
 
 struct Watchdog::State

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Hooks.h"
 #include "Platform/Tarnix/String.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -113,6 +114,8 @@ void ScrubStack();
 void CollectFully();
 
 std::string ToUtf8(const Tarnix::String* text);
+// The full name of the script exception's class the call raised, "" when none.
+std::string RaisedClassName(const std::function<void()>& call);
 
 // Ends the process with a message when the scope lasts longer than `seconds`: a wait that
 // hangs fails the test run instead of hanging it.

@@ -4,6 +4,7 @@
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 #include "Scripts/Kits/Oxbel/core/OxbelList.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
+#include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 
 void RegisterOxbelScripts(Tarnix::Image* game)
@@ -14,4 +15,5 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterEventDelegate(game);
     Oxbel::RegisterByteReader(game);
     Oxbel::RegisterOxbelTools(game);
+    Oxbel::RegisterOxbelMath(game);
 }

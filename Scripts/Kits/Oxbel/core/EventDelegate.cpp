@@ -444,7 +444,7 @@ Tarnix::String* EventDelegate::ToString()
 
 Tarnix::String* EventDelegate::GetMethodName(Callback* callback)
 {
-    return Tarnix::String::New(callback->GetMethod()->GetName());
+    return callback && callback->GetMethod() ? Tarnix::String::New(callback->GetMethod()->GetName()) : nullptr;
 }
 
 bool EventDelegate::IsValid(Callback* callback)

@@ -2,6 +2,7 @@
 // enumerator, the float search and a reference list's elements kept alive by its buffer.
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Field.h"
 #include "Platform/Tarnix/Reflection.h"
 #include "Platform/Tarnix/SharedGenerics.h"
 #include "Platform/Tarnix/String.h"
