@@ -1,7 +1,7 @@
 // The text rendering tests run inside the engine's start-up order with the font, texture and
 // material classes registered (the font class's hooks start FreeType).
 
-#include "Modules/TextRendering/Public/TextRenderingRegistration.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"

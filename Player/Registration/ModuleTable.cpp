@@ -5,6 +5,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Player/Input/InputModule.h"
 #include "Runtime/2D/Common/Sprite.h"
@@ -51,6 +52,7 @@ namespace
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAudioModule, &kGridModule, &kPhysics2DModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
+        &kTextRenderingModule,
     };
 }
 

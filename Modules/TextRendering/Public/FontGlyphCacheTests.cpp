@@ -122,6 +122,10 @@ TEST_F(FontGlyphCacheTests, CaseFoldingTouchesAsciiLettersOnly)
     FontImpl& offset = StaticFont(12, {'a' - 32}, 2).GetImpl();
     offset.m_AsciiStartOffset = 32;
     EXPECT_EQ(offset.CharacterToIndex('A'), 'a' - 32);
+    // A stored offset of any value wraps the index instead of overflowing.
+    offset.m_AsciiStartOffset = int32_t(0x80000000u);
+    EXPECT_EQ(uint32_t(offset.CharacterToIndex('a')), 0x80000061u);
+    EXPECT_FALSE(offset.HasCharacterInTexture(0x7FFFFFFF, 12, 0, nullptr, 1));
 }
 
 TEST_F(FontGlyphCacheTests, LookupsStampTheFrame)

@@ -62,7 +62,8 @@ int32_t FontImpl::CharacterToIndex(int32_t character) const
         character += 32;
     else if (m_ConvertCase == 1 && character >= 'a' && character <= 'z')
         character -= 32;
-    return character - m_AsciiStartOffset;
+    // The offset is stored data: the index wraps as the unsigned glyph index does.
+    return int32_t(uint32_t(character) - uint32_t(m_AsciiStartOffset));
 }
 
 CharacterInfo* FontImpl::FindGlyph(int32_t character, int32_t size, int32_t style, int32_t* errorBits, float scale)
@@ -139,7 +140,7 @@ void FontImpl::AddCharacterInfo(const Rectf& uv, const Rectf& vert, int32_t char
     float advance, float scale)
 {
     CharacterInfo info;
-    info.index = uint32_t(character - m_AsciiStartOffset);
+    info.index = uint32_t(character) - uint32_t(m_AsciiStartOffset);
     info.uv = uv;
     info.vert = vert;
     info.advance = advance;

@@ -3,7 +3,7 @@
 // TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
-#include "Modules/TextRendering/Public/TextRenderingRegistration.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"

@@ -79,7 +79,7 @@ void ConvertGridFont(SafeBinaryRead& transfer, FontImpl& impl)
         info.advance = 1;
         for (size_t k = advances.size(); k-- > 0;)
         {
-            if (advances[k].first - impl.m_AsciiStartOffset == i)
+            if (int64_t(advances[k].first) - impl.m_AsciiStartOffset == i)
             {
                 info.advance = advances[k].second;
                 break;

@@ -1,8 +1,10 @@
-#include "Modules/TextRendering/Public/TextRenderingRegistration.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+
+const ModuleDescriptor kTextRenderingModule = {.name = "TextRendering", .registerTypes = &RegisterTextRenderingTypes};
 
 void RegisterTextRenderingTypes()
 {
