@@ -1,9 +1,13 @@
 #include "Scripts/Game/Board/BoardScripts.h"
 
+#include "Scripts/Game/Board/BoardBackground.h"
 #include "Scripts/Game/Board/Bottle.h"
 #include "Scripts/Game/Board/BottleCell.h"
+#include "Scripts/Game/Board/BottleGame.h"
 #include "Scripts/Game/Board/CapsuleController.h"
+#include "Scripts/Game/Board/GameFlow.h"
 #include "Scripts/Game/Board/GameMode.h"
+#include "Scripts/Game/Board/PieceLook.h"
 #include "Scripts/Game/Board/PieceLookBase.h"
 #include "Scripts/Game/Board/ScoreKeeper.h"
 #include "Scripts/Game/Online/OnlineRoomState.h"
@@ -21,5 +25,9 @@ void RegisterBoardScripts(Tarnix::Image* game)
     RegisterBottleCell(game);
     RegisterBottle(game);
     RegisterCapsuleController(game);
+    RegisterPieceLook(game);
+    RegisterBoardBackground(game);
+    RegisterGameFlow(game);
+    RegisterBottleGame(game);
 }
 } // namespace Game

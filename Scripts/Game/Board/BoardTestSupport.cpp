@@ -13,6 +13,9 @@
 #include "Scripts/Game/Board/BoardLinks.h"
 #include "Scripts/Game/Board/Bottle.h"
 #include "Scripts/Game/Board/BottleCell.h"
+#include "Scripts/Game/Board/BottleGame.h"
+#include "Scripts/Game/Board/CapsuleController.h"
+#include "Scripts/Game/Board/GameFlow.h"
 #include "Scripts/Game/Board/GameMode.h"
 #include "Scripts/Game/Board/ScoreKeeper.h"
 #include "Scripts/Game/GameNames.h"
@@ -63,6 +66,8 @@ void BoardFixture::SetUp()
 {
     SaveFixture::SetUp();
     Game::SaveData::Load();
+    // The first run's values, as the loading screen sets them: every track at level 1.
+    Game::SaveData::ResetProgress();
     step = 0.04;
     GetScriptingRandom().SetSeed(kSeed);
     Game::GameMode::mode = 0;
@@ -180,5 +185,84 @@ std::vector<std::string> BoardFixture::TakeLinked()
     std::vector<std::string> taken;
     taken.swap(linked);
     return taken;
+}
+
+void BoardGameFixture::StartBoard(int32_t monsters, int32_t freeRows, int32_t level)
+{
+    host = NewObject("Host")->AddComponent<Game::LevelHost>();
+    Tick();
+    if (monsters >= 0)
+        Tarnix::Collector::StoreReference(&host->config, Game::LevelConfig::New(level, monsters, freeRows));
+    Build();
+    Tick();
+}
+
+void BoardGameFixture::Build()
+{
+    setup = gridObject->AddComponent<Game::BoardSetup>();
+    Tarnix::Collector::StoreReference(&setup->piecePrefab, piecePrefab);
+    capsules = NewObject("Capsules")->AddComponent<Game::CapsuleController>();
+    Tarnix::Collector::StoreReference(&capsules->piecePrefab, piecePrefab);
+    game = NewObject("Game")->AddComponent<Game::BottleGame>();
+    Tarnix::Collector::StoreReference(&game->capsules, capsules);
+    Tarnix::Collector::StoreReference(&game->grid, grid);
+}
+
+void BoardGameFixture::Land(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t firstColour, int32_t secondColour)
+{
+    if (Alive(capsules->active))
+    {
+        TE::Object::Destroy(capsules->active->partner->GetGameObject());
+        TE::Object::Destroy(capsules->active->GetGameObject());
+    }
+    std::swap(bottle, game->bottle);
+    BottleCell* first = Pair(x, y, dx, dy, firstColour, secondColour, false);
+    std::swap(bottle, game->bottle);
+    Tarnix::Collector::StoreReference(&capsules->active, first);
+    capsules->Land();
+}
+
+BottleCell* BoardGameFixture::Put(int32_t x, int32_t y, int32_t colour, bool monster)
+{
+    std::swap(bottle, game->bottle);
+    BottleCell* piece = Piece(x, y, colour, monster);
+    std::swap(bottle, game->bottle);
+    return piece;
+}
+
+int32_t BoardGameFixture::Score()
+{
+    return Game::ScoreKeeper::get_Instance()->total;
+}
+
+BottleCell* BoardGameFixture::At(int32_t x, int32_t y)
+{
+    return game->bottle->GetCell(x, y);
+}
+
+int32_t BoardGameFixture::Monsters()
+{
+    int32_t count = 0;
+    for (int32_t x = 0; x < game->bottle->get_Width(); ++x)
+        for (int32_t y = 0; y < game->bottle->get_Height(); ++y)
+            count += At(x, y) != nullptr && At(x, y)->isMonster ? 1 : 0;
+    return count;
+}
+
+void BoardGameFixture::StartEmpty()
+{
+    StartBoard(0);
+    keeper = Put(9, 12, 2, true);
+    TakeLinked();
+}
+
+void BoardGameFixture::TearDownBoard()
+{
+    TE::Object::Destroy(game->GetGameObject());
+    TE::Object::Destroy(capsules->GetGameObject());
+    TE::Object::Destroy(setup);
+    TE::Object::Destroy(host->GetGameObject());
+    Tick();
+    Game::ScoreKeeper::Reset();
 }
 } // namespace GameTest

@@ -26,6 +26,10 @@ namespace Game
 {
 class Bottle;
 class BottleCell;
+class BottleGame;
+class BoardSetup;
+class CapsuleController;
+class LevelHost;
 } // namespace Game
 
 namespace GameTest
@@ -83,5 +87,38 @@ protected:
     Pooling::SpawnPool* effects = nullptr;
     Game::Bottle* bottle = nullptr;
     std::vector<std::string> linked;
+};
+
+// A 1.0 s wait on frames of 0.04 s ends in the 25th frame after it began.
+constexpr int kLevelClearedFrames = 25;
+
+// The board scene's game: the level host, the monster set-up on the grid's object, the capsule
+// controller and the game controller, started as the scene starts them.
+class BoardGameFixture : public BoardFixture
+{
+protected:
+    // The level host's start (mode, track level); then, with the configuration replaced when
+    // monsters >= 0, the game, its capsules and the set-up started.
+    void StartBoard(int32_t monsters = -1, int32_t freeRows = 7, int32_t level = 1);
+    // The set-up, capsules and game added (started by the next frame).
+    void Build();
+    // The falling capsule replaced by one of the colours at (x, y) and (x + dx, y + dy), landed
+    // where it is.
+    void Land(int32_t x, int32_t y, int32_t dx, int32_t dy, int32_t firstColour, int32_t secondColour);
+    // A piece in the game's bottle.
+    Game::BottleCell* Put(int32_t x, int32_t y, int32_t colour, bool monster = false);
+    int32_t Score();
+    Game::BottleCell* At(int32_t x, int32_t y);
+    int32_t Monsters();
+    // A board of 0 monsters (the first capsule in), with one monster kept far from the play.
+    void StartEmpty();
+    // The game's objects destroyed and the score dropped, for another start.
+    void TearDownBoard();
+
+    Game::LevelHost* host = nullptr;
+    Game::BoardSetup* setup = nullptr;
+    Game::CapsuleController* capsules = nullptr;
+    Game::BottleGame* game = nullptr;
+    Game::BottleCell* keeper = nullptr;
 };
 } // namespace GameTest
