@@ -198,6 +198,7 @@ inline constexpr char kLogLevelCleared[] = "Board: level cleared";
 inline constexpr char kLogGameOver[] = "Board: game over";
 inline constexpr char kLogOddWidth[] = "Board: the board width is odd, the capsules enter left of the middle";
 inline constexpr char kLogBadBoardSize[] = "Board: the board size is unusable, no level starts";
+inline constexpr char kLogBadBackgroundSize[] = "Board: the background size is unusable, no tiles are laid";
 inline constexpr char kLogLandingRefused[] = "Board: the bottle refused a landing capsule, it is discarded";
 inline constexpr char kLogPrefabWithoutCell[] = "Board: the piece prefab has no BottleCell, no level starts: ";
 inline constexpr char kLogNoLevelConfig[] = "Board: no level configuration, no level starts";

@@ -3,6 +3,7 @@
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/Tilemap/TilemapModule.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Runtime.h"
@@ -50,8 +51,10 @@ void RegisterScriptKitTypes()
     Texture2D::RegisterClass();
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();
-    // The game's board places its pieces on a grid.
+    // The game's board places its pieces on a grid, its background on a tile map.
     RegisterGridTypes();
+    RegisterTilemapTypes();
+    InitializeTilemapModule();
     // Sprites fit 2-D colliders.
     RegisterPhysics2DTypes();
     InitializePhysics2DModule();
@@ -84,6 +87,7 @@ int RunScriptKitTests(int argc, char** argv, const TestProgram& program)
         // The scene tests start the loading thread.
         DestroyPreloadManager();
         CleanupPhysics2DModule();
+        CleanupTilemapModule();
         TRELM_DELETE(s_Manager, kMemScriptManager);
         if (s_Program->afterManager != nullptr)
             s_Program->afterManager();

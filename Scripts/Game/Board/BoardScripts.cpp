@@ -10,6 +10,7 @@
 #include "Scripts/Game/Board/PieceLook.h"
 #include "Scripts/Game/Board/PieceLookBase.h"
 #include "Scripts/Game/Board/ScoreKeeper.h"
+#include "Scripts/Game/Board/TileBoardBackground.h"
 #include "Scripts/Game/Online/OnlineRoomState.h"
 #include "Scripts/Game/Screens/LevelTable.h"
 
@@ -27,6 +28,7 @@ void RegisterBoardScripts(Tarnix::Image* game)
     RegisterCapsuleController(game);
     RegisterPieceLook(game);
     RegisterBoardBackground(game);
+    RegisterTileBoardBackground(game);
     RegisterGameFlow(game);
     RegisterBottleGame(game);
 }

@@ -1,19 +1,26 @@
 // The board's looks: the piece names and scales by code, colour and skin, a vertical pair's
 // codes and the single piece a cleared partner leaves, the background's alphas and its rebuild,
-// and the mode sprite.
+// the tile-map background, and the mode sprite.
 #include "Scripts/Game/Board/PieceLook.h"
 
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Modules/Tilemap/Public/Tilemap.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/SpriteRenderer.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/Tilemap/Tilemaps.h"
 #include "Scripts/Game/Board/BoardBackground.h"
 #include "Scripts/Game/Board/BoardTestSupport.h"
 #include "Scripts/Game/Board/Bottle.h"
 #include "Scripts/Game/Board/BottleCell.h"
 #include "Scripts/Game/Board/GameMode.h"
+#include "Scripts/Game/Board/TileBoardBackground.h"
 
 #include <gtest/gtest.h>
 
@@ -130,5 +137,95 @@ TEST_F(BackgroundTests, TilesCoverThreeBoardsWithTheirAlphaAndHalvedCheckers)
     Tick();
     EXPECT_EQ(30 * 66, background->parent->GetChildCount()) << "built twice: one set";
     EXPECT_TRUE(Errors().empty());
+}
+TEST_F(PieceLookTests, TheModeSpriteFollowsModesZeroToTwoAndLeavesModeThree)
+{
+    GameObject& banner = GameObjectUtility::CreateGameObjectWithComponents("Banner", "Transform", "SpriteRenderer", nullptr);
+    auto* bannerObject = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&banner));
+    auto* native = static_cast<::SpriteRenderer*>(banner.FindComponentByTypeIndex(::SpriteRenderer::GetTypeStatic()));
+    Game::ModeSprite* mode = NewObject("Mode")->AddComponent<Game::ModeSprite>();
+    Tarnix::Collector::StoreReference(&mode->spriteRenderer, bannerObject->GetComponent<TE::SpriteRenderer>());
+    ::Sprite* sprites[3];
+    TE::Sprite** slots[3] = {&mode->mode0, &mode->mode1, &mode->mode2};
+    for (int i = 0; i < 3; ++i)
+    {
+        sprites[i] = CreateObjectFromCode<::Sprite>();
+        Tarnix::Collector::StoreReference(slots[i], static_cast<TE::Sprite*>(Scripting::ScriptingWrapperFor(sprites[i])));
+    }
+    for (int32_t m : {0, 2, 1})
+    {
+        Game::GameMode::mode = m;
+        mode->Apply();
+        EXPECT_EQ(sprites[m], static_cast<::Sprite*>(native->GetSpritePPtr())) << m;
+    }
+    Game::GameMode::mode = 3;
+    mode->Apply();
+    EXPECT_EQ(sprites[1], static_cast<::Sprite*>(native->GetSpritePPtr())) << "mode 3 leaves it";
+    for (::Sprite* sprite : sprites)
+        ::Object::DestroyObject(sprite);
+}
+
+class TileBackgroundTests : public BoardFixture
+{
+protected:
+    Game::TileBoardBackground* Make(TE::Vector2Int size)
+    {
+        GameObject& map = GameObjectUtility::CreateGameObjectWithComponents("Map", "Transform", "Tilemap", nullptr);
+        native = static_cast<::Tilemap*>(map.FindComponentByTypeIndex(::Tilemap::GetTypeStatic()));
+        auto* mapObject = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&map));
+        mapObject->GetTransform()->SetParent(gridObject->GetTransform(), false);
+        mapObject->GetTransform()->SetPosition(TE::Vector3{0, 0, 3});
+        auto* tile = TE::ScriptableObject::CreateInstance<TE::Tilemaps::Tile>();
+        tile->SetFlags(0);
+        mapObject->SetActive(false);
+        Game::TileBoardBackground* background = mapObject->AddComponent<Game::TileBoardBackground>();
+        Tarnix::Collector::StoreReference(&background->tile, tile);
+        background->size = size;
+        background->oddColour = TE::Color{0.2f, 0.4f, 0.6f, 1.0f};
+        background->evenColour = TE::Color{1.0f, 1.0f, 1.0f, 1.0f};
+        mapObject->SetActive(true);
+        return background;
+    }
+    ::Tilemap* native = nullptr;
+};
+
+TEST_F(TileBackgroundTests, TheTileMapsColoursReadBackPerCell)
+{
+    Game::TileBoardBackground* background = Make(TE::Vector2Int{10, 22});
+    Tick();
+    EXPECT_EQ(5.0f, background->centreX);
+    const TE::Vector3 position = background->GetTransform()->GetPosition();
+    EXPECT_EQ(-5.0f, position.x);
+    EXPECT_EQ(-11.0f, position.y);
+    EXPECT_EQ(3.0f, position.z);
+    for (int32_t y = 0; y < 22; ++y)
+        for (int32_t x = 0; x < 10; ++x)
+        {
+            const ColorRGBAf* colour = native->GetTileColor(Vector3Int(x, y, 0));
+            ASSERT_NE(nullptr, colour) << x << ", " << y;
+            const bool odd = (x + y) % 2 == 1;
+            EXPECT_EQ(odd ? 0.2f : 1.0f, colour->r) << x << ", " << y;
+            const float d = std::fabs(float(x) - 4.5f);
+            EXPECT_NEAR(std::pow(d < 5.5f ? 0.9f : 0.85f, d), colour->a, 1e-5f) << x;
+        }
+    EXPECT_EQ(nullptr, native->GetTileColor(Vector3Int(10, 0, 0)));
+    // Built again from a smaller area: the cells beyond it are gone.
+    background->size = TE::Vector2Int{4, 4};
+    background->Build();
+    EXPECT_NE(nullptr, native->GetTileColor(Vector3Int(3, 3, 0)));
+    EXPECT_EQ(nullptr, native->GetTileColor(Vector3Int(5, 5, 0)));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(TileBackgroundTests, AnAreaPastNineBoardsIsRefused)
+{
+    for (TE::Vector2Int size : {TE::Vector2Int{100000, 100000}, TE::Vector2Int{-1, 5}, TE::Vector2Int{200, 200}})
+    {
+        Make(size);
+        ClearLog();
+        Tick();
+        EXPECT_EQ(1u, Errors().size()) << size.x << " x " << size.y;
+        EXPECT_EQ(nullptr, native->GetTileColor(Vector3Int(0, 0, 0)));
+    }
 }
 } // namespace PieceLookTest
