@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
+#include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
@@ -151,20 +152,36 @@ void ApplyGfxJobsSyncOption(GfxDevice& device)
 }
 
 // ---------------------------------------------------------------- creation
+namespace
+{
+    GfxDevice* CreateNullRowDevice(int)
+    {
+        return s_NullDeviceCreator != nullptr ? s_NullDeviceCreator() : CreateNullGfxDevice();
+    }
+    GfxDevice* CreateGLESRowDevice(int renderer) { return GfxDeviceCreateGLES(renderer); }
+
+    // The back ends of this host, one row per renderer. Metal (16) has none here; it and the
+    // threaded client get rows of their own beside these.
+    struct RendererRow
+    {
+        int renderer;
+        GfxDevice* (*create)(int renderer);
+    };
+    const RendererRow kRendererRows[] = {
+        {kGfxRendererNull, &CreateNullRowDevice},
+        {kGfxRendererOpenGLES20, &CreateGLESRowDevice},
+        {kGfxRendererOpenGLES3x, &CreateGLESRowDevice},
+        {kGfxRendererOpenGLCore, &CreateGLESRowDevice},
+    };
+}
+
 GfxDevice* CreateBackendDevice(int renderer)
 {
     SetGfxThreadOwner(std::this_thread::get_id());
-    switch (renderer)
-    {
-        case kGfxRendererOpenGLES20:
-        case kGfxRendererOpenGLES3x:
-        case kGfxRendererOpenGLCore:
-            return GfxDeviceCreateGLES(renderer);
-        case kGfxRendererNull:
-            return s_NullDeviceCreator != nullptr ? s_NullDeviceCreator() : nullptr;
-        default: // Metal (16) has no device on this host
-            return nullptr;
-    }
+    for (const RendererRow& row : kRendererRows)
+        if (row.renderer == renderer)
+            return row.create(renderer);
+    return nullptr;
 }
 
 GfxDevice* CreateDeviceClient(int renderer, uint32_t)

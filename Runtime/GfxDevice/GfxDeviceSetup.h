@@ -48,8 +48,8 @@ GfxDevice* CreateGfxDevice(int renderer, uint32_t flags);
 // The back-end device, and in the client modes the client in front of it (not built yet: a
 // client mode logs and fails).
 GfxDevice* CreateDeviceClient(int renderer, uint32_t flags);
-// Records the calling thread as owner, then the back end of the renderer (null when it has
-// none here).
+// Records the calling thread as owner, then the back end of the renderer's row of the device
+// table (null when it has none here).
 GfxDevice* CreateBackendDevice(int renderer);
 // The device's default sync point, or the one "gfx-jobs-sync" names exactly.
 void ApplyGfxJobsSyncOption(GfxDevice& device);
@@ -64,8 +64,8 @@ void SetGfxThreadingMode(GfxThreadingMode mode);
 void SetGfxThreadOwner(std::thread::id owner);
 bool IsGfxThreadOwner();
 
-// The creator of renderer 4, the device without a back end: only tests install one (their
-// recording device). Null by default: start-up with renderer 4 fails.
+// The creator of renderer 4, the device without a back end, in place of its row's null device
+// (null/NullGfxDevice.h): tests install theirs (the recording device); null gives the row back.
 typedef GfxDevice* (*GfxNullDeviceCreator)();
 void SetGfxNullDeviceCreator(GfxNullDeviceCreator creator);
 

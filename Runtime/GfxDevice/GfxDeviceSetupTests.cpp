@@ -262,13 +262,22 @@ TEST_F(CreationTests, OpenGLESRunsDirectAndAFailedCreationKeepsTheEarlierMode)
     DestroyBackendDevice();
     EXPECT_EQ(nullptr, GetBackendDevice());
 
-    // Renderer 4 without the test creator, in each kind of mode.
+    // Renderer 4 without the test creator: its row's null device, recording nothing; the client
+    // modes are refused as for every renderer.
     for (GfxThreadingMode mode : { kGfxThreadingModeDirect, kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded })
     {
         SetGfxThreadingMode(mode);
         TestLogCapture log;
-        EXPECT_EQ(nullptr, CreateGfxDevice(kGfxRendererNull, 0));
+        GfxDevice* device = CreateGfxDevice(kGfxRendererNull, 0);
+        EXPECT_EQ(mode == kGfxThreadingModeDirect, device != nullptr) << mode;
         EXPECT_EQ(mode, GetGfxThreadingMode());
+        if (device == nullptr)
+            continue;
+        const NullGfxDevice* null = dynamic_cast<const NullGfxDevice*>(device);
+        ASSERT_NE(nullptr, null);
+        EXPECT_EQ(kGfxRendererNull, null->GetRenderer());
+        EXPECT_TRUE(null->Calls().empty());
+        DestroyBackendDevice();
     }
     EXPECT_EQ(nullptr, CreateGfxDevice(kGfxRendererMetal, 0)); // no Metal device on this host
 }
@@ -316,10 +325,13 @@ TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingM
     DestroyGfxDevice();
     EXPECT_EQ(nullptr, GetBackendDevice());
 
-    // Start-up with renderer 4 and no test creator fails.
+    // Start-up with renderer 4 and no test creator makes its row's null device.
     SetGfxNullDeviceCreator(nullptr);
-    EXPECT_EQ(nullptr, InitializeGfxDeviceForRenderer(kGfxRendererNull));
-    EXPECT_FALSE(IsGfxDeviceValid());
+    GfxDevice* null = InitializeGfxDeviceForRenderer(kGfxRendererNull);
+    ASSERT_NE(nullptr, null);
+    EXPECT_NE(nullptr, dynamic_cast<NullGfxDevice*>(null));
+    EXPECT_TRUE(IsGfxDeviceValid());
+    DestroyGfxDevice();
 }
 
 namespace

@@ -9,6 +9,25 @@
 #include <cstdint>
 #include <string>
 
+// What a device can do with a graphics format: the usage bits of GraphicsCaps::formatCaps, set by
+// the back end's capability set-up and tested by the texture and render-texture classes.
+enum GraphicsFormatUsage : unsigned
+{
+    kFormatUsageSample = 1u << 0,
+    kFormatUsageLinear = 1u << 1,
+    kFormatUsageSparse = 1u << 2,
+    kFormatUsageRender = 1u << 4,
+    kFormatUsageBlend = 1u << 5,
+    kFormatUsageGetPixels = 1u << 6,
+    kFormatUsageSetPixels = 1u << 7,
+    kFormatUsageReadPixels = 1u << 8,
+    kFormatUsageLoadStore = 1u << 9,
+    kFormatUsageMSAA2 = 1u << 10,
+    kFormatUsageMSAA4 = 1u << 11,
+    kFormatUsageMSAA8 = 1u << 12,
+    kFormatUsageMSAA16 = 1u << 13,
+};
+
 struct GraphicsCaps
 {
     int32_t maxTextureSize = 2048;

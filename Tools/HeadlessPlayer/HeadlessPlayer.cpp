@@ -15,7 +15,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerLoop.h"
@@ -43,11 +43,11 @@ int FailStage(const char* line)
     return 1;
 }
 
-// Until the rendering stage exists the recording device stands in: it keeps the frame and
-// colour-space state that the start-up and the frame ask of it, in CPU memory.
+// The null device draws: it keeps the frame and colour-space state that the start-up and the
+// frame ask of it, in CPU memory.
 int RunWithDevice(int frames)
 {
-    GfxDevice* device = TRELM_NEW(RecordingGfxDevice, kMemGfxDevice)();
+    GfxDevice* device = CreateNullGfxDevice();
     SetGfxDevice(device);
     SetHostScreenSize(kScreenWidth, kScreenHeight);
     int result = 0;

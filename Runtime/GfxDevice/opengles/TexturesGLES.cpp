@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/TextureLevelConverter.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
@@ -14,8 +15,6 @@
 
 namespace
 {
-    TextureConverterGLES s_Converter = nullptr;
-
     bool IsSampleable(uint32_t format)
     {
         return GetGraphicsCaps().IsFormatSupported(format, kFormatUsageSample);
@@ -37,18 +36,14 @@ namespace
 
     bool Convert(const void* source, uint32_t sourceFormat, void* destination, uint32_t destinationFormat, int width, int height, int depth)
     {
-        if (s_Converter != nullptr && s_Converter(source, sourceFormat, destination, destinationFormat, width, height, depth))
+        const TextureLevelConverter converter = GetTextureLevelConverter();
+        if (converter != nullptr && converter(source, sourceFormat, destination, destinationFormat, width, height, depth))
             return true;
         DebugStringToFileFormat("Runtime/GfxDevice/opengles/TexturesGLES", __LINE__, LogMode::kError, 0,
             "Cannot convert texture data from format %s (%u) to %s (%u); the level is not uploaded",
             GetFormatString(sourceFormat).c_str(), sourceFormat, GetFormatString(destinationFormat).c_str(), destinationFormat);
         return false;
     }
-}
-
-void SetTextureConverterGLES(TextureConverterGLES converter)
-{
-    s_Converter = converter;
 }
 
 uint32_t GetUploadFormatGLES(uint32_t format)

@@ -3,20 +3,15 @@
 // first sampleable format on the format's fallback chain), conversion of every level into it
 // when it differs, GL storage, and the upload of every face, slice and level.
 //
-// Conversion (decompression of formats the device cannot sample, or a change of layout) belongs
-// to the texture layer above the device, which installs it with SetTextureConverterGLES. Without
-// one, only data in its own upload format is uploaded. Thread of the device.
+// Conversion (decompression of formats the device cannot sample, or a change of layout) goes
+// through the texture layer's converter (TextureLevelConverter.h). Without one, only data in its
+// own upload format is uploaded. Thread of the device.
 
 #include <cstddef>
 #include <cstdint>
 
 class GfxDeviceGLES;
 struct TextureGLES;
-
-// Converts one level (width x height x depth pixels) from srcFormat to dstFormat; false when
-// it cannot (nothing is uploaded then).
-typedef bool (*TextureConverterGLES)(const void* source, uint32_t sourceFormat, void* destination, uint32_t destinationFormat, int width, int height, int depth);
-void SetTextureConverterGLES(TextureConverterGLES converter);
 
 // The first format on format's fallback chain the device samples (format itself when it can);
 // 0 when the chain ends.

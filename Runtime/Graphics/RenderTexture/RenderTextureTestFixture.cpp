@@ -1,6 +1,6 @@
 #include "Runtime/Graphics/RenderTexture/RenderTextureTestFixture.h"
 
-#include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 
 namespace RenderTextureTestSupport

@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/TextureLevelConverter.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
-#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ConvertImage.h"
 #include "Runtime/Graphics/Image/NativeTextureDecoder.h"
@@ -53,11 +53,11 @@ namespace
     void InstallTextureConverter(void*)
     {
         SetNativeTextureDecoder(&DecompressNativeTextureFormat);
-        SetTextureConverterGLES(&ConvertLevelForDevice);
+        SetTextureLevelConverter(&ConvertLevelForDevice);
     }
     void RemoveTextureConverter(void*)
     {
-        SetTextureConverterGLES(nullptr);
+        SetTextureLevelConverter(nullptr);
         SetNativeTextureDecoder(nullptr);
     }
     RegisterRuntimeInitializeAndCleanup s_TextureConverterNode(&InstallTextureConverter, &RemoveTextureConverter);
