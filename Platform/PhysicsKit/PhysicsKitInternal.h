@@ -1,0 +1,223 @@
+#pragma once
+// The kit's objects behind the public classes, its double-precision math, its allocation.
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+#include <atomic>
+#include <cmath>
+#include <new>
+#include <utility>
+#include <vector>
+
+namespace PhysicsKit
+{
+// ---- allocation and reports through the foundation's callbacks ---------------------------------
+void* KitAllocate(size_t size, const char* typeName, const char* file, int line);
+void KitDeallocate(void* pointer);
+void KitReport(int32_t code, const char* file, int line, const char* format, ...) __attribute__((format(printf, 4, 5)));
+#define PHYSICS_KIT_REPORT(code, ...) ::PhysicsKit::KitReport(code, __FILE__, __LINE__, __VA_ARGS__)
+
+template <class T, class... Args>
+T* KitNew(const char* typeName, Args&&... args)
+{
+    void* memory = KitAllocate(sizeof(T), typeName, __FILE__, __LINE__);
+    return memory ? new (memory) T(std::forward<Args>(args)...) : nullptr;
+}
+
+template <class T>
+void KitDelete(T* object)
+{
+    if (!object)
+        return;
+    object->~T();
+    KitDeallocate(object);
+}
+
+template <class T>
+struct KitAllocator
+{
+    using value_type = T;
+    KitAllocator() = default;
+    template <class U>
+    KitAllocator(const KitAllocator<U>&) {}
+    T* allocate(size_t count)
+    {
+        void* memory = KitAllocate(count * sizeof(T), "KitArray", __FILE__, __LINE__);
+        if (!memory)
+            throw std::bad_alloc();
+        return static_cast<T*>(memory);
+    }
+    void deallocate(T* pointer, size_t) { KitDeallocate(pointer); }
+    template <class U>
+    bool operator==(const KitAllocator<U>&) const { return true; }
+};
+
+template <class T>
+using KitVector = std::vector<T, KitAllocator<T>>;
+
+inline bool IsFinite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// ---- double-precision math -------------------------------------------------------------------
+struct DVec3
+{
+    double x = 0, y = 0, z = 0;
+};
+
+inline bool IsFinite(const DVec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+inline DVec3 ToD(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 ToF(const DVec3& v) { return {float(v.x), float(v.y), float(v.z)}; }
+inline DVec3 operator+(DVec3 a, DVec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+inline DVec3 operator-(DVec3 a, DVec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+inline DVec3 operator-(DVec3 a) { return {-a.x, -a.y, -a.z}; }
+inline DVec3 operator*(DVec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
+inline double Dot(DVec3 a, DVec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+inline DVec3 Cross(DVec3 a, DVec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+inline double Get(const DVec3& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+// A rigid pose in double precision: a rotation matrix (columns are the local axes) and a position.
+struct DPose
+{
+    DVec3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    DVec3 p;
+
+    DVec3 ToWorld(DVec3 local) const { return axis[0] * local.x + axis[1] * local.y + axis[2] * local.z + p; }
+    DVec3 RotateToWorld(DVec3 local) const { return axis[0] * local.x + axis[1] * local.y + axis[2] * local.z; }
+    DVec3 ToLocal(DVec3 world) const { return RotateToLocal(world - p); }
+    DVec3 RotateToLocal(DVec3 v) const { return {Dot(axis[0], v), Dot(axis[1], v), Dot(axis[2], v)}; }
+};
+
+DPose ToDPose(const Transform& pose);
+// a then b: b is in a's frame (actor pose * shape local pose).
+DPose Compose(const DPose& a, const DPose& b);
+
+struct DBounds
+{
+    DVec3 minimum, maximum;
+};
+
+// World bounds of a geometry at a pose, grown slightly so that no rounding of the exact tests can
+// fall outside them.
+DBounds ConservativeBounds(const Geometry& geometry, const DPose& pose);
+// Ray [0, maxDistance] against bounds; NaN never hits.
+bool RayHitsBounds(const DVec3& origin, const DVec3& direction, double maxDistance, const DBounds& bounds);
+bool BoundsOverlap(const DBounds& a, const DBounds& b);
+
+struct DRayHit
+{
+    double distance = 0;
+    DVec3 position;
+    DVec3 normal;
+};
+
+// Exact ray against one geometry: an origin inside gives distance 0 at the origin with normal
+// -direction. False when nothing lies within [0, maxDistance] or when an input is not finite.
+bool RayGeometry(const DVec3& origin, const DVec3& direction, double maxDistance, const Geometry& geometry,
+    const DPose& pose, DRayHit& hit);
+bool OverlapGeometries(const Geometry& a, const DPose& poseA, const Geometry& b, const DPose& poseB);
+
+// ---- objects ---------------------------------------------------------------------------------
+class SceneImpl;
+class ActorImpl;
+
+class MaterialImpl final : public Material
+{
+public:
+    float staticFriction = 0, dynamicFriction = 0, restitution = 0;
+    CombineMode frictionCombine = CombineMode::kAverage;
+    CombineMode restitutionCombine = CombineMode::kAverage;
+    // One for the physics object's list while not released, one per shape using it.
+    int32_t references = 1;
+
+    void AddReference() { ++references; }
+    void RemoveReference();
+};
+
+class ShapeImpl final : public Shape
+{
+public:
+    Geometry geometry;
+    Transform localPose;
+    FilterData simulationFilter, queryFilter;
+    MaterialImpl* material = nullptr;
+    float contactOffset = 0.02f, restOffset = 0;
+    uint8_t flags = 0;
+    ActorImpl* actor = nullptr;
+    // Kit order: the scene's count when the shape entered it.
+    uint64_t sceneOrder = 0;
+};
+
+class ActorImpl final : public Actor
+{
+public:
+    ActorType type = ActorType::kRigidStatic;
+    Transform pose;
+    SceneImpl* scene = nullptr;
+    KitVector<ShapeImpl*> shapes;
+};
+
+class PhysicsImpl;
+class FoundationImpl;
+
+inline ShapeImpl* Impl(Shape* s) { return static_cast<ShapeImpl*>(s); }
+inline const ShapeImpl* Impl(const Shape* s) { return static_cast<const ShapeImpl*>(s); }
+inline ActorImpl* Impl(Actor* a) { return static_cast<ActorImpl*>(a); }
+inline const ActorImpl* Impl(const Actor* a) { return static_cast<const ActorImpl*>(a); }
+inline MaterialImpl* Impl(Material* m) { return static_cast<MaterialImpl*>(m); }
+inline const MaterialImpl* Impl(const Material* m) { return static_cast<const MaterialImpl*>(m); }
+
+DPose ShapeWorldPose(const ShapeImpl& shape);
+
+class SceneTaskManager final : public TaskManager
+{
+public:
+    void AddReference(LightCpuTask& task) override;
+    void DecrementReference(LightCpuTask& task) override;
+    CpuDispatcher* dispatcher = nullptr;
+};
+
+// The scene's step: no dynamics yet; it marks the step done for FetchResults.
+class StepTask final : public LightCpuTask
+{
+public:
+    void Run() override { done.store(true, std::memory_order_release); }
+    const char* GetName() const override { return "PhysicsKit.Step"; }
+    std::atomic<bool> done{false};
+};
+
+// A shape in the scene: its kit order and its world pose and bounds, kept for the queries.
+struct SceneEntry
+{
+    uint64_t order = 0;
+    ShapeImpl* shape = nullptr; // null once removed during a query, until the query ends
+    DPose pose;
+    DBounds bounds;
+};
+
+class SceneImpl final : public Scene
+{
+public:
+    SceneDesc desc;
+    SceneTaskManager taskManager;
+    StepTask stepTask;
+    SimulationEventCallback* eventCallback = nullptr;
+    bool simulating = false;
+    KitVector<ActorImpl*> actors;
+    KitVector<SceneEntry> entries; // kit order
+    uint64_t nextOrder = 0;
+    KitVector<Bounds3> regions;
+    // Queries in progress (filters may call back in); removals then leave holes filled after.
+    int queryDepth = 0;
+    bool holes = false;
+
+    SceneEntry* Find(const ShapeImpl& shape);
+    void EndQuery();
+};
+
+inline SceneImpl* Impl(Scene* s) { return static_cast<SceneImpl*>(s); }
+inline const SceneImpl* Impl(const Scene* s) { return static_cast<const SceneImpl*>(s); }
+
+// The scene's side of its shapes (PhysicsKitScene.cpp): kept in kit order with their bounds.
+void SceneShapeAdded(SceneImpl& scene, ShapeImpl& shape);
+void SceneShapeRemoved(SceneImpl& scene, ShapeImpl& shape);
+void SceneShapeMoved(SceneImpl& scene, ShapeImpl& shape);
+void SceneActorMoved(SceneImpl& scene, ActorImpl& actor);
+}

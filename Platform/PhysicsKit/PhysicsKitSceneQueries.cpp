@@ -1,0 +1,190 @@
+// Scene ray casts and overlaps: shapes visited in kit order, filtered, tested exactly, and their
+// hits handed to the caller's collector.
+//
+// The filters and the collector may release shapes, actors or the scene's other objects: each
+// visit re-reads its entry after every call out, and removals leave holes until the query ends.
+#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+
+#include <limits>
+
+namespace PhysicsKit
+{
+namespace
+{
+bool WordsPass(const FilterData& query, const FilterData& shape)
+{
+    if ((query.word0 | query.word1 | query.word2 | query.word3) == 0)
+        return true;
+    return ((query.word0 & shape.word0) | (query.word1 & shape.word1) | (query.word2 & shape.word2) | (query.word3 & shape.word3)) != 0;
+}
+
+// The shape-side tests before any exact work; the pre-filter's answer, or none.
+QueryHitType Candidate(SceneImpl& scene, size_t index, const QueryFilterData& filterData, QueryFilterCallback* filter)
+{
+    ShapeImpl* shape = scene.entries[index].shape;
+    if (!shape || !(shape->flags & kSceneQueryShape))
+        return QueryHitType::kNone;
+    uint16_t wanted = shape->actor->type == ActorType::kRigidStatic ? kQueryStatic : kQueryDynamic;
+    if (!(filterData.flags & wanted) || !WordsPass(filterData.data, shape->queryFilter))
+        return QueryHitType::kNone;
+    if (!(filterData.flags & kQueryPrefilter) || !filter)
+        return QueryHitType::kBlock;
+    QueryHitType type = filter->PreFilter(filterData.data, shape, shape->actor);
+    return scene.entries[index].shape == shape ? type : QueryHitType::kNone;
+}
+
+// Touches go to the caller's buffer, which is flushed as it fills; the answer is false when the
+// caller stopped the query.
+template <class Hit>
+class TouchSink
+{
+public:
+    explicit TouchSink(HitCallback<Hit>& hits) : m_Hits(hits) {}
+
+    bool Add(const Hit& hit)
+    {
+        if (m_Hits.maxTouches == 0 || !m_Hits.touches)
+            return true;
+        m_Hits.touches[m_Hits.touchCount++] = hit;
+        m_Delivered = true;
+        if (m_Hits.touchCount < m_Hits.maxTouches)
+            return true;
+        bool again = m_Hits.ProcessTouches(m_Hits.touches, m_Hits.touchCount);
+        m_Hits.touchCount = 0;
+        return again;
+    }
+
+    void Finish(bool stopped)
+    {
+        if (!stopped && m_Hits.touchCount > 0)
+            m_Hits.ProcessTouches(m_Hits.touches, m_Hits.touchCount);
+        m_Hits.FinalizeQuery();
+    }
+
+    bool Delivered() const { return m_Delivered; }
+
+private:
+    HitCallback<Hit>& m_Hits;
+    bool m_Delivered = false;
+};
+
+struct QueryScope
+{
+    explicit QueryScope(SceneImpl& s) : scene(s) { ++scene.queryDepth; }
+    ~QueryScope() { scene.EndQuery(); }
+    SceneImpl& scene;
+};
+}
+
+bool Scene::Raycast(const Vec3& origin, const Vec3& unitDirection, float distance, HitCallback<RaycastHit>& hits,
+    uint16_t hitFlags, const QueryFilterData& filterData, QueryFilterCallback* filter)
+{
+    auto* self = Impl(this);
+    hits.hasBlock = false;
+    hits.touchCount = 0;
+    const DVec3 o = ToD(origin), d = ToD(unitDirection);
+    if (!IsFinite(origin) || !IsFinite(unitDirection) || !(distance >= 0) || Dot(d, d) <= 0)
+        return false;
+    QueryScope scope(*self);
+    TouchSink<RaycastHit> sink(hits);
+    double maxDistance = distance;
+    const uint16_t reported = uint16_t(hitFlags & kHitDefault);
+    bool stopped = false;
+    for (size_t i = 0; i < self->entries.size() && !stopped; ++i)
+    {
+        if (!self->entries[i].shape || !RayHitsBounds(o, d, maxDistance, self->entries[i].bounds))
+            continue;
+        QueryHitType type = Candidate(*self, i, filterData, filter);
+        if (type == QueryHitType::kNone)
+            continue;
+        const SceneEntry& entry = self->entries[i];
+        DRayHit exact;
+        if (!RayGeometry(o, d, maxDistance, entry.shape->geometry, entry.pose, exact))
+            continue;
+        RaycastHit hit;
+        hit.shape = entry.shape;
+        hit.actor = entry.shape->actor;
+        hit.flags = reported;
+        hit.position = ToF(exact.position);
+        hit.normal = ToF(exact.normal);
+        hit.distance = float(exact.distance);
+        if ((filterData.flags & kQueryPostfilter) && filter)
+        {
+            ShapeImpl* shape = entry.shape;
+            type = filter->PostFilter(filterData.data, hit);
+            if (self->entries[i].shape != shape)
+                type = QueryHitType::kNone;
+        }
+        if (type == QueryHitType::kNone)
+            continue;
+        if ((filterData.flags & kQueryAnyHit) || type == QueryHitType::kBlock)
+        {
+            if (hits.hasBlock && exact.distance >= maxDistance)
+                continue; // the first of equally near blocks stays
+            hits.block = hit;
+            hits.hasBlock = true;
+            if (filterData.flags & kQueryAnyHit)
+                break;
+            // Nothing beyond the closest block counts: shorten the ray, drop buffered touches past it.
+            maxDistance = exact.distance;
+            uint32_t kept = 0;
+            for (uint32_t t = 0; t < hits.touchCount; ++t)
+                if (hits.touches[t].distance <= hit.distance)
+                    hits.touches[kept++] = hits.touches[t];
+            hits.touchCount = kept;
+            continue;
+        }
+        stopped = !sink.Add(hit);
+    }
+    sink.Finish(stopped);
+    return hits.hasBlock || sink.Delivered();
+}
+
+bool Scene::Overlap(const Geometry& geometry, const Transform& pose, HitCallback<OverlapHit>& hits,
+    const QueryFilterData& filterData, QueryFilterCallback* filter)
+{
+    auto* self = Impl(this);
+    hits.hasBlock = false;
+    hits.touchCount = 0;
+    if (!IsValid(geometry) || !IsValid(pose))
+        return false;
+    const DPose queryPose = ToDPose(pose);
+    const DBounds queryBounds = ConservativeBounds(geometry, queryPose);
+    QueryScope scope(*self);
+    TouchSink<OverlapHit> sink(hits);
+    bool stopped = false;
+    for (size_t i = 0; i < self->entries.size() && !stopped; ++i)
+    {
+        if (!self->entries[i].shape || !BoundsOverlap(queryBounds, self->entries[i].bounds))
+            continue;
+        QueryHitType type = Candidate(*self, i, filterData, filter);
+        if (type == QueryHitType::kNone)
+            continue;
+        const SceneEntry& entry = self->entries[i];
+        if (!OverlapGeometries(geometry, queryPose, entry.shape->geometry, entry.pose))
+            continue;
+        OverlapHit hit;
+        hit.shape = entry.shape;
+        hit.actor = entry.shape->actor;
+        if ((filterData.flags & kQueryPostfilter) && filter)
+        {
+            ShapeImpl* shape = entry.shape;
+            type = filter->PostFilter(filterData.data, hit);
+            if (self->entries[i].shape != shape)
+                type = QueryHitType::kNone;
+        }
+        if (type == QueryHitType::kNone)
+            continue;
+        // Overlaps have no distance: the first block ends the query.
+        if ((filterData.flags & kQueryAnyHit) || type == QueryHitType::kBlock)
+        {
+            hits.block = hit;
+            hits.hasBlock = true;
+            break;
+        }
+        stopped = !sink.Add(hit);
+    }
+    sink.Finish(stopped);
+    return hits.hasBlock || sink.Delivered();
+}
+}

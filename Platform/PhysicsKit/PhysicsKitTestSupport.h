@@ -1,0 +1,63 @@
+#pragma once
+// A foundation and physics object over counting callbacks, for the kit's tests.
+#include "Platform/PhysicsKit/PhysicsKit.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace PhysicsKitTest
+{
+class CountingAllocator final : public PhysicsKit::AllocatorCallback
+{
+public:
+    void* Allocate(size_t size, const char*, const char*, int) override;
+    void Deallocate(void* pointer) override;
+    int live = 0;
+};
+
+struct Report
+{
+    int32_t code;
+    std::string message;
+};
+
+class RecordingErrors final : public PhysicsKit::ErrorCallback
+{
+public:
+    void ReportError(int32_t code, const char* message, const char*, int) override { reports.push_back({code, message}); }
+    std::vector<Report> reports;
+};
+
+// Runs each task at once on the submitting thread: no workers.
+class InlineDispatcher final : public PhysicsKit::CpuDispatcher
+{
+public:
+    void SubmitTask(PhysicsKit::LightCpuTask& task) override;
+    uint32_t GetWorkerCount() const override { return 1; }
+    std::vector<std::string> ran;
+};
+
+// Each test owns the process's one foundation, physics object, a default material and a scene;
+// teardown checks that every kit allocation came back.
+class KitFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // A static actor with one shape, added to the scene.
+    PhysicsKit::Shape* AddShape(const PhysicsKit::Geometry& geometry, const PhysicsKit::Transform& pose = {});
+
+    CountingAllocator allocator;
+    RecordingErrors errors;
+    InlineDispatcher dispatcher;
+    PhysicsKit::Foundation* foundation = nullptr;
+    PhysicsKit::Physics* physics = nullptr;
+    PhysicsKit::Material* material = nullptr;
+    PhysicsKit::Scene* scene = nullptr;
+    std::vector<PhysicsKit::Actor*> actors;
+};
+
+PhysicsKit::Transform Pose(float x, float y, float z);
+}
