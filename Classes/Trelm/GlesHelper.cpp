@@ -68,6 +68,13 @@ namespace
             s_EntryPoints.discardFramebufferEXT(target, count, attachments);
     }
 
+    // Where the system surface's pixels go: the host window's own framebuffer (0) when the
+    // context presents the layer straight from it, else the framebuffer of the layer's storage.
+    uint32_t SystemTarget(const TrelmDisplaySurfaceGLES* surface)
+    {
+        return surface->context != nullptr && surface->context->hostDrawsInWindow(surface->systemColorRB) ? 0 : surface->systemFB;
+    }
+
     void DeleteFramebuffer(uint32_t& name)
     {
         if (name != 0)
@@ -319,7 +326,7 @@ void ReleaseDisplayRenderSurface(RenderSurfaceBase* surface)
 void CreateRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface)
 {
     EAGLContextSetCurrentAutoRestore scope(surface);
-    uint32_t framebuffer = surface->systemFB, texture = 0, renderbuffer = surface->systemColorRB;
+    uint32_t framebuffer = SystemTarget(surface), texture = 0, renderbuffer = surface->systemColorRB;
     if (surface->msaaFB != 0)
     {
         framebuffer = surface->msaaFB;
@@ -350,7 +357,7 @@ void CreateRenderBuffersGLES(TrelmDisplaySurfaceGLES* surface)
         const DisplayBufferDesc system = SystemDesc(surface);
         surface->systemColorBuffer = WrapGLESRenderSurface(nullptr, true, 0, surface->systemColorRB, surface->colorFormat, system);
         surface->systemDepthBuffer = UpdateStoragelessRenderSurface(nullptr, false, system);
-        TrelmGLESMakeFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, surface->systemFB);
+        TrelmGLESMakeFramebuffer(surface->systemColorBuffer, surface->systemDepthBuffer, SystemTarget(surface));
     }
     surface->resolvedColorBuffer = nullptr;
     if (surface->msaaFB != 0 && surface->targetFB != 0)
@@ -418,7 +425,7 @@ void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface)
         if (s_MultisampleSupported && surface->msaaSamples > 1)
         {
             TrelmGLESBindFramebuffer(GL_READ_FRAMEBUFFER, surface->msaaFB);
-            TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->targetFB != 0 ? surface->targetFB : surface->systemFB);
+            TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->targetFB != 0 ? surface->targetFB : SystemTarget(surface));
             const uint32_t depthStencil[] = { GL_DEPTH_ATTACHMENT, GL_STENCIL_ATTACHMENT };
             Discard(surface, GL_READ_FRAMEBUFFER, 2, depthStencil);
             if (!IsES3(surface))
@@ -452,8 +459,12 @@ void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface)
             TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->targetFB);
             Discard(surface, GL_FRAMEBUFFER, 3, attachments);
         }
-        TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFB);
-        Discard(surface, GL_FRAMEBUFFER, 2, attachments + 1);
+        // Drawn in the window, the frame leaves the layer's framebuffer unused.
+        if (SystemTarget(surface) != 0)
+        {
+            TrelmGLESBindFramebuffer(GL_DRAW_FRAMEBUFFER, surface->systemFB);
+            Discard(surface, GL_FRAMEBUFFER, 2, attachments + 1);
+        }
     }
 }
 

@@ -145,8 +145,17 @@ bool EAGLContext::setCurrentContext(EAGLContext* context)
         if (display != EGL_NO_DISPLAY)
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
-    else if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context->m_Context)))
-        return false;
+    else
+    {
+        // A context that presents to a window keeps its window surface bound: a layer drawn in
+        // the window needs it for every draw, and rebinding it around every present cost two
+        // context switches (a flush and a look at the window's size each) a frame.
+        EGLSurface surface = static_cast<EGLSurface>(context->m_WindowSurface);
+        if (surface == nullptr)
+            surface = EGL_NO_SURFACE;
+        if (!eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context->m_Context)))
+            return false;
+    }
     if (context != nullptr)
         context->retain();
     EAGLContext* previous = t_Current;
@@ -225,8 +234,37 @@ bool EAGLContext::renderbufferStorage(unsigned target, CAEAGLLayer* drawable)
     if (madeWidth != width || madeHeight != height)
         return false;
     drawable->retain();
-    m_Drawables.push_back({renderbuffer, drawable});
+    m_Drawables.push_back({renderbuffer, drawable, BindWindowFor(drawable, width, height)});
     return true;
+}
+
+bool EAGLContext::BindWindowFor(CAEAGLLayer* layer, int width, int height)
+{
+    void* window;
+    {
+        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        window = s_PresentWindow;
+    }
+    if (window == nullptr || !layer->hostShownInWindow())
+        return false;
+    EGLDisplay display = s_Display;
+    if (m_WindowSurface == nullptr)
+        m_WindowSurface = eglCreateWindowSurface(display, static_cast<EGLConfig>(m_Config), reinterpret_cast<EGLNativeWindowType>(window), nullptr);
+    EGLSurface surface = static_cast<EGLSurface>(m_WindowSurface);
+    if (surface == EGL_NO_SURFACE || (eglGetCurrentSurface(EGL_DRAW) != surface && !eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(m_Context))))
+        return false;
+    EGLint windowWidth = 0, windowHeight = 0;
+    eglQuerySurface(display, surface, EGL_WIDTH, &windowWidth);
+    eglQuerySurface(display, surface, EGL_HEIGHT, &windowHeight);
+    return windowWidth == width && windowHeight == height;
+}
+
+bool EAGLContext::hostDrawsInWindow(unsigned renderbuffer) const
+{
+    for (const Drawable& drawable : m_Drawables)
+        if (drawable.renderbuffer == renderbuffer)
+            return drawable.inWindow;
+    return false;
 }
 
 bool EAGLContext::presentRenderbuffer(unsigned target)
@@ -251,6 +289,11 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
         window = s_PresentWindow;
         frame = ++s_PresentCount;
     }
+    if (found->inWindow && window != nullptr && m_WindowSurface != nullptr && eglGetCurrentSurface(EGL_DRAW) == m_WindowSurface)
+    {
+        // The frame is in the window's own framebuffer already.
+        return eglSwapBuffers(s_Display, static_cast<EGLSurface>(m_WindowSurface)) == EGL_TRUE;
+    }
     SavedBindings saved;
     if (m_PresentFramebuffer == 0)
         glGenFramebuffers(1, &m_PresentFramebuffer);
@@ -263,7 +306,8 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
         if (m_WindowSurface == nullptr)
             m_WindowSurface = eglCreateWindowSurface(display, static_cast<EGLConfig>(m_Config), reinterpret_cast<EGLNativeWindowType>(window), nullptr);
         EGLSurface surface = static_cast<EGLSurface>(m_WindowSurface);
-        if (surface != EGL_NO_SURFACE && eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(m_Context)))
+        // Bound once, and from then on whenever this context is made current (setCurrentContext).
+        if (surface != EGL_NO_SURFACE && (eglGetCurrentSurface(EGL_DRAW) == surface || eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(m_Context))))
         {
             EGLint windowWidth = 0, windowHeight = 0;
             eglQuerySurface(display, surface, EGL_WIDTH, &windowWidth);
@@ -271,7 +315,6 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
             glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
             shown = eglSwapBuffers(display, surface) == EGL_TRUE;
-            eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_Context));
         }
         else
             shown = false;
@@ -318,7 +361,18 @@ bool EAGLContext::hostCaptureFailed()
 void EAGLContext::hostSetPresentWindow(void* nativeWindow)
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);
+    if (nativeWindow == s_PresentWindow)
+        return;
     s_PresentWindow = nativeWindow;
+    // The calling thread's context lets go of its surface on the old window before the host
+    // destroys that window (presents bind it for good, see setCurrentContext); the next present
+    // makes one on the new window.
+    if (t_Current != nullptr && t_Current->m_WindowSurface != nullptr)
+    {
+        eglMakeCurrent(s_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(t_Current->m_Context));
+        eglDestroySurface(s_Display, static_cast<EGLSurface>(t_Current->m_WindowSurface));
+        t_Current->m_WindowSurface = nullptr;
+    }
 }
 
 bool EAGLContext::hostCaptureImage(const unsigned char* pixels, int width, int height)

@@ -59,6 +59,13 @@ public:
     // An extension's entry point (null when the driver has none).
     static void* getProcAddress(const char* name);
 
+    // --- Host side ---
+    // Whether a present of renderbuffer only swaps the host window: its layer was shown in the
+    // window, at the window's size, when it got its storage, so the app draws its frames
+    // straight into this context's window framebuffer (name 0, bound from then on) instead of
+    // into the renderbuffer, and no copy is made. False headless, for other layers and sizes.
+    bool hostDrawsInWindow(unsigned renderbuffer) const;
+
     // The EGL handles, for the display layer.
     void* eglContext() const { return m_Context; }
     void* eglConfig() const { return m_Config; }
@@ -74,7 +81,9 @@ public:
     // True once a frame could not be written (its error printed); the capture then stops. Setting
     // a folder clears it.
     static bool hostCaptureFailed();
-    // The native window presents go to (null: none; headless).
+    // The native window presents go to (null: none; headless). A presenting context keeps its
+    // window surface bound while current; a change of window unbinds and frees the calling
+    // thread's, so call it on the presenting thread before the old window goes.
     static void hostSetPresentWindow(void* nativeWindow);
     // Presents made so far (captured or not).
     static long hostPresentCount();
@@ -93,7 +102,12 @@ private:
     {
         unsigned renderbuffer;
         CAEAGLLayer* layer; // retained
+        bool inWindow;      // see hostDrawsInWindow
     };
+
+    // Binds the window surface (made on first use) for a layer of width x height shown in the
+    // host window; true when the window has that size.
+    bool BindWindowFor(CAEAGLLayer* layer, int width, int height);
 
     EAGLRenderingAPI m_API;
     EAGLSharegroup* m_Sharegroup;

@@ -12,8 +12,12 @@
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 
+#include <EGL/egl.h>
 #include <GLES3/gl3.h>
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -189,22 +193,50 @@ TEST(WindowHostTests, TheIdleTimerHoldsTheScreenSaverOff)
     host.reset();
 }
 
-// A present from a layer-backed renderbuffer reaches the window's EGL surface and swaps.
-TEST(WindowHostTests, PresentsGoToTheWindowThroughEGL)
+namespace
 {
-    if (std::getenv("DISPLAY") == nullptr)
-        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
-    HostOptions options;
-    std::string error;
-    // Closed on every path, a failed assertion's too.
-    std::unique_ptr<WindowHost> host(WindowHost::Open(options, "WindowHostTests", &error));
-    ASSERT_NE(nullptr, host) << error;
-    std::unique_ptr<EAGLContext, void (*)(EAGLContext*)> context(EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3), [](EAGLContext* made) {
-        EAGLContext::setCurrentContext(nullptr);
-        made->release();
-    });
-    ASSERT_NE(nullptr, context);
-    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    using CurrentContext = std::unique_ptr<EAGLContext, void (*)(EAGLContext*)>;
+
+    // An OpenGL ES 3 context, current on this thread until the holder goes (null when EGL
+    // makes none or it cannot be made current).
+    CurrentContext MakeCurrentContext()
+    {
+        CurrentContext context(EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3), [](EAGLContext* made) {
+            EAGLContext::setCurrentContext(nullptr);
+            made->release();
+        });
+        if (context != nullptr && !EAGLContext::setCurrentContext(context.get()))
+            context.reset();
+        return context;
+    }
+}
+
+// A window host and an OpenGL ES 3 context current on the test's thread, both closed on every
+// path, a failed assertion's too (the context first).
+class WindowHostPresentTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+        std::string error;
+        host.reset(WindowHost::Open(HostOptions(), "WindowHostTests", &error));
+        ASSERT_NE(nullptr, host) << error;
+        context = MakeCurrentContext();
+        ASSERT_NE(nullptr, context);
+    }
+
+    std::unique_ptr<WindowHost> host;
+    CurrentContext context{nullptr, nullptr};
+};
+
+// A present from a layer-backed renderbuffer reaches the window's EGL surface and swaps. The
+// surface is bound from the layer's storage on, stays bound through presents and comes back with
+// its context, so presents switch no surface; a change of window unbinds it before the old
+// window can go.
+TEST_F(WindowHostPresentTests, PresentsGoToTheWindowThroughEGL)
+{
     std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
     layer->setBounds(CGRectMake(0, 0, 375, 667));
     layer->hostSetShownInWindow(true);
@@ -218,16 +250,94 @@ TEST(WindowHostTests, PresentsGoToTheWindowThroughEGL)
     glClearColor(1, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     const long before = EAGLContext::hostPresentCount();
+    const EGLSurface window = eglGetCurrentSurface(EGL_DRAW);
+    EXPECT_NE(EGL_NO_SURFACE, window);
     EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(window, eglGetCurrentSurface(EGL_DRAW));
+    ASSERT_TRUE(EAGLContext::setCurrentContext(nullptr));
+    ASSERT_TRUE(EAGLContext::setCurrentContext(context.get()));
+    EXPECT_EQ(window, eglGetCurrentSurface(EGL_DRAW));
     EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_EQ(window, eglGetCurrentSurface(EGL_DRAW));
     EXPECT_EQ(before + 2, EAGLContext::hostPresentCount());
     EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
     GLint draw = -1;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
     EXPECT_EQ(GLint(framebuffer), draw);
+    EAGLContext::hostSetPresentWindow(nullptr);
+    EXPECT_EQ(EGL_NO_SURFACE, eglGetCurrentSurface(EGL_DRAW));
+    EXPECT_EQ(context.get(), EAGLContext::currentContext());
     context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
+}
+
+namespace
+{
+    // The window's pixel at (x, y) from the top left, as the X server shows it: 0xRRGGBB.
+    unsigned long WindowPixel(SDL_Window* window, int x, int y)
+    {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
+            return ~0ul;
+        XImage* image = XGetImage(info.info.x11.display, info.info.x11.window, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return ~0ul;
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFFul;
+        XDestroyImage(image);
+        return pixel;
+    }
+}
+
+// A layer of the window's size is drawn straight into the window's framebuffer (0), and its
+// present only swaps; a layer of another size is drawn into its renderbuffer and copied over.
+// Either way the window shows the frame.
+TEST_F(WindowHostPresentTests, ALayerOfTheWindowsSizeIsDrawnInTheWindow)
+{
+    int width = 0, height = 0;
+    SDL_GetWindowSize(host->window(), &width, &height);
+    struct Case
+    {
+        int width, height;
+        bool inWindow;
+        GLfloat red, green;
+        unsigned long shown;
+    };
+    const Case cases[] = {{width, height, true, 1, 0, 0xFF0000ul}, {width / 2, height / 2, false, 0, 1, 0x00FF00ul}};
+    for (const Case& c : cases)
+    {
+        std::unique_ptr<CAEAGLLayer, void (*)(CAEAGLLayer*)> layer(new CAEAGLLayer(), [](CAEAGLLayer* made) { made->release(); });
+        layer->setBounds(CGRectMake(0, 0, c.width, c.height));
+        layer->hostSetShownInWindow(true);
+        GLuint renderbuffer = 0, framebuffer = 0;
+        glGenRenderbuffers(1, &renderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer.get()));
+        EXPECT_EQ(c.inWindow, context->hostDrawsInWindow(renderbuffer)) << c.width << " x " << c.height << " in " << width << " x " << height;
+        glGenFramebuffers(1, &framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, c.inWindow ? 0 : framebuffer);
+        glClearColor(c.red, c.green, 0, 1);
+        // The window maps and takes the swapped image on the X server's own time: a few frames
+        // at most.
+        unsigned long shown = ~0ul;
+        for (int frame = 0; frame < 100 && shown != c.shown; ++frame)
+        {
+            if (frame > 0)
+                SDL_Delay(20);
+            glClear(GL_COLOR_BUFFER_BIT);
+            EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+            shown = WindowPixel(host->window(), width / 2, height / 2);
+        }
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        EXPECT_EQ(c.shown, shown) << std::hex << c.shown;
+        context->renderbufferStorage(GL_RENDERBUFFER, nullptr);
+        EXPECT_FALSE(context->hostDrawsInWindow(renderbuffer));
+        glDeleteFramebuffers(1, &framebuffer);
+        glDeleteRenderbuffers(1, &renderbuffer);
+    }
 }
 
 // SDL key and modifiers -> the key line's name.
