@@ -1,7 +1,5 @@
-#include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
-#include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 
 #include <algorithm>
@@ -84,7 +82,7 @@ int32_t OxbelTools::KeyCodeFromCaption(Tarnix::String* caption)
     return 0;
 }
 
-void OxbelTools::Cctor()
+void OxbelTools::FillKeys()
 {
     auto* scan = Tarnix::ArrayOf<int32_t>::New(static_cast<int32_t>(std::size(kCaptions) - std::size(kLockKeys)));
     if (!scan)
@@ -94,15 +92,5 @@ void OxbelTools::Cctor()
         if (std::find(std::begin(kLockKeys), std::end(kLockKeys), key.code) == std::end(kLockKeys))
             scan->Data()[next++] = key.code;
     Tarnix::Collector::StoreReference(&keys, scan);
-}
-
-void RegisterOxbelTools(Tarnix::Image* game)
-{
-    namespace RH = TrelmEngine::RegistrationHelpers;
-    Tarnix::ClassBuilder<OxbelTools>(game, "", "OxbelTools", RH::kStaticClass)
-        .StaticField("keys", &OxbelTools::keys)
-        .TypeInitializer<&OxbelTools::Cctor>()
-        .Method("GetKeyCaption", &OxbelTools::GetKeyCaption)
-        .Method("KeyCodeFromCaption", &OxbelTools::KeyCodeFromCaption);
 }
 } // namespace Oxbel

@@ -1,0 +1,131 @@
+#include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Engine/Core/Quaternion.h"
+#include "Scripts/Engine/Core/Rect.h"
+#include "Scripts/Engine/Core/Screen.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
+
+#include <cmath>
+
+namespace Oxbel
+{
+namespace TE = TrelmEngine;
+
+namespace
+{
+enum class Points
+{
+    Sides,
+    Corners,
+};
+
+// Viewport points of the sides (left, top, right, bottom) and corners (bottom-left, top-left,
+// top-right, bottom-right), and the unit offsets of an orthographic view's.
+constexpr float kViewport[2][4][2] = {{{0, 0.5f}, {0.5f, 1}, {1, 0.5f}, {0.5f, 0}}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+constexpr float kUnits[2][4][2] = {{{-1, 0}, {0, 1}, {1, 0}, {0, -1}}, {{-1, -1}, {-1, 1}, {1, 1}, {1, -1}}};
+
+bool IsOdd(float size)
+{
+    return (TE::Mathf::RoundToInt(size) & 1) != 0;
+}
+
+Tarnix::ArrayOf<TE::Vector3>* Fill(Points which, TE::Camera* camera, float depth, TE::Transform* relativeTo)
+{
+    if (!TE::Object::op_Implicit(camera))
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object.");
+    OxbelTools::StaticClass()->EnsureInitialized();
+    const int kind = which == Points::Sides ? 0 : 1;
+    TE::Vector3* points = OxbelTools::sharedPoints->Data();
+    if (!camera->GetOrthographic())
+    {
+        for (int i = 0; i < 4; ++i)
+            points[i] = camera->ViewportToWorldPoint({kViewport[kind][i][0], kViewport[kind][i][1], depth});
+    }
+    else
+    {
+        const float size = camera->GetOrthographicSize();
+        const TE::Vector2 screen = OxbelTools::GetScreenSize();
+        const TE::Rect viewport = camera->GetRect();
+        const float aspect = (screen.x / screen.y) * (viewport.width / viewport.height);
+        TE::Transform* transform = camera->GetTransform();
+        const TE::Quaternion rotation = transform->GetRotation();
+        TE::Vector3 origin = transform->GetPosition();
+        if (which == Points::Sides)
+        {
+            // Odd screens: the middle falls between two pixels.
+            if (IsOdd(screen.x))
+                origin.x -= 1.0f / screen.x;
+            if (IsOdd(screen.y))
+                origin.y += 1.0f / screen.y;
+        }
+        for (int i = 0; i < 4; ++i)
+            points[i] = rotation * TE::Vector3{kUnits[kind][i][0] * size * aspect, kUnits[kind][i][1] * size, depth} + origin;
+    }
+    if (TE::Object::op_Implicit(relativeTo))
+        for (int i = 0; i < 4; ++i)
+            points[i] = relativeTo->InverseTransformPoint(points[i]);
+    return OxbelTools::sharedPoints;
+}
+
+float MiddleDepth(TE::Camera* camera)
+{
+    if (!TE::Object::op_Implicit(camera))
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object.");
+    return (camera->GetNearClipPlane() + camera->GetFarClipPlane()) * 0.5f;
+}
+} // namespace
+
+TE::Vector2 OxbelTools::GetScreenSize()
+{
+    return {static_cast<float>(TE::Screen::GetWidth()), static_cast<float>(TE::Screen::GetHeight())};
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetSides(TE::Camera* camera)
+{
+    return Fill(Points::Sides, camera, MiddleDepth(camera), nullptr);
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetSides(TE::Camera* camera, float depth)
+{
+    return Fill(Points::Sides, camera, depth, nullptr);
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetSides(TE::Camera* camera, TE::Transform* relativeTo)
+{
+    return Fill(Points::Sides, camera, MiddleDepth(camera), relativeTo);
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetSides(TE::Camera* camera, float depth, TE::Transform* relativeTo)
+{
+    return Fill(Points::Sides, camera, depth, relativeTo);
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetWorldCorners(TE::Camera* camera)
+{
+    return Fill(Points::Corners, camera, MiddleDepth(camera), nullptr);
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetWorldCorners(TE::Camera* camera, float depth)
+{
+    return Fill(Points::Corners, camera, depth, nullptr);
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetWorldCorners(TE::Camera* camera, TE::Transform* relativeTo)
+{
+    return Fill(Points::Corners, camera, MiddleDepth(camera), relativeTo);
+}
+
+Tarnix::ArrayOf<TE::Vector3>* OxbelTools::GetWorldCorners(TE::Camera* camera, float depth, TE::Transform* relativeTo)
+{
+    return Fill(Points::Corners, camera, depth, relativeTo);
+}
+
+TE::Vector3 OxbelTools::RoundVector(TE::Vector3 value)
+{
+    return {static_cast<float>(TE::Mathf::RoundToInt(value.x)), static_cast<float>(TE::Mathf::RoundToInt(value.y)),
+            static_cast<float>(TE::Mathf::RoundToInt(value.z))};
+}
+} // namespace Oxbel
