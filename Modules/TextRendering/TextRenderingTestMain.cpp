@@ -1,6 +1,8 @@
 // The text rendering tests run inside the engine's start-up order with the font, texture and
-// material classes registered (the font class's hooks start FreeType).
+// material classes registered (the font class's hooks start FreeType), over a fake platform's
+// installed fonts.
 
+#include "Modules/TextRendering/Public/FakeSystemFonts.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -9,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    InstallFakeSystemFonts();
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterMiscTypes();
         Texture2D::RegisterClass();

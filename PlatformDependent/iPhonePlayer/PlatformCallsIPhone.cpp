@@ -12,6 +12,8 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/SystemFonts.h"
+#include "PlatformDependent/iPhonePlayer/SystemQueries.h"
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -66,5 +68,8 @@ void InstallIPhonePlatformCalls()
     calls.gameCenter.processCallbackQueue = &GameCenterSocial::ProcessCallbackQueue;
     PlayerPrefsIPhone::Fill(calls.preferences);
     FillKeyboardCalls(calls.keyboard);
+    calls.fonts.languageTable = &IPhoneGetLanguageTable;
+    calls.fonts.listSystemFonts = &IPhoneListSystemFonts;
+    calls.fonts.systemFontFallback = &IPhoneSystemFontFallbacks;
     SetPlatformCalls(calls);
 }

@@ -7,12 +7,15 @@
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/TestSupport/iPhoneInputTestSupport.h"
+#include "PlatformDependent/iPhonePlayer/SystemQueries.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Input/NativeTouch.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace
 {
@@ -81,4 +84,29 @@ TEST_F(PlatformCallsIPhoneTests, TouchQueriesReadThePublishedRecordsAndTheResetC
 TEST_F(PlatformCallsIPhoneTests, TheGameCenterPumpIsTheBackEndsQueue)
 {
     EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetPlatformCalls().gameCenter.processCallbackQueue);
+}
+
+// The font group answers from the CoreText stand-in (fontconfig on this host, which has DejaVu
+// Sans) and the language fallback table.
+TEST_F(PlatformCallsIPhoneTests, FontsAreTheInstalledOnes)
+{
+    struct Seen
+    {
+        int fonts = 0;
+        bool dejaVuBold = false;
+    } seen;
+    PlatformListSystemFonts([](void* context, const PlatformFontRecord& font) {
+        Seen& s = *static_cast<Seen*>(context);
+        ++s.fonts;
+        if (std::string(font.familyName) == "DejaVu Sans" && font.bold && !font.italic)
+            s.dejaVuBold = true;
+    }, &seen);
+    EXPECT_GT(seen.fonts, 0);
+    EXPECT_TRUE(seen.dejaVuBold);
+    std::string matched;
+    EXPECT_TRUE(PlatformSystemFontFallback("DejaVu Sans", false, false, [](void* context, const PlatformFontRecord& font) {
+        *static_cast<std::string*>(context) = font.familyName;
+    }, &matched));
+    EXPECT_EQ(matched, "DejaVu Sans");
+    EXPECT_EQ(PlatformFontLanguageTable(), IPhoneGetLanguageTable());
 }

@@ -260,3 +260,19 @@ void PlatformClipboardSetText(PlatformText text)
     else
         s_OwnClipboard.assign(text.data != nullptr ? text.data : "", text.data != nullptr ? text.size : 0);
 }
+
+const char* const* PlatformFontLanguageTable()
+{
+    return s_Calls.fonts.languageTable != nullptr ? s_Calls.fonts.languageTable() : nullptr;
+}
+
+void PlatformListSystemFonts(PlatformFontReceiver receive, void* context)
+{
+    if (s_Calls.fonts.listSystemFonts != nullptr)
+        s_Calls.fonts.listSystemFonts(receive, context);
+}
+
+bool PlatformSystemFontFallback(const char* family, bool bold, bool italic, PlatformFontReceiver receive, void* context)
+{
+    return s_Calls.fonts.systemFontFallback != nullptr && s_Calls.fonts.systemFontFallback(family, bold, italic, receive, context);
+}

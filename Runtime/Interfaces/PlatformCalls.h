@@ -139,6 +139,29 @@ struct PlatformClipboardCalls
     void (*setText)(PlatformText text) = nullptr;
 };
 
+// An installed font (texts UTF-8, valid during the call that hands it over).
+struct PlatformFontRecord
+{
+    const char* fontName = nullptr;
+    const char* familyName = nullptr;
+    const char* styleName = nullptr;
+    const char* path = nullptr;
+    bool bold = false;
+    bool italic = false;
+};
+typedef void (*PlatformFontReceiver)(void* context, const PlatformFontRecord& font);
+// The installed fonts; without them the engine knows none.
+struct PlatformFontCalls
+{
+    // The language's fallback family names, ending with null; valid for the process.
+    const char* const* (*languageTable)() = nullptr;
+    // Hands every installed font to receive.
+    void (*listSystemFonts)(PlatformFontReceiver receive, void* context) = nullptr;
+    // Hands the installed font that best matches family and traits to receive (it may be of
+    // another family); false, receive not called, when there is none.
+    bool (*systemFontFallback)(const char* family, bool bold, bool italic, PlatformFontReceiver receive, void* context) = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
@@ -152,6 +175,7 @@ struct PlatformCalls
     PlatformKeyboardCalls keyboard;
     PlatformSystemInfoCalls systemInfo;
     PlatformClipboardCalls clipboard;
+    PlatformFontCalls fonts;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
@@ -216,3 +240,7 @@ void PlatformKeyboardSetSelection(int32_t start, int32_t length);
 // at first.
 void PlatformClipboardText(PlatformTextReceiver receive, void* context);
 void PlatformClipboardSetText(PlatformText text);
+// Without font calls no font is installed: no language names (null), nothing listed, no match.
+const char* const* PlatformFontLanguageTable();
+void PlatformListSystemFonts(PlatformFontReceiver receive, void* context);
+bool PlatformSystemFontFallback(const char* family, bool bold, bool italic, PlatformFontReceiver receive, void* context);

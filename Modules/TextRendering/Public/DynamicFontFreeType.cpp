@@ -1,8 +1,10 @@
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 
+#include "Modules/TextRendering/GetFonts/SystemFontTable.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/Public/FreeTypeMemory.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -25,9 +27,6 @@ bool s_ConvertedInitialized = false;
 dynamic_array<core::string>* s_FallbackNames = nullptr;
 const char* const kDynamicFontSource = "Modules/TextRendering/Public/DynamicFontFreeType";
 const char* const kUnreadableFontName = "Unreadeable font name.";
-
-// FreeType's style flags have italic in bit 0 and bold in bit 1; the engine's the other way.
-int32_t EngineStyle(FT_Long styleFlags) { return int32_t(((styleFlags & 1) << 1) | ((styleFlags & 2) >> 1)); }
 
 FT_Int32 LoadFlags(int32_t renderingMode)
 {
@@ -53,13 +52,6 @@ FT_Face OpenMemoryFace(const dynamic_array<uint8_t>& bytes)
     if (s_Library == nullptr || FT_New_Memory_Face(s_Library, bytes.data(), FT_Long(bytes.size()), 0, &face) != 0)
         return nullptr;
     return face;
-}
-
-// No installed fonts are known to the engine: the key is remembered as missing.
-FT_Face LoadSystemFontFace(FontFaceMap& faces, const FontFaceKey& key)
-{
-    faces.Set(key, nullptr);
-    return nullptr;
 }
 
 FT_Face GetFontFace(FontFaceMap& faces, const FontFaceKey& key, const dynamic_array<PPtr<Font>>& fallbackFonts)
@@ -164,8 +156,12 @@ const dynamic_array<core::string>& GetFallbackFontNames()
     if (s_FallbackNames->empty())
     {
         for (const char* name : {"Arial", "Arial Unicode MS", "Helvetica Neue", "Microsoft Sans Serif", "Microsoft YaHei",
-                 "Malgun Gothic", "Gulim", "MS Gothic", "Nirmala UI", "LastResort"})
+                 "Malgun Gothic", "Gulim", "MS Gothic", "Nirmala UI"})
             s_FallbackNames->push_back(core::string(name, kMemFont));
+        if (const char* const* language = PlatformFontLanguageTable())
+            for (; *language != nullptr; ++language)
+                s_FallbackNames->push_back(core::string(*language, kMemFont));
+        s_FallbackNames->push_back(core::string("LastResort", kMemFont));
     }
     return *s_FallbackNames;
 }
@@ -205,7 +201,7 @@ void SetupFontFacesFromMemory(Font& font)
             const std::string familyName(family);
             if (impl.m_FontNames.empty() || strcmp(impl.m_FontNames[0].c_str(), family) != 0)
                 impl.m_FontNames.insert(impl.m_FontNames.begin(), core::string(family, impl.m_FontNames.get_memory_label()));
-            const int32_t style = EngineStyle(face->style_flags);
+            const int32_t style = EngineFontStyle(face->style_flags);
             faces.Set(FontFaceKey{familyName, style}, face);
             // A bold or italic file also serves the regular style.
             if (style != 0)
@@ -329,6 +325,7 @@ void CleanupDynamicFonts()
         FT_Bitmap_Done(s_Library, &s_Converted);
         s_ConvertedInitialized = false;
     }
+    TextRendering::FreeSystemFontTable();
     DoneFreeTypeWithEngineMemory(s_Library);
     s_Library = nullptr;
     if (s_FallbackNames != nullptr)
@@ -339,3 +336,5 @@ void CleanupDynamicFonts()
 }
 
 FT_LibraryRec_* GetFreeTypeLibrary() { return s_Library; }
+
+int32_t EngineFontStyle(long styleFlags) { return int32_t(((styleFlags & 1) << 1) | ((styleFlags & 2) >> 1)); }

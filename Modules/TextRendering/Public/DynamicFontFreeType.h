@@ -1,7 +1,8 @@
 #pragma once
 // The FreeType side of dynamic fonts: the library's life with the font class, a font's faces
-// (from its embedded bytes; by name from its fallback fonts), the face that renders a
-// character, and one glyph rendered to 8-bit coverage. Main thread only.
+// (from its embedded bytes; by name from its fallback fonts and the installed fonts,
+// GetFonts/SystemFontTable.h), the face that renders a character, and one glyph rendered to
+// 8-bit coverage. Main thread only.
 
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/String.h"
@@ -72,7 +73,8 @@ bool ComputeMetricsFromFaces(FontFaceMap& faces, const dynamic_array<core::strin
 // when no face has it, true with null pixels for an empty glyph.
 bool RenderGlyphBitmap(Font& font, int32_t character, int32_t size, int32_t style, float scale, GlyphBitmap& out);
 
-// "Arial" ... "Nirmala UI", then "LastResort": the names asked when a font's own lack a glyph.
+// "Arial" ... "Nirmala UI", the platform's names for its language, then "LastResort": the names
+// asked when a font's own lack a glyph. Filled on first use.
 const dynamic_array<core::string>& GetFallbackFontNames();
 }
 
@@ -84,6 +86,10 @@ void CleanupDynamicFonts();
 
 // Null while FreeType is not running.
 FT_LibraryRec_* GetFreeTypeLibrary();
+
+// A face's style flags as the engine's style: FreeType has italic in bit 0 and bold in bit 1,
+// the engine bold in bit 0 and italic in bit 1.
+int32_t EngineFontStyle(long styleFlags);
 
 // Dynamic fonts render every code from 32 up.
 inline bool IsDynamicCharacterAvailable(int character) { return character >= 32; }

@@ -33,6 +33,8 @@ namespace
 {
 const char* const kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* const kDejaVuSansBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Not among the installed fonts of the tests: its bold and italic are synthetic.
+const char* const kDejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
 
 int s_Rebuilds = 0;
 void CountRebuild() { ++s_Rebuilds; }
@@ -351,7 +353,7 @@ TEST_F(FontDynamicTests, IndexAtWidth)
 
 TEST_F(FontDynamicTests, SyntheticBoldAndItalic)
 {
-    Font& font = DynamicFont(kDejaVuSans, 32, "DejaVu Sans");
+    Font& font = DynamicFont(kDejaVuSerif, 32, "DejaVu Serif");
     GlyphBitmap regular, bold, italic;
     ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, 'l', 32, 0, 1, regular));
     const int regularWidth = regular.width;
@@ -360,9 +362,22 @@ TEST_F(FontDynamicTests, SyntheticBoldAndItalic)
     // Strength max(32 / 55, 1) = 1 pixel.
     EXPECT_FLOAT_EQ(bold.vertY, regularY + 1.0f);
     EXPECT_GT(bold.width, regularWidth);
-    ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, 'l', 32, 2, 1, italic));
-    // A 0.25 shear over the stem's height widens it by about a quarter of that height.
-    EXPECT_NEAR(float(italic.width - regularWidth), 0.25f * float(italic.rows), 3.0f);
+    // The shear moves the stem of 'I' right by a quarter of each row's height (0x4000 / 0x10000):
+    // between the rows at a quarter and three quarters of its height by a quarter of their
+    // distance; upright, the stem's left edge is the same column in both.
+    auto leftEdgeShift = [](const GlyphBitmap& glyph) {
+        auto leftEdge = [&](int row) {
+            for (int x = 0; x < glyph.width; ++x)
+                if (glyph.pixels[size_t(row) * size_t(glyph.pitch) + size_t(x)] > 127)
+                    return x;
+            return glyph.width;
+        };
+        return leftEdge(glyph.rows / 4) - leftEdge(glyph.rows * 3 / 4);
+    };
+    ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, 'I', 32, 0, 1, regular));
+    EXPECT_LE(std::abs(leftEdgeShift(regular)), 1);
+    ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, 'I', 32, 2, 1, italic));
+    EXPECT_NEAR(float(leftEdgeShift(italic)), 0.25f * float(italic.rows * 3 / 4 - italic.rows / 4), 1.0f);
     // Scale renders larger and reports layout units.
     GlyphBitmap scaled;
     ASSERT_TRUE(TextRendering::RenderGlyphBitmap(font, 'l', 32, 0, 2, scaled));
@@ -382,17 +397,19 @@ TEST_F(FontDynamicTests, StyleSuffixesFindTheFamilysStyledFace)
     GlyphBitmap glyph;
     EXPECT_TRUE(TextRendering::RenderGlyphBitmap(font, 'A', 16, 0, 1, glyph));
     EXPECT_GT(glyph.width, 0);
-    // A name no face answers finds nothing: no installed fonts, no default font here.
+    // A name no face answers finds nothing: the installed fonts' substitutes of other families
+    // are refused, and there is no default font here.
     impl.m_FontNames[0] = core::string("Nowhere Sans");
     EXPECT_FALSE(TextRendering::RenderGlyphBitmap(font, 'A', 16, 0, 1, glyph));
     EXPECT_EQ(glyph.width, 0);
 }
 
-TEST(FontFallbackNamesTests, NineNamesThenLastResort)
+TEST(FontFallbackNamesTests, NineNamesThenTheLanguagesThenLastResort)
 {
     const dynamic_array<core::string>& names = TextRendering::GetFallbackFontNames();
-    ASSERT_EQ(names.size(), 10u);
+    ASSERT_EQ(names.size(), 11u);
     EXPECT_STREQ(names[0].c_str(), "Arial");
     EXPECT_STREQ(names[8].c_str(), "Nirmala UI");
-    EXPECT_STREQ(names[9].c_str(), "LastResort");
+    EXPECT_STREQ(names[9].c_str(), "Fake Fallback");
+    EXPECT_STREQ(names[10].c_str(), "LastResort");
 }

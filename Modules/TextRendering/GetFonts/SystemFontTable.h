@@ -1,0 +1,17 @@
+#pragma once
+// The installed fonts the platform lists (PlatformCalls' font group), by family and style:
+// built on the first lookup, each font file opened once to list its faces, a missing font
+// remembered so the platform is asked once per key. Main thread only.
+
+struct FT_FaceRec_;
+
+namespace TextRendering
+{
+class FontFaceMap;
+struct FontFaceKey;
+
+// Opens the installed face for key into faces (null when there is none or it fails to open).
+FT_FaceRec_* LoadSystemFontFace(FontFaceMap& faces, const FontFaceKey& key);
+// Forgets the table and the scanned files (the font class's clean-up).
+void FreeSystemFontTable();
+}
