@@ -12,8 +12,10 @@
 #include "Scripts/Game/Online/JsonObjectInternal.h"
 #include "Scripts/Game/Online/JsonText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 namespace Game
 {
@@ -51,6 +53,23 @@ struct StepStopwatch
 };
 StepStopwatch s_Stopwatch;
 
+// Frames to start with; they grow to one per depth, JsonObject::kMaxDepth + 1 at the most.
+constexpr int32_t kFirstFrames = 8;
+
+template<class T>
+Tarnix::ArrayOf<T>* Grown(Tarnix::ArrayOf<T>* array, int32_t length)
+{
+    auto* grown = Tarnix::ArrayOf<T>::New(length);
+    if (!grown)
+        Tarnix::RaiseNew(Tarnix::OutOfMemoryException::StaticClass(), "Out of memory.");
+    for (int32_t i = 0; i < array->GetLength(); ++i)
+        if constexpr (std::is_pointer_v<T>)
+            Store(grown->Data()[i], array->Data()[i]);
+        else
+            grown->Data()[i] = array->Data()[i];
+    return grown;
+}
+
 const char16_t kNullKeyword[] = u"null";
 const char16_t kTrueKeyword[] = u"true";
 const char16_t kFalseKeyword[] = u"false";
@@ -65,10 +84,12 @@ void JsonObject::SetStepClock(StepClock clock)
 JsonPrinter* JsonPrinter::New(JsonObject* root, bool pretty, bool paced)
 {
     auto* printer = static_cast<JsonPrinter*>(StaticClass()->NewObject());
-    Store(printer->frames, Tarnix::ArrayOf<JsonObject*>::New(JsonObject::kMaxDepth + 1));
-    Store(printer->nextIndex, Tarnix::ArrayOf<int32_t>::New(JsonObject::kMaxDepth + 1));
-    Store(printer->wrote, Tarnix::ArrayOf<bool>::New(JsonObject::kMaxDepth + 1));
-    Store(printer->chars, Tarnix::ArrayOf<char16_t>::New(64));
+    // Small to start: most prints are shallow, and every byte allocated brings the next
+    // collection nearer.
+    Store(printer->frames, Tarnix::ArrayOf<JsonObject*>::New(kFirstFrames));
+    Store(printer->nextIndex, Tarnix::ArrayOf<int32_t>::New(kFirstFrames));
+    Store(printer->wrote, Tarnix::ArrayOf<bool>::New(kFirstFrames));
+    Store(printer->chars, Tarnix::ArrayOf<char16_t>::New(256));
     printer->top = -1;
     Store(printer->pending, root);
     printer->hasPending = true;
@@ -152,6 +173,8 @@ void JsonPrinter::Visit(JsonObject* node)
         if (pretty && node->GetCount() > 0)
             Append(u'\n');
         ++top;
+        if (top == frames->GetLength())
+            GrowFrames();
         Store(frames->Data()[top], node);
         nextIndex->Data()[top] = 0;
         wrote->Data()[top] = false;
@@ -162,6 +185,14 @@ void JsonPrinter::Visit(JsonObject* node)
     }
     if (top >= 0)
         ChildDone();
+}
+
+void JsonPrinter::GrowFrames()
+{
+    const int32_t length = std::min(frames->GetLength() * 2, JsonObject::kMaxDepth + 1);
+    Store(frames, Grown(frames, length));
+    Store(nextIndex, Grown(nextIndex, length));
+    Store(wrote, Grown(wrote, length));
 }
 
 void JsonPrinter::ChildDone()

@@ -41,6 +41,7 @@ private:
     void Tabs(int32_t count);
     void Reserve(int32_t more);
     void Visit(JsonObject* node);
+    void GrowFrames();
     void ChildDone();
 };
 
