@@ -9,9 +9,8 @@
 //                   states, one glDrawElements per renderer), so the ratio is the engine's
 //                   overhead.
 // With one job worker and with one per processor it may run on (the peer ignores the count).
-//   RenderFrameCPU ... the same frame on the tests' recording device: the engine's CPU cost with
-//                   no driver below it. Built only where test support is (not in Release
-//                   benchmark builds); it has no peer.
+//   RenderFrameCPU ... the same frame on the null device with its call record on: the engine's
+//                   CPU cost with no driver below it; it has no peer.
 // Without an OpenGL ES context the OpenGL ES rows are skipped.
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/EAGL/EAGLContext.h"
@@ -54,9 +53,7 @@
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneScene.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
-#if TRELM_BENCH_RECORDING_DEVICE
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
-#endif
+#include "Runtime/GfxDevice/null/NullGfxDevice.h"
 
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
@@ -233,10 +230,12 @@ bool UseDevice(World& world, DeviceKind kind)
         world.glesCaps = GetGraphicsCaps();
         world.haveGLESCaps = true;
     }
-#if TRELM_BENCH_RECORDING_DEVICE
     if (kind == DeviceKind::kRecording)
-        world.device = TRELM_NEW(RecordingGfxDevice, kMemGfxDevice)(kGfxRendererOpenGLES3x);
-#endif
+    {
+        NullGfxDevice* device = TRELM_NEW(NullGfxDevice, kMemGfxDevice)(kGfxRendererOpenGLES3x);
+        device->SetRecording(true);
+        world.device = device;
+    }
     if (world.device == nullptr)
         return false;
     world.kind = kind;
@@ -356,13 +355,12 @@ void EngineFrameGLES(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * world->renderers);
 }
 
-#if TRELM_BENCH_RECORDING_DEVICE
 void EngineFrameRecording(benchmark::State& state)
 {
     World* world = Prepare(state, DeviceKind::kRecording);
     if (world == nullptr)
         return;
-    RecordingGfxDevice& device = *static_cast<RecordingGfxDevice*>(world->device);
+    NullGfxDevice& device = *static_cast<NullGfxDevice*>(world->device);
     for (auto _ : state)
     {
         RenderCameras(device);
@@ -370,7 +368,6 @@ void EngineFrameRecording(benchmark::State& state)
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * world->renderers);
 }
-#endif
 
 // --- The peer: the same quads straight through GL ---------------------------------------------
 
@@ -654,6 +651,4 @@ void Arguments(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(EngineFrameGLES)->Name("RenderFrame/project")->Apply(Arguments)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirectFrameGLES)->Name("RenderFrame/peer-gl")->Apply(Arguments)->Unit(benchmark::kMicrosecond);
-#if TRELM_BENCH_RECORDING_DEVICE
 BENCHMARK(EngineFrameRecording)->Name("RenderFrameCPU/project")->Apply(Arguments)->Unit(benchmark::kMicrosecond);
-#endif
