@@ -187,6 +187,8 @@ public:
     bool HeightFieldsRegistered() const;
 
     Scene* CreateScene(const SceneDesc& desc);
+    // Null (a report) for a negative or non-finite friction, a restitution outside [0, 1], or
+    // when 65535 materials exist.
     Material* CreateMaterial(float staticFriction, float dynamicFriction, float restitution);
     Actor* CreateRigidStatic(const Transform& pose);
     Actor* CreateRigidDynamic(const Transform& pose);

@@ -3,6 +3,7 @@
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdarg>
 #include <cstdio>
 
@@ -28,6 +29,8 @@ public:
 
 namespace
 {
+// The module names the kit's limit in its refusal message.
+constexpr size_t kMaxMaterials = 65535;
 // One foundation and one physics object per process, as the module expects.
 FoundationImpl* g_Foundation = nullptr;
 PhysicsImpl* g_Physics = nullptr;
@@ -117,6 +120,11 @@ Material* Physics::CreateMaterial(float staticFriction, float dynamicFriction, f
     if (!valid(staticFriction) || !valid(dynamicFriction) || !valid(restitution) || restitution > 1)
     {
         PHYSICS_KIT_REPORT(kInvalidParameter, "CreateMaterial: friction must be finite and >= 0, restitution in [0, 1].");
+        return nullptr;
+    }
+    if (self->materials.size() >= kMaxMaterials)
+    {
+        PHYSICS_KIT_REPORT(kInvalidOperation, "CreateMaterial: at most %u materials may exist.", unsigned(kMaxMaterials));
         return nullptr;
     }
     auto* material = KitNew<MaterialImpl>("Material");
@@ -230,10 +238,11 @@ void Material::Release()
     if (g_Physics)
     {
         auto& list = g_Physics->materials;
-        auto found = std::find(list.begin(), list.end(), self);
-        if (found == list.end())
+        // From the back: the newest materials usually go first.
+        auto found = std::find(list.rbegin(), list.rend(), self);
+        if (found == list.rend())
             return; // released already
-        list.erase(found);
+        list.erase(std::next(found).base());
     }
     self->RemoveReference();
 }

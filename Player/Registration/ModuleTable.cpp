@@ -4,6 +4,7 @@
 #include "Modules/Grid/GridModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
@@ -51,7 +52,7 @@ namespace
     const ModuleDescriptor* const kModules[] = {
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
-        &kAudioModule, &kGridModule, &kPhysics2DModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
+        &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
         &kTextRenderingModule,
     };
 }
