@@ -2,6 +2,7 @@
 
 #include "Modules/Physics/PhysicsManager.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
