@@ -116,6 +116,7 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Method("OnPlayOnce", &CallRecorder::OnPlayOnce)
         .Method("get_label", &CallRecorder::GetLabel, RH::kAccessor);
     ClassBuilder<CallbackHolder>(game, "OxbelTests", "CallbackHolder").Field("onPlay", &CallbackHolder::onPlay);
+    ClassBuilder<UIProbe>(game, "", "UIProbe");
     ClassBuilder<RawListener>(game, "OxbelTests", "RawListener").Method("Ping", &RawListener::Ping);
 }
 } // namespace OxbelTest

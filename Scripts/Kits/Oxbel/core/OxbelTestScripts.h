@@ -51,6 +51,12 @@ public:
     Tarnix::List<Oxbel::EventDelegate*>* onPlay;
 };
 
+// A component whose class name starts with the kit's "UI".
+class UIProbe : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(UIProbe, TE::MonoBehaviour)
+};
+
 class RawListener : public Tarnix::Object
 {
     TARNIX_CLASS(RawListener, Tarnix::Object)

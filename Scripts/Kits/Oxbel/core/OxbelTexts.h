@@ -31,4 +31,10 @@ inline constexpr const char* kEntryHashText = "EventDelegate";
 inline constexpr const char* kEscapedLineBreak = "\\n";
 inline constexpr const char* kLineBreak = "\n";
 inline constexpr const char* kCommentPrefix = "//";
+
+// Between the names of a hierarchy path: the backslash key's caption.
+inline constexpr const char* kHierarchySeparator = "\\";
+// What the type-name helpers answer for a missing object.
+inline constexpr const char* kNoTypeName = "Null";
+inline constexpr const char* kNoTypeLabel = "[None]";
 } // namespace Oxbel::Texts

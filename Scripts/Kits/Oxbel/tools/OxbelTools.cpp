@@ -3,8 +3,10 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 
@@ -27,6 +29,7 @@ void RegisterOxbelTools(Tarnix::Image* game)
 {
     using Self = OxbelTools;
     using Points = Tarnix::ArrayOf<TE::Vector3>*;
+    using GO = TE::GameObject*;
     namespace RH = TE::RegistrationHelpers;
     Tarnix::ClassBuilder<Self>(game, "", "OxbelTools", RH::kStaticClass)
         .StaticField("keys", &Self::keys)
@@ -43,6 +46,38 @@ void RegisterOxbelTools(Tarnix::Image* game)
         .Method("GetWorldCorners", RH::Static<Points(TE::Camera*, float)>(&Self::GetWorldCorners))
         .Method("GetWorldCorners", RH::Static<Points(TE::Camera*, TE::Transform*)>(&Self::GetWorldCorners))
         .Method("GetWorldCorners", RH::Static<Points(TE::Camera*, float, TE::Transform*)>(&Self::GetWorldCorners))
-        .Method("RoundVector", &Self::RoundVector);
+        .Method("RoundVector", &Self::RoundVector)
+        .Method("AddChild", RH::Static<GO(GO)>(&Self::AddChild))
+        .Method("AddChild", RH::Static<GO(GO, bool)>(&Self::AddChild))
+        .Method("AddChild", RH::Static<GO(GO, int32_t)>(&Self::AddChild))
+        .Method("AddChild", RH::Static<GO(GO, bool, int32_t)>(&Self::AddChild))
+        .Method("AddChild", RH::Static<GO(GO, GO)>(&Self::AddChild))
+        .Method("AddChild", RH::Static<GO(GO, GO, int32_t)>(&Self::AddChild))
+        .Method("AddChild", RH::Static<GO(TE::Transform*, GO)>(&Self::AddChild))
+        .Method("IsChild", &Self::IsChild)
+        .Method("GetHierarchyRoot", &Self::GetHierarchyRoot)
+        .Method("GetHierarchyPath", &Self::GetHierarchyPath)
+        .Method("SetLayer", &Self::SetLayer)
+        .Method("SetChildLayer", &Self::SetChildLayer)
+        .Method("GetTypeName", &Self::GetTypeName)
+        .Method("GetTypeLabel", &Self::GetTypeLabel)
+        .Method("RandomRange", &Self::RandomRange)
+        .Method("NotifyChanged", RH::Static<void(TE::Object*, Tarnix::String*)>(&Self::NotifyChanged))
+        .Method("NotifyChanged", RH::Static<void(TE::Object*)>(&Self::NotifyChanged))
+        .Method("NotifyObject", &Self::NotifyObject)
+        .Method("GetActive", &Self::GetActive)
+        .Method("IsActive", &Self::IsActive)
+        .MemberAttribute([] { return Tarnix::ObsoleteAttribute::New("Use OxbelTools.GetActive instead"); })
+        .Method("GetActiveObject", &Self::GetActiveObject)
+        .Method("SetActiveSelf", &Self::SetActiveSelf)
+        .Method("Activate", RH::Static<void(TE::Transform*)>(&Self::Activate))
+        .Method("Activate", RH::Static<void(TE::Transform*, bool)>(&Self::Activate))
+        .Method("Deactivate", &Self::Deactivate)
+        .Method("SetActiveChildren", &Self::SetActiveChildren)
+        .Method("Destroy", &Self::Destroy)
+        .Method("DestroyChildren", &Self::DestroyChildren)
+        .Method("DestroyDeferred", &Self::DestroyDeferred)
+        .Method("Broadcast", RH::Static<void(Tarnix::String*)>(&Self::Broadcast))
+        .Method("Broadcast", RH::Static<void(Tarnix::String*, Tarnix::Object*)>(&Self::Broadcast));
 }
 } // namespace Oxbel

@@ -1,8 +1,9 @@
 #pragma once
 // OxbelTools: the kit's static helpers. Here: the captions of key codes, both ways, and the keys
 // the event camera scans when any key goes down (OxbelToolsKeys.cpp); the screen size, a
-// camera's side midpoints and corners at a depth, and rounded vectors (OxbelToolsScreen.cpp).
-// Main thread.
+// camera's side midpoints and corners at a depth, and rounded vectors (OxbelToolsScreen.cpp);
+// children, hierarchy paths and layers, type names, activation and destruction that takes objects
+// out of the hierarchy at once (OxbelToolsHierarchy.cpp). Main thread.
 #include "Platform/Tarnix/Array.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
@@ -14,7 +15,10 @@ class String;
 
 namespace TrelmEngine
 {
+class Behaviour;
 class Camera;
+class GameObject;
+class Object;
 class Transform;
 } // namespace TrelmEngine
 
@@ -48,6 +52,53 @@ public:
                                                                    TrelmEngine::Transform* relativeTo);
     // Each component rounded, halves to even.
     static TrelmEngine::Vector3 RoundVector(TrelmEngine::Vector3 value);
+
+    // A new empty child at the parent's origin (none: a parentless object); layer -1 copies the
+    // parent's, 0..31 is applied, anything else leaves the default. The flag has no effect.
+    static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent);
+    static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent, bool undo);
+    static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent, int32_t layer);
+    static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent, bool undo, int32_t layer);
+    // An active instance of the prefab under the parent, at its origin, named as the prefab.
+    static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent, TrelmEngine::GameObject* prefab);
+    static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent, TrelmEngine::GameObject* prefab, int32_t layer);
+    // The same under a transform, its name and layer as they come.
+    static TrelmEngine::GameObject* AddChild(TrelmEngine::Transform* parent, TrelmEngine::GameObject* prefab);
+
+    static bool IsChild(TrelmEngine::Transform* parent, TrelmEngine::Transform* child);
+    static TrelmEngine::GameObject* GetHierarchyRoot(TrelmEngine::GameObject* gameObject);
+    // "A\B\C" from the topmost ancestor down; "" for none.
+    static Tarnix::String* GetHierarchyPath(TrelmEngine::GameObject* gameObject);
+    static void SetLayer(TrelmEngine::GameObject* gameObject, int32_t layer);
+    static void SetChildLayer(TrelmEngine::Transform* transform, int32_t layer);
+    // The type's full name without a leading "UI", else without a leading "TrelmEngine.".
+    static Tarnix::String* GetTypeName(Tarnix::Object* object);
+    // The type's name after its last "/" (nested classes), then "/" and the member when given.
+    static Tarnix::String* GetTypeLabel(Tarnix::Object* object, Tarnix::String* memberName);
+    // min..max, both included.
+    static int32_t RandomRange(int32_t min, int32_t max);
+    // Callers call these after they change an object; nothing listens in the player.
+    static void NotifyChanged(TrelmEngine::Object*, Tarnix::String*) {}
+    static void NotifyChanged(TrelmEngine::Object*) {}
+    static void NotifyObject(TrelmEngine::Object*, bool) {}
+
+    static bool GetActive(TrelmEngine::Behaviour* behaviour);
+    static bool IsActive(TrelmEngine::Behaviour* behaviour) { return GetActive(behaviour); }
+    static bool GetActiveObject(TrelmEngine::GameObject* gameObject);
+    static void SetActiveSelf(TrelmEngine::GameObject* gameObject, bool state);
+    static void Activate(TrelmEngine::Transform* transform) { Activate(transform, false); }
+    // In compatibility mode, children none of which is active by itself are activated too.
+    static void Activate(TrelmEngine::Transform* transform, bool compatibilityMode);
+    static void Deactivate(TrelmEngine::Transform* transform);
+    static void SetActiveChildren(TrelmEngine::GameObject* gameObject, bool state);
+
+    // Out of the hierarchy and inactive at once, freed at the end of the frame (while playing).
+    static void Destroy(TrelmEngine::Object* object);
+    static void DestroyChildren(TrelmEngine::Transform* transform);
+    static void DestroyDeferred(TrelmEngine::Object* object);
+    // The message to every active game object, no receiver required.
+    static void Broadcast(Tarnix::String* message) { Broadcast(message, nullptr); }
+    static void Broadcast(Tarnix::String* message, Tarnix::Object* parameter);
 
     static void Cctor();
     static void FillKeys();
