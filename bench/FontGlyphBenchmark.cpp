@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/null/NullGfxDevice.h"
 
 #include <benchmark/benchmark.h>
 
@@ -45,9 +45,16 @@ std::vector<uint16_t> DistinctCharacters(size_t count)
     return characters;
 }
 
-RecordingGfxDevice& Device()
+// The null device with its call record on, as the tests' recording device is (test support is
+// not built with the benchmarks alone).
+struct RecordingDevice : NullGfxDevice
 {
-    static RecordingGfxDevice device;
+    RecordingDevice() : NullGfxDevice(kGfxRendererNull) { SetRecording(true); }
+};
+
+RecordingDevice& Device()
+{
+    static RecordingDevice device;
     return device;
 }
 
