@@ -10,6 +10,7 @@
 // theirs here; a record type's list is registered with its record (OxbelListRegistration.h).
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Boxing.h"
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/FloatingEquals.h"
