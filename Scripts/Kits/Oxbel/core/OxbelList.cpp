@@ -68,3 +68,9 @@ void RegisterOxbelList(Tarnix::Image* game)
     OxbelList<TrelmEngine::Color>::StaticClass();
 }
 } // namespace Oxbel
+
+// Other files reach these through the shared bodies (ByteReader's string lists): an optimised
+// build inlines the calls above and would leave them no out-of-line copy to link against.
+template Tarnix::Class* Oxbel::OxbelList<Tarnix::Canon<0>*>::StaticClass();
+template Tarnix::Class* Oxbel::OxbelList<float>::StaticClass();
+template Tarnix::Class* Oxbel::OxbelList<TrelmEngine::Color>::StaticClass();
