@@ -207,6 +207,18 @@ inline constexpr char kLogPenaltyApplied[] = "Board: an abandoned online match c
 // The most slots a board may have.
 inline constexpr int kMaxBoardSlots = 4096;
 
+// The input manager's buttons the capsule input polls (keys and game-pad buttons).
+inline constexpr char kButtonLeft[] = "CapsuleLeft";
+inline constexpr char kButtonRight[] = "CapsuleRight";
+inline constexpr char kButtonDown[] = "CapsuleDown";
+inline constexpr char kButtonRotateCounterClockwise[] = "CapsuleTurnLeft";
+inline constexpr char kButtonRotateClockwise[] = "CapsuleTurnRight";
+inline constexpr const char* kCapsuleButtons[] = {kButtonLeft, kButtonRight, kButtonDown, kButtonRotateCounterClockwise,
+                                                  kButtonRotateClockwise};
+// --- development aids ---------------------------------------------------------------------------
+// The frame-rate display's text (one float argument) and its line when it has no display.
+inline constexpr char kFpsFormat[] = "%.0f FPS";
+inline constexpr char kLogFpsWithoutDisplay[] = "FpsCounter: no display assigned, the counter switches itself off";
 // --- online rooms -------------------------------------------------------------------------------
 // A room key: this prefix (one underscore, at its end), then creator id, monsters, stake level,
 // player count and room code, separated by underscores.

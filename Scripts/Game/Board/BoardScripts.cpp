@@ -12,6 +12,7 @@
 #include "Scripts/Game/Board/ScoreKeeper.h"
 #include "Scripts/Game/Board/TileBoardBackground.h"
 #include "Scripts/Game/Online/OnlineRoomState.h"
+#include "Scripts/Game/Screens/CapsuleInput.h"
 #include "Scripts/Game/Screens/LevelTable.h"
 
 namespace Game
@@ -26,6 +27,7 @@ void RegisterBoardScripts(Tarnix::Image* game)
     RegisterBottleCell(game);
     RegisterBottle(game);
     RegisterCapsuleController(game);
+    RegisterCapsuleInput(game);
     RegisterPieceLook(game);
     RegisterBoardBackground(game);
     RegisterTileBoardBackground(game);

@@ -52,8 +52,26 @@ void CapsuleRecorder::OnCapsule(int32_t code, BottleCell*, BottleCell*)
     codes.push_back(code);
 }
 
+namespace
+{
+bool RecordControl(const char* operation, int32_t value)
+{
+    ControlRecorder::calls.push_back(std::string(operation) + " " + std::to_string(value) + " @" + std::to_string(ControlRecorder::frame));
+    return true;
+}
+} // namespace
+
+bool ControlRecorder::Rotate(int32_t direction) { return RecordControl("Rotate", direction); }
+bool ControlRecorder::MoveSideways(int32_t dx) { return RecordControl("MoveSideways", dx); }
+bool ControlRecorder::MoveDown(int32_t dy) { return RecordControl("MoveDown", dy); }
+
 void RegisterBoardTestScripts(Tarnix::Image* game)
 {
+    Tarnix::ClassBuilder<ControlRecorder>(game, "GameTest", "ControlRecorder")
+        .Interface<Game::ICapsuleControl>()
+        .Method("Rotate", &ControlRecorder::Rotate)
+        .Method("MoveSideways", &ControlRecorder::MoveSideways)
+        .Method("MoveDown", &ControlRecorder::MoveDown);
     Tarnix::ClassBuilder<CapsuleRecorder>(game, "GameTest", "CapsuleRecorder").Method("OnCapsule", &CapsuleRecorder::OnCapsule);
     Tarnix::ClassBuilder<RecordingLook>(game, "GameTest", "RecordingLook")
         .Field("lastCode", &RecordingLook::lastCode)

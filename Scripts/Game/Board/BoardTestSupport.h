@@ -57,6 +57,20 @@ public:
     static inline std::vector<int32_t> codes;
 };
 
+// A capsule control that records each call as "<operation> <value> @<frame>" (frame: what the
+// test sets); it moves nothing.
+class ControlRecorder : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(ControlRecorder, TrelmEngine::MonoBehaviour)
+public:
+    bool Rotate(int32_t direction);
+    bool MoveSideways(int32_t dx);
+    bool MoveDown(int32_t dy);
+
+    static inline std::vector<std::string> calls;
+    static inline int frame = 0;
+};
+
 void RegisterBoardTestScripts(Tarnix::Image* game);
 
 class BoardFixture : public SaveFixture

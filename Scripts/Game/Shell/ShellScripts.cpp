@@ -3,6 +3,7 @@
 #include "Scripts/Game/Shell/Achievements.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
+#include "Scripts/Game/Shell/FpsCounter.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
 #include "Scripts/Game/Shell/OnlineServices.h"
 #include "Scripts/Game/Shell/PoolSpawner.h"
@@ -31,6 +32,7 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterTweenKit(game);
     RegisterTweenPath(game);
     RegisterSceneScripts(game);
+    RegisterFpsCounter(game);
     RegisterJsonHelper(game);
     RegisterOnlineServices(game);
     RegisterAppData(game);
