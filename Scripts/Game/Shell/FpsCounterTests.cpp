@@ -3,6 +3,7 @@
 #include "Scripts/Game/Shell/FpsCounter.h"
 
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Game/GameNames.h"
@@ -10,6 +11,8 @@
 #include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace FpsCounterTest
 {
