@@ -7,6 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Player/PlayerLoop.h"
@@ -39,18 +40,6 @@ namespace
     void ReportMissingStage(const char* stage)
     {
         printf_console("%s is not built into this player\n", stage);
-    }
-
-    // The renderer the graphics device is made for: OpenGL ES 2 (8), OpenGL ES 3 (11), Metal (16).
-    int RendererForAPI(int api)
-    {
-        switch (api)
-        {
-        case 2: return 8;
-        case 3: return 11;
-        case 4: return 16;
-        default: return 0;
-        }
     }
 }
 
@@ -148,10 +137,11 @@ void TrelmCleanup()
 
 void TrelmStartEngineGraphics()
 {
-    const int renderer = RendererForAPI(TrelmSelectedRenderingAPI());
+    // No selected API, no device: the null device is not the player's.
+    const GfxRenderingAPI api = TrelmSelectedRenderingAPI();
     if (s_Stages.createGfxDevice == nullptr)
         ReportMissingStage("The graphics device");
-    if (renderer == 0 || s_Stages.createGfxDevice == nullptr || !s_Stages.createGfxDevice(renderer))
+    if (api == GfxRenderingAPI::kNone || s_Stages.createGfxDevice == nullptr || !s_Stages.createGfxDevice(GfxRendererForAPI(api)))
         FailStart("gfx device intialization failed");
 
     if (s_Stages.initEngineGraphics == nullptr)

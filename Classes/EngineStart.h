@@ -5,15 +5,19 @@
 // UIApplicationMain. A stage left null counts as failed, with a line saying it is not built in.
 // Main thread.
 
+#include <cstdint>
+
+enum class GfxDeviceRenderer : int32_t;
+
 struct EngineStartStages
 {
     // The script runtime, with its assemblies and configuration folder. Default: MonoManager's.
     bool (*initializeScriptRuntime)(const char* assembliesFolder, const char* configFolder);
     // PlayerInitEngineNoGraphics(dataFolder, applicationFolder).
     bool (*initEngineNoGraphics)(const char* dataFolder, const char* applicationFolder);
-    // CreateGfxDevice for a renderer (8 OpenGL ES 2, 11 OpenGL ES 3, 16 Metal); true when a
-    // device results.
-    bool (*createGfxDevice)(int renderer);
+    // CreateGfxDevice for a renderer (OpenGL ES 2, OpenGL ES 3, Metal); true when a device
+    // results.
+    bool (*createGfxDevice)(GfxDeviceRenderer renderer);
     // PlayerInitEngineGraphics().
     bool (*initEngineGraphics)();
     // PlayerLoadFirstScene(), synchronously; false when no first scene loaded, or its files did

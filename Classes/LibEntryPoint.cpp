@@ -45,7 +45,7 @@
 namespace
 {
     // The device for the launch's rendering API, over the platform's OpenGL ES calls.
-    bool CreatePlayerGfxDevice(int renderer)
+    bool CreatePlayerGfxDevice(GfxDeviceRenderer renderer)
     {
         TrelmInstallGfxDevicePlatformCalls();
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;

@@ -19,6 +19,8 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <algorithm>
@@ -30,13 +32,13 @@ namespace
 
     constexpr int kDefaultFrameRate = 30;
 
-    int s_RenderingAPI = 0;
+    GfxRenderingAPI s_RenderingAPI = GfxRenderingAPI::kNone;
     bool s_PumpInputEveryFrame = false;
     EAGLContext* s_MainEAGLContext = nullptr;
 
-    bool TryOpenGLES(int api)
+    bool TryOpenGLES(GfxRenderingAPI api)
     {
-        EAGLContext* context = EAGLContext::initWithAPI(api == 3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2);
+        EAGLContext* context = EAGLContext::initWithAPI(api == GfxRenderingAPI::kOpenGLES3 ? kEAGLRenderingAPIOpenGLES3 : kEAGLRenderingAPIOpenGLES2);
         NSReleaseAndClear(s_MainEAGLContext);
         s_MainEAGLContext = context;
         return context != nullptr;
@@ -49,25 +51,30 @@ namespace
     }
 }
 
-int SelectRenderingAPIsFrom(const int* graphicsAPIs, int count, int max, int* out)
+int SelectRenderingAPIsFrom(const int32_t* graphicsAPIs, int count, int max, GfxRenderingAPI* out)
 {
     int found = 0;
     for (int i = 0; i < count && i < max; ++i)
     {
-        switch (graphicsAPIs[i])
-        {
-        case 8: out[found++] = 2; break;
-        case 11: out[found++] = 3; break;
-        case 16: out[found++] = 4; break;
-        default: break;
-        }
+        // The list is stored data: a code is checked before it is taken as a renderer.
+        GfxDeviceRenderer renderer = GfxDeviceRenderer::kNull;
+        const bool known = GfxDeviceRendererFromCode(graphicsAPIs[i], renderer);
+        if (known && renderer == GfxDeviceRenderer::kOpenGLES20)
+            out[found++] = GfxRenderingAPI::kOpenGLES2;
+        else if (known && renderer == GfxDeviceRenderer::kOpenGLES3x)
+            out[found++] = GfxRenderingAPI::kOpenGLES3;
+        else if (known && renderer == GfxDeviceRenderer::kMetal)
+            out[found++] = GfxRenderingAPI::kMetal;
+        else
+            DebugStringToFileFormat(kRenderingFile, __LINE__, LogMode::kWarning, 0,
+                "The build settings' graphics API %d is not one this player renders with: skipped", int(graphicsAPIs[i]));
     }
     if (found == 0)
-        out[found++] = 2;
+        out[found++] = GfxRenderingAPI::kOpenGLES2;
     return found;
 }
 
-int SelectRenderingAPIs(int max, int* out)
+int SelectRenderingAPIs(int max, GfxRenderingAPI* out)
 {
     const BuildSettings* settings = GetBuildSettingsPtr();
     if (settings == nullptr)
@@ -76,7 +83,7 @@ int SelectRenderingAPIs(int max, int* out)
     return SelectRenderingAPIsFrom(apis.data(), static_cast<int>(apis.size()), max, out);
 }
 
-int TrelmSelectedRenderingAPI()
+GfxRenderingAPI TrelmSelectedRenderingAPI()
 {
     return s_RenderingAPI;
 }
@@ -89,18 +96,18 @@ EAGLContext* TrelmMainEAGLContext()
 void TrelmAppController::selectRenderingAPI()
 {
     // A second selection would swap the main context under a running device: report and keep.
-    if (s_RenderingAPI != 0)
+    if (s_RenderingAPI != GfxRenderingAPI::kNone)
     {
         NSAssertionHandler::currentHandler().handleFailureInMethod("selectRenderingAPI", kRenderingFile, 141,
                                                                    "[TrelmAppController selectRenderingApi] called twice");
         return;
     }
-    int candidates[3];
+    GfxRenderingAPI candidates[3];
     const int count = SelectRenderingAPIs(3, candidates);
     for (int i = 0; i < count; ++i)
     {
-        const int api = candidates[i];
-        if (api == 4 ? TryMetal() : TryOpenGLES(api))
+        const GfxRenderingAPI api = candidates[i];
+        if (api == GfxRenderingAPI::kMetal ? TryMetal() : TryOpenGLES(api))
         {
             s_RenderingAPI = api;
             return;
@@ -108,9 +115,9 @@ void TrelmAppController::selectRenderingAPI()
     }
 }
 
-int TrelmAppController::renderingAPI()
+GfxRenderingAPI TrelmAppController::renderingAPI()
 {
-    if (s_RenderingAPI == 0)
+    if (s_RenderingAPI == GfxRenderingAPI::kNone)
         NSAssertionHandler::currentHandler().handleFailureInMethod("renderingAPI", kRenderingFile, 147,
                                                                    "[TrelmAppController renderingAPI] called before [TrelmAppController selectRenderingApi]");
     return s_RenderingAPI;

@@ -5,7 +5,10 @@
 
 #include "Platform/UIKit/UIApplication.h"
 
+#include <cstdint>
 #include <functional>
+
+enum class GfxRenderingAPI : int32_t;
 
 class CADisplayLink;
 class EAGLContext;
@@ -66,7 +69,7 @@ public:
     // Once at launch: the first candidate of SelectRenderingAPIs(3) that makes a context or
     // device; a second call is reported and changes nothing.
     void selectRenderingAPI();
-    int renderingAPI();
+    GfxRenderingAPI renderingAPI();
 
     // --- Frame loop (TrelmAppController+Rendering) ---
     // The link calling repaintDisplayLink at the frame rate of callbackFramerateChange(-1).
@@ -169,15 +172,16 @@ bool TrelmFirstSceneLoaded();
 void SetTrelmFirstSceneLoaded(bool loaded);
 
 // --- Rendering-API selection ---
-// Rendering API codes: 0 none, 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal.
-int TrelmSelectedRenderingAPI();
+// None until the selection.
+GfxRenderingAPI TrelmSelectedRenderingAPI();
 // The context selection made for OpenGL ES (null otherwise).
 EAGLContext* TrelmMainEAGLContext();
-// The first max entries (at most) of the build settings' graphics-API list as codes (8 → 2,
-// 11 → 3, 16 → 4; others skipped), in list order; the single code 2 when none. Returns the count.
-int SelectRenderingAPIs(int max, int* out);
+// The first max entries (at most) of the build settings' graphics-API list (stored renderer
+// codes) as rendering APIs (8 → OpenGL ES 2, 11 → OpenGL ES 3, 16 → Metal; any other code is
+// skipped with a warning naming it), in list order; OpenGL ES 2 alone when none. Returns the count.
+int SelectRenderingAPIs(int max, GfxRenderingAPI* out);
 // The same over a given list.
-int SelectRenderingAPIsFrom(const int* graphicsAPIs, int count, int max, int* out);
+int SelectRenderingAPIsFrom(const int32_t* graphicsAPIs, int count, int max, GfxRenderingAPI* out);
 
 // --- Frame loop ---
 // The application's target frame rate when above 0, otherwise 30.

@@ -88,8 +88,8 @@ namespace
     };
 
     bool StartScripts(const char*, const char*) { return true; }
-    bool CreateDevice(int) { return true; }
-    bool CreateOpenGLESDevice(int renderer)
+    bool CreateDevice(GfxDeviceRenderer) { return true; }
+    bool CreateOpenGLESDevice(GfxDeviceRenderer renderer)
     {
         TrelmInstallGfxDevicePlatformCalls();
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;

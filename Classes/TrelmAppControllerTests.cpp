@@ -33,6 +33,7 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Player/Player.h"
+#include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -50,19 +51,28 @@
 
 TEST(RenderingAPISelectionTests, CandidatesFollowTheFirstThreeListEntries)
 {
-    struct Case { std::vector<int> list; std::vector<int> codes; };
+    // Stored codes that name no rendering API here (another platform's, the null renderer's)
+    // are skipped with a warning each.
+    struct Case { std::vector<int32_t> list; std::vector<int> codes; std::vector<std::string> warnings; };
     const Case cases[] = {
-        { { 16, 11, 8 }, { 4, 3, 2 } },
-        { { 21, 16 }, { 4 } },
-        { {}, { 2 } },
-        { { 1, 2, 3, 16 }, { 2 } },
-        { { 8, 8, 11, 16 }, { 2, 2, 3 } },
+        { { 16, 11, 8 }, { 4, 3, 2 }, {} },
+        { { 21, 16 }, { 4 }, { "The build settings' graphics API 21 is not one this player renders with: skipped" } },
+        { {}, { 2 }, {} },
+        { { 1, 4, 17, 16 }, { 2 }, { "The build settings' graphics API 1 is not one this player renders with: skipped",
+                                      "The build settings' graphics API 4 is not one this player renders with: skipped",
+                                      "The build settings' graphics API 17 is not one this player renders with: skipped" } },
+        { { 8, 8, 11, 16 }, { 2, 2, 3 }, {} },
     };
     for (const Case& c : cases)
     {
-        int out[3] = {};
+        TestLogCapture log;
+        GfxRenderingAPI out[3] = {};
         const int count = SelectRenderingAPIsFrom(c.list.data(), static_cast<int>(c.list.size()), 3, out);
-        EXPECT_EQ(c.codes, std::vector<int>(out, out + count));
+        std::vector<int> codes;
+        for (int i = 0; i < count; ++i)
+            codes.push_back(int(out[i]));
+        EXPECT_EQ(c.codes, codes);
+        EXPECT_EQ(c.warnings, log.Messages());
     }
 }
 
@@ -122,13 +132,13 @@ namespace
         return true;
     }
     bool RefuseEngine(const char*, const char*) { return false; }
-    bool CreateDevice(int renderer)
+    bool CreateDevice(GfxDeviceRenderer renderer)
     {
-        std::fprintf(stderr, "device for renderer %d (activation returned: %d)\n", renderer, s_ActivationReturned ? 1 : 0);
+        std::fprintf(stderr, "device for renderer %d (activation returned: %d)\n", int(renderer), s_ActivationReturned ? 1 : 0);
         ++s_Devices;
         return true;
     }
-    bool RefuseDevice(int) { return false; }
+    bool RefuseDevice(GfxDeviceRenderer) { return false; }
     bool InitGraphics() { return true; }
     bool RefuseGraphics() { return false; }
     bool LoadScene()
@@ -220,7 +230,7 @@ TEST_F(ControllerLaunchTests, ASecondActivationBeforeTheStartSchedulesNothing)
 namespace
 {
     // The player's OpenGL ES device over a GL layer that lacks a mandatory entry point.
-    bool CreateDeviceWithoutGLClear(int renderer)
+    bool CreateDeviceWithoutGLClear(GfxDeviceRenderer renderer)
     {
         SetApiGLESInitOverrideForTesting([](ApiGLES& api, ContextLevelGLES level) {
             api.Init(level);
@@ -264,11 +274,11 @@ namespace
         TrelmAppController* controller = (new TrelmAppController())->init();
         controller->applicationDidFinishLaunchingWithOptions(UIApplication::sharedApplication(), nullptr);
         EAGLContext* context = TrelmMainEAGLContext();
-        const int api = TrelmSelectedRenderingAPI();
+        const GfxRenderingAPI api = TrelmSelectedRenderingAPI();
         controller->selectRenderingAPI();
         controller->startTrelm(nullptr);
         controller->startTrelm(nullptr);
-        const bool kept = context == TrelmMainEAGLContext() && api == TrelmSelectedRenderingAPI() && api == 2 && context != nullptr;
+        const bool kept = context == TrelmMainEAGLContext() && api == TrelmSelectedRenderingAPI() && api == GfxRenderingAPI::kOpenGLES2 && context != nullptr;
         const bool eaglLayer = controller->trelmView()->layer()->classOf() == CAEAGLLayer::layerClass();
         const bool rootInWindow = controller->window()->subviews().size() == 1 && controller->window()->subviews()[0] == controller->rootView();
         std::exit((kept ? 1 : 0) + (eaglLayer ? 2 : 0) + (rootInWindow ? 4 : 0) + 10 * s_Devices);
@@ -415,11 +425,11 @@ TEST_F(ControllerLaunchTests, HeadlessFramesRunThePlayerLoopOnTheAdvancedClock)
 namespace
 {
     // The player's device over the platform's OpenGL ES calls.
-    bool CreateOpenGLESDevice(int renderer)
+    bool CreateOpenGLESDevice(GfxDeviceRenderer renderer)
     {
         TrelmInstallGfxDevicePlatformCalls();
         const bool made = InitializeGfxDeviceForRenderer(renderer) != nullptr;
-        std::fprintf(stderr, "OpenGL ES device %d, gfx inited %d\n", renderer, TrelmGfxInited() ? 1 : 0);
+        std::fprintf(stderr, "OpenGL ES device %d, gfx inited %d\n", int(renderer), TrelmGfxInited() ? 1 : 0);
         return made;
     }
 

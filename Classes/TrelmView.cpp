@@ -48,9 +48,10 @@ const CALayerClass* TrelmRenderingView::layerClass() const
     return s_RenderingLayerClass;
 }
 
-void TrelmRenderingView::InitializeForAPI(int api)
+void TrelmRenderingView::InitializeForAPI(GfxRenderingAPI api)
 {
-    s_RenderingLayerClass = api == 2 || api == 3 ? CAEAGLLayer::layerClass() : nullptr;
+    const bool gles = api == GfxRenderingAPI::kOpenGLES2 || api == GfxRenderingAPI::kOpenGLES3;
+    s_RenderingLayerClass = gles ? CAEAGLLayer::layerClass() : nullptr;
 }
 
 void TrelmView::InitImpl(CGRect frame, CGFloat scale)

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+enum class GfxRenderingAPI : int32_t;
+
 struct RenderSurfaceBase;
 struct UIKeyCommand;
 
@@ -26,10 +28,10 @@ protected:
 class TrelmRenderingView : public UIView
 {
 public:
-    // Null until InitializeForAPI: then the OpenGL ES layer for codes 2 and 3; for Metal (4) the
-    // platform's Metal layer class, which this host does not have; other codes leave it null.
+    // Null until InitializeForAPI: then the OpenGL ES layer for OpenGL ES 2 and 3; for Metal the
+    // platform's Metal layer class, which this host does not have; none leaves it null.
     const CALayerClass* layerClass() const override;
-    static void InitializeForAPI(int api);
+    static void InitializeForAPI(GfxRenderingAPI api);
 };
 
 class TrelmView : public TrelmRenderingView

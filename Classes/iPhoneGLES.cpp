@@ -72,7 +72,7 @@ void TrelmGLESMakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth
         device->MakeFramebuffer(color, depth, name);
 }
 
-bool IPhoneRenderingSetupMain(int)
+bool IPhoneRenderingSetupMain(GfxRenderingAPI)
 {
     Hold(s_MainContext, TrelmMainEAGLContext());
     Hold(s_SurfaceContext, nullptr);
@@ -88,7 +88,7 @@ bool IPhoneIsRenderingSupported()
     return true;
 }
 
-int IPhoneGetRenderingAPI()
+GfxRenderingAPI IPhoneGetRenderingAPI()
 {
     return TrelmSelectedRenderingAPI();
 }

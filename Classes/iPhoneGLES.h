@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+enum class GfxRenderingAPI : int32_t;
+
 class EAGLContext;
 
 // The frame's statistics handed to TrelmNotifyPresent; passed on, not read.
@@ -35,11 +37,11 @@ void TrelmGLESMakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth
 
 // The main context (TrelmMainEAGLContext), the main display's record made, its surface context
 // current, the cameras told, the frame-timing record zeroed. True when a main context exists.
-// The API code is not used.
-bool IPhoneRenderingSetupMain(int api);
+// The API is not used.
+bool IPhoneRenderingSetupMain(GfxRenderingAPI api);
 bool IPhoneIsRenderingSupported();
 // The rendering API chosen at launch (TrelmSelectedRenderingAPI), as the device asks for it.
-int IPhoneGetRenderingAPI();
+GfxRenderingAPI IPhoneGetRenderingAPI();
 // The main context IPhoneRenderingSetupMain stored (null before).
 EAGLContext* IPhoneGetMainContext();
 // The surface context current (re-queried from the main display, at most twice); true.

@@ -49,7 +49,7 @@ std::vector<uint16_t> DistinctCharacters(size_t count)
 // not built with the benchmarks alone).
 struct RecordingDevice : NullGfxDevice
 {
-    RecordingDevice() : NullGfxDevice(kGfxRendererNull) { SetRecording(true); }
+    RecordingDevice() : NullGfxDevice(GfxDeviceRenderer::kNull) { SetRecording(true); }
 };
 
 RecordingDevice& Device()

@@ -180,7 +180,7 @@ bool MakeContext(World& world)
         return false;
     s_Context = world.context;
     GfxDevicePlatformCalls calls;
-    calls.renderingAPI = [] { return 3; };
+    calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
     calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
     calls.makeMainContextCurrent = [] { return EAGLContext::setCurrentContext(s_Context); };
     calls.clearCurrentContext = [] { EAGLContext::setCurrentContext(nullptr); };
@@ -223,7 +223,7 @@ bool UseDevice(World& world, DeviceKind kind)
     {
         if (!MakeContext(world))
             return false;
-        GfxDeviceGLES* device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+        GfxDeviceGLES* device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
         if (device == nullptr)
             return false;
         world.device = device;
@@ -232,7 +232,7 @@ bool UseDevice(World& world, DeviceKind kind)
     }
     if (kind == DeviceKind::kRecording)
     {
-        NullGfxDevice* device = TRELM_NEW(NullGfxDevice, kMemGfxDevice)(kGfxRendererOpenGLES3x);
+        NullGfxDevice* device = TRELM_NEW(NullGfxDevice, kMemGfxDevice)(GfxDeviceRenderer::kOpenGLES3x);
         device->SetRecording(true);
         world.device = device;
     }

@@ -91,7 +91,7 @@ DisplayConnection* DisplayConnection::init(UIScreen* screen)
 
 DisplayConnection::~DisplayConnection()
 {
-    if (m_Surface != nullptr && m_Surface->api != apiMetal)
+    if (m_Surface != nullptr && m_Surface->api != GfxRenderingAPI::kMetal)
         FreeSurfaceGLES(static_cast<TrelmDisplaySurfaceGLES*>(m_Surface));
     m_Surface = nullptr;
     NSReleaseAndClear(m_View);
@@ -154,7 +154,7 @@ void DisplayConnection::shouldShowWindow(bool show)
 
 TrelmDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
-    if (m_Surface != nullptr && m_Surface->api == apiMetal)
+    if (m_Surface != nullptr && m_Surface->api == GfxRenderingAPI::kMetal)
         NSAssertionHandler::currentHandler().handleFatalFailure(kDisplayManagerFile, __LINE__, "_surface->api != apiMetal");
     return static_cast<TrelmDisplaySurfaceGLES*>(m_Surface);
 }

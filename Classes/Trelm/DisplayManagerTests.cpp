@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -56,7 +57,7 @@ namespace
     // Counts of the faked ES 2 extension calls.
     int s_FakeStorageCalls = 0;
     int s_FakeResolveCalls = 0;
-    int s_PlatformAPI = 0;
+    GfxRenderingAPI s_PlatformAPI = GfxRenderingAPI::kNone;
 
     void FakeRenderbufferStorageMultisample(uint32_t target, int32_t, uint32_t format, int32_t width, int32_t height)
     {
@@ -74,8 +75,8 @@ namespace
     class DisplayFixture : public ::testing::Test
     {
     protected:
-        // renderer 0: the one of the context's API; platformAPI: what the platform says it chose.
-        void Start(EAGLRenderingAPI api, int renderer = 0, int platformAPI = 0)
+        // No renderer: the one of the context's API; platformAPI: what the platform says it chose.
+        void Start(EAGLRenderingAPI api, std::optional<GfxDeviceRenderer> renderer = {}, GfxRenderingAPI platformAPI = GfxRenderingAPI::kNone)
         {
             UIScreen::hostSetMainScreen(375, 667, 2);
             m_Context = EAGLContext::initWithAPI(api);
@@ -88,12 +89,11 @@ namespace
             calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
             calls.glProcAddress = &EAGLContext::getProcAddress;
             SetGfxDevicePlatformCalls(calls);
-            if (renderer == 0)
-                renderer = api == kEAGLRenderingAPIOpenGLES3 ? kGfxRendererOpenGLES3x : kGfxRendererOpenGLES20;
-            ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(renderer));
+            const bool es3 = api == kEAGLRenderingAPIOpenGLES3;
+            ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(renderer.value_or(es3 ? GfxDeviceRenderer::kOpenGLES3x : GfxDeviceRenderer::kOpenGLES20)));
             SetGlesExtensionsForTesting(true, true, true, {});
 
-            TrelmRenderingView::InitializeForAPI(api);
+            TrelmRenderingView::InitializeForAPI(es3 ? GfxRenderingAPI::kOpenGLES3 : GfxRenderingAPI::kOpenGLES2);
             const CGRect frame = CGRectMake(0, 0, 375, 667);
             m_Window = new UIWindow();
             m_Window->initWithFrame(frame);
@@ -573,16 +573,16 @@ TEST_F(DisplayPresentTests, TheDeviceClearsTheBackBufferAtEachLevel)
 {
     struct Row
     {
-        int platformAPI;
-        int renderer;
+        GfxRenderingAPI platformAPI;
+        GfxDeviceRenderer renderer;
         EAGLRenderingAPI contextAPI;
         ContextLevelGLES level;
-        int rendererAfter;
+        GfxDeviceRenderer rendererAfter;
     };
     const Row rows[] = {
-        {3, kGfxRendererOpenGLES3x, kEAGLRenderingAPIOpenGLES3, kContextLevelES30, kGfxRendererOpenGLES3x},
-        {2, kGfxRendererOpenGLES20, kEAGLRenderingAPIOpenGLES2, kContextLevelES20, kGfxRendererOpenGLES20},
-        {0, kGfxRendererOpenGLES3x, kEAGLRenderingAPIOpenGLES3, kContextLevelES32, kGfxRendererOpenGLES3x},
+        {GfxRenderingAPI::kOpenGLES3, GfxDeviceRenderer::kOpenGLES3x, kEAGLRenderingAPIOpenGLES3, kContextLevelES30, GfxDeviceRenderer::kOpenGLES3x},
+        {GfxRenderingAPI::kOpenGLES2, GfxDeviceRenderer::kOpenGLES20, kEAGLRenderingAPIOpenGLES2, kContextLevelES20, GfxDeviceRenderer::kOpenGLES20},
+        {GfxRenderingAPI::kNone, GfxDeviceRenderer::kOpenGLES3x, kEAGLRenderingAPIOpenGLES3, kContextLevelES32, GfxDeviceRenderer::kOpenGLES3x},
     };
     for (const Row& row : rows)
     {

@@ -3,18 +3,13 @@
 // parameters a caller asks of a surface. Plain data, zero-filled at creation. Main thread for
 // creation; the present runs where the device presents.
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 #include <cstdint>
 
 class CAEAGLLayer;
 class EAGLContext;
 struct RenderSurfaceBase;
-
-enum TrelmRenderingAPI
-{
-    apiOpenGLES2 = 2,
-    apiOpenGLES3 = 3,
-    apiMetal = 4,
-};
 
 struct TrelmDisplaySurfaceBase
 {
@@ -36,7 +31,7 @@ struct TrelmDisplaySurfaceBase
     int32_t disableDepthAndStencil;
     int32_t readbackEnabled;
     int32_t memorylessDepth;
-    int32_t api;
+    GfxRenderingAPI api;
 };
 
 struct TrelmDisplaySurfaceGLES : TrelmDisplaySurfaceBase

@@ -92,8 +92,8 @@ namespace
 
 void InitRenderingGLES()
 {
-    const int api = TrelmSelectedRenderingAPI();
-    if (api != apiOpenGLES2 && api != apiOpenGLES3)
+    const GfxRenderingAPI api = TrelmSelectedRenderingAPI();
+    if (api != GfxRenderingAPI::kOpenGLES2 && api != GfxRenderingAPI::kOpenGLES3)
         NSAssertionHandler::currentHandler().handleFatalFailure(kGlesHelperFile, __LINE__, "api == apiOpenGLES2 || api == apiOpenGLES3");
     s_EntryPoints.renderbufferStorageMultisampleAPPLE = reinterpret_cast<decltype(s_EntryPoints.renderbufferStorageMultisampleAPPLE)>(
         EAGLContext::getProcAddress("glRenderbufferStorageMultisampleAPPLE"));
@@ -101,7 +101,7 @@ void InitRenderingGLES()
         EAGLContext::getProcAddress("glResolveMultisampleFramebufferAPPLE"));
     s_EntryPoints.discardFramebufferEXT = reinterpret_cast<decltype(s_EntryPoints.discardFramebufferEXT)>(
         EAGLContext::getProcAddress("glDiscardFramebufferEXT"));
-    if (api == apiOpenGLES3)
+    if (api == GfxRenderingAPI::kOpenGLES3)
     {
         s_DiscardSupported = s_MultisampleSupported = s_PackedDepthStencilSupported = true;
         return;
@@ -143,7 +143,7 @@ EAGLContextSetCurrentAutoRestore::EAGLContextSetCurrentAutoRestore(EAGLContext* 
 }
 
 EAGLContextSetCurrentAutoRestore::EAGLContextSetCurrentAutoRestore(const TrelmDisplaySurfaceGLES* surface)
-    : EAGLContextSetCurrentAutoRestore(surface != nullptr && surface->api != apiMetal ? surface->context : nullptr)
+    : EAGLContextSetCurrentAutoRestore(surface != nullptr && surface->api != GfxRenderingAPI::kMetal ? surface->context : nullptr)
 {
 }
 

@@ -220,7 +220,7 @@ namespace ViewRuns
     }
 
     bool StartScripts(const char*, const char*) { return true; }
-    bool CreateOpenGLESDevice(int renderer)
+    bool CreateOpenGLESDevice(GfxDeviceRenderer renderer)
     {
         TrelmInstallGfxDevicePlatformCalls();
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;

@@ -81,7 +81,7 @@ protected:
     }
 
     GraphicsCaps m_Caps;
-    ProgramTestDevice m_Device{kGfxRendererNull};
+    ProgramTestDevice m_Device{GfxDeviceRenderer::kNull};
     ScriptMapper* m_Mapper = nullptr;
     std::vector<Object*> m_Made;
 };

@@ -203,8 +203,8 @@ void Camera::Clear(bool colorOnly)
         if (mode == kClearSkybox)
             mode = kClearSolidColor;
         GfxDevice& device = GetGfxDevice();
-        const int renderer = device.GetRenderer();
-        const bool projectDecides = renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererMetal;
+        const GfxDeviceRenderer renderer = device.GetRenderer();
+        const bool projectDecides = renderer == GfxDeviceRenderer::kOpenGLES3x || renderer == GfxDeviceRenderer::kMetal;
         const bool linear = projectDecides ? GetActiveColorSpaceOrNone() == 1 : device.GetSRGBWrite();
         if (linear)
         {

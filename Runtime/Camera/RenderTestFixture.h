@@ -22,7 +22,7 @@ class SharedMaterialData;
 class RenderTestDevice : public ProgramTestDevice
 {
 public:
-    RenderTestDevice() : ProgramTestDevice(kGfxRendererNull) {}
+    RenderTestDevice() : ProgramTestDevice(GfxDeviceRenderer::kNull) {}
     int GetRenderJobCount() override { return jobCount; }
     int GetMinRenderJobSize() override { return minJobSize; }
     // Each clear with the scissor rectangle it was confined to.

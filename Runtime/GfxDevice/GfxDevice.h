@@ -99,7 +99,7 @@ public:
     GfxDevice(const GfxDevice&) = delete;
     GfxDevice& operator=(const GfxDevice&) = delete;
 
-    int GetRenderer() const { return m_Renderer; }
+    GfxDeviceRenderer GetRenderer() const { return m_Renderer; }
     MemLabelId GetMemoryLabel() const { return m_MemLabel; }
     StereoSupport& GetStereoSupport() { return m_Stereo; }
 
@@ -547,7 +547,7 @@ public:
     uint64_t GetLiveSerial() const { return m_LiveSerial; }
 
 protected:
-    void SetRenderer(int renderer) { m_Renderer = renderer; }
+    void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void SetThreadable(bool threadable) { m_Threadable = threadable; }
     void SetInsideFrame(bool inside) { m_InsideFrame = inside; }
     // Back ends own the back-buffer records the base copies into.
@@ -576,7 +576,7 @@ private:
     uint32_t m_Quad32Capacity = 0;
     int32_t m_RecordedDeviceValue = 0;               // 8
     uint32_t m_ChangeMask = 0;
-    int32_t m_Renderer = kGfxRendererNull;           // 9
+    GfxDeviceRenderer m_Renderer = GfxDeviceRenderer::kNull; // 9
     uint8_t m_RendererFlag = 0;
     int32_t m_MaxFramesInFlight = 1;
     int32_t m_ValueAfterFramesInFlight = 0;

@@ -41,12 +41,11 @@ namespace
     BootConfigParameter<bool> s_ForceGfxMT("force-gfx-mt", false);
     BootConfigParameter<const char*> s_GfxJobsSync("gfx-jobs-sync", "");
 
-    // Renderers that may run behind a client: 2, 4, 13, 14, 16, 18, 21, 22 and 23.
-    constexpr uint32_t kClientCapableRenderers = 0xE56014u;
-
-    bool MayRunBehindClient(int renderer)
+    // Of the renderers here, the null device and Metal may run behind a client; OpenGL ES runs
+    // direct.
+    bool MayRunBehindClient(GfxDeviceRenderer renderer)
     {
-        return renderer >= 0 && renderer < 24 && (kClientCapableRenderers & (1u << renderer)) != 0;
+        return renderer == GfxDeviceRenderer::kNull || renderer == GfxDeviceRenderer::kMetal;
     }
 
     void FinishFrameJobsAt(GfxJobsSyncPoint point)
@@ -59,15 +58,16 @@ namespace
 void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls) { s_PlatformCalls = calls; }
 const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls() { return s_PlatformCalls; }
 
-int GfxRendererForAPI(int api)
+GfxDeviceRenderer GfxRendererForAPI(GfxRenderingAPI api)
 {
     switch (api)
     {
-        case 2: return kGfxRendererOpenGLES20;
-        case 3: return kGfxRendererOpenGLES3x;
-        case 4: return kGfxRendererMetal;
-        default: return kGfxRendererNull;
+        case GfxRenderingAPI::kOpenGLES2: return GfxDeviceRenderer::kOpenGLES20;
+        case GfxRenderingAPI::kOpenGLES3: return GfxDeviceRenderer::kOpenGLES3x;
+        case GfxRenderingAPI::kMetal: return GfxDeviceRenderer::kMetal;
+        case GfxRenderingAPI::kNone: break;
     }
+    return GfxDeviceRenderer::kNull;
 }
 
 // ---------------------------------------------------------------- globals
@@ -154,28 +154,28 @@ void ApplyGfxJobsSyncOption(GfxDevice& device)
 // ---------------------------------------------------------------- creation
 namespace
 {
-    GfxDevice* CreateNullRowDevice(int)
+    GfxDevice* CreateNullRowDevice(GfxDeviceRenderer)
     {
         return s_NullDeviceCreator != nullptr ? s_NullDeviceCreator() : CreateNullGfxDevice();
     }
-    GfxDevice* CreateGLESRowDevice(int renderer) { return GfxDeviceCreateGLES(renderer); }
+    GfxDevice* CreateGLESRowDevice(GfxDeviceRenderer renderer) { return GfxDeviceCreateGLES(renderer); }
 
     // The back ends of this host, one row per renderer. Metal (16) has none here; it and the
     // threaded client get rows of their own beside these.
     struct RendererRow
     {
-        int renderer;
-        GfxDevice* (*create)(int renderer);
+        GfxDeviceRenderer renderer;
+        GfxDevice* (*create)(GfxDeviceRenderer renderer);
     };
     const RendererRow kRendererRows[] = {
-        {kGfxRendererNull, &CreateNullRowDevice},
-        {kGfxRendererOpenGLES20, &CreateGLESRowDevice},
-        {kGfxRendererOpenGLES3x, &CreateGLESRowDevice},
-        {kGfxRendererOpenGLCore, &CreateGLESRowDevice},
+        {GfxDeviceRenderer::kNull, &CreateNullRowDevice},
+        {GfxDeviceRenderer::kOpenGLES20, &CreateGLESRowDevice},
+        {GfxDeviceRenderer::kOpenGLES3x, &CreateGLESRowDevice},
+        {GfxDeviceRenderer::kOpenGLCore, &CreateGLESRowDevice},
     };
 }
 
-GfxDevice* CreateBackendDevice(int renderer)
+GfxDevice* CreateBackendDevice(GfxDeviceRenderer renderer)
 {
     SetGfxThreadOwner(std::this_thread::get_id());
     for (const RendererRow& row : kRendererRows)
@@ -184,7 +184,7 @@ GfxDevice* CreateBackendDevice(int renderer)
     return nullptr;
 }
 
-GfxDevice* CreateDeviceClient(int renderer, uint32_t)
+GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t)
 {
     const GfxThreadingMode mode = s_ThreadingMode;
     if (mode == kGfxThreadingModeDirect || mode == kGfxThreadingModeDirectNativeJobs)
@@ -200,7 +200,7 @@ GfxDevice* CreateDeviceClient(int renderer, uint32_t)
     return nullptr;
 }
 
-GfxDevice* CreateGfxDevice(int renderer, uint32_t flags)
+GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
 {
     const GfxThreadingMode previous = s_ThreadingMode;
     SetGfxThreadingMode(MayRunBehindClient(renderer) ? previous : kGfxThreadingModeDirect);
@@ -212,11 +212,11 @@ GfxDevice* CreateGfxDevice(int renderer, uint32_t flags)
 
 GfxDevice* InitializeGfxDevice()
 {
-    const int api = s_PlatformCalls.renderingAPI != nullptr ? s_PlatformCalls.renderingAPI() : 0;
+    const GfxRenderingAPI api = s_PlatformCalls.renderingAPI != nullptr ? s_PlatformCalls.renderingAPI() : GfxRenderingAPI::kNone;
     return InitializeGfxDeviceForRenderer(GfxRendererForAPI(api));
 }
 
-GfxDevice* InitializeGfxDeviceForRenderer(int renderer)
+GfxDevice* InitializeGfxDeviceForRenderer(GfxDeviceRenderer renderer)
 {
     SetGfxThreadingMode(GetDesiredGfxThreadingMode());
     GlobalCallbacks::Get().Array<>(19).Invoke();

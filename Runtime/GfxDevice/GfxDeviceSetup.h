@@ -9,10 +9,10 @@
 
 struct GfxDevicePlatformCalls
 {
-    // The rendering API chosen at launch: 2 OpenGL ES 2, 3 OpenGL ES 3, 4 Metal, 0 none.
-    int (*renderingAPI)() = nullptr;
-    // Sets up the main display's rendering for the API code and makes its context current.
-    bool (*renderingSetupMain)(int api) = nullptr;
+    // The rendering API chosen at launch (none before the choice).
+    GfxRenderingAPI (*renderingAPI)() = nullptr;
+    // Sets up the main display's rendering for the API and makes its context current.
+    bool (*renderingSetupMain)(GfxRenderingAPI api) = nullptr;
     // The calling thread's current context (opaque), null for none.
     void* (*currentContext)() = nullptr;
     // Graphics are up: the application layer's callback.
@@ -30,27 +30,27 @@ struct GfxDevicePlatformCalls
 void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls);
 const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls();
 
-// The renderer of a rendering API code: 2 -> 8, 3 -> 11, 4 -> 16, anything else -> 4.
-int GfxRendererForAPI(int api);
+// The renderer of a rendering API: OpenGL ES 2 -> 8, OpenGL ES 3 -> 11, Metal -> 16, none -> 4.
+GfxDeviceRenderer GfxRendererForAPI(GfxRenderingAPI api);
 
 // The whole start-up: threading mode, the device-creation callbacks (global array 19), the
 // device for the platform's API, its jobs sync point, the current device, the lifetime hooks'
 // deviceMade, the player-loop hooks, then notifyGfxInited. Null (no notification) when no device could be made.
 GfxDevice* InitializeGfxDevice();
 // The same for a renderer the caller chose (the player's start-up stage).
-GfxDevice* InitializeGfxDeviceForRenderer(int renderer);
+GfxDevice* InitializeGfxDeviceForRenderer(GfxDeviceRenderer renderer);
 // From the boot options, whether the run is interactive and the processor count.
 GfxThreadingMode GetDesiredGfxThreadingMode();
 GfxThreadingMode GetDesiredGfxThreadingMode(bool interactive, int processorCount);
 // Direct mode for renderers that cannot run behind a client, then CreateDeviceClient; on
 // failure the previous mode is restored and null returned.
-GfxDevice* CreateGfxDevice(int renderer, uint32_t flags);
+GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
 // The back-end device, and in the client modes the client in front of it (not built yet: a
 // client mode logs and fails).
-GfxDevice* CreateDeviceClient(int renderer, uint32_t flags);
+GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t flags);
 // Records the calling thread as owner, then the back end of the renderer's row of the device
 // table (null when it has none here).
-GfxDevice* CreateBackendDevice(int renderer);
+GfxDevice* CreateBackendDevice(GfxDeviceRenderer renderer);
 // The device's default sync point, or the one "gfx-jobs-sync" names exactly.
 void ApplyGfxJobsSyncOption(GfxDevice& device);
 // Destroys the current device (nothing without one), clears both device globals, frees the

@@ -20,20 +20,20 @@
 
 namespace
 {
-    int s_API = 0;
+    GfxRenderingAPI s_API = GfxRenderingAPI::kNone;
     std::vector<std::string> s_Calls;
 
     GfxDevicePlatformCalls RecordingCalls()
     {
         GfxDevicePlatformCalls calls;
         calls.renderingAPI = [] { return s_API; };
-        calls.renderingSetupMain = [](int api) {
-            s_Calls.push_back("setup " + std::to_string(api) + (IsGfxDeviceValid() ? " with device" : ""));
+        calls.renderingSetupMain = [](GfxRenderingAPI api) {
+            s_Calls.push_back("setup " + std::to_string(int32_t(api)) + (IsGfxDeviceValid() ? " with device" : ""));
             return true;
         };
         calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
         calls.notifyGfxInited = [] {
-            s_Calls.push_back(std::string("inited ") + (IsGfxDeviceValid() ? std::to_string(GetGfxDevice().GetRenderer()) : "no device"));
+            s_Calls.push_back(std::string("inited ") + (IsGfxDeviceValid() ? std::to_string(int32_t(GetGfxDevice().GetRenderer())) : "no device"));
         };
         return calls;
     }
@@ -58,25 +58,25 @@ namespace
 // The platform sets up the main display before the device exists, and hears of it once made.
 TEST_F(GfxDeviceSetupTests, OpenGLESDevicesFollowTheSetupAndAnnounceThemselves)
 {
-    struct Row { int api; int renderer; std::vector<std::string> calls; };
+    struct Row { GfxRenderingAPI api; bool made; GfxDeviceRenderer renderer; std::vector<std::string> calls; };
     const Row rows[] = {
-        { 2, kGfxRendererOpenGLES20, { "setup 2", "inited 8" } },
-        { 3, kGfxRendererOpenGLES3x, { "setup 3", "inited 11" } },
-        { 4, 0, {} }, // no Metal device on this host
-        { 0, 0, {} },
+        { GfxRenderingAPI::kOpenGLES2, true, GfxDeviceRenderer::kOpenGLES20, { "setup 2", "inited 8" } },
+        { GfxRenderingAPI::kOpenGLES3, true, GfxDeviceRenderer::kOpenGLES3x, { "setup 3", "inited 11" } },
+        { GfxRenderingAPI::kMetal, false, GfxDeviceRenderer::kMetal, {} }, // no Metal device on this host
+        { GfxRenderingAPI::kNone, false, GfxDeviceRenderer::kNull, {} },
     };
     for (const Row& row : rows)
     {
         s_API = row.api;
         s_Calls.clear();
         GfxDevice* device = InitializeGfxDevice();
-        EXPECT_EQ(row.renderer != 0, device != nullptr) << row.api;
+        EXPECT_EQ(row.made, device != nullptr) << int32_t(row.api);
         if (device != nullptr)
         {
             EXPECT_EQ(device, &GetGfxDevice());
             EXPECT_EQ(row.renderer, device->GetRenderer());
         }
-        EXPECT_EQ(row.calls, s_Calls) << row.api;
+        EXPECT_EQ(row.calls, s_Calls) << int32_t(row.api);
         DestroyGfxDevice();
         EXPECT_FALSE(IsGfxDeviceValid());
     }
@@ -84,7 +84,7 @@ TEST_F(GfxDeviceSetupTests, OpenGLESDevicesFollowTheSetupAndAnnounceThemselves)
 
 TEST_F(GfxDeviceSetupTests, RenderTargetsRefuseSurfacesOfTheWrongKind)
 {
-    s_API = 3;
+    s_API = GfxRenderingAPI::kOpenGLES3;
     ASSERT_NE(nullptr, InitializeGfxDevice());
     // The device's own records: the back end reads its part of them.
     RenderSurfaceGLES color, depth, other;
@@ -254,7 +254,7 @@ TEST_F(CreationTests, OpenGLESRunsDirectAndAFailedCreationKeepsTheEarlierMode)
     Option("force-gfx-mt");
     SetGfxThreadingMode(GetDesiredGfxThreadingMode(true, 8));
     ASSERT_EQ(kGfxThreadingModeThreaded, GetGfxThreadingMode());
-    GfxDevice* gles = CreateGfxDevice(kGfxRendererOpenGLES3x, 0);
+    GfxDevice* gles = CreateGfxDevice(GfxDeviceRenderer::kOpenGLES3x, 0);
     ASSERT_NE(nullptr, gles);
     EXPECT_EQ(kGfxThreadingModeDirect, GetGfxThreadingMode());
     EXPECT_EQ(gles, GetBackendDevice());
@@ -268,18 +268,18 @@ TEST_F(CreationTests, OpenGLESRunsDirectAndAFailedCreationKeepsTheEarlierMode)
     {
         SetGfxThreadingMode(mode);
         TestLogCapture log;
-        GfxDevice* device = CreateGfxDevice(kGfxRendererNull, 0);
+        GfxDevice* device = CreateGfxDevice(GfxDeviceRenderer::kNull, 0);
         EXPECT_EQ(mode == kGfxThreadingModeDirect, device != nullptr) << mode;
         EXPECT_EQ(mode, GetGfxThreadingMode());
         if (device == nullptr)
             continue;
         const NullGfxDevice* null = dynamic_cast<const NullGfxDevice*>(device);
         ASSERT_NE(nullptr, null);
-        EXPECT_EQ(kGfxRendererNull, null->GetRenderer());
+        EXPECT_EQ(GfxDeviceRenderer::kNull, null->GetRenderer());
         EXPECT_TRUE(null->Calls().empty());
         DestroyBackendDevice();
     }
-    EXPECT_EQ(nullptr, CreateGfxDevice(kGfxRendererMetal, 0)); // no Metal device on this host
+    EXPECT_EQ(nullptr, CreateGfxDevice(GfxDeviceRenderer::kMetal, 0)); // no Metal device on this host
 }
 
 TEST_F(CreationTests, ClientModesAreRefusedUntilTheClientExists)
@@ -287,7 +287,7 @@ TEST_F(CreationTests, ClientModesAreRefusedUntilTheClientExists)
     InstallRecordingGfxDeviceCreator();
     SetGfxThreadingMode(kGfxThreadingModeThreaded);
     TestLogCapture log;
-    EXPECT_EQ(nullptr, CreateGfxDevice(kGfxRendererNull, 0));
+    EXPECT_EQ(nullptr, CreateGfxDevice(GfxDeviceRenderer::kNull, 0));
     ASSERT_EQ(2u, log.Count());
     EXPECT_EQ("GfxDevice: creating device client; threaded=1\n", log.Messages()[0]);
     EXPECT_EQ(LogMode::kError, log.Modes()[1]);
@@ -301,13 +301,13 @@ TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingM
     Option("gfx-jobs-sync", "after-script-update");
     s_DeviceCreationAnnouncements = 0;
     GlobalCallbacks::Get().Array<>(19).Register(&CountDeviceCreation);
-    GfxDevice* device = InitializeGfxDeviceForRenderer(kGfxRendererNull);
+    GfxDevice* device = InitializeGfxDeviceForRenderer(GfxDeviceRenderer::kNull);
     GlobalCallbacks::Get().Array<>(19).Unregister(&CountDeviceCreation);
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(1, s_DeviceCreationAnnouncements);
     EXPECT_EQ(device, &GetGfxDevice());
     EXPECT_EQ(device, GetBackendDevice());
-    EXPECT_EQ(kGfxRendererNull, device->GetRenderer());
+    EXPECT_EQ(GfxDeviceRenderer::kNull, device->GetRenderer());
     EXPECT_EQ(kGfxJobsSyncAfterScriptUpdate, device->GetGfxJobsSyncPoint());
     // The hook after the scripts' update runs the frame-end work at that sync point only.
     s_FramePhases.clear();
@@ -327,7 +327,7 @@ TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingM
 
     // Start-up with renderer 4 and no test creator makes its row's null device.
     SetGfxNullDeviceCreator(nullptr);
-    GfxDevice* null = InitializeGfxDeviceForRenderer(kGfxRendererNull);
+    GfxDevice* null = InitializeGfxDeviceForRenderer(GfxDeviceRenderer::kNull);
     ASSERT_NE(nullptr, null);
     EXPECT_NE(nullptr, dynamic_cast<NullGfxDevice*>(null));
     EXPECT_TRUE(IsGfxDeviceValid());
@@ -348,7 +348,7 @@ TEST_F(CreationTests, LifetimeHooksRunAfterTheDeviceIsCurrentAndAfterItAndItsIde
     hooks.deviceDestroyed = [] { s_LifetimeEvents.push_back(IsGfxDeviceValid() || GetBackendDevice() != nullptr ? "destroyed, still reachable" : "destroyed"); };
     SetGfxDeviceLifetimeHooks(hooks);
     s_LifetimeEvents.clear();
-    ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(kGfxRendererNull));
+    ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(GfxDeviceRenderer::kNull));
     DestroyGfxDevice();
     DestroyGfxDevice();
     EXPECT_EQ((std::vector<std::string>{ "made, current", "destroyed" }), s_LifetimeEvents);
@@ -357,7 +357,7 @@ TEST_F(CreationTests, LifetimeHooksRunAfterTheDeviceIsCurrentAndAfterItAndItsIde
     hooks.deviceMade = [] { DestroyGfxDevice(); };
     hooks.deviceDestroyed = nullptr;
     SetGfxDeviceLifetimeHooks(hooks);
-    EXPECT_EQ(nullptr, InitializeGfxDeviceForRenderer(kGfxRendererNull));
+    EXPECT_EQ(nullptr, InitializeGfxDeviceForRenderer(GfxDeviceRenderer::kNull));
     EXPECT_FALSE(IsGfxDeviceValid());
     EXPECT_EQ(nullptr, GetBackendDevice());
     EXPECT_EQ(nullptr, GetGfxPlayerLoopHooks().afterScriptUpdate);
@@ -384,11 +384,30 @@ TEST_F(CreationTests, JobsSyncOptionMatchesItsTextExactly)
     }
 }
 
-TEST(GfxRendererTests, RenderingAPICodesMapToRenderers)
+TEST(GfxRendererTests, RenderingAPIsMapToRenderers)
 {
-    EXPECT_EQ(8, GfxRendererForAPI(2));
-    EXPECT_EQ(11, GfxRendererForAPI(3));
-    EXPECT_EQ(16, GfxRendererForAPI(4));
-    EXPECT_EQ(4, GfxRendererForAPI(0));
-    EXPECT_EQ(4, GfxRendererForAPI(5));
+    EXPECT_EQ(GfxDeviceRenderer::kOpenGLES20, GfxRendererForAPI(GfxRenderingAPI::kOpenGLES2));
+    EXPECT_EQ(GfxDeviceRenderer::kOpenGLES3x, GfxRendererForAPI(GfxRenderingAPI::kOpenGLES3));
+    EXPECT_EQ(GfxDeviceRenderer::kMetal, GfxRendererForAPI(GfxRenderingAPI::kMetal));
+    EXPECT_EQ(GfxDeviceRenderer::kNull, GfxRendererForAPI(GfxRenderingAPI::kNone));
+}
+
+// Stored and outside codes become renderers and APIs only when they name one; others are
+// refused and leave the value as it was.
+TEST(GfxRendererTests, CodesConvertOnlyWhenTheyNameARendererOrAPI)
+{
+    const struct { int32_t code; bool renderer; bool api; } cases[] = {
+        { -1, false, false }, { 0, false, true }, { 1, false, false }, { 2, false, true }, { 3, false, true },
+        { 4, true, true }, { 5, false, false }, { 8, true, false }, { 11, true, false }, { 13, false, false },
+        { 16, true, false }, { 17, true, false }, { 21, false, false }, { INT32_MAX, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        GfxDeviceRenderer renderer = GfxDeviceRenderer::kOpenGLCore;
+        EXPECT_EQ(c.renderer, GfxDeviceRendererFromCode(c.code, renderer)) << c.code;
+        EXPECT_EQ(c.renderer ? c.code : 17, int32_t(renderer)) << c.code;
+        GfxRenderingAPI api = GfxRenderingAPI::kMetal;
+        EXPECT_EQ(c.api, GfxRenderingAPIFromCode(c.code, api)) << c.code;
+        EXPECT_EQ(c.api ? c.code : 4, int32_t(api)) << c.code;
+    }
 }

@@ -16,15 +16,39 @@ struct ConstantBufferDesc
     int32_t size;
 };
 
-// Renderer codes of a device: 8, 11 and 17 OpenGL ES, 16 Metal, 4 no back end.
-enum GfxDeviceRenderer : int32_t
+// The renderer of a device: its row of the device table. The codes are fixed: build settings
+// store them (the graphics APIs), plug-ins hear them, the shader blob's platform table is
+// indexed by them. An outside code becomes one only through GfxDeviceRendererFromCode.
+enum class GfxDeviceRenderer : int32_t
 {
-    kGfxRendererNull = 4,
-    kGfxRendererOpenGLES20 = 8,
-    kGfxRendererOpenGLES3x = 11,
-    kGfxRendererMetal = 16,
-    kGfxRendererOpenGLCore = 17,
+    kNull = 4, // no back end: the null device
+    kOpenGLES20 = 8,
+    kOpenGLES3x = 11,
+    kMetal = 16,
+    kOpenGLCore = 17,
 };
+
+// The rendering API the platform chose at launch. The codes are fixed: the platform layer's
+// calls answer them and the OpenGL ES device reads its context level from them.
+enum class GfxRenderingAPI : int32_t
+{
+    kNone = 0,
+    kOpenGLES2 = 2,
+    kOpenGLES3 = 3,
+    kMetal = 4,
+};
+
+// The renderers the OpenGL ES device serves.
+constexpr bool IsGfxRendererGLES(GfxDeviceRenderer renderer)
+{
+    return renderer == GfxDeviceRenderer::kOpenGLES20 || renderer == GfxDeviceRenderer::kOpenGLES3x || renderer == GfxDeviceRenderer::kOpenGLCore;
+}
+
+// A stored or outside renderer code as a renderer; false (renderer untouched) for a code of no
+// renderer of this engine.
+bool GfxDeviceRendererFromCode(int32_t code, GfxDeviceRenderer& renderer);
+// The same for rendering API codes.
+bool GfxRenderingAPIFromCode(int32_t code, GfxRenderingAPI& api);
 
 enum GfxThreadingMode : int32_t
 {

@@ -13,15 +13,10 @@ namespace
 {
     const char* const kGpuProgramFile = "Runtime/GfxDevice/GpuProgram";
 
-    int RunningRenderer(const GfxDevice& device)
+    GfxDeviceRenderer RunningRenderer(const GfxDevice& device)
     {
         const GfxDevice* real = GetBackendDeviceUnchecked();
         return (real != nullptr ? real : &device)->GetRenderer();
-    }
-
-    bool IsGLESRenderer(int renderer)
-    {
-        return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
     }
 
     bool CapsListProgramType(int type)
@@ -37,14 +32,14 @@ namespace
     bool IsMetalProgramType(int type) { return type == 23 || type == 24; }
     bool IsOtherRendererType(int type) { return type == 1 || (type >= 9 && type <= 22) || type == 25; }
 
-    bool IsProgramTypeUnusableFor(int renderer, int type)
+    bool IsProgramTypeUnusableFor(GfxDeviceRenderer renderer, int type)
     {
-        if (renderer == kGfxRendererNull)
+        if (renderer == GfxDeviceRenderer::kNull)
             return false;
         if (IsGLESProgramType(type))
-            return !(IsGLESRenderer(renderer) && CapsListProgramType(type));
+            return !(IsGfxRendererGLES(renderer) && CapsListProgramType(type));
         if (IsMetalProgramType(type))
-            return renderer != kGfxRendererMetal;
+            return renderer != GfxDeviceRenderer::kMetal;
         return IsOtherRendererType(type);
     }
 }
@@ -59,22 +54,22 @@ bool IsGpuProgramTypeUnusable(int programType)
     const GfxDevice* device = GetBackendDeviceUnchecked();
     if (device == nullptr)
         device = GetUncheckedGfxDevice();
-    return IsProgramTypeUnusableFor(device != nullptr ? device->GetRenderer() : kGfxRendererNull, programType);
+    return IsProgramTypeUnusableFor(device != nullptr ? device->GetRenderer() : GfxDeviceRenderer::kNull, programType);
 }
 
 GpuProgram* GfxDevice::CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation)
 {
-    const int renderer = RunningRenderer(*this);
+    const GfxDeviceRenderer renderer = RunningRenderer(*this);
     if (IsGLESProgramType(programType))
     {
-        if (!IsGLESRenderer(renderer) || !CapsListProgramType(programType))
+        if (!IsGfxRendererGLES(renderer) || !CapsListProgramType(programType))
             return nullptr;
         return CreateGlslGpuProgramGLES(source, sourceSize, creation);
     }
     if (IsMetalProgramType(programType))
     {
         // No Metal back end is built: only the code-less program exists without one.
-        if (renderer != kGfxRendererMetal || programType != 23 || sourceSize != 0)
+        if (renderer != GfxDeviceRenderer::kMetal || programType != 23 || sourceSize != 0)
             return nullptr;
         GpuProgram* program = TRELM_NEW(GpuProgramDummyMetal, kMemShader)();
         if (program != nullptr)

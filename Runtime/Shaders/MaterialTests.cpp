@@ -70,7 +70,7 @@ namespace
 
         ShaderPass& Pass() { return *shader->GetShaderImpl()->subShaders[0]->passes[0]; }
 
-        ProgramTestDevice device{kGfxRendererNull};
+        ProgramTestDevice device{GfxDeviceRenderer::kNull};
         Shader* shader = nullptr;
         Material* material = nullptr;
     };

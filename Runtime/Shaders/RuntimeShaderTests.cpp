@@ -46,7 +46,7 @@ namespace
             return pass;
         }
 
-        ProgramTestDevice device{kGfxRendererNull};
+        ProgramTestDevice device{GfxDeviceRenderer::kNull};
         ConsoleCapture console;
         ShaderReferenceList shaders{kMemShader};
     };

@@ -45,7 +45,7 @@ namespace
 
         int32_t Status() const { return impl.subShaders[0]->batcherStatus; }
 
-        ProgramTestDevice device{kGfxRendererNull};
+        ProgramTestDevice device{GfxDeviceRenderer::kNull};
         ShaderImpl impl;
         ShaderSubProgram* variants[3] = {};
         ShaderBatcherLayout layout;

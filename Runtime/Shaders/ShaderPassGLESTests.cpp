@@ -83,10 +83,10 @@ namespace
     class ShaderPassGLESTests : public GLESContextFixture
     {
     protected:
-        void Start(int api)
+        void Start(GfxRenderingAPI api)
         {
             s_RenderingAPI = api;
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             SetGfxDevice(m_Device);
             SetRealGfxDevice(m_Device);
@@ -330,7 +330,7 @@ namespace
 
     TEST_F(ShaderPassGLESTests, AShaderDrawsItsMaterialValuesOnAnES3Context)
     {
-        Start(3);
+        Start(GfxRenderingAPI::kOpenGLES3);
         if (HasFatalFailure())
             return;
         Run();
@@ -338,7 +338,7 @@ namespace
 
     TEST_F(ShaderPassGLESTests, AShaderDrawsItsMaterialValuesOnAnES2Context)
     {
-        Start(2);
+        Start(GfxRenderingAPI::kOpenGLES2);
         if (HasFatalFailure())
             return;
         Run();
@@ -346,7 +346,7 @@ namespace
 
     TEST_F(ShaderPassGLESTests, ARendererSheetOverridesTheMaterialAndBindsItsTexturesOnAnES3Context)
     {
-        Start(3);
+        Start(GfxRenderingAPI::kOpenGLES3);
         if (HasFatalFailure())
             return;
         RunSheets();
@@ -354,7 +354,7 @@ namespace
 
     TEST_F(ShaderPassGLESTests, ARendererSheetOverridesTheMaterialAndBindsItsTexturesOnAnES2Context)
     {
-        Start(2);
+        Start(GfxRenderingAPI::kOpenGLES2);
         if (HasFatalFailure())
             return;
         RunSheets();

@@ -12,16 +12,15 @@ namespace
 {
     const char* const kProgramBlobFile = "Runtime/Shaders/Shader";
     constexpr int32_t kNoPlatform = 21;
-    constexpr int32_t kRendererNoDevice = 4;
 
     // By renderer kind 0-23.
     const int32_t kCompilerPlatforms[24] = {
         21, 21, 4, 21, 21, 21, 21, 21, 5, 21, 21, 9, 21, 11, 12, 21, 14, 15, 4, 21, 21, 18, 19, 20,
     };
 
-    int32_t CurrentRenderer()
+    GfxDeviceRenderer CurrentRenderer()
     {
-        return IsGfxDeviceValid() ? GetGfxDevice().GetRenderer() : kRendererNoDevice;
+        return IsGfxDeviceValid() ? GetGfxDevice().GetRenderer() : GfxDeviceRenderer::kNull;
     }
 }
 
@@ -32,10 +31,10 @@ int32_t GetShaderCompilerPlatform(int32_t renderer)
 
 uint32_t SelectShaderPlatformIndex(const dynamic_array<uint32_t>& platforms)
 {
-    const int32_t renderer = CurrentRenderer();
-    if (renderer == kRendererNoDevice)
+    const GfxDeviceRenderer renderer = CurrentRenderer();
+    if (renderer == GfxDeviceRenderer::kNull)
         return 0;
-    const uint32_t wanted = uint32_t(GetShaderCompilerPlatform(renderer));
+    const uint32_t wanted = uint32_t(GetShaderCompilerPlatform(int32_t(renderer)));
     for (size_t i = 0; i < platforms.size(); ++i)
         if (platforms[i] == wanted)
             return uint32_t(i);

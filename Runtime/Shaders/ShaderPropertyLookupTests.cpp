@@ -64,7 +64,7 @@ namespace
             sheet.GetOrAddTextureProperty(name, &declaration);
         }
 
-        RecordingGfxDevice device{kGfxRendererOpenGLES3x};
+        RecordingGfxDevice device{GfxDeviceRenderer::kOpenGLES3x};
         ShaderPropertySheet material{kMemShader};
         ShaderPropertySheet global{kMemShader};
     };

@@ -73,7 +73,7 @@ namespace
     {
         ~ShaderTests() override { SetGfxDevice(nullptr); }
 
-        void UseRenderer(int renderer)
+        void UseRenderer(GfxDeviceRenderer renderer)
         {
             m_Device.reset(new RecordingGfxDevice(renderer));
             SetGfxDevice(m_Device.get());
@@ -139,16 +139,16 @@ TEST_F(ShaderTests, TheDevicePicksItsPlatformsEntry)
 {
     const struct
     {
-        int renderer;
+        GfxDeviceRenderer renderer;
         std::vector<uint32_t> platforms;
         const char* entry;
         const char* error;
     } cases[] = {
-        { 11, { 5, 9, 14 }, "platform 9", nullptr },
-        { 8, { 5, 9, 14 }, "platform 5", nullptr },
-        { 16, { 5, 9, 14 }, "platform 14", nullptr },
-        { 16, { 5, 9 }, "platform 5", "Desired shader compiler platform 14 is not available in shader blob" },
-        { 4, { 9, 14 }, "platform 9", nullptr },
+        { GfxDeviceRenderer::kOpenGLES3x, { 5, 9, 14 }, "platform 9", nullptr },
+        { GfxDeviceRenderer::kOpenGLES20, { 5, 9, 14 }, "platform 5", nullptr },
+        { GfxDeviceRenderer::kMetal, { 5, 9, 14 }, "platform 14", nullptr },
+        { GfxDeviceRenderer::kMetal, { 5, 9 }, "platform 5", "Desired shader compiler platform 14 is not available in shader blob" },
+        { GfxDeviceRenderer::kNull, { 9, 14 }, "platform 9", nullptr },
     };
     for (const auto& c : cases)
     {
@@ -156,8 +156,8 @@ TEST_F(ShaderTests, TheDevicePicksItsPlatformsEntry)
         dynamic_array<uint8_t> programData(kMemShader);
         TestLogCapture log;
         DecompressShaderProgramData(MakeBlob(c.platforms), programData, "Unlit");
-        EXPECT_EQ(c.entry, EntryText(programData, 0)) << c.renderer;
-        EXPECT_EQ(c.error != nullptr ? 1u : 0u, log.Count()) << c.renderer;
+        EXPECT_EQ(c.entry, EntryText(programData, 0)) << int32_t(c.renderer);
+        EXPECT_EQ(c.error != nullptr ? 1u : 0u, log.Count()) << int32_t(c.renderer);
         if (c.error != nullptr && log.Count() == 1)
         {
             EXPECT_EQ(c.error, log.Messages()[0]);
@@ -167,7 +167,7 @@ TEST_F(ShaderTests, TheDevicePicksItsPlatformsEntry)
 
 TEST_F(ShaderTests, ADamagedBlockLeavesNoProgramData)
 {
-    UseRenderer(11);
+    UseRenderer(GfxDeviceRenderer::kOpenGLES3x);
     const struct
     {
         const char* what;
@@ -194,7 +194,7 @@ TEST_F(ShaderTests, ADamagedBlockLeavesNoProgramData)
 
 TEST_F(ShaderTests, RangesOutsideTheBlobLeaveTheProgramDataAsItWas)
 {
-    UseRenderer(11);
+    UseRenderer(GfxDeviceRenderer::kOpenGLES3x);
     const struct
     {
         const char* what;
@@ -249,7 +249,7 @@ TEST_F(ShaderTests, EntriesAreFoundOnlyInsideTheProgramData)
 
 TEST_F(ShaderTests, AReadKeepsOnePlatformAndResolvesPassNames)
 {
-    UseRenderer(11);
+    UseRenderer(GfxDeviceRenderer::kOpenGLES3x);
     StoredShader stored;
     stored.name = "Unlit";
     stored.parsed.m_Name = "Unlit/Texture";

@@ -20,7 +20,7 @@ void GLESDrawFixture::SetUp()
     CreateFileSystem();
     CreateAsyncReadManager();
     SetPersistentManager(&m_Manager);
-    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, m_Device);
     SetGfxDevice(m_Device);
     SetRealGfxDevice(m_Device);

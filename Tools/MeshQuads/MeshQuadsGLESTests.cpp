@@ -65,11 +65,11 @@ namespace
 
     struct Level
     {
-        int api;
+        GfxRenderingAPI api;
         ContextLevelGLES level;
         const char* name;
     };
-    const Level kLevels[] = { { 3, kContextLevelES30, "level2" }, { 0, kContextLevelES32, "level5" } };
+    const Level kLevels[] = { { GfxRenderingAPI::kOpenGLES3, kContextLevelES30, "level2" }, { GfxRenderingAPI::kNone, kContextLevelES32, "level5" } };
 
     class MeshQuadsGLESTests : public GLESContextFixture
     {
@@ -93,7 +93,7 @@ namespace
                 DestroyAsyncReadManager();
                 ReleaseFileSystem();
             }
-            s_RenderingAPI = 3;
+            s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
             GLESContextFixture::TearDown();
         }
 
@@ -230,7 +230,7 @@ TEST_F(MeshQuadsGLESTests, TwoLoadedQuadsDrawTheirColoursExactly)
     {
         SCOPED_TRACE(level.name);
         s_RenderingAPI = level.api;
-        GfxDeviceGLES* device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+        GfxDeviceGLES* device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
         ASSERT_NE(nullptr, device);
         EXPECT_EQ(level.level, device->GetContextLevel());
         SetGfxDevice(device);

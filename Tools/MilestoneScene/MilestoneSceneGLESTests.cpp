@@ -173,9 +173,9 @@ namespace
             SetPersistentManager(&m_Manager);
             m_Platform.screenWidth = kWidth;
             m_Platform.screenHeight = kHeight;
-            s_RenderingAPI = 3;
+            s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
             m_Device = TRELM_NEW(MarkerNotingDeviceGLES, kMemGfxDevice)();
-            m_Device->SetRendererCode(kGfxRendererOpenGLES3x);
+            m_Device->SetRendererCode(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_TRUE(m_Device->Init(kContextLevelES30));
             SetGfxDevice(m_Device);
             SetRealGfxDevice(m_Device);

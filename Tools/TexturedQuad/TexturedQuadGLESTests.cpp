@@ -72,11 +72,11 @@ namespace
     // Levels of the cases: the rendering API the platform answers picks them.
     struct Level
     {
-        int api;
+        GfxRenderingAPI api;
         ContextLevelGLES level;
         const char* name;
     };
-    const Level kLevels[] = { { 3, kContextLevelES30, "level2" }, { 0, kContextLevelES32, "level5" } };
+    const Level kLevels[] = { { GfxRenderingAPI::kOpenGLES3, kContextLevelES30, "level2" }, { GfxRenderingAPI::kNone, kContextLevelES32, "level5" } };
 
     class TexturedQuadGLESTests : public GLESContextFixture
     {
@@ -99,7 +99,7 @@ namespace
                 DestroyAsyncReadManager();
                 ReleaseFileSystem();
             }
-            s_RenderingAPI = 3;
+            s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
             GLESContextFixture::TearDown();
         }
 
@@ -184,7 +184,7 @@ namespace
                 SCOPED_TRACE(level.name);
                 s_RenderingAPI = level.api;
                 Scene scene;
-                scene.device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+                scene.device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
                 ASSERT_NE(nullptr, scene.device);
                 EXPECT_EQ(level.level, scene.device->GetContextLevel());
                 SetGfxDevice(scene.device);

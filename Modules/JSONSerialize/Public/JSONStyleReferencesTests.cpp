@@ -26,7 +26,7 @@ protected:
         Fixture::TearDown();
     }
 
-    ProgramTestDevice m_Device { kGfxRendererNull };
+    ProgramTestDevice m_Device { GfxDeviceRenderer::kNull };
 };
 } // namespace JSONStyleReferencesTest
 

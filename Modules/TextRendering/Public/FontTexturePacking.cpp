@@ -215,8 +215,8 @@ bool FontImpl::ResetCachedTexture()
         return false;
     const bool partial = PartialUpdatesSupported();
     texture->SetIsReadable(!partial);
-    const int renderer = IsGfxDeviceValid() ? GetGfxDevice().GetRenderer() : 0;
-    const bool recreate = renderer == 8 || renderer == 11 || renderer == 16 || renderer == 17
+    const GfxDeviceRenderer renderer = IsGfxDeviceValid() ? GetGfxDevice().GetRenderer() : GfxDeviceRenderer::kNull;
+    const bool recreate = IsGfxRendererGLES(renderer) || renderer == GfxDeviceRenderer::kMetal
         || uint32_t(texture->GetDataWidth()) != m_TextureWidth || uint32_t(texture->GetDataHeight()) != m_TextureHeight
         || !texture->IsUploaded();
     if (recreate)

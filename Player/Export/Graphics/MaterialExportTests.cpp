@@ -82,7 +82,7 @@ namespace
             return static_cast<TrelmEngine::Texture*>(WrapperOf(texture));
         }
 
-        ProgramTestDevice m_Device{kGfxRendererNull};
+        ProgramTestDevice m_Device{GfxDeviceRenderer::kNull};
         Shader* m_Shader = nullptr;
         std::vector<Object*> m_Made;
     };

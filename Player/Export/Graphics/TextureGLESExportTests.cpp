@@ -22,7 +22,7 @@ namespace
             GLESContextFixture::SetUp();
             if (IsSkipped())
                 return;
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             SetGfxDevice(m_Device);
             SetRealGfxDevice(m_Device);

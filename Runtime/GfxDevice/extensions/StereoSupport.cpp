@@ -9,9 +9,6 @@ namespace
 {
     const char* const kBlockShaderNames[StereoSupport::kBlockCount] = {"TrelmStereoGlobals", "TrelmStereoGlobals_LeftRight"};
 
-    // Renderers of this kind keep the eye index themselves.
-    constexpr int kRendererWithoutEyeIndexBuffers = 21;
-
     DefaultGfxDeviceImpl s_DefaultGfxDeviceImpl;
 }
 
@@ -85,15 +82,12 @@ void StereoSupport::Setup(ISinglePassStereoImpl* implementation, GfxDevice* devi
         }
         else
         {
-            if (m_Device->GetRenderer() != kRendererWithoutEyeIndexBuffers)
-            {
-                const int32_t zeros[4] = {0, 0, 0, 0};
-                const int32_t left[4] = {0, 0, 0, 0};
-                const int32_t right[4] = {1, 0, 0, 0};
-                m_Device->UpdateConstantBuffer(ConstantBufferDesc{"TrelmStereoEyeIndex", 16}, zeros, sizeof(zeros));
-                m_Device->UpdateConstantBuffer(ConstantBufferDesc{"TrelmEyeIndex_Left", 16}, left, sizeof(left));
-                m_Device->UpdateConstantBuffer(ConstantBufferDesc{"TrelmEyeIndex_Right", 16}, right, sizeof(right));
-            }
+            const int32_t zeros[4] = {0, 0, 0, 0};
+            const int32_t left[4] = {0, 0, 0, 0};
+            const int32_t right[4] = {1, 0, 0, 0};
+            m_Device->UpdateConstantBuffer(ConstantBufferDesc{"TrelmStereoEyeIndex", 16}, zeros, sizeof(zeros));
+            m_Device->UpdateConstantBuffer(ConstantBufferDesc{"TrelmEyeIndex_Left", 16}, left, sizeof(left));
+            m_Device->UpdateConstantBuffer(ConstantBufferDesc{"TrelmEyeIndex_Right", 16}, right, sizeof(right));
             m_Device->PairStereoConstantBuffers("TrelmEyeIndex_Left", "TrelmEyeIndex_Right", "TrelmStereoEyeIndex", 16);
         }
         m_Device->SetStereoMode(0);

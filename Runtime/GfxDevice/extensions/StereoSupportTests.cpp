@@ -108,16 +108,8 @@ TEST(StereoSupportTests, SetupWritesScaleOffsetsAndRegistersBlocks)
     EXPECT_EQ(device.Calls(), expected);
 }
 
-TEST(StereoSupportTests, SetupEyeIndexVariants)
+TEST(StereoSupportTests, SetupInstancedEyeIndices)
 {
-    RecordingImpl impl;
-    RecordingGfxDevice kind21(21);
-    kind21.InitializeStereo(&impl);
-    const std::vector<std::string> withoutIndexBuffers = {
-        "PairStereoConstantBuffers TrelmStereoGlobals_LeftRight TrelmStereoGlobals_LeftRight TrelmStereoGlobals 1088",
-        "PairStereoConstantBuffers TrelmEyeIndex_Left TrelmEyeIndex_Right TrelmStereoEyeIndex 16"};
-    EXPECT_EQ(kind21.Calls(), withoutIndexBuffers);
-
     RecordingImpl instanced;
     instanced.m_InstancedSinglePass = true;
     RecordingGfxDevice device;

@@ -72,7 +72,7 @@ void NullGfxDevice::Record(const char* operation, const Args&... args)
     m_Calls.push_back(std::move(call));
 }
 
-NullGfxDevice::NullGfxDevice(int renderer)
+NullGfxDevice::NullGfxDevice(GfxDeviceRenderer renderer)
 {
     SetRenderer(renderer);
     SetThreadable(true);

@@ -20,7 +20,7 @@
 class NullGfxDevice : public GfxThreadableDevice
 {
 public:
-    explicit NullGfxDevice(int renderer = kGfxRendererNull);
+    explicit NullGfxDevice(GfxDeviceRenderer renderer = GfxDeviceRenderer::kNull);
     ~NullGfxDevice() override;
 
     // Recording is off until turned on.

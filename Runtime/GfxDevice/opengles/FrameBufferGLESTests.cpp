@@ -50,10 +50,10 @@ namespace
             s_FramebufferCaps.hasBlitFramebuffer = true;
             SetApiGLESInitOverrideForTesting(&FramebufferRecordingInit);
             GfxDevicePlatformCalls calls;
-            calls.renderingAPI = [] { return 3; };
+            calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
             SetGfxDevicePlatformCalls(calls);
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             m_FrameBuffer = m_Device->GetFrameBuffer();
             ASSERT_NE(nullptr, m_FrameBuffer);

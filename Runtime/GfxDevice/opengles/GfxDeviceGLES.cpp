@@ -30,14 +30,14 @@ namespace
     // The context handle of the platform's cleared current context.
     constexpr GLContextHandle kNoActiveContext = kNoGLContext;
 
-    int RendererForLevel(ContextLevelGLES level, int unchanged)
+    GfxDeviceRenderer RendererForLevel(ContextLevelGLES level, GfxDeviceRenderer unchanged)
     {
         if (level == kContextLevelES20)
-            return kGfxRendererOpenGLES20;
+            return GfxDeviceRenderer::kOpenGLES20;
         if (IsLevelBetween(level, kContextLevelES30, kContextLevelES32))
-            return kGfxRendererOpenGLES3x;
+            return GfxDeviceRenderer::kOpenGLES3x;
         if (IsDesktopLevel(level))
-            return kGfxRendererOpenGLCore;
+            return GfxDeviceRenderer::kOpenGLCore;
         return unchanged;
     }
 
@@ -58,13 +58,14 @@ namespace
 
 void SetApiGLESInitOverrideForTesting(ApiGLESInitOverride init) { s_ApiInitOverride = init; }
 
-ContextLevelGLES RequestedContextLevel(int renderer, int api)
+ContextLevelGLES RequestedContextLevel(GfxDeviceRenderer renderer, GfxRenderingAPI api)
 {
+    const int32_t code = int32_t(api);
     switch (renderer)
     {
-        case kGfxRendererOpenGLES20: return kContextLevelES20;
-        case kGfxRendererOpenGLES3x: return api >= 2 && api <= 5 ? ContextLevelGLES(api - 1) : kContextLevelES32;
-        case kGfxRendererOpenGLCore: return kContextLevelGL45;
+        case GfxDeviceRenderer::kOpenGLES20: return kContextLevelES20;
+        case GfxDeviceRenderer::kOpenGLES3x: return code >= 2 && code <= 5 ? ContextLevelGLES(code - 1) : kContextLevelES32;
+        case GfxDeviceRenderer::kOpenGLCore: return kContextLevelGL45;
         default: return kContextLevelNone;
     }
 }
@@ -85,11 +86,11 @@ const char* GetContextLevelDescription(ContextLevelGLES level)
 }
 
 // ---------------------------------------------------------------- creation
-GfxDeviceGLES* GfxDeviceCreateGLES(int renderer)
+GfxDeviceGLES* GfxDeviceCreateGLES(GfxDeviceRenderer renderer)
 {
     const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
     // Asked for every renderer, used only for 11.
-    const int api = platform.renderingAPI != nullptr ? platform.renderingAPI() : 0;
+    const GfxRenderingAPI api = platform.renderingAPI != nullptr ? platform.renderingAPI() : GfxRenderingAPI::kNone;
     const ContextLevelGLES level = RequestedContextLevel(renderer, api);
     GfxDeviceGLES* device = TRELM_NEW(GfxDeviceGLES, kMemGfxDevice)();
     if (device == nullptr)
@@ -113,7 +114,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
 {
     const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
     if (platform.renderingSetupMain != nullptr)
-        platform.renderingSetupMain(level == kContextLevelES20 ? 2 : 3);
+        platform.renderingSetupMain(level == kContextLevelES20 ? GfxRenderingAPI::kOpenGLES2 : GfxRenderingAPI::kOpenGLES3);
     // Without a current context every GL call below would go nowhere, or crash.
     if (GetCurrentGLContext() == kNoGLContext)
     {
@@ -999,9 +1000,7 @@ GfxDeviceGLES* GetGfxDeviceGLES()
 {
     if (!IsGfxDeviceValid())
         return nullptr;
-    const int renderer = GetGfxDevice().GetRenderer();
-    const bool gles = renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
-    return gles ? static_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
+    return IsGfxRendererGLES(GetGfxDevice().GetRenderer()) ? static_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
 }
 
 // ---------------------------------------------------------------- display surfaces

@@ -49,7 +49,7 @@ public:
     GfxDeviceGLES();
     ~GfxDeviceGLES() override;
     // The renderer code before Init (Init replaces it by its level's, level 0 keeps it).
-    void SetRendererCode(int renderer) { SetRenderer(renderer); }
+    void SetRendererCode(GfxDeviceRenderer renderer) { SetRenderer(renderer); }
 
     // Render thread, a context current: GL loaded for the level (which the loader may lower),
     // the caps filled, the default states made. False, with a log line naming what is missing,
@@ -302,9 +302,9 @@ private:
 
 // The OpenGL ES device for renderer 8, 11 or 17 at the level the renderer and the platform's
 // rendering API ask for; null (nothing left behind) when it cannot be made.
-GfxDeviceGLES* GfxDeviceCreateGLES(int renderer);
+GfxDeviceGLES* GfxDeviceCreateGLES(GfxDeviceRenderer renderer);
 // The requested level: 8 ES 2.0, 11 ES 3.2 (or API - 1 for API codes 2 to 5), 17 GL 4.5, else none.
-ContextLevelGLES RequestedContextLevel(int renderer, int api);
+ContextLevelGLES RequestedContextLevel(GfxDeviceRenderer renderer, GfxRenderingAPI api);
 // " <OpenGL ES 3.0>" and its kind; the "(no extensions)" texts with "-force-clamped".
 const char* GetContextLevelDescription(ContextLevelGLES level);
 

@@ -51,21 +51,21 @@ TEST_F(GfxDeviceGLESContextTests, CreationFollowsRendererAndPlatformAPI)
     struct Row
     {
         bool clamped;
-        int api;
-        int renderer;
+        GfxRenderingAPI api;
+        GfxDeviceRenderer renderer;
         ContextLevelGLES level;
-        int rendererAfter;
+        GfxDeviceRenderer rendererAfter;
         const char* description;
     };
     const Row rows[] = {
-        {false, 3, kGfxRendererOpenGLES3x, kContextLevelES30, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.0> ;"},
-        {false, 2, kGfxRendererOpenGLES3x, kContextLevelES20, kGfxRendererOpenGLES20, "Context level  <OpenGL ES 2.0> ;"},
-        {false, 2, kGfxRendererOpenGLES20, kContextLevelES20, kGfxRendererOpenGLES20, "Context level  <OpenGL ES 2.0> ;"},
-        {false, 0, kGfxRendererOpenGLES3x, kContextLevelES32, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.2> ;"},
-        {false, 3, 5, kContextLevelNone, 5, "Context level  <OpenGL> ;"},
-        {true, 3, kGfxRendererOpenGLES3x, kContextLevelES30, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.0 (no extensions)> ;"},
-        {true, 2, kGfxRendererOpenGLES20, kContextLevelES20, kGfxRendererOpenGLES20, "Context level  <OpenGL ES 2.0 (no extensions)> ;"},
-        {true, 0, kGfxRendererOpenGLES3x, kContextLevelES32, kGfxRendererOpenGLES3x, "Context level  <OpenGL ES 3.2 (no extensions)> ;"},
+        {false, GfxRenderingAPI::kOpenGLES3, GfxDeviceRenderer::kOpenGLES3x, kContextLevelES30, GfxDeviceRenderer::kOpenGLES3x, "Context level  <OpenGL ES 3.0> ;"},
+        {false, GfxRenderingAPI::kOpenGLES2, GfxDeviceRenderer::kOpenGLES3x, kContextLevelES20, GfxDeviceRenderer::kOpenGLES20, "Context level  <OpenGL ES 2.0> ;"},
+        {false, GfxRenderingAPI::kOpenGLES2, GfxDeviceRenderer::kOpenGLES20, kContextLevelES20, GfxDeviceRenderer::kOpenGLES20, "Context level  <OpenGL ES 2.0> ;"},
+        {false, GfxRenderingAPI::kNone, GfxDeviceRenderer::kOpenGLES3x, kContextLevelES32, GfxDeviceRenderer::kOpenGLES3x, "Context level  <OpenGL ES 3.2> ;"},
+        {false, GfxRenderingAPI::kOpenGLES3, GfxDeviceRenderer::kMetal, kContextLevelNone, GfxDeviceRenderer::kMetal, "Context level  <OpenGL> ;"},
+        {true, GfxRenderingAPI::kOpenGLES3, GfxDeviceRenderer::kOpenGLES3x, kContextLevelES30, GfxDeviceRenderer::kOpenGLES3x, "Context level  <OpenGL ES 3.0 (no extensions)> ;"},
+        {true, GfxRenderingAPI::kOpenGLES2, GfxDeviceRenderer::kOpenGLES20, kContextLevelES20, GfxDeviceRenderer::kOpenGLES20, "Context level  <OpenGL ES 2.0 (no extensions)> ;"},
+        {true, GfxRenderingAPI::kNone, GfxDeviceRenderer::kOpenGLES3x, kContextLevelES32, GfxDeviceRenderer::kOpenGLES3x, "Context level  <OpenGL ES 3.2 (no extensions)> ;"},
     };
     for (const Row& row : rows)
     {
@@ -127,7 +127,7 @@ namespace
             s_DropGLClear = false;
             SetApiGLESInitOverrideForTesting(&RecordingInit);
             GfxDevicePlatformCalls calls;
-            calls.renderingAPI = [] { return 3; };
+            calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
             SetGfxDevicePlatformCalls(calls);
         }
@@ -161,7 +161,7 @@ TEST_F(RecordingDeviceTests, InitFailsWithoutAContextOrAMandatoryEntryPoint)
     {
         TestLogCapture log;
         s_DropGLClear = true;
-        EXPECT_EQ(nullptr, GfxDeviceCreateGLES(kGfxRendererOpenGLES3x));
+        EXPECT_EQ(nullptr, GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x));
         EXPECT_TRUE(Logged(log, "OPENGL LOG: GfxDeviceGLES::Init - the OpenGL entry point glClear is missing at context level <OpenGL ES 3.0>"));
         EXPECT_EQ(nullptr, GetCurrentDeviceStateGLES());
     }
@@ -170,7 +170,7 @@ TEST_F(RecordingDeviceTests, InitFailsWithoutAContextOrAMandatoryEntryPoint)
         s_DropGLClear = false;
         GfxDevicePlatformCalls calls;
         SetGfxDevicePlatformCalls(calls); // no current context
-        EXPECT_EQ(nullptr, GfxDeviceCreateGLES(kGfxRendererOpenGLES3x));
+        EXPECT_EQ(nullptr, GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x));
         EXPECT_TRUE(Logged(log, "OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context is current after the rendering set-up"));
     }
 }
@@ -178,7 +178,7 @@ TEST_F(RecordingDeviceTests, InitFailsWithoutAContextOrAMandatoryEntryPoint)
 // Every edge case of the state objects and their application as one table of steps.
 TEST_F(RecordingDeviceTests, StateObjectsAreInternedAndAppliedByDifference)
 {
-    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, m_Device);
     DeviceStateGLES& state = m_Device->GetState();
     RenderSurfaceGLES color, placeholderDepth;
@@ -303,7 +303,7 @@ TEST_F(RecordingDeviceTests, StateObjectsAreInternedAndAppliedByDifference)
 // no change, an apply-now request always is.
 TEST_F(RecordingDeviceTests, RenderTargetChangesAreCountedWhenApplied)
 {
-    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, m_Device);
     RenderSurfaceGLES color;
     color.width = color.height = 4;
@@ -327,7 +327,7 @@ TEST_F(RecordingDeviceTests, ALifeCycleLeavesNoGLObject)
     for (int round = 0; round < 2; ++round)
     {
         m_GL.Clear();
-        m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+        m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
         ASSERT_NE(nullptr, m_Device);
         for (int frame = 0; frame < 3; ++frame)
         {
@@ -361,12 +361,12 @@ TEST_F(RecordingDeviceTests, CreationAndDestructionAreSentAsDeviceEvents)
 {
     s_DeviceEvents.clear();
     GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Register(&RecordDeviceEvent);
-    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, m_Device);
     ASSERT_EQ(1u, s_DeviceEvents.size());
     DestroyDevice(m_Device);
     GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Unregister(&RecordDeviceEvent);
-    const std::vector<std::pair<int, uint32_t>> expected = {{0, uint32_t(kGfxRendererOpenGLES3x)}, {1, uint32_t(kGfxRendererOpenGLES3x)}};
+    const std::vector<std::pair<int, uint32_t>> expected = {{0, uint32_t(GfxDeviceRenderer::kOpenGLES3x)}, {1, uint32_t(GfxDeviceRenderer::kOpenGLES3x)}};
     EXPECT_EQ(expected, s_DeviceEvents);
 }
 
@@ -375,7 +375,7 @@ TEST_F(RecordingDeviceTests, CreationAndDestructionAreSentAsDeviceEvents)
 // clears there, and back.
 TEST_F(GfxDeviceGLESContextTests, OwnershipMovesTheFrameToAnotherThread)
 {
-    GfxDeviceGLES* device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    GfxDeviceGLES* device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, device);
     ApiGLES& api = device->GetApi();
     GLuint renderbuffer = 0, framebuffer = 0;
@@ -420,7 +420,7 @@ TEST_F(GfxDeviceGLESContextTests, OwnershipMovesTheFrameToAnotherThread)
 // of the frame it was inserted in has signalled (seen at the next frame's end), not before.
 TEST_F(GfxDeviceGLESContextTests, GPUFencesPassWithTheirFramesSyncObject)
 {
-    GfxDeviceGLES* device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    GfxDeviceGLES* device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, device);
     EXPECT_TRUE(GetGraphicsCaps().gles.hasFenceSync);
     EXPECT_TRUE(GetGraphicsCaps().hasGPUFences);
@@ -441,7 +441,7 @@ TEST_F(GfxDeviceGLESContextTests, GPUFencesPassWithTheirFramesSyncObject)
 // are real buffers with GL storage; passes are not taken on a threadable device.
 TEST_F(RecordingDeviceTests, BuffersAndTheThreadableDevicesRefusals)
 {
-    m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, m_Device);
     GfxBuffer* stream = m_Device->GetDynamicBuffer(0, 1);
     ASSERT_NE(nullptr, stream);

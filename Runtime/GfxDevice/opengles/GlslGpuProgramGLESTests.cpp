@@ -108,7 +108,7 @@ namespace
     class GlslProgramTests : public GLESContextFixture
     {
     protected:
-        void CreateDevice(int api, int renderer = kGfxRendererOpenGLES3x)
+        void CreateDevice(GfxRenderingAPI api, GfxDeviceRenderer renderer = GfxDeviceRenderer::kOpenGLES3x)
         {
             s_RenderingAPI = api;
             m_Device = GfxDeviceCreateGLES(renderer);
@@ -319,7 +319,7 @@ TEST_F(GlslProgramTests, TriangleAtEachLevelCoversExactlyThePixelsInsideItsEdges
     struct Row
     {
         const char* name;
-        int api;
+        GfxRenderingAPI api;
         bool clamped;
         bool indexed;
         int baseVertex;
@@ -327,12 +327,12 @@ TEST_F(GlslProgramTests, TriangleAtEachLevelCoversExactlyThePixelsInsideItsEdges
         const char* text;
     };
     const Row rows[] = {
-        {"es30-arrays", 3, false, false, 0, 4, kTriangleES3},
-        {"es30-indexed", 3, false, true, 0, 4, kTriangleES3},
-        {"es30-indexed-base-vertex", 3, false, true, 3, 4, kTriangleES3},
-        {"es30-clamped-base-vertex", 3, true, true, 3, 4, kTriangleES3},
-        {"es32-base-vertex", 0, false, true, 3, 4, kTriangleES3},
-        {"es20-arrays", 2, false, false, 0, 5, kTriangleES2},
+        {"es30-arrays", GfxRenderingAPI::kOpenGLES3, false, false, 0, 4, kTriangleES3},
+        {"es30-indexed", GfxRenderingAPI::kOpenGLES3, false, true, 0, 4, kTriangleES3},
+        {"es30-indexed-base-vertex", GfxRenderingAPI::kOpenGLES3, false, true, 3, 4, kTriangleES3},
+        {"es30-clamped-base-vertex", GfxRenderingAPI::kOpenGLES3, true, true, 3, 4, kTriangleES3},
+        {"es32-base-vertex", GfxRenderingAPI::kNone, false, true, 3, 4, kTriangleES3},
+        {"es20-arrays", GfxRenderingAPI::kOpenGLES2, false, false, 0, 5, kTriangleES2},
     };
     for (const Row& row : rows)
     {
@@ -401,7 +401,7 @@ namespace
 
 TEST_F(GlslProgramTests, LaterFramesSendOnlyWhatChanged)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     m_Program = Create(4, kTriangleES3);
     ASSERT_NE(nullptr, m_Program);
     MakeTarget();
@@ -446,7 +446,7 @@ TEST_F(GlslProgramTests, LaterFramesSendOnlyWhatChanged)
 
 TEST_F(GlslProgramTests, CreationSplitsPatchesAndBindsByName)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     {
         // No vertex block: nothing links.
         ConsoleCapture console;
@@ -511,7 +511,7 @@ TEST_F(GlslProgramTests, CreationSplitsPatchesAndBindsByName)
 
 TEST_F(GlslProgramTests, ReflectionTakesVectorizedMatricesAndRefusesOtherShapes)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nuniform vec4 hlslcc_mtx4x4_Custom[4];\nuniform vec4 hlslcc_mtx5x4_Wrong[4];\n") +
         "uniform vec4 _Tint;\nin vec4 in_POSITION0;\n" +
         "void main() { gl_Position = hlslcc_mtx4x4_Custom[0] * in_POSITION0.x + hlslcc_mtx5x4_Wrong[1] + _Tint; }\n#endif\n" +
@@ -539,7 +539,7 @@ TEST_F(GlslProgramTests, ReflectionTakesVectorizedMatricesAndRefusesOtherShapes)
 // moved to the next free index instead of indexing past the program's constant-buffer list.
 TEST_F(GlslProgramTests, UniformBlockBindingsStayInsideTheBufferList)
 {
-    CreateDevice(0);
+    CreateDevice(GfxRenderingAPI::kNone);
     ASSERT_TRUE(GetGraphicsCaps().gles.isES31OrGL43);
     struct Row
     {
@@ -575,7 +575,7 @@ TEST_F(GlslProgramTests, UniformBlockBindingsStayInsideTheBufferList)
 
 TEST_F(GlslProgramTests, StatisticsCountPrimitivesPerTopologyAndAtLeastOneInstance)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     m_Program = Create(4, kTriangleES3);
     ASSERT_NE(nullptr, m_Program);
     MakeTarget();
@@ -612,7 +612,7 @@ TEST_F(GlslProgramTests, StatisticsCountPrimitivesPerTopologyAndAtLeastOneInstan
 
 TEST_F(GlslProgramTests, AttributesFollowTheProgramsChannelOrderNotTheDeclarations)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nin vec4 in_TEXCOORD0;\nin vec4 in_POSITION0;\nin vec4 in_NORMAL0;\n") +
         "void main() { gl_Position = in_POSITION0 + in_NORMAL0 + in_TEXCOORD0; }\n#endif\n" +
         "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
@@ -683,7 +683,7 @@ namespace
 // to the draws' one.
 TEST_F(GlslProgramTests, MemoryBarriersAreBatchedByMask)
 {
-    CreateDevice(0);
+    CreateDevice(GfxRenderingAPI::kNone);
     std::vector<GLbitfield> barriers;
     s_Barriers = &barriers;
     ApiGLES& api = m_Device->GetApi();
@@ -766,7 +766,7 @@ namespace
 // integers; a value in a uniform block goes to the device's constant buffer of that block.
 TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nuniform vec4 _Tint;\nuniform ivec2 _Steps;\n") +
         "layout(std140) uniform PerMaterial { vec4 _Offset; };\nin vec4 in_POSITION0;\n" +
         "void main() { gl_Position = in_POSITION0 + _Tint + _Offset + vec4(_Steps, 0, 0); }\n#endif\n" +
@@ -883,7 +883,7 @@ TEST(GlslStageTextTests, InstancingSizesAreWrittenPastTheFirstTwoUses)
 // shader gave it and the atomic counter of its name.
 TEST_F(GlslProgramTests, StorageBlocksTakeTheirCounters)
 {
-    CreateDevice(0);
+    CreateDevice(GfxRenderingAPI::kNone);
     ASSERT_NE(0u, GetGraphicsCaps().shaderCaps & 0x4000u);
     const std::string text = std::string("#ifdef VERTEX\n#version 310 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n") +
         "#ifdef FRAGMENT\n#version 310 es\nprecision highp float;\n" +
@@ -908,7 +908,7 @@ TEST_F(GlslProgramTests, StorageBlocksTakeTheirCounters)
 // A part written while the GPU may still read the buffer keeps the bytes around it.
 TEST_F(GlslProgramTests, PartialBufferWriteKeepsTheRestOfTheContents)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     GfxBufferDesc desc;
     desc.size = 16;
     desc.target = kGfxBufferTargetVertex;
@@ -945,7 +945,7 @@ TEST_F(GlslProgramTests, PartialBufferWriteKeepsTheRestOfTheContents)
 // runtime-instancing size builds, draw the same triangle as the first.
 TEST_F(GlslProgramTests, AnotherProgramOrVariantGetsTheBuiltinMatrices)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     std::string instanced = kTriangleES3;
     instanced.insert(instanced.find("uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld"),
         "#define TRELM_RUNTIME_INSTANCING_ARRAY_SIZE 2\n#if TRELM_RUNTIME_INSTANCING_ARRAY_SIZE\n#endif\n"
@@ -972,7 +972,7 @@ TEST_F(GlslProgramTests, AnotherProgramOrVariantGetsTheBuiltinMatrices)
 
 TEST_F(GlslProgramTests, ProgramsTheDeviceCannotRunAreRefused)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     const std::string fragment = "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nuniform sampler2D _A;\nuniform sampler2D _B;\nout vec4 c;\n"
                                  "void main() { c = texture(_A, vec2(0.5)) + texture(_B, vec2(0.5)); }\n#endif\n";
     const std::string vertex = "#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n";
@@ -1010,7 +1010,7 @@ TEST_F(GlslProgramTests, ProgramsTheDeviceCannotRunAreRefused)
 // (and still made).
 TEST_F(GlslProgramTests, GeometryStageTopologyMismatchIsReportedOnce)
 {
-    CreateDevice(0);
+    CreateDevice(GfxRenderingAPI::kNone);
     ASSERT_NE(0u, GetGraphicsCaps().shaderCaps & 0x1000u);
     const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nin vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n") +
         "#ifdef GEOMETRY\n#version 320 es\nlayout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n" +
@@ -1057,7 +1057,7 @@ TEST_F(GlslProgramTests, ProgramTypeSupportFollowsTheRenderer)
     // No back end: nothing is skipped.
     for (const Row& row : rows)
         EXPECT_FALSE(IsGpuProgramTypeUnusable(row.type)) << row.type;
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     for (const Row& row : rows)
     {
         SCOPED_TRACE(row.type);
@@ -1110,7 +1110,7 @@ namespace
 // resolved, every pixel no edge crosses is the same again.
 TEST_F(GlslProgramTests, TheTriangleDrawnIntoRenderSurfacesMatchesTheDirectDraw)
 {
-    CreateDevice(3);
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
     m_Program = Create(4, kTriangleES3);
     ASSERT_NE(nullptr, m_Program);
     std::vector<uint8_t> single;

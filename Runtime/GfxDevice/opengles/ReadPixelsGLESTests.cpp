@@ -33,7 +33,7 @@ namespace ReadPixelsGLESTest
     protected:
         void Start(GLenum internalFormat, uint32_t graphicsFormat)
         {
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             ApiGLES& api = m_Device->GetApi();
             api.glGenRenderbuffers(1, &m_Renderbuffer);

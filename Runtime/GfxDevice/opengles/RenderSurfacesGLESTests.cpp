@@ -44,7 +44,7 @@ namespace
             s_SurfaceCaps.maxAASamples = 4;
             SetApiGLESInitOverrideForTesting(&SurfaceRecordingInit);
             GfxDevicePlatformCalls calls;
-            calls.renderingAPI = [] { return 3; };
+            calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
             SetGfxDevicePlatformCalls(calls);
         }
@@ -58,7 +58,7 @@ namespace
         }
         void MakeDevice()
         {
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
         }
         RenderSurfaceGLES* Color(TextureID texture, int samples, int depth, int dimension, uint32_t flags = 0)

@@ -50,8 +50,8 @@ namespace TextureBlitterTest
     }
 
     // A device over the current context, a 4 x 4 source of distinct texels under kSourceID and
-    // a 4 x 4 RGBA8 target bound for drawing. Parameter: the platform's rendering API (2, 3).
-    class TextureBlitterTests : public GLESContextFixture, public ::testing::WithParamInterface<int>
+    // a 4 x 4 RGBA8 target bound for drawing. Parameter: the platform's rendering API (ES 2, ES 3).
+    class TextureBlitterTests : public GLESContextFixture, public ::testing::WithParamInterface<GfxRenderingAPI>
     {
     protected:
         void SetUp() override
@@ -60,7 +60,7 @@ namespace TextureBlitterTest
             GLESContextFixture::SetUp();
             if (IsSkipped() || HasFatalFailure())
                 return;
-            m_Device = GfxDeviceCreateGLES(GetParam() == 2 ? kGfxRendererOpenGLES20 : kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GetParam() == GfxRenderingAPI::kOpenGLES2 ? GfxDeviceRenderer::kOpenGLES20 : GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             for (int i = 0; i < kSize * kSize * 4; ++i)
                 m_Texels[i] = (unsigned char)(i * 13 + 7);
@@ -97,7 +97,7 @@ namespace TextureBlitterTest
                 TRELM_DELETE(m_Device, kMemGfxDevice);
             }
             GLESContextFixture::TearDown();
-            s_RenderingAPI = 3;
+            s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
         }
         void ReadTarget(unsigned char* pixels)
         {
@@ -198,7 +198,8 @@ namespace TextureBlitterTest
         EXPECT_EQ(0, pixels[0] | pixels[5] | pixels[63]);
     }
 
-    INSTANTIATE_TEST_SUITE_P(Levels, TextureBlitterTests, ::testing::Values(2, 3), [](const ::testing::TestParamInfo<int>& info) {
-        return info.param == 2 ? std::string("ES20") : std::string("ES30");
+    INSTANTIATE_TEST_SUITE_P(Levels, TextureBlitterTests, ::testing::Values(GfxRenderingAPI::kOpenGLES2, GfxRenderingAPI::kOpenGLES3),
+        [](const ::testing::TestParamInfo<GfxRenderingAPI>& info) {
+        return info.param == GfxRenderingAPI::kOpenGLES2 ? std::string("ES20") : std::string("ES30");
     });
 }

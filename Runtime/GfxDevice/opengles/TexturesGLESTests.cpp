@@ -67,7 +67,7 @@ namespace
             s_Conversions.clear();
             SetApiGLESInitOverrideForTesting(&TextureRecordingInit);
             GfxDevicePlatformCalls calls;
-            calls.renderingAPI = [] { return 3; };
+            calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
             SetGfxDevicePlatformCalls(calls);
         }
@@ -82,7 +82,7 @@ namespace
         }
         void MakeDevice()
         {
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             m_Texture = m_Device->AllocateTextureIDValue();
         }

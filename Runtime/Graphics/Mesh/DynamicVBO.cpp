@@ -55,21 +55,8 @@ namespace DynamicVBODetail
         return granularity == 0 ? value : (value + granularity - 1) / granularity * granularity;
     }
 
-    bool IsGLES(int renderer)
-    {
-        return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
-    }
-
-    bool IsPersistent(int renderer)
-    {
-        switch (renderer)
-        {
-        case 13: case 16: case 18: case 21: case 22: case 23:
-            return true;
-        default:
-            return false;
-        }
-    }
+    // Of the renderers here, Metal maps its dynamic buffers persistently.
+    bool IsPersistent(GfxDeviceRenderer renderer) { return renderer == GfxDeviceRenderer::kMetal; }
 
     ThreadBuffers& GetThreadDynamicBuffers()
     {
@@ -90,8 +77,8 @@ namespace DynamicVBODetail
         int32_t mode = s_Mode.load(std::memory_order_acquire);
         if (mode != kDynamicBufferModeUndecided)
             return mode;
-        const int renderer = device.GetRenderer();
-        const bool whole = (IsGLES(renderer) && !GetGraphicsCaps().dynamicBuffersAppendOnGLES) || IsPersistent(renderer);
+        const GfxDeviceRenderer renderer = device.GetRenderer();
+        const bool whole = (IsGfxRendererGLES(renderer) && !GetGraphicsCaps().dynamicBuffersAppendOnGLES) || IsPersistent(renderer);
         const int32_t decided = whole ? kDynamicBufferModeWholeBuffer : kDynamicBufferModeAppend;
         if (s_Mode.compare_exchange_strong(mode, decided, std::memory_order_acq_rel))
             return decided;

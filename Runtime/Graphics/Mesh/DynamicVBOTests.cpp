@@ -31,7 +31,7 @@ namespace DynamicVBOTestsDetail
             m_Devices.clear();
             ResetDynamicBufferModeForTests();
         }
-        RecordingGfxDevice& MakeDevice(int renderer = kGfxRendererNull)
+        RecordingGfxDevice& MakeDevice(GfxDeviceRenderer renderer = GfxDeviceRenderer::kNull)
         {
             m_Devices.push_back(std::make_unique<RecordingGfxDevice>(renderer));
             return *m_Devices.back();
@@ -62,7 +62,7 @@ namespace DynamicVBOTestsDetail
 
     TEST_F(DynamicVBOTests, AppendModePacksChunksAtMultiplesOfTheirStride)
     {
-        RecordingGfxDevice& device = MakeDevice(kGfxRendererNull);
+        RecordingGfxDevice& device = MakeDevice(GfxDeviceRenderer::kNull);
         GetDynamicBufferForTopology(device, kDynamicBufferVertices, 100, 1);
         EXPECT_EQ(kDynamicBufferModeAppend, GetDynamicBufferMode());
         const DynamicBufferChunk second = GetDynamicBufferForTopology(device, kDynamicBufferVertices, 2, 24);
@@ -77,7 +77,7 @@ namespace DynamicVBOTestsDetail
 
     TEST_F(DynamicVBOTests, WholeBufferModeStartsEveryChunkAtZeroAndReplacesASmallBuffer)
     {
-        RecordingGfxDevice& device = MakeDevice(kGfxRendererOpenGLES3x);
+        RecordingGfxDevice& device = MakeDevice(GfxDeviceRenderer::kOpenGLES3x);
         const DynamicBufferChunk first = GetDynamicBufferForTopology(device, kDynamicBufferVertices, 100, 24);
         EXPECT_EQ(kDynamicBufferModeWholeBuffer, GetDynamicBufferMode());
         const DynamicBufferChunk second = GetDynamicBufferForTopology(device, kDynamicBufferVertices, 100, 24);
@@ -271,7 +271,7 @@ namespace DynamicVBOTestsDetail
     class ConcurrentCreationDevice : public RecordingGfxDevice
     {
     public:
-        explicit ConcurrentCreationDevice(int renderer) : RecordingGfxDevice(renderer) {}
+        explicit ConcurrentCreationDevice(GfxDeviceRenderer renderer) : RecordingGfxDevice(renderer) {}
         GfxBuffer* CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t, uint32_t, int mode) override
         {
             deviceData = nullptr;
@@ -286,7 +286,7 @@ namespace DynamicVBOTestsDetail
     TEST_F(DynamicVBOTests, TwoThreadsReservingFirstDecideOneMode)
     {
         TestWatchdog watchdog("two threads deciding the dynamic buffer mode");
-        for (int renderer : {kGfxRendererNull, kGfxRendererOpenGLES20})
+        for (GfxDeviceRenderer renderer : {GfxDeviceRenderer::kNull, GfxDeviceRenderer::kOpenGLES20})
             for (int round = 0; round < 20; ++round)
             {
                 ResetDynamicBufferModeForTests();
@@ -302,7 +302,7 @@ namespace DynamicVBOTestsDetail
                 std::thread b(reserve);
                 a.join();
                 b.join();
-                const int expected = renderer == kGfxRendererNull ? kDynamicBufferModeAppend : kDynamicBufferModeWholeBuffer;
+                const int expected = renderer == GfxDeviceRenderer::kNull ? kDynamicBufferModeAppend : kDynamicBufferModeWholeBuffer;
                 EXPECT_EQ(expected, GetDynamicBufferMode());
                 ASSERT_EQ(2u, device.modes.size());
                 EXPECT_EQ(expected, device.modes[0]);

@@ -43,7 +43,7 @@ namespace
         for (bool fences : { true, false })
         {
             GetGraphicsCaps().hasGPUFences = fences;
-            GfxDevice* device = InitializeGfxDeviceForRenderer(kGfxRendererNull);
+            GfxDevice* device = InitializeGfxDeviceForRenderer(GfxDeviceRenderer::kNull);
             ASSERT_NE(nullptr, device);
             const RecordingGfxDevice& recording = static_cast<const RecordingGfxDevice&>(*device);
             EXPECT_EQ(1, recording.Count("SetRenderTargetsImpl")) << "the back buffer made active";

@@ -54,7 +54,7 @@ namespace
                 return;
             CreateFileSystem();
             CreateAsyncReadManager();
-            m_Device = GfxDeviceCreateGLES(kGfxRendererOpenGLES3x);
+            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             SetGfxDevice(m_Device);
             SetRealGfxDevice(m_Device);

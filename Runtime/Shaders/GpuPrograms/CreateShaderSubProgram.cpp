@@ -34,10 +34,10 @@ namespace
         {"TrelmDrawCallInfo", 16, true},
     };
 
-    int Renderer()
+    GfxDeviceRenderer Renderer()
     {
         const GfxDevice* device = GetUncheckedGfxDevice();
-        return device != nullptr ? device->GetRenderer() : kGfxRendererNull;
+        return device != nullptr ? device->GetRenderer() : GfxDeviceRenderer::kNull;
     }
 
     const char* NameOf(const Shader* shader) { return shader != nullptr ? shader->GetShaderName() : "<unknown shader>"; }
@@ -79,7 +79,7 @@ namespace
     {
         const core::string code(reinterpret_cast<const char*>(record.m_Code.data()), record.m_Code.size());
         ShaderSubProgram* sub = TRELM_NEW(ShaderSubProgram, kMemShader)(shader != nullptr ? shader->GetShaderName() : "", record.m_GpuProgramType, code, passNames, record.m_KeywordSet);
-        const int renderer = Renderer();
+        const GfxDeviceRenderer renderer = Renderer();
         GraphicsCaps& caps = GetGraphicsCaps();
 
         const int32_t type = record.m_GpuProgramType;
@@ -111,7 +111,7 @@ namespace
             GpuConstantBuffer& added = params.GetConstantBuffers()[size_t(position)];
             if (std::strncmp(buffer.m_Name.c_str(), "TrelmInstancing", 15) == 0)
                 added.isInstancingBuffer = true;
-            else if (renderer == 2 || renderer == 13 || renderer == kGfxRendererMetal)
+            else if (renderer == GfxDeviceRenderer::kMetal)
                 CheckStereoBuffer(buffer.m_Name, padded, shader);
             AddValues(params, buffer.m_VectorParams, buffer.m_MatrixParams, position, -1, passNames);
             for (const StructParameter& structure : buffer.m_StructParams)
@@ -146,17 +146,6 @@ namespace
         for (const BufferBinding& buffer : record.m_BufferParams)
             params.AddBufferParam(buffer.m_Name.c_str(), buffer.m_Index, passNames);
         params.Finalize();
-
-        if (renderer == 13)
-        {
-            sub->EnsureDeviceProgram();
-            const GpuProgram* program = sub->GetDeviceProgram();
-            if (program != nullptr && !program->IsSupported())
-            {
-                DestroyShaderSubProgram(sub);
-                return nullptr;
-            }
-        }
         return sub;
     }
 }
@@ -193,7 +182,7 @@ ShaderSubProgram* CreateShaderSubProgram(const SerializedSubProgram& record, Gpu
             }
             DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, InstanceOf(shader), "Failed to load GpuProgram from binary shader data in '%s'.", NameOf(shader));
         }
-        else if (Renderer() != kGfxRendererNull)
+        else if (Renderer() != GfxDeviceRenderer::kNull)
         {
             DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, InstanceOf(shader), "Failed to find expected binary shader data in '%s'.", NameOf(shader));
         }

@@ -40,7 +40,7 @@ namespace
             channel.target = target;
         }
 
-        ProgramTestDevice device{kGfxRendererNull};
+        ProgramTestDevice device{GfxDeviceRenderer::kNull};
         GraphicsCaps saved;
         SerializedSubProgram record;
         GpuProgramParameters::NameList names{kMemShader};

@@ -24,7 +24,7 @@ public:
 class ProgramTestDevice : public RecordingGfxDevice
 {
 public:
-    explicit ProgramTestDevice(int renderer = kGfxRendererOpenGLES3x) : RecordingGfxDevice(renderer) {}
+    explicit ProgramTestDevice(GfxDeviceRenderer renderer = GfxDeviceRenderer::kOpenGLES3x) : RecordingGfxDevice(renderer) {}
 
     GpuProgram* CreateGpuProgram(int, const char* source, size_t size, GpuProgramCreation& creation) override
     {

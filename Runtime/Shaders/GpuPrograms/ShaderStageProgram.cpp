@@ -17,7 +17,7 @@ namespace
     bool OnNullDevice()
     {
         const GfxDevice* device = GetUncheckedGfxDevice();
-        return device == nullptr || device->GetRenderer() == kGfxRendererNull;
+        return device == nullptr || device->GetRenderer() == GfxDeviceRenderer::kNull;
     }
 
     bool Contains(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& set)

@@ -139,7 +139,7 @@ namespace
         Find(Keywords({}), status);
         EXPECT_EQ(kVariantFailed, status);
 
-        ProgramTestDevice nullDevice(kGfxRendererNull);
+        ProgramTestDevice nullDevice(GfxDeviceRenderer::kNull);
         SetGfxDevice(&nullDevice);
         ShaderStageProgram* other = TRELM_NEW(ShaderStageProgram, kMemShader)(kMemShader, 1, 2);
         ShaderSubProgram* variant = MakeVariant({}, "fail");

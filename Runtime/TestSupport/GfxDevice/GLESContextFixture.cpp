@@ -5,7 +5,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 
-int GLESContextFixture::s_RenderingAPI = 3;
+GfxRenderingAPI GLESContextFixture::s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
 
 namespace
 {
@@ -14,7 +14,7 @@ namespace
 
 void GLESContextFixture::SetUp()
 {
-    s_RenderingAPI = 3;
+    s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
     m_Context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
     if (m_Context == nullptr)
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";

@@ -5,6 +5,8 @@
 // it), the main context made current and cleared. Skips the test when EGL makes no context.
 // TearDown puts back no platform calls, an empty capability record and no extensions.
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
 #include <gtest/gtest.h>
 
 class EAGLContext;
@@ -15,7 +17,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // What the platform's rendering-API call answers (2 ES 2, 3 ES 3, 0 none).
-    static int s_RenderingAPI;
+    // What the platform's rendering-API call answers.
+    static GfxRenderingAPI s_RenderingAPI;
     EAGLContext* m_Context = nullptr;
 };

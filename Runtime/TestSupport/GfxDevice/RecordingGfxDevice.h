@@ -8,7 +8,7 @@
 class RecordingGfxDevice : public NullGfxDevice
 {
 public:
-    explicit RecordingGfxDevice(int renderer = kGfxRendererNull) : NullGfxDevice(renderer) { SetRecording(true); }
+    explicit RecordingGfxDevice(GfxDeviceRenderer renderer = GfxDeviceRenderer::kNull) : NullGfxDevice(renderer) { SetRecording(true); }
 };
 
 // Renderer 4 makes a RecordingGfxDevice from now on (until SetGfxNullDeviceCreator(nullptr)

@@ -263,7 +263,7 @@ namespace
 TEST_F(pnroSpriteCollectionDataTests, EncodedAtlasesAreDecodedForTheClonesTheirIndicesName)
 {
     // A device that samples RGBA8 for the decoded atlases.
-    RecordingGfxDevice device(kGfxRendererNull);
+    RecordingGfxDevice device(GfxDeviceRenderer::kNull);
     SetGfxDevice(&device);
     const GraphicsCaps saved = GetGraphicsCaps();
     for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})

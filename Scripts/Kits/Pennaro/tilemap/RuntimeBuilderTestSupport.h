@@ -27,7 +27,7 @@ public:
     ::ScriptMapper* mapper = nullptr;
 
 private:
-    RecordingGfxDevice m_Device{kGfxRendererNull};
+    RecordingGfxDevice m_Device{GfxDeviceRenderer::kNull};
     GraphicsCaps m_SavedCaps;
 };
 } // namespace PennaroTest
