@@ -2,7 +2,19 @@
 
 #include <cstdint>
 
-InstanceIDMap::InstanceIDMap(MemLabelId label, uint32_t bucketCount) : m_Map(label, bucketCount), m_Readers(0)
+namespace
+{
+    std::atomic<uint32_t> s_NextReaderSlot{0};
+
+    // The calling thread's reader slot, handed out in turn on its first lookup.
+    uint32_t ReaderSlotOfThisThread(uint32_t slots)
+    {
+        thread_local const uint32_t slot = s_NextReaderSlot.fetch_add(1, std::memory_order_relaxed);
+        return slot % slots;
+    }
+}
+
+InstanceIDMap::InstanceIDMap(MemLabelId label, uint32_t bucketCount) : m_Map(label, bucketCount)
 {
     m_Map.keep_retired(true);
 }
@@ -10,10 +22,12 @@ InstanceIDMap::InstanceIDMap(MemLabelId label, uint32_t bucketCount) : m_Map(lab
 Object* InstanceIDMap::Find(int32_t instanceID) const
 {
     // Counted before the table is loaded: a writer that sees no reader after publishing a new
-    // table knows every later reader loads the new one.
-    m_Readers.fetch_add(1, std::memory_order_seq_cst);
+    // table knows every later reader loads the new one. The argument needs only the reader's
+    // own slot, so it holds slot by slot.
+    std::atomic<int32_t>& readers = m_Readers[ReaderSlotOfThisThread(kReaderSlots)].count;
+    readers.fetch_add(1, std::memory_order_seq_cst);
     Object* result = static_cast<Object*>(m_Map.lookup(instanceID));
-    m_Readers.fetch_sub(1, std::memory_order_release);
+    readers.fetch_sub(1, std::memory_order_release);
     return result;
 }
 
@@ -53,6 +67,16 @@ void InstanceIDMap::Prefetch(int32_t instanceID) const
 void InstanceIDMap::FreeRetiredIfUnread()
 {
     // A reader that arrives after this check loads the current table, never a retired one.
-    if (m_Map.has_retired() && m_Readers.load(std::memory_order_seq_cst) == 0)
+    if (m_Map.has_retired() && !HasReaders())
         m_Map.free_retired();
+}
+
+bool InstanceIDMap::HasReaders() const
+{
+    for (const ReaderSlot& slot : m_Readers)
+    {
+        if (slot.count.load(std::memory_order_seq_cst) != 0)
+            return true;
+    }
+    return false;
 }

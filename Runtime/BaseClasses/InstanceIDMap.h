@@ -6,7 +6,9 @@
 // concurrent writers: the table publishes each bucket with one release store and the reader
 // re-checks it after reading the value; a rebuilt bucket array stays readable until no reader
 // can still hold it (readers are counted; writers free retired arrays once the count is seen
-// at zero).
+// at zero). Each thread counts itself in a slot of its own line: every node a render job fills
+// looks up its materials here, and one shared count (beside the table's pointer, which every
+// reader loads) kept its line travelling between all the workers.
 
 #include "Runtime/Core/Containers/hash_map.h"
 
@@ -45,11 +47,19 @@ public:
 
 private:
     static constexpr int64_t kPrefetchDistance = 8;
+    // Threads beyond this many share slots: the counts stay right, only the line is shared.
+    static constexpr uint32_t kReaderSlots = 64;
+
+    struct alignas(64) ReaderSlot
+    {
+        std::atomic<int32_t> count{0};
+    };
 
     void FreeRetiredIfUnread();
+    bool HasReaders() const;
     void Prefetch(int32_t instanceID) const;
 
     core::hash_map_detail::int_table m_Map;
-    mutable std::atomic<int32_t> m_Readers;
     int32_t m_LastInserted = 0;
+    mutable ReaderSlot m_Readers[kReaderSlots];
 };
