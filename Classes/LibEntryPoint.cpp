@@ -26,6 +26,7 @@
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Math/Random.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerStartup.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -40,6 +41,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace
@@ -54,10 +57,15 @@ namespace
     using Clock = std::chrono::steady_clock;
     Clock::time_point s_StartupBegan, s_StartupDone;
     bool s_StartupFinished = false;
+    // The script random generator's seed (--seed, a replay's seed line or a recording's draw);
+    // without one it keeps its entropy seed.
+    std::optional<uint32_t> s_Seed;
 
     // The first scene is start-up's last stage: the frames follow.
     bool LoadFirstSceneNow()
     {
+        if (s_Seed.has_value())
+            GetScriptingRandom().SetSeed(*s_Seed);
         PlayerLoadFirstScene(false);
         const TrelmScene* scene = GetSceneManager().GetActiveScene();
         const bool loaded = scene != nullptr && !scene->HasLoadFailed();
@@ -179,8 +187,22 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "trelm_player: %s\n", error.c_str());
             return 1;
         }
+        if (file.hasSeed && !options.seedGiven)
+        {
+            options.seedGiven = true;
+            options.seed = file.seed;
+        }
         replay = std::make_unique<HostInputReplay>(std::move(file));
     }
+    // A recording notes the seed it ran with, drawn when none was given, so its replay deals the
+    // same pieces.
+    if (!options.record.empty() && !options.seedGiven)
+    {
+        options.seedGiven = true;
+        options.seed = std::random_device{}();
+    }
+    if (options.seedGiven)
+        s_Seed = options.seed;
     // A window when a display exists, else headless on the fixed clock (30 ticks a second, the
     // frame rate the player runs at without a target). A replay runs headless.
     std::unique_ptr<UIApplicationHost> host;

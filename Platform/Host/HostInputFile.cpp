@@ -411,7 +411,7 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
     }
     HostInputFile parsed;
     int number = 0;
-    bool headerSeen = false, screenSeen = false;
+    bool headerSeen = false, screenSeen = false, seedSeen = false;
     bool down[HostTouches::kMaxFingerId + 1] = {};
     long lastClockTick = -1;
     bool padConnected[kHostPadCount] = {};
@@ -444,6 +444,17 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
             if (!ParseScreen(words, parsed.screen, reason))
                 return refuse(reason);
             screenSeen = true;
+            continue;
+        }
+        if (words[0] == "seed")
+        {
+            if (seedSeen)
+                return refuse("a second seed line");
+            if (!parsed.events.empty())
+                return refuse("a seed line after an event line");
+            if (words.size() != 2 || !ParseHostSeed(words[1], parsed.seed))
+                return refuse("expected 'seed <0..4294967295>'");
+            seedSeen = parsed.hasSeed = true;
             continue;
         }
         HostInputEvent event;
@@ -507,6 +518,28 @@ bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error
         return false;
     }
     return true;
+}
+
+bool ParseHostSeed(std::string_view text, uint32_t& seed)
+{
+    if (text.empty() || text.size() > 10)
+        return false;
+    uint64_t value = 0;
+    for (const char digit : text)
+    {
+        if (digit < '0' || digit > '9')
+            return false;
+        value = value * 10 + uint64_t(digit - '0');
+    }
+    if (value > UINT32_MAX)
+        return false;
+    seed = uint32_t(value);
+    return true;
+}
+
+std::string FormatHostInputSeed(uint32_t seed)
+{
+    return "seed " + std::to_string(seed);
 }
 
 std::string FormatHostInputHeader(const HostInputScreen& screen)

@@ -5,6 +5,9 @@
 //   screen <width> <height> <scale> <top> <bottom> <left> <right> [<1..4>]
 //                                                                   points, scale, safe area, the
 //                                                                   orientation at the start
+//   seed <0..4294967295>                                            optional, once, before the
+//                                                                   first event line: the script
+//                                                                   random generator's seed
 //   <tick> touch <id> <phase> <x> <y> [tap <n>] [t <seconds>] [type <0..2>]
 //                                                                   view points, origin top left;
 //                                                                   type 2 a stylus, 0 a finger
@@ -32,6 +35,7 @@
 // one blank that follows "text", blanks included), accelerations within 100 g, files up to
 // 64 MiB.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -94,6 +98,8 @@ struct HostInputScreen
 struct HostInputFile
 {
     HostInputScreen screen;
+    bool hasSeed = false;
+    uint32_t seed = 0;
     std::vector<HostInputEvent> events; // in file order; ticks never go back
 };
 
@@ -101,7 +107,7 @@ struct HostInputFile
 bool IsHostTypedText(std::string_view text);
 
 // Parses text. False with error "empty file" for no text, or "line N: <reason>" for a malformed
-// line, a value beyond its limit, a tick going backwards, a finger id or phase out of range, a
+// line, a value beyond its limit, a seed line after an event line or a second one, a tick going backwards, a finger id or phase out of range, a
 // began for a finger that is down, another phase for one that is not, or two clocks for one tick.
 bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::string& error);
 // The names key lines may carry, those of the application's key commands: up, down, left,
@@ -112,6 +118,10 @@ bool IsHostKeyName(const std::string& name);
 // The same for a file; error "<path>: line N: ..." (or the reason it cannot be read).
 bool ReadHostInputFile(const char* path, HostInputFile& file, std::string& error);
 
+// A seed's text: decimal digits only, 0 to 2^32 - 1.
+bool ParseHostSeed(std::string_view text, uint32_t& seed);
+
 // Lines without their line break, read back exactly (numbers in full precision).
 std::string FormatHostInputHeader(const HostInputScreen& screen);
+std::string FormatHostInputSeed(uint32_t seed);
 std::string FormatHostInputEvent(const HostInputEvent& event);

@@ -120,6 +120,23 @@ TEST(HostInputFileTests, TheScreenLineCarriesTheStartingOrientation)
     EXPECT_EQ("line 2: expected 'screen <width> <height> <scale> <top> <bottom> <left> <right> [<1..4>]'", error);
 }
 
+// The seed line: once, after the screen line and before the first event; the whole range reads.
+TEST(HostInputFileTests, TheSeedLineGivesTheScriptRandomSeed)
+{
+    HostInputFile file;
+    std::string error;
+    ASSERT_TRUE(ParseHostInputFile(kHeader + "0 key a down\n", file, error)) << error;
+    EXPECT_FALSE(file.hasSeed);
+    for (const uint32_t seed : { 0u, 20261219u, 4294967295u })
+    {
+        ASSERT_TRUE(ParseHostInputFile(kHeader + "# the pieces\n" + FormatHostInputSeed(seed) + "\n0 key a down\n", file, error)) << error;
+        EXPECT_TRUE(file.hasSeed);
+        EXPECT_EQ(seed, file.seed);
+        EXPECT_EQ(1u, file.events.size());
+    }
+    EXPECT_EQ("seed 4294967295", FormatHostInputSeed(4294967295u));
+}
+
 TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
 {
     const std::string kTextExpected = "line 3: expected '<tick> text <utf-8 text>' with 1 to 1024 bytes of UTF-8 without control characters";
@@ -172,6 +189,13 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "accel missing", kHeader + "0 accel 1 2\n", kAccelExpected },
         { "accel not finite", kHeader + "0 accel 1 nan 0\n", kAccelExpected },
         { "accel too strong", kHeader + "0 accel 0 0 100.5\n", kAccelExpected },
+        { "seed after an event", kHeader + "0 key a down\nseed 1\n", "line 4: a seed line after an event line" },
+        { "seed twice", kHeader + "seed 1\nseed 1\n", "line 4: a second seed line" },
+        { "seed not a number", kHeader + "seed one\n", "line 3: expected 'seed <0..4294967295>'" },
+        { "seed negative", kHeader + "seed -1\n", "line 3: expected 'seed <0..4294967295>'" },
+        { "seed past 2^32 - 1", kHeader + "seed 4294967296\n", "line 3: expected 'seed <0..4294967295>'" },
+        { "seed without a value", kHeader + "seed\n", "line 3: expected 'seed <0..4294967295>'" },
+        { "seed with two values", kHeader + "seed 1 2\n", "line 3: expected 'seed <0..4294967295>'" },
         { "rotate to 0", kHeader + "0 rotate 0\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
         { "rotate to 5", kHeader + "0 rotate 5\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
         { "rotate twice", kHeader + "0 rotate 1 2\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
@@ -328,7 +352,7 @@ TEST(HostInputFileTests, ARecordingLeavesOutTouchesTheHostRefused)
     ASSERT_EQ(nullptr, UIWindow::keyWindow());
     const std::string path = ::testing::TempDir() + "/HostInputRecorder-" + std::to_string(getpid()) + ".input";
     std::string error;
-    HostInputRecorder* recorder = HostInputRecorder::Open(path.c_str(), HostInputScreen{}, error);
+    HostInputRecorder* recorder = HostInputRecorder::Open(path.c_str(), HostInputScreen{}, 7, error);
     ASSERT_NE(nullptr, recorder) << error;
     HostInputEvent press;
     press.kind = HostInputEvent::Kind::kTouch;
@@ -343,6 +367,8 @@ TEST(HostInputFileTests, ARecordingLeavesOutTouchesTheHostRefused)
     HostInputFile file;
     EXPECT_TRUE(ReadHostInputFile(path.c_str(), file, error)) << error;
     std::remove(path.c_str());
+    EXPECT_TRUE(file.hasSeed) << "the recording writes the seed it drew";
+    EXPECT_EQ(7u, file.seed);
     ASSERT_EQ(1u, file.events.size());
     EXPECT_EQ(HostInputEvent::Kind::kLife, file.events[0].kind);
 }
@@ -353,7 +379,7 @@ TEST(HostInputFileTests, ARecordingKeepsWhatWasTypedIntoAnOpenTextInput)
 {
     const std::string path = ::testing::TempDir() + "/HostInputRecorderText-" + std::to_string(getpid()) + ".input";
     std::string error;
-    HostInputRecorder* recorder = HostInputRecorder::Open(path.c_str(), HostInputScreen{}, error);
+    HostInputRecorder* recorder = HostInputRecorder::Open(path.c_str(), HostInputScreen{}, 7, error);
     ASSERT_NE(nullptr, recorder) << error;
     HostInputEvent text;
     text.kind = HostInputEvent::Kind::kText;
@@ -442,7 +468,7 @@ namespace
         options.frames = 3;
         HeadlessHost host(options, 30.0);
         std::string error;
-        std::unique_ptr<HostInputRecorder> recorder(HostInputRecorder::Open(path.c_str(), HostInputScreen{}, error));
+        std::unique_ptr<HostInputRecorder> recorder(HostInputRecorder::Open(path.c_str(), HostInputScreen{}, 7, error));
         EXPECT_NE(nullptr, recorder) << error;
         if (recorder == nullptr)
             return true;

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
-HostInputRecorder* HostInputRecorder::Open(const char* path, const HostInputScreen& screen, std::string& error)
+HostInputRecorder* HostInputRecorder::Open(const char* path, const HostInputScreen& screen, uint32_t seed, std::string& error)
 {
     std::FILE* file = std::fopen(path, "w");
     if (file == nullptr)
@@ -16,7 +16,7 @@ HostInputRecorder* HostInputRecorder::Open(const char* path, const HostInputScre
         return nullptr;
     }
     HostInputRecorder* recorder = new HostInputRecorder(file, path);
-    std::fprintf(file, "%s\n", FormatHostInputHeader(screen).c_str());
+    std::fprintf(file, "%s\n%s\n", FormatHostInputHeader(screen).c_str(), FormatHostInputSeed(seed).c_str());
     // Until the first tick the engine's clock reads 0, as a replay's does (no line holds it).
     recorder->m_TickClock = 0.0;
     HostClock::UseReplayed(&Reading, recorder);

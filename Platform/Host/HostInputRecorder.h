@@ -13,8 +13,8 @@
 class HostInputRecorder
 {
 public:
-    // Null with error set when the file cannot be written.
-    static HostInputRecorder* Open(const char* path, const HostInputScreen& screen, std::string& error);
+    // Null with error set when the file cannot be written. The seed line follows the screen's.
+    static HostInputRecorder* Open(const char* path, const HostInputScreen& screen, uint32_t seed, std::string& error);
     // Flushes and closes; the engine's clock goes back to the real one.
     ~HostInputRecorder();
     HostInputRecorder(const HostInputRecorder&) = delete;

@@ -1,6 +1,7 @@
 #include "Platform/Host/HostOptions.h"
 
 #include "Platform/DeviceInfo/DeviceGeneration.h"
+#include "Platform/Host/HostInputFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -27,6 +28,7 @@ namespace
         { "--screen", "WxH@scale", "the main screen in points (375x667@2 headless, scale 1 in a window)" },
         { "--safe-area", "t,b,l,r", "the root view's safe-area insets in points" },
         { "--orientation", "1..4", "the orientation at start: 1 portrait, 2 upside down, 3 and 4 landscape (--screen turned)" },
+        { "--seed", "N", "seed the script random generator with N (0 to 4294967295) before the first scene" },
         { "--record", "<file>", "(window) write every delivered input event and each tick's clock to <file>" },
         { "--replay", "<file>", "(headless) deliver the input file's events before their ticks" },
         { "--capture", "<folder>", "(headless) write each presented frame as <folder>/frame-NNNNNN.png" },
@@ -173,6 +175,8 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         }
         else if (std::strcmp(argument, "--frames") == 0)
             good = ParseFrames(value, parsed.frames);
+        else if (std::strcmp(argument, "--seed") == 0)
+            good = parsed.seedGiven = ParseHostSeed(value, parsed.seed);
         else if (std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0)
         {
             good = value[0] != '\0';

@@ -6,6 +6,7 @@
 
 #include "Platform/UIKit/UIGeometry.h"
 
+#include <cstdint>
 #include <string>
 
 struct HostOptions
@@ -19,6 +20,8 @@ struct HostOptions
     CGFloat screenScale = 2;
     UIEdgeInsets safeArea{};
     int orientation = 1;
+    bool seedGiven = false;
+    uint32_t seed = 0;    // the script random generator's seed, when given
     std::string record;   // empty: no recording
     std::string replay;   // empty: no replay
     std::string capture;  // empty: no capture

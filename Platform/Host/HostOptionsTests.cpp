@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--orientation", "3", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--orientation", "3", "--seed", "4294967295", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -51,6 +51,8 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_TRUE(parsed.options.logURLs);
     EXPECT_TRUE(parsed.options.logDraws);
     EXPECT_EQ(3, parsed.options.orientation);
+    EXPECT_TRUE(parsed.options.seedGiven);
+    EXPECT_EQ(4294967295u, parsed.options.seed);
 }
 
 TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
@@ -61,6 +63,7 @@ TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
     EXPECT_FALSE(parsed.options.headless);
     EXPECT_FALSE(parsed.options.logURLs);
     EXPECT_EQ(0, parsed.options.frames);
+    EXPECT_FALSE(parsed.options.seedGiven);
     EXPECT_EQ(375, parsed.options.screenWidth);
     EXPECT_EQ(667, parsed.options.screenHeight);
     EXPECT_EQ(2, parsed.options.screenScale);
@@ -75,6 +78,7 @@ TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
         { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },
         { "p", "--device", "" }, { "p", "--device", "iPad 6,7" }, { "p", "--device", std::string(65, 'x') },
         { "p", "--orientation", "0" }, { "p", "--orientation", "5" }, { "p", "--orientation", "33" }, { "p", "--orientation" },
+        { "p", "--seed" }, { "p", "--seed", "-1" }, { "p", "--seed", "4294967296" }, { "p", "--seed", "12x" }, { "p", "--seed", "" },
     };
     for (const std::vector<std::string>& arguments : bad)
     {
@@ -132,8 +136,8 @@ TEST(HostOptionsTests, HelpIsTakenOutAndTheUsageListsEveryOptionTheParserTakes)
         EXPECT_EQ(std::string::npos, parsed.error.find("needs a value")) << name << ": " << parsed.error;
         ++listed;
     }
-    for (const char* option : { "--headless", "--bundle", "--frames", "--screen", "--safe-area", "--orientation", "--record", "--replay", "--capture",
+    for (const char* option : { "--headless", "--bundle", "--frames", "--screen", "--safe-area", "--orientation", "--seed", "--record", "--replay", "--capture",
                                 "--device", "--log-urls", "--log-draws", "--help" })
         EXPECT_NE(std::string::npos, usage.find(std::string("\n  ") + option + ' ')) << option << " missing from:\n" << usage;
-    EXPECT_GE(listed, 13u);
+    EXPECT_GE(listed, 14u);
 }

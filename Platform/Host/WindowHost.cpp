@@ -63,7 +63,7 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
         // With the orientation it starts in (--orientation), which a replay starts in too.
         const HostInputScreen screen{ windowOptions.screenWidth, windowOptions.screenHeight, windowOptions.screenScale, options.safeArea.top,
                                       options.safeArea.bottom, options.safeArea.left, options.safeArea.right, int(options.orientation) };
-        recorder.reset(HostInputRecorder::Open(options.record.c_str(), screen, *error));
+        recorder.reset(HostInputRecorder::Open(options.record.c_str(), screen, options.seed, *error));
         if (recorder == nullptr)
         {
             SDL_DestroyWindow(window);
