@@ -188,13 +188,16 @@ float CalculateLODFade(uint8_t mask, uint8_t activeMask, float fade)
     return (activeMask & (mask >> 1)) == 0 ? clamped : 1.0f - clamped;
 }
 
-void RegisterRendererTypeCallbacks(int type, RendererTypeFillFunction* fillMainThread, RendererTypeFillFunction* fillJob,
+// One row per renderer type: a type's row is its index.
+static_assert(kRendererTypeCount == kRendererTypeTableRows);
+
+void RegisterRendererTypeCallbacks(RendererType type, RendererTypeFillFunction* fillMainThread, RendererTypeFillFunction* fillJob,
                                    RendererTypeBeginFunction* begin, RendererTypeEndFunction* end, RendererTypeReleaseFunction* release)
 {
     RenderNodePreparationDetail::s_Table[type] = RendererTypeCallbacks{ begin, end, fillMainThread, fillJob, release };
 }
 
-const RendererTypeCallbacks& GetRendererTypeCallbacks(int type)
+const RendererTypeCallbacks& GetRendererTypeCallbacks(RendererType type)
 {
     return RenderNodePreparationDetail::s_Table[type];
 }

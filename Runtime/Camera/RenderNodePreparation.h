@@ -23,6 +23,7 @@ struct RenderNodePrepareContext;
 struct RenderNodePrepareThreadContext;
 struct RendererCullList;
 struct SceneCullingOutput;
+enum RendererType : uint32_t;
 
 typedef void RendererTypeFillFunction(RenderNodePrepareThreadContext& context);
 typedef void* RendererTypeBeginFunction(RenderNodePrepareContext& context);
@@ -51,10 +52,10 @@ struct RenderNodeSource
     RenderNodePageBlock* pages;
 };
 
-// Overwrites the row of type (0..15). Start-up registration, main thread.
-void RegisterRendererTypeCallbacks(int type, RendererTypeFillFunction* fillMainThread, RendererTypeFillFunction* fillJob,
+// Overwrites the row of the renderer type. Start-up registration, main thread.
+void RegisterRendererTypeCallbacks(RendererType type, RendererTypeFillFunction* fillMainThread, RendererTypeFillFunction* fillJob,
                                    RendererTypeBeginFunction* begin, RendererTypeEndFunction* end, RendererTypeReleaseFunction* release);
-const RendererTypeCallbacks& GetRendererTypeCallbacks(int type);
+const RendererTypeCallbacks& GetRendererTypeCallbacks(RendererType type);
 
 // Option flags of a conversion.
 enum RenderNodePrepareFlags : uint32_t
