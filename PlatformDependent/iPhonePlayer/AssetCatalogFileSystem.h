@@ -5,9 +5,9 @@
 // beyond each entry's open record, so any thread may use it.
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
+#include "Runtime/VirtualFileSystem/ReadOnlyFileSystemHandler.h"
 
-class AssetCatalogFileSystemHandler : public FileSystemHandler
+class AssetCatalogFileSystemHandler : public ReadOnlyFileSystemHandler
 {
 public:
     explicit AssetCatalogFileSystemHandler(const char* prefix);
@@ -17,21 +17,16 @@ public:
     // Past the end: 0 bytes and still true.
     bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileSystemEntry&, uint64_t, uint64_t, const void*, uint64_t*) override { return false; }
-    bool Write(FileSystemEntry&, uint64_t, const void*, uint64_t*) override { return false; }
     bool Close(FileSystemEntry& entry) override;
     // From the end, the offset counts backwards. A target outside [0, size] fails; an unknown
     // origin goes to 0.
     bool Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin) override;
     int64_t GetPosition(FileSystemEntry& entry) override;
-    bool SetLength(FileSystemEntry&, uint64_t) override { return false; }
     uint64_t GetSize(FileSystemEntry& entry) override;
 
     bool HandlesPath(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
-    bool IsAbsolutePath(const char* path) override { return HandlesPath(path); }
     void InitEntry(FileSystemEntry& entry) override;
-    void ReleaseEntry(FileSystemEntry&) override {}
     const char* GetName() const override { return "AssetCatalog"; }
     bool GetParentDirectory(const char*, core::string&) override { return false; }
     const char* GetLastPathComponent(const char*) override { return nullptr; }
@@ -40,10 +35,6 @@ public:
     bool IsSymLink(FileSystemEntry& entry) override { return NotSupported(entry); }
     DateTime GetLastModified(FileSystemEntry& entry) override;
     bool IsLocked(FileSystemEntry& entry) override { return NotSupported(entry); }
-    bool ChangeFileFlags(FileSystemEntry&, uint32_t, uint32_t) override { return false; }
-    bool MakeFile(FileSystemEntry&) override { return false; }
-    bool MakeDirectory(FileSystemEntry&) override { return false; }
-    bool Delete(FileSystemEntry&, bool) override { return false; }
     bool DeleteRecursive(FileSystemEntry& entry) override;
     bool ResolveRealPath(FileSystemEntry& entry, FileSystemEntry&) override { return NotSupported(entry); }
     bool Lock(FileSystemEntry&, FileLockType) override { return true; }

@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/TestSupport/ObjectModel/TransferTestTypes.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -50,21 +51,9 @@ namespace
         return reader.GetCachedReader().End();
     }
 
-    // One field of each value type, in the order of the table below.
-    struct Everything
+    // One field of each value type, then texts, arrays, a reference and a nested structure.
+    struct Everything : EveryScalar
     {
-        bool b = false;
-        char c = 0;
-        int8_t s8 = 0;
-        uint8_t u8 = 0;
-        int16_t s16 = 0;
-        uint16_t u16 = 0;
-        int32_t s32 = 0;
-        uint32_t u32 = 0;
-        int64_t s64 = 0;
-        uint64_t u64 = 0;
-        float f = 0;
-        double d = 0;
         core::string text;
         dynamic_array<int32_t> numbers;
         dynamic_array<core::string> words;
@@ -74,18 +63,7 @@ namespace
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
-            transfer.Transfer(b, "b");
-            transfer.Transfer(c, "c");
-            transfer.Transfer(s8, "s8");
-            transfer.Transfer(u8, "u8");
-            transfer.Transfer(s16, "s16");
-            transfer.Transfer(u16, "u16");
-            transfer.Transfer(s32, "s32");
-            transfer.Transfer(u32, "u32");
-            transfer.Transfer(s64, "s64");
-            transfer.Transfer(u64, "u64");
-            transfer.Transfer(f, "f");
-            transfer.Transfer(d, "d");
+            EveryScalar::Transfer(transfer);
             transfer.Transfer(text, "text");
             transfer.Transfer(numbers, "numbers");
             transfer.Transfer(words, "words");
@@ -111,18 +89,7 @@ namespace
     Everything MakeEverything()
     {
         Everything e;
-        e.b = true;
-        e.c = 'Q';
-        e.s8 = -100;
-        e.u8 = 200;
-        e.s16 = -30000;
-        e.u16 = 60000;
-        e.s32 = -2000000000;
-        e.u32 = 4000000000u;
-        e.s64 = -9000000000000000000ll;
-        e.u64 = 18000000000000000000ull;
-        e.f = 1.5f;
-        e.d = -2.25e300;
+        SetSampleScalars(e);
         e.text = "a text longer than fifteen bytes";
         e.numbers.push_back(7);
         e.numbers.push_back(-8);
@@ -157,18 +124,7 @@ TEST(BinaryStreamTests, EveryValueTypeSurvivesWriteThenRead)
     EXPECT_EQ(bytes.size(), 44u + 36u + 12u + 24u + 12u + 8u);
     Everything read;
     EXPECT_EQ(Read(read, bytes), bytes.size());
-    EXPECT_EQ(read.b, written.b);
-    EXPECT_EQ(read.c, written.c);
-    EXPECT_EQ(read.s8, written.s8);
-    EXPECT_EQ(read.u8, written.u8);
-    EXPECT_EQ(read.s16, written.s16);
-    EXPECT_EQ(read.u16, written.u16);
-    EXPECT_EQ(read.s32, written.s32);
-    EXPECT_EQ(read.u32, written.u32);
-    EXPECT_EQ(read.s64, written.s64);
-    EXPECT_EQ(read.u64, written.u64);
-    EXPECT_EQ(read.f, written.f);
-    EXPECT_EQ(read.d, written.d);
+    ExpectSameScalars(read, written);
     EXPECT_STREQ(read.text.c_str(), written.text.c_str());
     ASSERT_EQ(read.numbers.size(), 2u);
     EXPECT_EQ(read.numbers[1], -8);
@@ -267,13 +223,7 @@ TEST(BinaryStreamTests, StoredBoolBytesReadAsZeroOrOne)
         bytes[9] = uint8_t(stored ^ 1);
         StoredFlags back;
         EXPECT_EQ(10u, Read(back, bytes));
-        uint8_t held[3] = { 0xEE, 0xEE, 0xEE };
-        memcpy(&held[0], &back.flag, 1);
-        ASSERT_EQ(2u, back.flags.size());
-        memcpy(&held[1], back.flags.data(), 2);
-        EXPECT_EQ(stored != 0 ? 1 : 0, held[0]) << int(stored);
-        EXPECT_EQ(stored != 0 ? 1 : 0, held[1]) << int(stored);
-        EXPECT_EQ((stored ^ 1) != 0 ? 1 : 0, held[2]) << int(stored);
+        ExpectFlagsHeldAsBools(back, stored);
     }
 }
 

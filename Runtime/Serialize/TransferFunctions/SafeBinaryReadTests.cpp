@@ -42,20 +42,9 @@ namespace
         return SafeReadResult { reader.End(), failed };
     }
 
-    struct SafeReadEverything
+    // One field of each value type, then a text, arrays and a reference.
+    struct SafeReadEverything : EveryScalar
     {
-        bool b = false;
-        char c = 0;
-        int8_t s8 = 0;
-        uint8_t u8 = 0;
-        int16_t s16 = 0;
-        uint16_t u16 = 0;
-        int32_t s32 = 0;
-        uint32_t u32 = 0;
-        int64_t s64 = 0;
-        uint64_t u64 = 0;
-        float f = 0;
-        double d = 0;
         core::string text;
         dynamic_array<int32_t> numbers;
         dynamic_array<Element> elements;
@@ -64,19 +53,7 @@ namespace
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
-            transfer.Transfer(b, "b");
-            transfer.Align();
-            transfer.Transfer(c, "c");
-            transfer.Transfer(s8, "s8");
-            transfer.Transfer(u8, "u8");
-            transfer.Transfer(s16, "s16");
-            transfer.Transfer(u16, "u16");
-            transfer.Transfer(s32, "s32");
-            transfer.Transfer(u32, "u32");
-            transfer.Transfer(s64, "s64");
-            transfer.Transfer(u64, "u64");
-            transfer.Transfer(f, "f");
-            transfer.Transfer(d, "d");
+            EveryScalar::Transfer(transfer);
             transfer.Transfer(text, "text");
             transfer.Transfer(numbers, "numbers");
             transfer.Transfer(elements, "elements");
@@ -248,18 +225,7 @@ namespace
 TEST(SafeBinaryReadTests, EveryValueTypeSurvivesWriteThenCheckedRead)
 {
     SafeReadEverything written;
-    written.b = true;
-    written.c = 'Q';
-    written.s8 = -100;
-    written.u8 = 200;
-    written.s16 = -30000;
-    written.u16 = 60000;
-    written.s32 = -2000000000;
-    written.u32 = 4000000000u;
-    written.s64 = -9000000000000000000ll;
-    written.u64 = 18000000000000000000ull;
-    written.f = 1.5f;
-    written.d = -2.25e300;
+    SetSampleScalars(written);
     written.text = "a text longer than fifteen bytes";
     for (int32_t i = 0; i < 5; ++i)
         written.numbers.push_back(i * 1000 - 7);
@@ -275,18 +241,7 @@ TEST(SafeBinaryReadTests, EveryValueTypeSurvivesWriteThenCheckedRead)
     SafeReadEverything read;
     const SafeReadResult result = CheckedRead(stored, read);
     EXPECT_FALSE(result.failed);
-    EXPECT_EQ(read.b, written.b);
-    EXPECT_EQ(read.c, written.c);
-    EXPECT_EQ(read.s8, written.s8);
-    EXPECT_EQ(read.u8, written.u8);
-    EXPECT_EQ(read.s16, written.s16);
-    EXPECT_EQ(read.u16, written.u16);
-    EXPECT_EQ(read.s32, written.s32);
-    EXPECT_EQ(read.u32, written.u32);
-    EXPECT_EQ(read.s64, written.s64);
-    EXPECT_EQ(read.u64, written.u64);
-    EXPECT_EQ(read.f, written.f);
-    EXPECT_EQ(read.d, written.d);
+    ExpectSameScalars(read, written);
     EXPECT_STREQ(read.text.c_str(), written.text.c_str());
     ASSERT_EQ(read.numbers.size(), 5u);
     EXPECT_EQ(read.numbers[4], 3993);
@@ -499,13 +454,7 @@ TEST(SafeBinaryReadTests, StoredBoolBytesReadAsZeroOrOne)
         stored.bytes[9] = uint8_t(value ^ 1);
         StoredFlags back;
         EXPECT_FALSE(CheckedRead(stored, back).failed);
-        uint8_t held[3] = { 0xEE, 0xEE, 0xEE };
-        memcpy(&held[0], &back.flag, 1);
-        ASSERT_EQ(2u, back.flags.size());
-        memcpy(&held[1], back.flags.data(), 2);
-        EXPECT_EQ(value != 0 ? 1 : 0, held[0]) << int(value);
-        EXPECT_EQ(value != 0 ? 1 : 0, held[1]) << int(value);
-        EXPECT_EQ((value ^ 1) != 0 ? 1 : 0, held[2]) << int(value);
+        ExpectFlagsHeldAsBools(back, value);
     }
 }
 

@@ -15,6 +15,16 @@
 #include <cstdint>
 
 class Object;
+struct EveryScalar;
+struct StoredFlags;
+
+// Values near each type's limits, none of them the default.
+void SetSampleScalars(EveryScalar& scalars);
+// One expectation per field.
+void ExpectSameScalars(const EveryScalar& read, const EveryScalar& written);
+// A StoredFlags read from bytes whose flag and first array flag held stored and whose second
+// held stored ^ 1: each bool holds 0 or 1 in memory, whatever byte was stored.
+void ExpectFlagsHeldAsBools(const StoredFlags& back, uint8_t stored);
 
 // What a file holds for one object: its type tree and its bytes.
 struct Stored

@@ -1,11 +1,46 @@
 #pragma once
-// Stand-in structures shared by the transfer tests: an aligned field pair, an array element,
-// stored bools, and a record far larger in memory than stored with an array of it.
+// Stand-in structures shared by the transfer tests: one field of each value type, an aligned
+// field pair, an array element, stored bools, and a record far larger in memory than stored
+// with an array of it.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+
+// One field of each value type, unaligned; the round-trip tests add their own fields after
+// these (SetSampleScalars and ExpectSameScalars in TransferTestSupport.h fill and compare them).
+struct EveryScalar
+{
+    bool b = false;
+    char c = 0;
+    int8_t s8 = 0;
+    uint8_t u8 = 0;
+    int16_t s16 = 0;
+    uint16_t u16 = 0;
+    int32_t s32 = 0;
+    uint32_t u32 = 0;
+    int64_t s64 = 0;
+    uint64_t u64 = 0;
+    float f = 0;
+    double d = 0;
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(b, "b");
+        transfer.Transfer(c, "c");
+        transfer.Transfer(s8, "s8");
+        transfer.Transfer(u8, "u8");
+        transfer.Transfer(s16, "s16");
+        transfer.Transfer(u16, "u16");
+        transfer.Transfer(s32, "s32");
+        transfer.Transfer(u32, "u32");
+        transfer.Transfer(s64, "s64");
+        transfer.Transfer(u64, "u64");
+        transfer.Transfer(f, "f");
+        transfer.Transfer(d, "d");
+    }
+};
 
 struct BoolAlignInt
 {

@@ -127,16 +127,9 @@ bool ArchiveFileSystem::Open(FileSystemEntry& entry, FileOpenMode mode, uint32_t
     return true;
 }
 
-bool ArchiveFileSystem::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
+IFile* ArchiveFileSystem::EntryFile(FileSystemEntry& entry)
 {
-    ArchiveReadFile* file = OpenArchiveReadFile(entry);
-    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool ArchiveFileSystem::Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    ArchiveReadFile* file = OpenArchiveReadFile(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
+    return OpenArchiveReadFile(entry);
 }
 
 bool ArchiveFileSystem::Close(FileSystemEntry& entry)
@@ -148,18 +141,6 @@ bool ArchiveFileSystem::Close(FileSystemEntry& entry)
     entry.SetError(kFileSystemErrorNone);
     entry.SetHandle(nullptr);
     return true;
-}
-
-bool ArchiveFileSystem::Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    ArchiveReadFile* file = OpenArchiveReadFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-int64_t ArchiveFileSystem::GetPosition(FileSystemEntry& entry)
-{
-    ArchiveReadFile* file = OpenArchiveReadFile(entry);
-    return file != nullptr ? int64_t(file->GetPosition()) : 0;
 }
 
 uint64_t ArchiveFileSystem::GetSize(FileSystemEntry& entry)

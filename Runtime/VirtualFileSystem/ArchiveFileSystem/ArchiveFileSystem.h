@@ -8,15 +8,16 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
-#include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystemString.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/IFileForwarding.h"
+#include "Runtime/VirtualFileSystem/ReadOnlyFileSystemHandler.h"
 
 #include <map>
 
 class ArchiveStorageReader;
 struct ArchiveNode;
 
-class ArchiveFileSystem : public FileSystemHandler
+class ArchiveFileSystem : public IFileReadForwarding<ReadOnlyFileSystemHandler>
 {
 public:
     // mountPoint: a trailing "/" is dropped.
@@ -29,21 +30,12 @@ public:
 
     // Read mode only.
     bool Open(FileSystemEntry& entry, FileOpenMode mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileSystemEntry&, uint64_t, uint64_t, const void*, uint64_t*) override { return false; }
-    bool Write(FileSystemEntry&, uint64_t, const void*, uint64_t*) override { return false; }
     bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    int64_t GetPosition(FileSystemEntry& entry) override;
-    bool SetLength(FileSystemEntry&, uint64_t) override { return false; }
     uint64_t GetSize(FileSystemEntry& entry) override;
 
     bool HandlesPath(const char* path) override;
     core::string ToAbsolutePath(const char* path) override;
-    bool IsAbsolutePath(const char* path) override { return HandlesPath(path); }
     void InitEntry(FileSystemEntry& entry) override;
-    void ReleaseEntry(FileSystemEntry&) override {}
     const char* GetName() const override { return "Archive"; }
     bool GetParentDirectory(const char* path, core::string& parent) override;
     const char* GetLastPathComponent(const char* path) override { return path; }
@@ -52,10 +44,6 @@ public:
     bool IsSymLink(FileSystemEntry&) override { return false; }
     DateTime GetLastModified(FileSystemEntry&) override { return 0; }
     bool IsLocked(FileSystemEntry&) override { return false; }
-    bool ChangeFileFlags(FileSystemEntry&, uint32_t, uint32_t) override { return false; }
-    bool MakeFile(FileSystemEntry&) override { return false; }
-    bool MakeDirectory(FileSystemEntry&) override { return false; }
-    bool Delete(FileSystemEntry&, bool) override { return false; }
     bool DeleteRecursive(FileSystemEntry&) override { return false; }
     bool ResolveRealPath(FileSystemEntry&, FileSystemEntry&) override { return false; }
     bool Lock(FileSystemEntry&, FileLockType) override { return false; }
@@ -66,6 +54,10 @@ public:
     bool Enumerate(FileSystemEntry& entry, DirectoryListing& listing, bool recursive, uint64_t& totalSize, uint32_t flags) override;
     bool Touch(FileSystemEntry&) override { return false; }
     bool Exists(FileSystemEntry& entry) override;
+
+protected:
+    // The entry's open archive file, or null.
+    IFile* EntryFile(FileSystemEntry& entry) override;
 
 private:
     struct NodeLocation

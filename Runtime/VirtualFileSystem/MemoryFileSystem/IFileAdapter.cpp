@@ -21,7 +21,7 @@ void IFileAdapter::DestroyFile()
     m_File = nullptr;
 }
 
-IFile* IFileAdapter::OpenFile(FileSystemEntry& entry) const
+IFile* IFileAdapter::EntryFile(FileSystemEntry& entry)
 {
     return m_File != nullptr && entry.Handle() == m_File ? m_File : nullptr;
 }
@@ -37,33 +37,9 @@ bool IFileAdapter::Open(FileSystemEntry& entry, FileOpenMode, uint32_t)
     return true;
 }
 
-bool IFileAdapter::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool IFileAdapter::Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool IFileAdapter::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->WriteAt(offset, size, data, bytesWritten);
-}
-
-bool IFileAdapter::Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Write(size, data, bytesWritten);
-}
-
 bool IFileAdapter::Close(FileSystemEntry& entry)
 {
-    IFile* file = OpenFile(entry);
+    IFile* file = EntryFile(entry);
     entry.SetHandle(nullptr);
     if (file == nullptr)
         return true;
@@ -81,27 +57,9 @@ bool IFileAdapter::Close(FileSystemEntry& entry)
     return result;
 }
 
-bool IFileAdapter::Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-int64_t IFileAdapter::GetPosition(FileSystemEntry& entry)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr ? int64_t(file->GetPosition()) : 0;
-}
-
-bool IFileAdapter::SetLength(FileSystemEntry& entry, uint64_t size)
-{
-    IFile* file = OpenFile(entry);
-    return file != nullptr && file->SetLength(size);
-}
-
 uint64_t IFileAdapter::GetSize(FileSystemEntry& entry)
 {
-    IFile* file = OpenFile(entry);
+    IFile* file = EntryFile(entry);
     return file != nullptr ? file->GetSize() : 0;
 }
 

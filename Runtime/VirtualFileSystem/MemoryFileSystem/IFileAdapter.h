@@ -9,12 +9,13 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/VirtualFileSystem/FileAccessorHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/IFileForwarding.h"
 
 #include <atomic>
 
 class IFile;
 
-class IFileAdapter : public FileAccessorHandler
+class IFileAdapter : public IFileForwarding<FileAccessorHandler>
 {
 public:
     IFileAdapter(MemLabelId label, IFile* file, bool ownsFile);
@@ -22,23 +23,19 @@ public:
 
     // The entry's handle becomes the file when the file is usable; mode and flags are not used.
     bool Open(FileSystemEntry& entry, FileOpenMode mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
     // The file's Close result when owned (the file is destroyed), else true; the handle is null after.
     bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    int64_t GetPosition(FileSystemEntry& entry) override;
-    bool SetLength(FileSystemEntry& entry, uint64_t size) override;
     uint64_t GetSize(FileSystemEntry& entry) override;
 
     void AddEntryReference() override;
     // The last reference destroys the adapter (and an owned file never closed).
     void DropEntryReference() override;
 
+protected:
+    // The file while the entry has it open, else null.
+    IFile* EntryFile(FileSystemEntry& entry) override;
+
 private:
-    IFile* OpenFile(FileSystemEntry& entry) const;
     void DestroyFile();
 
     IFile* m_File;

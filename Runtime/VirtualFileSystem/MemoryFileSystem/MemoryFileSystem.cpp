@@ -147,6 +147,11 @@ bool MemoryFileSystem::Open(FileSystemEntry& entry, FileOpenMode mode, uint32_t)
     return true;
 }
 
+IFile* MemoryFileSystem::EntryFile(FileSystemEntry& entry)
+{
+    return OpenMemoryFile(entry);
+}
+
 bool MemoryFileSystem::Close(FileSystemEntry& entry)
 {
     MemoryFile* file = OpenMemoryFile(entry);
@@ -161,48 +166,6 @@ bool MemoryFileSystem::Close(FileSystemEntry& entry)
     if (record != nullptr && (record->data == nullptr || record->data->GetRefCount() == 1))
         record->state = MemoryFileRecord::kClosed;
     return true;
-}
-
-bool MemoryFileSystem::ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenMemoryFile(entry);
-    return file != nullptr && file->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    MemoryFile* file = OpenMemoryFile(entry);
-    return file != nullptr && file->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenMemoryFile(entry);
-    return file != nullptr && file->WriteAt(offset, size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    MemoryFile* file = OpenMemoryFile(entry);
-    return file != nullptr && file->Write(size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    MemoryFile* file = OpenMemoryFile(entry);
-    return file != nullptr && file->Seek(offset, origin);
-}
-
-int64_t MemoryFileSystem::GetPosition(FileSystemEntry& entry)
-{
-    MemoryFile* file = OpenMemoryFile(entry);
-    return file != nullptr ? int64_t(file->GetPosition()) : 0;
-}
-
-bool MemoryFileSystem::SetLength(FileSystemEntry& entry, uint64_t size)
-{
-    MemoryFile* file = OpenMemoryFile(entry);
-    return file != nullptr && file->SetLength(size);
 }
 
 uint64_t MemoryFileSystem::GetSize(FileSystemEntry& entry)

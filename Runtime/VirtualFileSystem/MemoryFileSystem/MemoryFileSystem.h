@@ -11,6 +11,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystemString.h"
+#include "Runtime/VirtualFileSystem/MemoryFileSystem/IFileForwarding.h"
 
 #include <map>
 
@@ -30,7 +31,7 @@ struct MemoryFileRecord
     FileSystemString givenPath;
 };
 
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public IFileForwarding<FileSystemHandler>
 {
 public:
     MemoryFileSystem(MemLabelId label, const char* root);
@@ -39,14 +40,7 @@ public:
     // Modes 0-3. Reading needs the record and no writer; writing creates a file record, and
     // fails on a directory or a record already open for writing (no error code then).
     bool Open(FileSystemEntry& entry, FileOpenMode mode, uint32_t flags) override;
-    bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Write(FileSystemEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
     bool Close(FileSystemEntry& entry) override;
-    bool Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    int64_t GetPosition(FileSystemEntry& entry) override;
-    bool SetLength(FileSystemEntry& entry, uint64_t size) override;
     uint64_t GetSize(FileSystemEntry& entry) override;
 
     // The root anywhere in the path.
@@ -84,6 +78,10 @@ public:
 
     // The table key of a path.
     FileSystemString NormalizePath(const char* path) const;
+
+protected:
+    // The entry's open memory file, or null.
+    IFile* EntryFile(FileSystemEntry& entry) override;
 
 private:
     typedef std::map<FileSystemString, MemoryFileRecord, std::less<FileSystemString>,
