@@ -250,6 +250,15 @@ TEST_F(JsonObjectTests, MaxDepthBoundsWhatTheContainersKeep)
         JsonObject* node = JsonObject::FromText(Text(" [[ [1] ], 2] "), row.maxDepth, row.keepRaw);
         EXPECT_EQ(row.printed, Printed(node)) << row.maxDepth << " " << row.keepRaw;
     }
+    // [[[1]]]: a root holding one empty array; no elements; a Raw element reprinting the source.
+    JsonObject* shallow = JsonObject::FromText(Text("[[[1]]]"), 0);
+    EXPECT_EQ("[[]]", Printed(shallow));
+    EXPECT_EQ(0, shallow->GetElement(0)->GetCount());
+    EXPECT_EQ(0, JsonObject::FromText(Text("[[[1]]]"), -1)->GetCount());
+    JsonObject* kept = JsonObject::FromText(Text("[[[1]]]"), -1, true);
+    ASSERT_EQ(1, kept->GetCount());
+    EXPECT_EQ(JsonKind::Raw, kept->GetElement(0)->kind);
+    EXPECT_EQ("[[[1]]]", Printed(kept));
     JsonObject* raw = JsonObject::FromText(Text("{\"a\": [1, 2] , \"b\":\"x\"}"), -1, true);
     EXPECT_EQ(JsonKind::Raw, raw->GetElement(0)->kind);
     EXPECT_EQ("[1, 2]", Utf8(raw->GetElement(0)->text));
