@@ -130,6 +130,16 @@ namespace ForwardDetail
 
     uint32_t LightmapWord(const RenderNode& node) { return uint32_t(node.lightmapIndex) | (uint32_t(node.lightmapIndexDynamic) << 16); }
 
+    // Items come in entry order, which often is the drawing order already (sprites of one layer
+    // at one depth): the check costs one comparison an item, the sort about log2 of the count.
+    // Both orders are total (the entry and pass end every tie), so either way gives one result.
+    template<class Less>
+    void SortItems(dynamic_array<ForwardRenderItem>& items, Less less)
+    {
+        if (!std::is_sorted(items.begin(), items.end(), less))
+            std::sort(items.begin(), items.end(), less);
+    }
+
     // Steps 5-7 of the opaque order (batched nodes, then unbatched keys); 0 when equal.
     int CompareBatching(const ForwardCompareData& data, const ForwardRenderItem& a, const ForwardRenderItem& b, bool withDistance)
     {
@@ -492,9 +502,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     PrepareForwardRenderItems(context, loop.entries, loop.items);
     ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
     if (opaque)
-        std::sort(loop.items.begin(), loop.items.end(), [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardOpaque(data, a, b); });
+        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardOpaque(data, a, b); });
     else
-        std::sort(loop.items.begin(), loop.items.end(), [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardAlpha(data, a, b); });
+        ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardAlpha(data, a, b); });
 
     GfxDevice& device = GetGfxDevice();
     const ProfilerMarker& marker = opaque ? ForwardDetail::s_OpaqueRenderMarker : ForwardDetail::s_AlphaRenderMarker;
