@@ -116,6 +116,37 @@ namespace
         "    SV_Target0 = texture(_MainTex, vs_TEXCOORD0) * vs_COLOR0 * _Color;\n"
         "}\n"
         "#endif\n";
+    // Glyph coverage in the texture's alpha: the vertex colour with its alpha scaled by it.
+    const char* const kFontCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "in mediump vec4 in_COLOR0;\n"
+        "in highp vec2 in_TEXCOORD0;\n"
+        "out mediump vec4 vs_COLOR0;\n"
+        "out highp vec2 vs_TEXCOORD0;\n"
+        "void main()\n"
+        "{\n"
+        TRELM_GLSL_WORLD_AND_POSITION
+        "    vs_COLOR0 = in_COLOR0;\n"
+        "    vs_TEXCOORD0 = in_TEXCOORD0;\n"
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "uniform mediump vec4 _Color;\n"
+        "uniform mediump sampler2D _MainTex;\n"
+        "in mediump vec4 vs_COLOR0;\n"
+        "in highp vec2 vs_TEXCOORD0;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main()\n"
+        "{\n"
+        "    SV_Target0 = vec4(vs_COLOR0.rgb, vs_COLOR0.a * texture(_MainTex, vs_TEXCOORD0).a) * _Color;\n"
+        "}\n"
+        "#endif\n";
 }
 
 namespace ShaderDescriptionParts
@@ -314,6 +345,26 @@ ShaderDescription DescribeTransparentVertexColorShader()
     description.name = "Unlit/VertexColorTransparent";
     ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    AddTransparentSubShader(description, std::move(variant));
+    return description;
+}
+
+ShaderDescription DescribeFontShader()
+{
+    ShaderDescription description;
+    description.assetName = "Font.shader";
+    description.name = "GUI/Text Shader";
+    description.properties.push_back(MainTextureProperty("Font Texture"));
+    SerializedProperty color = Property("_Color", "Text Color", kPropertyColor);
+    for (float& value : color.m_DefValue)
+        value = 1.0f;
+    description.properties.push_back(color);
+
+    ShaderVariantDescription variant = TransformedVariant(kFontCode);
+    variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+    variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
+    variant.vectors.push_back(Vector("_Color", 2));
+    variant.textures.push_back(Texture2DParameter("_MainTex", 0));
     AddTransparentSubShader(description, std::move(variant));
     return description;
 }

@@ -1,12 +1,14 @@
 // The data builder's tests run inside the engine's start-up order with the core types, the
 // global managers (audio settings included), the built-in skin's script asset host, the grid and shaders they write, the textures and
-// render textures they draw, the sprites and atlases they write and the grid's notice recorder.
+// render textures they draw, the sprites and atlases they write, the built-in font and the grid's notice
+// recorder.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
 #include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
         RegisterGridTestTypes();
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
+        RegisterTextRenderingTypes();
         Texture2D::RegisterClass();
         RenderTexture::RegisterClass();
         Sprite::RegisterClass();

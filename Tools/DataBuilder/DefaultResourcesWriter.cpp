@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
+#include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Tools/DataBuilder/DefaultSkinAsset.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -53,5 +54,6 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
     for (int i = 0; i < kBuiltinGUIShaderCount; ++i)
         if (!AddShaderAt(writer, kGUIShaderDescriptions[i](), kBuiltinGUIShaders[i].localIdentifier))
             return false;
-    return DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);
+    return BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) &&
+           DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);
 }

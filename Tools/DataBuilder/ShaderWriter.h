@@ -87,6 +87,9 @@ ShaderDescription DescribeTransparentVertexColorShader();
 // Sprites ("Sprites-Default.shader"): "_MainTex" times the vertex colour times "_Color",
 // alpha-blended in the transparent queue, without depth test or write, both faces drawn.
 ShaderDescription DescribeSpriteShader();
+// The fonts' shader ("Font.shader"): the vertex colour with its alpha times the font texture's
+// alpha, times "_Color"; alpha-blended in the transparent queue, without depth test or write.
+ShaderDescription DescribeFontShader();
 // The clear shader ("Internal-Clear.shader"): one sub-shader of 8 passes, pass i writing colour,
 // depth and stencil as the bits 1, 2 and 4 of i say, in the vertices' colour.
 ShaderDescription DescribeClearShader();

@@ -324,6 +324,7 @@ TEST_F(FontTransferTests, OlderVersionsAreConverted)
     const Case cases[] = {
         {1, 3.5f, 6.5f},
         {2, 2.5f, 7.5f},
+        {3, 2.5f, 7.5f},
         {4, 2.5f, 7.5f},
         {5, 2.5f, 99.0f},
     };
