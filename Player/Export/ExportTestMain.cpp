@@ -7,6 +7,7 @@
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv)
         RegisterTilemapTypes();
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
+        RegisterTextRenderingTypes();
         InitializePhysics2DModule();
         InitializeTilemapModule();
         ExportTest::RegisterExportTestTypes();

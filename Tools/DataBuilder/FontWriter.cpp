@@ -45,6 +45,11 @@ namespace
         out.material->SetTexture(mainTexture.index, texture);
 
         out.font = CreateObjectFromCode<TextRendering::Font>();
+        if (out.font == nullptr)
+        {
+            *error = std::string("font '") + name + "': the font class is not registered";
+            return false;
+        }
         out.font->SetName(name);
         out.font->SetFontSize(fontSize);
         out.font->SetMaterial(out.material->GetInstanceID());
