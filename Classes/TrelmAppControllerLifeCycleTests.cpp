@@ -22,7 +22,6 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Player/PlayerLifeCycle.h"
-#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +168,7 @@ namespace
         stages.runPlayerLoop = &Frame;
         stages.cleanupEngine = &CleanupEngineStage;
         SetEngineStartStages(stages);
-        GlobalCallbacks::Get().Array<>(kLowMemoryCallbacks).Register(&PrintLowMemory);
+        GlobalCallbacks::Get().LowMemory().Register(&PrintLowMemory);
         UIApplicationRegisterDelegateClass("TrelmAppController", &MakeController);
         int status = 0;
         bool link = false;

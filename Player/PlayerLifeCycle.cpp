@@ -30,8 +30,6 @@
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Player/PlayerCallbackArrays.h"
-#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Player/PlayerLoop.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Player/PlayerStartup.h"
@@ -120,7 +118,7 @@ void SetPlayerPause(int state, bool notify)
         time->NotifyPauseChanged();
     s_PlayerPause = state;
     if ((state == kPlayerRunning || state == kPlayerPaused) && notify)
-        GlobalCallbacks::Get().Array<bool>(kPauseCallbacks).Invoke(state == kPlayerPaused);
+        GlobalCallbacks::Get().Pause().Invoke(state == kPlayerPaused);
 }
 
 int GetPlayerPause()
@@ -148,7 +146,7 @@ bool GetPlayerFocus()
 
 void PlayerLowMemory()
 {
-    GlobalCallbacks::Get().Array<>(kLowMemoryCallbacks).Invoke();
+    GlobalCallbacks::Get().LowMemory().Invoke();
     if (GetMonoManager() != nullptr)
         GetApplicationScriptCalls().lowMemory();
 }
@@ -188,7 +186,7 @@ bool PlayerCleanup(bool forced)
         s_PlayerPause = kPlayerRunning;
         return false;
     }
-    GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Invoke();
+    GlobalCallbacks::Get().BeforePlayerQuit().Invoke();
     // What the preferences changed since their last write reaches storage before the quit.
     PlatformSyncPreferences();
     DestroyPreloadManager();
@@ -257,7 +255,7 @@ void GetBehavioursInExecutionOrder(dynamic_array<int32_t>& instanceIDs)
 void CleanupAllObjects()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    callbacks.Array<>(kBeforeObjectCleanupCallbacks).Invoke();
+    callbacks.BeforeObjectCleanup().Invoke();
 
     DestroyRootGameObjects([](const Object& object) { return !Object::IsExemptFromSceneCleanup(&object); });
     DestroyRootGameObjects([](const Object&) { return true; });
@@ -284,7 +282,7 @@ void CleanupAllObjects()
     DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object& object) {
         return !object.IsDerivedFrom(GlobalGameManager::GetTypeStatic()) && !Object::IsExemptFromSceneCleanup(&object);
     });
-    callbacks.Array<>(kDuringObjectCleanupCallbacks).Invoke();
+    callbacks.DuringObjectCleanup().Invoke();
     DeleteRegisteredObjects(GameManager::GetTypeStatic(), [](const Object&) { return true; });
     for (int slot = ManagerContext::kManagerCount - 1; slot >= 1; --slot)
     {
@@ -301,13 +299,13 @@ void CleanupAllObjects()
     if (persistent != nullptr)
         persistent->UnlockMain();
 
-    callbacks.Array<>(kAfterObjectCleanupCallbacks).Invoke();
+    callbacks.AfterObjectCleanup().Invoke();
 }
 
 // Rendering, physics and quality levels are not built yet: their steps are left out.
 void PlayerAfterSceneLoad(TrelmScene* scene)
 {
-    GlobalCallbacks::Get().Array<TrelmScene*>(kSceneLoadedCallbacks).Invoke(scene);
+    GlobalCallbacks::Get().SceneLoaded().Invoke(scene);
     if (GetMonoManagerPtr() != nullptr)
         Scripting::CollectGarbage();
     if (GetManagerBySlot(ManagerContext::kDelayedCallManager) != nullptr)

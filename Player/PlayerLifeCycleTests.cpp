@@ -14,7 +14,6 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Player/PlatformIdentity.h"
-#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -58,7 +57,7 @@ namespace
             s_QuitCalls = 0;
             s_WantsToQuit = true;
             SetApplicationScriptCalls(&kRecordingCalls);
-            GlobalCallbacks::Get().Array<bool>(kPauseCallbacks).Register(&RecordPause);
+            GlobalCallbacks::Get().Pause().Register(&RecordPause);
             m_Build = CreateObjectFromCode<BuildSettings>();
             m_Player = CreateObjectFromCode<PlayerSettings>();
             m_Input = CreateObjectFromCode<InputManager>();
@@ -73,7 +72,7 @@ namespace
             SetPlayerFocus(true, false);
             for (Object* manager : {static_cast<Object*>(m_Build), static_cast<Object*>(m_Player), static_cast<Object*>(m_Input)})
                 Object::DestroyObject(manager);
-            GlobalCallbacks::Get().Array<bool>(kPauseCallbacks).Unregister(&RecordPause);
+            GlobalCallbacks::Get().Pause().Unregister(&RecordPause);
             SetApplicationScriptCalls(nullptr);
         }
 
@@ -356,9 +355,9 @@ TEST(PlayerCleanupTests, KeptRootsSurviveTheFirstPassAndReceiversMayDestroyListe
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     SetManagerBySlot(ManagerContext::kBuildSettings, build);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    callbacks.Array<>(kBeforeObjectCleanupCallbacks).Register(&BeforeCleanup);
-    callbacks.Array<>(kDuringObjectCleanupCallbacks).Register(&DuringCleanup);
-    callbacks.Array<>(kAfterObjectCleanupCallbacks).Register(&AfterCleanup);
+    callbacks.BeforeObjectCleanup().Register(&BeforeCleanup);
+    callbacks.DuringObjectCleanup().Register(&DuringCleanup);
+    callbacks.AfterObjectCleanup().Register(&AfterCleanup);
 
     CleanupAllObjects();
 
@@ -373,9 +372,9 @@ TEST(PlayerCleanupTests, KeptRootsSurviveTheFirstPassAndReceiversMayDestroyListe
     EXPECT_EQ(1, s_BeforeCleanup);
     EXPECT_EQ(2, s_DuringCleanup);
     EXPECT_EQ(3, s_AfterCleanup);
-    callbacks.Array<>(kBeforeObjectCleanupCallbacks).Unregister(&BeforeCleanup);
-    callbacks.Array<>(kDuringObjectCleanupCallbacks).Unregister(&DuringCleanup);
-    callbacks.Array<>(kAfterObjectCleanupCallbacks).Unregister(&AfterCleanup);
+    callbacks.BeforeObjectCleanup().Unregister(&BeforeCleanup);
+    callbacks.DuringObjectCleanup().Unregister(&DuringCleanup);
+    callbacks.AfterObjectCleanup().Unregister(&AfterCleanup);
 }
 
 namespace
@@ -413,7 +412,7 @@ TEST(PlayerCleanupTests, TheCleanupTakesThePersistentManagersLockBeforeTheRegist
     SetManagerBySlot(ManagerContext::kBuildSettings, build);
     s_ForgottenID = build->GetInstanceID();
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
-    callbacks.Array<>(kDuringObjectCleanupCallbacks).Register(&CallThePersistentManagerWhileALoaderWaits);
+    callbacks.DuringObjectCleanup().Register(&CallThePersistentManagerWhileALoaderWaits);
 
     {
         TestWatchdog watchdog("the clean-up and a loader deadlocked over the registry and persistent-manager locks");
@@ -423,6 +422,6 @@ TEST(PlayerCleanupTests, TheCleanupTakesThePersistentManagersLockBeforeTheRegist
 
     EXPECT_TRUE(s_LoaderHoldsManager.load()) << "the loader got its locks after the clean-up";
     EXPECT_EQ(nullptr, GetManagerBySlot(ManagerContext::kBuildSettings));
-    callbacks.Array<>(kDuringObjectCleanupCallbacks).Unregister(&CallThePersistentManagerWhileALoaderWaits);
+    callbacks.DuringObjectCleanup().Unregister(&CallThePersistentManagerWhileALoaderWaits);
     CleanupPersistentManager();
 }

@@ -4,7 +4,6 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Player/PlayerCallbackArrays.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -239,7 +238,7 @@ void PlayerLoop::BuildDefault()
     s_CurrentTable = s_DefaultTable.data();
     if (!s_QuitCallbackRegistered)
     {
-        GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Register(&MakeDefaultTablePending);
+        GlobalCallbacks::Get().BeforePlayerQuit().Register(&MakeDefaultTablePending);
         s_QuitCallbackRegistered = true;
     }
 }
@@ -316,7 +315,7 @@ void PlayerLoop::Cleanup()
     s_PendingTable = nullptr;
     if (s_QuitCallbackRegistered)
     {
-        GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Unregister(&MakeDefaultTablePending);
+        GlobalCallbacks::Get().BeforePlayerQuit().Unregister(&MakeDefaultTablePending);
         s_QuitCallbackRegistered = false;
     }
 }

@@ -1,7 +1,6 @@
 #include "Player/PlayerLoop.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Player/PlayerCallbackArrays.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -185,7 +184,7 @@ TEST_F(PlayerLoopTests, PendingTableBecomesCurrentAtTheFrameStart)
 
     // Before quitting, the default table comes back from the next frame on; the freed one is
     // not left current in between.
-    GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Invoke();
+    GlobalCallbacks::Get().BeforePlayerQuit().Invoke();
     EXPECT_EQ(nullptr, PlayerLoop::GetCurrentTable());
     s_Calls.clear();
     PlayerLoop();
@@ -195,7 +194,7 @@ TEST_F(PlayerLoopTests, PendingTableBecomesCurrentAtTheFrameStart)
 
 namespace
 {
-    void QuitFromLoopStep() { GlobalCallbacks::Get().Array<>(kBeforePlayerQuitCallbacks).Invoke(); }
+    void QuitFromLoopStep() { GlobalCallbacks::Get().BeforePlayerQuit().Invoke(); }
 }
 
 TEST_F(PlayerLoopTests, QuittingFromInsideALoopStepLetsTheRunningTableFinishItsWalk)

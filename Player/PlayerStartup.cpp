@@ -29,7 +29,6 @@
 #include "Runtime/Misc/ModuleRegistration.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
-#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Player/PlayerLoopSystems.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -181,7 +180,7 @@ bool InitializeEngineGraphics()
     SetGUIRenderer(&GetGUIDeviceRenderer());
     s_EngineGraphicsInitialized = true;
     TellDeviceColorSpace();
-    GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Invoke();
+    GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
     return true;
 }
 
@@ -221,7 +220,7 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
         printf_console("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
         return false;
     }
-    GlobalCallbacks::Get().Array<>(kAfterEngineStartWithoutGraphicsCallbacks).Invoke();
+    GlobalCallbacks::Get().AfterEngineStartWithoutGraphics().Invoke();
     return true;
 }
 
@@ -243,14 +242,14 @@ bool PlayerInitEngineGraphics()
     if (const TimeManager* time = GetTimeManagerPtr())
         SetShaderTimeValues(float(time->GetCurTime()), time->GetDeltaTime(), time->GetSmoothDeltaTime());
     TellDeviceColorSpace();
-    GlobalCallbacks::Get().Array<>(kAfterPlayerGraphicsCallbacks).Invoke();
+    GlobalCallbacks::Get().AfterPlayerGraphics().Invoke();
     return true;
 }
 
 // No VR device exists in this player, so the first scene is never deferred.
 LoadSceneOperation* PlayerLoadFirstScene(bool asynchronous)
 {
-    GlobalCallbacks::Get().Array<>(kBeforeFirstSceneLoadCallbacks).Invoke();
+    GlobalCallbacks::Get().BeforeFirstSceneLoad().Invoke();
     return LoadFirstScene(asynchronous);
 }
 

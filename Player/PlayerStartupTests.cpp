@@ -9,7 +9,6 @@
 #include "Runtime/Misc/RoruzEzizudManager.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Mono/ExecutionOrderManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
@@ -100,7 +99,7 @@ TEST_F(PlayerStartupTests, DebuggerWaitsShowTheirAlertOnceWhenAsked)
 
 TEST_F(PlayerStartupTests, EngineGraphicsStartOnceUntilCleared)
 {
-    GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Register(&CountAfterEngineGraphics);
+    GlobalCallbacks::Get().AfterEngineGraphics().Register(&CountAfterEngineGraphics);
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ(0u, s_Console.find("Initialize engine version: ")) << s_Console;
     EXPECT_TRUE(IsEngineGraphicsInitialized());
@@ -108,7 +107,7 @@ TEST_F(PlayerStartupTests, EngineGraphicsStartOnceUntilCleared)
     EXPECT_TRUE(InitializeEngineGraphics());
     EXPECT_EQ("", s_Console);
     EXPECT_EQ(1, s_AfterEngineGraphics);
-    GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Unregister(&CountAfterEngineGraphics);
+    GlobalCallbacks::Get().AfterEngineGraphics().Unregister(&CountAfterEngineGraphics);
 }
 
 // Fixed vertex layouts registered before graphics exist get their formats when graphics start
@@ -203,9 +202,8 @@ TEST_F(PlayerStartupTests, TheEngineStartsWithTheBehaviourClassAndTheScriptManag
     EXPECT_EQ(0, GetExecutionOrderManager()->GetExecutionOrder(0, behaviour));
     ASSERT_NE(nullptr, GetManagedAttributeManager());
 
-    const int kScriptsLoaded = 30;
-    EXPECT_TRUE(GlobalCallbacks::Get().Array<>(kScriptsLoaded).IsRegistered(&ManagedAttributeManager::ClearCaches));
-    EXPECT_GE(GlobalCallbacks::Get().Array<>(kScriptsLoaded).GetCount(), 2);
+    EXPECT_TRUE(GlobalCallbacks::Get().ScriptsLoaded().IsRegistered(&ManagedAttributeManager::ClearCaches));
+    EXPECT_GE(GlobalCallbacks::Get().ScriptsLoaded().GetCount(), 2);
 }
 
 namespace

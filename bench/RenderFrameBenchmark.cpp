@@ -69,8 +69,6 @@ using namespace MilestoneScene;
 
 namespace
 {
-constexpr int kEngineGraphicsInitialized = 20;
-
 enum class DeviceKind
 {
     kNone,
@@ -243,7 +241,7 @@ bool UseDevice(World& world, DeviceKind kind)
     SetRealGfxDevice(world.device);
     ShaderPassContext::CreateGlobal();
     InstallDynamicVBO();
-    GlobalCallbacks::Get().Array<>(kEngineGraphicsInitialized).Invoke();
+    GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
     return kind != DeviceKind::kGLES || MakeBackBuffer(world, *static_cast<GfxDeviceGLES*>(world.device));
 }
 

@@ -9,9 +9,6 @@
 
 namespace
 {
-    // Raised by the script manager once the assemblies are loaded.
-    constexpr int kScriptsLoadedCallbacks = 30;
-
     bool s_JSONSerializeModuleInitialized = false;
 
     void RegisterKindsForLoadedScripts()
@@ -63,11 +60,11 @@ const ModuleDescriptor kJSONSerializeModule = {.name = "JSONSerialize", .load = 
 
 void StartJSONSerializeModule()
 {
-    GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Register(&RegisterKindsForLoadedScripts);
+    GlobalCallbacks::Get().ScriptsLoaded().Register(&RegisterKindsForLoadedScripts);
 }
 
 void StopJSONSerializeModule()
 {
-    GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Unregister(&RegisterKindsForLoadedScripts);
+    GlobalCallbacks::Get().ScriptsLoaded().Unregister(&RegisterKindsForLoadedScripts);
     CleanupJSONSerializeModule();
 }

@@ -12,7 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -150,7 +150,7 @@ void PhysicsManager2D::CleanupClass()
 
 void PhysicsManager2D::Register()
 {
-    LoadingCallbacks::SceneUnloaded().Register(&ResetEmptyScenesAfterUnload);
+    GlobalCallbacks::Get().SceneUnloaded().Register(&ResetEmptyScenesAfterUnload);
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     m_RigidbodyTransformChangeSystemHandle_T = changes.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_T", TransformChangeDispatch::kChangeTranslation);
     m_RigidbodyTransformChangeSystemHandle_R = changes.RegisterSystem("m_RigidbodyTransformChangeSystemHandle_R", TransformChangeDispatch::kChangeRotation);
@@ -176,7 +176,7 @@ void PhysicsManager2D::Unregister()
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&m_RigidbodyTransformChangeParentHierarchy);
     changes.UnregisterSystem(&m_ColliderTransformChangeSystemHandle_TRS);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&m_ColliderTransformChangeParentHierarchy);
-    LoadingCallbacks::SceneUnloaded().Unregister(&ResetEmptyScenesAfterUnload);
+    GlobalCallbacks::Get().SceneUnloaded().Unregister(&ResetEmptyScenesAfterUnload);
     DestroyPhysicsScene(m_DefaultPhysicsSceneHandle);
     m_DefaultPhysicsSceneHandle = -1;
 }

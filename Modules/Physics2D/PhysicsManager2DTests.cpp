@@ -12,7 +12,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
@@ -243,7 +243,7 @@ TEST_F(PhysicsManager2DTests, AnUnloadGivesEmptyScenesFreshWorldsAndReleasesScen
     AddBox(*full.GetWorld(), 1.0f);
     empty.GetWorld()->SetGravity(b2Vec2(7.0f, 7.0f));
     full.GetWorld()->SetGravity(b2Vec2(7.0f, 7.0f));
-    LoadingCallbacks::SceneUnloaded().Invoke(99);
+    GlobalCallbacks::Get().SceneUnloaded().Invoke(99);
     EXPECT_EQ(b2Vec2(0.0f, -9.81f), empty.GetWorld()->GetGravity()) << "a new world with the settings' gravity";
     EXPECT_EQ(b2Vec2(7.0f, 7.0f), full.GetWorld()->GetGravity());
     EXPECT_EQ(2, full.GetWorld()->GetBodyCount());

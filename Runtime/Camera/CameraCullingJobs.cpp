@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
@@ -106,7 +107,7 @@ void GroupVisibleRenderersByType(CullResults& results)
     data->results = &results;
     dynamic_array<JobFence> fences(kMemTempJobAlloc);
     for (int type = 0; type < CullResults::kRendererTypeCount; ++type)
-        data->typeTakesPart[type] = GetRendererTypeCallbackList(type).GetCount() != 0;
+        data->typeTakesPart[type] = GlobalCallbacks::Get().RendererTypeVisible(type).GetCount() != 0;
     const SceneCullingOutput& output = results.sceneCullingOutput;
     data->sourceCount = output.sourceCount;
     data->sources = static_cast<SourceGrouping*>(TRELM_MALLOC(kMemTempJobAlloc, sizeof(SourceGrouping) * size_t(std::max(output.sourceCount, 1))));

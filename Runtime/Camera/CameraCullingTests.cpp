@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/EulerAngles.h"
 #include "Runtime/Math/Quaternion.h"
@@ -404,7 +405,7 @@ TEST_F(CameraCullTests, ARendererDestroyedByOnWillRenderObjectLeavesItsTypeList)
         if (std::string(message) == "OnWillRenderObject")
             GameObjectUtility::DestroyObjectFully(Object::IDToPointer(doomedID));
     };
-    GetRendererTypeCallbackList(kRendererLine).Register(IgnoreVisibleLines);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Register(IgnoreVisibleLines);
     {
         CullResults results;
         camera.Cull(results);
@@ -414,6 +415,6 @@ TEST_F(CameraCullTests, ARendererDestroyedByOnWillRenderObjectLeavesItsTypeList)
         EXPECT_EQ(1u, results.willRenderRenderers.size());
         EXPECT_FALSE(GetRendererScene().IsLocked());
     }
-    GetRendererTypeCallbackList(kRendererLine).Unregister(IgnoreVisibleLines);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Unregister(IgnoreVisibleLines);
     GetRendererScene().ApplyPendingAddRemove();
 }

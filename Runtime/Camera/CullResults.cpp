@@ -5,22 +5,13 @@
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace CullResultsDetail
-{
-    constexpr int kRendererTypeListBase = 49;
-}
-
-RendererTypeCallbackList GetRendererTypeCallbackList(int type)
-{
-    return GlobalCallbacks::Get().Array<BaseRenderer* const*, int, const CullingCameraInfo&>(CullResultsDetail::kRendererTypeListBase + type);
-}
 
 void CullingCameraInfo::FromCamera(CullingCameraInfo& info, Camera& camera, const Matrix4x4f& viewMatrix)
 {
@@ -184,6 +175,6 @@ void CullResults::InvokeRendererTypeCallbacks(const CullingCameraInfo& info)
     {
         const dynamic_array<BaseRenderer*>& list = renderersByType[type];
         if (!list.empty())
-            GetRendererTypeCallbackList(type).Invoke(list.data(), int(list.size()), info);
+            GlobalCallbacks::Get().RendererTypeVisible(type).Invoke(list.data(), int(list.size()), info);
     }
 }

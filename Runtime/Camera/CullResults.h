@@ -41,11 +41,6 @@ struct CullingCameraInfo
     static void FromCamera(CullingCameraInfo& info, Camera& camera, const Matrix4x4f& viewMatrix);
 };
 
-// The callbacks of renderer type t (list 49 + t of the global callbacks): the visible renderers
-// of that type after a cull, or one renderer that became visible for the current camera.
-typedef CallbackArrayRef<BaseRenderer* const*, int, const CullingCameraInfo&> RendererTypeCallbackList;
-RendererTypeCallbackList GetRendererTypeCallbackList(int type);
-
 // The visible lights of a pass; none exist here.
 struct VisibleLights
 {

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CameraCullingJobs.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -26,13 +27,13 @@ namespace
     {
         TypeCallbacks()
         {
-            GetRendererTypeCallbackList(kRendererMesh).Register(NoteVisible);
-            GetRendererTypeCallbackList(kRendererSprite).Register(NoteVisible);
+            GlobalCallbacks::Get().RendererTypeVisible(kRendererMesh).Register(NoteVisible);
+            GlobalCallbacks::Get().RendererTypeVisible(kRendererSprite).Register(NoteVisible);
         }
         ~TypeCallbacks()
         {
-            GetRendererTypeCallbackList(kRendererMesh).Unregister(NoteVisible);
-            GetRendererTypeCallbackList(kRendererSprite).Unregister(NoteVisible);
+            GlobalCallbacks::Get().RendererTypeVisible(kRendererMesh).Unregister(NoteVisible);
+            GlobalCallbacks::Get().RendererTypeVisible(kRendererSprite).Unregister(NoteVisible);
         }
     };
 

@@ -25,9 +25,6 @@ using BehaviourScriptTest::OlderLayout;
 
 namespace MonoBehaviourLayoutTest
 {
-// Raised by the script manager once the script classes are loaded.
-constexpr int kScriptClassesLoadedCallbacks = 30;
-
 struct MonoBehaviourLayoutTests : BehaviourScriptTest::Fixture
 {
     void SetUp() override
@@ -99,7 +96,6 @@ void ExpectNothingLogged(const TestLogCapture& log)
 }
 } // namespace MonoBehaviourLayoutTest
 
-using MonoBehaviourLayoutTest::kScriptClassesLoadedCallbacks;
 using MonoBehaviourLayoutTest::MonoBehaviourLayoutTests;
 
 TEST_F(MonoBehaviourLayoutTests, EachScriptClassHasItsOwnTreeAndABehaviourWithoutScriptIsNotCached)
@@ -128,7 +124,7 @@ TEST_F(MonoBehaviourLayoutTests, EachScriptClassHasItsOwnTreeAndABehaviourWithou
     EXPECT_EQ(std::string::npos, DescribeTypeTree(bare).find("m_Count")) << DescribeTypeTree(bare);
 
     // Classes loaded again may sit where old ones were: nothing keyed by them is kept.
-    GlobalCallbacks::Get().Array<>(kScriptClassesLoadedCallbacks).Invoke();
+    GlobalCallbacks::Get().ScriptsLoaded().Invoke();
     EXPECT_EQ(0u, TypeTreeCache::GetEntryCount());
 }
 

@@ -219,7 +219,7 @@ GfxDevice* InitializeGfxDevice()
 GfxDevice* InitializeGfxDeviceForRenderer(GfxDeviceRenderer renderer)
 {
     SetGfxThreadingMode(GetDesiredGfxThreadingMode());
-    GlobalCallbacks::Get().Array<>(19).Invoke();
+    GlobalCallbacks::Get().BeforeGfxDeviceCreation().Invoke();
     GfxDevice* device = CreateGfxDevice(renderer, 0);
     if (device == nullptr)
         return nullptr;

@@ -33,9 +33,9 @@ const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls();
 // The renderer of a rendering API: OpenGL ES 2 -> 8, OpenGL ES 3 -> 11, Metal -> 16, none -> 4.
 GfxDeviceRenderer GfxRendererForAPI(GfxRenderingAPI api);
 
-// The whole start-up: threading mode, the device-creation callbacks (global array 19), the
-// device for the platform's API, its jobs sync point, the current device, the lifetime hooks'
-// deviceMade, the player-loop hooks, then notifyGfxInited. Null (no notification) when no device could be made.
+// The whole start-up: threading mode, the device-creation callbacks (BeforeGfxDeviceCreation of
+// GlobalCallbacks), the device for the platform's API, its jobs sync point, the current device,
+// the lifetime hooks' deviceMade, the player-loop hooks, then notifyGfxInited. Null (no notification) when no device could be made.
 GfxDevice* InitializeGfxDevice();
 // The same for a renderer the caller chose (the player's start-up stage).
 GfxDevice* InitializeGfxDeviceForRenderer(GfxDeviceRenderer renderer);

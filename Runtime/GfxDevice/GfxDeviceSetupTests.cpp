@@ -300,9 +300,9 @@ TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingM
     Option("force-gfx-direct");
     Option("gfx-jobs-sync", "after-script-update");
     s_DeviceCreationAnnouncements = 0;
-    GlobalCallbacks::Get().Array<>(19).Register(&CountDeviceCreation);
+    GlobalCallbacks::Get().BeforeGfxDeviceCreation().Register(&CountDeviceCreation);
     GfxDevice* device = InitializeGfxDeviceForRenderer(GfxDeviceRenderer::kNull);
-    GlobalCallbacks::Get().Array<>(19).Unregister(&CountDeviceCreation);
+    GlobalCallbacks::Get().BeforeGfxDeviceCreation().Unregister(&CountDeviceCreation);
     ASSERT_NE(nullptr, device);
     EXPECT_EQ(1, s_DeviceCreationAnnouncements);
     EXPECT_EQ(device, &GetGfxDevice());

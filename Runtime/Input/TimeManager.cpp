@@ -18,9 +18,6 @@ namespace
 {
     const char* const kSourceFile = "./Runtime/Input/TimeManager";
 
-    // Global callback list raised by every ResetTime.
-    constexpr int kTimeResetCallbacks = 1;
-
     constexpr float kDefaultFixedTimestep = 0.02f;
     constexpr float kDefaultMaximumTimestep = 1.0f / 3.0f;
     constexpr float kDefaultTimeScale = 1.0f;
@@ -160,7 +157,7 @@ void TimeManager::ResetTime(bool worldPlaying)
     m_ZeroTime = m_RealtimeStartTime = PlatformSecondsSinceStartup();
     m_LevelLoadOffset = 0.0;
 
-    GlobalCallbacks::Get().Array<>(kTimeResetCallbacks).Invoke();
+    GlobalCallbacks::Get().TimeReset().Invoke();
 }
 
 void TimeManager::Update()

@@ -121,9 +121,9 @@ TEST_F(TimeManagerTests, DestroyedManagerUninstallsItself)
 TEST_F(TimeManagerTests, FirstThreeUpdatesAfterReset)
 {
     int resets = s_TimeResets;
-    GlobalCallbacks::Get().Array<>(1).Register(&CountTimeReset);
+    GlobalCallbacks::Get().TimeReset().Register(&CountTimeReset);
     m_Time->ResetTime(true);
-    GlobalCallbacks::Get().Array<>(1).Unregister(&CountTimeReset);
+    GlobalCallbacks::Get().TimeReset().Unregister(&CountTimeReset);
     EXPECT_EQ(s_TimeResets, resets + 1) << "the time-reset callbacks";
 
     // 1: counts the frame, advances nothing.
@@ -167,9 +167,9 @@ TEST_F(TimeManagerTests, FirstThreeUpdatesAfterReset)
 TEST_F(TimeManagerTests, ResetCallbackMayDestroyTheManager)
 {
     s_DestroyOnReset = m_Time;
-    GlobalCallbacks::Get().Array<>(1).Register(&DestroyOnReset);
+    GlobalCallbacks::Get().TimeReset().Register(&DestroyOnReset);
     m_Time->ResetTime(true);
-    GlobalCallbacks::Get().Array<>(1).Unregister(&DestroyOnReset);
+    GlobalCallbacks::Get().TimeReset().Unregister(&DestroyOnReset);
     m_Time = nullptr;
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
     EXPECT_EQ(GetTimeSource().GetFrameCount(), 0) << "the stopped clock again";

@@ -15,19 +15,8 @@ namespace
 {
     const char* const kLoadManagerSource = "Runtime/Misc/RuntimeInitializeOnLoadManager";
 
-    // Raised without arguments by the start-up stages.
-    constexpr int kAfterPlayerGraphicsCallbacks = 21;
-    constexpr int kBeforeFirstSceneLoadCallbacks = 45;
-    // Raised by the scene loader before it awakes a loaded scene (LoadingCallbacks::BeforeSceneAwake
-    // of the loader, a higher layer) with the scene handle, the awake queue and the load kind.
-    constexpr int kSceneIntegrationCallbacks = 8;
     constexpr int kLoadKindFirstScene = 2;
     constexpr int kLoadKindRunningOnLoadMethods = 4;
-
-    CallbackArrayRef<int32_t, AwakeFromLoadQueue&, int> SceneIntegrationCallbacks()
-    {
-        return GlobalCallbacks::Get().Array<int32_t, AwakeFromLoadQueue&, int>(kSceneIntegrationCallbacks);
-    }
 
     template<class T>
     bool IsValidIndex(const dynamic_array<T>& table, int32_t index)
@@ -68,16 +57,16 @@ RuntimeInitializeOnLoadManager::RuntimeInitializeOnLoadManager(MemLabelId label)
 
 void RuntimeInitializeOnLoadManager::InitializeClass()
 {
-    SceneIntegrationCallbacks().Register(&OnSceneIntegrating);
-    GlobalCallbacks::Get().Array<>(kAfterPlayerGraphicsCallbacks).Register(&OnAfterGraphicsInitialized);
-    GlobalCallbacks::Get().Array<>(kBeforeFirstSceneLoadCallbacks).Register(&OnBeforeFirstSceneLoad);
+    GlobalCallbacks::Get().BeforeSceneAwake().Register(&OnSceneIntegrating);
+    GlobalCallbacks::Get().AfterPlayerGraphics().Register(&OnAfterGraphicsInitialized);
+    GlobalCallbacks::Get().BeforeFirstSceneLoad().Register(&OnBeforeFirstSceneLoad);
 }
 
 void RuntimeInitializeOnLoadManager::CleanupClass()
 {
-    GlobalCallbacks::Get().Array<>(kBeforeFirstSceneLoadCallbacks).Unregister(&OnBeforeFirstSceneLoad);
-    GlobalCallbacks::Get().Array<>(kAfterPlayerGraphicsCallbacks).Unregister(&OnAfterGraphicsInitialized);
-    SceneIntegrationCallbacks().Unregister(&OnSceneIntegrating);
+    GlobalCallbacks::Get().BeforeFirstSceneLoad().Unregister(&OnBeforeFirstSceneLoad);
+    GlobalCallbacks::Get().AfterPlayerGraphics().Unregister(&OnAfterGraphicsInitialized);
+    GlobalCallbacks::Get().BeforeSceneAwake().Unregister(&OnSceneIntegrating);
 }
 
 void RuntimeInitializeOnLoadManager::OnAfterGraphicsInitialized()

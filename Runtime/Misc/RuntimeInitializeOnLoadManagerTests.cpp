@@ -184,12 +184,12 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, TheStartUpCallbacksRunTheirPhasesOfT
     SetList(*manager, kPhaseAfterAssembliesLoaded, false, { kStart });
     SetList(*manager, kPhaseBeforeSplashScreen, false, { kFromBase });
     // Without a manager in slot 16 the callbacks do nothing.
-    GlobalCallbacks::Get().Array<>(21).Invoke();
+    GlobalCallbacks::Get().AfterPlayerGraphics().Invoke();
     EXPECT_TRUE(s_Calls.empty());
     SetManagerBySlot(ManagerContext::kRuntimeInitializeOnLoadManager, manager);
-    GlobalCallbacks::Get().Array<>(21).Invoke();
+    GlobalCallbacks::Get().AfterPlayerGraphics().Invoke();
     EXPECT_EQ((Calls { "game" }), s_Calls);
-    GlobalCallbacks::Get().Array<>(45).Invoke();
+    GlobalCallbacks::Get().BeforeFirstSceneLoad().Invoke();
     EXPECT_EQ((Calls { "game", "base" }), s_Calls);
     Object::DestroyObject(manager);
     EXPECT_EQ(nullptr, GetRuntimeInitializeOnLoadManager());
@@ -200,7 +200,7 @@ TEST_F(RuntimeInitializeOnLoadManagerTests, SceneIntegrationRunsTheBeforeListsFo
     RuntimeInitializeOnLoadManager* manager = MakeManager();
     SetManagerBySlot(ManagerContext::kRuntimeInitializeOnLoadManager, manager);
     SetList(*manager, kPhaseBeforeSceneLoad, true, { kPrepare });
-    CallbackArrayRef<int32_t, AwakeFromLoadQueue&, int> integration = GlobalCallbacks::Get().Array<int32_t, AwakeFromLoadQueue&, int>(8);
+    CallbackArrayRef<int32_t, AwakeFromLoadQueue&, int> integration = GlobalCallbacks::Get().BeforeSceneAwake();
 
     // A transform as the loader queues it: read, not awoken, no hierarchy yet.
     Transform* transform = static_cast<Transform*>(Object::CreateByType(Object::GetTypeStatic(), Transform::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));

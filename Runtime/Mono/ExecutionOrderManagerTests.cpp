@@ -93,7 +93,7 @@ TEST_F(LazyScriptCacheTests, AMissCachesNullUntilTheLoadedScriptsListClearsIt)
     EXPECT_EQ(nullptr, LazyScriptCache::FindMethod(klass, "AddedLater"));
     ScriptingMethodPtr added = AddMethod(klass, "AddedLater");
     EXPECT_EQ(nullptr, LazyScriptCache::FindMethod(klass, "AddedLater"));
-    GlobalCallbacks::Get().Array<>(30).Invoke();
+    GlobalCallbacks::Get().ScriptsLoaded().Invoke();
     EXPECT_EQ(added, LazyScriptCache::FindMethod(klass, "AddedLater"));
     LazyScriptCache::Cleanup();
     // Without the cache every lookup goes to the class.

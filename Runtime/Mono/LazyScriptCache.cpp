@@ -13,8 +13,6 @@
 
 namespace
 {
-// Run when the scripts are loaded again: cached methods of the old classes are stale.
-constexpr int kLazyCacheScriptsLoadedCallbacks = 30;
 
 typedef std::basic_string<char, std::char_traits<char>, stl_allocator<char, kMemLazyScriptCacheId>> MethodName;
 
@@ -56,14 +54,15 @@ void Initialize()
     if (s_Methods != nullptr)
         return;
     s_Methods = TRELM_NEW(MethodMap, kMemLazyScriptCache)();
-    GlobalCallbacks::Get().Array<>(kLazyCacheScriptsLoadedCallbacks).Register(&ClearLazyScriptCache);
+    // Cached methods of the old classes are stale once the scripts load again.
+    GlobalCallbacks::Get().ScriptsLoaded().Register(&ClearLazyScriptCache);
 }
 
 void Cleanup()
 {
     if (s_Methods == nullptr)
         return;
-    GlobalCallbacks::Get().Array<>(kLazyCacheScriptsLoadedCallbacks).Unregister(&ClearLazyScriptCache);
+    GlobalCallbacks::Get().ScriptsLoaded().Unregister(&ClearLazyScriptCache);
     TRELM_DELETE(s_Methods, kMemLazyScriptCache);
     s_Methods = nullptr;
 }

@@ -26,9 +26,6 @@ TRELM_IMPLEMENT_OBJECT_CLASS(MonoManager)
 namespace
 {
     const char* const kLogFile = "Runtime/Mono/MonoManager";
-    // The global callbacks through which modules refresh their script-side state once the
-    // scripts are loaded (the scripting manager's list).
-    const int kScriptsLoadedCallbacks = 30;
 
     // Every engine thread may touch script objects: it attaches as it starts (and is detached
     // by the runtime when it ends).
@@ -177,7 +174,7 @@ void MonoManager::AwakeFromLoad(int mode)
     SetStackTraceHook(&Scripting::ExtractStackTraceForLogMessage);
     m_ScriptingReady = true;
     RegisterScriptLogCallback();
-    GlobalCallbacks::Get().Array<>(kScriptsLoadedCallbacks).Invoke();
+    GlobalCallbacks::Get().ScriptsLoaded().Invoke();
 }
 
 ScriptingClassPtr MonoManager::GetScriptingClass(const char* assembly, const char* nameSpace, const char* name) const

@@ -103,7 +103,7 @@ TEST(MonoManagerTests, AwakeFromLoadPreparesTheScriptSideInOrder)
     side.exceptionCatcherRegistrations = 0;
     side.projectFolder = "unset";
     s_ScriptsLoadedCalls = 0;
-    GlobalCallbacks::Get().Array<>(30).Register(&OnScriptsLoaded);
+    GlobalCallbacks::Get().ScriptsLoaded().Register(&OnScriptsLoaded);
 
     MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
     dynamic_array<core::string> names(kMemTempAlloc);
@@ -134,7 +134,7 @@ TEST(MonoManagerTests, AwakeFromLoadPreparesTheScriptSideInOrder)
 
     TRELM_DELETE(manager, kMemScriptManager);
     EXPECT_EQ(nullptr, GetStackTraceHook());
-    GlobalCallbacks::Get().Array<>(30).Unregister(&OnScriptsLoaded);
+    GlobalCallbacks::Get().ScriptsLoaded().Unregister(&OnScriptsLoaded);
     ScriptingTest::InstallTestCoreTableSlots();
     ScriptingTest::InstallTestWrapperClassTable();
 }

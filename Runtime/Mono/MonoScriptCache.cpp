@@ -385,7 +385,7 @@ MonoScriptCache* BuildMonoScriptCache(ScriptingClassPtr klass, MonoScript* scrip
     FillMethods(*record, script);
     if (record->executionOrder.load(std::memory_order_relaxed) == 0)
         record->executionOrder.store(ManagedAttributeManager::GetDefaultExecutionOrder(klass), std::memory_order_relaxed);
-    GlobalCallbacks::Get().Array<MonoScriptCache*>(kScriptCacheCreatedCallbacks).Invoke(record);
+    GlobalCallbacks::Get().ScriptCacheCreated().Invoke(record);
     return record;
 }
 

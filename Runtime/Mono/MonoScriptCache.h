@@ -84,9 +84,6 @@ struct MonoScriptCache
     std::atomic<int32_t> executionOrder;
 };
 
-// The global callbacks list run with each newly built record (MonoScriptCache*).
-constexpr int kScriptCacheCreatedCallbacks = 35;
-
 // (method, class, script) -> the method when its signature fits the slot, else null (logged).
 typedef ScriptingMethodPtr (*ScriptMethodChecker)(ScriptingMethodPtr method, ScriptingClassPtr klass, MonoScript* script);
 

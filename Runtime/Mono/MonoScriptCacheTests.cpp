@@ -303,9 +303,9 @@ TEST_F(MonoScriptCacheTests, ModuleSlotsAndTheCreationCallbackSeeEveryUsableReco
     s_ModuleChecks = 0;
     s_CreatedRecord = nullptr;
     RegisterScriptMessageMethod(kFirstModuleSlot, &AcceptModuleMethod, "Ping");
-    GlobalCallbacks::Get().Array<MonoScriptCache*>(kScriptCacheCreatedCallbacks).Register(&RememberCreatedRecord);
+    GlobalCallbacks::Get().ScriptCacheCreated().Register(&RememberCreatedRecord);
     MonoScriptCache* record = BuildMonoScriptCache(MonoTest::PlainStart::StaticClass(), nullptr, 0);
-    GlobalCallbacks::Get().Array<MonoScriptCache*>(kScriptCacheCreatedCallbacks).Unregister(&RememberCreatedRecord);
+    GlobalCallbacks::Get().ScriptCacheCreated().Unregister(&RememberCreatedRecord);
     RegisterScriptMessageMethod(kFirstModuleSlot, nullptr, "");
 
     EXPECT_EQ(record, s_CreatedRecord);

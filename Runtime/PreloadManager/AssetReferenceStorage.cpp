@@ -1,6 +1,6 @@
 #include "Runtime/PreloadManager/AssetReferenceStorage.h"
 
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -19,8 +19,8 @@ namespace
     // Sorted by instance ID. Registers its roots while it exists.
     struct ReferenceTable
     {
-        explicit ReferenceTable(MemLabelId label) : references(label) { LoadingCallbacks::UnusedAssetRoots().Register(&AddStorageRoots); }
-        ~ReferenceTable() { LoadingCallbacks::UnusedAssetRoots().Unregister(&AddStorageRoots); }
+        explicit ReferenceTable(MemLabelId label) : references(label) { GlobalCallbacks::Get().UnusedAssetRoots().Register(&AddStorageRoots); }
+        ~ReferenceTable() { GlobalCallbacks::Get().UnusedAssetRoots().Unregister(&AddStorageRoots); }
 
         dynamic_array<CountedReference> references;
     };

@@ -9,7 +9,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Threads/Mutex.h"
@@ -199,7 +199,7 @@ int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoot
     }
     {
         dynamic_array<int32_t> extraRoots(kMemTempAlloc);
-        LoadingCallbacks::UnusedAssetRoots().Invoke(extraRoots);
+        GlobalCallbacks::Get().UnusedAssetRoots().Invoke(extraRoots);
         for (int32_t instanceID : extraRoots)
             collector.MarkInstanceID(instanceID);
     }

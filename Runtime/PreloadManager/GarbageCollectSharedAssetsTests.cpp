@@ -13,7 +13,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
@@ -245,10 +245,10 @@ namespace
 TEST_F(GarbageCollectSharedAssetsTests, AnObjectLoadedDuringTheCallIsReportedAndSurvives)
 {
     const int32_t unused = MakeAsset().GetInstanceID();
-    LoadingCallbacks::UnusedAssetRoots().Register(&LoadAnAsset);
+    GlobalCallbacks::Get().UnusedAssetRoots().Register(&LoadAnAsset);
     TestLogCapture log;
     GarbageCollectSharedAssets(false, false);
-    LoadingCallbacks::UnusedAssetRoots().Unregister(&LoadAnAsset);
+    GlobalCallbacks::Get().UnusedAssetRoots().Unregister(&LoadAnAsset);
     m_Made.push_back(s_LoadedDuringCollection);
 
     EXPECT_TRUE(Exists(s_LoadedDuringCollection));

@@ -15,7 +15,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Serialize/LoadProgress.h"
@@ -258,7 +258,7 @@ void LoadSceneOperation::IntegrateMainThread()
     for (int32_t instanceID : m_OwnedAssets)
         m_Scene->GetOwnedAssets().push_back(instanceID);
     m_OwnedAssets.clear_dealloc();
-    LoadingCallbacks::PreloadStep().Invoke(true);
+    GlobalCallbacks::Get().PreloadStep().Invoke(true);
     switch (m_LoadMode)
     {
     case kLoadSceneAdditive:
@@ -271,7 +271,7 @@ void LoadSceneOperation::IntegrateMainThread()
         IntegrateSingle();
         break;
     }
-    LoadingCallbacks::PreloadStep().Invoke(true);
+    GlobalCallbacks::Get().PreloadStep().Invoke(true);
     scenes.FinishSceneIntegration(m_Scene, m_LoadMode);
     m_AwakeQueue.Clear();
     // Script loads (single, additive) run no after-load methods; the game's first scene does.
@@ -287,7 +287,7 @@ void LoadSceneOperation::IntegrateAdditive()
 {
     m_AwakeQueue.RegisterObjects();
     AwakeSceneObjects();
-    LoadingCallbacks::PreloadStep().Invoke(true);
+    GlobalCallbacks::Get().PreloadStep().Invoke(true);
 }
 
 void LoadSceneOperation::IntegrateSingle()
@@ -305,7 +305,7 @@ void LoadSceneOperation::IntegrateSingle()
         marked.push_back(instanceID);
         object->SetHideFlags(object->GetHideFlags() | kKeepInSingleLoadHideFlag);
     }
-    LoadingCallbacks::PreloadStep().Invoke(true);
+    GlobalCallbacks::Get().PreloadStep().Invoke(true);
     if (IAudio* audio = GetIAudio())
         audio->NotifyVideoPlayersSceneLoaded();
 
@@ -318,10 +318,10 @@ void LoadSceneOperation::IntegrateSingle()
             object->SetHideFlags(object->GetHideFlags() & ~kKeepInSingleLoadHideFlag);
     }
     FinishSingleLoad();
-    LoadingCallbacks::PreloadStep().Invoke(true);
+    GlobalCallbacks::Get().PreloadStep().Invoke(true);
     if (m_LoadMode != kLoadSceneFirstScene)
         SendLevelWasLoaded(m_Scene->GetBuildIndex());
-    LoadingCallbacks::LevelLoaded().Invoke();
+    GlobalCallbacks::Get().LevelLoaded().Invoke();
     if (TimeManager* time = GetTimeManagerPtr())
         time->DidFinishLoadingLevel();
 }
@@ -338,7 +338,7 @@ void LoadSceneOperation::FinishSingleLoad()
 void LoadSceneOperation::IntegrateFirstScene()
 {
     IntegrateSingle();
-    LoadingCallbacks::PreloadStep().Invoke(true);
+    GlobalCallbacks::Get().PreloadStep().Invoke(true);
     AwakePhysicsManager();
 }
 
@@ -349,9 +349,9 @@ void LoadSceneOperation::AwakeSceneObjects()
     if (m_LoadMode != kLoadSceneAdditive)
         m_Scene->ApplyLevelManagers();
     const int32_t handle = m_Scene->GetHandle();
-    LoadingCallbacks::BeforeSceneAwake().Invoke(handle, m_AwakeQueue, m_LoadMode);
+    GlobalCallbacks::Get().BeforeSceneAwake().Invoke(handle, m_AwakeQueue, m_LoadMode);
     m_AwakeQueue.AwakeAllSortedByID();
-    LoadingCallbacks::AfterSceneAwake().Invoke(handle, m_AwakeQueue, m_LoadMode);
+    GlobalCallbacks::Get().AfterSceneAwake().Invoke(handle, m_AwakeQueue, m_LoadMode);
 }
 
 void LoadSceneOperation::ReportTimings(float perform, float integrateMainThread, float integrateTimeSliced, float total)

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/PreloadManager/PreloadTiming.h"
 #include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
@@ -107,7 +107,7 @@ void PreloadManager::RunCycles()
     {
         m_WorkSemaphore.WaitForSignal();
         ManagedTempMemScope cycle(true);
-        LoadingCallbacks::LoadingThreadCycle().Invoke();
+        GlobalCallbacks::Get().LoadingThreadCycle().Invoke();
         if (m_Thread.IsQuitSignaled())
             return;
         ProcessSingleOperation();
@@ -223,7 +223,7 @@ void PreloadManager::UpdatePreloading()
             break;
         remaining = budget - ElapsedMillisecondsRounded(start);
     } while (remaining > 0);
-    LoadingCallbacks::PreloadStep().Invoke(false);
+    GlobalCallbacks::Get().PreloadStep().Invoke(false);
 }
 
 bool PreloadManager::HasPendingOperations()
@@ -241,7 +241,7 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
         UpdatePreloadingSingleStep(kStepAllowCompletion, kWaitStepBudgetMs);
         Thread::Sleep(0.010);
         Thread::Sleep(0.001);
-        LoadingCallbacks::PreloadStep().Invoke(HasPendingOperations());
+        GlobalCallbacks::Get().PreloadStep().Invoke(HasPendingOperations());
     }
     m_Thread.SetPriority(priority);
 }

@@ -15,7 +15,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
@@ -547,14 +547,14 @@ TEST_F(SceneLoadingTests, CallbacksThatDestroyDuringASingleLoadLeaveEveryListCon
     ASSERT_TRUE(DontDestroyOnLoad(keeper));
     s_DoomedOnSceneUnload = keeper->GetInstanceID();
     s_AfterAwakeCalls = 0;
-    LoadingCallbacks::SceneUnloaded().Register(&DestroyKeeperOnSceneUnload);
-    LoadingCallbacks::AfterSceneAwake().Register(&DestroyFirstRootAfterAwake);
+    GlobalCallbacks::Get().SceneUnloaded().Register(&DestroyKeeperOnSceneUnload);
+    GlobalCallbacks::Get().AfterSceneAwake().Register(&DestroyFirstRootAfterAwake);
 
     LoadSceneOperation* operation = scenes.LoadSceneAsync("Next", -1, LoadSceneParameters(), false);
     ASSERT_NE(nullptr, operation);
     const bool done = RunFramesUntilDone(*operation);
-    LoadingCallbacks::AfterSceneAwake().Unregister(&DestroyFirstRootAfterAwake);
-    LoadingCallbacks::SceneUnloaded().Unregister(&DestroyKeeperOnSceneUnload);
+    GlobalCallbacks::Get().AfterSceneAwake().Unregister(&DestroyFirstRootAfterAwake);
+    GlobalCallbacks::Get().SceneUnloaded().Unregister(&DestroyKeeperOnSceneUnload);
     ASSERT_TRUE(done);
 
     EXPECT_EQ(1, s_AfterAwakeCalls);

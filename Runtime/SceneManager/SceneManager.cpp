@@ -10,7 +10,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
 #include "Runtime/SceneManager/SceneScriptEvents.h"
@@ -81,9 +81,9 @@ RuntimeSceneManager::RuntimeSceneManager()
     , m_BuildScenes(kMemSceneManager)
 {
     m_DontDestroyOnLoadScene->SetLoadingState(TrelmScene::kLoaded);
-    LoadingCallbacks::UnusedAssetRoots().Register(&AddLevelManagerRoots);
-    LoadingCallbacks::SceneUnloaded().Register(&OnSceneUnloaded);
-    LoadingCallbacks::ActiveSceneChanged().Register(&OnActiveSceneChanged);
+    GlobalCallbacks::Get().UnusedAssetRoots().Register(&AddLevelManagerRoots);
+    GlobalCallbacks::Get().SceneUnloaded().Register(&OnSceneUnloaded);
+    GlobalCallbacks::Get().ActiveSceneChanged().Register(&OnActiveSceneChanged);
     SceneRootHooks hooks;
     hooks.targetSceneForLoadedRoot = &TargetSceneForNewRoot;
     hooks.sceneChanged = &OnRootSceneChanged;
@@ -93,9 +93,9 @@ RuntimeSceneManager::RuntimeSceneManager()
 RuntimeSceneManager::~RuntimeSceneManager()
 {
     SetSceneRootHooks(SceneRootHooks());
-    LoadingCallbacks::ActiveSceneChanged().Unregister(&OnActiveSceneChanged);
-    LoadingCallbacks::SceneUnloaded().Unregister(&OnSceneUnloaded);
-    LoadingCallbacks::UnusedAssetRoots().Unregister(&AddLevelManagerRoots);
+    GlobalCallbacks::Get().ActiveSceneChanged().Unregister(&OnActiveSceneChanged);
+    GlobalCallbacks::Get().SceneUnloaded().Unregister(&OnSceneUnloaded);
+    GlobalCallbacks::Get().UnusedAssetRoots().Unregister(&AddLevelManagerRoots);
     for (TrelmScene* scene : m_LoadingScenes)
         TrelmScene::Release(scene);
     for (TrelmScene* scene : m_Scenes)
@@ -177,7 +177,7 @@ bool RuntimeSceneManager::SetActiveScene(TrelmScene* scene)
     TrelmScene* previous = m_ActiveScene;
     m_ActiveScene = scene;
     scene->ApplyLevelManagers();
-    LoadingCallbacks::ActiveSceneChanged().Invoke(previous, scene);
+    GlobalCallbacks::Get().ActiveSceneChanged().Invoke(previous, scene);
     return true;
 }
 
@@ -363,7 +363,7 @@ void RuntimeSceneManager::UnloadScenesForSingleLoad()
         }
     }
     for (TrelmScene* scene : unloading)
-        LoadingCallbacks::SceneUnloaded().Invoke(scene->GetHandle());
+        GlobalCallbacks::Get().SceneUnloaded().Invoke(scene->GetHandle());
 
     for (TrelmScene* scene : held)
     {
@@ -452,7 +452,7 @@ void RuntimeSceneManager::UnloadSceneInternal(TrelmScene& scene, bool destroyOwn
             Object::DestroyObject(Object::IDToPointer(instanceID));
         scene.GetOwnedAssets().clear();
     }
-    LoadingCallbacks::SceneUnloaded().Invoke(scene.GetHandle());
+    GlobalCallbacks::Get().SceneUnloaded().Invoke(scene.GetHandle());
     DestroyLevelManagers(scene);
     scene.SetLoadingState(TrelmScene::kNotLoaded);
 }
@@ -490,7 +490,7 @@ void RuntimeSceneManager::MergeScenes(TrelmScene* source, TrelmScene* destinatio
         if (GameObject* gameObject = root->GetGameObjectPtr())
             NotifyGameObjectSceneChange(*gameObject, destination, source);
     }
-    LoadingCallbacks::ScenesMerged().Invoke(source, destination);
+    GlobalCallbacks::Get().ScenesMerged().Invoke(source, destination);
     UnloadScene(source, false);
     TrelmScene::Release(destination);
     TrelmScene::Release(source);
@@ -554,7 +554,7 @@ void NotifyGameObjectSceneChange(GameObject& gameObject, TrelmScene* newScene, T
     if (newScene == oldScene)
         return;
     const int32_t instanceID = gameObject.GetInstanceID();
-    LoadingCallbacks::GameObjectSceneChanged().Invoke(gameObject, oldScene);
+    GlobalCallbacks::Get().GameObjectSceneChanged().Invoke(gameObject, oldScene);
     // A callback may have destroyed it.
     if (!Object::IsRegistered(instanceID, &gameObject) || !gameObject.IsActive())
         return;

@@ -7,7 +7,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
 #include "Runtime/SceneManager/TrelmScene.h"
@@ -145,9 +145,9 @@ TEST_F(SceneManagerTests, TheLastLoadedSceneStaysAndUnloadingTheActiveOneActivat
     const int32_t firstHandle = first->GetHandle();
     const int32_t managerID = first->GetLevelManagerID(1);
     s_UnloadedHandles.clear();
-    LoadingCallbacks::SceneUnloaded().Register(&RecordUnloadedScene);
+    GlobalCallbacks::Get().SceneUnloaded().Register(&RecordUnloadedScene);
     EXPECT_TRUE(scenes.UnloadScene(first, true));
-    LoadingCallbacks::SceneUnloaded().Unregister(&RecordUnloadedScene);
+    GlobalCallbacks::Get().SceneUnloaded().Unregister(&RecordUnloadedScene);
     EXPECT_EQ(std::vector<int32_t>{ firstHandle }, s_UnloadedHandles);
     EXPECT_EQ(nullptr, Object::IDToPointer(rootID)) << "its roots are destroyed";
     EXPECT_EQ(nullptr, Object::IDToPointer(managerID)) << "and its level managers";
@@ -204,11 +204,11 @@ TEST_F(SceneManagerTests, DontDestroyOnLoadTakesRootsOnceAndRefusesChildren)
         EXPECT_FALSE(DontDestroyOnLoad(nullptr));
     }
     s_SceneChanges = 0;
-    LoadingCallbacks::GameObjectSceneChanged().Register(&CountSceneChange);
+    GlobalCallbacks::Get().GameObjectSceneChanged().Register(&CountSceneChange);
     // Through a component: its game object moves.
     EXPECT_TRUE(DontDestroyOnLoad(root->GetTransformPtr()));
     EXPECT_TRUE(DontDestroyOnLoad(root));
-    LoadingCallbacks::GameObjectSceneChanged().Unregister(&CountSceneChange);
+    GlobalCallbacks::Get().GameObjectSceneChanged().Unregister(&CountSceneChange);
     EXPECT_EQ(1, s_SceneChanges) << "the second call changes nothing";
     EXPECT_EQ(&scenes.GetDontDestroyOnLoadScene(), root->GetTransformPtr()->GetRootSceneHandle());
     EXPECT_EQ(&scenes.GetDontDestroyOnLoadScene(), child->GetTransformPtr()->GetRootSceneHandle());
@@ -220,9 +220,9 @@ TEST_F(SceneManagerTests, DontDestroyOnLoadTakesRootsOnceAndRefusesChildren)
     // A scene-change callback that destroys the game object.
     GameObject* doomed = MakeRoot("Doomed");
     const int32_t doomedID = doomed->GetInstanceID();
-    LoadingCallbacks::GameObjectSceneChanged().Register(&DestroyOnSceneChange);
+    GlobalCallbacks::Get().GameObjectSceneChanged().Register(&DestroyOnSceneChange);
     EXPECT_TRUE(DontDestroyOnLoad(doomed));
-    LoadingCallbacks::GameObjectSceneChanged().Unregister(&DestroyOnSceneChange);
+    GlobalCallbacks::Get().GameObjectSceneChanged().Unregister(&DestroyOnSceneChange);
     EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
 }
 
@@ -305,11 +305,11 @@ TEST_F(SceneManagerTests, ScenesMadeOrUnloadedByTheCallbacksOfASingleLoadUnloadA
     s_MadeOnUnload = nullptr;
     s_SpareOnUnload = nullptr;
     s_MadeOnManagerDestroy.clear();
-    LoadingCallbacks::SceneUnloaded().Register(&MakeScenesOnUnload);
+    GlobalCallbacks::Get().SceneUnloaded().Register(&MakeScenesOnUnload);
     TestRenderSettings::s_OnUnregister = &ChangeScenesOnManagerDestroy;
     scenes.UnloadScenesForSingleLoad();
     TestRenderSettings::s_OnUnregister = nullptr;
-    LoadingCallbacks::SceneUnloaded().Unregister(&MakeScenesOnUnload);
+    GlobalCallbacks::Get().SceneUnloaded().Unregister(&MakeScenesOnUnload);
 
     EXPECT_EQ(nullptr, scenes.GetSceneByHandle(oldHandle));
     EXPECT_EQ(nullptr, oldRoot->GetTransformPtr()->GetRootSceneHandle()) << "the unloaded scene's roots are detached";

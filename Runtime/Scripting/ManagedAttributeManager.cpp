@@ -15,8 +15,6 @@ namespace
 {
 constexpr int32_t kClassLikeTargets = 4 | 8 | 16 | 1024;
 constexpr int32_t kMethodLikeTargets = 32 | 64;
-// Run when the script classes are loaded again: answers for the old classes are stale.
-constexpr int kScriptClassesLoadedCallbacks = 30;
 
 ManagedAttributeManager* s_AttributeManager = nullptr;
 
@@ -311,14 +309,15 @@ void ManagedAttributeManager::Create()
     if (s_AttributeManager != nullptr)
         return;
     s_AttributeManager = TRELM_NEW(ManagedAttributeManager, kMemManagedAttributeManager)();
-    GlobalCallbacks::Get().Array<>(kScriptClassesLoadedCallbacks).Register(&ManagedAttributeManager::ClearCaches);
+    // Answers for the old classes are stale once the script classes load again.
+    GlobalCallbacks::Get().ScriptsLoaded().Register(&ManagedAttributeManager::ClearCaches);
 }
 
 void ManagedAttributeManager::Destroy()
 {
     if (s_AttributeManager == nullptr)
         return;
-    GlobalCallbacks::Get().Array<>(kScriptClassesLoadedCallbacks).Unregister(&ManagedAttributeManager::ClearCaches);
+    GlobalCallbacks::Get().ScriptsLoaded().Unregister(&ManagedAttributeManager::ClearCaches);
     TRELM_DELETE(s_AttributeManager, kMemManagedAttributeManager);
     s_AttributeManager = nullptr;
 }

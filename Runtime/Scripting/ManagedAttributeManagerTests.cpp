@@ -162,13 +162,13 @@ TEST_F(ManagedAttributeManagerTests, AnswersAreCachedUntilClearCachesOrTheScript
     EXPECT_EQ(-100, ManagedAttributeManager::GetDefaultExecutionOrder(Base()));
     EXPECT_EQ(before + 2, AttributeTest::DefaultExecutionOrder::s_Constructed);
 
-    GlobalCallbacks::Get().Array<>(30).Invoke();
+    GlobalCallbacks::Get().ScriptsLoaded().Invoke();
     EXPECT_EQ(-100, ManagedAttributeManager::GetDefaultExecutionOrder(Base()));
     EXPECT_EQ(before + 3, AttributeTest::DefaultExecutionOrder::s_Constructed);
 
     ManagedAttributeManager::Destroy();
     EXPECT_EQ(nullptr, GetManagedAttributeManager());
-    GlobalCallbacks::Get().Array<>(30).Invoke();
+    GlobalCallbacks::Get().ScriptsLoaded().Invoke();
     EXPECT_EQ(-100, ManagedAttributeManager::GetDefaultExecutionOrder(Base()));
     EXPECT_EQ(before + 3, AttributeTest::DefaultExecutionOrder::s_Constructed);
 }

@@ -33,10 +33,6 @@ namespace
     };
     typedef GfxDoubleCache<ClassNameHash, KeyHasher> ClassNameHashCache;
 
-    // Raised by the script manager once the script classes are loaded (again): the class hashes
-    // are keyed by class addresses, which a new set of classes may reuse.
-    constexpr int kScriptClassesLoadedCallbacks = 30;
-
     const CachedTypeTreeData kMissing { 1, 0, nullptr };
     const ClassNameHash kMissingClassNameHash { 1, 0 };
     Cache* s_Cache = nullptr;
@@ -51,12 +47,13 @@ namespace
     {
         s_Cache = TRELM_NEW(Cache, kMemTypeTree)(kMemTypeTree, kMissing);
         s_ClassNameHashes = TRELM_NEW(ClassNameHashCache, kMemTypeTree)(kMemTypeTree, kMissingClassNameHash);
-        GlobalCallbacks::Get().Array<>(kScriptClassesLoadedCallbacks).Register(&TypeTreeCache::Clear);
+        // The class hashes are keyed by class addresses, which a new set of classes may reuse.
+        GlobalCallbacks::Get().ScriptsLoaded().Register(&TypeTreeCache::Clear);
     }
 
     void DestroyCache(void*)
     {
-        GlobalCallbacks::Get().Array<>(kScriptClassesLoadedCallbacks).Unregister(&TypeTreeCache::Clear);
+        GlobalCallbacks::Get().ScriptsLoaded().Unregister(&TypeTreeCache::Clear);
         s_Cache->ClearImmediately(&ReleaseEntry);
         TRELM_DELETE(s_Cache, kMemTypeTree);
         s_Cache = nullptr;

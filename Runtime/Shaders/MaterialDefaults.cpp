@@ -5,7 +5,6 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -58,12 +57,12 @@ Material* Material::GetFallbackMaterial()
 
 void Material::InitializeKeptMaterials()
 {
-    GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Register(&MaterialDefaults::CreateFallbackMaterial);
+    GlobalCallbacks::Get().AfterEngineGraphics().Register(&MaterialDefaults::CreateFallbackMaterial);
 }
 
 void Material::CleanupKeptMaterials()
 {
-    GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Unregister(&MaterialDefaults::CreateFallbackMaterial);
+    GlobalCallbacks::Get().AfterEngineGraphics().Unregister(&MaterialDefaults::CreateFallbackMaterial);
     MaterialDefaults::g_BuiltinDefault = PPtr<Material>();
     MaterialDefaults::g_StencilWrite = PPtr<Material>();
     MaterialDefaults::g_Fallback = PPtr<Material>();

@@ -3,7 +3,6 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -213,7 +212,7 @@ namespace
     TEST_F(MaterialTests, TheFallbackMaterialIsMadeWhenTheEngineGraphicsStart)
     {
         EXPECT_EQ(nullptr, Material::GetFallbackMaterial());
-        GlobalCallbacks::Get().Array<>(kAfterEngineGraphicsCallbacks).Invoke();
+        GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
         Material* fallback = Material::GetFallbackMaterial();
         ASSERT_NE(nullptr, fallback);
         EXPECT_EQ(0, fallback->GetShaderPPtr().GetInstanceID());

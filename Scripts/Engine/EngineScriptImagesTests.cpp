@@ -54,7 +54,7 @@ struct HostStartUp : ::testing::Test
     void SetUp() override
     {
         s_ScriptsLoadedCalls = 0;
-        GlobalCallbacks::Get().Array<>(30).Register(&CountScriptsLoaded);
+        GlobalCallbacks::Get().ScriptsLoaded().Register(&CountScriptsLoaded);
         manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
         dynamic_array<core::string> names(kMemTempAlloc);
         dynamic_array<int32_t> kinds(kMemTempAlloc);
@@ -67,7 +67,7 @@ struct HostStartUp : ::testing::Test
         manager->AwakeFromLoad(0);
         for (const std::string& message : log.Messages())
             EXPECT_EQ(std::string::npos, message.find("Unable to find")) << message;
-        GlobalCallbacks::Get().Array<>(30).Unregister(&CountScriptsLoaded);
+        GlobalCallbacks::Get().ScriptsLoaded().Unregister(&CountScriptsLoaded);
     }
     void TearDown() override { TRELM_DELETE(manager, kMemScriptManager); }
     MonoManager* manager = nullptr;

@@ -184,7 +184,7 @@ namespace
             // the sprite renderers' mask stencil states.
             InstallDynamicVBO();
             ResetDynamicBufferModeForTests();
-            GlobalCallbacks::Get().Array<>(kEngineGraphicsInitialized).Invoke();
+            GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
             CreateJobQueue("Job", "Worker", 1);
             MakeBackBuffer();
         }
@@ -299,7 +299,6 @@ namespace
             return pixels;
         }
 
-        static constexpr int kEngineGraphicsInitialized = 20;
         PathNamePersistentManager m_Manager;
         TestPlatformCalls m_Platform;
         ScratchFolder m_Scratch;

@@ -185,7 +185,7 @@ namespace
             InstallDynamicVBO();
             ResetDynamicBufferModeForTests();
             // The graphics start makes the sprite renderers' mask stencil states.
-            GlobalCallbacks::Get().Array<>(kEngineGraphicsInitialized).Invoke();
+            GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
             // Preparation and the batches' geometry run on the job system.
             CreateJobQueue("Job", "Worker", 3);
             WriteAndLoadAssets();
@@ -418,7 +418,6 @@ namespace
                 }
         }
 
-        static constexpr int kEngineGraphicsInitialized = 20;
         PathNamePersistentManager m_Manager;
         ScratchFolder m_Scratch;
         GfxDeviceGLES* m_Device = nullptr;

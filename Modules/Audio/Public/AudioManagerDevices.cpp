@@ -10,8 +10,6 @@
 
 namespace
 {
-    // Raised without arguments by the manager (GlobalCallbacks.h).
-    constexpr int kAudioConfigurationChangedCallbacks = 34;
     constexpr int kMaxNotifyDepth = 2;
 
     std::atomic<AudioManager*> s_SystemOwner { nullptr };
@@ -135,7 +133,7 @@ void AudioManager::NotifyConfigurationChanged()
     const int32_t instanceID = GetInstanceID();
     if (m_NotifyDepth++ < kMaxNotifyDepth)
     {
-        GlobalCallbacks::Get().Array<>(kAudioConfigurationChangedCallbacks).Invoke();
+        GlobalCallbacks::Get().AudioConfigurationChanged().Invoke();
         // A callback may have destroyed the manager.
         if (!Object::IsRegistered(instanceID, this))
             return;

@@ -166,13 +166,13 @@ TEST_F(AudioManagerDevicesTests, SystemEventsOtherThanDeviceChanges)
 
 TEST_F(AudioManagerDevicesTests, TheThirdNestedNoticeIsRefused)
 {
-    GlobalCallbacks::Get().Array<>(34).Register(&CountEngineCallback);
+    GlobalCallbacks::Get().AudioConfigurationChanged().Register(&CountEngineCallback);
     SetAudioConfigurationScriptHook(&ReapplyOnNotice);
     AudioManager& m = *MakeStarted();
     s_Reentering = &m;
     TestLogCapture log;
     m.ReloadSoundSystem();
-    GlobalCallbacks::Get().Array<>(34).Unregister(&CountEngineCallback);
+    GlobalCallbacks::Get().AudioConfigurationChanged().Unregister(&CountEngineCallback);
     EXPECT_EQ(2u, s_Heard.size());
     EXPECT_EQ(2, s_EngineCallbacks);
     ASSERT_EQ(1u, log.Count());
@@ -192,9 +192,9 @@ TEST_F(AudioManagerDevicesTests, AnEngineCallbackMayDestroyTheManager)
     AudioManager* m = MakeStarted();
     m_Made.clear();
     s_Reentering = m;
-    GlobalCallbacks::Get().Array<>(34).Register(&DestroyTheManager);
+    GlobalCallbacks::Get().AudioConfigurationChanged().Register(&DestroyTheManager);
     m->ReloadSoundSystem();
-    GlobalCallbacks::Get().Array<>(34).Unregister(&DestroyTheManager);
+    GlobalCallbacks::Get().AudioConfigurationChanged().Unregister(&DestroyTheManager);
     EXPECT_EQ(1, s_EngineCallbacks);
     EXPECT_TRUE(s_Heard.empty()) << "the script side of a destroyed manager is not called";
     const std::vector<std::string> log = TakeCallLog();

@@ -613,7 +613,7 @@ TEST(JSONSerializeModuleTests, ScriptLoadsRenewTheKindsUntilTheModuleStops)
     InitializeJSONSerializeModule();
     const TransferScriptingTraits* before = GetTransferFunctionTraits(kScriptTransferJSONRead);
     ASSERT_NE(nullptr, before);
-    GlobalCallbacks::Get().Array<>(30).Invoke();
+    GlobalCallbacks::Get().ScriptsLoaded().Invoke();
     const TransferScriptingTraits* after = GetTransferFunctionTraits(kScriptTransferJSONRead);
     EXPECT_NE(nullptr, after);
     EXPECT_NE(before, after);
@@ -621,7 +621,7 @@ TEST(JSONSerializeModuleTests, ScriptLoadsRenewTheKindsUntilTheModuleStops)
 
     StopJSONSerializeModule();
     EXPECT_EQ(nullptr, GetTransferFunctionTraits(kScriptTransferJSONRead));
-    GlobalCallbacks::Get().Array<>(30).Invoke();
+    GlobalCallbacks::Get().ScriptsLoaded().Invoke();
     EXPECT_EQ(nullptr, GetTransferFunctionTraits(kScriptTransferJSONRead));
     InitializeJSONSerializeModule();
 }

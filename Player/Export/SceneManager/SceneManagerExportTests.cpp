@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Core/Callbacks/LoadingCallbacks.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/SceneScriptEvents.h"
 #include "Runtime/SceneManager/TrelmScene.h"
@@ -198,10 +198,10 @@ TEST_F(SceneManagerExportTests, AMoveListenerThatDestroysTheGameObjectEndsTheMov
     const int32_t movedID = moved.GetInstanceID();
     ScriptingObjectPtr wrapper = Scripting::ScriptingWrapperFor(&moved);
     void (*destroy)(GameObject&, TrelmScene*) = [](GameObject& gameObject, TrelmScene*) { GameObjectUtility::DestroyObjectFully(&gameObject); };
-    LoadingCallbacks::GameObjectSceneChanged().Register(destroy);
+    GlobalCallbacks::Get().GameObjectSceneChanged().Register(destroy);
     const int32_t other = m_Second->GetHandle();
     Bind_SceneManager_MoveGameObjectToScene_Injected(wrapper, &other);
-    LoadingCallbacks::GameObjectSceneChanged().Unregister(destroy);
+    GlobalCallbacks::Get().GameObjectSceneChanged().Unregister(destroy);
     EXPECT_EQ(nullptr, Object::IDToPointer(movedID));
     EXPECT_EQ(0u, m_Second->GetRootCount());
     EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: go",

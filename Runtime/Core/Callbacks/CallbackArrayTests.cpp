@@ -129,28 +129,41 @@ namespace
 {
     int s_GlobalHits = 0;
     void CountGlobal() { ++s_GlobalHits; }
-    void CountGlobalWithArgument(const void*, float value) { s_GlobalHits += static_cast<int>(value); }
+    void CountGlobalWithArgument(const void*, int value) { s_GlobalHits += value; }
+    void CountVisible(BaseRenderer* const*, int, const CullingCameraInfo&) {}
+
+    // An event takes only callbacks of its own signature.
+    template<typename Event, typename Function>
+    concept Registrable = requires(Event event, Function function) { event.Register(function); };
+    static_assert(Registrable<decltype(GlobalCallbacks::Get().Pause()), void (*)(bool)>);
+    static_assert(!Registrable<decltype(GlobalCallbacks::Get().Pause()), void (*)()>);
+    static_assert(!Registrable<decltype(GlobalCallbacks::Get().SceneLoaded()), void (*)(int)>);
+    static_assert(Registrable<decltype(GlobalCallbacks::Get().GraphicsDeviceEvent()), void (*)(int)>);
 }
 
-TEST(GlobalCallbacksTests, ArraysAreIndependent)
+TEST(GlobalCallbacksTests, EventsAreIndependent)
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     EXPECT_EQ(&callbacks, &GlobalCallbacks::Get());
-    for (int i = 0; i < GlobalCallbacks::kArrayCount; ++i)
-        EXPECT_EQ(callbacks.Array<>(i).GetCount(), 0) << "array " << i;
+    EXPECT_EQ(callbacks.GetRegisteredCount(), 0);
 
-    callbacks.Array<>(18).Register(&CountGlobal);
-    callbacks.Array<float>(72).Register(&CountGlobalWithArgument, nullptr);
+    callbacks.AfterEngineStartWithoutGraphics().Register(&CountGlobal);
+    callbacks.GraphicsDeviceEvent().Register(&CountGlobalWithArgument, nullptr);
+    callbacks.RendererTypeVisible(3).Register(&CountVisible);
+    EXPECT_EQ(callbacks.GetRegisteredCount(), 3);
     s_GlobalHits = 0;
-    callbacks.Array<>(18).Invoke();
-    callbacks.Array<>(19).Invoke();
-    callbacks.Array<float>(72).Invoke(10.0f);
+    callbacks.AfterEngineStartWithoutGraphics().Invoke();
+    callbacks.BeforeGfxDeviceCreation().Invoke();
+    callbacks.GraphicsDeviceEvent().Invoke(10);
     EXPECT_EQ(s_GlobalHits, 11);
+    EXPECT_EQ(callbacks.RendererTypeVisible(2).GetCount(), 0);
+    EXPECT_EQ(callbacks.RendererTypeVisible(3).GetCount(), 1);
+    EXPECT_EQ(callbacks.RendererTypeVisible(4).GetCount(), 0);
 
-    callbacks.Array<>(18).Unregister(&CountGlobal);
-    callbacks.Array<float>(72).Unregister(&CountGlobalWithArgument, nullptr);
-    EXPECT_EQ(callbacks.Array<>(18).GetCount(), 0);
-    EXPECT_EQ(callbacks.Array<float>(72).GetCount(), 0);
+    callbacks.AfterEngineStartWithoutGraphics().Unregister(&CountGlobal);
+    callbacks.GraphicsDeviceEvent().Unregister(&CountGlobalWithArgument, nullptr);
+    callbacks.RendererTypeVisible(3).Unregister(&CountVisible);
+    EXPECT_EQ(callbacks.GetRegisteredCount(), 0);
 }
 
 namespace

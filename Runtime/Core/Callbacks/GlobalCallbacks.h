@@ -1,33 +1,45 @@
 #pragma once
-// GlobalCallbacks: the process-wide record of 73 callback arrays (indexed 0..72) through which
-// subsystems subscribe to engine-wide events. The subsystem that owns event i raises array i
-// and fixes its signature; everyone registering into it uses the same one, for example
-//     GlobalCallbacks::Get().Array<>(18).Register(&OnEngineStartedWithoutGraphics);
-// Constant-initialised (all arrays empty before any static constructor runs); main thread.
-//
-// Arrays raised without arguments, by their owners: 1 time manager; 5, 24, 26, 39, 45 player
-// start-up, unload and shut-down steps; 6, 22 scene and asset loading; 15 end of a completed
-// scene load; 18, 20, 21 engine start without graphics, engine graphics, player graphics;
-// 19 graphics device; 30 scripting manager; 34 audio configuration change; 69 global
-// illumination and rendering. Lists 49 + t are the per-renderer-type lists, 68 the custom
-// light providers. Scene and asset loading raise 0 (level loaded) and 6 (loading-thread cycle)
-// without arguments and 7-14 with theirs (Runtime/PreloadManager/LoadingCallbacks.h). The player's
-// start-up and life cycle raise 24, 25, 26 (object clean-up: before, during, after) and 28 (low
-// memory) without arguments, 27 (pause, bool) and 29 (scene loaded, TrelmScene*)
-// (Runtime/Core/Callbacks/PlayerLifeCycleCallbacks.h). 35 is run by the script cache with each new record (MonoScriptCache*).
-// 17 carries the graphics-device events (int: 0 made, 1 shut down; Runtime/Misc/Plugins/Plugins.h).
+// GlobalCallbacks: the process-wide record of the engine-wide events, one callback array each.
+// The events are listed once, in GlobalCallbackList.h (name, index, arguments); each becomes an
+// accessor of its name whose type fixes the signature, so a callback of another signature does
+// not compile:
+//     GlobalCallbacks::Get().AfterEngineStartWithoutGraphics().Register(&OnEngineStarted);
+// The renderer types' visible-renderer events are one family, indexed by type. Constant-
+// initialised (all arrays empty before any static constructor runs); main thread.
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
+
+#include <cstdint>
+
+class AwakeFromLoadQueue;
+class BaseRenderer;
+class GameObject;
+class TrelmScene;
+struct CullingCameraInfo;
+struct MonoScriptCache;
+template<typename T> class dynamic_array;
 
 class GlobalCallbacks
 {
 public:
     static constexpr int kArrayCount = 73;
+    // Renderer type t's event is array kRendererTypeBase + t.
+    static constexpr int kRendererTypeBase = 49;
+    static constexpr int kRendererTypeCount = 16;
 
     static GlobalCallbacks& Get();
 
-    template<typename... Args>
-    CallbackArrayRef<Args...> Array(int index) { return CallbackArrayRef<Args...>(m_Arrays[index]); }
+#define TRELM_GLOBAL_CALLBACK(name, index, ...) \
+    CallbackArrayRef<__VA_ARGS__> name() { return CallbackArrayRef<__VA_ARGS__>(m_Arrays[index]); }
+#include "Runtime/Core/Callbacks/GlobalCallbackList.h"
+#undef TRELM_GLOBAL_CALLBACK
+
+    // Renderer type 0..15 (CullResults.h): its visible renderers after a cull, or one renderer
+    // that became visible for the current camera. A type outside the range is a programming error.
+    CallbackArrayRef<BaseRenderer* const*, int, const CullingCameraInfo&> RendererTypeVisible(int type);
+
+    // Callbacks registered over every array.
+    int GetRegisteredCount() const;
 
 private:
     constexpr GlobalCallbacks() = default;

@@ -360,12 +360,12 @@ namespace
 TEST_F(RecordingDeviceTests, CreationAndDestructionAreSentAsDeviceEvents)
 {
     s_DeviceEvents.clear();
-    GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Register(&RecordDeviceEvent);
+    GlobalCallbacks::Get().GraphicsDeviceEvent().Register(&RecordDeviceEvent);
     m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     ASSERT_NE(nullptr, m_Device);
     ASSERT_EQ(1u, s_DeviceEvents.size());
     DestroyDevice(m_Device);
-    GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Unregister(&RecordDeviceEvent);
+    GlobalCallbacks::Get().GraphicsDeviceEvent().Unregister(&RecordDeviceEvent);
     const std::vector<std::pair<int, uint32_t>> expected = {{0, uint32_t(GfxDeviceRenderer::kOpenGLES3x)}, {1, uint32_t(GfxDeviceRenderer::kOpenGLES3x)}};
     EXPECT_EQ(expected, s_DeviceEvents);
 }

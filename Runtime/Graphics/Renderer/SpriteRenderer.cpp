@@ -34,8 +34,6 @@ TRELM_IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
 namespace SpriteRendererDetail
 {
     const char* const kSourceFile = "./Runtime/Graphics/Mesh/SpriteRenderer";
-    // The global callback array the engine's graphics start invokes.
-    constexpr int kEngineGraphicsInitialized = 20;
 
     dynamic_array<SpriteRenderData*>* s_SlicedRenderData = nullptr;
     const DeviceStencilState* s_MaskStencilStates[3] = {};
@@ -191,12 +189,12 @@ void SpriteRenderer::InitializeClass()
 {
     RendererUpdateManager::Get().RegisterRendererType(kRendererSprite, 0, &SpriteRendererDetail::UpdateBoundsJob, &SpriteRendererDetail::CreateBoundsUpdateData,
         &SpriteRendererDetail::CreateSingleBoundsUpdateData, &SpriteRendererDetail::FinishBoundsUpdate);
-    GlobalCallbacks::Get().Array<>(SpriteRendererDetail::kEngineGraphicsInitialized).Register(&SpriteRenderer::CreateMaskStencilStates);
+    GlobalCallbacks::Get().AfterEngineGraphics().Register(&SpriteRenderer::CreateMaskStencilStates);
 }
 
 void SpriteRenderer::CleanupClass()
 {
-    GlobalCallbacks::Get().Array<>(SpriteRendererDetail::kEngineGraphicsInitialized).Unregister(&SpriteRenderer::CreateMaskStencilStates);
+    GlobalCallbacks::Get().AfterEngineGraphics().Unregister(&SpriteRenderer::CreateMaskStencilStates);
     if (SpriteRendererDetail::s_SlicedRenderData != nullptr && SpriteRendererDetail::s_SlicedRenderData->empty())
     {
         TRELM_DELETE(SpriteRendererDetail::s_SlicedRenderData, kMemSprites);

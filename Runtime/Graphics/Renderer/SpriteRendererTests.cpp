@@ -461,14 +461,14 @@ TEST_F(SpriteRendererTest, TilingValuesGoToTheGameObjectWhichMayDestroyItself)
 TEST_F(SpriteRendererTest, MaskStencilStatesAreMadeWhenTheGraphicsStart)
 {
     // One state per interaction (the recording device hands out null states).
-    GlobalCallbacks::Get().Array<>(20).Invoke();
+    GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
     EXPECT_EQ(3, m_Device.Count("CreateStencilState"));
     EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(3));
     SpriteRenderer::InvalidateAllRenderData();
     EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(1));
     // Without a device the graphics start makes none and does not fail.
     SetGfxDevice(nullptr);
-    GlobalCallbacks::Get().Array<>(20).Invoke();
+    GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
     EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(0));
     SetGfxDevice(&m_Device);
     EXPECT_EQ(3, m_Device.Count("CreateStencilState"));

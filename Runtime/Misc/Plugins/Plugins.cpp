@@ -45,7 +45,7 @@ void SendGraphicsDeviceEvent(void* deviceSpecific, uint32_t rendererType, int ev
 {
     if (event == kGfxDeviceEventInitialize)
         s_CurrentRendererType = rendererType;
-    GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Invoke(event);
+    GlobalCallbacks::Get().GraphicsDeviceEvent().Invoke(event);
     for (const NativePlugin& plugin : s_Plugins)
         if (plugin.deviceEvent != nullptr)
             plugin.deviceEvent(deviceSpecific, rendererType, event);

@@ -7,9 +7,7 @@
 
 #include <cstdint>
 
-// Global callbacks array raised with each device event: Array<int>(kGraphicsDeviceEventCallbacks).
-constexpr int kGraphicsDeviceEventCallbacks = 17;
-
+// Each device event is also raised as GlobalCallbacks' GraphicsDeviceEvent.
 enum GfxDeviceEventType
 {
     kGfxDeviceEventInitialize = 0,

@@ -53,12 +53,12 @@ TEST(PluginsTests, LibrariesOpenAndMissingOnesWarnOnlyWhenAsked)
 TEST(PluginsTests, DeviceEventsSetTheRendererTypeAndReachTheGlobalCallbacks)
 {
     EXPECT_EQ(4u, GetCurrentPluginRendererType());
-    GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Register(&RecordEvent);
+    GlobalCallbacks::Get().GraphicsDeviceEvent().Register(&RecordEvent);
     SendGraphicsDeviceEvent(nullptr, 16, kGfxDeviceEventInitialize);
     EXPECT_EQ(16u, GetCurrentPluginRendererType());
     SendGraphicsDeviceEvent(nullptr, 11, kGfxDeviceEventShutdown);
     EXPECT_EQ(16u, GetCurrentPluginRendererType());
-    GlobalCallbacks::Get().Array<int>(kGraphicsDeviceEventCallbacks).Unregister(&RecordEvent);
+    GlobalCallbacks::Get().GraphicsDeviceEvent().Unregister(&RecordEvent);
     EXPECT_EQ((std::vector<int>{0, 1}), s_Events);
 }
 

@@ -1,0 +1,53 @@
+// The engine-wide events of GlobalCallbacks, one line each: the accessor's name, the array's
+// fixed index (0..72) and the arguments every callback of the event takes. The owner named in
+// the comment raises the event; GlobalCallbacks.h turns each line into a typed accessor. Main
+// thread, except LoadingThreadCycle (the loading thread, once per cycle: register before the
+// first load). No include guard: read once per expansion of TRELM_GLOBAL_CALLBACK.
+
+// Scene and asset loading.
+TRELM_GLOBAL_CALLBACK(LevelLoaded, 0)                // a scene load finished integrating
+TRELM_GLOBAL_CALLBACK(LoadingThreadCycle, 6)
+TRELM_GLOBAL_CALLBACK(PreloadStep, 7, bool)          // true: inside a scene's integration
+// Scene handle, its awake queue, load mode.
+TRELM_GLOBAL_CALLBACK(BeforeSceneAwake, 8, int32_t, AwakeFromLoadQueue&, int)
+TRELM_GLOBAL_CALLBACK(AfterSceneAwake, 9, int32_t, AwakeFromLoadQueue&, int)
+TRELM_GLOBAL_CALLBACK(SceneUnloaded, 10, int32_t)    // scene handle
+// Previous active scene (or null), new active scene.
+TRELM_GLOBAL_CALLBACK(ActiveSceneChanged, 11, TrelmScene*, TrelmScene*)
+// Game object, the scene it left (or null).
+TRELM_GLOBAL_CALLBACK(GameObjectSceneChanged, 12, GameObject&, TrelmScene*)
+TRELM_GLOBAL_CALLBACK(ScenesMerged, 13, TrelmScene*, TrelmScene*) // source, destination
+// The unused-asset collection's roots (instance IDs), to append to.
+TRELM_GLOBAL_CALLBACK(UnusedAssetRoots, 14, dynamic_array<int32_t>&)
+
+// The time manager: its clock was reset.
+TRELM_GLOBAL_CALLBACK(TimeReset, 1)
+
+// The graphics devices: kGfxDeviceEventInitialize (0) made, kGfxDeviceEventShutdown (1) shut
+// down (Runtime/Misc/Plugins/Plugins.h).
+TRELM_GLOBAL_CALLBACK(GraphicsDeviceEvent, 17, int)
+// The graphics set-up, before it makes the device.
+TRELM_GLOBAL_CALLBACK(BeforeGfxDeviceCreation, 19)
+
+// The player's start-up and life cycle.
+TRELM_GLOBAL_CALLBACK(AfterEngineStartWithoutGraphics, 18)
+TRELM_GLOBAL_CALLBACK(AfterEngineGraphics, 20)
+TRELM_GLOBAL_CALLBACK(AfterPlayerGraphics, 21)
+TRELM_GLOBAL_CALLBACK(BeforeObjectCleanup, 24)
+TRELM_GLOBAL_CALLBACK(DuringObjectCleanup, 25)
+TRELM_GLOBAL_CALLBACK(AfterObjectCleanup, 26)
+TRELM_GLOBAL_CALLBACK(Pause, 27, bool)               // paused
+TRELM_GLOBAL_CALLBACK(LowMemory, 28)
+TRELM_GLOBAL_CALLBACK(SceneLoaded, 29, TrelmScene*)  // the scene whose load was integrated
+TRELM_GLOBAL_CALLBACK(BeforePlayerQuit, 39)          // before any clean-up
+// Before the first scene load; the active scene's record is at hand, the methods run on load
+// take none.
+TRELM_GLOBAL_CALLBACK(BeforeFirstSceneLoad, 45)
+
+// The script manager: the script images are loaded (modules refresh their script-side state).
+TRELM_GLOBAL_CALLBACK(ScriptsLoaded, 30)
+// The script cache, with each new record.
+TRELM_GLOBAL_CALLBACK(ScriptCacheCreated, 35, MonoScriptCache*)
+
+// The audio manager: the output configuration changed.
+TRELM_GLOBAL_CALLBACK(AudioConfigurationChanged, 34)
