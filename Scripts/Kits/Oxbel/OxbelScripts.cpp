@@ -6,6 +6,11 @@
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
+#include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
+#include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
+#include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 void RegisterOxbelScripts(Tarnix::Image* game)
 {
@@ -16,4 +21,15 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterByteReader(game);
     Oxbel::RegisterOxbelTools(game);
     Oxbel::RegisterOxbelMath(game);
+    // Widgets, panels and draw calls refer to one another: all four classes first, then their
+    // members; the rect base before the widget and the panel that derive from it.
+    Oxbel::RegisterUIGeometry(game);
+    Oxbel::DeclareUIRectBase(game);
+    Oxbel::DeclareUIWidget(game);
+    Oxbel::DeclareUIDrawCall(game);
+    Oxbel::DeclareUIPanel(game);
+    Oxbel::RegisterUIRectBase(game);
+    Oxbel::RegisterUIWidget(game);
+    Oxbel::RegisterUIDrawCall(game);
+    Oxbel::RegisterUIPanel(game);
 }

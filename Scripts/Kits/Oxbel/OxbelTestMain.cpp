@@ -5,6 +5,7 @@
 #include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
             Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
             RegisterOxbelScripts(game);
             OxbelTest::RegisterTestScripts(game);
+            OxbelTest::RegisterWidgetTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

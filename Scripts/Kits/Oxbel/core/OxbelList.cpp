@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Scripts/Engine/Core/Color.h"
+#include "Scripts/Kits/Oxbel/core/ObjectList.h"
 #include "Scripts/Kits/Oxbel/core/OxbelListRegistration.h"
 
 namespace Oxbel
@@ -55,6 +56,11 @@ Tarnix::Class* GetCompareFuncDefinition()
 Tarnix::Class* GetListEnumeratorDefinition()
 {
     return s_EnumeratorDefinition;
+}
+
+ObjectList* NewObjectList(Tarnix::Class* elementClass)
+{
+    return ObjectList::New(Tarnix::MakeGenericInstance(s_ListDefinition, &elementClass, 1));
 }
 
 void RegisterOxbelList(Tarnix::Image* game)

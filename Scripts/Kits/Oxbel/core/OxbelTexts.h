@@ -37,4 +37,54 @@ inline constexpr const char* kHierarchySeparator = "\\";
 // What the type-name helpers answer for a missing object.
 inline constexpr const char* kNoTypeName = "Null";
 inline constexpr const char* kNoTypeLabel = "[None]";
+
+// Widgets: what the base's texture and shader setters raise (after the type name), and the
+// warning of a widget moved to its panel's layer.
+inline constexpr const char* kNoMainTextureSetter = " does not support setting the main texture";
+inline constexpr const char* kNoShaderSetter = " does not support setting the shader";
+inline constexpr const char* kWidgetLayerMoved = "You can't place widgets on a layer different than the UIPanel that manages them.\n"
+                                                  "If you want to move widgets to a different layer, parent them to a new panel instead.";
+
+// Draw calls: the kit's shaders (the data builder writes the same list, ShaderNames below), the
+// old name of the default and the marks of its variants: the hidden prefix (seven characters),
+// " <clip count>" after the separator, and the two clip suffixes.
+inline constexpr const char* kDefaultShader = "Oxbel/Unlit/Transparent Colored";
+inline constexpr const char* kLegacyShader = "Oxbel/Unlit/Premultiplied Colored (AlphaClip)";
+inline constexpr const char* kLegacyShaderReplacement = "Oxbel/Unlit/Premultiplied Colored";
+inline constexpr const char* kHiddenPrefix = "Hidden/";
+inline constexpr const char* kClipCountSeparator = " ";
+inline constexpr const char* kSoftClipSuffix = " (SoftClip)";
+inline constexpr const char* kTextureClipSuffix = " (TextureClip)";
+// Names of what draw calls make.
+inline constexpr const char* kMadeNamePrefix = "[Oxbel] ";
+inline constexpr const char* kDefaultMeshName = "[Oxbel] Mesh";
+// The properties the draw calls set.
+inline constexpr const char* kMainTexture = "_MainTex";
+inline constexpr const char* kClipRanges[4] = {"_ClipRange0", "_ClipRange1", "_ClipRange2", "_ClipRange3"};
+inline constexpr const char* kClipArgs[4] = {"_ClipArgs0", "_ClipArgs1", "_ClipArgs2", "_ClipArgs3"};
+inline constexpr const char* kClipTexture = "_ClipTex";
+inline constexpr const char* kClipSharpness = "_ClipSharpness";
+// Refused uploads (followed by the vertex count) and a missing clip variant (base name, text,
+// clip count, text).
+inline constexpr const char* kTooManyVertices = "Too many vertices on one panel: ";
+inline constexpr const char* kBadVertexLists = "UIWidgets must fill the buffer with 4 vertices per quad. Found ";
+inline constexpr const char* kNoClipShaderStart = " shader doesn't have a clipped shader version for ";
+inline constexpr const char* kNoClipShaderEnd = " clip regions";
+inline constexpr const char* kRotatedClip = "Panel clipping only works on the Z axis: panels rotated around X or Y clip as if they were not";
+// The device name that marks a desktop driver too old for dynamic meshes.
+inline constexpr const char* kOldDriverMarker = "Direct3D 9";
+// Reserved for the atlases and fonts: the premultiplied-alpha and packed-font shader markers.
+inline constexpr const char* kPremultipliedMarker = "Premultiplied";
+inline constexpr const char* kPackedFontMarker = "Packed";
+
+// The kit's shaders as the data builder writes them, in one list.
+inline constexpr const char* kShaderNames[] = {
+    "Oxbel/Unlit/Transparent Colored",
+    "Hidden/Oxbel/Unlit/Transparent Colored 1",
+    "Hidden/Oxbel/Unlit/Transparent Colored 2",
+    "Hidden/Oxbel/Unlit/Transparent Colored 3",
+    "Hidden/Oxbel/Unlit/Transparent Colored 4",
+    "Hidden/Oxbel/Unlit/Transparent Colored (TextureClip)",
+    "Oxbel/Unlit/Transparent Colored (SoftClip)",
+};
 } // namespace Oxbel::Texts

@@ -9,6 +9,7 @@
 
 namespace Tarnix
 {
+class Class;
 class Image;
 class String;
 } // namespace Tarnix
@@ -17,6 +18,7 @@ namespace TrelmEngine
 {
 class Behaviour;
 class Camera;
+class Component;
 class GameObject;
 class Object;
 class Transform;
@@ -66,6 +68,16 @@ public:
     static TrelmEngine::GameObject* AddChild(TrelmEngine::Transform* parent, TrelmEngine::GameObject* prefab);
 
     static bool IsChild(TrelmEngine::Transform* parent, TrelmEngine::Transform* child);
+    // The first component of the class on the object or, going up, its parents; none for none.
+    static TrelmEngine::Component* FindInParents(TrelmEngine::Transform* transform, Tarnix::Class* klass);
+    template<class T>
+    static T* FindInParents(TrelmEngine::Transform* transform)
+    {
+        return static_cast<T*>(FindInParents(transform, T::StaticClass()));
+    }
+    // The camera that draws the layer (mod 32): the main camera when its culling mask holds it,
+    // else the first enabled camera that does; none without one.
+    static TrelmEngine::Camera* FindCameraForLayer(int32_t layer);
     static TrelmEngine::GameObject* GetHierarchyRoot(TrelmEngine::GameObject* gameObject);
     // "A\B\C" from the topmost ancestor down; "" for none.
     static Tarnix::String* GetHierarchyPath(TrelmEngine::GameObject* gameObject);

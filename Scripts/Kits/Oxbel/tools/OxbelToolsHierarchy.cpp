@@ -109,6 +109,14 @@ bool OxbelTools::IsChild(TE::Transform* parent, TE::Transform* child)
     return child->IsChildOf(parent);
 }
 
+TE::Component* OxbelTools::FindInParents(TE::Transform* transform, Tarnix::Class* klass)
+{
+    for (TE::Transform* at = Alive(transform) ? transform : nullptr; at != nullptr; at = at->GetParent())
+        if (TE::Component* component = at->GetComponentThroughSlot(klass); Alive(component))
+            return component;
+    return nullptr;
+}
+
 TE::GameObject* OxbelTools::GetHierarchyRoot(TE::GameObject* gameObject)
 {
     TE::Transform* top = gameObject->GetTransform();

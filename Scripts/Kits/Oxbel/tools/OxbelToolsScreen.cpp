@@ -78,6 +78,26 @@ float MiddleDepth(TE::Camera* camera)
 }
 } // namespace
 
+TE::Camera* OxbelTools::FindCameraForLayer(int32_t layer)
+{
+    const int32_t mask = int32_t(1u << (uint32_t(layer) & 31u));
+    TE::Camera* main = TE::Camera::GetMain();
+    if (main != nullptr && TE::Object::op_Implicit(main) && (main->GetCullingMask() & mask) != 0)
+        return main;
+    const int32_t count = TE::Camera::GetAllCamerasCount();
+    if (count == 0)
+        return nullptr;
+    auto* cameras = Tarnix::ArrayOf<TE::Camera*>::New(count);
+    const int32_t filled = TE::Camera::GetAllCameras(cameras);
+    for (int32_t i = 0; i < filled && i < cameras->GetLength(); ++i)
+    {
+        TE::Camera* camera = cameras->Data()[i];
+        if (camera != nullptr && TE::Object::op_Implicit(camera) && camera->GetEnabled() && (camera->GetCullingMask() & mask) != 0)
+            return camera;
+    }
+    return nullptr;
+}
+
 TE::Vector2 OxbelTools::GetScreenSize()
 {
     return {static_cast<float>(TE::Screen::GetWidth()), static_cast<float>(TE::Screen::GetHeight())};

@@ -1,0 +1,254 @@
+// Panels and draw calls: batching along the sorted widget list, incremental refills, render
+// queues, the draw call's uploads (indices, vertex caps, refusals), variant names, the clip
+// rectangle's setters, widget size rules, and hostile values held to what the fields allow.
+#include "Platform/Tarnix/List.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Mesh.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
+#include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace UIPanelTest
+{
+using namespace Oxbel;
+using OxbelTest::QuadTestWidget;
+
+class UIPanelTests : public OxbelTest::WidgetFixture
+{
+protected:
+    std::vector<std::string> DrawCallMaterials(UIPanel* panel)
+    {
+        std::vector<std::string> names;
+        for (int32_t i = 0; i < panel->drawCalls->size; ++i)
+            names.push_back(OxbelTest::Utf8(ItemOf<UIDrawCall>(panel->drawCalls, i)->baseMaterial->GetName()));
+        return names;
+    }
+    UIDrawCall* DrawCall(UIPanel* panel, int32_t i) { return ItemOf<UIDrawCall>(panel->drawCalls, i); }
+};
+
+TEST_F(UIPanelTests, NeighboursOfOneMaterialShareADrawCallAndHidingTheOneBetweenMergesThem)
+{
+    UIPanel* panel = NewPanel("Panel");
+    TE::Material* m1 = NewMaterial("M1");
+    TE::Material* m2 = NewMaterial("M2");
+    NewQuad("A", panel->GetGameObject(), 0, m1);
+    QuadTestWidget* b = NewQuad("B", panel->GetGameObject(), 1, m2);
+    NewQuad("C", panel->GetGameObject(), 2, m1);
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"M1", "M2", "M1"}), DrawCallMaterials(panel));
+    EXPECT_EQ(2, DrawCall(panel, 0)->GetTriangles());
+
+    b->SetEnabled(false);
+    Frame();
+    ASSERT_EQ((std::vector<std::string>{"M1"}), DrawCallMaterials(panel));
+    EXPECT_EQ(2, DrawCall(panel, 0)->widgetCount);
+    EXPECT_EQ(4, DrawCall(panel, 0)->GetTriangles()) << "8 vertices, 4 triangles";
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UIPanelTests, AWidgetBetweenTwoWindowsOfOtherMaterialsAsksForARebuild)
+{
+    UIPanel* panel = NewPanel("Panel");
+    TE::Material* m1 = NewMaterial("M1");
+    TE::Material* m2 = NewMaterial("M2");
+    NewQuad("A", panel->GetGameObject(), 0, m1);
+    NewQuad("C", panel->GetGameObject(), 10, m2);
+    Frame();
+    ASSERT_EQ(2, panel->drawCalls->size);
+    ASSERT_FALSE(panel->rebuildAll);
+    QuadTestWidget* between = NewQuad("B", panel->GetGameObject(), 5, NewMaterial("M3"));
+    EXPECT_TRUE(panel->rebuildAll);
+    EXPECT_EQ(nullptr, between->drawCall);
+    Frame();
+    EXPECT_EQ((std::vector<std::string>{"M1", "M3", "M2"}), DrawCallMaterials(panel));
+}
+
+TEST_F(UIPanelTests, AMoveIsReTransformedWithoutAFillAndARecolourIsRefilled)
+{
+    UIPanel* panel = NewPanel("Panel");
+    QuadTestWidget* quad = NewQuad("A", panel->GetGameObject(), 0, NewMaterial("M1"));
+    Frame();
+    const int32_t fills = QuadTestWidget::fills;
+    UIDrawCall* drawCall = DrawCall(panel, 0);
+    TE::Mesh* mesh = drawCall->mesh;
+
+    quad->GetTransform()->SetLocalPosition({10, 0, 0});
+    Frame();
+    EXPECT_EQ(fills, QuadTestWidget::fills) << "moved: the vertices are re-transformed only";
+    EXPECT_FLOAT_EQ(-40.0f, (*quad->geometry->transformedVerts)[0].x);
+
+    quad->GetTransform()->SetLocalPosition({10.0005f, 0, 0});
+    Frame();
+    EXPECT_FLOAT_EQ(-40.0f, (*quad->geometry->transformedVerts)[0].x) << "a move below 1e-6 squared is not one";
+
+    quad->SetColor({1, 0, 0, 1});
+    Frame();
+    EXPECT_EQ(fills + 1, QuadTestWidget::fills) << "recoloured: refilled";
+    EXPECT_EQ(drawCall, DrawCall(panel, 0)) << "the same draw call";
+    EXPECT_EQ(mesh, drawCall->mesh) << "its mesh rewritten, never recreated";
+}
+
+TEST_F(UIPanelTests, RenderQueuesRunOnAcrossPanelsInAutoAndStayInFixed)
+{
+    UIPanel* first = NewPanel("First", 0);
+    UIPanel* second = NewPanel("Second", 1);
+    UIPanel* fixed = NewPanel("Fixed", 2);
+    fixed->renderQueueMode = int32_t(UIPanel::RenderQueueMode::Fixed);
+    fixed->baseRenderQueue = 4000;
+    const char* names[] = {"a", "b", "c"};
+    for (int32_t i = 0; i < 2; ++i)
+        NewQuad(names[i], first->GetGameObject(), i, NewMaterial(names[i]));
+    for (int32_t i = 0; i < 3; ++i)
+        NewQuad(names[i], second->GetGameObject(), i, NewMaterial(names[i]));
+    for (int32_t i = 0; i < 3; ++i)
+        NewQuad(names[i], fixed->GetGameObject(), i, NewMaterial(names[i]));
+    Frame();
+    std::vector<int32_t> queues;
+    for (UIPanel* panel : {first, second, fixed})
+        for (int32_t i = 0; i < panel->drawCalls->size; ++i)
+            queues.push_back(DrawCall(panel, i)->GetFinalRenderQueue());
+    EXPECT_EQ((std::vector<int32_t>{3000, 3001, 3002, 3003, 3004, 4000, 4000, 4000}), queues);
+}
+
+TEST_F(UIPanelTests, UploadsTakeWholeQuadsBelowTheCapAndRefuseTheRest)
+{
+    UIPanel* panel = NewPanel("Panel");
+    UIDrawCall* drawCall = UIDrawCall::Create(panel, NewMaterial("M1"), nullptr, nullptr);
+    Tarnix::Collector::StoreReference(&drawCall->panel, panel);
+    auto fill = [&](int32_t count) {
+        for (int32_t i = 0; i < count; ++i)
+        {
+            drawCall->verts->Add({float(i), 0, 0});
+            drawCall->uvs->Add({0, 0});
+            drawCall->cols->Add({1, 1, 1, 1});
+        }
+    };
+    fill(8);
+    drawCall->UpdateGeometry(2, true);
+    ASSERT_NE(nullptr, drawCall->indices);
+    std::vector<int32_t> indices(drawCall->indices->Data(), drawCall->indices->Data() + drawCall->indices->GetLength());
+    EXPECT_EQ((std::vector<int32_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}), indices);
+    EXPECT_EQ(4, drawCall->GetTriangles());
+    EXPECT_EQ(0, drawCall->verts->Count()) << "the lists are emptied by the upload";
+    EXPECT_TRUE(Errors().empty());
+
+    struct Case
+    {
+        int32_t vertices;
+        bool uploaded;
+    };
+    for (const Case& c : {Case{6, false}, Case{7, false}, Case{UIDrawCall::kMaxVertices - 3, true}, Case{65000, false}})
+    {
+        ClearLog();
+        fill(c.vertices);
+        drawCall->UpdateGeometry(1, true);
+        EXPECT_EQ(c.uploaded, Errors().empty()) << c.vertices;
+        if (!c.uploaded)
+        {
+            ASSERT_EQ(1u, Errors().size()) << c.vertices;
+            EXPECT_NE(std::string::npos, Errors().front().find(std::to_string(c.vertices))) << Errors().front();
+        }
+        EXPECT_EQ(c.uploaded ? c.vertices / 2 : (c.vertices == 65000 ? 0 : drawCall->triangles), drawCall->triangles) << c.vertices;
+        EXPECT_EQ(0, drawCall->verts->Count());
+    }
+    // Not one of the panel's: it goes with its object.
+    TE::Object::DestroyImmediate(drawCall->GetGameObject());
+}
+
+TEST_F(UIPanelTests, VariantNamesDropOneDigitCountsThePrefixAndTheClipSuffixes)
+{
+    struct Case
+    {
+        const char* name;
+        const char* base;
+    };
+    for (const Case& c : {Case{"Oxbel/Unlit/Transparent Colored", "Oxbel/Unlit/Transparent Colored"},
+                          Case{"Hidden/Oxbel/Unlit/Transparent Colored 2", "Oxbel/Unlit/Transparent Colored"},
+                          Case{"Oxbel/Unlit/Transparent Colored 0", "Oxbel/Unlit/Transparent Colored 0"},
+                          Case{"Hidden/Oxbel/Unlit/Transparent Colored (TextureClip)", "Oxbel/Unlit/Transparent Colored"},
+                          Case{"Oxbel/Unlit/Transparent Colored (SoftClip)", "Oxbel/Unlit/Transparent Colored"},
+                          Case{"Oxbel/Unlit/Premultiplied Colored (AlphaClip)", "Oxbel/Unlit/Premultiplied Colored"}, Case{" 2", " 2"}})
+        EXPECT_EQ(c.base, BaseShaderName(c.name)) << c.name;
+}
+
+TEST_F(UIPanelTests, ClipRegionsAreWholeEvenAndOffsetsMoveOnlyPastAThousandth)
+{
+    UIPanel* panel = NewPanel("Panel");
+    panel->SetClipping(int32_t(UIPanel::ClipMode::SoftEdges));
+    panel->SetRect(10.4f, 20.6f, 101.0f, 3.0f);
+    const TE::Vector4 region = panel->GetBaseClipRegion();
+    EXPECT_EQ((std::vector<float>{10, 21, 100, 2}), (std::vector<float>{region.x, region.y, region.z, region.w}));
+
+    UIPanel* child = NewPanel("Child");
+    child->GetTransform()->SetParent(panel->GetTransform(), false);
+    child->FindParentPanel();
+    EXPECT_EQ(1, child->GetClipCount()) << "the parent's clip counts; its own does not";
+    child->recheckVisibility = false;
+    panel->SetClipOffset({0.0005f, 0});
+    EXPECT_FALSE(child->recheckVisibility);
+    panel->SetClipOffset({0.002f, 0});
+    EXPECT_TRUE(child->recheckVisibility) << "child panels are invalidated";
+
+    panel->alpha = 0.0f;
+    QuadTestWidget* quad = NewQuad("Q", panel->GetGameObject(), 0, NewMaterial("M"));
+    quad->changed = false;
+    panel->SetAlpha(0.5f);
+    EXPECT_TRUE(quad->changed) << "from invisible to visible the children are invalidated";
+}
+
+TEST_F(UIPanelTests, WidgetSizesKeepTheirRules)
+{
+    UIPanel* panel = NewPanel("Panel", 2);
+    QuadTestWidget* quad = NewQuad("Q", panel->GetGameObject(), 3, NewMaterial("M"));
+    EXPECT_EQ(2003, quad->GetRaycastDepth());
+    quad->SetWidth(1);
+    EXPECT_EQ(2, quad->width) << "the base minimum";
+
+    quad->keepAspectRatio = int32_t(AspectRatioSource::BasedOnHeight);
+    quad->aspectRatio = 1.0f;
+    quad->SetDimensions(200, 100);
+    EXPECT_EQ(100, quad->width);
+
+    quad->keepAspectRatio = int32_t(AspectRatioSource::Free);
+    quad->SetRect(0, 0, 101, 50);
+    EXPECT_EQ(100, quad->width) << "centred: even";
+
+    quad->SetDimensions(100, 50);
+    quad->GetTransform()->SetLocalPosition({0, 0, 0});
+    quad->SetPivot(int32_t(UIWidget::Pivot::TopLeft));
+    const TE::Vector3 moved = quad->GetTransform()->GetLocalPosition();
+    EXPECT_EQ((std::vector<float>{-50, 25}), (std::vector<float>{moved.x, moved.y})) << "the rectangle stays";
+
+    panel->depth = 3000000;
+    EXPECT_EQ(INT32_MAX, quad->GetRaycastDepth()) << "computed wide, held to the int range";
+    panel->depth = -3000000;
+    EXPECT_EQ(INT32_MIN, quad->GetRaycastDepth());
+}
+
+TEST_F(UIPanelTests, AnchorsRoundHalvesUpAndSnapTiesToTheThirdPair)
+{
+    UIPanel* panel = NewPanel("Panel");
+    QuadTestWidget* quad = NewQuad("Q", panel->GetGameObject(), 0, NewMaterial("M"));
+    quad->anchorLeft->Set(0.0f, -2.5f);
+    EXPECT_EQ(-2, quad->anchorLeft->offset);
+    quad->anchorLeft->Set(0.0f, 2.5f);
+    EXPECT_EQ(3, quad->anchorLeft->offset);
+    quad->anchorLeft->SnapToNearest(5, -5, 9);
+    EXPECT_EQ(1.0f, quad->anchorLeft->fraction);
+    EXPECT_EQ(9, quad->anchorLeft->offset);
+
+    quad->SetScreenRect(10, 20, 100, 50);
+    EXPECT_EQ((std::vector<float>{0, 10, 0, 110, 1, -70, 1, -20}),
+              (std::vector<float>{quad->anchorLeft->fraction, float(quad->anchorLeft->offset), quad->anchorRight->fraction,
+                                  float(quad->anchorRight->offset), quad->anchorBottom->fraction, float(quad->anchorBottom->offset),
+                                  quad->anchorTop->fraction, float(quad->anchorTop->offset)}));
+    EXPECT_EQ(panel->GetTransform(), quad->anchorLeft->target) << "against the parent";
+}
+} // namespace UIPanelTest

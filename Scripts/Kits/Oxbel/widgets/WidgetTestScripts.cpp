@@ -1,0 +1,28 @@
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/List.h"
+
+namespace OxbelTest
+{
+void QuadTestWidget::OnFill(Tarnix::List<TrelmEngine::Vector3>* verts, Tarnix::List<TrelmEngine::Vector2>* uvs, Tarnix::List<TrelmEngine::Color>* cols)
+{
+    ++fills;
+    const TrelmEngine::Vector4 d = GetDrawingDimensions();
+    verts->Add({d.x, d.y, 0});
+    verts->Add({d.x, d.w, 0});
+    verts->Add({d.z, d.w, 0});
+    verts->Add({d.z, d.y, 0});
+    uvs->Add({0, 0});
+    uvs->Add({0, 1});
+    uvs->Add({1, 1});
+    uvs->Add({1, 0});
+    for (int32_t i = 0; i < 4; ++i)
+        cols->Add(color);
+}
+
+void RegisterWidgetTestScripts(Tarnix::Image* game)
+{
+    Tarnix::ClassBuilder<QuadTestWidget>(game, "OxbelTests", "QuadTestWidget");
+}
+} // namespace OxbelTest

@@ -1,0 +1,102 @@
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
+
+#include "Platform/Tarnix/Collector.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+namespace OxbelTest
+{
+void WidgetFixture::SetUp()
+{
+    OxbelFixture::SetUp();
+    platform.clock = 50.0;
+    time = CreateObjectFromCode<TimeManager>();
+    SetManagerBySlot(ManagerContext::kTimeManager, time);
+    time->Update();
+    SetGfxDevice(&m_Device);
+    m_SavedCaps = GetGraphicsCaps();
+    for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
+        GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
+    GetGraphicsCaps().maxTextureUnits = 8;
+    mapper = CreateObjectFromCode<ScriptMapper>();
+    const ShaderDescription descriptions[2] = {DescribeUnlitTextureShader(), DescribeSpriteShader()};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        ShaderAssetRecord record;
+        ASSERT_TRUE(BuildShaderAsset(descriptions[i], record));
+        shaders[i] = CreateObjectFromCode<Shader>();
+        *shaders[i]->GetParsedForm() = record.parsed;
+        shaders[i]->GetProgramData() = record.programData;
+        shaders[i]->EnsureBuilt();
+        mapper->AddShader(shaders[i]->GetInstanceID(), core::string(shaders[i]->GetShaderName()));
+    }
+    SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
+}
+
+void WidgetFixture::TearDown()
+{
+    // The last panel to go releases every draw call, pooled ones included.
+    while (Oxbel::UIPanel::panels->size > 0)
+        Oxbel::ItemOf<Oxbel::UIPanel>(Oxbel::UIPanel::panels, Oxbel::UIPanel::panels->size - 1)->SetEnabled(false);
+    Oxbel::UIDrawCall::ReleaseAll();
+    OxbelFixture::TearDown();
+    SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
+    ::Object::DestroyObject(time);
+    SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
+    ::Object::DestroyObject(mapper);
+    for (::Shader* shader : shaders)
+        if (shader != nullptr)
+            ::Object::DestroyObject(shader);
+    GetGraphicsCaps() = m_SavedCaps;
+    SetGfxDevice(nullptr);
+}
+
+TE::Material* WidgetFixture::NewMaterial(const char* name, int32_t shader)
+{
+    auto* wrapper = static_cast<TE::Shader*>(Scripting::ScriptingWrapperFor(shaders[shader]));
+    TE::Material* material = TE::Material::New(wrapper);
+    material->SetName(Text(name));
+    return material;
+}
+
+Oxbel::UIPanel* WidgetFixture::NewPanel(const char* name, int32_t depth)
+{
+    auto* panel = NewComponent<Oxbel::UIPanel>(name);
+    panel->depth = depth;
+    panel->StartMessage();
+    return panel;
+}
+
+QuadTestWidget* WidgetFixture::NewQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material)
+{
+    TE::GameObject* object = NewWrapped(name);
+    object->GetTransform()->SetParent(parent->GetTransform(), false);
+    auto* widget = object->AddComponent<QuadTestWidget>();
+    widget->depth = depth;
+    Tarnix::Collector::StoreReference(&widget->material, material);
+    widget->StartMessage();
+    return widget;
+}
+
+void WidgetFixture::Frame()
+{
+    *platform.clock += 0.02;
+    time->Update();
+    Oxbel::UIPanel::StaticClass()->EnsureInitialized();
+    EXPECT_EQ("", Raised([] {
+        if (Oxbel::UIPanel::panels->size > 0)
+            Oxbel::ItemOf<Oxbel::UIPanel>(Oxbel::UIPanel::panels, 0)->LateUpdate();
+    })) << "the pass raised";
+}
+} // namespace OxbelTest

@@ -1,0 +1,53 @@
+#pragma once
+// What the widget tests need: two shaders as the data builder makes them for the player's data
+// ("Unlit/Texture" and "Sprites/Default"), found by name through a script mapper, a device of
+// no renderer that takes any program, and the engine's time manager on a clock the test moves; materials over them; panels and quad widgets whose
+// Start the test runs, and frames of the panels' pass.
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
+
+class ScriptMapper;
+class Shader;
+class TimeManager;
+
+namespace TrelmEngine
+{
+class Material;
+}
+
+namespace Oxbel
+{
+class UIPanel;
+}
+
+namespace OxbelTest
+{
+class QuadTestWidget;
+
+class WidgetFixture : public OxbelFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A material over shader 0 or 1.
+    TE::Material* NewMaterial(const char* name, int32_t shader = 0);
+    // A started panel on a new root object.
+    Oxbel::UIPanel* NewPanel(const char* name, int32_t depth = 0);
+    // A started quad widget under the parent, at depth with the material.
+    QuadTestWidget* NewQuad(const char* name, TE::GameObject* parent, int32_t depth, TE::Material* material);
+    // The next frame's pass over every panel.
+    void Frame();
+
+    ::Shader* shaders[2] = {};
+    ::ScriptMapper* mapper = nullptr;
+    TestPlatformCalls platform;
+    ::TimeManager* time = nullptr;
+
+private:
+    RecordingGfxDevice m_Device{kGfxRendererNull};
+    GraphicsCaps m_SavedCaps;
+};
+} // namespace OxbelTest
