@@ -47,7 +47,7 @@ protected:
     ::TimeManager* time = nullptr;
 
 private:
-    RecordingGfxDevice m_Device{kGfxRendererNull};
+    RecordingGfxDevice m_Device{GfxDeviceRenderer::kNull};
     GraphicsCaps m_SavedCaps;
 };
 } // namespace OxbelTest
