@@ -213,6 +213,8 @@ inline constexpr char kButtonRight[] = "CapsuleRight";
 inline constexpr char kButtonDown[] = "CapsuleDown";
 inline constexpr char kButtonRotateCounterClockwise[] = "CapsuleTurnLeft";
 inline constexpr char kButtonRotateClockwise[] = "CapsuleTurnRight";
+// The input manager's quit axis (escape and the pad's pause button).
+inline constexpr char kButtonQuit[] = "Quit";
 inline constexpr const char* kCapsuleButtons[] = {kButtonLeft, kButtonRight, kButtonDown, kButtonRotateCounterClockwise,
                                                   kButtonRotateClockwise};
 // --- development aids ---------------------------------------------------------------------------

@@ -7,7 +7,7 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]... [--audio-source] [--corner-probe]
 //                     [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
-//                      | --sprite-field N]
+//                      | --sprite-field N | --game-board]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -29,7 +29,10 @@
 // unknown name is refused with the list of names. --kit-probes writes that scene's pixel probes
 // to the file, for the capture check. --sprite-field writes the frame benchmark's sprite field
 // (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
-// quality levels without multisampling. The four scene options exclude each other.
+// quality levels without multisampling. --game-board writes the game's board scene "Board" as the
+// first scene (Tools/DataBuilder/Game: the game's art, sounds, prefabs and the board's objects,
+// with BoardStandalone doing the loading screen's start-up) and the capsule buttons in the input
+// manager. The five scene options exclude each other.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -65,6 +68,7 @@
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
+#include "Tools/DataBuilder/Game/GameBoardScene.h"
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Scripts/Game/BoardWindowLayout.h"
@@ -92,6 +96,8 @@
 namespace
 {
 const char* const kFirstScenePath = "Assets/Scenes/Level0.trelm";
+// The game's board as the first scene: the scripts know it by its name.
+const char* const kBoardScenePath = "Assets/Scenes/Board.trelm";
 // The build settings' number of OpenGL ES 3 among the graphics APIs.
 constexpr int32_t kGraphicsAPIOpenGLES3 = 11;
 const char* const kDataFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "boot.config"};
@@ -113,7 +119,8 @@ struct Options
     const char* kitProbes = nullptr;
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
-    // How many of --milestone, --board-scene, --kit-scene and --sprite-field were given.
+    bool gameBoard = false;
+    // How many of --milestone, --board-scene, --kit-scene, --sprite-field and --game-board were given.
     int sceneChoices = 0;
 };
 
@@ -151,11 +158,13 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     player->productName = "Capsules";
     InputManager* input = CreateObjectFromCode<InputManager>();
     input->AddSubmitCancelAxes();
+    if (options.gameBoard)
+        GameBoard::AddInputAxes(*input);
     TimeManager* time = CreateObjectFromCode<TimeManager>();
     DelayedCallManager* delayedCalls = CreateObjectFromCode<DelayedCallManager>();
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes)
-        build->scenes.push_back(core::string(kFirstScenePath));
+        build->scenes.push_back(core::string(options.gameBoard ? kBoardScenePath : kFirstScenePath));
     // The built-in resources' and the scenes' shaders are GLSL ES 3.00 programs: the player asks
     // for OpenGL ES 3.
     build->m_GraphicsAPIs.push_back(kGraphicsAPIOpenGLES3);
@@ -502,6 +511,45 @@ bool WriteKitSceneData(const Options& options)
     return written;
 }
 
+// level0: the game's board scene (its assets in sharedassets0.assets, its clips' bytes in
+// sharedassets0.resource beside it, named by its absolute path), written with the script runtime
+// running, as a kit scene is.
+bool WriteGameBoardData(const Options& options)
+{
+    MonoManager* scripts = NewScriptManager({});
+    if (scripts == nullptr)
+        return false;
+    bool written = false;
+    {
+        KitSceneScripting scripting;
+        std::string error;
+        PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+        PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+        if (!scripting.Start(*scripts, error))
+            std::fprintf(stderr, "WritePlayerData: the board scene: %s\n", error.c_str());
+        else
+        {
+            DataFolderWriter writer(options.dataFolder);
+            writer.Add(*managerAssets, "globalgamemanagers.assets");
+            writer.Add(*sceneAssets, "sharedassets0.assets");
+            GameBoard::Made made;
+            KitSceneBuilder scene(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
+            const std::filesystem::path resource = std::filesystem::absolute(std::filesystem::path(options.dataFolder) / "sharedassets0.resource");
+            if (!GameBoard::Write(scene, writer, "sharedassets0.assets", resource.string(), made, error) || !scene.Finish(error))
+                std::fprintf(stderr, "WritePlayerData: the board scene: %s\n", error.c_str());
+            else
+            {
+                GameBoard::OrderScripts(scene);
+                written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts);
+            }
+        }
+        Object::DestroyObject(managerAssets);
+        Object::DestroyObject(sceneAssets);
+    }
+    Object::DestroyObject(scripts);
+    return written;
+}
+
 bool WriteKitProbes(const Options& options)
 {
     if (options.kitProbes == nullptr)
@@ -606,6 +654,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             }
             options.spriteField = int(value);
         }
+        else if (std::strcmp(argv[i], "--game-board") == 0)
+        {
+            options.gameBoard = true;
+            ++options.sceneChoices;
+        }
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -618,7 +671,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene and --sprite-field each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene, --sprite-field and --game-board each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.saveProbe && options.sceneChoices > 0)
@@ -641,7 +694,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
-                             " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N]\n");
+                             " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --game-board]\n");
         return 2;
     }
     std::error_code error;
@@ -665,6 +718,7 @@ int main(int argc, char** argv)
                               : options.boardScene ? WriteBoardSceneData(options)
                               : options.kitScene != nullptr ? WriteKitSceneData(options)
                               : options.spriteField > 0     ? WriteSpriteFieldData(options)
+                              : options.gameBoard           ? WriteGameBoardData(options)
                                                             : WriteData(options);
     const bool written = sceneWritten && WriteKitProbes(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));

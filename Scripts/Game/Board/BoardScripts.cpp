@@ -12,6 +12,7 @@
 #include "Scripts/Game/Board/ScoreKeeper.h"
 #include "Scripts/Game/Board/TileBoardBackground.h"
 #include "Scripts/Game/Online/OnlineRoomState.h"
+#include "Scripts/Game/Screens/BoardStandalone.h"
 #include "Scripts/Game/Screens/CapsuleInput.h"
 #include "Scripts/Game/Screens/LevelTable.h"
 
@@ -28,6 +29,7 @@ void RegisterBoardScripts(Tarnix::Image* game)
     RegisterBottle(game);
     RegisterCapsuleController(game);
     RegisterCapsuleInput(game);
+    RegisterBoardStandalone(game);
     RegisterPieceLook(game);
     RegisterBoardBackground(game);
     RegisterTileBoardBackground(game);

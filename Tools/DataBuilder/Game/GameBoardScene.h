@@ -1,0 +1,49 @@
+#pragma once
+// The board scene "Board" of the board-alone data, written over the kit scene builder with the
+// game's and the kits' own classes: a camera showing the whole bottle on the reference phone's
+// screen, the level host, the game, the grid with the monster set-up, the capsules with their
+// input, the background, the online quit guard, the sound manager with every clip, the effects
+// and sounds pools with their prefabs, a frame-rate counter switched off, and BoardStandalone,
+// which does the loading screen's start-up before anything else wakes. Its assets (the art's
+// page and tile, the sounds, the mixer, the prefabs) go to the builder's asset file.
+#include "Tools/SpriteKitScene/KitScene.h"
+
+#include <string>
+#include <vector>
+
+class DataFolderWriter;
+class InputManager;
+class KitSceneBuilder;
+class Object;
+
+namespace GameBoard
+{
+// The reference phone's screen in pixels, and the camera over it.
+constexpr int kScreenWidth = 1125, kScreenHeight = 2436;
+constexpr float kPixelsPerUnit = 112.5f;
+constexpr float kCameraX = -0.42f, kCameraY = -0.18f;
+constexpr KitTexel kBackground = {16, 18, 34, 255};
+// The grid's cells and the board's lower left corner (where the game places the grid).
+constexpr float kCellSize = 0.84f;
+constexpr float kBoardX = -4.2f, kBoardY = -9.0f;
+constexpr int kColumns = 10, kRows = 20, kNeckHeight = 2, kNeckWidth = 4;
+
+// What the scene made outside the builder (the clips, the mixer and its groups, the tile's
+// texture and sprite): added to the writer, destroyed by the caller after the write.
+struct Made
+{
+    std::vector<Object*> objects;
+    ~Made();
+};
+
+// The scene through the builder; the assets it needs besides go to the writer's assetFile, the
+// clips' bytes to resourceDiskPath (named by resourcePath in the clips). False with error when a
+// part cannot be made.
+bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
+           std::string& error);
+// The input manager's five capsule buttons (arrows, "z" and "x", game-pad buttons as the
+// secondary keys) and the quit axis.
+void AddInputAxes(InputManager& input);
+// The board scene's script assets ordered: BoardStandalone before every other script.
+void OrderScripts(KitSceneBuilder& builder);
+} // namespace GameBoard
