@@ -3,8 +3,22 @@
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 
-const ModuleDescriptor kTextRenderingModule = {.name = "TextRendering", .registerTypes = &RegisterTextRenderingTypes};
+namespace
+{
+    const void* InterfaceSlot()
+    {
+        return GetITextRendering();
+    }
+}
+
+const ModuleDescriptor kTextRenderingModule = {.name = "TextRendering",
+                                               .registerTypes = &RegisterTextRenderingTypes,
+                                               .load = &LoadTextRenderingModule,
+                                               .unload = &UnloadTextRenderingModule,
+                                               .interfaceSlot = &InterfaceSlot,
+                                               .frameStarted = &CollectTextMeshes};
 
 void RegisterTextRenderingTypes()
 {
