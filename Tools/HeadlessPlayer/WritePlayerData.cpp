@@ -55,6 +55,7 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/PlayerAssemblies.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -98,8 +99,6 @@ namespace
 const char* const kFirstScenePath = "Assets/Scenes/Level0.trelm";
 // The game's board as the first scene: the scripts know it by its name.
 const char* const kBoardScenePath = "Assets/Scenes/Board.trelm";
-// The build settings' number of OpenGL ES 3 among the graphics APIs.
-constexpr int32_t kGraphicsAPIOpenGLES3 = 11;
 const char* const kDataFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "boot.config"};
 
 struct Options
@@ -167,7 +166,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         build->scenes.push_back(core::string(options.gameBoard ? kBoardScenePath : kFirstScenePath));
     // The built-in resources' and the scenes' shaders are GLSL ES 3.00 programs: the player asks
     // for OpenGL ES 3.
-    build->m_GraphicsAPIs.push_back(kGraphicsAPIOpenGLES3);
+    build->m_GraphicsAPIs.push_back(int32_t(GfxDeviceRenderer::kOpenGLES3x));
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();

@@ -521,9 +521,5 @@ TEST(SafeBinaryReadTests, RecordCountsBeyondWhatTheBytesHoldAllocateNothing)
 
 TEST(SafeBinaryReadTests, ArraysOfRecordsOfEverySizeStillRead)
 {
-    ExpectRecordsCheckedRoundTrip<BoolAlignInt>("aligned pair", [](BoolAlignInt& r, int i) { r.flag = i % 2 != 0; r.value = i * 1000; });
-    ExpectRecordsCheckedRoundTrip<Element>("number and text", [](Element& r, int i) { r.weight = float(i) / 4; r.label.assign("abcdefgh", size_t(i)); });
-    ExpectRecordsCheckedRoundTrip<StoredFlags>("flag and flag array", [](StoredFlags& r, int i) { r.flag = true; r.flags.resize_initialized(size_t(i), true); });
-    ExpectRecordsCheckedRoundTrip<WideRecord>("wide record", [](WideRecord& r, int i) { r.a = i; r.d = -i; });
-    ExpectRecordsCheckedRoundTrip<RecordArray<Element>>("nested arrays", [](RecordArray<Element>& r, int i) { r.records.resize_initialized(size_t(i)); });
+    ForEachRecordShape([](auto shape, const char* what, auto fill) { ExpectRecordsCheckedRoundTrip<typename decltype(shape)::type>(what, fill); });
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
+#include <type_traits>
 
 // One field of each value type, unaligned; the round-trip tests add their own fields after
 // these (SetSampleScalars and ExpectSameScalars in TransferTestSupport.h fill and compare them).
@@ -110,6 +111,18 @@ struct RecordArray
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer) { transfer.Transfer(records, "m_Records"); }
 };
+
+// The record shapes the array round trips run through: for each, visit(std::type_identity<T>,
+// its name, a fill of record i that makes records of every size).
+template<class Visit>
+void ForEachRecordShape(Visit visit)
+{
+    visit(std::type_identity<BoolAlignInt>(), "aligned pair", [](BoolAlignInt& r, int i) { r.flag = i % 2 != 0; r.value = i * 1000; });
+    visit(std::type_identity<Element>(), "number and text", [](Element& r, int i) { r.weight = float(i) / 4; r.label.assign("abcdefgh", size_t(i)); });
+    visit(std::type_identity<StoredFlags>(), "flag and flag array", [](StoredFlags& r, int i) { r.flag = true; r.flags.resize_initialized(size_t(i), true); });
+    visit(std::type_identity<WideRecord>(), "wide record", [](WideRecord& r, int i) { r.a = i; r.d = -i; });
+    visit(std::type_identity<RecordArray<Element>>(), "nested arrays", [](RecordArray<Element>& r, int i) { r.records.resize_initialized(size_t(i)); });
+}
 
 // Stored record counts the bytes after them cannot hold at 16 bytes a WideRecord, each of which
 // a reader must refuse before it sizes the array.
