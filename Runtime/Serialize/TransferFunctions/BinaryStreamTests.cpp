@@ -51,23 +51,14 @@ namespace
         return reader.GetCachedReader().End();
     }
 
-    // One field of each value type, then texts, arrays, a reference and a nested structure.
-    struct Everything : EveryScalar
+    // Every value type, texts as the array's items, then a nested structure.
+    struct Everything : EveryValueType<core::string>
     {
-        core::string text;
-        dynamic_array<int32_t> numbers;
-        dynamic_array<core::string> words;
-        PPtr<Object> reference;
         BoolAlignInt nested;
-        static const char* GetTypeString() { return "Everything"; }
         template<class TransferFunction>
         void Transfer(TransferFunction& transfer)
         {
-            EveryScalar::Transfer(transfer);
-            transfer.Transfer(text, "text");
-            transfer.Transfer(numbers, "numbers");
-            transfer.Transfer(words, "words");
-            transfer.Transfer(reference, "reference");
+            EveryValueType::Transfer(transfer);
             transfer.Transfer(nested, "nested");
         }
     };
@@ -93,8 +84,8 @@ namespace
         e.text = "a text longer than fifteen bytes";
         e.numbers.push_back(7);
         e.numbers.push_back(-8);
-        e.words.push_back(core::string("one"));
-        e.words.push_back(core::string("three"));
+        e.items.push_back(core::string("one"));
+        e.items.push_back(core::string("three"));
         e.reference = PPtr<Object>(-1234);
         e.nested.flag = true;
         e.nested.value = 77;
@@ -119,7 +110,7 @@ TEST(BinaryStreamTests, EveryValueTypeSurvivesWriteThenRead)
 {
     Everything written = MakeEverything();
     const std::vector<uint8_t> bytes = Write(written);
-    // 1+1+1+1+2+2+4+4+8+8+4+8 plain bytes, the text (4 + 32), the numbers (4 + 8), the words
+    // 1+1+1+1+2+2+4+4+8+8+4+8 plain bytes, the text (4 + 32), the numbers (4 + 8), the items
     // (4 + 4+3+1 + 4+5+3), the reference (4 + 8), the nested structure (8).
     EXPECT_EQ(bytes.size(), 44u + 36u + 12u + 24u + 12u + 8u);
     Everything read;
@@ -128,8 +119,8 @@ TEST(BinaryStreamTests, EveryValueTypeSurvivesWriteThenRead)
     EXPECT_STREQ(read.text.c_str(), written.text.c_str());
     ASSERT_EQ(read.numbers.size(), 2u);
     EXPECT_EQ(read.numbers[1], -8);
-    ASSERT_EQ(read.words.size(), 2u);
-    EXPECT_STREQ(read.words[1].c_str(), "three");
+    ASSERT_EQ(read.items.size(), 2u);
+    EXPECT_STREQ(read.items[1].c_str(), "three");
     EXPECT_EQ(read.reference.GetInstanceID(), -1234);
     EXPECT_TRUE(read.nested.flag);
     EXPECT_EQ(read.nested.value, 77);

@@ -42,24 +42,7 @@ namespace
         return SafeReadResult { reader.End(), failed };
     }
 
-    // One field of each value type, then a text, arrays and a reference.
-    struct SafeReadEverything : EveryScalar
-    {
-        core::string text;
-        dynamic_array<int32_t> numbers;
-        dynamic_array<Element> elements;
-        PPtr<Object> reference;
-        static const char* GetTypeString() { return "Everything"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            EveryScalar::Transfer(transfer);
-            transfer.Transfer(text, "text");
-            transfer.Transfer(numbers, "numbers");
-            transfer.Transfer(elements, "elements");
-            transfer.Transfer(reference, "reference");
-        }
-    };
+    typedef EveryValueType<Element> SafeReadEverything;
 
     int Dummy(void*, SafeBinaryRead&) { return 1; }
 
@@ -231,7 +214,7 @@ TEST(SafeBinaryReadTests, EveryValueTypeSurvivesWriteThenCheckedRead)
         written.numbers.push_back(i * 1000 - 7);
     for (const char* label : { "x", "a longer label", "" })
     {
-        Element& e = written.elements.emplace_back();
+        Element& e = written.items.emplace_back();
         e.weight = float(strlen(label));
         e.label = label;
     }
@@ -245,11 +228,11 @@ TEST(SafeBinaryReadTests, EveryValueTypeSurvivesWriteThenCheckedRead)
     EXPECT_STREQ(read.text.c_str(), written.text.c_str());
     ASSERT_EQ(read.numbers.size(), 5u);
     EXPECT_EQ(read.numbers[4], 3993);
-    ASSERT_EQ(read.elements.size(), 3u);
+    ASSERT_EQ(read.items.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
     {
-        EXPECT_EQ(read.elements[i].weight, written.elements[i].weight) << i;
-        EXPECT_STREQ(read.elements[i].label.c_str(), written.elements[i].label.c_str()) << i;
+        EXPECT_EQ(read.items[i].weight, written.items[i].weight) << i;
+        EXPECT_STREQ(read.items[i].label.c_str(), written.items[i].label.c_str()) << i;
     }
     EXPECT_EQ(read.reference.GetInstanceID(), -1234);
 }

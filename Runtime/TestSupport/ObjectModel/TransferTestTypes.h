@@ -3,6 +3,7 @@
 // field pair, an array element, stored bools, and a record far larger in memory than stored
 // with an array of it.
 
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -40,6 +41,27 @@ struct EveryScalar
         transfer.Transfer(u64, "u64");
         transfer.Transfer(f, "f");
         transfer.Transfer(d, "d");
+    }
+};
+
+// The scalars, then a text, numbers, an array of Item and a reference: what the round-trip tests
+// of the readers write (SetSampleScalars fills the scalars).
+template<class Item>
+struct EveryValueType : EveryScalar
+{
+    core::string text;
+    dynamic_array<int32_t> numbers;
+    dynamic_array<Item> items;
+    PPtr<Object> reference;
+    static const char* GetTypeString() { return "Everything"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        EveryScalar::Transfer(transfer);
+        transfer.Transfer(text, "text");
+        transfer.Transfer(numbers, "numbers");
+        transfer.Transfer(items, "items");
+        transfer.Transfer(reference, "reference");
     }
 };
 
