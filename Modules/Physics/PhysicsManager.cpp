@@ -1,9 +1,9 @@
 #include "Modules/Physics/PhysicsManager.h"
 
-#include "Modules/Physics/ErrorStream.h"
-#include "Modules/Physics/NovodexAllocator.h"
-#include "Modules/Physics/PhysxJobDispatcher.h"
+#include "Modules/Physics/PhysicsGlobals.h"
+#include "Modules/Physics/PhysicsSceneTable.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
+#include "Modules/Physics/Public/PhysicsScene.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -22,21 +22,9 @@ const char* const kManagerSourceFile = "Modules/Physics/PhysicsManager";
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr uint32_t kClothToggleMetaFlag = 0x800000;
 
-// The process's kit, over the engine's memory, log and jobs. The kit counts as running while
-// the physics object exists.
-struct PhysicsKitState
-{
-    PhysxJobDispatcher dispatcher;
-    ErrorStream errors;
-    NovodexAllocator allocator;
-    PhysicsKit::Foundation* foundation = nullptr;
-    PhysicsKit::Physics* physics = nullptr;
-};
-
 PhysicsKitState& KitState()
 {
-    static PhysicsKitState state;
-    return state;
+    return GetPhysicsKitState();
 }
 
 // "m_WorldBounds": an "AABB" of centre and extent.
@@ -77,6 +65,7 @@ bool PhysicsManager::IsKitRunning()
 PhysicsManager::PhysicsManager(MemLabelId label)
     : GlobalGameManager(label)
     , m_LayerCollisionMatrix(label)
+    , m_Warnings(label)
 {
     m_AutoSimulation = true;
     m_ContactsGeneration = 1;
@@ -144,11 +133,13 @@ void PhysicsManager::InitializeClass()
     }
     // The default kit material: the kit's first.
     kit.physics->CreateMaterial(0.6f, 0.6f, 0.0f);
+    StartSceneTable();
 }
 
 void PhysicsManager::CleanupClass()
 {
     PhysicsKitState& kit = KitState();
+    StopSceneTable();
     if (kit.physics)
     {
         dynamic_array<Object*> materials(kMemTempAlloc);
@@ -206,8 +197,17 @@ void PhysicsManager::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
     RepairLayerCollisionMatrix();
-    if (IsKitRunning())
-        ResolveDefaultMaterial();
+    if (!IsKitRunning())
+        return;
+    for (const auto& entry : GetPhysicsGlobals().scenes)
+    {
+        if (PhysicsKit::Scene* scene = entry.second->GetKitScene())
+        {
+            scene->SetGravity({m_Gravity.x, m_Gravity.y, m_Gravity.z});
+            scene->SetBounceThresholdVelocity(m_BounceThreshold);
+        }
+    }
+    ResolveDefaultMaterial();
 }
 
 void PhysicsManager::RepairLayerCollisionMatrix()

@@ -6,18 +6,22 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
+class Collider;
 class PhysicMaterial;
+class PhysicsScene;
 namespace PhysicsKit
 {
 class Foundation;
 class Material;
 class Physics;
+struct FilterData;
 }
 
 class PhysicsManager : public GlobalGameManager
@@ -62,6 +66,39 @@ public:
     bool GetQueriesHitBackfaces() const { return m_QueriesHitBackfaces; }
     bool GetReuseCollisionCallbacks() const { return m_ReuseCollisionCallbacks; }
     const dynamic_array<uint32_t>& GetLayerCollisionMatrix() const { return m_LayerCollisionMatrix; }
+
+    // ---- scenes (process-wide; the default scene lives from the class start-up to clean-up) ----
+    // -1 while the kit is not running or refuses the scene.
+    static int32_t CreatePhysicsScene();
+    static void ReleasePhysicsScene(int32_t handle);
+    static bool IsDefaultPhysicsScene(int32_t handle);
+    static int32_t GetDefaultPhysicsSceneHandle();
+    // Null for a handle that names no scene.
+    static PhysicsScene* GetPhysicsScene(int32_t handle);
+    // The physics scene of the object's engine scene: the default one (each engine scene's own
+    // comes with the module interface).
+    static PhysicsScene* GetPhysicsSceneForObject(const Object& object);
+    // Both colliders exist (found from the address halves of words 1 and 3) and A ignores B.
+    static bool IsPairIgnored(const PhysicsKit::FilterData& a, const PhysicsKit::FilterData& b);
+    // Every change to kit state waits for the module's outstanding jobs first.
+    static void CompletePendingJobs();
+    // The first collider of a game object subscribes its transform, the last one unsubscribes.
+    static void SetColliderTransformInterest(Collider& collider, bool add);
+
+    // ---- the step --------------------------------------------------------------------------
+    // One step of one scene (step in seconds). Refused with a warning for a handle naming no
+    // scene, a step <= 0 and from inside the scene's own step.
+    void Simulate(int32_t handle, float step);
+    // Changed transforms into the kit.
+    static void SyncTransforms();
+    void SyncTransformsIfAuto();
+
+    // A collider's warning, logged with its context at the start of the next step that runs;
+    // asWarning false logs it as an error.
+    void AddColliderWarning(int32_t colliderID, const char* message, bool asWarning);
+    // Drops the collider's pending warnings (it is going away).
+    void RemoveColliderWarnings(int32_t colliderID);
+    size_t GetPendingWarningCount() const { return m_Warnings.size(); }
 
     // The kit's first material; null while the kit is not running.
     static PhysicsKit::Material* GetDefaultKitMaterial();
@@ -109,6 +146,15 @@ private:
     void ResolveDefaultMaterial();
     // Any stored length becomes 32 entries: extra ones dropped, missing ones all-colliding.
     void RepairLayerCollisionMatrix();
+    void FlushWarnings();
+
+    struct PendingWarning
+    {
+        int32_t colliderID;
+        core::string message;
+        bool asWarning;
+    };
+    dynamic_array<PendingWarning> m_Warnings;
 };
 
 // Manager slot 9; null before it exists.

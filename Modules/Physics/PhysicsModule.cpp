@@ -1,18 +1,56 @@
 #include "Modules/Physics/PhysicsModule.h"
 
 #include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Public/BoxCollider.h"
+#include "Modules/Physics/Public/CapsuleCollider.h"
+#include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
+#include "Modules/Physics/Public/SphereCollider.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Input/TimeManager.h"
 
-const ModuleDescriptor kPhysicsModule = {.name = "Physics", .registerTypes = &RegisterPhysicsTypes};
+#include <iterator>
+
+namespace
+{
+// With auto simulation, one step of the default scene per fixed update; without it nothing. A
+// frame outside play only pushes changed transforms into the kit.
+void FixedUpdateCell(const ModuleFrame& frame)
+{
+    PhysicsManager* manager = GetPhysicsManager();
+    if (manager == nullptr || !PhysicsManager::IsKitRunning())
+        return;
+    if (!frame.worldPlaying)
+    {
+        PhysicsManager::SyncTransforms();
+        return;
+    }
+    const TimeManager* time = GetTimeManagerPtr();
+    if (manager->m_AutoSimulation && time != nullptr)
+        manager->Simulate(PhysicsManager::GetDefaultPhysicsSceneHandle(), time->GetFixedDeltaTime());
+}
+
+const ModuleCell kCells[] = {
+    {"FixedUpdate/PhysicsFixedUpdate", &FixedUpdateCell},
+};
+}
+
+const ModuleDescriptor kPhysicsModule = {.name = "Physics", .registerTypes = &RegisterPhysicsTypes, .cells = kCells, .cellCount = std::size(kCells)};
 
 void RegisterPhysicsTypes()
 {
+    TypeManager& types = GetTypeManager();
     TypeRegistration manager = MakeObjectTypeRegistration<PhysicsManager>("PhysicsManager", "", "Physics", 55);
     manager.initCallback = &PhysicsManager::InitializeClass;
     manager.cleanupCallback = &PhysicsManager::CleanupClass;
-    GetTypeManager().RegisterType(manager);
+    types.RegisterType(manager);
     TypeRegistration material = MakeObjectTypeRegistration<PhysicMaterial>("PhysicMaterial", "", "Physics", 134);
     material.initCallback = &PhysicMaterial::InitializeClass;
-    GetTypeManager().RegisterType(material);
+    types.RegisterType(material);
+    TypeRegistration collider = MakeObjectTypeRegistration<Collider>("Collider", "", "Physics", 56, kTypeIsAbstract);
+    collider.initCallback = &Collider::InitializeClass;
+    types.RegisterType(collider);
+    types.RegisterType(MakeObjectTypeRegistration<BoxCollider>("BoxCollider", "", "Physics", 65));
+    types.RegisterType(MakeObjectTypeRegistration<SphereCollider>("SphereCollider", "", "Physics", 135));
+    types.RegisterType(MakeObjectTypeRegistration<CapsuleCollider>("CapsuleCollider", "", "Physics", 136));
 }

@@ -341,6 +341,18 @@ enum class FrictionType : int32_t
     kTwoDirectional = 2,
 };
 
+// SceneDesc::flags: recorded by this kit (it has no dynamics to steer).
+enum SceneFlag : uint32_t
+{
+    kSceneEnableCcd = 0x1,
+    kSceneAdaptiveForce = 0x2,
+    kSceneKinematicStaticPairs = 0x4,
+    kSceneKinematicPairs = 0x8,
+    kSceneEnablePcm = 0x40,
+    kSceneEnhancedDeterminism = 0x4000,
+    kSceneTriggerTriggerReports = 0x10000,
+};
+
 struct SceneDesc
 {
     Vec3 gravity;

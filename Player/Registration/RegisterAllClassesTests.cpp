@@ -92,5 +92,5 @@ TEST(ModuleTableTests, RowsNameLinkedModulesAndLoopSystemsAndLoadFillsTheSlot)
         module->unload();
         EXPECT_EQ(nullptr, module->interfaceSlot()) << name;
     }
-    EXPECT_EQ(8u, systems.size()) << "the audio, 2-D physics, GUI and input cells";
+    EXPECT_EQ(9u, systems.size()) << "the audio, 2-D and 3-D physics, GUI and input cells";
 }

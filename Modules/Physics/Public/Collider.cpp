@@ -1,0 +1,436 @@
+#include "Modules/Physics/Public/Collider.h"
+
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/Public/ColliderKit.h"
+#include "Modules/Physics/Public/PhysicMaterial.h"
+#include "Modules/Physics/Public/PhysicsScene.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifier.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(Collider)
+
+namespace
+{
+const char* const kColliderSourceFile = "Modules/Physics/Public/Collider.cpp";
+constexpr uint32_t kReportWithStay = 0x21C00;
+constexpr uint32_t kReportEnterExit = 0x21400;
+
+void OnLayersChanged(Object* receiver, int, void*)
+{
+    static_cast<Collider*>(receiver)->LayerChanged();
+}
+
+void OnForceRecreateCollider(Object* receiver, int, void*)
+{
+    Collider& collider = *static_cast<Collider*>(receiver);
+    if (collider.IsActive() && collider.GetEnabled())
+        collider.Create();
+}
+
+uint32_t MessageBit(const MessageIdentifier& message)
+{
+    return (message.options & MessageIdentifier::kUseSupportedMessageMask) && message.messageID >= 0 && message.messageID < 32
+        ? 1u << message.messageID
+        : 0u;
+}
+
+// a * b: b's pose within a.
+PhysicsKit::Transform Compose(const PhysicsKit::Transform& a, const PhysicsKit::Transform& b)
+{
+    const Quaternionf qa(a.q.x, a.q.y, a.q.z, a.q.w);
+    const Quaternionf qb(b.q.x, b.q.y, b.q.z, b.q.w);
+    const Vector3f p = RotateVectorByQuat(qa, Vector3f(b.p.x, b.p.y, b.p.z)) + Vector3f(a.p.x, a.p.y, a.p.z);
+    return {ToKit(qa * qb), ToKit(p)};
+}
+}
+
+uint32_t ContactReportBits(uint32_t supportedMessages)
+{
+    if (supportedMessages & MessageBit(EngineMessages::kOnCollisionStayMessage))
+        return kReportWithStay;
+    if (supportedMessages & (MessageBit(EngineMessages::kOnCollisionEnterMessage) | MessageBit(EngineMessages::kOnCollisionExitMessage)))
+        return kReportEnterExit;
+    return 0;
+}
+
+Collider::Collider(MemLabelId label)
+    : Super(label)
+    , m_Shape(nullptr)
+    , m_Scene(nullptr)
+    , m_IgnoredColliders(label)
+    , m_IsTrigger(false)
+    , m_Enabled(true)
+    , m_Registered(false)
+{
+    const PhysicsManager* manager = GetPhysicsManager();
+    m_ContactOffset = manager != nullptr ? manager->GetDefaultContactOffset() : 0.0f;
+}
+
+Collider::~Collider() {}
+
+void Collider::InitializeClass()
+{
+    MessageHandler& messages = GetMessageHandler();
+    messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnLayersChangedMessage, &OnLayersChanged, nullptr);
+    messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kForceRecreateColliderMessage, &OnForceRecreateCollider, nullptr);
+}
+
+void Collider::CompletePendingJobs() const
+{
+    PhysicsManager::CompletePendingJobs();
+}
+
+void Collider::Reset()
+{
+    Super::Reset();
+    m_IsTrigger = false;
+}
+
+void Collider::CleanupOnUnregister()
+{
+    for (const Collider* other : m_IgnoredColliders)
+    {
+        Collider& ignored = const_cast<Collider&>(*other);
+        auto found = std::lower_bound(ignored.m_IgnoredColliders.begin(), ignored.m_IgnoredColliders.end(), this);
+        if (found != ignored.m_IgnoredColliders.end() && *found == this)
+            ignored.m_IgnoredColliders.erase(found);
+    }
+    m_IgnoredColliders.clear_dealloc();
+    Super::CleanupOnUnregister();
+}
+
+void Collider::SetRegistered(bool registered)
+{
+    if (m_Registered == registered)
+        return;
+    m_Registered = registered;
+    PhysicsManager::SetColliderTransformInterest(*this, registered);
+}
+
+void Collider::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (IsActive() && GetEnabled())
+    {
+        SetRegistered(true);
+        if (m_Shape != nullptr)
+        {
+            if (SupportsMaterial())
+                SetMaterial(m_Material.GetInstanceID());
+            SetIsTrigger(m_IsTrigger);
+        }
+        CreateIfNeeded();
+    }
+    else
+        ReleaseShape();
+}
+
+void Collider::SetEnabled(bool enabled)
+{
+    if (enabled == m_Enabled)
+        return;
+    m_Enabled = enabled;
+    if (enabled && IsActive())
+        SetRegistered(true);
+    if (!enabled)
+        SetRegistered(false);
+    ReleaseShape();
+    CreateIfNeeded();
+}
+
+void Collider::Deactivate(int operation)
+{
+    SetRegistered(false);
+    ReleaseShape();
+    Super::Deactivate(operation);
+}
+
+void Collider::CreateIfNeeded()
+{
+    if (m_Shape == nullptr && GetGameObjectPtr() != nullptr && IsActive() && GetEnabled())
+        Create();
+}
+
+void Collider::ReleaseShape()
+{
+    CompletePendingJobs();
+    if (m_Shape != nullptr)
+    {
+        // Without bodies every shape is on the collider's own static actor, which takes it along.
+        if (PhysicsKit::Actor* actor = m_Shape->GetActor())
+            actor->Release();
+    }
+    m_Shape = nullptr;
+    m_Scene = nullptr;
+}
+
+void Collider::Recreate()
+{
+    if (m_Shape == nullptr)
+        return;
+    ReleaseShape();
+    Create();
+}
+
+void Collider::TransformChanged(bool moved, bool scaled, bool forceBodyUpdate)
+{
+    if (scaled)
+    {
+        PoseChanged(forceBodyUpdate);
+        ScaleChanged();
+    }
+    else if (moved)
+        PoseChanged(forceBodyUpdate);
+}
+
+void Collider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
+{
+    matrix.SetTR(transform.GetPosition(), transform.GetRotation());
+}
+
+void Collider::UpdateStaticPose()
+{
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+        return;
+    Transform& transform = *GetGameObject().GetTransformPtr();
+    m_Shape->GetActor()->SetGlobalPose({ToKit(transform.GetRotation()), ToKit(transform.GetPosition())}, true);
+}
+
+PhysicsKit::Material* Collider::ResolveKitMaterial() const
+{
+    if (const PhysicMaterial* material = m_Material.Get())
+        if (PhysicsKit::Material* kit = material->GetKitMaterial())
+            return kit;
+    return PhysicsManager::GetDefaultKitMaterial();
+}
+
+void Collider::CreateShapeAndActor(const PhysicsKit::Geometry& geometry)
+{
+    m_Scene = PhysicsManager::GetPhysicsSceneForObject(*this);
+    PhysicsKit::Physics* physics = PhysicsManager::GetKitPhysics();
+    PhysicsKit::Actor* actor = physics != nullptr && m_Scene != nullptr ? physics->CreateRigidStatic(PhysicsKit::Transform()) : nullptr;
+    if (actor == nullptr)
+    {
+        m_Scene = nullptr;
+        DebugStringToFile("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", kColliderSourceFile,
+            __LINE__, LogMode::kError, GetInstanceID());
+        return;
+    }
+    actor->userData = nullptr;
+    if (!CreateShape(geometry, *actor))
+    {
+        actor->Release();
+        m_Scene = nullptr;
+        return;
+    }
+    UpdateStaticPose();
+    m_Scene->GetKitScene()->AddActor(*actor);
+    SupportedMessagesDidChange(GetGameObject().GetSupportedMessages());
+}
+
+bool Collider::CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Actor& actor)
+{
+    PhysicsKit::Material* material = ResolveKitMaterial();
+    PhysicsKit::Shape* shape = material != nullptr
+        ? actor.CreateExclusiveShape(geometry, *material, PhysicsKit::kSimulationShape | PhysicsKit::kSceneQueryShape | PhysicsKit::kVisualization)
+        : nullptr;
+    if (shape == nullptr)
+    {
+        DebugStringToFile("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?", kColliderSourceFile,
+            __LINE__, LogMode::kError, GetInstanceID());
+        return false;
+    }
+    m_Shape = shape;
+    shape->userData = this;
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(this));
+    PhysicsKit::FilterData simulation;
+    simulation.word0 = GetGameObject().GetLayer() & 0xFF;
+    simulation.word1 = uint32_t(address);
+    simulation.word2 = kOwnStaticActor;
+    simulation.word3 = uint32_t(address >> 32);
+    PhysicsKit::FilterData query = simulation;
+    query.word2 = 0;
+    shape->SetSimulationFilterData(simulation);
+    shape->SetQueryFilterData(query);
+    ApplyShapeFlags();
+    shape->SetRestOffset(0.0f);
+    shape->SetContactOffset(m_ContactOffset);
+    return true;
+}
+
+void Collider::ApplyShapeFlags()
+{
+    uint8_t flags = m_Shape->GetFlags();
+    if (m_IsTrigger)
+        flags = uint8_t((flags | PhysicsKit::kTriggerShape | PhysicsKit::kSceneQueryShape) & ~PhysicsKit::kSimulationShape);
+    else
+        flags = uint8_t((flags | PhysicsKit::kSceneQueryShape | PhysicsKit::kSimulationShape) & ~PhysicsKit::kTriggerShape);
+    m_Shape->SetFlags(flags);
+}
+
+void Collider::SetIsTrigger(bool trigger)
+{
+    CompletePendingJobs();
+    m_IsTrigger = trigger;
+    if (m_Shape != nullptr)
+        ApplyShapeFlags();
+}
+
+void Collider::SetMaterial(int32_t materialID)
+{
+    CompletePendingJobs();
+    if (!SupportsMaterial())
+        DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
+            "Setting the Material property is not supported for Colliders of type %s.", GetType()->className);
+    m_Material.SetInstanceID(materialID);
+    if (m_Shape != nullptr)
+        if (PhysicsKit::Material* material = ResolveKitMaterial())
+            m_Shape->SetMaterial(*material);
+}
+
+void Collider::LayerChanged()
+{
+    if (m_Shape == nullptr)
+        return;
+    CompletePendingJobs();
+    PhysicsKit::FilterData simulation = m_Shape->GetSimulationFilterData();
+    PhysicsKit::FilterData query = m_Shape->GetQueryFilterData();
+    const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(this));
+    simulation.word0 = (simulation.word0 & ~0xFFu) | (GetGameObject().GetLayer() & 0xFF);
+    simulation.word1 = query.word1 = uint32_t(address);
+    simulation.word3 = query.word3 = uint32_t(address >> 32);
+    query.word0 = simulation.word0;
+    m_Shape->SetSimulationFilterData(simulation);
+    m_Shape->SetQueryFilterData(query);
+}
+
+void Collider::SupportedMessagesDidChange(uint32_t mask)
+{
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
+        return;
+    CompletePendingJobs();
+    PhysicsKit::FilterData simulation = m_Shape->GetSimulationFilterData();
+    simulation.word0 = (simulation.word0 & 0xFF) | ContactReportBits(mask);
+    m_Shape->SetSimulationFilterData(simulation);
+}
+
+namespace
+{
+// Sorted by address; answers whether the set changed.
+bool SetIgnored(dynamic_array<const Collider*>& set, const Collider* other, bool ignore)
+{
+    auto found = std::lower_bound(set.begin(), set.end(), other);
+    const bool present = found != set.end() && *found == other;
+    if (ignore && !present)
+        set.insert(found, other);
+    else if (!ignore && present)
+        set.erase(found);
+    return ignore != present;
+}
+}
+
+// Both sets change: the destroy clean-up reaches every collider that names this one only through
+// its own set, so a one-sided entry would outlive the collider it names.
+void Collider::IgnoreCollision(Collider& other, bool ignore)
+{
+    if (&other == this)
+        return;
+    CompletePendingJobs();
+    if (m_Shape != nullptr)
+        m_Shape->SetSimulationFilterData(m_Shape->GetSimulationFilterData());
+    SetIgnored(m_IgnoredColliders, &other, ignore);
+    SetIgnored(other.m_IgnoredColliders, this, ignore);
+}
+
+bool Collider::IsIgnoring(const Collider& other) const
+{
+    return std::binary_search(m_IgnoredColliders.begin(), m_IgnoredColliders.end(), &other);
+}
+
+Collider* Collider::FromFilterData(const PhysicsKit::FilterData& data)
+{
+    return reinterpret_cast<Collider*>(uintptr_t(uint64_t(data.word1) | (uint64_t(data.word3) << 32)));
+}
+
+Collider* Collider::FromShape(const PhysicsKit::Shape* shape)
+{
+    return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr;
+}
+
+void Collider::GetBounds(Vector3f& center, Vector3f& extents)
+{
+    if (m_Shape != nullptr)
+        if (PhysicsManager* manager = GetPhysicsManager())
+            manager->SyncTransformsIfAuto();
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+    {
+        center = GetGameObject().GetTransformPtr()->GetPosition();
+        extents = Vector3f(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const PhysicsKit::Transform pose = Compose(m_Shape->GetActor()->GetGlobalPose(), m_Shape->GetLocalPose());
+    BoundsToCenterExtents(PhysicsKit::GeometryWorldBounds(m_Shape->GetGeometry(), pose, 1.0f), center, extents);
+}
+
+void Collider::GetTransformedBounds(Transform& transform, Vector3f& center, Vector3f& extents)
+{
+    center = transform.GetPosition();
+    extents = Vector3f(0.0f, 0.0f, 0.0f);
+    if (m_Shape == nullptr)
+        return;
+    BoundsToCenterExtents(PhysicsKit::GeometryWorldBounds(m_Shape->GetGeometry(), {ToKit(transform.GetRotation()), ToKit(center)}, 1.0f), center, extents);
+}
+
+bool Collider::Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit)
+{
+    if (m_Shape == nullptr)
+        return false;
+    PhysicsManager* manager = GetPhysicsManager();
+    if (manager != nullptr)
+        manager->SyncTransformsIfAuto();
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+        return false;
+    if (maxDistance == std::numeric_limits<float>::infinity())
+        maxDistance = std::numeric_limits<float>::max();
+    const float length = Magnitude(direction);
+    if (!(length > 0.0f) || !std::isfinite(length))
+        return false;
+    const uint16_t flags = uint16_t(PhysicsKit::kHitDefault | (manager != nullptr && manager->GetQueriesHitBackfaces() ? PhysicsKit::kHitMeshBothSides : 0));
+    const PhysicsKit::Transform pose = Compose(m_Shape->GetActor()->GetGlobalPose(), m_Shape->GetLocalPose());
+    PhysicsKit::RaycastHit kitHit;
+    if (PhysicsKit::GeometryRaycast(ToKit(origin), ToKit(direction / length), m_Shape->GetGeometry(), pose, maxDistance, flags, &kitHit) == 0
+        || !(kitHit.distance > 0.0f))
+        return false;
+    hit.point = Vector3f(kitHit.position.x, kitHit.position.y, kitHit.position.z);
+    hit.normal = Vector3f(kitHit.normal.x, kitHit.normal.y, kitHit.normal.z);
+    hit.faceID = 0xFFFFFFFFu;
+    hit.distance = kitHit.distance;
+    hit.uv[0] = kitHit.u;
+    hit.uv[1] = kitHit.v;
+    hit.collider = GetInstanceID();
+    return true;
+}
+
+template<class TransferFunction>
+void Collider::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    if (SupportsMaterial())
+        transfer.Transfer(m_Material, "m_Material");
+    if (SupportsIsTrigger())
+        transfer.Transfer(m_IsTrigger, "m_IsTrigger");
+    transfer.Transfer(m_Enabled, "m_Enabled", 0x101);
+    transfer.Align();
+}
+TRELM_IMPLEMENT_SERIALIZE(Collider)
