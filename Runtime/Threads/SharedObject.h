@@ -20,6 +20,8 @@ public:
     SharedObject& operator=(const SharedObject&) = delete;
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // count references at once (count > 0).
+    void AddRefs(int32_t count) { m_RefCount.fetch_add(count, std::memory_order_relaxed); }
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
 

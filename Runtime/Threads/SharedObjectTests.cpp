@@ -1,5 +1,7 @@
 #include "Runtime/Threads/SharedObject.h"
 
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <gtest/gtest.h>
@@ -61,4 +63,53 @@ TEST(SharedObjectTests, HoldersOnSeveralThreadsDestroyExactlyOnce)
             thread.join();
         EXPECT_EQ(1, destroyed.load());
     }
+}
+
+TEST(SharedObjectTests, DeferredReferencesAddEachObjectsCountOnceFlushedOrLeft)
+{
+    std::atomic<int> destroyed{0};
+    // More objects than slots, so that some share one and are added early.
+    const int kObjects = 300;
+    std::vector<CountedObject*> objects;
+    for (int i = 0; i < kObjects; ++i)
+        objects.push_back(TRELM_NEW(CountedObject, kMemDefault)(destroyed));
+    std::vector<int> added(kObjects, 0);
+    {
+        SharedObjectDeferredReferences references;
+        references.Add(objects[0]);
+        references.Add(nullptr);
+        EXPECT_EQ(1, objects[0]->GetRefCount()); // counted, not yet added
+        added[0] = 1;
+        // Runs and interleavings: object i taken i % 5 + 1 times, in rounds.
+        for (int round = 0; round < 5; ++round)
+        {
+            for (int i = 0; i < kObjects; ++i)
+            {
+                if (round < i % 5 + 1)
+                {
+                    references.Add(objects[i]);
+                    ++added[i];
+                }
+            }
+        }
+        references.Flush();
+        for (int i = 0; i < kObjects; ++i)
+            EXPECT_EQ(1 + added[i], objects[i]->GetRefCount()) << i;
+        references.Add(objects[7]);
+        ++added[7];
+    }
+    EXPECT_EQ(1 + added[7], objects[7]->GetRefCount()); // added as it left
+    // Dropping the added references destroys nothing, dropping the first destroys each.
+    for (int i = 0; i < kObjects; ++i)
+    {
+        for (int r = 0; r < added[i]; ++r)
+        {
+            CountedObject* reference = objects[i];
+            SharedObject::Release(reference);
+        }
+    }
+    EXPECT_EQ(0, destroyed.load());
+    for (CountedObject*& object : objects)
+        SharedObject::Release(object);
+    EXPECT_EQ(kObjects, destroyed.load());
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cmath>
 #include <new>
@@ -67,22 +68,27 @@ namespace SpriteRendererJobsDetail
         return drawn != nullptr;
     }
 
-    // The drawn geometry with a reference, or null (renderer skipped; the warning when its
-    // mesh is not drawable at all).
-    SharedMeshData* AcquireDrawableMesh(const SpriteRenderer& renderer, const SpriteRenderData& renderData)
+    // The drawn geometry, or null (renderer skipped; the warning when its mesh is not drawable
+    // at all). Not referenced: the caller takes the reference when it writes a node.
+    SharedMeshData* DrawableMesh(const SpriteRenderer& renderer, const SpriteRenderData& renderData)
     {
-        SharedMeshData* data = renderData.AcquireSharedData();
+        SharedMeshData* data = const_cast<SharedMeshData*>(renderData.GetSharedData());
         if (data != nullptr && data->subMeshes.size() == 1 && !data->indexBuffer.empty())
-        {
-            if (data->GetVertexData().GetVertexCount() != 0)
-                return data;
-            SharedObject::Release(data);
-            return nullptr;
-        }
-        SharedObject::Release(data);
+            return data->GetVertexData().GetVertexCount() != 0 ? data : nullptr;
         DebugStringToFile("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", kSourceFile, kIncompleteMeshLine,
                           LogMode::kWarning, renderer.GetInstanceID());
         return nullptr;
+    }
+
+    // A reference the node takes: counted into references on the jobs, whose sprites and
+    // materials nobody changes while they run; at once on the main thread, which prepares the
+    // sprites' data as it goes.
+    void TakeReference(SharedObject* object, SharedObjectDeferredReferences* references)
+    {
+        if (references != nullptr)
+            references->Add(object);
+        else if (object != nullptr)
+            object->AddRef();
     }
 
     void UpdateNodeBounds(const SpriteRenderer& renderer, const Sprite& sprite, RenderNode& node)
@@ -94,19 +100,17 @@ namespace SpriteRendererJobsDetail
         TransformBoxAbs(node.localAABB, node.worldMatrix, node.worldAABB);
     }
 
-    // Writes the next node; false (nothing written, nothing referenced beyond mesh, which is
-    // released) when the pages ran out.
+    // Writes the next node, with its references (references null: on the main thread); false
+    // (nothing written, nothing referenced) when the pages ran out.
     bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite, const SpriteRenderData& renderData,
-                  SharedMeshData* mesh, bool mainThread)
+                  SharedMeshData* mesh, SharedObjectDeferredReferences* references)
     {
         const int32_t materialCount = renderer.GetMaterialCount();
         RenderNodeMaterial* materials = materialCount > 0 ? static_cast<RenderNodeMaterial*>(context.pageBlock.Allocate(uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial)))) : nullptr;
         void* storage = context.pageBlock.Allocate(uint32_t(sizeof(SpriteNodeData)));
         if ((materialCount > 0 && materials == nullptr) || storage == nullptr)
-        {
-            SharedObject::Release(mesh);
             return false;
-        }
+        TakeReference(mesh, references);
 
         const SceneNode& sceneNode = context.CurrentSceneNode();
         RenderNode& node = *context.NextNode();
@@ -117,17 +121,16 @@ namespace SpriteRendererJobsDetail
         RenderNode::FillCustomProperties(&custom, 1, context.pageBlock, node);
         node.lodMask = sceneNode.lodMask;
         node.instanceID = renderer.GetInstanceID();
-        if (mainThread)
+        if (references == nullptr)
             renderer.FillRenderNodeMaterialsWithCustomProps(materials);
         else
-            renderer.FillRenderNodeMaterials(materials);
+            renderer.FillRenderNodeMaterials(materials, *references);
         node.materials = materials;
         node.materialCount = materialCount;
         node.assetID = sprite.GetSpriteID();
 
         MeshBuffers* buffers = const_cast<MeshBuffers*>(renderData.GetMeshBuffers());
-        if (buffers != nullptr)
-            buffers->AddRef();
+        TakeReference(buffers, references);
         ShaderPropertySheet* sheet = renderer.GetSecondaryTextures();
         if (sheet != nullptr && sheet->GetEntryCount() == 0)
             sheet = nullptr;
@@ -151,6 +154,7 @@ namespace SpriteRendererJobsDetail
     void Fill(RenderNodePrepareThreadContext& context)
     {
         const int type = context.CurrentType();
+        SharedObjectDeferredReferences references;
         for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
         {
             SpriteRenderer& renderer = RendererOf(context.CurrentSceneNode());
@@ -168,9 +172,9 @@ namespace SpriteRendererJobsDetail
                 continue;
             }
             const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
-            SharedMeshData* mesh = AcquireDrawableMesh(renderer, renderData);
+            SharedMeshData* mesh = DrawableMesh(renderer, renderData);
             if (mesh != nullptr)
-                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread);
+                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &references);
         }
     }
 }

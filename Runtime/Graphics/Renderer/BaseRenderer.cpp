@@ -5,6 +5,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 BaseRenderer::BaseRenderer(RendererType type)
 {
@@ -67,6 +68,23 @@ void BaseRenderer::FillRenderNodeMaterials(RenderNodeMaterial* out) const
         Material* material = BaseRendererDetail::FindLoadedMaterial(GetMaterialID(i));
         SharedMaterialData* data = material != nullptr ? material->TryAcquireSharedMaterialData() : nullptr;
         out[i] = data != nullptr ? BaseRendererDetail::MakeEntry(data, material->GetCustomRenderQueue()) : BaseRendererDetail::FallbackEntry(false);
+    }
+}
+
+void BaseRenderer::FillRenderNodeMaterials(RenderNodeMaterial* out, SharedObjectDeferredReferences& references) const
+{
+    const int32_t count = GetMaterialCount();
+    for (int32_t i = 0; i < count; ++i)
+    {
+        Material* material = BaseRendererDetail::FindLoadedMaterial(GetMaterialID(i));
+        if (material == nullptr || !material->IsSharedMaterialDataReady())
+        {
+            out[i] = BaseRendererDetail::FallbackEntry(false);
+            continue;
+        }
+        SharedMaterialData* data = const_cast<SharedMaterialData*>(material->GetSharedMaterialData());
+        references.Add(data);
+        out[i] = BaseRendererDetail::MakeEntry(data, material->GetCustomRenderQueue());
     }
 }
 

@@ -13,6 +13,7 @@
 class RenderNodeQueue;
 class ShaderPropertySheet;
 class SharedMaterialData;
+class SharedObjectDeferredReferences;
 struct RenderNodeSource;
 
 // Renderer kinds: the row of the per-kind tables (bounds update, render node callbacks),
@@ -138,6 +139,9 @@ public:
     // already built (empty or missing slots take the fallback material's, queue -1); for
     // jobs, after AreMaterialsLoaded. Each entry holds a reference.
     void FillRenderNodeMaterials(RenderNodeMaterial* out) const;
+    // The same with the references counted into references, added when it flushes (the job's
+    // materials stay held by their owners until then).
+    void FillRenderNodeMaterials(RenderNodeMaterial* out, SharedObjectDeferredReferences& references) const;
     // The same on the main thread: slots are loaded and shared data built when stale.
     void FillRenderNodeMaterialsWithCustomProps(RenderNodeMaterial* out) const;
     // Drops the references the entries hold.
