@@ -1,6 +1,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 
 #include "Modules/Physics/PhysicsGlobals.h"
+#include "Modules/Physics/PhysicsInterfaces.h"
 #include "Modules/Physics/PhysicsSceneTable.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsScene.h"
@@ -116,6 +117,7 @@ void PhysicsManager::InitializeClass()
     RegisterAllowNameConversion("PhysicsManager", "m_SolverIterationCount", "m_DefaultSolverIterations");
     RegisterAllowNameConversion("PhysicsManager", "m_SolverVelocityIterationCount", "m_DefaultSolverVelocityIterations");
     RegisterAllowNameConversion("PhysicsManager", "m_SolverVelocityIterations", "m_DefaultSolverVelocityIterations");
+    PublishPhysicsInterfaces();
 
     PhysicsKitState& kit = KitState();
     kit.foundation = PhysicsKit::CreateFoundation(kit.allocator, kit.errors);
@@ -139,6 +141,7 @@ void PhysicsManager::InitializeClass()
 void PhysicsManager::CleanupClass()
 {
     PhysicsKitState& kit = KitState();
+    WithdrawPhysicsInterfaces();
     StopSceneTable();
     if (kit.physics)
     {

@@ -32,6 +32,7 @@
 #include "Player/Export/Math/GradientExport.h"
 #include "Player/Export/Math/MathExport.h"
 #include "Player/Export/Math/RectOffsetExport.h"
+#include "Player/Export/Physics/PhysicsExport.h"
 #include "Player/Export/Physics2D/Physics2DExport.h"
 #include "Player/Export/PlayerPrefs/PlayerPrefsExport.h"
 #include "Player/Export/Renderer/RendererExport.h"
@@ -63,6 +64,7 @@ namespace
         &GetInputBindings,
         &GetGridLayoutBindings,
         &GetTilemapBindings,
+        &GetPhysicsBindings,
         &GetPhysics2DBindings,
         &GetMathBindings,
         &GetAnimationCurveBindings,

@@ -6,6 +6,7 @@
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         SpriteAtlas::RegisterClass();
         RegisterGridTypes();
         RegisterTilemapTypes();
+        RegisterPhysicsTypes();
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
         RegisterTextRenderingTypes();

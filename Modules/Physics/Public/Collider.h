@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
@@ -24,18 +25,6 @@ class Shape;
 struct FilterData;
 struct Geometry;
 }
-
-// The hit of a ray cast against colliders (44 bytes, as scripts read it).
-struct RaycastHit
-{
-    Vector3f point;
-    Vector3f normal;
-    uint32_t faceID;
-    float distance;
-    float uv[2];
-    int32_t collider; // the collider's instance ID
-};
-static_assert(sizeof(RaycastHit) == 44, "RaycastHit is read by scripts as 44 bytes");
 
 class Collider : public Trelm::Component
 {

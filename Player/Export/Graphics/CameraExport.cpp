@@ -10,7 +10,9 @@
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Geometry/Ray.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -166,12 +168,18 @@ namespace
         return int32_t(camera.GetCullingMask() & camera.GetEventMask() & ~kIgnoreRaycastLayerBit);
     }
 
-    // No 3-D physics module exists in this engine, so its cast finds nothing; the camera is
-    // still checked.
-    ScriptingObjectPtr Bind_Camera_RaycastTry_Injected(ScriptingObjectPtr self, const Ray*, float, int32_t)
+    ScriptingObjectPtr Bind_Camera_RaycastTry_Injected(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t)
     {
         Self(self);
-        return nullptr;
+        Ray unit;
+        IPhysics* physics = GetIPhysics();
+        IRaycast* raycast = GetIRaycast();
+        if (!PrepareRaycast(ReadInjectedArgument<Ray>(ray), distance, unit) || physics == nullptr || raycast == nullptr)
+            return nullptr;
+        RaycastHit hit = {};
+        if (!raycast->Raycast(physics->GetDefaultPhysicsScene(), unit, RaycastLayers(Self(self)), 0, hit, distance))
+            return nullptr;
+        return Marshalling::ObjectResult(raycast->GetHitGameObject(hit));
     }
 
     ScriptingObjectPtr Bind_Camera_RaycastTry2D_Injected(ScriptingObjectPtr self, const Ray* ray, float distance, int32_t)

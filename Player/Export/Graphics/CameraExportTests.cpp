@@ -206,6 +206,8 @@ TEST_F(CameraExportTests, InputRaycastsUseTheCamerasLayersAndNeverLayerTwo)
     GameObject& target = GameObjectUtility::CreateGameObject("Target", true, "Transform", "BoxCollider2D", nullptr);
     Track(&target);
     target.SetLayer(8);
+    GameObject& box = GameObjectUtility::CreateGameObject("Box", true, "Transform", "BoxCollider", nullptr);
+    Track(&box);
     const TrelmEngine::Ray forward{TrelmEngine::Vector3{0.0f, 0.0f, -10.0f}, TrelmEngine::Vector3{0.0f, 0.0f, 3.0f}};
     struct Case { const char* name; int32_t culling; int32_t events; uint32_t layer; TrelmEngine::Ray ray; float distance; bool hits; };
     const Case cases[] = {
@@ -222,10 +224,11 @@ TEST_F(CameraExportTests, InputRaycastsUseTheCamerasLayersAndNeverLayerTwo)
         camera->SetCullingMask(c.culling);
         camera->SetEventMask(c.events);
         target.SetLayer(c.layer);
+        box.SetLayer(c.layer);
         // The call's own mask takes no part.
         TrelmEngine::GameObject* hit = camera->RaycastTry2D(c.ray, c.distance, 0);
         EXPECT_EQ(c.hits ? WrapperOf(&target) : nullptr, reinterpret_cast<ScriptingObjectPtr>(hit));
-        EXPECT_EQ(nullptr, camera->RaycastTry(c.ray, c.distance, -1)) << "no 3-D physics";
+        EXPECT_EQ(c.hits ? WrapperOf(&box) : nullptr, reinterpret_cast<ScriptingObjectPtr>(camera->RaycastTry(c.ray, c.distance, 0)));
     }
 }
 
