@@ -236,6 +236,8 @@ inline constexpr char kSaveProbeClass[] = "SaveProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";
 // The sprite-switch kit scene's behaviour.
 inline constexpr char kSpriteSwitcherClass[] = "SpriteSwitcher";
+// The widget-panels kit scene's widget.
+inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
 // The game mixer's exposed parameter the volume slider sets: a linear gain 0..1 on the master
 // group, 1 by default.
 inline constexpr char kVolumeParameter[] = "GameVolume";

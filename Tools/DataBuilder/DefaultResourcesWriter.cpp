@@ -1,7 +1,9 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
+#include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Tools/DataBuilder/DefaultSkinAsset.h"
+#include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -17,7 +19,11 @@ namespace DefaultResources
         &DescribeGUITextureBlitShader, &DescribeGUITextureClipShader, &DescribeGUITextureClipTextShader, &DescribeGUIRoundedRectShader,
         &DescribeGUITextureShader};
     // By kBuiltinScriptShaders.
-    ShaderDescription (*const kScriptShaderDescriptions[kBuiltinScriptShaderCount])() = {&DescribeUnlitTextureShader};
+    ShaderDescription (*const kScriptShaderDescriptions[kBuiltinScriptShaderCount])() = {
+        &DescribeUnlitTextureShader,        [] { return DescribeOxbelShader(0); }, [] { return DescribeOxbelShader(1); },
+        [] { return DescribeOxbelShader(2); }, [] { return DescribeOxbelShader(3); }, [] { return DescribeOxbelShader(4); },
+        [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }};
+    static_assert(kOxbelShaderCount + 1 == kBuiltinScriptShaderCount);
 
     bool AddShaderAt(SerializedFileWriter& writer, const ShaderDescription& description, int64_t localIdentifier)
     {
@@ -39,6 +45,13 @@ const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount] = {
 // Above the table's shader identifiers and below the GUI's shaders.
 const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount] = {
     {"Unlit/Texture", 8000},
+    {Oxbel::Texts::kShaderNames[0], 8001},
+    {Oxbel::Texts::kShaderNames[1], 8002},
+    {Oxbel::Texts::kShaderNames[2], 8003},
+    {Oxbel::Texts::kShaderNames[3], 8004},
+    {Oxbel::Texts::kShaderNames[4], 8005},
+    {Oxbel::Texts::kShaderNames[5], 8006},
+    {Oxbel::Texts::kShaderNames[6], 8007},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)

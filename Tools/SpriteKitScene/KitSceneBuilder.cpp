@@ -32,6 +32,7 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
 #include <algorithm>
@@ -232,7 +233,9 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
     const int slot = int(kind);
     if (m_Shaders[slot] != nullptr)
         return m_Shaders[slot];
-    const ShaderDescription description = kind == KitShader::UnlitTexture ? DescribeUnlitTextureShader() : DescribeSpriteShader();
+    const ShaderDescription description = kind == KitShader::UnlitTexture ? DescribeUnlitTextureShader()
+                                          : kind == KitShader::Sprites    ? DescribeSpriteShader()
+                                                                          : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))
     {
         error = "the shader " + std::string(description.name.c_str()) + " cannot be built";

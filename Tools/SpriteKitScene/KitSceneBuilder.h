@@ -51,6 +51,9 @@ enum class KitShader
     UnlitTexture,
     // "Sprites/Default": the texture times the vertex colour times "_Color", alpha-blended.
     Sprites,
+    // The widget kit's "Oxbel/Unlit/Transparent Colored": the texture times the vertex colour,
+    // alpha-blended (its clipped variants are the built-in ones of the same name).
+    Widgets,
 };
 
 class KitSceneBuilder
@@ -126,8 +129,8 @@ private:
     DataFolderWriter& m_Writer;
     std::string m_SceneFile, m_AssetFile, m_ScriptFile;
     // Each built shader's stored record and its stand-in, by KitShader.
-    ShaderAssetRecord m_ShaderRecords[2];
-    Object* m_Shaders[2] = {};
+    ShaderAssetRecord m_ShaderRecords[3];
+    Object* m_Shaders[3] = {};
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_Prefabs;

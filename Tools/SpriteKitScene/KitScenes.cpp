@@ -12,6 +12,7 @@ extern const KitScene kSpriteAnimationScene;
 extern const KitScene kShapedSpritesScene;
 extern const KitScene kTextMeshScene;
 extern const KitScene kUITapsScene;
+extern const KitScene kWidgetPanelsScene;
 
 namespace
 {
@@ -25,6 +26,7 @@ const KitScene* const kScenes[] = {
     &kShapedSpritesScene,
     &kTextMeshScene,
     &kUITapsScene,
+    &kWidgetPanelsScene,
 };
 } // namespace
 

@@ -531,12 +531,6 @@ void UIWidget::OnDestroy()
 {
     RemoveFromPanel();
 }
-
-void UIWidget::OnApplicationPause(bool paused)
-{
-    if (!paused)
-        MarkAsChanged();
-}
 } // namespace Oxbel
 
 namespace Oxbel
@@ -653,7 +647,6 @@ void RegisterUIWidget(Tarnix::Image*)
         .Method("CalculateCumulativeAlpha", &Self::CalculateCumulativeAlpha)
         .Method("CompareByDepthThenMaterial", &Self::CompareByDepthThenMaterial)
         .Method("CompareByPanelThenDepth", &Self::CompareByPanelThenDepth)
-        .Method("OnDestroy", &Self::OnDestroy, MethodAttributes::Family)
-        .Method("OnApplicationPause", &Self::OnApplicationPause, MethodAttributes::Family);
+        .Method("OnDestroy", &Self::OnDestroy, MethodAttributes::Family);
 }
 } // namespace Oxbel

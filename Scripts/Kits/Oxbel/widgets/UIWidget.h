@@ -155,7 +155,6 @@ public:
     static int32_t CompareByPanelThenDepth(UIWidget* left, UIWidget* right);
 
     void OnDestroy();
-    void OnApplicationPause(bool paused);
 
     TE::Color color;
     int32_t pivot;
