@@ -7,6 +7,7 @@
 #include "Modules/Grid/GridModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/2D/Common/Sprite.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         RegisterGridTypes();
         RegisterTilemapTypes();
         RegisterGridTestTypes();
+        RegisterPhysicsTypes();
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
         RegisterTextRenderingTypes();

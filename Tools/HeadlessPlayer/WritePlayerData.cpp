@@ -38,6 +38,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Grid/Public/Grid.h"
+#include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -170,6 +171,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
+    PhysicsManager* physics = CreateObjectFromCode<PhysicsManager>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     // The frame benchmark's sprite field draws single-sampled at every level, as its peer's
@@ -196,6 +198,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
                   managers.SetManager(ManagerContext::kDelayedCallManager, *delayedCalls) &&
                   managers.SetManager(ManagerContext::kBuildSettings, *build) &&
                   managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad) &&
+                  managers.SetManager(ManagerContext::kPhysicsManager, *physics) &&
                   managers.SetManager(ManagerContext::kPhysics2DSettings, *physics2D) &&
                   managers.SetManager(ManagerContext::kGraphicsSettings, *graphics) &&
                   managers.SetManager(ManagerContext::kQualitySettings, *quality) &&
@@ -204,7 +207,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const bool written = filled && managers.Write(bytes, &folder.GetPlacement()) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics2D, graphics, quality, audio})
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio})
         if (manager != callerScripts)
             Object::DestroyObject(manager);
     return written;

@@ -144,6 +144,10 @@ namespace
         const int length = Scripting::GetArrayLength(results);
         if (length <= 0)
             return 0;
+        // The hits are written as 44-byte elements: an array of other elements would be overrun.
+        const int elementSize = Scripting::GetArrayClassElementSize(Scripting::GetObjectClass(reinterpret_cast<ScriptingObjectPtr>(results)));
+        if (elementSize != int(sizeof(RaycastHit)))
+            Scripting::RaiseArgumentException("Cannot marshal %zu-byte elements into an array of %d-byte elements.", sizeof(RaycastHit), elementSize);
         dynamic_array<RaycastHit> hits(kMemTempAlloc);
         hits.resize_uninitialized(size_t(length));
         const int32_t count = PhysicsQuery::RaycastNonAlloc(SceneOf(scene), ReadInjectedArgument<Ray>(ray), hits.data(), length, maxDistance, layerMask, triggers);
