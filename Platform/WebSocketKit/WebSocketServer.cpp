@@ -153,7 +153,6 @@ void Server::State::Serve(int descriptor, uint64_t id, Entry& entry)
     if (ReadHead(transport, head, leftover, deadline, cancelled, error))
     {
         std::string answer;
-        const std::string path = head.empty() ? "" : request.target;
         if (!Handshake::ParseRequest(head, request, error))
             answer = Handshake::BuildRefusal(400, "Bad Request");
         else if (request.target.substr(0, request.target.find('?')) != options.path)
@@ -167,7 +166,8 @@ void Server::State::Serve(int descriptor, uint64_t id, Entry& entry)
             answer = Handshake::BuildAcceptResponse(request.key);
             upgraded = true;
         }
-        upgraded = WriteAll(transport, answer, DeadlineIn(kHandshakeTimeoutMilliseconds), cancelled, error) && upgraded && !stopping;
+        // Once the answer is out the client is open: a stop from here on closes it with a frame.
+        upgraded = WriteAll(transport, answer, DeadlineIn(kHandshakeTimeoutMilliseconds), cancelled, error) && upgraded;
     }
     if (upgraded)
     {

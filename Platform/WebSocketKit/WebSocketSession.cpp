@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <system_error>
@@ -149,6 +150,40 @@ bool Session::NextPoll(short& events, int& timeout)
     return true;
 }
 
+void Session::DrainAfterClose()
+{
+    // After our close frame, what the peer still sends is read and dropped until it ends the
+    // stream: closing with unread bytes would reset the connection, and the peer could lose our
+    // close frame. Bounded by the close time-out and a byte budget.
+    int descriptor = -1;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kCloseTimeoutMilliseconds);
+    {
+        std::lock_guard lock(m_Lock);
+        if (m_Abandoned || !m_Codec.CloseSent() || !m_Codec.GetFailure().empty())
+            return;
+        descriptor = m_Transport.GetDescriptor();
+        if (m_HasCloseDeadline)
+            deadline = m_CloseDeadline;
+    }
+    if (descriptor < 0)
+        return;
+    ::shutdown(descriptor, SHUT_WR);
+    size_t budget = 2 * kMaxMessageBytes + 4096;
+    char scratch[4096];
+    while (budget > 0 && !m_Abandoned)
+    {
+        const int slice = MillisecondsLeft(deadline, kCloseTimeoutMilliseconds);
+        pollfd fd{descriptor, POLLIN, 0};
+        if (slice == 0 || ::poll(&fd, 1, slice) <= 0)
+            return;
+        const long got = m_Transport.Read(scratch, sizeof(scratch));
+        if (got <= 0 && !(got < 0 && (errno == EAGAIN || errno == EINTR)))
+            return;
+        if (got > 0)
+            budget -= std::min(budget, static_cast<size_t>(got));
+    }
+}
+
 void Session::Run(const Listener& listener)
 {
     if (listener.onOpen)
@@ -194,6 +229,7 @@ void Session::Run(const Listener& listener)
                 listener.onMessage(message);
         }
     }
+    DrainAfterClose();
     std::string failure;
     uint16_t code = kCloseAbnormal;
     {

@@ -56,6 +56,7 @@ public:
 
 private:
     void Wake();
+    void DrainAfterClose();
     // Under m_Lock: whether the loop goes on, and the poll's events and time-out.
     bool NextPoll(short& events, int& timeout);
 

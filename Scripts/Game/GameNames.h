@@ -145,6 +145,17 @@ inline constexpr char kLogEventBadCount[] = "EventParser: an event body holds on
 inline constexpr char kLogEventBadNameKind[] = "EventParser: the event name is of kind ";
 inline constexpr char kLogEventBadDataKind[] = "EventParser: the event data is of kind ";
 inline constexpr char kLogEventBadKindMiddle[] = ", not ";
+// The online client: its address suffix (after "ws://" or "wss://" and the server text), the
+// handshake's connection-id member, the client events it dispatches, its warnings.
+inline constexpr char kOnlineAddressSuffix[] = "/events?v=1";
+inline constexpr char kOnlineConnectionIdMember[] = "id";
+inline constexpr char kOnlineEventOpen[] = "open";
+inline constexpr char kOnlineEventClose[] = "close";
+inline constexpr char kOnlineEventError[] = "error";
+inline constexpr char kOnlineEventConnected[] = "connected";
+inline constexpr char kOnlineEventDisconnected[] = "disconnected";
+inline constexpr char kLogOnlineDroppedFrame[] = "OnlineClient: dropped a frame it cannot read: ";
+inline constexpr char kLogOnlineNoConnectionId[] = "OnlineClient: the handshake carries no connection id; closing the connection";
 
 // --- pools and prefabs --------------------------------------------------------------------------
 inline constexpr char kEffectsPool[] = "Effects";

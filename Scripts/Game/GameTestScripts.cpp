@@ -8,11 +8,16 @@
 #include "Scripts/Game/Board/BoardTestSupport.h"
 #include "Scripts/Game/Online/EngineValueJson.h"
 #include "Scripts/Game/Online/JsonObject.h"
+#include "Scripts/Game/Online/OnlineClient.h"
+#include "Scripts/Game/Online/SocketPacket.h"
+#include "Platform/Tarnix/Domain.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/Shell/SaveTestSupport.h"
 #include "Scripts/Game/GameTestSupport.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace GameTest
 {
@@ -66,6 +71,55 @@ void Recorder::Fill(Game::JsonObject* node)
 {
     Record(Utf8(name) + " " + Utf8(node->Print(false)));
     node->PutMember(Text("by"), name);
+}
+
+namespace
+{
+std::mutex s_EventLock;
+std::vector<std::string> s_Events;
+} // namespace
+
+void Recorder::Event(Game::SocketEvent* event)
+{
+    std::string line = Utf8(name) + " " + Utf8(event->name) + " " + (event->data ? Utf8(event->data->Print(false)) : "-") +
+                       (Tarnix::IsMainThread() ? " main" : " worker");
+    std::lock_guard guard(s_EventLock);
+    s_Events.push_back(std::move(line));
+}
+
+void Recorder::RaiseOn(Game::SocketEvent* event)
+{
+    Event(event);
+    Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "a failing handler");
+}
+
+void Recorder::StopOnline(Game::SocketEvent* event)
+{
+    Event(event);
+    Game::OnlineClient::GetInstance()->StopThreads();
+}
+
+void Recorder::ReconnectOnline(Game::JsonObject* body)
+{
+    Record(Utf8(name) + " " + Utf8(body->Print(false)));
+    Game::OnlineClient::GetInstance()->Connect(Text(s_OnlineServer.c_str()));
+}
+
+std::vector<std::string> TakeEvents()
+{
+    std::lock_guard guard(s_EventLock);
+    std::vector<std::string> taken;
+    taken.swap(s_Events);
+    return taken;
+}
+
+int CountEvents(const std::string& entry)
+{
+    std::lock_guard guard(s_EventLock);
+    int count = 0;
+    for (const std::string& e : s_Events)
+        count += e == entry;
+    return count;
 }
 
 WrittenRecord* WrittenRecord::New()
@@ -147,7 +201,11 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Method("Value", &Recorder::Value)
         .Method("Window", &Recorder::Window)
         .Method("Key", &Recorder::Key)
-        .Method("Fill", &Recorder::Fill);
+        .Method("Fill", &Recorder::Fill)
+        .Method("Event", &Recorder::Event)
+        .Method("RaiseOn", &Recorder::RaiseOn)
+        .Method("StopOnline", &Recorder::StopOnline)
+        .Method("ReconnectOnline", &Recorder::ReconnectOnline);
     ClassBuilder<WrittenRecord>(game, "GameTest", "WrittenRecord")
         .Field("count", &WrittenRecord::count)
         .Field("ratio", &WrittenRecord::ratio)

@@ -10,9 +10,12 @@ namespace Game
 class DelayedTask;
 class GuiWindow;
 class JsonObject;
+class SocketEvent;
 }
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace GameTest
 {
@@ -31,9 +34,18 @@ public:
     void Key(Tarnix::String* text);
     // Records "<name> <the node's compact print>", then puts its name under "by" in the node.
     void Fill(Game::JsonObject* node);
+    // From any thread, into the event record (TakeEvents): "<name> <event> <data or -> main|worker".
+    void Event(Game::SocketEvent* event);
+    // Records as Event, then raises InvalidOperationException.
+    void RaiseOn(Game::SocketEvent* event);
+    // Records as Event, then stops the online client's threads (from inside its dispatch).
+    void StopOnline(Game::SocketEvent* event);
+    // Records as Fill, then connects the online client anew to s_OnlineServer.
+    void ReconnectOnline(Game::JsonObject* body);
 
     Tarnix::String* name;
     static inline std::function<void()> s_Hook;
+    static inline std::string s_OnlineServer;
 };
 
 // The one-level JSON writer's subject: public fields of several kinds, two getters (the second
@@ -71,6 +83,11 @@ public:
     Tarnix::Object* current;
     int32_t state;
 };
+
+// The events Recorder::Event saw so far, in order, taken (thread-safe).
+std::vector<std::string> TakeEvents();
+// How many recorded events equal `entry` (thread-safe; nothing is taken).
+int CountEvents(const std::string& entry);
 
 // A delegate of class D over the recorder's method.
 Tarnix::Delegate* BindRecorder(Tarnix::Class* delegateClass, Recorder* recorder, const char* method, int parameters);

@@ -2,16 +2,26 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Dictionary.h"
+#include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/GCHandle.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/Monitor.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
+#include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Online/JsonText.h"
+#include "Scripts/Game/Online/OnlineWorkers.h"
 #include "Scripts/Game/Online/SocketPacket.h"
+#include "Scripts/Game/Online/WebSocket.h"
 
-#include <limits>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <string>
 
 namespace Game
@@ -19,156 +29,510 @@ namespace Game
 namespace
 {
 namespace TE = TrelmEngine;
+using Tarnix::Collector;
 using Tarnix::String;
+using HandlerList = Tarnix::List<OnlineClient::Handler*>;
 
-bool IsDigit(char16_t c)
+constexpr int32_t kPongCheckMilliseconds = 200;
+constexpr int32_t kLongestReconnectWait = 5000;
+constexpr int32_t kLoggedFrameCharacters = 64;
+
+String* Text(const char* text)
 {
-    return c >= u'0' && c <= u'9';
+    return String::New(text);
 }
 
-// What the decoder refuses, raised inside so that DecodePacket wraps it.
-[[noreturn]] void RaiseInner(Tarnix::Class* klass, const char* message)
+bool IsLoopbackHost(const std::string& server)
 {
-    Tarnix::RaiseNew(klass, message);
+    std::string host = server;
+    if (!host.empty() && host.front() == '[')
+        host = host.substr(0, host.find(']') + 1);
+    else
+        host = host.substr(0, host.find(':'));
+    return host == "localhost" || host == "[::1]" || host.rfind("127.", 0) == 0;
 }
 
-char16_t At(const char16_t* text, int32_t length, int32_t index)
+OnlineClient* ClientOf(uint32_t handle)
 {
-    if (index < 0 || index >= length)
-        RaiseInner(Tarnix::IndexOutOfRangeException::StaticClass(), "Index was outside the bounds of the array.");
-    return text[index];
+    return static_cast<OnlineClient*>(Tarnix::GCHandle::GetTarget(handle));
 }
 
-int32_t DigitAt(const char16_t* text, int32_t length, int32_t index)
+// A worker thread's life: attached while it runs, the client reached through its handle.
+template<class Body>
+std::thread StartWorker(uint32_t handle, Body body)
 {
-    const char16_t c = At(text, length, index);
-    if (!IsDigit(c))
-        RaiseInner(Tarnix::FormatException::StaticClass(), "Input string was not in a correct format.");
-    return c - u'0';
+    ++OnlineWorkers::s_Live;
+    return std::thread([handle, body] {
+        Tarnix::AttachCurrentThread(Tarnix::GetDomain());
+        if (OnlineClient* client = ClientOf(handle))
+            body(client);
+        Tarnix::DetachCurrentThread();
+        --OnlineWorkers::s_Live;
+    });
 }
 
-void AppendNumber(std::u16string& out, int64_t value)
+void OnOpen(Tarnix::Object* target)
 {
-    JsonText::AppendAscii(out, std::to_string(value).c_str());
+    static_cast<OnlineClient*>(target)->OnSocketOpen();
+}
+void OnMessage(Tarnix::Object* target, String* text)
+{
+    static_cast<OnlineClient*>(target)->OnSocketMessage(text);
+}
+void OnError(Tarnix::Object* target, String* message)
+{
+    static_cast<OnlineClient*>(target)->OnSocketError(message);
+}
+void OnClose(Tarnix::Object* target, int32_t code)
+{
+    static_cast<OnlineClient*>(target)->OnSocketClose(code);
 }
 
-SocketPacket* Decode(String* frame)
+template<class T>
+T* TakeAll(Tarnix::Object* lock, T* queue)
 {
-    if (!frame)
-        RaiseInner(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
-    const char16_t* d = frame->GetChars();
-    const int32_t length = frame->GetLength();
-    SocketPacket* packet = SocketPacket::New(DigitAt(d, length, 0));
-    int32_t i = 0;
-    if (packet->engineType == static_cast<int32_t>(EngineType::Message))
+    Tarnix::Monitor::Scope guard(lock);
+    T* taken = T::New();
+    for (auto* item : *queue)
+        taken->Add(item);
+    queue->Clear();
+    return taken;
+}
+} // namespace
+
+void OnlineClient::Awake()
+{
+    SingletonBase::Awake();
+    autoConnect = true;
+    reconnectDelay = 5;
+    ackExpiry = 1800.0f;
+    pingInterval = 25.0f;
+    pingTimeout = 60.0f;
+}
+
+void OnlineClient::Connect(String* server)
+{
+    StopThreads();
+    const std::string serverText = server ? Tarnix::Utf8Of(server) : std::string();
+    const std::string address = (IsLoopbackHost(serverText) ? "ws://" : "wss://") + serverText + GameNames::kOnlineAddressSuffix;
+    Collector::StoreReference(&handlers, Tarnix::Dictionary<String*, HandlerList*>::New());
+    Collector::StoreReference(&pendingAcks, Tarnix::List<PendingAck*>::New());
+    Collector::StoreReference(&connectionId, nullptr);
+    lastAckId = 0;
+    Collector::StoreReference(&handlersLock, Tarnix::Object::StaticClass()->NewObject());
+    WebSocket* created = WebSocket::New(String::New(address.c_str()), Tarnix::ArrayOf<String*>::New(0));
+    WebSocket::Events events;
+    events.onOpen = &OnOpen;
+    events.onMessage = &OnMessage;
+    events.onError = &OnError;
+    events.onClose = &OnClose;
+    created->Subscribe(this, events);
+    SetFlag(socketOpen, false);
+    Collector::StoreReference(&eventQueueLock, Tarnix::Object::StaticClass()->NewObject());
+    Collector::StoreReference(&eventQueue, Tarnix::List<SocketEvent*>::New());
+    Collector::StoreReference(&ackQueueLock, Tarnix::Object::StaticClass()->NewObject());
+    Collector::StoreReference(&ackQueue, Tarnix::List<SocketPacket*>::New());
+    SetFlag(running, false);
+    Collector::StoreReference(&socket, created);
+    if (autoConnect)
+        Open();
+}
+
+void OnlineClient::Open()
+{
+    if (!socket || m_Workers)
+        return;
+    SetFlag(running, true);
+    auto* workers = new OnlineWorkers();
+    m_Workers = workers;
+    workers->client = Tarnix::GCHandle::NewStrong(this);
+    workers->socketThread = StartWorker(workers->client, [](OnlineClient* client) { client->SocketLoop(); });
+    workers->keepAliveThread = StartWorker(workers->client, [](OnlineClient* client) { client->KeepAliveLoop(); });
+}
+
+void OnlineClient::Close()
+{
+    SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Message), static_cast<int32_t>(MessageType::Disconnect), 0,
+                                 Text(GameNames::kOnlineRootNamespace), -1, JsonObject::FromText(String::Empty())));
+    SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Close)));
+    SetFlag(running, false);
+    StopThreads();
+}
+
+void OnlineClient::StopThreads()
+{
+    SetFlag(running, false);
+    if (auto* workers = static_cast<OnlineWorkers*>(m_Workers))
     {
-        packet->messageType = DigitAt(d, length, 1);
-        i = 1;
+        workers->WakeAll();
+        // A connect in progress gives up at once.
+        if (socket)
+            socket->Close();
+        workers->socketThread.join();
+        workers->keepAliveThread.join();
+        Tarnix::GCHandle::Free(workers->client);
+        m_Workers = nullptr;
+        delete workers;
     }
-    if (length <= 2)
-        return packet;
-    if (At(d, length, i + 1) == u'/')
+    if (socket)
+        socket->Dispose();
+}
+
+void OnlineClient::On(String* eventName, Handler* handler)
+{
+    if (!handlers || !eventName)
+        return;
+    Tarnix::Monitor::Scope guard(handlersLock);
+    HandlerList* list = nullptr;
+    if (!handlers->TryGetValue(eventName, list))
     {
-        int32_t end = i + 1;
-        while (end < length && d[end] != u',')
-            ++end;
-        Tarnix::Collector::StoreReference(&packet->namespaceText, String::NewUtf16(d + i + 1, end - (i + 1)));
-        i = end < length ? end : length - 1;
+        list = HandlerList::New();
+        handlers->Add(eventName, list);
     }
-    int32_t g = i + 1;
-    const char16_t first = At(d, length, g);
-    if (first != u' ' && IsDigit(first))
-    {
-        int64_t id = 0;
-        for (; g < length && IsDigit(d[g]); ++g)
+    list->Add(handler);
+}
+
+void OnlineClient::Off(String* eventName, Handler* handler)
+{
+    if (!handlers || !eventName)
+        return;
+    Tarnix::Monitor::Scope guard(handlersLock);
+    HandlerList* list = nullptr;
+    if (!handlers->TryGetValue(eventName, list))
+        return;
+    for (int32_t i = 0; i < list->Count(); ++i)
+        if ((*list)[i] == handler || ((*list)[i] && handler && (*list)[i]->Equals(handler)))
         {
-            id = id * 10 + (d[g] - u'0');
-            if (id > std::numeric_limits<int32_t>::max())
-                RaiseInner(Tarnix::FormatException::StaticClass(), "Value was either too large or too small for an Int32.");
+            list->RemoveAt(i);
+            break;
         }
-        packet->ackId = static_cast<int32_t>(id);
+    if (list->Count() == 0)
+        handlers->Remove(eventName);
+}
+
+void OnlineClient::Emit(String* eventName)
+{
+    Emit(eventName, nullptr, nullptr);
+}
+
+void OnlineClient::Emit(String* eventName, JsonObject* data)
+{
+    Emit(eventName, data, nullptr);
+}
+
+void OnlineClient::Emit(String* eventName, AckCallback* callback)
+{
+    Emit(eventName, nullptr, callback);
+}
+
+void OnlineClient::Emit(String* eventName, JsonObject* data, AckCallback* callback)
+{
+    JsonObject* body = SocketEvent::MakeBody(eventName, data ? data->Print(false) : nullptr);
+    if (!callback)
+    {
+        SendMessagePacket(-1, body);
+        return;
     }
-    if (g < length - 1)
+    if (!pendingAcks)
+        return;
+    lastAckId += 1;
+    // Pending before the send: the server may answer before the send returns.
+    PendingAck* pending = PendingAck::New(lastAckId, callback);
+    {
+        Tarnix::Monitor::Scope guard(handlersLock);
+        pendingAcks->Add(pending);
+    }
+    if (!SendMessagePacket(lastAckId, body))
+    {
+        Tarnix::Monitor::Scope guard(handlersLock);
+        pendingAcks->Remove(pending);
+    }
+}
+
+bool OnlineClient::SendPacket(SocketPacket* packet)
+{
+    if (!socket)
+        return false;
+    String* frame = nullptr;
+    try
+    {
+        frame = EncodePacket(packet);
+    }
+    catch (const Tarnix::ManagedException& failure)
+    {
+        if (!failure.As<SocketError>())
+            throw;
+        return false;
+    }
+    return socket->Send(frame);
+}
+
+bool OnlineClient::SendMessagePacket(int32_t ackId, JsonObject* body)
+{
+    return SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Message), static_cast<int32_t>(MessageType::Event), 0,
+                                        Text(GameNames::kOnlineRootNamespace), ackId, body));
+}
+
+void OnlineClient::OnSocketMessage(String* frameText)
+{
+    if (!socket)
+        return;
+    try
+    {
+        SocketPacket* packet = DecodePacket(frameText);
+        switch (static_cast<EngineType>(packet->engineType))
+        {
+        case EngineType::Open:
+        {
+            JsonObject* id = packet->body ? packet->body->FindMember(Text(GameNames::kOnlineConnectionIdMember)) : nullptr;
+            if (!id)
+            {
+                TE::Debug::LogWarning(Text(GameNames::kLogOnlineNoConnectionId));
+                socket->Close();
+                return;
+            }
+            Collector::StoreReference(&connectionId, id->text ? id->text : String::Empty());
+            DispatchEvent(GameNames::kOnlineEventOpen);
+            return;
+        }
+        case EngineType::Close:
+            DispatchEvent(GameNames::kOnlineEventClose);
+            return;
+        case EngineType::Ping:
+            SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Pong)));
+            return;
+        case EngineType::Pong:
+            SetFlag(pongReceived, true);
+            SetFlag(pinging, false);
+            return;
+        case EngineType::Message:
+            break;
+        default:
+            return;
+        }
+        if (!packet->body)
+            return;
+        if (packet->messageType == static_cast<int32_t>(MessageType::Ack))
+        {
+            bool pending = false;
+            {
+                Tarnix::Monitor::Scope guard(handlersLock);
+                for (PendingAck* entry : *pendingAcks)
+                    pending = pending || entry->ackId == packet->ackId;
+            }
+            if (pending)
+            {
+                Tarnix::Monitor::Scope guard(ackQueueLock);
+                ackQueue->Add(packet);
+            }
+        }
+        else if (packet->messageType == static_cast<int32_t>(MessageType::Event))
+        {
+            SocketEvent* event = EventParser::Parse(packet->body);
+            Tarnix::Monitor::Scope guard(eventQueueLock);
+            eventQueue->Add(event);
+        }
+    }
+    catch (const Tarnix::ManagedException&)
+    {
+        // One bad frame from the network is dropped; the receive thread goes on.
+        std::u16string message;
+        JsonText::AppendAscii(message, GameNames::kLogOnlineDroppedFrame);
+        if (frameText)
+            message.append(frameText->GetChars(), static_cast<size_t>(std::min(frameText->GetLength(), kLoggedFrameCharacters)));
+        TE::Debug::LogWarning(String::NewUtf16(message.data(), static_cast<int32_t>(message.size())));
+    }
+}
+
+void OnlineClient::OnSocketOpen()
+{
+    DispatchEvent(GameNames::kOnlineEventOpen);
+}
+
+void OnlineClient::OnSocketError(String*)
+{
+    DispatchEvent(GameNames::kOnlineEventError);
+}
+
+void OnlineClient::OnSocketClose(int32_t)
+{
+    DispatchEvent(GameNames::kOnlineEventClose);
+}
+
+void OnlineClient::DispatchEvent(SocketEvent* event)
+{
+    if (!handlers || !event || !event->name)
+        return;
+    HandlerList* copy = nullptr;
+    {
+        Tarnix::Monitor::Scope guard(handlersLock);
+        HandlerList* list = nullptr;
+        if (!handlers->TryGetValue(event->name, list))
+            return;
+        copy = HandlerList::New();
+        for (Handler* handler : *list)
+            copy->Add(handler);
+    }
+    for (Handler* handler : *copy)
     {
         try
         {
-            Tarnix::Collector::StoreReference(&packet->body, JsonObject::FromText(String::NewUtf16(d + g, length - g)));
+            if (handler)
+                handler->Invoke(event);
+        }
+        catch (const Tarnix::ManagedException&)
+        {
+            // A failing handler is skipped; the next one runs.
+        }
+    }
+}
+
+void OnlineClient::DispatchEvent(const char* name)
+{
+    DispatchEvent(SocketEvent::New(Text(name), nullptr));
+}
+
+void OnlineClient::Update()
+{
+    if (!eventQueueLock || !socket)
+        return;
+    for (SocketEvent* event : *TakeAll(eventQueueLock, eventQueue))
+        DispatchEvent(event);
+    for (SocketPacket* packet : *TakeAll(ackQueueLock, ackQueue))
+    {
+        PendingAck* match = nullptr;
+        {
+            Tarnix::Monitor::Scope guard(handlersLock);
+            for (int32_t i = 0; i < pendingAcks->Count() && !match; ++i)
+                if ((*pendingAcks)[i]->ackId == packet->ackId)
+                {
+                    match = (*pendingAcks)[i];
+                    pendingAcks->RemoveAt(i);
+                }
+        }
+        if (!match)
+            continue;
+        try
+        {
+            match->Invoke(packet->body);
         }
         catch (const Tarnix::ManagedException& failure)
         {
             TE::Debug::LogException(failure.GetException());
-            Tarnix::Collector::StoreReference(&packet->body, nullptr);
         }
     }
-    return packet;
-}
-} // namespace
-
-String* OnlineClient::EncodePacket(SocketPacket* packet)
-{
-    try
+    const bool connected = socket->IsConnected();
+    if (Flag(socketOpen) != connected)
     {
-        if (!packet)
-            RaiseInner(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
-        std::u16string text;
-        AppendNumber(text, packet->engineType);
-        if (packet->engineType == static_cast<int32_t>(EngineType::Message))
+        SetFlag(socketOpen, connected);
+        DispatchEvent(connected ? GameNames::kOnlineEventConnected : GameNames::kOnlineEventDisconnected);
+    }
+    Tarnix::Monitor::Scope guard(handlersLock);
+    if (pendingAcks->Count() > 0 && PendingAck::MonotonicNow() - (*pendingAcks)[0]->m_CreatedMonotonic >= ackExpiry)
+        pendingAcks->RemoveAt(0);
+}
+
+void OnlineClient::OnApplicationQuit()
+{
+    if (socket)
+        Close();
+}
+
+void OnlineClient::OnDestroy()
+{
+    StopThreads();
+}
+
+void OnlineClient::SocketLoop()
+{
+    auto* workers = static_cast<OnlineWorkers*>(m_Workers);
+    int32_t wait = std::max(reconnectDelay, 1);
+    auto isRunning = [this] { return Flag(running); };
+    while (Flag(running))
+    {
+        if (socket->IsConnected())
         {
-            AppendNumber(text, packet->messageType);
-            if (packet->messageType == static_cast<int32_t>(MessageType::AttachmentEvent) ||
-                packet->messageType == static_cast<int32_t>(MessageType::AttachmentAck))
-            {
-                AppendNumber(text, packet->attachments);
-                text.push_back(u'-');
-            }
-            String* space = packet->namespaceText;
-            if (space && space->GetLength() > 0 && Tarnix::Utf8Of(space) != GameNames::kOnlineRootNamespace)
-            {
-                text.append(space->GetChars(), static_cast<size_t>(space->GetLength()));
-                text.push_back(u',');
-            }
-            if (packet->ackId >= 0)
-                AppendNumber(text, packet->ackId);
-            if (packet->body)
-            {
-                String* body = packet->body->Print(false);
-                if (Tarnix::Utf8Of(body) != "null")
-                    text.append(body->GetChars(), static_cast<size_t>(body->GetLength()));
-            }
+            workers->Sleep(reconnectDelay, isRunning);
+            continue;
         }
-        return String::NewUtf16(text.data(), static_cast<int32_t>(text.size()));
+        if (socket->Connect())
+        {
+            wait = std::max(reconnectDelay, 1);
+            continue;
+        }
+        // The server is down or refusing: back off, doubling to 5 s.
+        workers->Sleep(wait, isRunning);
+        wait = std::min(wait * 2, kLongestReconnectWait);
     }
-    catch (const Tarnix::ManagedException& failure)
-    {
-        std::u16string message;
-        JsonText::AppendAscii(message, GameNames::kLogSocketEncodeFailed);
-        if (packet)
-            if (String* diagnostic = packet->ToString())
-                message.append(diagnostic->GetChars(), static_cast<size_t>(diagnostic->GetLength()));
-        SocketError::Raise(message, failure.GetException());
-    }
+    socket->Close();
 }
 
-SocketPacket* OnlineClient::DecodePacket(String* frameText)
+void OnlineClient::KeepAliveLoop()
 {
-    try
+    auto* workers = static_cast<OnlineWorkers*>(m_Workers);
+    const auto timeout = std::chrono::milliseconds(static_cast<int64_t>(std::floor(pingTimeout * 1000.0f)));
+    const auto interval = static_cast<int64_t>(std::floor(pingInterval * 1000.0f));
+    auto isRunning = [this] { return Flag(running); };
+    while (Flag(running))
     {
-        return Decode(frameText);
-    }
-    catch (const Tarnix::ManagedException& failure)
-    {
-        std::u16string message;
-        JsonText::AppendAscii(message, GameNames::kLogSocketDecodeFailed);
-        if (frameText)
-            message.append(frameText->GetChars(), static_cast<size_t>(frameText->GetLength()));
-        SocketError::Raise(message, failure.GetException());
+        if (!Flag(socketOpen))
+        {
+            workers->Sleep(reconnectDelay, isRunning);
+            continue;
+        }
+        SetFlag(pinging, true);
+        SetFlag(pongReceived, false);
+        SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Ping)));
+        const auto start = std::chrono::steady_clock::now();
+        while (workers->Sleep(kPongCheckMilliseconds, isRunning))
+            if (!socket->IsConnected() || !Flag(pinging) || std::chrono::steady_clock::now() - start >= timeout)
+                break;
+        if (!Flag(running))
+            break;
+        if (!Flag(pongReceived))
+            socket->Close();
+        workers->Sleep(interval, isRunning);
     }
 }
 
 void RegisterOnlineClient(Tarnix::Image* game)
 {
-    Tarnix::ClassBuilder<OnlineClient>(game, GameNames::kNamespace, "OnlineClient")
-        .Method("EncodePacket", &OnlineClient::EncodePacket)
-        .Method("DecodePacket", &OnlineClient::DecodePacket);
+    namespace RH = TE::RegistrationHelpers;
+    using Self = OnlineClient;
+    Tarnix::ClassBuilder<Self> builder(game, GameNames::kNamespace, "OnlineClient");
+    RegisterSingletonStatics<Self>(builder);
+    builder.Field("autoConnect", &Self::autoConnect)
+        .Field("reconnectDelay", &Self::reconnectDelay)
+        .Field("ackExpiry", &Self::ackExpiry)
+        .Field("pingInterval", &Self::pingInterval)
+        .Field("pingTimeout", &Self::pingTimeout)
+        .Field("connectionId", &Self::connectionId, Tarnix::FieldAttributes::Private)
+        .Field("running", &Self::running, Tarnix::FieldAttributes::Private)
+        .Field("pinging", &Self::pinging, Tarnix::FieldAttributes::Private)
+        .Field("pongReceived", &Self::pongReceived, Tarnix::FieldAttributes::Private)
+        .Field("socketOpen", &Self::socketOpen, Tarnix::FieldAttributes::Private)
+        .Field("socket", &Self::socket, Tarnix::FieldAttributes::Private)
+        .Field("handlers", &Self::handlers, Tarnix::FieldAttributes::Private)
+        .Field("pendingAcks", &Self::pendingAcks, Tarnix::FieldAttributes::Private)
+        .Field("lastAckId", &Self::lastAckId, Tarnix::FieldAttributes::Private)
+        .Field("eventQueueLock", &Self::eventQueueLock, Tarnix::FieldAttributes::Private)
+        .Field("eventQueue", &Self::eventQueue, Tarnix::FieldAttributes::Private)
+        .Field("ackQueueLock", &Self::ackQueueLock, Tarnix::FieldAttributes::Private)
+        .Field("ackQueue", &Self::ackQueue, Tarnix::FieldAttributes::Private)
+        .Field("handlersLock", &Self::handlersLock, Tarnix::FieldAttributes::Private)
+        .FieldAs("workers", &Self::m_Workers, Tarnix::GetClassType(Tarnix::ClassOf<Tarnix::IntPtr>()), Tarnix::FieldAttributes::Private)
+        .Method("EncodePacket", &Self::EncodePacket)
+        .Method("DecodePacket", &Self::DecodePacket)
+        .Method("Awake", &Self::Awake, RH::kOverride)
+        .Method("Update", &Self::Update, RH::kOverride)
+        .Method("OnApplicationQuit", &Self::OnApplicationQuit, RH::kOverride)
+        .Method("OnDestroy", &Self::OnDestroy, RH::kOverride)
+        .Method("Connect", &Self::Connect)
+        .Method("Open", &Self::Open)
+        .Method("Close", &Self::Close)
+        .Method("StopThreads", &Self::StopThreads)
+        .Method("On", &Self::On)
+        .Method("Off", &Self::Off)
+        .Method("get_ConnectionId", &Self::get_ConnectionId, RH::kAccessor);
 }
 } // namespace Game

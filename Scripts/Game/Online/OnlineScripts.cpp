@@ -4,6 +4,7 @@
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Online/OnlineClient.h"
 #include "Scripts/Game/Online/SocketPacket.h"
+#include "Scripts/Game/Online/WebSocket.h"
 
 namespace Game
 {
@@ -12,6 +13,7 @@ void RegisterOnlineScripts(Tarnix::Image* game)
     RegisterJsonObject(game);
     RegisterEngineValueJson(game);
     RegisterSocketPacket(game);
+    RegisterWebSocket(game);
     RegisterOnlineClient(game);
 }
 } // namespace Game

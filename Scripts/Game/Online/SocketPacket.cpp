@@ -9,6 +9,7 @@
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Online/JsonText.h"
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -160,7 +161,25 @@ PendingAck* PendingAck::New(int32_t ackId, Callback* callback)
     pending->createdAt =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     Collector::StoreReference(&pending->callback, callback);
+    pending->m_CreatedMonotonic = MonotonicNow();
     return pending;
+}
+
+namespace
+{
+std::atomic<double (*)()> s_MonotonicClock{nullptr};
+}
+
+double PendingAck::MonotonicNow()
+{
+    if (double (*clock)() = s_MonotonicClock.load())
+        return clock();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+void PendingAck::SetMonotonicClock(double (*clock)())
+{
+    s_MonotonicClock = clock;
 }
 
 void PendingAck::Invoke(JsonObject* body)
@@ -262,6 +281,7 @@ void RegisterSocketPacket(Tarnix::Image* game)
         .Field("ackId", &PendingAck::ackId)
         .Field("createdAt", &PendingAck::createdAt)
         .Field("callback", &PendingAck::callback)
+        .Field("createdMonotonic", &PendingAck::m_CreatedMonotonic, Tarnix::FieldAttributes::Private)
         .Method("Invoke", &PendingAck::Invoke)
         .Method("ToString", &PendingAck::ToString, kOverride);
     ClassBuilder<SocketError>(game, kNamespace, "SocketError")

@@ -84,9 +84,16 @@ public:
     // The id, the creation time and the callback (diagnostics only).
     Tarnix::String* ToString() override;
 
+    // Seconds on the monotonic clock (or the test clock), for ages.
+    static double MonotonicNow();
+    // Tests: the clock MonotonicNow reads; null restores the monotonic clock.
+    static void SetMonotonicClock(double (*clock)());
+
     int32_t ackId;
     int64_t createdAt; // microseconds since the Unix epoch
     Callback* callback;
+    // Native: MonotonicNow at creation.
+    double m_CreatedMonotonic;
 };
 
 // The online client's error: a packet that cannot be read or written, an event body of the
