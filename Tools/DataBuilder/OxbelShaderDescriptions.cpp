@@ -87,8 +87,8 @@ ShaderDescription DescribeSoftClipped(int32_t count)
         if (i == 0)
             clipLines += "    vs_CLIP0 = in_POSITION0.xy * _ClipRange0.zw + _ClipRange0.xy;\n";
         else
-            clipLines += "    vs_CLIP" + n + " = vec2(in_POSITION0.x * _ClipArgs" + n + ".w + in_POSITION0.y * _ClipArgs" + n +
-                         ".z, in_POSITION0.y * _ClipArgs" + n + ".w - in_POSITION0.x * _ClipArgs" + n + ".z) * _ClipRange" + n +
+            clipLines += "    vs_CLIP" + n + " = vec2(in_POSITION0.x * _ClipArgs" + n + ".w - in_POSITION0.y * _ClipArgs" + n +
+                         ".z, in_POSITION0.x * _ClipArgs" + n + ".z + in_POSITION0.y * _ClipArgs" + n + ".w) * _ClipRange" + n +
                          ".zw + _ClipRange" + n + ".xy;\n";
         factors += "    highp vec2 edge" + n + " = (vec2(1.0) - abs(vs_CLIP" + n + ")) * _ClipArgs" + n +
                    ".xy;\n"

@@ -13,6 +13,7 @@ extern const KitScene kShapedSpritesScene;
 extern const KitScene kTextMeshScene;
 extern const KitScene kUITapsScene;
 extern const KitScene kWidgetPanelsScene;
+extern const KitScene kWidgetClipsScene;
 
 namespace
 {
@@ -27,6 +28,7 @@ const KitScene* const kScenes[] = {
     &kTextMeshScene,
     &kUITapsScene,
     &kWidgetPanelsScene,
+    &kWidgetClipsScene,
 };
 } // namespace
 

@@ -10,6 +10,7 @@
 #include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 void RegisterOxbelScripts(Tarnix::Image* game)
@@ -24,6 +25,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     // Widgets, panels and draw calls refer to one another: all four classes first, then their
     // members; the rect base before the widget and the panel that derive from it.
     Oxbel::RegisterUIGeometry(game);
+    Oxbel::RegisterUIRoot(game);
     Oxbel::DeclareUIRectBase(game);
     Oxbel::DeclareUIWidget(game);
     Oxbel::DeclareUIDrawCall(game);

@@ -45,6 +45,12 @@ inline constexpr const char* kNoShaderSetter = " does not support setting the sh
 inline constexpr const char* kWidgetLayerMoved = "You can't place widgets on a layer different than the UIPanel that manages them.\n"
                                                   "If you want to move widgets to a different layer, parent them to a new panel instead.";
 
+// Roots: what a root's tree hears when its scale changes, the refused broadcast, and the warning
+// for an orthographic-camera sizer found below a root (it is switched off).
+inline constexpr const char* kRootScaleChanged = "UpdateAnchors";
+inline constexpr const char* kBroadcastWithoutParameter = "BroadcastToRoots: a parameter of null sends nothing; call the one-argument form";
+inline constexpr const char* kOrthoCameraBelowRoot = "UIRoot sizes its UI itself: the UIOrthoCamera below it is switched off and its camera set to size 1";
+
 // Draw calls: the kit's shaders (the data builder writes the same list, ShaderNames below), the
 // old name of the default and the marks of its variants: the hidden prefix (seven characters),
 // " <clip count>" after the separator, and the two clip suffixes.

@@ -16,6 +16,7 @@
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 #include <algorithm>
@@ -234,8 +235,10 @@ TE::Vector2 UIPanel::GetViewSize()
 
 TE::Vector2 UIPanel::GetWindowSize()
 {
-    // Without a root (the root comes with its own class) the window is the screen.
-    return OxbelTools::GetScreenSize();
+    TE::Vector2 size = OxbelTools::GetScreenSize();
+    if (UIRoot* root = GetRoot())
+        size = size * root->UnitsPerPixelAt(TE::Mathf::RoundToInt(size.y));
+    return size;
 }
 
 TE::Vector4 UIPanel::GetFinalClipRegion()
@@ -265,7 +268,8 @@ TE::Vector3 UIPanel::GetPixelAlignOffset()
     const float size = GetAnchorCamera()->GetOrthographicSize();
     if (!(size != 0.0f) || window.y == 0.0f)
         return TE::Vector3{0, 0, 0};
-    const float m = 1.0f / window.y / size;
+    UIRoot* root = GetRoot();
+    const float m = (root != nullptr ? root->GetUnitsPerPixel() : 1.0f) / window.y / size;
     const bool oddWidth = (TE::Mathf::RoundToInt(window.x) & 1) != 0, oddHeight = (TE::Mathf::RoundToInt(window.y) & 1) != 0;
     return TE::Vector3{oddWidth ? -m : 0.0f, oddHeight ? m : 0.0f, 0.0f};
 }

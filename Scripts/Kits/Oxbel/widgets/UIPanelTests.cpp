@@ -12,6 +12,7 @@
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
 
 #include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -250,5 +251,49 @@ TEST_F(UIPanelTests, AnchorsRoundHalvesUpAndSnapTiesToTheThirdPair)
                                   float(quad->anchorRight->offset), quad->anchorBottom->fraction, float(quad->anchorBottom->offset),
                                   quad->anchorTop->fraction, float(quad->anchorTop->offset)}));
     EXPECT_EQ(panel->GetTransform(), quad->anchorLeft->target) << "against the parent";
+}
+TEST_F(UIPanelTests, HostileStoredValuesGiveAClearOutcomeEach)
+{
+    UIPanel* panel = NewPanel("Panel", 3000000);
+    panel->clipping = int32_t(UIPanel::ClipMode::SoftEdges);
+    const float nan = std::nanf("");
+    panel->baseClipRegion = {nan, 0, 0, nan};
+    panel->clipSoftness = {-4, -4};
+    TE::Material* material = NewMaterial("M");
+    struct Case
+    {
+        const char* what;
+        TE::Color colour;
+        int32_t pivot, width, height, aspectSource;
+        float aspectRatio;
+    };
+    const Case cases[] = {
+        {"below the minimum", {1, 1, 1, 1}, 4, -5, 0, 0, 1},
+        {"above 100,000", {1, 1, 1, 1}, 4, 200000, 150000, 0, 1},
+        {"a NaN colour", {nan, 0, 0, nan}, 4, 10, 10, 0, 1},
+        {"a NaN aspect ratio", {1, 1, 1, 1}, 4, 10, 10, 1, nan},
+        {"pivot 12", {1, 1, 1, 1}, 12, 10, 10, 0, 1},
+    };
+    std::vector<QuadTestWidget*> quads;
+    for (const Case& c : cases)
+    {
+        QuadTestWidget* quad = NewQuad(c.what, panel->GetGameObject(), 0, material);
+        quad->color = c.colour;
+        quad->pivot = c.pivot;
+        quad->width = c.width;
+        quad->height = c.height;
+        quad->keepAspectRatio = c.aspectSource;
+        quad->aspectRatio = c.aspectRatio;
+        quad->MarkAsChanged();
+        quads.push_back(quad);
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        Frame();
+    EXPECT_FALSE(panel->IsVisible(quads[4])) << "NaN is inside nothing";
+    EXPECT_EQ(INT32_MAX, quads[0]->GetRaycastDepth()) << "depth + 1000 x panel depth saturates";
+    quads[3]->SetDimensions(30, 20);
+    EXPECT_EQ(30, quads[3]->width);
+    EXPECT_EQ(0, quads[3]->height) << "a NaN aspect gives no height rather than undefined behaviour";
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
 }
 } // namespace UIPanelTest

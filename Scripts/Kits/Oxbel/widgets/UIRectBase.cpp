@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 
 #include <cmath>
 
@@ -179,6 +180,20 @@ UIRectBase* UIRectBase::GetParentRect()
     return parentRect;
 }
 
+UIRoot* UIRectBase::GetRoot()
+{
+    UIRectBase* top = this;
+    // A chain of parents is finite in a tree; the bound keeps a corrupt one from spinning.
+    for (int32_t depth = 0; depth < 4096 && IsLive(top->GetParentRect()); ++depth)
+        top = top->GetParentRect();
+    if (!top->rootKnown)
+    {
+        top->rootKnown = true;
+        Collector::StoreReference(&top->cachedRoot, OxbelTools::FindInParents<UIRoot>(top->GetCachedTransform()));
+    }
+    return IsLive(top->cachedRoot) ? top->cachedRoot : nullptr;
+}
+
 float UIRectBase::GetCameraDistance()
 {
     TE::Camera* camera = GetAnchorCamera();
@@ -265,7 +280,7 @@ void UIRectBase::OnDisable()
     if (IsLive(parentRect))
         parentRect->childRects->Remove(AsItem(this));
     parentKnown = false;
-    Collector::StoreReference(&cachedRoot, static_cast<TE::MonoBehaviour*>(nullptr));
+    Collector::StoreReference(&cachedRoot, static_cast<UIRoot*>(nullptr));
     Collector::StoreReference(&parentRect, static_cast<UIRectBase*>(nullptr));
     rootKnown = false;
 }
@@ -490,6 +505,7 @@ void RegisterUIRectBase(Tarnix::Image*)
         .Method("get_isAnchoredVertically", &Self::GetIsAnchoredVertically, RH::kAccessor)
         .Method("get_isAnchored", &Self::GetIsAnchored, RH::kAccessor)
         .Method("get_parentRect", &Self::GetParentRect, RH::kAccessor)
+        .Method("get_root", &Self::GetRoot, RH::kAccessor)
         .Method("get_cameraDistance", &Self::GetCameraDistance, RH::kAccessor)
         .Method("Invalidate", &Self::Invalidate)
         .Method("GetSides", &Self::GetSides)

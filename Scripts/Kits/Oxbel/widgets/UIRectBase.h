@@ -23,6 +23,7 @@ namespace Oxbel
 {
 namespace TE = TrelmEngine;
 class UIRectBase;
+class UIRoot;
 
 // One side's anchor: the target (none: the side is free), where between the target's near (0)
 // and far (1) side it sits, and whole pixels added.
@@ -96,6 +97,8 @@ public:
     bool GetIsFullyAnchored();
     bool GetIsAnchored();
     UIRectBase* GetParentRect();
+    // The nearest root above the top-most rect of this one's chain; none without one.
+    UIRoot* GetRoot();
     float GetCameraDistance();
 
     // Sets the anchors' rects and cameras from their targets.
@@ -136,7 +139,7 @@ public:
     bool anchorsDirty;
     int32_t lastUpdateFrame;
     bool anchorsResolved;
-    TE::MonoBehaviour* cachedRoot;
+    UIRoot* cachedRoot;
     UIRectBase* parentRect;
     bool rootKnown;
     TE::Camera* anchorCamera;
