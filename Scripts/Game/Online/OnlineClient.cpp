@@ -533,6 +533,8 @@ void RegisterOnlineClient(Tarnix::Image* game)
         .Method("StopThreads", &Self::StopThreads)
         .Method("On", &Self::On)
         .Method("Off", &Self::Off)
-        .Method("get_ConnectionId", &Self::get_ConnectionId, RH::kAccessor);
+        .Method("get_ConnectionId", &Self::get_ConnectionId, RH::kAccessor)
+        .Method("get_IsRunning", &Self::get_IsRunning, RH::kAccessor)
+        .Method("get_Socket", &Self::get_Socket, RH::kAccessor);
 }
 } // namespace Game

@@ -14,12 +14,14 @@
 #include "Scripts/Game/Online/OnlineWorkers.h"
 #include "Scripts/Game/Online/SocketPacket.h"
 #include "Scripts/Game/Online/WebSocket.h"
+#include "Runtime/TestSupport/Core/TestWatchdog.h"
 #include "Tools/OnlineTestServer/OnlineTestServer.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,6 +52,8 @@ class OnlineClientTests : public GameFixture
 protected:
     void SetUp() override
     {
+        // A join or a lock that never ends fails the run instead of holding it.
+        watchdog = std::make_unique<TestWatchdog>("an online client test hung", std::chrono::seconds(120));
         GameFixture::SetUp();
         std::string error;
         ASSERT_TRUE(server.Start(&error)) << error;
@@ -65,6 +69,7 @@ protected:
         Game::PendingAck::SetMonotonicClock(nullptr);
         TakeEvents();
         GameFixture::TearDown();
+        watchdog.reset();
     }
 
     // Connects to the test server with `setup` applied to the settings first.
@@ -113,6 +118,7 @@ protected:
         return count(client);
     }
 
+    std::unique_ptr<TestWatchdog> watchdog;
     OnlineTestServer::TestServer server;
     OnlineClient* client = nullptr;
 };
