@@ -16,7 +16,7 @@ namespace
 {
 // An EncryptedPrivateKeyInfo starts SEQUENCE { SEQUENCE { algorithm ... } ...; the plain key
 // forms start SEQUENCE { INTEGER ... }. The library's DER path answers "invalid format" for an
-// encrypted key without a password; the caller needs to hear that a password is missing.
+// encrypted key without a password; the caller needs to hear that the password is at fault.
 bool IsEncryptedPkcs8(const uint8_t* bytes, size_t length)
 {
     unsigned char* p = const_cast<unsigned char*>(bytes);
@@ -57,8 +57,10 @@ TLSKey* ParsePrivateKey(const uint8_t* bytes, uint64_t length, const char* passw
         return reinterpret_cast<TLSKey*>(pk);
     mbedtls_pk_free(pk);
     TRELM_DELETE(pk, kMemSecure);
-    if (result == MBEDTLS_ERR_PK_KEY_INVALID_FORMAT && passwordLength == 0 && IsEncryptedPkcs8(bytes, size_t(length)))
-        result = MBEDTLS_ERR_PK_PASSWORD_REQUIRED;
+    // A wrong password can also decrypt to bytes that pass the padding check and then fail as
+    // a key: for an encrypted key that is still the password's fault.
+    if (result == MBEDTLS_ERR_PK_KEY_INVALID_FORMAT && IsEncryptedPkcs8(bytes, size_t(length)))
+        result = passwordLength == 0 ? MBEDTLS_ERR_PK_PASSWORD_REQUIRED : MBEDTLS_ERR_PK_PASSWORD_MISMATCH;
     bool passwordError = result == MBEDTLS_ERR_PK_PASSWORD_REQUIRED || result == MBEDTLS_ERR_PK_PASSWORD_MISMATCH;
     RaiseLibraryError(es, passwordError ? kTLSErrorInvalidPassword : kTLSErrorInvalidFormat, result);
     return nullptr;

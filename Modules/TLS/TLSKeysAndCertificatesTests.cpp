@@ -71,6 +71,8 @@ TEST(TLSKeyTests, PasswordsAreNeverMadeUp)
         {&certs.localhostLeaf.keyPem, nullptr, 0},
         {&certs.encryptedKeyPem, nullptr, 3},
         {&certs.encryptedKeyPem, "wrong-password", 3},
+        {&certs.encryptedKeyPem, "another-wrong-one", 3},
+        {&certs.encryptedKeyPem, "x", 3},
         {&certs.encryptedKeyPem, TestCertificates::kKeyPassword, 0},
     };
     for (const Case& c : cases)
