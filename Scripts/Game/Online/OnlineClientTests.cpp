@@ -353,6 +353,27 @@ TEST_F(OnlineClientTests, AStoppedServerIsRetriedWithAGrowingWait)
     }, "the connection to the restarted server"));
 }
 
+TEST_F(OnlineClientTests, ARefusingOrClosingServerIsRetried)
+{
+    server.SetRefusing(true);
+    Connect();
+    client->On(Text(GameNames::kOnlineEventError), Handler("down"));
+    ASSERT_TRUE(Pump([] { return CountEvents("down error - worker") >= 2; }, "refused attempts"));
+    EXPECT_FALSE(OnlineClient::Flag(client->socketOpen));
+    // Accepted now, then closed by the server after two frames in: the client opens again.
+    server.SetCloseAfterFrames(2);
+    server.SetRefusing(false);
+    ASSERT_TRUE(WaitConnected());
+    client->Emit(Text("one"));
+    client->Emit(Text("two"));
+    ASSERT_TRUE(Pump([&] {
+        int opens = 0;
+        for (const std::string& line : server.Log())
+            opens += line.find(" open /events?v=1") != std::string::npos;
+        return opens >= 2;
+    }, "the connection after the server closed one"));
+}
+
 TEST_F(OnlineClientTests, AHandshakeWithoutAnIdClosesWithOneWarning)
 {
     server.SetHandshake("0{}");
