@@ -18,7 +18,9 @@
 // then reads the tags of the next probes at once (sixteen tags, eight in tables of 65,536
 // buckets and more).
 // The peers "abseil-jenkins" and "abseil-xxhash32" are abseil's tables with the engine's hash:
-// against them the ratio is the layout's alone. Sizes of 1,000, 10,000 and 100,000 keys put
+// against them the ratio is the layout's alone; "abseil-jenkins-same-slots" is the first with
+// as many slots as the engine's table has buckets (its growth at two thirds), which leaves the
+// probing and tags. Sizes of 1,000, 10,000 and 100,000 keys put
 // the engine's tags and buckets in L1, L2 and beyond.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/StringHash.h"
@@ -109,11 +111,34 @@ namespace
         }
     };
 
+    // abseil's table with the engine's hash and as many slots as the engine's table has buckets
+    // for the same keys (it grows at two thirds, abseil at seven eighths): the same 16-byte
+    // slots over the same memory, so against it the ratio is the probing and tags alone.
+    struct AbseilJenkinsSameSlotsIntMap : AbseilJenkinsIntMap
+    {
+        void Prepare(size_t n)
+        {
+            core::hash_map<int, int*> sized;
+            int value = 0;
+            for (size_t i = 0; i < n; ++i)
+                sized.insert(int32_t(i), &value);
+            map.reserve(sized.bucket_count() * 7 / 8 - 1);
+        }
+    };
+
+    template<class Map>
+    void PrepareFor(Map& map, size_t n)
+    {
+        if constexpr (requires { map.Prepare(n); })
+            map.Prepare(n);
+    }
+
     template<class Map, bool Hit>
     void IntLookups(benchmark::State& state)
     {
         const Keys keys(size_t(state.range(0)));
         Map map;
+        PrepareFor(map, keys.present.size());
         int value = 0;
         for (int32_t key : keys.present)
             map.Insert(key, &value);
@@ -128,6 +153,7 @@ namespace
     BENCHMARK(IntLookups<ProjectIntMap, true>)->Name("HashMapHit/project")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<AbseilIntMap, true>)->Name("HashMapHit/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<AbseilJenkinsIntMap, true>)->Name("HashMapHit/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookups<AbseilJenkinsSameSlotsIntMap, true>)->Name("HashMapHit/peer-abseil-jenkins-same-slots")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<ProjectIntMap, false>)->Name("HashMapMiss/project")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<AbseilIntMap, false>)->Name("HashMapMiss/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookups<AbseilJenkinsIntMap, false>)->Name("HashMapMiss/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
@@ -142,6 +168,7 @@ namespace
         const size_t n = size_t(state.range(0));
         const Keys keys(n);
         Map map;
+        PrepareFor(map, n);
         int value = 0;
         for (int32_t key : keys.present)
             map.Insert(key, &value);
@@ -159,6 +186,7 @@ namespace
     BENCHMARK(IntLookupsUnrepeated<ProjectIntMap, true>)->Name("HashMapHitUnrepeated/project")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookupsUnrepeated<AbseilIntMap, true>)->Name("HashMapHitUnrepeated/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookupsUnrepeated<AbseilJenkinsIntMap, true>)->Name("HashMapHitUnrepeated/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
+    BENCHMARK(IntLookupsUnrepeated<AbseilJenkinsSameSlotsIntMap, true>)->Name("HashMapHitUnrepeated/peer-abseil-jenkins-same-slots")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookupsUnrepeated<ProjectIntMap, false>)->Name("HashMapMissUnrepeated/project")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookupsUnrepeated<AbseilIntMap, false>)->Name("HashMapMissUnrepeated/peer-abseil")->Arg(1000)->Arg(10000)->Arg(100000);
     BENCHMARK(IntLookupsUnrepeated<AbseilJenkinsIntMap, false>)->Name("HashMapMissUnrepeated/peer-abseil-jenkins")->Arg(1000)->Arg(10000)->Arg(100000);
