@@ -19,9 +19,31 @@ namespace
 // to the debug hook.
 constexpr int kTraceThreshold = 2;
 
+void Destroy(TLSContext* context);
+
+// A context freed from inside one of its own callbacks stays until the outermost call on it
+// returns; meanwhile the library reaches no callback of its owner again.
+class CallScope
+{
+public:
+    explicit CallScope(TLSContext* context) : m_Context(context) { ++m_Context->busy; }
+    ~CallScope()
+    {
+        if (--m_Context->busy == 0 && m_Context->freePending)
+            Destroy(m_Context);
+    }
+    CallScope(const CallScope&) = delete;
+    CallScope& operator=(const CallScope&) = delete;
+
+private:
+    TLSContext* m_Context;
+};
+
 int SendAdapter(void* data, const unsigned char* buffer, size_t length)
 {
     auto* context = static_cast<TLSContext*>(data);
+    if (context->freePending)
+        return -1;
     context->sendState = CreateErrorState();
     uint64_t sent = context->callbacks.write(context->callbacks.userData, buffer, length, &context->sendState);
     if (context->sendState.magic == kTLSErrorStateMagic && context->sendState.code == kTLSErrorWouldBlock)
@@ -35,6 +57,8 @@ int SendAdapter(void* data, const unsigned char* buffer, size_t length)
 int ReceiveAdapter(void* data, unsigned char* buffer, size_t length)
 {
     auto* context = static_cast<TLSContext*>(data);
+    if (context->freePending)
+        return -1;
     context->receiveState = CreateErrorState();
     uint64_t received = context->callbacks.read(context->callbacks.userData, buffer, length, &context->receiveState);
     if (context->receiveState.magic == kTLSErrorStateMagic && context->receiveState.code == kTLSErrorWouldBlock)
@@ -54,6 +78,8 @@ bool IsWouldBlock(int result)
 int VerifyHook(void* data, mbedtls_x509_crt* certificate, int depth, uint32_t* flags)
 {
     auto* context = static_cast<TLSContext*>(data);
+    if (context->freePending)
+        return MBEDTLS_ERR_X509_FATAL_ERROR;
     if (depth != 0)
     {
         *flags = 0;
@@ -70,7 +96,7 @@ int VerifyHook(void* data, mbedtls_x509_crt* certificate, int depth, uint32_t* f
     else
         answer = VerifyWithDefaultCA(chain, context->hostName, context->hostNameLength, nullptr, nullptr, &es);
     context->verifyResult = answer;
-    if (!IsClean(&es))
+    if (!IsClean(&es) || context->freePending)
     {
         context->verifyResult = kTLSVerifyFatal;
         *flags = MBEDTLS_X509_BADCERT_OTHER;
@@ -84,12 +110,14 @@ int VerifyHook(void* data, mbedtls_x509_crt* certificate, int depth, uint32_t* f
 int ServerNameHook(void* data, mbedtls_ssl_context* ssl, const unsigned char* name, size_t length)
 {
     auto* context = static_cast<TLSContext*>(data);
+    if (context->freePending)
+        return -1;
     TLSCertificateList* list = TLSInvalid<TLSCertificateList>();
     TLSKey* key = TLSInvalid<TLSKey>();
     TLSErrorState es = CreateErrorState();
     context->certificateCallback(context->certificateUserData, context, reinterpret_cast<const char*>(name), length, nullptr, 0, &list,
                                  &key, &es);
-    if (!IsClean(&es) || TLSIsInvalid(list) || TLSIsInvalid(key))
+    if (!IsClean(&es) || context->freePending || TLSIsInvalid(list) || TLSIsInvalid(key))
     {
         context->verifyResult = kTLSVerifyFatal;
         return -1;
@@ -100,7 +128,7 @@ int ServerNameHook(void* data, mbedtls_ssl_context* ssl, const unsigned char* na
 void DebugHook(void* data, int /*level*/, const char* /*file*/, int /*line*/, const char* text)
 {
     auto* context = static_cast<TLSContext*>(data);
-    if (context->traceCallback != nullptr)
+    if (context->traceCallback != nullptr && !context->freePending)
         context->traceCallback(context->traceUserData, context, text, std::strlen(text));
 }
 
@@ -113,7 +141,7 @@ void AskForClientCertificate(TLSContext* context, TLSErrorState* es)
     context->certificateCallback(context->certificateUserData, context, context->hostName, context->hostNameLength, nullptr, 0, &list,
                                  &key, es);
     bool noList = TLSIsInvalid(list), noKey = TLSIsInvalid(key);
-    if (!IsClean(es) || noList != noKey)
+    if (!IsClean(es) || context->freePending || noList != noKey)
     {
         context->verifyResult = kTLSVerifyFatal;
         if (es != nullptr)
@@ -202,6 +230,14 @@ void RaiseForResult(int result, TLSContext* context, TLSErrorState* es)
         RaiseError(es, kTLSErrorWouldBlock);
     else
         RaiseLibraryError(es, kTLSErrorInternal, result);
+}
+
+// A call whose context was freed by one of its callbacks failed, whatever it would have waited on.
+void RaiseFreed(TLSErrorState* es)
+{
+    if (es != nullptr && es->code == kTLSErrorWouldBlock)
+        es->code = kTLSErrorNone;
+    RaiseError(es, kTLSErrorInternal);
 }
 
 // The caller's state takes the direction's (a code the caller already holds stays).
@@ -416,6 +452,7 @@ uint32_t ProcessHandshake(TLSContext* context, TLSErrorState* es)
         return kTLSVerifyFatal;
     if (context->handshakeDone)
         return GetVerifyResult(context, es);
+    CallScope scope(context);
     while (IsClean(es))
     {
         if (context->ssl.state == MBEDTLS_SSL_HANDSHAKE_OVER)
@@ -433,6 +470,11 @@ uint32_t ProcessHandshake(TLSContext* context, TLSErrorState* es)
             context->ssl.state == MBEDTLS_SSL_SERVER_HELLO_DONE && context->ssl.client_auth)
             AskForClientCertificate(context, es);
     }
+    if (context->freePending)
+    {
+        RaiseFreed(es);
+        return kTLSVerifyFatal;
+    }
     TLSErrorState fresh = CreateErrorState();
     return GetVerifyResult(context, &fresh);
 }
@@ -444,8 +486,14 @@ uint64_t Read(TLSContext* context, uint8_t* buffer, uint64_t length, TLSErrorSta
     if (!CheckEstablished(context, es) || length == 0)
         return 0;
     context->receiveState = CreateErrorState();
+    CallScope scope(context);
     int result = mbedtls_ssl_read(&context->ssl, buffer, size_t(length));
     TakeDirectionState(context->receiveState, es);
+    if (context->freePending)
+    {
+        RaiseFreed(es);
+        return 0;
+    }
     if (result >= 0)
         return uint64_t(result);
     RaiseForResult(result, context, es);
@@ -459,8 +507,14 @@ uint64_t Write(TLSContext* context, const uint8_t* data, uint64_t length, TLSErr
     if (!CheckEstablished(context, es) || length == 0)
         return 0;
     context->sendState = CreateErrorState();
+    CallScope scope(context);
     int result = mbedtls_ssl_write(&context->ssl, data, size_t(length));
     TakeDirectionState(context->sendState, es);
+    if (context->freePending)
+    {
+        RaiseFreed(es);
+        return 0;
+    }
     if (result >= 0)
         return uint64_t(result);
     RaiseForResult(result, context, es);
@@ -471,8 +525,11 @@ void NotifyClose(TLSContext* context, TLSErrorState* es)
 {
     if (!CheckEstablished(context, es))
         return;
+    CallScope scope(context);
     int result = mbedtls_ssl_close_notify(&context->ssl);
-    if (result == 0)
+    if (context->freePending)
+        RaiseFreed(es);
+    else if (result == 0)
         context->closed = true;
     else
         RaiseLibraryError(es, IsWouldBlock(result) ? kTLSErrorWouldBlock : kTLSErrorInternal, result);
@@ -480,8 +537,17 @@ void NotifyClose(TLSContext* context, TLSErrorState* es)
 
 void FreeContext(TLSContext* context)
 {
-    if (TLSIsInvalid(context))
+    if (TLSIsInvalid(context) || context->freePending)
         return;
+    context->freePending = true;
+    if (context->busy == 0)
+        Destroy(context);
+}
+
+namespace
+{
+void Destroy(TLSContext* context)
+{
     // The caller's trace target may be gone already: freeing is not traced.
     context->traceCallback = nullptr;
     mbedtls_ssl_free(&context->ssl);
@@ -498,4 +564,5 @@ void FreeContext(TLSContext* context)
         TRELM_FREE(kMemSecure, context->cipherSuites);
     TRELM_DELETE(context, kMemSecure);
 }
+} // namespace
 } // namespace TLS

@@ -31,4 +31,6 @@ struct TLSContext
     bool clientAuthentication;
     bool certificateAsked;       // clients: the certificate callback ran for this handshake
     int* cipherSuites;           // zero-terminated
+    int busy;                    // calls of this context in progress (callbacks may free it)
+    bool freePending;            // freed from inside a callback: goes when the outermost call ends
 };

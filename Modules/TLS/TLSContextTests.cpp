@@ -34,6 +34,7 @@ struct End
     bool blockEveryOtherRead = false;
     int reads = 0;
     int wouldBlocks = 0;
+    TLSContext** freeOnRead = nullptr;
 };
 
 uint64_t ReadBytes(void* data, uint8_t* buffer, uint64_t length, TLSErrorState* es)
@@ -381,6 +382,61 @@ TEST_F(TLSContextTests, TraceSeesMessagesButNoSecrets)
     EXPECT_EQ(trace.text.find(Hex(trace.master.data(), 8, " ")), std::string::npos);
     EXPECT_EQ(trace.text.find(Hex(trace.master.data(), 8, "")), std::string::npos);
     EXPECT_EQ(trace.text.find("dumping"), std::string::npos);
+}
+
+// A context freed from inside its own callbacks: the call in progress ends with code 7 and
+// nothing is touched after (ASan).
+uint32_t FreeingVerify(void* data, TLSCertificateList*, TLSErrorState*)
+{
+    auto** context = static_cast<TLSContext**>(data);
+    TLS::FreeContext(*context);
+    *context = nullptr;
+    return 0;
+}
+
+TEST_F(TLSContextTests, AContextFreedFromItsVerifyCallbackGoesSafely)
+{
+    Create({2, 2}, {2, 2});
+    TLSErrorState es = TLS::CreateErrorState();
+    TLS::SetVerifyCallback(m_ClientContext, &FreeingVerify, &m_ClientContext, &es);
+    uint32_t result = 0;
+    for (int round = 0; round < 20 && m_ClientContext != nullptr; ++round)
+    {
+        es = TLS::CreateErrorState();
+        result = TLS::ProcessHandshake(m_ClientContext, &es);
+        TLSErrorState serverState = TLS::CreateErrorState();
+        TLS::ProcessHandshake(m_ServerContext, &serverState);
+    }
+    EXPECT_EQ(m_ClientContext, nullptr);
+    EXPECT_EQ(result, 0xFFFFFFFFu);
+    EXPECT_EQ(es.code, 7u);
+}
+
+uint64_t FreeingRead(void* data, uint8_t* buffer, uint64_t length, TLSErrorState* es)
+{
+    End& end = *static_cast<End*>(data);
+    if (end.freeOnRead != nullptr && *end.freeOnRead != nullptr)
+    {
+        TLS::FreeContext(*end.freeOnRead);
+        *end.freeOnRead = nullptr;
+        TLS::RaiseError(es, kTLSErrorWouldBlock);
+        return 0;
+    }
+    return ReadBytes(data, buffer, length, es);
+}
+
+TEST_F(TLSContextTests, AContextFreedFromItsReadCallbackGoesSafely)
+{
+    TLSErrorState es = TLS::CreateErrorState();
+    m_ClientContext = TLS::CreateClientContext({2, 2}, {&FreeingRead, &WriteBytes, &m_Client}, "localhost", 9, &es);
+    m_ServerContext = TLS::CreateServerContext({2, 2}, {&ReadBytes, &WriteBytes, &m_Server}, m_ServerChain, m_ServerKey, &es);
+    Handshake();
+    ASSERT_TRUE(Established());
+    m_Client.freeOnRead = &m_ClientContext;
+    uint8_t buffer[16];
+    EXPECT_EQ(TLS::Read(m_ClientContext, buffer, sizeof(buffer), &es), 0u);
+    EXPECT_EQ(es.code, 7u);
+    EXPECT_EQ(m_ClientContext, nullptr);
 }
 
 TEST(TLSInterfaceTests, TheModuleHandsTheTableToTheRuntime)
