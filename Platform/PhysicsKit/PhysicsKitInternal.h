@@ -2,6 +2,7 @@
 // The kit's objects behind the public classes, its double-precision math, its allocation.
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <new>
@@ -192,6 +193,70 @@ struct SceneEntry
     DBounds bounds;
 };
 
+// The scene's broad phase: a bounding-volume tree over the entries' bounds (the indices of
+// entries, PhysicsKitBroadPhase.cpp), rebuilt when a query finds it stale. It only narrows which
+// entries a query visits; the visit order stays kit order (ascending entry index), so results
+// never depend on it.
+class BroadPhase
+{
+public:
+    // Entries were added, removed or moved: the tree is rebuilt by the next query. A query that
+    // sees the count change under it (its filters may move shapes) visits the rest one by one.
+    void Changed() { ++m_Changes; }
+    uint64_t Changes() const { return m_Changes; }
+
+    // The indices of the entries whose bounds pass test, ascending. Rebuilds first when stale.
+    template <class Test>
+    void Collect(const KitVector<SceneEntry>& entries, const Test& test, KitVector<uint32_t>& indices);
+
+private:
+    struct Node
+    {
+        DBounds bounds;
+        uint32_t first = 0; // leaf: first of count indices; inner: the right child (left is next)
+        uint32_t count = 0; // 0 for an inner node
+    };
+    static constexpr uint32_t kLeafSize = 4;
+
+    void Rebuild(const KitVector<SceneEntry>& entries);
+    uint32_t Build(const KitVector<SceneEntry>& entries, uint32_t begin, uint32_t end);
+
+    KitVector<Node> m_Nodes;
+    KitVector<uint32_t> m_Indices;
+    uint64_t m_Changes = 1;
+    uint64_t m_BuiltAt = 0;
+};
+
+template <class Test>
+void BroadPhase::Collect(const KitVector<SceneEntry>& entries, const Test& test, KitVector<uint32_t>& indices)
+{
+    indices.clear();
+    if (m_BuiltAt != m_Changes)
+        Rebuild(entries);
+    if (m_Nodes.empty())
+        return;
+    uint32_t stack[64];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0)
+    {
+        const Node& node = m_Nodes[stack[--depth]];
+        if (!test(node.bounds))
+            continue;
+        const uint32_t self = uint32_t(&node - m_Nodes.data());
+        if (node.count > 0)
+        {
+            for (uint32_t i = node.first; i < node.first + node.count; ++i)
+                if (test(entries[m_Indices[i]].bounds))
+                    indices.push_back(m_Indices[i]);
+            continue;
+        }
+        stack[depth++] = node.first;
+        stack[depth++] = self + 1;
+    }
+    std::sort(indices.begin(), indices.end());
+}
+
 class SceneImpl final : public Scene
 {
 public:
@@ -202,6 +267,7 @@ public:
     bool simulating = false;
     KitVector<ActorImpl*> actors;
     KitVector<SceneEntry> entries; // kit order
+    BroadPhase broadPhase;
     uint64_t nextOrder = 0;
     KitVector<Bounds3> regions;
     // Queries in progress (filters may call back in); removals then leave holes filled after.

@@ -86,6 +86,7 @@ void SceneImpl::EndQuery()
         return;
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const SceneEntry& e) { return !e.shape; }), entries.end());
     holes = false;
+    broadPhase.Changed();
 }
 
 void SceneShapeAdded(SceneImpl& scene, ShapeImpl& shape)
@@ -96,6 +97,7 @@ void SceneShapeAdded(SceneImpl& scene, ShapeImpl& shape)
     entry.shape = &shape;
     Place(entry);
     scene.entries.push_back(entry);
+    scene.broadPhase.Changed();
 }
 
 void SceneShapeRemoved(SceneImpl& scene, ShapeImpl& shape)
@@ -110,12 +112,16 @@ void SceneShapeRemoved(SceneImpl& scene, ShapeImpl& shape)
         return;
     }
     scene.entries.erase(scene.entries.begin() + (entry - scene.entries.data()));
+    scene.broadPhase.Changed();
 }
 
 void SceneShapeMoved(SceneImpl& scene, ShapeImpl& shape)
 {
     if (SceneEntry* entry = scene.Find(shape))
+    {
         Place(*entry);
+        scene.broadPhase.Changed();
+    }
 }
 
 void SceneActorMoved(SceneImpl& scene, ActorImpl& actor)

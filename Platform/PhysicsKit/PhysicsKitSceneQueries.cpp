@@ -68,6 +68,50 @@ private:
     bool m_Delivered = false;
 };
 
+// The entries a query visits, in kit order: the broad phase's candidates, or, once the scene
+// changed under the query (a filter moved or added a shape), every later entry one by one, as
+// a scan of all entries would have visited them.
+class EntryCursor
+{
+public:
+    template <class Test>
+    EntryCursor(SceneImpl& scene, const Test& test) : m_Scene(scene), m_Changes(scene.broadPhase.Changes())
+    {
+        scene.broadPhase.Collect(scene.entries, test, m_Candidates);
+        m_Changes = scene.broadPhase.Changes();
+    }
+
+    bool Next(size_t& index)
+    {
+        if (!m_Linear && m_Scene.broadPhase.Changes() != m_Changes)
+        {
+            m_Linear = true;
+            m_Position = m_Started ? m_Last + 1 : 0;
+        }
+        if (m_Linear)
+        {
+            if (m_Position >= m_Scene.entries.size())
+                return false;
+            index = m_Last = m_Position++;
+        }
+        else
+        {
+            if (m_Next >= m_Candidates.size())
+                return false;
+            index = m_Last = m_Candidates[m_Next++];
+        }
+        m_Started = true;
+        return true;
+    }
+
+private:
+    SceneImpl& m_Scene;
+    uint64_t m_Changes;
+    KitVector<uint32_t> m_Candidates;
+    size_t m_Next = 0, m_Position = 0, m_Last = 0;
+    bool m_Linear = false, m_Started = false;
+};
+
 struct QueryScope
 {
     explicit QueryScope(SceneImpl& s) : scene(s) { ++scene.queryDepth; }
@@ -90,7 +134,8 @@ bool Scene::Raycast(const Vec3& origin, const Vec3& unitDirection, float distanc
     double maxDistance = distance;
     const uint16_t reported = uint16_t(hitFlags & kHitDefault);
     bool stopped = false;
-    for (size_t i = 0; i < self->entries.size() && !stopped; ++i)
+    EntryCursor cursor(*self, [&](const DBounds& bounds) { return RayHitsBounds(o, d, maxDistance, bounds); });
+    for (size_t i = 0; !stopped && cursor.Next(i);)
     {
         if (!self->entries[i].shape || !RayHitsBounds(o, d, maxDistance, self->entries[i].bounds))
             continue;
@@ -153,7 +198,8 @@ bool Scene::Overlap(const Geometry& geometry, const Transform& pose, HitCallback
     QueryScope scope(*self);
     TouchSink<OverlapHit> sink(hits);
     bool stopped = false;
-    for (size_t i = 0; i < self->entries.size() && !stopped; ++i)
+    EntryCursor cursor(*self, [&](const DBounds& bounds) { return BoundsOverlap(queryBounds, bounds); });
+    for (size_t i = 0; !stopped && cursor.Next(i);)
     {
         if (!self->entries[i].shape || !BoundsOverlap(queryBounds, self->entries[i].bounds))
             continue;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <functional>
+#include <random>
 
 using namespace PhysicsKit;
 using namespace PhysicsKitTest;
@@ -357,4 +358,68 @@ TEST(PhysicsKitRegions, SubdivisionsSquaredAcrossTheUpAxis)
     Bounds3 bad{{0, 0, 0}, {std::nanf(""), 1, 1}};
     EXPECT_EQ(CreateRegionsFromWorldBounds(regions, 16, bad, 2, 1), 0u);
     EXPECT_EQ(CreateRegionsFromWorldBounds(regions, 16, world, 0, 1), 0u);
+}
+
+// The broad phase narrows the visits only: against a walk over every shape with the geometry
+// ray cast (the oracle), random boxes and spheres and random rays give the same touches in the
+// same order; shapes moved between queries are found where they went; a filter that moves a
+// later shape into the ray mid-query still meets it.
+TEST_F(KitScene, TheBroadPhaseChangesNoResult)
+{
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> place(-20.0f, 20.0f), size(0.1f, 3.0f);
+    std::vector<Shape*> shapes;
+    for (int i = 0; i < 400; ++i)
+    {
+        const Transform pose = Pose(place(random), place(random), place(random));
+        Shape* shape = AddShape(i % 3 == 0 ? Geometry::Sphere(size(random)) : Geometry::Box({size(random), size(random), size(random)}), pose);
+        shape->userData = reinterpret_cast<void*>(intptr_t(i));
+        shapes.push_back(shape);
+    }
+    TouchFilter filter;
+    for (int round = 0; round < 3; ++round)
+    {
+        for (int r = 0; r < 200; ++r)
+        {
+            const Vec3 origin = {place(random), place(random), place(random)};
+            Vec3 direction = {place(random), place(random), place(random)};
+            const float length = std::sqrt(direction.x * direction.x + direction.y * direction.y + direction.z * direction.z);
+            direction = {direction.x / length, direction.y / length, direction.z / length};
+            Keeper keeper;
+            scene->Raycast(origin, direction, 30.0f, keeper, kHitDefault, kFiltered, &filter);
+            std::vector<intptr_t> expected;
+            for (Shape* shape : shapes)
+            {
+                RaycastHit hit;
+                if (GeometryRaycast(origin, direction, shape->GetGeometry(), shape->GetActor()->GetGlobalPose(), 30.0f, kHitDefault, &hit) == 1
+                    && hit.distance > 0)
+                    expected.push_back(Tag(shape));
+            }
+            std::vector<intptr_t> found;
+            for (const RaycastHit& hit : keeper.kept)
+                found.push_back(Tag(hit.shape));
+            ASSERT_EQ(expected, found) << "round " << round << ", ray " << r;
+        }
+        for (size_t i = 0; i < shapes.size(); i += 7)
+            shapes[i]->GetActor()->SetGlobalPose(Pose(place(random), place(random), place(random)));
+    }
+
+    // Mid-query: the first shape met moves the last one onto the ray ahead of it.
+    Shape* last = shapes.back();
+    last->GetActor()->SetGlobalPose(Pose(100.0f, 100.0f, 100.0f));
+    Shape* first = AddShape(Geometry::Box({0.5f, 0.5f, 0.5f}), Pose(60.0f, 0.0f, 5.0f));
+    Shape* later = AddShape(Geometry::Box({0.5f, 0.5f, 0.5f}), Pose(200.0f, 0.0f, 0.0f));
+    bool moved = false;
+    filter.onPre = [&](const Shape* shape) {
+        if (shape == first && !moved)
+        {
+            moved = true;
+            later->GetActor()->SetGlobalPose(Pose(60.0f, 0.0f, 10.0f));
+        }
+    };
+    Keeper keeper;
+    scene->Raycast({60.0f, 0.0f, -5.0f}, {0.0f, 0.0f, 1.0f}, 100.0f, keeper, kHitDefault, kFiltered, &filter);
+    ASSERT_EQ(2u, keeper.kept.size());
+    EXPECT_EQ(first, keeper.kept[0].shape);
+    EXPECT_EQ(later, keeper.kept[1].shape);
 }
