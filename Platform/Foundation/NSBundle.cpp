@@ -20,24 +20,39 @@ NSBundle& NSBundle::mainBundle()
     return bundle;
 }
 
+void NSBundle::ReadInfo()
+{
+    if (m_InfoRead)
+        return;
+    m_InfoRead = true;
+    const char* folder = TrelmBundlePath();
+    std::string bytes;
+    if (folder != nullptr &&
+        ReadFileWithinBound((std::string(folder) + "/Info.plist").c_str(), kMaxInfoBytes, bytes, BoundedReadSource::kRegularFile).status ==
+            BoundedReadStatus::kRead)
+    {
+        m_Info = NSPropertyListSerialization::propertyListWithData(bytes.data(), bytes.size());
+        if (dynamic_cast<NSDictionary*>(m_Info) == nullptr)
+            NSReleaseAndClear(m_Info);
+    }
+}
+
+const NSDictionary* NSBundle::infoDictionary()
+{
+    ReadInfo();
+    return static_cast<const NSDictionary*>(m_Info);
+}
+
 NSObject* NSBundle::objectForInfoDictionaryKey(const char* key)
 {
-    if (!m_InfoRead)
-    {
-        m_InfoRead = true;
-        const char* folder = TrelmBundlePath();
-        std::string bytes;
-        if (folder != nullptr &&
-            ReadFileWithinBound((std::string(folder) + "/Info.plist").c_str(), kMaxInfoBytes, bytes, BoundedReadSource::kRegularFile).status ==
-                BoundedReadStatus::kRead)
-        {
-            m_Info = NSPropertyListSerialization::propertyListWithData(bytes.data(), bytes.size());
-            if (dynamic_cast<NSDictionary*>(m_Info) == nullptr)
-                NSReleaseAndClear(m_Info);
-        }
-    }
-    const NSDictionary* info = static_cast<const NSDictionary*>(m_Info);
+    const NSDictionary* info = infoDictionary();
     return info != nullptr && key != nullptr ? info->objectForKey(key) : nullptr;
+}
+
+std::string NSBundle::bundleIdentifier()
+{
+    const NSString* text = dynamic_cast<const NSString*>(objectForInfoDictionaryKey("CFBundleIdentifier"));
+    return text != nullptr ? std::string(text->UTF8String()) : std::string();
 }
 
 std::string NSBundle::pathForResource(const char* name, const char* type) const

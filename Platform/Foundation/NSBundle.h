@@ -3,6 +3,7 @@
 
 #include <string>
 
+class NSDictionary;
 class NSObject;
 
 class NSBundle
@@ -13,6 +14,10 @@ public:
     // The value under key in the bundle's "Info.plist" (a dictionary, read once, at most 4 MiB);
     // null without the file, the key, or when the file is no dictionary. Valid until Reset.
     NSObject* objectForInfoDictionaryKey(const char* key);
+    // The whole Info file; null without one. Valid until Reset.
+    const NSDictionary* infoDictionary();
+    // The Info file's "CFBundleIdentifier"; "" when absent or no text.
+    std::string bundleIdentifier();
     // "<bundle>/<name>.<type>" when that is a regular file; "" otherwise. Storyboards
     // ("storyboardc") and nibs ("nib") are never found: this system cannot load them. A name
     // holding "/" or "..", or empty, finds nothing, so no name reaches outside the bundle.
@@ -22,6 +27,8 @@ public:
     static void Reset();
 
 private:
+    void ReadInfo();
+
     NSObject* m_Info = nullptr;
     bool m_InfoRead = false;
 };
