@@ -9,10 +9,13 @@
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -114,4 +117,24 @@ TEST_F(PhysicsQueryTests, OverlapsAndTheRaycastInterface)
     hit.collider = 0;
     EXPECT_EQ(nullptr, raycast->GetHitGameObject(hit));
     ASSERT_NE(nullptr, GetIPhysics());
+}
+
+// The overlap box hands every shape it touches to the collector, whatever its layer or trigger
+// flag, and reports nothing itself.
+TEST_F(PhysicsQueryTests, TheOverlapBoxHandsEveryShapeToItsCollector)
+{
+    struct Collected final : OverlapCollector
+    {
+        void Collect(Collider& collider, const PhysicsKit::OverlapHit&) override { ids.push_back(collider.GetInstanceID()); }
+        std::vector<int32_t> ids;
+    } collected;
+    BoxCollider& trigger = Widget("Trigger", 0.0f, 9);
+    trigger.SetIsTrigger(true);
+    BoxCollider& plain = Widget("Plain", 0.5f, 5);
+    Widget("Far", 50.0f, 5);
+    EXPECT_FALSE(PhysicsQuery::OverlapBox(Scene(), Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), 0, 1, collected));
+    EXPECT_EQ((std::vector<int32_t> {trigger.GetInstanceID(), plain.GetInstanceID()}), collected.ids);
+    collected.ids.clear();
+    EXPECT_FALSE(PhysicsQuery::OverlapBox(4711, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), Quaternionf(0.0f, 0.0f, 0.0f, 1.0f), -1, 2, collected));
+    EXPECT_TRUE(collected.ids.empty());
 }

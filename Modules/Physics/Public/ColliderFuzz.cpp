@@ -10,6 +10,7 @@
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/PhysicsScene.h"
 #include "Modules/Physics/Public/SphereCollider.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
