@@ -11,6 +11,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Modules/IMGUI/GUIDeviceRenderer.h"
 #include "Modules/IMGUI/GUIRenderer.h"
+#include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -158,6 +159,8 @@ bool InitializeEngine()
     pool.release = [](GfxBuffer* buffer, int delay) { GetRenderBufferManager().GetBuffers().ReleaseTempBuffer(buffer, delay); };
     SetDynamicTemporaryBufferPool(pool);
     SetSceneIntegratedHook(&PlayerAfterSceneLoad);
+    // wss for the online client: the WebSocket kit sits below the TLS module and cannot reach it.
+    WebSocketTls::InstallClientHooks();
     return true;
 }
 

@@ -111,6 +111,12 @@ struct ServerOptions
     std::string path = "/";         // the upgrade is accepted at this path (any query)
     bool alsoIpv6 = true;           // listen on ::1 too (same port) when the host has it
     int handshakeDelayMilliseconds = 0; // a slow server, for tests of the client's time-out
+    // wss: each accepted descriptor (connected, non-blocking) goes through tlsAccept, the
+    // server's TLS handshake bounded by the time-out, before the upgrade; null (the reason in
+    // `error`) drops the connection. The session it answers then travels through tlsHooks'
+    // read, write and close (its wrap is not used). Called on the connection's own thread.
+    std::function<void*(int descriptor, int timeoutMilliseconds, std::string& error)> tlsAccept;
+    WebSocketTlsHooks tlsHooks;
 };
 
 struct ServerHandlers

@@ -142,7 +142,19 @@ void Server::State::AcceptLoop()
 
 void Server::State::Serve(int descriptor, uint64_t id, Entry& entry)
 {
-    Transport transport(descriptor, nullptr, WebSocketTlsHooks{});
+    void* tls = nullptr;
+    if (options.tlsAccept)
+    {
+        std::string reason;
+        tls = options.tlsAccept(descriptor, kHandshakeTimeoutMilliseconds, reason);
+        if (!tls)
+        {
+            ::close(descriptor);
+            entry.done = true;
+            return;
+        }
+    }
+    Transport transport(descriptor, tls, options.tlsHooks);
     const Cancelled cancelled = [this] { return stopping.load(); };
     const Deadline deadline = DeadlineIn(kHandshakeTimeoutMilliseconds);
     std::string head;

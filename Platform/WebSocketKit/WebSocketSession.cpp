@@ -176,8 +176,15 @@ void Session::DrainAfterClose()
         pollfd fd{descriptor, POLLIN, 0};
         if (slice == 0 || ::poll(&fd, 1, slice) <= 0)
             return;
-        const long got = m_Transport.Read(scratch, sizeof(scratch));
-        if (got <= 0 && !(got < 0 && (errno == EAGAIN || errno == EINTR)))
+        long got = 0;
+        int readError = 0;
+        {
+            // A Close or Send from another thread may still reach the transport (TLS state).
+            std::lock_guard lock(m_Lock);
+            got = m_Transport.Read(scratch, sizeof(scratch));
+            readError = errno;
+        }
+        if (got <= 0 && !(got < 0 && (readError == EAGAIN || readError == EINTR)))
             return;
         if (got > 0)
             budget -= std::min(budget, static_cast<size_t>(got));
