@@ -7,7 +7,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -53,6 +55,13 @@ std::string NSBundle::bundleIdentifier()
 {
     const NSString* text = dynamic_cast<const NSString*>(objectForInfoDictionaryKey("CFBundleIdentifier"));
     return text != nullptr ? std::string(text->UTF8String()) : std::string();
+}
+
+std::string NSBundle::executablePath() const
+{
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof(path));
+    return length > 0 && size_t(length) < sizeof(path) ? std::string(path, size_t(length)) : std::string();
 }
 
 std::string NSBundle::pathForResource(const char* name, const char* type) const

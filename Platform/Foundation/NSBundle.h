@@ -18,6 +18,8 @@ public:
     const NSDictionary* infoDictionary();
     // The Info file's "CFBundleIdentifier"; "" when absent or no text.
     std::string bundleIdentifier();
+    // The running program's file (/proc/self/exe resolved); "" when it cannot be read.
+    std::string executablePath() const;
     // "<bundle>/<name>.<type>" when that is a regular file; "" otherwise. Storyboards
     // ("storyboardc") and nibs ("nib") are never found: this system cannot load them. A name
     // holding "/" or "..", or empty, finds nothing, so no name reaches outside the bundle.

@@ -118,9 +118,7 @@ bool AssetCatalogFileSystemHandler::Seek(FileSystemEntry& entry, int64_t offset,
         case kFileSeekBegin: target = offset; break;
         case kFileSeekCurrent: target = __int128(record->position) + offset; break;
         case kFileSeekEnd: target = __int128(record->length) - offset; break;
-        default:
-            record->position = 0;
-            return true;
+        default: return false;
     }
     if (target < 0 || target > __int128(record->length))
         return false;

@@ -18,8 +18,8 @@ public:
     bool ReadAt(FileSystemEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Read(FileSystemEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
     bool Close(FileSystemEntry& entry) override;
-    // From the end, the offset counts backwards. A target outside [0, size] fails; an unknown
-    // origin goes to 0.
+    // From the end, the offset counts backwards. A target outside [0, size] or an unknown origin
+    // fails and leaves the position.
     bool Seek(FileSystemEntry& entry, int64_t offset, FileSeekOrigin origin) override;
     int64_t GetPosition(FileSystemEntry& entry) override;
     uint64_t GetSize(FileSystemEntry& entry) override;

@@ -85,8 +85,9 @@ TEST_F(AssetCatalogFileSystemTests, ReadsAndSeeksWithinTheAsset)
         { -1, kFileSeekEnd, false, 8 },
         { 12, kFileSeekEnd, false, 8 },          // before the start
         { -9, kFileSeekCurrent, false, 8 },
-        { 4, FileSeekOrigin(0), true, 0 },       // an unknown origin rewinds
-        { INT64_MAX, kFileSeekCurrent, false, 0 },
+        { 4, FileSeekOrigin(0), false, 8 },      // an unknown origin fails and keeps the position
+        { 4, FileSeekOrigin(7), false, 8 },
+        { INT64_MAX, kFileSeekCurrent, false, 8 },
     };
     for (const Case& c : seeks)
     {

@@ -2,6 +2,8 @@
 
 #include "Platform/CoreText/CoreText.h"
 
+#include <strings.h>
+
 namespace
 {
 PlatformFontRecord Record(const CTInstalledFont& font)
@@ -30,4 +32,25 @@ bool IPhoneSystemFontFallbacks(const char* family, bool bold, bool italic, Platf
         return false;
     receive(context, Record(match));
     return true;
+}
+
+SystemFontInfo DescribeFont(const CTInstalledFont& font)
+{
+    SystemFontInfo info;
+    info.name = font.fontName.c_str();
+    info.familyName = font.familyName.c_str();
+    info.styleName = font.styleName.c_str();
+    info.path = font.path.c_str();
+    info.bold = font.bold ? 1 : 0;
+    info.italic = font.italic ? 1 : 0;
+    return info;
+}
+
+SystemFontInfo IPhoneFindSystemFont(const core::string& family, bool bold, bool italic)
+{
+    CTInstalledFont match;
+    // The family is the one mandatory attribute of the match.
+    if (family.empty() || !CTCopyBestMatch(family.c_str(), bold, italic, match) || strcasecmp(match.familyName.c_str(), family.c_str()) != 0)
+        return SystemFontInfo();
+    return DescribeFont(match);
 }
