@@ -6,6 +6,8 @@
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
+#include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
+#include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
@@ -34,4 +36,6 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIWidget(game);
     Oxbel::RegisterUIDrawCall(game);
     Oxbel::RegisterUIPanel(game);
+    Oxbel::RegisterSpringPanel(game);
+    Oxbel::RegisterSpringPosition(game);
 }
