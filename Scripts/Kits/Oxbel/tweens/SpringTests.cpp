@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Reflection.h"
+#include "Platform/Tarnix/String.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"

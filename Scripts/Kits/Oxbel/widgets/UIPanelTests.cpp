@@ -1,10 +1,13 @@
 // Panels and draw calls: batching along the sorted widget list, incremental refills, render
 // queues, the draw call's uploads (indices, vertex caps, refusals), variant names, the clip
 // rectangle's setters, widget size rules, and hostile values held to what the fields allow.
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
@@ -12,6 +15,7 @@
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
 
 #include <climits>
+#include <map>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -295,5 +299,125 @@ TEST_F(UIPanelTests, HostileStoredValuesGiveAClearOutcomeEach)
     EXPECT_EQ(30, quads[3]->width);
     EXPECT_EQ(0, quads[3]->height) << "a NaN aspect gives no height rather than undefined behaviour";
     EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+TEST_F(UIPanelTests, RemovalAtADrawCallsDepthEdgeRebuildsAndInsideItRefills)
+{
+    UIPanel* panel = NewPanel("Panel");
+    TE::Material* m1 = NewMaterial("M1");
+    QuadTestWidget* first = NewQuad("A", panel->GetGameObject(), 0, m1);
+    QuadTestWidget* middle = NewQuad("B", panel->GetGameObject(), 1, m1);
+    NewQuad("C", panel->GetGameObject(), 2, m1);
+    Frame();
+    ASSERT_EQ(1, panel->drawCalls->size);
+    EXPECT_EQ((std::vector<int32_t>{0, 2}), (std::vector<int32_t>{DrawCall(panel, 0)->depthStart, DrawCall(panel, 0)->depthEnd}));
+    panel->RemoveWidget(middle);
+    EXPECT_FALSE(panel->rebuildAll) << "inside the range: only the draw call refills";
+    EXPECT_TRUE(DrawCall(panel, 0)->isDirty);
+    panel->RemoveWidget(first);
+    EXPECT_TRUE(panel->rebuildAll) << "at its edge: a full rebuild";
+}
+
+TEST_F(UIPanelTests, AlphaInvalidatesTheChildrenAndColourAloneDoesNot)
+{
+    UIPanel* panel = NewPanel("Panel");
+    TE::Material* material = NewMaterial("M");
+    QuadTestWidget* parent = NewQuad("Parent", panel->GetGameObject(), 0, material);
+    QuadTestWidget* child = NewQuad("Child", parent->GetGameObject(), 1, material);
+    ASSERT_EQ(parent, child->GetParentRect());
+    Frame();
+    child->changed = false;
+    parent->SetColor({0, 1, 0, 1});
+    EXPECT_FALSE(child->changed) << "r, g, b: only the widget itself";
+    parent->SetColor({0, 1, 0, 0.5f});
+    EXPECT_TRUE(child->changed) << "alpha: the children too";
+    child->changed = false;
+    parent->SetColorNoAlpha({1, 0, 0, 0.25f});
+    EXPECT_EQ(0.5f, parent->color.a) << "alpha untouched";
+    EXPECT_FALSE(child->changed);
+}
+
+TEST_F(UIPanelTests, AFifthClippingPanelIsIgnoredAndTheLastPanelReleasesEveryDrawCall)
+{
+    UIDrawCall* drawCall = UIDrawCall::Create(OxbelTest::Text("clips"));
+    Tarnix::Collector::StoreReference(&drawCall->dynamicMaterial, NewMaterial("dynamic"));
+    for (int32_t i = 0; i < 5; ++i)
+        drawCall->SetClipping(i, {float(i), 0, 10, 10}, {2, 2}, 0);
+    EXPECT_EQ(3.0f, -drawCall->dynamicMaterial->GetVector(OxbelTest::Text("_ClipRange3")).x * 10.0f);
+    EXPECT_TRUE(Errors().empty()) << "the fifth is dropped without a word, as the shaders take four";
+    TE::Object::DestroyImmediate(drawCall->dynamicMaterial);
+    TE::Object::DestroyImmediate(drawCall->GetGameObject());
+
+    UIPanel* panel = NewPanel("Panel");
+    NewQuad("A", panel->GetGameObject(), 0, NewMaterial("M"));
+    Frame();
+    ASSERT_EQ(1, UIDrawCall::Count(panel));
+    panel->SetEnabled(false);
+    EXPECT_EQ(0, UIDrawCall::GetActiveList()->size);
+    EXPECT_EQ(0, UIDrawCall::GetInactiveList()->size) << "pooled ones released too";
+    EXPECT_EQ(-1, UIPanel::lastUpdateFrame) << "a panel enabled now runs a full pass";
+}
+
+TEST_F(UIPanelTests, ADependantBringsItsTargetUpToDateFirst)
+{
+    UIPanel* panel = NewPanel("Panel");
+    TE::Material* material = NewMaterial("M");
+    QuadTestWidget* target = NewQuad("Target", panel->GetGameObject(), 0, material);
+    QuadTestWidget* dependant = NewQuad("Dependant", panel->GetGameObject(), 1, material);
+    target->SetAnchor(panel->GetGameObject(), 10, 20, 110, 70);
+    dependant->SetAnchor(target->GetGameObject(), 0, 0, 0, 0);
+    Frame();
+    // The target moves its anchor; the dependant's update runs first and must see the new sides.
+    target->anchorLeft->offset = -90;
+    dependant->UpdateMessage();
+    EXPECT_EQ(target->lastUpdateFrame, dependant->lastUpdateFrame) << "the target was updated from inside the dependant's";
+    EXPECT_EQ(target->width, dependant->width);
+    EXPECT_EQ(200, dependant->width);
+}
+namespace
+{
+// A 3-D box of the test: its centre and size by the object's instance id.
+struct TestBox
+{
+    TE::Vector3 center{9, 9, 9}, size{9, 9, 9};
+    int32_t writes = 0;
+};
+std::map<TE::Component*, TestBox> s_Boxes;
+} // namespace
+
+TEST_F(UIPanelTests, WidgetsFitTheirBoxesToTheDrawnRectangle)
+{
+    PhysicsCalls& calls = GetPhysicsCalls();
+    const PhysicsCalls saved = calls;
+    calls.colliderOf = [](TE::GameObject* g) -> TE::Component* {
+        for (auto& [box, data] : s_Boxes)
+            if (box->GetGameObject() == g)
+                return box;
+        return nullptr;
+    };
+    calls.isBox = [](TE::Component*) { return true; };
+    calls.boxCenter = [](TE::Component* c) { return s_Boxes[c].center; };
+    calls.setBoxCenter = [](TE::Component* c, TE::Vector3 v) { s_Boxes[c].center = v, ++s_Boxes[c].writes; };
+    calls.boxSize = [](TE::Component* c) { return s_Boxes[c].size; };
+    calls.setBoxSize = [](TE::Component* c, TE::Vector3 v) { s_Boxes[c].size = v, ++s_Boxes[c].writes; };
+
+    UIPanel* panel = NewPanel("Panel");
+    QuadTestWidget* quad = NewQuad("Q", panel->GetGameObject(), 0, NewMaterial("M"));
+    s_Boxes[quad->GetTransform()] = TestBox{};
+    EXPECT_TRUE(quad->GetHasBoxCollider());
+    quad->SetDimensions(100, 50);
+    quad->ResizeCollider();
+    const TestBox& box = s_Boxes[quad->GetTransform()];
+    EXPECT_EQ((std::vector<float>{0, 0, 0, 100, 50, 0}), (std::vector<float>{box.center.x, box.center.y, box.center.z, box.size.x, box.size.y, box.size.z}));
+    const int32_t writes = box.writes;
+    quad->ResizeCollider();
+    EXPECT_EQ(writes, s_Boxes[quad->GetTransform()].writes) << "written only when changed";
+    quad->SetDrawRegion({0, 0, 0.5f, 1});
+    quad->ResizeCollider();
+    EXPECT_EQ((std::vector<float>{-25, 0, 0, 50, 50, 0}), (std::vector<float>{s_Boxes[quad->GetTransform()].center.x, s_Boxes[quad->GetTransform()].center.y,
+                                                                           s_Boxes[quad->GetTransform()].center.z, s_Boxes[quad->GetTransform()].size.x,
+                                                                           s_Boxes[quad->GetTransform()].size.y, s_Boxes[quad->GetTransform()].size.z}));
+    s_Boxes.clear();
+    calls = saved;
+    EXPECT_FALSE(quad->GetHasBoxCollider()) << "nothing installed: no 3-D box";
 }
 } // namespace UIPanelTest

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
+#include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
@@ -111,12 +112,37 @@ Tarnix::ArrayOf<TE::Vector3>* UIWidget::GetSides(TE::Transform* relativeTo)
 
 bool UIWidget::GetHasBoxCollider()
 {
-    return IsLive(GetComponent<TE::BoxCollider2D>());
+    return BoxColliderOf(GetGameObject()) != nullptr || IsLive(GetComponent<TE::BoxCollider2D>());
 }
 
 void UIWidget::ResizeCollider()
 {
-    // 3-D boxes come with the physics seam; the 2-D box is fitted here.
+    // The 3-D box (through the physics seam) first, else the 2-D one; each written only when
+    // it changes.
+    if (TE::Component* box3 = BoxColliderOf(GetGameObject()))
+    {
+        const PhysicsCalls& calls = GetPhysicsCalls();
+        TE::Vector3 center, size;
+        if (drawRegion.x == 0 && drawRegion.y == 0 && drawRegion.z == 1 && drawRegion.w == 1)
+        {
+            Tarnix::ArrayOf<TE::Vector3>* c = GetLocalCorners();
+            const TE::Vector3 a = c->Data()[0], b = c->Data()[2];
+            center = TE::Vector3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
+            size = TE::Vector3{b.x - a.x, b.y - a.y, b.z - a.z};
+        }
+        else
+        {
+            const TE::Vector4 d = GetDrawingDimensions();
+            center = TE::Vector3{(d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f};
+            size = TE::Vector3{d.z - d.x, d.w - d.y, 0.0f};
+        }
+        const TE::Vector3 oldCenter = calls.boxCenter(box3), oldSize = calls.boxSize(box3);
+        if (oldCenter.x != center.x || oldCenter.y != center.y || oldCenter.z != center.z)
+            calls.setBoxCenter(box3, center);
+        if (oldSize.x != size.x || oldSize.y != size.y || oldSize.z != size.z)
+            calls.setBoxSize(box3, size);
+        return;
+    }
     auto* box = GetComponent<TE::BoxCollider2D>();
     if (!IsLive(box))
         return;
