@@ -103,6 +103,22 @@ public:
     static void Activate(TrelmEngine::Transform* transform, bool compatibilityMode);
     static void Deactivate(TrelmEngine::Transform* transform);
     static void SetActiveChildren(TrelmEngine::GameObject* gameObject, bool state);
+    // Activation (compatibility mode by default) after which every widget below finds its panel.
+    static void SetActive(TrelmEngine::GameObject* gameObject, bool state) { SetActive(gameObject, state, true); }
+    static void SetActive(TrelmEngine::GameObject* gameObject, bool state, bool compatibilityMode);
+    static void CreatePanelsBelow(TrelmEngine::Transform* transform);
+    // ParentHasChanged on every rect on the object and its active descendants.
+    static void MarkParentAsChanged(TrelmEngine::GameObject* gameObject);
+    // Brings a tree made in code up to date at once: widgets' and panels' Start, their Update,
+    // then the panels' LateUpdate, each through the tree in child order.
+    static void RunNamedMethods(TrelmEngine::GameObject* gameObject);
+    // The object's component of the class (the first), added when it has none.
+    static TrelmEngine::Component* AddMissingComponent(TrelmEngine::GameObject* gameObject, Tarnix::Class* klass);
+    template<class T>
+    static T* AddMissingComponent(TrelmEngine::GameObject* gameObject)
+    {
+        return static_cast<T*>(AddMissingComponent(gameObject, T::StaticClass()));
+    }
 
     // Out of the hierarchy and inactive at once, freed at the end of the frame (while playing).
     static void Destroy(TrelmEngine::Object* object);

@@ -6,8 +6,10 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mesh.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
+#include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
@@ -419,5 +421,29 @@ TEST_F(UIPanelTests, WidgetsFitTheirBoxesToTheDrawnRectangle)
     s_Boxes.clear();
     calls = saved;
     EXPECT_FALSE(quad->GetHasBoxCollider()) << "nothing installed: no 3-D box";
+}
+TEST_F(UIPanelTests, ATreeMadeInCodeIsBroughtUpToDateAtOnceAndFindsItsPanelsOnActivation)
+{
+    TE::GameObject* root = NewWrapped("Root");
+    root->SetActive(false);
+    root->AddComponent<UIPanel>();
+    TE::GameObject* child = NewWrapped("Child");
+    child->GetTransform()->SetParent(root->GetTransform(), false);
+    auto* quad = child->AddComponent<QuadTestWidget>();
+    Tarnix::Collector::StoreReference(&quad->material, NewMaterial("M"));
+    OxbelTools::SetActive(root, true);
+    EXPECT_EQ(nullptr, quad->panel) << "not started: CreatePanel waits for Start";
+    *platform.clock += 0.02;
+    time->Update();
+    EXPECT_EQ("", OxbelTest::Raised([&] { OxbelTools::RunNamedMethods(root); }));
+    ASSERT_NE(nullptr, quad->panel);
+    ASSERT_NE(nullptr, quad->drawCall) << "Start, Update and the panels' LateUpdate ran";
+    EXPECT_EQ(4, quad->drawCall->GetTriangles() * 2);
+
+    // Moved under another panel: told, it changes panels.
+    UIPanel* other = NewPanel("Other");
+    child->GetTransform()->SetParent(other->GetTransform(), false);
+    OxbelTools::MarkParentAsChanged(child);
+    EXPECT_EQ(other, quad->panel);
 }
 } // namespace UIPanelTest
