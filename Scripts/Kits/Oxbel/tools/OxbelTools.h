@@ -64,6 +64,21 @@ public:
     // An active instance of the prefab under the parent, at its origin, named as the prefab.
     static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent, TrelmEngine::GameObject* prefab);
     static TrelmEngine::GameObject* AddChild(TrelmEngine::GameObject* parent, TrelmEngine::GameObject* prefab, int32_t layer);
+    // A new child named after the class (GetTypeName's rules, cached by class) with a new
+    // component of it, which is returned.
+    static TrelmEngine::Component* AddChild(TrelmEngine::GameObject* parent, Tarnix::Class* klass, bool undo);
+    template<class T>
+    static T* AddChild(TrelmEngine::GameObject* parent, bool undo = false)
+    {
+        return static_cast<T*>(AddChild(parent, T::StaticClass(), undo));
+    }
+    // Every loaded, active object of the class, in an array of it.
+    static Tarnix::Array* FindActive(Tarnix::Class* klass);
+    template<class T>
+    static Tarnix::ArrayOf<T*>* FindActive()
+    {
+        return static_cast<Tarnix::ArrayOf<T*>*>(FindActive(T::StaticClass()));
+    }
     // The same under a transform, its name and layer as they come.
     static TrelmEngine::GameObject* AddChild(TrelmEngine::Transform* parent, TrelmEngine::GameObject* prefab);
 

@@ -1,14 +1,20 @@
-// OxbelTools' calls on the kit's rectangles: activation that has widgets find their panels,
+// OxbelTools' calls by class (children with a component, active objects) and on the kit's
+// rectangles: activation that has widgets find their panels,
 // parents changed, and the named methods that bring a tree made in code up to date at once.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/Reflection.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/ScriptCasts.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
+
+#include <map>
+#include <string>
 
 namespace Oxbel
 {
@@ -48,6 +54,30 @@ TE::Component* OxbelTools::AddMissingComponent(TE::GameObject* gameObject, Tarni
 {
     TE::Component* found = gameObject->GetTransform()->GetComponentThroughSlot(klass);
     return IsLive(found) ? found : gameObject->AddComponent(klass->GetTypeObject());
+}
+
+TE::Component* OxbelTools::AddChild(TE::GameObject* parent, Tarnix::Class* klass, bool undo)
+{
+    // Names by class, made once: the classes live as long as the process.
+    static std::map<Tarnix::Class*, std::string> s_TypeNames;
+    auto named = s_TypeNames.find(klass);
+    if (named == s_TypeNames.end())
+    {
+        std::string name = klass->GetFullName();
+        if (name.compare(0, 2, "UI") == 0)
+            name.erase(0, 2);
+        else if (name.compare(0, 12, "TrelmEngine.") == 0)
+            name.erase(0, 12);
+        named = s_TypeNames.emplace(klass, name).first;
+    }
+    TE::GameObject* child = AddChild(parent, undo);
+    child->SetName(Tarnix::String::New(named->second.c_str()));
+    return child->AddComponent(klass->GetTypeObject());
+}
+
+Tarnix::Array* OxbelTools::FindActive(Tarnix::Class* klass)
+{
+    return TE::ToTypedArray(TE::Object::FindObjectsOfType(klass->GetTypeObject()), klass);
 }
 
 void OxbelTools::SetActive(TE::GameObject* gameObject, bool state, bool compatibilityMode)

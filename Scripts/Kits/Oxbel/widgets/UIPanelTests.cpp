@@ -440,6 +440,11 @@ TEST_F(UIPanelTests, ATreeMadeInCodeIsBroughtUpToDateAtOnceAndFindsItsPanelsOnAc
     ASSERT_NE(nullptr, quad->drawCall) << "Start, Update and the panels' LateUpdate ran";
     EXPECT_EQ(4, quad->drawCall->GetTriangles() * 2);
 
+    // A child with a component, named by the class; the active panels by class.
+    UIPanel* added = OxbelTools::AddChild<UIPanel>(root);
+    EXPECT_EQ("Panel", OxbelTest::Utf8(added->GetGameObject()->GetName())) << "\"UI\" dropped";
+    EXPECT_EQ(2, OxbelTools::FindActive<UIPanel>()->GetLength());
+
     // Moved under another panel: told, it changes panels.
     UIPanel* other = NewPanel("Other");
     child->GetTransform()->SetParent(other->GetTransform(), false);
