@@ -22,6 +22,12 @@
 #include "Runtime/TestSupport/Core/ScratchFolder.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 #include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "Platform/WebSocketKit/WebSocketKit.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -30,6 +36,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -177,6 +184,31 @@ TEST_F(PlayerStartupTests, ThePlayerDataFolderIsTheBundlesDataFolder)
     const core::string folder = GetPlayerDataFolder();
     ASSERT_GE(folder.size(), 5u);
     EXPECT_EQ("/Data", std::string(folder.c_str() + folder.size() - 5));
+}
+
+// The engine's start-up installs wss: a secure address goes through the TLS module, whose
+// handshake then fails against a peer that hangs up at once.
+TEST_F(PlayerStartupTests, SecureWebSocketsGoThroughTheTlsModule)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_EQ(0, ::listen(listener, 1));
+    ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size));
+    std::thread peer([listener] {
+        const int accepted = ::accept(listener, nullptr, nullptr);
+        if (accepted >= 0)
+            ::close(accepted);
+    });
+    WebSocketKit::Client client("wss://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/events", {});
+    std::string error;
+    EXPECT_FALSE(client.Connect(&error));
+    peer.join();
+    ::close(listener);
+    EXPECT_EQ(0u, error.find("TLS failed for 127.0.0.1: ")) << error;
 }
 
 TEST_F(PlayerStartupTests, TheRoruzEzizudManagerExistsFromRuntimeInitialization)
