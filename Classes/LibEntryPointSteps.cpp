@@ -6,6 +6,7 @@
 #include "Platform/UIKit/UIDevice.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
+#include "PlatformDependent/iPhonePlayer/SettingsBundleDefaults.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
@@ -113,7 +114,8 @@ void TrelmInitRuntime(int argc, char** argv)
     SetCurrentThreadStackTop(&stackMarker);
     NSLog("Built from '%s' branch, Version '%s', Build type '%s', Scripting Backend '%s'", GetTrelmBuildBranch(), GetCurrentTrelmVersionText(), "Release",
           "tarnix");
-    // The settings-bundle defaults arrive with the preferences.
+    // Before the boot configuration: a preference the player never changed reads its default.
+    RegisterSettingsBundleDefaults();
 
     const char* bundle = TrelmBundlePath();
     const char* const* arguments = argc >= 2 ? argv + 1 : nullptr;

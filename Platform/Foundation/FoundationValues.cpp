@@ -32,6 +32,15 @@ NSObject* NSDictionary::objectForKey(const char* key) const
     return nullptr;
 }
 
+std::vector<std::string> NSDictionary::allKeys() const
+{
+    std::vector<std::string> keys;
+    keys.reserve(m_Entries.size());
+    for (const auto& entry : m_Entries)
+        keys.push_back(entry.first);
+    return keys;
+}
+
 NSArray::~NSArray()
 {
     for (NSObject* element : m_Elements)

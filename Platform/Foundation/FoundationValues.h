@@ -26,7 +26,11 @@ class NSURL : public NSObject
 {
 public:
     explicit NSURL(std::string absoluteString) : m_AbsoluteString(std::move(absoluteString)) {}
+    // "file://" and the path as it stands (this system's file URLs are never percent-decoded).
+    static NSURL* fileURLWithPath(const std::string& path) { return new NSURL("file://" + path); }
     const char* absoluteString() const { return m_AbsoluteString.c_str(); }
+    // A file URL's path; "" for any other URL.
+    std::string path() const { return m_AbsoluteString.compare(0, 7, "file://") == 0 ? m_AbsoluteString.substr(7) : std::string(); }
 
 private:
     std::string m_AbsoluteString;
@@ -85,6 +89,8 @@ public:
     // Null when there is no such key.
     NSObject* objectForKey(const char* key) const;
     size_t count() const { return m_Entries.size(); }
+    // In the order the keys were first set.
+    std::vector<std::string> allKeys() const;
 
 protected:
     ~NSDictionary() override;

@@ -27,7 +27,7 @@ void NSBundle::ReadInfo()
     if (m_InfoRead)
         return;
     m_InfoRead = true;
-    const char* folder = TrelmBundlePath();
+    const char* folder = Folder();
     std::string bytes;
     if (folder != nullptr &&
         ReadFileWithinBound((std::string(folder) + "/Info.plist").c_str(), kMaxInfoBytes, bytes, BoundedReadSource::kRegularFile).status ==
@@ -64,17 +64,42 @@ std::string NSBundle::executablePath() const
     return length > 0 && size_t(length) < sizeof(path) ? std::string(path, size_t(length)) : std::string();
 }
 
+std::unique_ptr<NSBundle> NSBundle::bundleWithURL(const NSURL* url)
+{
+    const std::string path = url != nullptr ? url->path() : std::string();
+    struct stat status;
+    if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return nullptr;
+    return std::unique_ptr<NSBundle>(new NSBundle(path));
+}
+
+const char* NSBundle::Folder() const
+{
+    return m_Folder.empty() ? TrelmBundlePath() : m_Folder.c_str();
+}
+
 std::string NSBundle::pathForResource(const char* name, const char* type) const
+{
+    return ResourcePath(name, type, false);
+}
+
+NSURL* NSBundle::URLForResource(const char* name, const char* extension) const
+{
+    const std::string path = ResourcePath(name, extension, true);
+    return path.empty() ? nullptr : NSURL::fileURLWithPath(path);
+}
+
+std::string NSBundle::ResourcePath(const char* name, const char* type, bool folderAllowed) const
 {
     if (name == nullptr || type == nullptr || name[0] == '\0' || std::strchr(name, '/') != nullptr || std::strstr(name, "..") != nullptr ||
         std::strchr(type, '/') != nullptr || std::strcmp(type, "storyboardc") == 0 || std::strcmp(type, "nib") == 0)
         return std::string();
-    const char* folder = TrelmBundlePath();
+    const char* folder = Folder();
     if (folder == nullptr)
         return std::string();
     std::string path = std::string(folder) + "/" + name + (type[0] != '\0' ? std::string(".") + type : std::string());
     struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+    if (stat(path.c_str(), &status) != 0 || !(S_ISREG(status.st_mode) || (folderAllowed && S_ISDIR(status.st_mode))))
         return std::string();
     return path;
 }

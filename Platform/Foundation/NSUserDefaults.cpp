@@ -2,6 +2,7 @@
 
 #include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/SystemLanguages.h"
 
@@ -258,7 +259,37 @@ bool NSUserDefaults::setString(const std::string& key, const std::string& text)
 const UserDefaultsValue* NSUserDefaults::objectForKey(const std::string& key) const
 {
     auto found = m_Values.find(key);
-    return found != m_Values.end() ? &found->second : nullptr;
+    if (found != m_Values.end())
+        return &found->second;
+    auto registered = m_Registered.find(key);
+    return registered != m_Registered.end() ? &registered->second : nullptr;
+}
+
+void NSUserDefaults::registerDefaults(const NSDictionary& defaults)
+{
+    for (const std::string& key : defaults.allKeys())
+    {
+        const NSObject* object = defaults.objectForKey(key.c_str());
+        UserDefaultsValue value;
+        if (const NSNumber* number = dynamic_cast<const NSNumber*>(object))
+        {
+            value.code = number->isBoolean() ? 'c' : 'q';
+            value.integer = number->longLongValue();
+        }
+        else if (const NSString* text = dynamic_cast<const NSString*>(object))
+            value.text = text->UTF8String();
+        else
+            value.code = '?';
+        m_Registered[key] = std::move(value);
+    }
+}
+
+UserDefaultsValues NSUserDefaults::dictionaryRepresentation() const
+{
+    UserDefaultsValues both = m_Registered;
+    for (const auto& [key, value] : m_Values)
+        both[key] = value;
+    return both;
 }
 
 void NSUserDefaults::removeObjectForKey(const std::string& key)

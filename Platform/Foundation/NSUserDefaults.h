@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+class NSDictionary;
+
 class NSUserDefaults
 {
 public:
@@ -27,13 +29,21 @@ public:
     bool setInteger(const std::string& key, int32_t value);
     bool setFloat(const std::string& key, float value);
     bool setString(const std::string& key, const std::string& text);
-    // Null when nothing is stored under the key; valid until the next change.
+    // The application's value under the key, else the registered default; null when neither
+    // layer holds one. Valid until the next change.
     const UserDefaultsValue* objectForKey(const std::string& key) const;
+    // Registers defaults for this run only (never written out): a lookup sees them where the
+    // application has no value, and sets and removals never touch them. A key registered again
+    // takes the later value. Booleans read back with code "c", integers "q", texts "@"; any
+    // other property-list value is there with code "?" (neither number nor text).
+    void registerDefaults(const NSDictionary& defaults);
+    // Every key of both layers with the value a lookup sees.
+    UserDefaultsValues dictionaryRepresentation() const;
     // An array of the system's global domain: "AppleLanguages", the preferred languages
     // (SystemLanguages.h); empty for any other key (this store holds no arrays).
     std::vector<std::string> stringArrayForKey(const std::string& key) const;
     void removeObjectForKey(const std::string& key);
-    // Every key of the dictionary removed.
+    // Every application value removed (the registered defaults stay).
     void removeAllObjects();
     // Writes the store now when it changed since the last write; false when that failed.
     bool synchronize();
@@ -56,6 +66,7 @@ private:
 
     std::string m_Path; // empty: no folder to keep the file in, so nothing can be written
     UserDefaultsValues m_Values;
+    UserDefaultsValues m_Registered;
     bool m_Dirty = false;
     // The file is there but could not be read: writing would replace what it holds, so every
     // write is refused for this store's life.

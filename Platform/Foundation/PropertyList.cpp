@@ -1,5 +1,6 @@
 #include "Platform/Foundation/PropertyList.h"
 
+#include "Platform/Foundation/BoundedFileRead.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/UTF8Text.h"
 
@@ -395,4 +396,18 @@ NSObject* NSPropertyListSerialization::propertyListWithData(const char* bytes, s
     if (error != nullptr)
         *error = result != nullptr ? std::string() : reason;
     return result;
+}
+
+NSDictionary* NSDictionaryWithContentsOfURL(const NSURL* url)
+{
+    constexpr size_t kMaxListBytes = size_t(4) << 20;
+    const std::string path = url != nullptr ? url->path() : std::string();
+    std::string bytes;
+    if (path.empty() || ReadFileWithinBound(path.c_str(), kMaxListBytes, bytes, BoundedReadSource::kRegularFile).status != BoundedReadStatus::kRead)
+        return nullptr;
+    NSObject* list = NSPropertyListSerialization::propertyListWithData(bytes.data(), bytes.size());
+    NSDictionary* dictionary = dynamic_cast<NSDictionary*>(list);
+    if (dictionary == nullptr && list != nullptr)
+        list->release();
+    return dictionary;
 }

@@ -9,7 +9,9 @@
 #include <cstddef>
 #include <string>
 
+class NSDictionary;
 class NSObject;
+class NSURL;
 
 class NSPropertyListSerialization
 {
@@ -18,3 +20,7 @@ public:
     // are no XML property list.
     static NSObject* propertyListWithData(const char* bytes, size_t size, std::string* error = nullptr);
 };
+
+// The dictionary a file URL's property list holds, with one reference for the caller; null when
+// the file is missing, larger than 4 MiB, no property list or no dictionary. Any thread.
+NSDictionary* NSDictionaryWithContentsOfURL(const NSURL* url);

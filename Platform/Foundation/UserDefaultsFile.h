@@ -16,7 +16,8 @@
 
 struct UserDefaultsValue
 {
-    // One of "cCiIsSlLqQfd@".
+    // One of "cCiIsSlLqQfd@"; "?" for a registered default that is neither number nor text
+    // (never in the file).
     char code = '@';
     int64_t integer = 0;   // the signed codes' value, the unsigned codes' value as two's complement
     double number = 0.0;   // "f" and "d"

@@ -67,9 +67,13 @@ namespace
         Defaults().removeObjectForKey(PlatformKey(key));
     }
 
+    // Every key either layer reports; only the application's values go, so registered defaults
+    // read again.
     void DeleteAll()
     {
-        Defaults().removeAllObjects();
+        NSUserDefaults& defaults = Defaults();
+        for (const auto& entry : defaults.dictionaryRepresentation())
+            defaults.removeObjectForKey(entry.first);
     }
 
     bool Sync()
