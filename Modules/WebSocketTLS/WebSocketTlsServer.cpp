@@ -9,43 +9,52 @@
 
 namespace WebSocketTls
 {
-ServerIdentity::~ServerIdentity()
+struct ServerIdentity::Material
 {
-    TLS::FreeCertificateList(m_Chain);
-    TLS::FreeKey(m_Key);
-}
+    TLSCertificateList* chain = nullptr;
+    TLSKey* key = nullptr;
+    ~Material()
+    {
+        TLS::FreeCertificateList(chain);
+        TLS::FreeKey(key);
+    }
+};
 
 bool ServerIdentity::Load(std::string_view chainPem, std::string_view keyPem, std::string& error)
 {
-    TLS::FreeCertificateList(std::exchange(m_Chain, nullptr));
-    TLS::FreeKey(std::exchange(m_Key, nullptr));
+    m_Material.reset();
+    auto material = std::make_shared<Material>();
     TLSErrorState es = TLS::CreateErrorState();
-    m_Chain = TLS::CreateCertificateList(&es);
-    const uint64_t count = TLS::AppendCertificatesPem(m_Chain, chainPem.data(), chainPem.size(), &es);
+    material->chain = TLS::CreateCertificateList(&es);
+    const uint64_t count = TLS::AppendCertificatesPem(material->chain, chainPem.data(), chainPem.size(), &es);
     if (!TLS::IsClean(&es) || count == 0)
     {
         error = "no certificate could be read from the server's chain";
         return false;
     }
-    m_Key = TLS::ParsePrivateKeyPem(keyPem.data(), keyPem.size(), nullptr, 0, &es);
-    if (!TLS::IsClean(&es) || m_Key == nullptr)
+    material->key = TLS::ParsePrivateKeyPem(keyPem.data(), keyPem.size(), nullptr, 0, &es);
+    if (!TLS::IsClean(&es) || material->key == nullptr)
     {
-        m_Key = nullptr;
+        material->key = nullptr;
         error = "the server's private key could not be read (error " + std::to_string(es.code) + ")";
         return false;
     }
+    m_Material = std::move(material);
     return true;
 }
 
 void ServerIdentity::Apply(WebSocketKit::ServerOptions& options) const
 {
-    TLSCertificateList* chain = m_Chain;
-    TLSKey* key = m_Key;
-    options.tlsAccept = [chain, key](int descriptor, int timeoutMilliseconds, std::string& error) -> void* {
+    options.tlsAccept = [material = m_Material](int descriptor, int timeoutMilliseconds, std::string& error) -> void* {
+        if (!material)
+        {
+            error = "the TLS server has no certificate";
+            return nullptr;
+        }
         auto* session = TRELM_NEW(Session, kMemNetwork)();
         session->descriptor = descriptor;
         TLSErrorState es = TLS::CreateErrorState();
-        session->context = TLS::CreateServerContext(TLSProtocolRange{2, 2}, SessionCallbacks(*session), chain, key, &es);
+        session->context = TLS::CreateServerContext(TLSProtocolRange{2, 2}, SessionCallbacks(*session), material->chain, material->key, &es);
         if (!TLS::IsClean(&es))
         {
             error = "the TLS server could not be made (error " + std::to_string(es.code) + ")";

@@ -4,6 +4,7 @@
 #include "Modules/TLS/TLSTypes.h"
 #include "Platform/WebSocketKit/WebSocketKit.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,17 +14,17 @@ class ServerIdentity
 {
 public:
     ServerIdentity() = default;
-    ~ServerIdentity();
     ServerIdentity(const ServerIdentity&) = delete;
     ServerIdentity& operator=(const ServerIdentity&) = delete;
 
     // The chain (leaf first) and the leaf's unencrypted private key, as PEM; false with the reason.
     bool Load(std::string_view chainPem, std::string_view keyPem, std::string& error);
-    // Sets the options' TLS side (TLS 1.2). The identity must outlive every server given it.
+    // Sets the options' TLS side (TLS 1.2); the options share the chain and key, so the
+    // identity may go before the servers given it (a later Load does not change them).
     void Apply(WebSocketKit::ServerOptions& options) const;
 
 private:
-    TLSCertificateList* m_Chain = nullptr;
-    TLSKey* m_Key = nullptr;
+    struct Material;
+    std::shared_ptr<const Material> m_Material;
 };
 } // namespace WebSocketTls

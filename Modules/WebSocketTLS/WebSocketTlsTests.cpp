@@ -279,6 +279,34 @@ TEST_F(WebSocketTlsTests, EachCallbackMayDestroyItsClient)
     }
 }
 
+// The options keep the chain and key: the identity may go first; one never loaded serves nobody.
+TEST_F(WebSocketTlsTests, TheServerKeepsItsChainAfterTheIdentityGoes)
+{
+    ServerOptions options;
+    options.path = "/events";
+    std::string error;
+    {
+        WebSocketTls::ServerIdentity identity;
+        ASSERT_TRUE(identity.Load(LocalhostChain(), GetTestCertificates().localhostLeaf.keyPem, error)) << error;
+        identity.Apply(options);
+    }
+    ServerHandlers handlers;
+    handlers.onMessage = [](Connection& c, std::string_view text) { c.Send(text); };
+    Server server(options, handlers);
+    ASSERT_TRUE(server.Start(&error)) << error;
+    Record record;
+    Client client("wss://localhost:" + std::to_string(server.GetPort()) + "/events", RecordingListener(record));
+    ASSERT_TRUE(client.Connect(&error)) << error;
+    ASSERT_TRUE(client.Send("kept"));
+    EXPECT_TRUE(record.WaitFor("message kept"));
+
+    WebSocketTls::ServerIdentity empty;
+    EXPECT_FALSE(empty.Load("not a certificate", "", error));
+    empty.Apply(options);
+    EXPECT_EQ(nullptr, options.tlsAccept(-1, 100, error));
+    EXPECT_NE(std::string::npos, error.find("no certificate")) << error;
+}
+
 // --- The hooks over a socket pair -----------------------------------------------------------------
 
 struct Pair
