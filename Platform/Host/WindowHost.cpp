@@ -10,6 +10,7 @@
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIDevice.h"
+#include "Platform/UIKit/UIPasteboard.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UITextInput.h"
 
@@ -88,6 +89,17 @@ WindowHost* WindowHost::Open(const HostOptions& options, const char* title, std:
         SDL_DisableScreenSaver();
     else
         SDL_EnableScreenSaver();
+    UIPasteboardSystem clipboard;
+    clipboard.text = [](std::string& text) {
+        if (!SDL_HasClipboardText())
+            return false;
+        char* held = SDL_GetClipboardText();
+        text = held != nullptr ? held : "";
+        SDL_free(held);
+        return true;
+    };
+    clipboard.setText = [](const char* text) { SDL_SetClipboardText(text); };
+    UIPasteboard::SetSystemClipboard(clipboard);
     return new WindowHost(window, options.frames, windowOptions.screenScale, options.logURLs, std::move(recorder));
 }
 
@@ -121,6 +133,7 @@ void WindowHost::openURLRequested(const char* url)
 
 WindowHost::~WindowHost()
 {
+    UIPasteboard::SetSystemClipboard(UIPasteboardSystem());
     m_Recorder.reset();
     m_Controllers.Close();
     HostTouches::Clear();

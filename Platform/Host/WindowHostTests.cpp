@@ -9,6 +9,7 @@
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Platform/UIKit/UIPasteboard.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIWindow.h"
 
@@ -466,4 +467,24 @@ TEST(WindowHostTests, KeyPressesAreDeliveredAndRecorded)
             recorded.push_back(event.key + (event.down ? " down" : " up"));
     EXPECT_EQ(s_WindowKeys, recorded);
     std::remove(path);
+}
+
+// With a window the general pasteboard is SDL's clipboard (the X selection other clients read);
+// closing the window gives the process its own pasteboard again.
+TEST(WindowHostTests, ThePasteboardIsTheWindowsClipboard)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "no display: the window host runs only under X (xvfb-run)";
+    UIPasteboard::generalPasteboard().setString("own");
+    std::string error;
+    WindowHost* host = WindowHost::Open(HostOptions(), "WindowHostTests", &error);
+    ASSERT_NE(nullptr, host) << error;
+    UIPasteboard::generalPasteboard().setString("caf\xc3\xa9");
+    char* text = SDL_GetClipboardText();
+    EXPECT_STREQ("caf\xc3\xa9", text);
+    SDL_free(text);
+    ASSERT_EQ(0, SDL_SetClipboardText("from SDL"));
+    EXPECT_EQ("from SDL", UIPasteboard::generalPasteboard().string());
+    delete host;
+    EXPECT_EQ("own", UIPasteboard::generalPasteboard().string());
 }

@@ -3,6 +3,7 @@
 
 #include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "PlatformDependent/iPhonePlayer/IPhoneClipboard.h"
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
@@ -68,6 +69,7 @@ void InstallIPhonePlatformCalls()
     calls.gameCenter.processCallbackQueue = &GameCenterSocial::ProcessCallbackQueue;
     PlayerPrefsIPhone::Fill(calls.preferences);
     FillKeyboardCalls(calls.keyboard);
+    FillClipboardCalls(calls.clipboard);
     calls.fonts.languageTable = &IPhoneGetLanguageTable;
     calls.fonts.listSystemFonts = &IPhoneListSystemFonts;
     calls.fonts.systemFontFallback = &IPhoneSystemFontFallbacks;
