@@ -37,7 +37,7 @@ uint32_t VerifyAgainstAnchors(void* data, TLSCertificateList* chain, TLSErrorSta
     return TLS::VerifyWithExplicitCA(chain, session.anchors->list, session.hostName.data(), session.hostName.size(), nullptr, nullptr, es);
 }
 
-void* Wrap(int descriptor, const char* hostName, int timeoutMilliseconds, std::string& error)
+void* Wrap(int descriptor, const char* hostName, int timeoutMilliseconds, const std::function<bool()>& cancelled, std::string& error)
 {
     if (hostName == nullptr || *hostName == 0)
     {
@@ -58,7 +58,7 @@ void* Wrap(int descriptor, const char* hostName, int timeoutMilliseconds, std::s
         FreeSession(session);
         return nullptr;
     }
-    if (!RunHandshake(*session, timeoutMilliseconds, error))
+    if (!RunHandshake(*session, timeoutMilliseconds, cancelled, error))
     {
         FreeSession(session);
         return nullptr;

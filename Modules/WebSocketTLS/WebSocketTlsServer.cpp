@@ -45,7 +45,8 @@ bool ServerIdentity::Load(std::string_view chainPem, std::string_view keyPem, st
 
 void ServerIdentity::Apply(WebSocketKit::ServerOptions& options) const
 {
-    options.tlsAccept = [material = m_Material](int descriptor, int timeoutMilliseconds, std::string& error) -> void* {
+    options.tlsAccept = [material = m_Material](int descriptor, int timeoutMilliseconds, const std::function<bool()>& cancelled,
+                                                     std::string& error) -> void* {
         if (!material)
         {
             error = "the TLS server has no certificate";
@@ -61,7 +62,7 @@ void ServerIdentity::Apply(WebSocketKit::ServerOptions& options) const
             FreeSession(session);
             return nullptr;
         }
-        if (!RunHandshake(*session, timeoutMilliseconds, error))
+        if (!RunHandshake(*session, timeoutMilliseconds, cancelled, error))
         {
             FreeSession(session);
             return nullptr;

@@ -108,7 +108,7 @@ TLSCallbacks SessionCallbacks(Session& session)
     return TLSCallbacks{&ReceiveBytes, &SendBytes, &session};
 }
 
-bool RunHandshake(Session& session, int timeoutMilliseconds, std::string& error)
+bool RunHandshake(Session& session, int timeoutMilliseconds, const std::function<bool()>& cancelled, std::string& error)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMilliseconds);
     while (true)
@@ -127,6 +127,11 @@ bool RunHandshake(Session& session, int timeoutMilliseconds, std::string& error)
         if (es.code != kTLSErrorWouldBlock || session.wants == 0)
         {
             error = DescribeFailure(session, es);
+            return false;
+        }
+        if (cancelled && cancelled())
+        {
+            error = "cancelled during the TLS handshake";
             return false;
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();

@@ -4,6 +4,7 @@
 // end under a deadline, and read, write and close with read(2) and write(2) answers.
 #include "Modules/TLS/TLSTypes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,9 +25,9 @@ struct Session
 
 // The byte callbacks of a session's context (userData: the Session).
 TLSCallbacks SessionCallbacks(Session& session);
-// Runs the handshake until done, failed or past the time-out; false with a reason a user can
-// act on (the peer closed, the certificate is not for the host, not trusted, ...).
-bool RunHandshake(Session& session, int timeoutMilliseconds, std::string& error);
+// Runs the handshake until done, failed, cancelled or past the time-out; false with a reason a
+// user can act on (the peer closed, the certificate is not for the host, not trusted, ...).
+bool RunHandshake(Session& session, int timeoutMilliseconds, const std::function<bool()>& cancelled, std::string& error);
 // The hooks' read, write and close over a Session.
 long ReadSession(void* session, void* buffer, size_t size);
 long WriteSession(void* session, const void* data, size_t size);

@@ -303,7 +303,7 @@ TEST_F(WebSocketTlsTests, TheServerKeepsItsChainAfterTheIdentityGoes)
     WebSocketTls::ServerIdentity empty;
     EXPECT_FALSE(empty.Load("not a certificate", "", error));
     empty.Apply(options);
-    EXPECT_EQ(nullptr, options.tlsAccept(-1, 100, error));
+    EXPECT_EQ(nullptr, options.tlsAccept(-1, 100, {}, error));
     EXPECT_NE(std::string::npos, error.find("no certificate")) << error;
 }
 
@@ -352,9 +352,9 @@ TEST_F(WebSocketTlsTests, WouldBlockReadsAndWritesCarryEveryByte)
 
     void* server = nullptr;
     std::string serverError;
-    std::thread accepting([&] { server = options.tlsAccept(pair.server, 10000, serverError); });
+    std::thread accepting([&] { server = options.tlsAccept(pair.server, 10000, {}, serverError); });
     const WebSocketTlsHooks& hooks = WebSocketTls::GetClientHooks();
-    void* client = hooks.wrap(pair.client, "localhost", 10000, error);
+    void* client = hooks.wrap(pair.client, "localhost", 10000, {}, error);
     accepting.join();
     ASSERT_NE(nullptr, client) << error;
     ASSERT_NE(nullptr, server) << serverError;
@@ -421,14 +421,14 @@ TEST_F(WebSocketTlsTests, APeerClosingMidHandshakeFailsTheHandshake)
                 WaitReady(pair.server, POLLIN);
             ::close(std::exchange(pair.server, -1));
         });
-        EXPECT_EQ(nullptr, hooks.wrap(pair.client, "localhost", 10000, error));
+        EXPECT_EQ(nullptr, hooks.wrap(pair.client, "localhost", 10000, {}, error));
         peer.join();
         EXPECT_NE(std::string::npos, error.find("closed the connection during the TLS handshake")) << error;
     }
     {
         // A server that never answers runs into the time-out.
         Pair pair;
-        EXPECT_EQ(nullptr, hooks.wrap(pair.client, "localhost", 200, error));
+        EXPECT_EQ(nullptr, hooks.wrap(pair.client, "localhost", 200, {}, error));
         EXPECT_NE(std::string::npos, error.find("timed out")) << error;
     }
     {
@@ -441,13 +441,49 @@ TEST_F(WebSocketTlsTests, APeerClosingMidHandshakeFailsTheHandshake)
         const std::string plain = "GET / HTTP/1.1\r\n\r\n";
         ASSERT_EQ(long(plain.size()), ::send(pair.client, plain.data(), plain.size(), MSG_NOSIGNAL));
         ::close(std::exchange(pair.client, -1));
-        EXPECT_EQ(nullptr, options.tlsAccept(pair.server, 10000, error));
+        EXPECT_EQ(nullptr, options.tlsAccept(pair.server, 10000, {}, error));
         EXPECT_NE(std::string::npos, error.find("TLS handshake")) << error;
+    }
+    {
+        // A cancel (the client's Close) ends the wait for a silent server.
+        Pair pair;
+        std::atomic<bool> closed{false};
+        std::thread closer([&closed] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            closed = true;
+        });
+        EXPECT_EQ(nullptr, hooks.wrap(pair.client, "localhost", 20000, [&closed] { return closed.load(); }, error));
+        closer.join();
+        EXPECT_NE(std::string::npos, error.find("cancelled")) << error;
     }
     // A host name is required.
     Pair pair;
-    EXPECT_EQ(nullptr, hooks.wrap(pair.client, "", 1000, error));
+    EXPECT_EQ(nullptr, hooks.wrap(pair.client, "", 1000, {}, error));
     EXPECT_NE(std::string::npos, error.find("host name")) << error;
+}
+
+// Close cancels a Connect waiting in the TLS handshake for a server that never answers.
+TEST_F(WebSocketTlsTests, CloseCancelsAConnectInTheTlsHandshake)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    ASSERT_EQ(0, ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_EQ(0, ::listen(listener, 1));
+    ASSERT_EQ(0, ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size));
+    Record record;
+    Client client("wss://localhost:" + std::to_string(ntohs(address.sin_port)) + "/events", RecordingListener(record));
+    std::thread closer([&client] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        client.Close();
+    });
+    std::string error;
+    EXPECT_FALSE(client.Connect(&error));
+    closer.join();
+    ::close(listener);
+    EXPECT_NE(std::string::npos, error.find("cancelled during the TLS handshake")) << error;
 }
 
 // A connection that drops during the server's handshake leaves the server serving the next.

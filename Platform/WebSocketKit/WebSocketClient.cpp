@@ -172,7 +172,7 @@ bool Client::Connect(std::string* error)
     void* tls = nullptr;
     if (address.secure)
     {
-        tls = hooks.wrap(descriptor, address.host.c_str(), kConnectTimeoutMilliseconds, reason);
+        tls = hooks.wrap(descriptor, address.host.c_str(), kConnectTimeoutMilliseconds, cancelled, reason);
         if (!tls)
         {
             ::close(descriptor);

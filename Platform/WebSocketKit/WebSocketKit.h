@@ -37,12 +37,14 @@ enum CloseCode : uint16_t
 
 // What wss needs from a TLS layer (the player installs it from its TLS module). Wrap runs the
 // TLS handshake on a connected, non-blocking descriptor, the peer's certificate checked for the
-// host name; it answers a session, or null with the reason in `error`. Read and Write behave
+// host name, giving up when `cancelled` answers true (a Close during the connect); it answers a
+// session, or null with the reason in `error`. Read and Write behave
 // as read(2) and write(2) on a non-blocking socket (-1 with errno EAGAIN when they would
 // block); Close ends the session (not the descriptor).
 struct WebSocketTlsHooks
 {
-    void* (*wrap)(int descriptor, const char* hostName, int timeoutMilliseconds, std::string& error) = nullptr;
+    void* (*wrap)(int descriptor, const char* hostName, int timeoutMilliseconds, const std::function<bool()>& cancelled,
+                  std::string& error) = nullptr;
     long (*read)(void* session, void* buffer, size_t size) = nullptr;
     long (*write)(void* session, const void* data, size_t size) = nullptr;
     void (*close)(void* session) = nullptr;
@@ -114,8 +116,9 @@ struct ServerOptions
     // wss: each accepted descriptor (connected, non-blocking) goes through tlsAccept, the
     // server's TLS handshake bounded by the time-out, before the upgrade; null (the reason in
     // `error`) drops the connection. The session it answers then travels through tlsHooks'
-    // read, write and close (its wrap is not used). Called on the connection's own thread.
-    std::function<void*(int descriptor, int timeoutMilliseconds, std::string& error)> tlsAccept;
+    // read, write and close (its wrap is not used). Called on the connection's own thread;
+    // `cancelled` answers true once the server stops.
+    std::function<void*(int descriptor, int timeoutMilliseconds, const std::function<bool()>& cancelled, std::string& error)> tlsAccept;
     WebSocketTlsHooks tlsHooks;
 };
 

@@ -142,11 +142,12 @@ void Server::State::AcceptLoop()
 
 void Server::State::Serve(int descriptor, uint64_t id, Entry& entry)
 {
+    const Cancelled cancelled = [this] { return stopping.load(); };
     void* tls = nullptr;
     if (options.tlsAccept)
     {
         std::string reason;
-        tls = options.tlsAccept(descriptor, kHandshakeTimeoutMilliseconds, reason);
+        tls = options.tlsAccept(descriptor, kHandshakeTimeoutMilliseconds, cancelled, reason);
         if (!tls)
         {
             ::close(descriptor);
@@ -155,7 +156,6 @@ void Server::State::Serve(int descriptor, uint64_t id, Entry& entry)
         }
     }
     Transport transport(descriptor, tls, options.tlsHooks);
-    const Cancelled cancelled = [this] { return stopping.load(); };
     const Deadline deadline = DeadlineIn(kHandshakeTimeoutMilliseconds);
     std::string head;
     std::string leftover;
