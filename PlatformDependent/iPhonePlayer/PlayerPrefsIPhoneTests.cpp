@@ -137,13 +137,14 @@ TEST_F(PlayerPrefsIPhoneTests, SettingsBundleDefaultsAreTheLayerBelow)
 }
 
 // Panes that lead back to a pane on the way are read once; a later key overrides an earlier one.
+// Each pane names its way back twice: without the guard the walk would branch 2^32 times.
 TEST_F(PlayerPrefsIPhoneTests, PanesInACircleAreReadOnce)
 {
-    WritePane("Root", Pane(Specifier("<key>Key</key><string>k</string><key>DefaultValue</key><integer>1</integer>") + Child("A") +
+    WritePane("Root", Pane(Specifier("<key>Key</key><string>k</string><key>DefaultValue</key><integer>1</integer>") + Child("A") + Child("A") +
                            Specifier("<key>Key</key><string>root</string><key>DefaultValue</key><integer>2</integer>")));
-    WritePane("A", Pane(Child("Root") + Child("A") + Specifier("<key>Key</key><string>k</string><key>DefaultValue</key><integer>3</integer>") +
+    WritePane("A", Pane(Child("Root") + Child("Root") + Child("A") + Specifier("<key>Key</key><string>k</string><key>DefaultValue</key><integer>3</integer>") +
                         Child("B")));
-    WritePane("B", Pane(Child("A") + Specifier("<key>Key</key><string>b</string><key>DefaultValue</key><integer>4</integer>")));
+    WritePane("B", Pane(Child("A") + Child("A") + Specifier("<key>Key</key><string>b</string><key>DefaultValue</key><integer>4</integer>")));
     NSDictionary* defaults = CollectSettingsBundleDefaults();
     ASSERT_NE(nullptr, defaults);
     EXPECT_EQ(3u, defaults->count());
@@ -164,4 +165,22 @@ TEST_F(PlayerPrefsIPhoneTests, ABundleWithoutDefaultsRegistersNothing)
     EXPECT_EQ(nullptr, CollectSettingsBundleDefaults());
     WritePane("Root", "<plist><array/></plist>");
     EXPECT_EQ(nullptr, CollectSettingsBundleDefaults());
+}
+
+// A chain of panes deeper than 32 is read to depth 32 and no further.
+TEST_F(PlayerPrefsIPhoneTests, PanesStopAtADepthOf32)
+{
+    for (int pane = 0; pane < 40; ++pane)
+    {
+        const std::string key = "k" + std::to_string(pane);
+        const std::string next = "P" + std::to_string(pane + 1);
+        WritePane(pane == 0 ? "Root" : ("P" + std::to_string(pane)).c_str(),
+                  Pane(Specifier("<key>Key</key><string>" + key + "</string><key>DefaultValue</key><integer>1</integer>") + Child(next.c_str())));
+    }
+    NSDictionary* defaults = CollectSettingsBundleDefaults();
+    ASSERT_NE(nullptr, defaults);
+    EXPECT_EQ(32u, defaults->count());
+    EXPECT_NE(nullptr, defaults->objectForKey("k31"));
+    EXPECT_EQ(nullptr, defaults->objectForKey("k32"));
+    defaults->release();
 }
