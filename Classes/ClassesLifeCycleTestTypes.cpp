@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/TestSupport/Core/TestClassIDs.h"
 
@@ -20,7 +21,7 @@ namespace
 {
     void LogPause(Object* receiver, int, void* data)
     {
-        const bool paused = *static_cast<bool*>(data);
+        const bool paused = static_cast<const MessageData*>(data)->intValue != 0;
         ++(paused ? ApplicationMessageLog::s_PauseTrue : ApplicationMessageLog::s_PauseFalse);
         std::fprintf(stderr, "OnApplicationPause %s\n", paused ? "true" : "false");
         if (ApplicationMessageLog::s_DestroyOnPause)
@@ -30,7 +31,7 @@ namespace
     void LogFocus(Object*, int, void* data)
     {
         ++ApplicationMessageLog::s_Focus;
-        std::fprintf(stderr, "OnApplicationFocus %s\n", *static_cast<bool*>(data) ? "true" : "false");
+        std::fprintf(stderr, "OnApplicationFocus %s\n", static_cast<const MessageData*>(data)->intValue != 0 ? "true" : "false");
     }
 
     void InitializeApplicationMessageLog()

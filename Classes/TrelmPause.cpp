@@ -3,6 +3,7 @@
 #include "Classes/EngineStart.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerLoop.h"
@@ -19,7 +20,8 @@ namespace
 
     void SendPauseMessage(bool paused)
     {
-        GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationPauseMessage, &paused);
+        MessageData data = MessageData::OfBool(paused);
+        GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationPauseMessage, &data);
     }
 
     // Messages to scripts belong on the main thread: a call from elsewhere is warned about and

@@ -135,7 +135,7 @@ void SetPlayerFocus(bool focused, bool force)
     if (!focused)
         PlatformResetTouches();
     GetApplicationScriptCalls().focusChanged(focused);
-    bool data = focused;
+    MessageData data = MessageData::OfBool(focused);
     GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationFocusMessage, &data);
 }
 

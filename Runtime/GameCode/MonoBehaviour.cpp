@@ -548,6 +548,22 @@ bool MonoBehaviour::HasMessageMethod(int messageID) const
     return GetMethod(kScriptMethodSlotCount + messageID) != nullptr;
 }
 
+MessageData MessageData::OfBool(bool value)
+{
+    MessageData data;
+    data.type = &NonObjectTypes::Bool;
+    data.intValue = value ? 1 : 0;
+    return data;
+}
+
+MessageData MessageData::OfInt(int32_t value)
+{
+    MessageData data;
+    data.type = &NonObjectTypes::Int;
+    data.intValue = value;
+    return data;
+}
+
 void MonoBehaviour::HandleMessage(int messageID, const MessageData& data)
 {
     ScriptingMethodPtr method = GetMethod(kScriptMethodSlotCount + messageID);

@@ -35,6 +35,10 @@ struct MessageData
         uint64_t bits = 0;
     };
     ScriptingObjectPtr scriptObject = nullptr;
+
+    // The record of a bool or int argument, as engine senders of script messages pass it.
+    static MessageData OfBool(bool value);
+    static MessageData OfInt(int32_t value);
 };
 
 class ManagedMonoBehaviourRef : public ObjectStoredSerializableManagedRef

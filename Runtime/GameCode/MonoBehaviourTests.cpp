@@ -153,9 +153,7 @@ TEST_F(MonoBehaviourTests, MessagesCarryTheirArgumentAndOptionTwoSkipsADisabledB
     MonoBehaviour& behaviour = Make();
     Take();
     EXPECT_TRUE(behaviour.HasMessageMethod(kTestIntMessage.messageID));
-    MessageData three;
-    three.type = &NonObjectTypes::Int;
-    three.intValue = 3;
+    const MessageData three = MessageData::OfInt(3);
     behaviour.HandleMessage(kTestIntMessage.messageID, three);
     behaviour.HandleMessage(kTestSkipMessage.messageID, MessageData());
     EXPECT_EQ((Calls{ "OnTestInt 3", "OnTestSkip" }), Take());

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IEnlighten.h"
@@ -88,7 +89,7 @@ namespace
             GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointer(instanceID));
             if (gameObject == nullptr || !gameObject->IsActive())
                 continue;
-            int32_t argument = buildIndex;
+            MessageData argument = MessageData::OfInt(buildIndex);
             gameObject->SendMessageAny(EngineMessages::kOnLevelWasLoadedMessage, &argument);
         }
     }
