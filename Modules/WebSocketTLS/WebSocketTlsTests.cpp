@@ -362,7 +362,11 @@ TEST_F(WebSocketTlsTests, WouldBlockReadsAndWritesCarryEveryByte)
     std::string sent(256 * 1024, 0);
     for (size_t i = 0; i < sent.size(); ++i)
         sent[i] = char(i * 131 + 7);
-    std::atomic<int> readWouldBlocks{0};
+    // Nothing is sent yet: a read must say it would block (later ones depend on who runs ahead).
+    char nothing[16];
+    errno = 0;
+    EXPECT_EQ(-1, options.tlsHooks.read(server, nothing, sizeof(nothing)));
+    EXPECT_EQ(EAGAIN, errno);
     std::string received;
     long endAnswer = -1;
     std::thread reader([&] {
@@ -374,7 +378,7 @@ TEST_F(WebSocketTlsTests, WouldBlockReadsAndWritesCarryEveryByte)
             if (got > 0)
                 received.append(buffer, size_t(got));
             else if (got < 0 && errno == EAGAIN)
-                ++readWouldBlocks, WaitReady(pair.server, POLLIN);
+                WaitReady(pair.server, POLLIN);
             else
             {
                 endAnswer = got;
@@ -405,7 +409,6 @@ TEST_F(WebSocketTlsTests, WouldBlockReadsAndWritesCarryEveryByte)
     EXPECT_TRUE(received == sent) << received.size() << " bytes of " << sent.size();
     EXPECT_EQ(0, endAnswer);
     EXPECT_GT(writeWouldBlocks, 0) << "the small buffers must have pushed back";
-    EXPECT_GT(readWouldBlocks.load(), 0);
 }
 
 TEST_F(WebSocketTlsTests, APeerClosingMidHandshakeFailsTheHandshake)
