@@ -3,6 +3,8 @@
 // line of the frames run, the time they and the start-up took, and where frames were captured
 // and input recorded.
 
+#include "Classes/TrelmPlayerMain.h"
+
 #include "Classes/EngineStart.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/Trelm/GlesHelper.h"
@@ -157,7 +159,7 @@ namespace
     }
 }
 
-int main(int argc, char** argv)
+int TrelmPlayerMain(int argc, char** argv)
 {
     s_StartupBegan = Clock::now();
     HostOptions options;

@@ -1,8 +1,8 @@
-# The board scene replayed twice headless from the same input file (its seed and key lines: the
-# capsule moved and turned by the input manager's buttons) with a capture and the sound into a
-# WAV file: both runs draw the same frames (FrameHashes), write the same WAV bytes and log the
-# same board lines, each from a fresh store (the first run's set-up switches the music on); the
-# theme sounds from the first frame.
+# The board scene replayed twice headless from the same input file (INPUT: its seed and key lines,
+# the capsules moved and turned by the input manager's buttons) for FRAMES frames with a capture
+# and the sound into a WAV file: both runs draw the same frames (FrameHashes), write the same WAV
+# bytes and log the same board lines, each from a fresh store (the first run's set-up switches
+# the music on); the theme sounds from the first frame; with EXPECT, the board's lines include it.
 set(run ${WORK}/game-board-replay)
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/bundle/Data --game-board RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -42,6 +42,12 @@ if(NOT sound1 STREQUAL sound2)
 endif()
 if(NOT board1 STREQUAL board2 OR NOT board1)
   message(FATAL_ERROR "the two replays logged different board lines:\n${board1}\n---\n${board2}")
+endif()
+if(DEFINED EXPECT)
+  string(FIND "${board1}" "${EXPECT}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the replay's board lines lack \"${EXPECT}\":\n${board1}")
+  endif()
 endif()
 execute_process(COMMAND ${WAVONSET} ${run}/sound1.wav RESULT_VARIABLE result OUTPUT_VARIABLE heard)
 if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset ([0-9]+) ")

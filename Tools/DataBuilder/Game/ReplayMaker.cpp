@@ -1,0 +1,352 @@
+// ReplayMaker: plays the board scene's level headless in this process, as the player does, and
+// writes what it pressed as an input file that replays the same game. Each display-link tick it
+// reads the board through the game's own objects (the game's bottle, the falling and the waiting
+// capsule) and, for each new falling capsule, plans where it goes with a small greedy search
+// (every column and turn, scored by the runs of colours it makes, monsters' most, and by the
+// height left); then it steers the capsule there through the same path a replay's key lines take
+// (turns with "x", moves with the arrows, a press and a release each, then down until it lands).
+// Once the level is cleared it lets the end play out, writes the file (the screen, the seed, each
+// key line with its tick's clock, and a comment naming the tick of the clear) and ends the run.
+//
+//     ReplayMaker <bundle> <seed> <output.input>
+//
+// The bundle holds the data of WritePlayerData --game-board. Exit 0 when the level was cleared
+// and the file written; 1 otherwise.
+
+#include "Classes/TrelmPlayerMain.h"
+#include "Platform/Host/HostInputDelivery.h"
+#include "Platform/Host/HostInputFile.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Game/Board/Bottle.h"
+#include "Scripts/Game/Board/BottleCell.h"
+#include "Scripts/Game/Board/BottleGame.h"
+#include "Scripts/Game/Board/CapsuleController.h"
+#include "Scripts/Game/GameNames.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace TE = TrelmEngine;
+
+constexpr double kTicksPerSecond = 30.0;
+constexpr int kScreenWidth = 125, kScreenHeight = 271;
+// Ticks the end of a level takes to play out (its one-second wait and the link), with margin.
+constexpr long kEndTicks = 60;
+// The most ticks a level may take.
+constexpr long kMostTicks = 20000;
+constexpr int kRunLength = 4;
+
+// A capsule's pose: lying (first half left) or standing (first half below), and which of its two
+// colours is the first half's.
+struct Pose
+{
+    bool standing = false;
+    int firstColour = 0, secondColour = 0;
+    int x = 0; // the first half's column
+};
+
+int ColourIndex(Tarnix::String* key)
+{
+    const std::string text = Tarnix::Utf8Of(key);
+    for (int c = 0; c < 3; ++c)
+        if (text == GameNames::kColourKeys[c])
+            return c;
+    return -1;
+}
+
+bool Alive(TE::Object* object)
+{
+    return TE::Object::op_Implicit(object);
+}
+
+// The bottle as colours: -1 free, 0..2 a piece, 3..5 a monster of that colour.
+struct Board
+{
+    int width = 0, height = 0;
+    std::vector<int> cells;
+    std::vector<bool> inside;
+    int& At(int x, int y) { return cells[size_t(y * width + x)]; }
+    bool Free(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && inside[size_t(y * width + x)] && cells[size_t(y * width + x)] < 0; }
+    int Colour(int x, int y) const
+    {
+        if (x < 0 || y < 0 || x >= width || y >= height)
+            return -1;
+        const int v = cells[size_t(y * width + x)];
+        return v < 0 ? -1 : v % 3;
+    }
+    bool Monster(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && cells[size_t(y * width + x)] >= 3; }
+};
+
+Board ReadBoard(Game::Bottle* bottle)
+{
+    Board board;
+    board.width = bottle->get_Width();
+    board.height = bottle->get_Height();
+    board.cells.assign(size_t(board.width * board.height), -1);
+    board.inside.assign(size_t(board.width * board.height), false);
+    for (int y = 0; y < board.height; ++y)
+        for (int x = 0; x < board.width; ++x)
+        {
+            board.inside[size_t(y * board.width + x)] = bottle->IsInsideCell(TE::Vector3Int{x, y, 0});
+            Game::BottleCell* piece = bottle->GetCell(x, y);
+            if (piece != nullptr && Alive(piece))
+                board.At(x, y) = ColourIndex(piece->colourKey) + (piece->isMonster ? 3 : 0);
+        }
+    return board;
+}
+
+// The run of the colour through (x, y) along (dx, dy), and whether a monster is in it.
+int Run(const Board& board, int x, int y, int dx, int dy, int colour, bool& monster)
+{
+    int length = 1;
+    for (int sign : {-1, 1})
+        for (int i = 1; board.Colour(x + sign * i * dx, y + sign * i * dy) == colour; ++i)
+        {
+            monster = monster || board.Monster(x + sign * i * dx, y + sign * i * dy);
+            ++length;
+        }
+    return length;
+}
+
+// The pose's landing score on the board (below any reachable one when it cannot be placed).
+double Score(Board board, const Pose& pose, int entryRow)
+{
+    const int x2 = pose.standing ? pose.x : pose.x + 1;
+    const int dy2 = pose.standing ? 1 : 0;
+    int y = entryRow;
+    if (!board.Free(pose.x, y) || !board.Free(x2, y + dy2))
+        return -1e9;
+    while (board.Free(pose.x, y - 1) && board.Free(x2, y - 1 + dy2))
+        --y;
+    board.At(pose.x, y) = pose.firstColour;
+    board.At(x2, y + dy2) = pose.secondColour;
+    double score = -2.0 * double(y + dy2);
+    const int halves[2][3] = {{pose.x, y, pose.firstColour}, {x2, y + dy2, pose.secondColour}};
+    for (const auto& half : halves)
+        for (const auto& axis : {std::pair{1, 0}, std::pair{0, 1}})
+        {
+            bool monster = false;
+            const int length = Run(board, half[0], half[1], axis.first, axis.second, half[2], monster);
+            score += double(length * length) * (monster ? 3.0 : 1.0);
+            if (length >= kRunLength)
+                score += monster ? 400.0 : 60.0;
+        }
+    // A piece over a monster of another colour buries it.
+    for (const auto& half : halves)
+        if (board.Monster(half[0], half[1] - 1) && board.Colour(half[0], half[1] - 1) != half[2])
+            score -= 8.0;
+    return score;
+}
+
+class Maker
+{
+public:
+    Maker(uint32_t seed, std::string output) : m_Seed(seed), m_Output(std::move(output)) {}
+
+    static void Tick(void* self) { static_cast<Maker*>(self)->OnTick(); }
+    bool cleared() const { return m_ClearedTick >= 0; }
+    bool written() const { return m_Written; }
+
+private:
+    void OnTick()
+    {
+        const long tick = m_Tick++;
+        if (m_PendingRelease.empty() == false)
+        {
+            Press(tick, m_PendingRelease, false);
+            m_PendingRelease.clear();
+            return;
+        }
+        if (m_ClearedTick >= 0)
+        {
+            if (tick >= m_ClearedTick + kEndTicks && !m_Written)
+                Finish(tick);
+            return;
+        }
+        if (tick > kMostTicks)
+        {
+            std::fprintf(stderr, "ReplayMaker: the level was not cleared in %ld ticks\n", kMostTicks);
+            End();
+            return;
+        }
+        if (!Alive(m_Game))
+            Tarnix::Collector::StoreReference(&m_Game, TE::Object::FindObjectOfType<Game::BottleGame>());
+        if (!Alive(m_Game) || m_Game->bottle == nullptr || !Alive(m_Game->capsules))
+            return;
+        if (!m_Game->HasMonsterLeft())
+        {
+            m_ClearedTick = tick;
+            return;
+        }
+        Game::CapsuleController* capsules = m_Game->capsules;
+        Game::BottleCell* first = capsules->active;
+        if (!Alive(first) || !Alive(first->partner))
+            return;
+        if (first != m_Planned && first->partner != m_Planned)
+        {
+            Tarnix::Collector::StoreReference(&m_Planned, first);
+            Plan(first, capsules);
+        }
+        Steer(tick, first);
+    }
+
+    Pose PoseOf(Game::BottleCell* first)
+    {
+        Pose pose;
+        pose.standing = first->partner->cell.x == first->cell.x;
+        pose.firstColour = ColourIndex(first->colourKey);
+        pose.secondColour = ColourIndex(first->partner->colourKey);
+        pose.x = first->cell.x;
+        return pose;
+    }
+
+    void Plan(Game::BottleCell* first, Game::CapsuleController* capsules)
+    {
+        const Board board = ReadBoard(m_Game->bottle);
+        const Pose now = PoseOf(first);
+        // The highest full-width row: where the capsule goes sideways once below the neck.
+        const int entryRow = capsules->spawnCell.y - 2;
+        double best = -1e18;
+        for (int standing = 0; standing < 2; ++standing)
+            for (int swap = 0; swap < 2; ++swap)
+                for (int x = 0; x < board.width; ++x)
+                {
+                    Pose pose;
+                    pose.standing = standing != 0;
+                    pose.firstColour = swap != 0 ? now.secondColour : now.firstColour;
+                    pose.secondColour = swap != 0 ? now.firstColour : now.secondColour;
+                    pose.x = x;
+                    const double score = Score(board, pose, entryRow);
+                    if (score > best)
+                    {
+                        best = score;
+                        m_Target = pose;
+                    }
+                }
+        m_Turns = 0;
+        m_LastX = -1;
+    }
+
+    void Steer(long tick, Game::BottleCell* first)
+    {
+        const Pose now = PoseOf(first);
+        const bool turned = now.standing == m_Target.standing && now.firstColour == m_Target.firstColour;
+        if (!turned && m_Turns < 4)
+        {
+            ++m_Turns;
+            Press(tick, "x", true);
+            return;
+        }
+        if (now.x != m_Target.x && !(m_LastX == now.x && m_Blocked))
+        {
+            m_Blocked = m_LastX == now.x;
+            m_LastX = now.x;
+            Press(tick, now.x > m_Target.x ? "left" : "right", true);
+            return;
+        }
+        // Blocked sideways (in the neck) or in place: one row down, then try again.
+        m_Blocked = false;
+        m_LastX = -1;
+        Press(tick, "down", true);
+    }
+
+    void Press(long tick, const std::string& key, bool down)
+    {
+        HostInputEvent event;
+        event.tick = tick;
+        event.kind = HostInputEvent::Kind::kKey;
+        event.key = key;
+        event.down = down;
+        DeliverHostInputEvent(event);
+        m_Events.push_back(event);
+        if (down)
+            m_PendingRelease = key;
+    }
+
+    void Finish(long tick)
+    {
+        std::ofstream out(m_Output, std::ios::trunc);
+        HostInputScreen screen;
+        screen.width = kScreenWidth;
+        screen.height = kScreenHeight;
+        screen.scale = 1;
+        out << FormatHostInputHeader(screen) << "\n" << FormatHostInputSeed(m_Seed) << "\n";
+        out << "# Made by ReplayMaker: the level is cleared in tick " << m_ClearedTick << "; run it for " << tick << " frames.\n";
+        long lastClock = -1;
+        for (const HostInputEvent& event : m_Events)
+        {
+            if (event.tick != lastClock)
+            {
+                HostInputEvent clock;
+                clock.tick = event.tick;
+                clock.kind = HostInputEvent::Kind::kClock;
+                clock.seconds = double(event.tick) / kTicksPerSecond;
+                out << FormatHostInputEvent(clock) << "\n";
+                lastClock = event.tick;
+            }
+            out << FormatHostInputEvent(event) << "\n";
+        }
+        m_Written = bool(out);
+        std::printf("ReplayMaker: cleared in tick %ld, %zu key lines, %ld frames, written to %s\n", m_ClearedTick, m_Events.size(), tick,
+                    m_Output.c_str());
+        End();
+    }
+
+    void End()
+    {
+        HostInputEvent terminate;
+        terminate.kind = HostInputEvent::Kind::kLife;
+        terminate.life = HostLifeEvent::kTerminate;
+        DeliverHostInputEvent(terminate);
+    }
+
+    uint32_t m_Seed;
+    std::string m_Output;
+    long m_Tick = 0;
+    long m_ClearedTick = -1;
+    bool m_Written = false;
+    std::vector<HostInputEvent> m_Events;
+    std::string m_PendingRelease;
+    Pose m_Target;
+    int m_Turns = 0;
+    int m_LastX = -1;
+    bool m_Blocked = false;
+    // Script objects, in static storage the collector scans.
+    static inline Game::BottleGame* m_Game = nullptr;
+    static inline Game::BottleCell* m_Planned = nullptr;
+};
+} // namespace
+
+int main(int argc, char** argv)
+{
+    uint32_t seed = 0;
+    if (argc != 4 || !ParseHostSeed(argv[2], seed))
+    {
+        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input>\n");
+        return 2;
+    }
+    static Maker maker(seed, argv[3]);
+    CADisplayLink::hostObserveTicks(&Maker::Tick, &maker);
+    const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "@1";
+    std::vector<std::string> arguments = {argv[0], "--headless", "--bundle", argv[1], "--seed", argv[2], "--screen", screen, "-audio-output", "none"};
+    std::vector<char*> pointers;
+    for (std::string& argument : arguments)
+        pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    const int status = TrelmPlayerMain(int(arguments.size()), pointers.data());
+    CADisplayLink::hostObserveTicks(nullptr, nullptr);
+    if (status != 0 || !maker.written())
+    {
+        std::fprintf(stderr, "ReplayMaker: no input file written (the player ended with %d)\n", status);
+        return 1;
+    }
+    return 0;
+}
