@@ -5,7 +5,12 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/GUITexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -19,6 +24,13 @@ namespace GUIDeviceRendererInternal
             return property.index;
         }();
         return id;
+    }
+
+    int32_t PropertyID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
     }
 
     Texture* ResolveTexture(int32_t textureID)
@@ -75,6 +87,41 @@ namespace GUIDeviceRendererInternal
             borders.top = draw.borderTop;
             borders.bottom = draw.borderBottom;
             DrawGUITextureWithBorders(draw.rect, texture, borders, draw.color, material, draw.pass);
+        }
+
+        // Every pass of the text material with the view translated to the point.
+        void DrawText(TextRendering::TextMeshGenerator& generator, const Vector2f& point, int32_t fontTexture) override
+        {
+            TextRendering::ITextRendering* text = GetITextRendering();
+            Material* material = GetGUIMaterial(kGUITextMaterial);
+            if (!IsGfxDeviceValid() || text == nullptr || material == nullptr)
+                return;
+            static const int32_t colorID = PropertyID("_Color");
+            static const int32_t mainTextureID = PropertyID("_MainTex");
+            material->SetColor(colorID, ColorRGBAf(1, 1, 1, 1));
+            if (Texture* texture = ResolveTexture(fontTexture))
+                material->SetTexture(mainTextureID, texture);
+            GfxDevice& device = GetGfxDevice();
+            const Matrix4x4f view = device.GetViewMatrix();
+            const Matrix4x4f world = device.GetWorldMatrix();
+            Matrix4x4f translation;
+            translation.SetTranslate(Vector3f(point.x, point.y, 0.0f));
+            device.SetViewMatrix(translation);
+            device.SetWorldMatrix(Matrix4x4f::identity);
+            device.UpdateViewProjectionMatrix();
+            ShaderPassContext& context = GetDefaultPassContext();
+            const int passCount = material->GetPassCount();
+            const int32_t materialCount = text->GetMaterialCount(generator);
+            for (int pass = 0; pass < passCount; ++pass)
+            {
+                if (material->SetPassWithShader(pass, context, 0) < 0)
+                    continue;
+                for (int32_t m = 0; m < materialCount; ++m)
+                    text->Render(generator, device, m);
+            }
+            device.SetViewMatrix(view);
+            device.SetWorldMatrix(world);
+            device.UpdateViewProjectionMatrix();
         }
     };
 }

@@ -8,8 +8,11 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/RectInt.h"
+#include "Runtime/Math/Vector2.h"
 
 #include <cstdint>
+
+namespace TextRendering { class TextMeshGenerator; }
 
 
 // The four GUI materials, by the hidden shader each is made from.
@@ -43,6 +46,14 @@ public:
     // The matrix through which the clip texture is sampled.
     virtual void SetClipTextureMatrix(const Matrix4x4f& matrix) = 0;
     virtual void DrawTexture(const GUITextureDraw& draw) = 0;
+    // A text of the text rendering module with its layout origin at point, in the GUI text
+    // material over the font's texture (an instance ID). Renderers that draw no text ignore it.
+    virtual void DrawText(TextRendering::TextMeshGenerator& generator, const Vector2f& point, int32_t fontTexture)
+    {
+        (void)generator;
+        (void)point;
+        (void)fontTexture;
+    }
 };
 
 // Null when none is installed.

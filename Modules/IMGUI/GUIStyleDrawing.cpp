@@ -7,15 +7,28 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/InputEvent.h"
+#include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogRecord.h"
 
 #include <algorithm>
 #include <cmath>
 
-// The text rendering interface (text meshes and fonts) is not part of this build: content text
-// has no size and draws nothing, and a style has no font, so its line height is 0.
+// Text is measured and drawn through the text rendering interface; without it content text has
+// no size and draws nothing, and a style has no font, so its line height is 0.
 namespace GUIStyleDrawingInternal
 {
+    using TextRendering::ITextRendering;
+    using TextRendering::TextMeshGenerator;
+
     int32_t s_DefaultFont = 0;
+    int32_t s_BuiltinFont = 0;
+    // The generator settings the GUI asks with.
+    constexpr int32_t kAlignmentFromAnchor = 3;
+    constexpr float kTabSize = 16.0f;
+    constexpr float kLineSpacing = 1.0f;
+    constexpr int32_t kGeneratorMaxAge = 5;
 
     ColorRGBAf Multiply(const ColorRGBAf& a, const ColorRGBAf& b)
     {
@@ -39,6 +52,131 @@ namespace GUIStyleDrawingInternal
     const Texture* ResolveTexture(int32_t instanceID)
     {
         return PPtr<Texture>(instanceID).Get();
+    }
+
+    ColorRGBA32 ToColor32(const ColorRGBAf& color)
+    {
+        return ColorRGBA32(ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+    }
+
+    bool IsLiveFont(ITextRendering& text, int32_t font)
+    {
+        int32_t size = 0;
+        float spacing = 0;
+        return font != 0 && text.GetFontMetrics(font, size, spacing);
+    }
+
+    // The style's font, else the default font, else the built-in one; 0 without any.
+    int32_t FontOf(const GUIStyle& style)
+    {
+        ITextRendering* text = GetITextRendering();
+        if (text == nullptr)
+            return 0;
+        if (IsLiveFont(*text, style.m_Font))
+            return style.m_Font;
+        if (IsLiveFont(*text, s_DefaultFont))
+            return s_DefaultFont;
+        if (!IsLiveFont(*text, s_BuiltinFont))
+            s_BuiltinFont = text->GetBuiltinFont();
+        if (!IsLiveFont(*text, s_BuiltinFont))
+        {
+            DebugStringToFile("Couldn't load default font or font material!", "Modules/IMGUI/GUIStyle", __LINE__, LogMode::kLog);
+            return 0;
+        }
+        return s_BuiltinFont;
+    }
+
+    // The style's size above 0, else the font's own, else 16 without a font.
+    int32_t FontSizeOf(const GUIStyle& style, int32_t font)
+    {
+        if (style.m_FontSize > 0)
+            return style.m_FontSize;
+        int32_t size = 16;
+        float spacing = 0;
+        ITextRendering* text = GetITextRendering();
+        if (text != nullptr && font != 0)
+            text->GetFontMetrics(font, size, spacing);
+        return size;
+    }
+
+    float Snap(const GUIState& state, float value)
+    {
+        const float scale = state.m_PixelsPerPoint > 0.0f ? state.m_PixelsPerPoint : 1.0f;
+        return std::floor(value * scale + 0.5f) / scale;
+    }
+
+    Rectf SnapRect(const GUIState& state, const Rectf& rect)
+    {
+        const float x = Snap(state, rect.x), y = Snap(state, rect.y);
+        return Rectf(x, y, Snap(state, rect.x + rect.width) - x, Snap(state, rect.y + rect.height) - y);
+    }
+
+    // The cached generator of the content's text laid out in the text rect; null without text,
+    // font or text rendering interface.
+    TextMeshGenerator* FetchGenerator(const GUIStyle& style, const Rectf& textRect, const GUIContent& content, ColorRGBA32 color,
+                                      float pixelScale, Vector2f imageSize)
+    {
+        ITextRendering* text = GetITextRendering();
+        if (text == nullptr)
+            return nullptr;
+        float wrapWidth = 0.0f;
+        if (style.m_WordWrap)
+        {
+            if (style.m_ImagePosition == 2)
+                return nullptr;
+            wrapWidth = textRect.width;
+            if (style.m_ImagePosition == 0 && imageSize.x > 0.0f && imageSize.y > 0.0f)
+                wrapWidth -= std::floor(std::clamp(std::min(textRect.height / imageSize.y, textRect.width / imageSize.x), 0.0f, 1.0f) * imageSize.x + 0.5f);
+        }
+        const int32_t font = FontOf(style);
+        if (font == 0)
+            return nullptr;
+        return text->GetTextMeshGenerator(content.m_Text.GetText(), content.m_Text.GetLength(), font, style.m_Alignment, kAlignmentFromAnchor,
+                                          style.m_RichText, true, color, style.m_FontSize, wrapWidth, kTabSize, kLineSpacing, pixelScale,
+                                          style.m_FontStyle, kGeneratorMaxAge);
+    }
+
+    Vector2f ImageSize(const GUIStyle& style, const GUIContent& content);
+
+    // The generator for measuring on rect r: the normal state's text colour.
+    TextMeshGenerator* MeasuringGenerator(GUIState& state, const GUIStyle& style, const Rectf& r, const GUIContent& content)
+    {
+        if (content.m_Text.GetLength() == 0)
+            return nullptr;
+        ColorRGBAf color = Multiply(Multiply(state.m_Color, state.m_ContentColor), style.m_Normal.m_TextColor);
+        color = HalveAlphaWhenDisabled(state, color);
+        const float pixelScale = state.m_PixelsPerPoint * state.GetClipState().GetMatrixScale();
+        return FetchGenerator(style, SnapRect(state, style.m_Padding.Remove(r)), content, ToColor32(color), pixelScale, ImageSize(style, content));
+    }
+
+    Vector2f TextSizeOf(TextMeshGenerator* generator)
+    {
+        if (generator == nullptr)
+            return Vector2f(0.0f, 0.0f);
+        const Rectf bounds = GetITextRendering()->GetBounds(*generator);
+        return Vector2f(bounds.width, bounds.height);
+    }
+
+    // The generator placed in the text rect by its anchor, snapped, drawn with the GUI text material.
+    void DrawText(const GUIState& state, const Rectf& textRect, TextMeshGenerator& generator)
+    {
+        IGUIRenderer* renderer = GetGUIRenderer();
+        ITextRendering* text = GetITextRendering();
+        if (renderer == nullptr || text == nullptr)
+            return;
+        const int32_t anchor = text->GetAnchor(generator);
+        const int32_t column = anchor % 3, row = anchor / 3;
+        const float height = text->GetBounds(generator).height;
+        float x = textRect.x, y = textRect.y;
+        if (column == 1)
+            x += textRect.width / 2;
+        else if (column == 2)
+            x += textRect.width;
+        if (row == 1)
+            y += (textRect.height - height) / 2;
+        else if (row == 2)
+            y += textRect.height - height;
+        renderer->DrawText(generator, Vector2f(Snap(state, x), Snap(state, y)), text->GetFontTexture(generator));
     }
 
     bool HasBackground(const GUIStyleState& state)
@@ -99,15 +237,19 @@ namespace GUIStyleDrawingInternal
         return image != nullptr ? Vector2f(static_cast<float>(image->GetDataWidth()), static_cast<float>(image->GetDataHeight())) : Vector2f(0.0f, 0.0f);
     }
 
-    // Only the image: text is not drawn in this build (see above), so the state's text colour
-    // has nothing to tint.
-    void DrawContent(GUIState& state, const GUIStyle& style, const Rectf& drawRect, const GUIContent& content)
+    void DrawContent(GUIState& state, const GUIStyle& style, const Rectf& drawRect, const GUIContent& content, const GUIStyleState& styleState)
     {
         const ColorRGBAf tint = HalveAlphaWhenDisabled(state, Multiply(state.m_Color, state.m_ContentColor));
+        const ColorRGBAf textColor = HalveAlphaWhenDisabled(state, Multiply(Multiply(state.m_Color, state.m_ContentColor), styleState.m_TextColor));
         const Vector2f imageSize = ImageSize(style, content);
-        const Rectf contentRect = style.m_Padding.Remove(drawRect);
-        const GUIStyleDrawing::ContentLayout layout =
-            GUIStyleDrawing::LayoutContent(contentRect, imageSize, Vector2f(0.0f, 0.0f), style.m_ImagePosition, style.m_Alignment, style.m_ContentOffset);
+        const Rectf contentRect = SnapRect(state, style.m_Padding.Remove(drawRect));
+        TextMeshGenerator* generator = nullptr;
+        if (style.m_ImagePosition != 2 && content.m_Text.GetLength() > 0)
+            generator = FetchGenerator(style, contentRect, content, ToColor32(textColor),
+                                       state.m_PixelsPerPoint * state.GetClipState().GetMatrixScale(), imageSize);
+        GUIStyleDrawing::ContentLayout layout =
+            GUIStyleDrawing::LayoutContent(contentRect, imageSize, TextSizeOf(generator), style.m_ImagePosition, style.m_Alignment, style.m_ContentOffset);
+        layout.textRect = SnapRect(state, layout.textRect);
         const Rectf& visible = state.GetClipState().GetVisibleRect();
         const bool clipped = style.m_TextClipping != 0 && (layout.contentSize.x > contentRect.width || layout.contentSize.y > contentRect.height);
         if (clipped)
@@ -124,6 +266,8 @@ namespace GUIStyleDrawingInternal
         }
         else
             GUIClip::SetClipRect(visible);
+        if (generator != nullptr && layout.textRect.width != 0.0f)
+            DrawText(state, layout.textRect, *generator);
         if (layout.imageRect.width != 0.0f)
             DrawQuad(layout.imageRect, content.m_Image, nullptr, tint);
         if (clipped)
@@ -131,9 +275,13 @@ namespace GUIStyleDrawingInternal
     }
 
     // The text rendering interface's cursor position of the index; (0, 0) without it.
-    Vector2f CursorPosition(const GUIStyle&, const Rectf&, const GUIContent&, int32_t)
+    Vector2f CursorPosition(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index)
     {
-        return Vector2f(0.0f, 0.0f);
+        TextMeshGenerator* generator = MeasuringGenerator(state, style, rect, content);
+        if (generator == nullptr)
+            return Vector2f(0.0f, 0.0f);
+        return GetITextRendering()->GetCursorPixelPosition(*generator, style.m_Padding.Remove(rect), index) + style.m_ContentOffset +
+               style.m_ClipOffset;
     }
     // The input-method composition underline from first to last, line by line.
     void DrawComposition(GUIState& state, const GUIStyle& style, const Rectf& rect, const Rectf& drawRect, const GUIContent& content,
@@ -151,8 +299,8 @@ namespace GUIStyleDrawingInternal
         }
         const float lineHeight = GUIStyleDrawing::GetLineHeight(style);
         const ColorRGBAf color = Multiply(Multiply(styleState.m_TextColor, state.m_Color), state.m_ContentColor);
-        Vector2f a = CursorPosition(style, rect, content, std::min(first, last)) - style.m_ClipOffset;
-        const Vector2f b = CursorPosition(style, rect, content, std::max(first, last)) - style.m_ClipOffset;
+        Vector2f a = CursorPosition(state, style, rect, content, std::min(first, last)) - style.m_ClipOffset;
+        const Vector2f b = CursorPosition(state, style, rect, content, std::max(first, last)) - style.m_ClipOffset;
         const float thickness = std::max(lineHeight * 0.03f, 1.0f);
         const float drop = lineHeight * 0.95f - thickness;
         while (b.y - 0.01f > a.y)
@@ -182,7 +330,7 @@ namespace GUIStyleDrawingInternal
         const float lineHeight = GUIStyleDrawing::GetLineHeight(style);
         if (first == last)
         {
-            Vector2f p = CursorPosition(style, rect, content, first) - style.m_ClipOffset;
+            Vector2f p = CursorPosition(state, style, rect, content, first) - style.m_ClipOffset;
             if (first == content.m_Text.GetLength() && p.x >= drawRect.x + drawRect.width)
                 p.x -= 1.0f;
             DrawQuad(Rectf(p.x, p.y, 1.0f, lineHeight), 0, nullptr, Multiply(cursorColor, state.m_Color));
@@ -190,8 +338,8 @@ namespace GUIStyleDrawingInternal
         else
         {
             const ColorRGBAf color = Multiply(selectionColor, state.m_Color);
-            const Vector2f a = CursorPosition(style, rect, content, std::min(first, last)) - style.m_ClipOffset;
-            const Vector2f b = CursorPosition(style, rect, content, std::max(first, last)) - style.m_ClipOffset;
+            const Vector2f a = CursorPosition(state, style, rect, content, std::min(first, last)) - style.m_ClipOffset;
+            const Vector2f b = CursorPosition(state, style, rect, content, std::max(first, last)) - style.m_ClipOffset;
             if (a.y == b.y)
                 DrawQuad(Rectf(a.x, a.y, b.x - a.x + 1.0f, lineHeight), 0, nullptr, color);
             else
@@ -300,7 +448,7 @@ namespace GUIStyleDrawing
         const bool hover = isHover && state.m_Shared->m_HoverAllowed;
         const GUIStyleState& styleState = PickState(state, style, hover, isActive, on, hasKeyboardFocus);
         DrawBackground(state, style, drawRect, styleState);
-        DrawContent(state, style, drawRect, content);
+        DrawContent(state, style, drawRect, content, styleState);
     }
 
     void Draw2(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t controlID, bool on)
@@ -331,7 +479,7 @@ namespace GUIStyleDrawing
     {
         if (state.m_Enabled == 0)
             return;
-        const Vector2f p = CursorPosition(style, rect, content, position) - style.m_ClipOffset;
+        const Vector2f p = CursorPosition(state, style, rect, content, position) - style.m_ClipOffset;
         DrawQuad(Rectf(p.x, p.y, 1.0f, GetLineHeight(style)), 0, nullptr, Multiply(cursorColor, state.m_Color));
     }
 
@@ -351,17 +499,20 @@ namespace GUIStyleDrawing
             }
             DrawCursorOrSelection(state, style, rect, drawRect, content, first, last, cursorColor, selectionColor);
         }
-        DrawContent(state, style, drawRect, content);
+        DrawContent(state, style, drawRect, content, styleState);
     }
 
-    Vector2f GetCursorPixelPosition(GUIState&, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index)
+    Vector2f GetCursorPixelPosition(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index)
     {
-        return CursorPosition(style, rect, content, index);
+        return CursorPosition(state, style, rect, content, index);
     }
 
-    int32_t GetCursorStringIndex(GUIState&, const GUIStyle&, const Rectf&, const GUIContent&, const Vector2f&)
+    int32_t GetCursorStringIndex(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& point)
     {
-        return 0;
+        TextMeshGenerator* generator = MeasuringGenerator(state, style, rect, content);
+        if (generator == nullptr)
+            return 0;
+        return GetITextRendering()->GetCursorStringIndex(*generator, style.m_Padding.Remove(rect), point - style.m_ContentOffset - style.m_ClipOffset);
     }
 
     Vector2f CalcSize(GUIState& state, const GUIStyle& style, const GUIContent& content)
@@ -369,11 +520,13 @@ namespace GUIStyleDrawing
         return CalcSizeWithConstraints(state, style, content, Vector2f(0.0f, 0.0f));
     }
 
-    Vector2f CalcSizeWithConstraints(GUIState&, const GUIStyle& style, const GUIContent& content, const Vector2f& maximum)
+    Vector2f CalcSizeWithConstraints(GUIState& state, const GUIStyle& style, const GUIContent& content, const Vector2f& maximum)
     {
         if (style.m_FixedWidth != 0.0f && style.m_FixedHeight != 0.0f)
             return Vector2f(style.m_FixedWidth, style.m_FixedHeight);
-        const float tw = 0.0f, th = 0.0f;
+        const Vector2f text =
+            style.m_ImagePosition != 2 ? TextSizeOf(MeasuringGenerator(state, style, Rectf(0, 0, 0, 0), content)) : Vector2f(0.0f, 0.0f);
+        const float tw = text.x, th = text.y;
         const Vector2f image = ImageSize(style, content);
         const float iw = image.x, ih = image.y, mw = maximum.x, mh = maximum.y;
         float iw2 = iw, ih2 = ih;
@@ -436,11 +589,11 @@ namespace GUIStyleDrawing
                         style.m_FixedHeight != 0.0f ? style.m_FixedHeight : size.y + style.m_Padding.m_Top + style.m_Padding.m_Bottom);
     }
 
-    float CalcHeight(GUIState&, const GUIStyle& style, const GUIContent& content, float)
+    float CalcHeight(GUIState& state, const GUIStyle& style, const GUIContent& content, float width)
     {
         if (style.m_FixedHeight != 0.0f)
             return style.m_FixedHeight;
-        const float th = 0.0f;
+        const float th = TextSizeOf(MeasuringGenerator(state, style, Rectf(0, 0, width, 1000), content)).y;
         const float ih = ImageSize(style, content).y;
         float height = 0.0f;
         switch (style.m_ImagePosition)
@@ -454,11 +607,23 @@ namespace GUIStyleDrawing
         return height + style.m_Padding.m_Top + style.m_Padding.m_Bottom;
     }
 
-    Vector2f CalcMinMaxWidth(GUIState&, const GUIStyle& style, const GUIContent& content)
+    Vector2f CalcMinMaxWidth(GUIState& state, const GUIStyle& style, const GUIContent& content)
     {
         if (style.m_FixedWidth != 0.0f)
             return Vector2f(style.m_FixedWidth, style.m_FixedWidth);
         float minimum = 0.0f, maximum = 0.0f;
+        if (ITextRendering* text = GetITextRendering())
+        {
+            const int32_t font = FontOf(style);
+            TextMeshGenerator* generator =
+                font != 0 && content.m_Text.GetLength() > 0
+                    ? text->GetTextMeshGenerator(content.m_Text.GetText(), content.m_Text.GetLength(), font, style.m_Alignment,
+                                                 kAlignmentFromAnchor, style.m_RichText, true, ColorRGBA32(255, 255, 255, 255), style.m_FontSize,
+                                                 0.0f, kTabSize, kLineSpacing, state.m_PixelsPerPoint, style.m_FontStyle, kGeneratorMaxAge)
+                    : nullptr;
+            maximum = TextSizeOf(generator).x;
+            minimum = style.m_WordWrap && maximum >= 32.0f ? 32.0f : maximum;
+        }
         const float iw = ImageSize(style, content).x;
         if (iw > 0.0f)
         {
@@ -479,9 +644,17 @@ namespace GUIStyleDrawing
         return Vector2f(minimum + padding, maximum + padding);
     }
 
-    float GetLineHeight(const GUIStyle&)
+    float GetLineHeight(const GUIStyle& style)
     {
-        return 0.0f;
+        const int32_t font = FontOf(style);
+        ITextRendering* text = GetITextRendering();
+        int32_t fontSize = 0;
+        float spacing = 0.0f;
+        if (font == 0 || text == nullptr || !text->GetFontMetrics(font, fontSize, spacing))
+            return 0.0f;
+        if (fontSize == 0)
+            return spacing;
+        return spacing * float(std::min(FontSizeOf(style, font), 500)) / float(fontSize);
     }
 
     void SetDefaultFont(int32_t fontInstanceID)

@@ -2,8 +2,11 @@
 
 #include "Scripts/Game/BoardWindowLayout.h"
 #include "Tools/BoardScene/BoardScene.h"
+#include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Tools/DataBuilder/DefaultSkinTextures.h"
+#include "Tools/DataBuilder/FontWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,10 +14,22 @@ namespace BoardScene
 {
 namespace
 {
+    // Where Game.BoardWindow's black texts may put ink (its label's "Next", its button's "Drop",
+    // the window's title "Board"); none elsewhere.
+    enum TextZone
+    {
+        kNoText = -1,
+        kLabelText,
+        kButtonText,
+        kTitleText,
+        kTextZoneCount
+    };
+
     struct Expected
     {
         Texel color;
         int tolerance;
+        int textZone = kNoText;
     };
 
     uint8_t TintChannel(uint8_t texel, float tint)
@@ -46,14 +61,48 @@ namespace
         return { window.x + rect.x, window.y + rect.y, rect.width, rect.height };
     }
 
-    // Game.BoardWindow's GUI at GUI point (x, y) (y down), when it covers it: the window's
-    // background, the button's over it, and the label's image at its natural size in the
-    // label's upper left corner (no text: this build draws none).
+    // The text zone of GUI point (x, y): the label right of its image, the button, and the
+    // window's strip above the label, where its title goes.
+    int TextZoneAt(int x, int y)
+    {
+        const BoardRect label = InWindow(GameNames::kBoardLabelRect);
+        const BoardRect labelText = { label.x + float(DefaultSkinTextures::kBox.size), label.y,
+                                      label.width - float(DefaultSkinTextures::kBox.size), label.height };
+        const BoardRect& window = GameNames::kBoardWindowRect;
+        const BoardRect title = { window.x, window.y, window.width, GameNames::kBoardLabelRect.y };
+        if (Inside(labelText, x, y))
+            return kLabelText;
+        if (Inside(InWindow(GameNames::kBoardButtonRect), x, y))
+            return kButtonText;
+        if (Inside(title, x, y))
+            return kTitleText;
+        return kNoText;
+    }
+
+    // The label's image sits left of its text, centred on the text's height: the built-in
+    // font's line at its own size (16), ascent to descent each rounded as the layout rounds.
+    float LabelImageDrop()
+    {
+        static const float drop = [] {
+            std::vector<uint8_t> bytes;
+            FontFileMetrics metrics;
+            if (!ReadFontFile(BuiltinFontAsset::FontFilePath(), bytes) || !MeasureFontFile(bytes, 16, metrics))
+                return 0.0f;
+            const float textHeight = std::floor(metrics.ascent + 0.5f) - std::floor(metrics.descent + 0.5f);
+            const float size = float(DefaultSkinTextures::kBox.size);
+            return std::floor((std::max(textHeight, size) - size) * 0.5f + 0.5f);
+        }();
+        return drop;
+    }
+
+    // Game.BoardWindow's GUI at GUI point (x, y) (y down), when it covers it, without its
+    // texts: the window's background, the button's over it, and the label's image at its
+    // natural size at the label's left.
     bool WindowTexelAt(int x, int y, Texel& texel)
     {
         using namespace DefaultSkinTextures;
         const BoardRect label = InWindow(GameNames::kBoardLabelRect);
-        const BoardRect image = { label.x, label.y, float(kBox.size), float(kBox.size) };
+        const BoardRect image = { label.x, label.y + LabelImageDrop(), float(kBox.size), float(kBox.size) };
         const BoardRect button = InWindow(GameNames::kBoardButtonRect);
         if (Inside(image, x, y))
         {
@@ -73,7 +122,7 @@ namespace
     {
         Texel window;
         if (withWindow && WindowTexelAt(x, kHeight - 1 - y, window))
-            return { window, 0 };
+            return { window, 0, TextZoneAt(x, kHeight - 1 - y) };
         const int left = int(std::lround(kBoardX * kPixelsPerUnit)) + kWidth / 2;
         const int bottom = int(std::lround(kBoardY * kPixelsPerUnit)) + kHeight / 2;
         const int pitch = int(std::lround((kCellSize + kCellGap) * kPixelsPerUnit));
@@ -103,6 +152,10 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
         check.report = "the picture is not " + std::to_string(kWidth) + " x " + std::to_string(kHeight) + " RGBA pixels\n";
         return check;
     }
+    int ink[kTextZoneCount] = {};
+    // Columns of the label's glyph cores (at least half covered), which antialiased edges do
+    // not join.
+    std::vector<bool> labelInkColumns(size_t(kWidth), false);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
@@ -114,11 +167,37 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
                 wrong = wrong || std::abs(int(got[c]) - int(want[c])) > expected.tolerance;
             if (!wrong)
                 continue;
+            // Ink: the background darkened toward the text's black (its alpha blended too).
+            if (expected.textZone != kNoText && got[0] <= want[0] && got[1] <= want[1] && got[2] <= want[2] && got[3] <= want[3])
+            {
+                ++ink[expected.textZone];
+                if (expected.textZone == kLabelText && 2 * got[0] <= want[0] && 2 * got[1] <= want[1] && 2 * got[2] <= want[2])
+                    labelInkColumns[size_t(x)] = true;
+                continue;
+            }
             if (check.wrongPixels++ < 8)
                 check.report += "pixel " + std::to_string(x) + ", " + std::to_string(y) + " is " + std::to_string(got[0]) + " " + std::to_string(got[1]) + " " +
                                 std::to_string(got[2]) + " " + std::to_string(got[3]) + ", want " + std::to_string(want[0]) + " " + std::to_string(want[1]) + " " +
                                 std::to_string(want[2]) + " " + std::to_string(want[3]) + (expected.tolerance ? " (within 1)" : "") + "\n";
         }
+    if (!withWindow)
+        return check;
+    static const char* const kZoneNames[kTextZoneCount] = { "the label's text", "the button's text", "the window's title" };
+    for (int zone = 0; zone < kTextZoneCount; ++zone)
+        if (ink[zone] == 0)
+        {
+            ++check.wrongPixels;
+            check.report += std::string(kZoneNames[zone]) + " shows no ink\n";
+        }
+    // "Next": four letters apart.
+    int runs = 0;
+    for (int x = 0; x < kWidth; ++x)
+        runs += labelInkColumns[size_t(x)] && (x == 0 || !labelInkColumns[size_t(x) - 1]);
+    if (runs != 4)
+    {
+        ++check.wrongPixels;
+        check.report += "the label's ink falls into " + std::to_string(runs) + " column runs, not the four of \"Next\"\n";
+    }
     return check;
 }
 }

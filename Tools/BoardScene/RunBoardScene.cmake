@@ -3,7 +3,8 @@
 # out before the first frame and writes the world points of its first and last cells; the third
 # frame is the picture computed from the scene and the reviewed reference image, pixel for pixel.
 # With -DWINDOW=ON the scene also has Game.BoardWindow (--board-window), whose GUI window is in
-# both pictures, drawn in the built-in skin, and nothing it needs may be missing.
+# both pictures, drawn in the built-in skin with its texts in the built-in font, and nothing it
+# needs may be missing.
 set(name board)
 set(writer_options --board-scene)
 set(check_options)
@@ -35,9 +36,13 @@ string(REGEX MATCHALL "BoardWindow: [^\n]*" window "${out}")
 if(window)
   message(FATAL_ERROR "the board's window wrote:\n${window}\nin:\n${err}${out}")
 endif()
-# The window is drawn in the built-in skin, which the player finds.
+# The window is drawn in the built-in skin and its texts in the built-in font, which the player
+# finds.
 if(WINDOW AND "${err}${out}" MATCHES "Failed to find default skin")
   message(FATAL_ERROR "the player did not find the built-in skin:\n${err}${out}")
+endif()
+if(WINDOW AND "${err}${out}" MATCHES "Couldn't load default font")
+  message(FATAL_ERROR "the player did not find the built-in font:\n${err}${out}")
 endif()
 execute_process(COMMAND ${CHECK} ${run}/frames/frame-000003.png ${REFERENCE} ${check_options} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT checked EQUAL 0)

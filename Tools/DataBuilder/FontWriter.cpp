@@ -9,6 +9,9 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -118,6 +121,7 @@ bool MakeDynamicFont(const DynamicFontDef& def, Shader* shader, FontObjects& out
         *error = std::string("font '") + def.name + "': rendering mode " + std::to_string(def.renderingMode) + " is none of 0..3";
         return false;
     }
+
     Texture2DDef textureDef;
     textureDef.name = def.name;
     textureDef.width = textureDef.height = kDynamicTextureSide;
@@ -126,14 +130,20 @@ bool MakeDynamicFont(const DynamicFontDef& def, Shader* shader, FontObjects& out
     Texture2DWriter textures("");
     const std::vector<uint8_t> clear(size_t(kDynamicTextureSide) * kDynamicTextureSide, 0);
     Texture2D* texture = textures.AddTexture(textureDef, clear, error);
-    if (!MakeCommon(def.name, def.fontSize, texture, shader, out, error))
+    FontFileMetrics metrics;
+    if (!MakeCommon(def.name, def.fontSize, texture, shader, out, error) || !MeasureFontFile(def.fontData, def.fontSize, metrics))
     {
+        if (out.font != nullptr)
+            *error = std::string("font '") + def.name + "': the font file cannot be read";
         out.Destroy();
         return false;
     }
     TextRendering::FontImpl& impl = out.font->GetImpl();
     impl.m_ConvertCase = TextRendering::kDynamicFontConvertCase;
     impl.m_FontRenderingMode = def.renderingMode;
+    impl.m_Ascent = metrics.ascent;
+    impl.m_Descent = metrics.descent;
+    out.font->SetLineSpacing(metrics.lineSpacing);
     impl.m_FontData.resize_uninitialized(def.fontData.size());
     memcpy(impl.m_FontData.data(), def.fontData.data(), def.fontData.size());
     impl.m_FontNames.clear();
@@ -152,4 +162,25 @@ bool ReadFontFile(const char* path, std::vector<uint8_t>& bytes)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
     return !file.bad();
+}
+
+bool MeasureFontFile(const std::vector<uint8_t>& bytes, int32_t fontSize, FontFileMetrics& metrics)
+{
+    FT_Library library = nullptr;
+    if (bytes.empty() || FT_Init_FreeType(&library) != 0)
+        return false;
+    FT_Face face = nullptr;
+    const bool opened = FT_New_Memory_Face(library, bytes.data(), FT_Long(bytes.size()), 0, &face) == 0;
+    const bool measured = opened && face->units_per_EM != 0;
+    if (measured)
+    {
+        const float scale = float(fontSize) / float(face->units_per_EM);
+        metrics.ascent = float(face->ascender) * scale;
+        metrics.descent = float(face->descender) * scale;
+        metrics.lineSpacing = float(face->height) * scale;
+    }
+    if (opened)
+        FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    return measured;
 }

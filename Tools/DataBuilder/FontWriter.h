@@ -2,7 +2,8 @@
 // The data builder's fonts ("Font", class 128): a static font from a glyph table and the texture
 // its glyphs sit in, or a dynamic font from a font file's bytes with its names, fallback fonts
 // and rendering mode, which renders its glyphs at run time into a 256 x 256 one-byte texture of
-// its own. Each comes with a material over "Font.shader" that samples the font texture. The
+// its own, with the face's ascent, descent and line spacing at its size. Each comes with a
+// material over "Font.shader" that samples the font texture. The
 // caller adds the objects to its file and destroys them (FontObjects::Destroy). Main thread.
 
 #include "Modules/TextRendering/Public/CharacterInfo.h"
@@ -58,3 +59,13 @@ bool MakeDynamicFont(const DynamicFontDef& def, Shader* shader, FontObjects& out
 
 // The whole contents of a file; false when it cannot be read.
 bool ReadFontFile(const char* path, std::vector<uint8_t>& bytes);
+
+// A font file's first face at fontSize pixels: ascent, descent (below the baseline, negative)
+// and line spacing, as a dynamic font stores them. False when FreeType cannot open the bytes.
+struct FontFileMetrics
+{
+    float ascent = 0;
+    float descent = 0;
+    float lineSpacing = 0;
+};
+bool MeasureFontFile(const std::vector<uint8_t>& bytes, int32_t fontSize, FontFileMetrics& metrics);

@@ -171,6 +171,8 @@ TEST_F(FontWriterTests, ADynamicFontStoresItsFileNamesAndModeAndNoGlyphs)
     EXPECT_STREQ("Fallback Serif", impl.m_FontNames[2].c_str());
     EXPECT_GT(font->GetAscent(), 0.0f);
     EXPECT_TRUE(impl.m_CharacterRects.empty());
+    // The face's descent at 20 pixels (Liberation Sans: -434 of 2048 units).
+    EXPECT_NEAR(-434.0f * 20 / 2048, impl.m_Descent, 1e-4f);
 }
 
 TEST_F(FontWriterTests, RefusedDefinitionsNameTheFontAndWhy)
@@ -181,6 +183,11 @@ TEST_F(FontWriterTests, RefusedDefinitionsNameTheFontAndWhy)
     empty.name = "hollow";
     EXPECT_FALSE(MakeDynamicFont(empty, StandInShader(), objects, &error));
     EXPECT_EQ("font 'hollow': no font file bytes", error);
+    DynamicFontDef junk;
+    junk.name = "junk";
+    junk.fontData = {1, 2, 3, 4};
+    EXPECT_FALSE(MakeDynamicFont(junk, StandInShader(), objects, &error));
+    EXPECT_EQ("font 'junk': the font file cannot be read", error);
     DynamicFontDef mode;
     mode.name = "odd";
     mode.fontData = {1};
