@@ -92,10 +92,15 @@ void GUIManager::ProcessQueuedEvents()
                 m_LastEvents[display] = queue.GetEvent(i);
                 break;
             }
-    std::vector<size_t> used;
-    // The queue may change under script code; each index is read afresh.
-    for (size_t i = 0; i < queue.GetEventCount(); ++i)
+    // Script code may take events out of the queue (Event.PopEvent) or queue more while an
+    // event is dispatched, so events are followed by their sequence numbers, not by index, and
+    // only the used events still queued are removed.
+    std::vector<uint64_t> used;
+    uint64_t next = 0;
+    for (size_t i = queue.FindFirstFrom(next); i < queue.GetEventCount(); i = queue.FindFirstFrom(next))
     {
+        const uint64_t sequence = queue.GetSequence(i);
+        next = sequence + 1;
         InputEvent copy(queue.GetEvent(i));
         if (copy.m_Type == kMouseMove)
             continue;
@@ -104,11 +109,11 @@ void GUIManager::ProcessQueuedEvents()
                 m_LastInputTimes[copy.m_DisplayIndex] = static_cast<float>(time->GetRealtimeSinceStartup());
         DoGUIEvent(copy, true);
         if (copy.m_Type == kEventUsed)
-            used.push_back(i);
+            used.push_back(sequence);
     }
-    for (size_t k = used.size(); k-- > 0;)
-        if (used[k] < queue.GetEventCount())
-            queue.EraseEvent(used[k]);
+    for (uint64_t sequence : used)
+        if (const int index = queue.FindSequence(sequence); index >= 0)
+            queue.EraseEvent(size_t(index));
 }
 
 void GUIManager::RepaintDisplay(int displayIndex)

@@ -2,6 +2,8 @@
 
 #include "Runtime/Utilities/RuntimeStatic.h"
 
+#include <algorithm>
+
 namespace
 {
     RuntimeStatic<GUIEventManager> s_GUIEventManager(kMemManager, "Managers", "GUIEventManager");
@@ -25,8 +27,10 @@ GUIEventManager& GetGUIEventManager()
 
 void GUIEventManager::QueueEvent(const InputEvent& event)
 {
-    if (IsQueuedType(event.m_Type))
-        m_Events.push_back(event);
+    if (!IsQueuedType(event.m_Type))
+        return;
+    m_Events.push_back(event);
+    m_Sequences.push_back(m_NextSequence++);
 }
 
 bool GUIEventManager::PopEvent(InputEvent& event)
@@ -35,17 +39,31 @@ bool GUIEventManager::PopEvent(InputEvent& event)
         return false;
     event.Assign(m_Events.front());
     m_Events.pop_front();
+    m_Sequences.pop_front();
     return true;
 }
 
 void GUIEventManager::Clear()
 {
     m_Events.clear();
+    m_Sequences.clear();
 }
 
 void GUIEventManager::EraseEvent(size_t index)
 {
     m_Events.erase(m_Events.begin() + std::ptrdiff_t(index));
+    m_Sequences.erase(m_Sequences.begin() + std::ptrdiff_t(index));
+}
+
+size_t GUIEventManager::FindFirstFrom(uint64_t sequence) const
+{
+    return size_t(std::lower_bound(m_Sequences.begin(), m_Sequences.end(), sequence) - m_Sequences.begin());
+}
+
+int GUIEventManager::FindSequence(uint64_t sequence) const
+{
+    const size_t index = FindFirstFrom(sequence);
+    return index < m_Sequences.size() && m_Sequences[index] == sequence ? int(index) : -1;
 }
 
 int GUIEventManager::FindEvent(int64_t type) const

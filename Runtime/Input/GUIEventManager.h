@@ -29,8 +29,18 @@ public:
     // Index of the oldest event of that type, -1 when none.
     int FindEvent(int64_t type) const;
 
+    // Each event gets the next sequence number as it is queued, so that a reader can follow
+    // events while others are taken out: the number of the event at index, the index of the
+    // oldest event numbered sequence or later (GetEventCount() when none), the index of the
+    // event with that number (-1 when it left the queue).
+    uint64_t GetSequence(size_t index) const { return m_Sequences[index]; }
+    size_t FindFirstFrom(uint64_t sequence) const;
+    int FindSequence(uint64_t sequence) const;
+
 private:
     std::deque<InputEvent, stl_allocator<InputEvent, kMemManagerId>> m_Events;
+    std::deque<uint64_t, stl_allocator<uint64_t, kMemManagerId>> m_Sequences;
+    uint64_t m_NextSequence = 0;
 };
 
 GUIEventManager& GetGUIEventManager();

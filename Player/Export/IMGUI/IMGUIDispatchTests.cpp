@@ -112,6 +112,35 @@ TEST_F(IMGUIDispatchTests, TheBehaviourThatUsesAnEventEndsItsInputPass)
     EXPECT_EQ(1, GetGUIEventManager().GetEvent(0).m_Type);
 }
 
+// A behaviour takes the oldest event out while another is dispatched (as Event.PopEvent does):
+// the used events that left are not looked for by their old index, which now names an event
+// nobody used, and the events behind the taken one are still dispatched.
+TEST_F(IMGUIDispatchTests, OnlyTheUsedEventsStillQueuedLeaveTheQueue)
+{
+    AddRecorder("a");
+    std::vector<int64_t> dispatched;
+    GUIRecorder::s_OnGUI = [&](GUIRecorder&, int64_t type) {
+        if (type == 8)
+            return;
+        dispatched.push_back(type);
+        if (type == 0 || type == 4)
+            GetGUIState().GetCurrentEvent().m_Type = kEventUsed;
+        if (type == 1)
+        {
+            InputEvent taken;
+            EXPECT_TRUE(GetGUIEventManager().PopEvent(taken));
+            EXPECT_EQ(0, taken.m_Type);
+        }
+    };
+    GetGUIEventManager().QueueEvent(Event(0));
+    GetGUIEventManager().QueueEvent(Event(1));
+    GetGUIEventManager().QueueEvent(Event(4));
+    GetGUIManagerPtr()->ProcessQueuedEvents();
+    EXPECT_EQ(std::vector<int64_t>({0, 1, 4}), dispatched);
+    ASSERT_EQ(1u, GetGUIEventManager().GetEventCount()) << "the key press was used and left; the release stays";
+    EXPECT_EQ(1, GetGUIEventManager().GetEvent(0).m_Type);
+}
+
 TEST_F(IMGUIDispatchTests, AnUnusedClickClearsTheKeyboardFocusAndTabMovesIt)
 {
     AddRecorder("a");
