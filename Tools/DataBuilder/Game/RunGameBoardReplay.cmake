@@ -2,7 +2,10 @@
 # the capsules moved and turned by the input manager's buttons) for FRAMES frames with a capture
 # and the sound into a WAV file: both runs draw the same frames (FrameHashes), write the same WAV
 # bytes and log the same board lines, each from a fresh store (the first run's set-up switches
-# the music on); the theme sounds from the first frame; with EXPECT, the board's lines include it.
+# the music on); the theme sounds from the first frame; with EXPECT, the board's lines include it;
+# with TONES, the sound file holds the clear's tone, then the level-cleared tone after the last
+# clear, the theme until then and not after, and never the control tone (moves by the input
+# manager's buttons are silent). Tones as GameSounds.cpp makes them.
 set(run ${WORK}/game-board-replay)
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/bundle/Data --game-board RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -52,6 +55,39 @@ endif()
 execute_process(COMMAND ${WAVONSET} ${run}/sound1.wav RESULT_VARIABLE result OUTPUT_VARIABLE heard)
 if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset ([0-9]+) ")
   message(FATAL_ERROR "the replay's sound file does not decode: ${heard}")
+endif()
+if(DEFINED TONES)
+  function(tone_blocks hertz out_first out_last)
+    execute_process(COMMAND ${TONES} ${run}/sound1.wav ${hertz} OUTPUT_VARIABLE said RESULT_VARIABLE result)
+    if(NOT result EQUAL 0)
+      message(FATAL_ERROR "the replay's sound file does not decode: ${said}")
+    endif()
+    string(REGEX MATCHALL "[0-9]+-[0-9]+" runs "${said}")
+    set(first -1)
+    set(last -1)
+    if(runs)
+      list(GET runs 0 run0)
+      list(GET runs -1 runN)
+      string(REGEX REPLACE "-.*" "" first "${run0}")
+      string(REGEX REPLACE ".*-" "" last "${runN}")
+    endif()
+    set(${out_first} ${first} PARENT_SCOPE)
+    set(${out_last} ${last} PARENT_SCOPE)
+    message(STATUS "${said}")
+  endfunction()
+  tone_blocks(1100 control_first control_last)
+  tone_blocks(880 clear_first clear_last)
+  tone_blocks(1320 cleared_first cleared_last)
+  tone_blocks(392 theme_first theme_last)
+  if(NOT control_first EQUAL -1)
+    message(FATAL_ERROR "the control tone sounds (from block ${control_first}): moves by buttons are silent")
+  endif()
+  if(clear_first EQUAL -1 OR cleared_first EQUAL -1 OR cleared_first LESS clear_last)
+    message(FATAL_ERROR "the clear tone (blocks ${clear_first}-${clear_last}) and the level-cleared tone (from ${cleared_first}) are not one after the other")
+  endif()
+  if(theme_first EQUAL -1 OR theme_first GREATER 1 OR theme_last GREATER cleared_first)
+    message(FATAL_ERROR "the theme sounds in blocks ${theme_first}-${theme_last}, not from the first to the level-cleared tone at ${cleared_first}")
+  endif()
 endif()
 # The theme from the first frame: within the first mix block of 1024 frames.
 if(CMAKE_MATCH_1 GREATER 1024)
