@@ -153,6 +153,28 @@ TEST_F(TLSVerifyTests, AnchorsAreReadOnce)
     TLS::FreeCertificateList(chain);
 }
 
+// A callback may verify again and change the anchors while a walk is in progress.
+uint32_t VerifyAgainAndSwitchAnchors(void*, TLSCertificate*, uint32_t result, TLSErrorState*)
+{
+    const TestCertificates& c = GetTestCertificates();
+    TLSCertificateList* chain = Chain({&c.localhostLeaf, &c.intermediate});
+    TLSErrorState inner = TLS::CreateErrorState();
+    EXPECT_EQ(TLS::VerifyWithDefaultCA(chain, "localhost", 9, nullptr, nullptr, &inner), 0u);
+    X509VerifyLinux::SetAnchorFileForTests(c.anchorFile.c_str());
+    TLS::FreeCertificateList(chain);
+    return result;
+}
+
+TEST_F(TLSVerifyTests, ACallbackMayVerifyAgainAndSwitchTheAnchors)
+{
+    const TestCertificates& c = GetTestCertificates();
+    TLSCertificateList* chain = Chain({&c.localhostLeaf, &c.intermediate});
+    TLSErrorState es = TLS::CreateErrorState();
+    EXPECT_EQ(TLS::VerifyWithDefaultCA(chain, "localhost", 9, &VerifyAgainAndSwitchAnchors, nullptr, &es), 0u);
+    EXPECT_EQ(es.code, 0u);
+    TLS::FreeCertificateList(chain);
+}
+
 // The system bundle parses and does not trust the test root.
 TEST(TLSSystemAnchorTests, TheSystemBundleDoesNotTrustTheTestRoot)
 {

@@ -6,24 +6,31 @@
 #include "Runtime/Threads/Mutex.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 
 namespace X509VerifyLinux
 {
 namespace
 {
+// Shared, so a verification in progress keeps the list it started with while the path changes
+// or the module cleans up, and runs without the lock (its callback may verify again).
+using AnchorList = std::shared_ptr<TLSCertificateList>;
+
 struct Anchors
 {
     Mutex lock;
     std::string path = kDefaultAnchorFile;
-    TLSCertificateList* list = nullptr;
+    AnchorList list;
     uint64_t reads = 0;
 };
 
+// Never destroyed: freeing the list at exit could outlive the memory manager. Clean-up frees
+// the list itself (ReleaseAnchors).
 Anchors& GetAnchors()
 {
-    static Anchors anchors;
-    return anchors;
+    static Anchors* anchors = new Anchors();
+    return *anchors;
 }
 
 bool ReadFile(const std::string& path, std::string& text)
@@ -41,7 +48,7 @@ bool ReadFile(const std::string& path, std::string& text)
 
 // The anchor list, read on first use; null when the file gives no certificate. Blocks the
 // library rejects are left out (a bundle may hold forms it does not parse).
-TLSCertificateList* LoadAnchors(Anchors& anchors)
+AnchorList LoadAnchors(Anchors& anchors)
 {
     if (anchors.list != nullptr)
         return anchors.list;
@@ -57,8 +64,8 @@ TLSCertificateList* LoadAnchors(Anchors& anchors)
         TLS::FreeCertificateList(list);
         return nullptr;
     }
-    anchors.list = list;
-    return list;
+    anchors.list = AnchorList(list, &TLS::FreeCertificateList);
+    return anchors.list;
 }
 } // namespace
 
@@ -74,15 +81,18 @@ uint32_t VerifyChain(TLSCertificateList* chain, const char* hostName, uint64_t h
         TLS::RaiseError(es, kTLSErrorInvalidFormat);
         return kTLSVerifyFatal;
     }
-    Anchors& anchors = GetAnchors();
-    Mutex::AutoLock lock(anchors.lock);
-    TLSCertificateList* trusted = LoadAnchors(anchors);
+    AnchorList trusted;
+    {
+        Anchors& anchors = GetAnchors();
+        Mutex::AutoLock lock(anchors.lock);
+        trusted = LoadAnchors(anchors);
+    }
     if (trusted == nullptr)
     {
         TLS::RaiseError(es, kTLSErrorInternal);
         return kTLSVerifyFatal;
     }
-    return TLS::VerifyWithExplicitCA(chain, trusted, hostName, hostNameLength, callback, userData, es);
+    return TLS::VerifyWithExplicitCA(chain, trusted.get(), hostName, hostNameLength, callback, userData, es);
 }
 
 void SetAnchorFileForTests(const char* path)
@@ -90,8 +100,7 @@ void SetAnchorFileForTests(const char* path)
     Anchors& anchors = GetAnchors();
     Mutex::AutoLock lock(anchors.lock);
     anchors.path = path != nullptr ? path : kDefaultAnchorFile;
-    TLS::FreeCertificateList(anchors.list);
-    anchors.list = nullptr;
+    anchors.list.reset();
 }
 
 uint64_t GetAnchorReadCount()
@@ -105,8 +114,7 @@ void ReleaseAnchors()
 {
     Anchors& anchors = GetAnchors();
     Mutex::AutoLock lock(anchors.lock);
-    TLS::FreeCertificateList(anchors.list);
-    anchors.list = nullptr;
+    anchors.list.reset();
 }
 } // namespace X509VerifyLinux
 
