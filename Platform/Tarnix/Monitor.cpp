@@ -12,6 +12,10 @@
 #include <mutex>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace Tarnix
 {
 namespace
@@ -54,6 +58,11 @@ MonitorRecord* RecordOf(Object* object, bool create)
         return static_cast<MonitorRecord*>(existing);
     }
     Finalizers::RegisterLockRecord(object);
+#if defined(__SANITIZE_ADDRESS__)
+    // Only the object's header holds the record, and the leak checker does not read the
+    // collector's heap: a record whose object is still alive at exit is not a leak.
+    __lsan_ignore_object(record);
+#endif
     return record;
 }
 
