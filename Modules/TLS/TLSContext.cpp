@@ -479,16 +479,17 @@ uint32_t ProcessHandshake(TLSContext* context, TLSErrorState* es)
     return GetVerifyResult(context, &fresh);
 }
 
-uint64_t Read(TLSContext* context, uint8_t* buffer, uint64_t length, TLSErrorState* es)
+namespace
 {
-    if (IsClean(es) && buffer == nullptr)
-        RaiseError(es, kTLSErrorInvalidArgument);
-    if (!CheckEstablished(context, es) || length == 0)
-        return 0;
-    context->receiveState = CreateErrorState();
+// One direction's call: its own error state for the callbacks it makes, then the context freed
+// from one of them, then the library's answer.
+template<class Call>
+uint64_t DirectionCall(TLSContext* context, TLSErrorState& directionState, TLSErrorState* es, Call call)
+{
+    directionState = CreateErrorState();
     CallScope scope(context);
-    int result = mbedtls_ssl_read(&context->ssl, buffer, size_t(length));
-    TakeDirectionState(context->receiveState, es);
+    const int result = call();
+    TakeDirectionState(directionState, es);
     if (context->freePending)
     {
         RaiseFreed(es);
@@ -499,6 +500,16 @@ uint64_t Read(TLSContext* context, uint8_t* buffer, uint64_t length, TLSErrorSta
     RaiseForResult(result, context, es);
     return 0;
 }
+} // namespace
+
+uint64_t Read(TLSContext* context, uint8_t* buffer, uint64_t length, TLSErrorState* es)
+{
+    if (IsClean(es) && buffer == nullptr)
+        RaiseError(es, kTLSErrorInvalidArgument);
+    if (!CheckEstablished(context, es) || length == 0)
+        return 0;
+    return DirectionCall(context, context->receiveState, es, [&] { return mbedtls_ssl_read(&context->ssl, buffer, size_t(length)); });
+}
 
 uint64_t Write(TLSContext* context, const uint8_t* data, uint64_t length, TLSErrorState* es)
 {
@@ -506,19 +517,7 @@ uint64_t Write(TLSContext* context, const uint8_t* data, uint64_t length, TLSErr
         RaiseError(es, kTLSErrorInvalidArgument);
     if (!CheckEstablished(context, es) || length == 0)
         return 0;
-    context->sendState = CreateErrorState();
-    CallScope scope(context);
-    int result = mbedtls_ssl_write(&context->ssl, data, size_t(length));
-    TakeDirectionState(context->sendState, es);
-    if (context->freePending)
-    {
-        RaiseFreed(es);
-        return 0;
-    }
-    if (result >= 0)
-        return uint64_t(result);
-    RaiseForResult(result, context, es);
-    return 0;
+    return DirectionCall(context, context->sendState, es, [&] { return mbedtls_ssl_write(&context->ssl, data, size_t(length)); });
 }
 
 void NotifyClose(TLSContext* context, TLSErrorState* es)

@@ -134,21 +134,12 @@ void BoxCollider::UpdateStaticPose()
     if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
-    m_Shape->GetActor()->SetGlobalPose({ToKit(transform.GetRotation()), ToKit(transform.TransformPoint(m_Center))}, true);
+    SetStaticPose(transform.TransformPoint(m_Center), transform.GetRotation());
 }
 
 void BoxCollider::GetTransformedBounds(Transform& transform, Vector3f& center, Vector3f& extents)
 {
-    extents = Vector3f(0.0f, 0.0f, 0.0f);
-    if (m_Shape == nullptr)
-    {
-        center = transform.GetPosition();
-        return;
-    }
-    Vector3f ignored;
-    BoundsToCenterExtents(PhysicsKit::GeometryWorldBounds(m_Shape->GetGeometry(), {ToKit(transform.GetRotation()), ToKit(transform.GetPosition())}, 1.0f),
-        ignored, extents);
-    center = transform.TransformPoint(m_Center);
+    GetShapeBounds(transform, transform.GetRotation(), m_Center, center, extents);
 }
 
 template<class TransferFunction>

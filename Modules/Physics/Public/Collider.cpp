@@ -204,7 +204,25 @@ void Collider::UpdateStaticPose()
     if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
-    m_Shape->GetActor()->SetGlobalPose({ToKit(transform.GetRotation()), ToKit(transform.GetPosition())}, true);
+    SetStaticPose(transform.GetPosition(), transform.GetRotation());
+}
+
+void Collider::SetStaticPose(const Vector3f& worldCenter, const Quaternionf& rotation)
+{
+    m_Shape->GetActor()->SetGlobalPose({ToKit(rotation), ToKit(worldCenter)}, true);
+}
+
+void Collider::GetShapeBounds(Transform& transform, const Quaternionf& rotation, const Vector3f& localCenter, Vector3f& center, Vector3f& extents) const
+{
+    extents = Vector3f(0.0f, 0.0f, 0.0f);
+    if (m_Shape == nullptr)
+    {
+        center = transform.GetPosition();
+        return;
+    }
+    Vector3f ignored;
+    BoundsToCenterExtents(PhysicsKit::GeometryWorldBounds(m_Shape->GetGeometry(), {ToKit(rotation), ToKit(transform.GetPosition())}, 1.0f), ignored, extents);
+    center = transform.TransformPoint(localCenter);
 }
 
 PhysicsKit::Material* Collider::ResolveKitMaterial() const

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Interfaces/IRaycast.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -96,6 +97,10 @@ protected:
     // The kit material of m_Material, or the kit's default one.
     PhysicsKit::Material* ResolveKitMaterial() const;
     void CompletePendingJobs() const;
+    // The primitive kinds' static pose and bounds: the shape at a point of the transform's
+    // space, turned by `rotation` (the transform's own, or the capsule's direction on it).
+    void SetStaticPose(const Vector3f& worldCenter, const Quaternionf& rotation);
+    void GetShapeBounds(Transform& transform, const Quaternionf& rotation, const Vector3f& localCenter, Vector3f& center, Vector3f& extents) const;
 
     PPtr<PhysicMaterial> m_Material;
     PhysicsKit::Shape* m_Shape;
