@@ -5,6 +5,7 @@
 
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Public/KnownMetricsFont.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/ManualClock.h"
 
@@ -23,22 +24,7 @@ protected:
     void SetUp() override
     {
         SetTimeSource(&m_Clock);
-        m_Font = CreateObjectFromCode<Font>();
-        m_Font->SetFontSize(10);
-        m_Font->SetLineSpacing(12);
-        FontImpl& impl = m_Font->GetImpl();
-        impl.m_Ascent = 8;
-        impl.m_Descent = -2;
-        for (char c : {'a', 'w'})
-        {
-            CharacterInfo info;
-            info.index = uint32_t(c);
-            info.uv = Rectf(0, 0, 0.25f, 0.25f);
-            info.vert = Rectf(0, 8, c == 'w' ? 10 : 6, -10);
-            info.advance = c == 'w' ? 10 : 6;
-            impl.m_CharacterRects.push_back(info);
-        }
-        m_Font->AwakeFromLoad(1);
+        m_Font = MakeKnownMetricsFont({{'a', 6, 0, 6}, {'w', 10, 0, 10}}, Rectf(0, 0, 0.25f, 0.25f));
     }
     void TearDown() override
     {

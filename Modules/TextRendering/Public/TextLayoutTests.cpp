@@ -5,6 +5,7 @@
 
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Public/KnownMetricsFont.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
@@ -20,12 +21,6 @@ using namespace TextRendering;
 
 namespace
 {
-// Advance and quad (x, width) of each glyph; the quad spans ascent to descent.
-struct GlyphMetrics { char16_t c; float advance, x, width; };
-constexpr GlyphMetrics kGlyphs[] = {
-    {'a', 6, 1, 3}, {'b', 7, 0, 7}, {'c', 5, 2, 4}, {'w', 10, 0, 10}, {'x', 6, 0, 6}, {' ', 4, 0, 0},
-    {'<', 5, 0, 5}, {'>', 5, 0, 5}, {'/', 3, 0, 3}, {'i', 2, 0, 2},
-};
 
 struct LaidOut
 {
@@ -43,27 +38,10 @@ protected:
     void SetUp() override
     {
         SetTimeSource(&m_Clock);
-        m_Font = CreateObjectFromCode<Font>();
-        m_Font->SetFontSize(10);
-        m_Font->SetLineSpacing(12);
-        FontImpl& impl = m_Font->GetImpl();
-        impl.m_Ascent = 8;
-        impl.m_Descent = -2;
-        for (const GlyphMetrics& g : kGlyphs)
-        {
-            CharacterInfo info;
-            info.index = g.c;
-            info.uv = Rectf(0.5f, 0.25f, 0.125f, 0.25f);
-            info.vert = Rectf(g.x, 8, g.width, -10);
-            info.advance = g.advance;
-            impl.m_CharacterRects.push_back(info);
-        }
-        KerningPair pair;
-        pair.first.first = 'a';
-        pair.first.second = 'b';
-        pair.second = -1;
-        impl.m_KerningValues.push_back(pair);
-        m_Font->AwakeFromLoad(1);
+        // Advance and quad (x, width) of each glyph; kerning a-b of -1.
+        m_Font = MakeKnownMetricsFont({{'a', 6, 1, 3}, {'b', 7, 0, 7}, {'c', 5, 2, 4}, {'w', 10, 0, 10}, {'x', 6, 0, 6}, {' ', 4, 0, 0},
+                                          {'<', 5, 0, 5}, {'>', 5, 0, 5}, {'/', 3, 0, 3}, {'i', 2, 0, 2}},
+            Rectf(0.5f, 0.25f, 0.125f, 0.25f), {{'a', 'b', -1}});
     }
     void TearDown() override
     {

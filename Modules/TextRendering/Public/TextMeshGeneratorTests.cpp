@@ -4,7 +4,7 @@
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Public/Font.h"
-#include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Public/KnownMetricsFont.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -27,22 +27,7 @@ protected:
         SetTimeSource(&m_Clock);
         SetGfxDevice(&m_Device);
         InstallDynamicVBO();
-        m_Font = CreateObjectFromCode<Font>();
-        m_Font->SetFontSize(10);
-        m_Font->SetLineSpacing(12);
-        FontImpl& impl = m_Font->GetImpl();
-        impl.m_Ascent = 8;
-        impl.m_Descent = -2;
-        for (char c : {'a', 'b', '<', '>', '/'})
-        {
-            CharacterInfo info;
-            info.index = uint32_t(c);
-            info.uv = Rectf(0, 0, 0.25f, 0.25f);
-            info.vert = Rectf(0, 8, 6, -10);
-            info.advance = 6;
-            impl.m_CharacterRects.push_back(info);
-        }
-        m_Font->AwakeFromLoad(1);
+        m_Font = MakeKnownMetricsFont({{'a', 6, 0, 6}, {'b', 6, 0, 6}, {'<', 6, 0, 6}, {'>', 6, 0, 6}, {'/', 6, 0, 6}}, Rectf(0, 0, 0.25f, 0.25f));
     }
     void TearDown() override
     {
