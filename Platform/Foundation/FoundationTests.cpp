@@ -1,5 +1,6 @@
 #include "Platform/Foundation/BackupExclusion.h"
 #include "Platform/Foundation/FoundationPaths.h"
+#include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDataAsset.h"
 #include "Platform/Foundation/UTF8Text.h"
@@ -220,4 +221,19 @@ TEST(FoundationTests, UTF8IsReadOneFormAtATime)
     for (char32_t code : { char32_t(0x41), char32_t(0xE9), char32_t(0x20AC), char32_t(0x1F600) })
         AppendUTF8(out, code);
     EXPECT_EQ(out, "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80");
+}
+
+TEST(FoundationTests, URLWithStringRefusesTextsThatAreNoURL)
+{
+    for (const char* bad : {"", "no scheme", "://x", "1http://x", "http://a b", "http://x\n"})
+    {
+        NSURL* url = NSURL::URLWithString(bad);
+        EXPECT_EQ(url, nullptr) << bad;
+        if (url != nullptr)
+            url->release();
+    }
+    NSURL* url = NSURL::URLWithString("https://localhost:8080/a?b#c");
+    ASSERT_NE(url, nullptr);
+    EXPECT_STREQ(url->absoluteString(), "https://localhost:8080/a?b#c");
+    url->release();
 }

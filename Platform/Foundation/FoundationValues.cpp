@@ -1,5 +1,23 @@
 #include "Platform/Foundation/FoundationValues.h"
 
+NSURL* NSURL::URLWithString(const std::string& text)
+{
+    size_t colon = text.find(':');
+    if (colon == 0 || colon == std::string::npos)
+        return nullptr;
+    for (size_t i = 0; i < colon; ++i)
+    {
+        char c = text[i];
+        bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+            return nullptr;
+    }
+    for (unsigned char c : text)
+        if (c <= ' ' || c == 0x7F)
+            return nullptr;
+    return new NSURL(text);
+}
+
 NSDictionary::~NSDictionary()
 {
     for (auto& entry : m_Entries)

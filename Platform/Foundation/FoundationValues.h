@@ -28,6 +28,9 @@ public:
     explicit NSURL(std::string absoluteString) : m_AbsoluteString(std::move(absoluteString)) {}
     // "file://" and the path as it stands (this system's file URLs are never percent-decoded).
     static NSURL* fileURLWithPath(const std::string& path) { return new NSURL("file://" + path); }
+    // Null for a text that is no URL: empty, without a scheme, or holding a space or control
+    // byte.
+    static NSURL* URLWithString(const std::string& text);
     const char* absoluteString() const { return m_AbsoluteString.c_str(); }
     // A file URL's path; "" for any other URL.
     std::string path() const { return m_AbsoluteString.compare(0, 7, "file://") == 0 ? m_AbsoluteString.substr(7) : std::string(); }

@@ -1,5 +1,5 @@
 #pragma once
-// An error with the text the platform shows a person. Any thread.
+// An error with its domain, code and the text the platform shows a person. Any thread.
 
 #include "Platform/Foundation/NSObject.h"
 
@@ -10,8 +10,14 @@ class NSError : public NSObject
 {
 public:
     explicit NSError(std::string localizedDescription) : m_Description(std::move(localizedDescription)) {}
+    NSError(std::string domain, long code, std::string localizedDescription)
+        : m_Domain(std::move(domain)), m_Code(code), m_Description(std::move(localizedDescription)) {}
+    const std::string& domain() const { return m_Domain; }
+    long code() const { return m_Code; }
     const std::string& localizedDescription() const { return m_Description; }
 
 private:
+    std::string m_Domain;
+    long m_Code = 0;
     std::string m_Description;
 };
