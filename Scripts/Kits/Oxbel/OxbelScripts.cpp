@@ -22,8 +22,6 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUnscaledClock(game);
     Oxbel::RegisterEventDelegate(game);
     Oxbel::RegisterByteReader(game);
-    Oxbel::RegisterOxbelTools(game);
-    Oxbel::RegisterOxbelMath(game);
     // Widgets, panels and draw calls refer to one another: all four classes first, then their
     // members; the rect base before the widget and the panel that derive from it.
     Oxbel::RegisterUIGeometry(game);
@@ -36,6 +34,9 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIWidget(game);
     Oxbel::RegisterUIDrawCall(game);
     Oxbel::RegisterUIPanel(game);
+    // The tools and maths take and answer widgets and panels.
+    Oxbel::RegisterOxbelTools(game);
+    Oxbel::RegisterOxbelMath(game);
     Oxbel::RegisterSpringPanel(game);
     Oxbel::RegisterSpringPosition(game);
 }

@@ -38,6 +38,9 @@ inline constexpr const char* kHierarchySeparator = "\\";
 inline constexpr const char* kNoTypeName = "Null";
 inline constexpr const char* kNoTypeLabel = "[None]";
 
+// A screen point mapped into a transform's space whose layer no camera draws (the layer follows).
+inline constexpr const char* kNoCameraForLayer = "No camera found for layer ";
+
 // Widgets: what the base's texture and shader setters raise (after the type name), and the
 // warning of a widget moved to its panel's layer.
 inline constexpr const char* kNoMainTextureSetter = " does not support setting the main texture";

@@ -4,10 +4,13 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Application.h"
+#include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Screen.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 #include <cmath>
 #include <cstdio>
@@ -422,6 +425,19 @@ void RegisterOxbelMath(Tarnix::Image* game)
                 RH::Static<float(Tarnix::ArrayOf<TE::Vector3>*, TE::Vector2, TE::Camera*)>(&Self::DistanceToRectangle))
         .Method("GetPivotOffset", &Self::GetPivotOffset)
         .Method("GetPivot", &Self::GetPivot)
-        .Method("ScaleHeightByDpi", &Self::ScaleHeightByDpi);
+        .Method("ScaleHeightByDpi", &Self::ScaleHeightByDpi)
+        .Method("ScreenToLocal", &Self::ScreenToLocal)
+        .Method("CalculateAbsoluteWidgetBounds", &Self::CalculateAbsoluteWidgetBounds)
+        .Method("CalculateRelativeWidgetBounds", &Self::CalculateRelativeWidgetBounds)
+        .Method("CalculateRelativeWidgetBoundsSelf", RH::Static<TE::Bounds(TE::Transform*)>(&Self::CalculateRelativeWidgetBoundsSelf))
+        .Method("CalculateRelativeWidgetBoundsSelf", RH::Static<TE::Bounds(TE::Transform*, bool)>(&Self::CalculateRelativeWidgetBoundsSelf))
+        .Method("CalculateRelativeWidgetBoundsActive", &Self::CalculateRelativeWidgetBoundsActive)
+        .Method("MoveRect", &Self::MoveRect)
+        .Method("MoveWidget", &Self::MoveWidget)
+        .Method("AdjustWidget", RH::Static<void(UIWidget*, float, float, float, float)>(&Self::AdjustWidget))
+        .Method("AdjustWidget", RH::Static<void(UIWidget*, float, float, float, float, int32_t, int32_t)>(&Self::AdjustWidget))
+        .Method("AdjustWidget", RH::Static<void(UIWidget*, float, float, float, float, int32_t, int32_t, int32_t, int32_t)>(&Self::AdjustWidget))
+        .Method("ResizeWidget", RH::Static<void(UIWidget*, int32_t, float, float)>(&Self::ResizeWidget))
+        .Method("ResizeWidget", RH::Static<void(UIWidget*, int32_t, float, float, int32_t, int32_t, int32_t, int32_t)>(&Self::ResizeWidget));
 }
 } // namespace Oxbel

@@ -3,8 +3,10 @@
 // hexadecimal and binary text, colour packing, rectangles between texture coordinates and
 // pixels, keeping content inside an area, frame-rate independent damping and springs, pivot
 // codes, hit distances to screen quadrilaterals and the pixel height scaled by the screen's
-// density. "Round" is Mathf.RoundToInt (halves to even). Main thread for what reads the screen
-// or a camera; the rest any thread.
+// density (OxbelMath.cpp); the bounds of widget trees, screen points in a transform's space and
+// moving and resizing widgets by whole pixels (OxbelMathWidgets.cpp). "Round" is
+// Mathf.RoundToInt (halves to even). Main thread for what reads the screen, a camera or a
+// widget; the rest any thread.
 #include "Platform/Tarnix/Array.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Quaternion.h"
@@ -20,11 +22,15 @@ class String;
 namespace TrelmEngine
 {
 class Camera;
-}
+class Transform;
+struct Bounds;
+} // namespace TrelmEngine
 
 namespace Oxbel
 {
 namespace TE = TrelmEngine;
+class UIRectBase;
+class UIWidget;
 
 class OxbelMath : public Tarnix::Object
 {
@@ -84,6 +90,40 @@ public:
     static int32_t GetPivot(TE::Vector2 offset);
     // The height at 96 dpi scaled to the screen's density, odd results one up.
     static int32_t ScaleHeightByDpi(float height);
+    // The screen point (pixels) in the transform's space, z dropped, through the camera that
+    // draws its layer; without one a warning and the point unchanged.
+    static TE::Vector2 ScreenToLocal(TE::Vector2 position, TE::Transform* relativeTo);
+
+    // Widget bounds. World space: the enabled widgets on active objects under the transform;
+    // none (or none enabled) gives empty bounds at the transform's position, no transform empty
+    // bounds at the origin.
+    static TE::Bounds CalculateAbsoluteWidgetBounds(TE::Transform* transform);
+    // In relativeTo's space: the content's widgets and, below the content itself, the corners of
+    // clipping panels in place of what they hold (a disabled panel hides its subtree); objects
+    // inactive in the hierarchy count only with considerInactive. Nothing found: empty bounds at
+    // the origin.
+    static TE::Bounds CalculateRelativeWidgetBounds(TE::Transform* relativeTo, TE::Transform* content, bool considerInactive, bool considerChildren);
+    // In the transform's own space; inactive widgets count when the transform's object is itself
+    // inactive (or when asked).
+    static TE::Bounds CalculateRelativeWidgetBoundsSelf(TE::Transform* transform);
+    static TE::Bounds CalculateRelativeWidgetBoundsSelf(TE::Transform* transform, bool considerInactive);
+    static TE::Bounds CalculateRelativeWidgetBoundsActive(TE::Transform* relativeTo, TE::Transform* content);
+
+    // Moving and resizing by whole pixels: amounts are floor(x + 0.5), in the widget's own
+    // unrotated axes for edges and in the parent's for drags; anchored sides follow.
+    static void MoveRect(UIRectBase* rect, float x, float y);
+    static void MoveWidget(UIRectBase* rect, float x, float y) { MoveRect(rect, x, y); }
+    // Moves the four edges within the size limits (a centred axis moves by even amounts; the
+    // minimum wins when the limits cross).
+    static void AdjustWidget(UIWidget* widget, float left, float bottom, float right, float top);
+    static void AdjustWidget(UIWidget* widget, float left, float bottom, float right, float top, int32_t minWidth, int32_t minHeight);
+    static void AdjustWidget(UIWidget* widget, float left, float bottom, float right, float top, int32_t minWidth, int32_t minHeight,
+                             int32_t maxWidth, int32_t maxHeight);
+    // A drag (x, y) of the handle at the pivot code; for the centre code (x, y) is the wanted
+    // size. Codes outside 0..8 do nothing.
+    static void ResizeWidget(UIWidget* widget, int32_t pivot, float x, float y);
+    static void ResizeWidget(UIWidget* widget, int32_t pivot, float x, float y, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                             int32_t maxHeight);
 };
 
 void RegisterOxbelMath(Tarnix::Image* game);
