@@ -4,24 +4,46 @@
 // registers it. Until then each link answers what is true while that class does not exist.
 //
 //   scrollViewOf (game object)           the scroll view on the object: none (the scroll view's);
-//   syncBars (scroll view, recalculate)  refreshes its bars: nothing to refresh.
+//   syncBars (scroll view, recalculate)  refreshes its bars: nothing to refresh;
+//   eventCameraForLayer (layer, mode)    the camera of the first event camera, in the event
+//                                        cameras' order and enabled or not, that draws the layer
+//                                        (mod 32), and its raycast mode: none (the event camera's);
+//   eventModeOf (camera)                 the raycast mode of the event camera on the camera's
+//                                        object: -1, none.
 // Main thread.
+#include <cstdint>
+
 namespace TrelmEngine
 {
+class Camera;
 class GameObject;
 class MonoBehaviour;
 } // namespace TrelmEngine
 
 namespace Oxbel
 {
+// The event camera's raycast modes; the 2-D ones test colliders by point.
+enum class RaycastMode : int32_t
+{
+    World3D = 0,
+    UI3D = 1,
+    World2D = 2,
+    UI2D = 3,
+};
+
 struct KitLinks
 {
     TrelmEngine::MonoBehaviour* (*scrollViewOf)(TrelmEngine::GameObject* gameObject) = nullptr;
     void (*syncBars)(TrelmEngine::MonoBehaviour* scrollView, bool recalculate) = nullptr;
+    TrelmEngine::Camera* (*eventCameraForLayer)(int32_t layer, int32_t* raycastMode) = nullptr;
+    int32_t (*eventModeOf)(TrelmEngine::Camera* camera) = nullptr;
 };
 
 KitLinks& GetKitLinks();
 // Through the links, with their answers while unfilled.
 TrelmEngine::MonoBehaviour* ScrollViewOf(TrelmEngine::GameObject* gameObject);
 void SyncScrollBars(TrelmEngine::MonoBehaviour* scrollView, bool recalculate);
+// raycastMode (may be null) is -1 without an event camera.
+TrelmEngine::Camera* EventCameraForLayer(int32_t layer, int32_t* raycastMode);
+int32_t EventModeOf(TrelmEngine::Camera* camera);
 } // namespace Oxbel

@@ -41,6 +41,9 @@ inline constexpr const char* kNoTypeLabel = "[None]";
 // A screen point mapped into a transform's space whose layer no camera draws (the layer follows).
 inline constexpr const char* kNoCameraForLayer = "No camera found for layer ";
 
+// A widget collider that needs 3-D physics where none is installed.
+inline constexpr const char* kNo3DColliders = "No 3-D physics to make a widget's box collider with: it gets none (an event camera testing 2-D points gives it a 2-D box)";
+
 // Widgets: what the base's texture and shader setters raise (after the type name), and the
 // warning of a widget moved to its panel's layer.
 inline constexpr const char* kNoMainTextureSetter = " does not support setting the main texture";

@@ -1,7 +1,8 @@
 #pragma once
-// The kit's seam to 3-D physics: the calls its widgets make on an object's 3-D collider, which
-// the kits' physics binding installs (tests install doubles). Not installed: no 3-D collider is
-// found, and widgets fit only their 2-D boxes. Main thread.
+// The kit's seam to 3-D physics: the calls its widgets and panels make on an object's 3-D
+// collider and rigid body, which the kits' physics binding installs (tests install doubles). Not
+// installed: no 3-D collider or body is found or made, and widgets fit only their 2-D boxes.
+// Main thread.
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace TrelmEngine
@@ -21,9 +22,23 @@ struct PhysicsCalls
     void (*setBoxCenter)(TrelmEngine::Component* box, TrelmEngine::Vector3 center) = nullptr;
     TrelmEngine::Vector3 (*boxSize)(TrelmEngine::Component* box) = nullptr;
     void (*setBoxSize)(TrelmEngine::Component* box, TrelmEngine::Vector3 size) = nullptr;
+    // A new box collider on the object; then its trigger flag.
+    TrelmEngine::Component* (*addBox)(TrelmEngine::GameObject* gameObject) = nullptr;
+    void (*setTrigger)(TrelmEngine::Component* collider, bool trigger) = nullptr;
+    // The object's rigid body (none without one), a new one, and its two flags.
+    TrelmEngine::Component* (*rigidbodyOf)(TrelmEngine::GameObject* gameObject) = nullptr;
+    TrelmEngine::Component* (*addRigidbody)(TrelmEngine::GameObject* gameObject) = nullptr;
+    void (*setKinematic)(TrelmEngine::Component* body, bool kinematic) = nullptr;
+    void (*setUseGravity)(TrelmEngine::Component* body, bool useGravity) = nullptr;
 };
 
 PhysicsCalls& GetPhysicsCalls();
 // The object's 3-D box collider through the seam; none when it has none or nothing is installed.
 TrelmEngine::Component* BoxColliderOf(TrelmEngine::GameObject* gameObject);
+// A new trigger box on the object; none when the seam cannot make one.
+TrelmEngine::Component* AddTriggerBox(TrelmEngine::GameObject* gameObject);
+// The object's rigid body; none without one or without the seam.
+TrelmEngine::Component* RigidbodyOf(TrelmEngine::GameObject* gameObject);
+// A new kinematic body without gravity; none when the seam cannot make one.
+TrelmEngine::Component* AddKinematicBody(TrelmEngine::GameObject* gameObject);
 } // namespace Oxbel

@@ -5,10 +5,13 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/Physics2D/Physics2DComponents.h"
+#include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 #include <new>
 
@@ -47,6 +50,21 @@ void RegisterOxbelTools(Tarnix::Image* game)
         .Method("GetWorldCorners", RH::Static<Points(TE::Camera*, TE::Transform*)>(&Self::GetWorldCorners))
         .Method("GetWorldCorners", RH::Static<Points(TE::Camera*, float, TE::Transform*)>(&Self::GetWorldCorners))
         .Method("RoundVector", &Self::RoundVector)
+        .Method("FitOnScreen", &Self::FitOnScreen)
+        .Method("PlaceOnScreen", RH::Static<void(TE::Camera*, TE::Transform*, float, float, float)>(&Self::PlaceOnScreen))
+        .Method("PlaceOnScreen", RH::Static<void(TE::Camera*, TE::Transform*, TE::Transform*, bool, float, float, float)>(&Self::PlaceOnScreen))
+        .Method("PlaceOnScreen",
+                RH::Static<void(TE::Camera*, TE::Transform*, TE::Transform*, TE::Bounds&, bool, float, float, float)>(&Self::PlaceOnScreen))
+        .Method("SnapToPixels", &Self::SnapToPixels)
+        .Method("AddWidgetCollider", RH::Static<void(GO)>(&Self::AddWidgetCollider))
+        .Method("AddWidgetCollider", RH::Static<void(GO, bool)>(&Self::AddWidgetCollider))
+        .Method("UpdateWidgetCollider", RH::Static<void(GO)>(&Self::UpdateWidgetCollider))
+        .Method("UpdateWidgetCollider", RH::Static<void(GO, bool)>(&Self::UpdateWidgetCollider))
+        .Method("UpdateWidgetCollider", RH::Static<void(TE::Component*, bool)>(&Self::UpdateWidgetCollider))
+        .Method("UpdateWidgetCollider", RH::Static<void(TE::BoxCollider2D*, bool)>(&Self::UpdateWidgetCollider))
+        .Method("UpdateWidgetCollider", RH::Static<void(UIWidget*)>(&Self::UpdateWidgetCollider))
+        .Method("UpdateWidgetCollider", RH::Static<void(UIWidget*, TE::Component*)>(&Self::UpdateWidgetCollider))
+        .Method("UpdateWidgetCollider", RH::Static<void(UIWidget*, TE::BoxCollider2D*)>(&Self::UpdateWidgetCollider))
         .Method("AddChild", RH::Static<GO(GO)>(&Self::AddChild))
         .Method("AddChild", RH::Static<GO(GO, bool)>(&Self::AddChild))
         .Method("AddChild", RH::Static<GO(GO, int32_t)>(&Self::AddChild))

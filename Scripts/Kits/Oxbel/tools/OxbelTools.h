@@ -3,7 +3,20 @@
 // the event camera scans when any key goes down (OxbelToolsKeys.cpp); the screen size, a
 // camera's side midpoints and corners at a depth, and rounded vectors (OxbelToolsScreen.cpp);
 // children, hierarchy paths and layers, type names, activation and destruction that takes objects
-// out of the hierarchy at once (OxbelToolsHierarchy.cpp). Main thread.
+// out of the hierarchy at once (OxbelToolsHierarchy.cpp); keeping widget trees on the screen and
+// snapping them to whole units (OxbelToolsScreen.cpp); widgets' trigger boxes fitted to what they
+// draw (OxbelToolsColliders.cpp). Main thread.
+//
+// Names other callers know these by: GetHierarchy (GetHierarchyPath), CheckIfRelated
+// (AreRelated), SpringDampen (OxbelMath.DampenVelocity), SpringLerp (OxbelMath.SpringTowards,
+// SpringFactor), AdjustByDpi (OxbelMath.ScaleHeightByDpi); on the widgets and panels:
+// OnParentChanged (ParentHasChanged), leftAnchor... with absolute (anchorLeft... with offset),
+// SetHorizontal/SetVertical (SetOffsetForX/SetOffsetForY), globalDepth (raycastDepth), drawArea
+// (drawRegion), drawnRect (drawingDimensions), the widget's SnapToPixels (MakePixelPerfect),
+// keepColliderFitted (autoResizeBoxCollider), UIPanel.Find (FindFor), ConstrainTargetToBounds
+// (ConstrainTarget), pixelAdjustment (UIRoot.unitsPerPixel), Broadcast (BroadcastToRoots),
+// UpdateScale (ApplyScale), scalingStyle (scaling), the active height (uiHeight), ignoreTimeScale
+// (SpringPosition.useUnscaledTime). Code uses the second names.
 #include "Platform/Tarnix/Array.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
@@ -17,15 +30,19 @@ class String;
 namespace TrelmEngine
 {
 class Behaviour;
+class BoxCollider2D;
 class Camera;
 class Component;
 class GameObject;
 class Object;
 class Transform;
+struct Bounds;
 } // namespace TrelmEngine
 
 namespace Oxbel
 {
+class UIWidget;
+
 class OxbelTools : public Tarnix::Object
 {
     TARNIX_CLASS(OxbelTools, Tarnix::Object)
@@ -54,6 +71,39 @@ public:
                                                                    TrelmEngine::Transform* relativeTo);
     // Each component rounded, halves to even.
     static TrelmEngine::Vector3 RoundVector(TrelmEngine::Vector3 value);
+    // Moves the transform (by screen pixels, as local units) so that its widgets' bounds lie on
+    // the screen; content larger than the screen goes to the left and bottom edges.
+    static void FitOnScreen(TrelmEngine::Camera* camera, TrelmEngine::Transform* transform, bool considerInactive, bool considerChildren);
+    // Places a popup at the screen point (pixels) so that its right and bottom edges stay on the
+    // screen: through the camera's viewport (the transform needs a parent, whose scale it
+    // reads), or without a camera in pixels about the screen's centre. The content's bounds in
+    // the transform's space go to `bounds`.
+    static void PlaceOnScreen(TrelmEngine::Camera* camera, TrelmEngine::Transform* transform, float x, float y, float z);
+    static void PlaceOnScreen(TrelmEngine::Camera* camera, TrelmEngine::Transform* transform, TrelmEngine::Transform* content, bool considerInactive, float x,
+                              float y, float z);
+    static void PlaceOnScreen(TrelmEngine::Camera* camera, TrelmEngine::Transform* transform, TrelmEngine::Transform* content, TrelmEngine::Bounds& bounds,
+                              bool considerInactive, float x, float y, float z);
+    // Through the tree: widgets make themselves pixel perfect, and every transform not placed by
+    // its own component (a UIRoot's, a SpringPosition's) gets its position and scale rounded.
+    static void SnapToPixels(TrelmEngine::Transform* transform);
+
+    // A fitted trigger box for a widget object: its 3-D box (through the physics seam) or 2-D box
+    // refitted when it has one, nothing when it has another 3-D collider, else a new 2-D box
+    // under an event camera that tests 2-D points, a 3-D one otherwise (the widget then keeps it
+    // fitted). Without a widget the box covers the widgets below, at zero depth.
+    static void AddWidgetCollider(TrelmEngine::GameObject* gameObject) { AddWidgetCollider(gameObject, false); }
+    static void AddWidgetCollider(TrelmEngine::GameObject* gameObject, bool considerInactive);
+    // Refits the object's 3-D box, else its 2-D box; nothing without either.
+    static void UpdateWidgetCollider(TrelmEngine::GameObject* gameObject) { UpdateWidgetCollider(gameObject, false); }
+    static void UpdateWidgetCollider(TrelmEngine::GameObject* gameObject, bool considerInactive);
+    // The box to its object's widget (or the widgets below): the 3-D box written every time, the
+    // 2-D one only when it changes (from bounds every time).
+    static void UpdateWidgetCollider(TrelmEngine::Component* box3D, bool considerInactive);
+    static void UpdateWidgetCollider(TrelmEngine::BoxCollider2D* box, bool considerInactive);
+    // The box of the widget's object (3-D first) to the widget, written only when it changes.
+    static void UpdateWidgetCollider(UIWidget* widget);
+    static void UpdateWidgetCollider(UIWidget* widget, TrelmEngine::Component* box3D);
+    static void UpdateWidgetCollider(UIWidget* widget, TrelmEngine::BoxCollider2D* box);
 
     // A new empty child at the parent's origin (none: a parentless object); layer -1 copies the
     // parent's, 0..31 is applied, anything else leaves the default. The flag has no effect.
@@ -90,8 +140,9 @@ public:
     {
         return static_cast<T*>(FindInParents(transform, T::StaticClass()));
     }
-    // The camera that draws the layer (mod 32): the main camera when its culling mask holds it,
-    // else the first enabled camera that does; none without one.
+    // The camera that draws the layer (mod 32): an event camera's (enabled or not) in the event
+    // cameras' order, else the main camera when its culling mask holds it, else the first
+    // enabled camera that does; none without one.
     static TrelmEngine::Camera* FindCameraForLayer(int32_t layer);
     static TrelmEngine::GameObject* GetHierarchyRoot(TrelmEngine::GameObject* gameObject);
     // "A\B\C" from the topmost ancestor down; "" for none.

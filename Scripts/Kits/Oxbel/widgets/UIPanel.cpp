@@ -3,7 +3,9 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mathf.h"
@@ -13,8 +15,11 @@
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/core/KitLinks.h"
+#include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
+#include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
@@ -518,6 +523,50 @@ TE::Vector3 UIPanel::ConstrainOffset(TE::Vector2 min, TE::Vector2 max)
     return TE::Vector3{offset.x, offset.y, 0.0f};
 }
 
+bool UIPanel::ConstrainTarget(TE::Transform* target, TE::Bounds targetBounds, bool immediate)
+{
+    if (!IsLive(target))
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object.");
+    TE::Vector3 min = targetBounds.GetMin(), max = targetBounds.GetMax();
+    // A screen-sized panel's area is in pixels; the bounds are in the root's units.
+    float unitsPerPixel = 1.0f;
+    if (!GetHasClipRectangle())
+        if (UIRoot* root = GetRoot())
+        {
+            unitsPerPixel = root->GetUnitsPerPixel();
+            if (unitsPerPixel != 1.0f)
+            {
+                min = min / unitsPerPixel;
+                max = max / unitsPerPixel;
+            }
+        }
+    const TE::Vector3 offset = ConstrainOffset(TE::Vector2{min.x, min.y}, TE::Vector2{max.x, max.y}) * unitsPerPixel;
+    if (offset.x * offset.x + offset.y * offset.y + offset.z * offset.z == 0.0f)
+        return false;
+    if (!IsLive(target))
+        return false;
+    if (immediate)
+    {
+        target->SetLocalPosition(target->GetLocalPosition() + offset);
+        if (SpringPosition* spring = target->GetComponent<SpringPosition>(); IsLive(spring))
+            spring->SetEnabled(false);
+        return true;
+    }
+    SpringPosition* spring = SpringPosition::Begin(target->GetGameObject(), target->GetLocalPosition() + offset, 13.0f);
+    if (IsLive(spring))
+    {
+        spring->useUnscaledTime = true;
+        spring->worldSpace = false;
+    }
+    return true;
+}
+
+bool UIPanel::ConstrainTarget(TE::Transform* target, bool immediate)
+{
+    const TE::Bounds bounds = OxbelMath::CalculateRelativeWidgetBoundsActive(GetCachedTransform(), target);
+    return ConstrainTarget(target, bounds, immediate);
+}
+
 int32_t UIPanel::CompareByDepth(UIPanel* left, UIPanel* right)
 {
     if (left == right || left == nullptr || right == nullptr)
@@ -564,7 +613,16 @@ void UIPanel::OnInit()
         return;
     UIRectBase::OnInit();
     FindParentPanel();
-    // The rigid body for a 3-D event camera comes with the event camera.
+    // A root panel seen by a 3-D event camera is one kinematic body, so that rays hit its
+    // widgets' boxes as parts of it.
+    if (parentPanel == nullptr && RigidbodyOf(GetCachedGameObject()) == nullptr)
+    {
+        // The anchor camera as its getter would find it, without resolving the anchors early.
+        TE::Camera* camera = IsLive(anchorCamera) ? anchorCamera : OxbelTools::FindCameraForLayer(GetCachedGameObject()->GetLayer());
+        const int32_t mode = IsLive(camera) ? EventModeOf(camera) : -1;
+        if (mode >= 0 && mode < int32_t(RaycastMode::World2D))
+            AddKinematicBody(GetCachedGameObject());
+    }
     rebuildAll = true;
     matrixFrame = alphaFrame = -1;
     panels->Add(AsItem(this));
@@ -1100,6 +1158,8 @@ void RegisterUIPanel(Tarnix::Image*)
         .Method("SortWidgets", &Self::SortWidgets)
         .Method("ForceRefresh", &Self::ForceRefresh)
         .Method("ConstrainOffset", &Self::ConstrainOffset)
+        .Method("ConstrainTarget", RH::Member<Self, bool(TE::Transform*, TE::Bounds, bool)>(&Self::ConstrainTarget))
+        .Method("ConstrainTarget", RH::Member<Self, bool(TE::Transform*, bool)>(&Self::ConstrainTarget))
         .Method("CompareByDepth", &Self::CompareByDepth)
         .Method("FindFor", &Self::FindFor)
         .Method("LateUpdate", &Self::LateUpdate, MethodAttributes::Private);

@@ -13,6 +13,7 @@ namespace TrelmEngine
 {
 class Material;
 class Texture2D;
+struct Bounds;
 } // namespace TrelmEngine
 
 namespace Oxbel
@@ -87,6 +88,11 @@ public:
     void OnStart() override;
     // The panel's own slot: the offset that brings (min, max) inside the clip area.
     virtual TE::Vector3 ConstrainOffset(TE::Vector2 min, TE::Vector2 max);
+    // Brings the target's bounds (in the panel's space) inside the clip area: moved at once (a
+    // spring position on it stopped) or sprung there on the unscaled clock; false when already
+    // inside. Without bounds, those of the target's widgets.
+    bool ConstrainTarget(TE::Transform* target, TE::Bounds targetBounds, bool immediate);
+    bool ConstrainTarget(TE::Transform* target, bool immediate);
 
     int32_t GetDepth() { return depth; }
     void SetDepth(int32_t value);

@@ -469,8 +469,10 @@ void UIWidget::MakePixelPerfect()
 void UIWidget::UpgradeFromScale()
 {
     const TE::Vector3 scale = GetCachedTransform()->GetLocalScale();
-    width = std::abs(TE::Mathf::RoundToInt(scale.x));
-    height = std::abs(TE::Mathf::RoundToInt(scale.y));
+    // Wide, so that the most negative scale does not overflow.
+    width = int32_t(std::min<int64_t>(std::abs(int64_t(TE::Mathf::RoundToInt(scale.x))), INT32_MAX));
+    height = int32_t(std::min<int64_t>(std::abs(int64_t(TE::Mathf::RoundToInt(scale.y))), INT32_MAX));
+    OxbelTools::UpdateWidgetCollider(GetGameObject(), true);
 }
 
 int32_t UIWidget::CompareByDepthThenMaterial(UIWidget* left, UIWidget* right)

@@ -117,54 +117,8 @@ bool UIWidget::GetHasBoxCollider()
 
 void UIWidget::ResizeCollider()
 {
-    // The 3-D box (through the physics seam) first, else the 2-D one; each written only when
-    // it changes.
-    if (TE::Component* box3 = BoxColliderOf(GetGameObject()))
-    {
-        const PhysicsCalls& calls = GetPhysicsCalls();
-        TE::Vector3 center, size;
-        if (drawRegion.x == 0 && drawRegion.y == 0 && drawRegion.z == 1 && drawRegion.w == 1)
-        {
-            Tarnix::ArrayOf<TE::Vector3>* c = GetLocalCorners();
-            const TE::Vector3 a = c->Data()[0], b = c->Data()[2];
-            center = TE::Vector3{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f, (a.z + b.z) * 0.5f};
-            size = TE::Vector3{b.x - a.x, b.y - a.y, b.z - a.z};
-        }
-        else
-        {
-            const TE::Vector4 d = GetDrawingDimensions();
-            center = TE::Vector3{(d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f, 0.0f};
-            size = TE::Vector3{d.z - d.x, d.w - d.y, 0.0f};
-        }
-        const TE::Vector3 oldCenter = calls.boxCenter(box3), oldSize = calls.boxSize(box3);
-        if (oldCenter.x != center.x || oldCenter.y != center.y || oldCenter.z != center.z)
-            calls.setBoxCenter(box3, center);
-        if (oldSize.x != size.x || oldSize.y != size.y || oldSize.z != size.z)
-            calls.setBoxSize(box3, size);
-        return;
-    }
-    auto* box = GetComponent<TE::BoxCollider2D>();
-    if (!IsLive(box))
-        return;
-    TE::Vector2 offset, size;
-    if (drawRegion.x == 0 && drawRegion.y == 0 && drawRegion.z == 1 && drawRegion.w == 1)
-    {
-        Tarnix::ArrayOf<TE::Vector3>* c = GetLocalCorners();
-        const TE::Vector3 a = c->Data()[0], b = c->Data()[2];
-        offset = TE::Vector2{(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f};
-        size = TE::Vector2{b.x - a.x, b.y - a.y};
-    }
-    else
-    {
-        const TE::Vector4 d = GetDrawingDimensions();
-        offset = TE::Vector2{(d.x + d.z) * 0.5f, (d.y + d.w) * 0.5f};
-        size = TE::Vector2{d.z - d.x, d.w - d.y};
-    }
-    const TE::Vector2 oldOffset = box->GetOffset(), oldSize = box->GetSize();
-    if (oldOffset.x != offset.x || oldOffset.y != offset.y)
-        box->SetOffset(offset);
-    if (oldSize.x != size.x || oldSize.y != size.y)
-        box->SetSize(size);
+    // The 3-D box (through the physics seam) first, else the 2-D one.
+    OxbelTools::UpdateWidgetCollider(this);
 }
 
 void UIWidget::SetDimensions(int32_t w, int32_t h)
