@@ -20,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -464,4 +465,29 @@ TEST(NSURLSessionTests, HttpsTable)
         EXPECT_EQ(!requests.empty() && !requests.back().empty(), accepted) << row.name;
     }
     URLSessionAnchors::SetAnchorFileForTests(nullptr);
+}
+
+// Without a delegate the session does what the system's defaults say (the redirect followed, the
+// response allowed) on a serial queue of its own.
+TEST(NSURLSessionTests, ASessionWithoutDelegateOrQueueFollowsTheDefaults)
+{
+    TestWatchdog watchdog("URL session defaults");
+    LoopbackHttpServer server({Respond({}, [](LoopbackResponse& r) { r.status = 302; r.headers = {{"Location", "/next"}}; }), Respond({"hello"})});
+    NSURLSession* session = NSURLSession::sessionWithConfiguration(nullptr, nullptr, nullptr);
+    ASSERT_NE(session->delegateQueue(), nullptr);
+    EXPECT_EQ(session->timeoutIntervalForRequest(), NSURLSessionConfiguration::kDefaultRequestTimeout);
+    auto* request = new NSMutableURLRequest();
+    NSURL* url = NSURL::URLWithString("http://127.0.0.1:" + std::to_string(server.Port()) + "/");
+    request->setURL(url);
+    url->release();
+    NSURLSessionDataTask* task = session->dataTaskWithRequest(request);
+    request->release();
+    session->release();
+    task->resume();
+    while (task->state() != NSURLSessionTaskStateCompleted)
+        std::this_thread::yield();
+    EXPECT_EQ(task->countOfBytesReceived(), 5);
+    EXPECT_EQ(task->countOfBytesExpectedToReceive(), 5);
+    EXPECT_EQ(server.Connections(), 2);
+    task->release();
 }
