@@ -20,16 +20,16 @@
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <algorithm>
 #include <cstdio>
 
+#define TRELM_LOG_SOURCE "Classes/TrelmAppController+Rendering"
+
 namespace
 {
-    const char* const kRenderingFile = "Classes/TrelmAppController+Rendering";
-
     constexpr int kDefaultFrameRate = 30;
 
     GfxRenderingAPI s_RenderingAPI = GfxRenderingAPI::kNone;
@@ -66,8 +66,7 @@ int SelectRenderingAPIsFrom(const int32_t* graphicsAPIs, int count, int max, Gfx
         else if (known && renderer == GfxDeviceRenderer::kMetal)
             out[found++] = GfxRenderingAPI::kMetal;
         else
-            DebugStringToFileFormat(kRenderingFile, __LINE__, LogMode::kWarning, 0,
-                "The build settings' graphics API %d is not one this player renders with: skipped", int(graphicsAPIs[i]));
+            TRELM_WARNING("The build settings' graphics API %d is not one this player renders with: skipped", int(graphicsAPIs[i]));
     }
     if (found == 0)
         out[found++] = GfxRenderingAPI::kOpenGLES2;
@@ -98,7 +97,7 @@ void TrelmAppController::selectRenderingAPI()
     // A second selection would swap the main context under a running device: report and keep.
     if (s_RenderingAPI != GfxRenderingAPI::kNone)
     {
-        NSAssertionHandler::currentHandler().handleFailureInMethod("selectRenderingAPI", kRenderingFile, 141,
+        NSAssertionHandler::currentHandler().handleFailureInMethod("selectRenderingAPI", TRELM_LOG_SOURCE, 141,
                                                                    "[TrelmAppController selectRenderingApi] called twice");
         return;
     }
@@ -118,7 +117,7 @@ void TrelmAppController::selectRenderingAPI()
 GfxRenderingAPI TrelmAppController::renderingAPI()
 {
     if (s_RenderingAPI == GfxRenderingAPI::kNone)
-        NSAssertionHandler::currentHandler().handleFailureInMethod("renderingAPI", kRenderingFile, 147,
+        NSAssertionHandler::currentHandler().handleFailureInMethod("renderingAPI", TRELM_LOG_SOURCE, 147,
                                                                    "[TrelmAppController renderingAPI] called before [TrelmAppController selectRenderingApi]");
     return s_RenderingAPI;
 }

@@ -9,10 +9,12 @@
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Player/PlayerLoop.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Threads/Thread.h"
+
+#define TRELM_LOG_SOURCE "Player/Player.cpp"
 
 namespace
 {
@@ -34,8 +36,7 @@ namespace
         {
             if (attempt == kMaxDeviceRecoveryAttempts || !device.HandleInvalidState())
             {
-                DebugStringToFile("Skipped rendering frame because GfxDevice is in invalid state (device lost)", __FILE__, __LINE__,
-                                  LogMode::kLog);
+                TRELM_LOG("Skipped rendering frame because GfxDevice is in invalid state (device lost)");
                 return false;
             }
         }

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
@@ -11,6 +11,8 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Player/PlayerLoop.cpp"
 
 PlayerLoopSystem::PlayerLoopSystem()
     : name(kMemString), nestedCount(0), systemType(nullptr), invokeMethod(nullptr), updateCell(nullptr), loopCondition(nullptr)
@@ -163,14 +165,8 @@ bool GetPlayerLoopFrameFlag()
 
 void PlayerLoop()
 {
-    if (s_InPlayerLoop)
-    {
-        DebugStringToFile(
-            "An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. Please contact "
-            "Customer Support with a sample project so that we can reproduce the problem and troubleshoot it.",
-            __FILE__, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(s_InPlayerLoop, "An abnormal situation has occurred: the PlayerLoop internal function has been called recursively. Please contact "
+        "Customer Support with a sample project so that we can reproduce the problem and troubleshoot it.");
     PlayerLoopReentryScope reentry;
 
     if (TimeManager* time = GetTimeManagerPtr())
@@ -284,11 +280,7 @@ void PlayerLoop::DestroyTable(dynamic_array<PlayerLoopSystem>& table)
 
 bool PlayerLoop::SetPlayerLoop(const dynamic_array<PlayerLoopSystem>& table)
 {
-    if (table.empty() || table[0].nestedCount != int64_t(table.size()) - 1 || !NestedCountsFit(table, 1, table[0].nestedCount))
-    {
-        DebugStringToFile("The player loop was not changed: its nested counts do not fit the table.", __FILE__, __LINE__, LogMode::kError);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(table.empty() || table[0].nestedCount != int64_t(table.size()) - 1 || !NestedCountsFit(table, 1, table[0].nestedCount), false, "The player loop was not changed: its nested counts do not fit the table.");
     // The slot not holding the current table; the frame start retires the other one.
     dynamic_array<PlayerLoopSystem>& slot = s_RetiredTables[s_RetiredParity];
     slot = table;

@@ -22,7 +22,7 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
@@ -53,6 +53,8 @@
 
 #include <climits>
 #include <cstdlib>
+
+#define TRELM_LOG_SOURCE "Player/PlayerStartup.cpp"
 
 namespace
 {
@@ -262,11 +264,7 @@ LoadSceneOperation* LoadFirstScene(bool asynchronous)
         time->ResetTime(true);
     // The first scene is the build list's first entry: without one there is nothing to load.
     const BuildSettings* build = GetBuildSettingsPtr();
-    if (build == nullptr || build->scenes.empty())
-    {
-        DebugStringToFile("No scene is listed in the build settings: there is no first scene to load", __FILE__, __LINE__, LogMode::kError);
-        return nullptr;
-    }
+    TRELM_ERROR_FAIL_COND_V(build == nullptr || build->scenes.empty(), nullptr, "No scene is listed in the build settings: there is no first scene to load");
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.SetBuildScenes(build->scenes);
     return scenes.LoadFirstScene(!asynchronous);

@@ -13,16 +13,16 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <GLES3/gl3.h>
 
 #include <cstdio>
 
+#define TRELM_LOG_SOURCE "Classes/Trelm/GlesHelper"
+
 namespace
 {
-    const char* const kGlesHelperFile = "Classes/Trelm/GlesHelper";
-
     constexpr uint32_t kRGBA8 = 0x8058;
     constexpr uint32_t kDepth24Stencil8 = 0x88F0;
     constexpr uint32_t kDepthComponent24 = 0x81A6;
@@ -94,7 +94,7 @@ void InitRenderingGLES()
 {
     const GfxRenderingAPI api = TrelmSelectedRenderingAPI();
     if (api != GfxRenderingAPI::kOpenGLES2 && api != GfxRenderingAPI::kOpenGLES3)
-        NSAssertionHandler::currentHandler().handleFatalFailure(kGlesHelperFile, __LINE__, "api == apiOpenGLES2 || api == apiOpenGLES3");
+        NSAssertionHandler::currentHandler().handleFatalFailure(TRELM_LOG_SOURCE, __LINE__, "api == apiOpenGLES2 || api == apiOpenGLES3");
     s_EntryPoints.renderbufferStorageMultisampleAPPLE = reinterpret_cast<decltype(s_EntryPoints.renderbufferStorageMultisampleAPPLE)>(
         EAGLContext::getProcAddress("glRenderbufferStorageMultisampleAPPLE"));
     s_EntryPoints.resolveMultisampleFramebufferAPPLE = reinterpret_cast<decltype(s_EntryPoints.resolveMultisampleFramebufferAPPLE)>(
@@ -183,7 +183,7 @@ void CreateSystemRenderingSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     // Without storage the display shows nothing: said once here, not skipped frame by frame.
     if (!surface->context->renderbufferStorage(GL_RENDERBUFFER, surface->layer))
-        DebugStringToFileFormat(kGlesHelperFile, __LINE__, LogMode::kError, 0, "The display's %d x %d pixel surface could not be given storage",
+        TRELM_ERROR("The display's %d x %d pixel surface could not be given storage",
             surface->layer->pixelWidth(), surface->layer->pixelHeight());
 
     glGenFramebuffers(1, &surface->systemFB);
@@ -388,7 +388,7 @@ void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
         return;
     const TextureGLES* native = device->GetTextureIdMap().GetResource(source->textureID);
     if (source->textureID >= TextureIdMapGLES::kMaxID)
-        NSAssertionHandler::currentHandler().handleFatalFailure(kGlesHelperFile, __LINE__, "source texture identifier out of range");
+        NSAssertionHandler::currentHandler().handleFatalFailure(TRELM_LOG_SOURCE, __LINE__, "source texture identifier out of range");
     if (native == nullptr)
         return;
     if (s_BlitTextureID == 0)
@@ -444,7 +444,7 @@ void PreparePresentGLES(TrelmDisplaySurfaceGLES* surface)
     {
         EAGLContextSetCurrentAutoRestore scope(TrelmGetMainGLESContext());
         if (surface->systemColorBuffer == nullptr || surface->systemDepthBuffer == nullptr)
-            NSAssertionHandler::currentHandler().handleFatalFailure(kGlesHelperFile, __LINE__, "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+            NSAssertionHandler::currentHandler().handleFatalFailure(TRELM_LOG_SOURCE, __LINE__, "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         BlitToSystemBuffers(surface->resolvedColorBuffer != nullptr ? surface->resolvedColorBuffer : surface->renderColorBuffer,
             surface->systemColorBuffer, surface->systemDepthBuffer);
     }

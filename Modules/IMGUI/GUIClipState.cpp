@@ -5,15 +5,16 @@
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Input/InputEvent.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#define TRELM_LOG_SOURCE "Modules/IMGUI/GUIClip"
+
 namespace GUIClipStateInternal
 {
-    const char* const kSourceFile = "Modules/IMGUI/GUIClip";
     // The outermost level: the parent matrix is identity and this its rectangle.
     constexpr Rectf kTopLevelRect(-10000.0f, -10000.0f, 40000.0f, 40000.0f);
     constexpr GUIClipEntry kTopLevelEntry = {kTopLevelRect, kTopLevelRect, {10000.0f, 10000.0f}, {0.0f, 0.0f}, {0.0f, 0.0f}};
@@ -123,8 +124,7 @@ void GUIClipState::EndFrame(InputEvent& event)
 {
     if (event.m_Type != kEventIgnore && event.m_Type != kEventUsed && !m_Stack.empty())
     {
-        DebugStringToFile("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced.",
-                          GUIClipStateInternal::kSourceFile, __LINE__, LogMode::kError);
+        TRELM_ERROR("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced.");
         Clear();
     }
     m_MatrixScale = 1.0f;
@@ -178,11 +178,7 @@ void GUIClipState::Push(InputEvent& event, const Rectf& rect, Vector2f& scrollOf
 
 void GUIClipState::Pop(InputEvent& event)
 {
-    if (m_Stack.empty())
-    {
-        DebugStringToFile("Invalid GUIClip stack popping", GUIClipStateInternal::kSourceFile, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(m_Stack.empty(), "Invalid GUIClip stack popping");
     m_Stack.pop_back();
     Apply(event);
 }
@@ -190,12 +186,7 @@ void GUIClipState::Pop(InputEvent& event)
 void GUIClipState::SetMatrix(InputEvent& event, const Matrix4x4f& matrix)
 {
     Matrix4x4f inverse;
-    if (!Matrix4x4f::Invert_Full(matrix, inverse))
-    {
-        DebugStringToFile("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you scale by 0 on Z-axis?",
-                          GUIClipStateInternal::kSourceFile, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(!Matrix4x4f::Invert_Full(matrix, inverse), "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you scale by 0 on Z-axis?");
     m_Matrix = matrix;
     m_InverseMatrix = inverse;
     Apply(event);

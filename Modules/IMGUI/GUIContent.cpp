@@ -1,10 +1,12 @@
 #include "Modules/IMGUI/GUIContent.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Modules/IMGUI/GUIContent"
 
 namespace GUIContentInternal
 {
@@ -40,7 +42,7 @@ void GUIContent::AssignFromScripting(ScriptingObjectPtr content)
 {
     if (content == nullptr)
     {
-        DebugStringToFile("GUIContent is null. Use GUIContent.none.", "Modules/IMGUI/GUIContent", __LINE__, LogMode::kWarning);
+        TRELM_WARNING("GUIContent is null. Use GUIContent.none.");
         m_Text = UTF16String(kMemEditorGui);
         m_Tooltip = UTF16String(kMemEditorGui);
         m_Image = 0;

@@ -9,11 +9,13 @@
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 
 #include <algorithm>
 #include <cmath>
+
+#define TRELM_LOG_SOURCE "Modules/IMGUI/GUIStyle"
 
 // Text is measured and drawn through the text rendering interface; without it content text has
 // no size and draws nothing, and a style has no font, so its line height is 0.
@@ -80,7 +82,7 @@ namespace GUIStyleDrawingInternal
             s_BuiltinFont = text->GetBuiltinFont();
         if (!IsLiveFont(*text, s_BuiltinFont))
         {
-            DebugStringToFile("Couldn't load default font or font material!", "Modules/IMGUI/GUIStyle", __LINE__, LogMode::kLog);
+            TRELM_LOG("Couldn't load default font or font material!");
             return 0;
         }
         return s_BuiltinFont;

@@ -8,14 +8,15 @@
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Input/InputEvent.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Modules/IMGUI/GUIWindows"
+
 namespace GUIWindowsInternal
 {
-    const char* const kSourceFile = "Modules/IMGUI/GUIWindows";
     constexpr int64_t kMouseDown = 0, kMouseUp = 1, kMouseMove = 2, kMouseDrag = 3, kScrollWheel = 6, kRepaint = 7, kLayout = 8,
                       kDragUpdated = 9, kDragPerform = 10, kDragExited = 15;
 
@@ -233,12 +234,7 @@ namespace GUIWindows
         if (state.m_Windows == nullptr)
             state.m_Windows = new GUIWindowState();
         GUIWindowState& windows = *state.m_Windows;
-        if (windows.m_CurrentWindow != nullptr)
-        {
-            DebugStringToFile("GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a OnGUI code path.",
-                              kSourceFile, __LINE__, LogMode::kError);
-            return Rectf(0.0f, 0.0f, 0.0f, 0.0f);
-        }
+        TRELM_ERROR_FAIL_COND_V(windows.m_CurrentWindow != nullptr, Rectf(0.0f, 0.0f, 0.0f, 0.0f), "GUI Error: You called GUI.Window inside a another window's function. Ensure to call it in a OnGUI code path.");
         GUIWindow* window = windows.FindInArray(identifier);
         if (window != nullptr && modal)
         {
@@ -249,14 +245,13 @@ namespace GUIWindows
                 windows.m_NeedsSort = true;
             }
             else
-                DebugStringToFile("Attempting to show modal windows at once; the newer windows will not be modal", kSourceFile, __LINE__,
-                                  LogMode::kError);
+                TRELM_ERROR("Attempting to show modal windows at once; the newer windows will not be modal");
         }
         else if (window == nullptr && windows.m_ModalWindow != nullptr && windows.m_ModalWindow->m_ID == identifier)
             window = windows.m_ModalWindow;
         else if (window == nullptr && modal && windows.m_ModalWindow != nullptr)
         {
-            DebugStringToFile("You cannot show two modal windows at once", kSourceFile, __LINE__, LogMode::kError);
+            TRELM_ERROR("You cannot show two modal windows at once");
             return rect;
         }
         else if (window == nullptr)

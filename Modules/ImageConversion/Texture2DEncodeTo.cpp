@@ -4,14 +4,14 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Modules/ImageConversion/Texture2D_EncodeTo"
+
 namespace Texture2DEncode
 {
-    const char kSource[] = "Modules/ImageConversion/Texture2D_EncodeTo";
-
     bool IsCompressedSource(int format)
     {
         return (format >= 10 && format <= 12) || (format >= 24 && format <= 34) || (format >= 41 && format <= 53) || (format >= 64 && format <= 71);
@@ -36,14 +36,13 @@ bool EncodeTo(Texture2D& texture, dynamic_array<uint8_t>& output, int format, in
     const int textureFormat = texture.GetTextureFormat() < 0 ? kTexFormatARGB8 : texture.GetTextureFormat();
     if (IsCompressedSource(textureFormat))
     {
-        DebugStringToFile("Unsupported texture format - Texture2D::EncodeTo functions do not support compressed texture formats.", kSource, __LINE__,
-            LogMode::kError, texture.GetInstanceID());
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Unsupported texture format - Texture2D::EncodeTo functions do not support compressed texture formats.");
         return false;
     }
     ImageReference image;
     if (!texture.GetImageReference(image, 0, 0))
     {
-        DebugStringToFile("Unable to retrieve image reference", kSource, __LINE__, LogMode::kError, texture.GetInstanceID());
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Unable to retrieve image reference");
         return false;
     }
     bool encoded = false;
@@ -58,8 +57,7 @@ bool EncodeTo(Texture2D& texture, dynamic_array<uint8_t>& output, int format, in
         case kTextureEncodeEXR:
             if (!IsHDRTextureFormat(textureFormat))
             {
-                DebugStringToFile("Unsupported texture format - Texture2D::EncodeToEXR needs an uncompressed HDR texture format.", kSource, __LINE__,
-                    LogMode::kError, texture.GetInstanceID());
+                TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Unsupported texture format - Texture2D::EncodeToEXR needs an uncompressed HDR texture format.");
                 return false;
             }
             encoded = EncodeExr(image, output, flags);
@@ -72,7 +70,7 @@ bool EncodeTo(Texture2D& texture, dynamic_array<uint8_t>& output, int format, in
     }
     if (!encoded)
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "Failed to encode to %s", FormatName(format));
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Failed to encode to %s", FormatName(format));
         return false;
     }
     return true;

@@ -1,8 +1,10 @@
 #include "Modules/Physics/ErrorStream.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstdio>
+
+#define TRELM_LOG_SOURCE "Modules/Physics/PhysicsManager"
 
 void ErrorStream::ReportError(int32_t code, const char* message, const char* file, int line)
 {
@@ -11,7 +13,7 @@ void ErrorStream::ReportError(int32_t code, const char* message, const char* fil
     char text[kBufferSize];
     std::snprintf(text, sizeof text, "[Physics.PhysX] %s", message ? message : "");
     if (code == PhysicsKit::kDebugInfo)
-        DebugStringToFile(text, "Modules/Physics/PhysicsManager", 190, LogMode::kLog);
+        TRELM_LOG_AT_LINE(190, 0, "%s", text);
     else
         DebugStringToFile(text, file ? file : "", line, LogMode::kError);
 }

@@ -8,18 +8,19 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "Modules/Physics/PhysicsManager"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(PhysicsManager)
 
 namespace
 {
-const char* const kManagerSourceFile = "Modules/Physics/PhysicsManager";
 constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 constexpr uint32_t kClothToggleMetaFlag = 0x800000;
 
@@ -121,18 +122,10 @@ void PhysicsManager::InitializeClass()
 
     PhysicsKitState& kit = KitState();
     kit.foundation = PhysicsKit::CreateFoundation(kit.allocator, kit.errors);
-    if (!kit.foundation)
-    {
-        DebugStringToFile("Couldn't load physics", kManagerSourceFile, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(!kit.foundation, "Couldn't load physics");
     kit.foundation->SetErrorLevel(uint32_t(-131)); // all but debug (2) and performance (128) warnings
     kit.physics = PhysicsKit::CreatePhysics(*kit.foundation, PhysicsKit::ToleranceScale());
-    if (!kit.physics)
-    {
-        DebugStringToFile("Couldn't load physics", kManagerSourceFile, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(!kit.physics, "Couldn't load physics");
     // The default kit material: the kit's first.
     kit.physics->CreateMaterial(0.6f, 0.6f, 0.0f);
     StartSceneTable();
@@ -218,7 +211,7 @@ void PhysicsManager::RepairLayerCollisionMatrix()
     const size_t stored = m_LayerCollisionMatrix.size();
     if (stored == size_t(kLayerCount))
         return;
-    DebugStringToFileFormat(kManagerSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+    TRELM_WARNING_OBJECT(GetInstanceID(),
         "The layer collision matrix holds %zu entries instead of %d: the first %d are kept, missing ones collide with every layer.",
         stored, kLayerCount, kLayerCount);
     m_LayerCollisionMatrix.resize_initialized(kLayerCount, kAllLayers, true);
@@ -228,8 +221,7 @@ bool PhysicsManager::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) con
 {
     if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
     {
-        DebugStringToFileFormat(kManagerSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
-            "layer numbers must be between 0 and %d", kLayerCount - 1);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "layer numbers must be between 0 and %d", kLayerCount - 1);
         return false;
     }
     if (size_t(layer1) >= m_LayerCollisionMatrix.size())
@@ -243,8 +235,7 @@ void PhysicsManager::SetDefaultContactOffset(float value)
         return;
     if (!(value > 0.0f))
     {
-        DebugStringToFile("The default contact offset must be greater than zero", kManagerSourceFile, __LINE__, LogMode::kError,
-            GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "The default contact offset must be greater than zero");
         return;
     }
     m_DefaultContactOffset = value;

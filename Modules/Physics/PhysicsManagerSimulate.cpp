@@ -7,15 +7,15 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
+#define TRELM_LOG_SOURCE "Modules/Physics/PhysicsManager"
+
 namespace
 {
-const char* const kSimulateSourceFile = "Modules/Physics/PhysicsManager";
-
 uint64_t Bit(int32_t system)
 {
     return system >= 0 ? uint64_t(1) << system : 0;
@@ -71,7 +71,7 @@ void PhysicsManager::FlushWarnings()
         const core::string context = object != nullptr ? GameObjectUtility::GetHierarchyPathDescription(object) : core::string();
         core::string text = warning.message;
         Join(text, " ", context);
-        DebugStringToFile(text.c_str(), kSimulateSourceFile, __LINE__, warning.asWarning ? LogMode::kWarning : LogMode::kError, warning.colliderID);
+        TRELM_LOG_MODE(warning.asWarning ? LogMode::kWarning : LogMode::kError, __LINE__, warning.colliderID, "%s", text.c_str());
     }
 }
 
@@ -87,7 +87,7 @@ void PhysicsManager::Simulate(int32_t handle, float step)
         refusal = "Physics.Simulate(...) was called from a physics callback. This is not supported as it can cause many side effects therefore the simulation was not run.";
     if (refusal != nullptr)
     {
-        DebugStringToFile(refusal, kSimulateSourceFile, __LINE__, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_OBJECT(GetInstanceID(), "%s", refusal);
         return;
     }
     FlushWarnings();

@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
@@ -26,9 +26,10 @@
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "Modules/Physics2D/PhysicsManager2D"
+
 namespace
 {
-    const char* const kManagerSourceFile = "Modules/Physics2D/PhysicsManager2D";
     // The interpolation pass needs a step it can divide by.
     constexpr float kSmallestInterpolatedStep = 1.1920929e-7f;
     // A transform within this of the pose the interpolation wrote was not moved by anyone else.
@@ -338,14 +339,12 @@ bool PhysicsManager2D::Simulate(PhysicsScene2D* scene, float time)
     // A NaN step would turn every awake body's pose into NaN; an infinite one as well.
     if (!(time >= 0.0f) || !std::isfinite(time))
     {
-        DebugStringToFile("2D Physics Simulate(...) was called with a negative time.  This is not supported therefore the simulation was not run.",
-            kManagerSourceFile, 611, LogMode::kWarning);
+        TRELM_WARNING_AT_LINE(611, 0, "2D Physics Simulate(...) was called with a negative time.  This is not supported therefore the simulation was not run.");
         return false;
     }
     if (scene->m_Simulating)
     {
-        DebugStringToFile("2D Physics Simulate(...) was called from a physics callback.  This is not supported as it can cause many side effects therefore the simulation was not run.",
-            kManagerSourceFile, 619, LogMode::kWarning);
+        TRELM_WARNING_AT_LINE(619, 0, "2D Physics Simulate(...) was called from a physics callback.  This is not supported as it can cause many side effects therefore the simulation was not run.");
         return false;
     }
 

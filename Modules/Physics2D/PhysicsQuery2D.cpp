@@ -6,7 +6,7 @@
 #include "Modules/Physics2D/Public/Physics2DTuning.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
@@ -23,6 +23,8 @@
 #include <cfloat>
 #include <cmath>
 #include <initializer_list>
+
+#define TRELM_LOG_SOURCE "Modules/Physics2D/PhysicsQuery2D"
 
 // --- ContactFilter -------------------------------------------------------------------------------
 
@@ -49,7 +51,6 @@ void ContactFilter::Normalize()
 
 namespace
 {
-    const char* const kQuerySourceFile = "Modules/Physics2D/PhysicsQuery2D";
     // 2^-46: shorter casts are points.
     constexpr float kSmallestCastLengthSquared = 1.4210855e-14f;
     constexpr float kSmallestCircleRadius = 1e-5f;
@@ -88,8 +89,7 @@ namespace
         for (float value : values)
             if (!std::isfinite(value))
             {
-                DebugStringToFileFormat(kQuerySourceFile, __LINE__, LogMode::kWarning, 0,
-                    "Physics2D.%s: an argument is not a finite number (%g); the query finds nothing.", query, value);
+                TRELM_WARNING("Physics2D.%s: an argument is not a finite number (%g); the query finds nothing.", query, value);
                 return true;
             }
         return false;

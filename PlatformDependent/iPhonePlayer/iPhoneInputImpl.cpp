@@ -18,17 +18,17 @@
 #include "Runtime/Input/NativeTouch.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
+#define TRELM_LOG_SOURCE "PlatformDependent/iPhonePlayer/iPhoneInputImpl"
+
 namespace
 {
-    const char* const kInputImplFile = "PlatformDependent/iPhonePlayer/iPhoneInputImpl";
-
     IPhoneTouchTables s_TouchTables = {};
     bool s_OldInputEnabled = false;
     // The platform start-up leaves precise stylus locations off.
@@ -152,7 +152,7 @@ namespace
             s_TouchTables.slotCount = std::max(s_TouchTables.slotCount, i + 1);
             return &record;
         }
-        DebugStringToFile("Out of free touches!", kInputImplFile, 166, LogMode::kError);
+        TRELM_ERROR_AT_LINE(166, 0, "Out of free touches!");
         return nullptr;
     }
 

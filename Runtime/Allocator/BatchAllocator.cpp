@@ -1,14 +1,11 @@
 #include "Runtime/Allocator/BatchAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstring>
 
-namespace
-{
-    const char* const kBatchAllocatorFile = "Runtime/Allocator/BatchAllocator";
-}
+#define TRELM_LOG_SOURCE "Runtime/Allocator/BatchAllocator"
 
 void BatchAllocator::Init()
 {
@@ -77,7 +74,7 @@ void BatchAllocator::SetCopyLength(size_t bytes)
 
 void BatchAllocator::Refuse(const char* problem, int line)
 {
-    DebugStringToFile(problem, kBatchAllocatorFile, line, LogMode::kAssert);
+    TRELM_LOG_MODE(LogMode::kAssert, line, 0, "%s", problem);
     m_Refused = true;
 }
 
@@ -85,7 +82,7 @@ void* BatchAllocator::Commit(MemLabelId label)
 {
     if (m_Refused)
         return nullptr;
-    char* block = static_cast<char*>(AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, kBatchAllocatorFile, 63));
+    char* block = static_cast<char*>(AllocateLabelled(size_t(m_TotalSize), size_t(m_Alignment), label, kAllocateOptionNone, TRELM_LOG_SOURCE, 63));
     if (block == nullptr)
         return nullptr;
     for (uint64_t i = 0; i < m_MemberCount; ++i)

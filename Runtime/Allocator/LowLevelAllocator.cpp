@@ -1,11 +1,13 @@
 #include "Runtime/Allocator/LowLevelAllocator.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <malloc.h>
+
+#define TRELM_LOG_SOURCE "Runtime/Allocator/MemoryManager"
 
 void* LowLevelAllocator::Malloc(size_t size)
 {
@@ -28,7 +30,7 @@ void* LowLevelAllocator::Calloc(size_t count, size_t size)
 {
     if (count != 0 && SIZE_MAX / count < size)
     {
-        DebugStringToFile("Overflow in memory allocator.", "Runtime/Allocator/MemoryManager", 926, LogMode::kFatalError);
+        TRELM_LOG_MODE(LogMode::kFatalError, 926, 0, "Overflow in memory allocator.");
         return nullptr;
     }
     void* memory = Malloc(count * size);

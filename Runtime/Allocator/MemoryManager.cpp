@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Allocator/TrelmDefaultAllocator.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Argv.h"
@@ -18,10 +18,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Allocator/MemoryManager"
+
 namespace
 {
-    const char* const kFile = "Runtime/Allocator/MemoryManager";
-
     // The manager and every allocator it owns live here, so the system works before any
     // allocator exists. Carved front to back and never rewound.
     constexpr size_t kArenaSize = 32640;
@@ -90,9 +90,9 @@ namespace
     void ReportOverflow(uint32_t options, int errorLine, int warningLine)
     {
         if (options & kAllocateOptionMayFail)
-            DebugStringToFile("Overflow in memory allocator.", kFile, warningLine, LogMode::kWarning);
+            TRELM_WARNING_AT_LINE(warningLine, 0, "Overflow in memory allocator.");
         else
-            DebugStringToFile("Overflow in memory allocator.", kFile, errorLine, LogMode::kFatalError);
+            TRELM_LOG_MODE(LogMode::kFatalError, errorLine, 0, "Overflow in memory allocator.");
     }
 }
 
@@ -511,7 +511,7 @@ void MemoryManager::ThreadInitialize(size_t tempStackSize)
     if (m_IsDebugAllocatorMode || !m_IsInitialized)
         return;
 
-    void* memory = Allocate(sizeof(StackAllocator), 64, kMemManager, kAllocateOptionNone, kFile, 978);
+    void* memory = Allocate(sizeof(StackAllocator), 64, kMemManager, kAllocateOptionNone, TRELM_LOG_SOURCE, 978);
     if (memory == nullptr)
         return;
     StackAllocator* stack = new (memory) StackAllocator(tempStackSize, isMainThread ? kMemTempJobAlloc : kMemTempOverflow, "ALLOC_TEMP_THREAD");
@@ -582,7 +582,7 @@ void MemoryManager::OutOfMemoryReport(size_t size, size_t alignment, MemLabelId 
 {
     const size_t kHeapBufferSize = 32768;
     char stackBuffer[512];
-    char* heapBuffer = static_cast<char*>(Allocate(kHeapBufferSize, 16, kMemTempAlloc, kAllocateOptionMayFail, kFile, 1135));
+    char* heapBuffer = static_cast<char*>(Allocate(kHeapBufferSize, 16, kMemTempAlloc, kAllocateOptionMayFail, TRELM_LOG_SOURCE, 1135));
     char* buffer = heapBuffer != nullptr ? heapBuffer : stackBuffer;
     size_t capacity = heapBuffer != nullptr ? kHeapBufferSize : sizeof(stackBuffer);
 
@@ -593,7 +593,7 @@ void MemoryManager::OutOfMemoryReport(size_t size, size_t alignment, MemLabelId 
     {
         const char* shortText = "Could not allocate memory: System out of memory!\n";
         printf_console("%s", shortText);
-        DebugStringToFile(shortText, kFile, 1153, LogMode::kOutOfMemoryError);
+        TRELM_LOG_MODE(LogMode::kOutOfMemoryError, 1153, 0, "%s", shortText);
     }
     else
     {
@@ -622,7 +622,7 @@ void MemoryManager::OutOfMemoryReport(size_t size, size_t alignment, MemLabelId 
             }
         }
         printf_console("%s", buffer);
-        DebugStringToFile(buffer, kFile, 1169, LogMode::kOutOfMemoryError);
+        TRELM_LOG_MODE(LogMode::kOutOfMemoryError, 1169, 0, "%s", buffer);
     }
     if (heapBuffer != nullptr)
         Deallocate(heapBuffer, kMemTempAlloc);

@@ -2,14 +2,15 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/Allocator/PageAllocator"
+
 namespace
 {
-    const char* const kSourceTag = "Runtime/Allocator/PageAllocator";
     // The largest memory the page table can describe, for the message.
     constexpr int64_t kReportedLimit = 268435456;
 }
@@ -26,11 +27,10 @@ void* PageAllocator::AllocatePage(size_t size)
     if (index >= kMaxPages)
     {
         const core::string limit = FormatByteSize(kReportedLimit);
-        DebugStringToFileFormat(kSourceTag, 30, LogMode::kFatalError, 0,
-            "%s Page Allocator out of memory. Maximum allowed memory: %s", m_Name, limit.c_str());
+        TRELM_LOG_MODE(LogMode::kFatalError, 30, 0, "%s Page Allocator out of memory. Maximum allowed memory: %s", m_Name, limit.c_str());
         return nullptr;
     }
-    void* page = AllocateLabelled(size, 64, m_Label, kAllocateOptionNone, kSourceTag, 36);
+    void* page = AllocateLabelled(size, 64, m_Label, kAllocateOptionNone, TRELM_LOG_SOURCE, 36);
     m_Pages[index] = page;
     return page;
 }

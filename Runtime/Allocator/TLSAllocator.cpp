@@ -2,10 +2,12 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/StackAllocator.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/Mutex.h"
 
 #include <atomic>
+
+#define TRELM_LOG_SOURCE "Runtime/Allocator/TLSAllocator"
 
 // Valid from the first static constructor to the last destructor of the thread.
 __thread TempStackState* t_TempStack = nullptr;
@@ -33,8 +35,7 @@ TLSAllocator<Allocator>::TLSAllocator(const char* name)
     : BaseAllocator(name, true)
 {
     if (s_InstanceCount.fetch_add(1) >= 1)
-        DebugStringToFile("Only one instance of the TLS allocator is allowed because of TLS implementation",
-            "Runtime/Allocator/TLSAllocator", 22, LogMode::kError);
+        TRELM_ERROR_AT_LINE(22, 0, "Only one instance of the TLS allocator is allowed because of TLS implementation");
 }
 
 template<class Allocator>

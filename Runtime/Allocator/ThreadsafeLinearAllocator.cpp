@@ -3,13 +3,14 @@
 #include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <new>
 
+#define TRELM_LOG_SOURCE "Runtime/Allocator/ThreadsafeLinearAllocator"
+
 namespace
 {
-    const char* const kThreadsafeLinearAllocatorFile = "Runtime/Allocator/ThreadsafeLinearAllocator";
     constexpr uint64_t kCountOne = 1ull << 32;
     // Used bytes of a block whose memory is being replaced: more than any block holds, with room
     // below 2^32 for the late reservations that may still be added to it.
@@ -458,12 +459,12 @@ __attribute__((noinline)) void ThreadsafeLinearAllocator::DeallocateChecked(void
 
 __attribute__((noinline)) void ThreadsafeLinearAllocator::ReportForeignPointer()
 {
-    DebugStringToFile("Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!", kThreadsafeLinearAllocatorFile, 293, LogMode::kError);
+    TRELM_ERROR_AT_LINE(293, 0, "Invalid memory pointer was detected in ThreadsafeLinearAllocator::Deallocate!");
 }
 
 __attribute__((noinline)) void ThreadsafeLinearAllocator::ReportOverdueFree(int age)
 {
-    DebugStringToFileFormat(kThreadsafeLinearAllocatorFile, 313, LogMode::kWarning, 0,
+    TRELM_WARNING_AT_LINE(313, 0,
         "Internal: deleting an allocation that is older than its permitted lifetime of %d frames (age = %d)", m_Lifetime, age);
 }
 
@@ -540,10 +541,8 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     uint32_t frame = m_Fast.frameCounter.load();
     if (m_FrameCheck && frame >= static_cast<uint32_t>(m_Lifetime) && LiveInFrame((frame - m_Lifetime) & 15) != 0)
     {
-        DebugStringToFile("Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak",
-            kThreadsafeLinearAllocatorFile, 539, LogMode::kWarningNoStackTrace);
-        DebugStringToFile("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations",
-            kThreadsafeLinearAllocatorFile, 541, LogMode::kWarningNoStackTrace);
+        TRELM_LOG_MODE(LogMode::kWarningNoStackTrace, 539, 0, "Internal: JobTempAlloc has allocations that are more than 4 frames old - this is not allowed and likely a leak");
+        TRELM_LOG_MODE(LogMode::kWarningNoStackTrace, 541, 0, "To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations");
     }
     m_Fast.frameCounter.fetch_add(1);
     if (m_Fast.currentBlock.load() == -1)
@@ -556,10 +555,8 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
     {
         if (LiveAllocationsInBlock(i, m_Blocks[i].usedAndCount.load()) != 0)
         {
-            DebugStringToFile("Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance",
-                kThreadsafeLinearAllocatorFile, 555, LogMode::kWarningNoStackTrace);
-            DebugStringToFile("To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations",
-                kThreadsafeLinearAllocatorFile, 557, LogMode::kWarningNoStackTrace);
+            TRELM_LOG_MODE(LogMode::kWarningNoStackTrace, 555, 0, "Internal: There are remaining Allocations on the JobTempAlloc. This is a leak, and will impact performance");
+            TRELM_LOG_MODE(LogMode::kWarningNoStackTrace, 557, 0, "To Debug, enable the define: TLA_DEBUG_STACK_LEAK in ThreadsafeLinearAllocator. This will output the callstacks of the leaked allocations");
             break;
         }
     }
@@ -568,7 +565,7 @@ void ThreadsafeLinearAllocator::FrameMaintenance(bool cleanup)
 void* ThreadsafeLinearAllocator::OverflowAllocate(size_t size, size_t alignment)
 {
     (void)alignment;
-    return GetMemoryManager().Allocate(size, 16, kMemTempOverflow, kAllocateOptionNone, kThreadsafeLinearAllocatorFile, 405);
+    return GetMemoryManager().Allocate(size, 16, kMemTempOverflow, kAllocateOptionNone, TRELM_LOG_SOURCE, 405);
 }
 
 void ThreadsafeLinearAllocator::OverflowDeallocate(void* pointer)

@@ -3,13 +3,15 @@
 #include "Runtime/Allocator/AllocatorThreadSlot.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/ShardSpinLock.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
 #include <type_traits>
+
+#define TRELM_LOG_SOURCE "Runtime/Allocator/TrelmDefaultAllocator"
 
 namespace
 {
@@ -50,8 +52,6 @@ namespace
     inline uint32_t BitMask(uintptr_t a) { return 1u << ((a >> 4) & 31); }
     inline uint32_t HighPart(uintptr_t a) { return static_cast<uint32_t>(static_cast<uint64_t>(a) >> 32); }
 
-    const char* const kTrelmDefaultAllocatorFile = "Runtime/Allocator/TrelmDefaultAllocator";
-
     template<class LowLevel, class NodeType>
     void FreeTree(NodeType* node)
     {
@@ -66,7 +66,6 @@ namespace
         LowLevel::Free(node, sizeof(NodeType));
     }
 }
-
 
 template<class LowLevel>
 TrelmDefaultAllocator<LowLevel>::TrelmDefaultAllocator(const char* name)
@@ -531,7 +530,7 @@ bool TrelmDefaultAllocator<LowLevel>::RegisterBlock(uintptr_t address, size_t si
     if (change == Change::kDoneOutsideRegions)
     {
         if (!m_RegionOverflowReported.exchange(true, std::memory_order_relaxed))
-            DebugStringToFile("Using memoryadresses from more than 16GB of memory", kTrelmDefaultAllocatorFile, 120, LogMode::kError);
+            TRELM_ERROR_AT_LINE(120, 0, "Using memoryadresses from more than 16GB of memory");
         change = Change::kDone;
     }
     if (change != Change::kDone)

@@ -4,8 +4,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/GameObject"
 
 namespace Trelm
 {
@@ -14,7 +16,7 @@ TRELM_IMPLEMENT_OBJECT_CLASS(Component)
 void Component::SetEnabled(bool enabled)
 {
     (void)enabled;
-    DebugStringToFileFormat("Runtime/BaseClasses/GameObject", __LINE__, LogMode::kWarning, GetInstanceID(),
+    TRELM_WARNING_OBJECT(GetInstanceID(),
         "Component of class '%s' does not support SetEnabled calls. Do not call SetEnabled on this class.", GetType()->className);
 }
 

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
@@ -15,11 +15,12 @@
 
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/GameObject"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(GameObject)
 
 namespace
 {
-    const char* const kSourceFile = "Runtime/BaseClasses/GameObject";
     // The callback-state bit under which SendMessage warns.
     const uint32_t kSendMessageRefused = 4;
 
@@ -27,7 +28,7 @@ namespace
 
     void LogGameObjectError(const char* message, const Object* context)
     {
-        DebugStringToFile(message, kSourceFile, __LINE__, LogMode::kError, context != nullptr ? context->GetInstanceID() : 0);
+        TRELM_ERROR_OBJECT(context != nullptr ? context->GetInstanceID() : 0, "%s", message);
     }
 }
 
@@ -416,8 +417,7 @@ void GameObject::SendMessageAny(const MessageIdentifier& message, void* data)
 {
     if (GetDisallowSendMessageFlags() & kSendMessageRefused)
     {
-        DebugStringToFile("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate", kSourceFile, __LINE__,
-            LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_OBJECT(GetInstanceID(), "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate");
     }
 
     // A receiver may destroy this game object (and with it the component list). The registry

@@ -6,16 +6,16 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformMerge.h"
 
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/GameObject"
+
 namespace
 {
-    const char* const kGameObjectConsistencyFile = "Runtime/BaseClasses/GameObject";
-
     int32_t InstanceIDOf(const Component* component) { return component != nullptr ? component->GetInstanceID() : 0; }
 
     const char* ClassNameOfTypeIndex(int32_t typeIndex)
@@ -40,7 +40,7 @@ void GameObject::CheckConsistency()
         {
             if (InstanceIDOf(m_Component[j].component) != id)
                 continue;
-            DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID, "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
+            TRELM_ERROR_OBJECT(instanceID, "Object %s (named '%s') has multiple entries of the same %s component. Removing it!",
                 GetType()->className, GetName(), ClassNameOfTypeIndex(m_Component[i].typeIndex));
             m_Component.erase(m_Component.begin() + j);
         }
@@ -53,7 +53,7 @@ void GameObject::CheckConsistency()
             ++i;
             continue;
         }
-        DebugStringToFile("Component could not be loaded when loading game object. Cleaning up!", kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "Component could not be loaded when loading game object. Cleaning up!");
         m_Component.erase(m_Component.begin() + i);
     }
 
@@ -65,13 +65,13 @@ void GameObject::CheckConsistency()
         Component* component = m_Component[i].component;
         if (component != nullptr && component->m_GameObject == nullptr)
         {
-            DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID, "Component (%s) has a broken GameObject reference. Fixing!", component->GetType()->className);
+            TRELM_ERROR_OBJECT(instanceID, "Component (%s) has a broken GameObject reference. Fixing!", component->GetType()->className);
             component->m_GameObject = this;
         }
         else if (component != nullptr && component->m_GameObject != this)
         {
             // The other game object keeps it: only this list lets go.
-            DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID, "Component (%s) added to multiple GameObjects! Removing it!", component->GetType()->className);
+            TRELM_ERROR_OBJECT(instanceID, "Component (%s) added to multiple GameObjects! Removing it!", component->GetType()->className);
             m_Component.erase(m_Component.begin() + i);
             continue;
         }
@@ -80,9 +80,8 @@ void GameObject::CheckConsistency()
 
     if (EnsureSingleTransformFirst() && Object::StillExists(instanceID, this))
     {
-        DebugStringToFile(IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would not be safe."
-                                         : "GameObject has multiple Transform components! Merged into single one.",
-            kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "%s", IsPersistent() ? "Prefab has multiple Transform components! Removing them automatically would not be safe."
+                                         : "GameObject has multiple Transform components! Merged into single one.");
     }
 }
 
@@ -137,7 +136,7 @@ bool GameObject::EnsureSingleTransformFirst()
 
     if (kept < 0)
     {
-        DebugStringToFile("Transform component could not be found on game object. Adding one!", kGameObjectConsistencyFile, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "Transform component could not be found on game object. Adding one!");
         AddMissingTransform();
         return several;
     }
@@ -184,6 +183,6 @@ void Trelm::Component::CheckConsistency()
     GameObject* gameObject = m_GameObject;
     if (gameObject == nullptr || gameObject->GetComponentIndex(this) >= 0)
         return;
-    DebugStringToFileFormat(kGameObjectConsistencyFile, __LINE__, LogMode::kError, gameObject->GetInstanceID(), "CheckConsistency: GameObject does not reference component %s. Fixing.", GetType()->className);
+    TRELM_ERROR_OBJECT(gameObject->GetInstanceID(), "CheckConsistency: GameObject does not reference component %s. Fixing.", GetType()->className);
     gameObject->AddComponentInternal(this);
 }

@@ -3,13 +3,13 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
+
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/MessageHandler"
 
 namespace
 {
-    const char* const kLogFile = "Runtime/BaseClasses/MessageHandler";
-
     RuntimeStatic<MessageHandler> s_MessageHandler(kMemPermanent, "BaseClasses", "MessageHandler");
 }
 
@@ -125,7 +125,7 @@ void MessageHandler::ResolveCallbacks()
             const TypeRecord* recorded = size_t(id) < forwarder.parameterTypes.size() ? forwarder.parameterTypes[id] : nullptr;
             if (supported && recorded != nullptr && recorded != message.parameterType)
             {
-                DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0,
+                TRELM_ERROR(
                     "The message: %s in the class with type index: %d uses a parameter type that is different from the message's parameter type: %s != %s.",
                     message.messageName, i, recorded->className, message.parameterType != nullptr ? message.parameterType->className : "null");
                 supported = false;

@@ -1,16 +1,16 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/MessageIdentifier"
+
 namespace
 {
-    const char* const kMessageIdentifierFile = "Runtime/BaseClasses/MessageIdentifier";
-
     dynamic_array<MessageIdentifier*>* s_MessageIdentifiers = nullptr;
     int s_MaskedMessageCount = 0;
 
@@ -40,7 +40,7 @@ namespace
 
     void LogConflict(const char* prefix, const char* name, const char* suffix)
     {
-        DebugStringToFileFormat(kMessageIdentifierFile, __LINE__, LogMode::kError, 0, "%s%s%s", prefix, name, suffix);
+        TRELM_ERROR("%s%s%s", prefix, name, suffix);
     }
 }
 

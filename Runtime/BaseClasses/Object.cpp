@@ -7,7 +7,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/hash_set.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/Object"
 
 namespace
 {
@@ -67,7 +69,7 @@ namespace
     {
         if (type.IsNumbered() && type.runtimeTypeIndex < Object::kMaxRuntimeTypes)
             return true;
-        DebugStringToFileFormat("Runtime/BaseClasses/Object", __LINE__, LogMode::kError, 0,
+        TRELM_ERROR(
             "Can't make or register an object of class '%s': the class has no runtime type index (it was registered after the type numbering).", type.className);
         return false;
     }

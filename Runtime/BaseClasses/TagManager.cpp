@@ -2,18 +2,19 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/TagManager.cpp"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(TagManager)
 
 namespace
 {
-    const char* const kTagManagerFile = "Runtime/BaseClasses/TagManager.cpp";
     const char* const kUnknownSortingLayerName = "<unknown layer>";
 
     core::string ResourceString(std::string_view text)
@@ -79,9 +80,9 @@ void TagManager::RegisterTag(uint32_t tag, const char* name)
 {
     const std::string_view text(name);
     if (!m_StringToTag.emplace(ResourceString(text), tag).second && !text.empty())
-        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject Tag: %s already registered", name);
+        TRELM_LOG_OBJECT(GetInstanceID(), "Default GameObject Tag: %s already registered", name);
     if (!m_TagToString.emplace(tag, ResourceString(text)).second)
-        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject Tag for name: %s already registered", name);
+        TRELM_LOG_OBJECT(GetInstanceID(), "Default GameObject Tag for name: %s already registered", name);
 }
 
 void TagManager::RegisterLayer(uint32_t layer, const char* name)
@@ -91,9 +92,9 @@ void TagManager::RegisterLayer(uint32_t layer, const char* name)
         return;
     const std::string_view text(name);
     if (!m_StringToLayer.emplace(ResourceString(text), layer).second && !text.empty())
-        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject BitMask: %s already registered", name);
+        TRELM_LOG_OBJECT(GetInstanceID(), "Default GameObject BitMask: %s already registered", name);
     if (!m_LayerNames[layer].empty())
-        DebugStringToFileFormat(kTagManagerFile, __LINE__, LogMode::kLog, GetInstanceID(), "Default GameObject BitMask for name: %s already registered", name);
+        TRELM_LOG_OBJECT(GetInstanceID(), "Default GameObject BitMask for name: %s already registered", name);
     else
         m_LayerNames[layer] = name;
 }
@@ -114,7 +115,7 @@ core::string TagManager::LayerToName(uint32_t layer) const
 {
     if (layer >= uint32_t(kLayerCount))
     {
-        DebugStringToFile("Layer index out of bounds", kTagManagerFile, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Layer index out of bounds");
         return core::string();
     }
     return m_LayerNames[layer];

@@ -5,17 +5,17 @@
 #include "Runtime/Containers/CommonStringTable.h"
 #include "Runtime/Core/Containers/hash_map.h"
 #include "Runtime/Core/Containers/hash_set.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/ReadWriteLock.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/BaseClasses/TypeManager"
+
 namespace
 {
-    const char* const kTypeManagerFile = "Runtime/BaseClasses/TypeManager";
-
     typedef core::hash_map<int, TypeRecord*> ClassIDMap;
 
     uint32_t HashClassName(const char* name) { return CommonStringTable::Hash(name, strlen(name)); }
@@ -121,8 +121,7 @@ void TypeManager::RegisterType(const TypeRegistration& registration)
     auto existing = m_Maps->classIDs.find(source.classID);
     if (existing != m_Maps->classIDs.end())
     {
-        DebugStringToFileFormat(kTypeManagerFile, __LINE__, LogMode::kError, 0,
-            "ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.",
+        TRELM_ERROR("ClassID %d (%s) conflicts with that of another class (%s). Please resolve the conflict.",
             source.classID, source.className, existing.value()->className);
     }
 
@@ -201,8 +200,7 @@ void TypeManager::BuildTypeIndices()
 
     if (next > kMaxRuntimeTypes)
     {
-        DebugStringToFileFormat(kTypeManagerFile, __LINE__, LogMode::kError, 0,
-            "%u types are registered, more than the %u the type table holds; the types beyond the limit cannot have objects.",
+        TRELM_ERROR("%u types are registered, more than the %u the type table holds; the types beyond the limit cannot have objects.",
             next, kMaxRuntimeTypes);
     }
     m_NumberedTypeCount = next < kMaxRuntimeTypes ? next : kMaxRuntimeTypes;

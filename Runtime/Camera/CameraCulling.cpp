@@ -19,7 +19,7 @@
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -28,9 +28,10 @@
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "./Runtime/Camera/Camera"
+
 namespace CameraCullingDetail
 {
-    const char* const kCameraSource = "./Runtime/Camera/Camera";
     constexpr uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
     constexpr uint32_t kCameraCullFlags = kCullFlagNeedsLighting | kCullFlagNeedsReflectionProbes;
 
@@ -146,8 +147,7 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
 {
     if (m_IsCulling)
     {
-        DebugStringToFileFormat(CameraCullingDetail::kCameraSource, __LINE__, LogMode::kError, GetInstanceID(),
-            "Recursive culling with the same camera is not possible for camera with name '%s'.", GetName());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Recursive culling with the same camera is not possible for camera with name '%s'.", GetName());
         return;
     }
     if (!IsValidToRender())

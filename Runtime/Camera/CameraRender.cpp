@@ -17,7 +17,7 @@
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -26,10 +26,10 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
+#define TRELM_LOG_SOURCE "./Runtime/Camera/Camera"
 
 namespace CameraRenderDetail
 {
-    const char* const kCameraSource = "./Runtime/Camera/Camera";
     const ProfilerMarker s_ClearMarker(0, "Clear", 8);
     const ProfilerMarker s_DrawingMarker(0, "Drawing", 8);
     constexpr uint32_t kHideFlagRendering = 0x40;
@@ -100,7 +100,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         return;
     if (m_IsRendering)
     {
-        DebugStringToFileFormat(kCameraSource, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "Attempting to render from camera '%s' that is currently being used to render. Create a copy of the camera (Camera.CopyFrom) if you wish to do this.",
             GetName());
         return;
@@ -133,7 +133,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     // Step 4.
     if (!IsValidToRender())
     {
-        DebugStringToFileFormat(kCameraSource, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "After executing OnPreRender callback, Camera '%s' is no longer valid to use for rendering.", GetName());
         m_IsRendering = false;
         return;

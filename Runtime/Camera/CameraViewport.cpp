@@ -6,15 +6,15 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Camera/ScreenManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "./Runtime/Camera/Camera"
+
 namespace
 {
-    const char* const kCameraSource = "./Runtime/Camera/Camera";
-
     // The rectangle cut to the target: x and y raised to its origin, the size kept inside it
     // and never negative.
     Rectf IntersectWithTarget(const Rectf& rect, const Rectf& target)
@@ -159,7 +159,7 @@ Vector3f Camera::ScreenToWorldPoint(const Vector3f& point, int eye)
     Vector3f out;
     if (!UnprojectScreenToWorld(point, cameraToWorld, clipToWorld, rect, out))
     {
-        DebugStringToFileFormat(kCameraSource, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
                                 "Screen position out of view frustum (screen pos %f, %f, %f) (Camera rect %d %d %d %d)", point.x, point.y,
                                 point.z, rect.x, rect.y, rect.width, rect.height);
     }
@@ -186,7 +186,7 @@ Ray Camera::ScreenPointToRay(const Vector2f& point, int eye)
         return Ray(from, Normalize(to - from));
     if (rect.x > 0 || rect.y > 0 || rect.width > 0 || rect.height > 0)
     {
-        DebugStringToFileFormat(kCameraSource, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
                                 "Screen position out of view frustum (screen pos %f, %f) (Camera rect %d %d %d %d)", point.x, point.y, rect.x,
                                 rect.y, rect.width, rect.height);
     }

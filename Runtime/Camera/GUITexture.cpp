@@ -8,7 +8,7 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -22,9 +22,10 @@
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Camera/GUITexture"
+
 namespace GUITextureInternal
 {
-    const char* const kLogSource = "Runtime/Camera/GUITexture";
     Matrix4x4f s_Matrix = Matrix4x4f::identity;
     Matrix4x4f s_InverseMatrix = Matrix4x4f::identity;
     float s_ScreenWidth = 0.0f, s_ScreenHeight = 0.0f;
@@ -201,25 +202,13 @@ void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, co
 {
     using namespace GUITextureInternal;
     Material* defaultMaterial = GetDefaultGUITextureMaterial();
-    if (texture == nullptr)
-    {
-        DebugStringToFile("DrawGUITexture: texture is null", kLogSource, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(texture == nullptr, "DrawGUITexture: texture is null");
     if (material == nullptr)
         material = defaultMaterial;
-    if (material == nullptr)
-    {
-        DebugStringToFile("DrawGUITexture: material is null", kLogSource, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(material == nullptr, "DrawGUITexture: material is null");
     const int passCount = material->GetPassCount();
-    if (pass >= passCount)
-    {
-        DebugStringToFileFormat(kLogSource, __LINE__, LogMode::kError, 0, "Invalid pass number (%d) for Graphics.DrawTexture. Material=%s, npasses=%d", pass,
-                                material->GetName(), passCount);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(pass >= passCount, "Invalid pass number (%d) for Graphics.DrawTexture. Material=%s, npasses=%d", pass,
+                            material->GetName(), passCount);
     if (!IsGfxDeviceValid())
         return;
     GfxDevice& device = GetGfxDevice();

@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -22,9 +22,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#define TRELM_LOG_SOURCE "./Runtime/Camera/RenderLoops/RenderLoopPrivate"
+
 namespace RenderLoopDetail
 {
-    const char* const kSource = "./Runtime/Camera/RenderLoops/RenderLoopPrivate";
     const ProfilerMarker s_OpaqueMarker(0, "Render.OpaqueGeometry");
     const ProfilerMarker s_TransparentMarker(0, "Render.TransparentGeometry");
     const ProfilerMarker s_MotionVectorsMarker(0, "Render.MotionVectors");
@@ -86,10 +87,9 @@ void RenderLoopContext::Release(RenderLoopContext* context)
     const uint32_t age = RenderLoopDetail::CurrentJobTempFrame() - context->frame;
     if (age > RenderLoopDetail::kMaxContextFrames)
     {
-        DebugStringToFileFormat(RenderLoopDetail::kSource, __LINE__, LogMode::kFatalError, 0,
+        TRELM_FATAL(
             "A render loop context was released %u frames after it was made; job-temporary memory lives %u frames.", age,
             RenderLoopDetail::kMaxContextFrames);
-        std::abort();
     }
 #endif
     RenderSceneSnapshot::Release(context->snapshot);

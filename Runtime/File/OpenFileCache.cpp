@@ -1,6 +1,8 @@
 #include "Runtime/File/OpenFileCache.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "Runtime/File/OpenFileCache.cpp"
 
 OpenFileCache::OpenFileCache() : m_Stamps(), m_UseCounter(0)
 {
@@ -42,7 +44,7 @@ File* OpenFileCache::OpenCached(const char* path)
         m_Paths[oldest].assign(path);
         return &m_Files[oldest];
     }
-    DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Could not open file %s for read", path);
+    TRELM_ERROR("Could not open file %s for read", path);
     CloseSlot(oldest);
     return nullptr;
 }

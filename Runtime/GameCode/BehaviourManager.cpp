@@ -2,9 +2,11 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/Behaviour.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstdlib>
+
+#define TRELM_LOG_SOURCE "Runtime/GameCode/BehaviourManager"
 
 namespace
 {
@@ -18,8 +20,7 @@ T& Checked(T* manager)
 {
     if (manager == nullptr)
     {
-        DebugStringToFile("Behaviour managers used before Behaviour's class initialisation", "Runtime/GameCode/BehaviourManager", __LINE__, LogMode::kFatalError);
-        std::abort();
+        TRELM_FATAL("Behaviour managers used before Behaviour's class initialisation");
     }
     return *manager;
 }

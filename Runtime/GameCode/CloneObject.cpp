@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Serialize/SerializationCaching/BlockMemoryCacheWriter.h"
@@ -21,10 +21,10 @@
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/GameCode/CloneObject"
+
 namespace
 {
-    const char* const kSourceFile = "Runtime/GameCode/CloneObject";
-
     bool IsAlive(int32_t instanceID, const Object* object) { return object != nullptr && Object::StillExists(instanceID, object); }
 
     // A new object of the same class, registered under a fresh ID; its fields are not copied.
@@ -91,7 +91,7 @@ namespace
             h = TransformHierarchy::Create(n, kMemTransform);
             if (h == nullptr)
             {
-                DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, rootT.GetInstanceID(), "Out of memory cloning a hierarchy of %u transforms", n);
+                TRELM_ERROR_OBJECT(rootT.GetInstanceID(), "Out of memory cloning a hierarchy of %u transforms", n);
                 return;
             }
             copied = CopyTree(*source.hierarchy, source.index, *h, true, keepInterest, keepInterest, keepHierarchyInterest);
@@ -193,7 +193,7 @@ namespace
             source->TransferStreamWrite(writer);
             if (!writer.GetCachedWriter().FinishWriting())
             {
-                DebugStringToFile("Error while writing serialized data.", kSourceFile, __LINE__, LogMode::kError, pair.source);
+                TRELM_ERROR_OBJECT(pair.source, "Error while writing serialized data.");
                 continue;
             }
             clone = Object::IDToPointer(pair.clone);
@@ -312,8 +312,7 @@ Object* CloneObject(Object& source, Transform& parent, bool worldSpace)
 {
     if (parent.IsPersistent())
     {
-        DebugStringToFile("Cannot instantiate objects with a parent which is persistent. New object will be created without a parent.", kSourceFile, __LINE__, LogMode::kError,
-            parent.GetInstanceID());
+        TRELM_ERROR_OBJECT(parent.GetInstanceID(), "Cannot instantiate objects with a parent which is persistent. New object will be created without a parent.");
         return CloneObject(source);
     }
     // Copying runs callbacks that may destroy the source or the parent.

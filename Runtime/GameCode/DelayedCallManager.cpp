@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/TimeSource.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
 
@@ -12,12 +12,9 @@
 #include <limits>
 #include <cstdlib>
 
-TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
+#define TRELM_LOG_SOURCE "Runtime/GameCode/DelayedCallManager"
 
-namespace
-{
-const char* const kDelayedCallManagerFile = "Runtime/GameCode/DelayedCallManager";
-}
+TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallManager)
 
 DelayedCallManager::DelayedCallManager(MemLabelId label)
     : GlobalGameManager(label)
@@ -34,7 +31,7 @@ void DelayedCallManager::CallDelayed(DelayedCallFunction callback, int32_t objec
     const bool waitsForever = delay == std::numeric_limits<float>::infinity();
     if ((!std::isfinite(delay) && !waitsForever) || !std::isfinite(repeatRate))
     {
-        DebugStringToFileFormat(kDelayedCallManagerFile, __LINE__, LogMode::kError, objectInstanceID,
+        TRELM_ERROR_OBJECT(objectInstanceID,
             "Delayed call refused: the delay (%g s) and the repeat rate (%g s) must be finite.", double(delay), double(repeatRate));
         if (cleanup != nullptr)
             cleanup(userData);
@@ -194,8 +191,7 @@ DelayedCallManager& GetDelayedCallManager()
     {
         // Start-up creates the manager before anything schedules: a reference to nothing would
         // only move the crash somewhere else.
-        DebugStringToFile("GetDelayedCallManager: manager slot 8 is empty", "Runtime/GameCode/DelayedCallManager", __LINE__, LogMode::kFatalError);
-        std::abort();
+        TRELM_FATAL("GetDelayedCallManager: manager slot 8 is empty");
     }
     return *static_cast<DelayedCallManager*>(manager);
 }

@@ -12,7 +12,7 @@
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -31,11 +31,12 @@
 #include <cstring>
 #include <limits>
 
+#define TRELM_LOG_SOURCE "Runtime/Mono/MonoBehaviour"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(MonoBehaviour)
 
 namespace
 {
-const char* const kMonoBehaviourFile = "Runtime/Mono/MonoBehaviour";
 const char* const kManagedRefFile = "Runtime/Mono/ManagedMonoBehaviourRef";
 constexpr int kDelayedStartMode = kScriptStartMode; // 7
 constexpr float kDelayedStartDelay = -10.0f;
@@ -57,7 +58,7 @@ enum ElementType
 
 void LogBehaviourError(const core::string& message, int line, int32_t instanceID)
 {
-    DebugStringToFile(message.c_str(), kMonoBehaviourFile, line, LogMode::kError, instanceID);
+    TRELM_ERROR_AT_LINE(line, instanceID, "%s", message.c_str());
 }
 
 int DelayedStart(Object* object, void*)

@@ -2,16 +2,17 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Scripting/Scripting"
+
 namespace
 {
-    const char* const kScriptingFile = "Runtime/Scripting/Scripting";
     constexpr int kAwakeFromScriptCreation = 4;
 
     // The name copy lives as long as its delayed call; the manager runs the clean-up when the
@@ -65,8 +66,7 @@ void InvokeDelayed(MonoBehaviour& behaviour, const char* methodName, float delay
 {
     if (methodName == nullptr)
     {
-        DebugStringToFileFormat(kScriptingFile, __LINE__, LogMode::kError, behaviour.GetInstanceID(),
-                                "Invoke needs a method name; nothing was scheduled.");
+        TRELM_ERROR_OBJECT(behaviour.GetInstanceID(), "Invoke needs a method name; nothing was scheduled.");
         return;
     }
     GetDelayedCallManager().CallDelayed(&InvokeMethodByName, behaviour.GetInstanceID(), CopyMethodName(methodName), &FreeMethodName,
@@ -124,8 +124,7 @@ MonoBehaviour* CreateScriptableObject(ScriptingObjectPtr instance)
     ScriptingClassPtr klass = GetObjectClass(instance);
     const char* nameSpace = GetClassNamespace(klass);
     const char* name = GetClassName(klass);
-    DebugStringToFileFormat(kScriptingFile, __LINE__, LogMode::kWarning, 0,
-                            "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.", nameSpace,
+    TRELM_WARNING("%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.", nameSpace,
                             nameSpace[0] != '\0' ? "." : "", name, name);
     MonoBehaviour* object = NewScriptDataObject();
     if (object == nullptr)

@@ -1,15 +1,16 @@
 #include "Runtime/Geometry/Polygon2D.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <utility>
 
+#define TRELM_LOG_SOURCE "Runtime/Geometry/Polygon2D"
+
 namespace
 {
-    const char* const kSourceFile = "Runtime/Geometry/Polygon2D";
     const int kLineSetPathOutOfBounds = 27;
 
     // All eight exponent bits set: an infinity or a NaN.
@@ -39,7 +40,7 @@ void Polygon2D::SetPath(int index, const TPath& points)
         SetPathCount(1);
     if (index < 0 || size_t(index) >= m_Paths.size())
     {
-        DebugStringToFile("Failed setting path. Index is out of bounds.", kSourceFile, kLineSetPathOutOfBounds, LogMode::kError);
+        TRELM_ERROR_AT_LINE(kLineSetPathOutOfBounds, 0, "Failed setting path. Index is out of bounds.");
         return;
     }
     // Copied before the old path goes: points may be that very path.

@@ -1,13 +1,14 @@
 #include "Runtime/Geometry/VertexWeld.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Geometry/VertexWeld"
+
 namespace
 {
-    const char* const kWeldFile = "Runtime/Geometry/VertexWeld";
     constexpr float kWeightTolerance = 0.000001f;
 
     uint32_t FloatBits(float value)
@@ -46,12 +47,7 @@ namespace
     {
         for (uint32_t index : indices)
         {
-            if (index >= vertexCount)
-            {
-                DebugStringToFileFormat(kWeldFile, __LINE__, LogMode::kError, 0,
-                    "WeldVertices: index %u is out of range for %zu vertices; the mesh is left unwelded", index, vertexCount);
-                return false;
-            }
+            TRELM_ERROR_FAIL_COND_V(index >= vertexCount, false, "WeldVertices: index %u is out of range for %zu vertices; the mesh is left unwelded", index, vertexCount);
         }
         return true;
     }
@@ -62,12 +58,7 @@ bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<VertexSkinWe
 {
     const size_t vertexCount = positions.size();
     const bool withSkin = !skinWeights.empty();
-    if (withSkin && skinWeights.size() != vertexCount)
-    {
-        DebugStringToFileFormat(kWeldFile, __LINE__, LogMode::kError, 0,
-            "WeldVertices: %zu skin records for %zu vertices; the mesh is left unwelded", skinWeights.size(), vertexCount);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(withSkin && skinWeights.size() != vertexCount, false, "WeldVertices: %zu skin records for %zu vertices; the mesh is left unwelded", skinWeights.size(), vertexCount);
     // A corrupt index would read past the remap below: refuse before anything changes.
     if (!IndicesFit(indices, vertexCount))
         return false;

@@ -12,13 +12,13 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/GfxDevice"
 
 namespace
 {
-    constexpr const char* kGfxDeviceTag = "Runtime/GfxDevice/GfxDevice";
     // The devices that exist, linked through the devices themselves so that there is no limit
     // to run into; made and destroyed on the main thread. Each gets a serial of its own, so
     // that a device made where a destroyed one was is not taken for it.
@@ -27,7 +27,7 @@ namespace
 
     void LogNotSupported(const char* message)
     {
-        DebugStringToFile(message, kGfxDeviceTag, __LINE__, LogMode::kError);
+        TRELM_ERROR("%s", message);
     }
 }
 
@@ -503,7 +503,7 @@ GfxThreadableDevice::GfxThreadableDevice(MemLabelId label) : GfxDevice(label)
 
 void GfxThreadableDevice::SetShadersMainThread(const void*, const ShaderPropertySheet*, const ShaderPropertySheet*)
 {
-    DebugStringToFile("Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead", "Runtime/GfxDevice/GfxDevice", 1154, LogMode::kError);
+    TRELM_ERROR_AT_LINE(1154, 0, "Don't call SetShadersMainThread on threadable device! Use GraphicsHelper instead");
 }
 
 void GfxThreadableDevice::OnDeviceCreated(bool) {}

@@ -4,10 +4,12 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/TickClock.h"
 
 #include <atomic>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/GfxDevice"
 
 namespace
 {
@@ -180,11 +182,7 @@ void GfxDevice::UpdateStereoMatrices(int eye)
 void GfxDevice::SetStereoMatrix(int eye, int kind, const Matrix4x4f& matrix)
 {
     StereoMatrixSlot slot;
-    if (!StereoSlotForKind(kind, slot))
-    {
-        DebugStringToFile("Trying to set an unsupported stereo matrix.", "Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(!StereoSlotForKind(kind, slot), "Trying to set an unsupported stereo matrix.");
     m_Stereo.GetEyeMatrix(eye, slot) = matrix;
     if (kind == 0)
     {
@@ -200,7 +198,7 @@ const Matrix4x4f& GfxDevice::GetStereoMatrix(int eye, int kind)
     StereoMatrixSlot slot;
     if (!StereoSlotForKind(kind, slot))
     {
-        DebugStringToFile("Trying to get an unsupported stereo matrix.", "Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError);
+        TRELM_ERROR("Trying to get an unsupported stereo matrix.");
         slot = kStereoView;
     }
     return m_Stereo.GetEyeMatrix(eye, slot);

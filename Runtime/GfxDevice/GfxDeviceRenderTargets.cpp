@@ -4,16 +4,18 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/GfxDevice"
 
 namespace
 {
     void LogRenderTargetError(const char* message)
     {
-        DebugStringToFile(message, "Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError);
+        TRELM_ERROR("%s", message);
     }
 
     int MipCountFor(int width, int height, int depth)
@@ -32,12 +34,7 @@ namespace
 void GfxDevice::SetRenderTargets(const RenderTargetSetup& setup)
 {
     // The count comes from callers and the command stream: above 8 it would read past the slots.
-    if (setup.colorCount > static_cast<uint32_t>(kMaxColorRenderTargets))
-    {
-        DebugStringToFileFormat("Runtime/GfxDevice/GfxDevice", __LINE__, LogMode::kError, 0,
-            "SetRenderTargets: Cannot set %u color render targets (at most %d)", setup.colorCount, kMaxColorRenderTargets);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(setup.colorCount > static_cast<uint32_t>(kMaxColorRenderTargets), "SetRenderTargets: Cannot set %u color render targets (at most %d)", setup.colorCount, kMaxColorRenderTargets);
     for (uint32_t i = 0; i < setup.colorCount; ++i)
         if (setup.color[i] != nullptr && !setup.color[i]->colorSurface)
         {

@@ -6,13 +6,15 @@
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/Utilities/Argv.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/GfxDeviceSetup"
 
 namespace
 {
@@ -194,9 +196,8 @@ GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t)
         SetGfxThreadOwner(std::this_thread::get_id());
         return device;
     }
-    DebugStringToFileFormat("Runtime/GfxDevice/GfxDeviceSetup", __LINE__, LogMode::kLog, 0,
-        "GfxDevice: creating device client; threaded=%i\n", mode == kGfxThreadingModeNonThreaded ? 0 : 1);
-    DebugStringToFile("GfxDevice: the threaded device client is not available in this build", "Runtime/GfxDevice/GfxDeviceSetup", __LINE__, LogMode::kError);
+    TRELM_LOG("GfxDevice: creating device client; threaded=%i\n", mode == kGfxThreadingModeNonThreaded ? 0 : 1);
+    TRELM_ERROR("GfxDevice: the threaded device client is not available in this build");
     return nullptr;
 }
 

@@ -1,13 +1,15 @@
 #include "Runtime/GfxDevice/GfxResourceID.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Utilities/HandleManager.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <atomic>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "./Runtime/GfxDevice/GfxResourceIDMap"
 
 namespace
 {
@@ -32,8 +34,7 @@ namespace
     {
         if (id < GfxResourceIDMap::kMaxID)
             return true;
-        DebugStringToFileFormat("./Runtime/GfxDevice/GfxResourceIDMap", __LINE__, LogMode::kError, 0,
-            "Resource ID out of range in %s: %u (max is %u)", operation, id, GfxResourceIDMap::kMaxID - 1);
+        TRELM_ERROR("Resource ID out of range in %s: %u (max is %u)", operation, id, GfxResourceIDMap::kMaxID - 1);
         return false;
     }
 }

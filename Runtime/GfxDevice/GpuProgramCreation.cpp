@@ -7,12 +7,12 @@
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/GpuProgram"
 
 namespace
 {
-    const char* const kGpuProgramFile = "Runtime/GfxDevice/GpuProgram";
-
     GfxDeviceRenderer RunningRenderer(const GfxDevice& device)
     {
         const GfxDevice* real = GetBackendDeviceUnchecked();
@@ -78,7 +78,6 @@ GpuProgram* GfxDevice::CreateGpuProgram(int programType, const char* source, siz
     }
     if (IsOtherRendererType(programType))
         return nullptr;
-    DebugStringToFile("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader asset from an old Trelm version.",
-        kGpuProgramFile, __LINE__, LogMode::kWarning);
+    TRELM_WARNING("GpuProgram creation error: shader program type is unrecognised. You might have a precompiled shader asset from an old Trelm version.");
     return nullptr;
 }

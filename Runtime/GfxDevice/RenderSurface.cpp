@@ -1,6 +1,8 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/RenderSurface"
 
 namespace
 {
@@ -11,7 +13,7 @@ namespace
 
     void WarnMemoryless(const char* message)
     {
-        DebugStringToFile(message, "Runtime/GfxDevice/RenderSurface", __LINE__, LogMode::kWarning);
+        TRELM_WARNING("%s", message);
     }
 }
 

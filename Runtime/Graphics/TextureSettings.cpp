@@ -2,16 +2,17 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
 #include <algorithm>
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/TextureSettings"
+
 namespace
 {
-    const char* const kTextureSettingsSource = "Runtime/Graphics/TextureSettings";
     // Usage 1, filtering: bit 1 of the format capabilities (bit 0 is sampling).
     constexpr uint32_t kFormatUsageFilter = 1u << 1;
     // The 2-D texture dimension.
@@ -71,9 +72,9 @@ void TextureSettings::SetAnisoLimits(int minimum, int maximum)
     s_UserMinAniso = minimum;
     s_UserMaxAniso = maximum;
     if (minimum < 1)
-        DebugStringToFile("gUserMinAniso < 1", kTextureSettingsSource, 15, LogMode::kError);
+        TRELM_ERROR_AT_LINE(15, 0, "gUserMinAniso < 1");
     if (maximum > 16)
-        DebugStringToFile("gUserMaxAniso > 16", kTextureSettingsSource, 16, LogMode::kError);
+        TRELM_ERROR_AT_LINE(16, 0, "gUserMaxAniso > 16");
 }
 
 int TextureSettings::GetUserMinAniso()
@@ -99,9 +100,8 @@ TextureSamplerParams TextureSettings::MakeSamplerParams(int dimension, bool hasM
     if (!caps.hasMirrorOnceWrap)
     {
         if (params.wrapU == kWrapMirrorOnce || params.wrapV == kWrapMirrorOnce || params.wrapW == kWrapMirrorOnce)
-            DebugStringToFile("Using mirror once texture wrap mode which is not supported by the platform. Using mirror wrap mode instead, check "
-                              "SystemInfo.supportsTextureWrapMirrorOnce before using.\n",
-                              kTextureSettingsSource, 84, LogMode::kWarning);
+            TRELM_WARNING_AT_LINE(84, 0, "Using mirror once texture wrap mode which is not supported by the platform. Using mirror wrap mode instead, check "
+                              "SystemInfo.supportsTextureWrapMirrorOnce before using.\n");
         for (int32_t* wrap : { &params.wrapU, &params.wrapV, &params.wrapW })
             if (*wrap == kWrapMirrorOnce)
                 *wrap = kWrapMirror;

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingIncrementalGC.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
@@ -12,12 +12,12 @@
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "./Runtime/Input/TimeManager"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(TimeManager)
 
 namespace
 {
-    const char* const kSourceFile = "./Runtime/Input/TimeManager";
-
     constexpr float kDefaultFixedTimestep = 0.02f;
     constexpr float kDefaultMaximumTimestep = 1.0f / 3.0f;
     constexpr float kDefaultTimeScale = 1.0f;
@@ -266,11 +266,7 @@ void TimeManager::NotifyPauseChanged()
 void TimeManager::SetTimeScale(float scale)
 {
     // NaN would pass a plain "below 0" test and turn every clock into NaN for good.
-    if (!(scale >= 0.0f) || !std::isfinite(scale))
-    {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, 0, "Time.timeScale is out of range. The value cannot be less than %.1f", 0.0);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(!(scale >= 0.0f) || !std::isfinite(scale), "Time.timeScale is out of range. The value cannot be less than %.1f", 0.0);
     m_TimeScale = scale;
 }
 

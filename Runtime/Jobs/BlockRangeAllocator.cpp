@@ -1,9 +1,11 @@
 #include "Runtime/Jobs/BlockRangeAllocator.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/Jobs/BlockRangeAllocator"
 
 BlockRangeAllocator::BlockRangeAllocator(BlockRangeEntry* blocks, uint64_t blockCount, uint64_t blockCapacity)
     : m_Blocks(blocks)
@@ -25,7 +27,7 @@ BlockRangeAllocation BlockRangeAllocator::Allocate(uint64_t itemCount, dynamic_a
         {
             if (m_CurrentBlock + 1 >= m_BlockCount)
             {
-                DebugStringToFile("BlockRangeAllocator: out of blocks; the rest of the request was not allocated", "Runtime/Jobs/BlockRangeAllocator", __LINE__, LogMode::kError);
+                TRELM_ERROR("BlockRangeAllocator: out of blocks; the rest of the request was not allocated");
                 break;
             }
             ++m_CurrentBlock;

@@ -101,9 +101,23 @@ void DebugStringToFileFormat(const char* file, int line, int mode, int instanceI
     char message[4096];
     va_list args;
     va_start(args, format);
+    va_list again;
+    va_copy(again, args);
     int length = vsnprintf(message, sizeof(message), format, args);
     va_end(args);
     if (length < 0)
         message[0] = '\0';
-    DebugStringToFile(message, file, line, mode, instanceID);
+    if (length < int(sizeof(message)))
+    {
+        va_end(again);
+        DebugStringToFile(message, file, line, mode, instanceID);
+        return;
+    }
+    // A longer text (a script's message through "%s") is logged whole, as DebugStringToFile would.
+    core::string whole(kMemTempAlloc);
+    whole.resize(size_t(length));
+    if (whole.size() == size_t(length))
+        vsnprintf(whole.data(), size_t(length) + 1, format, again);
+    va_end(again);
+    DebugStringToFile(whole.size() == size_t(length) ? whole.c_str() : message, file, line, mode, instanceID);
 }

@@ -10,7 +10,7 @@ void LogDebugRecord(const LogRecord& record);
 // A record with file, line, mode and instance ID, informing the log callbacks.
 // file is the reporting source's tag, e.g. "Runtime/Allocator/MemoryManager".
 void DebugStringToFile(const char* message, const char* file, int line, int mode, int instanceID = 0);
-// The same with a printf-style message (cut at 4,095 bytes).
+// The same with a printf-style message (the tiers of LogTiers.h call it).
 void DebugStringToFileFormat(const char* file, int line, int mode, int instanceID, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/IdentifierSerializeTraits.h"
 #include "Runtime/Serialize/SerializeMapField.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -14,11 +14,12 @@
 #include <functional>
 #include <string_view>
 
+#define TRELM_LOG_SOURCE "Runtime/Misc/BuildSettings"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(BuildSettings)
 
 namespace
 {
-    const char* const kBuildSettingsSource = "Runtime/Misc/BuildSettings";
     // The line the engine has always reported the refusal with.
     constexpr int kIncompatibleLine = 211;
     const char* const kOldestCompatibleVersion = "5.0.0a1";
@@ -214,7 +215,7 @@ void BuildSettings::Transfer(TransferFunction& transfer)
         m_VersionAccepted = !(TrelmVersion(m_Version.c_str()) < TrelmVersion(kOldestCompatibleVersion));
         if (!m_VersionAccepted)
         {
-            DebugStringToFile("Incompatible build settings.", kBuildSettingsSource, kIncompatibleLine, LogMode::kError);
+            TRELM_ERROR_AT_LINE(kIncompatibleLine, 0, "Incompatible build settings.");
             return;
         }
     }

@@ -4,16 +4,16 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Threads/TickClock.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
 
+#define TRELM_LOG_SOURCE "./Runtime/Misc/GameObjectUtility"
+
 namespace
 {
-    const char* const kSourceFile = "./Runtime/Misc/GameObjectUtility";
-
     const int kActivationPass = GameObject::kActivatingChildren | GameObject::kActivatingComponents | GameObject::kDeactivatingChildren | GameObject::kDeactivatingComponents;
     const uint32_t kImmediateDestroyRefused = 1; // callback-state bit
     const uint32_t kHideFlagDontDestroyNow = 64;
@@ -23,7 +23,7 @@ namespace
 
     void LogRefusal(const char* message, int32_t instanceID)
     {
-        DebugStringToFile(message, kSourceFile, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "%s", message);
     }
 
     GameObject* ParentGameObject(const GameObject& gameObject)
@@ -66,7 +66,7 @@ namespace
         if (isTransform)
         {
             const char* typeName = component.GetType()->className;
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, component.GetInstanceID(),
+            TRELM_ERROR_OBJECT(component.GetInstanceID(),
                 "Can't destroy %s component of '%s'. If you want to destroy the game object, please call 'Destroy' on the game object instead. Destroying the %s component is not allowed.",
                 typeName, gameObject->GetName(), typeName);
             return false;
@@ -119,7 +119,7 @@ namespace
         {
             const int index = gameObject->GetComponentIndex(&component);
             if (index < 0)
-                DebugStringToFile("Component Removing internal failure", kSourceFile, __LINE__, LogMode::kError, instanceID);
+                TRELM_ERROR_OBJECT(instanceID, "Component Removing internal failure");
             else
                 gameObject->RemoveComponentAtIndex(index);
             if (!Object::StillExists(instanceID, &component))
@@ -369,7 +369,7 @@ bool CheckDestroyAllowedAtThisTime(Object* object)
 {
     if (object == nullptr || (object->GetHideFlags() & kHideFlagDontDestroyNow) == 0)
         return true;
-    DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, object->GetInstanceID(), "Destroying object \"%s\" is not allowed at this time.", object->GetName());
+    TRELM_ERROR_OBJECT(object->GetInstanceID(), "Destroying object \"%s\" is not allowed at this time.", object->GetName());
     return false;
 }
 

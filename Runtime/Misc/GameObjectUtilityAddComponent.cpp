@@ -11,7 +11,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/ComponentRequirement.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -28,9 +28,10 @@
 #include <cstring>
 #include <strings.h>
 
+#define TRELM_LOG_SOURCE "./Runtime/Misc/GameObjectUtility"
+
 namespace
 {
-    const char* const kAddSourceFile = "./Runtime/Misc/GameObjectUtility";
     const char kEnginePrefix[] = "TrelmEngine.";
 
     void AppendError(core::string* error, const core::string& message)
@@ -166,7 +167,7 @@ namespace
                 return;
             core::string error;
             if (GameObjectUtility::AddComponentByName(gameObject, name, &error) == nullptr)
-                DebugStringToFile(error.c_str(), kAddSourceFile, __LINE__, LogMode::kError, gameObjectID);
+                TRELM_ERROR_OBJECT(gameObjectID, "%s", error.c_str());
         }
     }
 

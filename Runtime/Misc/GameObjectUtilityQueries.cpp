@@ -6,16 +6,16 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#define TRELM_LOG_SOURCE "./Runtime/Misc/GameObjectUtility"
+
 namespace
 {
-    const char* const kQuerySourceFile = "./Runtime/Misc/GameObjectUtility";
-
     const GameObject* GameObjectOf(const Object* object)
     {
         if (object == nullptr)
@@ -106,14 +106,14 @@ int32_t TagStringToTag(const char* tagName, const Object* context)
     const int32_t contextID = context != nullptr ? context->GetInstanceID() : 0;
     if (tagName == nullptr || tagName[0] == '\0')
     {
-        DebugStringToFile("Tag: tag name is null or empty.", kQuerySourceFile, __LINE__, LogMode::kError, contextID);
+        TRELM_ERROR_OBJECT(contextID, "Tag: tag name is null or empty.");
         return -1;
     }
     TagManager* tags = GetTagManager();
     const uint32_t tag = tags != nullptr ? tags->StringToTag(tagName) : TagManager::kUnknownTag;
     if (tag == TagManager::kUnknownTag)
     {
-        DebugStringToFileFormat(kQuerySourceFile, __LINE__, LogMode::kError, contextID, "Tag: %s is not defined.", tagName);
+        TRELM_ERROR_OBJECT(contextID, "Tag: %s is not defined.", tagName);
         return -1;
     }
     return int32_t(tag);

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/StackTraceSettings.h"
 #include "Runtime/Misc/AlignedArrayField.h"
 #include "Runtime/Misc/Cursor.h"
@@ -14,12 +14,12 @@
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/Misc/PlayerSettings"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(PlayerSettings)
 
 namespace
 {
-    const char* const kPlayerSettingsSource = "Runtime/Misc/PlayerSettings";
-
     constexpr int kDefaultStackTraceType = 1;
     constexpr int32_t kMinimumPixelDensity = 30;
     constexpr int32_t kMaximumPixelDensity = 1000;
@@ -254,7 +254,7 @@ bool PlayerSettings::GetAutoRotationAllowed(int orientation) const
         case 2: return allowedAutorotateToLandscapeRight;
         case 3: return allowedAutorotateToLandscapeLeft;
         default:
-            DebugStringToFile("orientation out of range", kPlayerSettingsSource, __LINE__, LogMode::kError);
+            TRELM_ERROR("orientation out of range");
             return false;
     }
 }

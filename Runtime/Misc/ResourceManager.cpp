@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -15,11 +15,12 @@
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "./Runtime/Misc/ResourceManager.cpp"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(ResourceManager)
 
 namespace
 {
-    const char* const kResourceManagerSource = "./Runtime/Misc/ResourceManager.cpp";
     const char* const kBuiltinResourcePath = "Library/trelm default resources";
 
     struct BuiltinResourceDefinition
@@ -248,7 +249,7 @@ Object* BuiltinResourceManager::GetResource(const TypeRecord* type, const char* 
         core::string message("The resource ", kMemTempAlloc);
         message += name;
         message += " could not be loaded from the resource file!";
-        DebugStringToFile(message.c_str(), kResourceManagerSource, __LINE__, LogMode::kError);
+        TRELM_ERROR("%s", message.c_str());
         return nullptr;
     }
     return object;

@@ -3,18 +3,18 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
+#define TRELM_LOG_SOURCE "Runtime/Misc/RuntimeInitializeOnLoadManager"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(RuntimeInitializeOnLoadManager)
 
 namespace
 {
-    const char* const kLoadManagerSource = "Runtime/Misc/RuntimeInitializeOnLoadManager";
-
     constexpr int kLoadKindFirstScene = 2;
     constexpr int kLoadKindRunningOnLoadMethods = 4;
 
@@ -186,7 +186,7 @@ void RuntimeInitializeOnLoadManager::RemoveUnresolvedEntries()
                     list[kept++] = list[i];
                     continue;
                 }
-                DebugStringToFileFormat(kLoadManagerSource, __LINE__, LogMode::kError, 0,
+                TRELM_ERROR(
                     "Method run on load %d (phase %d) refers to a class, assembly or namespace that is not in the data; it is skipped.",
                     int(list[i]), phase);
             }

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/StackTraceHook.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptLogCallback.h"
@@ -21,12 +21,12 @@
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Mono/MonoManager"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(MonoManager)
 
 namespace
 {
-    const char* const kLogFile = "Runtime/Mono/MonoManager";
-
     // Every engine thread may touch script objects: it attaches as it starts (and is detached
     // by the runtime when it ends).
     void AttachStartingThread()
@@ -151,7 +151,7 @@ void MonoManager::AwakeFromLoad(int mode)
     if (!CommonScriptingClasses::Initialize(m_CommonClasses))
     {
         const ScriptingClassTableEntry* missing = GetCoreScriptingClasses().GetFirstMissingRequired();
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "The script assemblies lack %s.%s%s%s: scripting cannot start",
+        TRELM_ERROR("The script assemblies lack %s.%s%s%s: scripting cannot start",
                                 missing != nullptr ? missing->nameSpace : "", missing != nullptr ? missing->className : "",
                                 missing != nullptr && missing->methodName != nullptr ? "::" : "",
                                 missing != nullptr && missing->methodName != nullptr ? missing->methodName : "");

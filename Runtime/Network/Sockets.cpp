@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -18,10 +18,10 @@
 #include <netinet/in.h>
 #include <unistd.h>
 
+#define TRELM_LOG_SOURCE "Runtime/Network/Sockets"
+
 namespace
 {
-    const char* const kSourceTag = "Runtime/Network/Sockets";
-
     struct AddressList
     {
         addrinfo* first = nullptr;
@@ -142,7 +142,7 @@ bool UdpSocket::SetBlocking(bool blocking)
 {
     if (fcntl(m_Descriptor, F_SETFL, blocking ? 0 : O_NONBLOCK) == 0)
         return true;
-    DebugStringToFile("failed to set blocking mode", kSourceTag, 382, LogMode::kError);
+    TRELM_ERROR_AT_LINE(382, 0, "failed to set blocking mode");
     return false;
 }
 
@@ -190,7 +190,7 @@ bool CheckSocketError(int result, const char* message, int ignoredError, int64_t
     {
         char text[512];
         snprintf(text, sizeof(text), "Socket: %s, error: %s(%d)", message, strerror(error), error);
-        const LogRecord record = { text, "", "", nullptr, 0, kSourceTag, 415, LogMode::kError, 0, identifier, true };
+        const LogRecord record = { text, "", "", nullptr, 0, TRELM_LOG_SOURCE, 415, LogMode::kError, 0, identifier, true };
         LogDebugRecord(record);
     }
     return true;
@@ -334,7 +334,7 @@ int IPv4ToMappedAddress(const char* ipv4, uint16_t port, sockaddr* buffer, sockl
     const in_addr_t parsed = ipv4 != nullptr ? inet_addr(ipv4) : INADDR_NONE;
     if (parsed == 0 || parsed == INADDR_NONE)
     {
-        DebugStringToFileFormat(kSourceTag, 1013, LogMode::kError, 0, "Wrong ipv4 address {%s}", ipv4 != nullptr ? ipv4 : "");
+        TRELM_ERROR_AT_LINE(1013, 0, "Wrong ipv4 address {%s}", ipv4 != nullptr ? ipv4 : "");
         return -1;
     }
     return ResolveAddress(ipv4, port, buffer, bufferLength, AF_INET6);

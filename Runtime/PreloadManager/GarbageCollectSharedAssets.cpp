@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -18,6 +18,8 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/PreloadManager/GarbageCollectSharedAssets.cpp"
 
 namespace
 {
@@ -212,8 +214,7 @@ int GarbageCollectSharedAssets(bool scanScriptObjects, bool nonPersistentAreRoot
         dynamic_array<Object*> objects(kMemTempAlloc);
         Object::FindObjectsOfType(Object::GetTypeStatic(), objects);
         if (objects.size() != objectsBefore)
-            DebugStringToFile("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.", __FILE__,
-                              __LINE__, LogMode::kError);
+            TRELM_ERROR("UnloadUnusedAssets incorrect caused some assets to load. This can easily cause deadlocks or crashes.");
     }
 
     // 7. Sweep.

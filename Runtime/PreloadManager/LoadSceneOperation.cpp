@@ -13,7 +13,7 @@
 #include "Runtime/Interfaces/IEnlighten.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -25,9 +25,10 @@
 
 #include <set>
 
+#define TRELM_LOG_SOURCE "Runtime/PreloadManager/LoadSceneOperation"
+
 namespace
 {
-    const char* const kLoadSceneOperationSource = "Runtime/PreloadManager/LoadSceneOperation";
     constexpr uint32_t kKeepInSingleLoadHideFlag = Object::kHideFlagsExemptFromSceneCleanup;
 
     // Asset classes whose objects are not awoken with the scene but integrated as assets.
@@ -163,7 +164,7 @@ void LoadSceneOperation::Perform()
     dynamic_array<const TypeRecord*> types(kMemTempAlloc);
     if (!manager->ListCreatableObjects(m_ScenePath.c_str(), locals, types))
     {
-        DebugStringToFileFormat(kLoadSceneOperationSource, __LINE__, LogMode::kError, 0, "The scene file '%s' could not be opened; the scene loads empty.",
+        TRELM_ERROR("The scene file '%s' could not be opened; the scene loads empty.",
             m_ScenePath.c_str());
         m_ReadFailed = true;
     }

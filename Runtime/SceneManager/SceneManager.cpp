@@ -7,7 +7,7 @@
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -24,9 +24,10 @@
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/SceneManager/SceneManager"
+
 namespace
 {
-    const char* const kSceneManagerSourceFile = "Runtime/SceneManager/SceneManager";
     RuntimeSceneManager* s_SceneManager = nullptr;
 
     void CreateSceneManager(void*)
@@ -258,16 +259,15 @@ LoadSceneOperation* RuntimeSceneManager::LoadSceneAsync(const char* name, int32_
     if (!ResolveSceneFromBuildSettings(name, buildIndex, resolved))
     {
         if (buildIndex >= 0)
-            DebugStringToFileFormat(kSceneManagerSourceFile, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                 "Scene with build index: %d couldn't be loaded because it has not been added to the build settings.\nTo add a scene to the build settings use the menu File->Build Settings...",
                 buildIndex);
         else if (name != nullptr && name[0] != '\0')
-            DebugStringToFileFormat(kSceneManagerSourceFile, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                 "Scene '%s' couldn't be loaded because it has not been added to the build settings or the RoruzEzizud has not been loaded.\nTo add a scene to the build settings use the menu File->Build Settings...",
                 name);
         else
-            DebugStringToFileFormat(kSceneManagerSourceFile, __LINE__, LogMode::kError, 0,
-                "Cannot load scene: Invalid scene name (empty string) and invalid build index %d", buildIndex);
+            TRELM_ERROR("Cannot load scene: Invalid scene name (empty string) and invalid build index %d", buildIndex);
         return nullptr;
     }
     const int32_t mode = parameters.loadMode == kLoadSceneAdditive ? kLoadSceneAdditive : kLoadSceneSingle;
@@ -402,7 +402,7 @@ bool RuntimeSceneManager::CanUnloadScene(TrelmScene& scene) const
     const size_t loaded = size_t(std::count_if(m_Scenes.begin(), m_Scenes.end(), [](const TrelmScene* s) { return s->IsLoaded(); }));
     if (loaded > 1)
         return true;
-    DebugStringToFileFormat(kSceneManagerSourceFile, __LINE__, LogMode::kWarning, 0,
+    TRELM_WARNING(
         "Unloading the last loaded scene %s(build index: %d), is not supported. Please use SceneManager.LoadScene()/EditorSceneManager.OpenScene() to switch to another scene.",
         scene.GetName().c_str(), scene.GetBuildIndex());
     return false;
@@ -520,7 +520,7 @@ bool DontDestroyOnLoad(Object* object)
     Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
     if (transform == nullptr || transform->GetParent() != nullptr)
     {
-        DebugStringToFileFormat(kSceneManagerSourceFile, __LINE__, LogMode::kWarning, object != nullptr ? object->GetInstanceID() : 0,
+        TRELM_WARNING_OBJECT(object != nullptr ? object->GetInstanceID() : 0,
             "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
         return false;
     }

@@ -8,16 +8,17 @@
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <new>
 
+#define TRELM_LOG_SOURCE "Runtime/SceneManager/TrelmScene"
+
 namespace
 {
-    const char* const kSceneSourceFile = "Runtime/SceneManager/TrelmScene";
     SceneRootHooks s_SceneRootHooks;
 }
 
@@ -132,7 +133,7 @@ void TrelmScene::ExtractLevelManagers(const AwakeFromLoadQueue& queue)
                 continue;
             if (found)
             {
-                DebugStringToFileFormat(kSceneSourceFile, __LINE__, LogMode::kError, item.instanceID, "Multiple managers are loaded of type: %s", type->className);
+                TRELM_ERROR_OBJECT(item.instanceID, "Multiple managers are loaded of type: %s", type->className);
                 continue;
             }
             found = true;

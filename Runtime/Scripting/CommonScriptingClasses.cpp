@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingManagedProxySupport.h"
@@ -11,10 +11,10 @@
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Scripting/CommonScriptingClasses"
+
 namespace
 {
-    const char* const kLogFile = "Runtime/Scripting/CommonScriptingClasses";
-
     CallbackArrayBase s_InitializeList;
     CallbackArrayBase s_CleanupList;
 
@@ -58,7 +58,7 @@ ScriptingClassPtr CommonScriptingClasses::RequireClass(const char* assembly, con
 {
     ScriptingClassPtr klass = FindClass(assembly, nameSpace, name);
     if (klass == nullptr)
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Unable to find type [%s]%s.%s", assembly, nameSpace, name);
+        TRELM_ERROR("Unable to find type [%s]%s.%s", assembly, nameSpace, name);
     return klass;
 }
 
@@ -72,7 +72,7 @@ ScriptingMethodPtr CommonScriptingClasses::RequireMethod(const char* assembly, c
 {
     ScriptingMethodPtr method = FindMethod(assembly, nameSpace, className, methodName);
     if (method == nullptr)
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace,
+        TRELM_ERROR("Unable to find method %s in [%s]%s.%s", methodName, assembly, nameSpace,
                                 className);
     return method;
 }
@@ -81,7 +81,7 @@ ScriptingClassPtr CommonScriptingClasses::RequireCorlibClass(const char* nameSpa
 {
     ScriptingClassPtr klass = Scripting::FindClassInImage(Scripting::GetCorlibImage(), nameSpace, name);
     if (klass == nullptr)
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Unable to find corlib type %s.%s", nameSpace, name);
+        TRELM_ERROR("Unable to find corlib type %s.%s", nameSpace, name);
     return klass;
 }
 
@@ -90,7 +90,7 @@ ScriptingMethodPtr CommonScriptingClasses::RequireCorlibMethod(const char* nameS
     ScriptingClassPtr klass = Scripting::FindClassInImage(Scripting::GetCorlibImage(), nameSpace, className);
     ScriptingMethodPtr method = klass != nullptr ? Scripting::FindMethod(klass, methodName, -1) : nullptr;
     if (method == nullptr)
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Unable to find method %s in corlib %s.%s", methodName, nameSpace, className);
+        TRELM_ERROR("Unable to find method %s in corlib %s.%s", methodName, nameSpace, className);
     return method;
 }
 

@@ -1,10 +1,12 @@
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Scripting/ScriptingInvocation"
 
 ScriptingInvocation::ScriptingInvocation(ScriptingMethodPtr m) : method(m), object(nullptr), contextInstanceID(0), logException(true)
 {
@@ -52,11 +54,7 @@ ScriptingObjectPtr ScriptingInvocation::Invoke(ScriptingExceptionPtr* exception,
 
 bool ScriptingInvocation::Check()
 {
-    if (method == nullptr)
-    {
-        DebugStringToFile("Failed to call function because it was null", "Runtime/Scripting/ScriptingInvocation", __LINE__, LogMode::kError);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(method == nullptr, false, "Failed to call function because it was null");
     return ParametersMatch(method);
 }
 

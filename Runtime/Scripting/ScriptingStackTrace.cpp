@@ -2,18 +2,19 @@
 
 #include "Platform/Tarnix/Exception.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstdio>
 
+#define TRELM_LOG_SOURCE "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix"
+
 const char* const kExceptionFileNotAvailable = "currently not available on tarnix";
 
 namespace
 {
-    const char* const kLogFile = "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix";
     const int kModeNoStackTrace = 0x40000;
     const int kModeNoFileAndLine = 0x4000;
 }
@@ -88,13 +89,8 @@ namespace Scripting
             invocation.AddOutReference(&stackTrace);
             ScriptingExceptionPtr thrown = nullptr;
             invocation.Invoke(&thrown);
-            if (thrown != nullptr)
-            {
-                DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0,
-                    "Couldn't extract exception string from exception (another exception of class '%s' was thrown while processing the stack trace)",
-                    GetClassName(GetObjectClass(thrown)));
-                return;
-            }
+            TRELM_ERROR_FAIL_COND(thrown != nullptr, "Couldn't extract exception string from exception (another exception of class '%s' was thrown while processing the stack trace)",
+                GetClassName(GetObjectClass(thrown)));
         }
         if (message != nullptr)
             info.message = StringToCoreString(message);

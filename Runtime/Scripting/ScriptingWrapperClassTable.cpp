@@ -2,12 +2,14 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <thread>
+
+#define TRELM_LOG_SOURCE "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperClassTable"
 
 // The wrapper-class table is read without a lock by any thread that binds a wrapper (loading
 // threads do) and replaced by the main thread when the script manager rebuilds it. It is one
@@ -16,8 +18,6 @@
 // replacement: a replacement waits for the count of the readers that came before it).
 namespace
 {
-    const char* const kWrapperTableLogFile = "Runtime/ScriptingBackend/Tarnix/ScriptingWrapperClassTable";
-
     struct WrapperClassTable
     {
         size_t count;
@@ -61,11 +61,7 @@ namespace
     {
         if (classes == nullptr)
             return nullptr;
-        if (count > (SIZE_MAX - sizeof(WrapperClassTable)) / sizeof(ScriptingClassPtr))
-        {
-            DebugStringToFileFormat(kWrapperTableLogFile, __LINE__, LogMode::kError, 0, "Wrapper class table of %zu entries refused: too large", count);
-            return nullptr;
-        }
+        TRELM_ERROR_FAIL_COND_V(count > (SIZE_MAX - sizeof(WrapperClassTable)) / sizeof(ScriptingClassPtr), nullptr, "Wrapper class table of %zu entries refused: too large", count);
         const size_t bytes = sizeof(WrapperClassTable) + count * sizeof(ScriptingClassPtr);
         auto* table = static_cast<WrapperClassTable*>(TRELM_MALLOC_ALIGNED(kMemScriptManager, bytes, alignof(WrapperClassTable)));
         table->count = count;

@@ -1,16 +1,16 @@
 #include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/ScriptingBackend/InternalCallList.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <string_view>
 #include <unordered_map>
 
+#define TRELM_LOG_SOURCE "Runtime/Scripting/RegisterInternalCalls"
+
 namespace
 {
-    const char* const kLogFile = "Runtime/Scripting/RegisterInternalCalls";
-
     // Start-up only, main thread.
     struct Bindings
     {
@@ -47,12 +47,8 @@ bool BindInternalCall(const char* name, const void* function)
         problem = "the name is not in the internal-call list";
     else if (bindings.functions[found->second] != nullptr)
         problem = "the name is bound already";
-    if (problem != nullptr)
-    {
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Internal call %s not bound: %s", name != nullptr ? name : "(null)",
-                                problem);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(problem != nullptr, false, "Internal call %s not bound: %s", name != nullptr ? name : "(null)",
+                            problem);
     bindings.functions[found->second] = function;
     ++bindings.bound;
     return true;

@@ -1,10 +1,12 @@
 #include "Runtime/ScriptingBackend/ScriptCallArguments.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstdlib>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Scripting/ScriptingInvocation"
 
 ScriptCallArguments::ScriptCallArguments() : m_Count(0)
 {
@@ -30,8 +32,7 @@ int ScriptCallArguments::Next(ArgumentType type)
     // Past the end every array would be overrun: refused in every build.
     if (m_Count >= kMaxArguments)
     {
-        DebugStringToFile("A script call takes at most 12 arguments", "Runtime/Scripting/ScriptingInvocation", __LINE__, LogMode::kFatalError);
-        std::abort();
+        TRELM_FATAL("A script call takes at most 12 arguments");
     }
     m_Types[m_Count] = type;
     return m_Count++;

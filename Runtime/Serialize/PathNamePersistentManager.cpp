@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/PathNamePersistentManager.cpp"
 
 namespace
 {
@@ -585,11 +587,11 @@ Object* PathNamePersistentManager::ProduceObject(SerializedFile& file, int32_t s
     if (object == nullptr)
     {
         if (type != nullptr)
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                 "Could not produce class with ID %d.\nThis could be caused by a class being stripped from the build even though it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
                 type->classID);
         else
-            DebugStringToFile("Could not produce class with NULL type.", __FILE__, __LINE__, LogMode::kError);
+            TRELM_ERROR("Could not produce class with NULL type.");
         return nullptr;
     }
     if (script.localIdentifier != 0)
@@ -707,11 +709,7 @@ Object* PathNamePersistentManager::LoadObject(int32_t instanceID)
         return Object::IDToPointer(instanceID);
     }
     Mutex::AutoLock lock(m_MainLock);
-    if (m_StreamBeingRead != -1)
-    {
-        DebugStringToFile(kRecursiveSerializationMessage, __FILE__, __LINE__, LogMode::kError);
-        return nullptr;
-    }
+    TRELM_ERROR_FAIL_COND_V(m_StreamBeingRead != -1, nullptr, "%s", kRecursiveSerializationMessage);
     Object* object = LoadObjectLocked(instanceID, kMainLockHeld);
     if (object != nullptr)
         LoadAndIntegrateAllQueuedObjects(kMainLockHeld);
@@ -724,11 +722,7 @@ Object* PathNamePersistentManager::LoadObjectLeavingIntegration(int32_t instance
     // Both locks throughout: the main thread cannot take the object out of the queue and
     // register it between this call's looks at the registry and at the queue.
     Locks locks(*this, kLockFlagNone, kMainLockHeld | kIntegrationLockHeld);
-    if (m_StreamBeingRead != -1)
-    {
-        DebugStringToFile(kRecursiveSerializationMessage, __FILE__, __LINE__, LogMode::kError);
-        return nullptr;
-    }
+    TRELM_ERROR_FAIL_COND_V(m_StreamBeingRead != -1, nullptr, "%s", kRecursiveSerializationMessage);
     if (Object* alive = Object::IDToPointer(instanceID))
         return alive;
     Object* object = LoadObjectLocked(instanceID, locks.Flags());
@@ -1021,11 +1015,7 @@ bool PathNamePersistentManager::LoadFileCompletely(const char* path, const int64
     if (reserve)
     {
         int32_t first = 0, last = 0;
-        if (!m_Remapper.ReserveRange(m_Streams[stream].highestLocalID, stream, first, last))
-        {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "The file '%s' is not loaded: its local identifiers are too large.", path);
-            return true;
-        }
+        TRELM_ERROR_FAIL_COND_V(!m_Remapper.ReserveRange(m_Streams[stream].highestLocalID, stream, first, last), true, "The file '%s' is not loaded: its local identifiers are too large.", path);
         for (size_t i = 0; i < locals.size(); ++i)
             ids[i] = m_Remapper.GetOrCreateInstanceID(SerializedObjectIdentifier{ stream, locals[i] });
     }
@@ -1085,13 +1075,13 @@ bool PathNamePersistentManager::ReloadFromDisk(Object& object)
     SerializedObjectIdentifier identifier;
     if (!m_Remapper.FindFileAndLocalID(instanceID, identifier))
     {
-        DebugStringToFile("Trying to reload asset from disk that is not stored on disk", __FILE__, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "Trying to reload asset from disk that is not stored on disk");
         return false;
     }
     SerializedFile* file = GetSerializedFileIfObjectAvailable(identifier.serializedFileIndex, identifier.localIdentifierInFile, kMainLockHeld);
     if (file == nullptr)
     {
-        DebugStringToFile("Trying to reload asset but can't find object on disk", __FILE__, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "Trying to reload asset but can't find object on disk");
         return false;
     }
     m_StreamBeingRead = identifier.serializedFileIndex;

@@ -1,14 +1,16 @@
 #include "Runtime/Serialize/Remapper.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstdlib>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/Remapper.cpp"
 
 void Remapper::AdvanceHighestID(int32_t delta)
 {
     if (kMaxInstanceID - m_HighestID < delta)
     {
-        DebugStringToFile("The highest instance ID in the Remapper has overflown. The application will now exit.", __FILE__, __LINE__, LogMode::kError);
+        TRELM_ERROR("The highest instance ID in the Remapper has overflown. The application will now exit.");
         std::abort();
     }
     m_HighestID += delta;
@@ -18,13 +20,8 @@ bool Remapper::ReserveRange(int64_t largestLocalIdentifier, int32_t serializedFi
 {
     // The block takes 2 + 2 x count IDs; checked in 64 bits before anything moves.
     const int64_t room = static_cast<int64_t>(kMaxInstanceID) - m_HighestID;
-    if (largestLocalIdentifier < 0 || room < 2 || largestLocalIdentifier > (room - 2) / 2)
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "Cannot reserve instance IDs for local identifiers up to %lld: they do not fit in the instance ID range.",
-            static_cast<long long>(largestLocalIdentifier));
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(largestLocalIdentifier < 0 || room < 2 || largestLocalIdentifier > (room - 2) / 2, false, "Cannot reserve instance IDs for local identifiers up to %lld: they do not fit in the instance ID range.",
+        static_cast<long long>(largestLocalIdentifier));
     AdvanceHighestID(2);
     outFirst = m_HighestID;
     AdvanceHighestID(static_cast<int32_t>(2 * largestLocalIdentifier));

@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
@@ -16,6 +16,8 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/SerializedFile.cpp"
 
 namespace
 {
@@ -162,16 +164,14 @@ void SerializedFile::ReportOpenFailure(InitResult result) const
     const core::string path = m_Reader->GetSourceName();
     if (result == kInitNewerVersion)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "Failed to load '%s' because it was serialized with a newer version of Trelm. (Has a higher SerializedFile version)",
+        TRELM_ERROR("Failed to load '%s' because it was serialized with a newer version of Trelm. (Has a higher SerializedFile version)",
             path.c_str());
     }
     else if (result == kInitTooLarge)
     {
         const uint64_t length = m_Reader->GetLength();
         const uint64_t limit = 4294967295ull;
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "Serialized file size of %s (%llu bytes) exceeds maximum. File name: '%s'.  Serialized files over %s (%llu bytes) "
+        TRELM_ERROR("Serialized file size of %s (%llu bytes) exceeds maximum. File name: '%s'.  Serialized files over %s (%llu bytes) "
             "cannot be loaded by the player.  Some likely ways to reduce this are utilizing asset bundles, re-balancing asset "
             "locations, or limiting their serialized size e.g. limiting the maximum texture sizes.",
             FormatByteSize(int64_t(length)).c_str(), (unsigned long long)length, path.c_str(),
@@ -179,7 +179,7 @@ void SerializedFile::ReportOpenFailure(InitResult result) const
     }
     else
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Unknown error occurred while loading '%s'.", path.c_str());
+        TRELM_ERROR("Unknown error occurred while loading '%s'.", path.c_str());
     }
 }
 
@@ -298,7 +298,7 @@ void SerializedFile::ReadObject(int64_t localIdentifier, int loadMode, bool pers
     else if (m_SwapEndianess != 0)
     {
         // The plain reader cannot swap, and without a stored tree the checked one cannot run.
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, object.GetInstanceID(),
+        TRELM_ERROR_OBJECT(object.GetInstanceID(),
             "Object %lld of '%s' is not read: the file has the other byte order and stores no type tree for its class.",
             (long long)localIdentifier, m_Reader->GetSourceName().c_str());
     }
@@ -328,7 +328,7 @@ void SerializedFile::ReportLayoutMismatch(const SerializedFileType& type, Object
     const int instanceID = object.GetInstanceID();
     if (type.m_Type == nullptr)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+        TRELM_ERROR_OBJECT(instanceID,
             "Mismatched serialization in an unknown class. (Read %d bytes but expected %d bytes)", readBytes, expectedBytes);
     }
     else if (IsScriptBacked(type.m_Type))
@@ -340,20 +340,20 @@ void SerializedFile::ReportLayoutMismatch(const SerializedFileType& type, Object
             if (!name.empty())
                 script = Format("probably %s?", name.c_str());
         }
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+        TRELM_ERROR_OBJECT(instanceID,
             "A scripted object (%s) has a different serialization layout when loading. (Read %d bytes but expected %d bytes)\n"
             "Did you #ifdef TRELM_EDITOR a section of your serialized properties in any of your scripts?",
             script.c_str(), readBytes, expectedBytes);
     }
     else if (type.m_Type->factory != nullptr)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+        TRELM_ERROR_OBJECT(instanceID,
             "Mismatched serialization in the builtin class '%s'. (Read %d bytes but expected %d bytes)", type.m_Type->className,
             readBytes, expectedBytes);
     }
     else
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, instanceID,
+        TRELM_ERROR_OBJECT(instanceID,
             "Mismatched serialization in the unknown class with type id '%d'. (Read %d bytes but expected %d bytes)",
             type.m_Type->classID, readBytes, expectedBytes);
     }

@@ -6,7 +6,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/SerializedFileMetadata.cpp"
 
 namespace
 {
@@ -119,7 +121,7 @@ private:
 
 void SerializedFileMetadataReader::LogInvalid(const char* what)
 {
-    DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Invalid serialized file: %s. File: \"%s\"", what,
+    TRELM_ERROR("Invalid serialized file: %s. File: \"%s\"", what,
         m_File.m_Reader->GetSourceName().c_str());
 }
 
@@ -143,15 +145,10 @@ bool SerializedFileMetadataReader::Read(uint32_t dataOffset, uint32_t dataEnd)
     {
         if (!Value(m_File.m_TargetPlatform))
             return false;
-        if (m_File.m_TargetPlatform != SerializedFile::kTargetPlatform)
-        {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-                "The file can not be loaded because it was created for another build target that is not compatible with this "
-                "platform.\nPlease make sure to build RoruzEzizuds using the build target platform that it is used by.\n"
-                "File's Build target is: %d\n",
-                m_File.m_TargetPlatform);
-            return false;
-        }
+        TRELM_ERROR_FAIL_COND_V(m_File.m_TargetPlatform != SerializedFile::kTargetPlatform, false, "The file can not be loaded because it was created for another build target that is not compatible with this "
+            "platform.\nPlease make sure to build RoruzEzizuds using the build target platform that it is used by.\n"
+            "File's Build target is: %d\n",
+            m_File.m_TargetPlatform);
     }
     m_File.m_HasTypeTrees = 1;
     if (m_Version >= 13 && !Value(m_File.m_HasTypeTrees))
@@ -168,8 +165,7 @@ bool SerializedFileMetadataReader::Read(uint32_t dataOffset, uint32_t dataEnd)
     if (!m_File.m_Objects.empty() && m_File.m_HasTypeTrees == 0 && (m_File.m_Options & SerializedFile::kOptionBuiltinResources) == 0
         && !IsEngineVersionAccepted(m_EngineVersion))
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
+        TRELM_ERROR("Invalid serialized file version. File: \"%s\". Expected version: %s. Actual version: %s.",
             m_File.m_Reader->GetSourceName().c_str(), SerializedFile::kEngineVersion, m_EngineVersion);
         return false;
     }
@@ -191,11 +187,7 @@ bool SerializedFileMetadataReader::ReadTypes()
     int32_t count = 0;
     if (!Value(count))
         return false;
-    if (m_Version <= 15 && count <= 0)
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Unable to load type information from this file.");
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(m_Version <= 15 && count <= 0, false, "Unable to load type information from this file.");
     // Every entry holds its 4-byte class ID, then by version the stripped flag (16 on), the
     // script type index (17 on) and the type hash (13 on).
     const size_t leastEntrySize = 4 + (m_Version >= 16 ? 1 : 0) + (m_Version >= 17 ? 2 : 0) + (m_Version >= 13 ? 16 : 0);
@@ -353,7 +345,7 @@ bool SerializedFileMetadataReader::ResolveType(uint32_t& typeIndex, int32_t type
     if (m_Version < 11 && types[typeIndex].m_Type != nullptr && types[typeIndex].m_Type->classID == SerializedFile::kMonoBehaviourClassID
         && !ExtractScript(types[typeIndex], start, size, scriptTypeIndex))
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Script extraction failure");
+        TRELM_ERROR("Script extraction failure");
         return false;
     }
 
@@ -368,7 +360,7 @@ bool SerializedFileMetadataReader::ResolveType(uint32_t& typeIndex, int32_t type
         }
         else if (type.m_IsStripped != stripped)
         {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Invalid serialized file. File: \"%s\"",
+            TRELM_ERROR("Invalid serialized file. File: \"%s\"",
                 m_File.m_Reader->GetSourceName().c_str());
             return false;
         }

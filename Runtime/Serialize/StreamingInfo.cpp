@@ -1,7 +1,9 @@
 #include "Runtime/Serialize/StreamingInfo.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/StreamingInfo"
 
 bool StreamFitsItsFile(const StreamingInfo& info, const char* objectKind, const char* objectName, int instanceID)
 {
@@ -9,7 +11,7 @@ bool StreamFitsItsFile(const StreamingInfo& info, const char* objectKind, const 
     const uint64_t length = GetFileLength(info.path.c_str());
     if (uint64_t(info.offset) + info.size <= length)
         return true;
-    DebugStringToFileFormat("Runtime/Serialize/StreamingInfo", __LINE__, LogMode::kError, instanceID,
+    TRELM_ERROR_OBJECT(instanceID,
                             "%s '%s': its streamed data (%u bytes at offset %u) does not fit in \"%s\" (%llu bytes); it is not loaded",
                             objectKind, objectName, info.size, info.offset, info.path.c_str(), static_cast<unsigned long long>(length));
     return false;

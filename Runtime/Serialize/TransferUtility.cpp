@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
@@ -11,6 +11,8 @@
 #include "Runtime/Serialize/TypeTreeCache.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/TransferUtility.cpp"
 
 void SerializeObjectToBytes(Object& object, dynamic_array<uint8_t>& bytes, uint32_t transferFlags)
 {
@@ -23,7 +25,7 @@ void SerializeObjectToBytes(Object& object, dynamic_array<uint8_t>& bytes, uint3
     object.TransferStreamWrite(writer);
     const uint64_t written = writer.GetCachedWriter().GetPosition();
     if (!writer.GetCachedWriter().FinishWriting() || written != bytes.size())
-        DebugStringToFile("Error while writing serialized data.", __FILE__, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "Error while writing serialized data.");
 }
 
 void DeserializeObjectFromBytes(Object& object, dynamic_array<uint8_t>& bytes, uint32_t transferFlags)
@@ -35,7 +37,7 @@ void DeserializeObjectFromBytes(Object& object, dynamic_array<uint8_t>& bytes, u
     const bool failed = reader.GetCachedReader().HasFailed();
     const uint64_t end = reader.GetCachedReader().End();
     if (failed || uint32_t(end) > uint32_t(bytes.size()))
-        DebugStringToFile("Error while reading serialized data.", __FILE__, __LINE__, LogMode::kError, object.GetInstanceID());
+        TRELM_ERROR_OBJECT(object.GetInstanceID(), "Error while reading serialized data.");
 }
 
 void CopyObjectData(Object& source, Object& destination)
@@ -43,7 +45,7 @@ void CopyObjectData(Object& source, Object& destination)
     const char* const kMismatch = "Source and Destination Types do not match";
     if (source.GetType() != destination.GetType())
     {
-        DebugStringToFile(kMismatch, __FILE__, __LINE__, LogMode::kError, source.GetInstanceID());
+        TRELM_ERROR_OBJECT(source.GetInstanceID(), "%s", kMismatch);
         return;
     }
     if (source.HasPerInstanceLayout())
@@ -53,7 +55,7 @@ void CopyObjectData(Object& source, Object& destination)
         GenerateTypeTree(&destination, kIsCopyingObject, destinationTree);
         if (!TypeTreeEqual(sourceTree.Root(), destinationTree.Root()))
         {
-            DebugStringToFile(kMismatch, __FILE__, __LINE__, LogMode::kError, source.GetInstanceID());
+            TRELM_ERROR_OBJECT(source.GetInstanceID(), "%s", kMismatch);
             return;
         }
     }

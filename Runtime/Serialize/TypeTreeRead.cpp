@@ -4,10 +4,12 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/TypeTreeRead.cpp"
 
 namespace
 {
@@ -19,7 +21,7 @@ namespace
 
     void LogInvalidTree(const char* what)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Invalid type tree: %s", what);
+        TRELM_ERROR("Invalid type tree: %s", what);
     }
 
     bool ReadUInt32(const uint8_t*& position, const uint8_t* end, bool swap, uint32_t& value)
@@ -194,7 +196,7 @@ namespace
 
         static bool FailHeader()
         {
-            DebugStringToFile("Fatal error while reading file. Header is invalid!", __FILE__, __LINE__, LogMode::kError);
+            TRELM_ERROR("Fatal error while reading file. Header is invalid!");
             return false;
         }
     };

@@ -1,11 +1,13 @@
 #include "Runtime/Shaders/BuiltinPerDrawLayout.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Shaders/BuiltinPerDrawLayout.cpp"
 
 namespace
 {
@@ -125,13 +127,8 @@ void PerDrawLayoutValidator::BeginBuffer(int32_t size)
         if (size <= 0)
             return;
         m_BufferSize = size;
-        if (size > kMaxPerDrawBufferSize)
-        {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-                                    "The %s constant buffer of %d bytes is larger than the %d bytes a device binds; its per-draw layout is refused.",
-                                    kBufferName, size, kMaxPerDrawBufferSize);
-            return SetError(kPerDrawBufferTooLarge, kBufferName);
-        }
+        TRELM_ERROR_FAIL_COND_V(size > kMaxPerDrawBufferSize, SetError(kPerDrawBufferTooLarge, kBufferName), "The %s constant buffer of %d bytes is larger than the %d bytes a device binds; its per-draw layout is refused.",
+                                kBufferName, size, kMaxPerDrawBufferSize);
         m_ByteMap = static_cast<uint8_t*>(TRELM_MALLOC(kMemTempJobAlloc, 2 * size_t(size)));
         // No memory for the map (reported by the memory manager): refused as well.
         if (m_ByteMap == nullptr)

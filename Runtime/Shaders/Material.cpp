@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -16,11 +16,12 @@
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Utilities/CRC32.h"
 
+#define TRELM_LOG_SOURCE "Runtime/Shaders/Material"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(Material)
 
 namespace
 {
-    const char* const kMaterialFile = "Runtime/Shaders/Material";
     constexpr int32_t kRenderTypeTagValueNone = 0;
 
     void Append(uint32_t& crc, const void* bytes, size_t length) { crc = CRC32::UpdateBytes(crc, bytes, length); }
@@ -387,7 +388,7 @@ void Material::ReportMissing(const char* format, int32_t id) const
         return;
     FastPropertyName name;
     name.index = id;
-    DebugStringToFileFormat(kMaterialFile, __LINE__, LogMode::kError, GetInstanceID(), format, name.GetName());
+    TRELM_ERROR_OBJECT(GetInstanceID(), format, name.GetName());
 }
 
 float Material::GetFloat(int32_t id)

@@ -1,13 +1,15 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 #include <atomic>
 #include <climits>
+
+#define TRELM_LOG_SOURCE "Runtime/Shaders/ShaderImpl/ShaderImpl"
 
 namespace
 {
@@ -118,7 +120,7 @@ void ShaderImpl::PostLoad(const Shader* shader)
     {
         const core::string text = ShaderTags::GetTagName(queueValue);
         if (!ParseRenderQueue(text.c_str(), renderQueue))
-            DebugStringToFileFormat("Runtime/Shaders/ShaderImpl/ShaderImpl", __LINE__, LogMode::kError, shader != nullptr ? shader->GetInstanceID() : 0,
+            TRELM_ERROR_OBJECT(shader != nullptr ? shader->GetInstanceID() : 0,
                 "Shader %s uses undefined Queue: '%s'", shader != nullptr ? shader->GetShaderName() : "Unknown", text.c_str());
     }
     ignoresProjectors = active.GetTag(kTagIgnoreProjector) == kTagTrue;

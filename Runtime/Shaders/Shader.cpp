@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/Shader.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShaderTransfer.h"
 #include "Runtime/Shaders/ShaderProgramBlob.h"
@@ -9,12 +9,9 @@
 
 #include <type_traits>
 
-TRELM_IMPLEMENT_OBJECT_CLASS(Shader)
+#define TRELM_LOG_SOURCE "Runtime/Shaders/Shader"
 
-namespace
-{
-    const char* const kShaderFile = "Runtime/Shaders/Shader";
-}
+TRELM_IMPLEMENT_OBJECT_CLASS(Shader)
 
 Shader::Shader(MemLabelId label)
     : NamedObject(label),
@@ -77,7 +74,7 @@ void Shader::Transfer(TransferFunction& transfer)
     {
         if (m_ParsedForm == nullptr)
         {
-            DebugStringToFileFormat(kShaderFile, __LINE__, LogMode::kError, GetInstanceID(),
+            TRELM_ERROR_OBJECT(GetInstanceID(),
                                     "Trying to clone shader (%s) at runtime.\nAs we unload shader source data after loading it, we cannot create a copy, so error shader will be used instead.",
                                     GetShaderName());
             m_ParsedForm = TRELM_NEW(SerializedShader, kMemShader)();

@@ -1,6 +1,6 @@
 #include "Runtime/Shaders/ShaderBatcherLayout.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/BuiltinPerDrawLayout.h"
 #include "Runtime/Shaders/InstancingPerDrawBuffer.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Shaders/Shader"
 
 namespace
 {
@@ -254,7 +256,7 @@ bool BuildBatcherLayouts(ShaderImpl* impl, ShaderBatcherLayout& layout, const ch
         {
             walk.code = kBatcherTooManyTextures;
             if (!warnedTextures)
-                DebugStringToFileFormat("Runtime/Shaders/Shader", __LINE__, LogMode::kWarning, instanceID,
+                TRELM_WARNING_OBJECT(instanceID,
                     "Shader '%s' binds more than %d material textures; the batcher will not draw it.", shaderName, kShaderMaterialTextureTableSize);
             warnedTextures = true;
         }

@@ -1,14 +1,15 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Shaders/ShaderKeywords"
+
 namespace
 {
-    const char* const kKeywordsFile = "Runtime/Shaders/ShaderKeywords";
     constexpr size_t kStackScratch = 1999;
 }
 
@@ -22,7 +23,7 @@ int32_t ShaderKeywordResolver::LookupOrLog(const char* name)
 {
     const int32_t index = Lookup(name);
     if (index == -1)
-        DebugStringToFileFormat(kKeywordsFile, __LINE__, LogMode::kError, 0, "Can not find the keyword (%s).", name);
+        TRELM_ERROR("Can not find the keyword (%s).", name);
     return index;
 }
 
@@ -56,7 +57,7 @@ const char* ShaderKeywordResolver::GetKeywordName(int32_t index) const
     if (name == nullptr)
         name = m_Global->GetName(index);
     if (name == nullptr)
-        DebugStringToFileFormat(kKeywordsFile, __LINE__, LogMode::kError, 0, "Requesting non existent keyword at index %d.", index);
+        TRELM_ERROR("Requesting non existent keyword at index %d.", index);
     return name;
 }
 

@@ -2,15 +2,16 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/Compression/Compression.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Shaders/Shader"
+
 namespace
 {
-    const char* const kProgramBlobFile = "Runtime/Shaders/Shader";
     constexpr int32_t kNoPlatform = 21;
 
     // By renderer kind 0-23.
@@ -38,7 +39,7 @@ uint32_t SelectShaderPlatformIndex(const dynamic_array<uint32_t>& platforms)
     for (size_t i = 0; i < platforms.size(); ++i)
         if (platforms[i] == wanted)
             return uint32_t(i);
-    DebugStringToFileFormat(kProgramBlobFile, __LINE__, LogMode::kError, 0, "Desired shader compiler platform %u is not available in shader blob", wanted);
+    TRELM_ERROR("Desired shader compiler platform %u is not available in shader blob", wanted);
     return 0;
 }
 
@@ -74,8 +75,7 @@ void DecompressShaderProgramData(const ShaderProgramBlob& blob, dynamic_array<ui
     if (!complete)
     {
         programData.clear_dealloc();
-        DebugStringToFileFormat(kProgramBlobFile, __LINE__, LogMode::kError, 0,
-                                "The program data of shader '%s' for shader compiler platform %u is damaged: %llu bytes were stored, %llu decoded",
+        TRELM_ERROR("The program data of shader '%s' for shader compiler platform %u is damaged: %llu bytes were stored, %llu decoded",
                                 shaderName, platform, (unsigned long long)decompressed, (unsigned long long)produced);
     }
 }

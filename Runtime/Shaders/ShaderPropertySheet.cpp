@@ -2,7 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -16,9 +16,10 @@
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Shaders/ShaderPropertySheet"
+
 namespace
 {
-    const char* const kSheetFile = "Runtime/Shaders/ShaderPropertySheet";
     constexpr uint32_t kHashSeed = 0x8f37154bu;
     constexpr uint32_t kElementBytes[kShaderPropKindCount] = { 4, 16, 64, sizeof(ShaderTextureValue), 12, 4 };
     const char* const kAuxSuffix[3] = { "_ST", "_TexelSize", "_HDR" };
@@ -122,12 +123,7 @@ int32_t ShaderPropertySheet::GetOrAddProperty(int32_t id, int kind, int32_t arra
             return found;
     }
     const size_t bytes = size_t(arraySize) * kElementBytes[kind];
-    if (m_Values.size() + bytes > kShaderPropMaxValueBytes)
-    {
-        DebugStringToFileFormat(kSheetFile, __LINE__, LogMode::kError, 0,
-                                "Property (%s) does not fit: the values of a property sheet stay below %u bytes.", PropertyText(id), kShaderPropMaxValueBytes);
-        return -1;
-    }
+    TRELM_ERROR_FAIL_COND_V(m_Values.size() + bytes > kShaderPropMaxValueBytes, -1, "Property (%s) does not fit: the values of a property sheet stay below %u bytes.", PropertyText(id), kShaderPropMaxValueBytes);
     const int32_t entry = m_KindStart[kind + 1];
     const uint32_t desc = uint32_t(m_Values.size()) | (uint32_t(arraySize) << kShaderPropArraySizeShift);
     m_Names.insert(m_Names.begin() + entry, id);
@@ -279,7 +275,7 @@ void ShaderPropertySheet::SetConstantBuffer(int32_t id, int32_t bufferID, int32_
         refusal = "SetConstantBuffer: The offset must be a multiple of SystemInfo.minConstantBufferOffsetAlignment. This call will have no effect.";
     if (refusal != nullptr)
     {
-        DebugStringToFile(refusal, kSheetFile, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("%s", refusal);
         return;
     }
     const int32_t entry = GetOrAddProperty(id, kShaderPropConstantBuffer, 1, flags);
@@ -295,7 +291,7 @@ void ShaderPropertySheet::SetArray(int32_t id, int kind, const void* source, int
         return;
     if (count > kShaderPropMaxArraySize)
     {
-        DebugStringToFileFormat(kSheetFile, __LINE__, LogMode::kWarning, 0, "Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
+        TRELM_WARNING("Property (%s) exceeds maximum allowed array size (%d). Cap to (%d).",
                                 PropertyText(id), count, kShaderPropMaxArraySize);
         count = kShaderPropMaxArraySize;
     }
@@ -305,7 +301,7 @@ void ShaderPropertySheet::SetArray(int32_t id, int kind, const void* source, int
     const int32_t stored = GetArraySize(m_Descs[entry]);
     if (stored < count)
     {
-        DebugStringToFileFormat(kSheetFile, __LINE__, LogMode::kWarning, 0, "Property (%s) exceeds previous array size (%d vs %d). Cap to previous size.",
+        TRELM_WARNING("Property (%s) exceeds previous array size (%d vs %d). Cap to previous size.",
                                 PropertyText(id), count, stored);
         count = stored;
     }

@@ -1,10 +1,12 @@
 #include "Runtime/Shaders/ShaderTextureProperty.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderDefaultTextures.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Shaders/ShaderImpl/ShaderTextureProperty"
 
 namespace ShaderTexturePropertyDetail
 {
@@ -23,8 +25,7 @@ void ShaderTextureProperty::Assign(ShaderTextureValue& record, int32_t textureID
     {
         FastPropertyName property;
         property.index = propertyID;
-        DebugStringToFileFormat("Runtime/Shaders/ShaderImpl/ShaderTextureProperty", __LINE__, LogMode::kError, 0,
-                                "Error assigning %s texture to %s texture property '%s': Dimensions must match",
+        TRELM_ERROR("Error assigning %s texture to %s texture property '%s': Dimensions must match",
                                 ShaderTexturePropertyDetail::DimensionName(dimension), ShaderTexturePropertyDetail::DimensionName(record.declaredDimension), property.GetName());
     }
     record.xrUsage = xrUsage;
@@ -51,7 +52,7 @@ ShaderTextureBinding ShaderTextureProperty::ResolveBinding(const ShaderTextureRe
         binding.textureID = record.textureID != 0 ? record.textureID : GetDefaultTextureForDimension(record.dimension, false).textureID;
         return binding;
     }
-    DebugStringToFileFormat("Runtime/Shaders/ShaderImpl/ShaderTextureProperty", __LINE__, LogMode::kError, 0, "%s",
+    TRELM_ERROR("%s",
                             textureMultisampled
                                 ? "A multisampled texture being bound to a non-multisampled sampler. Disabling in order to avoid undefined behavior. Please use Texture2DMS in the shader."
                                 : "A non-multisampled texture being bound to a multisampled sampler. Disabling in order to avoid undefined behavior. Please enable the bindMS flag on the texture.");

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
@@ -12,6 +12,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Shaders/ShaderImpl/SubShader"
 
 namespace
 {
@@ -238,7 +240,7 @@ void SubShader::PostLoad(const Shader* shader)
     {
         const core::string text = ShaderTags::GetTagName(queueValue);
         if (!ParseRenderQueue(text.c_str(), renderQueue))
-            DebugStringToFileFormat("Runtime/Shaders/ShaderImpl/SubShader", __LINE__, LogMode::kError, shader != nullptr ? shader->GetInstanceID() : 0,
+            TRELM_ERROR_OBJECT(shader != nullptr ? shader->GetInstanceID() : 0,
                 "Shader %s uses undefined Queue: '%s'", shader != nullptr ? shader->GetShaderName() : "Unknown", text.c_str());
     }
 }

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Transform/FatherLoopCheck.h"
@@ -22,12 +22,12 @@
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Transform/Transform"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(Transform)
 
 namespace
 {
-    const char* const kSourceFile = "Runtime/Transform/Transform";
-
     typedef TransformChangeDispatch ChangeDispatch;
     typedef TransformHierarchyChangeDispatch HierarchyDispatch;
 
@@ -206,7 +206,7 @@ bool Transform::ReallocateHierarchy(uint32_t capacity)
     TransformHierarchy* grown = ReallocateHierarchyStorage(m_Hierarchy, capacity);
     if (grown == nullptr)
     {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, GetInstanceID(), "Out of memory growing a transform hierarchy to %u slots", capacity);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Out of memory growing a transform hierarchy to %u slots", capacity);
         return false;
     }
     Rebind(*grown, 0);
@@ -224,7 +224,7 @@ void Transform::BuildHierarchy()
     TransformHierarchy* h = TransformHierarchy::Create(n, root->GetMemoryLabel());
     if (h == nullptr)
     {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, root->GetInstanceID(), "Out of memory building a transform hierarchy of %u slots", n);
+        TRELM_ERROR_OBJECT(root->GetInstanceID(), "Out of memory building a transform hierarchy of %u slots", n);
         return;
     }
     ReserveFront(*h, int32_t(n) - 1);
@@ -550,18 +550,18 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
     const int context = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetInstanceID() : GetInstanceID();
     if (ActivationState(this) & GameObject::kBeingDestroyed)
     {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, context, "Cannot set the parent of the GameObject '%s' while it is being destroyed.", GameObjectName(this));
+        TRELM_ERROR_OBJECT(context, "Cannot set the parent of the GameObject '%s' while it is being destroyed.", GameObjectName(this));
         return false;
     }
     if (ActivationState(parent) & GameObject::kBeingDestroyed)
     {
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, context, "Cannot set the parent of the GameObject '%s' while its new parent '%s' is being destroyed", GameObjectName(this), GameObjectName(parent));
+        TRELM_ERROR_OBJECT(context, "Cannot set the parent of the GameObject '%s' while its new parent '%s' is being destroyed", GameObjectName(this), GameObjectName(parent));
         return false;
     }
     if ((ActivationState(m_Father) & kActivating) || (ActivationState(parent) & kActivating))
     {
         const Transform* named = m_Father != nullptr ? m_Father : parent;
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, context, "Cannot set the parent of the GameObject '%s' while activating or deactivating the parent GameObject '%s'.", GameObjectName(this), GameObjectName(named));
+        TRELM_ERROR_OBJECT(context, "Cannot set the parent of the GameObject '%s' while activating or deactivating the parent GameObject '%s'.", GameObjectName(this), GameObjectName(named));
         return false;
     }
     for (const Transform* t = parent; t != nullptr; t = t->m_Father)
@@ -657,7 +657,7 @@ bool Transform::SetParent(Transform* parent, SetParentOption option)
             // Out of memory: undo the pointer half and keep the old storage.
             m_Father = oldFather;
             oldFather->m_Children.insert(oldFather->m_Children.begin() + oldPlace, this);
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, context, "Out of memory detaching the transform of '%s'", GameObjectName(this));
+            TRELM_ERROR_OBJECT(context, "Out of memory detaching the transform of '%s'", GameObjectName(this));
             return false;
         }
         slot = 0;
@@ -1058,7 +1058,7 @@ void Transform::CheckConsistency()
     if (m_Father != nullptr && IsOnFatherLoop(*this))
     {
         // The first transform of the loop to be checked leaves it; the rest then hang below it.
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, GetInstanceID(), "CheckConsistency: Transform '%s' is its own parent through its fathers; it becomes a root", GameObjectName(this));
+        TRELM_ERROR_OBJECT(GetInstanceID(), "CheckConsistency: Transform '%s' is its own parent through its fathers; it becomes a root", GameObjectName(this));
         dynamic_array<Transform*>& siblings = m_Father->m_Children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
         m_Father = nullptr;
@@ -1071,13 +1071,13 @@ void Transform::CheckConsistency()
         Transform* child = m_Children[i];
         if (child == nullptr)
         {
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, GetInstanceID(), "CheckConsistency: Transform child can't be loaded");
+            TRELM_ERROR_OBJECT(GetInstanceID(), "CheckConsistency: Transform child can't be loaded");
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
         if (child->m_Father != this)
         {
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, child->GetInstanceID(), "CheckConsistency: Transform child has another parent");
+            TRELM_ERROR_OBJECT(child->GetInstanceID(), "CheckConsistency: Transform child has another parent");
             m_Children.erase(m_Children.begin() + i);
             continue;
         }
@@ -1091,7 +1091,7 @@ void Transform::CheckConsistency()
             }
         }
         if (duplicates)
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, child->GetInstanceID(), "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent");
+            TRELM_ERROR_OBJECT(child->GetInstanceID(), "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent");
         ++i;
     }
 }

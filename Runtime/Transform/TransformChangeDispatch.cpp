@@ -5,18 +5,18 @@
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <atomic>
 #include <cassert>
 
+#define TRELM_LOG_SOURCE "Runtime/Transform/TransformChangeDispatch"
+
 namespace
 {
     TransformChangeDispatch* gTransformChangeDispatch = nullptr;
-
-    const char* const kDispatchSite = "Runtime/Transform/TransformChangeDispatch";
 
     // Everything one gathering job needs; lives in temporary job memory for the dispatch.
     struct DispatchJobData
@@ -140,11 +140,7 @@ int32_t TransformChangeDispatch::RegisterSystem(const char* name, uint32_t kinds
     int32_t bit = 0;
     while (bit < kMaxSystems && (m_AllocatedSystems & (uint64_t(1) << bit)))
         ++bit;
-    if (bit == kMaxSystems)
-    {
-        DebugStringToFileFormat(kDispatchSite, __LINE__, LogMode::kError, 0, "Only up to %d systems are supported in TransformChangeDispatch", kMaxSystems);
-        return -1;
-    }
+    TRELM_ERROR_FAIL_COND_V(bit == kMaxSystems, -1, "Only up to %d systems are supported in TransformChangeDispatch", kMaxSystems);
     const uint64_t mask = uint64_t(1) << bit;
     m_SystemNames[bit] = name;
     m_AllocatedSystems |= mask;

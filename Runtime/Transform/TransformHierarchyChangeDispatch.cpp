@@ -2,12 +2,14 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/TypeRecord.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cassert>
+
+#define TRELM_LOG_SOURCE "Runtime/Transform/TransformHierarchyChangeDispatch"
 
 namespace
 {
@@ -60,7 +62,7 @@ int32_t TransformHierarchyChangeDispatch::RegisterSystem(const char* name, uint3
         m_AllocatedSystems |= 1u << i;
         return i;
     }
-    DebugStringToFile("TransformHierarchyChangeDispatch only supports up to 31 systems", "Runtime/Transform/TransformHierarchyChangeDispatch", __LINE__, LogMode::kError);
+    TRELM_ERROR("TransformHierarchyChangeDispatch only supports up to 31 systems");
     return -1;
 }
 

@@ -1,9 +1,11 @@
 #include "Runtime/Utilities/HandleManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Utilities/HandleManager.cpp"
 
 namespace
 {
@@ -148,7 +150,7 @@ void HandleManager::Free(uint32_t handle)
 {
     if (!IsAllocated(handle))
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kAssert, 0, "HandleManager::Free: handle %u is not allocated", handle);
+        TRELM_LOG_MODE(LogMode::kAssert, __LINE__, 0, "HandleManager::Free: handle %u is not allocated", handle);
         return;
     }
     ClearBit(m_Allocated, handle);

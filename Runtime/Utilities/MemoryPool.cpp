@@ -1,9 +1,11 @@
 #include "Runtime/Utilities/MemoryPool.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Utilities/MemoryPool.cpp"
 
 namespace
 {
@@ -48,11 +50,7 @@ MemoryPool::~MemoryPool()
 
 void* MemoryPool::Allocate(size_t size)
 {
-    if (size > size_t(m_ElementSize))
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "requested larger amount than block size! requested: %d, blocksize: %d", int(size), m_ElementSize);
-        return nullptr;
-    }
+    TRELM_ERROR_FAIL_COND_V(size > size_t(m_ElementSize), nullptr, "requested larger amount than block size! requested: %d, blocksize: %d", int(size), m_ElementSize);
     if (m_FreeHead == nullptr && !AddChunk())
         return nullptr;
     void* block = m_FreeHead;
@@ -71,11 +69,7 @@ void MemoryPool::Deallocate(void* block)
 bool MemoryPool::AddChunk()
 {
     char* chunk = static_cast<char*>(AllocateLabelled(size_t(m_ChunkSize), size_t(m_Alignment), m_Label, kAllocateOptionMayFail, __FILE__, __LINE__));
-    if (chunk == nullptr)
-    {
-        DebugStringToFile("out of memory!", __FILE__, __LINE__, LogMode::kError);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(chunk == nullptr, false, "out of memory!");
     m_Chunks.push_back(chunk);
     for (int i = 0; i + 1 < m_BlocksPerChunk; ++i)
         WriteLink(chunk + i * m_ElementSize, chunk + (i + 1) * m_ElementSize);

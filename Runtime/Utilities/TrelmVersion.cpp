@@ -1,6 +1,8 @@
 #include "Runtime/Utilities/TrelmVersion.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Utilities/TrelmVersion.cpp"
 
 namespace
 {
@@ -8,7 +10,7 @@ namespace
 
     void ReportInvalid(const char* expected, char got)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Invalid version provided - %s or end of string expected, got %c", expected, got);
+        TRELM_ERROR("Invalid version provided - %s or end of string expected, got %c", expected, got);
     }
 
     // A run of digits; the end of the text reads as 0. Accumulates unsigned so overlong runs

@@ -1,6 +1,8 @@
 #include "Runtime/Utilities/VersionedIndexFreeList.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Utilities/VersionedIndexFreeList.cpp"
 
 VersionedIndexFreeList::VersionedIndexFreeList(MemLabelId label)
     : m_Entries(label)
@@ -28,7 +30,7 @@ void VersionedIndexFreeList::Free(uint32_t index)
     index &= kIndexMask;
     if (index == 0 || index >= m_Entries.size() || (m_Entries[index] & kIndexMask) != index)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kAssert, 0, "VersionedIndexFreeList::Free: index %u is not allocated", index);
+        TRELM_LOG_MODE(LogMode::kAssert, __LINE__, 0, "VersionedIndexFreeList::Free: index %u is not allocated", index);
         return;
     }
     m_Entries[index] = (m_Entries[index] & ~kIndexMask) | m_Head;

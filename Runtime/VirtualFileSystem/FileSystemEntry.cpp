@@ -1,13 +1,15 @@
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileAccessorHandler.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/VirtualFileSystem/FileSystemEntry.cpp"
 
 FileSystemEntry::FileSystemEntry()
     : m_Handler(nullptr), m_FileHandler(nullptr), m_Handle(nullptr), m_Error(kFileSystemErrorNone)
@@ -66,8 +68,7 @@ bool FileSystemEntry::CopyPath(const char* path)
     if (length > kFileSystemMaxPathLength)
     {
         // A shortened path names another file: deleting or writing it would hit the wrong one.
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "File path refused: longer than %zu characters (%.64s...)", kFileSystemMaxPathLength, path);
+        TRELM_ERROR("File path refused: longer than %zu characters (%.64s...)", kFileSystemMaxPathLength, path);
         m_Error = kFileSystemErrorFailure;
         return false;
     }

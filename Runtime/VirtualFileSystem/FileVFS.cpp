@@ -3,7 +3,7 @@
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
@@ -12,6 +12,8 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/VirtualFileSystem/FileVFS.cpp"
 
 namespace
 {
@@ -309,7 +311,7 @@ bool File::Close()
         closed = false;
         core::string message("Closing file ");
         message.append(m_Entry != nullptr ? m_Entry->Path() : "");
-        DebugStringToFile(message.c_str(), __FILE__, __LINE__, LogMode::kError);
+        TRELM_ERROR("%s", message.c_str());
     }
     Release();
     return closed;

@@ -2,7 +2,7 @@
 
 #include "Runtime/VirtualFileSystem/LocalFileSystemPosix.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/DateTime.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
@@ -13,6 +13,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#define TRELM_LOG_SOURCE "Runtime/VirtualFileSystem/LocalFileSystemPosixEnumerate.cpp"
 
 namespace
 {
@@ -52,7 +54,7 @@ bool LocalFileSystemPosix::Enumerate(FileSystemEntry& entry, DirectoryListing& l
         const size_t nameLength = strlen(name);
         if (base + nameLength > kFileSystemMaxPathLength)
         {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                 "Enumerate skipped '%s' in '%s': its path is longer than %zu characters", name, entry.Path(), kFileSystemMaxPathLength);
             continue;
         }

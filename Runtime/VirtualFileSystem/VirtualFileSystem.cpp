@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveFileSystem.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
 #include "Runtime/VirtualFileSystem/FileSystemHandler.h"
@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/VirtualFileSystem/VirtualFileSystem.cpp"
 
 namespace
 {
@@ -149,8 +151,7 @@ core::string VirtualFileSystem::SetCurrentDirectory(const char* path)
     if (length > kFileSystemMaxPathLength)
     {
         // Relative paths would resolve under a shortened, other folder.
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "Current directory refused: longer than %zu characters (%.64s...)", kFileSystemMaxPathLength, path);
+        TRELM_ERROR("Current directory refused: longer than %zu characters (%.64s...)", kFileSystemMaxPathLength, path);
         return previous;
     }
     memcpy(s_CurrentDirectory, path, length + 1);

@@ -1,6 +1,6 @@
 #include "Tools/DataBuilder/ArchiveWriter.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageHeader.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Tools/DataBuilder/ArchiveBlockEncoder.h"
@@ -8,9 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/ArchiveWriter"
+
 namespace
 {
-    const char* const kArchiveWriterTag = "Tools/DataBuilder/ArchiveWriter";
     constexpr uint32_t kBlocksInfoHoldsNodes = 0x40;
     constexpr uint32_t kBlocksInfoAtEnd = 0x80;
     constexpr uint16_t kBlockStreamed = 0x40;
@@ -67,8 +68,7 @@ bool ArchiveWriter::Write(dynamic_array<uint8_t>& bytes) const
         || (decodedWhole && settings.blockSize > kArchiveMaximumWholeBlockSize)
         || (settings.blocksInfoCompression != kStored && settings.blocksInfoCompression != kLz4 && settings.blocksInfoCompression != kLz4HC))
     {
-        DebugStringToFileFormat(kArchiveWriterTag, __LINE__, LogMode::kError, 0,
-            "Archive settings refused: block size %u, block compression %u, blocks-info compression %u",
+        TRELM_ERROR("Archive settings refused: block size %u, block compression %u, blocks-info compression %u",
             settings.blockSize, uint32_t(settings.blockCompression), uint32_t(settings.blocksInfoCompression));
         return false;
     }

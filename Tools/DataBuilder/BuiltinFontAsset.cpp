@@ -3,7 +3,7 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tools/DataBuilder/FontWriter.h"
@@ -14,13 +14,15 @@
 
 #include <string>
 
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/BuiltinFontAsset"
+
 namespace BuiltinFontAsset
 {
 namespace
 {
     void LogError(const std::string& message)
     {
-        DebugStringToFile(message.c_str(), "Tools/DataBuilder/BuiltinFontAsset", __LINE__, LogMode::kError);
+        TRELM_ERROR("%s", message.c_str());
     }
 
     bool AddAll(SerializedFileWriter& writer, const char* referencePath, const FontObjects& objects, Shader& shader,

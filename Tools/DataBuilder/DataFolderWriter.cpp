@@ -1,7 +1,7 @@
 #include "Tools/DataBuilder/DataFolderWriter.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/Scripting/ManagedReference/SerializableManagedRef.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
@@ -12,10 +12,10 @@
 
 #include <cstdio>
 
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/DataFolderWriter"
+
 namespace
 {
-    const char* const kDataFolderWriterSource = "Tools/DataBuilder/DataFolderWriter";
-
     bool WriteBytes(const core::string& path, const dynamic_array<uint8_t>& bytes)
     {
         std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -88,12 +88,8 @@ bool DataFolderWriter::Write() const
                 writer.SetNextLocalIdentifier(entry.localIdentifier);
                 if (entry.shaderRecord != nullptr)
                 {
-                    if (AddShaderAsset(writer, *entry.shaderRecord) != entry.localIdentifier)
-                    {
-                        DebugStringToFileFormat(kDataFolderWriterSource, __LINE__, LogMode::kError, 0, "Could not write a shader record into '%s'",
-                            m_Remapper.GetFilePath(file));
-                        return false;
-                    }
+                    TRELM_ERROR_FAIL_COND_V(AddShaderAsset(writer, *entry.shaderRecord) != entry.localIdentifier, false, "Could not write a shader record into '%s'",
+                        m_Remapper.GetFilePath(file));
                     continue;
                 }
                 if (Object* object = Object::IDToPointer(entry.instanceID))
@@ -102,11 +98,7 @@ bool DataFolderWriter::Write() const
         }
         dynamic_array<uint8_t> bytes(kMemSerialization);
         const core::string path = AppendPathName(m_DataFolder, m_Remapper.GetFilePath(file));
-        if (!writer.Write(bytes) || !WriteBytes(path, bytes))
-        {
-            DebugStringToFileFormat(kDataFolderWriterSource, __LINE__, LogMode::kError, 0, "Could not write the data file '%s'", path.c_str());
-            return false;
-        }
+        TRELM_ERROR_FAIL_COND_V(!writer.Write(bytes) || !WriteBytes(path, bytes), false, "Could not write the data file '%s'", path.c_str());
     }
     return true;
 }

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/GUIStyleReferenceTransfers.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
@@ -20,6 +20,8 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/DefaultSkinAsset"
 
 namespace DefaultSkinAsset
 {
@@ -107,7 +109,7 @@ namespace
         std::string error;
         Texture2D* texture = textures.AddTexture(def, pixels, &error);
         if (texture == nullptr)
-            DebugStringToFile(error.c_str(), "Tools/DataBuilder/DefaultSkinAsset", __LINE__, LogMode::kError);
+            TRELM_ERROR("%s", error.c_str());
         return texture;
     }
 

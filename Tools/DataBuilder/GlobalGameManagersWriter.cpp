@@ -1,7 +1,7 @@
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
@@ -9,6 +9,8 @@
 #include "Tools/DataBuilder/WriteRemapper.h"
 
 #include <optional>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/GlobalGameManagersWriter.cpp"
 
 GlobalGameManagersWriter::GlobalGameManagersWriter(const char* dataFolder)
     : m_DataFolder(dataFolder)
@@ -20,8 +22,7 @@ bool GlobalGameManagersWriter::SetManager(int slot, Object& manager)
 {
     if (slot < 0 || slot >= ManagerContext::kGlobalManagerCount || m_Managers[slot] != 0)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, manager.GetInstanceID(),
-            "globalgamemanagers: slot %d is no free global manager slot.", slot);
+        TRELM_ERROR_OBJECT(manager.GetInstanceID(), "globalgamemanagers: slot %d is no free global manager slot.", slot);
         return false;
     }
     if (manager.IsDerivedFrom(BuildSettings::GetTypeStatic()))
@@ -53,7 +54,7 @@ bool GlobalGameManagersWriter::Write(dynamic_array<uint8_t>& bytes, const WriteR
         Object* manager = Object::IDToPointer(m_Managers[slot]);
         if (manager == nullptr)
         {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, m_Managers[slot],
+            TRELM_ERROR_OBJECT(m_Managers[slot],
                 "globalgamemanagers: the manager of slot %d was destroyed before the file was written.", slot);
             return false;
         }

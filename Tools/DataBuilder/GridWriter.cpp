@@ -4,11 +4,13 @@
 #include "Modules/Grid/Public/Grid.h"
 #include "Modules/Grid/Public/GridSwizzle.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 
 #include <cstdio>
 #include <functional>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/GridWriter.cpp"
 
 core::string CheckGridSettings(const GridSettings& s)
 {
@@ -37,7 +39,7 @@ Grid* AddGrid(GameObject& gameObject, const GridSettings& settings)
     const core::string refused = CheckGridSettings(settings);
     if (!refused.empty())
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gameObject.GetInstanceID(), "The grid of '%s' is not written: %s",
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The grid of '%s' is not written: %s",
             gameObject.GetName(), refused.c_str());
         return nullptr;
     }
@@ -45,7 +47,7 @@ Grid* AddGrid(GameObject& gameObject, const GridSettings& settings)
     Grid* grid = static_cast<Grid*>(GameObjectUtility::AddComponent(gameObject, Grid::GetTypeStatic(), nullptr, &error));
     if (grid == nullptr)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gameObject.GetInstanceID(), "The grid of '%s' is not written: %s",
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The grid of '%s' is not written: %s",
             gameObject.GetName(), error.c_str());
         return nullptr;
     }
@@ -65,8 +67,7 @@ Grid* AddGrid(GameObject& gameObject, const GridSettings& settings)
         step();
         if (!Object::StillExists(gridID, grid))
         {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gameObjectID,
-                "The grid of '%s' is not written: a receiver of its change notice destroyed it", name.c_str());
+            TRELM_ERROR_OBJECT(gameObjectID, "The grid of '%s' is not written: a receiver of its change notice destroyed it", name.c_str());
             return nullptr;
         }
     }

@@ -2,13 +2,15 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/SerializedFileWriter.cpp"
 
 namespace
 {
@@ -130,12 +132,7 @@ int32_t SerializedFileWriter::AddExternalReference(const char* path, const uint3
     if (path[0] == '/')
     {
         const size_t folderLength = m_DataFolder.size();
-        if (strncmp(path, m_DataFolder.c_str(), folderLength) != 0 || path[folderLength] != '/')
-        {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-                "External reference '%s' lies outside the data folder '%s'.", path, m_DataFolder.c_str());
-            return 0;
-        }
+        TRELM_ERROR_FAIL_COND_V(strncmp(path, m_DataFolder.c_str(), folderLength) != 0 || path[folderLength] != '/', 0, "External reference '%s' lies outside the data folder '%s'.", path, m_DataFolder.c_str());
         relative = path + folderLength + 1;
     }
     static const uint32_t kNoGUID[4] = {};
@@ -207,12 +204,7 @@ bool SerializedFileWriter::Write(dynamic_array<uint8_t>& bytes) const
 
     const uint64_t dataOffset = (SerializedFile::kHeaderSize + uint64_t(metadata.size()) + 15) & ~uint64_t(15);
     const uint64_t fileSize = dataOffset + m_Data.size();
-    if (fileSize > SerializedFile::kMaxFileLength)
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "A serialized file of %llu bytes exceeds the largest the player reads.", (unsigned long long)fileSize);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(fileSize > SerializedFile::kMaxFileLength, false, "A serialized file of %llu bytes exceeds the largest the player reads.", (unsigned long long)fileSize);
     bytes.clear();
     bytes.resize_initialized(size_t(dataOffset), 0);
     if (bytes.size() != dataOffset)

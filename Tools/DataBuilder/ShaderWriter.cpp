@@ -1,6 +1,6 @@
 #include "Tools/DataBuilder/ShaderWriter.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Shaders/SerializedShaderTransfer.h"
 #include "Runtime/Shaders/Shader.h"
@@ -13,9 +13,10 @@
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/ShaderWriter"
+
 namespace
 {
-    const char* const kShaderWriterFile = "Tools/DataBuilder/ShaderWriter";
     constexpr uint32_t kPlatformGLES3 = 9;
     // GLSL text of a GLES 3 device, both stages in one text.
     constexpr int32_t kProgramTypeGLES3 = 4;
@@ -132,11 +133,7 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
     asset.programData.clear();
     AppendProgramData(asset.records, asset.programData);
     dynamic_array<uint8_t> block(kMemTempAlloc);
-    if (!EncodeArchiveBlock(kCompressionLz4HC, asset.programData.data(), asset.programData.size(), block))
-    {
-        DebugStringToFileFormat(kShaderWriterFile, __LINE__, LogMode::kError, 0, "The programs of shader '%s' could not be compressed", description.name.c_str());
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(!EncodeArchiveBlock(kCompressionLz4HC, asset.programData.data(), asset.programData.size(), block), false, "The programs of shader '%s' could not be compressed", description.name.c_str());
     asset.blob = ShaderProgramBlob();
     asset.blob.platforms.push_back(kPlatformGLES3);
     asset.blob.offsets.push_back(0);
@@ -163,10 +160,6 @@ int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset)
     BinaryStreamWrite stream(0, -2);
     stream.GetCachedWriter().InitWrite(sink);
     asset.Transfer(stream);
-    if (!stream.GetCachedWriter().FinishWriting())
-    {
-        DebugStringToFileFormat(kShaderWriterFile, __LINE__, LogMode::kError, 0, "Shader '%s' could not be written", asset.parsed.m_Name.c_str());
-        return 0;
-    }
+    TRELM_ERROR_FAIL_COND_V(!stream.GetCachedWriter().FinishWriting(), 0, "Shader '%s' could not be written", asset.parsed.m_Name.c_str());
     return writer.AddObject(writer.AddType(Shader::kClassID, tree), bytes.data(), bytes.size());
 }

@@ -2,12 +2,14 @@
 
 #include "Modules/Tilemap/Public/Tilemap.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cstdio>
 #include <set>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/TilemapWriter.cpp"
 
 core::string CheckTilemapSettings(const TilemapSettings& settings)
 {
@@ -34,7 +36,7 @@ Tilemap* AddTilemap(GameObject& gridObject, const TilemapSettings& settings)
     const core::string refused = CheckTilemapSettings(settings);
     if (!refused.empty())
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObject.GetInstanceID(), "The tile map of '%s' is not written: %s",
+        TRELM_ERROR_OBJECT(gridObject.GetInstanceID(), "The tile map of '%s' is not written: %s",
             gridObject.GetName(), refused.c_str());
         return nullptr;
     }
@@ -44,7 +46,7 @@ Tilemap* AddTilemap(GameObject& gridObject, const TilemapSettings& settings)
     Tilemap* tilemap = static_cast<Tilemap*>(GameObjectUtility::AddComponent(child, Tilemap::GetTypeStatic(), nullptr, &error));
     if (tilemap == nullptr)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObject.GetInstanceID(), "The tile map of '%s' is not written: %s",
+        TRELM_ERROR_OBJECT(gridObject.GetInstanceID(), "The tile map of '%s' is not written: %s",
             gridObject.GetName(), error.c_str());
         GameObjectUtility::DestroyObjectFully(&child);
         return nullptr;
@@ -57,8 +59,7 @@ Tilemap* AddTilemap(GameObject& gridObject, const TilemapSettings& settings)
     auto destroyed = [&]() {
         if (Object::StillExists(tilemapID, tilemap))
             return false;
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, gridObjectID,
-            "The tile map of '%s' is not written: it was destroyed while its tiles were set", name.c_str());
+        TRELM_ERROR_OBJECT(gridObjectID, "The tile map of '%s' is not written: it was destroyed while its tiles were set", name.c_str());
         return true;
     };
     for (const TileSettings& tile : settings.tiles)

@@ -1,10 +1,12 @@
 #include "Tools/DataBuilder/WriteRemapper.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/WriteRemapper.cpp"
 
 namespace
 {
@@ -46,12 +48,8 @@ bool WriteRemapper::PlaceOutside(int32_t instanceID, const char* path, int64_t l
         fileIndex = int32_t(m_Files.size() - 1);
     }
     Entry* found = LowerBound(m_Entries, instanceID);
-    if (!m_Files[size_t(fileIndex)].outside || (found != m_Entries.end() && found->instanceID == instanceID))
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Object %d cannot be placed outside into '%s' at %lld.", instanceID, path,
-            static_cast<long long>(localIdentifier));
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(!m_Files[size_t(fileIndex)].outside || (found != m_Entries.end() && found->instanceID == instanceID), false, "Object %d cannot be placed outside into '%s' at %lld.", instanceID, path,
+        static_cast<long long>(localIdentifier));
     m_Entries.insert(found, Entry{ instanceID, fileIndex, localIdentifier });
     return true;
 }
@@ -64,25 +62,16 @@ const WriteRemapper::Entry* WriteRemapper::FindEntry(int32_t instanceID) const
 
 int64_t WriteRemapper::Assign(int32_t instanceID, int32_t fileIndex)
 {
-    if (fileIndex < 0 || size_t(fileIndex) >= m_Files.size())
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Object %d is assigned to file %d, which does not exist.",
-            instanceID, fileIndex);
-        return 0;
-    }
-    if (m_Files[size_t(fileIndex)].outside)
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "Object %d is assigned to '%s', which another writer writes.", instanceID,
-            GetFilePath(fileIndex));
-        return 0;
-    }
+    TRELM_ERROR_FAIL_COND_V(fileIndex < 0 || size_t(fileIndex) >= m_Files.size(), 0, "Object %d is assigned to file %d, which does not exist.",
+        instanceID, fileIndex);
+    TRELM_ERROR_FAIL_COND_V(m_Files[size_t(fileIndex)].outside, 0, "Object %d is assigned to '%s', which another writer writes.", instanceID,
+        GetFilePath(fileIndex));
     Entry* found = LowerBound(m_Entries, instanceID);
     if (found != m_Entries.end() && found->instanceID == instanceID)
     {
         if (found->fileIndex == fileIndex)
             return found->localIdentifier;
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "Object %d is assigned to '%s' but already goes into '%s'.", instanceID, GetFilePath(fileIndex),
+        TRELM_ERROR("Object %d is assigned to '%s' but already goes into '%s'.", instanceID, GetFilePath(fileIndex),
             GetFilePath(found->fileIndex));
         return 0;
     }

@@ -5,10 +5,12 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/TimeSource.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/Transform.h"
+
+#define TRELM_LOG_SOURCE "Tools/FirstScene/Mover"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(Mover)
 
@@ -39,7 +41,7 @@ void Mover::Update()
     m_LastFrameTime = now;
     transform.SetLocalPosition(transform.GetLocalPosition() + m_Velocity * deltaTime);
     const Vector3f position = transform.GetPosition();
-    DebugStringToFileFormat("Tools/FirstScene/Mover", __LINE__, LogMode::kLogNoStackTrace, GetInstanceID(), "%s: Update, now at (%.2f, %.2f, %.2f) after %d fixed steps",
+    TRELM_LOG_MODE(LogMode::kLogNoStackTrace, __LINE__, GetInstanceID(), "%s: Update, now at (%.2f, %.2f, %.2f) after %d fixed steps",
         GetName(), position.x, position.y, position.z, m_FixedSteps);
 }
 

@@ -4,15 +4,12 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/BehaviourManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
-TRELM_IMPLEMENT_OBJECT_CLASS(BoardCornerProbe)
+#define TRELM_LOG_SOURCE "Tools/HeadlessPlayer/BoardCornerProbe"
 
-namespace
-{
-    const char* const kProbeSourceFile = "Tools/HeadlessPlayer/BoardCornerProbe";
-}
+TRELM_IMPLEMENT_OBJECT_CLASS(BoardCornerProbe)
 
 BoardCornerProbe::BoardCornerProbe(MemLabelId label)
     : Behaviour(label)
@@ -40,7 +37,7 @@ void BoardCornerProbe::Update()
     const GridLayout* grid = static_cast<const GridLayout*>(GetGameObject().FindComponentByTypeIndex(GridLayout::GetTypeStatic()));
     if (grid == nullptr)
     {
-        DebugStringToFile("BoardCornerProbe: the board has no grid", kProbeSourceFile, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "BoardCornerProbe: the board has no grid");
         return;
     }
     const Vector3Int corners[] = { Vector3Int(0, 0, 0), Vector3Int(m_Columns - 1, 0, 0), Vector3Int(0, m_Rows - 1, 0),
@@ -48,7 +45,7 @@ void BoardCornerProbe::Update()
     for (const Vector3Int& cell : corners)
     {
         const Vector3f world = grid->CellToWorld(cell);
-        DebugStringToFileFormat(kProbeSourceFile, __LINE__, LogMode::kLogNoStackTrace, GetInstanceID(), "BoardCornerProbe: cell (%d, %d, %d) at (%.2f, %.2f, %.2f)",
+        TRELM_LOG_MODE(LogMode::kLogNoStackTrace, __LINE__, GetInstanceID(), "BoardCornerProbe: cell (%d, %d, %d) at (%.2f, %.2f, %.2f)",
             cell.x, cell.y, cell.z, world.x, world.y, world.z);
     }
 }

@@ -5,16 +5,13 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Tools/MilestoneScene/MilestoneScene.h"
 
-TRELM_IMPLEMENT_OBJECT_CLASS(MilestoneMeshRewriter)
+#define TRELM_LOG_SOURCE "Tools/MilestoneScene/MilestoneMeshRewriter"
 
-namespace
-{
-    const char* const kRewriterSourceFile = "Tools/MilestoneScene/MilestoneMeshRewriter";
-}
+TRELM_IMPLEMENT_OBJECT_CLASS(MilestoneMeshRewriter)
 
 MilestoneMeshRewriter::MilestoneMeshRewriter(MemLabelId label)
     : Behaviour(label)
@@ -38,7 +35,7 @@ void MilestoneMeshRewriter::Update()
     if (mesh == nullptr)
     {
         if (m_Updates++ == 0)
-            DebugStringToFile("MilestoneMeshRewriter: its game object has no mesh to rewrite", kRewriterSourceFile, __LINE__, LogMode::kError, GetInstanceID());
+            TRELM_ERROR_OBJECT(GetInstanceID(), "MilestoneMeshRewriter: its game object has no mesh to rewrite");
         return;
     }
     // Whether a mesh changes each frame is the running code's choice, not stored with the mesh.

@@ -4,9 +4,11 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/TimeSource.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+
+#define TRELM_LOG_SOURCE "Tools/SceneDemo/DemoBehaviour"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DemoBehaviour)
 
@@ -31,7 +33,7 @@ void DemoBehaviour::Configure(Role role, int executionOrder, int actionFrame)
 
 void DemoBehaviour::Log(const char* what)
 {
-    DebugStringToFileFormat("Tools/SceneDemo/DemoBehaviour", __LINE__, LogMode::kLogNoStackTrace, GetInstanceID(), "%s (order %d): %s",
+    TRELM_LOG_MODE(LogMode::kLogNoStackTrace, __LINE__, GetInstanceID(), "%s (order %d): %s",
         GetName(), m_ExecutionOrder, what);
 }
 

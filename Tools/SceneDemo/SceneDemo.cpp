@@ -12,7 +12,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Player/PlayerLoop.h"
@@ -22,6 +22,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#define TRELM_LOG_SOURCE "Tools/SceneDemo/SceneDemo"
 
 namespace
 {
@@ -44,7 +46,7 @@ int QuietConsole(int, const char*, va_list)
 
 void LogCall(void* userData)
 {
-    DebugStringToFileFormat("Tools/SceneDemo/SceneDemo", __LINE__, LogMode::kLogNoStackTrace, 0, "delayed call \"%s\" at %.3f s, frame %d",
+    TRELM_LOG_MODE(LogMode::kLogNoStackTrace, __LINE__, 0, "delayed call \"%s\" at %.3f s, frame %d",
         static_cast<const char*>(userData), s_Clock.GetCurTime(), s_Clock.GetFrameCount());
 }
 

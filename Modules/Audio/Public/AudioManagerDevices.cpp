@@ -3,10 +3,12 @@
 
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <atomic>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/AudioManager"
 
 namespace
 {
@@ -109,7 +111,7 @@ AudioKit::Result AudioManager::OnSystemCallback(AudioKit::System* system, int32_
         }
         else
         {
-            DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            TRELM_WARNING_OBJECT(GetInstanceID(),
                 "Default audio device was changed, but the audio system failed to initialize it. Attempting to reset sound system.");
             m_ResetRequested = true;
         }
@@ -146,7 +148,7 @@ void AudioManager::NotifyConfigurationChanged()
     }
     else
     {
-        DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kError, instanceID,
+        TRELM_ERROR_OBJECT(instanceID,
             "It appears that OnAudioConfigurationChanged is being called recursively and therefore the calls have been aborted after two recursions. Use the deviceWasChanged argument to only call AudioSettings.SetConfiguration in response to device changes.");
     }
     --m_NotifyDepth;

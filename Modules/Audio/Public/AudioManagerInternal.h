@@ -6,8 +6,6 @@
 
 class AudioManager;
 
-inline constexpr const char* kAudioManagerSourceFile = "Modules/Audio/Public/AudioManager";
-
 // A failing kit call the operation goes past: "<file>(<line>) : Error executing <call> (<text>)".
 void LogFailedAudioCall(AudioKit::Result result, const char* call, int line);
 

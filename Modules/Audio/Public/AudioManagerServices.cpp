@@ -5,15 +5,15 @@
 #include "Modules/Audio/Public/AudioEffectInternal.h"
 #include "Modules/Audio/Public/ScriptFilterBuffers.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/AudioManagerServices"
+
 namespace
 {
-    const char* const kServicesFile = "Modules/Audio/Public/AudioManagerServices";
-
     ScriptingArrayPtr NewFloatArray(int32_t length)
     {
         ScriptingClassPtr single = Scripting::FindClassInImage(Scripting::GetCorlibImage(), "System", "Single");
@@ -66,8 +66,7 @@ ScriptingArrayPtr LendScriptFilterSampleBuffer(ScriptFilterBuffers& buffers, int
     {
         // Never answered from a shorter array: the filter would write past its end.
         if (array != nullptr && !buffers.oversizeLogged.exchange(true, std::memory_order_relaxed))
-            DebugStringToFileFormat(kServicesFile, __LINE__, LogMode::kError, 0,
-                "A script filter asked for %d samples, more than its buffer of %d holds: the block is not filtered.", int(count),
+            TRELM_ERROR("A script filter asked for %d samples, more than its buffer of %d holds: the block is not filtered.", int(count),
                 int(buffers.sampleLength));
         return nullptr;
     }

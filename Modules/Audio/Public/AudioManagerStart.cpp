@@ -14,12 +14,14 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/AudioManager"
 
 namespace
 {
@@ -40,14 +42,14 @@ bool AudioManager::CheckResult(AudioKit::Result result, const char* step, int li
 {
     if (result == AudioKit::ResultOk)
         return true;
-    DebugStringToFileFormat(kAudioManagerSourceFile, line, LogMode::kError, GetInstanceID(), "%s: \"%s\" (%d)", step,
+    TRELM_ERROR_AT_LINE(line, GetInstanceID(), "%s: \"%s\" (%d)", step,
         AudioKit::ResultText(result), int(result));
     return false;
 }
 
 void LogFailedAudioCall(AudioKit::Result result, const char* call, int line)
 {
-    LogSoundCallError(result, call, kAudioManagerSourceFile, line);
+    LogSoundCallError(result, call, TRELM_LOG_SOURCE, line);
 }
 
 bool AudioManager::InitSoundSystem(int32_t outputType)
@@ -88,7 +90,7 @@ bool AudioManager::InitSoundSystem(int32_t outputType)
     {
         if (!SetupOutput(false, AudioKit::OutputNoSound))
         {
-            DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
+            TRELM_ERROR_OBJECT(GetInstanceID(),
                 "Unable to initalize any audio device (even FMOD nosound device), please check your audio drivers and/or hardware for malfunction");
             CloseSoundSystem();
             ReleaseSystemObject();
@@ -213,7 +215,7 @@ bool AudioManager::SetupOutput(bool forceDriverRate, int32_t outputType)
 
     if (m_FMODSystem->SetSpeakerMode(m_ActiveSpeakerMode) != AudioKit::ResultOk)
     {
-        DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "FMOD could not set speaker mode to the one specified in the project settings (%d). Falling back to stereo.", int(m_DefaultSpeakerMode));
         m_ActiveSpeakerMode = AudioKit::SpeakerStereo;
         if (!CheckResult(m_FMODSystem->SetSpeakerMode(AudioKit::SpeakerStereo), "FMOD failed to set speaker mode ... ", __LINE__))
@@ -261,16 +263,16 @@ bool AudioManager::SetupSampleRate(bool forceDriverRate, int driverRate)
         {
             if (trySet(customRate))
                 return true;
-            DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            TRELM_WARNING_OBJECT(GetInstanceID(),
                 "FMOD failed to set the software format to the custom sample rate %d, trying software fallback rate %d", customRate, softwareRate);
         }
         if (trySet(softwareRate))
             return true;
-        DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "FMOD failed to set the software format to the previously acquired software sample rate %d, trying device driver's system output rate %d",
             softwareRate, driverRate);
     }
-    DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+    TRELM_WARNING_OBJECT(GetInstanceID(),
         "Forced to initialize FMOD to to the device driver's system output rate %d, this may impact performance and/or give inconsistent experiences compared to selected sample rate %d",
         driverRate, customRate != 0 ? customRate : softwareRate);
     return CheckResult(m_FMODSystem->SetSoftwareFormat(driverRate, format, 0, kMaxInputChannels, resampler),
@@ -393,8 +395,7 @@ void AudioManager::AwakeFromLoad(int mode)
     Super::AwakeFromLoad(mode);
     if (m_ReadFailed)
     {
-        DebugStringToFileFormat(kAudioManagerSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
-            "The audio settings could not be read whole: audio is not started.");
+        TRELM_ERROR_OBJECT(GetInstanceID(), "The audio settings could not be read whole: audio is not started.");
         return;
     }
     if (m_DisableAudio)

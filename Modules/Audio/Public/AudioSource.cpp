@@ -14,15 +14,17 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
+
+#define TRELM_LOG_SOURCE "./Modules/Audio/Public/AudioSource.cpp"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AudioSource)
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(AudioBehaviour)
 
 void LogAudioSourceCall(AudioKit::Result result, const char* call, int line)
 {
-    LogSoundCallError(result, call, kAudioSourceFile, line);
+    LogSoundCallError(result, call, TRELM_LOG_SOURCE, line);
 }
 
 AudioManager* GetRunningAudioManager()
@@ -128,8 +130,7 @@ void AudioSource::CleanupOnUnregister()
 void AudioSource::AwakeFromLoad(int mode)
 {
     if (m_ReadFailed)
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
-            "The audio source's stored settings could not be read whole: it plays nothing.");
+        TRELM_ERROR_OBJECT(GetInstanceID(), "The audio source's stored settings could not be read whole: it plays nothing.");
     else if (GetRunningAudioManager() != nullptr)
     {
         const int32_t id = GetInstanceID();

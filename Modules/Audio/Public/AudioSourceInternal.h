@@ -9,8 +9,6 @@
 class AudioManager;
 class Object;
 
-inline constexpr const char* kAudioSourceFile = "./Modules/Audio/Public/AudioSource.cpp";
-
 // "<file>(<line>) : Error executing <call> (<kit text>)" for a failed kit call; nothing for 0.
 void LogAudioSourceCall(AudioKit::Result result, const char* call, int line);
 // The audio manager when audio runs: null when there is none or its audio is disabled.

@@ -11,13 +11,15 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/TimeSource.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#define TRELM_LOG_SOURCE "./Modules/Audio/Public/AudioSource.cpp"
 
 namespace
 {
@@ -343,7 +345,7 @@ void AudioSource::SetupAmbisonic(SoundChannelInstance& channel)
         decoder = channel.CreateAmbisonicDecoder(*manager->GetFMODSystem(), definition->description, m_AmbisonicData);
     if (!decoder)
     {
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "Audio source is playing an ambisonic audio clip, but an ambisonic decoder could not be created successfully. Make sure an "
             "ambisonic decoder is selected in the audio settings.");
         return;

@@ -8,10 +8,12 @@
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <cmath>
+
+#define TRELM_LOG_SOURCE "./Modules/Audio/Public/AudioSource.cpp"
 
 namespace
 {
@@ -42,7 +44,7 @@ void AudioSource::Play(double delay)
         return;
     if (!IsAddedToManager())
     {
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(), "Can not play a disabled audio source");
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Can not play a disabled audio source");
         return;
     }
     // This play stands for a play-on-awake that waits for a listener: left waiting, the next
@@ -51,7 +53,7 @@ void AudioSource::Play(double delay)
     const int32_t id = GetInstanceID();
     if (AudioClip* clip = m_audioClip)
         if (clip->m_Ambisonic && Spatialize)
-            DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, id,
+            TRELM_WARNING_OBJECT(id,
                 "Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, and "
                 "SetSpatializerFloat script calls may not work as expected.");
     if (!SetupGroups())
@@ -125,8 +127,7 @@ void AudioSource::PlayScheduled(double time)
 void AudioSource::PlayWithSampleDelay(uint64_t samples)
 {
     if (samples != 0)
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
-            "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
     Play(-(double(samples) / 44100.0));
 }
 
@@ -147,7 +148,7 @@ bool AudioSource::StartGeneratorFilter()
             continue;
         if (filter->IsBuiltInAudioFilter())
         {
-            DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, id,
+            TRELM_WARNING_OBJECT(id,
                 "Only custom filters can be played. Please add a custom filter or an audioclip to the audiosource (%s).",
                 GetGameObject().GetName());
             return false;
@@ -170,12 +171,12 @@ bool AudioSource::StartGeneratorFilter()
         const AudioKit::Result played = manager->GetFMODSystem()->PlayDSP(-1, dsp, true, &channel);
         if (played == AudioKit::ResultNoFreeChannel)
         {
-            DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, id, "Ran out of virtual channels. Sound will not be played.");
+            TRELM_WARNING_OBJECT(id, "Ran out of virtual channels. Sound will not be played.");
             return false;
         }
         if (played != AudioKit::ResultOk)
         {
-            DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kError, id, "Sound could not be played. FMOD Error: %s",
+            TRELM_ERROR_OBJECT(id, "Sound could not be played. FMOD Error: %s",
                 AudioKit::ResultText(played));
             return false;
         }
@@ -198,13 +199,13 @@ void AudioSource::PlayOneShot(AudioClip& clip, float volumeScale)
         return;
     if (!IsAddedToManager())
     {
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(), "Can not play a disabled audio source");
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Can not play a disabled audio source");
         return;
     }
     const int32_t id = GetInstanceID();
     const int32_t clipID = clip.GetInstanceID();
     if (clip.m_Ambisonic && Spatialize)
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, id,
+        TRELM_WARNING_OBJECT(id,
             "Playing an ambisonic audio clip on a spatialized audio source is not expected. Spatialization, distance attenuation, and "
             "SetSpatializerFloat script calls will not work as expected.");
     if (!SetupGroups())
@@ -452,21 +453,19 @@ void AudioSource::SetPitch(float pitch)
 {
     if (std::isinf(pitch))
     {
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
-            "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!");
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Attempt to set pitch to infinite value in AudioSource::SetPitch ignored!");
         return;
     }
     if (std::isnan(pitch))
     {
-        DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
-            "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!");
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Attempt to set pitch to NaN value in AudioSource::SetPitch ignored!");
         return;
     }
     // Clips fed by a script read callback (pitch 0..3) do not exist in this build.
     if (const AudioClip* clip = m_audioClip)
         if (pitch < 0.0f && clip->m_LoadType != 0 && clip->m_CompressionFormat != 0)
         {
-            DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            TRELM_WARNING_OBJECT(GetInstanceID(),
                 "Attempt to set pitch to a negative value in AudioSource::SetPitch ignored! This is only supported for AudioClips which are "
                 "stored in an uncompressed format or will be decompressed at load time.");
             return;

@@ -10,7 +10,9 @@
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "./Modules/Audio/Public/AudioSource.cpp"
 
 namespace
 {
@@ -54,7 +56,7 @@ bool AudioSource::SetupGroups()
     {
         const AudioEffectInternal* definition = manager->FindSpatializerDefinition();
         if (definition == nullptr)
-            DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+            TRELM_WARNING_OBJECT(GetInstanceID(),
                 "Audio source failed to initialize audio spatializer. An audio spatializer is specified in the audio project settings, but "
                 "the associated plugin was not found or initialized properly. Please make sure that the selected spatializer is compatible "
                 "with the target.");
@@ -65,7 +67,7 @@ bool AudioSource::SetupGroups()
             if (created != AudioKit::ResultOk || !m_SpatializerDSP)
             {
                 m_SpatializerDSP = AudioKit::Dsp();
-                DebugStringToFileFormat(kAudioSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+                TRELM_WARNING_OBJECT(GetInstanceID(),
                     "Audio source failed to initialize audio spatializer. Please check that the project audio settings and make sure that "
                     "the selected spatializer is compatible with the target.");
             }

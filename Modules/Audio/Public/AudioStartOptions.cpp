@@ -3,11 +3,13 @@
 #include "Platform/AudioKit/AudioKitTypes.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/AudioStartOptions"
 
 namespace
 {
@@ -31,8 +33,7 @@ AudioOutputChoice ParseAudioOutputOption(const char* value)
     }
     else
     {
-        DebugStringToFileFormat("Modules/Audio/Public/AudioStartOptions", __LINE__, LogMode::kWarning, 0,
-            "The boot option audio-output=%s is not one of memory, wav:<file> or none: the audio device is used.", value);
+        TRELM_WARNING("The boot option audio-output=%s is not one of memory, wav:<file> or none: the audio device is used.", value);
     }
     return choice;
 }

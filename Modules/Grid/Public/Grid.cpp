@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/Transform.h"
@@ -14,12 +14,12 @@
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Modules/Grid/Public/Grid"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(Grid)
 
 namespace
 {
-    const char* const kGridSourceFile = "Modules/Grid/Public/Grid";
-
     // Meta flags the stored type tree carries on every grid field, and on the vector nodes the
     // flow style of text serializers.
     const uint32_t kGridFieldMetaFlag = 0x800000;
@@ -155,7 +155,7 @@ void Grid::SetCellGap(const Vector3f& gap)
     if (m_CellLayout == kHexagon)
     {
         m_CellGap = Vector3f(0.0f, 0.0f, 0.0f);
-        DebugStringToFile("SetCellGap is not supported in Hexagon layout", kGridSourceFile, __LINE__, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_OBJECT(GetInstanceID(), "SetCellGap is not supported in Hexagon layout");
     }
     else
     {
@@ -170,8 +170,7 @@ void Grid::SetCellLayout(int32_t layout)
         return;
     if (!CellLayouts::IsValid(layout))
     {
-        DebugStringToFileFormat(kGridSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
-            "SetCellLayout: %d is not a cell layout (0 to 3); the layout stays %d", layout, m_CellLayout);
+        TRELM_WARNING_OBJECT(GetInstanceID(), "SetCellLayout: %d is not a cell layout (0 to 3); the layout stays %d", layout, m_CellLayout);
         return;
     }
     m_CellLayout = layout;
@@ -184,7 +183,7 @@ void Grid::SetCellSwizzle(int32_t swizzle)
 {
     if (uint32_t(swizzle) >= uint32_t(GridSwizzle::kCount))
     {
-        DebugStringToFileFormat(kGridSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "SetCellSwizzle: %d is not a cell swizzle (0 to %d); the swizzle stays %d", swizzle, GridSwizzle::kCount - 1, m_CellSwizzle);
         return;
     }

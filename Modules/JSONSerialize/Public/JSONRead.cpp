@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
@@ -23,9 +23,10 @@
 #include <limits>
 #include <string_view>
 
+#define TRELM_LOG_SOURCE "Modules/JSONSerialize/Public/JSONRead"
+
 namespace
 {
-    const char* const kReadSourceTag = "Modules/JSONSerialize/Public/JSONRead";
     const int kReadLineUnexpectedNodeType = 322;
     const char* const kReadTooDeepMessage = "The JSON text nests objects and arrays too deeply.";
     // Numbers reach the handler as text (see ReadHandler::RawNumber); the input's UTF-8 is
@@ -408,7 +409,7 @@ bool JSONRead::BeginArray(size_t& count)
         count = node.Size();
         return true;
     }
-    DebugStringToFile("Unexpected node type.", kReadSourceTag, kReadLineUnexpectedNodeType, LogMode::kError);
+    TRELM_ERROR_AT_LINE(kReadLineUnexpectedNodeType, 0, "Unexpected node type.");
     return false;
 }
 

@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Utilities/Word.h"
@@ -14,9 +14,10 @@
 #include <cstdio>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Modules/JSONSerialize/Public/JSONWrite"
+
 namespace
 {
-    const char* const kWriteSourceTag = "Modules/JSONSerialize/Public/JSONWrite";
     const int kWriteLineUnexpectedNodeType = 36;
     const size_t kReservedFrames = 64;
     // PPtr members: the meta flags of a reference's two fields.
@@ -102,7 +103,7 @@ void JSONWrite::AppendValue(JSONValue& parent, const char* name, JSONValue& valu
         parent.PushBack(value, allocator);
     else
     {
-        DebugStringToFile("Unexpected node type.", kWriteSourceTag, kWriteLineUnexpectedNodeType, LogMode::kError);
+        TRELM_ERROR_AT_LINE(kWriteLineUnexpectedNodeType, 0, "Unexpected node type.");
         value.SetNull();
     }
 }

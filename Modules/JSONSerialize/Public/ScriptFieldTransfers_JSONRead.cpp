@@ -8,7 +8,7 @@
 #include "Modules/JSONSerialize/Public/JSONUtilityMessages.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedArrayAccessor.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/NestedScriptObjects.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ResolveObjectReference.h"
@@ -19,12 +19,12 @@
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Modules/JSONSerialize/Public/ScriptFieldTransfers_JSONRead"
+
 namespace ScriptFieldValues
 {
 namespace
 {
-    const char* const kJSONReadFile = "Modules/JSONSerialize/Public/ScriptFieldTransfers_JSONRead";
-
     JSONRead& Reader(TransferTarget& target) { return *static_cast<JSONRead*>(target.transfer); }
 
     // The elements of the field's member, or false (nothing read) when it is absent or refused.
@@ -106,7 +106,7 @@ namespace
     {
         if (!reader.FirstRefusalFor(fieldClass))
             return;
-        DebugStringToFileFormat(kJSONReadFile, __LINE__, LogMode::kError, 0, JSONUtilityMessages::kRefusedReference,
+        TRELM_ERROR(JSONUtilityMessages::kRefusedReference,
                                 Scripting::GetClassName(objectClass), Scripting::GetClassName(fieldClass));
     }
 

@@ -2,7 +2,7 @@
 
 #include "Modules/Physics/Public/ColliderKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+
+#define TRELM_LOG_SOURCE "Modules/Physics/Public/CapsuleCollider.cpp"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(CapsuleCollider)
 
@@ -53,8 +55,7 @@ void CapsuleCollider::AwakeFromLoad(int mode)
 {
     if (!IsValidDirection(m_Direction))
     {
-        DebugStringToFileFormat("Modules/Physics/Public/CapsuleCollider.cpp", __LINE__, LogMode::kWarning, GetInstanceID(),
-            "The capsule direction %d is not 0, 1 or 2: the capsule lies along Y.", int(m_Direction));
+        TRELM_WARNING_OBJECT(GetInstanceID(), "The capsule direction %d is not 0, 1 or 2: the capsule lies along Y.", int(m_Direction));
         m_Direction = 1;
     }
     if (m_Shape != nullptr)

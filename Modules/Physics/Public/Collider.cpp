@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Transform/Transform.h"
@@ -18,11 +18,12 @@
 #include <cmath>
 #include <limits>
 
+#define TRELM_LOG_SOURCE "Modules/Physics/Public/Collider.cpp"
+
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(Collider)
 
 namespace
 {
-const char* const kColliderSourceFile = "Modules/Physics/Public/Collider.cpp";
 constexpr uint32_t kReportWithStay = 0x21C00;
 constexpr uint32_t kReportEnterExit = 0x21400;
 
@@ -241,8 +242,7 @@ void Collider::CreateShapeAndActor(const PhysicsKit::Geometry& geometry)
     if (actor == nullptr)
     {
         m_Scene = nullptr;
-        DebugStringToFile("Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?", kColliderSourceFile,
-            __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?");
         return;
     }
     actor->userData = nullptr;
@@ -265,8 +265,7 @@ bool Collider::CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Act
         : nullptr;
     if (shape == nullptr)
     {
-        DebugStringToFile("Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?", kColliderSourceFile,
-            __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Could not create shape for collider. Maybe you are attaching too many shapes to rigidbody?");
         return false;
     }
     m_Shape = shape;
@@ -309,8 +308,7 @@ void Collider::SetMaterial(int32_t materialID)
 {
     CompletePendingJobs();
     if (!SupportsMaterial())
-        DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
-            "Setting the Material property is not supported for Colliders of type %s.", GetType()->className);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Setting the Material property is not supported for Colliders of type %s.", GetType()->className);
     m_Material.SetInstanceID(materialID);
     if (m_Shape != nullptr)
         if (PhysicsKit::Material* material = ResolveKitMaterial())

@@ -3,17 +3,18 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 #include <string>
 
+#define TRELM_LOG_SOURCE "Modules/Physics/Public/PhysicMaterial"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(PhysicMaterial)
 
 namespace
 {
-const char* const kMaterialSourceFile = "Modules/Physics/Public/PhysicMaterial";
 constexpr float kMaximumFriction = 3.4028233e38f; // one unit in the last place below the largest float
 
 // Below 0, and NaN, become 0.
@@ -71,8 +72,7 @@ void PhysicMaterial::AwakeFromLoad(int mode)
         m_KitMaterial = physics->CreateMaterial(ClampValue(staticFriction, kMaximumFriction), ClampValue(dynamicFriction, kMaximumFriction),
             ClampValue(bounciness, 1.0f));
         if (m_KitMaterial == nullptr)
-            DebugStringToFile("Could not create Material. Maybe you have too many materials in your scene. Only 65535 are allowed.",
-                kMaterialSourceFile, __LINE__, LogMode::kError, GetInstanceID());
+            TRELM_ERROR_OBJECT(GetInstanceID(), "Could not create Material. Maybe you have too many materials in your scene. Only 65535 are allowed.");
     }
     ApplyToKitMaterial(nullptr);
     PhysicsManager* manager = GetPhysicsManager();

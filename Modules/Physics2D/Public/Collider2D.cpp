@@ -16,7 +16,7 @@
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/Transform.h"
@@ -30,11 +30,12 @@
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "Modules/Physics2D/Public/Collider2D"
+
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(Collider2D)
 
 namespace
 {
-    const char* const kColliderSourceFile = "Modules/Physics2D/Public/Collider2D";
     constexpr float kMaximumDensity = 1000000.0f;
     constexpr uint32_t kUsedByCompositeMetaFlag = 0x800000;
     constexpr uint32_t kOffsetFlowMappingStyle = 0x200000;
@@ -433,7 +434,7 @@ bool Collider2D::CheckFinite(const char* what, const float* values, size_t count
 void Collider2D::WarnNotFinite(const char* what) const
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+    TRELM_WARNING_OBJECT(GetInstanceID(),
         "%s on '%s' refused: its %s are not finite; it has no shapes until they are.", GetType()->className,
         gameObject != nullptr ? gameObject->GetName() : "", what);
 }
@@ -449,7 +450,7 @@ bool Collider2D::CheckWithinReach(const Vector2f* points, size_t count) const
     if (reach < kCollider2DReach)
         return true;
     const GameObject* gameObject = GetGameObjectPtr();
-    DebugStringToFileFormat(kColliderSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+    TRELM_WARNING_OBJECT(GetInstanceID(),
         "%s on '%s' refused: its shape reaches %g units from its body's origin, and the physics holds shapes within %g; it "
         "has no shapes until it comes nearer.",
         GetType()->className, gameObject != nullptr ? gameObject->GetName() : "", reach, kCollider2DReach);

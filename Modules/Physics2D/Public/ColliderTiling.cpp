@@ -2,16 +2,17 @@
 
 #include "Modules/Physics2D/Public/ColliderTilingExtension.h"
 #include "Runtime/Geometry/Polygon2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <clipper.hpp>
 
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "Modules/Physics2D/Public/ColliderTiling"
+
 namespace
 {
-    const char* const kTilingSourceFile = "Modules/Physics2D/Public/ColliderTiling";
     constexpr double kClipperScale = 10000000.0;
     constexpr double kCleanDistance = 5000.0;
     constexpr double kOffsetStep = 50.0;
@@ -73,7 +74,7 @@ namespace
         const double rows = std::ceil(double(tiling.newSize.y) / tiling.oldSize.y);
         if (columns * rows > kMaximumTiles)
         {
-            DebugStringToFileFormat(kTilingSourceFile, __LINE__, LogMode::kWarning, 0,
+            TRELM_WARNING(
                 "A tiled sprite of %g x %g tiles is more than the %d a 2D collider follows; the collider has no tiled shape.", columns, rows, kMaximumTiles);
             return false;
         }

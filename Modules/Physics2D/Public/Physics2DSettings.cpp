@@ -5,18 +5,18 @@
 #include "Modules/Physics2D/Public/PhysicsMaterial2D.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Modules/Physics2D/Public/Physics2DSettings"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(Physics2DSettings)
 
 namespace
 {
-    const char* const kSettingsSourceFile = "Modules/Physics2D/Public/Physics2DSettings";
-
     constexpr float kDegreesToRadians = 0.017453292f;
     constexpr float kMinimumTolerance = 0.0001f;
     constexpr float kMaximumTolerance = 1000000.0f;
@@ -113,7 +113,7 @@ void Physics2DSettings::CheckConsistency()
     const size_t rows = m_LayerCollisionMatrix.size();
     if (rows != size_t(kLayerCount))
     {
-        DebugStringToFileFormat(kSettingsSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "The 2D layer collision matrix holds %zu rows instead of %d: resized to %d, new rows colliding with every layer.", rows,
             kLayerCount, kLayerCount);
         m_LayerCollisionMatrix.resize_initialized(kLayerCount, kAllLayers, true);
@@ -154,8 +154,7 @@ bool Physics2DSettings::GetIgnoreLayerCollision(int32_t layer1, int32_t layer2) 
 {
     if (layer1 < 0 || layer1 >= kLayerCount || layer2 < 0 || layer2 >= kLayerCount)
     {
-        DebugStringToFileFormat(kSettingsSourceFile, __LINE__, LogMode::kError, GetInstanceID(),
-            "Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Failed GetIgnoreLayerCollision : layer numbers must be between 0 and %d", kLayerCount - 1);
         return false;
     }
     // Before the first load or reset the matrix is empty: every layer collides.

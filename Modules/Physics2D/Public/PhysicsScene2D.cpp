@@ -7,12 +7,14 @@
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
+
+#define TRELM_LOG_SOURCE "Modules/Physics2D/Public/PhysicsScene2D"
 
 namespace
 {
@@ -164,8 +166,7 @@ List<Rigidbody2D>& PhysicsScene2D::GetDepthList(int32_t depth)
 {
     if (depth >= kDepthListCount)
     {
-        DebugStringToFile("Rigidbody2D hierarchy too deep to perform ordering.  Nested Rigidbody2D might not update in the correct order.",
-            "Modules/Physics2D/Public/PhysicsScene2D", 198, LogMode::kError);
+        TRELM_ERROR_AT_LINE(198, 0, "Rigidbody2D hierarchy too deep to perform ordering.  Nested Rigidbody2D might not update in the correct order.");
         return m_DepthLists[kDepthListCount - 1];
     }
     return m_DepthLists[depth < 0 ? 0 : depth];

@@ -13,7 +13,7 @@
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/RootMotionData.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Transform/Transform.h"
@@ -27,11 +27,12 @@
 #include <cmath>
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Modules/Physics2D/Public/Rigidbody2D"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(Rigidbody2D)
 
 namespace
 {
-    const char* const kRigidbodySourceFile = "Modules/Physics2D/Public/Rigidbody2D";
     constexpr float kSleepThreshold = 1.1920929e-7f; // 2^-23
     constexpr float kSmallestInertia = 1.1920929e-7f;
     // How much more inertia than its shapes give a body may turn with before it is told.
@@ -518,7 +519,7 @@ void Rigidbody2D::SetMass(float mass)
 {
     if (m_UseAutoMass)
     {
-        DebugStringToFile("Mass cannot be set on the rigid-body when it is using auto-mass.", kRigidbodySourceFile, 542, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_AT_LINE(542, GetInstanceID(), "Mass cannot be set on the rigid-body when it is using auto-mass.");
         return;
     }
     if (RefuseNotFinite("mass", &mass, 1))
@@ -601,7 +602,7 @@ void Rigidbody2D::WarnInertiaNotHeld(float wanted, float held)
     if (off && !m_WarnedInertia)
     {
         const GameObject* gameObject = GetGameObjectPtr();
-        DebugStringToFileFormat(kRigidbodySourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "Rigidbody2D on '%s': its centre of mass is too far from its origin for its inertia of %g to be held; it turns as "
             "with %g until its shapes come nearer.",
             gameObject != nullptr ? gameObject->GetName() : "", wanted, held);
@@ -706,8 +707,7 @@ bool Rigidbody2D::RefuseNotFinite(const char* what, const float* values, size_t 
         if (!std::isfinite(values[i]))
         {
             // One NaN body would spread through its contacts into the whole world.
-            DebugStringToFileFormat(kRigidbodySourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
-                "Rigidbody2D: the %s given is not finite and was ignored.", what);
+            TRELM_WARNING_OBJECT(GetInstanceID(), "Rigidbody2D: the %s given is not finite and was ignored.", what);
             return true;
         }
     return false;
@@ -715,7 +715,7 @@ bool Rigidbody2D::RefuseNotFinite(const char* what, const float* values, size_t 
 
 void Rigidbody2D::WarnStatic(const char* what, int line) const
 {
-    DebugStringToFileFormat(kRigidbodySourceFile, line, LogMode::kWarning, GetInstanceID(), "Cannot use '%s' on a static body.", what);
+    TRELM_WARNING_AT_LINE(line, GetInstanceID(), "Cannot use '%s' on a static body.", what);
 }
 
 // --- Hierarchy -------------------------------------------------------------------------------

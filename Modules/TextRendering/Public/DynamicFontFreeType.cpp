@@ -5,7 +5,7 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/Public/FreeTypeMemory.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "Modules/TextRendering/Public/DynamicFontFreeType"
+
 namespace
 {
 FT_Library s_Library = nullptr;
@@ -25,7 +27,6 @@ uint32_t s_LibraryGeneration = 0;
 FT_Bitmap s_Converted;
 bool s_ConvertedInitialized = false;
 dynamic_array<core::string>* s_FallbackNames = nullptr;
-const char* const kDynamicFontSource = "Modules/TextRendering/Public/DynamicFontFreeType";
 const char* const kUnreadableFontName = "Unreadeable font name.";
 
 FT_Int32 LoadFlags(int32_t renderingMode)
@@ -36,7 +37,7 @@ FT_Int32 LoadFlags(int32_t renderingMode)
     case 1: return FT_LOAD_DEFAULT;
     case 2: return FT_LOAD_TARGET_MONO;
     default:
-        DebugStringToFile("Unknown font rendering mode.", kDynamicFontSource, __LINE__, LogMode::kError);
+        TRELM_ERROR("Unknown font rendering mode.");
         return FT_LOAD_NO_HINTING;
     }
 }
@@ -192,7 +193,7 @@ void SetupFontFacesFromMemory(Font& font)
         FT_Face face = OpenMemoryFace(impl.m_FontData);
         if (face == nullptr)
         {
-            DebugStringToFile("Failed to load font from memory", kDynamicFontSource, __LINE__, LogMode::kError, font.GetInstanceID());
+            TRELM_ERROR_OBJECT(font.GetInstanceID(), "Failed to load font from memory");
         }
         else
         {
@@ -313,7 +314,7 @@ void InitializeDynamicFonts()
     if (InitFreeTypeWithEngineMemory(&s_Library, hooks) != 0)
     {
         s_Library = nullptr;
-        DebugStringToFile("Could not initialize FreeType", kDynamicFontSource, __LINE__, LogMode::kError);
+        TRELM_ERROR("Could not initialize FreeType");
     }
     RegisterAllowNameConversion("CharacterInfo", "width", "advance");
 }

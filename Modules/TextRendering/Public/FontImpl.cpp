@@ -4,10 +4,12 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Modules/TextRendering/Public/FontImpl.cpp"
 
 namespace TextRendering
 {
@@ -191,7 +193,7 @@ void FontImpl::AwakeFromLoad(int mode)
     }
     if (m_FontNames.empty())
     {
-        DebugStringToFile("Font does not contain font names!", __FILE__, __LINE__, LogMode::kError, m_Font.GetInstanceID());
+        TRELM_ERROR_OBJECT(m_Font.GetInstanceID(), "Font does not contain font names!");
         m_FontNames.push_back(core::string("Arial", m_FontNames.get_memory_label()));
     }
     SetupFontFacesFromMemory(m_Font);

@@ -9,12 +9,14 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Modules/TextRendering/Public/FontTexturePacking.cpp"
 
 namespace TextRendering
 {
@@ -201,7 +203,7 @@ bool FontImpl::ResetCachedTexture()
     const uint32_t limit = std::min(uint32_t(std::max(GetGraphicsCaps().maxTextureSize, 1)), kMaxFontTextureSize);
     if (m_TextureWidth > limit || m_TextureHeight > limit)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, m_Font.GetInstanceID(),
+        TRELM_ERROR_OBJECT(m_Font.GetInstanceID(),
             "Failed to update dynamic font (%s) texture; all the needed characters do not fit onto a single texture (max size %i). Try using less text or a smaller font size.",
             m_Font.GetName(), int(limit));
         m_TextureWidth = limit;

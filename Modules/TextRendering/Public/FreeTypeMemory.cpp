@@ -1,7 +1,7 @@
 #include "Modules/TextRendering/Public/FreeTypeMemory.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -10,6 +10,8 @@
 #include FT_MODULE_H
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Modules/TextRendering/Public/FreeTypeMemory.cpp"
 
 namespace
 {
@@ -49,11 +51,7 @@ void* FreeTypeReallocate(FT_MemoryRec_* memory, long currentSize, long newSize, 
 int InitFreeTypeWithEngineMemory(FT_LibraryRec_** library, const FT_MemoryRec_& hooks)
 {
     FT_Memory memory = static_cast<FT_Memory>(TRELM_MALLOC_ALIGNED(kMemFont, sizeof(FT_MemoryRec_), 8));
-    if (memory == nullptr)
-    {
-        DebugStringToFile("FT_Init_FreeType: cannot allocate memory manager", __FILE__, __LINE__, LogMode::kError);
-        return 7;
-    }
+    TRELM_ERROR_FAIL_COND_V(memory == nullptr, 7, "FT_Init_FreeType: cannot allocate memory manager");
     *memory = hooks;
     const FT_Error error = FT_New_Library(memory, library);
     if (error != 0)

@@ -4,11 +4,13 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture/Texture.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+
+#define TRELM_LOG_SOURCE "Modules/TextRendering/TextGenerator"
 
 namespace TextRendering
 {
@@ -90,8 +92,7 @@ void TextLayoutBuilder::Prepare()
         }
         if (tag.format.material >= kMaxTextMaterials || tag.format.material < 0)
         {
-            DebugStringToFileFormat("Modules/TextRendering/TextGenerator", __LINE__, LogMode::kWarning, 0,
-                "Only %d materials are allowed per TextMesh.", kMaxTextMaterials);
+            TRELM_WARNING("Only %d materials are allowed per TextMesh.", kMaxTextMaterials);
             tag.format.material = 0;
         }
         if (tag.kind & (kRichTextMaterial | kRichTextQuad))

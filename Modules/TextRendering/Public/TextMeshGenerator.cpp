@@ -10,13 +10,15 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#define TRELM_LOG_SOURCE "Modules/TextRendering/Public/TextMeshGeneratorImpl"
 
 namespace TextRendering
 {
@@ -121,8 +123,7 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
             return entry;
         }
     if (overrides && !dynamic)
-        DebugStringToFile("Font size and style overrides are only supported for dynamic fonts.",
-            "Modules/TextRendering/Public/TextMeshGeneratorImpl", __LINE__, LogMode::kWarning, fontID);
+        TRELM_WARNING_OBJECT(fontID, "Font size and style overrides are only supported for dynamic fonts.");
 
     TextMeshGenerator* entry = TRELM_NEW(TextMeshGenerator, kMemFont)();
     entry->m_Font = fontID;

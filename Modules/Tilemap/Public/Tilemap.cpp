@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Transform/Transform.h"
@@ -15,12 +15,12 @@
 #include <cmath>
 #include <cstdint>
 
+#define TRELM_LOG_SOURCE "Modules/Tilemap/Public/Tilemap"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(Tilemap)
 
 namespace
 {
-    const char* const kTilemapSourceFile = "Modules/Tilemap/Public/Tilemap";
-
     const int32_t kBoundsGrew = 1;
     const int32_t kAllTilesCleared = 7;
     const int32_t kTileDataChanged = 0x10000;
@@ -414,7 +414,7 @@ void Tilemap::SetCellSize(const Vector3f& size)
     if (Grid* grid = GetGrid())
         grid->SetCellSize(size);
     else
-        DebugStringToFile("SetCellSize failed on Tilemap as it is not attached to a Grid.", kTilemapSourceFile, 220, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_AT_LINE(220, GetInstanceID(), "SetCellSize failed on Tilemap as it is not attached to a Grid.");
 }
 
 void Tilemap::SetCellGap(const Vector3f& gap)
@@ -422,7 +422,7 @@ void Tilemap::SetCellGap(const Vector3f& gap)
     if (Grid* grid = GetGrid())
         grid->SetCellGap(gap);
     else
-        DebugStringToFile("SetCellGap failed on Tilemap as it is not attached to a Grid.", kTilemapSourceFile, 231, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_AT_LINE(231, GetInstanceID(), "SetCellGap failed on Tilemap as it is not attached to a Grid.");
 }
 
 void Tilemap::SetCellLayout(int32_t layout)
@@ -430,7 +430,7 @@ void Tilemap::SetCellLayout(int32_t layout)
     if (Grid* grid = GetGrid())
         grid->SetCellLayout(layout);
     else
-        DebugStringToFile("SetCellLayout failed on Tilemap as it is not attached to a Grid.", kTilemapSourceFile, 242, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_AT_LINE(242, GetInstanceID(), "SetCellLayout failed on Tilemap as it is not attached to a Grid.");
 }
 
 void Tilemap::SetCellSwizzle(int32_t swizzle)
@@ -438,7 +438,7 @@ void Tilemap::SetCellSwizzle(int32_t swizzle)
     if (Grid* grid = GetGrid())
         grid->SetCellSwizzle(swizzle);
     else
-        DebugStringToFile("SetCellSwizzle failed on Tilemap as it is not attached to a Grid.", kTilemapSourceFile, 253, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_AT_LINE(253, GetInstanceID(), "SetCellSwizzle failed on Tilemap as it is not attached to a Grid.");
 }
 
 // --- GridLayout, forwarded -------------------------------------------------------------------

@@ -2,11 +2,13 @@
 #include "Modules/Tilemap/Public/Tilemap.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeMapField.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+
+#define TRELM_LOG_SOURCE "Modules/Tilemap/Public/Tilemap"
 
 namespace
 {
@@ -176,8 +178,7 @@ void Tilemap::RepairLoadedTiles()
     }
     if (valid)
         return;
-    DebugStringToFile("Tilemap data refused: a tile names an entry past its shared array; the tile map is left empty.",
-        "Modules/Tilemap/Public/Tilemap", __LINE__, LogMode::kError, GetInstanceID());
+    TRELM_ERROR_OBJECT(GetInstanceID(), "Tilemap data refused: a tile names an entry past its shared array; the tile map is left empty.");
     m_Tiles.clear();
     m_AnimatedTiles.clear();
     m_TileAssetArray.clear_dealloc();

@@ -5,14 +5,15 @@
 #include "Platform/UIKit/UITouch.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputTouch.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "PlatformDependent/iPhonePlayer/NewInput/NewInputStylus"
+
 namespace
 {
-    const char* const kStylusFile = "PlatformDependent/iPhonePlayer/NewInput/NewInputStylus";
     constexpr uint16_t kTipButton = 1;
 
     template<class T>
@@ -43,7 +44,7 @@ void NewInputProcessStylus(NewInputState& state, UITouch* touch, const UIView* r
     case UITouchPhaseStationary: buttons |= kTipButton; break;
     case UITouchPhaseEnded:
     case UITouchPhaseCancelled: buttons &= uint16_t(~kTipButton); break;
-    default: DebugStringToFileFormat(kStylusFile, 29, LogMode::kError, 0, "Unknown stylus event: %d", int(touch->phase())); break;
+    default: TRELM_ERROR_AT_LINE(29, 0, "Unknown stylus event: %d", int(touch->phase())); break;
     }
     float position[2];
     NewInputTouchScreenPosition(touch, root, position);

@@ -9,14 +9,15 @@
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputState.h"
 #include "PlatformDependent/iPhonePlayer/NewInput/NewInputStylus.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "PlatformDependent/iPhonePlayer/NewInput/NewInputTouch"
+
 namespace
 {
-    const char* const kTouchFile = "PlatformDependent/iPhonePlayer/NewInput/NewInputTouch";
     constexpr size_t kTouchEventSize = 60;
 
     enum NewInputTouchPhase : uint8_t
@@ -98,7 +99,7 @@ void NewInputProcessTouches(NewInputState& state, const UITouchSet& touches)
         const long phase = touch->phase();
         if (phase < UITouchPhaseBegan || phase > UITouchPhaseCancelled)
         {
-            DebugStringToFileFormat(kTouchFile, 137, LogMode::kError, 0, "Unknown touch event: %d", int(phase));
+            TRELM_ERROR_AT_LINE(137, 0, "Unknown touch event: %d", int(phase));
             continue;
         }
         const auto found = state.touchIds.find(touch);
@@ -108,7 +109,7 @@ void NewInputProcessTouches(NewInputState& state, const UITouchSet& touches)
         {
             if (found != state.touchIds.end())
             {
-                DebugStringToFile("Touch was already allocated", kTouchFile, 25, LogMode::kError);
+                TRELM_ERROR_AT_LINE(25, 0, "Touch was already allocated");
                 continue;
             }
             id = AllocateTouchId(state, touch);
@@ -132,7 +133,7 @@ void NewInputProcessTouches(NewInputState& state, const UITouchSet& touches)
         {
             if (found == state.touchIds.end())
             {
-                DebugStringToFile("Touch was already deallocated", kTouchFile, 62, LogMode::kError);
+                TRELM_ERROR_AT_LINE(62, 0, "Touch was already deallocated");
                 continue;
             }
             id = found->second;

@@ -7,16 +7,17 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 
 #include <cmath>
+
+#define TRELM_LOG_SOURCE "./Modules/Audio/Public/ScriptBindings/Audio.bindings"
 
 // Named, not anonymous: files compiled together must not meet each other's helpers.
 namespace AudioExport
 {
 // The messages of these calls carry the script binding's own source tag.
-constexpr const char* kBindingsFile = "./Modules/Audio/Public/ScriptBindings/Audio.bindings";
 
 AudioSource& Source(ScriptingObjectPtr self)
 {
@@ -32,14 +33,12 @@ void Bind_AudioSource_SetPitch(ScriptingObjectPtr source, float pitch)
     AudioSource& native = Source(source);
     if (std::isnan(pitch))
     {
-        DebugStringToFileFormat(kBindingsFile, __LINE__, LogMode::kWarning, native.GetInstanceID(),
-            "Attempt to set pitch to NaN value from script ignored!");
+        TRELM_WARNING_OBJECT(native.GetInstanceID(), "Attempt to set pitch to NaN value from script ignored!");
         return;
     }
     if (std::isinf(pitch))
     {
-        DebugStringToFileFormat(kBindingsFile, __LINE__, LogMode::kWarning, native.GetInstanceID(),
-            "Attempt to set pitch to infinite value from script ignored!");
+        TRELM_WARNING_OBJECT(native.GetInstanceID(), "Attempt to set pitch to infinite value from script ignored!");
         return;
     }
     native.SetPitch(pitch);
@@ -51,7 +50,7 @@ void Bind_AudioSource_PlayHelper(ScriptingObjectPtr source, uint64_t delay)
 {
     AudioSource& native = Source(source);
     if (delay != 0)
-        DebugStringToFileFormat(kBindingsFile, __LINE__, LogMode::kWarning, native.GetInstanceID(),
+        TRELM_WARNING_OBJECT(native.GetInstanceID(),
             "Delayed playback via the optional argument of Play is deprecated. Use PlayDelayed instead!");
     native.Play(double(delay) * -(1.0 / 44100.0));
 }

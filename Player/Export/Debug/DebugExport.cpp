@@ -4,11 +4,13 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/StringArgument.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Threads/CurrentThread.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Export/Debug/Debug.bindings"
 
 namespace
 {
@@ -35,7 +37,7 @@ namespace
         int32_t mode = ModeOfLogType(logType) | kScriptingRecord;
         if ((options & kOptionNoStackTrace) != 0)
             mode |= LogMode::kDontAttachStackTrace;
-        DebugStringToFile(text.ToCoreString().c_str(), "Runtime/Export/Debug/Debug.bindings", 48, mode, ContextInstanceID(context));
+        TRELM_LOG_MODE(mode, 48, ContextInstanceID(context), "%s", text.ToCoreString().c_str());
     }
 
     void Bind_DebugLogHandler_Internal_LogException(ScriptingExceptionPtr exception, ScriptingObjectPtr context)

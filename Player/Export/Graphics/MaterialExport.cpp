@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector4.h"
@@ -26,6 +26,8 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#define TRELM_LOG_SOURCE "Runtime/Export/Graphics/MaterialExport"
+
 using Marshalling::CopyInjectedResult;
 using Marshalling::ReadInjectedArgument;
 using Marshalling::ScriptingBool;
@@ -33,8 +35,6 @@ using Marshalling::StringArgument;
 
 namespace MaterialCalls
 {
-    const char* const kMaterialExportFile = "Runtime/Export/Graphics/MaterialExport";
-
     Material& Self(ScriptingObjectPtr self) { return *ScriptingObjectOfType<Material>(self).GetPtr(); }
 
     // A live engine object of class T behind an argument that may be null or destroyed.
@@ -111,7 +111,7 @@ namespace MaterialCalls
 
     void Bind_Material_CreateWithString(ScriptingObjectPtr self)
     {
-        DebugStringToFileFormat(kMaterialExportFile, __LINE__, LogMode::kError, 0, "Trying to create a material from string - this is no longer supported.");
+        TRELM_ERROR("Trying to create a material from string - this is no longer supported.");
         Shader* errorShader = Shader::GetErrorShader();
         Material* material = nullptr;
         if (errorShader != nullptr)
@@ -155,7 +155,7 @@ namespace MaterialCalls
         const int32_t passCount = material.GetPassCount();
         if (pass < 0 || pass >= passCount)
         {
-            DebugStringToFileFormat(kMaterialExportFile, __LINE__, LogMode::kError, material.GetInstanceID(),
+            TRELM_ERROR_OBJECT(material.GetInstanceID(),
                                     "Trying to access pass %d, but material '%s' subshader (0) has only %d valid passes.", pass, material.GetName(), passCount);
             return 0;
         }
@@ -177,7 +177,7 @@ namespace MaterialCalls
         Material* from = LiveOrNull<Material>(source);
         if (from == nullptr)
         {
-            DebugStringToFileFormat(kMaterialExportFile, __LINE__, LogMode::kError, material.GetInstanceID(), "Trying to copy properties from null material.");
+            TRELM_ERROR_OBJECT(material.GetInstanceID(), "Trying to copy properties from null material.");
             return;
         }
         material.CopyPropertiesFrom(*from);
@@ -285,7 +285,7 @@ namespace MaterialCalls
         {"TrelmEngine.Material::SetTextureScaleImpl_Injected(System.Int32,TrelmEngine.Vector2&)", BindingFunction(&Bind_Material_SetTextureScaleImpl_Injected)},
     };
 
-    const InternalCallBindingTable kMaterialTable = {kMaterialExportFile, kMaterialBindings, sizeof(kMaterialBindings) / sizeof(kMaterialBindings[0])};
+    const InternalCallBindingTable kMaterialTable = {TRELM_LOG_SOURCE, kMaterialBindings, sizeof(kMaterialBindings) / sizeof(kMaterialBindings[0])};
 }
 
 const InternalCallBindingTable& GetMaterialBindings()

@@ -7,12 +7,14 @@
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Utilities/dynamic_array.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/MeshScriptBindings"
 
 using Marshalling::CopyInjectedResult;
 using Marshalling::ReadInjectedArgument;
@@ -20,7 +22,6 @@ using Marshalling::ScriptingBool;
 
 namespace MeshCalls
 {
-    const char* const kMeshBindingsFile = "Runtime/Graphics/Mesh/MeshScriptBindings";
     // The script side's colour format: 0 float colours, anything else 8-bit ones.
     constexpr int32_t kChannelFormatFloat = 0;
 
@@ -74,11 +75,7 @@ namespace MeshCalls
     void Bind_Mesh_set_subMeshCount(ScriptingObjectPtr self, int32_t count)
     {
         Mesh& mesh = Self(self);
-        if (count < 0)
-        {
-            DebugStringToFileFormat(kMeshBindingsFile, __LINE__, LogMode::kError, 0, "subMeshCount can't be set to negative value");
-            return;
-        }
+        TRELM_ERROR_FAIL_COND(count < 0, "subMeshCount can't be set to negative value");
         mesh.SetSubMeshCount(size_t(count), true);
     }
 
@@ -92,7 +89,7 @@ namespace MeshCalls
     {
         Mesh& mesh = Self(self);
         const char* name = channel >= 0 && channel < kShaderChannelCount ? GetShaderChannelName(channel) : "";
-        DebugStringToFileFormat(kMeshBindingsFile, __LINE__, LogMode::kError, 0,
+        TRELM_ERROR(
                                 "Not allowed to access %s on mesh '%s' (isReadable is false; Read/Write must be enabled in import settings)", name, mesh.GetName());
     }
 
@@ -143,11 +140,7 @@ namespace MeshCalls
         const bool uv = channel >= kShaderChannelTexCoord0 && channel <= kShaderChannelTexCoord7;
         if (uv && (dimension < 2 || dimension > 4))
             return;
-        if (channel < kShaderChannelVertex || channel > kShaderChannelTexCoord7)
-        {
-            DebugStringToFileFormat(kMeshBindingsFile, __LINE__, LogMode::kError, 0, "Mesh component setting not implemented");
-            return;
-        }
+        TRELM_ERROR_FAIL_COND(channel < kShaderChannelVertex || channel > kShaderChannelTexCoord7, "Mesh component setting not implemented");
         const void* elements = CountedElements(values, ChannelElementSize(channel, format, dimension), count);
         switch (channel)
         {

@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Scripting/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -17,14 +17,14 @@
 #include <climits>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Export/Graphics/TextureExport"
+
 using Marshalling::CopyInjectedResult;
 using Marshalling::ScriptingBool;
 
 // Named, not anonymous: files compiled together must not meet each other's helpers.
 namespace TextureCalls
 {
-    const char* const kTextureExportFile = "Runtime/Export/Graphics/TextureExport";
-
     Texture& Self(ScriptingObjectPtr self) { return *ScriptingObjectOfType<Texture>(self).GetPtr(); }
     Texture2D& Self2D(ScriptingObjectPtr self) { return *ScriptingObjectOfType<Texture2D>(self).GetPtr(); }
 
@@ -90,8 +90,7 @@ namespace TextureCalls
         if (size != 0)
             memcpy(Scripting::GetArrayElementAddress(array, 0, 1), data->GetData(), size);
         else if (!texture.IsReadable())
-            DebugStringToFileFormat(kTextureExportFile, __LINE__, LogMode::kError, texture.GetInstanceID(),
-                                    "Texture needs to be marked as Read/Write to be able to GetRawTextureData in player");
+            TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Texture needs to be marked as Read/Write to be able to GetRawTextureData in player");
         return array;
     }
 
@@ -110,7 +109,7 @@ namespace TextureCalls
         {"TrelmEngine.Texture2D::GetRawTextureData()", BindingFunction(&Bind_Texture2D_GetRawTextureData)},
     };
 
-    const InternalCallBindingTable kTextureTable = {kTextureExportFile, kTextureBindings, sizeof(kTextureBindings) / sizeof(kTextureBindings[0])};
+    const InternalCallBindingTable kTextureTable = {TRELM_LOG_SOURCE, kTextureBindings, sizeof(kTextureBindings) / sizeof(kTextureBindings[0])};
 }
 
 const InternalCallBindingTable& GetTextureBindings()

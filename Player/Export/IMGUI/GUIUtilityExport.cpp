@@ -12,13 +12,15 @@
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+
+#define TRELM_LOG_SOURCE "Modules/IMGUI/GUIUtility"
 
 using Marshalling::BoolArgument;
 using Marshalling::CopyInjectedResult;
@@ -125,11 +127,7 @@ namespace GUIUtilityCalls
         }
         Object* object = s_DefaultSkinID != 0 ? Object::IDToPointer(s_DefaultSkinID) : nullptr;
         MonoBehaviour* skin = object != nullptr && object->IsDerivedFrom(MonoBehaviour::GetTypeStatic()) ? static_cast<MonoBehaviour*>(object) : nullptr;
-        if (skin == nullptr)
-        {
-            DebugStringToFile("Failed to find default skin in editor resources!", "Modules/IMGUI/GUIUtility", __LINE__, LogMode::kError);
-            return nullptr;
-        }
+        TRELM_ERROR_FAIL_COND_V(skin == nullptr, nullptr, "Failed to find default skin in editor resources!");
         return skin->GetLiveInstance();
     }
     void Bind_GUIUtility_Internal_ExitGUI() {}

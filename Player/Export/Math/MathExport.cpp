@@ -2,7 +2,7 @@
 
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/EulerAngles.h"
@@ -13,13 +13,14 @@
 
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "Runtime/Math/MathScripting"
+
 using Marshalling::CopyInjectedResult;
 using Marshalling::ReadInjectedArgument;
 
 namespace
 {
     // Log records of this area carry the math scripting file's tag.
-    const char* const kMathScriptingFile = "Runtime/Math/MathScripting";
     constexpr int kZeroViewingVectorLine = 84;
 
     float ClampUnit(float t)
@@ -114,7 +115,7 @@ namespace
                 rotation = MatrixToQuaternion(turn);
             }
             else
-                DebugStringToFile("Look rotation viewing vector is zero", kMathScriptingFile, kZeroViewingVectorLine, LogMode::kLog);
+                TRELM_LOG_AT_LINE(kZeroViewingVectorLine, 0, "Look rotation viewing vector is zero");
         }
         CopyInjectedResult(rotation, result);
     }

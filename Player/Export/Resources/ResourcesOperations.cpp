@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -17,10 +17,11 @@
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/Scripting/Scripting"
+
 namespace
 {
     // UnloadAsset is one of the script API's object services, whose messages share this source.
-    const char* const kUnloadAssetLogFile = "Runtime/Scripting/Scripting";
 
     bool IsWrapperOfClass(ScriptingObjectPtr wrapper, ScriptingClassPtr klass)
     {
@@ -88,13 +89,13 @@ void Scripting::UnloadAssetFromScripting(Object* object)
         return;
     if (!object->IsPersistent())
     {
-        DebugStringToFileFormat(kUnloadAssetLogFile, __LINE__, LogMode::kError, object->GetInstanceID(), "UnloadAsset can only be used on assets;");
+        TRELM_ERROR_OBJECT(object->GetInstanceID(), "UnloadAsset can only be used on assets;");
         return;
     }
     if (object->IsDerivedFrom(GameObject::GetTypeStatic()) || IsComponentOtherThanDataScript(*object)
         || object->IsDerivedFrom(GameManager::GetTypeStatic()) || IsAssetArchiveObject(*object))
     {
-        DebugStringToFileFormat(kUnloadAssetLogFile, __LINE__, LogMode::kError, object->GetInstanceID(),
+        TRELM_ERROR_OBJECT(object->GetInstanceID(),
             "UnloadAsset may only be used on individual assets and can not be used on GameObject's / Components / RoruzEzizuds or GameManagers");
         return;
     }

@@ -8,7 +8,7 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CloneObject.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -28,15 +28,15 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
 
+#define TRELM_LOG_SOURCE "Runtime/Export/Scripting/GameObjectExport"
+
 using Marshalling::ScriptingBool;
 
 namespace
 {
-    const char* const kGameObjectExportFile = "Runtime/Export/Scripting/GameObjectExport";
-
     void LogAddComponent(const char* message, int32_t mode, int32_t instanceID)
     {
-        DebugStringToFile(message, kGameObjectExportFile, __LINE__, mode, instanceID);
+        TRELM_LOG_MODE(mode, __LINE__, instanceID, "%s", message);
     }
 
     // Option 0 requires a receiver; 1 (and any other value) lets a message go unreceived silently.
@@ -48,7 +48,7 @@ namespace
     {
         if (received || options != kRequireReceiver)
             return;
-        DebugStringToFileFormat(kGameObjectExportFile, __LINE__, LogMode::kError, gameObject.GetInstanceID(),
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(),
                                 "SendMessage: object %s does not have receiver for function %s!", gameObject.GetName(),
                                 methodName != nullptr ? methodName : "");
     }
@@ -91,7 +91,7 @@ Trelm::Component* AddComponentWithScriptType(GameObject& gameObject, ScriptingOb
         const TypeRecord* nativeType = GetTypeManager().FindTypeByName(Scripting::GetClassName(klass));
         if (nativeType == nullptr)
         {
-            DebugStringToFileFormat(kGameObjectExportFile, __LINE__, LogMode::kWarning, gameObjectID,
+            TRELM_WARNING_OBJECT(gameObjectID,
                                     "AddComponent asking for \"%s\" which is not a Trelm engine type.", Scripting::GetClassName(klass));
             return nullptr;
         }
@@ -443,7 +443,7 @@ namespace
         {"TrelmEngine.Component::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)", BindingFunction(&Bind_Component_BroadcastMessage)},
     };
 
-    const InternalCallBindingTable kGameObjectTable = {kGameObjectExportFile, kGameObjectBindings, sizeof(kGameObjectBindings) / sizeof(kGameObjectBindings[0])};
+    const InternalCallBindingTable kGameObjectTable = {TRELM_LOG_SOURCE, kGameObjectBindings, sizeof(kGameObjectBindings) / sizeof(kGameObjectBindings[0])};
 }
 
 const InternalCallBindingTable& GetGameObjectBindings()

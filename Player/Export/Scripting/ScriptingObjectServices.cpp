@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -17,9 +17,10 @@
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Scripting/Scripting"
+
 namespace
 {
-    const char* const kObjectServicesFile = "Runtime/Scripting/Scripting";
     constexpr uint32_t kSendMessageNotPermitted = 4;
     constexpr int32_t kDataScriptType = 1;
 
@@ -76,8 +77,7 @@ namespace Scripting
         if (!gameObject.IsActive())
             return false;
         if (GetDisallowSendMessageFlags() & kSendMessageNotPermitted)
-            DebugStringToFile("SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.", kObjectServicesFile, __LINE__,
-                              LogMode::kWarning, gameObject.GetInstanceID());
+            TRELM_WARNING_OBJECT(gameObject.GetInstanceID(), "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
         const int32_t gameObjectID = gameObject.GetInstanceID();
         bool found = false;
         // The count is read again before every step: a receiver may add or remove components,
@@ -131,9 +131,8 @@ namespace Scripting
     {
         if (!Object::IsWorldPlaying())
         {
-            DebugStringToFile("Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you really want to "
-                              "destroy something in edit mode. Since this will destroy objects permanently.",
-                              kObjectServicesFile, __LINE__, LogMode::kError, instanceID);
+            TRELM_ERROR_OBJECT(instanceID, "Destroy may not be called from edit mode! Use DestroyImmediate instead.\nAlso think twice if you really want to "
+                              "destroy something in edit mode. Since this will destroy objects permanently.");
             return;
         }
         Object* object = Object::IDToPointer(instanceID);
@@ -195,18 +194,9 @@ namespace Scripting
 
     ScriptingArrayPtr FindAllObjectsOfType(ScriptingClassPtr klass, int mode)
     {
-        if (klass == nullptr)
-        {
-            DebugStringToFile("FindAllObjectsOfType: Invalid Type", kObjectServicesFile, __LINE__, LogMode::kError);
-            return nullptr;
-        }
+        TRELM_ERROR_FAIL_COND_V(klass == nullptr, nullptr, "FindAllObjectsOfType: Invalid Type");
         const TypeRecord* type = GetNativeTypeForScriptingClass(klass);
-        if (type == nullptr)
-        {
-            DebugStringToFileFormat(kObjectServicesFile, __LINE__, LogMode::kError, 0,
-                                    "FindAllObjectsOfType: The type has to be derived from TrelmEngine.Object. Type is %s.", GetClassName(klass));
-            return nullptr;
-        }
+        TRELM_ERROR_FAIL_COND_V(type == nullptr, nullptr, "FindAllObjectsOfType: The type has to be derived from TrelmEngine.Object. Type is %s.", GetClassName(klass));
         dynamic_array<Object*> objects(kMemTempAlloc);
         Object::FindObjectsOfType(type, objects, true);
         dynamic_array<Object*> kept(kMemTempAlloc);

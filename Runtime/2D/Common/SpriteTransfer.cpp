@@ -5,13 +5,15 @@
 #include "Runtime/2D/Common/Sprite.h"
 
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/IdentifierSerializeTraits.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <cmath>
 #include <type_traits>
+
+#define TRELM_LOG_SOURCE "Runtime/2D/Common/SpriteRenderData"
 
 namespace SpriteTransferDetail
 {
@@ -122,7 +124,7 @@ void Sprite::CheckLoadedRenderData()
     const bool unitsSound = std::isfinite(m_PixelsToUnits) && m_PixelsToUnits > 0.f;
     if (unitsSound && m_RD.IsMeshSound())
         return;
-    DebugStringToFileFormat("Runtime/2D/Common/SpriteRenderData", __LINE__, LogMode::kError, GetInstanceID(),
+    TRELM_ERROR_OBJECT(GetInstanceID(),
                             "Sprite '%s': the stored mesh does not fit its indices and vertices, or its pixels per unit is not a positive number; it loads empty",
                             GetName());
     // Positions and bounds divide by it.

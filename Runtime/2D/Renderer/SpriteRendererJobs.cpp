@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
@@ -19,9 +19,10 @@
 #include <cmath>
 #include <new>
 
+#define TRELM_LOG_SOURCE "Runtime/2D/Renderer/SpriteRendererJobs"
+
 namespace SpriteRendererJobsDetail
 {
-    const char* const kSourceFile = "Runtime/2D/Renderer/SpriteRendererJobs";
     constexpr int kIncompleteMeshLine = 600;
     constexpr int32_t kSortPointPivot = 1;
 
@@ -75,8 +76,7 @@ namespace SpriteRendererJobsDetail
         SharedMeshData* data = const_cast<SharedMeshData*>(renderData.GetSharedData());
         if (data != nullptr && data->subMeshes.size() == 1 && !data->indexBuffer.empty())
             return data->GetVertexData().GetVertexCount() != 0 ? data : nullptr;
-        DebugStringToFile("Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.", kSourceFile, kIncompleteMeshLine,
-                          LogMode::kWarning, renderer.GetInstanceID());
+        TRELM_WARNING_AT_LINE(kIncompleteMeshLine, renderer.GetInstanceID(), "Incomplete mesh data in Sprite. Please reimport or recreate the Sprite.");
         return nullptr;
     }
 

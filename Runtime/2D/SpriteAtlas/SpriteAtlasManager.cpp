@@ -5,7 +5,7 @@
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/StringHash.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -18,9 +18,10 @@
 #include <algorithm>
 #include <string_view>
 
+#define TRELM_LOG_SOURCE "Runtime/2D/SpriteAtlas/SpriteAtlasManager"
+
 namespace SpriteAtlasManagerDetail
 {
-    const char* const kLogFile = "Runtime/2D/SpriteAtlas/SpriteAtlasManager";
     const char* const kRequestExceptionText = "Sprite Atlas : Exception triggering SpriteAtlasManager.atlasRequested callback.\n";
     const char* const kRegisteredExceptionText = "Sprite Atlas : Exception triggering SpriteAtlasManager.onAtlasRegistered callback.\n";
 
@@ -179,7 +180,7 @@ SpriteAtlas* SpriteAtlasManager::FindAtlasForSprite(const Sprite& sprite)
         }
         const FormatArgument arguments[] = {FormatArgument::Text(sprite.GetName()), FormatArgument::Text(tags.c_str())};
         const core::string message = FormatComposite("Sprite {0} matches more than one atlases ({1}). Default to first atlas.", arguments, 2);
-        DebugStringToFile(message.c_str(), SpriteAtlasManagerDetail::kLogFile, __LINE__, LogMode::kWarning, sprite.GetInstanceID());
+        TRELM_WARNING_OBJECT(sprite.GetInstanceID(), "%s", message.c_str());
     }
     return PPtr<SpriteAtlas>(candidates[0]).Get();
 }
@@ -259,7 +260,7 @@ void SpriteAtlasManager::SendRequests()
         {
             const FormatArgument arguments[] = {FormatArgument::Text(tag.c_str())};
             const core::string message = FormatComposite("SpriteAtlasManager.atlasRequested wasn't listened to while {0} requested.", arguments, 1);
-            DebugStringToFile(message.c_str(), SpriteAtlasManagerDetail::kLogFile, __LINE__, LogMode::kWarning, 0);
+            TRELM_WARNING("%s", message.c_str());
             return;
         }
     }

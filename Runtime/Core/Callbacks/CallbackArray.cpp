@@ -1,7 +1,9 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Core/Callbacks/CallbackArray"
 
 void CallbackArrayBase::RegisterErased(ErasedFunction plain, ErasedFunction withUserData, const void* userData)
 {
@@ -9,7 +11,7 @@ void CallbackArrayBase::RegisterErased(ErasedFunction plain, ErasedFunction with
         return;
     if (m_Count >= kMaxCallback)
     {
-        DebugStringToFile("Callback registration failed. Increase kMaxCallback.", "Runtime/Core/Callbacks/CallbackArray", 191, LogMode::kFatalError);
+        TRELM_LOG_MODE(LogMode::kFatalError, 191, 0, "Callback registration failed. Increase kMaxCallback.");
         return;
     }
     Entry& entry = m_Entries[m_Count++];

@@ -7,11 +7,13 @@
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/ApiGLESObjects.cpp"
 
 namespace
 {
@@ -115,7 +117,7 @@ namespace
         const bool is3D = target == GL_TEXTURE_3D;
         if ((!is3D || caps.has3DTextures) && (!IsArrayTarget(target) || caps.hasArrayTextures))
             return true;
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "OpenGL ES: %s textures are not supported at this context level",
+        TRELM_ERROR("OpenGL ES: %s textures are not supported at this context level",
             is3D ? "3D" : "array");
         return false;
     }
@@ -151,7 +153,7 @@ bool ApiGLES::CheckShader(GLuint& shader)
         printf_console("%s\n", log.data());
     }
     else
-        DebugStringToFile("GLSL compilation failed, no infolog provided", __FILE__, __LINE__, LogMode::kError);
+        TRELM_ERROR("GLSL compilation failed, no infolog provided");
     DeleteShader(shader);
     return false;
 }
@@ -200,10 +202,10 @@ bool ApiGLES::CheckProgram(GLuint& program)
     {
         std::vector<char> log(size_t(length) + 1, '\0');
         glGetProgramInfoLog(program, length, nullptr, log.data());
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "-------- GLSL link error: %s\n\n", log.data());
+        TRELM_ERROR("-------- GLSL link error: %s\n\n", log.data());
     }
     else
-        DebugStringToFile("-------- GLSL link failed, no info log provided.", __FILE__, __LINE__, LogMode::kError);
+        TRELM_ERROR("-------- GLSL link failed, no info log provided.");
     DeleteProgram(program);
     return false;
 }
@@ -229,7 +231,7 @@ void ApiGLES::DrawElements(int topology, uintptr_t indexOffset, GLsizei count, G
     const GraphicsCaps& caps = GetGraphicsCaps();
     if (indexSize == 4 && !caps.has32BitIndexBuffer)
     {
-        DebugStringToFile("OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call", __FILE__, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("OpenGL: GPU does not support 32 bit mesh index buffers; skipped draw call");
         return;
     }
     const GLenum mode = m_Caches.programHasTessellation ? GL_PATCHES : TopologyMode(topology);
@@ -533,13 +535,8 @@ bool ApiGLES::CreateSparseTexture(GLenum target, int mipCount, uint32_t format, 
     if (tileHeightOut != nullptr)
         *tileHeightOut = tileHeight;
     auto fits = [](GLint tile, GLsizei size) { return GLuint(tile) == kDeletedGLName || (tile > 0 && size % tile == 0); };
-    if (!fits(tileWidth, width) || !fits(tileHeight, height) || glTexPageCommitment == nullptr || glTexStorage2D == nullptr)
-    {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0,
-            "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is %ix%i; trying to create texture of size %ix%i",
-            tileWidth, tileHeight, width, height);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(!fits(tileWidth, width) || !fits(tileHeight, height) || glTexPageCommitment == nullptr || glTexStorage2D == nullptr, false, "Sparse textures on OpenGL must be multiple of tile size. Tile size for this format is %ix%i; trying to create texture of size %ix%i",
+        tileWidth, tileHeight, width, height);
     glTexParameteri(target, kGLTextureSparse, GL_TRUE);
     glTexStorage2D(target, mipCount, internalFormat, width, height);
     GLint levels = 0;

@@ -3,9 +3,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/DeviceStateGLES"
 
 namespace
 {
@@ -91,11 +93,7 @@ DeviceStateGLES::DeviceStateGLES()
 
 void DeviceStateGLES::SetTexture(int unit, uint32_t name, uint32_t target, uint32_t sampler)
 {
-    if (unit < 0 || unit >= GetGraphicsCaps().maxTextureUnits || unit >= kTextureUnits)
-    {
-        DebugStringToFile("OpenGL Error: Invalid texture unit!", "Runtime/GfxDevice/opengles/DeviceStateGLES", __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(unit < 0 || unit >= GetGraphicsCaps().maxTextureUnits || unit >= kTextureUnits, "OpenGL Error: Invalid texture unit!");
     if (m_ActiveUnit != uint32_t(unit))
     {
         api->ActiveTexture(unit);

@@ -9,11 +9,13 @@
 #include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/FrameBufferGLES"
 
 namespace
 {
@@ -155,7 +157,7 @@ namespace FrameBufferAttachment
 {
     void Warn(const char* message)
     {
-        DebugStringToFile(message, "Runtime/GfxDevice/opengles/FrameBufferGLES", __LINE__, LogMode::kWarning);
+        TRELM_WARNING("%s", message);
     }
 }
 
@@ -243,8 +245,7 @@ void FrameBufferGLES::CheckComplete(const RenderTargetSetup& set)
             formats += std::string(formats.empty() ? "" : ", ") + "colour " + GetFormatString(color->graphicsFormat).c_str();
     if (const RenderSurfaceGLES* depth = static_cast<const RenderSurfaceGLES*>(set.depth))
         formats += std::string(formats.empty() ? "" : ", ") + "depth " + GetFormatString(depth->graphicsFormat).c_str();
-    DebugStringToFileFormat("Runtime/GfxDevice/opengles/FrameBufferGLES", __LINE__, LogMode::kError, 0,
-        "OpenGL ES: the framebuffer of the render target is incomplete (status 0x%x; attachments: %s): nothing is drawn into it",
+    TRELM_ERROR("OpenGL ES: the framebuffer of the render target is incomplete (status 0x%x; attachments: %s): nothing is drawn into it",
         unsigned(status), formats.empty() ? "none" : formats.c_str());
 }
 
@@ -361,8 +362,7 @@ void FrameBufferGLES::ForgetSurface(const RenderSurfaceBase* surface)
     ForgetMatching([surface](const FramebufferKeyGLES&, const CacheEntry& entry) { return Uses(entry, surface); });
     if (LeaveSets(surface) && !surface->backBuffer)
     {
-        DebugStringToFile("RenderTexture warning: Destroying active render texture. Switching to main context.",
-                          "Runtime/GfxDevice/opengles/FrameBufferGLES", __LINE__, LogMode::kError);
+        TRELM_ERROR("RenderTexture warning: Destroying active render texture. Switching to main context.");
         Restore();
     }
 }

@@ -12,7 +12,7 @@
 #include "Runtime/GfxDevice/opengles/TexturesGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
@@ -22,10 +22,10 @@
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/GfxDeviceGLES"
+
 namespace
 {
-    const char* const kDeviceFile = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
-
     ApiGLESInitOverride s_ApiInitOverride = nullptr;
     // The context handle of the platform's cleared current context.
     constexpr GLContextHandle kNoActiveContext = kNoGLContext;
@@ -116,12 +116,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     if (platform.renderingSetupMain != nullptr)
         platform.renderingSetupMain(level == kContextLevelES20 ? GfxRenderingAPI::kOpenGLES2 : GfxRenderingAPI::kOpenGLES3);
     // Without a current context every GL call below would go nowhere, or crash.
-    if (GetCurrentGLContext() == kNoGLContext)
-    {
-        DebugStringToFile("OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context is current after the rendering set-up",
-            kDeviceFile, __LINE__, LogMode::kError);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(GetCurrentGLContext() == kNoGLContext, false, "OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context is current after the rendering set-up");
     SetCurrentDeviceStateGLES(&m_State);
     SetRenderer(RendererForLevel(level, GetRenderer()));
 
@@ -135,8 +130,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     level = GetGraphicsCaps().gles.level;
     if (const char* missing = FirstMissingMandatoryEntryPoint(m_Api, level))
     {
-        DebugStringToFileFormat(kDeviceFile, __LINE__, LogMode::kError, 0,
-            "OPENGL LOG: GfxDeviceGLES::Init - the OpenGL entry point %s is missing at context level%s", missing,
+        TRELM_ERROR("OPENGL LOG: GfxDeviceGLES::Init - the OpenGL entry point %s is missing at context level%s", missing,
             GetContextLevelDescription(level));
         return false;
     }
@@ -232,12 +226,12 @@ void GfxDeviceGLES::BeginPluginRendering()
 {
     if (FrameBufferGLES* frameBuffer = GetFrameBuffer())
         frameBuffer->BeginPass(false);
-    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", kDeviceFile, 346);
+    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", TRELM_LOG_SOURCE, 346);
 }
 
 void GfxDeviceGLES::EndPluginRendering()
 {
-    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", kDeviceFile, 351);
+    m_Api.CheckErrors("OPENGL NATIVE PLUG-IN ERROR", TRELM_LOG_SOURCE, 351);
     InvalidateState();
 }
 
@@ -451,8 +445,7 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc)
     if (PoolUsageForBuffer(desc.target, desc.usage, (GetGraphicsCaps().shaderCaps & 0x4000u) != 0) == kDataBufferNoUsage)
     {
         // Such a buffer would have no pool usage, and so no GL buffer to bind.
-        DebugStringToFileFormat(kDeviceFile, __LINE__, LogMode::kError, 0,
-            "GfxDeviceGLES: a compute buffer (target 0x%x) needs compute shaders, which this device does not have", desc.target);
+        TRELM_ERROR("GfxDeviceGLES: a compute buffer (target 0x%x) needs compute shaders, which this device does not have", desc.target);
         return nullptr;
     }
     BufferGLES* buffer = TRELM_NEW(BufferGLES, kMemGfxDevice)(desc);
@@ -626,13 +619,13 @@ void GfxDeviceGLES::ResolveColorSurface(RenderSurfaceBase* source, RenderSurface
 {
     if (source == nullptr || destination == nullptr || !source->colorSurface || !destination->colorSurface)
     {
-        DebugStringToFile("RenderTexture: Resolving non-color surfaces.", kDeviceFile, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("RenderTexture: Resolving non-color surfaces.");
         return;
     }
     const TextureGLES* texture = destination->textureID != 0 ? m_TextureIdMap.GetResource(destination->textureID) : nullptr;
     if (texture == nullptr || texture->name == 0)
     {
-        DebugStringToFile("RenderTexture: Resolving NULL buffers.", kDeviceFile, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("RenderTexture: Resolving NULL buffers.");
         return;
     }
     FrameBufferGLES* frameBuffer = GetFrameBuffer();

@@ -11,12 +11,13 @@
 #include "Runtime/GfxDevice/opengles/DataBuffersGLES.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Matrix4x4.h"
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/GfxDeviceGLES"
 
 namespace
 {
-    const char* const kDrawFileGLES = "Runtime/GfxDevice/opengles/GfxDeviceGLES";
     // The GL bit of each barrier kind, in kind order.
     const uint32_t kBarrierBits[13] = {0x1, 0x2, 0x4, 0x8, 0x20, 0x40, 0x80, 0x100, 0x200, 0x400, 0x800, 0x1000, 0x2000};
 
@@ -253,7 +254,7 @@ void GfxDeviceGLES::ReportTopologyMismatch(int topology)
     if (key == m_LastTopologyMismatch)
         return;
     m_LastTopologyMismatch = key;
-    DebugStringToFile("The given primitive topology does not match with the topology expected by the geometry shader", kDrawFileGLES, __LINE__, LogMode::kError);
+    TRELM_ERROR("The given primitive topology does not match with the topology expected by the geometry shader");
 }
 
 void GfxDeviceGLES::CountDraw(const DrawBuffersRange& range, bool indexed, bool firstRecord)

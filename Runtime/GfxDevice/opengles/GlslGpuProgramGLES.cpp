@@ -7,17 +7,17 @@
 #include "Runtime/GfxDevice/opengles/GlslStageTextGLES.h"
 #include "Runtime/GfxDevice/opengles/GpuProgramParamsGLES.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/GlslGpuProgramGLES"
+
 namespace
 {
-    const char* const kProgramFile = "Runtime/GfxDevice/opengles/GlslGpuProgramGLES";
-
     struct AttributeName
     {
         const char* name;
@@ -46,8 +46,7 @@ namespace
                 continue;
             if (location >= maxAttributes)
             {
-                DebugStringToFileFormat(kProgramFile, __LINE__, LogMode::kError, 0,
-                    "Shader uses too many vertex attributes for this platform (max is %i)", maxAttributes);
+                TRELM_ERROR("Shader uses too many vertex attributes for this platform (max is %i)", maxAttributes);
                 break;
             }
             api.glBindAttribLocation(program, GLuint(location++), attribute.name);
@@ -130,7 +129,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(const char* text, size_t size, GpuProgram
             m_GeometryInputTopology = GeometryTopology(inputType);
             if (m_GeometryInputTopology < 0)
             {
-                DebugStringToFile("GLSL shader program has a geometry shader with unsupported primitive input type", kProgramFile, __LINE__, LogMode::kError);
+                TRELM_ERROR("GLSL shader program has a geometry shader with unsupported primitive input type");
                 built = false;
             }
         }
@@ -218,7 +217,7 @@ int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGL
     GLuint shaders[kStageCountGLES] = {};
     const std::string& vertexSource = stages[kStageVertex];
     if (!caps.hasVertexTextures && (vertexSource.find("texture2D") != std::string::npos || vertexSource.find("tex2D") != std::string::npos))
-        DebugStringToFile("GLES20: vprog textures are used, but not supported.\n", kProgramFile, __LINE__, LogMode::kError);
+        TRELM_ERROR("GLES20: vprog textures are used, but not supported.\n");
     else if (!vertexSource.empty())
     {
         std::string text = vertexSource;

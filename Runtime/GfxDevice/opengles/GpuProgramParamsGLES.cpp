@@ -5,20 +5,21 @@
 #include "Runtime/GfxDevice/ShaderSourceUtilities.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
 #include <cstring>
 #include <set>
 
+#define TRELM_LOG_SOURCE "GpuProgramParamsGLES"
+
 namespace
 {
-    const char* const kParamsFile = "GpuProgramParamsGLES";
     constexpr GLsizei kMaxNameLength = 1024;
 
     void LogReflectionError(const char* format, const char* name)
     {
-        DebugStringToFileFormat(kParamsFile, 0, LogMode::kError, 0, format, name);
+        TRELM_ERROR_AT_LINE(0, 0, format, name);
     }
 
     struct ReflectedValueShape
@@ -142,8 +143,7 @@ namespace
                     continue;
                 while (used.count(nextFree) != 0)
                     ++nextFree;
-                DebugStringToFileFormat(kParamsFile, __LINE__, LogMode::kLog, 0,
-                    "GLSL: uniform block '%s' has binding %d, outside the program's %d blocks; bound to %d instead",
+                TRELM_LOG("GLSL: uniform block '%s' has binding %d, outside the program's %d blocks; bound to %d instead",
                     names[i].c_str(), bindings[i], int(count), nextFree);
                 bindings[i] = nextFree;
                 used.insert(nextFree);

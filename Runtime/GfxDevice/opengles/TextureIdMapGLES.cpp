@@ -3,7 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "./Runtime/GfxDevice/opengles/TextureIdMapGLES"
 
 static_assert(TextureIdMapGLES::kMaxID == GfxResourceIDMap::kMaxID, "one identifier range");
 
@@ -36,12 +38,7 @@ bool TextureIdMapGLES::SetResource(uint32_t textureID, const TextureGLES& textur
     }
     void* slot = GfxResourceIDMap::GetResource(textureID);
     TextureGLES* entry = OwnEntry(textureID);
-    if (slot != nullptr && slot != entry)
-    {
-        DebugStringToFileFormat("./Runtime/GfxDevice/opengles/TextureIdMapGLES", __LINE__, LogMode::kError, 0,
-            "Texture ID %u names another resource; the OpenGL ES texture %u is not registered under it", textureID, texture.name);
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(slot != nullptr && slot != entry, false, "Texture ID %u names another resource; the OpenGL ES texture %u is not registered under it", textureID, texture.name);
     if (entry == nullptr)
     {
         entry = TRELM_NEW(TextureGLES, kMemGfxDevice)();

@@ -9,9 +9,11 @@
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/opengles/TexturesGLES"
 
 namespace
 {
@@ -39,8 +41,7 @@ namespace
         const TextureLevelConverter converter = GetTextureLevelConverter();
         if (converter != nullptr && converter(source, sourceFormat, destination, destinationFormat, width, height, depth))
             return true;
-        DebugStringToFileFormat("Runtime/GfxDevice/opengles/TexturesGLES", __LINE__, LogMode::kError, 0,
-            "Cannot convert texture data from format %s (%u) to %s (%u); the level is not uploaded",
+        TRELM_ERROR("Cannot convert texture data from format %s (%u) to %s (%u); the level is not uploaded",
             GetFormatString(sourceFormat).c_str(), sourceFormat, GetFormatString(destinationFormat).c_str(), destinationFormat);
         return false;
     }
@@ -78,14 +79,9 @@ int64_t CreateAndUploadTexture(GfxDeviceGLES& device, TextureGLES& entry, uint32
     }
     // Every level of every face is read from the data: data short of them is refused whole.
     const uint64_t needed = uint64_t(std::max(faces - 1, 0)) * sliceSize + LevelsSize(width, height, depth, std::max(mipCount, 1), format);
-    if (needed > dataSize)
-    {
-        DebugStringToFileFormat("Runtime/GfxDevice/opengles/TexturesGLES", __LINE__, LogMode::kError, 0,
-            "Texture data of %llu bytes is too small for %d faces of %d levels of %dx%dx%d in format %s (%llu bytes); nothing is uploaded",
-            static_cast<unsigned long long>(dataSize), faces, std::max(mipCount, 1), width, height, depth, GetFormatString(format).c_str(),
-            static_cast<unsigned long long>(needed));
-        return -1;
-    }
+    TRELM_ERROR_FAIL_COND_V(needed > dataSize, -1, "Texture data of %llu bytes is too small for %d faces of %d levels of %dx%dx%d in format %s (%llu bytes); nothing is uploaded",
+        static_cast<unsigned long long>(dataSize), faces, std::max(mipCount, 1), width, height, depth, GetFormatString(format).c_str(),
+        static_cast<unsigned long long>(needed));
     const uint32_t upload = GetUploadFormatGLES(format);
     // Storage once allocated may be immutable: another layout replaces the GL texture, the same
     // one is written in place.
@@ -167,13 +163,8 @@ void UploadTextureRegion2D(GfxDeviceGLES& device, const TextureGLES& entry, uint
 {
     ApiGLES& api = device.GetApi();
     const uint64_t needed = ComputeTextureSize(width, height, format);
-    if (needed > dataSize)
-    {
-        DebugStringToFileFormat("Runtime/GfxDevice/opengles/TexturesGLES", __LINE__, LogMode::kError, 0,
-            "Texture data of %llu bytes is too small for a region of %dx%d in format %s (%llu bytes); nothing is uploaded",
-            static_cast<unsigned long long>(dataSize), width, height, GetFormatString(format).c_str(), static_cast<unsigned long long>(needed));
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(needed > dataSize, "Texture data of %llu bytes is too small for a region of %dx%d in format %s (%llu bytes); nothing is uploaded",
+        static_cast<unsigned long long>(dataSize), width, height, GetFormatString(format).c_str(), static_cast<unsigned long long>(needed));
     device.BindTextureOnUnit0(entry.name, entry.target);
     const uint32_t upload = GetUploadFormatGLES(format);
     if (upload == 0)

@@ -7,16 +7,17 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/AsyncGPUReadback"
+
 namespace AsyncGPUReadbackDetail
 {
-    const char kSource[] = "Runtime/Graphics/AsyncGPUReadback";
     constexpr int kDimension3D = 3;
 
-    void Error(int line, const char* message) { DebugStringToFile(message, kSource, line, LogMode::kError, 0); }
+    void Error(int line, const char* message) { TRELM_ERROR_AT_LINE(line, 0, "%s", message); }
 
     int LevelSize(int size, int mip) { return std::max(1, size >> std::min(mip, 31)); }
 
@@ -57,12 +58,8 @@ uint32_t ValidateBufferRequest(const GfxBuffer* buffer, uint32_t size, uint32_t 
         return 0;
     }
     const uint64_t sourceSize = buffer->GetSize();
-    if (size == 0 || uint64_t(size) + offset > sourceSize)
-    {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0, "AsyncGPUReadback - Out of bounds arguments - src offset:%u dst size:%u src size:%u",
-            offset, size, unsigned(sourceSize));
-        return 0;
-    }
+    TRELM_ERROR_FAIL_COND_V(size == 0 || uint64_t(size) + offset > sourceSize, 0, "AsyncGPUReadback - Out of bounds arguments - src offset:%u dst size:%u src size:%u",
+        offset, size, unsigned(sourceSize));
     return size;
 }
 
@@ -82,26 +79,12 @@ uint32_t ValidateTextureRequest(const Texture* texture, int mip, int x, int widt
     const int sourceFormat = GetReadbackSourceFormat(*texture);
     struct FormatCheck { int format; const char* role; };
     for (const FormatCheck& check : { FormatCheck{ sourceFormat, "source" }, FormatCheck{ dstFormat, "destination" } })
-        if (FormatCompressed(check.format))
-        {
-            DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0,
-                "AsyncGPUReadback - The %s format %s (%d) is a compressed format which is not supported by async read back", check.role,
-                GetFormatString(uint32_t(check.format)).c_str(), check.format);
-            return 0;
-        }
+        TRELM_ERROR_FAIL_COND_V(FormatCompressed(check.format), 0, "AsyncGPUReadback - The %s format %s (%d) is a compressed format which is not supported by async read back", check.role,
+            GetFormatString(uint32_t(check.format)).c_str(), check.format);
     for (const FormatCheck& check : { FormatCheck{ sourceFormat, "source" }, FormatCheck{ dstFormat, "destination" } })
-        if (!IsValidGraphicsFormat(uint32_t(check.format)) || !IsReadbackTextureFormat(GraphicsFormatToTextureFormat(uint32_t(check.format))))
-        {
-            DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0,
-                "AsyncGPUReadback - %s (%d) graphics format is not supported as %s for async read back", GetFormatString(uint32_t(check.format)).c_str(),
-                check.format, check.role);
-            return 0;
-        }
-    if (uint32_t(mip) >= uint32_t(texture->GetMipmapCount()))
-    {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0, "AsyncGPUReadback - Invalid mipIndex: %u", unsigned(mip));
-        return 0;
-    }
+        TRELM_ERROR_FAIL_COND_V(!IsValidGraphicsFormat(uint32_t(check.format)) || !IsReadbackTextureFormat(GraphicsFormatToTextureFormat(uint32_t(check.format))), 0, "AsyncGPUReadback - %s (%d) graphics format is not supported as %s for async read back", GetFormatString(uint32_t(check.format)).c_str(),
+            check.format, check.role);
+    TRELM_ERROR_FAIL_COND_V(uint32_t(mip) >= uint32_t(texture->GetMipmapCount()), 0, "AsyncGPUReadback - Invalid mipIndex: %u", unsigned(mip));
     if (width == 0 || height == 0 || depth == 0)
     {
         Error(__LINE__, "AsyncGPUReadback - width, height and depth cannot be 0");
@@ -111,13 +94,8 @@ uint32_t ValidateTextureRequest(const Texture* texture, int mip, int x, int widt
     const uint32_t h = uint32_t(LevelSize(texture->GetGPUHeight(), mip));
     const uint32_t d = uint32_t(LevelDepth(*texture, mip));
     auto outside = [](int origin, int size, uint32_t limit) { return uint64_t(uint32_t(origin)) + uint64_t(uint32_t(size)) > limit; };
-    if (outside(x, width, w) || outside(y, height, h) || outside(z, depth, d))
-    {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0,
-            "AsyncGPUReadback - Out of bounds arguments - src offset:(%u,%u,%u) dst dim:(%u,%u,%u) src dim:(%u,%u,%u)", unsigned(x), unsigned(y),
-            unsigned(z), unsigned(width), unsigned(height), unsigned(depth), w, h, d);
-        return 0;
-    }
+    TRELM_ERROR_FAIL_COND_V(outside(x, width, w) || outside(y, height, h) || outside(z, depth, d), 0, "AsyncGPUReadback - Out of bounds arguments - src offset:(%u,%u,%u) dst dim:(%u,%u,%u) src dim:(%u,%u,%u)", unsigned(x), unsigned(y),
+        unsigned(z), unsigned(width), unsigned(height), unsigned(depth), w, h, d);
     const uint64_t size = ComputeTextureSizeForSlices(width, height, depth, uint32_t(dstFormat));
     return size <= UINT32_MAX ? uint32_t(size) : 0;
 }
@@ -190,11 +168,7 @@ int32_t AsyncReadbackRequest::RequestBuffer(const GfxBuffer* buffer, uint32_t si
         Error(__LINE__, "AsyncGPUReadback - Buffer has been disposed");
         return kReadbackStatusInvalid;
     }
-    if (m_Capacity < bytes)
-    {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0, "AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", bytes, m_Capacity);
-        return kReadbackStatusInvalid;
-    }
+    TRELM_ERROR_FAIL_COND_V(m_Capacity < bytes, kReadbackStatusInvalid, "AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", bytes, m_Capacity);
     AsyncReadbackDesc desc;
     desc.resource = buffer->GetDesc().id;
     desc.destination = m_Data;
@@ -223,16 +197,8 @@ int32_t AsyncReadbackRequest::RequestTexture(const Texture* texture, int mip, in
         return kReadbackStatusInvalid;
     }
     const int dimension = texture->GetDimension();
-    if (dimension < 2 || dimension > 6)
-    {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0, "AsyncGPUReadback - Invalid texture dimension: %d", dimension);
-        return kReadbackStatusInvalid;
-    }
-    if (m_Capacity < bytes)
-    {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, 0, "AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", bytes, m_Capacity);
-        return kReadbackStatusInvalid;
-    }
+    TRELM_ERROR_FAIL_COND_V(dimension < 2 || dimension > 6, kReadbackStatusInvalid, "AsyncGPUReadback - Invalid texture dimension: %d", dimension);
+    TRELM_ERROR_FAIL_COND_V(m_Capacity < bytes, kReadbackStatusInvalid, "AsyncGPUReadback - Not enough space in the destination buffer: %u/%u", bytes, m_Capacity);
     AsyncReadbackDesc desc;
     desc.resource = int32_t(texture->GetTextureID());
     desc.destination = m_Data;

@@ -5,11 +5,13 @@
 #include "Runtime/Graphics/Image/ImageInternal.h"
 #include "Runtime/Graphics/Image/ImagePixel.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Image"
 
 namespace
 {
@@ -150,7 +152,7 @@ namespace
 {
     bool LogUnsupportedPair(int sourceFormat, int destinationFormat)
     {
-        DebugStringToFileFormat(ImageInternal::kLogSource, __LINE__, LogMode::kError, 0, "Remapping between formats %d -> %d is not supported",
+        TRELM_ERROR("Remapping between formats %d -> %d is not supported",
             sourceFormat, destinationFormat);
         return false;
     }
@@ -224,11 +226,7 @@ void ImageBlitKit::Clear(const ImageReference& image, const ColorRGBA32& color, 
 {
     if (!HasData(image))
         return;
-    if (IsHDRTextureFormat(image.GetFormat()))
-    {
-        DebugStringToFile("Clearing float images not supported in player", ImageInternal::kLogSource, __LINE__, LogMode::kError);
-        return;
-    }
+    TRELM_ERROR_FAIL_COND(IsHDRTextureFormat(image.GetFormat()), "Clearing float images not supported in player");
     if (!HasPixelLayout(image.GetFormat()))
     {
         LogUnsupportedSetPixelFormat(image.GetFormat());

@@ -6,7 +6,6 @@
 namespace ImageInternal
 {
     // The source tag of every record the image routines log.
-    inline constexpr const char* kLogSource = "Runtime/Graphics/Image";
 
     inline int64_t CeilDiv(int64_t value, int64_t divisor) { return (value + divisor - 1) / divisor; }
 

@@ -5,11 +5,13 @@
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageInternal.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Image"
 
 namespace
 {
@@ -50,7 +52,7 @@ void CreateMipMaps(void* data, int width, int height, int depth, int format)
 {
     if (width == 0 || height == 0)
     {
-        DebugStringToFileFormat(ImageInternal::kLogSource, __LINE__, LogMode::kWarning, 0, "Invalid width (%d) or height (%d) used for creating mipmaps.", width,
+        TRELM_WARNING("Invalid width (%d) or height (%d) used for creating mipmaps.", width,
             height);
         return;
     }

@@ -2,12 +2,14 @@
 
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageInternal.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/Math/RGB9E5.h"
 
 #include <cmath>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Image"
 
 namespace
 {
@@ -173,12 +175,12 @@ namespace
 
 void LogUnsupportedGetPixelFormat(int format)
 {
-    DebugStringToFileFormat(ImageInternal::kLogSource, __LINE__, LogMode::kError, 0, "Unsupported TextureFormat(%d) for GetPixel operations.", format);
+    TRELM_ERROR("Unsupported TextureFormat(%d) for GetPixel operations.", format);
 }
 
 void LogUnsupportedSetPixelFormat(int format)
 {
-    DebugStringToFileFormat(ImageInternal::kLogSource, __LINE__, LogMode::kError, 0, "Unsupported TextureFormat(%d) for SetPixel operations.", format);
+    TRELM_ERROR("Unsupported TextureFormat(%d) for SetPixel operations.", format);
 }
 
 bool HasPixelLayout(int format)

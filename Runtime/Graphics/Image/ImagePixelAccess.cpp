@@ -5,17 +5,19 @@
 #include "Runtime/Graphics/Image/ImagePixel.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Image/ImageRegionDecode.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Image"
+
 namespace
 {
     const ColorRGBAf kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-    void LogImageError(const char* message) { DebugStringToFile(message, ImageInternal::kLogSource, __LINE__, LogMode::kError); }
+    void LogImageError(const char* message) { TRELM_ERROR("%s", message); }
 
     bool IsCompressedTextureFormat(int format) { return IsCompressedFormat(GetGraphicsFormat(format, false)); }
 

@@ -6,7 +6,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/VertexDeclaration.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/AtomicNode.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/ThreadSpecificValue.h"
@@ -15,9 +15,10 @@
 #include <atomic>
 #include <thread>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/DynamicVBO"
+
 namespace DynamicVBODetail
 {
-    constexpr const char* kSourceFile = "Runtime/Graphics/Mesh/DynamicVBO";
     constexpr uint64_t kMinimumVertexBytes = 1024 * 1024;
     constexpr uint64_t kMinimumIndexBytes = 128 * 1024;
     constexpr uint64_t kVertexGranularity = 64 * 1024;
@@ -142,7 +143,7 @@ namespace DynamicVBODetail
         std::thread::id owner{};
         if (temporaries.owner.compare_exchange_strong(owner, self) || owner == self)
             return true;
-        DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, 0, "%s called from a thread that does not own the temporary dynamic buffers", operation);
+        TRELM_ERROR("%s called from a thread that does not own the temporary dynamic buffers", operation);
         return false;
     }
 

@@ -3,11 +3,13 @@
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/Mesh"
 
 namespace MeshBonesDetail
 {
@@ -33,7 +35,7 @@ void Mesh::CalculateBonesAABB()
     const int maxBone = GetMaxBoneIndex();
     if (maxBone < 0 || size_t(maxBone) >= poses.size())
     {
-        DebugStringToFileFormat("Runtime/Graphics/Mesh/Mesh", __LINE__, LogMode::kError, GetInstanceID(), "Bone index is not within the number of bones.");
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Bone index is not within the number of bones.");
         m_BonesAABB.clear_dealloc();
         return;
     }

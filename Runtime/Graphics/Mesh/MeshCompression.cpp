@@ -2,15 +2,16 @@
 
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/CompressedMesh"
+
 namespace MeshCompressionDetail
 {
-    const char* const kCompressedMeshFile = "Runtime/Graphics/Mesh/CompressedMesh";
     // A vector of 0-bit values stores no bytes for its items; this many is the most it may
     // claim, so a few bytes of data cannot size gigabytes of vertices.
     constexpr uint32_t kMaxZeroBitItems = 1u << 16;
@@ -111,7 +112,7 @@ namespace MeshCompressionDetail
             z = -z;
     }
 
-    void CorruptMessage() { DebugStringToFileFormat(kCompressedMeshFile, __LINE__, LogMode::kError, 0, "Corrupt compressed mesh"); }
+    void CorruptMessage() { TRELM_ERROR("Corrupt compressed mesh"); }
 }
 
 bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
@@ -179,7 +180,7 @@ bool DecompressMesh(const CompressedMesh& compressed, Mesh& mesh)
         }
     }
     else
-        DebugStringToFileFormat(kCompressedMeshFile, __LINE__, LogMode::kError, 0, "Unknown mesh index format %i\n", int(shared.indexFormat));
+        TRELM_ERROR("Unknown mesh index format %i\n", int(shared.indexFormat));
 
     VertexFormatAndDimension formats[kShaderChannelCount];
     std::memcpy(formats, kDefaultVertexChannelFormats, sizeof(formats));

@@ -4,24 +4,23 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/Mesh"
+
 namespace MeshOperations
 {
-    const char* const kMeshFile = "Runtime/Graphics/Mesh/Mesh";
-
     void LogWithID(const Mesh& mesh, const char* message)
     {
-        DebugStringToFileFormat(kMeshFile, 0, LogMode::kError, mesh.GetInstanceID(), "%s", message);
+        TRELM_ERROR_AT_LINE(0, mesh.GetInstanceID(), "%s", message);
     }
 
     void LogChannelSizeMismatch(int channel)
     {
-        DebugStringToFileFormat(kMeshFile, 0, LogMode::kError, 0,
-                                "Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+        TRELM_ERROR_AT_LINE(0, 0, "Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
                                 GetShaderChannelName(channel));
     }
 
@@ -221,7 +220,7 @@ bool Mesh::SetIndices(const void* indices, uint32_t count, uint32_t subMesh, int
             const uint32_t index = MeshOperations::ReadIndex(indices, i, sixteenBit);
             if ((checkRange && uint64_t(index) + baseVertex >= vertexCount) || (checkWidth && index > 0xFFFFu))
             {
-                DebugStringToFileFormat(MeshOperations::kMeshFile, 0, LogMode::kError, GetInstanceID(),
+                TRELM_ERROR_AT_LINE(0, GetInstanceID(),
                                         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d",
                                         int(count), int(vertexCount));
                 return false;
@@ -475,6 +474,6 @@ float Mesh::GetMeshMetric(int uvSetIndex) const
 {
     if (uvSetIndex == 0 || uvSetIndex == 1)
         return m_MeshMetrics[uvSetIndex];
-    DebugStringToFileFormat(MeshOperations::kMeshFile, 0, LogMode::kError, 0, "Invalid uvSetIndex %d for GetMeshMetric on %s", uvSetIndex, GetName());
+    TRELM_ERROR_AT_LINE(0, 0, "Invalid uvSetIndex %d for GetMeshMetric on %s", uvSetIndex, GetName());
     return 1.0f;
 }

@@ -7,7 +7,7 @@
 
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/MeshCompression.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/StreamingInfo.h"
@@ -17,10 +17,10 @@
 #include <type_traits>
 #include <utility>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/Mesh"
+
 namespace MeshTransferDetail
 {
-    const char* const kMeshFile = "Runtime/Graphics/Mesh/Mesh";
-
     // A colour of the oldest form: four bytes as one word.
     struct StoredColor32
     {
@@ -261,7 +261,7 @@ void Mesh::Transfer(TransferFunction& transfer)
         if (oldSkin.size() == GetVertexCount() && !oldSkin.empty())
             SetBoneWeightsRaw(oldSkin.data(), oldSkin.size());
         else if (!oldSkin.empty())
-            DebugStringToFileFormat(MeshTransferDetail::kMeshFile, __LINE__, LogMode::kError, 0, "Serialized bone weights have unexpected size");
+            TRELM_ERROR("Serialized bone weights have unexpected size");
     }
     transfer.Transfer(compressedMesh, "m_CompressedMesh", 1);
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", 1);
@@ -289,7 +289,7 @@ void Mesh::Transfer(TransferFunction& transfer)
             sound = false;
         if (sound && !AreSubMeshesSound())
         {
-            DebugStringToFileFormat(MeshTransferDetail::kMeshFile, __LINE__, LogMode::kError, GetInstanceID(),
+            TRELM_ERROR_OBJECT(GetInstanceID(),
                                     "Mesh '%s': the stored submeshes do not fit its indices and vertices; it loads empty", GetName());
             sound = false;
         }
@@ -317,7 +317,7 @@ bool Mesh::AreStreamedVerticesSound()
         m_StreamData = StreamingInfo();
         return false;
     }
-    DebugStringToFileFormat(MeshTransferDetail::kMeshFile, __LINE__, LogMode::kError, GetInstanceID(),
+    TRELM_ERROR_OBJECT(GetInstanceID(),
                             "Mesh '%s': its vertices (%llu bytes) are neither stored nor streamed whole (%u streamed bytes); it loads empty", GetName(),
                             (unsigned long long)vertices.GetDataSize(), m_StreamData.size);
     m_StreamData = StreamingInfo();

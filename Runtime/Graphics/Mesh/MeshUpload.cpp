@@ -12,16 +12,16 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/IDPool.h"
 
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/Mesh"
+
 namespace MeshUploadDetail
 {
-    const char* const kMeshFile = "Runtime/Graphics/Mesh/Mesh";
-
     // The shared data the device reads until it has consumed the upload.
     struct SharedMeshDataHold : GfxSharedObject
     {
@@ -87,7 +87,7 @@ void Mesh::CreateMesh()
     if (!std::isfinite(centerLength))
     {
         const Vector3f low = m_LocalAABB.GetMin(), high = m_LocalAABB.GetMax();
-        DebugStringToFileFormat(kMeshFile, __LINE__, LogMode::kError, 0,
+        TRELM_ERROR(
                                 "Mesh '%s': abnormal mesh bounds - most likely it has some invalid vertices (+/-inifinity or NANs) due to errors exporting.\n"
                                 "Mesh bounds min=(%.2f, %.2f, %.2f), max=(%.2f, %.2f, %.2f). Please make sure the mesh is exported without any errors.",
                                 GetName(), low.x, low.y, low.z, high.x, high.y, high.z);
@@ -284,7 +284,7 @@ void Mesh::FinishAsyncUpload()
         m_Flags &= uint8_t(~(kVertexDataDirty | kIndexDataDirty));
     }
     else
-        DebugStringToFile("Failed loading async data for mesh", MeshUploadDetail::kMeshFile, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Failed loading async data for mesh");
     MeshAsyncUpload::Release(request);
 }
 

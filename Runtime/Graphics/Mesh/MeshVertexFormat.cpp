@@ -5,16 +5,16 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VertexChannelsInfo.h"
 #include "Runtime/Graphics/Mesh/VertexData.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <cstring>
 #include <map>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/MeshVertexFormat"
+
 namespace MeshVertexFormatDetail
 {
-    const char kMeshVertexFormatSource[] = "Runtime/Graphics/Mesh/MeshVertexFormat";
-
     constexpr uint32_t Bit(int channel) { return 1u << channel; }
     constexpr uint32_t kNormalTangentColor = Bit(kShaderChannelNormal) | Bit(kShaderChannelTangent) | Bit(kShaderChannelColor);
     constexpr uint32_t kSkin = Bit(kShaderChannelBlendWeights) | Bit(kShaderChannelBlendIndices);
@@ -321,13 +321,8 @@ namespace MeshVertexFormatDetail
 
     bool AddStaticFormat(StaticVertexFormat& record)
     {
-        if (s_StaticFormatCount >= kMaxStaticVertexFormats)
-        {
-            DebugStringToFileFormat(kMeshVertexFormatSource, __LINE__, LogMode::kError, 0,
-                                    "Too many static vertex formats: %d are registered, the table holds %d; this one stays unresolved", s_StaticFormatCount + 1,
-                                    kMaxStaticVertexFormats);
-            return false;
-        }
+        TRELM_ERROR_FAIL_COND_V(s_StaticFormatCount >= kMaxStaticVertexFormats, false, "Too many static vertex formats: %d are registered, the table holds %d; this one stays unresolved", s_StaticFormatCount + 1,
+                                kMaxStaticVertexFormats);
         s_StaticFormats[s_StaticFormatCount++] = &record;
         return true;
     }

@@ -2,17 +2,17 @@
 // kind, with the conversions of versions 1 and 2 in the checked read.
 #include "Runtime/Graphics/Mesh/VertexData.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/VertexData"
+
 namespace VertexDataTransferDetail
 {
-    const char kVertexDataSource[] = "Runtime/Graphics/Mesh/VertexData";
-
     // The six channels of the oldest layouts by their legacy bit, packed in that order.
     const ShaderChannel kLegacyChannels[6] = {
         kShaderChannelVertex, kShaderChannelNormal, kShaderChannelColor, kShaderChannelTexCoord0, kShaderChannelTexCoord1, kShaderChannelTangent,
@@ -112,7 +112,7 @@ void VertexData::TransferData(TransferFunction& transfer, bool bytesMayBeStreame
         if (m_Data != nullptr && m_DataSize <= UINT32_MAX)
             count = uint32_t(m_DataSize);
         else if (m_Data != nullptr)
-            DebugStringToFileFormat(VertexDataTransferDetail::kVertexDataSource, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                                     "VertexData: %llu bytes of vertices do not fit the stored size field; they are not written", (unsigned long long)m_DataSize);
         transfer.TransferTypelessCount(&count, "m_DataSize", 1);
         transfer.TransferTypelessBytes(count, m_Data, 1);
@@ -129,7 +129,7 @@ void VertexData::TransferData(TransferFunction& transfer, bool bytesMayBeStreame
         // fill it exactly, or channels outside their stream, leave the object empty.
         if (reader.HasFailed() || !IsLayoutSound() || uint64_t(count) != m_DataSize || count > left)
         {
-            DebugStringToFileFormat(VertexDataTransferDetail::kVertexDataSource, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                                     "VertexData: the stored vertex data (%u bytes) does not match its layout (%u vertices, channels 0x%x, %llu bytes); the vertices are not loaded",
                                     count, m_VertexCount, m_CurrentChannels, (unsigned long long)m_DataSize);
             transfer.TransferTypelessBytes(uint32_t(std::min<uint64_t>(count, left)), nullptr, 1);

@@ -1,15 +1,15 @@
 #include "Runtime/Graphics/Mesh/VertexFormatConversion.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/FloatConversion.h"
 
 #include <cmath>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Mesh/VertexData"
+
 namespace VertexConversionDetail
 {
-    const char kVertexDataSource[] = "Runtime/Graphics/Mesh/VertexData";
-
     bool IsFloatKind(uint32_t format)
     {
         return format == kVertexFormatFloat || format == kVertexFormatFloat16 || format == kVertexFormatUNorm8 || format == kVertexFormatSNorm8;
@@ -226,7 +226,7 @@ void ConvertVertexChannels(uint32_t vertexCount, uint32_t mask, const StreamInfo
         if (!sameFormat && !floats && !integers)
         {
             if (!reported)
-                DebugStringToFileFormat(kVertexDataSource, __LINE__, LogMode::kError, 0, "Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)",
+                TRELM_ERROR("Unsupported conversion of vertex data (format %d to %d, dimensions %d to %d)",
                                         int(sourceFormat), int(destinationFormat), int(sourceDimension), int(destinationDimension));
             reported = true;
             continue;

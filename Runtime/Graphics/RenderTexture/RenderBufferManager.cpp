@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureInternal.h"
 #include "Runtime/Graphics/TextureSettings.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <xxhash.h>
 
@@ -18,6 +18,8 @@
 #include <cstring>
 #include <unordered_map>
 #include <vector>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/RenderTexture"
 
 namespace RenderBufferPool
 {
@@ -232,8 +234,7 @@ void RenderBufferManager::Textures::ReleaseTempBuffer(RenderTexture* rt)
     RenderBufferTextureEntry* entry = rt->GetTempEntry();
     if (entry == nullptr)
     {
-        DebugStringToFile("Attempting to release a non-temporary RenderTexture as a temporary texture.", kRenderTextureSource, __LINE__,
-                          LogMode::kError, rt->GetInstanceID());
+        TRELM_ERROR_OBJECT(rt->GetInstanceID(), "Attempting to release a non-temporary RenderTexture as a temporary texture.");
         return;
     }
     entry->lastReleaseTick = int32_t(m_Tick);

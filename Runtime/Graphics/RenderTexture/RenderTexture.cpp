@@ -12,12 +12,14 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureInternal.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/RenderTexture"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(RenderTexture)
 
@@ -56,12 +58,12 @@ namespace RenderTextureDetail
 
     void Warn(const char* message, int32_t instanceID)
     {
-        DebugStringToFile(message, kRenderTextureSource, __LINE__, LogMode::kWarning, instanceID);
+        TRELM_WARNING_OBJECT(instanceID, "%s", message);
     }
 
     void Error(const char* message, int32_t instanceID)
     {
-        DebugStringToFile(message, kRenderTextureSource, __LINE__, LogMode::kError, instanceID);
+        TRELM_ERROR_OBJECT(instanceID, "%s", message);
     }
 
     std::vector<RenderTexture*>& GetList() { return List(); }
@@ -335,7 +337,7 @@ void RenderTexture::SetDimension(int dimension)
 {
     if (dimension < kRTDimension2D || dimension > kRTDimensionCubeArray)
     {
-        DebugStringToFileFormat(kRenderTextureSource, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
             "Setting unsupported RenderTexture dimension %d (only 2D, Cube, 3D, 2DArray, CubeArray are supported)", dimension);
         return;
     }

@@ -9,10 +9,12 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureInternal.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/RenderTexture"
 
 namespace RTD = RenderTextureDetail;
 
@@ -22,7 +24,7 @@ namespace RenderTextureCreation
 
     void ErrorFormat(int instanceID, const char* text, uint32_t format)
     {
-        DebugStringToFileFormat(kRenderTextureSource, __LINE__, LogMode::kError, instanceID, text, GetFormatString(format).c_str(), int(format));
+        TRELM_ERROR_OBJECT(instanceID, text, GetFormatString(format).c_str(), int(format));
     }
 
     // The depth-only formats the device can render.
@@ -85,7 +87,7 @@ int RenderTextureCreation::ResolveFormatQuietly(int format, bool allowFallback, 
             return int(GetLinearFormat(compatible));
         }
         if (compatible != requested && log)
-            DebugStringToFileFormat(kRenderTextureSource, __LINE__, LogMode::kWarning, instanceID,
+            TRELM_WARNING_OBJECT(instanceID,
                 "Requested RenderTexture format %s (%d) is not supported on this platform, using %s (%d) fallback format",
                 GetFormatString(requested).c_str(), int(requested), GetFormatString(compatible).c_str(), int(compatible));
         return int(compatible);
@@ -98,7 +100,7 @@ int RenderTextureCreation::ResolveFormatQuietly(int format, bool allowFallback, 
     if (gammaWithSRGB)
         RTD::Error("Failed to create RenderTexture with an sRGB format. sRGB formats are not supported in gamma mode.", instanceID);
     else if (!caps.IsFormatSupported(requested, kFormatUsageRender))
-        DebugStringToFileFormat(kRenderTextureSource, __LINE__, LogMode::kError, instanceID,
+        TRELM_ERROR_OBJECT(instanceID,
             "Failed to create RenderTexture with %s (%d) format. That format isn't supported. You can use %s (%d) format instead.",
             GetFormatString(requested).c_str(), int(requested), GetFormatString(compatible).c_str(), int(compatible));
     return format;
@@ -132,7 +134,7 @@ bool RenderTexture::ValidateDesc(RenderTextureDesc& desc, const GraphicsCaps& ca
         }
         if (maxSize < 4)
         {
-            DebugStringToFileFormat(kRenderTextureSource, __LINE__, LogMode::kError, id, "RenderTexture.Create failed: maxRenderTextureSize(%d) is too small", maxSize);
+            TRELM_ERROR_OBJECT(id, "RenderTexture.Create failed: maxRenderTextureSize(%d) is too small", maxSize);
             return false;
         }
         while (desc.width > maxSize || desc.height > maxSize)

@@ -9,8 +9,6 @@
 class RenderTexture;
 struct RenderSurfaceBase;
 
-constexpr const char* kRenderTextureSource = "Runtime/Graphics/RenderTexture";
-
 namespace RenderTextureDetail
 {
     void RegisterSurface(const RenderSurfaceBase* surface, int32_t instanceID);

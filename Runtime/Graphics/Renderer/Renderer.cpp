@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Renderer/ProbeAnchorRegistry.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -20,12 +20,12 @@
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "./Runtime/Graphics/Renderer"
+
 TRELM_IMPLEMENT_ABSTRACT_OBJECT_CLASS(Renderer)
 
 namespace RendererDetail
 {
-    const char* const kSourceFile = "./Runtime/Graphics/Renderer";
-
     // The static-batch range as stored.
     struct StaticBatchInfo
     {
@@ -426,7 +426,7 @@ void Renderer::SetSortingLayerID(int32_t id)
     TagManager* tags = GetTagManager();
     if (tags == nullptr || !tags->IsSortingLayerUniqueIDValid(uint32_t(id)))
     {
-        DebugStringToFile("Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list).", RendererDetail::kSourceFile, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Invalid layer id. Please use the unique id of the layer (which is not the same as its index in the list).");
         return;
     }
     SetSortingLayer(int16_t(tags->GetSortingLayerValueFromUniqueID(uint32_t(id))));

@@ -1,16 +1,16 @@
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 
 #include "Runtime/Graphics/Renderer/Renderer.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "./Runtime/Camera/RendererScene"
+
 namespace RendererSceneDetail
 {
-    const char* const kSourceFile = "./Runtime/Camera/RendererScene";
-
     RuntimeStatic<RendererScene> s_Scene(kMemRenderer, "Camera", "RendererScene");
     CullingDoneCallbacks s_CullingDone;
 }
@@ -95,11 +95,7 @@ int32_t RendererScene::AddRenderer(Renderer& renderer)
 
 Renderer* RendererScene::RemoveRenderer(int32_t handle)
 {
-    if (handle < 0 || handle >= GetNodeCount())
-    {
-        DebugStringToFile("Invalid SceneHandle", RendererSceneDetail::kSourceFile, __LINE__, LogMode::kError);
-        return nullptr;
-    }
+    TRELM_ERROR_FAIL_COND_V(handle < 0 || handle >= GetNodeCount(), nullptr, "Invalid SceneHandle");
     Renderer* renderer = GetRenderer(handle);
     if (m_LockCount > 0)
     {

@@ -17,7 +17,7 @@
 #include "Runtime/Graphics/Renderer/SpriteTilingProperty.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -29,12 +29,12 @@
 #include <algorithm>
 #include <cmath>
 
+#define TRELM_LOG_SOURCE "./Runtime/Graphics/Mesh/SpriteRenderer"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
 
 namespace SpriteRendererDetail
 {
-    const char* const kSourceFile = "./Runtime/Graphics/Mesh/SpriteRenderer";
-
     dynamic_array<SpriteRenderData*>* s_SlicedRenderData = nullptr;
     const DeviceStencilState* s_MaskStencilStates[3] = {};
 
@@ -130,7 +130,7 @@ bool RegisterSlicedRenderData(SpriteRenderData& block)
     // Listed twice, the first clean-up would free a block the list still names.
     if (std::find(list.begin(), list.end(), &block) != list.end())
     {
-        DebugStringToFile("Attempt to insert 9Slice RenderData twice", SpriteRendererDetail::kSourceFile, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("Attempt to insert 9Slice RenderData twice");
         return false;
     }
     list.push_back(&block);
@@ -364,8 +364,7 @@ void SpriteRenderer::SetDrawMode(int32_t mode)
         return;
     m_DrawMode = mode;
     if (mode != kDrawSimple && m_CachedSprite != nullptr && (m_CachedSprite->GetRenderData().settingsRaw & SpriteSettings::kTightMesh) != 0)
-        DebugStringToFile("Sprite Tiling might not appear correctly because the Sprite used is not generated with Full Rect. To fix this, change the Mesh Type in the Sprite's import setting to Full Rect",
-            SpriteRendererDetail::kSourceFile, __LINE__, LogMode::kWarning, GetInstanceID());
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Sprite Tiling might not appear correctly because the Sprite used is not generated with Full Rect. To fix this, change the Mesh Type in the Sprite's import setting to Full Rect");
     AdaptScaleToDrawMode();
     UpdateRenderData();
 }
@@ -497,7 +496,7 @@ bool SpriteRenderer::PrepareRenderNodeData(SpriteRenderNodeData& out)
 {
     if (GetMaterialCount() >= 2)
     {
-        DebugStringToFileFormat(SpriteRendererDetail::kSourceFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "%s has more than 1 material attached to its SpriteRenderer. Use Debug Inspector to reset the SpriteRenderer's material list.", GetName());
         return false;
     }

@@ -4,16 +4,17 @@
 
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <cmath>
 #include <cstdint>
 #include <unordered_map>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/SpriteOutline/OutlineTessellation"
+
 namespace
 {
-    const char* const kSourceFile = "Runtime/Graphics/SpriteOutline/OutlineTessellation";
     const size_t kMaxIndexedVertices = 65536;
     const float kWeldDistance = 9.9999997e-06f;
 
@@ -137,7 +138,7 @@ bool OutlineSet::Tessellate(dynamic_array<Vector2f>& vertices, dynamic_array<uin
         const int64_t index = welder.Weld(output.vertices[corner]);
         if (index < 0)
         {
-            DebugStringToFileFormat(kSourceFile, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                 "Outline tessellation needs more than %zu vertices, more than 16-bit indices address; no triangles were produced", kMaxIndexedVertices);
             vertices.clear_dealloc();
             indices.clear_dealloc();

@@ -1,8 +1,10 @@
 #include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <GL/glu.h>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/SpriteOutline/PolygonTessellation"
 
 namespace
 {
@@ -63,12 +65,7 @@ bool TessellateContours(const dynamic_array<Vector2f>& points, const dynamic_arr
         }
         left -= size;
     }
-    if (left != 0)
-    {
-        DebugStringToFileFormat("Runtime/Graphics/SpriteOutline/PolygonTessellation", __LINE__, LogMode::kError, 0,
-            "TessellateContours: the contour sizes do not add up to the %zu points; nothing is tessellated", points.size());
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(left != 0, false, "TessellateContours: the contour sizes do not add up to the %zu points; nothing is tessellated", points.size());
     out.vertices.assign(points);
     out.corners.clear();
     // The tessellator keeps pointers to the coordinates until the polygon ends.

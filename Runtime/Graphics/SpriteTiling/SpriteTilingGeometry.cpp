@@ -5,17 +5,18 @@
 #include "Runtime/Graphics/SpriteTiling/SpriteTilingCounts.h"
 #include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 
 #include <cstring>
 #include <new>
 
+#define TRELM_LOG_SOURCE "Runtime/2D/SpriteTiling/SpriteTiling"
+
 namespace SpriteTiling
 {
     namespace
     {
-        const char* const kSpriteTilingSource = "Runtime/2D/SpriteTiling/SpriteTiling";
         const uint32_t kMaxVertices = 0xFFFE;
         const uint32_t kMaxIndices = 0x2FFFC;
 
@@ -104,7 +105,7 @@ namespace SpriteTiling
             return true;
         }
         if (vertexCount != 0 && indexCount != 0)
-            DebugStringToFileFormat(kSpriteTilingSource, __LINE__, LogMode::kError, 0,
+            TRELM_ERROR(
                 "Cannot generate 9 slice most likely because the size is too big. Requires %d vertices and %d indices", int(vertexCount), int(indexCount));
         WriteFallbackQuad(*meshData, origin, drawSize, sprite.uvRect);
         SharedObject::Release(meshData);
@@ -113,7 +114,7 @@ namespace SpriteTiling
 
     bool ScheduleGeometryJob(JobFence& fence, int32_t drawMode, SpriteTilingPlan& plan)
     {
-        void* memory = AllocateLabelledAligned(sizeof(SpriteTilingPlan), kMemTempJobAlloc, 16, kSpriteTilingSource, __LINE__);
+        void* memory = AllocateLabelledAligned(sizeof(SpriteTilingPlan), kMemTempJobAlloc, 16, TRELM_LOG_SOURCE, __LINE__);
         SpriteTilingPlan* copy = new(memory) SpriteTilingPlan(plan);
         copy->drawMode = drawMode;
         plan.meshData = nullptr;
@@ -151,12 +152,8 @@ namespace SpriteTiling
                 tile = section.sourceSize;
             }
             const double tiles = std::ceil(nx) * std::ceil(ny);
-            if (double(vertices) + 4 * tiles > vertexCapacity || double(indices) + 6 * tiles > indexCapacity)
-            {
-                DebugStringToFileFormat(kSpriteTilingSource, __LINE__, LogMode::kError, 0, "Only allocated %d,%d but needs %d, %d for Sprite tiling generation",
-                    int(vertexCapacity), int(indexCapacity), int(std::fmin(double(vertices) + 4 * tiles, 2e9)), int(std::fmin(double(indices) + 6 * tiles, 2e9)));
-                return;
-            }
+            TRELM_ERROR_FAIL_COND(double(vertices) + 4 * tiles > vertexCapacity || double(indices) + 6 * tiles > indexCapacity, "Only allocated %d,%d but needs %d, %d for Sprite tiling generation",
+                int(vertexCapacity), int(indexCapacity), int(std::fmin(double(vertices) + 4 * tiles, 2e9)), int(std::fmin(double(indices) + 6 * tiles, 2e9)));
             const float uSpan = plan.uvRect[2] - plan.uvRect[0], vSpan = plan.uvRect[3] - plan.uvRect[1];
             const float uLo = plan.uvRect[0] + uSpan * (section.sourcePosition.x / plan.spriteSize.x);
             const float uHi = plan.uvRect[0] + uSpan * ((section.sourcePosition.x + section.sourceSize.x) / plan.spriteSize.x);

@@ -1,11 +1,13 @@
 #include "Runtime/Graphics/SpriteUtility/SpriteDataAccess.h"
 
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/2D/Common/SpriteDataAccess"
 
 namespace SpriteDataAccess
 {
@@ -42,7 +44,7 @@ namespace SpriteDataAccess
     {
         if (channel < kShaderChannelVertex || channel > kShaderChannelBlendWeights)
         {
-            DebugStringToFile("Trying to write to an invalid channel from Sprite", "Runtime/2D/Common/SpriteDataAccess", 210, LogMode::kError);
+            TRELM_ERROR_AT_LINE(210, 0, "Trying to write to an invalid channel from Sprite");
             return;
         }
         VertexData& data = mesh.GetVertexData();

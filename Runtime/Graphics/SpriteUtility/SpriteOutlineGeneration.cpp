@@ -5,19 +5,19 @@
 #include "Runtime/Graphics/SpriteOutline/OutlineSet.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DPixelAccess.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Math/Vector4.h"
 
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/SpriteUtility"
+
 namespace SpriteUtility
 {
     namespace
     {
-        const char* const kSpriteUtilitySource = "Runtime/Graphics/SpriteUtility";
-
         int32_t ClampExtrude(int32_t extrude)
         {
             if (extrude == 0)
@@ -33,12 +33,7 @@ namespace SpriteUtility
             const int32_t width = texture.GetDataWidth(), height = texture.GetDataHeight();
             dynamic_array<ColorRGBA32> pixels(kMemTempAlloc);
             pixels.resize_uninitialized(size_t(width) * size_t(height));
-            if (!GetPixels32(texture, 0, pixels.data(), int(pixels.size())))
-            {
-                DebugStringToFile("Sprite outline generation failed - could not read texture pixel data. Did you forget to make the texture readable?",
-                    kSpriteUtilitySource, __LINE__, LogMode::kError);
-                return false;
-            }
+            TRELM_ERROR_FAIL_COND_V(!GetPixels32(texture, 0, pixels.data(), int(pixels.size())), false, "Sprite outline generation failed - could not read texture pixel data. Did you forget to make the texture readable?");
             const int32_t cropWidth = r.x1 - r.x0, cropHeight = r.y1 - r.y0;
             dynamic_array<ColorRGBA32> crop(kMemTempAlloc);
             crop.resize_uninitialized(size_t(cropWidth) * size_t(cropHeight));

@@ -13,12 +13,13 @@
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Graphics/TextureSettings.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/AsyncUploadTexture"
 
 namespace
 {
-    const char kAsyncTextureSource[] = "Runtime/Graphics/AsyncUploadTexture";
     ConcurrentFreeList<AsyncTextureUploadRequest>* s_Requests = nullptr;
 
     void CreateRequestList(void*)
@@ -34,8 +35,6 @@ namespace
     }
 
     RegisterRuntimeInitializeAndCleanup s_RequestListNode(&CreateRequestList, &DestroyRequestList);
-
-
 
     void ReturnRequest(AsyncTextureUploadRequest* request)
     {
@@ -57,7 +56,7 @@ namespace
         if (out == nullptr)
         {
             // The stream is no block data of the uncrunched format: nothing is uploaded.
-            DebugStringToFile("DoDeCruncherJob failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
+            TRELM_ERROR("DoDeCruncherJob failed.");
             request.failed = true;
             return;
         }
@@ -121,7 +120,7 @@ namespace
             deviceStore->Release();
         if (!ok)
         {
-            DebugStringToFile("AsyncResourceUpload failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
+            TRELM_ERROR("AsyncResourceUpload failed.");
             request.failed = true;
         }
     }
@@ -135,7 +134,7 @@ namespace
             request->notifyTexture->OnAsyncUploadComplete(success != 0);
         if (success == 0)
         {
-            DebugStringToFileFormat(kAsyncTextureSource, __LINE__, LogMode::kError, 0, "async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str());
+            TRELM_ERROR("async texture load: failed to load %s from %s\n", request->name.c_str(), request->path.c_str());
             ReturnRequest(request);
             return JobFence();
         }
@@ -260,7 +259,7 @@ namespace
         {
             uploaded = FinishUpload(*device, *request);
             if (!uploaded)
-                DebugStringToFile("AsyncResourceUpload failed.", kAsyncTextureSource, __LINE__, LogMode::kError);
+                TRELM_ERROR("AsyncResourceUpload failed.");
             else if (!request->name.empty())
                 device->SetTextureName(request->textureID, request->name.c_str());
         }

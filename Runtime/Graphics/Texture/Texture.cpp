@@ -11,12 +11,14 @@
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cstring>
 #include <map>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Texture"
 
 // Named before registration: programs that never register the texture classes still store
 // and type-check references to them under their names.
@@ -25,8 +27,6 @@ Object* Texture::Produce(MemLabelId, int) { return nullptr; }
 
 namespace
 {
-    const char kTextureSource[] = "Runtime/Graphics/Texture";
-
     // Main thread only: textures register when they upload and leave in their clean-up.
     std::map<TextureID, Texture*>& TextureIdMap()
     {
@@ -102,7 +102,7 @@ void Texture::CleanupOnUnregister()
 
 bool Texture::ExtractImage(const ImageReference&, int, bool, int) const
 {
-    DebugStringToFile("Texture is not accessible.", kTextureSource, __LINE__, LogMode::kError, GetInstanceID());
+    TRELM_ERROR_OBJECT(GetInstanceID(), "Texture is not accessible.");
     return false;
 }
 
@@ -230,7 +230,7 @@ bool Texture::UploadFromStreamData()
     RegisterTextureID(m_TexID, this);
     if (m_AsyncUploadHandle.IsNull())
     {
-        DebugStringToFile("No texture data available. Please mark the texture readable or don't instantiate it.", kTextureSource, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "No texture data available. Please mark the texture readable or don't instantiate it.");
         return false;
     }
     AsyncUploadManager* manager = GetAsyncUploadManager();

@@ -11,20 +11,20 @@
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Texture2D"
+
 TypeRecord Texture2D::s_TypeRecord = { nullptr, nullptr, "Texture2D", "", "Core", Texture2D::kClassID, -1, TypeRecord::kUnnumbered, 0, false, false, false, false, nullptr, 0 };
 Object* Texture2D::Produce(MemLabelId label, int) { return TRELM_NEW(Texture2D, label)(label); }
 
 namespace
 {
-    const char kTexture2DSource[] = "Runtime/Graphics/Texture2D";
-
     int NextPowerOfTwo(int value)
     {
         int result = 1;
@@ -32,7 +32,6 @@ namespace
             result <<= 1;
         return result;
     }
-
 
     int CrunchFormatOf(int format)
     {
@@ -147,17 +146,17 @@ bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, i
 {
     if (uint32_t(width) > uint32_t(kMaxSize) || uint32_t(height) > uint32_t(kMaxSize))
     {
-        DebugStringToFile("Texture has out of range width / height", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Texture has out of range width / height");
         return false;
     }
     if (!IsValidTextureFormat(format))
     {
-        DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(), "Invalid texture format (%d) for Texture2D", format);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Invalid texture format (%d) for Texture2D", format);
         return false;
     }
     if (format >= 15 && format <= 22 && !GetGraphicsCaps().IsFormatSupported(GetGraphicsFormat(format, false), 1))
     {
-        DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(), "TextureFormat %d is not supported on this platform", format);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "TextureFormat %d is not supported on this platform", format);
         return false;
     }
     if (imageCount < 0)
@@ -295,7 +294,7 @@ void Texture2D::TransferImageData(TransferFunction& transfer)
         // layout its own sizes contradict) are refused, never written past it.
         if (!layoutSound || reader.HasFailed() || (count != 0 && (count != expected || count > left)))
         {
-            DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(),
+            TRELM_ERROR_OBJECT(GetInstanceID(),
                 "Texture2D '%s': the stored image data (%u bytes) does not match its layout (%dx%d, format %d, %d mips, %d images of %d bytes); the pixels are not loaded",
                 GetName(), count, m_Width, m_Height, format, m_MipCount, m_ImageCount, m_CompleteImageSize);
             transfer.TransferTypelessBytes(std::min<uint64_t>(count, left), nullptr, 1);
@@ -379,7 +378,7 @@ void Texture2D::Transfer(TransferFunction& transfer)
         const uint64_t expected = uint64_t(uint32_t(m_CompleteImageSize)) * uint64_t(uint32_t(m_ImageCount));
         if (!m_StreamData.path.empty() && !IsCrunchTextureFormat(m_TextureFormat) && uint64_t(m_StreamData.size) != expected)
         {
-            DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(),
+            TRELM_ERROR_OBJECT(GetInstanceID(),
                 "Texture2D '%s': the streamed data (%u bytes) does not match its layout (%llu bytes); it is not loaded", GetName(),
                 m_StreamData.size, static_cast<unsigned long long>(expected));
             m_StreamData = StreamingInfo();
@@ -575,16 +574,16 @@ void Texture2D::UploadTexture()
     if (m_TexData == nullptr)
     {
         if ((m_CreationFlags & kExternalTexture) != 0)
-            DebugStringToFile("You are trying to upload data for texture created with external texture pointer", kTexture2DSource, __LINE__, LogMode::kWarning, GetInstanceID());
+            TRELM_WARNING_OBJECT(GetInstanceID(), "You are trying to upload data for texture created with external texture pointer");
         else
-            DebugStringToFile("No texture data available to upload", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+            TRELM_ERROR_OBJECT(GetInstanceID(), "No texture data available to upload");
         return;
     }
     if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0 || !IsGfxDeviceValid())
         return;
     if (!m_TexData->HasData())
     {
-        DebugStringToFile("No texture data available to upload", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "No texture data available to upload");
         return;
     }
     if (m_TextureDimension == 1)
@@ -605,7 +604,7 @@ void Texture2D::UploadTexture()
     }
     else if (!PrepareDeviceSizedImages(main, unscaled))
     {
-        DebugStringToFileFormat(kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
             "Texture2D '%s' of %dx%d cannot be prepared at its device size %dx%d (its pixels cannot be decoded)", GetName(), m_Width, m_Height, m_GPUWidth, m_GPUHeight);
         return;
     }
@@ -687,7 +686,7 @@ void Texture2D::RebuildMipMap()
         return;
     if (SharedTextureData::IsBlockCompressed(m_TexData->GetFormat()))
     {
-        DebugStringToFile("Rebuilding mipmaps of compressed textures is not supported", kTexture2DSource, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Rebuilding mipmaps of compressed textures is not supported");
         return;
     }
     UnshareTextureData();

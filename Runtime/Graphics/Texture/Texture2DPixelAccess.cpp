@@ -13,22 +13,23 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/FloatConversion.h"
 
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Texture2D"
+
 namespace Texture2DPixels
 {
-    const char kSource[] = "Runtime/Graphics/Texture2D";
     // The usage bit of reading pixels back in the device's format capabilities.
     constexpr uint32_t kUsageReadPixels = 1u << 8;
     constexpr uint32_t kCreatedHideFlags = 125;
 
     void Error(const Texture2D& texture, int line, const char* message)
     {
-        DebugStringToFile(message, kSource, line, LogMode::kError, texture.GetInstanceID());
+        TRELM_ERROR_AT_LINE(line, texture.GetInstanceID(), "%s", message);
     }
 
     int FormatOrDefault(int format) { return format < 0 ? 5 : format; }
@@ -66,7 +67,7 @@ namespace Texture2DPixels
         }
         if (!ValidImage(texture, imageIndex))
         {
-            DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+            TRELM_ERROR_OBJECT(texture.GetInstanceID(),
                 "GetPixels called on an undefined image (valid values are 0 - %d", texture.GetImageCount() - 1);
             return false;
         }
@@ -87,14 +88,14 @@ bool CheckPixelAccess(Texture2D& texture)
     {
         if (store->GetWidth() != 0 && store->GetHeight() != 0)
             return true;
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "Texture '%s' is degenerate (dimensions %dx%d)",
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Texture '%s' is degenerate (dimensions %dx%d)",
             texture.GetName(), store->GetWidth(), store->GetHeight());
         return false;
     }
     if (texture.IsReadable())
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "Texture '%s' has no data", texture.GetName());
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Texture '%s' has no data", texture.GetName());
     else
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(),
             "Texture '%s' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in the "
             "Texture Import Settings.",
             texture.GetName());
@@ -108,7 +109,7 @@ void SetPixel(Texture2D& texture, int imageIndex, int x, int y, const ColorRGBAf
         return;
     if (!ValidImage(texture, imageIndex))
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(),
             "SetPixel called on an undefined image (valid values are 0 - %d", texture.GetImageCount() - 1);
         return;
     }
@@ -119,7 +120,7 @@ void SetPixel(Texture2D& texture, int imageIndex, int x, int y, const ColorRGBAf
         SetImagePixel(image, x, y, IsClamp(settings.m_WrapU), IsClamp(settings.m_WrapV), color);
     }
     else if (SharedTextureData::IsBlockCompressed(FormatOrDefault(texture.GetTextureFormat())))
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "Unsupported TextureFormat(%d) for SetPixel operations.",
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Unsupported TextureFormat(%d) for SetPixel operations.",
             texture.GetTextureFormat());
     else
         Error(texture, __LINE__, "Unable to retrieve image reference");
@@ -138,7 +139,7 @@ void SetPixels(Texture2D& texture, int x, int y, int width, int height, int colo
     }
     if (!ValidImage(texture, imageIndex))
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(),
             "SetPixels called on an undefined image (valid values are 0 - %d", texture.GetImageCount() - 1);
         return;
     }
@@ -161,7 +162,7 @@ ColorRGBAf GetPixelBilinear(Texture2D& texture, int imageIndex, float u, float v
         return white;
     if (!ValidImage(texture, imageIndex))
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(),
             "GetPixelBilinear called on an undefined image (valid values are 0 - %d", texture.GetImageCount() - 1);
         return white;
     }
@@ -192,7 +193,7 @@ bool GetPixels32(Texture2D& texture, int mip, ColorRGBA32* colors, int length)
         return false;
     if (store->GetWidth() == 0 || store->GetHeight() == 0)
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "GetPixels32 called on a degenerate image (dimensions %dx%d)",
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "GetPixels32 called on a degenerate image (dimensions %dx%d)",
             store->GetWidth(), store->GetHeight());
         return false;
     }
@@ -206,7 +207,7 @@ bool GetPixels32(Texture2D& texture, int mip, ColorRGBA32* colors, int length)
     {
         if (length < 0 || int64_t(length) < int64_t(width) * height)
         {
-            DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+            TRELM_ERROR_OBJECT(texture.GetInstanceID(),
                 "GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", length, width, height);
             return false;
         }
@@ -221,7 +222,7 @@ bool GetPixels32(Texture2D& texture, int mip, ColorRGBA32* colors, int length)
     const int outHeight = std::max(height, minimum);
     if (length < 0 || int64_t(length) < int64_t(outWidth) * outHeight)
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(),
             "GetPixels32 failed: insufficent pixel buffer size (%d), must be at least %d x %d", length, outWidth, outHeight);
         return false;
     }
@@ -251,7 +252,7 @@ void SetPixels32(Texture2D& texture, int mip, const ColorRGBA32* colors, int cou
         default:
         {
             const GraphicsFormat graphicsFormat = GetGraphicsFormat(FormatOrDefault(format), texture.GetActiveTextureColorSpace() != 0);
-            DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+            TRELM_ERROR_OBJECT(texture.GetInstanceID(),
                 "SetPixels32 can only be called on a RGBA32 or BGRA32 texture but is being called on GraphicsFormat %s (%d)",
                 GetFormatString(graphicsFormat).c_str(), int(graphicsFormat));
             return;
@@ -260,7 +261,7 @@ void SetPixels32(Texture2D& texture, int mip, const ColorRGBA32* colors, int cou
     ImageReference level;
     if (!texture.GetImageReference(level, 0, mip))
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "Invalid texture format (%d) for Texture2D::SetPixels32", format);
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Invalid texture format (%d) for Texture2D::SetPixels32", format);
         return;
     }
     if (int64_t(count) != int64_t(level.GetWidth()) * level.GetHeight() || colors == nullptr)
@@ -282,7 +283,7 @@ void ReadPixels(Texture2D& texture, int imageIndex, int sourceX, int sourceY, in
     }
     if (width < 0 || height < 0)
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "Negative read pixels rectangle %s",
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "Negative read pixels rectangle %s",
             width < 0 ? "width" : "height");
         return;
     }
@@ -291,7 +292,7 @@ void ReadPixels(Texture2D& texture, int imageIndex, int sourceX, int sourceY, in
         Error(texture, __LINE__, "ReadPixels was called to read pixels from system frame buffer, while not inside drawing frame.");
     if (!ValidImage(texture, imageIndex))
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(), "ReadPixels called on undefined image %d (valid values are 0 - %d",
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(), "ReadPixels called on undefined image %d (valid values are 0 - %d",
             imageIndex, texture.GetImageCount() - 1);
         return;
     }
@@ -299,7 +300,7 @@ void ReadPixels(Texture2D& texture, int imageIndex, int sourceX, int sourceY, in
     const GraphicsFormat graphicsFormat = GetGraphicsFormat(format, texture.GetActiveTextureColorSpace() != 0);
     if (!GetGraphicsCaps().IsFormatSupported(graphicsFormat, kUsageReadPixels))
     {
-        DebugStringToFileFormat(kSource, __LINE__, LogMode::kError, texture.GetInstanceID(),
+        TRELM_ERROR_OBJECT(texture.GetInstanceID(),
             "Texture2D: Unsupported texture format for ReadPixels (%s, %d). Use SystemInfo.IsFormatSupported(format, FormatUsage.ReadPixels) to "
             "check supported formats",
             GetFormatString(graphicsFormat).c_str(), format);

@@ -6,9 +6,11 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/TextureDecompression/CrunchDecompression.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/Graphics/Texture"
 
 namespace
 {
@@ -42,12 +44,7 @@ bool UploadTexture2DData(GfxDevice& device, const TextureUploadDesc& desc)
         uint32_t size = desc.dataSize <= UINT32_MAX ? uint32_t(desc.dataSize) : 0;
         int format = desc.format;
         crunchOutput = DecompressCrunchTextureData(desc.data, size, format, desc.mipCount, desc.width, desc.height, 1, kMemTempAlloc, 0);
-        if (crunchOutput == nullptr)
-        {
-            DebugStringToFileFormat("Runtime/Graphics/Texture", __LINE__, LogMode::kError, 0,
-                "Failed to decompress Crunch texture data (size %dx%d format %d mips %d)", desc.width, desc.height, desc.format, desc.mipCount);
-            return false;
-        }
+        TRELM_ERROR_FAIL_COND_V(crunchOutput == nullptr, false, "Failed to decompress Crunch texture data (size %dx%d format %d mips %d)", desc.width, desc.height, desc.format, desc.mipCount);
         decrunched.data = crunchOutput;
         decrunched.dataSize = size;
         decrunched.format = format;
@@ -71,14 +68,9 @@ bool UploadTexture2DLevels(GfxDevice& device, const TextureUploadDesc& desc)
     int levels = mipCount - skip;
     // The device reads every kept level from the data: data short of them is refused.
     const uint64_t needed = SharedTextureData::GetImageSize(width, height, format, levels);
-    if (offset + needed > desc.dataSize)
-    {
-        DebugStringToFileFormat("Runtime/Graphics/Texture", __LINE__, LogMode::kError, 0,
-            "Texture data of %llu bytes is too small for %d levels of %dx%d in format %d (%llu bytes); nothing is uploaded",
-            static_cast<unsigned long long>(desc.dataSize), mipCount, desc.width, desc.height, desc.format,
-            static_cast<unsigned long long>(offset + needed));
-        return false;
-    }
+    TRELM_ERROR_FAIL_COND_V(offset + needed > desc.dataSize, false, "Texture data of %llu bytes is too small for %d levels of %dx%d in format %d (%llu bytes); nothing is uploaded",
+        static_cast<unsigned long long>(desc.dataSize), mipCount, desc.width, desc.height, desc.format,
+        static_cast<unsigned long long>(offset + needed));
     const void* data = static_cast<const uint8_t*>(desc.data) + offset;
     uint64_t size = desc.dataSize - offset;
     if (width > maxSize || height > maxSize)

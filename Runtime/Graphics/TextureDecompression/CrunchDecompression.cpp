@@ -3,17 +3,18 @@
 #include "Platform/Crunch/CrunchKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 
+#define TRELM_LOG_SOURCE "Runtime/Graphics/CrunchCompression"
+
 namespace
 {
-    const char* const kCrunchSource = "Runtime/Graphics/CrunchCompression";
     const int kMaxCrunchLevel = 15;
     const uint32_t kBytesPerBlock[13] = { 8, 16, 16, 16, 16, 16, 16, 16, 16, 8, 8, 8, 16 };
 
-    void CrunchError(const char* message, int line) { DebugStringToFile(message, kCrunchSource, line, LogMode::kError); }
+    void CrunchError(const char* message, int line) { TRELM_ERROR_AT_LINE(line, 0, "%s", message); }
 
     // The kit's block format codes that have a texture format; others leave the caller's.
     int TextureFormatOfCrunchFormat(uint32_t crunchFormat, int callerFormat)

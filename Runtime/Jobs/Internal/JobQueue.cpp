@@ -5,7 +5,7 @@
 #include "Runtime/Jobs/Internal/JobPrefetch.h"
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
 #include "Runtime/Jobs/Internal/JobWorkerQueues.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
 #include "Runtime/Threads/AtomicStack.h"
 #include "Runtime/Threads/CpuPause.h"
@@ -21,10 +21,10 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#define TRELM_LOG_SOURCE "Runtime/Jobs/Internal/JobQueue"
+
 namespace
 {
-    const char* const kSourceFile = "Runtime/Jobs/Internal/JobQueue";
-
     // Empty loops a worker spins through, while enough jobs wait on running groups to be
     // worth it (JobQueue::WorthWatching), before it sleeps on the work semaphore.
     BootConfigParameter<int32_t> s_IdleLoopLimit("max-num-loops-no-job-before-going-idle", 10);
@@ -355,7 +355,7 @@ JobQueue::JobQueue(int workerCount, uint64_t tempAllocatorSize, int firstProcess
     if (m_WorkerCount < workerCount)
     {
         const core::string message = FormatComposite("JobQueue '{0}.{1}': {2} of {3} worker threads started; waiting threads run its jobs", namePrefix, nameSuffix, m_WorkerCount, workerCount);
-        DebugStringToFile(message.c_str(), kSourceFile, __LINE__, LogMode::kWarning);
+        TRELM_WARNING("%s", message.c_str());
     }
 }
 
@@ -617,17 +617,17 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
     const bool manual = group->manual.load(std::memory_order_acquire) != 0;
     if (group->list.LoadTag() != tag)
     {
-        DebugStringToFile("JobQueue::CompleteManualJobFenceGroup tag changed on another thread", kSourceFile, 1833, LogMode::kError);
+        TRELM_ERROR_AT_LINE(1833, 0, "JobQueue::CompleteManualJobFenceGroup tag changed on another thread");
         return false;
     }
     if (!TagIs(tag, version, 1) && !TagIs(tag, version, 2))
     {
-        DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed", kSourceFile, 1840, LogMode::kError);
+        TRELM_ERROR_AT_LINE(1840, 0, "JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed");
         return false;
     }
     if (!manual)
     {
-        DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a non-manual JobFence", kSourceFile, 1846, LogMode::kError);
+        TRELM_ERROR_AT_LINE(1846, 0, "JobQueue::CompleteManualJobFenceGroup was called on a non-manual JobFence");
         return false;
     }
 
@@ -637,7 +637,7 @@ bool JobQueue::CompleteManualJobFenceGroup(const JobFence& fence)
         JobInfo* head = static_cast<JobInfo*>(group->list.Load(tag));
         if (!TagIs(tag, version, 1))
         {
-            DebugStringToFile("JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed.", kSourceFile, 1868, LogMode::kError);
+            TRELM_ERROR_AT_LINE(1868, 0, "JobQueue::CompleteManualJobFenceGroup was called on a fence that has already completed.");
             return false;
         }
         // Completing is {head, running tag} -> {null, running tag + 1}.

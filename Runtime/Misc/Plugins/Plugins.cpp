@@ -1,14 +1,15 @@
 #include "Runtime/Misc/Plugins/Plugins.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <dlfcn.h>
 #include <vector>
 
+#define TRELM_LOG_SOURCE "./Runtime/Misc/Plugins.cpp"
+
 namespace
 {
-    const char* const kPluginsFile = "./Runtime/Misc/Plugins.cpp";
     constexpr uint32_t kNoRendererYet = 4;
 
     struct NativePlugin
@@ -30,7 +31,7 @@ void* LoadPluginLibrary(const char* path, bool reportErrors)
     if (library == nullptr && reportErrors)
     {
         const char* error = dlerror();
-        DebugStringToFileFormat(kPluginsFile, __LINE__, LogMode::kWarning, 0, "Plugins: Couldn't open %s, error: %s", path,
+        TRELM_WARNING("Plugins: Couldn't open %s, error: %s", path,
                                 error != nullptr ? error : "");
     }
     return library;

@@ -1,15 +1,16 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Mono/SerializationBackend_DirectMemoryAccess/EmitSerializationCommandsForField"
+
 namespace
 {
-    const char* const kEmitFieldFile = "Runtime/Mono/SerializationBackend_DirectMemoryAccess/EmitSerializationCommandsForField";
     constexpr uint32_t kTypeSerializable = 0x2000;
     constexpr int32_t kCodeI8 = 0x0a;
     constexpr int32_t kCodeU8 = 0x0b;
@@ -192,7 +193,7 @@ const TypeTransferEntry* FindTransferFunctions(const TransferScriptingTraits& tr
         const int32_t code = underlying != nullptr ? Scripting::GetTypeKind(Scripting::GetClassType(underlying)) : 0;
         if (code == kCodeI8 || code == kCodeU8)
         {
-            DebugStringToFileFormat(kEmitFieldFile, 152, LogMode::kError, 0, "Unsupported enum type '%s' used for field '%s' in class '%s'",
+            TRELM_ERROR_AT_LINE(152, 0, "Unsupported enum type '%s' used for field '%s' in class '%s'",
                                     Scripting::GetClassName(klass), Scripting::GetFieldName(field),
                                     declaringClass != nullptr ? Scripting::GetClassName(declaringClass) : "");
             return nullptr;

@@ -5,7 +5,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceTransfers.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferencesRegistry.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
@@ -15,6 +15,8 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferenceTransfers.cpp"
 
 namespace
 {
@@ -57,8 +59,7 @@ namespace
 
     void ReportRefusedEntry(int32_t id, const core::string& className, const core::string& nameSpace, const core::string& assembly)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kWarning, 0,
-                                "Serialized reference %d names the class '%s' (namespace '%s', assembly '%s'), which is missing or cannot be "
+        TRELM_WARNING("Serialized reference %d names the class '%s' (namespace '%s', assembly '%s'), which is missing or cannot be "
                                 "stored where it is referenced; it is read as null",
                                 int(id), className.c_str(), nameSpace.c_str(), assembly.c_str());
     }

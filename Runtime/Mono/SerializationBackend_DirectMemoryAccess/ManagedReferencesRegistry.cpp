@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+
+#define TRELM_LOG_SOURCE "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferencesRegistry.cpp"
 
 namespace
 {
@@ -33,8 +35,7 @@ namespace
         ScriptingClassPtr klass = Scripting::GetObjectClass(object);
         if (!reported.insert(klass).second)
             return;
-        DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kWarning, 0,
-                                "A serialized reference to an object of class %s cannot be stored in a field of class %s; it was set to null",
+        TRELM_WARNING("A serialized reference to an object of class %s cannot be stored in a field of class %s; it was set to null",
                                 Scripting::GetClassName(klass), Scripting::GetClassName(declared));
     }
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldValues.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldRows.cpp"
 
 namespace ScriptFieldValues
 {
@@ -76,7 +78,7 @@ void AppendScriptFieldRows(TransferScriptingTraits& traits, const RowFunctionSet
         // The functions move the native layout's bytes: a class of another size would be overrun.
         if (Scripting::GetArrayElementSizeOfClass(klass) != row.nativeSize)
         {
-            DebugStringToFileFormat(__FILE__, __LINE__, LogMode::kError, 0, "The script class %s has %d-byte values, not the %d its transfer moves",
+            TRELM_ERROR("The script class %s has %d-byte values, not the %d its transfer moves",
                                     row.name, Scripting::GetArrayElementSizeOfClass(klass), row.nativeSize);
             continue;
         }

@@ -1,7 +1,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommandBuilder.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationClasses.h"
 #include "Runtime/Scripting/ScriptingManager.h"
@@ -11,9 +11,10 @@
 #include <cstdio>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ShouldTransferField"
+
 namespace
 {
-    const char* const kShouldTransferFieldFile = "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ShouldTransferField";
     constexpr uint16_t kFieldStatic = 0x10;
     constexpr uint16_t kFieldInitOnly = 0x20;
     constexpr uint16_t kFieldNotSerialized = 0x80;
@@ -52,7 +53,7 @@ namespace
             snprintf(line, sizeof(line), "%i: %s\n", at->depth, FieldPathName(*at).c_str());
             hierarchy.append(line, strlen(line));
         }
-        DebugStringToFileFormat(kShouldTransferFieldFile, 128, LogMode::kWarning, DeclaringScriptInstanceID(field.declaringClass),
+        TRELM_WARNING_AT_LINE(128, DeclaringScriptInstanceID(field.declaringClass),
                                 "Serialization depth limit %i exceeded at '%s'. There may be an object composition cycle in one or "
                                 "more of your serialized classes.\n\nSerialization hierarchy:\n%s",
                                 kSerializationDepthLimit, FieldPathName(field).c_str(), hierarchy.c_str());

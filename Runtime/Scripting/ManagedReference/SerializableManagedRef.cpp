@@ -2,7 +2,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
@@ -15,6 +15,8 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Scripting/ManagedReference/SerializableManagedRef"
 
 namespace
 {
@@ -57,17 +59,15 @@ namespace
         bool m_Registered;
     };
 
-    const char* const kManagedRefLogFile = "Runtime/Scripting/ManagedReference/SerializableManagedRef";
-
     // Errors carry no instance ID.
     void LogManagedRefError(const core::string& message, int line)
     {
-        DebugStringToFile(message.c_str(), kManagedRefLogFile, line, LogMode::kError, 0);
+        TRELM_ERROR_AT_LINE(line, 0, "%s", message.c_str());
     }
 
     void LogManagedRefWarning(const core::string& message, int line, int32_t hostInstanceID)
     {
-        DebugStringToFile(message.c_str(), kManagedRefLogFile, line, LogMode::kWarning, hostInstanceID);
+        TRELM_WARNING_AT_LINE(line, hostInstanceID, "%s", message.c_str());
     }
 
     core::string FullName(const char* nameSpace, const char* name)

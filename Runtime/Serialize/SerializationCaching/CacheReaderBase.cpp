@@ -1,9 +1,11 @@
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/SerializationCaching/CacheReaderBase.cpp"
 
 void CacheReaderBase::ReadRange(void* destination, uint64_t start, uint64_t count)
 {
@@ -37,6 +39,6 @@ void CacheReaderBase::ReadRange(void* destination, uint64_t start, uint64_t coun
 
 void* CacheReaderBase::GetAddressOfMemory()
 {
-    DebugStringToFile("GetAddressOfMemory called on CacheReaderBase which does not support it", __FILE__, __LINE__, LogMode::kError);
+    TRELM_ERROR("GetAddressOfMemory called on CacheReaderBase which does not support it");
     return nullptr;
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Serialize/SerializationCaching/CacheWriterBase.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/SerializationCaching/CacheWriterBase.cpp"
 
 void* CacheWriterBase::GetAddressOfMemory()
 {
-    DebugStringToFile("GetAddressOfMemory called on CacheWriterBase which does not support it", __FILE__, __LINE__, LogMode::kError);
+    TRELM_ERROR("GetAddressOfMemory called on CacheWriterBase which does not support it");
     return nullptr;
 }

@@ -1,10 +1,12 @@
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializationCaching/CacheReaderBase.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/SerializationCaching/CachedReader.cpp"
 
 namespace
 {
@@ -79,7 +81,7 @@ void CachedReader::ReportOutside(uint64_t position, uint64_t count)
         core::string message("The file '");
         message.append(m_Source->GetSourceName());
         message.append("' is corrupted! Remove it and launch trelm again!\n[Position out of bounds!]");
-        DebugStringToFile(message.c_str(), __FILE__, __LINE__, kCorruptedFileMode);
+        TRELM_LOG_MODE(kCorruptedFileMode, __LINE__, 0, "%s", message.c_str());
         m_Failed = true;
     }
 }

@@ -1,11 +1,13 @@
 #include "Runtime/Serialize/SerializationCaching/FileCacherRead.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
 #include <algorithm>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/SerializationCaching/FileCacherRead.cpp"
 
 namespace
 {
@@ -101,7 +103,7 @@ void FileCacherRead::LockBlock(int32_t block, uint8_t*& begin, uint8_t*& end)
     {
         buffer.block = -1;
         if (!m_ReadError)
-            DebugStringToFileFormat(__FILE__, __LINE__, kReadErrorMode, 0, "Could not read block %d of '%s'", block, m_Path.c_str());
+            TRELM_LOG_MODE(kReadErrorMode, __LINE__, 0, "Could not read block %d of '%s'", block, m_Path.c_str());
         m_ReadError = true;
         begin = end = buffer.data;
         return;
@@ -127,7 +129,7 @@ void FileCacherRead::ReadRange(void* destination, uint64_t start, uint64_t count
     // The range must lie in the file: a start past the end would make the length check wrap.
     if (start > m_FileLength || m_FileLength - start < count)
     {
-        DebugStringToFileFormat(__FILE__, __LINE__, kReadErrorMode, 0, "Read of %llu bytes at %llu is past the end of '%s' (%llu bytes)",
+        TRELM_LOG_MODE(kReadErrorMode, __LINE__, 0, "Read of %llu bytes at %llu is past the end of '%s' (%llu bytes)",
             (unsigned long long)count, (unsigned long long)start, m_Path.c_str(), (unsigned long long)m_FileLength);
         memset(destination, 0, count);
         m_ReadError = true;

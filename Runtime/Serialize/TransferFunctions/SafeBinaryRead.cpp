@@ -2,7 +2,7 @@
 
 #include "Runtime/Containers/ConstantString.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
@@ -15,6 +15,8 @@
 #include <map>
 #include <set>
 #include <utility>
+
+#define TRELM_LOG_SOURCE "Runtime/Serialize/TransferFunctions/SafeBinaryRead.cpp"
 
 namespace
 {
@@ -219,7 +221,7 @@ int SafeBinaryRead::OpenField(const char* name, const char* typeName, Conversion
     {
         const char* storedName = m_StoredRoot.Name();
         if (storedName == nullptr || strcmp(storedName, name) != 0)
-            DebugStringToFile("name != m_OldBaseType.Name()", __FILE__, __LINE__, LogMode::kError);
+            TRELM_ERROR("name != m_OldBaseType.Name()");
         m_Entries.push_back(Entry { m_StoredRoot, typeName, m_Start, 1, m_Start, m_StoredRoot.Children() });
         return 1;
     }

@@ -4,7 +4,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -12,9 +12,10 @@
 
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/Shaders/GpuPrograms/CreateShaderSubProgram"
+
 namespace
 {
-    const char* const kCreateFile = "Runtime/Shaders/GpuPrograms/CreateShaderSubProgram";
     constexpr int32_t kFirstVertexTarget = 13;
 
     struct StereoBuffer
@@ -68,7 +69,7 @@ namespace
             if (!stereo.sizeCompared || name != stereo.name)
                 continue;
             if (paddedSize != stereo.size)
-                DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, InstanceOf(shader),
+                TRELM_WARNING_OBJECT(InstanceOf(shader),
                     "Expected size of %s constant buffer is %i, but found %i in shader '%s'. Stereo rendering may not work.",
                     stereo.name, stereo.size, paddedSize, NameOf(shader));
             return;
@@ -89,7 +90,7 @@ namespace
             for (const ShaderBindChannel& channel : record.m_Channels.m_Channels)
                 if (channel.target >= 0 && channel.target < base)
                 {
-                    DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, 0,
+                    TRELM_WARNING(
                         "Encountered vertex attr %d (expecting minimum to be %d). Assuming old RoruzEzizud and renumbering shader input bindings.",
                         channel.target, kFirstVertexTarget);
                     base = channel.target;
@@ -125,7 +126,7 @@ namespace
             params.AddTextureParam(texture.m_Name.c_str(), texture.m_Index, texture.m_SamplerIndex, texture.m_MultiSampled, texture.m_Dim, passNames);
         if (int32_t(record.m_TextureParams.size()) > caps.maxTextureUnits)
         {
-            DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, InstanceOf(shader),
+            TRELM_WARNING_OBJECT(InstanceOf(shader),
                 "Shader '%s' uses %d texture parameters, more than the %d supported by the current graphics device.",
                 NameOf(shader), int(record.m_TextureParams.size()), caps.maxTextureUnits);
             DestroyShaderSubProgram(sub);
@@ -135,7 +136,7 @@ namespace
             params.AddUAVParam(uav.m_Name.c_str(), uav.m_Index, uav.m_OriginalIndex, passNames);
         if (int32_t(record.m_UAVParams.size()) > caps.maxRandomWriteTargets)
         {
-            DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, InstanceOf(shader),
+            TRELM_WARNING_OBJECT(InstanceOf(shader),
                 "Shader '%s' uses %d random write textures, more than the %d supported by the current graphics device.",
                 NameOf(shader), int(record.m_UAVParams.size()), caps.maxRandomWriteTargets);
             DestroyShaderSubProgram(sub);
@@ -180,11 +181,11 @@ ShaderSubProgram* CreateShaderSubProgram(const SerializedSubProgram& record, Gpu
                 TRELM_DELETE(read, kMemShader);
                 return result;
             }
-            DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, InstanceOf(shader), "Failed to load GpuProgram from binary shader data in '%s'.", NameOf(shader));
+            TRELM_WARNING_OBJECT(InstanceOf(shader), "Failed to load GpuProgram from binary shader data in '%s'.", NameOf(shader));
         }
         else if (Renderer() != GfxDeviceRenderer::kNull)
         {
-            DebugStringToFileFormat(kCreateFile, __LINE__, LogMode::kWarning, InstanceOf(shader), "Failed to find expected binary shader data in '%s'.", NameOf(shader));
+            TRELM_WARNING_OBJECT(InstanceOf(shader), "Failed to find expected binary shader data in '%s'.", NameOf(shader));
         }
     }
     if (!CheckGpuProgramTypeSupported(record.m_GpuProgramType, shader))

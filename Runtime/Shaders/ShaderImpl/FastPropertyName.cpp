@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -10,6 +10,8 @@
 
 #include <cstring>
 #include <map>
+
+#define TRELM_LOG_SOURCE "Runtime/Shaders/ShaderImpl/FastPropertyName.cpp"
 
 // The linker's bounds of the program's initialised and zeroed data (end(3)).
 extern "C" char _etext;
@@ -93,7 +95,7 @@ void FastPropertyName::Init(const char* name)
         if (s_DeferredCount < kDeferredCapacity)
             s_Deferred[s_DeferredCount++] = DeferredInit { this, name };
         else
-            DebugStringToFile("Too many property names before start-up: one is left uninitialised", __FILE__, __LINE__, LogMode::kError);
+            TRELM_ERROR("Too many property names before start-up: one is left uninitialised");
         return;
     }
     if (strcmp(name, kNotInitialized) == 0)

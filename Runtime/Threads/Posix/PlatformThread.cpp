@@ -1,16 +1,13 @@
 #include "Runtime/Threads/Posix/PlatformThread.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
 #include <cstring>
 #include <sched.h>
 
-namespace
-{
-    const char kLogFile[] = "Runtime/Threads/Posix/PlatformThread";
-}
+#define TRELM_LOG_SOURCE "Runtime/Threads/Posix/PlatformThread"
 
 int PlatformThread::PriorityForLevel(int level)
 {
@@ -45,7 +42,7 @@ bool PlatformThread::Create(Thread* thread, size_t stackSize, int processor)
     if (error != 0)
     {
         m_Thread = 0;
-        DebugStringToFileFormat(kLogFile, __LINE__, LogMode::kError, 0, "Failed to create thread '%s' (stack size %zu): %s", thread->GetName().c_str(), stackSize, strerror(error));
+        TRELM_ERROR("Failed to create thread '%s' (stack size %zu): %s", thread->GetName().c_str(), stackSize, strerror(error));
         return false;
     }
 
@@ -84,11 +81,11 @@ bool PlatformThread::IsCurrent() const
 void PlatformThread::Join(const Thread* thread)
 {
     if (IsCurrent())
-        DebugStringToFileFormat(kLogFile, 126, LogMode::kError, 0, "***Thread '%s' tried to join itself!***", thread->GetName().c_str());
+        TRELM_ERROR_AT_LINE(126, 0, "***Thread '%s' tried to join itself!***", thread->GetName().c_str());
     if (m_Thread == 0)
         return;
 
     if (const int error = pthread_join(m_Thread, nullptr); error != 0)
-        DebugStringToFileFormat(kLogFile, 133, LogMode::kError, 0, "Error joining threads: %d", error);
+        TRELM_ERROR_AT_LINE(133, 0, "Error joining threads: %d", error);
     m_Thread = 0;
 }

@@ -1,9 +1,11 @@
 #include "Runtime/Utilities/Compression/Compression.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/Compression/Lz4Decompressor.h"
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
+
+#define TRELM_LOG_SOURCE "Runtime/Utilities/Compression/Compression"
 
 namespace
 {
@@ -27,8 +29,7 @@ IDecompressor* CreateDecompressor(int32_t compressionType, MemLabelId label)
         case kCompressionLzma:
             return TRELM_NEW(LzmaDecompressor, label)();
         default:
-            DebugStringToFileFormat("Runtime/Utilities/Compression/Compression", 51, LogMode::kError, 0,
-                "Decompressing this format (%d) is not supported on this platform.", compressionType);
+            TRELM_ERROR_AT_LINE(51, 0, "Decompressing this format (%d) is not supported on this platform.", compressionType);
             return nullptr;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 #include "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveBigEndianReader.h"
 #include "Runtime/VirtualFileSystem/MemoryFileSystem/IFileAdapter.h"
@@ -11,9 +11,10 @@
 #include <algorithm>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader"
+
 namespace
 {
-    const char* const kArchiveStorageReaderTag = "Runtime/VirtualFileSystem/ArchiveFileSystem/ArchiveStorageReader";
     // The bytes of a "TrelmWeb" stream before its skipped length field.
     constexpr uint64_t kWebPropertiesSize = 5;
     constexpr uint64_t kWebLengthFieldSize = 8;
@@ -45,8 +46,7 @@ ArchiveStorageReader::InitResult ArchiveStorageReader::Initialize(const FileSyst
     if (result != kInitSucceeded)
     {
         if (result == kInitFormatError && logErrors)
-            DebugStringToFileFormat(kArchiveStorageReaderTag, __LINE__, LogMode::kError, 0,
-                "Unable to read header from archive file: %s", m_ArchiveEntry.Path());
+            TRELM_ERROR("Unable to read header from archive file: %s", m_ArchiveEntry.Path());
         CloseArchiveFile();
         return result;
     }
@@ -72,8 +72,7 @@ bool ArchiveStorageReader::OpenArchiveFile(bool logErrors)
         m_Accessor.Close();
         --m_OpenCount;
         if (logErrors)
-            DebugStringToFileFormat(kArchiveStorageReaderTag, __LINE__, LogMode::kError, 0,
-                "Unable to open archive file: %s", m_ArchiveEntry.Path());
+            TRELM_ERROR("Unable to open archive file: %s", m_ArchiveEntry.Path());
         return false;
     }
     m_ArchiveFileSize = m_Accessor.GetSize();

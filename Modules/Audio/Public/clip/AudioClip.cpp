@@ -3,12 +3,14 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/clip/AudioTypeFromURL.h"
 #include "Runtime/Interfaces/IWWWStream.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Modules/Audio/Public/sound/SoundHandleInstance.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/clip/AudioClip"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AudioClip)
 
@@ -16,7 +18,6 @@ namespace
 {
     // Set in the awake mode of objects the loader read (on the loading thread or not).
     constexpr int kAwakeDidLoadThreaded = 2;
-    const char* const kAudioClipFile = "Modules/Audio/Public/clip/AudioClip";
 }
 
 AudioClip::AudioClip(MemLabelId label) : SampleClip(label), m_LegacyData(nullptr), m_PendingInstance(nullptr), m_PendingGeneration(0), m_TriedOnLoadingThread(false)
@@ -192,13 +193,13 @@ bool AudioClip::InitFromStream(IWWWStream* stream, const char* url, bool streame
         type = AudioTypeFromURL(url);
     if (type == 0)
     {
-        DebugStringToFileFormat(kAudioClipFile, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
             "Unable to determine the audio type from the URL (%s). Please specify the type.", url != nullptr ? url : "");
         return false;
     }
     if (streamed && IsTrackerAudioType(type))
     {
-        DebugStringToFileFormat(kAudioClipFile, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
             "Tracker files (XM/IT/MOD/S3M) cannot be streamed in realtime but must be fully downloaded before they can play.");
         return false;
     }

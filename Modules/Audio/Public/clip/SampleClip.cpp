@@ -7,19 +7,16 @@
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
 
 #include <cinttypes>
 
-TRELM_IMPLEMENT_OBJECT_CLASS(SampleClip)
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/clip/SampleClip"
 
-namespace
-{
-    const char* const kClipFile = "Modules/Audio/Public/clip/SampleClip";
-}
+TRELM_IMPLEMENT_OBJECT_CLASS(SampleClip)
 
 bool IsClipAudioOff()
 {
@@ -86,7 +83,7 @@ uint32_t SampleClip::GetMode() const
     {
         mode |= AudioKit::ModeAccurateTime;
         if (m_LoadInBackground)
-            DebugStringToFileFormat(kClipFile, __LINE__, LogMode::kError, GetInstanceID(),
+            TRELM_ERROR_OBJECT(GetInstanceID(),
                 "At present background loading of tracked music files is not supported and will therefore block the system. Consider "
                 "changing the load type of the AudioClip such that it is loaded when the scene is initialized.");
     }
@@ -125,21 +122,20 @@ bool SampleClip::CheckStoredFields() const
     const char* name = GetName();
     if (m_Frequency <= 0 || m_Channels <= 0)
     {
-        DebugStringToFileFormat(kClipFile, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
             "The AudioClip \"%s\" cannot be loaded: it stores a frequency of %d Hz and %d channels.", name, m_Frequency, m_Channels);
         return false;
     }
     const char* path = m_Resource.m_Source.c_str();
     if (!IsFileCreated(path))
     {
-        DebugStringToFileFormat(kClipFile, __LINE__, LogMode::kError, GetInstanceID(),
-            "The AudioClip \"%s\" cannot be loaded: its resource file \"%s\" is not found.", name, path);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "The AudioClip \"%s\" cannot be loaded: its resource file \"%s\" is not found.", name, path);
         return false;
     }
     const uint64_t length = GetFileLength(path);
     if (m_Resource.m_Offset > length || m_Resource.m_Size > length - m_Resource.m_Offset)
     {
-        DebugStringToFileFormat(kClipFile, __LINE__, LogMode::kError, GetInstanceID(),
+        TRELM_ERROR_OBJECT(GetInstanceID(),
             "The AudioClip \"%s\" cannot be loaded: its data (%" PRIu64 " bytes at %" PRIu64 ") runs past the end of \"%s\" (%" PRIu64 " bytes).",
             name, m_Resource.m_Size, m_Resource.m_Offset, path, length);
         return false;
@@ -195,7 +191,7 @@ bool SampleClip::UnloadSound()
         return true;
     const SoundHandle::Instance* instance = m_Sound.GetInstance();
     if (instance != nullptr && instance->m_LoadState != SoundHandle::Loaded && instance->m_LoadState != SoundHandle::Failed)
-        DebugStringToFileFormat(kClipFile, __LINE__, LogMode::kWarning, GetInstanceID(),
+        TRELM_WARNING_OBJECT(GetInstanceID(),
             "Dynamically unloading a sound that hasn't finished loading yet. If you see this message a lot, some scripts may be doing too "
             "many dynamic load/unload operations which will negatively affect performance.");
     sounds->UnloadClip(this);
@@ -213,7 +209,7 @@ SoundChannel SampleClip::CreateChannel(bool paused, uint64_t startTime)
     SoundChannel channel = m_Sound.CreateChannel(paused);
     if (channel && startTime != 0)
         LogSoundCallError(channel->setDelay(AudioKit::DelayDspClockStart, uint32_t(startTime >> 32), uint32_t(startTime & 0xffffffffu)),
-            "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, Trelm_HiWord(startTime), Trelm_LoWord(startTime))", kClipFile, __LINE__);
+            "channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, Trelm_HiWord(startTime), Trelm_LoWord(startTime))", TRELM_LOG_SOURCE, __LINE__);
     return channel;
 }
 

@@ -2,16 +2,17 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/IWWWStream.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/clip/StreamFileCallbacks"
+
 namespace
 {
-    const char* const kCallbacksFile = "Modules/Audio/Public/clip/StreamFileCallbacks";
     std::atomic<double> s_OpenTimeLimit{ 5.0 };
 
     struct StreamReadState
@@ -51,12 +52,8 @@ AudioKit::Result Open(const char* name, uint32_t* fileSize, void** handle, void*
 {
     // The stream comes from the caller's info, never from the name: a name is any text.
     IWWWStream* stream = static_cast<IWWWStream*>(userData);
-    if (stream == nullptr || fileSize == nullptr || handle == nullptr)
-    {
-        DebugStringToFileFormat(kCallbacksFile, __LINE__, LogMode::kError, 0, "Error obtaining IWWWStream from formatted string: %s",
-            name != nullptr ? name : "");
-        return AudioKit::ResultInvalidParam;
-    }
+    TRELM_ERROR_FAIL_COND_V(stream == nullptr || fileSize == nullptr || handle == nullptr, AudioKit::ResultInvalidParam, "Error obtaining IWWWStream from formatted string: %s",
+        name != nullptr ? name : "");
     if (stream->HasError())
         return AudioKit::ResultFileEndOfData;
     using Clock = std::chrono::steady_clock;
@@ -91,7 +88,7 @@ AudioKit::Result Open(const char* name, uint32_t* fileSize, void** handle, void*
                 downloaded = stream->GetDownloadedBytes();
                 progress = stream->GetProgress();
             }
-            DebugStringToFileFormat(kCallbacksFile, __LINE__, LogMode::kWarning, 0,
+            TRELM_WARNING(
                 "Playback of audio clip not yet possible; headers are %sdone, %d/? (%.2f%%) bytes downloaded but size is still not known",
                 headers ? "" : "not ", int(downloaded), double(progress) * 100.0);
             return kTimedOut;

@@ -9,12 +9,14 @@
 #include "Modules/Audio/Public/mixer/AudioMixerSnapshot.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
 #include <cmath>
 #include <limits>
 #include <type_traits>
+
+#define TRELM_LOG_SOURCE "./Modules/Audio/Public/AudioMixer.cpp"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AudioMixer)
 
@@ -28,8 +30,6 @@ Object* AudioMixerSnapshot::Produce(MemLabelId, int)
 
 namespace MixerAsset
 {
-    constexpr const char* kMixerFile = "./Modules/Audio/Public/AudioMixer.cpp";
-
     template<class Call>
     void ForEachMixer(Call call)
     {
@@ -105,8 +105,7 @@ void AudioMixer::Transfer(TransferFunction& transfer)
         transfer.Align();
         if (transfer.GetCachedReader().HasFailed())
         {
-            DebugStringToFileFormat(MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID(),
-                "AudioMixer %s: its stored constant could not be read; the mixer stays silent.", GetName());
+            TRELM_ERROR_OBJECT(GetInstanceID(), "AudioMixer %s: its stored constant could not be read; the mixer stays silent.", GetName());
             TeardownRuntime();
             FreeConstant();
             m_ConstantRefused = true;
@@ -120,8 +119,7 @@ void AudioMixer::Transfer(TransferFunction& transfer)
         if (m_Constant != nullptr)
             UnpackAudioMixerConstant(*m_Constant, data);
         else if constexpr (TransferFunction::kIsWriting)
-            DebugStringToFileFormat(MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID(),
-                "Unable to generate valid runtime data for serialization of AudioMixer: %s.", GetName());
+            TRELM_ERROR_OBJECT(GetInstanceID(), "Unable to generate valid runtime data for serialization of AudioMixer: %s.", GetName());
         transfer.Transfer(data, "m_MixerConstant");
         transfer.Align();
     }
@@ -139,8 +137,7 @@ bool AudioMixer::SetConstantData(const AudioMixerConstantData& data)
     if (m_Constant != nullptr)
         m_Overrides.resize_initialized(m_Constant->numExposedParameters, -std::numeric_limits<float>::infinity());
     if (m_Constant == nullptr)
-        DebugStringToFileFormat(MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID(),
-            "AudioMixer %s: its stored constant is refused (%s); the mixer stays silent.", GetName(), error);
+        TRELM_ERROR_OBJECT(GetInstanceID(), "AudioMixer %s: its stored constant is refused (%s); the mixer stays silent.", GetName(), error);
     return m_Constant != nullptr;
 }
 
@@ -255,7 +252,7 @@ void AudioMixer::Update(float deltaTime)
     {
         // Once per mixer: the manager asks every frame.
         if (!m_ReportedNoRuntime)
-            DebugStringToFile("Mixer is not initialized", MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID());
+            TRELM_ERROR_OBJECT(GetInstanceID(), "Mixer is not initialized");
         m_ReportedNoRuntime = true;
         return;
     }
@@ -283,7 +280,7 @@ void AudioMixer::Wake()
         if (!mixer->EnsureRuntime())
         {
             if (Object::IsRegistered(id, mixer))
-                DebugStringToFile("Mixer is not initialized", MixerAsset::kMixerFile, __LINE__, LogMode::kError, id);
+                TRELM_ERROR_OBJECT(id, "Mixer is not initialized");
             return;
         }
         if (AudioKit::System* system = MixerAsset::RunningSystem())
@@ -297,12 +294,12 @@ int AudioMixer::FindExposed(const char* name)
 {
     if (!EnsureRuntime())
     {
-        DebugStringToFile("Mixer is not initialized", MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Mixer is not initialized");
         return -1;
     }
     const int index = FindExposedParameter(*m_Constant, name);
     if (index < 0)
-        DebugStringToFileFormat(MixerAsset::kMixerFile, __LINE__, LogMode::kWarning, GetInstanceID(), "Exposed name does not exist: %s", name);
+        TRELM_WARNING_OBJECT(GetInstanceID(), "Exposed name does not exist: %s", name);
     return index;
 }
 
@@ -373,7 +370,7 @@ int AudioMixer::GetSnapshotIndexByName(const char* name)
     const int index = FindSnapshotByName(*m_Constant, name);
     if (index >= 0)
         return index;
-    DebugStringToFileFormat(MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID(), "Snapshot name does not exist: %s", name);
+    TRELM_ERROR_OBJECT(GetInstanceID(), "Snapshot name does not exist: %s", name);
     return 0;
 }
 
@@ -396,7 +393,7 @@ void AudioMixer::TransitionToSnapshotIndex(int snapshot, float duration)
         return;
     if (!EnsureRuntime())
     {
-        DebugStringToFile("Mixer is not initialized", MixerAsset::kMixerFile, __LINE__, LogMode::kError, GetInstanceID());
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Mixer is not initialized");
         return;
     }
     if (snapshot < 0 || uint32_t(snapshot) >= m_Constant->numSnapshots)
@@ -436,14 +433,13 @@ void AudioMixer::RouteOutput()
         if (group)
             target = group;
         else
-            DebugStringToFileFormat(MixerAsset::kMixerFile, __LINE__, LogMode::kError, id,
-                "Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", GetName());
+            TRELM_ERROR_OBJECT(id, "Invalid AudioMixerGroup output for mixer: %s, routing directly to device output.", GetName());
     }
     if (!target)
         return;
     const AudioKit::Result result = target.AddGroup(m_Runtime->groupChannelGroups[0]);
     if (result != AudioKit::ResultOk)
-        printf_console("FMOD error in %s line %d: code=%s (%d)\n", MixerAsset::kMixerFile, __LINE__, AudioKit::ResultText(result), int(result));
+        printf_console("FMOD error in %s line %d: code=%s (%d)\n", TRELM_LOG_SOURCE, __LINE__, AudioKit::ResultText(result), int(result));
 }
 
 void AudioMixer::Reroute()

@@ -6,7 +6,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerMath.h"
 #include "Modules/Audio/Public/mixer/AudioMixerUnits.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,10 +14,11 @@
 #include <limits>
 #include <new>
 
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/mixer/AudioMixerRuntime"
+
 namespace MixerRuntime
 {
     constexpr const char* kRuntimeFile = "./Modules/Audio/Public/mixer/audiomixerruntime.cpp";
-    constexpr const char* kLogTag = "Modules/Audio/Public/mixer/AudioMixerRuntime";
     constexpr float kNoValue = -std::numeric_limits<float>::infinity();
 
     void Check(AudioKit::Result result, int line)
@@ -244,7 +245,7 @@ namespace MixerRuntime
                 continue;
             }
             if (!reported)
-                DebugStringToFileFormat(kLogTag, __LINE__, LogMode::kWarning, memory.ownerInstanceID,
+                TRELM_WARNING_OBJECT(memory.ownerInstanceID,
                     "AudioMixer: more units take a side-chain signal than the mixer's %u side-chain buffers; those beyond pass their input "
                     "unchanged.",
                     constant.numSideChainBuffers);
@@ -262,13 +263,13 @@ namespace MixerRuntime
             "importer settings are set up correctly.";
         if (definition == nullptr)
         {
-            DebugStringToFileFormat(kLogTag, __LINE__, LogMode::kError, memory.ownerInstanceID, kMissing, name);
+            TRELM_ERROR_OBJECT(memory.ownerInstanceID, kMissing, name);
             return;
         }
         AudioKit::Dsp unit;
         if (system.CreateDSP(&definition->description, &unit) != AudioKit::ResultOk || !unit)
         {
-            DebugStringToFileFormat(kLogTag, __LINE__, LogMode::kError, memory.ownerInstanceID, kMissing, definition->name.c_str());
+            TRELM_ERROR_OBJECT(memory.ownerInstanceID, kMissing, definition->name.c_str());
             return;
         }
         memory.effects[index].unit = unit;
@@ -315,7 +316,7 @@ namespace MixerRuntime
             {
                 AudioKit::Dsp unit;
                 if (system.CreateDSPByType(BuiltInKitType(effect.type), &unit) != AudioKit::ResultOk || !unit)
-                    DebugStringToFileFormat(kLogTag, __LINE__, LogMode::kError, memory.ownerInstanceID, "Could not initialise internal audio effect");
+                    TRELM_ERROR_OBJECT(memory.ownerInstanceID, "Could not initialise internal audio effect");
                 else
                 {
                     record.unit = unit;
@@ -330,7 +331,7 @@ namespace MixerRuntime
             if (IsOwnUnit(effect.type) && record.unit)
                 AppendUnit(memory, group, record.unit);
             if (!record.unit && !skipped)
-                DebugStringToFileFormat(kLogTag, __LINE__, LogMode::kError, memory.ownerInstanceID,
+                TRELM_ERROR_OBJECT(memory.ownerInstanceID,
                     "AudioMixer: Instantiation of DSP effect of type %d failed. The target platform does not seem to support it.\n", effect.type);
         }
     }

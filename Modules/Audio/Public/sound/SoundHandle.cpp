@@ -7,17 +7,18 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstring>
 #include <thread>
 
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/sound/SoundManager"
+
 namespace
 {
-    const char* const kHandleFile = "Modules/Audio/Public/sound/SoundManager";
     const char* const kInstanceTypeText = "SoundHandle::Instance";
 
-#define HANDLE_CALL(expression, text) LogSoundCallError((expression), text, kHandleFile, __LINE__)
+#define HANDLE_CALL(expression, text) LogSoundCallError((expression), text, TRELM_LOG_SOURCE, __LINE__)
 
     uint32_t InstanceTag()
     {
@@ -27,7 +28,7 @@ namespace
 
     void LogWithClip(int mode, int32_t instanceID, int line, const char* format, const char* text = nullptr)
     {
-        DebugStringToFileFormat(kHandleFile, line, mode, instanceID, format, text);
+        TRELM_LOG_MODE(mode, line, instanceID, format, text);
     }
 }
 
@@ -335,11 +336,7 @@ SoundChannel SoundHandle::Instance::CreateChannel(SoundHandle& handle, bool paus
 {
     if (m_LoadState == Failed)
         return SoundChannel();
-    if (m_Disposed)
-    {
-        DebugStringToFileFormat(kHandleFile, __LINE__, LogMode::kError, 0, "Error: Trying to play disposed sound!\n");
-        return SoundChannel();
-    }
+    TRELM_ERROR_FAIL_COND_V(m_Disposed, SoundChannel(), "Error: Trying to play disposed sound!\n");
     SoundManager* manager = GetSoundManager();
     if (manager == nullptr)
         return SoundChannel();
@@ -456,7 +453,7 @@ void SoundHandle::Instance::OnBackgroundReadDone(AsyncReadCommand& command, int3
     int32_t published = kReadDone;
     if (status != kAsyncReadDone)
     {
-        DebugStringToFileFormat(kHandleFile, __LINE__, LogMode::kError, clipID, "Failed loading FSB data for AudioClip.");
+        TRELM_ERROR_OBJECT(clipID, "Failed loading FSB data for AudioClip.");
         published = kReadFailed;
     }
     else
@@ -471,7 +468,7 @@ void SoundHandle::Instance::OnBackgroundReadDone(AsyncReadCommand& command, int3
         }
         if (result != AudioKit::ResultOk)
         {
-            DebugStringToFileFormat(kHandleFile, __LINE__, LogMode::kError, clipID, "Error: Cannot create FMOD::Sound instance for resource %s, (%s).",
+            TRELM_ERROR_OBJECT(clipID, "Error: Cannot create FMOD::Sound instance for resource %s, (%s).",
                 record->path.c_str(), AudioKit::ResultText(result));
             published = kReadFailed;
         }

@@ -1,12 +1,14 @@
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Utilities/CRC32.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/sound/SoundManager"
 
 namespace
 {
@@ -33,8 +35,7 @@ bool CheckSoundMainThread(const char* signature)
         return true;
     // Another thread would race the main thread's lists: said and refused, not a stop of the
     // process.
-    DebugStringToFileFormat("Modules/Audio/Public/sound/SoundManager", __LINE__, LogMode::kError, 0,
-        "Function %s may only be called from main thread!", signature);
+    TRELM_ERROR("Function %s may only be called from main thread!", signature);
 #ifndef NDEBUG
     if (IsDebuggerAttached())
         std::raise(SIGTRAP);

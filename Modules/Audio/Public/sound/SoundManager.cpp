@@ -6,18 +6,19 @@
 #include "Modules/Audio/Public/sound/SoundHandleInstance.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <chrono>
 #include <thread>
 
+#define TRELM_LOG_SOURCE "Modules/Audio/Public/sound/SoundManager"
+
 namespace
 {
-    const char* const kManagerFile = "Modules/Audio/Public/sound/SoundManager";
     SoundManager* s_SoundManager = nullptr;
 
-#define MANAGER_CALL(expression, text) LogSoundCallError((expression), text, kManagerFile, __LINE__)
+#define MANAGER_CALL(expression, text) LogSoundCallError((expression), text, TRELM_LOG_SOURCE, __LINE__)
 
     int CountList(const List<SoundHandle::Instance>& list)
     {
@@ -126,7 +127,7 @@ AudioKit::Result SoundManager::LoadFMODSound(SoundHandle::Instance** out, const 
                 read.status = kAsyncReadFailed;
             if (read.status.load() != kAsyncReadDone)
             {
-                DebugStringToFileFormat(kManagerFile, __LINE__, LogMode::kError, clipID, "Failed reading FSB data for for AudioClip.");
+                TRELM_ERROR_OBJECT(clipID, "Failed reading FSB data for for AudioClip.");
                 TRELM_DELETE(instance, kMemAudio);
                 *out = nullptr;
                 return AudioKit::ResultFileBad;
@@ -146,7 +147,7 @@ AudioKit::Result SoundManager::LoadFMODSound(SoundHandle::Instance** out, const 
     }
     if (result != AudioKit::ResultOk)
     {
-        DebugStringToFileFormat(kManagerFile, __LINE__, LogMode::kError, clipID, "Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
+        TRELM_ERROR_OBJECT(clipID, "Error: Cannot create FMOD::Sound instance for resource %s, (%s)",
             path, AudioKit::ResultText(result));
         TRELM_DELETE(instance, kMemAudio);
         *out = nullptr;
@@ -230,7 +231,7 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subsou
     // The kit's info carries 32-bit ranges: a larger resource cannot be opened.
     if (resource.m_Size > UINT32_MAX || resource.m_Offset > UINT32_MAX)
     {
-        DebugStringToFileFormat(kManagerFile, __LINE__, LogMode::kError, clip != nullptr ? clip->GetClipInstanceID() : 0,
+        TRELM_ERROR_OBJECT(clip != nullptr ? clip->GetClipInstanceID() : 0,
             "Error: Cannot create FMOD::Sound instance for resource %s, (%s)", resource.m_Source.c_str(), AudioKit::ResultText(AudioKit::ResultInvalidParam));
         return SoundHandle();
     }
@@ -276,12 +277,12 @@ void SoundManager::StartPendingChannels(SoundHandle::Instance* instance)
             channel->m_PendingNode.RemoveFromList();
         }
         else if (result == AudioKit::ResultNotReady)
-            DebugStringToFileFormat(kManagerFile, __LINE__, LogMode::kWarning, clipID, "Streaming system overload -- deferring playback. FMOD Error: %s",
+            TRELM_WARNING_OBJECT(clipID, "Streaming system overload -- deferring playback. FMOD Error: %s",
                 AudioKit::ResultText(result));
         else if (result == AudioKit::ResultNoFreeChannel)
-            DebugStringToFileFormat(kManagerFile, __LINE__, LogMode::kWarning, clipID, "Ran out of virtual channels. Sound will not be played.");
+            TRELM_WARNING_OBJECT(clipID, "Ran out of virtual channels. Sound will not be played.");
         else
-            DebugStringToFileFormat(kManagerFile, __LINE__, LogMode::kError, clipID, "Sound could not be played. FMOD Error: %s", AudioKit::ResultText(result));
+            TRELM_ERROR_OBJECT(clipID, "Sound could not be played. FMOD Error: %s", AudioKit::ResultText(result));
         node = next;
     }
 }
