@@ -156,6 +156,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
     player->companyName = "Trelm Games";
     player->productName = "Capsules";
+    if (options.kitScene != nullptr && options.kitScene->linearColorSpace)
+        player->m_ActiveColorSpace = 1;
     InputManager* input = CreateObjectFromCode<InputManager>();
     input->AddSubmitCancelAxes();
     if (options.gameBoard)

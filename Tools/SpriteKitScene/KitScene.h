@@ -67,4 +67,6 @@ struct KitScene
     std::vector<std::string> output;
     // The touches the run replays (--replay), in tick order; null for a run without input.
     std::vector<KitTouch> (*touches)();
+    // The player renders in linear colour space (the player settings' colour space 1).
+    bool linearColorSpace = false;
 };

@@ -14,6 +14,7 @@ extern const KitScene kTextMeshScene;
 extern const KitScene kUITapsScene;
 extern const KitScene kWidgetPanelsScene;
 extern const KitScene kWidgetClipsScene;
+extern const KitScene kWidgetLinearScene;
 
 namespace
 {
@@ -29,6 +30,7 @@ const KitScene* const kScenes[] = {
     &kUITapsScene,
     &kWidgetPanelsScene,
     &kWidgetClipsScene,
+    &kWidgetLinearScene,
 };
 } // namespace
 

@@ -1,0 +1,403 @@
+// The widget kit's panel pass: a panel of 1,000 or 10,000 one-quad widgets in 1, 10 or 100 draw
+// calls (runs of widgets of one material), one frame of the panels' pass with nothing changed,
+// with one widget moved, with one recoloured, and with a full rebuild; beside a direct loop that
+// writes the same quads into one script mesh per batch (SetVertices, SetUVs, SetColors,
+// SetTriangles), which is what drawing them without the kit costs each time they change. Both
+// run inside the engine with the script runtime started as the player starts it, on the null
+// device (uploads into CPU memory).
+// Compared (tools/bench-ratios):
+//   PanelFrame ... a full rebuild against the direct loop, for every count and batching.
+// The project-only cases show what the incremental pass saves:
+//   PanelIdle, PanelMoveOne, PanelRecolourOne.
+#include "Modules/Physics2D/Physics2DModule.h"
+#include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/GCHandle.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Platform/Tarnix/String.h"
+#include "Player/Export/BindAllInternalCalls.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/null/NullGfxDevice.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/PlayerAssemblies.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Mesh.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Kits/Oxbel/OxbelScripts.h"
+#include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
+#include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace OxbelBench
+{
+namespace TE = TrelmEngine;
+// One quad over the widget's rectangle in its colour, as the kit's simplest drawn widgets fill.
+class QuadWidget : public Oxbel::UIWidget
+{
+    TARNIX_CLASS(QuadWidget, Oxbel::UIWidget)
+public:
+    void OnFill(Tarnix::List<TE::Vector3>* verts, Tarnix::List<TE::Vector2>* uvs, Tarnix::List<TE::Color>* cols) override
+    {
+        const TE::Vector4 d = GetDrawingDimensions();
+        verts->Add({d.x, d.y, 0});
+        verts->Add({d.x, d.w, 0});
+        verts->Add({d.z, d.w, 0});
+        verts->Add({d.z, d.y, 0});
+        uvs->Add({0, 0});
+        uvs->Add({0, 1});
+        uvs->Add({1, 1});
+        uvs->Add({1, 0});
+        for (int32_t i = 0; i < 4; ++i)
+            cols->Add(color);
+    }
+};
+
+} // namespace OxbelBench
+
+namespace
+{
+namespace TE = TrelmEngine;
+using OxbelBench::QuadWidget;
+using Tarnix::Collector;
+
+constexpr int32_t kColumns = 100;
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "WidgetPanelBenchmark: %s\n", what);
+    std::abort();
+}
+
+struct Engine
+{
+    NullGfxDevice* device = nullptr;
+    TimeManager* time = nullptr;
+    ::Shader* shader = nullptr;
+};
+
+// The kit's test program's start-up order: every binding bound, the engine's script images and a
+// game image with the kit, a script manager over both, the managers the kit reaches, the null
+// device and the shader the widgets' materials use, found by name.
+Engine& StartKit()
+{
+    static Engine* engine = nullptr;
+    if (engine != nullptr)
+        return *engine;
+    engine = new Engine();
+    StartObjectModel([] {
+        RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
+        RegisterMiscTypes();
+        RegisterInputTypes();
+        RegisterRendererTypes();
+        RegisterShaderTypes();
+        ::Texture2D::RegisterClass();
+        ::Mesh::RegisterClass();
+        ::MeshFilter::RegisterClass();
+        RegisterPhysics2DTypes();
+        InitializePhysics2DModule();
+    });
+    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+        Fail("the script runtime did not start");
+    RegisterEngineScriptImages();
+    Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
+    RegisterOxbelScripts(game);
+    Tarnix::ClassBuilder<QuadWidget>(game, "OxbelBench", "QuadWidget");
+    if (!Tarnix::VerifyMetadata())
+        Fail("the kit's image failed the metadata check");
+    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+    SetPlayerAssemblies(*manager);
+    manager->AwakeFromLoad(0);
+    if (!manager->IsScriptingReady())
+        Fail("scripting is not ready");
+    SetManagerBySlot(ManagerContext::kTagManager, CreateObjectFromCode<TagManager>());
+    SetManagerBySlot(ManagerContext::kDelayedCallManager, CreateObjectFromCode<DelayedCallManager>());
+    SetManagerBySlot(ManagerContext::kResourceManager, CreateObjectFromCode<ResourceManager>());
+    engine->time = CreateObjectFromCode<TimeManager>();
+    SetManagerBySlot(ManagerContext::kTimeManager, engine->time);
+    engine->time->Update();
+
+    engine->device = TRELM_NEW(NullGfxDevice, kMemGfxDevice)(GfxDeviceRenderer::kNull);
+    SetGfxDevice(engine->device);
+    for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
+        GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
+    GetGraphicsCaps().maxTextureUnits = 8;
+    ShaderAssetRecord record;
+    if (!BuildShaderAsset(DescribeUnlitTextureShader(), record))
+        Fail("the widgets' shader did not build");
+    engine->shader = CreateObjectFromCode<::Shader>();
+    *engine->shader->GetParsedForm() = record.parsed;
+    engine->shader->GetProgramData() = record.programData;
+    engine->shader->EnsureBuilt();
+    ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
+    mapper->AddShader(engine->shader->GetInstanceID(), core::string(engine->shader->GetShaderName()));
+    SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
+    return *engine;
+}
+
+// What the benchmark keeps in its own memory, which the collector does not scan, lives for the
+// program.
+template<class T>
+T* Pin(T* object)
+{
+    Tarnix::GCHandle::NewStrong(object);
+    return object;
+}
+
+TE::GameObject* NewObject(const char* name)
+{
+    GameObject& object = GameObjectUtility::CreateGameObject(name, true, "Transform", nullptr);
+    return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+}
+
+TE::Material* NewMaterial(int32_t i)
+{
+    auto* shader = static_cast<TE::Shader*>(Scripting::ScriptingWrapperFor(StartKit().shader));
+    TE::Material* material = TE::Material::New(shader);
+    material->SetName(Tarnix::String::New(("batch " + std::to_string(i)).c_str()));
+    return material;
+}
+
+TE::Vector3 Place(int32_t i)
+{
+    return {float(i % kColumns) * 12.0f - 600.0f, float(i / kColumns) * 12.0f - 400.0f, 0.0f};
+}
+
+TE::Color Colour(int32_t i)
+{
+    return {float(i % 7) / 7.0f, float(i % 5) / 5.0f, float(i % 3) / 3.0f, 1.0f};
+}
+
+// A panel of `count` quads of 10 x 10 pixels, `batches` runs of one material each, brought up to
+// date once. Made once per shape and kept: its objects live as long as the program.
+struct Panel
+{
+    Oxbel::UIPanel* panel = nullptr;
+    std::vector<QuadWidget*> widgets;
+};
+
+// One frame: the engine's frame count moves on and the panels' pass runs.
+void PanelPass(Oxbel::UIPanel* panel)
+{
+    StartKit().time->Update();
+    Oxbel::UIPanel::lastUpdateFrame = -1;
+    panel->LateUpdate();
+}
+
+Panel& ThePanel(int32_t count, int32_t batches)
+{
+    static std::map<std::pair<int32_t, int32_t>, Panel*> made;
+    Panel*& slot = made[{count, batches}];
+    if (slot != nullptr)
+        return *slot;
+    StartKit();
+    slot = new Panel();
+    TE::GameObject* root = NewObject("panel");
+    slot->panel = Pin(root->AddComponent<Oxbel::UIPanel>());
+    slot->panel->StartMessage();
+    std::vector<TE::Material*> materials;
+    for (int32_t b = 0; b < batches; ++b)
+        materials.push_back(NewMaterial(b));
+    const int32_t run = count / batches;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        TE::GameObject* object = NewObject("quad");
+        object->GetTransform()->SetParent(root->GetTransform(), false);
+        object->GetTransform()->SetLocalPosition(Place(i));
+        auto* widget = Pin(object->AddComponent<QuadWidget>());
+        widget->depth = i;
+        widget->width = widget->height = 10;
+        widget->color = Colour(i);
+        Collector::StoreReference(&widget->material, materials[size_t(i / run)]);
+        widget->StartMessage();
+        slot->widgets.push_back(widget);
+    }
+    PanelPass(slot->panel);
+    if (slot->panel->drawCalls->size != batches)
+        Fail("the panel did not batch its runs into one draw call each");
+    return *slot;
+}
+
+void PanelIdle(benchmark::State& state)
+{
+    Panel& p = ThePanel(int32_t(state.range(0)), int32_t(state.range(1)));
+    for (auto _ : state)
+        PanelPass(p.panel);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void PanelMoveOne(benchmark::State& state)
+{
+    Panel& p = ThePanel(int32_t(state.range(0)), int32_t(state.range(1)));
+    QuadWidget* moved = p.widgets[p.widgets.size() / 2];
+    float step = 1.0f;
+    for (auto _ : state)
+    {
+        TE::Vector3 position = moved->GetCachedTransform()->GetLocalPosition();
+        position.x += step;
+        step = -step;
+        moved->GetCachedTransform()->SetLocalPosition(position);
+        PanelPass(p.panel);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void PanelRecolourOne(benchmark::State& state)
+{
+    Panel& p = ThePanel(int32_t(state.range(0)), int32_t(state.range(1)));
+    QuadWidget* recoloured = p.widgets[p.widgets.size() / 2];
+    bool red = false;
+    for (auto _ : state)
+    {
+        red = !red;
+        recoloured->SetColor(red ? TE::Color{1, 0, 0, 1} : TE::Color{0, 0, 1, 1});
+        PanelPass(p.panel);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void PanelRebuild(benchmark::State& state)
+{
+    Panel& p = ThePanel(int32_t(state.range(0)), int32_t(state.range(1)));
+    for (auto _ : state)
+    {
+        p.panel->RequestRebuild();
+        PanelPass(p.panel);
+    }
+    if (p.panel->drawCalls->size != state.range(1))
+        state.SkipWithError("the rebuild did not keep one draw call a run");
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// The peer: the same quads written straight into one mesh per run, every frame.
+struct Direct
+{
+    std::vector<TE::Mesh*> meshes;
+    Tarnix::List<TE::Vector3>* verts = nullptr;
+    Tarnix::List<TE::Vector2>* uvs = nullptr;
+    Tarnix::List<TE::Color>* cols = nullptr;
+    Tarnix::ArrayOf<int32_t>* indices = nullptr;
+};
+
+Direct& TheDirect(int32_t count, int32_t batches)
+{
+    static std::map<std::pair<int32_t, int32_t>, Direct*> made;
+    Direct*& slot = made[{count, batches}];
+    if (slot != nullptr)
+        return *slot;
+    StartKit();
+    slot = new Direct();
+    for (int32_t b = 0; b < batches; ++b)
+    {
+        TE::Mesh* mesh = Pin(TE::Mesh::New());
+        mesh->MarkDynamic();
+        slot->meshes.push_back(mesh);
+    }
+    const int32_t run = count / batches;
+    slot->verts = Tarnix::List<TE::Vector3>::New(run * 4);
+    slot->uvs = Tarnix::List<TE::Vector2>::New(run * 4);
+    slot->cols = Tarnix::List<TE::Color>::New(run * 4);
+    slot->indices = Tarnix::ArrayOf<int32_t>::New(run * 6);
+    // Two triangles a quad, as the kit's draw calls index them.
+    constexpr int32_t kQuad[6] = {0, 1, 2, 2, 3, 0};
+    for (int32_t q = 0; q < run; ++q)
+        for (int32_t k = 0; k < 6; ++k)
+            (*slot->indices)[q * 6 + k] = q * 4 + kQuad[k];
+    Pin(slot->verts);
+    Pin(slot->uvs);
+    Pin(slot->cols);
+    Pin(slot->indices);
+    return *slot;
+}
+
+void DirectMeshes(benchmark::State& state)
+{
+    const int32_t count = int32_t(state.range(0)), batches = int32_t(state.range(1)), run = count / batches;
+    Direct& d = TheDirect(count, batches);
+    for (auto _ : state)
+    {
+        StartKit().time->Update();
+        for (int32_t b = 0; b < batches; ++b)
+        {
+            d.verts->Clear();
+            d.uvs->Clear();
+            d.cols->Clear();
+            for (int32_t i = b * run; i < (b + 1) * run; ++i)
+            {
+                const TE::Vector3 p = Place(i);
+                d.verts->Add({p.x - 5, p.y - 5, 0});
+                d.verts->Add({p.x - 5, p.y + 5, 0});
+                d.verts->Add({p.x + 5, p.y + 5, 0});
+                d.verts->Add({p.x + 5, p.y - 5, 0});
+                d.uvs->Add({0, 0});
+                d.uvs->Add({0, 1});
+                d.uvs->Add({1, 1});
+                d.uvs->Add({1, 0});
+                const TE::Color c = Colour(i);
+                for (int32_t k = 0; k < 4; ++k)
+                    d.cols->Add(c);
+            }
+            TE::Mesh* mesh = d.meshes[size_t(b)];
+            mesh->SetVertices(d.verts);
+            mesh->SetUVs(0, d.uvs);
+            mesh->SetColors(d.cols);
+            mesh->SetTriangles(d.indices);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+
+void Shapes(benchmark::internal::Benchmark* b)
+{
+    for (int64_t count : {1000, 10000})
+        for (int64_t batches : {1, 10, 100})
+            b->Args({count, batches});
+    b->ArgNames({"widgets", "drawcalls"});
+    b->Unit(benchmark::kMicrosecond);
+}
+} // namespace
+
+BENCHMARK(PanelRebuild)->Name("PanelFrame/project")->Apply(Shapes);
+BENCHMARK(DirectMeshes)->Name("PanelFrame/peer-direct")->Apply(Shapes);
+BENCHMARK(PanelIdle)->Apply(Shapes);
+BENCHMARK(PanelMoveOne)->Apply(Shapes);
+BENCHMARK(PanelRecolourOne)->Apply(Shapes);
+BENCHMARK_MAIN();
