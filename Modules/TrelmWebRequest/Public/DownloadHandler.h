@@ -1,0 +1,83 @@
+#pragma once
+// Where a web request's response body goes: a reference-counted native handler (count 1 for its
+// creator) with a script twin held weakly. The transports call ReceiveContentLength,
+// ReceiveData and OnHeadersReceived (on the platform's web queue or a job worker); the request
+// calls OnStart, OnAbort and the completion steps. No lock of its own: the request's step order
+// separates writing the data from reading it; the flags are published with release stores.
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestError.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+
+#include <atomic>
+#include <cstdint>
+
+class HeaderHelper;
+
+class DownloadHandler
+{
+public:
+    DownloadHandler(const DownloadHandler&) = delete;
+    DownloadHandler& operator=(const DownloadHandler&) = delete;
+
+    virtual ~DownloadHandler() = 0;
+    // Before the held script object's handle is released (newObject: what replaces it).
+    virtual void OnReleaseScriptObject(ScriptingObjectPtr newObject) { (void)newObject; }
+    // After a script object was attached.
+    virtual void OnAttachScriptObject(ScriptingObjectPtr object) { (void)object; }
+    // Bytes taken; fewer than given ends a local-file transfer.
+    virtual uint32_t ReceiveData(const void* bytes, uint32_t length) = 0;
+    virtual void ReceiveContentLength(uint64_t length) = 0;
+    virtual void PrepareCompleteContent() {}
+    virtual void CompleteContent() = 0;
+    virtual bool NeedsMainThreadCompletion() const { return false; }
+    virtual const uint8_t* GetData() const = 0;
+    virtual uint64_t GetCapacity() const = 0;
+    virtual uint64_t GetDataSize() const = 0;
+    virtual float GetProgress() const = 0;
+    // Notes the start time.
+    virtual TrelmWebRequestError OnStart();
+    virtual void OnAbort();
+    // The content type from "Content-Type"; the content length from "Content-Length".
+    virtual void OnHeadersReceived(const HeaderHelper& headers);
+    virtual bool IsDone() const { return m_Complete; }
+    virtual TrelmWebRequestError GetErrorCode() const { return kWebErrorOK; }
+    virtual bool IsBusy() const { return false; }
+    // The data still to come at the rate so far (infinite before a byte, NaN with nothing at all).
+    virtual double GetSecondsRemaining() const;
+
+    // Releases a held handle (after OnReleaseScriptObject), then holds object weakly (then
+    // OnAttachScriptObject); null only releases.
+    void AttachScriptObject(ScriptingObjectPtr object);
+    ScriptingObjectPtr GetScriptObject() const { return m_ScriptObject.GetTarget(); }
+    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
+    // At zero the handler is destroyed and freed under the web-request label.
+    void Release();
+
+    bool HeadersReceived() const { return m_HeadersReceived; }
+    void SetHeadersReceived() { m_HeadersReceived = true; }
+    bool IsContentLengthKnown() const { return m_LengthKnown.load(std::memory_order_acquire) != 0; }
+    bool IsAborted() const { return m_Aborted.load(std::memory_order_acquire) != 0; }
+    uint64_t GetReceivedBytes() const { return m_ReceivedBytes; }
+    uint64_t GetContentLength() const { return m_ContentLength; }
+    const core::string& GetContentType() const { return m_ContentType; }
+
+    // The "Content-Length" rule: white space skipped, one sign, digits to the first other byte;
+    // a minus or no digits give 0.
+    static uint64_t ParseContentLength(const char* text, size_t length);
+
+protected:
+    DownloadHandler();
+
+    bool m_Complete = false;
+    uint64_t m_ReceivedBytes = 0;
+
+private:
+    ScriptingGCHandle m_ScriptObject;
+    bool m_HeadersReceived = false;
+    std::atomic<uint64_t> m_LengthKnown{0};
+    std::atomic<uint64_t> m_Aborted{0};
+    std::atomic<int32_t> m_RefCount{1};
+    uint64_t m_ContentLength = 0;
+    double m_StartTime = 0;
+    core::string m_ContentType;
+};
