@@ -44,6 +44,8 @@
 #include "Player/Export/Sprite/SpriteExport.h"
 #include "Player/Export/SpriteAtlas/SpriteAtlasExport.h"
 #include "Player/Export/Scripting/MonoBehaviourExport.h"
+#include "Player/Export/TextRendering/FontExport.h"
+#include "Player/Export/TextRendering/TextGeneratorExport.h"
 #include "Player/Export/Tilemap/TilemapExport.h"
 #include "Player/Export/Time/TimeExport.h"
 #include "Player/Export/TouchScreenKeyboard/TouchScreenKeyboardExport.h"
@@ -97,6 +99,8 @@ namespace
         &GetSpriteAtlasBindings,
         &GetSpriteBindings,
         &GetRendererBindings,
+        &GetFontBindings,
+        &GetTextGeneratorBindings,
     };
 }
 

@@ -24,6 +24,7 @@
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Player/Export/Physics2D/ContactTestScript.h"
 #include "Player/Export/IMGUI/IMGUITestScripts.h"
+#include "Player/Export/TextRendering/TextRenderingTestScripts.h"
 #include "Player/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
         RegisterOxbelScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterContactTestScript();
         TilemapTest::RegisterTilemapTestScripts();
+        TextRenderingTest::RegisterTextRenderingTestScripts();
         if (!Tarnix::VerifyMetadata())
         {
             std::fprintf(stderr, "the binding test images failed the metadata check\n");

@@ -333,6 +333,31 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Physics::Internal_RaycastAll_Injected(TrelmEngine.PhysicsScene&,TrelmEngine.Ray&,System.Single,System.Int32,TrelmEngine.QueryTriggerInteraction)",
          "TrelmEngine.Physics::OverlapSphere_Internal_Injected(TrelmEngine.PhysicsScene&,TrelmEngine.Vector3&,System.Single,System.Int32,TrelmEngine.QueryTriggerInteraction)",
      }},
+    {"Runtime/Export/TextRendering/FontExport",
+     {
+         "TrelmEngine.Font::get_material()",
+         "TrelmEngine.Font::get_fontNames()",
+         "TrelmEngine.Font::get_dynamic()",
+         "TrelmEngine.Font::get_fontSize()",
+         "TrelmEngine.Font::HasCharacter(System.Int32)",
+         "TrelmEngine.Font::Internal_CreateFont(TrelmEngine.Font,System.String)",
+         "TrelmEngine.Font::GetCharacterInfo(System.Char,TrelmEngine.CharacterInfo&,System.Int32,TrelmEngine.FontStyle)",
+         "TrelmEngine.Font::RequestCharactersInTexture(System.String,System.Int32,TrelmEngine.FontStyle)",
+     }},
+    {"Runtime/Export/TextRendering/TextGeneratorExport",
+     {
+         "TrelmEngine.TextGenerator::get_rectExtents_Injected(TrelmEngine.Rect&)",
+         "TrelmEngine.TextGenerator::get_characterCount()",
+         "TrelmEngine.TextGenerator::get_lineCount()",
+         "TrelmEngine.TextGenerator::Internal_Create()",
+         "TrelmEngine.TextGenerator::Internal_Destroy(System.IntPtr)",
+         "TrelmEngine.TextGenerator::Populate_Internal_Injected(System.String,TrelmEngine.Font,TrelmEngine.Color&,System.Int32,System.Single,"
+         "System.Single,TrelmEngine.FontStyle,System.Boolean,System.Boolean,System.Int32,System.Int32,System.Int32,System.Int32,System.Boolean,"
+         "TrelmEngine.TextAnchor,System.Single,System.Single,System.Single,System.Single,System.Boolean,System.Boolean,System.UInt32&)",
+         "TrelmEngine.TextGenerator::GetVerticesInternal(System.Object)",
+         "TrelmEngine.TextGenerator::GetCharactersInternal(System.Object)",
+         "TrelmEngine.TextGenerator::GetLinesInternal(System.Object)",
+     }},
     {"Runtime/Export/Physics2D/Physics2DExport",
      {
          "TrelmEngine.PhysicsScene2D::Linecast_Internal_Injected(TrelmEngine.PhysicsScene2D&,TrelmEngine.Vector2&,TrelmEngine.Vector2&,TrelmEngine.ContactFilter2D&,TrelmEngine.RaycastHit2D&)",

@@ -6,7 +6,12 @@ namespace
 {
 typedef ScriptingClassTableEntry E;
 const E kEntries[TextRenderingScriptingClasses::kEntryCount] = {
+    { E::kClass, false, "TrelmEngine", "CharacterInfo", nullptr },
     { E::kMethod, false, "TrelmEngine", "Font", "InvokeTextureRebuilt_Internal" },
+    { E::kClass, false, "TrelmEngine", "TextGenerator", nullptr },
+    { E::kClass, false, "TrelmEngine", "UICharInfo", nullptr },
+    { E::kClass, false, "TrelmEngine", "UILineInfo", nullptr },
+    { E::kClass, false, "TrelmEngine", "UIVertex", nullptr },
 };
 
 void BuildTable();
@@ -24,5 +29,10 @@ namespace TextRenderingScriptingClasses
 ScriptingMethodPtr GetMethod(Entry entry)
 {
     return s_Table.Get() != nullptr ? s_Table.GetMethod(entry) : nullptr;
+}
+
+ScriptingClassPtr GetClass(Entry entry)
+{
+    return s_Table.Get() != nullptr ? s_Table.GetClass(entry) : nullptr;
 }
 }

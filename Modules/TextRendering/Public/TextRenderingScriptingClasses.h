@@ -2,7 +2,7 @@
 // The text rendering module's script classes and methods, from
 // "TrelmEngine.TextRenderingModule.dll" (namespace "TrelmEngine"), looked up once per
 // script-runtime start. Every entry is optional: without the module's script image no script
-// code hears of rebuilt font textures. Main thread.
+// code hears of rebuilt font textures, and the text generator's lists cannot grow. Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
@@ -10,9 +10,15 @@ namespace TextRenderingScriptingClasses
 {
 enum Entry
 {
+    kCharacterInfo,
     kFontInvokeTextureRebuilt,
+    kTextGenerator,
+    kUICharInfo,
+    kUILineInfo,
+    kUIVertex,
     kEntryCount
 };
 // Null while scripting has not started or the entry is missing.
 ScriptingMethodPtr GetMethod(Entry entry);
+ScriptingClassPtr GetClass(Entry entry);
 }

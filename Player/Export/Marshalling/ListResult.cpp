@@ -5,6 +5,7 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace
 {
@@ -51,5 +52,30 @@ namespace Marshalling
             Scripting::SetArrayElement(items, int(i), Scripting::ScriptingWrapperFor(objects[i]));
         SetListCount(list, int(stored));
         return int(stored);
+    }
+
+    ScriptingExceptionPtr StoreValuesInList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* values, size_t elementSize,
+                                            size_t count)
+    {
+        if (count > size_t(INT32_MAX))
+            return Scripting::CreateArgumentException("Cannot store %zu elements in a list.", count);
+        ScriptingArrayPtr items = GetListItems(list);
+        if (items != nullptr && Scripting::GetArrayClassElementSize(Scripting::GetObjectClass(reinterpret_cast<ScriptingObjectPtr>(items))) != int(elementSize))
+            return Scripting::CreateArgumentException("The list's elements are not %zu-byte records.", elementSize);
+        if (size_t(Scripting::GetArrayLength(items)) < count)
+        {
+            if (elementClass == nullptr)
+                return Scripting::CreateArgumentException("Cannot unmarshal. No scripting class type for element!");
+            if (Scripting::GetArrayElementSizeOfClass(elementClass) != int(elementSize))
+                return Scripting::CreateArgumentException("The list's elements are not %zu-byte records.", elementSize);
+            items = Scripting::NewArray(elementClass, int(elementSize), int(count));
+            if (items == nullptr)
+                return Scripting::CreateManagedException("System", "OutOfMemoryException", "%s", "");
+            ScriptingReferenceWrapper::Assign(ListBytes(list) + kListItemsOffset, reinterpret_cast<ScriptingObjectPtr>(items));
+        }
+        if (count > 0)
+            std::memcpy(Scripting::GetArrayElementAddress(items, 0, int(elementSize)), values, count * elementSize);
+        SetListCount(list, int(count));
+        return nullptr;
     }
 }

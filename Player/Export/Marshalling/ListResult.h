@@ -26,4 +26,12 @@ namespace Marshalling
     // growClass of exactly count elements; without it, at most the present array's length is
     // stored. Answers the number stored. Elements past the count keep what they held.
     int StoreObjectsInList(ScriptingObjectPtr list, ::Object* const* objects, size_t count, ScriptingClassPtr growClass);
+
+    // Copies count records of elementSize bytes into the list from element 0 and sets the count
+    // to count. A backing array shorter than count is first replaced by a new array of
+    // elementClass of exactly count elements. Answers an ArgumentException (not raised, the list
+    // untouched) when the records cannot be stored: no element class to grow with, or elements
+    // (of the backing array or the class) that are not elementSize bytes.
+    ScriptingExceptionPtr StoreValuesInList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* values, size_t elementSize,
+                                            size_t count);
 }

@@ -1,0 +1,98 @@
+#pragma once
+// The text module's script classes for the binding tests, of the layouts the internal calls read
+// and write, in an image "TrelmEngine.TextRenderingModule.dll" of their own (the engine has no
+// script image of that module yet): Font (an engine object wrapper), CharacterInfo, UIVertex,
+// UICharInfo and UILineInfo. A text generator's script object is ExportTest::NativeHandle. And
+// the fixture with the fonts the tests call on.
+
+#include "Platform/Tarnix/List.h"
+#include "Player/Export/ExportTestSupport.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "Scripts/Engine/Core/Color.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Rect.h"
+#include "Scripts/Engine/Core/VectorTypes.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace TextRendering
+{
+class Font;
+}
+
+namespace TextRenderingTest
+{
+class Font : public TrelmEngine::Object
+{
+    TARNIX_CLASS(Font, TrelmEngine::Object)
+};
+
+struct CharacterInfo
+{
+    TARNIX_VALUE_TYPE(CharacterInfo)
+    int32_t index;
+    TrelmEngine::Rect uv;
+    TrelmEngine::Rect vert;
+    float width;
+    int32_t size;
+    int32_t style;
+    bool flipped;
+};
+
+struct UIVertex
+{
+    TARNIX_VALUE_TYPE(UIVertex)
+    TrelmEngine::Vector3 position;
+    TrelmEngine::Vector3 normal;
+    TrelmEngine::Vector4 tangent;
+    TrelmEngine::Color32 color;
+    TrelmEngine::Vector2 uv0;
+    TrelmEngine::Vector2 uv1;
+    TrelmEngine::Vector2 uv2;
+    TrelmEngine::Vector2 uv3;
+};
+
+struct UICharInfo
+{
+    TARNIX_VALUE_TYPE(UICharInfo)
+    TrelmEngine::Vector2 cursorPos;
+    float charWidth;
+};
+
+struct UILineInfo
+{
+    TARNIX_VALUE_TYPE(UILineInfo)
+    int32_t startCharIdx;
+    int32_t height;
+    float topY;
+    float leading;
+};
+
+// A script string of the UTF-8 text.
+ScriptingStringPtr Utf8String(const char* text);
+
+// Before the script manager is made, so wrappers of fonts are of the Font class above.
+void RegisterTextRenderingTestScripts();
+
+// A recording device (dynamic fonts upload their glyphs) and fonts destroyed after the test.
+class Fixture : public ExportTest::Fixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Size 10, ascent 8, descent -2, line spacing 12; 'a' (advance 6), 'b' (7) and ' ' (4), each
+    // quad from x 0 over its advance, all at uv (0.25, 0.5, 0.125, 0.25).
+    TextRendering::Font& StaticFont();
+    // Liberation Sans (fonts-liberation2) at size 16 with its own texture, named "Liberation Sans".
+    TextRendering::Font& DynamicFont();
+    // Destroyed after the test.
+    void Own(::Object* object);
+
+    RecordingGfxDevice m_Device;
+    GraphicsCaps m_Caps;
+    std::vector<int32_t> m_Owned;
+};
+} // namespace TextRenderingTest
