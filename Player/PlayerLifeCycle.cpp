@@ -22,6 +22,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/IAudio.h"
+#include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -251,7 +252,6 @@ void GetBehavioursInExecutionOrder(dynamic_array<int32_t>& instanceIDs)
         instanceIDs.push_back(object->GetInstanceID());
 }
 
-// Step 4's text caches wait for text rendering.
 void CleanupAllObjects()
 {
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
@@ -277,6 +277,9 @@ void CleanupAllObjects()
     if (persistent != nullptr)
         persistent->LockMain();
     Object::LockObjectRegistry();
+    // The cached text meshes name fonts and hold device buffers: gone before either.
+    if (TextRendering::ITextRendering* text = GetITextRendering())
+        text->FlushTextMeshCache();
     // The temporaries are deleted with every other object below: the pool only forgets them.
     GetRenderBufferManager().ForgetTemporaries();
     DeleteRegisteredObjects(Object::GetTypeStatic(), [](const Object& object) {

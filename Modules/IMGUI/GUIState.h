@@ -2,7 +2,8 @@
 // GUIState: the immediate-mode GUI's state of one display (0-7): keyboard focus, named
 // controls, windows, colours, enabled and changed flags, the depth a behaviour declares, the
 // current event and the clip stack. SharedGUIState: what all displays share: the control
-// identifier counter, the hot control and whether hover looks may show. Created at module start
+// identifier counter, the hot control, whether hover looks may show and whether OnGUI calls are
+// suspended. Created at module start
 // under the GUI label. Main thread.
 
 #include "Modules/IMGUI/GUIClipState.h"
@@ -32,6 +33,8 @@ struct SharedGUIState
     int32_t m_NextControlID = 1;
     int32_t m_HotControl = 0;
     bool m_HoverAllowed = true;
+    // While the script domain unloads no OnGUI runs.
+    bool m_Suspended = false;
 };
 
 // Control name -> (control identifier, window identifier or -1).

@@ -8,6 +8,7 @@
 #include "Modules/IMGUI/IMGUIScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Interfaces/IIMGUI.h"
@@ -62,8 +63,13 @@ namespace IMGUIModuleInternal
 
     const void* InterfaceSlot() { return GetIIMGUI(); }
 
+    void SuspendGUI() { GetSharedGUIState().m_Suspended = true; }
+    void ResumeGUI() { GetSharedGUIState().m_Suspended = false; }
+
     bool IMGUIModule::DoOnGUI(int displayIndex, ControlIDList& list, int layoutType, int skinMode, ScriptingMethodPtr method, int32_t instanceID)
     {
+        if (GetSharedGUIState().m_Suspended)
+            return false;
         MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(Object::IDToPointer(instanceID));
         ScriptingObjectPtr instance = behaviour != nullptr ? behaviour->GetLiveInstance() : nullptr;
         if (instance == nullptr || method == nullptr)
@@ -119,6 +125,8 @@ void LoadIMGUIModule()
     SetIIMGUI(s_Module);
     CreateGUIManager();
     CreateGUIStates();
+    GlobalCallbacks::Get().BeforeScriptDomainUnload().Register(&SuspendGUI);
+    GlobalCallbacks::Get().AfterScriptDomainReload().Register(&ResumeGUI);
 }
 
 void UnloadIMGUIModule()
@@ -126,6 +134,8 @@ void UnloadIMGUIModule()
     using namespace IMGUIModuleInternal;
     if (s_Module == nullptr)
         return;
+    GlobalCallbacks::Get().BeforeScriptDomainUnload().Unregister(&SuspendGUI);
+    GlobalCallbacks::Get().AfterScriptDomainReload().Unregister(&ResumeGUI);
     DestroyGUIStates();
     DestroyGUIManager();
     ForgetGUIMaterials();

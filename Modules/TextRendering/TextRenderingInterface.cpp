@@ -4,6 +4,7 @@
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/ITextRendering.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
@@ -96,6 +97,12 @@ void LoadTextRenderingModule()
     s_Module = TRELM_NEW(TextRenderingModule, kMemFont)();
     SetITextRendering(s_Module);
     SetFontTextureRebuiltHook(&TextMeshGenerator::FlushCache);
+    // Loaded scenes may bring fonts: laid-out strings start over. Kept once across reloads.
+    CallbackArrayRef<> levelLoaded = GlobalCallbacks::Get().LevelLoaded();
+    if (!levelLoaded.IsRegistered(&TextMeshGenerator::FlushCache))
+        levelLoaded.Register(&TextMeshGenerator::FlushCache);
+    GlobalCallbacks::Get().GfxResourcesReset().Register(&ResetAllFontTextures);
+    GlobalCallbacks::Get().GfxResourcesResetDone().Register(&TextMeshGenerator::FlushCache);
 }
 
 void UnloadTextRenderingModule()
@@ -103,6 +110,8 @@ void UnloadTextRenderingModule()
     using namespace TextRendering;
     if (s_Module == nullptr)
         return;
+    GlobalCallbacks::Get().GfxResourcesReset().Unregister(&ResetAllFontTextures);
+    GlobalCallbacks::Get().GfxResourcesResetDone().Unregister(&TextMeshGenerator::FlushCache);
     SetFontTextureRebuiltHook(nullptr);
     SetITextRendering(nullptr);
     TRELM_DELETE(s_Module, kMemFont);

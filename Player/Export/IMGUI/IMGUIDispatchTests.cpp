@@ -2,7 +2,8 @@
 // front to back by depth until one uses it, repaint back to front, a used queued event leaving
 // the queue, focus cleared by an unused click, Tab moving the keyboard focus, a behaviour
 // destroyed from inside another's OnGUI skipped without harm, an exception in OnGUI logged with
-// the dispatch carrying on, and a window's title read from a script content.
+// the dispatch carrying on, a window's title read from a script content, and no OnGUI while the
+// script domain unloads.
 #include "Modules/IMGUI/GUIManager.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/GUIWindow.h"
@@ -13,6 +14,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/IMGUI/IMGUITestScripts.h"
@@ -279,4 +281,24 @@ TEST_F(IMGUIDispatchTests, WithoutBehavioursEventsPassStraightThrough)
     GetGUIManagerPtr()->DoGUIEvent(down, true);
     EXPECT_EQ(0, down.m_Type);
     EXPECT_FALSE(GetGUIManagerPtr()->GetMouseUsed());
+}
+
+TEST_F(IMGUIDispatchTests, NoOnGUIRunsWhileTheScriptDomainUnloads)
+{
+    AddRecorder("a");
+    GUIRecorder::s_OnGUI = [](GUIRecorder&, int64_t type) {
+        if (type == 0)
+            GetGUIState().GetCurrentEvent().m_Type = kEventUsed;
+    };
+    GlobalCallbacks::Get().BeforeScriptDomainUnload().Invoke();
+    InputEvent down = Event(0);
+    GetGUIManagerPtr()->DoGUIEvent(down, true);
+    EXPECT_TRUE(Take().empty());
+    EXPECT_EQ(0, down.m_Type) << "not used";
+
+    GlobalCallbacks::Get().AfterScriptDomainReload().Invoke();
+    InputEvent again = Event(0);
+    GetGUIManagerPtr()->DoGUIEvent(again, true);
+    EXPECT_EQ(std::vector<std::string>({"a:8", "a:0"}), Take());
+    EXPECT_EQ(kEventUsed, again.m_Type);
 }

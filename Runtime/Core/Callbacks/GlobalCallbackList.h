@@ -28,6 +28,11 @@ TRELM_GLOBAL_CALLBACK(TimeReset, 1)
 TRELM_GLOBAL_CALLBACK(GraphicsDeviceEvent, 17, int)
 // The graphics set-up, before it makes the device.
 TRELM_GLOBAL_CALLBACK(BeforeGfxDeviceCreation, 19)
+// The graphics layer: the device's resources are to be made again (textures drawn into at run
+// time start over), then what was built over the old ones goes (cached geometry). Nothing here
+// loses its device's resources, so neither is raised.
+TRELM_GLOBAL_CALLBACK(GfxResourcesReset, 15)
+TRELM_GLOBAL_CALLBACK(GfxResourcesResetDone, 16)
 
 // The player's start-up and life cycle.
 TRELM_GLOBAL_CALLBACK(AfterEngineStartWithoutGraphics, 18)
@@ -46,6 +51,10 @@ TRELM_GLOBAL_CALLBACK(BeforeFirstSceneLoad, 45)
 
 // The script manager: the script images are loaded (modules refresh their script-side state).
 TRELM_GLOBAL_CALLBACK(ScriptsLoaded, 30)
+// The script domain: about to unload, and back after a reload. The player never unloads it, so
+// neither is raised there.
+TRELM_GLOBAL_CALLBACK(BeforeScriptDomainUnload, 31)
+TRELM_GLOBAL_CALLBACK(AfterScriptDomainReload, 32)
 // The script cache, with each new record.
 TRELM_GLOBAL_CALLBACK(ScriptCacheCreated, 35, MonoScriptCache*)
 
