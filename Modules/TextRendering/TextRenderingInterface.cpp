@@ -2,6 +2,7 @@
 
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Public/TextMesh.h"
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -96,7 +97,7 @@ void LoadTextRenderingModule()
         return;
     s_Module = TRELM_NEW(TextRenderingModule, kMemFont)();
     SetITextRendering(s_Module);
-    SetFontTextureRebuiltHook(&TextMeshGenerator::FlushCache);
+    SetFontTextureRebuiltHook(&TextMesh::ReapplyAll);
     // Loaded scenes may bring fonts: laid-out strings start over. Kept once across reloads.
     CallbackArrayRef<> levelLoaded = GlobalCallbacks::Get().LevelLoaded();
     if (!levelLoaded.IsRegistered(&TextMeshGenerator::FlushCache))

@@ -2,6 +2,7 @@
 
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/TextMesh.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
@@ -26,4 +27,5 @@ void RegisterTextRenderingTypes()
     font.initCallback = &InitializeDynamicFonts;
     font.cleanupCallback = &CleanupDynamicFonts;
     GetTypeManager().RegisterType(font);
+    TextRendering::TextMesh::RegisterClass();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The text rendering module's classes: Font (128, module "TextRendering") with the dynamic
-// fonts' start and stop (FreeType) as its class hooks, registered before the type numbering;
-// and its interface (ITextRendering), published while the module is loaded, with the text-mesh
-// cache aged once a frame and flushed when a font texture is rebuilt, a scene load is
-// integrated, the graphics layer resets its resources (after every font texture is reset) or
-// the module unloads.
+// fonts' start and stop (FreeType) as its class hooks, and TextMesh (102), registered before the
+// type numbering; and its interface (ITextRendering), published while the module is loaded, with
+// the text-mesh cache aged once a frame and flushed when a font texture is rebuilt (every text
+// mesh then laid out again), a scene load is integrated, the graphics layer resets its resources
+// (after every font texture is reset) or the module unloads.
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 

@@ -1,9 +1,11 @@
-// The text rendering tests run inside the engine's start-up order with the font, texture and
-// material classes registered (the font class's hooks start FreeType), over a fake platform's
-// installed fonts.
+// The text rendering tests run inside the engine's start-up order with the font, texture,
+// material, mesh and mesh filter classes registered (the font class's hooks start FreeType),
+// over a fake platform's installed fonts.
 
 #include "Modules/TextRendering/Public/FakeSystemFonts.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -15,6 +17,8 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterMiscTypes();
         Texture2D::RegisterClass();
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
         RegisterShaderTypes();
         RegisterTextRenderingTypes();
     });

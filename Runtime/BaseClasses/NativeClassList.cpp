@@ -67,6 +67,7 @@ const NativeClassListEntry kNativeClassList[kNativeClassCount] = {
     { "BoxCollider2D", "Physics2D", 61, false },
     { "PolygonCollider2D", "Physics2D", 60, false },
     { "Font", "TextRendering", 128, false },
+    { "TextMesh", "TextRendering", 102, false },
     { "Tilemap", "Tilemap", 1839735485, false },
     { "Canvas", "UI", 223, false },
     { "CanvasGroup", "UI", 225, false },

@@ -15,5 +15,5 @@ struct NativeClassListEntry
     bool attachesTypeAttributes;
 };
 
-constexpr size_t kNativeClassCount = 92;
+constexpr size_t kNativeClassCount = 93;
 extern const NativeClassListEntry kNativeClassList[kNativeClassCount];

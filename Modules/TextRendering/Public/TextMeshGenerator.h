@@ -17,6 +17,7 @@
 
 class GfxBuffer;
 class GfxDevice;
+class Mesh;
 
 namespace TextRendering
 {
@@ -73,6 +74,9 @@ public:
     dynamic_array<Rectf> GetLinkRects(const Rectf& rect) const;
     // Draws the quads of one material with the pass set up by the caller.
     void Render(GfxDevice& device, int32_t material);
+    // Appends six 16-bit indices a quad, from baseVertex on, to the mesh's index list (16-bit);
+    // false with the 64K error, the mesh untouched, when the last vertex passes 65,536.
+    bool AppendQuadIndices(Mesh& mesh, uint32_t baseVertex) const;
 
     const Rectf& GetBounds() const { return m_Bounds; }
     int32_t GetAnchor() const { return m_Anchor; }
