@@ -2,6 +2,7 @@
 
 #include "Scripts/Game/BoardWindowLayout.h"
 #include "Tools/BoardScene/BoardScene.h"
+#include "Tools/BoardScene/BoardTextLayout.h"
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Tools/DataBuilder/DefaultSkinTextures.h"
 #include "Tools/DataBuilder/FontWriter.h"
@@ -9,6 +10,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace BoardScene
 {
@@ -53,6 +57,69 @@ namespace
         const bool frame = x < rect.x + border || y < rect.y + border || x >= rect.x + rect.width - border || y >= rect.y + rect.height - border;
         const DefaultSkinTextures::Texel texel = frame ? texture.frame : texture.face;
         return { texel.r, texel.g, texel.b, texel.a };
+    }
+
+    // Ink of one text zone: its bounding box (GUI points, y down) and the columns of its glyph
+    // cores (at least half covered), which antialiased edges do not join.
+    struct ZoneInk
+    {
+        int count = 0;
+        int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+        std::vector<bool> coreColumns = std::vector<bool>(size_t(kWidth), false);
+
+        void Add(int x, int y, bool core)
+        {
+            ++count;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            if (core)
+                coreColumns[size_t(x)] = true;
+        }
+    };
+
+    // The ink inside the text's placed bounds (a pixel of slack), and one core run between each
+    // pair of its cursor positions.
+    void CheckTextInk(const char* name, const ZoneInk& ink, const PlacedText& text, PictureCheck& check)
+    {
+        if (!text.valid)
+        {
+            ++check.wrongPixels;
+            check.report += std::string(name) + ": the built-in font cannot lay it out\n";
+            return;
+        }
+        if (ink.count == 0)
+            return;
+        if (ink.left < text.x - 1 || ink.right + 1 > text.x + text.width + 1 || ink.top < text.y - 1 || ink.bottom + 1 > text.y + text.height + 1)
+        {
+            ++check.wrongPixels;
+            check.report += std::string(name) + "'s ink spans " + std::to_string(ink.left) + ".." + std::to_string(ink.right + 1) + " x " +
+                            std::to_string(ink.top) + ".." + std::to_string(ink.bottom + 1) + ", outside its bounds " + std::to_string(text.x) + ".." +
+                            std::to_string(text.x + text.width) + " x " + std::to_string(text.y) + ".." + std::to_string(text.y + text.height) + "\n";
+        }
+        std::vector<std::pair<int, int>> runs;
+        for (int x = 0; x < kWidth; ++x)
+            if (ink.coreColumns[size_t(x)])
+            {
+                if (runs.empty() || !ink.coreColumns[size_t(x) - 1])
+                    runs.push_back({x, x});
+                runs.back().second = x;
+            }
+        if (runs.size() + 1 != text.cursorX.size())
+        {
+            ++check.wrongPixels;
+            check.report += std::string(name) + "'s ink falls into " + std::to_string(runs.size()) + " column runs, not one a letter\n";
+            return;
+        }
+        for (size_t i = 0; i < runs.size(); ++i)
+            if (runs[i].first < text.cursorX[i] - 1 || runs[i].second + 1 > text.cursorX[i + 1] + 1)
+            {
+                ++check.wrongPixels;
+                check.report += std::string(name) + "'s letter " + std::to_string(i) + " has its ink at " + std::to_string(runs[i].first) + ".." +
+                                std::to_string(runs[i].second + 1) + ", not between its cursor positions " + std::to_string(text.cursorX[i]) + " and " +
+                                std::to_string(text.cursorX[i + 1]) + "\n";
+            }
     }
 
     BoardRect InWindow(const BoardRect& rect)
@@ -152,10 +219,7 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
         check.report = "the picture is not " + std::to_string(kWidth) + " x " + std::to_string(kHeight) + " RGBA pixels\n";
         return check;
     }
-    int ink[kTextZoneCount] = {};
-    // Columns of the label's glyph cores (at least half covered), which antialiased edges do
-    // not join.
-    std::vector<bool> labelInkColumns(size_t(kWidth), false);
+    ZoneInk ink[kTextZoneCount];
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
@@ -170,9 +234,7 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
             // Ink: the background darkened toward the text's black (its alpha blended too).
             if (expected.textZone != kNoText && got[0] <= want[0] && got[1] <= want[1] && got[2] <= want[2] && got[3] <= want[3])
             {
-                ++ink[expected.textZone];
-                if (expected.textZone == kLabelText && 2 * got[0] <= want[0] && 2 * got[1] <= want[1] && 2 * got[2] <= want[2])
-                    labelInkColumns[size_t(x)] = true;
+                ink[expected.textZone].Add(x, kHeight - 1 - y, 2 * got[0] <= want[0] && 2 * got[1] <= want[1] && 2 * got[2] <= want[2]);
                 continue;
             }
             if (check.wrongPixels++ < 8)
@@ -184,20 +246,13 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
         return check;
     static const char* const kZoneNames[kTextZoneCount] = { "the label's text", "the button's text", "the window's title" };
     for (int zone = 0; zone < kTextZoneCount; ++zone)
-        if (ink[zone] == 0)
+        if (ink[zone].count == 0)
         {
             ++check.wrongPixels;
             check.report += std::string(kZoneNames[zone]) + " shows no ink\n";
         }
-    // "Next": four letters apart.
-    int runs = 0;
-    for (int x = 0; x < kWidth; ++x)
-        runs += labelInkColumns[size_t(x)] && (x == 0 || !labelInkColumns[size_t(x) - 1]);
-    if (runs != 4)
-    {
-        ++check.wrongPixels;
-        check.report += "the label's ink falls into " + std::to_string(runs) + " column runs, not the four of \"Next\"\n";
-    }
+    CheckTextInk("the label's \"Next\"", ink[kLabelText], LabelText(), check);
+    CheckTextInk("the button's \"Drop\"", ink[kButtonText], ButtonText(), check);
     return check;
 }
 }

@@ -5,7 +5,9 @@
 // times the tint. The tile colours do not show: no renderer draws tile maps. With the window,
 // Game.BoardWindow's GUI over it (BoardWindowLayout.h, in the built-in skin textures) and its
 // black texts in the built-in font: ink (the background darkened) only in their zones, some in
-// each, the label's in the four column runs of "Next".
+// each; the label's and the button's inside their text's bounds as the engine lays them out and
+// places them (BoardTextLayout.h, within a pixel), in four column runs, one between each pair of
+// the text's cursor positions.
 
 #include <cstdint>
 #include <string>

@@ -1,0 +1,24 @@
+#pragma once
+// Where Game.BoardWindow's texts go, as the engine lays them out: the label's "Next" beside its
+// image and the button's "Drop", each in the built-in font made as the data builder makes it,
+// through the text-mesh cache with the GUI's settings (alignment from the anchor, pixel
+// correct, tab size 16, line spacing 1), placed in its content rect as the GUI places a text
+// (left of it the image scaled to fit and one point apart). The first call starts an object
+// model of the calling process's own (the check's). GUI points, y down.
+
+#include <vector>
+
+namespace BoardScene
+{
+    struct PlacedText
+    {
+        // False when the built-in font or its layout could not be made.
+        bool valid = false;
+        // The layout's bounds at the text's point.
+        float x = 0, y = 0, width = 0, height = 0;
+        // The cursor position before each character, and after the last, at the point.
+        std::vector<float> cursorX;
+    };
+    const PlacedText& LabelText();
+    const PlacedText& ButtonText();
+}
