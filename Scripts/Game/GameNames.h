@@ -244,6 +244,8 @@ inline constexpr char kSpawnTemplate[] = "Capsule";
 inline constexpr char kMeshRewriterClass[] = "MeshRewriter";
 // The player runs' saved-progress probe (test data only).
 inline constexpr char kSaveProbeClass[] = "SaveProbe";
+// The player runs' online-client probe (test data only).
+inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";
 // The sprite-switch kit scene's behaviour.
 inline constexpr char kSpriteSwitcherClass[] = "SpriteSwitcher";

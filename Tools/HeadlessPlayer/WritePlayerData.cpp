@@ -7,7 +7,7 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]... [--audio-source] [--corner-probe]
 //                     [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
-//                      | --sprite-field N | --game-board]
+//                      | --sprite-field N | --game-board | --online-scene <server>]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -32,7 +32,9 @@
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
 // first scene (Tools/DataBuilder/Game: the game's art, sounds, prefabs and the board's objects,
 // with BoardStandalone doing the loading screen's start-up) and the capsule buttons in the input
-// manager. The five scene options exclude each other.
+// manager. --online-scene writes the online scene (OnlineScene.h: the game's Game.OnlineProbe
+// connecting the online client to the server text, "127.0.0.1:<port>" of a running
+// OnlineTestServer). The six scene options exclude each other.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -77,6 +79,7 @@
 #include "Scripts/Game/GameNames.h"
 #include "Tools/BoardScene/BoardSceneWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
+#include "Tools/HeadlessPlayer/OnlineScene.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
 #include "Tools/SpriteKitScene/KitScene.h"
@@ -91,6 +94,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -120,6 +124,8 @@ struct Options
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
     bool gameBoard = false;
+    // --online-scene's server text (host:port); null without it.
+    const char* onlineServer = nullptr;
     // How many of --milestone, --board-scene, --kit-scene, --sprite-field and --game-board were given.
     int sceneChoices = 0;
 };
@@ -481,10 +487,11 @@ bool WriteSpriteFieldData(const Options& options)
     return written;
 }
 
-// level0: the kit scene's game objects, its assets in sharedassets0.assets and the script assets
-// of the classes it uses in globalgamemanagers.assets, written with the script runtime running;
-// the script manager that ran them is the one stored.
-bool WriteKitSceneData(const Options& options)
+// level0: a scene made through the kit scene builder (write), its assets in sharedassets0.assets
+// and the script assets of the classes it uses in globalgamemanagers.assets, written with the
+// script runtime running; the script manager that ran them is the one stored. what names the
+// scene in messages.
+bool WriteBuiltSceneData(const Options& options, const std::string& what, const std::function<bool(KitSceneBuilder&, std::string&)>& write)
 {
     MonoManager* scripts = NewScriptManager({});
     if (scripts == nullptr)
@@ -496,15 +503,15 @@ bool WriteKitSceneData(const Options& options)
         PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
         PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
         if (!scripting.Start(*scripts, error))
-            std::fprintf(stderr, "WritePlayerData: the kit scene %s: %s\n", options.kitScene->name, error.c_str());
+            std::fprintf(stderr, "WritePlayerData: %s: %s\n", what.c_str(), error.c_str());
         else
         {
             DataFolderWriter writer(options.dataFolder);
             writer.Add(*managerAssets, "globalgamemanagers.assets");
             writer.Add(*sceneAssets, "sharedassets0.assets");
             KitSceneBuilder scene(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
-            if (!options.kitScene->write(scene, error) || !scene.Finish(error))
-                std::fprintf(stderr, "WritePlayerData: the kit scene %s: %s\n", options.kitScene->name, error.c_str());
+            if (!write(scene, error) || !scene.Finish(error))
+                std::fprintf(stderr, "WritePlayerData: %s: %s\n", what.c_str(), error.c_str());
             else
                 written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts);
         }
@@ -513,6 +520,18 @@ bool WriteKitSceneData(const Options& options)
     }
     Object::DestroyObject(scripts);
     return written;
+}
+
+bool WriteKitSceneData(const Options& options)
+{
+    return WriteBuiltSceneData(options, std::string("the kit scene ") + options.kitScene->name,
+                               [&](KitSceneBuilder& scene, std::string& error) { return options.kitScene->write(scene, error); });
+}
+
+bool WriteOnlineSceneData(const Options& options)
+{
+    return WriteBuiltSceneData(options, "the online scene",
+                               [&](KitSceneBuilder& scene, std::string& error) { return WriteOnlineScene(scene, options.onlineServer, error); });
 }
 
 // level0: the game's board scene (its assets in sharedassets0.assets, its clips' bytes in
@@ -663,6 +682,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.gameBoard = true;
             ++options.sceneChoices;
         }
+        else if (std::strcmp(argv[i], "--online-scene") == 0 && i + 1 < argc)
+        {
+            options.onlineServer = argv[++i];
+            ++options.sceneChoices;
+        }
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -675,7 +699,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene, --sprite-field and --game-board each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene, --sprite-field, --game-board and --online-scene each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.saveProbe && options.sceneChoices > 0)
@@ -698,7 +722,8 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
-                             " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --game-board]\n");
+                             " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --game-board"
+                             " | --online-scene <server>]\n");
         return 2;
     }
     std::error_code error;
@@ -723,6 +748,7 @@ int main(int argc, char** argv)
                               : options.kitScene != nullptr ? WriteKitSceneData(options)
                               : options.spriteField > 0     ? WriteSpriteFieldData(options)
                               : options.gameBoard           ? WriteGameBoardData(options)
+                              : options.onlineServer != nullptr ? WriteOnlineSceneData(options)
                                                             : WriteData(options);
     const bool written = sceneWritten && WriteKitProbes(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));

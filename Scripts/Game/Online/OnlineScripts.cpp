@@ -3,6 +3,7 @@
 #include "Scripts/Game/Online/EngineValueJson.h"
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Online/OnlineClient.h"
+#include "Scripts/Game/Online/OnlineProbe.h"
 #include "Scripts/Game/Online/SocketPacket.h"
 #include "Scripts/Game/Online/WebSocket.h"
 
@@ -15,5 +16,6 @@ void RegisterOnlineScripts(Tarnix::Image* game)
     RegisterSocketPacket(game);
     RegisterWebSocket(game);
     RegisterOnlineClient(game);
+    RegisterOnlineProbe(game);
 }
 } // namespace Game
