@@ -25,6 +25,11 @@ double NSDate::timeIntervalSinceReferenceDate()
     return static_cast<double>(wall.tv_sec) - kReferenceDateSince1970 + static_cast<double>(wall.tv_nsec) * 1e-9;
 }
 
+NSDate NSDate::dateWithTimeIntervalSinceNow(double seconds)
+{
+    return NSDate{ timeIntervalSinceReferenceDate() + kReferenceDateSince1970 + seconds };
+}
+
 void NSDate::hostSetClock(double (*now)())
 {
     s_DateClock.store(now, std::memory_order_release);
@@ -107,6 +112,19 @@ void NSRunLoop::runTurn()
     }
 
     FireDueTimers();
+}
+
+void NSRunLoop::runUntilDate(NSDate limit)
+{
+    ++m_NestingDepth;
+    runTurn();
+    const double left = limit.timeIntervalSince1970 - kReferenceDateSince1970 - NSDate::timeIntervalSinceReferenceDate();
+    if (left > 0.0 && m_InputSource != nullptr)
+    {
+        const double work = secondsUntilNextWork();
+        m_InputSource->waitForEvents(work >= 0.0 ? std::min(work, left) : left);
+    }
+    --m_NestingDepth;
 }
 
 void NSRunLoop::FireDueTimers()

@@ -20,6 +20,8 @@ struct NSDate
 {
     double timeIntervalSince1970;
     static NSDate dateWithTimeIntervalSince1970(double seconds) { return NSDate{ seconds }; }
+    // seconds from now on the date clock (below).
+    static NSDate dateWithTimeIntervalSinceNow(double seconds);
     // Seconds since 2001-01-01 UTC: the wall clock, or the clock a host or test set.
     static double timeIntervalSinceReferenceDate();
     static void hostSetClock(double (*now)());
@@ -31,6 +33,8 @@ class NSRunLoopInputSource
 public:
     virtual ~NSRunLoopInputSource() = default;
     virtual void deliverPendingEvents() = 0;
+    // Idle until events arrive or seconds pass (-1: until events); a headless host returns.
+    virtual void waitForEvents(double seconds) { (void)seconds; }
 };
 
 class NSRunLoop
@@ -60,6 +64,12 @@ public:
     void invalidateTimer(TimerToken token);
 
     void runTurn();
+    // runUntilDate: one turn from inside a call that waits on the main thread (a modal alert),
+    // then idle on the input source until limit (on the date clock) or events. The frame that
+    // waits is still running, so display-link ticks are held back meanwhile (nestingDepth).
+    void runUntilDate(NSDate limit);
+    // How many runUntilDate calls are running.
+    int nestingDepth() const { return m_NestingDepth; }
     // Blocks, performs or timers are waiting.
     bool hasPendingWork();
     // Seconds until the next timer is due (0 when blocks wait; -1 when nothing is scheduled).
@@ -91,6 +101,7 @@ private:
     std::vector<Queued> m_Queue;
     std::vector<Timer> m_Timers;
     TimerToken m_NextTimer = 1;
+    int m_NestingDepth = 0;
 };
 
 // dispatch_async(dispatch_get_main_queue(), block).

@@ -7,6 +7,7 @@
 #include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/Host/HostOptions.h"
+#include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -34,7 +35,7 @@ void HeadlessHost::openURLRequested(const char* url)
 }
 
 HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, HostInputReplay* replay)
-    : m_FrameLimit(options.frames), m_Replay(replay), m_LogURLs(options.logURLs)
+    : m_FrameLimit(options.frames), m_AlertDelay(options.alertDelay), m_Replay(replay), m_LogURLs(options.logURLs)
 {
     HostOptions screenOptions = options;
     if (replay != nullptr)
@@ -71,6 +72,7 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
 HeadlessHost::~HeadlessHost()
 {
     HostTouches::Clear();
+    UIAlertController::hostReset();
     CADisplayLink::hostUseBackToBack(nullptr);
     EAGLContext::hostSetCaptureFolder("");
     NSRunLoop::mainRunLoop().setClock(nullptr);
@@ -96,8 +98,30 @@ bool HeadlessHost::captureFailed() const
 void HeadlessHost::deliverPendingEvents()
 {
     CaptureFrontImage();
+    if (UIAlertController::hostVisibleAlert() != nullptr)
+    {
+        TapWaitingAlert();
+        return;
+    }
+    m_AlertFrames = 0;
     if (m_Replay != nullptr)
         m_Replay->DeliverDue();
+}
+
+void HeadlessHost::TapWaitingAlert()
+{
+    UIAlertController* alert = UIAlertController::hostVisibleAlert();
+    // A tap line delivered before the alert came up, else the replay's next line when it taps;
+    // else the alert delay, so that no unattended run waits for ever.
+    const bool lineTaps = UIAlertController::hostHasHeldTap() || (m_Replay != nullptr && m_Replay->TakeAlertTap());
+    if (!lineTaps && ++m_AlertFrames < m_AlertDelay)
+        return;
+    // Said on the console, since nobody saw it: "alert: <title>: <message> [<button>]".
+    std::printf("alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(), alert->actions().empty() ? "" : alert->actions()[0]->title().c_str());
+    std::fflush(stdout);
+    m_AlertFrames = 0;
+    if (!UIAlertController::hostTakeHeldTap())
+        alert->hostTapAction(0);
 }
 
 bool HeadlessHost::keepRunning()

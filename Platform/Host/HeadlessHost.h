@@ -3,7 +3,9 @@
 // fixed clock (advanced before each tick), and the end after the asked number of player frames,
 // or when nothing is left to run (no events can come). With a replay its events are the host's
 // pending events, its clock the engine's, and the run ends after its last tick. A capture that
-// fails ends the run too. Main thread.
+// fails ends the run too. While an alert waits (no tick comes then) each turn of its wait is an
+// alert frame: an "alert ok" line delivered before it or the replay's next line taps it, else its
+// first action is tapped after the alert delay (--alert-delay). Main thread.
 
 #include "Platform/UIKit/UIApplication.h"
 
@@ -37,9 +39,12 @@ private:
     // screen's launch image) once, as its first frame: at the start of a turn, before the
     // turn's blocks can start the engine.
     void CaptureFrontImage();
+    void TapWaitingAlert();
 
     long m_FrameLimit;
     long m_Frames = 0;
+    long m_AlertDelay;
+    long m_AlertFrames = 0; // turns the alert up now has waited
     HostInputReplay* m_Replay;
     bool m_LogURLs;
     std::string m_CaptureError;

@@ -5,6 +5,7 @@
 #include "Platform/Host/HostFakeControllers.h"
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostTouches.h"
+#include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIInterfaceRotation.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -101,6 +102,7 @@ bool DeliverHostInputEvent(const HostInputEvent& event)
         CMMotionManagerFake::FeedAccelerometer(CMAccelerometerData{ { event.x, event.y, event.z }, HostClock::SecondsSinceStartup() });
         return true;
     case HostInputEvent::Kind::kRotate: UIKitHostTurnDevice(event.orientation); return true;
+    case HostInputEvent::Kind::kAlert: UIAlertController::hostTapOrHold(); return true;
     }
     return true;
 }

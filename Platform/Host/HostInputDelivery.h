@@ -4,7 +4,8 @@
 // to the key receiver (none until a keyboard layer sets one: they are dropped), pads to the fake
 // controllers, texts and keyboard keys to the text input being edited (refused when none is),
 // accelerations to the motion test feed (read only while it is installed), a rotation to the
-// device (the interface follows when its root controller allows). Clock events belong to the
+// device (the interface follows when its root controller allows), an alert tap to the alert up
+// (held for the next one when none is). Clock events belong to the
 // replay and deliver nothing. Main thread.
 
 struct HostInputEvent;

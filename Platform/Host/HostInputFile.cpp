@@ -373,6 +373,14 @@ namespace
             reason = "expected '<tick> accel <x> <y> <z>' with accelerations of -100 to 100 g";
             return false;
         }
+        if (kind == "alert")
+        {
+            event.kind = HostInputEvent::Kind::kAlert;
+            if (words.size() == 3 && words[2] == "ok")
+                return true;
+            reason = "expected '<tick> alert ok'";
+            return false;
+        }
         if (kind == "rotate")
         {
             event.kind = HostInputEvent::Kind::kRotate;
@@ -581,6 +589,7 @@ std::string FormatHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kKeyboard: line += std::string("keyboard ") + kKeyboardNames[int(event.keyboard)]; break;
     case HostInputEvent::Kind::kAccel: line += "accel " + FormatDouble(event.x) + " " + FormatDouble(event.y) + " " + FormatDouble(event.z); break;
     case HostInputEvent::Kind::kRotate: line += "rotate " + std::to_string(event.orientation); break;
+    case HostInputEvent::Kind::kAlert: line += "alert ok"; break;
     case HostInputEvent::Kind::kPad:
         line += "pad " + std::to_string(event.pad) + " ";
         switch (event.padAction)

@@ -25,6 +25,9 @@
 //   <tick> text <utf-8 text>                                        typed into the open keyboard
 //   <tick> keyboard done|cancel|hide|backspace                      its keys and the system's hide
 //   <tick> accel <x> <y> <z>                                        the accelerometer, in g
+//   <tick> alert ok                                                 taps the alert's "Ok" (held
+//                                                                   for the next alert when none
+//                                                                   is up)
 // An event line is delivered before display-link tick <tick> (0 is the first tick). Phases are
 // UIKit's (0 began ... 4 cancelled); tap defaults to 1, t to the clock at delivery. Empty lines
 // and lines starting with "#" are skipped. Limits: ticks up to 5,184,000 (a day at 60 a second),
@@ -52,7 +55,7 @@ enum class HostKeyboardAction { kDone, kCancel, kHide, kBackspace };
 
 struct HostInputEvent
 {
-    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL, kPad, kText, kKeyboard, kAccel, kRotate };
+    enum class Kind { kTouch, kKey, kLife, kResize, kClock, kOpenURL, kPad, kText, kKeyboard, kAccel, kRotate, kAlert };
     enum class PadAction { kConnect, kDisconnect, kButton, kStick };
 
     long tick = 0;

@@ -50,13 +50,14 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
                              "11 keyboard done\n"
                              "12 accel 0.5 -1 1e-3\n"
 
-                             "13 rotate 4\n";
+                             "13 rotate 4\n"
+                             "14 alert ok\n";
     HostInputFile file;
     std::string error;
     ASSERT_TRUE(ParseHostInputFile(text, file, error)) << error;
     EXPECT_EQ(44.0, file.screen.top);
     EXPECT_EQ(34.0, file.screen.bottom);
-    ASSERT_EQ(19u, file.events.size());
+    ASSERT_EQ(20u, file.events.size());
     EXPECT_EQ(HostInputEvent::Kind::kText, file.events[13].kind);
     EXPECT_EQ("h\xC3\xA9llo  world ", file.events[13].url) << "blanks after the first belong to the text";
     EXPECT_EQ(" ", file.events[14].url);
@@ -67,6 +68,8 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_EQ(1e-3, file.events[17].z);
     EXPECT_EQ(HostInputEvent::Kind::kRotate, file.events[18].kind);
     EXPECT_EQ(4, file.events[18].orientation);
+    EXPECT_EQ(HostInputEvent::Kind::kAlert, file.events[19].kind);
+    EXPECT_EQ(14, file.events[19].tick);
     const HostInputEvent& began = file.events[0];
     EXPECT_EQ(HostInputEvent::Kind::kTouch, began.kind);
     EXPECT_EQ(3, began.finger);
@@ -196,6 +199,8 @@ TEST(HostInputFileTests, ABadFileIsRefusedNamingItsLine)
         { "seed past 2^32 - 1", kHeader + "seed 4294967296\n", "line 3: expected 'seed <0..4294967295>'" },
         { "seed without a value", kHeader + "seed\n", "line 3: expected 'seed <0..4294967295>'" },
         { "seed with two values", kHeader + "seed 1 2\n", "line 3: expected 'seed <0..4294967295>'" },
+        { "alert other than ok", kHeader + "0 alert cancel\n", "line 3: expected '<tick> alert ok'" },
+        { "alert without its button", kHeader + "0 alert\n", "line 3: expected '<tick> alert ok'" },
         { "rotate to 0", kHeader + "0 rotate 0\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
         { "rotate to 5", kHeader + "0 rotate 5\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },
         { "rotate twice", kHeader + "0 rotate 1 2\n", "line 3: expected '<tick> rotate <orientation>' with an orientation of 1 to 4" },

@@ -68,6 +68,14 @@ void HostInputReplay::DeliverDue()
     }
 }
 
+bool HostInputReplay::TakeAlertTap()
+{
+    if (m_Next >= m_File.events.size() || m_File.events[m_Next].kind != HostInputEvent::Kind::kAlert)
+        return false;
+    ++m_Next;
+    return true;
+}
+
 void HostInputReplay::Advance(double seconds)
 {
     HostInputReplay* replay = s_Started;

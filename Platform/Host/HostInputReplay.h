@@ -23,6 +23,9 @@ public:
     // Delivers the events due before the next tick (a host's pending events); none before the
     // first tick has begun.
     void DeliverDue();
+    // While an alert waits no tick can come: true, and the line is used up, when the file's next
+    // undelivered line is an "alert ok" (of whatever tick), so that it taps the waiting alert.
+    bool TakeAlertTap();
     long ticksDone() const { return m_Ticks; }
     // Every tick the file names has run.
     bool finished() const { return m_Ticks > m_LastTick; }

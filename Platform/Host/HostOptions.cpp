@@ -32,6 +32,7 @@ namespace
         { "--record", "<file>", "(window) write every delivered input event and each tick's clock to <file>" },
         { "--replay", "<file>", "(headless) deliver the input file's events before their ticks" },
         { "--capture", "<folder>", "(headless) write each presented frame as <folder>/frame-NNNNNN.png" },
+        { "--alert-delay", "N", "(headless) tap an alert's \"Ok\" after N frames of its wait unless an input line taps it (default 1)" },
         { "--device", "<machine>", "the device model played (\"iPad6,7\"; default $TRELM_DEVICE, else \"iPhone10,3\")" },
         { "--log-urls", nullptr, "print each address the application asks to open (\"open URL: ...\"); none is opened" },
         { "--log-draws", nullptr, "print the draw calls of each presented frame (\"draws: frame N, D draw calls\")" },
@@ -175,6 +176,8 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         }
         else if (std::strcmp(argument, "--frames") == 0)
             good = ParseFrames(value, parsed.frames);
+        else if (std::strcmp(argument, "--alert-delay") == 0)
+            good = ParseFrames(value, parsed.alertDelay);
         else if (std::strcmp(argument, "--seed") == 0)
             good = parsed.seedGiven = ParseHostSeed(value, parsed.seed);
         else if (std::strcmp(argument, "--record") == 0 || std::strcmp(argument, "--replay") == 0)

@@ -14,6 +14,7 @@ struct HostOptions
     bool headless = false;
     std::string bundle;   // empty: the default bundle
     long frames = 0;      // 0: no limit
+    long alertDelay = 1;  // headless: the wait frames before an alert's first action is tapped
     bool screenGiven = false;
     CGFloat screenWidth = 375;
     CGFloat screenHeight = 667;

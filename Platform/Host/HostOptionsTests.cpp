@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--orientation", "3", "--seed", "4294967295", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--orientation", "3", "--seed", "4294967295", "--alert-delay", "7", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -53,6 +53,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ(3, parsed.options.orientation);
     EXPECT_TRUE(parsed.options.seedGiven);
     EXPECT_EQ(4294967295u, parsed.options.seed);
+    EXPECT_EQ(7, parsed.options.alertDelay);
 }
 
 TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
@@ -63,6 +64,7 @@ TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
     EXPECT_FALSE(parsed.options.headless);
     EXPECT_FALSE(parsed.options.logURLs);
     EXPECT_EQ(0, parsed.options.frames);
+    EXPECT_EQ(1, parsed.options.alertDelay);
     EXPECT_FALSE(parsed.options.seedGiven);
     EXPECT_EQ(375, parsed.options.screenWidth);
     EXPECT_EQ(667, parsed.options.screenHeight);
@@ -72,7 +74,7 @@ TEST(HostOptionsTests, NoOptionsGiveTheHeadlessDefaults)
 TEST(HostOptionsTests, BadValuesAreRefusedWithTheirOption)
 {
     const std::vector<std::vector<std::string>> bad = {
-        { "p", "--frames" }, { "p", "--frames", "0" }, { "p", "--frames", "-3" }, { "p", "--frames", "5x" }, { "p", "--screen", "375x667" },
+        { "p", "--frames" }, { "p", "--frames", "0" }, { "p", "--frames", "-3" }, { "p", "--frames", "5x" }, { "p", "--alert-delay", "0" }, { "p", "--alert-delay" }, { "p", "--screen", "375x667" },
         { "p", "--screen", "0x667@2" }, { "p", "--screen", "375x667@2junk" }, { "p", "--safe-area", "1,2,3" }, { "p", "--safe-area", "1,2,3,-4" }, { "p", "--safe-area", "nan,0,0,0" },
         { "p", "--safe-area", "0,inf,0,0" },
         { "p", "--bundle", "" }, { "p", "--capture", "" }, { "p", "--capture" },
@@ -137,7 +139,7 @@ TEST(HostOptionsTests, HelpIsTakenOutAndTheUsageListsEveryOptionTheParserTakes)
         ++listed;
     }
     for (const char* option : { "--headless", "--bundle", "--frames", "--screen", "--safe-area", "--orientation", "--seed", "--record", "--replay", "--capture",
-                                "--device", "--log-urls", "--log-draws", "--help" })
+                                "--alert-delay", "--device", "--log-urls", "--log-draws", "--help" })
         EXPECT_NE(std::string::npos, usage.find(std::string("\n  ") + option + ' ')) << option << " missing from:\n" << usage;
-    EXPECT_GE(listed, 14u);
+    EXPECT_GE(listed, 15u);
 }

@@ -9,6 +9,8 @@
 #include "Platform/Host/HostInputRecorder.h"
 #include "Platform/Host/HostOptions.h"
 #include "Platform/Host/HostTouches.h"
+#include "Platform/Foundation/NSLog.h"
+#include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIPasteboard.h"
 #include "Platform/UIKit/UIScreen.h"
@@ -18,6 +20,7 @@
 #include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
+#include <vector>
 #include <cstdint>
 
 namespace
@@ -157,6 +160,8 @@ void WindowHost::FollowTextInput()
 
 void WindowHost::deliverPendingEvents()
 {
+    if (UIAlertController* alert = UIAlertController::hostVisibleAlert())
+        ShowAlert(*alert);
     FollowTextInput();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0)
@@ -180,6 +185,27 @@ void WindowHost::deliverPendingEvents()
         default: break;
         }
     }
+}
+
+void WindowHost::ShowAlert(UIAlertController& alert)
+{
+    if (UIAlertController::hostTakeHeldTap())
+        return;
+    // A message box of the alert's buttons, which waits for the player's press.
+    NSStrong<UIAlertController> hold(&alert);
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < alert.actions().size(); ++i)
+        buttons.push_back(SDL_MessageBoxButtonData{ i == 0 ? SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT : 0u, int(i), alert.actions()[i]->title().c_str() });
+    const SDL_MessageBoxData box{ SDL_MESSAGEBOX_INFORMATION, m_Window, alert.title().c_str(), alert.message().c_str(), int(buttons.size()),
+                                  buttons.data(), nullptr };
+    int pressed = -1;
+    if (buttons.empty() || SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0)
+    {
+        // No box can be shown (or it was closed): the first action answers, as headless.
+        NSLog("WindowHost: the alert \"%s\" answered by its first action (%s)", alert.title().c_str(), buttons.empty() ? "no buttons" : SDL_GetError());
+        pressed = 0;
+    }
+    alert.hostTapAction(size_t(pressed));
 }
 
 std::string HostKeyNameForSDLKey(int32_t sym, uint16_t modifiers)

@@ -13,7 +13,9 @@
 // While a text input is being edited (the on-screen keyboard is open) SDL's text input is on:
 // typed text goes to it, Return is Done, Escape Cancel and Backspace deletes; other keys are
 // no key commands then. F9 and F10 turn the device a quarter anticlockwise and clockwise (a
-// rotate line); when the interface follows, the window takes its new shape. Main thread.
+// rotate line); when the interface follows, the window takes its new shape. An alert up is shown
+// as a message box of its buttons, which waits for the player (an "alert ok" line delivered
+// before it taps it instead). Main thread.
 
 #include "Platform/Host/HostSDLControllers.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -25,6 +27,7 @@
 #include <string>
 
 class HostInputRecorder;
+class UIAlertController;
 struct HostInputEvent;
 struct HostOptions;
 struct SDL_Window;
@@ -67,6 +70,7 @@ private:
     void HandleFinger(const SDL_Event& event);
     void HandleKey(const SDL_Event& event);
     void HandleText(const SDL_Event& event);
+    void ShowAlert(UIAlertController& alert);
     // SDL's text input on exactly while a text input is being edited.
     void FollowTextInput();
     // tapCount below 0: the began's. False when the host refused the touch.

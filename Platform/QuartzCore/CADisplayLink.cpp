@@ -124,7 +124,9 @@ void CADisplayLink::QueueBackToBackTick()
 
 void CADisplayLink::Tick(bool advanceClock)
 {
-    if (m_Paused || m_Target == nullptr)
+    // Inside a wait of the running frame (a modal alert's runUntilDate) no other frame starts:
+    // the tick is held (back to back, it comes in the next outer turn) or dropped (timed).
+    if (m_Paused || m_Target == nullptr || (m_RunLoop != nullptr && m_RunLoop->nestingDepth() > 0))
         return;
     NSStrong<CADisplayLink> self(this); // the call may invalidate the link
     if (s_TickObserver != nullptr)

@@ -3,7 +3,8 @@
 // while added to the run loop and not paused. With a window the ticks come every
 // 1 / preferredFramesPerSecond s on the run loop's clock, ticks missed while a frame ran dropped.
 // Headless (hostUseBackToBack) a tick runs in each run-loop turn, the host's clock advanced
-// 1 / preferredFramesPerSecond s before it. Main thread.
+// 1 / preferredFramesPerSecond s before it. No tick runs inside NSRunLoop::runUntilDate (the
+// frame that waits there still runs). Main thread.
 
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/Foundation/NSRunLoop.h"

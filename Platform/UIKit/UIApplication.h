@@ -74,8 +74,6 @@ public:
     virtual void turnDone() {}
     // After each player frame (what --frames counts).
     virtual void frameDone() {}
-    // Idle until events arrive or seconds pass (-1: until events); a headless host returns.
-    virtual void waitForEvents(double seconds) { (void)seconds; }
     // The application's idle timer changed: a host with a screen saver holds it off while
     // disabled.
     virtual void idleTimerChanged(bool disabled) { (void)disabled; }

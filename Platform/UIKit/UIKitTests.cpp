@@ -3,6 +3,8 @@
 #include "Platform/Foundation/NSNotificationCenter.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/QuartzCore/CALayer.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
+#include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIImage.h"
@@ -517,4 +519,84 @@ TEST_F(RotationTests, ARootReplacedFromItsOwnAppearanceLeavesOnlyTheReplacement)
     ASSERT_EQ(1u, window->subviews().size());
     EXPECT_EQ(replacement->view(), window->subviews()[0]);
     replacement->release();
+}
+
+TEST_F(UIKitTests, APresentedAlertIsTappedDismissedThenAnswered)
+{
+    NSAutoreleasePoolScope pool;
+    UIViewController* presenter = new UIViewController();
+    std::vector<std::string> seen;
+    UIAlertController* alert = UIAlertController::alertControllerWithTitle("Debug", "wait", 1);
+    alert->addAction(UIAlertAction::actionWithTitle("Ok", 0, [&](UIAlertAction* action) {
+        // The alert is down before its handler runs.
+        seen.push_back(action->title() + (UIAlertController::hostVisibleAlert() == nullptr ? " down" : " up"));
+    }));
+    EXPECT_FALSE(alert->hostTapAction(0)) << "not up yet";
+    presenter->presentViewController(alert, false, [&] { seen.push_back("presented"); });
+    EXPECT_EQ(alert, presenter->presentedViewController());
+    EXPECT_EQ(presenter, alert->presentingViewController());
+    EXPECT_EQ(alert, UIAlertController::hostVisibleAlert());
+    // A second presentation over the same controller is refused.
+    UIViewController* other = new UIViewController();
+    presenter->presentViewController(other, false, nullptr);
+    EXPECT_EQ(alert, presenter->presentedViewController());
+    EXPECT_FALSE(alert->hostTapAction(1)) << "no second action";
+    EXPECT_TRUE(alert->hostTapAction(0));
+    EXPECT_EQ((std::vector<std::string>{ "presented", "Ok down" }), seen);
+    EXPECT_EQ(nullptr, presenter->presentedViewController());
+    EXPECT_EQ(nullptr, alert->presentingViewController());
+    other->release();
+    presenter->release();
+}
+
+TEST_F(UIKitTests, ATapWithNoAlertUpIsHeldForTheNextAlert)
+{
+    NSAutoreleasePoolScope pool;
+    UIViewController* presenter = new UIViewController();
+    int answers = 0;
+    UIAlertController::hostTapOrHold();
+    EXPECT_FALSE(UIAlertController::hostTakeHeldTap()) << "nothing up to tap";
+    UIAlertController* alert = UIAlertController::alertControllerWithTitle("Debug", "wait", 1);
+    alert->addAction(UIAlertAction::actionWithTitle("Ok", 0, [&](UIAlertAction*) { ++answers; }));
+    presenter->presentViewController(alert, false, nullptr);
+    EXPECT_TRUE(UIAlertController::hostTakeHeldTap());
+    EXPECT_EQ(1, answers);
+    EXPECT_FALSE(UIAlertController::hostTakeHeldTap()) << "one tap, one answer";
+    // A presenter freed while presenting lets its alert go.
+    UIViewController* second = new UIViewController();
+    UIAlertController* next = UIAlertController::alertControllerWithTitle("Debug", "again", 1);
+    second->presentViewController(next, false, nullptr);
+    EXPECT_EQ(next, UIAlertController::hostVisibleAlert());
+    second->release();
+    EXPECT_EQ(nullptr, UIAlertController::hostVisibleAlert());
+    UIAlertController::hostReset();
+    presenter->release();
+}
+
+TEST_F(UIKitTests, NoDisplayLinkTickRunsInsideANestedWait)
+{
+    NSAutoreleasePoolScope pool;
+    NSRunLoop& runLoop = NSRunLoop::mainRunLoop();
+    CADisplayLink::hostUseBackToBack([](double) {});
+    NSObject* target = new NSObject();
+    int ticks = 0;
+    bool blockRan = false;
+    CADisplayLink* link = CADisplayLink::displayLinkWithTarget(target, [&](CADisplayLink*) {
+        if (++ticks > 1)
+            return;
+        // The first tick's frame waits: blocks run meanwhile, ticks do not.
+        runLoop.dispatchMainAsync([&] { blockRan = true; });
+        for (int i = 0; i < 5; ++i)
+            runLoop.runUntilDate(NSDate::dateWithTimeIntervalSinceNow(0.1));
+        EXPECT_EQ(1, ticks);
+        EXPECT_TRUE(blockRan);
+    });
+    link->addToRunLoop(runLoop, NSDefaultRunLoopMode);
+    for (int i = 0; i < 4; ++i)
+        runLoop.runTurn();
+    EXPECT_GE(ticks, 3) << "ticks go on after the wait";
+    link->invalidate();
+    target->release();
+    CADisplayLink::hostUseBackToBack(nullptr);
+    runLoop.reset();
 }

@@ -1,5 +1,6 @@
 #include "Platform/UIKit/UIViewController.h"
 
+#include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIInterfaceRotation.h"
@@ -76,5 +77,46 @@ long UIViewController::hostRotationAttempts()
 
 UIViewController::~UIViewController()
 {
+    // Only a dismissed controller can be freed (its presenter holds it), so this presents
+    // nothing any more unless it is torn down while presenting.
+    if (m_Presented != nullptr)
+        dismissViewControllerAnimated(false, nullptr);
     setView(nullptr);
+}
+
+void UIViewController::presentViewController(UIViewController* controller, bool, const std::function<void()>& completion)
+{
+    if (controller == nullptr || controller == this)
+        return;
+    if (m_Presented != nullptr || controller->m_Presenting != nullptr)
+    {
+        NSLog("UIViewController: a controller already presenting or presented is not presented again");
+        return;
+    }
+    controller->retain();
+    m_Presented = controller;
+    controller->m_Presenting = this;
+    controller->presentationChanged(true);
+    if (completion)
+        completion();
+}
+
+void UIViewController::dismissViewControllerAnimated(bool, const std::function<void()>& completion)
+{
+    if (m_Presented == nullptr)
+    {
+        if (m_Presenting != nullptr)
+            m_Presenting->dismissViewControllerAnimated(false, completion);
+        return;
+    }
+    UIViewController* presented = m_Presented;
+    // What it presents goes first.
+    if (presented->m_Presented != nullptr)
+        presented->dismissViewControllerAnimated(false, nullptr);
+    m_Presented = nullptr;
+    presented->m_Presenting = nullptr;
+    presented->presentationChanged(false);
+    presented->release();
+    if (completion)
+        completion();
 }

@@ -2,8 +2,9 @@
 // View controllers: each owns one view, made by loadView on first use, and answers what the
 // system asks of a root controller (orientations, status bar, home indicator, deferred edges).
 // A window calls the appearance methods as it changes root controller, a view the layout ones,
-// and a rotation viewWillTransitionToSize with its coordinator. No controller is ever presented
-// here. Main thread.
+// and a rotation viewWillTransitionToSize with its coordinator. A controller presents one other
+// at a time over itself (without animation: the completion runs at once); nothing draws it here.
+// Main thread.
 
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/QuartzCore/CGAffineTransform.h"
@@ -63,7 +64,14 @@ public:
     // The system reads the answers again; nothing here shows them.
     void setNeedsUpdateOfHomeIndicatorAutoHidden() {}
     void setNeedsUpdateOfScreenEdgesDeferringSystemGestures() {}
-    UIViewController* presentedViewController() const { return nullptr; }
+    // Presents controller over this one, holding it until it is dismissed; completion (may be
+    // empty) runs once it is up. A controller already presenting one presents nothing (logged).
+    void presentViewController(UIViewController* controller, bool animated, const std::function<void()>& completion);
+    // Dismisses what this controller presents or, when it presents nothing, itself from its
+    // presenter; completion (may be empty) runs after.
+    void dismissViewControllerAnimated(bool animated, const std::function<void()>& completion);
+    UIViewController* presentedViewController() const { return m_Presented; }
+    UIViewController* presentingViewController() const { return m_Presenting; }
 
     virtual void viewWillLayoutSubviews() {}
     virtual void viewDidLayoutSubviews() {}
@@ -82,7 +90,11 @@ public:
 
 protected:
     ~UIViewController() override;
+    // Told as this controller is presented (true) or dismissed (false).
+    virtual void presentationChanged(bool presented) { (void)presented; }
 
 private:
     UIView* m_View = nullptr;
+    UIViewController* m_Presented = nullptr;  // held
+    UIViewController* m_Presenting = nullptr; // not held: it holds this one
 };

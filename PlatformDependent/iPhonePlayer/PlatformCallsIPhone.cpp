@@ -53,7 +53,7 @@ void InstallIPhonePlatformCalls()
     calls.systemInfo.deviceUniqueIdentifier = &TrelmGetDeviceUniqueIdentifier;
     calls.systemInfo.deviceName = &TrelmGetDeviceName;
     calls.systemInfo.deviceModel = &TrelmGetDeviceModel;
-    calls.alerts.show = &IPhoneShowAlert;
+    calls.alerts.show = &IPhoneShowAlertWithButton;
     calls.clock.secondsSinceStartup = &GetTimeSinceStartup;
     calls.touches.count = &IPhoneGetTouchCount;
     calls.touches.get = &IPhoneGetTouch;

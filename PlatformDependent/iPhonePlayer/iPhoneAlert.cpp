@@ -1,8 +1,56 @@
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 
-#include "Runtime/Logging/Console.h"
+#include "Platform/Foundation/NSObject.h"
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/UIKit/UIAlertController.h"
+#include "Platform/UIKit/UIWindow.h"
 
-void IPhoneShowAlert(const char* title, const char* message, const char* button)
+namespace
 {
-    printf_console("%s: %s [%s]\n", title, message, button);
+constexpr double kWaitStepSeconds = 0.1;
+constexpr long kAlertStyle = 1;
+constexpr long kDefaultActionStyle = 0;
+
+// The top of the root controller's presentations: the one free to present.
+UIViewController* Presenter()
+{
+    UIWindow* window = UIWindow::keyWindow();
+    UIViewController* controller = window != nullptr ? window->rootViewController() : nullptr;
+    while (controller != nullptr && controller->presentedViewController() != nullptr)
+        controller = controller->presentedViewController();
+    return controller;
+}
+
+void ShowAndWait(const char* title, const char* message, const char* button, void (*poll)())
+{
+    // -1 until the action runs (the shared done marker).
+    int done = -1;
+    NSStrong<UIViewController> presenter(Presenter());
+    // Before the window exists the alert goes over a controller of its own.
+    UIViewController* own = presenter.get() == nullptr ? new UIViewController() : nullptr;
+    {
+        NSAutoreleasePoolScope pool;
+        UIAlertController* alert = UIAlertController::alertControllerWithTitle(title, message, kAlertStyle);
+        alert->addAction(UIAlertAction::actionWithTitle(button, kDefaultActionStyle, [&done](UIAlertAction*) { done = 0; }));
+        (own != nullptr ? own : presenter.get())->presentViewController(alert, false, nullptr);
+    }
+    while (done == -1)
+    {
+        if (poll != nullptr)
+            poll();
+        NSRunLoop::currentRunLoop().runUntilDate(NSDate::dateWithTimeIntervalSinceNow(kWaitStepSeconds));
+    }
+    if (own != nullptr)
+        own->release();
+}
+} // namespace
+
+void IPhoneShowAlert(const char* message, void (*poll)())
+{
+    ShowAndWait("Debug", message, "Ok", poll);
+}
+
+void IPhoneShowAlertWithButton(const char* title, const char* message, const char* button)
+{
+    ShowAndWait(title, message, button, nullptr);
 }
