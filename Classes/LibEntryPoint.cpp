@@ -31,6 +31,7 @@
 #include "Runtime/Math/Random.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerStartup.h"
+#include "PlatformDependent/iPhonePlayer/ServiceKitStart.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Scripts/Engine/EngineScriptImages.h"
@@ -271,6 +272,12 @@ int TrelmPlayerMain(int argc, char** argv)
     // Nobody hears a headless run: start-up notices (the audio fall-back) read it as batch mode.
     if (headless != nullptr)
         GetBootConfigData().Set("batchmode", nullptr);
+    std::string serviceError;
+    if (!TrelmStartServiceKit(serviceError))
+    {
+        std::fprintf(stderr, "trelm_player: %s\n", serviceError.c_str());
+        return 1;
+    }
     TrelmRegisterModules();
     NSLog("-> registered mono modules %p\n", TrelmRegisteredModulesMarker());
     TrelmRegisterFeatures();
@@ -281,6 +288,7 @@ int TrelmPlayerMain(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
     UIApplicationSetHost(nullptr);
+    TrelmStopServiceKit();
     const bool captured = headless != nullptr && !options.capture.empty() && !headless->captureFailed();
     const bool recorded = window != nullptr && !options.record.empty() && !window->recordingFailed();
     PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone(), captured ? options.capture : std::string(),
