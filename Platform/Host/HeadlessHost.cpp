@@ -28,6 +28,18 @@ void ApplyHostScreenOptions(const HostOptions& options)
     UIScreen::hostSetSafeAreaInsets(options.safeArea);
 }
 
+void SayUnseenAlert(const UIAlertController& alert)
+{
+    std::printf("alert: %s: %s [%s]\n", alert.title().c_str(), alert.message().c_str(), alert.actions().empty() ? "" : alert.actions()[0]->title().c_str());
+    std::fflush(stdout);
+}
+
+void AnswerUnseenAlert(UIAlertController& alert)
+{
+    SayUnseenAlert(alert);
+    alert.hostTapAction(0);
+}
+
 void HeadlessHost::openURLRequested(const char* url)
 {
     if (m_LogURLs)
@@ -116,12 +128,11 @@ void HeadlessHost::TapWaitingAlert()
     const bool lineTaps = UIAlertController::hostHasHeldTap() || (m_Replay != nullptr && m_Replay->TakeAlertTap());
     if (!lineTaps && ++m_AlertFrames < m_AlertDelay)
         return;
-    // Said on the console, since nobody saw it: "alert: <title>: <message> [<button>]".
-    std::printf("alert: %s: %s [%s]\n", alert->title().c_str(), alert->message().c_str(), alert->actions().empty() ? "" : alert->actions()[0]->title().c_str());
-    std::fflush(stdout);
     m_AlertFrames = 0;
-    if (!UIAlertController::hostTakeHeldTap())
-        alert->hostTapAction(0);
+    if (!UIAlertController::hostHasHeldTap())
+        return AnswerUnseenAlert(*alert);
+    SayUnseenAlert(*alert);
+    UIAlertController::hostTakeHeldTap();
 }
 
 bool HeadlessHost::keepRunning()

@@ -12,6 +12,7 @@
 #include <string>
 
 class HostInputReplay;
+class UIAlertController;
 struct HostOptions;
 
 class HeadlessHost : public UIApplicationHost
@@ -51,6 +52,11 @@ private:
     bool m_Capturing = false;
     bool m_StillCaptured = false;
 };
+
+// Says an alert nobody sees on the console ("alert: <title>: <message> [<button>]"), and with
+// Answer taps its first action: what hosts without a screen do.
+void SayUnseenAlert(const UIAlertController& alert);
+void AnswerUnseenAlert(UIAlertController& alert);
 
 // The options' screen size, scale and safe-area insets onto the main screen.
 void ApplyHostScreenOptions(const HostOptions& options);

@@ -9,7 +9,10 @@
 // failed", "   gfx intialization failed"); the engine is cleaned up and the player exits with 1,
 // as it does when no first scene loads or its files do not read.
 
+#include "Platform/Foundation/NSRunLoop.h"
+#include "Platform/Host/HeadlessHost.h"
 #include "Platform/Host/HostClock.h"
+#include "Platform/UIKit/UIAlertController.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -121,6 +124,17 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
 }
 }
 
+// No host runs here, and no one sees an alert: its wait's first turn answers it.
+class AlertAnswerer : public NSRunLoopInputSource
+{
+public:
+    void deliverPendingEvents() override
+    {
+        if (UIAlertController* alert = UIAlertController::hostVisibleAlert())
+            AnswerUnseenAlert(*alert);
+    }
+};
+
 int main(int argc, char** argv)
 {
     if (argc < 2 || argc > 3)
@@ -138,10 +152,13 @@ int main(int argc, char** argv)
     // fixed one of a headless player (a tick a frame), so runs repeat: game time and the sound a
     // WAV output mixes on it.
     HostClock::UseFixed(30.0);
+    AlertAnswerer answerer;
+    NSRunLoop::mainRunLoop().setInputSource(&answerer);
     InstallIPhonePlatformCalls();
     RuntimeInitialize();
     const int result = Run(argv[1], frames, argc, argv);
     RuntimeCleanup();
+    NSRunLoop::mainRunLoop().setInputSource(nullptr);
     std::fflush(stdout);
     return result;
 }
