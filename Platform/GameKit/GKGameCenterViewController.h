@@ -23,7 +23,7 @@ public:
     // The delegate is not held; it must outlive the presentation or be cleared first.
     GKGameCenterControllerDelegate* gameCenterDelegate() const { return m_Delegate; }
     void setGameCenterDelegate(GKGameCenterControllerDelegate* delegate) { m_Delegate = delegate; }
-    // 0 default, 1 leaderboards, 2 achievements, 3 challenges.
+    // -1 default, 0 leaderboards, 1 achievements, 2 challenges.
     long viewState() const { return m_ViewState; }
     void setViewState(long state) { m_ViewState = state; }
     const std::string& leaderboardIdentifier() const { return m_LeaderboardIdentifier; }
@@ -41,7 +41,7 @@ protected:
 
 private:
     GKGameCenterControllerDelegate* m_Delegate = nullptr;
-    long m_ViewState = 0;
+    long m_ViewState = -1;
     std::string m_LeaderboardIdentifier;
     std::string m_LeaderboardCategory;
     long m_TimeScope = 2;

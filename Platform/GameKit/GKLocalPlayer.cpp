@@ -1,6 +1,7 @@
 #include "Platform/GameKit/GKLocalPlayer.h"
 
 #include "Platform/Foundation/NSError.h"
+#include "Platform/GameKit/GKPlayer.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/GameKit/GameKitCompletions.h"
 #include "Platform/GameKit/GameKitProfile.h"
@@ -144,6 +145,52 @@ void GKLocalPlayer::loadPhotoForSize(long, PhotoHandler handler)
         handler(photo, nullptr);
         if (photo != nullptr)
             photo->release();
+    });
+}
+
+bool GKLocalPlayer::respondsToSelector(std::string_view selector) const
+{
+    const bool players = GetGameKitProfile().friendPlayersAPI;
+    if (selector == "loadFriendPlayersWithCompletionHandler:")
+        return players;
+    if (selector == "loadFriendsWithCompletionHandler:")
+        return !players;
+    return NSObject::respondsToSelector(selector);
+}
+
+void GKLocalPlayer::loadFriendPlayersWithCompletionHandler(std::function<void(const std::vector<GKPlayer*>&, NSError*)> handler)
+{
+    if (!handler)
+        return;
+    RunGameKitCompletion("loadFriends", [handler = std::move(handler)](const std::string& failure) {
+        std::vector<GKPlayer*> friends;
+        NSError* error = failure.empty() ? nullptr : new NSError(failure);
+        if (error == nullptr)
+            for (const GameKitPlayer& player : GetGameKitProfile().players)
+                if (player.isFriend)
+                    friends.push_back(GKPlayer::playerWithID(player.playerID));
+        handler(friends, error);
+        for (GKPlayer* player : friends)
+            player->release();
+        if (error != nullptr)
+            error->release();
+    });
+}
+
+void GKLocalPlayer::loadFriendsWithCompletionHandler(std::function<void(const std::vector<std::string>&, NSError*)> handler)
+{
+    if (!handler)
+        return;
+    RunGameKitCompletion("loadFriends", [handler = std::move(handler)](const std::string& failure) {
+        std::vector<std::string> friends;
+        NSError* error = failure.empty() ? nullptr : new NSError(failure);
+        if (error == nullptr)
+            for (const GameKitPlayer& player : GetGameKitProfile().players)
+                if (player.isFriend)
+                    friends.push_back(player.playerID);
+        handler(friends, error);
+        if (error != nullptr)
+            error->release();
     });
 }
 

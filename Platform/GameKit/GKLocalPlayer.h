@@ -12,7 +12,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
+class GKPlayer;
 class NSError;
 class UIImage;
 
@@ -35,6 +37,13 @@ public:
     // The profile's photo, or the error it fails with (a photo load with no photo file gives
     // neither).
     void loadPhotoForSize(long size, PhotoHandler handler);
+
+    // The friends: players (the newer GameKit) or their IDs (the older), as the profile's
+    // "friendsAPI" chooses, which respondsToSelector tells. The players are the handler's for the
+    // call.
+    void loadFriendPlayersWithCompletionHandler(std::function<void(const std::vector<GKPlayer*>& players, NSError* error)> handler);
+    void loadFriendsWithCompletionHandler(std::function<void(const std::vector<std::string>& identifiers, NSError* error)> handler);
+    bool respondsToSelector(std::string_view selector) const override;
 
     // --- Host side (tests) ---
     // Forgets the sign-in and the handler.

@@ -19,7 +19,7 @@ void Enter(GameKitProfile& profile, const std::string& board, const std::string&
     std::vector<GameKitScore>& scores = found->scores;
     auto mine = std::find_if(scores.begin(), scores.end(), [&](const GameKitScore& score) { return score.playerID == playerID; });
     if (mine == scores.end())
-        scores.push_back(GameKitScore{playerID, value, 0});
+        scores.push_back(GameKitScore{playerID, value, 0, 0.0});
     else if (value > mine->value)
         mine->value = value;
     std::stable_sort(scores.begin(), scores.end(), [](const GameKitScore& a, const GameKitScore& b) { return a.value > b.value; });
@@ -34,6 +34,17 @@ GKScore* GKScore::initWithLeaderboardIdentifier(const char* identifier)
     score->m_LeaderboardIdentifier = identifier != nullptr ? identifier : "";
     if (GKLocalPlayer* local = GKLocalPlayer::localPlayer())
         score->m_PlayerID = local->playerID();
+    return score;
+}
+
+GKScore* GKScore::hostMake(const std::string& leaderboard, const GameKitScore& entry, long rank)
+{
+    GKScore* score = new GKScore();
+    score->m_LeaderboardIdentifier = leaderboard;
+    score->m_PlayerID = entry.playerID;
+    score->m_Value = entry.value;
+    score->m_Rank = rank;
+    score->m_Date = entry.date;
     return score;
 }
 

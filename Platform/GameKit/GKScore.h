@@ -12,6 +12,7 @@
 #include <vector>
 
 class NSError;
+struct GameKitScore;
 
 class GKScore : public NSObject
 {
@@ -27,8 +28,14 @@ public:
     // The player's ID (the local player's for a new score) and the rank (0 until loaded).
     const std::string& playerID() const { return m_PlayerID; }
     long rank() const { return m_Rank; }
+    // The value as text, and the date (seconds since 1970; 0 for a score made here).
+    std::string formattedValue() const { return std::to_string(m_Value); }
+    double date() const { return m_Date; }
 
     static void reportScores(const std::vector<GKScore*>& scores, ReportHandler handler);
+
+    // A loaded score (one reference) of the board at that rank (leaderboard loads).
+    static GKScore* hostMake(const std::string& leaderboard, const GameKitScore& entry, long rank);
 
 private:
     friend class GKLeaderboard;
@@ -36,4 +43,5 @@ private:
     int64_t m_Value = 0;
     std::string m_PlayerID;
     long m_Rank = 0;
+    double m_Date = 0.0;
 };

@@ -133,6 +133,38 @@ bool ReadLocalPlayer(const Value& object, GameKitLocalPlayer& player, std::strin
     return true;
 }
 
+bool ReadPlayers(const Value& list, std::vector<GameKitPlayer>& players, std::string& error)
+{
+    for (const Value& entry : list.GetArray())
+    {
+        GameKitPlayer player;
+        Reader read(entry, "gamekit: players: ", error);
+        if (!read.Text("playerID", player.playerID) || !read.OptionalText("alias", player.alias) || !read.Bool("friend", player.isFriend) ||
+            !read.Text("photo", player.photo) || !read.Bool("photoFails", player.photoFails))
+            return false;
+        players.push_back(std::move(player));
+    }
+    return true;
+}
+
+bool ReadDescriptions(const Value& list, std::vector<GameKitDescription>& descriptions, std::string& error)
+{
+    for (const Value& entry : list.GetArray())
+    {
+        GameKitDescription description;
+        Reader read(entry, "gamekit: descriptions: ", error);
+        double points = 0;
+        if (!read.Text("identifier", description.identifier) || !read.Text("title", description.title) ||
+            !read.Text("achievedDescription", description.achievedDescription) || !read.Text("unachievedDescription", description.unachievedDescription) ||
+            !read.Bool("hidden", description.hidden) || !read.Number("maximumPoints", 0, 1000000, points) || !read.Text("image", description.image) ||
+            !read.Bool("imageFails", description.imageFails))
+            return false;
+        description.maximumPoints = long(points);
+        descriptions.push_back(std::move(description));
+    }
+    return true;
+}
+
 bool ReadAchievements(const Value& list, std::vector<GameKitAchievement>& achievements, std::string& error)
 {
     for (const Value& entry : list.GetArray())
@@ -161,7 +193,8 @@ bool ReadLeaderboards(const Value& list, std::vector<GameKitLeaderboard>& leader
             GameKitScore score;
             Reader readScore(scoreEntry, "gamekit: leaderboards: scores: ", error);
             double rank = 0;
-            if (!readScore.Text("playerID", score.playerID) || !readScore.Integer("value", score.value) || !readScore.Number("rank", 0, 1e9, rank))
+            if (!readScore.Text("playerID", score.playerID) || !readScore.Integer("value", score.value) || !readScore.Number("rank", 0, 1e9, rank) ||
+                !readScore.Number("date", 0, 4e9, score.date))
                 return false;
             score.rank = long(rank);
             board.scores.push_back(std::move(score));
@@ -202,17 +235,26 @@ bool ParseGameKitProfile(std::string_view json, GameKitProfile& profile, std::st
     }
     GameKitProfile parsed;
     Reader read(document, "gamekit: ", error);
+    const Value* players = nullptr;
+    const Value* descriptions = nullptr;
     const Value* achievements = nullptr;
     const Value* leaderboards = nullptr;
+    std::string friendsAPI = "players";
     auto localPlayer = document.FindMember("localPlayer");
     auto calls = document.FindMember("calls");
     if (localPlayer != document.MemberEnd() && !localPlayer->value.IsObject())
         return read.Fail("localPlayer", "an object");
     if (calls != document.MemberEnd() && !calls->value.IsObject())
         return read.Fail("calls", "an object");
-    if (!read.Objects("achievements", achievements) || !read.Objects("leaderboards", leaderboards))
+    if (!read.Objects("players", players) || !read.Objects("descriptions", descriptions) || !read.Objects("achievements", achievements) ||
+        !read.Objects("leaderboards", leaderboards) || !read.Text("friendsAPI", friendsAPI))
         return false;
+    if (friendsAPI != "players" && friendsAPI != "identifiers")
+        return read.Fail("friendsAPI", "\"players\" or \"identifiers\"");
+    parsed.friendPlayersAPI = friendsAPI == "players";
     if ((localPlayer != document.MemberEnd() && !ReadLocalPlayer(localPlayer->value, parsed.localPlayer, error)) ||
+        (players != nullptr && !ReadPlayers(*players, parsed.players, error)) ||
+        (descriptions != nullptr && !ReadDescriptions(*descriptions, parsed.descriptions, error)) ||
         (achievements != nullptr && !ReadAchievements(*achievements, parsed.achievements, error)) ||
         (leaderboards != nullptr && !ReadLeaderboards(*leaderboards, parsed.leaderboards, error)) ||
         (calls != document.MemberEnd() && !ReadCalls(calls->value, parsed.calls, error)))

@@ -30,6 +30,29 @@ struct GameKitLocalPlayer
     bool photoFails = false;
 };
 
+// Another player (or the local one, by its ID): what loads by ID, friends lists and leaderboards
+// answer.
+struct GameKitPlayer
+{
+    std::string playerID;
+    std::optional<std::string> alias;
+    bool isFriend = false;
+    std::string photo; // a PNG file; empty: no photo
+    bool photoFails = false;
+};
+
+struct GameKitDescription
+{
+    std::string identifier;
+    std::string title;
+    std::string achievedDescription;
+    std::string unachievedDescription;
+    bool hidden = false;
+    long maximumPoints = 0;
+    std::string image; // a PNG file; empty: no image
+    bool imageFails = false;
+};
+
 struct GameKitAchievement
 {
     std::string identifier;
@@ -42,6 +65,7 @@ struct GameKitScore
     std::string playerID;
     int64_t value = 0;
     long rank = 0;
+    double date = 0.0; // seconds since 1970
 };
 
 struct GameKitLeaderboard
@@ -61,7 +85,12 @@ struct GameKitCallAnswer
 struct GameKitProfile
 {
     GameKitLocalPlayer localPlayer;
+    // "players" (the newer GameKit: loadFriendPlayersWithCompletionHandler) or "identifiers"
+    // (the older: loadFriendsWithCompletionHandler and isFriend).
+    bool friendPlayersAPI = true;
+    std::vector<GameKitPlayer> players;
     std::vector<GameKitAchievement> achievements;
+    std::vector<GameKitDescription> descriptions;
     std::vector<GameKitLeaderboard> leaderboards;
     std::map<std::string, GameKitCallAnswer, std::less<>> calls; // by the call's record name
 };

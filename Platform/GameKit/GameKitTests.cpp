@@ -3,8 +3,11 @@
 // that change what loads answer; per-call failures and delays; the Game Center view; every call
 // recorded through ServiceKit; the profile's refusals.
 #include "Platform/GameKit/GKAchievement.h"
+#include "Platform/GameKit/GKAchievementDescription.h"
 #include "Platform/GameKit/GKGameCenterViewController.h"
+#include "Platform/GameKit/GKLeaderboard.h"
 #include "Platform/GameKit/GKLocalPlayer.h"
+#include "Platform/GameKit/GKPlayer.h"
 #include "Platform/GameKit/GKScore.h"
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/GameKit/GameKitCompletions.h"
@@ -13,6 +16,7 @@
 #include "Platform/ServiceKit/ServiceAnswers.h"
 #include "Platform/ServiceKit/ServicePump.h"
 #include "Platform/ServiceKit/ServiceRecorder.h"
+#include "Platform/UIKit/UIImage.h"
 
 #include <gtest/gtest.h>
 
@@ -276,5 +280,132 @@ TEST_F(GameKitTests, AProfileComesFromTheAnswersAndABadOneIsRefused)
     ClearGameKitProfile();
     EXPECT_FALSE(LoadGameKitProfileFromAnswers(error));
     EXPECT_FALSE(HasGameKitProfile()) << "a refused section sets nothing";
+}
+TEST_F(GameKitTests, PlayersLoadByIDWithTheirAliasFriendshipAndPhoto)
+{
+    Load(R"({"localPlayer": {"playerID": "G:1"}, "friendsAPI": "identifiers",
+             "players": [{"playerID": "G:2", "alias": "Bo", "friend": true, "photoFails": true},
+                         {"playerID": "G:3", "alias": null}]})");
+    std::vector<std::string> seen;
+    GKPlayer::loadPlayersForIdentifiers({ "G:3", "G:9", "G:2" }, [&](const std::vector<GKPlayer*>& players, NSError* error) {
+        EXPECT_EQ(nullptr, error);
+        for (GKPlayer* player : players)
+            seen.push_back(player->playerID() + " " + player->alias().value_or("(none)") + (player->isFriend() ? " friend" : ""));
+    });
+    WaitForGameKitCompletions();
+    EXPECT_EQ((std::vector<std::string>{ "G:3 (none)", "G:2 Bo friend" }), seen) << "in the order asked; unknown IDs left out";
+
+    GKLocalPlayer* local = GKLocalPlayer::localPlayer();
+    EXPECT_FALSE(local->respondsToSelector("loadFriendPlayersWithCompletionHandler:"));
+    EXPECT_TRUE(local->respondsToSelector("loadFriendsWithCompletionHandler:"));
+    std::vector<std::string> friends;
+    local->loadFriendsWithCompletionHandler([&](const std::vector<std::string>& ids, NSError*) { friends = ids; });
+    WaitForGameKitCompletions();
+    EXPECT_EQ((std::vector<std::string>{ "G:2" }), friends);
+
+    std::string photoAnswer;
+    GKPlayer* bo = GKPlayer::playerWithID("G:2");
+    bo->loadPhotoForSize(0, [&](UIImage* image, NSError* error) { photoAnswer = error != nullptr ? "error" : image != nullptr ? "photo" : "none"; });
+    WaitForGameKitCompletions();
+    EXPECT_EQ("error", photoAnswer);
+    bo->release();
+}
+
+TEST_F(GameKitTests, TheNewerAPIGivesFriendPlayers)
+{
+    Load(R"({"players": [{"playerID": "G:2", "friend": true}, {"playerID": "G:3"}, {"playerID": "G:4", "friend": true}]})");
+    GKLocalPlayer* local = GKLocalPlayer::localPlayer();
+    EXPECT_TRUE(local->respondsToSelector("loadFriendPlayersWithCompletionHandler:"));
+    EXPECT_FALSE(local->respondsToSelector("loadFriendsWithCompletionHandler:"));
+    std::vector<std::string> friends;
+    local->loadFriendPlayersWithCompletionHandler([&](const std::vector<GKPlayer*>& players, NSError*) {
+        for (GKPlayer* player : players)
+            friends.push_back(player->playerID());
+    });
+    WaitForGameKitCompletions();
+    EXPECT_EQ((std::vector<std::string>{ "G:2", "G:4" }), friends);
+}
+
+TEST_F(GameKitTests, DescriptionsLoadWithTheirImagesOneOfWhichFails)
+{
+    Load(R"({"descriptions": [{"identifier": "a", "title": "A", "achievedDescription": "done", "unachievedDescription": "not yet",
+                               "maximumPoints": 10, "hidden": true},
+                              {"identifier": "b", "imageFails": true}]})");
+    std::vector<GKAchievementDescription*> kept;
+    GKAchievementDescription::loadAchievementDescriptionsWithCompletionHandler([&](const std::vector<GKAchievementDescription*>& descriptions, NSError*) {
+        for (GKAchievementDescription* description : descriptions)
+        {
+            description->retain();
+            kept.push_back(description);
+        }
+    });
+    WaitForGameKitCompletions();
+    ASSERT_EQ(2u, kept.size());
+    EXPECT_EQ("A", kept[0]->title());
+    EXPECT_EQ("done", kept[0]->achievedDescription());
+    EXPECT_EQ("not yet", kept[0]->unachievedDescription());
+    EXPECT_EQ(10, kept[0]->maximumPoints());
+    EXPECT_TRUE(kept[0]->isHidden());
+    std::vector<std::string> images;
+    for (GKAchievementDescription* description : kept)
+        description->loadImageWithCompletionHandler([&images, description](UIImage*, NSError* error) {
+            images.push_back(description->identifier() + (error != nullptr ? " failed" : " loaded"));
+        });
+    WaitForGameKitCompletions();
+    EXPECT_EQ((std::vector<std::string>{ "a loaded", "b failed" }), images);
+    for (GKAchievementDescription* description : kept)
+        description->release();
+}
+
+TEST_F(GameKitTests, ALeaderboardLoadsItsRangeOfTheChosenPlayers)
+{
+    Load(R"({"localPlayer": {"playerID": "G:1"}, "players": [{"playerID": "G:2", "friend": true}, {"playerID": "G:3"}],
+             "leaderboards": [{"identifier": "board", "title": "Best", "scores": [
+               {"playerID": "G:3", "value": 50, "date": 1700000000}, {"playerID": "G:2", "value": 40}, {"playerID": "G:1", "value": 30}]}]})");
+    Outcome outcome;
+    Authenticate(outcome);
+    auto load = [](GKLeaderboard* board) {
+        std::vector<std::string> seen;
+        EXPECT_FALSE(board->isLoading());
+        board->loadScoresWithCompletionHandler([&](const std::vector<GKScore*>& scores, NSError* error) {
+            EXPECT_EQ(nullptr, error);
+            for (GKScore* score : scores)
+                seen.push_back(std::to_string(score->rank()) + " " + score->playerID() + " " + score->formattedValue());
+        });
+        EXPECT_TRUE(board->isLoading());
+        WaitForGameKitCompletions();
+        EXPECT_FALSE(board->isLoading());
+        return seen;
+    };
+    GKLeaderboard* all = GKLeaderboard::init();
+    all->setIdentifier("board");
+    all->setRange(NSRange{ 2, 5 });
+    EXPECT_EQ((std::vector<std::string>{ "2 G:2 40", "3 G:1 30" }), load(all));
+    EXPECT_EQ(3u, all->maxRange());
+    EXPECT_EQ("Best", all->title());
+    ASSERT_NE(nullptr, all->localPlayerScore());
+    EXPECT_EQ(3, all->localPlayerScore()->rank());
+
+    GKLeaderboard* friends = GKLeaderboard::init();
+    friends->setIdentifier("board");
+    friends->setPlayerScope(1);
+    friends->setRange(NSRange{ 1, 10 });
+    EXPECT_EQ((std::vector<std::string>{ "1 G:2 40", "2 G:1 30" }), load(friends));
+
+    GKPlayer* third = GKPlayer::playerWithID("G:3");
+    GKLeaderboard* chosen = GKLeaderboard::initWithPlayers({ third });
+    chosen->setIdentifier("board");
+    chosen->setRange(NSRange{ 1, 1 });
+    EXPECT_EQ((std::vector<std::string>{ "1 G:3 50" }), load(chosen));
+    EXPECT_EQ(nullptr, chosen->localPlayerScore()) << "the local player is not among the chosen";
+
+    GKLeaderboard* unknown = GKLeaderboard::init();
+    unknown->setIdentifier("nothing");
+    EXPECT_TRUE(load(unknown).empty());
+    EXPECT_EQ(0u, unknown->maxRange());
+    for (NSObject* object : std::initializer_list<NSObject*>{ all, friends, third, chosen, unknown })
+        object->release();
+    if (outcome.view != nullptr)
+        outcome.view->release();
 }
 } // namespace
