@@ -359,7 +359,8 @@ TEST_F(GameKitTests, DescriptionsLoadWithTheirImagesOneOfWhichFails)
 
 TEST_F(GameKitTests, ALeaderboardLoadsItsRangeOfTheChosenPlayers)
 {
-    Load(R"({"localPlayer": {"playerID": "G:1"}, "players": [{"playerID": "G:2", "friend": true}, {"playerID": "G:3"}],
+    // The loads wait a moment, so that they are seen loading.
+    Load(R"({"localPlayer": {"playerID": "G:1"}, "players": [{"playerID": "G:2", "friend": true}, {"playerID": "G:3"}], "calls": {"loadScores": {"delay": 0.3}},
              "leaderboards": [{"identifier": "board", "title": "Best", "scores": [
                {"playerID": "G:3", "value": 50, "date": 1700000000}, {"playerID": "G:2", "value": 40}, {"playerID": "G:1", "value": 30}]}]})");
     Outcome outcome;

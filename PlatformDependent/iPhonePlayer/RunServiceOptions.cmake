@@ -1,0 +1,25 @@
+# The service stand-ins' boot options through the player: answers that cannot be read or do not
+# parse, and a service log that cannot be written, stop the player before it starts, with the
+# reason; good ones let it run, the log made.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${WRITER} ${WORK}/Data RESULT_VARIABLE written OUTPUT_QUIET)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed (${written})")
+endif()
+function(service_run expected text)
+  execute_process(COMMAND ${PROGRAM} --headless --bundle ${WORK} --frames 2 -audio-output none ${ARGN}
+    OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+  string(FIND "${err}${out}" "${text}" at)
+  if(NOT status EQUAL expected OR at EQUAL -1)
+    message(FATAL_ERROR "${ARGN}: status ${status} (expected ${expected}), \"${text}\" wanted in:\n${err}${out}")
+  endif()
+endfunction()
+file(WRITE ${WORK}/bad.json "{\"gamekit\": {\"localPlayer\": {\"signIn\": \"maybe\"}}}")
+file(WRITE ${WORK}/good.json "{\"gamekit\": {\"localPlayer\": {\"playerID\": \"G:1\"}}}")
+service_run(1 "trelm_player: service-answers ${WORK}/missing.json: cannot be read" -service-answers ${WORK}/missing.json)
+service_run(1 "trelm_player: service-answers gamekit: localPlayer: \"signIn\" must be" -service-answers ${WORK}/bad.json)
+service_run(1 "trelm_player: cannot write the service log ${WORK}/no/log.txt" -service-log ${WORK}/no/log.txt)
+service_run(0 "frames in" -service-answers ${WORK}/good.json -service-log ${WORK}/service.log)
+if(NOT EXISTS ${WORK}/service.log)
+  message(FATAL_ERROR "the service log was not made")
+endif()
