@@ -15,6 +15,7 @@ extern const KitScene kUITapsScene;
 extern const KitScene kWidgetPanelsScene;
 extern const KitScene kWidgetClipsScene;
 extern const KitScene kWidgetLinearScene;
+extern const KitScene kWidgetSpritesScene;
 
 namespace
 {
@@ -31,6 +32,7 @@ const KitScene* const kScenes[] = {
     &kWidgetPanelsScene,
     &kWidgetClipsScene,
     &kWidgetLinearScene,
+    &kWidgetSpritesScene,
 };
 } // namespace
 

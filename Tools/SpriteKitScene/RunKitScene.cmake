@@ -39,3 +39,11 @@ execute_process(COMMAND ${CHECK} ${run}/probes.txt ${run}/frames RESULT_VARIABLE
 if(NOT checked EQUAL 0)
   message(FATAL_ERROR "the kit scene ${SCENE}'s frames (${run}/frames) against its probes:\n${err}${out}")
 endif()
+# A scene with a reviewed picture of its third frame must draw exactly that.
+set(reference ${CMAKE_CURRENT_LIST_DIR}/TestData/${SCENE}-frame3.png)
+if(EXISTS ${reference})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${run}/frames/frame-000003.png ${reference} RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s frame 3 (${run}/frames/frame-000003.png) is not the reviewed ${reference}")
+  endif()
+endif()

@@ -1,18 +1,26 @@
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 
+#include "Scripts/Kits/Oxbel/assets/IOxbelAtlas.h"
+#include "Scripts/Kits/Oxbel/assets/UIAtlas.h"
+#include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
+#include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
 #include "Scripts/Kits/Oxbel/core/ByteReader.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 #include "Scripts/Kits/Oxbel/core/OxbelList.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
+#include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
+#include "Scripts/Kits/Oxbel/widgets/UIBasicSprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
+#include "Scripts/Kits/Oxbel/widgets/UISprite.h"
+#include "Scripts/Kits/Oxbel/widgets/UITexture.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 void RegisterOxbelScripts(Tarnix::Image* game)
@@ -36,7 +44,17 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIPanel(game);
     // The tools and maths take and answer widgets and panels.
     Oxbel::RegisterOxbelTools(game);
+    Oxbel::RegisterOxbelToolsAssets(game);
     Oxbel::RegisterOxbelMath(game);
+    Oxbel::RegisterOxbelText(game);
+    // Atlases and the widgets that draw from them, after the widget.
+    Oxbel::RegisterUISpriteData(game);
+    Oxbel::RegisterIOxbelAtlas(game);
+    Oxbel::RegisterUIAtlas(game);
+    Oxbel::RegisterUIAtlasAsset(game);
+    Oxbel::RegisterUIBasicSprite(game);
+    Oxbel::RegisterUISprite(game);
+    Oxbel::RegisterUITexture(game);
     Oxbel::RegisterSpringPanel(game);
     Oxbel::RegisterSpringPosition(game);
 }

@@ -85,9 +85,34 @@ inline constexpr const char* kNoClipShaderEnd = " clip regions";
 inline constexpr const char* kRotatedClip = "Panel clipping only works on the Z axis: panels rotated around X or Y clip as if they were not";
 // The device name that marks a desktop driver too old for dynamic meshes.
 inline constexpr const char* kOldDriverMarker = "Direct3D 9";
-// Reserved for the atlases and fonts: the premultiplied-alpha and packed-font shader markers.
+// Atlases and fonts: the premultiplied-alpha and packed-font shader markers, the name of a new
+// sprite record, the shader a texture widget draws with by default.
 inline constexpr const char* kPremultipliedMarker = "Premultiplied";
 inline constexpr const char* kPackedFontMarker = "Packed";
+inline constexpr const char* kDefaultSpriteName = "Sprite";
+inline constexpr const char* kTextureWidgetShader = "Oxbel/Unlit/Transparent Colored";
+// The kit's files: between the persistent data path and the name (the slash key's caption), and
+// the refusal of a name that is not one plain entry of that folder (then the name, quoted).
+inline constexpr const char* kPathSeparator = "/";
+inline constexpr const char* kRefusedFileName = "OxbelTools: a file name must be one plain name in the data folder, not '";
+inline constexpr const char* kNoDataFolder = "OxbelTools: there is no persistent data folder to keep files in";
+
+// Text markup (UTF-16, as texts are): the script tags (five characters the openers, six the
+// closers), the link's opener up to its target, its close after the target, its closers, the
+// characters that end a web address and those that end its host, and the two web schemes.
+inline constexpr const char16_t* kSubscriptOpeners[2] = {u"[sub]", u"[SUB]"};
+inline constexpr const char16_t* kSuperscriptOpeners[2] = {u"[sup]", u"[SUP]"};
+inline constexpr const char16_t* kScriptClosers[4] = {u"[/sub]", u"[/SUB]", u"[/sup]", u"[/SUP]"};
+inline constexpr const char16_t* kLinkClosers[2] = {u"[/url]", u"[/URL]"};
+inline constexpr const char16_t* kLinkOpener = u"[url=";
+inline constexpr const char16_t* kLinkCloserPrefix = u"[/url";
+inline constexpr const char16_t* kLinkTargetEnd = u"]";
+inline constexpr const char16_t* kColorTagOpener = u"[";
+inline constexpr const char16_t* kColorTagEnd = u"]";
+inline constexpr const char16_t* kPopColorTag = u"[-]";
+inline constexpr const char16_t* kAddressTerminators = u" \t\r\n[";
+inline constexpr const char16_t* kHostTerminators = u"/ ";
+inline constexpr const char16_t* kWebSchemes[2] = {u"http://", u"https://"};
 
 // The kit's shaders as the data builder writes them, in one list.
 inline constexpr const char* kShaderNames[] = {

@@ -18,6 +18,7 @@
 // UpdateScale (ApplyScale), scalingStyle (scaling), the active height (uiHeight), ignoreTimeScale
 // (SpringPosition.useUnscaledTime). Code uses the second names.
 #include "Platform/Tarnix/Array.h"
+#include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace Tarnix
@@ -47,6 +48,29 @@ class OxbelTools : public Tarnix::Object
 {
     TARNIX_CLASS(OxbelTools, Tarnix::Object)
 public:
+    // Colours, the clipboard, the kit's files and atlas users (OxbelToolsAssets.cpp).
+    // r, g, b times alpha unless alpha is exactly 1.
+    static TrelmEngine::Color ApplyPMA(TrelmEngine::Color color);
+    // In linear colour space every channel (alpha too) converted; unchanged in gamma space.
+    static TrelmEngine::Color GammaToLinear(TrelmEngine::Color color);
+    static TrelmEngine::Color LinearToGamma(TrelmEngine::Color color);
+    static Tarnix::String* GetClipboard();
+    static void SetClipboard(Tarnix::String* text);
+    // A file of the persistent data folder by a plain name (no separator, not "..", not
+    // absolute: such a name is refused with an error, false and none). No bytes delete it.
+    static bool SaveFile(Tarnix::String* fileName, Tarnix::ArrayOf<uint8_t>* bytes);
+    static Tarnix::ArrayOf<uint8_t>* LoadFile(Tarnix::String* fileName);
+    // Every active sprite drawing from `before` draws from `after`, then every font of it.
+    static void ReplaceAtlas(TrelmEngine::Object* before, TrelmEngine::Object* after);
+    // Both atlases exist and are one, or one references the other.
+    static bool AreRelated(TrelmEngine::Object* a, TrelmEngine::Object* b);
+    // Older names of OxbelText's colour text and markup removal.
+    static Tarnix::String* EncodeColorText(TrelmEngine::Color color);
+    static TrelmEngine::Color ParseColorText(Tarnix::String* text, int32_t offset);
+    static Tarnix::String* StripSymbolsText(Tarnix::String* text);
+    // The project's colour space once read (-1 before).
+    static inline int32_t colorSpace = -1;
+
     // The key's caption ("/" for the slash key, a backslash for the backslash key); none for a
     // code without one.
     static Tarnix::String* GetKeyCaption(int32_t keyCode);
@@ -203,4 +227,6 @@ public:
 };
 
 void RegisterOxbelTools(Tarnix::Image* game);
+// The colour, clipboard, file and atlas members, after RegisterOxbelTools.
+void RegisterOxbelToolsAssets(Tarnix::Image* game);
 } // namespace Oxbel
