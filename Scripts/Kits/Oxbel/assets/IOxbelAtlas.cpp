@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
