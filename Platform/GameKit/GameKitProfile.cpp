@@ -2,7 +2,7 @@
 
 #include "Platform/ServiceKit/ServiceAnswers.h"
 
-#include <rapidjson/document.h>
+#include "Platform/ServiceKit/ServiceJson.h"
 
 #include <cmath>
 #include <cstdio>

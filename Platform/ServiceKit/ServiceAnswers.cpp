@@ -1,9 +1,6 @@
 #include "Platform/ServiceKit/ServiceAnswers.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#include "Platform/ServiceKit/ServiceJson.h"
 
 #include <cerrno>
 #include <cstring>
