@@ -5,18 +5,13 @@
 // (UIKeyboard.h: will-show, did-show); the last one resigning hides it (will-hide). Each edit
 // typed goes through the control's delegate filter first. Main thread.
 
+#include "Platform/Foundation/NSData.h"
 #include "Platform/UIKit/UIView.h"
 
 #include <functional>
 #include <string>
 
 class NSLayoutConstraint;
-
-struct NSRange
-{
-    unsigned long location = 0;
-    unsigned long length = 0;
-};
 
 // The numeric values of the platform's enumerations.
 enum UIKeyboardType : long

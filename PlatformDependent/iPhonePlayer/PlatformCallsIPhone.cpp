@@ -10,6 +10,7 @@
 #include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
+#include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
@@ -73,5 +74,6 @@ void InstallIPhonePlatformCalls()
     calls.fonts.languageTable = &IPhoneGetLanguageTable;
     calls.fonts.listSystemFonts = &IPhoneListSystemFonts;
     calls.fonts.systemFontFallback = &IPhoneSystemFontFallbacks;
+    FillWebRequestCalls(calls.webRequests);
     SetPlatformCalls(calls);
 }

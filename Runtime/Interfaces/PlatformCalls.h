@@ -162,6 +162,49 @@ struct PlatformFontCalls
     bool (*systemFontFallback)(const char* family, bool bold, bool italic, PlatformFontReceiver receive, void* context) = nullptr;
 };
 
+// The operations of the engine's platform web transport, which the platform's session reports
+// to, transport first. Called on the platform's web queue, one at a time per session; any of them
+// may cancel or destroy the session that calls it.
+struct TrelmWebRequestTransportCalls
+{
+    void (*statusCode)(void* transport, int32_t status) = nullptr;
+    // One response header (UTF-8, zero-terminated), in the response's order.
+    void (*responseHeader)(void* transport, const char* name, const char* value) = nullptr;
+    // The announced length; 0 when unknown.
+    void (*contentLength)(void* transport, int32_t length) = nullptr;
+    // Body bytes; estimatedTotal: the largest total length learnt so far.
+    void (*receivedData)(void* transport, const void* bytes, int32_t length, int32_t estimatedTotal) = nullptr;
+    // The URL-loading system's error code.
+    void (*error)(void* transport, int64_t code) = nullptr;
+    void (*complete)(void* transport) = nullptr;
+    // The server's leaf certificate (DER); true accepts it.
+    bool (*verifyCertificate)(void* transport, const uint8_t* der, size_t length) = nullptr;
+    // Upload bytes: up to wanted at the pointer returned, their count in *available (0: no more).
+    const void* (*uploadData)(void* transport, int32_t wanted, int32_t* available) = nullptr;
+    // The bytes last handed out that were sent on.
+    void (*uploadConsumed)(void* transport, int32_t count) = nullptr;
+};
+
+struct PlatformWebHeader
+{
+    const char* name = nullptr;
+    const char* value = nullptr;
+};
+
+// One platform session per transmission; a null session is none made.
+struct PlatformWebRequestCalls
+{
+    // A session for the request (texts UTF-8) that reports to transport through operations
+    // (which must outlive it); null when the URL is none.
+    void* (*createSession)(const TrelmWebRequestTransportCalls* operations, void* transport, const char* method, const PlatformWebHeader* headers,
+                           size_t headerCount, const char* url) = nullptr;
+    // streamBody non-zero: the body is pulled through uploadData.
+    void (*start)(void* session, int32_t streamBody, int32_t timeoutSeconds, bool wantCertificateCallback) = nullptr;
+    void (*cancel)(void* session) = nullptr;
+    // Ends the session; once this returns the transport hears nothing more from it.
+    void (*destroySession)(void* session) = nullptr;
+};
+
 struct PlatformCalls
 {
     PlatformDisplayCalls displays;
@@ -176,6 +219,7 @@ struct PlatformCalls
     PlatformSystemInfoCalls systemInfo;
     PlatformClipboardCalls clipboard;
     PlatformFontCalls fonts;
+    PlatformWebRequestCalls webRequests;
 };
 
 void SetPlatformCalls(const PlatformCalls& calls);
