@@ -23,6 +23,17 @@ enum TrelmWebRequestMethod : int32_t
     kWebRequestCustom = 4,
 };
 
+// Told that an asynchronous transmission ended, once per transmission, from any thread. The
+// transport is not touched after the call: the listener may destroy it inside.
+class WebRequestCompletion
+{
+public:
+    virtual void OnTransportComplete(TrelmWebRequestError code) = 0;
+
+protected:
+    ~WebRequestCompletion() = default;
+};
+
 // What the request fills for each transmission.
 struct WebRequestSendParams
 {
@@ -37,6 +48,7 @@ struct WebRequestSendParams
     StatusHelper* response = nullptr; // this transmission's new record
     CertificateHandler* certificateHandler = nullptr;
     TrelmWebRequest* request = nullptr;
+    WebRequestCompletion* completion = nullptr; // the request, for asynchronous transports
 };
 
 class TrelmWebRequestTransport
