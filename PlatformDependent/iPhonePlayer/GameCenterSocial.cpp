@@ -2,6 +2,7 @@
 
 #include "Platform/GameKit/GameKit.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+#include "Runtime/Threads/CurrentThread.h"
 
 #include <deque>
 #include <mutex>
@@ -13,6 +14,7 @@ namespace
         GameCenterSocial::Delivery deliver;
         ScriptingGCHandle callback;
         intptr_t data;
+        bool immediate;
     };
 
     std::mutex& QueueMutex()
@@ -43,7 +45,21 @@ GameCenterSocial& GameCenterSocial::Instance()
 
 void GameCenterSocial::QueueCompletion(Delivery deliver, ScriptingObjectPtr callback, intptr_t data)
 {
-    QueuedCompletion entry{deliver, ScriptingGCHandle(), data};
+    QueuedCompletion entry{deliver, ScriptingGCHandle(), data, false};
+    entry.callback.AcquireStrong(callback);
+    std::lock_guard<std::mutex> lock(QueueMutex());
+    Queue().push_back(entry);
+}
+
+void GameCenterSocial::DeliverOrQueueImmediate(Delivery deliver, ScriptingObjectPtr callback, intptr_t data)
+{
+    if (IsMainThread())
+    {
+        if (deliver != nullptr)
+            deliver(callback, data);
+        return;
+    }
+    QueuedCompletion entry{deliver, ScriptingGCHandle(), data, true};
     entry.callback.AcquireStrong(callback);
     std::lock_guard<std::mutex> lock(QueueMutex());
     Queue().push_back(entry);
@@ -51,22 +67,29 @@ void GameCenterSocial::QueueCompletion(Delivery deliver, ScriptingObjectPtr call
 
 void GameCenterSocial::ProcessCallbackQueue()
 {
-    QueuedCompletion entry;
+    // Only what was queued before the call: a delivery that queues more leaves it for the next.
+    size_t left = GetQueuedCompletionCount();
+    while (left-- > 0)
     {
-        std::lock_guard<std::mutex> lock(QueueMutex());
-        if (Queue().empty())
+        QueuedCompletion entry;
+        {
+            std::lock_guard<std::mutex> lock(QueueMutex());
+            if (Queue().empty())
+                return;
+            entry = Queue().front();
+            Queue().pop_front();
+        }
+        // Released however the delivery ends (a script exception goes on as a C++ exception).
+        struct ReleaseCallback
+        {
+            ScriptingGCHandle& handle;
+            ~ReleaseCallback() { handle.ReleaseAndClear(); }
+        } release{entry.callback};
+        if (entry.deliver != nullptr)
+            entry.deliver(entry.callback.GetTarget(), entry.data);
+        if (!entry.immediate)
             return;
-        entry = Queue().front();
-        Queue().pop_front();
     }
-    // Released however the delivery ends (a script exception goes on as a C++ exception).
-    struct ReleaseCallback
-    {
-        ScriptingGCHandle& handle;
-        ~ReleaseCallback() { handle.ReleaseAndClear(); }
-    } release{entry.callback};
-    if (entry.deliver != nullptr)
-        entry.deliver(entry.callback.GetTarget(), entry.data);
 }
 
 size_t GameCenterSocial::GetQueuedCompletionCount()

@@ -86,3 +86,34 @@ TEST(GameCenterSocialTests, CompletionsQueuedFromOtherThreadsArriveOnceInTheirOr
     }
     s_Delivered.clear();
 }
+
+// The data a request fills in, made off the main thread, reaches scripts on the main thread only,
+// before the answer queued after it: each pump call runs the immediate entries at the front and
+// then one answer.
+TEST(GameCenterSocialTests, ImmediateDeliveriesOffTheMainThreadWaitForThePumpInOrder)
+{
+    Drain();
+    GameCenterSocial::DeliverOrQueueImmediate(&Record, nullptr, 7);
+    EXPECT_EQ(std::vector<intptr_t>({ 7 }), s_Delivered) << "on the main thread: at once";
+    EXPECT_EQ(0u, GameCenterSocial::GetQueuedCompletionCount());
+    s_Delivered.clear();
+
+    std::thread framework([] {
+        GameCenterSocial::DeliverOrQueueImmediate(&Record, nullptr, 1);
+        GameCenterSocial::DeliverOrQueueImmediate(&Record, nullptr, 2);
+        GameCenterSocial::QueueCompletion(&Record, nullptr, 3);
+        GameCenterSocial::DeliverOrQueueImmediate(&Record, nullptr, 4);
+        GameCenterSocial::QueueCompletion(&Record, nullptr, 5);
+        GameCenterSocial::QueueCompletion(&Record, nullptr, 6);
+    });
+    framework.join();
+    EXPECT_TRUE(s_Delivered.empty()) << "nothing ran on the framework's thread";
+    GameCenterSocial::ProcessCallbackQueue();
+    EXPECT_EQ(std::vector<intptr_t>({ 1, 2, 3 }), s_Delivered);
+    GameCenterSocial::ProcessCallbackQueue();
+    EXPECT_EQ(std::vector<intptr_t>({ 1, 2, 3, 4, 5 }), s_Delivered);
+    GameCenterSocial::ProcessCallbackQueue();
+    EXPECT_EQ(std::vector<intptr_t>({ 1, 2, 3, 4, 5, 6 }), s_Delivered);
+    EXPECT_EQ(0u, GameCenterSocial::GetQueuedCompletionCount());
+    s_Delivered.clear();
+}
