@@ -53,6 +53,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -156,7 +157,7 @@ MonoManager* NewScriptManager(const std::vector<MonoScript*>& runtimeScripts)
 // them; its script mapper names the GUI's shaders in the built-in resources. The script manager
 // is a new one listing runtimeScripts, or the caller's (which stays).
 bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>& runtimeScripts, DataFolderWriter& folder,
-                         MonoManager* callerScripts = nullptr)
+                         MonoManager* callerScripts = nullptr, const std::vector<GameBoard::Resource>* resourceList = nullptr)
 {
     BuiltinShaderMapper shaders;
     PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
@@ -187,6 +188,11 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.spriteField > 0)
         for (QualitySetting& level : quality->GetLevels())
             level.antiAliasing = 0;
+    // The resources scripts load by path (Resources.Load), when the scene has any.
+    ResourceManager* resources = resourceList != nullptr ? CreateObjectFromCode<ResourceManager>() : nullptr;
+    if (resources != nullptr)
+        for (const GameBoard::Resource& resource : *resourceList)
+            resources->AddResource(resource.path, PPtr<Object>(resource.instanceID));
     AudioManager* audio = NewUnstartedAudioManager();
     bool audioSet = audio != nullptr;
     for (const std::string& line : options.audioSettings)
@@ -211,12 +217,13 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
                   managers.SetManager(ManagerContext::kGraphicsSettings, *graphics) &&
                   managers.SetManager(ManagerContext::kQualitySettings, *quality) &&
                   managers.SetManager(ManagerContext::kAudioManager, *audio) &&
-                  managers.SetManager(ManagerContext::kScriptMapper, shaders.GetMapper());
+                  managers.SetManager(ManagerContext::kScriptMapper, shaders.GetMapper()) &&
+                  (resources == nullptr || managers.SetManager(ManagerContext::kResourceManager, *resources));
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const bool written = filled && managers.Write(bytes, &folder.GetPlacement()) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio})
-        if (manager != callerScripts)
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio, resources})
+        if (manager != nullptr && manager != callerScripts)
             Object::DestroyObject(manager);
     return written;
 }
@@ -563,7 +570,7 @@ bool WriteGameBoardData(const Options& options)
             else
             {
                 GameBoard::OrderScripts(scene);
-                written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts);
+                written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts, &made.resources);
             }
         }
         Object::DestroyObject(managerAssets);

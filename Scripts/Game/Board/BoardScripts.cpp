@@ -14,6 +14,7 @@
 #include "Scripts/Game/Online/OnlineRoomState.h"
 #include "Scripts/Game/Screens/BoardStandalone.h"
 #include "Scripts/Game/Screens/CapsuleInput.h"
+#include "Scripts/Game/Screens/EffectAnimation.h"
 #include "Scripts/Game/Screens/LevelTable.h"
 
 namespace Game
@@ -30,6 +31,7 @@ void RegisterBoardScripts(Tarnix::Image* game)
     RegisterCapsuleController(game);
     RegisterCapsuleInput(game);
     RegisterBoardStandalone(game);
+    RegisterEffectAnimation(game);
     RegisterPieceLook(game);
     RegisterBoardBackground(game);
     RegisterTileBoardBackground(game);

@@ -1,5 +1,6 @@
 // The real piece look over a small sprite collection of the sprite kit: a linked half's sprite
-// and scale by direction and skin, and the pop-in of the single piece a cleared partner leaves.
+// and scale by direction and skin, and the pop-in of the single piece a cleared partner leaves;
+// a pooled effect's animation over the same collection, started over at every spawn.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,10 +16,16 @@
 #include "Scripts/Game/Board/Bottle.h"
 #include "Scripts/Game/Board/BottleCell.h"
 #include "Scripts/Game/Board/PieceLook.h"
+#include "Scripts/Game/Screens/EffectAnimation.h"
+#include "Scripts/Game/Shell/PoolSpawner.h"
 #include "Scripts/Game/Shell/SaveData.h"
+#include "Scripts/Game/Shell/SceneScripts.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimation.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pooling/SpawnPool.h"
 
 #include <gtest/gtest.h>
 
@@ -156,6 +163,71 @@ TEST_F(PieceSpritesTests, AHalfWhosePartnerClearedPopsInOverFourTenthsOfASecond)
     EXPECT_LT(midway, 1.0f);
     Tick(7);
     EXPECT_EQ(1.0f, lower->GetTransform()->GetLocalScale().x);
+    EXPECT_TRUE(Errors().empty());
+}
+
+// An effect as the board's data makes its pops: a kit sprite, an animator that does not play on
+// start with a play-once clip of the first three entries at 10 frames a second, the effect
+// animation after it, and a despawn after 0.4 s.
+TEST_F(PieceSpritesTests, APooledEffectPlaysItsClipFromTheStartAtEverySpawn)
+{
+    GameObject& made = GameObjectUtility::CreateGameObject("Burst", false, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+    auto* burst = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&made));
+    auto* sprite = burst->AddComponent<Pennaro::pnroSprite>();
+    Collector::StoreReference(&sprite->spriteCollection, collection);
+    Pennaro::pnroAnimationClip* clip = Pennaro::pnroAnimationClip::New();
+    Collector::StoreReference(&clip->clipName, Text("burst"));
+    auto* frames = Tarnix::ArrayOf<Pennaro::pnroAnimationFrame*>::New(3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        Pennaro::pnroAnimationFrame* frame = Pennaro::pnroAnimationFrame::New();
+        Collector::StoreReference(&frame->frameCollection, collection);
+        frame->frameSpriteIndex = i;
+        Collector::StoreReference(&(*frames)[i], frame);
+    }
+    Collector::StoreReference(&clip->frameList, frames);
+    clip->framesPerSecond = 10.0f;
+    clip->wrapKind = Pennaro::pnroClipWrap::PlayOnce;
+    auto* library = NewObject("Library")->AddComponent<Pennaro::pnroSpriteAnimation>();
+    auto* clips = Tarnix::ArrayOf<Pennaro::pnroAnimationClip*>::New(1);
+    Collector::StoreReference(&(*clips)[0], clip);
+    Collector::StoreReference(&library->clipList, clips);
+    auto* animator = burst->AddComponent<Pennaro::pnroSpriteAnimator>();
+    animator->set_animationLibrary(library);
+    animator->playOnStart = false;
+    burst->AddComponent<Game::EffectAnimation>();
+    burst->AddComponent<Game::DespawnAfterDelay>()->delay = 0.4f;
+
+    const TE::Quaternion identity{0.0f, 0.0f, 0.0f, 1.0f};
+    TE::Transform* first = Game::PoolSpawner::SpawnEffect(burst->GetTransform(), TE::Vector3{}, identity);
+    ASSERT_TRUE(Alive(first));
+    auto shown = [](TE::Transform* effect) { return effect->GetComponent<Pennaro::pnroSprite>()->get_spriteIndex(); };
+    EXPECT_EQ(0, shown(first));
+    Tick(3);
+    EXPECT_EQ(1, shown(first));
+    Tick(5);
+    EXPECT_EQ(2, shown(first)) << "the clip has ended on its last frame";
+    Tick(3);
+    ASSERT_FALSE(effects->IsActiveInstance(first)) << "despawned after 0.4 s";
+
+    TE::Transform* second = Game::PoolSpawner::SpawnEffect(burst->GetTransform(), TE::Vector3{}, identity);
+    EXPECT_EQ(first, second) << "the pool hands the same object out again";
+    EXPECT_EQ(0, shown(second)) << "the second spawn starts the clip over";
+    Tick(3);
+    EXPECT_EQ(1, shown(second));
+    // Spawned again while its clip still runs (despawned early): from the first frame again.
+    Game::PoolSpawner::DespawnEffect(second);
+    TE::Transform* third = Game::PoolSpawner::SpawnEffect(burst->GetTransform(), TE::Vector3{}, identity);
+    EXPECT_EQ(0, shown(third));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(PieceSpritesTests, AnEffectAnimationWithoutAnAnimatorDoesNothing)
+{
+    TE::GameObject* bare = NewObject("Bare");
+    bare->SetActive(false);
+    bare->AddComponent<Game::EffectAnimation>();
+    bare->SetActive(true);
     EXPECT_TRUE(Errors().empty());
 }
 } // namespace PieceSpritesTest

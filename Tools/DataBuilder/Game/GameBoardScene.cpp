@@ -32,9 +32,12 @@
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Screens/BoardStandalone.h"
 #include "Scripts/Game/Screens/CapsuleInput.h"
+#include "Scripts/Game/Screens/EffectAnimation.h"
 #include "Scripts/Game/Shell/FpsCounter.h"
 #include "Scripts/Game/Shell/SceneScripts.h"
 #include "Scripts/Game/Shell/SoundManager.h"
+#include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
+#include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimation.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
@@ -48,6 +51,8 @@
 #include "Tools/DataBuilder/Game/GameSounds.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+
+#include <cctype>
 
 namespace GameBoard
 {
@@ -244,6 +249,14 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
     if (tilePrefab == nullptr)
         return false;
 
+    // The sprite kit's settings asset, which it loads by its resource path on first use: the
+    // three asset platforms of a new one, no resource index (the board loads no kit asset by key).
+    TE::Object* settings = builder.AddScriptAsset<Pennaro::pnroSystem>();
+    std::string settingsPath = Pennaro::kSettingsResourcePath;
+    for (char& c : settingsPath)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    made.resources.push_back({settingsPath, settings->GetInstanceID()});
+
     // Prefabs: the piece, the three pops, the one-shot sound.
     TE::GameObject* piece = builder.AddPrefab("Piece", {"MeshFilter", "MeshRenderer"});
     auto* cell = builder.AddScript<Game::BottleCell>(piece);
@@ -264,15 +277,17 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
         TE::GameObject* pop = builder.AddPrefab(GameNames::kPopEffects[c], {"MeshFilter", "MeshRenderer"});
         Pennaro::pnroSprite* popSprite = AddKitSprite(builder, pop, pieces, RegionIndex(GameArt::PopFrameName(c, 0)));
         auto* animator = builder.AddScript<Pennaro::pnroSpriteAnimator>(pop);
+        // Played from the start at each spawn by the effect animation, not on start alone.
+        auto* starter = builder.AddScript<Game::EffectAnimation>(pop);
         auto* despawn = builder.AddScript<Game::DespawnAfterDelay>(pop);
-        if (popSprite == nullptr || animator == nullptr || despawn == nullptr)
+        if (popSprite == nullptr || animator == nullptr || starter == nullptr || despawn == nullptr)
         {
             error = "a pop prefab could not be made";
             return false;
         }
         animator->set_animationLibrary(library);
         animator->set_startClipIndex(3 + c);
-        animator->playOnStart = true;
+        animator->playOnStart = false;
         despawn->delay = kPopSeconds;
         pops.push_back(pop);
     }

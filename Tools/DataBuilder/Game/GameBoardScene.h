@@ -8,6 +8,7 @@
 // page and tile, the sounds, the mixer, the prefabs) go to the builder's asset file.
 #include "Tools/SpriteKitScene/KitScene.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,11 +29,20 @@ constexpr float kCellSize = 0.84f;
 constexpr float kBoardX = -4.2f, kBoardY = -9.0f;
 constexpr int kColumns = 10, kRows = 20, kNeckHeight = 2, kNeckWidth = 4;
 
+// An asset scripts load by path (the resource manager's entry, the path lower-cased).
+struct Resource
+{
+    std::string path;
+    int32_t instanceID;
+};
+
 // What the scene made outside the builder (the clips, the mixer and its groups, the tile's
-// texture and sprite): added to the writer, destroyed by the caller after the write.
+// texture and sprite): added to the writer, destroyed by the caller after the write; and the
+// resources the global managers list (the sprite kit's settings asset).
 struct Made
 {
     std::vector<Object*> objects;
+    std::vector<Resource> resources;
     ~Made();
 };
 
