@@ -486,9 +486,14 @@ void PresentGLES(TrelmDisplaySurfaceGLES* surface)
     glBindRenderbuffer(GL_RENDERBUFFER, surface->systemColorRB);
     surface->context->presentRenderbuffer(GL_RENDERBUFFER);
     // The frame's counters are reset only after its present.
+    // Flushed, so that the line falls between the frame's log lines (on standard error) where
+    // both streams go to one file.
     if (s_LogPresentedDrawCalls && IsGfxDeviceValid())
+    {
         std::printf("draws: frame %ld, %llu draw calls\n", EAGLContext::hostPresentCount(),
                     static_cast<unsigned long long>(GetGfxDevice().GetFrameStats().drawCalls));
+        std::fflush(stdout);
+    }
 }
 
 void StartFrameRenderingGLES(TrelmDisplaySurfaceGLES*)

@@ -26,7 +26,7 @@ HostInputRecorder* HostInputRecorder::Open(const char* path, const HostInputScre
 
 HostInputRecorder::~HostInputRecorder()
 {
-    CADisplayLink::hostObserveTicks(nullptr, nullptr);
+    CADisplayLink::hostStopObservingTicks(&BeginTick, this);
     HostClock::UseReal();
     Flush();
     std::fclose(m_File);

@@ -1,17 +1,57 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 
+#include <algorithm>
+#include <array>
+
 namespace
 {
     constexpr long kScreenFramesPerSecond = 60;
     CADisplayLink::ClockAdvance s_BackToBackAdvance = nullptr;
-    CADisplayLink::TickObserver s_TickObserver = nullptr;
-    void* s_TickObserverData = nullptr;
+    struct Observer
+    {
+        CADisplayLink::TickObserver call = nullptr;
+        void* userData = nullptr;
+    };
+    constexpr size_t kMostObservers = 4;
+    std::array<Observer, kMostObservers> s_TickObservers;
+    // Links in a run loop and not paused; ticks run by any link.
+    long s_RunningLinks = 0;
+    long s_TicksRun = 0;
 }
 
-void CADisplayLink::hostObserveTicks(TickObserver observer, void* userData)
+long CADisplayLink::hostRunningLinks()
 {
-    s_TickObserver = observer;
-    s_TickObserverData = userData;
+    return s_RunningLinks;
+}
+
+long CADisplayLink::hostTicksRun()
+{
+    return s_TicksRun;
+}
+
+// The observers fill the first slots, in the order they were added.
+bool CADisplayLink::hostObserveTicks(TickObserver observer, void* userData)
+{
+    for (Observer& slot : s_TickObservers)
+    {
+        if (slot.call == observer && slot.userData == userData)
+            return false;
+        if (slot.call == nullptr)
+        {
+            if (observer == nullptr)
+                return false;
+            slot = Observer{observer, userData};
+            return true;
+        }
+    }
+    return false;
+}
+
+void CADisplayLink::hostStopObservingTicks(TickObserver observer, void* userData)
+{
+    auto last = std::remove_if(s_TickObservers.begin(), s_TickObservers.end(),
+                               [&](const Observer& slot) { return slot.call == observer && slot.userData == userData; });
+    std::fill(last, s_TickObservers.end(), Observer{});
 }
 
 void CADisplayLink::hostUseBackToBack(ClockAdvance advance)
@@ -46,6 +86,8 @@ void CADisplayLink::addToRunLoop(NSRunLoop& runLoop, const char*)
         return;
     m_RunLoop = &runLoop;
     retain(); // the run loop's reference, dropped by invalidate
+    if (!m_Paused)
+        ++s_RunningLinks;
     Schedule();
 }
 
@@ -61,6 +103,8 @@ void CADisplayLink::invalidate()
     target->release();
     if (m_RunLoop != nullptr)
     {
+        if (!m_Paused)
+            --s_RunningLinks;
         m_RunLoop = nullptr;
         release();
     }
@@ -68,6 +112,8 @@ void CADisplayLink::invalidate()
 
 void CADisplayLink::setPaused(bool paused)
 {
+    if (m_RunLoop != nullptr && paused != m_Paused)
+        s_RunningLinks += paused ? -1 : 1;
     m_Paused = paused;
     // A paused headless link queues no turns; resuming queues the next one.
     if (!paused && m_RunLoop != nullptr && s_BackToBackAdvance != nullptr)
@@ -129,8 +175,19 @@ void CADisplayLink::Tick(bool advanceClock)
     if (m_Paused || m_Target == nullptr || (m_RunLoop != nullptr && m_RunLoop->nestingDepth() > 0))
         return;
     NSStrong<CADisplayLink> self(this); // the call may invalidate the link
-    if (s_TickObserver != nullptr)
-        s_TickObserver(s_TickObserverData);
+    ++s_TicksRun;
+    // A copy: an observer may stop (or add) observers as it runs; one stopped by an earlier one
+    // in this tick is not called.
+    const std::array<Observer, kMostObservers> observers = s_TickObservers;
+    for (const Observer& observer : observers)
+    {
+        if (observer.call == nullptr)
+            continue;
+        const bool still = std::any_of(s_TickObservers.begin(), s_TickObservers.end(),
+                                       [&](const Observer& slot) { return slot.call == observer.call && slot.userData == observer.userData; });
+        if (still)
+            observer.call(observer.userData);
+    }
     if (advanceClock && s_BackToBackAdvance != nullptr)
         s_BackToBackAdvance(tickInterval());
     Selector selector = m_Selector;

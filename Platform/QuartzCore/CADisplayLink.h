@@ -37,9 +37,15 @@ public:
     // the timed ticks of a window.
     typedef void (*ClockAdvance)(double seconds);
     static void hostUseBackToBack(ClockAdvance advance);
-    // Called at the start of every tick of every link, before the clock advance (null: none).
+    // Observers called at the start of every tick of every link, before the clock advance, in the
+    // order they were added (a recording and a tool driving the run may both watch). Adding one
+    // already there, or a fifth, does nothing and answers false; the stop takes it out.
     typedef void (*TickObserver)(void* userData);
-    static void hostObserveTicks(TickObserver observer, void* userData);
+    static bool hostObserveTicks(TickObserver observer, void* userData);
+    static void hostStopObservingTicks(TickObserver observer, void* userData);
+    // Links added to a run loop and not paused, and the ticks all links have run so far.
+    static long hostRunningLinks();
+    static long hostTicksRun();
 
 protected:
     ~CADisplayLink() override;

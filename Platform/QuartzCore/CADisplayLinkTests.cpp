@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
 #include <vector>
 
 namespace
@@ -124,4 +126,49 @@ TEST_F(DisplayLinkTests, InvalidateInsideItsOwnCallbackIsSafe)
         EXPECT_TRUE(targetGone);
         EXPECT_FALSE(loop.hasPendingWork());
     }
+}
+
+namespace
+{
+    std::vector<std::string> s_Observed;
+    void FirstObserver(void* data)
+    {
+        s_Observed.push_back("first");
+        // Stopping the one after it in this tick: it is not called.
+        if (data != nullptr)
+            CADisplayLink::hostStopObservingTicks(*static_cast<CADisplayLink::TickObserver*>(data), nullptr);
+    }
+    void SecondObserver(void*) { s_Observed.push_back("second"); }
+}
+
+TEST_F(DisplayLinkTests, TickObserversAreCalledInTheirOrderUntilStopped)
+{
+    s_Observed.clear();
+    CADisplayLink* link = AddLink(new NSObject(), [&](CADisplayLink*) { s_Observed.push_back("tick"); }, 16);
+    EXPECT_TRUE(CADisplayLink::hostObserveTicks(&FirstObserver, nullptr));
+    EXPECT_TRUE(CADisplayLink::hostObserveTicks(&SecondObserver, nullptr));
+    EXPECT_FALSE(CADisplayLink::hostObserveTicks(&SecondObserver, nullptr)) << "already there";
+    s_Now = 0.0625;
+    loop.runTurn();
+    EXPECT_EQ(s_Observed, (std::vector<std::string>{ "first", "second", "tick" }));
+
+    CADisplayLink::TickObserver second = &SecondObserver;
+    CADisplayLink::hostStopObservingTicks(&FirstObserver, nullptr);
+    EXPECT_TRUE(CADisplayLink::hostObserveTicks(&FirstObserver, &second));
+    s_Observed.clear();
+    s_Now = 0.125;
+    loop.runTurn();
+    EXPECT_EQ(s_Observed, (std::vector<std::string>{ "second", "first", "tick" })) << "added again, it comes last";
+    s_Observed.clear();
+    s_Now = 0.1875;
+    loop.runTurn();
+    EXPECT_EQ(s_Observed, (std::vector<std::string>{ "first", "tick" })) << "the second was stopped";
+
+    CADisplayLink::hostStopObservingTicks(&FirstObserver, &second);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_TRUE(CADisplayLink::hostObserveTicks(&SecondObserver, reinterpret_cast<void*>(uintptr_t(i + 1))));
+    EXPECT_FALSE(CADisplayLink::hostObserveTicks(&FirstObserver, nullptr)) << "a fifth";
+    for (int i = 0; i < 4; ++i)
+        CADisplayLink::hostStopObservingTicks(&SecondObserver, reinterpret_cast<void*>(uintptr_t(i + 1)));
+    link->invalidate();
 }

@@ -1,15 +1,24 @@
-// GameBoardCheck: checks a captured early frame of the game's board scene (the data writer's
-// --game-board) against probes computed from the scene's layout and the game's art, and
-// against its reviewed reference image pixel for pixel (llvmpipe renders deterministically).
-// The probes, point-sampled and exact up to one step of blending's rounding:
-//   - the background tiles above the board, a row of each visible column: the tile's texel,
-//     darkened on odd cells, at its column's alpha over the camera's clear colour;
-//   - the waiting capsule's two halves above the neck: each centre a piece colour;
-//   - every cell of the bottle: its centre the background's tile there, a piece colour, or a
-//     monster's first clip frame in one of the colours, with at least one monster shown.
+// GameBoardCheck: checks captured frames of the game's board scene (the data writer's
+// --game-board) against probes computed from the scene's layout, the game's art and what the
+// replay maker noted of its run (the "# monster" and "# clear" lines of its input file, the seed
+// the same). Any screen of the reference phone's shape works (the kit camera contains the design
+// screen in it); the art's centre texels cover whole pixels at a third of its pixels or more.
+// The probes, point-sampled at the cells' centres and exact up to one step of blending's rounding:
+//   - an early frame: the background tiles above the board, a row of each visible column (the
+//     tile's texel, darkened on odd cells, at its column's alpha over the camera's clear colour);
+//     the waiting capsule's two halves above the neck in piece colours; every cell of the bottle
+//     its tile, but the monsters placed by the frame's tick in their colour and first clip frame;
+//   - the frame after each clear: every cell the clear popped shows its tile at its centre and
+//     the pop's ring in its first or second frame around it (each pop plays its clip from the
+//     start, however often its pooled object was spawned before).
 //
-//     GameBoardCheck <capture.png> <reference.png>
+//     GameBoardCheck <capture.png> <reference.png> <maker's input file> <tick>
+//         the early frame (drawn in that tick), which must also be the reviewed reference
+//     GameBoardCheck --clears <maker's input file> <capture folder>
+//         the frames after the clears
 //
+// The frame drawn in tick t is the capture's frame-<t + 2>.png (the first frame runs before the
+// first tick).
 // Exit 0 when all hold; 1 with the wrong pixels on standard error; 2 on bad arguments.
 
 #include "Scripts/Game/Board/BoardBackground.h"
@@ -21,6 +30,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +39,11 @@ namespace
 {
 using namespace GameBoard;
 constexpr int kTolerance = 1;
+// A translucent texel over a blended one rounds twice.
+constexpr int kBlendTolerance = 2;
+// A texel of the pop's ring in its first two frames (radius 2 and 3.5, a texel either side) and
+// in none of the later ones: a pop that starts its clip over at each spawn shows it there.
+constexpr int kRingU = GameArt::kCell / 2 + 2, kRingV = GameArt::kCell / 2 + 2;
 
 struct Picture
 {
@@ -36,16 +52,23 @@ struct Picture
     const uint8_t* At(int x, int y) const { return &rows[(size_t(y) * size_t(width) + size_t(x)) * 4]; }
 };
 
-// The pixel whose lower left corner the world point shows at.
-int PixelX(float x) { return int(std::floor(float(kScreenWidth) / 2.0f + (x - kCameraX) * kPixelsPerUnit)); }
-int PixelY(float y) { return int(std::floor(float(kScreenHeight) / 2.0f + (y - kCameraY) * kPixelsPerUnit)); }
+// The kit camera contains the design screen: world units are kPixelsPerUnit design pixels, scaled
+// by the picture's width over the design's.
+struct Screen
+{
+    int width = kScreenWidth, height = kScreenHeight;
+    float PixelsPerUnit() const { return kPixelsPerUnit * float(width) / float(kScreenWidth); }
+    // The pixel whose lower left corner the world point shows at.
+    int PixelX(float x) const { return int(std::floor(float(width) / 2.0f + (x - kCameraX) * PixelsPerUnit())); }
+    int PixelY(float y) const { return int(std::floor(float(height) / 2.0f + (y - kCameraY) * PixelsPerUnit())); }
+};
+
 float CellX(int column) { return kBoardX + kCellSize * float(column); }
 float CellY(int row) { return kBoardY + kCellSize * float(row); }
 
-bool Near(const uint8_t* pixel, KitTexel expected)
+bool Near(const uint8_t* pixel, KitTexel expected, int tolerance = kTolerance)
 {
-    return std::abs(pixel[0] - expected.r) <= kTolerance && std::abs(pixel[1] - expected.g) <= kTolerance &&
-           std::abs(pixel[2] - expected.b) <= kTolerance;
+    return std::abs(pixel[0] - expected.r) <= tolerance && std::abs(pixel[1] - expected.g) <= tolerance && std::abs(pixel[2] - expected.b) <= tolerance;
 }
 
 // The background tile at the cell over the clear colour, as BoardBackground tints it.
@@ -56,6 +79,16 @@ KitTexel TileAt(int column, int row)
     const float alpha = Game::BoardBackground::ColumnAlpha(column, kColumns);
     auto blend = [&](uint8_t tile, uint8_t clear) { return uint8_t(std::lround(float(tile) * shade * alpha + float(clear) * (1.0f - alpha))); };
     return {blend(texel.r, kBackground.r), blend(texel.g, kBackground.g), blend(texel.b, kBackground.b), 255};
+}
+
+// The pop's frame texel over the cell's tile, as the sprite shader blends it.
+KitTexel PopOverTile(int colour, int frame, int column, int row)
+{
+    const KitTexel pop = GameArt::SpriteTexel(GameArt::PopFrameName(colour, frame), kRingU, kRingV);
+    const KitTexel tile = TileAt(column, row);
+    const float alpha = float(pop.a) / 255.0f;
+    auto blend = [alpha](uint8_t over, uint8_t under) { return uint8_t(std::lround(float(over) * alpha + float(under) * (1.0f - alpha))); };
+    return {blend(pop.r, tile.r), blend(pop.g, tile.g), blend(pop.b, tile.b), 255};
 }
 
 KitTexel MonsterCentre(int colour)
@@ -71,93 +104,245 @@ int PieceColour(const uint8_t* pixel)
     return -1;
 }
 
-int MonsterColour(const uint8_t* pixel)
-{
-    for (int c = 0; c < 3; ++c)
-        if (Near(pixel, MonsterCentre(c)))
-            return c;
-    return -1;
-}
-
 std::string Describe(const uint8_t* p)
 {
     return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
 }
 
-int CheckProbes(const Picture& picture)
+// What the replay maker noted of its run.
+struct Monster
 {
-    int wrong = 0;
-    auto fail = [&](const std::string& what, const uint8_t* p) {
-        if (wrong++ < 12)
+    long tick;
+    int x, y, colour;
+};
+struct Popped
+{
+    int x, y, colour;
+};
+struct Clear
+{
+    long tick;
+    std::vector<Popped> cells;
+};
+struct Notes
+{
+    std::vector<Monster> monsters;
+    std::vector<Clear> clears;
+};
+
+bool ReadNotes(const char* path, Notes& notes)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string hash, what;
+        words >> hash >> what;
+        if (hash != "#")
+            continue;
+        if (what == "monster")
+        {
+            Monster monster{};
+            words >> monster.tick >> monster.x >> monster.y >> monster.colour;
+            if (!words || monster.colour < 0 || monster.colour > 2)
+                return false;
+            notes.monsters.push_back(monster);
+        }
+        else if (what == "clear")
+        {
+            Clear clear{};
+            words >> clear.tick;
+            if (!words)
+                return false;
+            for (std::string cell; words >> cell;)
+            {
+                Popped popped{};
+                char comma = 0, second = 0;
+                std::istringstream triple(cell);
+                triple >> popped.x >> comma >> popped.y >> second >> popped.colour;
+                if (!triple || comma != ',' || second != ',' || popped.colour < 0 || popped.colour > 2)
+                    return false;
+                clear.cells.push_back(popped);
+            }
+            notes.clears.push_back(clear);
+        }
+    }
+    return true;
+}
+
+class Probes
+{
+public:
+    explicit Probes(const Picture& picture) : m_Picture(picture), m_Screen{picture.width, picture.height} {}
+    int wrong() const { return m_Wrong; }
+
+    // The pixel showing the cell's texel (u, v) of a piece's kCell x kCell texels (its centre
+    // texel by default).
+    const uint8_t* AtCell(int column, int row, int u = GameArt::kCell / 2, int v = GameArt::kCell / 2) const
+    {
+        const float texel = kCellSize / float(GameArt::kCell);
+        const float dx = (float(u) - float(GameArt::kCell / 2)) * texel, dy = (float(v) - float(GameArt::kCell / 2)) * texel;
+        return m_Picture.At(m_Screen.PixelX(CellX(column) + dx), m_Screen.PixelY(CellY(row) + dy));
+    }
+
+    void Expect(const std::string& what, int column, int row, KitTexel expected)
+    {
+        const uint8_t* p = AtCell(column, row);
+        if (Near(p, expected))
+            return;
+        if (m_Wrong++ < 12)
+            std::fprintf(stderr, "GameBoardCheck: %s (cell %d, %d) shows %s, not %d,%d,%d\n", what.c_str(), column, row, Describe(p).c_str(), expected.r,
+                         expected.g, expected.b);
+    }
+
+    // The texel (u, v) of the cell shows one of the colours.
+    void ExpectAny(const std::string& what, int column, int row, int u, int v, const std::vector<KitTexel>& expected)
+    {
+        const uint8_t* p = AtCell(column, row, u, v);
+        for (const KitTexel& one : expected)
+            if (Near(p, one, kBlendTolerance))
+                return;
+        if (m_Wrong++ < 12)
+            std::fprintf(stderr, "GameBoardCheck: %s (cell %d, %d, texel %d, %d) shows %s\n", what.c_str(), column, row, u, v, Describe(p).c_str());
+    }
+    void Fail(const std::string& what, const uint8_t* p)
+    {
+        if (m_Wrong++ < 12)
             std::fprintf(stderr, "GameBoardCheck: %s shows %s\n", what.c_str(), Describe(p).c_str());
-    };
+    }
+
+private:
+    const Picture& m_Picture;
+    Screen m_Screen;
+    int m_Wrong = 0;
+};
+
+// An early frame: the tiles above the board, the waiting capsule, the monsters placed by then.
+int CheckEarlyFrame(const Picture& picture, const Notes& notes, long tick)
+{
+    Probes probes(picture);
     const int rows = kRows + kNeckHeight;
-    // The tiles above the board.
     for (int row = rows; row <= rows + 1; ++row)
         for (int column = -1; column <= kColumns; ++column)
-        {
-            const uint8_t* p = picture.At(PixelX(CellX(column)), PixelY(CellY(row)));
-            const KitTexel tile = TileAt(column, row);
-            if (!Near(p, tile))
-                fail("the tile of column " + std::to_string(column) + ", row " + std::to_string(row) + " (expected " + std::to_string(tile.r) + "," +
-                         std::to_string(tile.g) + "," + std::to_string(tile.b) + ")",
-                     p);
-        }
+            probes.Expect("the tile above the board", column, row, TileAt(column, row));
     // The waiting capsule, one row above the entry cells.
     const int entry = kColumns / 2 - 1;
     for (int column = entry; column <= entry + 1; ++column)
-    {
-        const uint8_t* p = picture.At(PixelX(CellX(column)), PixelY(CellY(rows - 1)));
-        if (PieceColour(p) < 0)
-            fail("the waiting capsule's half in column " + std::to_string(column), p);
-    }
-    // The bottle's cells.
-    int monsters = 0;
+        if (PieceColour(probes.AtCell(column, rows - 1)) < 0)
+            probes.Fail("the waiting capsule's half in column " + std::to_string(column), probes.AtCell(column, rows - 1));
+    std::vector<int> monsters(size_t(kColumns * rows), -1);
+    int placed = 0;
+    for (const Monster& monster : notes.monsters)
+        if (monster.tick <= tick && monster.x >= 0 && monster.x < kColumns && monster.y >= 0 && monster.y < rows)
+        {
+            monsters[size_t(monster.y * kColumns + monster.x)] = monster.colour;
+            ++placed;
+        }
+    if (placed == 0)
+        probes.Fail("no monster placed by tick " + std::to_string(tick) + ": the board", probes.AtCell(0, 0));
     for (int row = 0; row < rows - 1; ++row)
         for (int column = 0; column < kColumns; ++column)
         {
-            const uint8_t* p = picture.At(PixelX(CellX(column)), PixelY(CellY(row)));
-            if (MonsterColour(p) >= 0)
-                ++monsters;
-            else if (!Near(p, TileAt(column, row)) && PieceColour(p) < 0)
-                fail("the cell " + std::to_string(column) + ", " + std::to_string(row) + " (neither its tile, a piece nor a monster)", p);
+            const int colour = monsters[size_t(row * kColumns + column)];
+            if (colour >= 0)
+                probes.Expect("the monster", column, row, MonsterCentre(colour));
+            else
+                probes.Expect("the empty cell", column, row, TileAt(column, row));
         }
-    if (monsters == 0)
-    {
-        std::fprintf(stderr, "GameBoardCheck: no monster shows on the board\n");
-        ++wrong;
-    }
-    return wrong;
+    return probes.wrong();
 }
 
 bool Read(const char* what, const char* path, Picture& picture)
 {
     picture.rows = ReadPNGRows(path, picture.width, picture.height);
-    if (picture.rows.empty() || picture.width != kScreenWidth || picture.height != kScreenHeight)
+    // The reference phone's shape, at its size or a whole fraction of it.
+    const bool shaped = picture.width > 0 && kScreenWidth % picture.width == 0 && picture.height == int(std::lround(double(kScreenHeight) * picture.width / kScreenWidth));
+    if (picture.rows.empty() || !shaped)
     {
-        std::fprintf(stderr, "GameBoardCheck: the %s %s is not a readable %d x %d PNG\n", what, path, kScreenWidth, kScreenHeight);
+        std::fprintf(stderr, "GameBoardCheck: the %s %s is not a readable PNG of the reference phone's shape (%d x %d or a whole fraction)\n", what, path,
+                     kScreenWidth, kScreenHeight);
         return false;
     }
     return true;
+}
+
+std::string FrameOfTick(const std::string& folder, long tick)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), "/frame-%06ld.png", tick + 2);
+    return folder + name;
+}
+
+int CheckClears(const Notes& notes, const std::string& folder)
+{
+    if (notes.clears.empty())
+    {
+        std::fprintf(stderr, "GameBoardCheck: the maker noted no clear\n");
+        return 1;
+    }
+    int wrong = 0, cells = 0;
+    for (const Clear& clear : notes.clears)
+    {
+        const std::string path = FrameOfTick(folder, clear.tick + 1);
+        Picture picture;
+        if (!Read("frame after the clear", path.c_str(), picture))
+            return 1;
+        Probes probes(picture);
+        for (const Popped& cell : clear.cells)
+        {
+            probes.Expect("the cell emptied in tick " + std::to_string(clear.tick), cell.x, cell.y, TileAt(cell.x, cell.y));
+            probes.ExpectAny("the pop's ring of the cell emptied in tick " + std::to_string(clear.tick), cell.x, cell.y, kRingU, kRingV,
+                             {PopOverTile(cell.colour, 0, cell.x, cell.y), PopOverTile(cell.colour, 1, cell.x, cell.y)});
+        }
+        wrong += probes.wrong();
+        cells += int(clear.cells.size());
+    }
+    if (wrong != 0)
+    {
+        std::fprintf(stderr, "GameBoardCheck: %d of the clears' emptied cells wrong\n", wrong);
+        return 1;
+    }
+    std::printf("GameBoardCheck: the %zu clears' %d popped cells show the background and a starting pop in the frames after them\n", notes.clears.size(), cells);
+    return 0;
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    Notes notes;
+    if (argc == 4 && std::strcmp(argv[1], "--clears") == 0)
     {
-        std::fprintf(stderr, "usage: GameBoardCheck <capture.png> <reference.png>\n");
+        if (!ReadNotes(argv[2], notes))
+        {
+            std::fprintf(stderr, "GameBoardCheck: the maker's notes in %s cannot be read\n", argv[2]);
+            return 1;
+        }
+        return CheckClears(notes, argv[3]);
+    }
+    char* end = nullptr;
+    const long tick = argc == 5 ? std::strtol(argv[4], &end, 10) : -1;
+    if (argc != 5 || end == argv[4] || *end != '\0' || tick < 0)
+    {
+        std::fprintf(stderr, "usage: GameBoardCheck <capture.png> <reference.png> <maker's input file> <tick>\n"
+                             "       GameBoardCheck --clears <maker's input file> <capture folder>\n");
         return 2;
+    }
+    if (!ReadNotes(argv[3], notes))
+    {
+        std::fprintf(stderr, "GameBoardCheck: the maker's notes in %s cannot be read\n", argv[3]);
+        return 1;
     }
     Picture capture, reference;
     if (!Read("capture", argv[1], capture) || !Read("reference", argv[2], reference))
         return 1;
-    const int wrongCapture = CheckProbes(capture);
-    const int wrongReference = CheckProbes(reference);
-    int different = 0;
-    for (size_t i = 0; i < capture.rows.size(); i += 4)
+    const int wrongCapture = CheckEarlyFrame(capture, notes, tick);
+    const int wrongReference = CheckEarlyFrame(reference, notes, tick);
+    int different = capture.width == reference.width ? 0 : 1;
+    for (size_t i = 0; different == 0 && i < capture.rows.size(); i += 4)
         if (std::memcmp(&capture.rows[i], &reference.rows[i], 4) != 0 && different++ < 8)
-            std::fprintf(stderr, "GameBoardCheck: pixel %zu, %zu differs from the reference\n", (i / 4) % size_t(kScreenWidth), (i / 4) / size_t(kScreenWidth));
+            std::fprintf(stderr, "GameBoardCheck: pixel %zu, %zu differs from the reference\n", (i / 4) % size_t(capture.width), (i / 4) / size_t(capture.width));
     if (wrongCapture != 0 || wrongReference != 0 || different != 0)
     {
         std::fprintf(stderr, "GameBoardCheck: %d probes of the capture and %d of the reference wrong, %d pixels differ\n", wrongCapture, wrongReference, different);

@@ -6,7 +6,14 @@
 // height left); then it steers the capsule there through the same path a replay's key lines take
 // (turns with "x", moves with the arrows, a press and a release each, then down until it lands).
 // Once the level is cleared it lets the end play out, writes the file (the screen, the seed, each
-// key line with its tick's clock, and a comment naming the tick of the clear) and ends the run.
+// key line with its tick's clock) and ends the run. Comment lines note what the run showed, for
+// the checks of its replay, each in the tick whose frame did it (the tick of the key lines; the
+// player's first frame runs before the first tick, in "tick -1", and tick t's is its frame t + 2):
+//     # monster <tick> <x> <y> <colour>       a monster placed (colour 0..2, GameNames' order)
+//     # clear <tick> <x>,<y>,<colour> ...    a clear (the score rose): the cells whose pieces
+//                                            left the board in it (popped) and that stay empty
+//                                            through the next tick's frame
+//     # line <tick> <text>                   a "Board: " log line
 //
 //     ReplayMaker <bundle> <seed> <output.input>
 //
@@ -19,15 +26,20 @@
 #include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/Logging/LogCallbacks.h"
+#include "Runtime/Logging/LogRecord.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Game/Board/Bottle.h"
 #include "Scripts/Game/Board/BottleCell.h"
 #include "Scripts/Game/Board/BottleGame.h"
 #include "Scripts/Game/Board/CapsuleController.h"
+#include "Scripts/Game/Board/ScoreKeeper.h"
 #include "Scripts/Game/GameNames.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -37,7 +49,9 @@ namespace
 namespace TE = TrelmEngine;
 
 constexpr double kTicksPerSecond = 30.0;
-constexpr int kScreenWidth = 125, kScreenHeight = 271;
+// A third of the reference phone's pixels: each texel of the art covers 1.5 pixels, so the checks
+// of the replay's frames find every cell's centre texel.
+constexpr int kScreenWidth = 375, kScreenHeight = 812;
 // Ticks the end of a level takes to play out (its one-second wait and the link), with margin.
 constexpr long kEndTicks = 60;
 // The most ticks a level may take.
@@ -72,6 +86,8 @@ struct Board
 {
     int width = 0, height = 0;
     std::vector<int> cells;
+    // Each cell's piece by instance ID (0 free): who left the board.
+    std::vector<int32_t> pieces;
     std::vector<bool> inside;
     int& At(int x, int y) { return cells[size_t(y * width + x)]; }
     bool Free(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height && inside[size_t(y * width + x)] && cells[size_t(y * width + x)] < 0; }
@@ -91,6 +107,7 @@ Board ReadBoard(Game::Bottle* bottle)
     board.width = bottle->get_Width();
     board.height = bottle->get_Height();
     board.cells.assign(size_t(board.width * board.height), -1);
+    board.pieces.assign(size_t(board.width * board.height), 0);
     board.inside.assign(size_t(board.width * board.height), false);
     for (int y = 0; y < board.height; ++y)
         for (int x = 0; x < board.width; ++x)
@@ -98,7 +115,10 @@ Board ReadBoard(Game::Bottle* bottle)
             board.inside[size_t(y * board.width + x)] = bottle->IsInsideCell(TE::Vector3Int{x, y, 0});
             Game::BottleCell* piece = bottle->GetCell(x, y);
             if (piece != nullptr && Alive(piece))
+            {
                 board.At(x, y) = ColourIndex(piece->colourKey) + (piece->isMonster ? 3 : 0);
+                board.pieces[size_t(y * board.width + x)] = piece->GetInstanceID();
+            }
         }
     return board;
 }
@@ -152,6 +172,13 @@ public:
     Maker(uint32_t seed, std::string output) : m_Seed(seed), m_Output(std::move(output)) {}
 
     static void Tick(void* self) { static_cast<Maker*>(self)->OnTick(); }
+    // A log line is written in the frame of the tick before the next observation.
+    static void Logged(const void* self, const LogRecord& record, LogType, bool)
+    {
+        auto* maker = static_cast<Maker*>(const_cast<void*>(self));
+        if (std::strncmp(record.message, GameNames::kLogBoardPrefix, std::strlen(GameNames::kLogBoardPrefix)) == 0)
+            maker->m_Notes.push_back("line " + std::to_string(maker->m_Tick - 1) + " " + record.message);
+    }
     bool cleared() const { return m_ClearedTick >= 0; }
     bool written() const { return m_Written; }
 
@@ -159,6 +186,7 @@ private:
     void OnTick()
     {
         const long tick = m_Tick++;
+        Observe(tick);
         if (m_PendingRelease.empty() == false)
         {
             Press(tick, m_PendingRelease, false);
@@ -177,8 +205,6 @@ private:
             End();
             return;
         }
-        if (!Alive(m_Game))
-            Tarnix::Collector::StoreReference(&m_Game, TE::Object::FindObjectOfType<Game::BottleGame>());
         if (!Alive(m_Game) || m_Game->bottle == nullptr || !Alive(m_Game->capsules))
             return;
         if (!m_Game->HasMonsterLeft())
@@ -196,6 +222,54 @@ private:
             Plan(first, capsules);
         }
         Steer(tick, first);
+    }
+
+    // The board as the last tick's frame left it: monsters that appeared and clears (the score
+    // rose) are noted in that tick; a clear's cells once the tick after it has run too.
+    void Observe(long tick)
+    {
+        if (!Alive(m_Game))
+            Tarnix::Collector::StoreReference(&m_Game, TE::Object::FindObjectOfType<Game::BottleGame>());
+        if (!Alive(m_Game) || m_Game->bottle == nullptr)
+            return;
+        const Board board = ReadBoard(m_Game->bottle);
+        const int32_t score = Game::ScoreKeeper::get_Instance()->total;
+        // Before the first observation the bottle was empty and the score 0.
+        Board before = board;
+        if (m_Seen.empty())
+        {
+            before.cells.assign(board.cells.size(), -1);
+            before.pieces.assign(board.cells.size(), 0);
+        }
+        else
+            before = m_Seen.back();
+        for (size_t i = 0; i < board.cells.size(); ++i)
+            if (board.cells[i] >= 3 && before.cells[i] < 3)
+                m_Notes.push_back("monster " + std::to_string(tick - 1) + " " + std::to_string(int(i) % board.width) + " " +
+                                  std::to_string(int(i) / board.width) + " " + std::to_string(board.cells[i] - 3));
+        if (score != m_Score)
+            m_Clears.push_back(Clear{tick - 1, before});
+        // A clear's popped cells: their pieces gone from the board after its frame, the cells
+        // empty after it and after the next.
+        for (Clear& clear : m_Clears)
+            if (clear.tick == tick - 2 && !m_Seen.empty())
+            {
+                std::string cells;
+                const Board& next = m_Seen.back();
+                for (size_t i = 0; i < board.cells.size(); ++i)
+                {
+                    const int32_t piece = clear.before.pieces[i];
+                    const bool gone = piece != 0 && std::find(next.pieces.begin(), next.pieces.end(), piece) == next.pieces.end();
+                    if (gone && next.cells[i] < 0 && board.cells[i] < 0)
+                        cells += " " + std::to_string(int(i) % board.width) + "," + std::to_string(int(i) / board.width) + "," +
+                                 std::to_string(clear.before.cells[i] % 3);
+                }
+                m_Notes.push_back("clear " + std::to_string(clear.tick) + cells);
+            }
+        m_Score = score;
+        m_Seen.push_back(board);
+        if (m_Seen.size() > 2)
+            m_Seen.erase(m_Seen.begin());
     }
 
     Pose PoseOf(Game::BottleCell* first)
@@ -280,6 +354,12 @@ private:
         screen.scale = 1;
         out << FormatHostInputHeader(screen) << "\n" << FormatHostInputSeed(m_Seed) << "\n";
         out << "# Made by ReplayMaker: the level is cleared in tick " << m_ClearedTick << "; run it for " << tick << " frames.\n";
+        // In tick order ("<what> <tick> ..."), each tick's notes as they came.
+        std::stable_sort(m_Notes.begin(), m_Notes.end(), [](const std::string& a, const std::string& b) {
+            return std::atol(a.c_str() + a.find(' ')) < std::atol(b.c_str() + b.find(' '));
+        });
+        for (const std::string& note : m_Notes)
+            out << "# " << note << "\n";
         long lastClock = -1;
         for (const HostInputEvent& event : m_Events)
         {
@@ -308,8 +388,19 @@ private:
         DeliverHostInputEvent(terminate);
     }
 
+    struct Clear
+    {
+        long tick;
+        Board before;
+    };
+
     uint32_t m_Seed;
     std::string m_Output;
+    // The boards of the last two observations, the score at the last, the clears seen.
+    std::vector<Board> m_Seen;
+    int32_t m_Score = 0;
+    std::vector<Clear> m_Clears;
+    std::vector<std::string> m_Notes;
     long m_Tick = 0;
     long m_ClearedTick = -1;
     bool m_Written = false;
@@ -335,6 +426,8 @@ int main(int argc, char** argv)
     }
     static Maker maker(seed, argv[3]);
     CADisplayLink::hostObserveTicks(&Maker::Tick, &maker);
+    // From the start: the first frame runs before the first tick ("tick -1").
+    RegisterLogCallback(&Maker::Logged, &maker);
     const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "@1";
     std::vector<std::string> arguments = {argv[0], "--headless", "--bundle", argv[1], "--seed", argv[2], "--screen", screen, "-audio-output", "none"};
     std::vector<char*> pointers;
@@ -342,7 +435,8 @@ int main(int argc, char** argv)
         pointers.push_back(argument.data());
     pointers.push_back(nullptr);
     const int status = TrelmPlayerMain(int(arguments.size()), pointers.data());
-    CADisplayLink::hostObserveTicks(nullptr, nullptr);
+    CADisplayLink::hostStopObservingTicks(&Maker::Tick, &maker);
+    UnregisterLogCallback(&Maker::Logged, &maker);
     if (status != 0 || !maker.written())
     {
         std::fprintf(stderr, "ReplayMaker: no input file written (the player ended with %d)\n", status);

@@ -1,14 +1,17 @@
 # The game's board scene through the player: written by the data writer (--game-board), run
-# headless on the reference phone's screen (375 x 812 points at 3) with a fixed seed for three
-# frames with a capture. The start-up runs without an error and the level starts; the third frame
-# holds the probes computed from the scene and the art and is the reviewed reference image.
+# headless on the reference phone's screen (375 x 812 points at 3) with the seed of the replay
+# maker's file NOTES for three frames with a capture. The start-up runs without an error and the
+# level starts; the third frame (drawn in tick 1) holds the probes computed from the scene, the art
+# and the monsters the maker saw placed by then, and is the reviewed reference image.
+file(STRINGS ${NOTES} seed REGEX "^seed [0-9]+$" LIMIT_COUNT 1)
+string(REGEX REPLACE "^seed " "" seed "${seed}")
 set(run ${WORK}/game-board)
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/Data --game-board RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
 endif()
-execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 375x812@3 --seed 20261219 --bundle ${run} --capture ${run}/frames
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 375x812@3 --seed ${seed} --bundle ${run} --capture ${run}/frames
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 240)
 if(NOT status EQUAL 0 OR NOT EXISTS ${run}/frames/frame-000003.png)
   message(FATAL_ERROR "the board scene run gave ${status}:\n${err}${out}")
@@ -25,7 +28,7 @@ string(FIND "${err}${out}" "Board: banner (mode 0)" at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the board scene's level did not start:\n${err}${out}")
 endif()
-execute_process(COMMAND ${CHECK} ${run}/frames/frame-000003.png ${REFERENCE} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${CHECK} ${run}/frames/frame-000003.png ${REFERENCE} ${NOTES} 1 RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT checked EQUAL 0)
   message(FATAL_ERROR "the board scene's frame 3 (${run}/frames) against its probes and ${REFERENCE}:\n${err}${out}")
 endif()
