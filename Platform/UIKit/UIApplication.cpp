@@ -3,6 +3,7 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSLog.h"
 #include "Platform/Foundation/NSNotificationCenter.h"
+#include "Platform/QuartzCore/CADisplayLink.h"
 #include "Platform/UIKit/UIInterfaceRotation.h"
 #include "Platform/UIKit/UIScreen.h"
 #include "Platform/UIKit/UIView.h"
@@ -27,7 +28,7 @@ const char* const UIApplicationOpenURLOptionsAnnotationKey = "UIApplicationOpenU
 
 namespace
 {
-    // As the platform's responder chain does each turn: the query releases a held key.
+    // As the platform's responder chain does: the query releases a held key.
     void QueryKeyCommands()
     {
         UIWindow* window = UIWindow::keyWindow();
@@ -225,8 +226,13 @@ int UIApplicationMain(int, char**, const char*, const char* delegateClassName)
             application->hostTerminate();
             break;
         }
+        // A key command's press lasts until a frame has seen it: the query follows each turn that
+        // ran a display-link tick (each turn while no link runs), so a press between two ticks is
+        // held through the next one, as a replay of its key line holds it.
+        const long ticks = CADisplayLink::hostTicksRun();
         runLoop.runTurn();
-        QueryKeyCommands();
+        if (CADisplayLink::hostTicksRun() != ticks || CADisplayLink::hostRunningLinks() == 0)
+            QueryKeyCommands();
         host->turnDone();
         const double idle = runLoop.secondsUntilNextWork();
         if (idle != 0.0)

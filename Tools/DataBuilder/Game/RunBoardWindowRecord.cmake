@@ -1,0 +1,41 @@
+# A short game of the board scene in a window, recorded, replays headless to the same end
+# (RECORDER: BoardWindowRecord, on the virtual display tools/run-under-xvfb gives): the recorded
+# run's board lines and the replay's come in the same ticks, the game over among them, and both
+# run the same frames. Each run starts from a fresh store (the first run's set-up switches the
+# music on); neither plays sound.
+include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/NoPlaceholderReached.cmake)
+set(run ${WORK}/board-window)
+file(REMOVE_RECURSE ${run})
+execute_process(COMMAND ${WRITER} ${run}/bundle/Data --game-board RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
+endif()
+execute_process(COMMAND ${RECORDER} ${run}/bundle 20261219 ${FRAMES} ${run}/game.input OUTPUT_VARIABLE recorded ERROR_VARIABLE recorded
+  RESULT_VARIABLE status TIMEOUT 600)
+if(NOT status EQUAL 0 OR NOT recorded MATCHES "trelm_player: ([0-9]+) frames in [^\n]*; input recorded in ${run}/game.input\n")
+  message(FATAL_ERROR "the recorded window game gave ${status}:\n${recorded}")
+endif()
+set(window_frames ${CMAKE_MATCH_1})
+no_placeholder_reached("the recorded window game" "${recorded}")
+board_lines("${recorded}" window)
+file(REMOVE ${run}/bundle.preferences)
+execute_process(COMMAND ${PROGRAM} --headless --bundle ${run}/bundle --replay ${run}/game.input --log-draws -audio-output none
+  OUTPUT_VARIABLE replayed ERROR_VARIABLE replayed RESULT_VARIABLE status TIMEOUT 600)
+if(NOT status EQUAL 0 OR NOT replayed MATCHES "trelm_player: ([0-9]+) frames in ")
+  message(FATAL_ERROR "the replay of the window game gave ${status}:\n${replayed}")
+endif()
+set(replay_frames ${CMAKE_MATCH_1})
+board_lines("${replayed}" replay)
+string(REPLACE ";" "\n" window_text "${window}")
+string(REPLACE ";" "\n" replay_text "${replay}")
+if(NOT window_text STREQUAL replay_text)
+  message(FATAL_ERROR "the replay's board lines (tick, line) are not the window's:\n${replay_text}\n--- the window's:\n${window_text}")
+endif()
+if(NOT window_text MATCHES "Board: game over \\(mode 0, level 1, ")
+  message(FATAL_ERROR "the window game did not end:\n${window_text}")
+endif()
+if(NOT window_frames EQUAL replay_frames)
+  message(FATAL_ERROR "the window ran ${window_frames} frames, its replay ${replay_frames}")
+endif()
+message(STATUS "the window game and its replay: ${window_frames} frames, the same board lines:\n${window_text}")
