@@ -320,6 +320,11 @@ Pennaro::pnroSprite* KitSceneBuilder::AddSprite(const char* name, Pennaro::pnroS
     return sprite;
 }
 
+void KitSceneBuilder::AddAsset(Object& asset)
+{
+    m_Assets.push_back(asset.GetInstanceID());
+}
+
 bool KitSceneBuilder::Finish(std::string& error)
 {
     // Woken in the order they were made, each looked up again: a wake may destroy others. A

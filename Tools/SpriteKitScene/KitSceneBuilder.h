@@ -115,6 +115,8 @@ public:
         return static_cast<T*>(AddScriptAsset(T::StaticClass()));
     }
     TrelmEngine::Object* AddScriptAsset(Tarnix::Class* klass);
+    // An asset the caller made (a font), written to the asset file and destroyed with the builder.
+    void AddAsset(Object& asset);
 
     // Wakes the scene and adds everything to the writer. False with error when a game object
     // was destroyed by the wake of another, or a script threw as it woke.

@@ -11,6 +11,7 @@ extern const KitScene kStaticBatchScene;
 extern const KitScene kSpriteAnimationScene;
 extern const KitScene kShapedSpritesScene;
 extern const KitScene kTextMeshScene;
+extern const KitScene kLegacyTextMeshScene;
 extern const KitScene kUITapsScene;
 extern const KitScene kWidgetPanelsScene;
 extern const KitScene kWidgetClipsScene;
@@ -28,6 +29,7 @@ const KitScene* const kScenes[] = {
     &kSpriteAnimationScene,
     &kShapedSpritesScene,
     &kTextMeshScene,
+    &kLegacyTextMeshScene,
     &kUITapsScene,
     &kWidgetPanelsScene,
     &kWidgetClipsScene,
