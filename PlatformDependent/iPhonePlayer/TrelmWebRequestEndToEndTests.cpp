@@ -1,7 +1,9 @@
 #include "Modules/TrelmWebRequest/Public/DownloadHandlerBuffer.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequest.h"
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestAsyncOperation.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
 #include "Modules/TrelmWebRequest/Public/UploadHandlerRaw.h"
+#include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -381,4 +383,88 @@ TEST_F(TrelmWebRequestEndToEnd, ShutdownAbortsWhatIsSending)
         TrelmWebRequest::Release(request);
     }
     GetTrelmWebRequestManager().Initialize();
+}
+
+// The operation completes on the main thread, once, after the request's last step.
+TEST_F(TrelmWebRequestEndToEnd, OperationCompletesOnTheMainThread)
+{
+    TestWatchdog watchdog("web request operation", std::chrono::seconds(120));
+    LoopbackHttpServer server({Answer(200, {}, {"body"})});
+    TrelmWebRequest* request = TrelmWebRequest::Create();
+    request->SetUrl(UrlOf(server).c_str());
+    core::string message;
+    TrelmWebRequestAsyncOperation* operation = request->BeginWebRequest(message);
+    ASSERT_NE(operation, nullptr);
+    EXPECT_TRUE(message.empty());
+    EXPECT_EQ(operation->GetProgress(), 0.0f); // no handlers
+    struct Seen
+    {
+        int calls = 0;
+        std::thread::id thread;
+        WebRequestState state = kWebRequestCreated;
+        TrelmWebRequest* request = nullptr;
+    } seen;
+    seen.request = request;
+    // Without an owner only the clean-up runs: it marks the completion.
+    operation->SetCoroutineCallback(
+        [](Object*, void*) {}, nullptr, &seen,
+        [](void* data) {
+            Seen& s = *static_cast<Seen*>(data);
+            ++s.calls;
+            s.thread = std::this_thread::get_id();
+            s.state = s.request->GetState();
+        });
+    // The creator lets go: the operation keeps the request.
+    TrelmWebRequest::Release(request);
+    EXPECT_TRUE(PumpUntil([&] { return seen.calls > 0; }));
+    EXPECT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.thread, std::this_thread::get_id());
+    EXPECT_EQ(seen.state, kWebRequestDone);
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_EQ(operation->GetProgress(), 1.0f);
+    EXPECT_EQ(operation->GetRequest(), nullptr);
+    SharedObject::Release(operation);
+    EXPECT_TRUE(PumpUntil([] { return GetTrelmWebRequestManager().GetRequestCount() == 0; }));
+}
+
+TEST_F(TrelmWebRequestEndToEnd, BeginWebRequestRefusals)
+{
+    // Aborted first: null and no exception text.
+    TrelmWebRequest* aborted = TrelmWebRequest::Create();
+    aborted->Abort();
+    core::string message;
+    EXPECT_EQ(aborted->BeginWebRequest(message), nullptr);
+    EXPECT_TRUE(message.empty());
+    EXPECT_EQ(aborted->GetState(), kWebRequestNetworkError);
+    TrelmWebRequest::Release(aborted);
+    // Sent already: the exception text.
+    LoopbackHttpServer server({Answer(200, {}, {"x"})});
+    TrelmWebRequest* request = TrelmWebRequest::Create();
+    request->SetUrl(UrlOf(server).c_str());
+    ASSERT_EQ(request->Begin(), kWebErrorOK);
+    EXPECT_EQ(request->BeginWebRequest(message), nullptr);
+    EXPECT_STREQ(message.c_str(), "TrelmWebRequest has already been sent; cannot begin sending the request again");
+    EXPECT_TRUE(PumpUntil([&] { return request->IsDone(); }));
+    TrelmWebRequest::Release(request);
+}
+
+// The module's row starts tracking at its load and, at its unload, aborts what still sends.
+TEST_F(TrelmWebRequestEndToEnd, ModuleRowDrivesTheManager)
+{
+    CleanupTrelmWebRequestModule();
+    EXPECT_FALSE(GetTrelmWebRequestManager().IsInitialized());
+    {
+        TestLogCapture log;
+        TrelmWebRequest* untracked = TrelmWebRequest::Create();
+        EXPECT_EQ(GetTrelmWebRequestManager().GetRequestCount(), 0u);
+        TrelmWebRequest::Release(untracked);
+        ASSERT_FALSE(log.Messages().empty());
+        EXPECT_EQ(log.Messages().back(), "Cannot create web request without initializing the system");
+    }
+    RegisterTrelmWebRequestModule();
+    EXPECT_TRUE(GetTrelmWebRequestManager().IsInitialized());
+    TrelmWebRequest* tracked = TrelmWebRequest::Create();
+    EXPECT_EQ(GetTrelmWebRequestManager().GetRequestCount(), 1u);
+    TrelmWebRequest::Release(tracked);
+    EXPECT_EQ(GetTrelmWebRequestManager().GetRequestCount(), 0u);
 }

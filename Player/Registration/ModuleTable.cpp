@@ -8,6 +8,7 @@
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Player/Input/InputModule.h"
 #include "Runtime/2D/Common/Sprite.h"
@@ -54,7 +55,7 @@ namespace
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
-        &kTextRenderingModule, &kTLSModule,
+        &kTextRenderingModule, &kTLSModule, &kTrelmWebRequestModule,
     };
 }
 

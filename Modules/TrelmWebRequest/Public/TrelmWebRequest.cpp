@@ -4,6 +4,7 @@
 #include "Modules/TrelmWebRequest/Public/DownloadHandler.h"
 #include "Modules/TrelmWebRequest/Public/RequestHeaderValidation.h"
 #include "Modules/TrelmWebRequest/Public/TransportiPhone.h"
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestAsyncOperation.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
 #include "Modules/TrelmWebRequest/Public/UploadHandler.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #define TRELM_LOG_SOURCE "Modules/TrelmWebRequest/Public/Prototypes/TrelmWebRequestProto"
 
@@ -166,6 +168,7 @@ TrelmWebRequestError TrelmWebRequest::Begin()
         return kWebErrorAlreadySent;
     if (Failed())
     {
+        SharedObject::Release(m_AsyncOperation);
         m_State = GetResult() == kWebErrorGenericHttpError ? kWebRequestHttpError : kWebRequestNetworkError;
         return GetResult();
     }
@@ -179,6 +182,26 @@ TrelmWebRequestError TrelmWebRequest::Begin()
     AddRef();
     ScheduleRun();
     return kWebErrorOK;
+}
+
+TrelmWebRequestAsyncOperation* TrelmWebRequest::BeginWebRequest(core::string& exceptionMessage)
+{
+    if (GetState() != kWebRequestCreated)
+    {
+        exceptionMessage = "TrelmWebRequest has already been sent; cannot begin sending the request again";
+        return nullptr;
+    }
+    TrelmWebRequestAsyncOperation* operation = TRELM_NEW(TrelmWebRequestAsyncOperation, kMemWebRequest)(this);
+    operation->AddRef();
+    m_AsyncOperation = operation;
+    TrelmWebRequestError code = Begin();
+    if (code < kWebErrorUnknown)
+        return operation;
+    // Begin let go of the field's reference; this one goes too.
+    SharedObject::Release(operation);
+    if (code != kWebErrorAborted)
+        exceptionMessage = GetWebErrorString(code);
+    return nullptr;
 }
 
 void TrelmWebRequest::ScheduleRun()
@@ -397,6 +420,15 @@ void TrelmWebRequest::Finalize(TrelmWebRequest& request)
         request.StoreResult(request.m_DownloadHandler->GetErrorCode());
     TrelmWebRequestError result = request.GetResult();
     request.m_State = result < kWebErrorUnknown ? kWebRequestDone : result == kWebErrorGenericHttpError ? kWebRequestHttpError : kWebRequestNetworkError;
+    if (TrelmWebRequestAsyncOperation* operation = std::exchange(request.m_AsyncOperation, nullptr))
+        GetBackgroundJobQueue()->ScheduleMainThreadJob(&CompleteOperation, operation);
+}
+
+void TrelmWebRequest::CompleteOperation(void* data)
+{
+    auto* operation = static_cast<TrelmWebRequestAsyncOperation*>(data);
+    operation->InvokeCompletion();
+    SharedObject::Release(operation);
 }
 
 void TrelmWebRequest::Abort()

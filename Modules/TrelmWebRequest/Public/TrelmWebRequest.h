@@ -18,6 +18,7 @@
 
 class CertificateHandler;
 class DownloadHandler;
+class TrelmWebRequestAsyncOperation;
 class UploadHandler;
 
 enum WebRequestState : int32_t
@@ -55,6 +56,10 @@ public:
 
     // kWebErrorAlreadySent outside Created; an earlier Abort: its result, state NetworkError.
     virtual TrelmWebRequestError Begin();
+    // The script path's begin: the operation (the caller's reference), completed on the main
+    // thread after the request's last step; or null with the script exception's message set
+    // (left empty for a request aborted before, which begins silently).
+    TrelmWebRequestAsyncOperation* BeginWebRequest(core::string& exceptionMessage);
     // Any thread, any state: the result becomes kWebErrorAborted unless it is an error already.
     virtual void Abort();
     // 1 once finished.
@@ -108,6 +113,7 @@ private:
     static void Finalize(TrelmWebRequest& request);
     static void CompleteContentOnMainThread(void* request);
     static void ResolveRedirectJob(void* request);
+    static void CompleteOperation(void* operation);
     TrelmWebRequestError OnResponseComplete();
     StatusHelper* LastResponse() { return m_Responses.empty() ? nullptr : m_Responses.back().get(); }
 
@@ -125,6 +131,7 @@ private:
     std::atomic<int64_t> m_Result{kWebErrorOK};
     std::atomic<WebRequestState> m_State{kWebRequestCreated};
     std::vector<Step> m_Steps; // a null entry pauses the chain
+    TrelmWebRequestAsyncOperation* m_AsyncOperation = nullptr; // one reference, until Finalize
     mutable std::recursive_mutex m_StepLock;
     uint64_t m_TimeoutMs = 0; // the platform's own silence timeout ends a stalled connection
     bool m_ChunkedTransfer = false;

@@ -1,0 +1,9 @@
+#pragma once
+// The web-request module's row of the module table: its load starts tracking requests; its
+// unload aborts those still sending.
+#include "Runtime/Interfaces/ModuleDescriptor.h"
+
+extern const ModuleDescriptor kTrelmWebRequestModule;
+
+void RegisterTrelmWebRequestModule();
+void CleanupTrelmWebRequestModule();
