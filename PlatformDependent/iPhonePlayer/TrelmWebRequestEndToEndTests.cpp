@@ -468,3 +468,96 @@ TEST_F(TrelmWebRequestEndToEnd, ModuleRowDrivesTheManager)
     TrelmWebRequest::Release(tracked);
     EXPECT_EQ(GetTrelmWebRequestManager().GetRequestCount(), 0u);
 }
+
+namespace
+{
+// A buffer handler that runs an action inside the request's call of the chosen kind.
+class HookedDownload : public DownloadHandlerBuffer
+{
+public:
+    static HookedDownload* Make() { return TRELM_NEW(HookedDownload, kMemWebRequest)(); }
+    std::string at;
+    std::function<void()> action;
+    TrelmWebRequestError OnStart() override
+    {
+        Act("start");
+        return DownloadHandlerBuffer::OnStart();
+    }
+    uint32_t ReceiveData(const void* bytes, uint32_t length) override
+    {
+        uint32_t taken = DownloadHandlerBuffer::ReceiveData(bytes, length);
+        Act("data");
+        return taken;
+    }
+    void CompleteContent() override
+    {
+        DownloadHandlerBuffer::CompleteContent();
+        Act("complete");
+    }
+    void Act(const char* kind)
+    {
+        if (at == kind)
+            if (auto run = std::exchange(action, nullptr))
+                run();
+    }
+};
+
+std::function<void()> s_InsideResolve;
+
+bool HookedResolve(const char* url, const char* location, core::string& resolved)
+{
+    if (auto run = std::exchange(s_InsideResolve, nullptr))
+        run();
+    return JoinLocation(url, location, resolved);
+}
+} // namespace
+
+// Each call the request makes (the handler's start, data and completion, the redirect's
+// resolution) aborts the request, or drops the creator's last reference, from inside: the
+// request still finishes and goes.
+TEST_F(TrelmWebRequestEndToEnd, AbortedOrReleasedInsideEachCallback)
+{
+    TestWatchdog watchdog("web request callbacks", std::chrono::seconds(120));
+    TrelmWebRequest::SetRedirectResolver(&HookedResolve);
+    for (const char* at : {"start", "data", "complete", "resolve"})
+    {
+        for (bool release : {false, true})
+        {
+            const std::string name = std::string(at) + (release ? ", released" : ", aborted");
+            LoopbackHttpServer server({Answer(302, {{"Location", "/next"}}), Answer(200, {}, {"abc", "def"})});
+            TrelmWebRequest* request = TrelmWebRequest::Create();
+            request->SetUrl(UrlOf(server).c_str());
+            HookedDownload* download = HookedDownload::Make();
+            request->SetDownloadHandler(download);
+            std::function<void()> action = [request, release] {
+                if (release)
+                    TrelmWebRequest::Release(request);
+                else
+                    request->Abort();
+            };
+            if (std::string(at) == "resolve")
+                s_InsideResolve = action;
+            else
+            {
+                download->at = at;
+                download->action = action;
+            }
+            ASSERT_EQ(request->Begin(), kWebErrorOK) << name;
+            if (release)
+            {
+                EXPECT_TRUE(PumpUntil([] { return GetTrelmWebRequestManager().GetRequestCount() == 0; })) << name;
+                EXPECT_TRUE(download->IsDone() || download->IsAborted()) << name;
+            }
+            else
+            {
+                EXPECT_TRUE(PumpUntil([&] { return request->IsDone(); })) << name;
+                EXPECT_EQ(request->GetResult(), kWebErrorAborted) << name;
+                EXPECT_EQ(request->GetState(), kWebRequestNetworkError) << name;
+                TrelmWebRequest::Release(request);
+            }
+            EXPECT_TRUE(PumpUntil([] { return GetTrelmWebRequestManager().GetRequestCount() == 0; })) << name;
+            download->Release();
+        }
+    }
+    s_InsideResolve = nullptr;
+}
