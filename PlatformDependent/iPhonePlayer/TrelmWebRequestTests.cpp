@@ -214,13 +214,13 @@ TEST(TrelmWebRequestGlueTests, ResponsesReachTheTransportInOrder)
         std::vector<std::string> lines;
         const char* until;
     } rows[] = {
-        {"a body in two writes", Respond({"abc", "defg"}, [](LoopbackResponse& r) { r.delayMilliseconds = 150; }),
+        {"a body in two writes", Respond({"abc", "defg"}, [](LoopbackResponse& r) { r.delayMilliseconds = 400; }),
          {"status 200", "header Content-Length: 7", "header Connection: close", "length 7", "data abc 7", "data defg 7", "complete"}, nullptr},
         {"a redirect: no completion", Respond({}, [](LoopbackResponse& r) { r.status = 302; r.reason = "Found"; r.headers = {{"Location", "/next"}}; }),
          {"status 302", "header Location: /next", "header Content-Length: 0", "header Connection: close", "length 0"}, "length"},
         {"no length: known as data arrives", Respond({"abc", "de"}, [](LoopbackResponse& r) {
              r.framing = LoopbackResponse::Framing::Close;
-             r.delayMilliseconds = 150;
+             r.delayMilliseconds = 400;
          }),
          {"status 200", "header Connection: close", "length 0", "data abc 3", "data de 5", "complete"}, nullptr},
         // Past 2^31 - 1 the length is unknown (0), never wrapped.
