@@ -251,6 +251,7 @@ inline constexpr char kBoardPainterClass[] = "BoardPainter";
 inline constexpr char kSpriteSwitcherClass[] = "SpriteSwitcher";
 // The widget-panels kit scene's widget.
 inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
+inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";
 // The game mixer's exposed parameter the volume slider sets: a linear gain 0..1 on the master
 // group, 1 by default.
 inline constexpr char kVolumeParameter[] = "GameVolume";

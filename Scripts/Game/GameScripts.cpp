@@ -11,6 +11,7 @@
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/SpriteSwitcher.h"
+#include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetSwatch.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
@@ -37,6 +38,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterBoardWindow(game);
     Game::RegisterSpriteSwitcher(game);
     Game::RegisterWidgetSwatch(game);
+    Game::RegisterWidgetArranger(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterOnlineScripts(game);

@@ -17,6 +17,7 @@ extern const KitScene kWidgetPanelsScene;
 extern const KitScene kWidgetClipsScene;
 extern const KitScene kWidgetLinearScene;
 extern const KitScene kWidgetSpritesScene;
+extern const KitScene kWidgetPlacementScene;
 
 namespace
 {
@@ -35,6 +36,7 @@ const KitScene* const kScenes[] = {
     &kWidgetClipsScene,
     &kWidgetLinearScene,
     &kWidgetSpritesScene,
+    &kWidgetPlacementScene,
 };
 } // namespace
 
