@@ -1,7 +1,8 @@
 // Keeping widget trees on the screen and snapping them: FitOnScreen (past an edge, larger than
 // the screen), PlaceOnScreen with and without a camera (right and bottom edges kept on the
 // screen), SnapToPixels (widgets made pixel perfect, the root's and springs' transforms left as
-// they are).
+// they are; a widget that destroys the tree while made pixel perfect ends the walk).
+#include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -131,6 +132,22 @@ TEST_F(OxbelToolsPlacementTests, SnapToPixelsRoundsTheTreeButNotTransformsPlaced
     rootObject->GetTransform()->SetLocalPosition({0.3f, 0.6f, 0});
     OxbelTools::SnapToPixels(rootObject->GetTransform());
     EXPECT_EQ((std::vector<float>{0.3f, 0.6f, 0}), Position(rootObject->GetTransform()));
+    EXPECT_TRUE(Errors().empty());
+}
+TEST_F(OxbelToolsPlacementTests, AWidgetThatDestroysItsTreeWhileMadePixelPerfectEndsTheWalk)
+{
+    TE::GameObject* group = NewWrapped("group");
+    group->GetTransform()->SetParent(panel->GetTransform(), false);
+    TE::GameObject* first = NewWrapped("destroying");
+    first->GetTransform()->SetParent(group->GetTransform(), false);
+    auto* destroying = first->AddComponent<OxbelTest::TreeDestroyingWidget>();
+    Tarnix::Collector::StoreReference(&destroying->victim, group);
+    TE::GameObject* second = NewWrapped("after it");
+    second->GetTransform()->SetParent(group->GetTransform(), false);
+    second->GetTransform()->SetLocalPosition({0.7f, 0, 0});
+    EXPECT_EQ("", OxbelTest::Raised([&] { OxbelTools::SnapToPixels(panel->GetTransform()); }));
+    EXPECT_FALSE(OxbelTest::Alive(group));
+    EXPECT_FALSE(OxbelTest::Alive(second));
     EXPECT_TRUE(Errors().empty());
 }
 } // namespace OxbelToolsPlacementTest

@@ -21,8 +21,14 @@ void QuadTestWidget::OnFill(Tarnix::List<TrelmEngine::Vector3>* verts, Tarnix::L
         cols->Add(color);
 }
 
+void TreeDestroyingWidget::MakePixelPerfect()
+{
+    TrelmEngine::Object::DestroyImmediate(victim);
+}
+
 void RegisterWidgetTestScripts(Tarnix::Image* game)
 {
     Tarnix::ClassBuilder<QuadTestWidget>(game, "OxbelTests", "QuadTestWidget");
+    Tarnix::ClassBuilder<TreeDestroyingWidget>(game, "OxbelTests", "TreeDestroyingWidget").Field("victim", &TreeDestroyingWidget::victim);
 }
 } // namespace OxbelTest

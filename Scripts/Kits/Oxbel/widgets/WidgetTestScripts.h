@@ -15,5 +15,15 @@ public:
     static inline int32_t fills = 0;
 };
 
+// A quad widget that destroys its victim (at once) when made pixel perfect.
+class TreeDestroyingWidget : public QuadTestWidget
+{
+    TARNIX_CLASS(TreeDestroyingWidget, QuadTestWidget)
+public:
+    void MakePixelPerfect() override;
+
+    TrelmEngine::GameObject* victim;
+};
+
 void RegisterWidgetTestScripts(Tarnix::Image* game);
 } // namespace OxbelTest
