@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Format/TextureFormatHooks.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -44,7 +45,7 @@ protected:
         SetGfxDevice(&m_Device);
         ShaderPassContext::CreateGlobal();
         s_ColorSpace = 0;
-        SetActiveColorSpaceQuery(&ColorSpace);
+        SetTextureFormatHooks({ &ColorSpace });
         m_Mapper = CreateObjectFromCode<ScriptMapper>();
         SetManagerBySlot(ManagerContext::kScriptMapper, m_Mapper);
     }
@@ -58,7 +59,7 @@ protected:
         Object::DestroyObject(GetGUIClipTexture());
         SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
         Object::DestroyObject(m_Mapper);
-        SetActiveColorSpaceQuery(nullptr);
+        SetTextureFormatHooks({});
         ShaderPassContext::DestroyGlobal();
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_Caps;

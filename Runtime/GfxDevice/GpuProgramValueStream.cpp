@@ -47,14 +47,6 @@ namespace
     }
 }
 
-namespace
-{
-    SheetValueStreamWriter s_SheetValueStreamWriter = nullptr;
-}
-
-void SetSheetValueStreamWriter(SheetValueStreamWriter writer) { s_SheetValueStreamWriter = writer; }
-SheetValueStreamWriter GetSheetValueStreamWriter() { return s_SheetValueStreamWriter; }
-
 void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramValueSource& source, dynamic_array<uint8_t>& stream)
 {
     stream.clear();

@@ -55,13 +55,6 @@ static_assert(sizeof(GpuTextureBinding) == 16, "a texture binding record is 16 b
 // Replaces stream with the values of params from source (the stream size is reserved first).
 void FillParameterBuffer(const GpuProgramParameters& params, const GpuProgramValueSource& source, dynamic_array<uint8_t>& stream);
 
-// The stream of params holding only the values and textures a property sheet has. Sheets belong to
-// the shader area above the devices, which installs the writer; a device applying a sheet to its
-// bound program (SetShaderProperties) calls it. Null: not installed, a sheet changes nothing.
-using SheetValueStreamWriter = void (*)(const GpuProgramParameters& params, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& stream);
-void SetSheetValueStreamWriter(SheetValueStreamWriter writer);
-SheetValueStreamWriter GetSheetValueStreamWriter();
-
 // A cursor over a stream; every read past the end answers the end word and sets the fault.
 class GpuValueStreamReader
 {

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Format/TextureFormatHooks.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/StackTraceSettings.h"
 #include "Runtime/Misc/AlignedArrayField.h"
@@ -56,7 +57,9 @@ void PlayerSettings::RegisterClass(const char* module)
 void PlayerSettings::InitializeClass()
 {
     // The texture formats sit below the settings and ask them for the colour space.
-    SetActiveColorSpaceQuery(&GetActiveColorSpaceOrNone);
+    TextureFormatHooks formats;
+    formats.activeColorSpace = &GetActiveColorSpaceOrNone;
+    SetTextureFormatHooks(formats);
     RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenWidth", "defaultScreenWidthWeb");
     RegisterAllowNameConversion("PlayerSettings", "defaultWebScreenHeight", "defaultScreenHeightWeb");
     RegisterAllowNameConversion("PlayerSettings", "iPhoneBundleVersion", "bundleVersion");

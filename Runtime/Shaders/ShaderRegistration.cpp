@@ -1,21 +1,32 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 
-#include "Runtime/GfxDevice/GpuProgramValueStream.h"
-#include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
+#include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureShaderHooks.h"
 #include "Runtime/Shaders/GpuPrograms/PrepareValuesFromSheet.h"
 #include "Runtime/Shaders/ClearPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
+namespace
+{
+    // What the render targets and the devices below ask the shader area: their drawn clears, and
+    // the per-draw sheets (a renderer's properties) a device applies to its bound program.
+    void InstallShaderHooks()
+    {
+        RenderTextureShaderHooks renderTexture;
+        renderTexture.drawClearPass = &DrawClearPass;
+        SetRenderTextureShaderHooks(renderTexture);
+        GfxDeviceShaderHooks device;
+        device.writeSheetValues = &PrepareValuesFromSheet;
+        SetGfxDeviceShaderHooks(device);
+    }
+}
+
 void RegisterShaderTypes()
 {
     Shader::RegisterClass("Core");
     ScriptMapper::RegisterClass("Core");
     Material::RegisterClass("Core");
-    // Render targets sit below the shaders: their drawn clears come back through this.
-    SetClearPassDrawer(&DrawClearPass);
-    // Devices read no sheets themselves: per-draw sheets (a renderer's properties) reach the
-    // bound program through this.
-    SetSheetValueStreamWriter(&PrepareValuesFromSheet);
+    InstallShaderHooks();
 }

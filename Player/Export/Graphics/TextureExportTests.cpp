@@ -9,6 +9,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormatHooks.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
@@ -62,7 +63,7 @@ namespace
             caps.defaultFormat = kFormatRGBA8_UNorm;
             caps.renderTargetsByGraphicsFormat = true;
             s_ColorSpace = 1;
-            SetActiveColorSpaceQuery(&TestColorSpace);
+            SetTextureFormatHooks({ &TestColorSpace });
         }
 
         void TearDown() override
@@ -70,7 +71,7 @@ namespace
             for (ScriptingObjectPtr wrapper : m_Made)
                 if (::Object* native = static_cast<::Object*>(static_cast<TrelmEngine::Object*>(wrapper)->GetNativePointer()))
                     ::Object::DestroyObject(native);
-            SetActiveColorSpaceQuery(&GetActiveColorSpaceOrNone);
+            SetTextureFormatHooks({ &GetActiveColorSpaceOrNone });
             GetGraphicsCaps() = m_SavedCaps;
             SetGfxDevice(nullptr);
             Fixture::TearDown();

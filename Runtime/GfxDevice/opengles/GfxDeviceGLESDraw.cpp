@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -83,7 +84,7 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const* programs, const void
 
 void GfxDeviceGLES::SetShaderProperties(const ShaderPropertySheet& sheet)
 {
-    const SheetValueStreamWriter writer = GetSheetValueStreamWriter();
+    const auto writer = GetGfxDeviceShaderHooks().writeSheetValues;
     if (writer == nullptr || m_CurrentProgram == nullptr || m_CurrentParameters == nullptr)
         return;
     writer(*m_CurrentParameters, sheet, m_SheetValueStream);

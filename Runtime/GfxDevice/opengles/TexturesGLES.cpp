@@ -3,7 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureLevelConverter.h"
+#include "Runtime/GfxDevice/GfxDeviceTextureHooks.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
@@ -38,7 +38,7 @@ namespace
 
     bool Convert(const void* source, uint32_t sourceFormat, void* destination, uint32_t destinationFormat, int width, int height, int depth)
     {
-        const TextureLevelConverter converter = GetTextureLevelConverter();
+        const auto converter = GetGfxDeviceTextureHooks().convertLevel;
         if (converter != nullptr && converter(source, sourceFormat, destination, destinationFormat, width, height, depth))
             return true;
         TRELM_ERROR("Cannot convert texture data from format %s (%u) to %s (%u); the level is not uploaded",

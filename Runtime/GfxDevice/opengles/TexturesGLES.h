@@ -4,7 +4,7 @@
 // when it differs, GL storage, and the upload of every face, slice and level.
 //
 // Conversion (decompression of formats the device cannot sample, or a change of layout) goes
-// through the texture layer's converter (TextureLevelConverter.h). Without one, only data in its
+// through the texture layer's hooks (GfxDeviceTextureHooks.h). Without one, only data in its
 // own upload format is uploaded. Thread of the device.
 
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/TextureLevelConverter.h"
+#include "Runtime/GfxDevice/GfxDeviceTextureHooks.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -73,7 +73,7 @@ namespace
         }
         void TearDown() override
         {
-            SetTextureLevelConverter(nullptr);
+            SetGfxDeviceTextureHooks({});
             TRELM_DELETE(m_Device, kMemGfxDevice);
             SetApiGLESInitOverrideForTesting(nullptr);
             SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
@@ -133,7 +133,7 @@ TEST_F(TexturesGLESTests, MipLevelsHalveDownToOnePixel)
 TEST_F(TexturesGLESTests, UnsampleableASTCIsConvertedLevelByLevelWithTheWarning)
 {
     MakeDevice();
-    SetTextureLevelConverter(&RecordConversion);
+    SetGfxDeviceTextureHooks({ &RecordConversion });
     // 8 x 8 ASTC 4x4: four blocks at level 0, one at levels 1 and 2.
     std::vector<uint8_t> blocks(16 * (4 + 1 + 1), 0xAB);
     ConsoleCapture console;
@@ -234,7 +234,7 @@ TEST_F(TexturesGLESTests, SwizzlesOfTheFormatAreSetWhenTheDeviceCan)
 TEST_F(TexturesGLESTests, RegionsOfConvertedFormatsAreConvertedToo)
 {
     MakeDevice();
-    SetTextureLevelConverter(&RecordConversion);
+    SetGfxDeviceTextureHooks({ &RecordConversion });
     std::vector<uint8_t> blocks(16 * 4, 0);
     m_Device->UploadTexture2D(m_Texture, 2, blocks.data(), blocks.size(), 8, 8, kFormatRGBA_ASTC4X4_UNorm, 1, 1, 0);
     s_Conversions.clear();

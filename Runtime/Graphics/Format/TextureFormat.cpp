@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 
+#include "Runtime/Graphics/Format/TextureFormatHooks.h"
+
 #include <atomic>
 
 namespace
@@ -88,7 +90,7 @@ namespace
     constexpr uint8_t kBytesPerPixel[kTextureFormatTableCount] = {0, 1, 2, 3, 4, 4, 16, 2, 3, 2, 0, 0, 0, 2, 4, 2, 4, 8, 4, 8, 16, 2, 4, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     constexpr uint8_t kImageCodeBytesPerPixel[3] = {4, 1, 2}; // 1000, 1001, 1002
 
-    std::atomic<ActiveColorSpaceQuery> g_ActiveColorSpaceQuery{nullptr};
+    std::atomic<int (*)()> g_ActiveColorSpace{nullptr};
 
     bool InRange(int code, int first, int last) { return code >= first && code <= last; }
 
@@ -98,11 +100,11 @@ namespace
     }
 }
 
-void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query) { g_ActiveColorSpaceQuery.store(query, std::memory_order_release); }
+void SetTextureFormatHooks(const TextureFormatHooks& hooks) { g_ActiveColorSpace.store(hooks.activeColorSpace, std::memory_order_release); }
 
 int GetActiveColorSpace()
 {
-    const ActiveColorSpaceQuery query = g_ActiveColorSpaceQuery.load(std::memory_order_acquire);
+    int (*const query)() = g_ActiveColorSpace.load(std::memory_order_acquire);
     return query != nullptr ? query() : -1;
 }
 

@@ -99,8 +99,6 @@ int GetUncrunchedTextureFormat(int textureFormat);
 // Older ASTC codes 54..59 as 48..53, else the code; texture loading applies it to stored codes.
 int RemapASTCTextureFormat(int textureFormat);
 
-// The formats live below the player settings, which install the colour-space query at start-up
-// (0 gamma, 1 linear, -1 no settings). Without one the colour space counts as gamma.
-typedef int (*ActiveColorSpaceQuery)();
-void SetActiveColorSpaceQuery(ActiveColorSpaceQuery query);
+// The active colour space as the player settings answer it (TextureFormatHooks.h): 0 gamma,
+// 1 linear, -1 no settings.
 int GetActiveColorSpace();

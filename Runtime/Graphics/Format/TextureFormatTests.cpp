@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Format/TextureFormatHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,10 @@ namespace
     class TextureFormatTests : public ::testing::Test
     {
     protected:
-        void SetUp() override { SetActiveColorSpaceQuery(&TestColorSpace); }
+        void SetUp() override { SetTextureFormatHooks({ &TestColorSpace }); }
         void TearDown() override
         {
-            SetActiveColorSpaceQuery(nullptr);
+            SetTextureFormatHooks({});
             g_ColorSpace = -1;
         }
     };
@@ -33,7 +34,7 @@ TEST_F(TextureFormatTests, SRGBVariantOnlyInTheLinearColorSpace)
     EXPECT_EQ(8u, GetGraphicsFormat(4, true));
     g_ColorSpace = -1;
     EXPECT_EQ(8u, GetGraphicsFormat(4, true));
-    SetActiveColorSpaceQuery(nullptr);
+    SetTextureFormatHooks({});
     EXPECT_EQ(8u, GetGraphicsFormat(4, true));
 }
 

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/Image/ConvertImage.h"
 
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
-#include "Runtime/Graphics/Image/NativeTextureDecoder.h"
+#include "Runtime/Graphics/Image/ImageHooks.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
@@ -31,7 +31,7 @@ namespace
     protected:
         static void SetUpTestSuite() { InitializeHalfConversionTable(); }
         void SetUp() override { g_DecodeCalls = 0; }
-        void TearDown() override { SetNativeTextureDecoder(nullptr); }
+        void TearDown() override { SetImageHooks({}); }
     };
 }
 
@@ -52,7 +52,7 @@ TEST_F(ConvertImageTests, SlicesConvertOneAfterAnother)
 
 TEST_F(ConvertImageTests, CompressedSourcesDecodeOnlyTheFirstImage)
 {
-    SetNativeTextureDecoder(&CountingDecoder);
+    SetImageHooks({ &CountingDecoder });
     std::vector<uint8_t> blocks(8 * 4, 0);
     std::vector<uint8_t> destination(8 * 8 * 4 * 3, 0);
     ASSERT_TRUE(ConvertImageSlices(kFormatRGB_ETC2_UNorm, blocks.data(), kFormatRGBA8_UNorm, destination.data(), 32, 8, 8, 3));

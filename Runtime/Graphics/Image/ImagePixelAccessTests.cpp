@@ -3,7 +3,7 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImagePixel.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/NativeTextureDecoder.h"
+#include "Runtime/Graphics/Image/ImageHooks.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "Runtime/TestSupport/Core/TestLogCapture.h"
 
@@ -53,9 +53,9 @@ namespace
         void SetUp() override
         {
             g_Calls.clear();
-            SetNativeTextureDecoder(&FakeDecoder);
+            SetImageHooks({ &FakeDecoder });
         }
-        void TearDown() override { SetNativeTextureDecoder(nullptr); }
+        void TearDown() override { SetImageHooks({}); }
     };
 
     // A 16 x 16 ETC2 RGB image (8-byte blocks, 4 x 4 of them); block (bx, by) starts with
@@ -230,7 +230,7 @@ TEST_F(ImagePixelAccessTests, BilinearSamples)
 
 TEST_F(ImagePixelAccessTests, WithoutADecoderCompressedReadsFail)
 {
-    SetNativeTextureDecoder(nullptr);
+    SetImageHooks({});
     const std::vector<uint8_t> blocks = MakeBlocks();
     std::vector<ColorRGBAf> colors(4);
     TestLogCapture log;

@@ -1,6 +1,6 @@
 #pragma once
 // Block-compressed pixels decoded for reading: the blocks covering a rectangle, through the
-// installed decoder (NativeTextureDecoder.h). Any thread.
+// installed decoder (ImageHooks.h). Any thread.
 
 #include "Runtime/Math/Color.h"
 

@@ -7,13 +7,14 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureShaderHooks.h"
 #include "Runtime/Math/Color.h"
 
 #include <algorithm>
 
 namespace RenderTargetActivation
 {
-    ClearPassDrawer s_ClearPassDrawer = nullptr;
+    RenderTextureShaderHooks s_ShaderHooks;
 
     // Activation flags.
     constexpr uint32_t kKeepViewport = 0x1;
@@ -193,9 +194,9 @@ void SetRenderTargetsDirect(int colorCount, RenderSurfaceBase* const* colors, Re
     GetGfxDevice().SetRenderTargets(setup);
 }
 
-void SetClearPassDrawer(ClearPassDrawer drawer)
+void SetRenderTextureShaderHooks(const RenderTextureShaderHooks& hooks)
 {
-    RTA::s_ClearPassDrawer = drawer;
+    RTA::s_ShaderHooks = hooks;
 }
 
 void ClearActiveRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, const ShaderPropertySheet* properties)
@@ -214,9 +215,9 @@ void ClearActiveRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float
                viewport.height == std::max(active->height >> mip, 1);
     }
     const bool drawn = (!full && !caps.hasScissoredClear) || caps.needsDrawnClear;
-    if (drawn && RTA::s_ClearPassDrawer != nullptr)
+    if (drawn && RTA::s_ShaderHooks.drawClearPass != nullptr)
     {
-        RTA::s_ClearPassDrawer(clearFlags & 7u, color, depth, stencil, properties);
+        RTA::s_ShaderHooks.drawClearPass(clearFlags & 7u, color, depth, stencil, properties);
         return;
     }
     if (full)

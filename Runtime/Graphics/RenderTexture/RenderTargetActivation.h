@@ -24,7 +24,3 @@ void SetRenderTargetsDirect(int colorCount, RenderSurfaceBase* const* colors, Re
 // drawn clears.
 void ClearActiveRenderTarget(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, const ShaderPropertySheet* properties);
 
-// The clear pass draws the built-in clear shader's pass for the flags: the shader area installs
-// it. Without one a drawn clear falls back to the scissored device clear.
-using ClearPassDrawer = void (*)(uint32_t clearFlags, const ColorRGBAf& color, float depth, int stencil, const ShaderPropertySheet* properties);
-void SetClearPassDrawer(ClearPassDrawer drawer);

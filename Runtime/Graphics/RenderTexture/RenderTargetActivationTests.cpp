@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureShaderHooks.h"
 #include "Runtime/Math/Color.h"
 
 namespace
@@ -16,7 +17,7 @@ namespace
         void TearDown() override
         {
             SetRenderTextureCameraHooks(RenderTextureCameraHooks());
-            SetClearPassDrawer(nullptr);
+            SetRenderTextureShaderHooks({});
             RenderTextureTest::TearDown();
         }
     };
@@ -140,7 +141,7 @@ namespace
     TEST_F(RenderTargetActivationTests, ADeviceWithoutScissoredClearsDrawsTheClearPass)
     {
         static uint32_t s_Flags = 0;
-        SetClearPassDrawer([](uint32_t flags, const ColorRGBAf&, float, int, const ShaderPropertySheet*) { s_Flags = flags; });
+        SetRenderTextureShaderHooks({ [](uint32_t flags, const ColorRGBAf&, float, int, const ShaderPropertySheet*) { s_Flags = flags; } });
         GetGraphicsCaps().hasScissoredClear = false;
         RenderTexture* rt = Make(512, 512);
         RenderTexture::SetActive(rt);

@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Format/TextureFormatHooks.h"
 
 namespace RenderTextureTestSupport
 {
@@ -22,7 +23,7 @@ void RenderTextureTest::SetUp()
     caps.hasRenderToDepthTexture = true;
     caps.hasNativeShadowMap = true;
     SetLinear(false);
-    SetActiveColorSpaceQuery(&RenderTextureTestSupport::ColorSpace);
+    SetTextureFormatHooks({ &RenderTextureTestSupport::ColorSpace });
     SetGfxDevice(&m_Device);
 }
 
@@ -32,7 +33,7 @@ void RenderTextureTest::TearDown()
         if (Object* object = Object::IDToPointer(id))
             Object::DestroyObject(object);
     SetGfxDevice(nullptr);
-    SetActiveColorSpaceQuery(nullptr);
+    SetTextureFormatHooks({});
     GetGraphicsCaps() = m_SavedCaps;
 }
 

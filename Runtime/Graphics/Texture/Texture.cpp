@@ -2,11 +2,11 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/TextureLevelConverter.h"
+#include "Runtime/GfxDevice/GfxDeviceTextureHooks.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ConvertImage.h"
-#include "Runtime/Graphics/Image/NativeTextureDecoder.h"
+#include "Runtime/Graphics/Image/ImageHooks.h"
 #include "Runtime/Graphics/TextureDecompression/TextureDecompression.h"
 #include "Runtime/Graphics/Image/TextureDecodeValues.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
@@ -50,17 +50,21 @@ namespace
     }
 
     // The image layer decodes block formats through the software decoders.
-    void InstallTextureConverter(void*)
+    void InstallTextureHooks(void*)
     {
-        SetNativeTextureDecoder(&DecompressNativeTextureFormat);
-        SetTextureLevelConverter(&ConvertLevelForDevice);
+        ImageHooks image;
+        image.decodeNativeTexture = &DecompressNativeTextureFormat;
+        SetImageHooks(image);
+        GfxDeviceTextureHooks device;
+        device.convertLevel = &ConvertLevelForDevice;
+        SetGfxDeviceTextureHooks(device);
     }
-    void RemoveTextureConverter(void*)
+    void RemoveTextureHooks(void*)
     {
-        SetTextureLevelConverter(nullptr);
-        SetNativeTextureDecoder(nullptr);
+        SetGfxDeviceTextureHooks({});
+        SetImageHooks({});
     }
-    RegisterRuntimeInitializeAndCleanup s_TextureConverterNode(&InstallTextureConverter, &RemoveTextureConverter);
+    RegisterRuntimeInitializeAndCleanup s_TextureHooksNode(&InstallTextureHooks, &RemoveTextureHooks);
 
 }
 

@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
-#include "Runtime/Graphics/Image/NativeTextureDecoder.h"
+#include "Runtime/Graphics/Image/ImageHooks.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/FloatConversion.h"
@@ -40,7 +40,7 @@ namespace
                 Object::DestroyObject(texture);
             SetGfxDevice(nullptr);
             GetGraphicsCaps() = m_Caps;
-            SetNativeTextureDecoder(nullptr);
+            SetImageHooks({});
         }
         Texture2D* Make(int width, int height, int format, int mipCount = 1)
         {
@@ -176,7 +176,7 @@ namespace
 
     TEST_F(Texture2DPixelAccessTests, GetPixels32OfASmallBlockLevelNeedsTheMinimumBlockSize)
     {
-        SetNativeTextureDecoder(&FillDecoder);
+        SetImageHooks({ &FillDecoder });
         Texture2D* texture = Make(32, 8, kTexFormatETC2_RGBA8, -1);
         ASSERT_EQ(4, texture->GetMipmapCount()); // level 3 is 4 x 1
         std::vector<ColorRGBA32> colors(16, ColorRGBA32(0, 0, 0, 0));
