@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/SceneManager/SceneRootHooks.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"

@@ -77,15 +77,3 @@ struct GfxPlayerLoopHooks
     void (*afterScriptLateUpdate)() = nullptr;
 };
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks();
-
-// The start-up and shut-down work of the layers above the device, which it cannot call itself;
-// the render-texture layer installs them. Null members are skipped.
-struct GfxDeviceLifetimeHooks
-{
-    // The device has just become current: the GPU fence pool when the capabilities report
-    // fences, and the back buffer made the active target.
-    void (*deviceMade)() = nullptr;
-    // The device and its identifiers are gone: the fence pool goes too.
-    void (*deviceDestroyed)() = nullptr;
-};
-void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks);

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/PreloadManager/UnloadUnusedAssetsOperation.h"
+#include "Runtime/SceneManager/SceneRootHooks.h"
 #include "Runtime/SceneManager/SceneScriptEvents.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"

@@ -19,7 +19,6 @@
 
 namespace
 {
-    SceneRootHooks s_SceneRootHooks;
 }
 
 TrelmScene* TrelmScene::Create(MemLabelId label, const char* path, const char* sharedAssetsPath, const GUID& guid, int32_t buildIndex)
@@ -160,16 +159,4 @@ void TrelmScene::ApplyLevelManagers() const
         if (Object* manager = GetLevelManager(kFirstLevelManagerSlot + i))
             SetManagerBySlot(kFirstLevelManagerSlot + i, manager);
     }
-}
-
-// --- Root hooks --------------------------------------------------------------------------------
-
-void SetSceneRootHooks(const SceneRootHooks& hooks)
-{
-    s_SceneRootHooks = hooks;
-}
-
-const SceneRootHooks& GetSceneRootHooks()
-{
-    return s_SceneRootHooks;
 }

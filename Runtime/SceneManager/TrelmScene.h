@@ -117,16 +117,3 @@ private:
     int32_t m_Physics2DScene;
     dynamic_array<int32_t> m_OwnedAssets;
 };
-
-// How the transform hierarchy learns which scene a root joins: installed by the scene manager;
-// the default hooks do nothing (no scene, changes unreported).
-struct SceneRootHooks
-{
-    // The scene a loaded or new root joins (the scene being integrated, else the active one).
-    TrelmScene* (*targetSceneForLoadedRoot)() = nullptr;
-    // The game object's root moved from one scene to another (either may be null).
-    void (*sceneChanged)(GameObject& gameObject, TrelmScene* from, TrelmScene* to) = nullptr;
-};
-
-void SetSceneRootHooks(const SceneRootHooks& hooks);
-const SceneRootHooks& GetSceneRootHooks();

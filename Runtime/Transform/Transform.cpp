@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/SceneManager/SceneRootHooks.h"
 #include "Runtime/Transform/FatherLoopCheck.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/SceneManager/TrelmScene.h"

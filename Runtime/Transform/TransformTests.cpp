@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/SceneManager/SceneRootHooks.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Transform/TransformAccessRegistry.h"

@@ -1,5 +1,6 @@
 #include "Runtime/2D/Common/Sprite.h"
 
+#include "Runtime/2D/Common/SpriteAtlasHooks.h"
 #include "Runtime/2D/Common/SpriteUser.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -18,7 +19,7 @@ TRELM_IMPLEMENT_OBJECT_CLASS(Sprite)
 namespace SpriteDetail
 {
     RuntimeStatic<IDPool> s_SpriteIDGenerator(kMemSprites, "Rendering", "SpriteIDGenerator");
-    const SpriteAtlasHooks* s_AtlasHooks = nullptr;
+    SpriteAtlasHooks s_AtlasHooks;
 
     bool HasReadablePixels(const Texture2D* texture)
     {
@@ -31,7 +32,7 @@ namespace SpriteDetail
     }
 }
 
-void SetSpriteAtlasHooks(const SpriteAtlasHooks* hooks)
+void SetSpriteAtlasHooks(const SpriteAtlasHooks& hooks)
 {
     SpriteDetail::s_AtlasHooks = hooks;
 }
@@ -242,20 +243,21 @@ void Sprite::NotifyUsersChanged()
 
 void Sprite::BindToAtlas(bool searchByTags)
 {
-    const SpriteAtlasHooks* hooks = SpriteDetail::s_AtlasHooks;
-    if (hooks == nullptr)
+    // A copy: a hook may install others while it runs.
+    const SpriteAtlasHooks hooks = SpriteDetail::s_AtlasHooks;
+    if (hooks.findAtlasForSprite == nullptr || hooks.getPackedData == nullptr || hooks.isLiveAtlas == nullptr)
         return;
     const int32_t self = GetInstanceID();
-    if (searchByTags && !hooks->isLiveAtlas(m_SpriteAtlas.GetInstanceID()) && !m_AtlasTags.empty())
+    if (searchByTags && !hooks.isLiveAtlas(m_SpriteAtlas.GetInstanceID()) && !m_AtlasTags.empty())
     {
-        const int32_t found = hooks->findAtlasForSprite(*this);
+        const int32_t found = hooks.findAtlasForSprite(*this);
         if (!Object::StillExists(self, this))
             return;
         if (found != 0)
             m_SpriteAtlas.SetInstanceID(found);
     }
     SpritePackedData packed;
-    if (!hooks->getPackedData(m_SpriteAtlas.GetInstanceID(), *this, packed) || !Object::StillExists(self, this))
+    if (!hooks.getPackedData(m_SpriteAtlas.GetInstanceID(), *this, packed) || !Object::StillExists(self, this))
         return;
     m_RD.texture = packed.texture;
     m_RD.alphaTexture = packed.alphaTexture;

@@ -53,22 +53,6 @@ struct SpritePackedData
     uint32_t settingsRaw = 0;
 };
 
-// The atlas area sits above sprites and installs these at start-up; without them a sprite
-// never binds. Both may log; neither calls scripts.
-struct SpriteAtlasHooks
-{
-    // The live atlas (instance ID) the sprite binds to by its tags, else 0 (the atlas area may
-    // queue a request for it).
-    int32_t (*findAtlasForSprite)(const Sprite& sprite);
-    // True with out filled when atlasInstanceID is a live atlas holding data for the sprite's
-    // key; false when it is no atlas, gone, or has none.
-    bool (*getPackedData)(int32_t atlasInstanceID, const Sprite& sprite, SpritePackedData& out);
-    // Whether atlasInstanceID is a live atlas.
-    bool (*isLiveAtlas)(int32_t atlasInstanceID);
-};
-// Null uninstalls.
-void SetSpriteAtlasHooks(const SpriteAtlasHooks* hooks);
-
 namespace SpriteUtility
 {
     // Sets both render-data rebuild flags of every sprite; textures call it after they reload

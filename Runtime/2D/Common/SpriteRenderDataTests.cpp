@@ -4,6 +4,7 @@
 
 #include "Runtime/2D/Common/SpriteTestSupport.h"
 
+#include "Runtime/2D/Common/SpriteAtlasHooks.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -202,12 +203,12 @@ namespace
         void SetUp() override
         {
             SpriteTestFixture::SetUp();
-            SetSpriteAtlasHooks(&FakeAtlas::kHooks);
+            SetSpriteAtlasHooks(FakeAtlas::kHooks);
             FakeAtlas::s_Searches = 0;
         }
         void TearDown() override
         {
-            SetSpriteAtlasHooks(nullptr);
+            SetSpriteAtlasHooks({});
             SpriteTestFixture::TearDown();
         }
         Sprite* MakeTagged(const char* tag)
@@ -316,9 +317,9 @@ namespace
         tags.push_back(core::string("page"));
         sprite->SetAtlasTags(tags);
         const int32_t id = sprite->GetInstanceID();
-        SetSpriteAtlasHooks(&DestroyingAtlas::kHooks);
+        SetSpriteAtlasHooks(DestroyingAtlas::kHooks);
         sprite->AwakeFromLoad(kDidLoadFromDisk);
-        SetSpriteAtlasHooks(nullptr);
+        SetSpriteAtlasHooks({});
         EXPECT_EQ(nullptr, Object::IDToPointer(id));
     }
 }

@@ -1,6 +1,7 @@
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasBinding.h"
 
 #include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/2D/Common/SpriteAtlasHooks.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 
@@ -39,10 +40,10 @@ namespace SpriteAtlasBindingDetail
 
 void InstallSpriteAtlasBinding()
 {
-    SetSpriteAtlasHooks(&SpriteAtlasBindingDetail::kHooks);
+    SetSpriteAtlasHooks(SpriteAtlasBindingDetail::kHooks);
 }
 
 void RemoveSpriteAtlasBinding()
 {
-    SetSpriteAtlasHooks(nullptr);
+    SetSpriteAtlasHooks({});
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Graphics/Mesh/MeshRendererHooks.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
@@ -13,10 +14,10 @@ TRELM_IMPLEMENT_OBJECT_CLASS(MeshFilter)
 
 namespace MeshFilterDetail
 {
-    const MeshRendererHooks* s_Hooks = nullptr;
+    MeshRendererHooks s_Hooks;
 }
 
-void SetMeshRendererHooks(const MeshRendererHooks* hooks)
+void SetMeshRendererHooks(const MeshRendererHooks& hooks)
 {
     MeshFilterDetail::s_Hooks = hooks;
 }
@@ -55,11 +56,11 @@ TRELM_IMPLEMENT_SERIALIZE(MeshFilter)
 
 Component* MeshFilter::FindRenderer() const
 {
-    const MeshRendererHooks* hooks = MeshFilterDetail::s_Hooks;
+    const TypeRecord* rendererType = MeshFilterDetail::s_Hooks.rendererType;
     GameObject* gameObject = GetGameObjectPtr();
-    if (hooks == nullptr || hooks->rendererType == nullptr || gameObject == nullptr)
+    if (rendererType == nullptr || gameObject == nullptr)
         return nullptr;
-    return gameObject->FindComponentByTypeIndex(hooks->rendererType);
+    return gameObject->FindComponentByTypeIndex(rendererType);
 }
 
 void MeshFilter::NotifyFilterChanged()
@@ -74,7 +75,7 @@ void MeshFilter::SetSharedMesh(int32_t meshInstanceID)
     if (GetGameObjectPtr() == nullptr)
         return;
     if (Component* renderer = FindRenderer())
-        MeshFilterDetail::s_Hooks->setSharedMesh(*renderer, meshInstanceID);
+        MeshFilterDetail::s_Hooks.setSharedMesh(*renderer, meshInstanceID);
     NotifyFilterChanged();
 }
 
@@ -83,8 +84,8 @@ void MeshFilter::AssignMeshToRenderer()
     if (GetGameObjectPtr() == nullptr)
         return;
     Component* renderer = FindRenderer();
-    if (renderer != nullptr && MeshFilterDetail::s_Hooks->getSharedMesh(*renderer) != m_Mesh.GetInstanceID())
-        MeshFilterDetail::s_Hooks->setSharedMesh(*renderer, m_Mesh.GetInstanceID());
+    if (renderer != nullptr && MeshFilterDetail::s_Hooks.getSharedMesh(*renderer) != m_Mesh.GetInstanceID())
+        MeshFilterDetail::s_Hooks.setSharedMesh(*renderer, m_Mesh.GetInstanceID());
     NotifyFilterChanged();
 }
 
@@ -99,8 +100,8 @@ void MeshFilter::WillDestroyComponent()
     if (GetGameObjectPtr() == nullptr)
         return;
     Component* renderer = FindRenderer();
-    if (renderer != nullptr && MeshFilterDetail::s_Hooks->getSharedMesh(*renderer) != 0)
-        MeshFilterDetail::s_Hooks->setSharedMesh(*renderer, 0);
+    if (renderer != nullptr && MeshFilterDetail::s_Hooks.getSharedMesh(*renderer) != 0)
+        MeshFilterDetail::s_Hooks.setSharedMesh(*renderer, 0);
     NotifyFilterChanged();
 }
 
@@ -132,13 +133,12 @@ Mesh* MeshFilter::GetInstantiatedMesh()
     if (resultID == m_Mesh.GetInstanceID())
         return result;
     Component* renderer = FindRenderer();
-    const uint32_t range = renderer != nullptr && MeshFilterDetail::s_Hooks->getStaticBatchRange != nullptr ? MeshFilterDetail::s_Hooks->getStaticBatchRange(*renderer) : 0;
+    const uint32_t range = renderer != nullptr && MeshFilterDetail::s_Hooks.getStaticBatchRange != nullptr ? MeshFilterDetail::s_Hooks.getStaticBatchRange(*renderer) : 0;
     const int32_t rendererID = renderer != nullptr ? renderer->GetInstanceID() : 0;
     SetSharedMesh(resultID);
     // The components told of the change may have destroyed the renderer, the filter or the
     // mesh.
-    if (renderer != nullptr && Object::IsRegistered(rendererID, renderer) && MeshFilterDetail::s_Hooks != nullptr
-        && MeshFilterDetail::s_Hooks->setStaticBatchRange != nullptr)
-        MeshFilterDetail::s_Hooks->setStaticBatchRange(*renderer, range);
+    if (renderer != nullptr && Object::IsRegistered(rendererID, renderer) && MeshFilterDetail::s_Hooks.setStaticBatchRange != nullptr)
+        MeshFilterDetail::s_Hooks.setStaticBatchRange(*renderer, range);
     return static_cast<Mesh*>(Object::IDToPointer(resultID));
 }

@@ -13,21 +13,6 @@
 
 #include <cstdint>
 
-struct TypeRecord;
-
-struct MeshRendererHooks
-{
-    // The mesh renderer class; components derived from it count too.
-    const TypeRecord* rendererType = nullptr;
-    int32_t (*getSharedMesh)(Component& renderer) = nullptr;
-    void (*setSharedMesh)(Component& renderer, int32_t meshInstanceID) = nullptr;
-    // The renderer's static-batch submesh range (two 16-bit values).
-    uint32_t (*getStaticBatchRange)(Component& renderer) = nullptr;
-    void (*setStaticBatchRange)(Component& renderer, uint32_t range) = nullptr;
-};
-// Null uninstalls.
-void SetMeshRendererHooks(const MeshRendererHooks* hooks);
-
 class MeshFilter : public Component
 {
     TRELM_DECLARE_OBJECT_CLASS(MeshFilter, Component)

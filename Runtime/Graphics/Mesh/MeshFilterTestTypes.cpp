@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRendererHooks.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestMeshRenderer)
 
@@ -62,5 +63,5 @@ void RegisterMeshTestTypes()
     TypeRegistration renderer = MakeObjectTypeRegistration<TestMeshRenderer>("MeshRenderer", "", "Core", 23);
     renderer.initCallback = &MeshFilterTestTypesDetail::InitializeRenderer;
     GetTypeManager().RegisterType(renderer);
-    SetMeshRendererHooks(&MeshFilterTestTypesDetail::s_Hooks);
+    SetMeshRendererHooks(MeshFilterTestTypesDetail::s_Hooks);
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RenderTexture/RenderTextureDeviceLifetime.h"
 
+#include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"

@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderTextureDeviceLifetime.h"
 
 #include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Mesh/MeshRendererHooks.h"
 #include "Runtime/Graphics/Renderer/MeshRendererBounds.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
@@ -173,12 +174,12 @@ void MeshRenderer::InitializeClass()
     handler.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnDidModifyMeshDeleteMessage, &MeshRenderer::OnMeshDeleted, nullptr);
     RendererUpdateManager::Get().RegisterRendererType(kRendererMesh, 0, &MeshRendererDetail::UpdateBoundsJob, &MeshRendererDetail::CreateBoundsUpdateData,
         &MeshRendererDetail::CreateSingleBoundsUpdateData, &MeshRendererDetail::FinishBoundsUpdate);
-    SetMeshRendererHooks(&MeshRendererDetail::s_Hooks);
+    SetMeshRendererHooks(MeshRendererDetail::s_Hooks);
 }
 
 void MeshRenderer::CleanupClass()
 {
-    SetMeshRendererHooks(nullptr);
+    SetMeshRendererHooks({});
 }
 
 void MeshRenderer::OnMeshChanged(Object* receiver, int, void*)
