@@ -222,12 +222,30 @@ void PanelPass(Oxbel::UIPanel* panel)
     panel->LateUpdate();
 }
 
-Panel& ThePanel(int32_t count, int32_t batches)
+std::map<std::pair<int32_t, int32_t>, Panel*>& Made()
 {
     static std::map<std::pair<int32_t, int32_t>, Panel*> made;
-    Panel*& slot = made[{count, batches}];
+    return made;
+}
+
+// The frame pass covers every enabled panel: only the measured one stays enabled (enabled first,
+// so that the panels never all go, which would release every draw call), brought up to date.
+Panel& Only(Panel& chosen)
+{
+    if (!chosen.panel->GetEnabled())
+        chosen.panel->SetEnabled(true);
+    for (auto& [shape, other] : Made())
+        if (other != &chosen && other->panel->GetEnabled())
+            other->panel->SetEnabled(false);
+    PanelPass(chosen.panel);
+    return chosen;
+}
+
+Panel& ThePanel(int32_t count, int32_t batches)
+{
+    Panel*& slot = Made()[{count, batches}];
     if (slot != nullptr)
-        return *slot;
+        return Only(*slot);
     StartKit();
     slot = new Panel();
     TE::GameObject* root = NewObject("panel");
@@ -250,7 +268,7 @@ Panel& ThePanel(int32_t count, int32_t batches)
         widget->StartMessage();
         slot->widgets.push_back(widget);
     }
-    PanelPass(slot->panel);
+    Only(*slot);
     if (slot->panel->drawCalls->size != batches)
         Fail("the panel did not batch its runs into one draw call each");
     return *slot;
