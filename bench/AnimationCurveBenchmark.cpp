@@ -5,6 +5,7 @@
 #include "Runtime/Math/FloatConversion.h"
 
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <vector>
 
@@ -74,14 +75,15 @@ namespace
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
     }
 
-    void HalfFromCompiler(benchmark::State& state)
+    // The peer: the processor's own conversion (F16C), which every compiler reaches the same way.
+    __attribute__((target("f16c"))) void HalfFromHardware(benchmark::State& state)
     {
         const std::vector<float> values = MakeFloats();
-        std::vector<_Float16> out(values.size());
+        std::vector<uint16_t> out(values.size());
         for (auto _ : state)
         {
             for (size_t i = 0; i < values.size(); ++i)
-                out[i] = static_cast<_Float16>(values[i]);
+                out[i] = _cvtss_sh(values[i], _MM_FROUND_TO_NEAREST_INT);
             benchmark::DoNotOptimize(out.data());
         }
         state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(values.size()));
@@ -91,4 +93,4 @@ namespace
 BENCHMARK(CurveEvaluateCached);
 BENCHMARK(CurveEvaluateWithoutCache);
 BENCHMARK(HalfFromTable);
-BENCHMARK(HalfFromCompiler);
+BENCHMARK(HalfFromHardware);

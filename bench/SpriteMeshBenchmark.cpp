@@ -15,7 +15,6 @@ namespace SM = Pennaro::SpriteMesh;
 using TrelmEngine::Vector2;
 using TrelmEngine::Vector3;
 
-constexpr int32_t kTilesAcross = 64;
 constexpr int32_t kPanels = 1000;
 
 const Vector3 kPositions[4] = {{-0.5f, -0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}};

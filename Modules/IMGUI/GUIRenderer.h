@@ -16,7 +16,7 @@ namespace TextRendering { class TextMeshGenerator; }
 
 
 // The four GUI materials, by the hidden shader each is made from.
-enum GUIMaterialKind
+enum GUIMaterialKind : int
 {
     kGUIBlitMaterial,        // "Hidden/Internal-GUITextureBlit"
     kGUIBlendMaterial,       // "Hidden/Internal-GUITextureClip"

@@ -13,7 +13,7 @@
 #include <cmath>
 #include <functional>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TRELM_ADDRESS_SANITIZER)
 // The sanitizer runtime's allocator hooks (GCC ships no header for them).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*onMalloc)(const volatile void*, size_t),
                                                          void (*onFree)(const volatile void*));
@@ -75,7 +75,7 @@ std::vector<float> SoxResampled(const ScratchFolder& folder, const std::vector<u
 thread_local bool t_Mixing = false;
 std::atomic<int> g_MixerAllocations{0};
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TRELM_ADDRESS_SANITIZER)
 void OnMalloc(const volatile void*, size_t)
 {
     if (t_Mixing)
@@ -86,7 +86,7 @@ void OnFree(const volatile void*) {}
 
 bool CountMixerAllocations()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TRELM_ADDRESS_SANITIZER)
     static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
     return installed;
 #else

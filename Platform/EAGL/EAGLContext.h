@@ -12,7 +12,7 @@
 
 class CAEAGLLayer;
 
-enum EAGLRenderingAPI
+enum EAGLRenderingAPI : int
 {
     kEAGLRenderingAPIOpenGLES2 = 2,
     kEAGLRenderingAPIOpenGLES3 = 3,

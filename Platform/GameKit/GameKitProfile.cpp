@@ -2,12 +2,12 @@
 
 #include "Platform/ServiceKit/ServiceAnswers.h"
 
-#include "Platform/ServiceKit/ServiceJson.h"
 
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <mutex>
+#include <rapidjson/document.h>
 
 namespace
 {

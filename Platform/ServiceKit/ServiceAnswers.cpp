@@ -1,12 +1,15 @@
 #include "Platform/ServiceKit/ServiceAnswers.h"
 
-#include "Platform/ServiceKit/ServiceJson.h"
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <rapidjson/document.h>
+#include <rapidjson/error/en.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 namespace ServiceKit
 {

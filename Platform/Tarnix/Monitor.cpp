@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TRELM_ADDRESS_SANITIZER)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -58,7 +58,7 @@ MonitorRecord* RecordOf(Object* object, bool create)
         return static_cast<MonitorRecord*>(existing);
     }
     Finalizers::RegisterLockRecord(object);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TRELM_ADDRESS_SANITIZER)
     // Only the object's header holds the record, and the leak checker does not read the
     // collector's heap: a record whose object is still alive at exit is not a leak.
     __lsan_ignore_object(record);

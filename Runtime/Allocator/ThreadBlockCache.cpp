@@ -8,14 +8,8 @@
 
 namespace
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(TRELM_ADDRESS_SANITIZER)
     constexpr bool kCacheBlocks = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    constexpr bool kCacheBlocks = false;
-#else
-    constexpr bool kCacheBlocks = true;
-#endif
 #else
     constexpr bool kCacheBlocks = true;
 #endif

@@ -612,7 +612,7 @@ TEST(LowLevelAllocatorTests, ReusedBlocksHoldTheirWholeSizeAcrossThreads)
         thread.join();
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if !defined(TRELM_ADDRESS_SANITIZER) && !defined(TRELM_THREAD_SANITIZER)
 TEST(LowLevelAllocatorTests, TheStartedManagerKeepsFreedHeapMemory)
 {
     // Blocks of 1 MiB come from the heap, not from mappings of their own, and freeing them

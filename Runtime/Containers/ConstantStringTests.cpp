@@ -48,7 +48,8 @@ TEST_F(ConstantStringTests, HeapCopiesAreSharedAndCounted)
         ConstantString c;
         c = b;
         EXPECT_EQ(3, a.GetRefCount());
-        c = c;
+        ConstantString& same = c;
+        c = same;
         EXPECT_EQ(3, a.GetRefCount());
     }
     EXPECT_EQ(1, a.GetRefCount());
@@ -87,7 +88,7 @@ TEST_F(ConstantStringTests, AssigningFromItsOwnTextKeepsTheText)
 
         ConstantString b("not a common m_Name", kMemDefault);
         b.Assign(b.c_str() + c.offset, kMemDefault);   // the C-string form, to the end
-        EXPECT_STREQ("not a common m_Name" + c.offset, b.c_str());
+        EXPECT_STREQ(&"not a common m_Name"[c.offset], b.c_str());
     }
 }
 

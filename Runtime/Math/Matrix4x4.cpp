@@ -140,11 +140,16 @@ namespace
     // Two builds of the product, chosen once at load time by the processor's features: with
     // FMA each column is one multiply and three fused multiply-adds four rows wide; without it
     // the same arithmetic goes through fmaf element by element. Both give identical results.
-#if defined(__SANITIZE_THREAD__)
+#if defined(TRELM_THREAD_SANITIZER)
     // ThreadSanitizer cannot run a load-time resolver before its own start-up: one build only.
     #define TRELM_PRODUCT_DEFAULT
 #else
     #define TRELM_PRODUCT_DEFAULT __attribute__((target("default")))
+    // Only the load-time resolver calls this version, which clang takes for unused.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#endif
     __attribute__((target("fma"))) void Product(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
     {
         const __m128 a0 = _mm_loadu_ps(a.m_Data);
@@ -163,7 +168,9 @@ namespace
         for (int column = 0; column < 4; ++column)
             _mm_storeu_ps(out.m_Data + column * 4, result[column]);
     }
-
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 #endif
 
     TRELM_PRODUCT_DEFAULT void Product(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)

@@ -37,7 +37,8 @@ TEST(ScriptCallArgumentsTests, ACopyKeepsWorkingAfterItsSourceIsGone)
     EXPECT_EQ(42, InvokeInt(DerivedMethod("Twice"), copy));
     EXPECT_EQ(42, InvokeInt(DerivedMethod("Twice"), assigned));
     EXPECT_EQ(1, assigned.GetCount());
-    assigned = assigned; // self-assignment changes nothing
+    auto& same = assigned;
+    assigned = same; // self-assignment changes nothing
     EXPECT_EQ(42, InvokeInt(DerivedMethod("Twice"), assigned));
 }
 

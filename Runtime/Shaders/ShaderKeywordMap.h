@@ -67,7 +67,7 @@ private:
 };
 
 // The process-wide map, 0-255: Create and SetCount write-locked, the queries read-locked.
-class ShaderGlobalKeywordMap : public ShaderKeywordMap
+class ShaderGlobalKeywordMap final : public ShaderKeywordMap
 {
 public:
     ShaderGlobalKeywordMap() : ShaderKeywordMap(0, 256) {}

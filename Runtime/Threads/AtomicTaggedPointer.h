@@ -28,7 +28,7 @@ public:
 
     // One consistent 128-bit read: a compare-and-swap of 0 with 0, which never changes the word.
     TaggedPointer Load() const { return FromBits(__sync_val_compare_and_swap(&m_Bits, 0, 0)); }
-#if defined(__SANITIZE_THREAD__)
+#if defined(TRELM_THREAD_SANITIZER)
     // ThreadSanitizer keys synchronisation by address and would not pair a load of the upper
     // half with the 128-bit writes; it gets whole-word loads.
     void* LoadPointer() const { return Load().pointer; }
@@ -45,7 +45,7 @@ public:
     // an old pointer.
     void StoreUnshared(TaggedPointer value)
     {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TRELM_THREAD_SANITIZER)
         Exchange(value);
 #else
         __atomic_store_n(&m_Halves[0], value.pointer, __ATOMIC_RELAXED);

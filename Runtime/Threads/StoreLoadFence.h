@@ -15,7 +15,7 @@ namespace StoreLoadFenceDetail
 
 inline void StoreLoadFence()
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TRELM_THREAD_SANITIZER)
     StoreLoadFenceDetail::s_SharedWord.fetch_add(0, std::memory_order_seq_cst);
 #else
     std::atomic_thread_fence(std::memory_order_seq_cst);

@@ -293,7 +293,7 @@ TEST(ThreadTests, CreationFailureIsLoggedAndLeavesTheThreadNotRunning)
 
 TEST(ThreadTests, JoiningItselfIsLoggedAndClearsTheHandle)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(TRELM_THREAD_SANITIZER)
     GTEST_SKIP() << "ThreadSanitizer's join interceptor aborts on a self-join";
 #endif
     LoggedLines log;

@@ -29,7 +29,8 @@ TEST(TextUtilTests, UTF16StringCopiesAndAssigns)
     other = text;
     EXPECT_EQ(5, other.GetLength());
     EXPECT_EQ('h', other.GetText()[0]);
-    other = other;   // self-assignment keeps the text
+    auto& same = other;
+    other = same;   // self-assignment keeps the text
     EXPECT_EQ(5, other.GetLength());
     EXPECT_EQ('h', other.GetText()[0]);
 

@@ -81,7 +81,7 @@ namespace
 
         static void Draw(TE::Internal_DrawTextureArguments& record)
         {
-            ExportTest::Resolve<void(TE::Internal_DrawTextureArguments*)>(
+            ExportTest::Resolve<void(void*)>(
                 "TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)")(&record);
         }
 

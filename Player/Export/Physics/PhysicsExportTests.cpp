@@ -109,7 +109,7 @@ TEST_F(PhysicsExportTests, InstanceCallsOnANullTargetRaise)
     };
     for (const auto& [name, call] : calls)
     {
-        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(nullptr); })) << name;
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&, &call = call] { call(nullptr); })) << name;
         EXPECT_EQ(Vector3f(1.0f, 2.0f, 3.0f), vector) << name << ": nothing written";
         EXPECT_EQ(7, found) << name;
     }

@@ -210,8 +210,8 @@ TEST_F(Physics2DExportTests, NullResultsAndNullTargetsRaise)
     for (const auto& [name, call] : instanceCalls)
     {
         vector = Vector2f(1.0f, 2.0f);
-        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(nullptr); })) << name;
-        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { call(destroyed); })) << name;
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&, &call = call] { call(nullptr); })) << name;
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&, &call = call] { call(destroyed); })) << name;
         EXPECT_EQ(Vector2f(1.0f, 2.0f), vector) << name << ": nothing written";
     }
 }

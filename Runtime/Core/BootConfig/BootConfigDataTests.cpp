@@ -162,7 +162,7 @@ TEST(BootConfigDataTests, FilesThatCannotBeReadWholeLeaveTheStoreUnchanged)
     // A sparse file of 8 TiB costs no disk. Only the sanitizers' allocators refuse it for sure
     // (an overcommitting kernel might hand it out, and reading it would take hours).
     const std::string huge = std::string(directory) + "/huge.config";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(TRELM_ADDRESS_SANITIZER) || defined(TRELM_THREAD_SANITIZER)
     FILE* file = fopen(huge.c_str(), "wb");
     ASSERT_NE(nullptr, file);
     if (ftruncate(fileno(file), off_t(1) << 43) == 0)

@@ -223,7 +223,7 @@ namespace core
                     return unequal != 0 ? static_cast<size_t>(__builtin_ctz(unequal)) : length;
                 }
 #endif
-                const auto firstUnequal = [a, b, length](auto word, size_t at, size_t& found) {
+                const auto firstUnequal = [a, b](auto word, size_t at, size_t& found) {
                     decltype(word) x;
                     decltype(word) y;
                     memcpy(&x, a + at, sizeof(x));

@@ -177,7 +177,8 @@ TEST(AudioMixerConstantTests, StoredLayoutOfCountsNamesAndPadding)
 
     // A 5-byte group name buffer: its count, its bytes, 3 bytes of padding.
     AudioMixerConstantData named;
-    named.groupNameBuffer.insert(named.groupNameBuffer.end(), "Main", "Main" + 5);
+    const char name[] = "Main";
+    named.groupNameBuffer.insert(named.groupNameBuffer.end(), name, name + sizeof(name));
     Stored withName = Store(named);
     ASSERT_EQ(48u + 8u, withName.bytes.size());
     const size_t at = 7 * 4; // groups, GUIDs, effects, GUIDs, scalar, snapshots, GUIDs

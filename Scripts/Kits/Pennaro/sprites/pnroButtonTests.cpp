@@ -85,7 +85,7 @@ TEST_F(pnroButtonTests, TheEdgeCasesOfPressesAndClicks)
         EXPECT_EQ(c.log, TakeButtonLog());
         EXPECT_EQ(c.finalLook, button->targetSprite->get_spriteIndex());
         EXPECT_FALSE(button->busy);
-        EXPECT_EQ(TE::Vector3(1, 1, 1), button->GetTransform()->GetLocalScale());
+        EXPECT_EQ((TE::Vector3{1, 1, 1}), button->GetTransform()->GetLocalScale());
         TE::Object::DestroyImmediate(button->GetGameObject());
         buttons.clear();
         for (TE::GameObject* blocker : blockers)
@@ -112,12 +112,12 @@ TEST_F(pnroButtonTests, ScaleTweensRunInRealTime)
         b->GetTransform()->SetLocalScale({2, 2, 2});
     });
     Replay(Script("1 touch 0 0 50 50\n"));
-    EXPECT_EQ(TE::Vector3(2, 2, 2), button->GetTransform()->GetLocalScale()) << "the tween's first step is its start";
+    EXPECT_EQ((TE::Vector3{2, 2, 2}), button->GetTransform()->GetLocalScale()) << "the tween's first step is its start";
     Frame();
     EXPECT_NEAR(2.0f * (1.0f + 1.0f / 60.0f / 0.04f), button->GetTransform()->GetLocalScale().x, 1e-3f);
     Frame();
     Frame();
-    EXPECT_EQ(TE::Vector3(4, 4, 4), button->GetTransform()->GetLocalScale()) << "base times the pressed scale at the end";
+    EXPECT_EQ((TE::Vector3{4, 4, 4}), button->GetTransform()->GetLocalScale()) << "base times the pressed scale at the end";
 }
 
 TEST_F(pnroButtonTests, ADisabledPressLetsTheNextPressIn)
@@ -136,7 +136,7 @@ TEST_F(pnroButtonTests, ADisabledPressLetsTheNextPressIn)
             button->SetEnabled(false);
         EXPECT_FALSE(button->busy);
         EXPECT_EQ(0, button->targetSprite->get_spriteIndex()) << "the normal look";
-        EXPECT_EQ(TE::Vector3(1, 1, 1), button->GetTransform()->GetLocalScale()) << "and scale";
+        EXPECT_EQ((TE::Vector3{1, 1, 1}), button->GetTransform()->GetLocalScale()) << "and scale";
         Frame();
         if (deactivate)
             button->GetGameObject()->SetActive(true);
@@ -189,7 +189,7 @@ TEST_F(pnroButtonTests, SetUpFindsItsCameraSpriteAndColliderOnce)
     boxed->SetUp();
     boxed->SetUp();
     EXPECT_EQ(1u, boxed->GetComponents<ColliderDouble>()->GetLength());
-    EXPECT_EQ(TE::Vector3(3, 4, 0.2f), boxed->GetComponent<ColliderDouble>()->size);
+    EXPECT_EQ((TE::Vector3{3, 4, 0.2f}), boxed->GetComponent<ColliderDouble>()->size);
 
     Tarnix::Collector::StoreReference(&boxed->pressedSpriteName, static_cast<Tarnix::String*>(nullptr));
     EXPECT_NE(std::string::npos, Raised([&] { boxed->ResolveSpriteIndices(); }).find("NullReferenceException")) << "a name that is none";
