@@ -240,11 +240,12 @@ bool ParseGameKitProfile(std::string_view json, GameKitProfile& profile, std::st
     const Value* achievements = nullptr;
     const Value* leaderboards = nullptr;
     std::string friendsAPI = "players";
-    auto localPlayer = document.FindMember("localPlayer");
-    auto calls = document.FindMember("calls");
-    if (localPlayer != document.MemberEnd() && !localPlayer->value.IsObject())
+    const Value& root = document;
+    auto localPlayer = root.FindMember("localPlayer");
+    auto calls = root.FindMember("calls");
+    if (localPlayer != root.MemberEnd() && !localPlayer->value.IsObject())
         return read.Fail("localPlayer", "an object");
-    if (calls != document.MemberEnd() && !calls->value.IsObject())
+    if (calls != root.MemberEnd() && !calls->value.IsObject())
         return read.Fail("calls", "an object");
     if (!read.Objects("players", players) || !read.Objects("descriptions", descriptions) || !read.Objects("achievements", achievements) ||
         !read.Objects("leaderboards", leaderboards) || !read.Text("friendsAPI", friendsAPI))
@@ -252,12 +253,12 @@ bool ParseGameKitProfile(std::string_view json, GameKitProfile& profile, std::st
     if (friendsAPI != "players" && friendsAPI != "identifiers")
         return read.Fail("friendsAPI", "\"players\" or \"identifiers\"");
     parsed.friendPlayersAPI = friendsAPI == "players";
-    if ((localPlayer != document.MemberEnd() && !ReadLocalPlayer(localPlayer->value, parsed.localPlayer, error)) ||
+    if ((localPlayer != root.MemberEnd() && !ReadLocalPlayer(localPlayer->value, parsed.localPlayer, error)) ||
         (players != nullptr && !ReadPlayers(*players, parsed.players, error)) ||
         (descriptions != nullptr && !ReadDescriptions(*descriptions, parsed.descriptions, error)) ||
         (achievements != nullptr && !ReadAchievements(*achievements, parsed.achievements, error)) ||
         (leaderboards != nullptr && !ReadLeaderboards(*leaderboards, parsed.leaderboards, error)) ||
-        (calls != document.MemberEnd() && !ReadCalls(calls->value, parsed.calls, error)))
+        (calls != root.MemberEnd() && !ReadCalls(calls->value, parsed.calls, error)))
         return false;
     profile = std::move(parsed);
     return true;

@@ -84,7 +84,8 @@ bool SetServiceAnswers(std::string_view json, std::string& error)
         return false;
     }
     std::map<std::string, std::string, std::less<>> sections;
-    for (auto member = document.MemberBegin(); member != document.MemberEnd(); ++member)
+    const rapidjson::Value& root = document;
+    for (auto member = root.MemberBegin(); member != root.MemberEnd(); ++member)
     {
         rapidjson::StringBuffer buffer;
         rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);

@@ -33,7 +33,7 @@ namespace CameraRenderDetail
     const ProfilerMarker s_ClearMarker(0, "Clear", 8);
     const ProfilerMarker s_DrawingMarker(0, "Drawing", 8);
     constexpr uint32_t kHideFlagRendering = 0x40;
-    constexpr uint32_t kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3, kClearNothing = 4;
+    constexpr uint32_t kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3;
     constexpr uint32_t kClearColor = 1, kClearDepthStencil = 6, kClearAll = 7;
 
     bool StillThere(const Camera* camera, int32_t id) { return Object::IDToPointer(id) == camera; }

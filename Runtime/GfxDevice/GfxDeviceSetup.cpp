@@ -35,9 +35,9 @@ namespace
         [] { GetGfxDevice().EndPluginRendering(); },
     };
 
-    BootConfigParameter<bool> s_EnableGfxJobs("gfx-enable-gfx-jobs", false);
-    BootConfigParameter<bool> s_EnableNativeGfxJobs("gfx-enable-native-gfx-jobs", false);
-    BootConfigParameter<bool> s_ForceGfxJobs("force-gfx-jobs", false);
+    [[maybe_unused]] BootConfigParameter<bool> s_EnableGfxJobs("gfx-enable-gfx-jobs", false);
+    [[maybe_unused]] BootConfigParameter<bool> s_EnableNativeGfxJobs("gfx-enable-native-gfx-jobs", false);
+    [[maybe_unused]] BootConfigParameter<bool> s_ForceGfxJobs("force-gfx-jobs", false);
     BootConfigParameter<bool> s_DisableMTRendering("gfx-disable-mt-rendering", false);
     BootConfigParameter<bool> s_ForceGfxDirect("force-gfx-direct", false);
     BootConfigParameter<bool> s_ForceGfxST("force-gfx-st", false);

@@ -105,7 +105,9 @@ TEST_F(PhysicsSceneTests, PairFilterFlags)
         uint16_t flags = 0;
         EXPECT_EQ(c.answer, PhysicsPairFilter(c.attributes0, Words(c.word0A, c.word2A), c.attributes1, Words(c.word0B, c.word2B), flags, nullptr, 0)) << c.what;
         if (c.answer == PhysicsKit::kFilterDefault)
+        {
             EXPECT_EQ(c.flags, flags) << c.what;
+        }
     }
 }
 

@@ -81,7 +81,6 @@ namespace
 
     constexpr GLenum kGLScaledResolveFastest = 0x90BB;
     constexpr GLenum kGLTextureLodBias = 0x8501;
-    constexpr GLenum kGLTextureTarget = 0x1006;
     constexpr GLenum kGLTextureSparse = 0x91A6;
     constexpr GLenum kGLNumSparseLevels = 0x91AA;
     constexpr GLenum kGLVirtualPageSizeX = 0x9195;

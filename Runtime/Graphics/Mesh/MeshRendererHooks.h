@@ -5,17 +5,17 @@
 
 #include <cstdint>
 
-class Component;
+namespace Trelm { class Component; }
 struct TypeRecord;
 
 struct MeshRendererHooks
 {
     // The mesh renderer class; components derived from it count too.
     const TypeRecord* rendererType = nullptr;
-    int32_t (*getSharedMesh)(Component& renderer) = nullptr;
-    void (*setSharedMesh)(Component& renderer, int32_t meshInstanceID) = nullptr;
+    int32_t (*getSharedMesh)(Trelm::Component& renderer) = nullptr;
+    void (*setSharedMesh)(Trelm::Component& renderer, int32_t meshInstanceID) = nullptr;
     // The renderer's static-batch submesh range (two 16-bit values).
-    uint32_t (*getStaticBatchRange)(Component& renderer) = nullptr;
-    void (*setStaticBatchRange)(Component& renderer, uint32_t range) = nullptr;
+    uint32_t (*getStaticBatchRange)(Trelm::Component& renderer) = nullptr;
+    void (*setStaticBatchRange)(Trelm::Component& renderer, uint32_t range) = nullptr;
 };
 void SetMeshRendererHooks(const MeshRendererHooks& hooks);
