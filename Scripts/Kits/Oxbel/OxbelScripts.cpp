@@ -1,8 +1,13 @@
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 
+#include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
+#include "Scripts/Kits/Oxbel/assets/FontSymbol.h"
 #include "Scripts/Kits/Oxbel/assets/IOxbelAtlas.h"
+#include "Scripts/Kits/Oxbel/assets/IOxbelFont.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlas.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
+#include "Scripts/Kits/Oxbel/assets/UIFont.h"
+#include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
 #include "Scripts/Kits/Oxbel/core/ByteReader.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
@@ -52,6 +57,12 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterIOxbelAtlas(game);
     Oxbel::RegisterUIAtlas(game);
     Oxbel::RegisterUIAtlasAsset(game);
+    // Fonts: their records, the interface, then the two classes that answer it.
+    Oxbel::RegisterBitmapFont(game);
+    Oxbel::RegisterFontSymbol(game);
+    Oxbel::RegisterIOxbelFont(game);
+    Oxbel::RegisterUIFontAsset(game);
+    Oxbel::RegisterUIFont(game);
     Oxbel::RegisterUIBasicSprite(game);
     Oxbel::RegisterUISprite(game);
     Oxbel::RegisterUITexture(game);

@@ -1,5 +1,7 @@
 #include "Scripts/Kits/Oxbel/core/AtlasUsers.h"
 
+#include <initializer_list>
+
 namespace Oxbel
 {
 namespace
@@ -21,8 +23,20 @@ void RefreshAtlasUsers(TrelmEngine::Object* atlas)
 
 void ReplaceAtlasUsers(TrelmEngine::Object* before, TrelmEngine::Object* after)
 {
-    for (const AtlasUserRow& row : g_Rows)
-        if (row.replace != nullptr)
+    for (AtlasUser user : {AtlasUser::Sprites, AtlasUser::FontComponents, AtlasUser::FontAssets, AtlasUser::Labels})
+        if (const AtlasUserRow& row = GetAtlasUserRow(user); row.replace != nullptr)
             row.replace(before, after);
+}
+
+FontLabelLink& GetFontLabelLink()
+{
+    static FontLabelLink link;
+    return link;
+}
+
+void RefreshFontLabels(TrelmEngine::Object* font)
+{
+    if (GetFontLabelLink().refreshLabels != nullptr)
+        GetFontLabelLink().refreshLabels(font);
 }
 } // namespace Oxbel

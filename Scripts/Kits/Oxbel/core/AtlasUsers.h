@@ -30,7 +30,17 @@ struct AtlasUserRow
 };
 
 AtlasUserRow& GetAtlasUserRow(AtlasUser user);
-// Through every filled row, in table order.
+// Through every filled row: a change in table order; a replacement in the order sprites, font
+// components, font assets, labels.
 void RefreshAtlasUsers(TrelmEngine::Object* atlas);
 void ReplaceAtlasUsers(TrelmEngine::Object* before, TrelmEngine::Object* after);
+
+// The labels of a font that changed take it afresh (their font set to none and back), filled by
+// the label; until then no label exists.
+struct FontLabelLink
+{
+    void (*refreshLabels)(TrelmEngine::Object* font) = nullptr;
+};
+FontLabelLink& GetFontLabelLink();
+void RefreshFontLabels(TrelmEngine::Object* font);
 } // namespace Oxbel

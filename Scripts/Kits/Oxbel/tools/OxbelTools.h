@@ -62,7 +62,8 @@ public:
     static Tarnix::ArrayOf<uint8_t>* LoadFile(Tarnix::String* fileName);
     // Every active sprite drawing from `before` draws from `after`, then every font of it.
     static void ReplaceAtlas(TrelmEngine::Object* before, TrelmEngine::Object* after);
-    // Both atlases exist and are one, or one references the other.
+    // Both atlases (or both fonts) exist and are one, or one references the other; two dynamic
+    // fonts also when their engine fonts' first names are equal.
     static bool AreRelated(TrelmEngine::Object* a, TrelmEngine::Object* b);
     // Older names of OxbelText's colour text and markup removal.
     static Tarnix::String* EncodeColorText(TrelmEngine::Color color);

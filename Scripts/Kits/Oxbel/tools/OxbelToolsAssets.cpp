@@ -12,7 +12,9 @@
 #include "Scripts/Engine/Core/QualitySettings.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Kits/Oxbel/assets/DynamicFontCalls.h"
 #include "Scripts/Kits/Oxbel/assets/IOxbelAtlas.h"
+#include "Scripts/Kits/Oxbel/assets/IOxbelFont.h"
 #include "Scripts/Kits/Oxbel/core/AtlasUsers.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
@@ -161,9 +163,20 @@ void OxbelTools::ReplaceAtlas(TE::Object* before, TE::Object* after)
 
 bool OxbelTools::AreRelated(TE::Object* a, TE::Object* b)
 {
-    const AtlasRef first = AtlasRef::Of(a), second = AtlasRef::Of(b);
+    const AtlasRef firstAtlas = AtlasRef::Of(a), secondAtlas = AtlasRef::Of(b);
+    if (firstAtlas && secondAtlas)
+        return firstAtlas.Is(b) || firstAtlas.References(b) || secondAtlas.References(a);
+    const FontRef first = FontRef::Of(a), second = FontRef::Of(b);
     if (!first || !second)
         return false;
+    if (first.GetIsDynamic() && second.GetIsDynamic())
+    {
+        // A font without a name is related to no other by name.
+        Tarnix::String* one = DynamicFontFirstName(first.GetDynamicFont());
+        Tarnix::String* two = DynamicFontFirstName(second.GetDynamicFont());
+        if (one != nullptr && two != nullptr && one->EqualsUtf16(two->GetChars(), two->GetLength()))
+            return true;
+    }
     return first.Is(b) || first.References(b) || second.References(a);
 }
 
