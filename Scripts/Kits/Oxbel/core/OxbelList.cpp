@@ -80,3 +80,6 @@ void RegisterOxbelList(Tarnix::Image* game)
 template Tarnix::Class* Oxbel::OxbelList<Tarnix::Canon<0>*>::StaticClass();
 template Tarnix::Class* Oxbel::OxbelList<float>::StaticClass();
 template Tarnix::Class* Oxbel::OxbelList<TrelmEngine::Color>::StaticClass();
+template Tarnix::Class* Oxbel::OxbelListEnumerator<Tarnix::Canon<0>*>::StaticClass();
+template Tarnix::Class* Oxbel::OxbelListEnumerator<float>::StaticClass();
+template Tarnix::Class* Oxbel::OxbelListEnumerator<TrelmEngine::Color>::StaticClass();
