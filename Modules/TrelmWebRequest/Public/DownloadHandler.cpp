@@ -20,30 +20,7 @@ DownloadHandler::DownloadHandler()
 {
 }
 
-DownloadHandler::~DownloadHandler()
-{
-    AttachScriptObject(nullptr);
-}
-
-void DownloadHandler::Release()
-{
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        TRELM_DELETE(this, kMemWebRequest);
-}
-
-void DownloadHandler::AttachScriptObject(ScriptingObjectPtr object)
-{
-    if (m_ScriptObject.HasHandle())
-    {
-        OnReleaseScriptObject(object);
-        m_ScriptObject.ReleaseAndClear();
-    }
-    if (object != nullptr)
-    {
-        m_ScriptObject.AcquireWeak(object);
-        OnAttachScriptObject(object);
-    }
-}
+DownloadHandler::~DownloadHandler() {}
 
 TrelmWebRequestError DownloadHandler::OnStart()
 {

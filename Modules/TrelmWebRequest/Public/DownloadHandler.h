@@ -6,24 +6,19 @@
 // separates writing the data from reading it; the flags are published with release stores.
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestError.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+#include "Modules/TrelmWebRequest/Public/WebRequestHandler.h"
 
 #include <atomic>
 #include <cstdint>
 
 class HeaderHelper;
 
-class DownloadHandler
+class DownloadHandler : public WebRequestHandler
 {
 public:
-    DownloadHandler(const DownloadHandler&) = delete;
-    DownloadHandler& operator=(const DownloadHandler&) = delete;
-
-    virtual ~DownloadHandler() = 0;
+    ~DownloadHandler() override = 0;
     // Before the held script object's handle is released (newObject: what replaces it).
-    virtual void OnReleaseScriptObject(ScriptingObjectPtr newObject) { (void)newObject; }
     // After a script object was attached.
-    virtual void OnAttachScriptObject(ScriptingObjectPtr object) { (void)object; }
     // Bytes taken; fewer than given ends a local-file transfer.
     virtual uint32_t ReceiveData(const void* bytes, uint32_t length) = 0;
     virtual void ReceiveContentLength(uint64_t length) = 0;
@@ -45,13 +40,6 @@ public:
     // The data still to come at the rate so far (infinite before a byte, NaN with nothing at all).
     virtual double GetSecondsRemaining() const;
 
-    // Releases a held handle (after OnReleaseScriptObject), then holds object weakly (then
-    // OnAttachScriptObject); null only releases.
-    void AttachScriptObject(ScriptingObjectPtr object);
-    ScriptingObjectPtr GetScriptObject() const { return m_ScriptObject.GetTarget(); }
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // At zero the handler is destroyed and freed under the web-request label.
-    void Release();
 
     bool HeadersReceived() const { return m_HeadersReceived; }
     void SetHeadersReceived() { m_HeadersReceived = true; }
@@ -72,11 +60,9 @@ protected:
     uint64_t m_ReceivedBytes = 0;
 
 private:
-    ScriptingGCHandle m_ScriptObject;
     bool m_HeadersReceived = false;
     std::atomic<uint64_t> m_LengthKnown{0};
     std::atomic<uint64_t> m_Aborted{0};
-    std::atomic<int32_t> m_RefCount{1};
     uint64_t m_ContentLength = 0;
     double m_StartTime = 0;
     core::string m_ContentType;

@@ -4,20 +4,14 @@
 // The request rewinds it before each transmission; the platform transport takes chunks and
 // advances.
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+#include "Modules/TrelmWebRequest/Public/WebRequestHandler.h"
 
-#include <atomic>
 #include <cstdint>
 
-class UploadHandler
+class UploadHandler : public WebRequestHandler
 {
 public:
-    UploadHandler(const UploadHandler&) = delete;
-    UploadHandler& operator=(const UploadHandler&) = delete;
-
-    virtual ~UploadHandler() = 0;
-    virtual void OnReleaseScriptObject(ScriptingObjectPtr newObject) { (void)newObject; }
-    virtual void OnAttachScriptObject(ScriptingObjectPtr object) { (void)object; }
+    ~UploadHandler() override = 0;
     virtual void Rewind() = 0;
     // Copies up to size x count bytes: their count, 0 at the end, 4294967295 without data.
     virtual uint32_t Read(void* destination, uint32_t size, uint32_t count) = 0;
@@ -29,12 +23,6 @@ public:
     virtual uint64_t GetPosition() const = 0;
     virtual float GetProgress() const = 0;
 
-    void AttachScriptObject(ScriptingObjectPtr object);
-    ScriptingObjectPtr GetScriptObject() const { return m_ScriptObject.GetTarget(); }
-    void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    // At zero the handler is destroyed and freed under the web-request label.
-    void Release();
-
     const core::string& GetContentType() const { return m_ContentType; }
     void SetContentType(const char* text, size_t length) { m_ContentType.assign(text, length); }
 
@@ -42,7 +30,5 @@ protected:
     UploadHandler();
 
 private:
-    std::atomic<int32_t> m_RefCount{1};
-    ScriptingGCHandle m_ScriptObject;
     core::string m_ContentType;
 };
