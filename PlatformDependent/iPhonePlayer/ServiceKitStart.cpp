@@ -4,6 +4,7 @@
 #include "Platform/GameKit/GameKitCompletions.h"
 #include "Platform/GameKit/GameKitProfile.h"
 #include "Platform/ServiceKit/ServiceAnswers.h"
+#include "Platform/ServiceKit/ServiceClientsProfile.h"
 #include "Platform/ServiceKit/ServicePump.h"
 #include "Platform/ServiceKit/ServiceRecorder.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
@@ -25,7 +26,8 @@ bool TrelmStartServiceKit(std::string& error)
     if (log != nullptr && log[0] != '\0' && !ServiceKit::StartServiceLog(log, error))
         return false;
     const char* answers = s_ServiceAnswers.Get();
-    if (answers != nullptr && answers[0] != '\0' && (!ServiceKit::LoadServiceAnswers(answers, error) || !LoadGameKitProfileFromAnswers(error)))
+    if (answers != nullptr && answers[0] != '\0' && (!ServiceKit::LoadServiceAnswers(answers, error) || !LoadGameKitProfileFromAnswers(error) ||
+                                                  !ServiceKit::LoadServiceClientsFromAnswers(error)))
     {
         error = "service-answers " + error;
         ServiceKit::StopServiceLog();
