@@ -70,7 +70,7 @@ void PostAdEvent(AdId id, AdEvent event, std::string message = {}, void (*before
         // A copy: the listener may destroy the ad, and its function with it.
         AdListener listener = ad->listener;
         if (listener)
-            listener(event, message);
+            listener(id, event, message);
     });
 }
 

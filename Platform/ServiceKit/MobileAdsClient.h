@@ -44,7 +44,8 @@ struct AdLoadRequest
 };
 
 using AdId = uint64_t; // 0: no ad
-using AdListener = std::function<void(AdEvent event, const std::string& message)>;
+// Gets the ad's id with each event.
+using AdListener = std::function<void(AdId ad, AdEvent event, const std::string& message)>;
 
 void MobileAdsSetPauseOnBackground(bool pause);
 void MobileAdsInitialize(const std::string& appId);

@@ -39,7 +39,7 @@ protected:
     // The listener writes each event's name (and message) into `events`.
     AdListener Listener()
     {
-        return [this](AdEvent event, const std::string& message) {
+        return [this](AdId, AdEvent event, const std::string& message) {
             static const char* names[] = {"loaded", "failedToLoad", "opening", "failedToShow", "rewardEarned", "closed", "leaving"};
             events.push_back(std::string(names[static_cast<int>(event)]) + (message.empty() ? "" : ":" + message));
         };
@@ -92,7 +92,7 @@ TEST_F(ServiceClientsTests, FullScreenAdsLoadShowAndCloseAsTheProfileSays)
 TEST_F(ServiceClientsTests, AListenerThatDestroysItsAdEndsItsEvents)
 {
     AdId ad = 0;
-    ad = MobileAdsCreateRewarded("unit", [&](AdEvent event, const std::string&) {
+    ad = MobileAdsCreateRewarded("unit", [&](AdId, AdEvent event, const std::string&) {
         events.push_back(std::to_string(static_cast<int>(event)));
         if (event == AdEvent::kOpening)
             MobileAdsDestroy(ad);

@@ -8,6 +8,7 @@
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Online/OnlineScripts.h"
 #include "Scripts/Game/SaveProbe.h"
+#include "Scripts/Game/Services/Vendor/VendorScripts.h"
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/SpriteSwitcher.h"
@@ -41,6 +42,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetArranger(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
+    Game::RegisterVendorScripts(game);
     Game::RegisterOnlineScripts(game);
     Game::RegisterBoardScripts(game);
 }
