@@ -44,8 +44,12 @@ struct TestServer::State
 
     void Log(uint64_t connection, const char* direction, std::string_view frame)
     {
-        std::string line = std::to_string(connection) + " " + direction + " " + std::string(frame.substr(0, 256));
         std::lock_guard guard(lock);
+        LogLocked(connection, direction, frame);
+    }
+    void LogLocked(uint64_t connection, const char* direction, std::string_view frame)
+    {
+        std::string line = std::to_string(connection) + " " + direction + " " + std::string(frame.substr(0, 256));
         if (sink)
             sink(line);
         log.push_back(std::move(line));
@@ -60,13 +64,8 @@ struct TestServer::State
 
     // An event asking for an acknowledgement: '42' + digits + a JSON array whose first element
     // is a string. Answered with '43' + the id + the body.
-    void MaybeAcknowledge(WebSocketKit::Connection& connection, std::string_view frame)
+    void MaybeAcknowledge(WebSocketKit::Connection& connection, std::string_view frame, const std::string& body)
     {
-        std::string body;
-        {
-            std::lock_guard guard(lock);
-            body = ackBody;
-        }
         if (body.empty() || frame.substr(0, 2) != "42")
             return;
         size_t end = 2;
@@ -87,18 +86,22 @@ struct TestServer::State
 
     void OnMessage(WebSocketKit::Connection& connection, std::string_view frame)
     {
-        Log(connection.GetId(), "in", frame);
         bool answerPing = false;
         bool close = false;
+        std::string body;
         {
+            // The settings are read with the frame's line: a test that saw the line and then
+            // changes them changes what the next frames get, never this one's answer.
             std::lock_guard guard(lock);
+            LogLocked(connection.GetId(), "in", frame);
             answerPing = answerPings;
+            body = ackBody;
             const int frames = ++framesIn[connection.GetId()];
             close = closeAfterFrames > 0 && frames >= closeAfterFrames;
         }
         if (frame == "2" && answerPing)
             Send(connection, "3");
-        MaybeAcknowledge(connection, frame);
+        MaybeAcknowledge(connection, frame, body);
         if (close)
         {
             Log(connection.GetId(), "closes", "after its frame limit");

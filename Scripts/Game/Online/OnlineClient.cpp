@@ -482,7 +482,14 @@ void OnlineClient::KeepAliveLoop()
         }
         SetFlag(pinging, true);
         SetFlag(pongReceived, false);
-        SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Ping)));
+        // The main thread may not have seen the connection end yet: a ping the closed socket
+        // refused waits for no pong, or the time-out would close the next connection.
+        if (!SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Ping))))
+        {
+            SetFlag(pinging, false);
+            workers->Sleep(reconnectDelay, isRunning);
+            continue;
+        }
         const auto start = std::chrono::steady_clock::now();
         while (workers->Sleep(kPongCheckMilliseconds, isRunning))
             if (!socket->IsConnected() || !Flag(pinging) || std::chrono::steady_clock::now() - start >= timeout)

@@ -150,11 +150,13 @@ TEST_F(OnlineClientTests, AcknowledgementsReachTheirCallbackOnTheMainThread)
 
 TEST_F(OnlineClientTests, EventsAreDispatchedOnTheMainThreadAndAFailingHandlerIsSkipped)
 {
-    Connect();
+    // The open events come from the receive thread: the handlers are in before it starts.
+    Connect([](OnlineClient* c) { c->autoConnect = false; });
     client->On(Text("chat"), Handler("boom", "RaiseOn"));
     client->On(Text("chat"), Handler("seen"));
     client->On(Text(GameNames::kOnlineEventConnected), Handler("state"));
     client->On(Text(GameNames::kOnlineEventOpen), Handler("socket"));
+    client->Open();
     ASSERT_TRUE(WaitConnected());
     server.SendToAll("42[\"chat\",{\"t\":\"hi\"}]");
     server.SendToAll("42/room,[\"chat\",{\"t\":\"room\"}]");
