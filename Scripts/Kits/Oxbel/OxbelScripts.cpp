@@ -13,6 +13,8 @@
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 #include "Scripts/Kits/Oxbel/core/OxbelList.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
+#include "Scripts/Kits/Oxbel/events/UICamera.h"
+#include "Scripts/Kits/Oxbel/events/UIDebug.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
@@ -68,4 +70,6 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUITexture(game);
     Oxbel::RegisterSpringPanel(game);
     Oxbel::RegisterSpringPosition(game);
+    Oxbel::RegisterUICamera(game);
+    Oxbel::RegisterUIDebug(game);
 }

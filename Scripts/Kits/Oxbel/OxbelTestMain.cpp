@@ -5,6 +5,7 @@
 #include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"
+#include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 
 int main(int argc, char** argv)
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
             RegisterOxbelScripts(game);
             OxbelTest::RegisterTestScripts(game);
             OxbelTest::RegisterWidgetTestScripts(game);
+            OxbelTest::RegisterEventTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -34,4 +34,43 @@ int32_t EventModeOf(TrelmEngine::Camera* camera)
 {
     return camera != nullptr && GetKitLinks().eventModeOf != nullptr ? GetKitLinks().eventModeOf(camera) : -1;
 }
+
+bool IsPopupListOpen()
+{
+    return GetKitLinks().popupListOpen != nullptr && GetKitLinks().popupListOpen();
+}
+
+TrelmEngine::GameObject* OpenPopupListObject()
+{
+    return GetKitLinks().openPopupList != nullptr ? GetKitLinks().openPopupList() : nullptr;
+}
+
+TrelmEngine::GameObject* PopupListOpener()
+{
+    return GetKitLinks().popupListOpener != nullptr ? GetKitLinks().popupListOpener() : nullptr;
+}
+
+int32_t KeyNavigationCount()
+{
+    return GetKitLinks().keyNavigationCount != nullptr ? GetKitLinks().keyNavigationCount() : 0;
+}
+
+TrelmEngine::GameObject* KeyNavigationAt(int32_t index, int32_t* navigationMode, bool* startsSelected)
+{
+    *navigationMode = 0;
+    *startsSelected = false;
+    if (GetKitLinks().keyNavigationAt == nullptr || index < 0 || index >= KeyNavigationCount())
+        return nullptr;
+    return GetKitLinks().keyNavigationAt(index, navigationMode, startsSelected);
+}
+
+bool HasKeyNavigation(TrelmEngine::GameObject* gameObject)
+{
+    return gameObject != nullptr && GetKitLinks().hasKeyNavigation != nullptr && GetKitLinks().hasKeyNavigation(gameObject);
+}
+
+bool HasTextInput(TrelmEngine::GameObject* gameObject)
+{
+    return gameObject != nullptr && GetKitLinks().hasTextInput != nullptr && GetKitLinks().hasTextInput(gameObject);
+}
 } // namespace Oxbel

@@ -9,7 +9,14 @@
 //                                        cameras' order and enabled or not, that draws the layer
 //                                        (mod 32), and its raycast mode: none (the event camera's);
 //   eventModeOf (camera)                 the raycast mode of the event camera on the camera's
-//                                        object: -1, none.
+//                                        object: -1, none;
+//   popupListOpen, openPopupList,        whether a popup list is open, its object and the object
+//   popupListOpener                      that opened it: no list is open;
+//   keyNavigationCount, keyNavigationAt  the enabled key-navigation components in their list's
+//                                        order (an entry's object, none when destroyed, its
+//                                        navigation mode and starting-selection flag): none;
+//   hasKeyNavigation (game object)       whether the object carries one: no;
+//   hasTextInput (game object)           whether the object carries a text input: no.
 // Main thread.
 #include <cstdint>
 
@@ -37,6 +44,13 @@ struct KitLinks
     void (*syncBars)(TrelmEngine::MonoBehaviour* scrollView, bool recalculate) = nullptr;
     TrelmEngine::Camera* (*eventCameraForLayer)(int32_t layer, int32_t* raycastMode) = nullptr;
     int32_t (*eventModeOf)(TrelmEngine::Camera* camera) = nullptr;
+    bool (*popupListOpen)() = nullptr;
+    TrelmEngine::GameObject* (*openPopupList)() = nullptr;
+    TrelmEngine::GameObject* (*popupListOpener)() = nullptr;
+    int32_t (*keyNavigationCount)() = nullptr;
+    TrelmEngine::GameObject* (*keyNavigationAt)(int32_t index, int32_t* navigationMode, bool* startsSelected) = nullptr;
+    bool (*hasKeyNavigation)(TrelmEngine::GameObject* gameObject) = nullptr;
+    bool (*hasTextInput)(TrelmEngine::GameObject* gameObject) = nullptr;
 };
 
 KitLinks& GetKitLinks();
@@ -46,4 +60,12 @@ void SyncScrollBars(TrelmEngine::MonoBehaviour* scrollView, bool recalculate);
 // raycastMode (may be null) is -1 without an event camera.
 TrelmEngine::Camera* EventCameraForLayer(int32_t layer, int32_t* raycastMode);
 int32_t EventModeOf(TrelmEngine::Camera* camera);
+bool IsPopupListOpen();
+TrelmEngine::GameObject* OpenPopupListObject();
+TrelmEngine::GameObject* PopupListOpener();
+int32_t KeyNavigationCount();
+// None past the count or for a destroyed entry.
+TrelmEngine::GameObject* KeyNavigationAt(int32_t index, int32_t* navigationMode, bool* startsSelected);
+bool HasKeyNavigation(TrelmEngine::GameObject* gameObject);
+bool HasTextInput(TrelmEngine::GameObject* gameObject);
 } // namespace Oxbel

@@ -46,4 +46,29 @@ TrelmEngine::Component* AddKinematicBody(TrelmEngine::GameObject* gameObject)
     }
     return body;
 }
+
+TrelmEngine::Component* ColliderOf(TrelmEngine::GameObject* gameObject)
+{
+    return GetPhysicsCalls().colliderOf != nullptr ? GetPhysicsCalls().colliderOf(gameObject) : nullptr;
+}
+
+bool ColliderEnabled(TrelmEngine::Component* collider)
+{
+    return collider != nullptr && GetPhysicsCalls().colliderEnabled != nullptr && GetPhysicsCalls().colliderEnabled(collider);
+}
+
+bool Raycast(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hit)
+{
+    *hit = PhysicsHit{};
+    return GetPhysicsCalls().raycast != nullptr && GetPhysicsCalls().raycast(ray, length, layerMask, hit) && hit->collider != nullptr;
+}
+
+int32_t RaycastAll(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hits, int32_t capacity)
+{
+    if (GetPhysicsCalls().raycastAll == nullptr || capacity <= 0)
+        return 0;
+    const int32_t count = GetPhysicsCalls().raycastAll(ray, length, layerMask, hits, capacity);
+    // A binding answers within the buffer; anything else is held to it.
+    return count < 0 ? 0 : (count > capacity ? capacity : count);
+}
 } // namespace Oxbel

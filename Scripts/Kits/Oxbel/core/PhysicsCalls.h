@@ -1,8 +1,9 @@
 #pragma once
 // The kit's seam to 3-D physics: the calls its widgets and panels make on an object's 3-D
 // collider and rigid body, which the kits' physics binding installs (tests install doubles). Not
-// installed: no 3-D collider or body is found or made, and widgets fit only their 2-D boxes.
-// Main thread.
+// installed: no 3-D collider or body is found or made, widgets fit only their 2-D boxes and rays
+// hit nothing. Main thread.
+#include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 
 namespace TrelmEngine
@@ -13,6 +14,17 @@ class GameObject;
 
 namespace Oxbel
 {
+// One hit of a 3-D ray: the collider hit (none: no hit), the world point and normal, the
+// distance along the ray.
+struct PhysicsHit
+{
+    TARNIX_VALUE_TYPE(PhysicsHit)
+    TrelmEngine::Component* collider;
+    TrelmEngine::Vector3 point;
+    TrelmEngine::Vector3 normal;
+    float distance;
+};
+
 struct PhysicsCalls
 {
     // The object's first 3-D collider of any kind; none without one.
@@ -30,6 +42,12 @@ struct PhysicsCalls
     TrelmEngine::Component* (*addRigidbody)(TrelmEngine::GameObject* gameObject) = nullptr;
     void (*setKinematic)(TrelmEngine::Component* body, bool kinematic) = nullptr;
     void (*setUseGravity)(TrelmEngine::Component* body, bool useGravity) = nullptr;
+    // Whether the collider takes part in queries.
+    bool (*colliderEnabled)(TrelmEngine::Component* collider) = nullptr;
+    // The nearest hit within length on the mask's layers, trigger colliders ignored.
+    bool (*raycast)(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hit) = nullptr;
+    // Up to capacity hits within length on the mask's layers, triggers included; the count.
+    int32_t (*raycastAll)(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hits, int32_t capacity) = nullptr;
 };
 
 PhysicsCalls& GetPhysicsCalls();
@@ -41,4 +59,10 @@ TrelmEngine::Component* AddTriggerBox(TrelmEngine::GameObject* gameObject);
 TrelmEngine::Component* RigidbodyOf(TrelmEngine::GameObject* gameObject);
 // A new kinematic body without gravity; none when the seam cannot make one.
 TrelmEngine::Component* AddKinematicBody(TrelmEngine::GameObject* gameObject);
+// The object's 3-D collider of any kind; none without one or without the seam.
+TrelmEngine::Component* ColliderOf(TrelmEngine::GameObject* gameObject);
+bool ColliderEnabled(TrelmEngine::Component* collider);
+// The rays through the seam: nothing hit while it is not installed.
+bool Raycast(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hit);
+int32_t RaycastAll(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hits, int32_t capacity);
 } // namespace Oxbel

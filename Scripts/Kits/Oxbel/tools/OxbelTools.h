@@ -219,6 +219,11 @@ public:
     static void Broadcast(Tarnix::String* message) { Broadcast(message, nullptr); }
     static void Broadcast(Tarnix::String* message, Tarnix::Object* parameter);
 
+    // Depths (OxbelToolsDepths.cpp). The object's own widget's raycast depth, else the least of
+    // the enabled widgets' on it and its active descendants: 0 without widgets, the largest int
+    // when none is enabled.
+    static int32_t CalculateRaycastDepth(TrelmEngine::GameObject* gameObject);
+
     static void Cctor();
     static void FillKeys();
     // The scan list: every captioned key but the three lock keys, whose held state is a toggle.
