@@ -51,6 +51,7 @@
 #include "Player/Export/TouchScreenKeyboard/TouchScreenKeyboardExport.h"
 #include "Player/Export/Transform/TransformExport.h"
 #include "Player/Export/Utilities/UtilitiesExport.h"
+#include "Player/Export/WebRequest/WebRequestExport.h"
 
 namespace
 {
@@ -101,6 +102,7 @@ namespace
         &GetRendererBindings,
         &GetFontBindings,
         &GetTextGeneratorBindings,
+        &GetWebRequestBindings,
     };
 }
 

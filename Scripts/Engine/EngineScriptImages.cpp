@@ -8,6 +8,7 @@
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
 #include "Scripts/Engine/Tilemap/Tilemaps.h"
+#include "Scripts/Engine/WebRequest/WebRequestModuleRegistration.h"
 
 void RegisterEngineScriptImages()
 {
@@ -19,5 +20,7 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterImageConversionModule(Tarnix::Image::Create("TrelmEngine.ImageConversionModule.dll"));
     TrelmEngine::RegisterGridModule(Tarnix::Image::Create("TrelmEngine.GridModule.dll"));
     TrelmEngine::RegisterTilemapModule(Tarnix::Image::Create("TrelmEngine.TilemapModule.dll"));
+    TrelmEngine::RegisterTrelmWebRequestModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestModule.dll"));
+    TrelmEngine::RegisterTrelmWebRequestWWWModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestWWWModule.dll"));
     RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The web request module's script classes: "TrelmEngine.TrelmWebRequestModule.dll" (the request,
+// its operation, the handlers, the URL utilities, forms and the URL coder) and
+// "TrelmEngine.TrelmWebRequestWWWModule.dll" (WWW, over the first).
+namespace Tarnix
+{
+class Image;
+}
+
+namespace TrelmEngine
+{
+void RegisterTrelmWebRequestModule(Tarnix::Image* module);
+void RegisterTrelmWebRequestWWWModule(Tarnix::Image* module);
+} // namespace TrelmEngine

@@ -1,0 +1,72 @@
+#include "Scripts/Engine/WebRequest/WebRequestScriptTestSupport.h"
+
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+#include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
+#include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
+#include "Runtime/Jobs/BackgroundJobQueue.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
+
+#include <chrono>
+#include <thread>
+
+namespace WebScriptTest
+{
+void Fixture::SetUp()
+{
+    ExportTest::Fixture::SetUp();
+    // This program starts no job system of its own: each web test runs in one it stops after.
+    m_StartedJobs = GetJobQueue() == nullptr;
+    if (m_StartedJobs)
+        InitializeJobSystem();
+    RegisterTrelmWebRequestModule();
+    m_Saved = GetPlatformCalls();
+    PlatformCalls calls = m_Saved;
+    FillWebRequestCalls(calls.webRequests);
+    SetPlatformCalls(calls);
+}
+
+void Fixture::TearDown()
+{
+    // What still sends is aborted; every request's steps and completions run out before the
+    // queue stops.
+    CleanupTrelmWebRequestModule();
+    EXPECT_TRUE(PumpUntil([] { return GetTrelmWebRequestManager().GetRequestCount() == 0; })) << "requests left";
+    GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+    SetPlatformCalls(m_Saved);
+    if (m_StartedJobs)
+    {
+        ShutdownJobSystem();
+        CleanupJobSystem();
+    }
+    ExportTest::Fixture::TearDown();
+}
+
+std::string Fixture::Url(const LoopbackHttpServer& server, const char* path)
+{
+    return "http://127.0.0.1:" + std::to_string(server.Port()) + path;
+}
+
+bool Fixture::PumpUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 30000; ++i)
+    {
+        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+std::string RequestLine(const std::string& request)
+{
+    return request.substr(0, request.find("\r\n"));
+}
+
+std::string RequestBody(const std::string& request)
+{
+    size_t end = request.find("\r\n\r\n");
+    return end == std::string::npos ? std::string() : request.substr(end + 4);
+}
+} // namespace WebScriptTest

@@ -1,0 +1,35 @@
+#pragma once
+// TrelmEngine.WebTranscoder, in "TrelmEngine.TrelmWebRequestModule.dll": the byte-level URL coder.
+// Escaping writes a space as "+" and every control byte, byte above 126 and reserved or unsafe
+// printable character as '%' with two lower-case hexadecimal digits; unescaping turns "+" into a
+// space and "%XX" into its byte ('?' for digits that are not hexadecimal; a '%' with fewer than
+// two bytes after it stays). Null input raises NullReferenceException.
+#include "Platform/Tarnix/Object.h"
+
+#include <cstdint>
+
+namespace Tarnix
+{
+class Image;
+template<class T> class ArrayOf;
+}
+
+namespace TrelmEngine
+{
+class WebTranscoder : public Tarnix::Object
+{
+    TARNIX_CLASS(WebTranscoder, Tarnix::Object)
+public:
+    typedef Tarnix::ArrayOf<uint8_t> Bytes;
+    static Bytes* EncodeUrl(Bytes* input);
+    static Bytes* DecodeUrl(Bytes* input);
+    static Bytes* EscapeBytes(Bytes* input, uint8_t escapeByte, Bytes* spaceBytes, Bytes* forbidden);
+    static Bytes* UnescapeBytes(Bytes* input, uint8_t escapeByte, Bytes* spaceBytes);
+    static Bytes* ByteToHexPair(uint8_t value, Bytes* digits);
+    static uint8_t HexPairToByte(Bytes* input, int32_t offset);
+    static bool ContainsByte(Bytes* array, uint8_t value);
+    static bool MatchesAt(Bytes* array, int32_t index, Bytes* pattern);
+};
+
+void RegisterWebTranscoder(Tarnix::Image* module);
+} // namespace TrelmEngine
