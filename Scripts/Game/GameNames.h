@@ -237,6 +237,76 @@ inline constexpr char kLogFpsWithoutDisplay[] = "FpsCounter: no display assigned
 // player count and room code, separated by underscores.
 inline constexpr char kRoomPrefix[] = "room_";
 
+// --- text utilities -----------------------------------------------------------------------------
+// A query text: the prefix, then key, pair separator, value, pairs joined by the list separator.
+inline constexpr char kQueryPrefix[] = "?";
+inline constexpr char kQueryPairSeparator[] = "=";
+inline constexpr char kQueryListSeparator[] = "&";
+// Clock texts: {0} hours, {1} minutes, {2} seconds (FormatMs: {0} minutes, {1} seconds), each two
+// digits.
+inline constexpr char kFormatHms[] = "{0}:{1}:{2}";
+inline constexpr char kFormatHmsDouble[] = "{0}h {1}m {2}s";
+inline constexpr char kFormatMs[] = "{0}:{1}";
+// Appended to the folder that holds the application bundle.
+inline constexpr char kStorageFolderSuffix[] = "/Documents";
+// One match per field of a CSV line: an empty field before a comma, a quoted field (group 1,
+// doubled quotes inside) or a plain one (group 2), then its comma.
+inline constexpr char kCsvFieldPattern[] = R"re((?:(?=,)|"((?:[^"]|"")+)"|([^,\r\n]+)),?)re";
+inline constexpr char kCsvLineSeparator[] = "\n";
+inline constexpr char kCsvCellSeparator[] = "|";
+inline constexpr char kCsvEscape[] = "\"\"";
+inline constexpr char kCsvEscapeReplacement[] = "\"";
+
+// --- advertising --------------------------------------------------------------------------------
+// The two ad networks' names in the rewarded rotation.
+inline constexpr char kNetworkMobileAds[] = "MobileAds";
+inline constexpr char kNetworkEngineAds[] = "EngineAds";
+// The screens' banner keys (the board's is also the requests' keyword) and the placement keys.
+inline constexpr char kBannerKeyHome[] = "home";
+inline constexpr char kBannerKeyTrack[] = "track";
+inline constexpr char kBannerKeyBoard[] = "game";
+inline constexpr char kBannerKeyTrackComplete[] = "trackComplete";
+inline constexpr char kBannerKeyOnlineMenu[] = "onlineMenu";
+inline constexpr const char* kBannerKeys[] = {kBannerKeyHome, kBannerKeyTrack, kBannerKeyBoard, kBannerKeyTrackComplete, kBannerKeyOnlineMenu};
+inline constexpr char kPlacementLoading[] = "loading";
+inline constexpr char kPlacementPause[] = "pause";
+inline constexpr char kPlacementSettings[] = "settings";
+inline constexpr char kPlacementGameOver[] = "gameOver";
+inline constexpr char kPlacementLevelEnd[] = "levelEnd";
+inline constexpr char kPlacementHome[] = "home";
+inline constexpr const char* kPlacementKeys[] = {kPlacementLoading, kPlacementPause, kPlacementSettings, kPlacementGameOver, kPlacementLevelEnd, kPlacementHome};
+// The ad requests' extra pair and the rewarded request's two test devices.
+inline constexpr char kAdExtraKey[] = "contentRating";
+inline constexpr char kAdExtraValue[] = "everyone";
+inline constexpr const char* kAdTestDevices[] = {"test-device-simulator", "test-device-phone"};
+// The engine ads client's placement of rewarded shows.
+inline constexpr char kEngineAdsRewardedPlacement[] = "rewardedVideo";
+// Log lines of the advertising service ("<prefix><unit id>", "<prefix><error>", "<prefix><key or
+// network><separator><count>").
+inline constexpr char kLogAdsSeparator[] = " -> ";
+inline constexpr char kLogAdsBannerRequest[] = "Ads: banner requested for unit ";
+inline constexpr char kLogAdsInterstitialRequest[] = "Ads: interstitial requested for unit ";
+inline constexpr char kLogAdsRewardedRequest[] = "Ads: rewarded ad requested for unit ";
+inline constexpr char kLogAdsBannerLoaded[] = "Ads: banner loaded";
+inline constexpr char kLogAdsBannerFailed[] = "Ads: banner failed to load: ";
+inline constexpr char kLogAdsBannerOpening[] = "Ads: banner opening";
+inline constexpr char kLogAdsBannerClosed[] = "Ads: banner closed";
+inline constexpr char kLogAdsBannerLeaving[] = "Ads: banner leaving the application";
+inline constexpr char kLogAdsInterstitialLoaded[] = "Ads: interstitial loaded";
+inline constexpr char kLogAdsInterstitialFailed[] = "Ads: interstitial failed to load: ";
+inline constexpr char kLogAdsInterstitialOpening[] = "Ads: interstitial opening";
+inline constexpr char kLogAdsInterstitialClosed[] = "Ads: interstitial closed";
+inline constexpr char kLogAdsInterstitialLeaving[] = "Ads: interstitial leaving the application";
+inline constexpr char kLogAdsRewardedLoaded[] = "Ads: rewarded ad loaded";
+inline constexpr char kLogAdsRewardedFailed[] = "Ads: rewarded ad failed to load: ";
+inline constexpr char kLogAdsRewardedOpening[] = "Ads: rewarded ad opening";
+inline constexpr char kLogAdsRewardedShowFailed[] = "Ads: rewarded ad failed to show: ";
+inline constexpr char kLogAdsRewardedClosed[] = "Ads: rewarded ad closed";
+inline constexpr char kLogEngineAdsFailed[] = "Ads: the engine ads client failed to show";
+inline constexpr char kLogAdsPlacementRestart[] = "Ads: placement restarts ";
+inline constexpr char kLogAdsRotationSpent[] = "Ads: rewarded rotation spent ";
+inline constexpr char kLogAdsRotationRefill[] = "Ads: rewarded rotation refilled ";
+
 // --- the demo behaviours ------------------------------------------------------------------------
 inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.

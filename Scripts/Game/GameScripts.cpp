@@ -8,6 +8,7 @@
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Online/OnlineScripts.h"
 #include "Scripts/Game/SaveProbe.h"
+#include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Services/Vendor/VendorScripts.h"
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
@@ -43,6 +44,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);
+    Game::RegisterAds(game);
     Game::RegisterOnlineScripts(game);
     Game::RegisterBoardScripts(game);
 }

@@ -16,6 +16,7 @@
 #include "Scripts/Game/Shell/Singletons.h"
 #include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Game/Shell/TaskRunner.h"
+#include "Scripts/Game/Shell/TextUtilities.h"
 #include "Scripts/Game/Shell/Tween/Tween.h"
 #include "Scripts/Game/Shell/TweenPath.h"
 
@@ -34,6 +35,7 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterSceneScripts(game);
     RegisterFpsCounter(game);
     RegisterJsonHelper(game);
+    RegisterTextUtilities(game);
     RegisterOnlineServices(game);
     RegisterAppData(game);
     RegisterAchievements(game);
