@@ -114,6 +114,15 @@ inline constexpr const char16_t* kAddressTerminators = u" \t\r\n[";
 inline constexpr const char16_t* kHostTerminators = u"/ ";
 inline constexpr const char16_t* kWebSchemes[2] = {u"http://", u"https://"};
 
+// Text layout: the two probe texts a dynamic font is measured with for its baseline (each holds
+// its probe character), the text an empty one is laid out as, the ellipsis, and faux bold's
+// four offset copies (x, y pairs in layout units).
+inline constexpr const char16_t* kBaselineProbeFirst = u")";
+inline constexpr const char16_t* kBaselineProbeSecond = u"A";
+inline constexpr const char16_t* kEmptyTextStandIn = u" ";
+inline constexpr const char16_t* kEllipsis = u"...";
+inline constexpr float kBoldOffsets[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
+
 // The kit's shaders as the data builder writes them, in one list.
 inline constexpr const char* kShaderNames[] = {
     "Oxbel/Unlit/Transparent Colored",
