@@ -16,6 +16,7 @@
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/events/UIDebug.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
@@ -68,6 +69,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIBasicSprite(game);
     Oxbel::RegisterUISprite(game);
     Oxbel::RegisterUITexture(game);
+    Oxbel::RegisterUILabel(game);
     Oxbel::RegisterSpringPanel(game);
     Oxbel::RegisterSpringPosition(game);
     Oxbel::RegisterUICamera(game);

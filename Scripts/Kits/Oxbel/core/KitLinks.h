@@ -16,9 +16,20 @@
 //                                        order (an entry's object, none when destroyed, its
 //                                        navigation mode and starting-selection flag): none;
 //   hasKeyNavigation (game object)       whether the object carries one: no;
-//   hasTextInput (game object)           whether the object carries a text input: no.
+//   hasTextInput (game object)           whether the object carries a text input: no;
+//   currentProgressValue (out value)     the current progress bar's value: false, no bar is
+//                                        current (the progress bar's);
+//   currentPopupValue (out localise)     the current popup list's value and its localise switch:
+//                                        none, no list is current (the popup list's);
+//   localize (key)                       the key's text in the current language (the
+//                                        localisation's): the key.
 // Main thread.
 #include <cstdint>
+
+namespace Tarnix
+{
+class String;
+}
 
 namespace TrelmEngine
 {
@@ -51,6 +62,9 @@ struct KitLinks
     TrelmEngine::GameObject* (*keyNavigationAt)(int32_t index, int32_t* navigationMode, bool* startsSelected) = nullptr;
     bool (*hasKeyNavigation)(TrelmEngine::GameObject* gameObject) = nullptr;
     bool (*hasTextInput)(TrelmEngine::GameObject* gameObject) = nullptr;
+    bool (*currentProgressValue)(float& value) = nullptr;
+    Tarnix::String* (*currentPopupValue)(bool& localize) = nullptr;
+    Tarnix::String* (*localize)(Tarnix::String* key) = nullptr;
 };
 
 KitLinks& GetKitLinks();

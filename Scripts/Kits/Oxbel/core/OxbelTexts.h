@@ -123,6 +123,20 @@ inline constexpr const char16_t* kEmptyTextStandIn = u" ";
 inline constexpr const char16_t* kEllipsis = u"...";
 inline constexpr float kBoldOffsets[8] = {-0.25f, 0.0f, 0.25f, 0.0f, 0.0f, -0.25f, 0.0f, 0.25f};
 
+// Labels: the warning for a font of no nominal size (the font's name between), for a label whose
+// dynamic font no font binding draws (the label's name after), the progress value's format and
+// the percent's suffix, the characters that end a word, and a link's opener, the end of its
+// target and its closer as the character queries search them.
+inline constexpr const char* kFontWithoutSize = "The font '";
+inline constexpr const char* kFontWithoutSizeEnd = "' has no size of its own: its labels lay out at scale 1";
+inline constexpr const char* kNoDynamicFonts = "No dynamic fonts can be drawn here: the label draws nothing: ";
+inline constexpr const char* kProgressFormat = "%.2f";
+inline constexpr const char* kPercentSuffix = "%";
+inline constexpr const char16_t* kWordEnds = u" ,.\n";
+inline constexpr const char16_t* kLinkTargetOpener = u"[url=";
+inline constexpr const char16_t* kLinkTargetClose = u"]";
+inline constexpr const char16_t* kLinkClose = u"[/url]";
+
 // The kit's shaders as the data builder writes them, in one list.
 inline constexpr const char* kShaderNames[] = {
     "Oxbel/Unlit/Transparent Colored",

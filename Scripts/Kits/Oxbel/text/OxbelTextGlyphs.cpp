@@ -2,6 +2,7 @@
 // queries every pass rests on.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Scripts/Kits/Oxbel/text/OxbelTextInternal.h"

@@ -50,6 +50,7 @@ TE::Vector2 OxbelText::MeasureText(Tarnix::String* text)
     const char16_t* chars = text->GetChars();
     const float limit = float(fitWidth) + 0.01f;
     Styles styles;
+    // maxX: the widest line so far with its trailing gap; the last line's goes (below).
     float x = 0.0f, y = 0.0f, maxX = 0.0f;
     int32_t prev = 0;
     for (int32_t i = 0; i < length; ++i)
@@ -86,8 +87,6 @@ TE::Vector2 OxbelText::MeasureText(Tarnix::String* text)
                 x = 0.0f;
                 y += lineAdvance;
             }
-            else
-                maxX = std::max(maxX, x + w);
             x += w + advanceGap;
             i += symbol->GetLength() - 1;
             prev = 0;
@@ -108,15 +107,13 @@ TE::Vector2 OxbelText::MeasureText(Tarnix::String* text)
             y += lineAdvance;
             v = g->advance + advanceGap;
         }
-        else
-            maxX = std::max(maxX, v);
         if (styles.scriptMode != 0)
             v = RoundHalfEven(v);
         x = v;
         prev = ch;
     }
-    if (maxX < x)
-        maxX = x - advanceGap;
+    if (x > 0.0f)
+        maxX = std::max(maxX, x - advanceGap);
     stack->Clear();
     return {std::ceil(maxX), std::ceil(y + lineAdvance)};
 }

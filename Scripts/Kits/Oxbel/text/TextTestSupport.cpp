@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Oxbel/text/TextTestSupport.h"
 
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
 #include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"

@@ -1,0 +1,288 @@
+// The label over the grid font (TextTestSupport.h: advance 10, 16 pixels nominal): its setters'
+// bounds, processing by each overflow rule (shrinking in steps of 2, the size of a text that
+// never fits, resizing to even sizes), alignment by pivot, the fill with its effect copies and
+// pivot offset, the character queries, its atlas's changes, and hostile stored values.
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
+#include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
+#include "Scripts/Kits/Oxbel/text/OxbelText.h"
+#include "Scripts/Kits/Oxbel/text/TextTestSupport.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
+
+#include <climits>
+#include <cmath>
+#include <string>
+
+namespace UILabelTest
+{
+using namespace Oxbel;
+using OxbelTest::Text;
+using OxbelTest::Utf8;
+
+class UILabelTests : public OxbelTest::WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        font = OxbelTest::NewGridFont("grid");
+        OxbelTest::ResetLayout();
+        verts = VertexList::New();
+        uvs = UVList::New();
+        cols = ColorsList::New();
+    }
+    void TearDown() override
+    {
+        OxbelTest::ResetLayout();
+        TE::Object::DestroyImmediate(font);
+        UIPanel::StaticClass()->EnsureInitialized();
+        WidgetFixture::TearDown();
+    }
+    UILabel* NewLabel(const char* shown, int32_t width = 200, int32_t height = 40, int32_t overflow = 1)
+    {
+        auto* label = NewComponent<UILabel>("label");
+        label->width = width;
+        label->height = height;
+        label->overflowMethod = overflow;
+        label->pivot = int32_t(UIWidget::Pivot::TopLeft);
+        label->SetBitmapFont(font);
+        label->SetText(Text(shown));
+        return label;
+    }
+    void Fill(UILabel* label)
+    {
+        verts->Clear(), uvs->Clear(), cols->Clear();
+        label->OnFill(verts, uvs, cols);
+    }
+
+    UIFontAsset* font = nullptr;
+    VertexList* verts = nullptr;
+    UVList* uvs = nullptr;
+    ColorsList* cols = nullptr;
+};
+
+TEST_F(UILabelTests, SettersCompareFirstAndHoldTheirBounds)
+{
+    UILabel* label = NewComponent<UILabel>("empty");
+    EXPECT_EQ(Utf8(label->GetText()), "");
+    label->changed = false;
+    label->SetText(nullptr);
+    EXPECT_FALSE(label->changed) << "null on an empty text changes nothing";
+    label->SetText(Text("abc"));
+    EXPECT_TRUE(label->changed);
+    label->changed = false;
+    label->SetText(Text("abc"));
+    EXPECT_FALSE(label->changed) << "the same text again";
+    label->SetFontSize(300);
+    EXPECT_EQ(label->fontSize, 256);
+    label->SetFontSize(-5);
+    EXPECT_EQ(label->fontSize, 0);
+    label->SetMaxLineCount(-3);
+    EXPECT_EQ(label->maxLineCount, 0);
+    label->SetOverflowWidth(INT32_MIN);
+    EXPECT_EQ(label->overflowWidth, 0);
+    label->SetOverflowHeight(INT32_MAX);
+    EXPECT_EQ(label->overflowHeight, INT32_MAX);
+    EXPECT_FALSE(label->GetIsValid());
+    // Setting a font clears the other kind.
+    label->dynamicFontRef = font;
+    label->SetBitmapFont(font);
+    EXPECT_EQ(label->dynamicFontRef, nullptr);
+    EXPECT_TRUE(label->GetIsValid());
+    EXPECT_EQ(label->GetCopiesPerGlyph(), 1);
+    label->SetEffectStyle(int32_t(LabelEffect::Outline8));
+    EXPECT_EQ(label->GetCopiesPerGlyph(), 9);
+}
+
+TEST_F(UILabelTests, ProcessingFollowsTheOverflowRule)
+{
+    // Shrinking a bitmap font: the size stays, the scale goes N-2/N, N-4/N... until it fits.
+    UILabel* shrunk = NewLabel("abcdefgh", 50, 20, int32_t(LabelOverflow::ShrinkContent));
+    shrunk->maxLineCount = 1;
+    shrunk->ProcessText(false, true);
+    EXPECT_EQ(Utf8(shrunk->processedText), "abcdefgh");
+    EXPECT_EQ(shrunk->printedFontSize, 16);
+    EXPECT_EQ(shrunk->scale, 10.0f / 16.0f);
+    EXPECT_EQ(shrunk->GetFinalFontSize(), 10);
+    // Clamped to half the width by the draw region.
+    UILabel* clamped = NewLabel("abcdefgh", 100, 20, int32_t(LabelOverflow::ClampContent));
+    clamped->maxLineCount = 1;
+    clamped->drawRegion = {0, 0, 0.5f, 1};
+    clamped->ProcessText(false, true);
+    EXPECT_EQ(Utf8(clamped->processedText), "abcde");
+    // ResizeFreely: a printed 51 x 17 makes the widget 52 x 18.
+    UILabel* free = NewLabel("abcd", 10, 10, int32_t(LabelOverflow::ResizeFreely));
+    free->fontSize = 17;
+    free->useFloatSpacing = true;
+    free->floatSpacingX = 2.6f;
+    free->ProcessText(false, true);
+    EXPECT_EQ(free->calculatedSize.x, 51.0f);
+    EXPECT_EQ(free->calculatedSize.y, 17.0f);
+    EXPECT_EQ(free->width, 52);
+    EXPECT_EQ(free->height, 18);
+    // ResizeHeight grows only the height.
+    UILabel* tall = NewLabel("abc def ghi", 40, 10, int32_t(LabelOverflow::ResizeHeight));
+    tall->ProcessText(false, true);
+    EXPECT_EQ(Utf8(tall->processedText), "abc\ndef\nghi");
+    EXPECT_EQ(tall->width, 40);
+    EXPECT_EQ(tall->height, 48);
+    // The engine's fonts are cleared after each pass.
+    EXPECT_FALSE(OxbelText::bitmapFont);
+}
+
+TEST_F(UILabelTests, ATextThatNeverFitsReportsItsOwnSize)
+{
+    UILabel* label = NewLabel("ab", 30, 16, int32_t(LabelOverflow::ShrinkContent));
+    EXPECT_EQ(label->GetPrintedSize().x, 20.0f);
+    // A word far too long at any size: the smallest size's clamped text, and its size.
+    label->SetText(Text(std::string(300, 'a').c_str()));
+    const TE::Vector2 size = label->GetPrintedSize();
+    EXPECT_EQ(label->scale, 2.0f / 16.0f);
+    EXPECT_EQ(size.x, 30.0f);
+    EXPECT_EQ(size.y, 16.0f);
+    EXPECT_LT(label->processedText->GetLength(), 300);
+}
+
+TEST_F(UILabelTests, AutomaticAlignmentFollowsThePivot)
+{
+    struct Case
+    {
+        UIWidget::Pivot pivot;
+        float firstX;
+    };
+    // "ab" is 20 wide in 100: centred 40 on, right-aligned 80 on; the pivot offset moves it back.
+    for (Case c : {Case{UIWidget::Pivot::TopLeft, 1.0f}, Case{UIWidget::Pivot::Top, 1.0f + 40.0f - 50.0f}, Case{UIWidget::Pivot::Right, 1.0f + 80.0f - 100.0f}})
+    {
+        UILabel* label = NewLabel("ab", 100, 20);
+        label->pivot = int32_t(c.pivot);
+        Fill(label);
+        ASSERT_EQ(verts->Count(), 8);
+        EXPECT_EQ((*verts)[0].x, c.firstX) << int32_t(c.pivot);
+    }
+}
+
+TEST_F(UILabelTests, FillAddsEffectCopiesUnderTheGlyphs)
+{
+    UILabel* plain = NewLabel("abcdefghij", 200, 20);
+    Fill(plain);
+    ASSERT_EQ(verts->Count(), 40);
+    std::vector<TE::Vector3> glyphs;
+    for (int32_t i = 0; i < 40; ++i)
+        glyphs.push_back((*verts)[i]);
+    UILabel* outlined = NewLabel("abcdefghij", 200, 20);
+    outlined->effectStyle = int32_t(LabelEffect::Outline8);
+    outlined->effectDistance = {1, 2};
+    Fill(outlined);
+    ASSERT_EQ(verts->Count(), 9 * 40);
+    for (int32_t i = 0; i < 40; ++i)
+    {
+        EXPECT_EQ((*verts)[320 + i].x, glyphs[size_t(i)].x) << "the glyphs last, untouched: " << i;
+        EXPECT_EQ((*verts)[320 + i].y, glyphs[size_t(i)].y) << i;
+    }
+    // Pass order: (+dx, -dy) first, (0, -dy) last before the glyphs.
+    EXPECT_EQ((*verts)[0].x, glyphs[0].x + 1.0f);
+    EXPECT_EQ((*verts)[0].y, glyphs[0].y - 2.0f);
+    EXPECT_EQ((*verts)[280].x, glyphs[0].x);
+    EXPECT_EQ((*verts)[280].y, glyphs[0].y - 2.0f);
+    EXPECT_TRUE((*cols)[0] == (TE::Color{0, 0, 0, 1}));
+    EXPECT_TRUE((*cols)[359] == (TE::Color{1, 1, 1, 1}));
+}
+
+TEST_F(UILabelTests, ShadowAlphaAndPivotOffset)
+{
+    UILabel* label = NewLabel("", 100, 40);
+    label->effectColor = {0, 0, 1, 0.5f};
+    label->effectiveAlpha = 0.5f;
+    verts->Add({0, 0, 0});
+    verts->Add({1, 1, 0});
+    uvs->Add({0, 0});
+    uvs->Add({0, 0});
+    cols->Add({1, 1, 1, 1});
+    cols->Add({1, 1, 1, 0.5f});
+    label->ApplyShadow(verts, uvs, cols, 0, 2, 1, -1);
+    ASSERT_EQ(verts->Count(), 4);
+    EXPECT_EQ((*cols)[0].a, 0.25f);
+    EXPECT_EQ((*cols)[1].a, 0.125f);
+    EXPECT_EQ((*verts)[0].x, 1.0f);
+    EXPECT_EQ((*cols)[2].a, 1.0f) << "the copy keeps the glyph's colour";
+    // Centre pivot, 100 x 40 with a printed height of 30: (-50, 20 - 5).
+    label->pivot = int32_t(UIWidget::Pivot::Center);
+    label->calculatedSize = {0, 30};
+    verts->Clear();
+    const TE::Vector2 offset = label->ApplyOffset(verts, 0);
+    EXPECT_EQ(offset.x, -50.0f);
+    EXPECT_EQ(offset.y, 15.0f);
+}
+
+TEST_F(UILabelTests, CharacterQueries)
+{
+    UILabel* label = NewLabel("see [url=abc]here[/url] now", 400, 40);
+    EXPECT_EQ(Utf8(label->GetUrlAtCharacterIndex(14)), "abc") << "inside the link's text";
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(25), nullptr) << "behind the closed link";
+    EXPECT_EQ(label->GetUrlAtCharacterIndex(-1), nullptr);
+    EXPECT_EQ(Utf8(label->GetWordAtCharacterIndex(25)), "now");
+    EXPECT_EQ(label->GetWordAtCharacterIndex(99), nullptr);
+    UILabel* words = NewLabel("abc def", 400, 40);
+    // Home on the second character: the line's first; End: the last.
+    EXPECT_EQ(words->GetCharacterIndex(2, 278), 0);
+    EXPECT_EQ(words->GetCharacterIndex(2, 279), 7);
+    EXPECT_EQ(words->GetCharacterAtPosition(TE::Vector2{15, -8}, true), 1);
+    EXPECT_EQ(words->GetCharacterAtPosition(TE::Vector2{31, -8}, false), 3);
+    EXPECT_EQ(label->tempVerts->Count(), 0) << "the scratch lists are left empty";
+    EXPECT_EQ(NewComponent<UILabel>("no font")->GetCharacterIndex(4, 278), 4);
+}
+
+TEST_F(UILabelTests, AnAtlasChangeReachesItsLabels)
+{
+    UILabel* label = NewLabel("ab", 100, 20);
+    label->shouldBeProcessed = false;
+    // The font's change makes its labels take the font afresh.
+    font->MarkAsChanged();
+    EXPECT_TRUE(label->shouldBeProcessed);
+    EXPECT_EQ(label->fontRef, font);
+}
+
+TEST_F(UILabelTests, HostileStoredValuesLayOutBounded)
+{
+    // A long text: at most one quadrangle per character.
+    std::string longText(100000, 'x');
+    for (size_t i = 0; i < longText.size(); i += 97)
+        longText[i] = ' ';
+    UILabel* label = NewLabel(longText.c_str(), 2000, 2000, int32_t(LabelOverflow::ClampContent));
+    Fill(label);
+    EXPECT_GT(verts->Count(), 0);
+    EXPECT_LE(verts->Count(), 4 * 100000);
+    // Unbalanced markup.
+    label->SetText(Text("[b][i][FF0000]a[-][-][-][/u][sub][url=x"));
+    Fill(label);
+    EXPECT_LE(verts->Count(), 4 * 4 * 40);
+    // A font of no size: scale 1 and one warning naming the font; glyphs of negative size.
+    font->GetFontData()->charSize = 0;
+    font->GetFontData()->GetGlyph('a')->width = -50;
+    font->GetFontData()->GetGlyph('a')->height = INT32_MIN;
+    UILabel* sizeless = NewLabel("aab", 200, 40);
+    Fill(sizeless);
+    NewLabel("ab", 200, 40)->ProcessText(false, true);
+    ASSERT_EQ(verts->Count(), 12);
+    for (int32_t i = 0; i < verts->Count(); ++i)
+        EXPECT_TRUE(std::isfinite((*verts)[i].x) && std::isfinite((*verts)[i].y)) << i;
+    EXPECT_EQ((*verts)[8].x, 21.0f) << "scale 1";
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("'grid'"), std::string::npos);
+    ClearLog();
+    // Stored overflow sizes of the int range's ends.
+    UILabel* resized = NewLabel("abc", 10, 10, int32_t(LabelOverflow::ResizeFreely));
+    resized->overflowWidth = INT32_MAX;
+    resized->overflowHeight = INT32_MIN;
+    resized->ProcessText(false, true);
+    EXPECT_EQ(resized->width, 30);
+    resized->maxLineCount = -3;
+    resized->ProcessText(false, true);
+    EXPECT_EQ(Utf8(resized->processedText), "abc");
+}
+} // namespace UILabelTest
