@@ -319,6 +319,8 @@ inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";
 // The sprite-switch kit scene's behaviour.
 inline constexpr char kSpriteSwitcherClass[] = "SpriteSwitcher";
+// The widget-labels kit scene's behaviour.
+inline constexpr char kScoreCounterClass[] = "ScoreCounter";
 // The widget-panels kit scene's widget.
 inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
 inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";

@@ -12,6 +12,7 @@
 #include "Scripts/Game/Services/Vendor/VendorScripts.h"
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
+#include "Scripts/Game/ScoreCounter.h"
 #include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetSwatch.h"
@@ -39,6 +40,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterBoardPainter(game);
     Game::RegisterBoardWindow(game);
     Game::RegisterSpriteSwitcher(game);
+    Game::RegisterScoreCounter(game);
     Game::RegisterWidgetSwatch(game);
     Game::RegisterWidgetArranger(game);
     Game::RegisterSaveProbe(game);

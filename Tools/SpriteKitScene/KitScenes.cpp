@@ -17,6 +17,7 @@ extern const KitScene kWidgetPanelsScene;
 extern const KitScene kWidgetClipsScene;
 extern const KitScene kWidgetLinearScene;
 extern const KitScene kWidgetSpritesScene;
+extern const KitScene kWidgetLabelsScene;
 extern const KitScene kWidgetPlacementScene;
 
 namespace
@@ -37,6 +38,7 @@ const KitScene* const kScenes[] = {
     &kWidgetLinearScene,
     &kWidgetSpritesScene,
     &kWidgetPlacementScene,
+    &kWidgetLabelsScene,
 };
 } // namespace
 
