@@ -8,6 +8,7 @@
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Player/Export/BindAllInternalCalls.h"
@@ -49,6 +50,7 @@ void RegisterScriptKitTypes()
     RegisterRendererTypes();
     RegisterShaderTypes();
     Texture2D::RegisterClass();
+    Sprite::RegisterClass();
     Mesh::RegisterClass();
     MeshFilter::RegisterClass();
     // The game's board places its pieces on a grid, its background on a tile map.

@@ -29,6 +29,7 @@
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 #include "Scripts/Kits/Oxbel/widgets/UISprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UITexture.h"
+#include "Scripts/Kits/Oxbel/widgets/UITrelm2DSprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 void RegisterOxbelScripts(Tarnix::Image* game)
@@ -69,6 +70,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIBasicSprite(game);
     Oxbel::RegisterUISprite(game);
     Oxbel::RegisterUITexture(game);
+    Oxbel::RegisterUITrelm2DSprite(game);
     Oxbel::RegisterUILabel(game);
     Oxbel::RegisterSpringPanel(game);
     Oxbel::RegisterSpringPosition(game);

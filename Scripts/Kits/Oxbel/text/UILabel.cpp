@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Oxbel/assets/AtlasSprites.h"
 #include "Scripts/Kits/Oxbel/assets/DynamicFontCalls.h"
+#include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 
 #include <algorithm>
