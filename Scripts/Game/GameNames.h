@@ -324,6 +324,7 @@ inline constexpr char kScoreCounterClass[] = "ScoreCounter";
 // The widget-panels kit scene's widget.
 inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
 inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";
+inline constexpr char kWidgetEventPrinterClass[] = "WidgetEventPrinter";
 // The game mixer's exposed parameter the volume slider sets: a linear gain 0..1 on the master
 // group, 1 by default.
 inline constexpr char kVolumeParameter[] = "GameVolume";

@@ -15,6 +15,7 @@
 #include "Scripts/Game/ScoreCounter.h"
 #include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Game/WidgetArranger.h"
+#include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/WidgetSwatch.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
@@ -43,6 +44,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterScoreCounter(game);
     Game::RegisterWidgetSwatch(game);
     Game::RegisterWidgetArranger(game);
+    Game::RegisterWidgetEventPrinter(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

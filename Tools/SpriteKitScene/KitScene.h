@@ -49,6 +49,8 @@ struct KitTouch
     int finger;
     int phase;
     float x, y;
+    // The touch's tap count (2: the second tap of a double tap).
+    int taps = 1;
 };
 
 struct KitScene
@@ -69,4 +71,6 @@ struct KitScene
     std::vector<KitTouch> (*touches)();
     // The player renders in linear colour space (the player settings' colour space 1).
     bool linearColorSpace = false;
+    // The output lines must come in the run in their order.
+    bool orderedOutput = false;
 };

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Player/Export/BindAllInternalCalls.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Scripts/Engine/EngineScriptImages.h"
@@ -34,6 +35,9 @@ bool KitSceneScripting::Start(MonoManager& manager, std::string& error)
     SetManagerBySlot(ManagerContext::kDelayedCallManager, m_DelayedCalls);
     m_Time = CreateObjectFromCode<TimeManager>();
     SetManagerBySlot(ManagerContext::kTimeManager, m_Time);
+    // Scripts that read input as they wake (an event camera reads the mouse) read none.
+    m_Input = CreateObjectFromCode<InputManager>();
+    SetManagerBySlot(ManagerContext::kInputManager, m_Input);
     manager.AwakeFromLoad(0);
     if (!manager.IsScriptingReady())
     {
@@ -50,6 +54,11 @@ KitSceneScripting::~KitSceneScripting()
         m_DelayedCalls->ClearAll();
         SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
         Object::DestroyObject(m_DelayedCalls);
+    }
+    if (m_Input != nullptr)
+    {
+        SetManagerBySlot(ManagerContext::kInputManager, nullptr);
+        Object::DestroyObject(m_Input);
     }
     if (m_Time != nullptr)
     {

@@ -4,13 +4,15 @@
 // image with the kits' classes), with the script manager the data will store awoken over them
 // and installed as the script manager, with a delayed-call manager of its own for the
 // destruction the kit's script code defers (run when this goes) and a time manager at time 0
-// for the wakes that read the engine's time (as the player's first frame does). Once per
+// for the wakes that read the engine's time (as the player's first frame does), and an input
+// manager without input for those that read it. Once per
 // process, after the object model started; the runtime's objects are collected as it goes.
 // Main thread.
 
 #include <string>
 
 class DelayedCallManager;
+class InputManager;
 class MonoManager;
 class TimeManager;
 
@@ -30,4 +32,5 @@ private:
     MonoManager* m_Manager = nullptr;
     DelayedCallManager* m_DelayedCalls = nullptr;
     TimeManager* m_Time = nullptr;
+    InputManager* m_Input = nullptr;
 };

@@ -19,6 +19,7 @@ extern const KitScene kWidgetLinearScene;
 extern const KitScene kWidgetSpritesScene;
 extern const KitScene kWidgetLabelsScene;
 extern const KitScene kWidgetPlacementScene;
+extern const KitScene kWidgetTouchesScene;
 
 namespace
 {
@@ -39,6 +40,7 @@ const KitScene* const kScenes[] = {
     &kWidgetSpritesScene,
     &kWidgetPlacementScene,
     &kWidgetLabelsScene,
+    &kWidgetTouchesScene,
 };
 } // namespace
 
@@ -63,13 +65,16 @@ std::string KitProbeText(const KitScene& scene)
     std::string text = "frames " + std::to_string(scene.frames) + "\nscreen " + std::to_string(scene.width) + "x" + std::to_string(scene.height) + "\n";
     for (const std::string& line : scene.output)
         text += "output " + line + "\n";
+    if (scene.orderedOutput)
+        text += "ordered\n";
     if (scene.touches != nullptr)
     {
         // The host's input file: view points from the top left, a point a pixel.
         text += "input trelm-input 1\ninput screen " + std::to_string(scene.width) + " " + std::to_string(scene.height) + " 1 0 0 0 0\n";
         for (const KitTouch& touch : scene.touches())
             text += "input " + std::to_string(touch.tick) + " touch " + std::to_string(touch.finger) + " " + std::to_string(touch.phase) + " " +
-                    std::to_string(touch.x) + " " + std::to_string(scene.height - touch.y) + "\n";
+                    std::to_string(touch.x) + " " + std::to_string(scene.height - touch.y) +
+                    (touch.taps > 1 ? " tap " + std::to_string(touch.taps) : std::string()) + "\n";
     }
     for (const KitProbe& probe : scene.probes())
         text += "probe " + std::to_string(probe.frame) + " " + std::to_string(probe.x) + " " + std::to_string(probe.y) + " " + std::to_string(probe.r) + " " +

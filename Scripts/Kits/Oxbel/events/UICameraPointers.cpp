@@ -492,7 +492,9 @@ void UICamera::ProcessRelease(bool isMouse, float dragDistance)
                 if (onClick != nullptr)
                     onClick->Invoke(clicked);
                 Notify(clicked, MessageName(EventTexts::kOnClick), nullptr);
-                if (pointer->clickTime + 0.35f > t)
+                // A pointer that never clicked has no click to double (its clock starts at 0,
+                // so the first click of a run's first 0.35 s would count as a second).
+                if (pointer->clickTime != 0.0f && pointer->clickTime + 0.35f > t)
                 {
                     if (onDoubleClick != nullptr)
                         onDoubleClick->Invoke(clicked);

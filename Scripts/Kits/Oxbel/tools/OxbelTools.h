@@ -42,6 +42,8 @@ struct Bounds;
 
 namespace Oxbel
 {
+class UIPanel;
+class UISprite;
 class UIWidget;
 
 class OxbelTools : public Tarnix::Object
@@ -223,6 +225,38 @@ public:
     // the enabled widgets' on it and its active descendants: 0 without widgets, the largest int
     // when none is enabled.
     static int32_t CalculateRaycastDepth(TrelmEngine::GameObject* gameObject);
+    // One more than the largest depth of the widgets on the object and its active descendants
+    // (0 without any); with the flag, a descendant's widget on an object with a collider does
+    // not count.
+    static int32_t CalculateNextDepth(TrelmEngine::GameObject* gameObject);
+    static int32_t CalculateNextDepth(TrelmEngine::GameObject* gameObject, bool ignoreChildrenWithColliders);
+    // The object's panels and those below, inactive ones too, by the adjustment (1), else the
+    // widgets of the object's panel on it and below (2); 0 when nothing moved.
+    static int32_t AdjustDepth(TrelmEngine::GameObject* gameObject, int32_t adjustment);
+    // 1000 in front (behind), then every active panel or widget renumbered.
+    static void BringForward(TrelmEngine::GameObject* gameObject);
+    static void PushBack(TrelmEngine::GameObject* gameObject);
+    // Depths renumbered 0, 1, 2 ... in drawing order, equal neighbours sharing one number.
+    static void NormalizeDepths();
+    static void NormalizeWidgetDepths();
+    static void NormalizeWidgetDepths(TrelmEngine::GameObject* gameObject);
+    static void NormalizeWidgetDepths(Tarnix::ArrayOf<UIWidget*>* widgets);
+    static void NormalizePanelDepths();
+    // A new 100 x 100 widget of the class on a new child, at the depth (the largest int: the
+    // object's next depth, taken before the child is added).
+    static UIWidget* AddWidget(TrelmEngine::GameObject* gameObject, Tarnix::Class* klass, int32_t depth);
+    template<class T>
+    static T* AddWidget(TrelmEngine::GameObject* gameObject, int32_t depth = 2147483647)
+    {
+        return static_cast<T*>(AddWidget(gameObject, T::StaticClass(), depth));
+    }
+    // A sprite of the atlas (sliced when its sprite has borders), simple without an atlas.
+    static UISprite* AddSprite(TrelmEngine::GameObject* gameObject, TrelmEngine::Object* atlas, Tarnix::String* spriteName, int32_t depth);
+    // The panel a UI of the layer (-1: "UI") draws in: the root's, one made with its camera
+    // (and event camera) when none is there; the transform's hierarchy moved under it.
+    static UIPanel* CreateUI(bool advanced3D);
+    static UIPanel* CreateUI(bool advanced3D, int32_t layer);
+    static UIPanel* CreateUI(TrelmEngine::Transform* transform, bool advanced3D, int32_t layer);
 
     static void Cctor();
     static void FillKeys();
