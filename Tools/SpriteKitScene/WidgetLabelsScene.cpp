@@ -3,7 +3,9 @@
 // one row of cells 5 x 7 (a cell per glyph, advancing 6), letters white and each digit its own
 // colour, so a probe tells the digits apart. Game.ScoreCounter raises "Score 0" by 10 each update;
 // a centred "OK" has an eight-way outline in red; "SHRINK" at size 16 is too long for its box and
-// shrinks (in steps of 2) to the font's own size. Probes computed from the same numbers: each
+// shrinks (in steps of 2) to the font's own size. Beside them, in DejaVu Sans baked at 16 pixels
+// (Tools/DataBuilder/BitmapFontBaker.h), a label wrapped into two lines and one with a coloured
+// markup span, which the reviewed frame shows. Probes computed from the same numbers: each block
 // glyph cell, the gaps between and after them, the outline's ring and what lies past it, and the
 // score's digits in the frames before and after each change.
 
@@ -23,6 +25,7 @@
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
+#include "Tools/DataBuilder/BitmapFontBaker.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
@@ -79,6 +82,49 @@ constexpr Placed kScore = {"Score", "Score 0", -150, 80, 120, 10, kLineHeight, k
 constexpr Placed kOutlined = {"Outlined", "OK", 0, 40, 60, 10, kLineHeight, kClamp, kCentre};
 constexpr Placed kShrunk = {"Shrunk", "SHRINK", -150, 0, 40, 20, 2 * kLineHeight, kShrink, kTopLeft};
 constexpr int kScoreStep = 10;
+
+// The baked face: Debian's DejaVu Sans at 16 pixels, printable ASCII.
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr int kDejaVuSize = 16;
+constexpr Placed kWrapped = {"Wrapped", "Wrapped onto two lines", 20, -20, 130, 40, kDejaVuSize, kClamp, kTopLeft};
+constexpr Placed kMarked = {"Marked", "A [FF6040]coloured[-] span", 20, -70, 200, 20, kDejaVuSize, kClamp, kTopLeft};
+
+// The baked page, read by the page writer (rows from the bottom): white, coverage as alpha.
+const BakedFont* g_Baked = nullptr;
+
+KitTexel BakedTexel(int x, int y)
+{
+    return {255, 255, 255, g_Baked->CoverageFromBottom(x, y)};
+}
+
+// The baked face as a font asset on an atlas of its page; null with error when it cannot be made.
+Oxbel::UIFontAsset* AddBakedFont(KitSceneBuilder& builder, std::string& error)
+{
+    static BakedFont baked;
+    std::u16string codes;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        codes += c;
+    if (!BakeBitmapFont(kDejaVu, kDejaVuSize, codes, baked, error))
+        return nullptr;
+    g_Baked = &baked;
+    Texture2D* page = builder.AddAtlasPage("baked page", baked.pageWidth, baked.pageHeight, &BakedTexel, error);
+    Material* material = page != nullptr ? builder.AddMaterial("baked atlas", *page, KitShader::Widgets, error) : nullptr;
+    if (material == nullptr)
+        return nullptr;
+    auto* atlas = builder.AddScriptAsset<Oxbel::UIAtlasAsset>();
+    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
+    Oxbel::UISpriteData* sprite = Oxbel::UISpriteData::New();
+    Collector::StoreReference(&sprite->name, Tarnix::String::New("baked glyphs"));
+    sprite->SetRect(0, 0, baked.pageWidth, baked.pageHeight);
+    atlas->sprites->Add(sprite);
+    auto* font = builder.AddScriptAsset<Oxbel::UIFontAsset>();
+    Collector::StoreReference(&font->atlasObject, static_cast<TE::Object*>(atlas));
+    if (font->fontData == nullptr)
+        Collector::StoreReference(&font->fontData, Oxbel::BitmapFont::New());
+    FillBitmapFont(baked, *font->fontData);
+    Collector::StoreReference(&font->fontData->spriteName, Tarnix::String::New("baked glyphs"));
+    return font;
+}
 
 Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* panel, Oxbel::UIFontAsset* font, const Placed& p, int depth)
 {
@@ -154,6 +200,17 @@ bool Write(KitSceneBuilder& builder, std::string& error)
         error = "a label could not be added";
         return false;
     }
+    Oxbel::UIFontAsset* baked = AddBakedFont(builder, error);
+    if (baked == nullptr)
+        return false;
+    Oxbel::UILabel* wrapped = AddLabel(builder, panelObject, baked, kWrapped, 3);
+    Oxbel::UILabel* marked = AddLabel(builder, panelObject, baked, kMarked, 4);
+    if (wrapped == nullptr || marked == nullptr)
+    {
+        error = "a label of the baked font could not be added";
+        return false;
+    }
+    wrapped->maxLineCount = 0;
     outlined->effectStyle = int32_t(Oxbel::LabelEffect::Outline8);
     outlined->effectColor = {1, 0, 0, 1};
     outlined->effectDistance = {1, 1};
@@ -224,8 +281,8 @@ std::vector<KitProbe> Probes()
 
 extern const KitScene kWidgetLabelsScene = {
     "widget-labels",
-    "the widget kit's labels in a block font: a score raised each update, a centred label with an eight-way outline, and one shrunk to fit its box",
+    "the widget kit's labels in a block font (a score raised each update, a centred label with an eight-way outline, one shrunk to fit its box) and in DejaVu Sans baked at 16 pixels (two wrapped lines, a coloured span)",
     kFrames, kWidth, kHeight, &Write, &Probes,
-    // All three labels draw from one atlas: one draw call.
-    {"draws: frame 3, 1 draw calls"}, nullptr,
+    // The block font's labels, then the baked font's: two draw calls.
+    {"draws: frame 3, 2 draw calls"}, nullptr,
 };
