@@ -1,15 +1,19 @@
 #include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequest.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+#include "Modules/TrelmWebRequest/WebRequestScriptRedirect.h"
 
 const ModuleDescriptor kTrelmWebRequestModule = {.name = "TrelmWebRequest", .load = &RegisterTrelmWebRequestModule, .unload = &CleanupTrelmWebRequestModule};
 
 void RegisterTrelmWebRequestModule()
 {
     GetTrelmWebRequestManager().Initialize();
+    TrelmWebRequest::SetRedirectResolver(&ResolveRedirectThroughScripts);
 }
 
 void CleanupTrelmWebRequestModule()
 {
     GetTrelmWebRequestManager().Shutdown();
+    TrelmWebRequest::SetRedirectResolver(nullptr);
 }

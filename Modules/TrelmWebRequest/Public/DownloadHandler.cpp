@@ -5,6 +5,7 @@
 #include "Runtime/Threads/TickClock.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace
@@ -68,4 +69,12 @@ double DownloadHandler::GetSecondsRemaining() const
     double total = double(int32_t(GetDataSize()));
     double elapsed = std::max(Now() - m_StartTime, 0.1);
     return std::max(total - received, 0.0) / (received / elapsed);
+}
+
+uint64_t DownloadHandler::CopyData(uint8_t* destination, uint64_t capacity) const
+{
+    const uint64_t count = std::min(capacity, GetDataSize());
+    if (count != 0)
+        std::memcpy(destination, GetData(), size_t(count));
+    return count;
 }

@@ -25,10 +25,14 @@ public:
     virtual void PrepareCompleteContent() {}
     virtual void CompleteContent() = 0;
     virtual bool NeedsMainThreadCompletion() const { return false; }
+    // After the transfer only: the bytes move while data arrives (CopyData is safe meanwhile).
     virtual const uint8_t* GetData() const = 0;
     virtual uint64_t GetCapacity() const = 0;
     virtual uint64_t GetDataSize() const = 0;
     virtual float GetProgress() const = 0;
+    // Copies up to capacity bytes of the data received so far: their count. Any thread, also
+    // while the transfer runs.
+    virtual uint64_t CopyData(uint8_t* destination, uint64_t capacity) const;
     // Notes the start time.
     virtual TrelmWebRequestError OnStart();
     virtual void OnAbort();

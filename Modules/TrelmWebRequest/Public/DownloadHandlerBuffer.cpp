@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
+#include <cstring>
 
 DownloadHandlerBuffer::DownloadHandlerBuffer()
     : m_Data(kMemWebRequest)
@@ -21,6 +22,7 @@ uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, uint32_t length)
 {
     if (length == 0)
         return 0;
+    std::lock_guard hold(m_DataLock);
     // The larger of the size needed and twice the capacity (the array's own rule).
     if (!m_Data.reserve(m_Data.size() + length))
         return 0;
@@ -32,6 +34,7 @@ uint32_t DownloadHandlerBuffer::ReceiveData(const void* bytes, uint32_t length)
 
 void DownloadHandlerBuffer::ReceiveContentLength(uint64_t length)
 {
+    std::lock_guard hold(m_DataLock);
     m_ExpectedLength = std::max(m_ExpectedLength, length);
     uint64_t ahead = std::min(length, kMaxReserveAhead);
     if (ahead > m_Data.capacity())
@@ -42,8 +45,30 @@ float DownloadHandlerBuffer::GetProgress() const
 {
     if (m_Complete)
         return 1.0f;
+    std::lock_guard hold(m_DataLock);
     uint64_t whole = std::max<uint64_t>(m_ExpectedLength, m_Data.capacity());
     if (whole == 0)
         return 0.0f;
     return std::min(1.0f, float(double(m_Data.size()) / double(whole)));
+}
+
+uint64_t DownloadHandlerBuffer::GetCapacity() const
+{
+    std::lock_guard hold(m_DataLock);
+    return m_Data.capacity();
+}
+
+uint64_t DownloadHandlerBuffer::GetDataSize() const
+{
+    std::lock_guard hold(m_DataLock);
+    return m_Data.size();
+}
+
+uint64_t DownloadHandlerBuffer::CopyData(uint8_t* destination, uint64_t capacity) const
+{
+    std::lock_guard hold(m_DataLock);
+    const uint64_t count = std::min<uint64_t>(capacity, m_Data.size());
+    if (count != 0)
+        std::memcpy(destination, m_Data.data(), size_t(count));
+    return count;
 }

@@ -17,6 +17,8 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstdint>
+
 using Marshalling::ScriptingBool;
 
 namespace WebRequestCalls
@@ -186,6 +188,7 @@ namespace WebRequestCalls
         return Marshalling::StringResult(HandlerOf<DownloadHandler>(self).GetContentType());
     }
 
+    // A fresh copy of what arrived so far (also while the transfer runs).
     ScriptingArrayPtr Bind_DownloadHandler_InternalGetByteArray(ScriptingObjectPtr handlerObject)
     {
         DownloadHandler* handler = static_cast<DownloadHandler*>(Marshalling::GetHandleBackedPtr(handlerObject));
@@ -195,9 +198,17 @@ namespace WebRequestCalls
         if (byteClass == nullptr)
             Scripting::RaiseManagedException(Scripting::CreateArgumentException("Cannot unmarshal. No scripting class type for element!"));
         const uint64_t size = handler->GetDataSize();
-        const uint8_t* data = handler->GetData();
-        const int32_t length = size == 0 || data == nullptr ? 0 : int32_t(size);
-        return Marshalling::BlittableArrayResult(byteClass, data, 1, size_t(length < 0 ? 0 : length));
+        if (size > uint64_t(INT32_MAX))
+            Scripting::RaiseManagedException(
+                Scripting::CreateInvalidOperationException("The download of %llu bytes is too large for a byte array", static_cast<unsigned long long>(size)));
+        ScriptingArrayPtr array = Scripting::NewArray(byteClass, 1, int(size));
+        if (array != nullptr && size != 0)
+        {
+            const uint64_t copied = handler->CopyData(static_cast<uint8_t*>(Scripting::GetArrayElementAddress(array, 0, 1)), size);
+            if (copied < size)
+                Scripting::SetArrayVisibleLength(array, int(copied));
+        }
+        return array;
     }
 
     void* Bind_DownloadHandlerBuffer_Create(ScriptingObjectPtr scriptObject)

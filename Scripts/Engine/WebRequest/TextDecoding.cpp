@@ -63,9 +63,10 @@ std::string CharsetOfContentType(const std::string& contentType)
     size_t equals = lower.find('=', at);
     if (equals == std::string::npos)
         return std::string();
-    std::string value = Trim(Trim(Trim(contentType.substr(equals + 1), kWhiteSpace), "'\""), kWhiteSpace);
-    size_t semicolon = value.find(';');
-    return semicolon == std::string::npos ? value : value.substr(0, semicolon);
+    // Cut at the next parameter first: a quoted name followed by another parameter keeps no quote.
+    std::string value = contentType.substr(equals + 1);
+    value = value.substr(0, value.find(';'));
+    return Trim(Trim(Trim(value, kWhiteSpace), "'\""), kWhiteSpace);
 }
 
 bool FindTextEncoding(const std::string& name, TextEncoding& encoding)

@@ -24,7 +24,7 @@ enum class TextEncoding
 };
 
 // The charset parameter's value of a content type ("" without one): the text after "charset" and
-// '=', trimmed of white space and quotes, up to a ';'.
+// '=' up to a ';', trimmed of white space and quotes.
 std::string CharsetOfContentType(const std::string& contentType);
 // False for a name the table does not know (ASCII case ignored).
 bool FindTextEncoding(const std::string& name, TextEncoding& encoding);

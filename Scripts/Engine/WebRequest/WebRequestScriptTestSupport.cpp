@@ -20,6 +20,7 @@ void Fixture::SetUp()
     if (m_StartedJobs)
         InitializeJobSystem();
     RegisterTrelmWebRequestModule();
+    m_LiveRequests = GetTrelmWebRequestManager().GetRequestCount();
     m_Saved = GetPlatformCalls();
     PlatformCalls calls = m_Saved;
     FillWebRequestCalls(calls.webRequests);
@@ -31,7 +32,8 @@ void Fixture::TearDown()
     // What still sends is aborted; every request's steps and completions run out before the
     // queue stops.
     CleanupTrelmWebRequestModule();
-    EXPECT_TRUE(PumpUntil([] { return GetTrelmWebRequestManager().GetRequestCount() == 0; })) << "requests left";
+    const size_t before = m_LiveRequests;
+    EXPECT_TRUE(PumpUntil([before] { return GetTrelmWebRequestManager().GetRequestCount() <= before; })) << "requests left";
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     SetPlatformCalls(m_Saved);
     if (m_StartedJobs)

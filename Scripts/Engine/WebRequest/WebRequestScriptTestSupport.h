@@ -5,6 +5,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -26,6 +27,7 @@ protected:
 private:
     PlatformCalls m_Saved;
     bool m_StartedJobs = false;
+    size_t m_LiveRequests = 0; // at the start: a test that fails leaves its own behind
 };
 
 // The request line and the body of one recorded request.
