@@ -6,17 +6,22 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
+#include "Scripts/Kits/Oxbel/assets/DynamicFontCalls.h"
+#include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/TextTestSupport.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
+#include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
 
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace UILabelTest
 {
@@ -245,6 +250,18 @@ TEST_F(UILabelTests, AnAtlasChangeReachesItsLabels)
     font->MarkAsChanged();
     EXPECT_TRUE(label->shouldBeProcessed);
     EXPECT_EQ(label->fontRef, font);
+    // So does a change of the atlas the font draws from, and a replacement moves it.
+    auto* atlas = TE::ScriptableObject::CreateInstance<UIAtlasAsset>();
+    auto* other = TE::ScriptableObject::CreateInstance<UIAtlasAsset>();
+    font->SetAtlas(atlas);
+    label->shouldBeProcessed = false;
+    atlas->MarkAsChanged();
+    EXPECT_TRUE(label->shouldBeProcessed);
+    EXPECT_EQ(label->GetAtlas(), atlas);
+    OxbelTools::ReplaceAtlas(atlas, other);
+    EXPECT_EQ(label->GetAtlas(), other);
+    TE::Object::DestroyImmediate(atlas);
+    TE::Object::DestroyImmediate(other);
 }
 
 TEST_F(UILabelTests, HostileStoredValuesLayOutBounded)
@@ -284,5 +301,69 @@ TEST_F(UILabelTests, HostileStoredValuesLayOutBounded)
     resized->maxLineCount = -3;
     resized->ProcessText(false, true);
     EXPECT_EQ(Utf8(resized->processedText), "abc");
+}
+TEST_F(UILabelTests, AnchorsAndLineCountsChangeTheRule)
+{
+    // Both vertical anchors targeted: ResizeHeight becomes ShrinkContent at the anchor update.
+    UILabel* anchored = NewLabel("abc", 40, 20, int32_t(LabelOverflow::ResizeHeight));
+    TE::GameObject* target = NewWrapped("target");
+    anchored->anchorTop->target = target->GetTransform();
+    anchored->anchorBottom->target = target->GetTransform();
+    anchored->OnAnchor();
+    EXPECT_EQ(anchored->overflowMethod, int32_t(LabelOverflow::ShrinkContent));
+    // A line count set while shrinking makes the label pixel-perfect: at least its text's size.
+    UILabel* shrinking = NewLabel("abcdef", 10, 4, int32_t(LabelOverflow::ShrinkContent));
+    shrinking->SetMaxLineCount(1);
+    EXPECT_EQ(shrinking->width, 60);
+    EXPECT_EQ(shrinking->height, 16);
+}
+
+// The seam's double: one dynamic font whose glyphs are 8 x 10 cells advancing 10 at any size.
+namespace
+{
+TE::Object* g_Dynamic = nullptr;
+std::vector<int32_t> g_Sizes;
+} // namespace
+
+TEST_F(UILabelTests, ACrispDynamicFontShrinksBySize)
+{
+    g_Dynamic = NewMaterial("dynamic font");
+    g_Sizes.clear();
+    DynamicFontCalls& calls = GetDynamicFontCalls();
+    calls.isDynamicFont = [](TE::Object* o) { return o != nullptr && o == g_Dynamic; };
+    calls.requestCharacters = [](TE::Object*, Tarnix::String*, int32_t size, int32_t) { g_Sizes.push_back(size); };
+    calls.characterInfo = [](TE::Object*, char16_t, int32_t size, int32_t, DynamicCharacter& out) {
+        out = DynamicCharacter{0, 8, 0, 10, size * 10 / 16, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}};
+        return true;
+    };
+    auto* label = NewComponent<UILabel>("dynamic");
+    label->width = 50;
+    label->height = 20;
+    label->maxLineCount = 1;
+    label->crispness = int32_t(LabelCrispness::Always);
+    label->SetDynamicFont(g_Dynamic);
+    label->SetText(Text("abcdefgh"));
+    // Rasterised smaller instead of scaled: 16, 14, 12, 10 (8 glyphs of 6 fit 50).
+    EXPECT_EQ(label->printedFontSize, 10);
+    EXPECT_EQ(label->scale, 1.0f);
+    EXPECT_TRUE(label->GetKeepCrisp());
+    Fill(label);
+    EXPECT_EQ(verts->Count(), 32);
+    GetDynamicFontCalls() = DynamicFontCalls{};
+}
+
+TEST_F(UILabelTests, AnUndrawableDynamicFontDrawsNothingAndSaysSoOnce)
+{
+    auto* label = NewComponent<UILabel>("no binding");
+    label->width = 100;
+    label->height = 20;
+    Tarnix::Collector::StoreReference(&label->dynamicFontRef, static_cast<TE::Object*>(NewMaterial("stored font")));
+    label->text = Text("abc");
+    Fill(label);
+    Fill(label);
+    EXPECT_EQ(verts->Count(), 0);
+    ASSERT_EQ(Warnings().size(), 1u);
+    EXPECT_NE(Warnings()[0].find("no binding"), std::string::npos);
+    ClearLog();
 }
 } // namespace UILabelTest
