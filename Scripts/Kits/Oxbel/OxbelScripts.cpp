@@ -15,12 +15,17 @@
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/events/UIDebug.h"
+#include "Scripts/Kits/Oxbel/events/UIEventListener.h"
+#include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenAlpha.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenTransformMembers.h"
+#include "Scripts/Kits/Oxbel/tweens/UITweener.h"
 #include "Scripts/Kits/Oxbel/widgets/UIBasicSprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Scripts/Kits/Oxbel/widgets/UIGeometry.h"
@@ -76,4 +81,10 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterSpringPosition(game);
     Oxbel::RegisterUICamera(game);
     Oxbel::RegisterUIDebug(game);
+    Oxbel::RegisterUITweener(game);
+    Oxbel::RegisterTweenAlpha(game);
+    Oxbel::RegisterTweenTransformMembers(game);
+    Oxbel::RegisterUIEventListener(game);
+    Oxbel::RegisterUIButton(game);
+    Oxbel::RegisterOxbelToolsSound(game);
 }

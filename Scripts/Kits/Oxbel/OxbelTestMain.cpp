@@ -6,6 +6,7 @@
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"
 #include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 
 int main(int argc, char** argv)
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
             OxbelTest::RegisterTestScripts(game);
             OxbelTest::RegisterWidgetTestScripts(game);
             OxbelTest::RegisterEventTestScripts(game);
+            OxbelTest::RegisterTweenTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

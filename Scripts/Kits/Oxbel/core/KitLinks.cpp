@@ -73,4 +73,15 @@ bool HasTextInput(TrelmEngine::GameObject* gameObject)
 {
     return gameObject != nullptr && GetKitLinks().hasTextInput != nullptr && GetKitLinks().hasTextInput(gameObject);
 }
+
+TrelmEngine::MonoBehaviour* TableAbove(TrelmEngine::GameObject* gameObject)
+{
+    return gameObject != nullptr && GetKitLinks().tableAbove != nullptr ? GetKitLinks().tableAbove(gameObject) : nullptr;
+}
+
+void RepositionTable(TrelmEngine::MonoBehaviour* table)
+{
+    if (table != nullptr && GetKitLinks().repositionTable != nullptr)
+        GetKitLinks().repositionTable(table);
+}
 } // namespace Oxbel

@@ -22,7 +22,9 @@
 //   currentPopupValue (out localise)     the current popup list's value and its localise switch:
 //                                        none, no list is current (the popup list's);
 //   localize (key)                       the key's text in the current language (the
-//                                        localisation's): the key.
+//                                        localisation's): the key;
+//   tableAbove (game object)             the table on the object or above it: none;
+//   repositionTable (table)              asks it to lay out again: nothing to ask.
 // Main thread.
 #include <cstdint>
 
@@ -65,6 +67,8 @@ struct KitLinks
     bool (*currentProgressValue)(float& value) = nullptr;
     Tarnix::String* (*currentPopupValue)(bool& localize) = nullptr;
     Tarnix::String* (*localize)(Tarnix::String* key) = nullptr;
+    TrelmEngine::MonoBehaviour* (*tableAbove)(TrelmEngine::GameObject* gameObject) = nullptr;
+    void (*repositionTable)(TrelmEngine::MonoBehaviour* table) = nullptr;
 };
 
 KitLinks& GetKitLinks();
@@ -82,4 +86,6 @@ int32_t KeyNavigationCount();
 TrelmEngine::GameObject* KeyNavigationAt(int32_t index, int32_t* navigationMode, bool* startsSelected);
 bool HasKeyNavigation(TrelmEngine::GameObject* gameObject);
 bool HasTextInput(TrelmEngine::GameObject* gameObject);
+TrelmEngine::MonoBehaviour* TableAbove(TrelmEngine::GameObject* gameObject);
+void RepositionTable(TrelmEngine::MonoBehaviour* table);
 } // namespace Oxbel

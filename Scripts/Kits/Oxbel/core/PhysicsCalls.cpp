@@ -71,4 +71,10 @@ int32_t RaycastAll(TrelmEngine::Ray ray, float length, int32_t layerMask, Physic
     // A binding answers within the buffer; anything else is held to it.
     return count < 0 ? 0 : (count > capacity ? capacity : count);
 }
+
+void SetColliderEnabled(TrelmEngine::Component* collider, bool enabled)
+{
+    if (collider != nullptr && GetPhysicsCalls().setColliderEnabled != nullptr)
+        GetPhysicsCalls().setColliderEnabled(collider, enabled);
+}
 } // namespace Oxbel

@@ -44,6 +44,7 @@ struct PhysicsCalls
     void (*setUseGravity)(TrelmEngine::Component* body, bool useGravity) = nullptr;
     // Whether the collider takes part in queries.
     bool (*colliderEnabled)(TrelmEngine::Component* collider) = nullptr;
+    void (*setColliderEnabled)(TrelmEngine::Component* collider, bool enabled) = nullptr;
     // The nearest hit within length on the mask's layers, trigger colliders ignored.
     bool (*raycast)(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hit) = nullptr;
     // Up to capacity hits within length on the mask's layers, triggers included; the count.
@@ -62,6 +63,7 @@ TrelmEngine::Component* AddKinematicBody(TrelmEngine::GameObject* gameObject);
 // The object's 3-D collider of any kind; none without one or without the seam.
 TrelmEngine::Component* ColliderOf(TrelmEngine::GameObject* gameObject);
 bool ColliderEnabled(TrelmEngine::Component* collider);
+void SetColliderEnabled(TrelmEngine::Component* collider, bool enabled);
 // The rays through the seam: nothing hit while it is not installed.
 bool Raycast(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hit);
 int32_t RaycastAll(TrelmEngine::Ray ray, float length, int32_t layerMask, PhysicsHit* hits, int32_t capacity);

@@ -30,6 +30,9 @@ class String;
 
 namespace TrelmEngine
 {
+class AudioClip;
+class AudioListener;
+class AudioSource;
 class Behaviour;
 class BoxCollider2D;
 class Camera;
@@ -258,6 +261,24 @@ public:
     static UIPanel* CreateUI(bool advanced3D, int32_t layer);
     static UIPanel* CreateUI(TrelmEngine::Transform* transform, bool advanced3D, int32_t layer);
 
+    // Interface sounds (OxbelToolsSound.cpp). The volume is a preference read once and written
+    // only when it changes.
+    static float GetInterfaceVolume();
+    static void SetInterfaceVolume(float value);
+    static bool HasFileAccess();
+    // The clip once on the shared source of the scene's listener (one is added to the main or
+    // first camera without one) at volume x interfaceVolume; none when that is 0.01 or less,
+    // when the same clip played less than 0.1 s ago on the kit's clock, or without a listener.
+    static TrelmEngine::AudioSource* PlayUISound(TrelmEngine::AudioClip* clip) { return PlayUISound(clip, 1.0f, 1.0f); }
+    static TrelmEngine::AudioSource* PlayUISound(TrelmEngine::AudioClip* clip, float volume) { return PlayUISound(clip, volume, 1.0f); }
+    static TrelmEngine::AudioSource* PlayUISound(TrelmEngine::AudioClip* clip, float volume, float pitch);
+    static inline TrelmEngine::AudioListener* soundListener = nullptr;
+    static inline TrelmEngine::AudioSource* soundSource = nullptr;
+    static inline bool volumeLoaded = false;
+    static inline float volume = 1.0f;
+    static inline float lastSoundTime = 0.0f;
+    static inline TrelmEngine::AudioClip* lastClip = nullptr;
+
     static void Cctor();
     static void FillKeys();
     // The scan list: every captioned key but the three lock keys, whose held state is a toggle.
@@ -269,4 +290,6 @@ public:
 void RegisterOxbelTools(Tarnix::Image* game);
 // The colour, clipboard, file and atlas members, after RegisterOxbelTools.
 void RegisterOxbelToolsAssets(Tarnix::Image* game);
+// The sound members, after RegisterOxbelTools.
+void RegisterOxbelToolsSound(Tarnix::Image* game);
 } // namespace Oxbel
