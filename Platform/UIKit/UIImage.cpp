@@ -63,3 +63,25 @@ UIImage* UIImage::imageNamed(const char* name)
     const std::string path = NSBundle::mainBundle().pathForResource(name, "png");
     return path.empty() ? nullptr : imageWithContentsOfFile(path.c_str());
 }
+
+std::vector<uint8_t> UIImagePNGRepresentation(const UIImage* image)
+{
+    std::vector<uint8_t> bytes;
+    if (image == nullptr || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
+        return bytes;
+    png_image description;
+    std::memset(&description, 0, sizeof(description));
+    description.version = PNG_IMAGE_VERSION;
+    description.width = static_cast<png_uint_32>(image->pixelWidth());
+    description.height = static_cast<png_uint_32>(image->pixelHeight());
+    description.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(description, size, 0, image->pixels().data(), 0, nullptr))
+        return bytes;
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&description, bytes.data(), &size, 0, image->pixels().data(), 0, nullptr))
+        bytes.clear();
+    else
+        bytes.resize(size);
+    return bytes;
+}

@@ -33,3 +33,6 @@ private:
     int m_Height = 0;
     std::vector<uint8_t> m_Pixels;
 };
+
+// The image as PNG bytes (RGBA8); empty for a null or empty image, or when encoding fails.
+std::vector<uint8_t> UIImagePNGRepresentation(const UIImage* image);

@@ -1,6 +1,6 @@
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
 
-#include "Platform/GameKit/GameKit.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBackEnd.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 #include "Runtime/Threads/CurrentThread.h"
 
@@ -32,9 +32,9 @@ namespace
 
 const char* const GameCenterSocial::kFrameworkPath = "/System/Library/Frameworks/GameKit.framework";
 
-GameCenterSocial::GameCenterSocial()
-    : m_GameKitPresent(GameKitLoadFramework(kFrameworkPath))
+bool GameCenterSocial::IsGameKitPresent() const
 {
+    return GameCenter::LoadGameKit();
 }
 
 GameCenterSocial& GameCenterSocial::Instance()

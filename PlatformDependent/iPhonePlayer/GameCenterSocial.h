@@ -24,7 +24,8 @@ public:
 
     static GameCenterSocial& Instance();
 
-    bool IsGameKitPresent() const { return m_GameKitPresent; }
+    // Loads GameKit on first use (tried once).
+    bool IsGameKitPresent() const;
 
     // Any thread: an answer, one per pump call.
     static void QueueCompletion(Delivery deliver, ScriptingObjectPtr callback, intptr_t data);
@@ -38,7 +39,5 @@ public:
     static size_t GetQueuedCompletionCount();
 
 private:
-    GameCenterSocial();
-
-    bool m_GameKitPresent;
+    GameCenterSocial() = default;
 };

@@ -8,7 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterBackEnd.h"
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneAlert.h"
@@ -67,7 +67,7 @@ void InstallIPhonePlatformCalls()
             receiver(context, name.c_str());
     };
     calls.touches.reset = &IPhoneResetInput;
-    calls.gameCenter.processCallbackQueue = &GameCenterSocial::ProcessCallbackQueue;
+    GameCenter::FillGameCenterCalls(calls.gameCenter);
     PlayerPrefsIPhone::Fill(calls.preferences);
     FillKeyboardCalls(calls.keyboard);
     FillClipboardCalls(calls.clipboard);

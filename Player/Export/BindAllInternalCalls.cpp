@@ -23,6 +23,7 @@
 #include "Player/Export/IMGUI/EventExport.h"
 #include "Player/Export/IMGUI/GUIStyleExport.h"
 #include "Player/Export/IMGUI/GUIUtilityExport.h"
+#include "Player/Export/GameCenter/GameCenterExport.h"
 #include "Player/Export/ImageConversion/ImageConversionExport.h"
 #include "Player/Export/Input/InputExport.h"
 #include "Player/Export/InternalCallBindings.h"
@@ -97,6 +98,7 @@ namespace
         &GetMeshBindings,
         &GetTexture2DPixelsBindings,
         &GetImageConversionBindings,
+        &GetGameCenterBindings,
         &GetSpriteAtlasBindings,
         &GetSpriteBindings,
         &GetRendererBindings,

@@ -23,6 +23,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Player/Export/Physics2D/ContactTestScript.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterTestScript.h"
 #include "Player/Export/IMGUI/IMGUITestScripts.h"
 #include "Player/Export/TextRendering/TextRenderingTestScripts.h"
 #include "Player/Export/Tilemap/TilemapTestScripts.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
         RegisterPennaroScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterOxbelScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterContactTestScript();
+        GameCenterTest::RegisterGameCenterTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
         TextRenderingTest::RegisterTextRenderingTestScripts();
         if (!Tarnix::VerifyMetadata())

@@ -58,12 +58,6 @@ struct PlatformTouchCalls
     void (*joystickNames)(void* context, void (*receiver)(void* context, const char* name)) = nullptr;
 };
 
-struct PlatformGameCenterCalls
-{
-    // Hands one queued Game Center completion to its script callback (the module's pump).
-    void (*processCallbackQueue)() = nullptr;
-};
-
 // Bytes handed between the engine and the platform: not terminated, may hold any byte.
 struct PlatformText
 {
@@ -71,6 +65,41 @@ struct PlatformText
     size_t size = 0;
 };
 typedef void (*PlatformTextReceiver)(void* context, PlatformText text);
+
+// The Game Center back end, for the script API's internal calls. Script objects (callbacks,
+// string arrays, the script leaderboard, textures) pass as opaque references the caller keeps
+// alive for the call; texts are zero-terminated UTF-8, null for a null script string. Answers
+// come later through the script class's methods. Main thread.
+struct PlatformGameCenterCalls
+{
+    // Hands one queued Game Center completion to its script callback (the module's pump).
+    void (*processCallbackQueue)() = nullptr;
+    void (*authenticate)() = nullptr;
+    bool (*isAuthenticated)() = nullptr;
+    void (*localUserName)(void* context, PlatformTextReceiver receiver) = nullptr;
+    void (*localUserID)(void* context, PlatformTextReceiver receiver) = nullptr;
+    bool (*isUnderage)() = nullptr;
+    // The local user's texture object (a placeholder while signed out).
+    void* (*localUserImage)() = nullptr;
+    void (*loadFriends)(void* callback) = nullptr;
+    void (*loadUsers)(void* userIDs, void* callback) = nullptr;
+    void (*loadAchievementDescriptions)(void* callback) = nullptr;
+    void (*loadAchievements)(void* callback) = nullptr;
+    void (*reportProgress)(const char* identifier, double progress, void* callback) = nullptr;
+    void (*reportScore)(int64_t score, const char* leaderboard, void* callback) = nullptr;
+    void (*loadScores)(const char* leaderboard, void* callback) = nullptr;
+    void (*showAchievementsUI)() = nullptr;
+    void (*showLeaderboardUI)() = nullptr;
+    void (*showLeaderboardUIWithId)(const char* leaderboard, int32_t timeScope) = nullptr;
+    void (*resetAchievements)() = nullptr;
+    void (*setShowDefaultCompletionBanner)(bool shows) = nullptr;
+    // A native leaderboard request for the script leaderboard, its load started: its address.
+    void* (*leaderboardLoadScores)(void* scriptLeaderboard, const char* leaderboard, int32_t from, int32_t count, void* userIDs,
+                                   int32_t playerScope, int32_t timeScope, void* callback) = nullptr;
+    bool (*leaderboardLoading)(void* request) = nullptr;
+    // Null does nothing.
+    void (*leaderboardDispose)(void* request) = nullptr;
+};
 
 struct PlatformPreferenceCalls
 {

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/Audio/AudioSettings.h"
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
+#include "Scripts/Engine/GameCenter/GameCenterPlatform.h"
 #include "Scripts/Engine/Grid/GridLayout.h"
 #include "Scripts/Engine/IMGUI/IMGUIModuleRegistration.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
@@ -22,5 +23,6 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterTilemapModule(Tarnix::Image::Create("TrelmEngine.TilemapModule.dll"));
     TrelmEngine::RegisterTrelmWebRequestModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestModule.dll"));
     TrelmEngine::RegisterTrelmWebRequestWWWModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestWWWModule.dll"));
+    TrelmEngine::SocialPlatforms::GameCenter::RegisterGameCenterModule(Tarnix::Image::Create("TrelmEngine.GameCenterModule.dll"));
     RegisterPendingInputModule(Tarnix::Image::Create("TrelmEngine.InputModule.dll"));
 }

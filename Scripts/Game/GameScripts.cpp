@@ -16,6 +16,7 @@
 #include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
+#include "Scripts/Game/GameCenterCaller.h"
 #include "Scripts/Game/WidgetSwatch.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
@@ -45,6 +46,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetSwatch(game);
     Game::RegisterWidgetArranger(game);
     Game::RegisterWidgetEventPrinter(game);
+    Game::RegisterGameCenterCaller(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

@@ -20,6 +20,7 @@ extern const KitScene kWidgetSpritesScene;
 extern const KitScene kWidgetLabelsScene;
 extern const KitScene kWidgetPlacementScene;
 extern const KitScene kWidgetTouchesScene;
+extern const KitScene kGameCenterScene;
 
 namespace
 {
@@ -41,6 +42,7 @@ const KitScene* const kScenes[] = {
     &kWidgetPlacementScene,
     &kWidgetLabelsScene,
     &kWidgetTouchesScene,
+    &kGameCenterScene,
 };
 } // namespace
 
