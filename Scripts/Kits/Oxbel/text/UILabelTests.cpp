@@ -7,10 +7,12 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
 #include "Scripts/Kits/Oxbel/assets/DynamicFontCalls.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
 #include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
+#include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/TextTestSupport.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
@@ -100,6 +102,11 @@ TEST_F(UILabelTests, SettersCompareFirstAndHoldTheirBounds)
     EXPECT_EQ(label->dynamicFontRef, nullptr);
     EXPECT_TRUE(label->GetIsValid());
     EXPECT_EQ(label->GetCopiesPerGlyph(), 1);
+    // No progress bar or popup list is current: the value setters leave the text.
+    label->SetCurrentProgress();
+    label->SetCurrentPercent();
+    label->SetCurrentSelection();
+    EXPECT_EQ(Utf8(label->GetText()), "abc");
     label->SetEffectStyle(int32_t(LabelEffect::Outline8));
     EXPECT_EQ(label->GetCopiesPerGlyph(), 9);
 }
@@ -365,5 +372,52 @@ TEST_F(UILabelTests, AnUndrawableDynamicFontDrawsNothingAndSaysSoOnce)
     ASSERT_EQ(Warnings().size(), 1u);
     EXPECT_NE(Warnings()[0].find("no binding"), std::string::npos);
     ClearLog();
+}
+TEST_F(UILabelTests, SymbolsPrintAsTheirSpritesColouredByMode)
+{
+    // An atlas of the font's glyph page and a 12 x 12 smiley at (0, 0) of a 64 x 64 page.
+    auto* atlas = TE::ScriptableObject::CreateInstance<UIAtlasAsset>();
+    TE::Material* material = NewMaterial("symbol page", 1);
+    material->SetMainTexture(TE::Texture2D::New(64, 64));
+    atlas->SetSpriteMaterial(material);
+    UISpriteData* smiley = UISpriteData::New();
+    Tarnix::Collector::StoreReference(&smiley->name, Text("smiley"));
+    smiley->SetRect(0, 0, 12, 12);
+    atlas->sprites->Add(smiley);
+    font->SetAtlas(atlas);
+    font->AddSymbol(Text(":)"), Text("smiley"));
+    struct Case
+    {
+        SymbolMode mode;
+        TE::Color colour;
+    };
+    using T = OxbelText;
+    for (Case c : {Case{SymbolMode::Plain, {1, 1, 1, 0.5f}}, Case{SymbolMode::Tinted, {1, 0, 0, 0.5f}}, Case{SymbolMode::Unoutlined, {-1, 1, 1, 0}}})
+    {
+        OxbelTest::ResetLayout();
+        T::SetBitmapFont(FontRef::Of(font));
+        T::parseMarkup = true;
+        T::symbolMode = c.mode;
+        T::baseColor = {1, 0, 0, 0.5f};
+        T::Refresh();
+        verts->Clear(), uvs->Clear(), cols->Clear();
+        T::PrintGlyphs(Text("a:)b"), verts, uvs, cols);
+        // a, the smiley (12 wide, advancing 12) and b after it.
+        ASSERT_EQ(verts->Count(), 12) << int32_t(c.mode);
+        EXPECT_EQ((*verts)[4].x, 10.0f);
+        EXPECT_EQ((*verts)[6].x, 22.0f);
+        EXPECT_EQ((*verts)[5].y, 0.0f);
+        EXPECT_EQ((*verts)[4].y, -12.0f);
+        EXPECT_EQ((*verts)[8].x, 23.0f);
+        EXPECT_EQ((*uvs)[6].x, 12.0f / 64.0f);
+        EXPECT_TRUE((*cols)[4] == c.colour) << int32_t(c.mode);
+    }
+    // The label's fill turns the marker colour of Unoutlined symbols white.
+    UILabel* label = NewLabel("a:)b", 200, 20);
+    label->symbolStyle = int32_t(SymbolMode::Unoutlined);
+    Fill(label);
+    ASSERT_EQ(cols->Count(), 12);
+    EXPECT_TRUE((*cols)[4] == (TE::Color{1, 1, 1, 1}));
+    TE::Object::DestroyImmediate(atlas);
 }
 } // namespace UILabelTest
