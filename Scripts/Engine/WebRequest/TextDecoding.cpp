@@ -1,8 +1,8 @@
 #include "Scripts/Engine/WebRequest/TextDecoding.h"
 
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/WebRequest/AsciiCase.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -13,14 +13,6 @@ namespace Networking
 {
 namespace
 {
-std::string Lower(const std::string& text)
-{
-    std::string lower = text;
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
-}
-
 std::string Trim(const std::string& text, const char* characters)
 {
     size_t begin = text.find_first_not_of(characters);
@@ -56,7 +48,7 @@ const NamedEncoding kEncodings[] = {
 
 std::string CharsetOfContentType(const std::string& contentType)
 {
-    const std::string lower = Lower(contentType);
+    const std::string lower = LowerAscii(contentType);
     size_t at = lower.find("charset");
     if (at == std::string::npos)
         return std::string();
@@ -71,7 +63,7 @@ std::string CharsetOfContentType(const std::string& contentType)
 
 bool FindTextEncoding(const std::string& name, TextEncoding& encoding)
 {
-    const std::string lower = Lower(name);
+    const std::string lower = LowerAscii(name);
     for (const NamedEncoding& entry : kEncodings)
         if (lower == entry.name)
         {

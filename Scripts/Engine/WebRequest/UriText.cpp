@@ -1,5 +1,7 @@
 #include "Scripts/Engine/WebRequest/UriText.h"
 
+#include "Scripts/Engine/WebRequest/AsciiCase.h"
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -18,13 +20,6 @@ bool IsSchemeChar(char c)
 bool IsHexDigit(char c)
 {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
 }
 
 std::string Trim(const std::string& text)
@@ -126,7 +121,7 @@ bool ParseAuthority(const std::string& authority, UriText& uri, std::string& err
             return false;
         }
     }
-    uri.host = Lower(hostPort);
+    uri.host = LowerAscii(hostPort);
     const char* defaultPort = DefaultPort(uri.scheme);
     if (defaultPort != nullptr && !uri.port.empty() && std::atoi(uri.port.c_str()) == std::atoi(defaultPort))
         uri.port.clear();
@@ -262,7 +257,7 @@ bool ParseAbsoluteUri(const std::string& text, UriText& uri, std::string& error)
         error = uri.original.empty() ? "Invalid URI: The URI is empty." : "Invalid URI: The format of the URI could not be determined.";
         return false;
     }
-    uri.scheme = Lower(uri.original.substr(0, schemeLength));
+    uri.scheme = LowerAscii(uri.original.substr(0, schemeLength));
     if (!ParseRest(uri.original.substr(schemeLength + 1), uri, error))
         return false;
     if (DefaultPort(uri.scheme) != nullptr && (!uri.hasAuthority || uri.host.empty()))
