@@ -307,6 +307,28 @@ inline constexpr char kLogAdsPlacementRestart[] = "Ads: placement restarts ";
 inline constexpr char kLogAdsRotationSpent[] = "Ads: rewarded rotation spent ";
 inline constexpr char kLogAdsRotationRefill[] = "Ads: rewarded rotation refilled ";
 
+// --- start-up services --------------------------------------------------------------------------
+// The default configuration, a text asset among the resources.
+inline constexpr char kDefaultConfigResource[] = "Config/DefaultGameConfig";
+// The method the start-up services start their retry loop by.
+inline constexpr char kStartupRetryLoop[] = "RetryLoop";
+inline constexpr char kLogStartupRefusedAddress[] = "StartupServices: refused the address ";
+inline constexpr char kLogStartupRefusedServer[] = "StartupServices: refused the configuration's server ";
+inline constexpr char kLogStartupBadConfig[] = "StartupServices: the configuration is not usable: ";
+inline constexpr char kLogStartupDefaultConfig[] = "StartupServices: the default configuration applies";
+inline constexpr char kLogStartupConnecting[] = "StartupServices: connecting the online client to ";
+// Followed by the push player id (the push token is never logged).
+inline constexpr char kLogStartupPushPlayer[] = "StartupServices: push player id ";
+// Followed by the posted fields, " key=value" each.
+inline constexpr char kLogWebPost[] = "WebRequester: posting";
+// The board data's ad-unit ids and engine ads game id (settings of the build; the stand-ins only
+// record them).
+inline constexpr char kAdAppId[] = "trelm-game-app";
+inline constexpr char kAdBannerUnit[] = "trelm-game-banner";
+inline constexpr char kAdInterstitialUnit[] = "trelm-game-interstitial";
+inline constexpr char kAdRewardedUnit[] = "trelm-game-rewarded";
+inline constexpr char kEngineAdsGameId[] = "trelm-game-engine-ads";
+
 // --- the demo behaviours ------------------------------------------------------------------------
 inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.

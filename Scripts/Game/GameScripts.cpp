@@ -9,6 +9,8 @@
 #include "Scripts/Game/Online/OnlineScripts.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
+#include "Scripts/Game/Screens/StartupServices.h"
+#include "Scripts/Game/Screens/WebRequester.h"
 #include "Scripts/Game/Services/Vendor/VendorScripts.h"
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
@@ -51,6 +53,8 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);
     Game::RegisterAds(game);
+    Game::RegisterWebRequester(game);
+    Game::RegisterStartupServices(game);
     Game::RegisterOnlineScripts(game);
     Game::RegisterBoardScripts(game);
 }

@@ -7,7 +7,9 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]... [--audio-source] [--corner-probe]
 //                     [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
-//                      | --sprite-field N | --game-board | --online-scene <server>]
+//                      | --sprite-field N | --game-board [--config-url <url>] [--backup-config-url <url>]
+//                        [--location-url <url>] [--push-app-id <id>] [--server <host:port>]
+//                      | --online-scene <server>]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -32,7 +34,10 @@
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
 // first scene (Tools/DataBuilder/Game: the game's art, sounds, prefabs and the board's objects,
 // with BoardStandalone doing the loading screen's start-up) and the capsule buttons in the input
-// manager. --online-scene writes the online scene (OnlineScene.h: the game's Game.OnlineProbe
+// manager; its services object (the start-up services, the advertising) takes its addresses
+// from --config-url, --backup-config-url and --location-url, its push application id from
+// --push-app-id and its own online server from --server: none is built in, so without them the
+// default configuration applies and nothing is fetched. --online-scene writes the online scene (OnlineScene.h: the game's Game.OnlineProbe
 // connecting the online client to the server text, "127.0.0.1:<port>" of a running
 // OnlineTestServer). The six scene options exclude each other.
 
@@ -125,6 +130,10 @@ struct Options
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
     bool gameBoard = false;
+    // The board's services object's settings (--config-url, --backup-config-url, --location-url,
+    // --push-app-id, --server); empty: no address.
+    GameBoard::ServiceSettings services;
+    bool servicesGiven = false;
     // --online-scene's server text (host:port); null without it.
     const char* onlineServer = nullptr;
     // How many of --milestone, --board-scene, --kit-scene, --sprite-field and --game-board were given.
@@ -565,7 +574,7 @@ bool WriteGameBoardData(const Options& options)
             GameBoard::Made made;
             KitSceneBuilder scene(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
             const std::filesystem::path resource = std::filesystem::absolute(std::filesystem::path(options.dataFolder) / "sharedassets0.resource");
-            if (!GameBoard::Write(scene, writer, "sharedassets0.assets", resource.string(), made, error) || !scene.Finish(error))
+            if (!GameBoard::Write(scene, writer, "sharedassets0.assets", resource.string(), made, error, options.services) || !scene.Finish(error))
                 std::fprintf(stderr, "WritePlayerData: the board scene: %s\n", error.c_str());
             else
             {
@@ -629,6 +638,21 @@ bool PackArchive(const Options& options)
     return true;
 }
 
+// The services setting an option names, or null.
+std::string* ServiceSetting(Options& options, const char* option)
+{
+    GameBoard::ServiceSettings& services = options.services;
+    const std::pair<const char*, std::string*> settings[] = {
+        {"--config-url", &services.configUrl},      {"--backup-config-url", &services.backupConfigUrl},
+        {"--location-url", &services.locationUrl},  {"--push-app-id", &services.pushAppId},
+        {"--server", &services.server},
+    };
+    for (const auto& [name, setting] : settings)
+        if (std::strcmp(option, name) == 0)
+            return setting;
+    return nullptr;
+}
+
 bool ParseOptions(int argc, char** argv, Options& options)
 {
     for (int i = 1; i < argc; ++i)
@@ -689,6 +713,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.gameBoard = true;
             ++options.sceneChoices;
         }
+        else if (std::string* setting = ServiceSetting(options, argv[i]); setting != nullptr && i + 1 < argc)
+        {
+            *setting = argv[++i];
+            options.servicesGiven = true;
+        }
         else if (std::strcmp(argv[i], "--online-scene") == 0 && i + 1 < argc)
         {
             options.onlineServer = argv[++i];
@@ -714,6 +743,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --save-probe goes on the default first scene, not with a scene option\n");
         return false;
     }
+    if (options.servicesGiven && !options.gameBoard)
+    {
+        std::fprintf(stderr, "WritePlayerData: --config-url, --backup-config-url, --location-url, --push-app-id and --server set the --game-board's services\n");
+        return false;
+    }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
         std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene whose probes it writes\n");
@@ -730,6 +764,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
                              " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --game-board"
+                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]"
                              " | --online-scene <server>]\n");
         return 2;
     }

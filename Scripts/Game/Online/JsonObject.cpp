@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Online/JsonObjectInternal.h"
 #include "Scripts/Game/Online/JsonPrinter.h"
@@ -570,6 +571,7 @@ void RegisterJsonObject(Tarnix::Image* game)
         .Method("MakeRawInPlace", &Self::MakeRawInPlace)
         .Method("MakeRawStepwise", &Self::MakeRawStepwise)
         .Method("Print", &Self::Print)
+        .Method("ToWebForm", &Self::ToWebForm)
         .Method("ToString", Member<Self, String*()>(&Self::ToString), TE::RegistrationHelpers::kOverride)
         .Method("ToString", Member<Self, String*(bool)>(&Self::ToString))
         .Method("PrintStepwise", &Self::PrintStepwise);

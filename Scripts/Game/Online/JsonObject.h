@@ -27,6 +27,11 @@ template<class K, class V>
 class Dictionary;
 } // namespace Tarnix
 
+namespace TrelmEngine
+{
+class WebForm;
+}
+
 namespace Game
 {
 // --- kinds and callbacks --------------------------------------------------------------------
@@ -163,6 +168,11 @@ public:
     void MakeRawInPlace();
     // MakeRawInPlace spread over frames: null steps, then the node is Raw.
     Tarnix::IEnumerator* MakeRawStepwise();
+
+    // One text field per element in order: the key (an object's) or the decimal index as the
+    // name, the element's compact print as the value (a String's without its double quotes);
+    // absent elements skipped, none for a node without values.
+    TrelmEngine::WebForm* ToWebForm();
 
     // --- printing ---------------------------------------------------------------------------
     Tarnix::String* Print(bool pretty = false);

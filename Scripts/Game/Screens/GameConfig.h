@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Object.h"
 
 #include <cstdint>
+#include <string>
 
 namespace Tarnix
 {
@@ -63,6 +64,13 @@ public:
     static inline Tarnix::List<PromotionEntry*>* s_Promotions = nullptr;
     // Back to a process's start (tests).
     static void ResetStatics();
+    // The most bytes a configuration text may have.
+    static constexpr int32_t kMaxTextUnits = 1 << 20;
+    // The text read as a configuration: an object whose known members have the record's kinds
+    // (lists of objects, texts, numbers, bools; null for an absent record or text). Reads
+    // otherwise keep a wrong-typed member's default, which would pass a broken text as good.
+    // False with the reason.
+    static bool IsWellFormed(Tarnix::String* text, std::string& reason);
 };
 
 class LocationReply : public Tarnix::Object

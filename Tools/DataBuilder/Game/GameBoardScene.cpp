@@ -30,7 +30,10 @@
 #include "Scripts/Game/Board/GameFlow.h"
 #include "Scripts/Game/Board/PieceLook.h"
 #include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Screens/BoardStandalone.h"
+#include "Scripts/Game/Screens/DefaultGameConfig.h"
+#include "Scripts/Game/Screens/StartupServices.h"
 #include "Scripts/Game/Screens/CapsuleInput.h"
 #include "Scripts/Game/Screens/EffectAnimation.h"
 #include "Scripts/Game/Shell/FpsCounter.h"
@@ -219,6 +222,42 @@ TE::GameObject* AddTilePrefab(KitSceneBuilder& builder, DataFolderWriter& writer
     renderer->SetSortingOrder(kTileSortingOrder);
     return tile;
 }
+// The services object: the start-up services with the settings, the advertising controller with
+// its switches on (the configuration's rules replace its empty lists), the two networks' services
+// with this build's ad-unit ids.
+bool AddServices(KitSceneBuilder& builder, const ServiceSettings& settings, std::string& error)
+{
+    TE::GameObject* object = builder.AddGameObject("Services", Vector3f(0, 0, 0));
+    auto* startup = builder.AddScript<Game::StartupServices>(object);
+    auto* controller = builder.AddScript<Game::AdsController>(object);
+    auto* mobile = builder.AddScript<Game::AdMobService>(object);
+    auto* engine = builder.AddScript<Game::EngineAdsService>(object);
+    if (startup == nullptr || controller == nullptr || mobile == nullptr || engine == nullptr)
+    {
+        error = "the services object could not be made";
+        return false;
+    }
+    auto text = [](const std::string& value) { return Tarnix::String::New(value.c_str()); };
+    Collector::StoreReference(&startup->configUrl, text(settings.configUrl));
+    Collector::StoreReference(&startup->backupConfigUrl, text(settings.backupConfigUrl));
+    Collector::StoreReference(&startup->locationUrl, text(settings.locationUrl));
+    Collector::StoreReference(&startup->pushAppId, text(settings.pushAppId));
+    startup->useOwnServer = !settings.server.empty();
+    Collector::StoreReference(&startup->serverUrl, text(settings.server));
+    controller->switches->bannerRulesOn = controller->switches->placementsOn = controller->switches->rewardedOn = true;
+    for (Game::AdUnitIds** ids : {&mobile->iosIds, &mobile->androidIds})
+    {
+        auto* made = static_cast<Game::AdUnitIds*>(Game::AdUnitIds::StaticClass()->NewObject());
+        Collector::StoreReference(&made->appId, text(GameNames::kAdAppId));
+        Collector::StoreReference(&made->bannerId, text(GameNames::kAdBannerUnit));
+        Collector::StoreReference(&made->interstitialId, text(GameNames::kAdInterstitialUnit));
+        Collector::StoreReference(&made->rewardedId, text(GameNames::kAdRewardedUnit));
+        Collector::StoreReference(ids, made);
+    }
+    Collector::StoreReference(&engine->gameId, text(GameNames::kEngineAdsGameId));
+    return true;
+}
+
 } // namespace
 
 Made::~Made()
@@ -227,7 +266,8 @@ Made::~Made()
         Object::DestroyObject(object);
 }
 
-bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made, std::string& error)
+bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made, std::string& error,
+           const ServiceSettings& services)
 {
     builder.AddKitCamera("Camera", kCameraX, kCameraY, kPixelsPerUnit, kBackground, kScreenWidth, kScreenHeight);
     Texture2D* page = builder.AddAtlasPage("pieces", GameArt::kPageWidth, GameArt::kPageHeight, &GameArt::PageTexel, error);
@@ -256,6 +296,17 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
     for (char& c : settingsPath)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     made.resources.push_back({settingsPath, settings->GetInstanceID()});
+
+    // The default configuration, which the start-up services load by its resource path.
+    ::TextAsset* defaultConfig = CreateObjectFromCode<::TextAsset>();
+    defaultConfig->SetName("DefaultGameConfig");
+    defaultConfig->SetScriptText(Game::DefaultGameConfigText().c_str());
+    writer.Add(*defaultConfig, assetFile);
+    made.objects.push_back(defaultConfig);
+    std::string configPath = GameNames::kDefaultConfigResource;
+    for (char& c : configPath)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    made.resources.push_back({configPath, defaultConfig->GetInstanceID()});
 
     // Prefabs: the piece, the three pops, the one-shot sound.
     TE::GameObject* piece = builder.AddPrefab("Piece", {"MeshFilter", "MeshRenderer"});
@@ -296,6 +347,8 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
 
     // The scene, in the order its scripts start.
     builder.AddScript<Game::BoardStandalone>(builder.AddGameObject("BoardStandalone", Vector3f(0, 0, 0)));
+    if (!AddServices(builder, services, error))
+        return false;
     auto* sounds = builder.AddScript<Pooling::SpawnPool>(builder.AddGameObject(GameNames::kSoundsPool, Vector3f(0, 0, 0)));
     sounds->m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(oneShot->GetTransform()));
     auto* effects = builder.AddScript<Pooling::SpawnPool>(builder.AddGameObject(GameNames::kEffectsPool, Vector3f(0, 0, 0)));

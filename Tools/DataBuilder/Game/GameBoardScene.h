@@ -3,7 +3,9 @@
 // game's and the kits' own classes: a camera showing the whole bottle on the reference phone's
 // screen, the level host, the game, the grid with the monster set-up, the capsules with their
 // input, the background, the online quit guard, the sound manager with every clip, the effects
-// and sounds pools with their prefabs, a frame-rate counter switched off, and BoardStandalone,
+// and sounds pools with their prefabs, a frame-rate counter switched off, the services object
+// (start-up services and advertising, with the default configuration among the resources), and
+// BoardStandalone,
 // which does the loading screen's start-up before anything else wakes. Its assets (the art's
 // page and tile, the sounds, the mixer, the prefabs) go to the builder's asset file.
 #include "Tools/SpriteKitScene/KitScene.h"
@@ -46,11 +48,23 @@ struct Made
     ~Made();
 };
 
+// The services object's settings; an empty text is no address (nothing fetched, no server of
+// its own).
+struct ServiceSettings
+{
+    std::string configUrl;
+    std::string backupConfigUrl;
+    std::string locationUrl;
+    std::string pushAppId;
+    // A host with an optional port: the online server in place of the configuration's.
+    std::string server;
+};
+
 // The scene through the builder; the assets it needs besides go to the writer's assetFile, the
 // clips' bytes to resourceDiskPath (named by resourcePath in the clips). False with error when a
 // part cannot be made.
 bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
-           std::string& error);
+           std::string& error, const ServiceSettings& services = {});
 // The input manager's five capsule buttons (arrows, "z" and "x", game-pad buttons as the
 // secondary keys) and the quit axis.
 void AddInputAxes(InputManager& input);

@@ -1,7 +1,7 @@
 # The game's board scene through the player: written by the data writer (--game-board), run
 # headless on the reference phone's screen (375 x 812 points at 3) with the seed of the replay
 # maker's file NOTES for three frames with a capture. The start-up runs without an error and the
-# level starts; the third frame (drawn in tick 1) holds the probes computed from the scene, the art
+# level starts (its banner asked of the advertising service, in the service log); the third frame (drawn in tick 1) holds the probes computed from the scene, the art
 # and the monsters the maker saw placed by then, and is the reviewed reference image.
 file(STRINGS ${NOTES} seed REGEX "^seed [0-9]+$" LIMIT_COUNT 1)
 string(REGEX REPLACE "^seed " "" seed "${seed}")
@@ -12,7 +12,7 @@ if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
 endif()
 execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 375x812@3 --seed ${seed} --bundle ${run} --capture ${run}/frames
-  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 240)
+  -service-log ${run}/service.log OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 240)
 if(NOT status EQUAL 0 OR NOT EXISTS ${run}/frames/frame-000003.png)
   message(FATAL_ERROR "the board scene run gave ${status}:\n${err}${out}")
 endif()
@@ -24,7 +24,9 @@ foreach(refused "Exception" "Board: no level" "Board: the " "SoundManager: no mu
     message(FATAL_ERROR "the board scene's run says \"${refused}\":\n${err}${out}")
   endif()
 endforeach()
-string(FIND "${err}${out}" "Board: banner (mode 0)" at)
+# The level's start asks the advertising service for the board screen's banner.
+file(READ ${run}/service.log services)
+string(FIND "${services}" "MobileAds show banner " at)
 if(at EQUAL -1)
   message(FATAL_ERROR "the board scene's level did not start:\n${err}${out}")
 endif()

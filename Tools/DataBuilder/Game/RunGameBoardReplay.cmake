@@ -1,7 +1,8 @@
 # The board scene replayed twice headless from the same input file (INPUT: its seed and key lines,
 # the capsules moved and turned by the input manager's buttons) for FRAMES frames with a capture
 # and the sound into a WAV file: both runs draw the same frames (FrameHashes), write the same WAV
-# bytes and log the same board lines, each from a fresh store (the first run's set-up switches
+# bytes, log the same board lines and make the same calls to the outside clients (the service
+# log, which holds the board screen's banner request: the level started), each from a fresh store (the first run's set-up switches
 # the music on); the theme sounds from the first frame; with EXPECT, the board's lines include it;
 # with TONES, the sound file holds the clear's tone, then the level-cleared tone after the last
 # clear, the theme until then and not after, and never the control tone (moves by the input
@@ -23,7 +24,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
 foreach(pass 1 2)
   file(REMOVE ${run}/bundle.preferences)
   execute_process(COMMAND ${PROGRAM} --headless --frames ${FRAMES} --bundle ${run}/bundle --replay ${INPUT} --capture ${run}/frames${pass} --log-draws
-    -audio-output wav:${run}/sound${pass}.wav OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 600)
+    -audio-output wav:${run}/sound${pass}.wav -service-log ${run}/service${pass}.log OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 600)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "the replay ${pass} gave ${status}:\n${out}")
   endif()
@@ -38,6 +39,7 @@ foreach(pass 1 2)
     message(FATAL_ERROR "no frame hashes of the replay ${pass}")
   endif()
   file(SHA256 ${run}/sound${pass}.wav sound${pass})
+  file(READ ${run}/service${pass}.log services${pass})
 endforeach()
 string(REGEX MATCHALL "\n" lines "${hashes1}")
 list(LENGTH lines frames)
@@ -50,8 +52,12 @@ endif()
 if(NOT sound1 STREQUAL sound2)
   message(FATAL_ERROR "the two replays wrote different sound files")
 endif()
-if(NOT board1 STREQUAL board2 OR NOT board1)
+if(NOT board1 STREQUAL board2)
   message(FATAL_ERROR "the two replays logged different board lines:\n${board1}\n---\n${board2}")
+endif()
+string(FIND "${services1}" "MobileAds show banner " at)
+if(NOT services1 STREQUAL services2 OR at EQUAL -1)
+  message(FATAL_ERROR "the two replays' service logs differ or hold no banner request of the board:\n${services1}\n---\n${services2}")
 endif()
 if(DEFINED CHECK)
   file(STRINGS ${INPUT} noted REGEX "^# line ")
