@@ -3,6 +3,7 @@
 #include "Scripts/Game/Online/JsonObject.h"
 
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
