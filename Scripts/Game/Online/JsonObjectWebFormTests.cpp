@@ -31,17 +31,31 @@ protected:
         if (GetBackgroundJobQueue() == nullptr)
             CreateBackgroundJobQueue();
         GetTrelmWebRequestManager().Initialize();
-        // Left installed: a request whose result was read still closes its session on the job
-        // queue a moment later.
-        PlatformCalls calls = GetPlatformCalls();
+        saved = GetPlatformCalls();
+        PlatformCalls calls = saved;
         FillWebRequestCalls(calls.webRequests);
         SetPlatformCalls(calls);
     }
     void TearDown() override
     {
-        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        FinishRequests();
+        SetPlatformCalls(saved);
         GameFixture::TearDown();
     }
+    // Every request's last step done on the job queue (it still uses the platform's web calls
+    // after its result is read), so the calls may go with the fixture.
+    void FinishRequests()
+    {
+        for (int i = 0; i < 20000 && GetTrelmWebRequestManager().GetRequestCount() > 0; ++i)
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            if (i % 10 == 0)
+                Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(GetTrelmWebRequestManager().GetRequestCount(), 0u);
+    }
+
 
     // The body the server received for the form.
     std::string Posted(TE::WebForm* form)
@@ -55,12 +69,15 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         EXPECT_TRUE(request->GetIsDone());
+        request->Dispose();
         const std::vector<std::string> requests = server.Requests();
         if (requests.empty())
             return "<nothing>";
         const size_t end = requests[0].find("\r\n\r\n");
         return end == std::string::npos ? std::string() : requests[0].substr(end + 4);
     }
+
+    PlatformCalls saved;
 };
 
 TEST_F(JsonObjectWebFormTests, FieldsAreTheElementsInOrder)

@@ -35,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace StartupServicesTest
 {
@@ -107,7 +109,7 @@ protected:
     }
     void TearDown() override
     {
-        GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+        FinishRequests();
         if (OnlineClient* client = TE::Object::FindObjectOfType<OnlineClient>())
             client->StopThreads();
         ServiceKit::DropServiceAnswers();
@@ -117,12 +119,21 @@ protected:
         GameConfig::ResetStatics();
         ::Object::DestroyObject(asset);
         SaveFixture::TearDown();
-        // Left installed: a request whose result was read still closes its session on the job
-        // queue a moment later.
-        PlatformCalls calls = GetPlatformCalls();
-        FillWebRequestCalls(calls.webRequests);
-        SetPlatformCalls(calls);
     }
+    // Every request's last step done on the job queue (it still uses the platform's web calls
+    // after its result is read), so the calls may go with the fixture.
+    void FinishRequests()
+    {
+        for (int i = 0; i < 20000 && GetTrelmWebRequestManager().GetRequestCount() > 0; ++i)
+        {
+            GetBackgroundJobQueue()->ExecuteMainThreadJobs();
+            if (i % 10 == 0)
+                Frame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(GetTrelmWebRequestManager().GetRequestCount(), 0u);
+    }
+
 
     static std::string Url(const LoopbackHttpServer& server, const char* path = "/config")
     {

@@ -23,7 +23,6 @@ using Tarnix::String;
 WebResponse* WebResponse::New(TE::WWW* request)
 {
     auto* response = static_cast<WebResponse*>(StaticClass()->NewObject());
-    Collector::StoreReference(&response->request, request);
     Collector::StoreReference(&response->text, request->GetText());
     Collector::StoreReference(&response->error, request->GetError());
     return response;
@@ -47,6 +46,7 @@ bool WebRequestRoutine::MoveNext()
     }
     Collector::StoreReference(&current, static_cast<Tarnix::Object*>(nullptr));
     WebResponse* response = WebResponse::New(request);
+    request->Dispose();
     if (callback != nullptr)
         callback->Invoke(response);
     return Finish();
@@ -83,7 +83,6 @@ void RegisterWebRequester(Tarnix::Image* game)
     using namespace Tarnix;
     using GameNames::kNamespace;
     ClassBuilder<WebResponse>(game, kNamespace, "WebResponse")
-        .Field("request", &WebResponse::request)
         .Field("text", &WebResponse::text)
         .Field("error", &WebResponse::error);
     ClassBuilder<WebRequester> requester(game, kNamespace, "WebRequester");

@@ -22,13 +22,14 @@ class WebForm;
 
 namespace Game
 {
+// What one finished request gave (its request is then disposed: the transfer's resources go at
+// once, not at collection).
 class WebResponse : public Tarnix::Object
 {
     TARNIX_CLASS(WebResponse, Tarnix::Object)
 public:
     static WebResponse* New(TrelmEngine::WWW* request);
 
-    TrelmEngine::WWW* request;
     // The reply's body as text ("" after a network failure).
     Tarnix::String* text;
     // Null unless the request failed (a network failure, or a status of 400 or more).
