@@ -349,6 +349,7 @@ inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";
 inline constexpr char kWidgetEventPrinterClass[] = "WidgetEventPrinter";
 // The game-center kit scene's behaviour.
 inline constexpr char kGameCenterCallerClass[] = "GameCenterCaller";
+inline constexpr char kMenuPlayClass[] = "MenuPlay";
 // The game mixer's exposed parameter the volume slider sets: a linear gain 0..1 on the master
 // group, 1 by default.
 inline constexpr char kVolumeParameter[] = "GameVolume";

@@ -19,6 +19,7 @@
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/GameCenterCaller.h"
+#include "Scripts/Game/MenuPlay.h"
 #include "Scripts/Game/WidgetSwatch.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
@@ -49,6 +50,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetArranger(game);
     Game::RegisterWidgetEventPrinter(game);
     Game::RegisterGameCenterCaller(game);
+    Game::RegisterMenuPlay(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

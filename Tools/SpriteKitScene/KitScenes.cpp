@@ -21,6 +21,7 @@ extern const KitScene kWidgetLabelsScene;
 extern const KitScene kWidgetPlacementScene;
 extern const KitScene kWidgetTouchesScene;
 extern const KitScene kGameCenterScene;
+extern const KitScene kWidgetMenuScene;
 
 namespace
 {
@@ -42,6 +43,8 @@ const KitScene* const kScenes[] = {
     &kWidgetPlacementScene,
     &kWidgetLabelsScene,
     &kWidgetTouchesScene,
+    &kWidgetMenuScene,
+    // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
 };
 } // namespace

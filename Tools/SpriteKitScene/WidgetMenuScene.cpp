@@ -1,0 +1,326 @@
+// The widget-menu kit scene: a menu tapped end to end (320 x 480, an orthographic camera of size 1
+// with the event camera in UI2D under a root of the screen's height, a widget unit a pixel). A
+// panel holds a background swatch, the label "Score 0" in a block font (a cell a glyph, each digit
+// its own colour) and a play button: a swatch whose UIButton tweens its colour to the pressed one
+// over 0.1 s, the label "PLAY" and a 2-D box (Game.WidgetEventPrinter fits it at Start and prints
+// the button's messages); its stored click entry names (Game.MenuPlay, "OnPlay"). A popup panel of
+// a higher depth holds a swatch at scale 0.01 and alpha 0 whose TweenScale (to 1) and TweenAlpha
+// (to 1) run 0.25 s on the unscaled clock once OnPlay plays them. The replayed finger presses the
+// button before tick 10 and lifts it before tick 14; OnPlay shows "Score 10" and plays the popup.
+// Probes: the button's normal colour before the press and its pressed colour once its tween has
+// ended, the score's digits before and after the click, the popup absent before it, part grown
+// two frames after it (its edge where the frame's scale puts it) and whole at its end.
+
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/Material.h"
+#include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Game/MenuPlay.h"
+#include "Scripts/Game/WidgetEventPrinter.h"
+#include "Scripts/Game/WidgetSwatch.h"
+#include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
+#include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
+#include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
+#include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
+#include "Scripts/Kits/Oxbel/core/EventDelegate.h"
+#include "Scripts/Kits/Oxbel/core/KitLinks.h"
+#include "Scripts/Kits/Oxbel/events/UICamera.h"
+#include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenAlpha.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenTransformMembers.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
+#include "Tools/SpriteKitScene/KitProbes.h"
+#include "Tools/SpriteKitScene/KitSceneBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+using Tarnix::Collector;
+namespace TE = TrelmEngine;
+
+constexpr int kWidth = 320, kHeight = 480;
+constexpr KitTexel kBackground = {20, 24, 36, 255};
+const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, 1.0f};
+
+// The block font: glyph n fills cell n of the page's one row.
+constexpr const char* kGlyphs = " ScorePLAY0123456789";
+constexpr int kGlyphCount = 20;
+constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
+constexpr int kPageWidth = kAdvance * kGlyphCount, kPageHeight = kLineHeight;
+static_assert(sizeof(" ScorePLAY0123456789") == kGlyphCount + 1);
+
+KitTexel GlyphColour(char glyph)
+{
+    if (glyph >= '0' && glyph <= '9')
+    {
+        const int d = glyph - '0';
+        return {uint8_t(40 + 20 * d), uint8_t(200 - 15 * d), uint8_t(100 + 10 * d), 255};
+    }
+    return {255, 255, 255, 255};
+}
+
+KitTexel PageTexel(int x, int y)
+{
+    const int cell = x / kAdvance, column = x % kAdvance, row = kPageHeight - 1 - y;
+    if (cell >= kGlyphCount || column >= kCellWidth || row >= kCellHeight || kGlyphs[cell] == ' ')
+        return {0, 0, 0, 0};
+    return GlyphColour(kGlyphs[cell]);
+}
+
+KitTexel WhiteTexel(int, int)
+{
+    return {255, 255, 255, 255};
+}
+
+// The layout, in widget units (pixels) from the screen's centre.
+constexpr KitTexel kPanelColour = {50, 60, 80, 255};
+constexpr int kPanelWidth = 240, kPanelHeight = 300;
+constexpr float kScoreX = -60, kScoreY = 120; // the label's top left
+constexpr float kButtonX = 0, kButtonY = -60;
+constexpr int kButtonWidth = 120, kButtonHeight = 40;
+constexpr KitTexel kNormal = {51, 102, 204, 255}, kPressed = {255, 153, 0, 255};
+constexpr float kColourDuration = 0.1f;
+constexpr float kPopupX = 0, kPopupY = 40;
+constexpr int kPopupWidth = 100, kPopupHeight = 60;
+constexpr KitTexel kPopupColour = {240, 220, 40, 255};
+constexpr float kPopupDuration = 0.25f, kPopupStart = 0.01f;
+
+// The replay: down before tick 10, up before tick 14. Tick t's frame is captured as frame t + 2
+// (README.md); the headless clock ticks 30 times a second.
+constexpr int kPressTick = 10, kReleaseTick = 14;
+constexpr int kFrameOfTick = 2;
+constexpr int kTicksPerSecond = 30;
+constexpr int kPressFrame = kPressTick + kFrameOfTick, kClickFrame = kReleaseTick + kFrameOfTick;
+// The colour tween and the popup's run in whole frames, and the frames probed.
+constexpr int kColourFrames = 3, kPopupFrames = 8;
+// The press's tween samples 0 in its frame and 1 three frames on (before the lift turns it back).
+constexpr int kPressedShows = kPressFrame + kColourFrames;
+constexpr int kGrowingFrame = kClickFrame + 2;
+constexpr int kGrownFrame = kClickFrame + kPopupFrames + 1;
+constexpr int kFrames = kGrownFrame + 1;
+
+TE::Color ColourOf(KitTexel t, float alpha = 1.0f)
+{
+    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, alpha};
+}
+
+Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIFontAsset* font, const char* name, const char* text, float x, float y,
+                         int pivot, int depth)
+{
+    TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
+    auto* label = builder.AddScript<Oxbel::UILabel>(object);
+    if (label == nullptr)
+        return nullptr;
+    Collector::StoreReference(&label->fontRef, static_cast<TE::Object*>(font));
+    Collector::StoreReference(&label->text, Tarnix::String::New(text));
+    label->width = 120;
+    label->height = 10;
+    label->fontSize = kLineHeight;
+    label->overflowMethod = 1;
+    label->pivot = pivot;
+    label->maxLineCount = 1;
+    label->depth = depth;
+    label->color = {1, 1, 1, 1};
+    return label;
+}
+
+Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* parent, const char* name, float x, float y, int w, int h, TE::Color colour, int depth,
+                              TE::Material* material)
+{
+    TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
+    auto* swatch = builder.AddScript<Game::WidgetSwatch>(object);
+    if (swatch == nullptr)
+        return nullptr;
+    swatch->width = w;
+    swatch->height = h;
+    swatch->depth = depth;
+    swatch->color = colour;
+    Collector::StoreReference(&swatch->material, material);
+    return swatch;
+}
+
+Oxbel::UIFontAsset* AddFont(KitSceneBuilder& builder, std::string& error)
+{
+    Texture2D* page = builder.AddAtlasPage("glyph page", kPageWidth, kPageHeight, &PageTexel, error);
+    Material* material = page != nullptr ? builder.AddMaterial("glyph atlas", *page, KitShader::Widgets, error) : nullptr;
+    if (material == nullptr)
+        return nullptr;
+    auto* atlas = builder.AddScriptAsset<Oxbel::UIAtlasAsset>();
+    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
+    Oxbel::UISpriteData* glyphs = Oxbel::UISpriteData::New();
+    Collector::StoreReference(&glyphs->name, Tarnix::String::New("glyphs"));
+    glyphs->SetRect(0, 0, kPageWidth, kPageHeight);
+    atlas->sprites->Add(glyphs);
+    auto* font = builder.AddScriptAsset<Oxbel::UIFontAsset>();
+    Collector::StoreReference(&font->atlasObject, static_cast<TE::Object*>(atlas));
+    if (font->fontData == nullptr)
+        Collector::StoreReference(&font->fontData, Oxbel::BitmapFont::New());
+    Oxbel::BitmapFont* data = font->fontData;
+    data->charSize = kLineHeight;
+    data->texWidth = kPageWidth;
+    data->texHeight = kPageHeight;
+    Collector::StoreReference(&data->spriteName, Tarnix::String::New("glyphs"));
+    for (int n = 0; n < kGlyphCount; ++n)
+    {
+        Oxbel::FontGlyph* g = data->GetGlyph(kGlyphs[n], true);
+        g->x = n * kAdvance;
+        g->y = 0;
+        g->width = kCellWidth;
+        g->height = kCellHeight;
+        g->advance = kAdvance;
+    }
+    return font;
+}
+
+bool Write(KitSceneBuilder& builder, std::string& error)
+{
+    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
+    auto* camera = cameraObject->GetComponent<TE::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetClearFlags(TE::CameraClearFlags::Color);
+    camera->SetBackgroundColor(ColourOf(kBackground));
+    auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
+    Oxbel::UIFontAsset* font = events != nullptr ? AddFont(builder, error) : nullptr;
+    Texture2D* white = font != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;
+    Material* swatchMaterial = white != nullptr ? builder.AddMaterial("swatches", *white, KitShader::Widgets, error) : nullptr;
+    if (swatchMaterial == nullptr)
+    {
+        if (error.empty())
+            error = "the event camera could not be added";
+        return false;
+    }
+    events->raycastMode = int32_t(Oxbel::RaycastMode::UI2D);
+    auto* material = static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(swatchMaterial));
+
+    TE::GameObject* rootObject = builder.AddGameObject("Root", Vector3f(0, 0, 0));
+    auto* root = builder.AddScript<Oxbel::UIRoot>(rootObject);
+    TE::GameObject* panelObject = builder.AddGameObject("Menu", Vector3f(0, 0, 0), {}, rootObject);
+    auto* panel = builder.AddScript<Oxbel::UIPanel>(panelObject);
+    TE::GameObject* popupObject = builder.AddGameObject("Popup", Vector3f(0, 0, 0), {}, rootObject);
+    auto* popup = builder.AddScript<Oxbel::UIPanel>(popupObject);
+    if (root == nullptr || panel == nullptr || popup == nullptr)
+    {
+        error = "the root or a panel could not be added";
+        return false;
+    }
+    root->scaling = int32_t(Oxbel::UIRoot::Scaling::ScreenHeight);
+    root->minHeight = kHeight;
+    popup->depth = 1;
+
+    Oxbel::UILabel* score = AddLabel(builder, panelObject, font, "Score", "Score 0", kScoreX, kScoreY, 0, 2);
+    Game::WidgetSwatch* background = AddSwatch(builder, panelObject, "Background", 0, 0, kPanelWidth, kPanelHeight, ColourOf(kPanelColour), 0, material);
+    Game::WidgetSwatch* face = AddSwatch(builder, panelObject, "Play", kButtonX, kButtonY, kButtonWidth, kButtonHeight, ColourOf(kNormal), 1, material);
+    Oxbel::UILabel* caption = face != nullptr ? AddLabel(builder, face->GetGameObject(), font, "Caption", "PLAY", 0, 0, 4, 3) : nullptr;
+    Game::WidgetSwatch* content = AddSwatch(builder, popupObject, "Content", kPopupX, kPopupY, kPopupWidth, kPopupHeight, ColourOf(kPopupColour, 0.0f), 0, material);
+    if (score == nullptr || background == nullptr || caption == nullptr || content == nullptr)
+    {
+        error = "a widget could not be added";
+        return false;
+    }
+    TE::GameObject* button = face->GetGameObject();
+    // The box is there as the scene wakes (the button's Start reads it as its enabled switch);
+    // the printer's Start fits it to the face with AddWidgetCollider.
+    auto* printer = builder.AddBoxCollider2D(button, 1, 1) ? builder.AddScript<Game::WidgetEventPrinter>(button) : nullptr;
+    auto* play = builder.AddScript<Oxbel::UIButton>(button);
+    auto* menu = builder.AddScript<Game::MenuPlay>(panelObject);
+    auto* scale = builder.AddScript<Oxbel::TweenScale>(content->GetGameObject());
+    auto* alpha = builder.AddScript<Oxbel::TweenAlpha>(content->GetGameObject());
+    if (play == nullptr || printer == nullptr || menu == nullptr || scale == nullptr || alpha == nullptr)
+    {
+        error = "the button, the menu or the popup's tweens could not be added";
+        return false;
+    }
+    Collector::StoreReference(&play->tweenTarget, button);
+    play->pressed = ColourOf(kPressed);
+    play->hover = ColourOf(kPressed);
+    play->duration = kColourDuration;
+    play->onClick->Add(Oxbel::EventDelegate::New(menu, Tarnix::String::New("OnPlay")));
+    content->GetTransform()->SetLocalScale(TE::Vector3{kPopupStart, kPopupStart, 1});
+    scale->from = TE::Vector3{kPopupStart, kPopupStart, 1};
+    scale->to = TE::Vector3{1, 1, 1};
+    scale->duration = kPopupDuration;
+    alpha->from = 0.0f;
+    alpha->to = 1.0f;
+    alpha->duration = kPopupDuration;
+    // Played by OnPlay, not as the scene starts.
+    scale->SetEnabled(false);
+    alpha->SetEnabled(false);
+    Collector::StoreReference(&menu->scoreLabel, score);
+    Collector::StoreReference(&menu->popupScale, static_cast<Oxbel::UITweener*>(scale));
+    Collector::StoreReference(&menu->popupAlpha, static_cast<Oxbel::UITweener*>(alpha));
+    return true;
+}
+
+std::vector<KitTouch> Touches()
+{
+    // Off the face's centre, where only the fitted box reaches.
+    const float x = KitPixelX(kView, kButtonX + 50) + 0.5f, y = KitPixelY(kView, kButtonY + 15) + 0.5f;
+    return {{kPressTick, 0, 0, x, y}, {kReleaseTick, 0, 3, x, y}};
+}
+
+KitProbe At(int frame, float x, float y, KitTexel t, int tolerance, const std::string& what)
+{
+    return {frame, KitPixelX(kView, x), KitPixelY(kView, y), t.r, t.g, t.b, t.a, tolerance, "frame " + std::to_string(frame) + ": " + what};
+}
+
+// The centre of glyph i of a top-left label at (x, y).
+float GlyphX(float x, int i)
+{
+    return x + float(kAdvance * i) + 2.0f;
+}
+
+std::vector<KitProbe> Probes()
+{
+    std::vector<KitProbe> probes;
+    const float faceX = kButtonX - kButtonWidth / 2 + 8, faceY = kButtonY + kButtonHeight / 2 - 4;
+    for (int frame : {3, kPressFrame - 1})
+        probes.push_back(At(frame, faceX, faceY, kNormal, 1, "the button's normal colour"));
+    // The frames of the colour tween: a third of the way more each frame, within 2 of the line.
+    for (int k = 1; k < kColourFrames; ++k)
+    {
+        const float f = float(k) / float(kColourFrames);
+        auto lerp = [f](uint8_t from, uint8_t to) { return uint8_t(std::lround(from + (to - from) * f)); };
+        const KitTexel between = {lerp(kNormal.r, kPressed.r), lerp(kNormal.g, kPressed.g), lerp(kNormal.b, kPressed.b), 255};
+        probes.push_back(At(kPressFrame + k, faceX, faceY, between, 2, "the button's colour " + std::to_string(k) + "/3 of its way to pressed"));
+    }
+    probes.push_back(At(kPressedShows, faceX, faceY, kPressed, 1, "the button's pressed colour after its tween"));
+    const float digitY = kScoreY - 3;
+    probes.push_back(At(3, GlyphX(kScoreX, 6), digitY, GlyphColour('0'), 1, "\"Score 0\": its 0"));
+    probes.push_back(At(kClickFrame - 1, GlyphX(kScoreX, 7), digitY, kPanelColour, 1, "\"Score 0\": nothing after it"));
+    probes.push_back(At(kClickFrame + 1, GlyphX(kScoreX, 6), digitY, GlyphColour('1'), 1, "\"Score 10\": its 1"));
+    probes.push_back(At(kClickFrame + 1, GlyphX(kScoreX, 7), digitY, GlyphColour('0'), 1, "\"Score 10\": its 0"));
+    // The popup: absent, then grown by the frames' share of its run, then whole.
+    probes.push_back(At(kClickFrame - 1, kPopupX, kPopupY, kPanelColour, 1, "no popup before the click"));
+    // The tweens advance in the click's frame too: their own updates run after the click's.
+    const float run = std::min(1.0f, float(kGrowingFrame - kClickFrame + 1) / (kPopupDuration * kTicksPerSecond));
+    const float grown = kPopupStart + (1.0f - kPopupStart) * run;
+    const float half = kPopupWidth * grown / 2;
+    // Its alpha runs with its scale: the panel shows through by the rest.
+    const float a = run;
+    auto mix = [a](uint8_t over, uint8_t under) { return uint8_t(std::lround(over * a + under * (1.0f - a))); };
+    const KitTexel blended = {mix(kPopupColour.r, kPanelColour.r), mix(kPopupColour.g, kPanelColour.g), mix(kPopupColour.b, kPanelColour.b),
+                              uint8_t(std::lround(255.0f * (a * a + 1.0f - a)))};
+    probes.push_back(At(kGrowingFrame, kPopupX + half - 3, kPopupY, blended, 3, "the growing popup inside its edge, part transparent"));
+    probes.push_back(At(kGrowingFrame, kPopupX + half + 3, kPopupY, kPanelColour, 1, "the growing popup's edge"));
+    probes.push_back(At(kGrownFrame, kPopupX + kPopupWidth / 2 - 1, kPopupY, kPopupColour, 1, "the whole popup at its right edge"));
+    probes.push_back(At(kGrownFrame, kPopupX + kPopupWidth / 2 + 1, kPopupY, kPanelColour, 1, "beyond the whole popup"));
+    return probes;
+}
+} // namespace
+
+extern const KitScene kWidgetMenuScene = {
+    "widget-menu",
+    "a menu tapped end to end: a button pressed by a replayed finger turns to its pressed colour, its click raises the score label and grows a popup in",
+    kFrames, kWidth, kHeight, &Write, &Probes, {"MenuPlay: OnPlay frame"}, &Touches,
+};
