@@ -17,6 +17,7 @@
 #include "Scripts/Kits/Oxbel/events/UIDebug.h"
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
+#include "Scripts/Kits/Oxbel/interaction/UIButtonReactions.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
@@ -24,6 +25,7 @@
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenAlpha.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenMoreMembers.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenTransformMembers.h"
 #include "Scripts/Kits/Oxbel/tweens/UITweener.h"
 #include "Scripts/Kits/Oxbel/widgets/UIBasicSprite.h"
@@ -84,7 +86,9 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUITweener(game);
     Oxbel::RegisterTweenAlpha(game);
     Oxbel::RegisterTweenTransformMembers(game);
+    Oxbel::RegisterTweenMoreMembers(game);
     Oxbel::RegisterUIEventListener(game);
     Oxbel::RegisterUIButton(game);
+    Oxbel::RegisterUIButtonReactions(game);
     Oxbel::RegisterOxbelToolsSound(game);
 }

@@ -1,0 +1,78 @@
+// The size, rotation and volume tweens: an overshooting curve on a height that the widget holds
+// to its minimum, a table request without a table, instant begins, rotations by angle, and a
+// volume tween without a source.
+#include "Platform/Tarnix/Collector.h"
+#include "Scripts/Engine/Core/Quaternion.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenMoreMembers.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
+#include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
+
+#include <cmath>
+#include <string>
+
+namespace TweenMoreTest
+{
+using namespace Oxbel;
+using OxbelTest::QuadTestWidget;
+
+class TweenMoreTests : public OxbelTest::WidgetFixture
+{
+protected:
+    void SetUp() override
+    {
+        WidgetFixture::SetUp();
+        panel = NewPanel("panel");
+        quad = NewQuad("quad", panel->GetGameObject(), 0, NewMaterial("M"));
+        quad->SetDimensions(100, 100);
+    }
+
+    UIPanel* panel = nullptr;
+    QuadTestWidget* quad = nullptr;
+};
+
+TEST_F(TweenMoreTests, AnOvershootingHeightIsHeldByTheWidgetAndAMissingTableStopsBeingAskedFor)
+{
+    TweenHeight* height = TweenHeight::Begin(quad, 1.0f, 10);
+    ASSERT_NE(nullptr, height);
+    EXPECT_EQ(100, height->from);
+    height->updateTable = true;
+    height->ApplyFactor(0.5f, false);
+    EXPECT_EQ(55, quad->GetHeight());
+    EXPECT_FALSE(height->updateTable) << "no table above: cleared at the first step";
+    height->ApplyFactor(1.5f, false);
+    EXPECT_EQ(quad->GetMinHeight(), quad->GetHeight()) << "-35 asked, the widget's minimum kept";
+    height->ApplyFactor(std::nanf(""), false);
+    EXPECT_EQ(quad->GetMinHeight(), quad->GetHeight()) << "a NaN share asks 0";
+
+    TweenWidth::Begin(quad, 0.0f, 40);
+    EXPECT_EQ(40, quad->GetWidth()) << "an instant begin shows the end";
+    EXPECT_EQ(nullptr, TweenWidth::Begin(nullptr, 1.0f, 40));
+}
+
+TEST_F(TweenMoreTests, RotationsRunByAngleOrSlerp)
+{
+    TE::GameObject* holder = NewWrapped("holder");
+    TweenRotation::Begin(holder, 0.0f, TE::Quaternion::Euler(0, 0, 90));
+    EXPECT_NEAR(90.0f, holder->GetTransform()->GetLocalRotation().GetEulerAngles().z, 1e-3f);
+    TweenRotation* rotation = TweenRotation::Begin(holder, 1.0f, TE::Quaternion::Euler(0, 0, 315));
+    rotation->ApplyFactor(0.5f, false);
+    EXPECT_NEAR(202.5f, holder->GetTransform()->GetLocalRotation().GetEulerAngles().z, 1e-2f) << "angle by angle: the long way";
+    rotation->useSlerp = true;
+    rotation->ApplyFactor(0.5f, false);
+    EXPECT_NEAR(22.5f, holder->GetTransform()->GetLocalRotation().GetEulerAngles().z, 1e-2f) << "slerped: the short way";
+}
+
+TEST_F(TweenMoreTests, AVolumeTweenWithoutASourceSaysSoAndStops)
+{
+    TE::GameObject* silent = NewWrapped("silent");
+    TweenVolume* volume = TweenVolume::Begin(silent, 1.0f, 0.0f);
+    ASSERT_NE(nullptr, volume);
+    EXPECT_EQ(0.0f, volume->from);
+    EXPECT_FALSE(volume->GetEnabled());
+    ASSERT_FALSE(Errors().empty());
+    EXPECT_NE(std::string::npos, Errors()[0].find("AudioSource")) << Errors()[0];
+    ClearLog();
+}
+} // namespace TweenMoreTest
