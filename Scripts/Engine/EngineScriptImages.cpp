@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Grid/GridLayout.h"
 #include "Scripts/Engine/IMGUI/IMGUIModuleRegistration.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
+#include "Scripts/Engine/Physics/Physics.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
 #include "Scripts/Engine/Tilemap/Tilemaps.h"
 #include "Scripts/Engine/WebRequest/WebRequestModuleRegistration.h"
@@ -15,6 +16,7 @@ void RegisterEngineScriptImages()
 {
     Tarnix::Image::Create("TrelmEngine.dll");
     TrelmEngine::RegisterCoreModule(Tarnix::Image::Create("TrelmEngine.CoreModule.dll"));
+    TrelmEngine::RegisterPhysicsModule(Tarnix::Image::Create("TrelmEngine.PhysicsModule.dll"));
     TrelmEngine::RegisterPhysics2DModule(Tarnix::Image::Create("TrelmEngine.Physics2DModule.dll"));
     TrelmEngine::RegisterAudioModule(Tarnix::Image::Create("TrelmEngine.AudioModule.dll"));
     TrelmEngine::RegisterIMGUIModuleScripts(Tarnix::Image::Create("TrelmEngine.IMGUIModule.dll"));

@@ -63,6 +63,7 @@ void BindRecordingInternalCalls()
     BindInternalCall("TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler",
                      reinterpret_cast<const void*>(&RecordNativeHandler));
     BindPhysics2DRecordingCalls();
+    BindPhysicsRecordingCalls();
 }
 } // namespace EngineScriptsTest
 

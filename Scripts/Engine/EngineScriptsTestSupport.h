@@ -20,4 +20,6 @@ Recorded& GetRecorded();
 void BindRecordingInternalCalls();
 // The 2-D physics queries' recorders (Physics2DFilterTests).
 void BindPhysics2DRecordingCalls();
+// The 3-D physics queries' recorders (PhysicsQueryScriptTests).
+void BindPhysicsRecordingCalls();
 } // namespace EngineScriptsTest

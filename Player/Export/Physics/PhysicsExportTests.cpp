@@ -1,7 +1,6 @@
 // The 3-D physics internal calls, resolved by their full signatures as script code resolves
-// them: the scene queries over a stack of widget boxes, the default scene, the refusals of a
-// missing hit class and of an array of another element size, and the null "this" of every
-// instance call.
+// them: the scene queries over a stack of widget boxes, the default scene, the refusal of an
+// array of another element size, and the null "this" of every instance call.
 #include "Player/Export/Physics/PhysicsExport.h"
 
 #include "Modules/Physics/PhysicsManager.h"
@@ -73,10 +72,12 @@ TEST_F(PhysicsExportTests, TheQueriesFindTheWidgetUnderATouch)
     const int32_t nowhere = 4711;
     EXPECT_FALSE(Resolve<RaycastCall>(kRaycast)(&nowhere, &m_Touch, 100.0f, &hit, -1, 2));
 
-    // Without the script hit class no array can be made; an array of other elements is refused
+    // The hits come in an array of the module's hit class; an array of other elements is refused
     // before anything is written into it.
-    EXPECT_EQ("System.ArgumentException: Cannot unmarshal. No scripting class type for element!",
-        RaisedBy([&] { Resolve<RaycastAllCall>(kRaycastAll)(&scene, &m_Touch, 100.0f, -1, 2); }));
+    ScriptingArrayPtr all = Resolve<RaycastAllCall>(kRaycastAll)(&scene, &m_Touch, 100.0f, -1, 2);
+    ASSERT_NE(nullptr, all);
+    ASSERT_EQ(1, int(Scripting::GetArrayLength(all)));
+    EXPECT_EQ(box.GetInstanceID(), static_cast<RaycastHit*>(Scripting::GetArrayElementAddress(all, 0, int(sizeof(RaycastHit))))->collider);
     ScriptingArrayPtr ints = Scripting::NewArray(GetMonoManager()->GetCommonClasses().int32, 4, 50);
     const std::string raised = RaisedBy([&] { Resolve<RaycastNonAllocCall>(kRaycastNonAlloc)(&scene, &m_Touch, ints, 100.0f, -1, 2); });
     EXPECT_EQ(0u, raised.find("System.ArgumentException")) << raised;
