@@ -116,6 +116,8 @@ TEST_F(WWWTests, AResultReadBeforeTheEndIsEmptyAndLogged)
     LoopbackHttpServer server({slow});
     TestLogCapture log;
     WWW* www = WWW::New(String::New(Url(server).c_str()));
+    // A coroutine that yields it keeps waiting: each step answers isWaiting through the class.
+    EXPECT_TRUE(www->MoveNext());
     EXPECT_EQ("", Tarnix::Utf8Of(www->GetText()));
     EXPECT_EQ(nullptr, www->GetError());
     ASSERT_EQ(1u, log.Messages().size());
@@ -124,6 +126,7 @@ TEST_F(WWWTests, AResultReadBeforeTheEndIsEmptyAndLogged)
     // Disposal aborts the request: the object no longer waits and refuses what reads it.
     www->Dispose();
     EXPECT_FALSE(www->GetIsWaiting());
+    EXPECT_FALSE(www->MoveNext());
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object", ExportTest::RaisedBy([&] { www->GetIsDone(); }));
     www->Dispose();
 }
