@@ -25,6 +25,7 @@
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenAlpha.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenFillTransform.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenMoreMembers.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenTransformMembers.h"
 #include "Scripts/Kits/Oxbel/tweens/UITweener.h"
@@ -87,6 +88,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterTweenAlpha(game);
     Oxbel::RegisterTweenTransformMembers(game);
     Oxbel::RegisterTweenMoreMembers(game);
+    Oxbel::RegisterTweenFillTransform(game);
     Oxbel::RegisterUIEventListener(game);
     Oxbel::RegisterUIButton(game);
     Oxbel::RegisterUIButtonReactions(game);

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenFillTransform.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenMoreMembers.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
@@ -74,5 +75,22 @@ TEST_F(TweenMoreTests, AVolumeTweenWithoutASourceSaysSoAndStops)
     ASSERT_FALSE(Errors().empty());
     EXPECT_NE(std::string::npos, Errors()[0].find("AudioSource")) << Errors()[0];
     ClearLog();
+}
+TEST_F(TweenMoreTests, ATransformTweenWithoutASourceReusesTheStartItRecordedFirst)
+{
+    TE::GameObject* mover = NewWrapped("mover");
+    TE::GameObject* goal = NewWrapped("goal");
+    goal->GetTransform()->SetPosition(TE::Vector3{10, 0, 0});
+    TweenTransform* move = TweenTransform::Begin(mover, 1.0f, goal->GetTransform());
+    move->ApplyFactor(0.5f, false);
+    EXPECT_EQ(5.0f, mover->GetTransform()->GetPosition().x);
+    move->ApplyFactor(1.0f, true);
+    move = TweenTransform::Begin(mover, 1.0f, goal->GetTransform());
+    move->ApplyFactor(0.5f, false);
+    EXPECT_EQ(5.0f, mover->GetTransform()->GetPosition().x) << "from the start of the first run, not from 10";
+    move->attachWhenFinished = true;
+    move->ApplyFactor(1.0f, true);
+    EXPECT_EQ(goal->GetTransform(), mover->GetTransform()->GetParent());
+    EXPECT_EQ(nullptr, TweenFill::Begin(nullptr, 1.0f, 0.5f));
 }
 } // namespace TweenMoreTest
