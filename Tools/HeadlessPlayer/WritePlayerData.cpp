@@ -54,6 +54,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/PreloadData.h"
+#include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -179,6 +180,9 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.gameBoard)
         GameBoard::AddInputAxes(*input);
     TimeManager* time = CreateObjectFromCode<TimeManager>();
+    // The built-in tags and layers and the "Default" sorting layer, which renderers' sorting
+    // layers and scripts' tag and layer lookups resolve through.
+    TagManager* tags = CreateObjectFromCode<TagManager>();
     DelayedCallManager* delayedCalls = CreateObjectFromCode<DelayedCallManager>();
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes)
@@ -218,6 +222,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     bool filled = scripts != nullptr && audioSet && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
                   managers.SetManager(ManagerContext::kInputManager, *input) && managers.SetManager(ManagerContext::kMonoManager, *scripts) &&
                   managers.SetManager(ManagerContext::kTimeManager, *time) &&
+                  managers.SetManager(ManagerContext::kTagManager, *tags) &&
                   managers.SetManager(ManagerContext::kDelayedCallManager, *delayedCalls) &&
                   managers.SetManager(ManagerContext::kBuildSettings, *build) &&
                   managers.SetManager(ManagerContext::kRuntimeInitializeOnLoadManager, *onLoad) &&
@@ -231,7 +236,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     const bool written = filled && managers.Write(bytes, &folder.GetPlacement()) &&
                          WriteBytes(std::filesystem::path(options.dataFolder) / "globalgamemanagers", bytes.data(), bytes.size());
-    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio, resources})
+    for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, tags, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio, resources})
         if (manager != nullptr && manager != callerScripts)
             Object::DestroyObject(manager);
     return written;

@@ -1,7 +1,8 @@
 # One kit scene through the player (SCENE): written by the data writer with its probes
 # (--kit-scene, --kit-probes), run headless on the scene's screen for its frames with a capture
 # of each (replaying its touches when it has any), its behaviours' lines found in the run's
-# output and every probe checked against the captured frames (KitProbeCheck).
+# output, no error or warning logged and every probe checked against the captured frames
+# (KitProbeCheck).
 set(run ${WORK}/${SCENE})
 file(REMOVE_RECURSE ${run})
 execute_process(COMMAND ${WRITER} ${run}/Data --kit-scene ${SCENE} --kit-probes ${run}/probes.txt RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
@@ -29,6 +30,8 @@ if(NOT status EQUAL 0)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoPlaceholderReached.cmake)
 no_placeholder_reached("the kit scene ${SCENE}" "${err}${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
+no_error_logged("the kit scene ${SCENE}" "${err}${out}")
 # An ordered scene's lines are looked for each after the one before.
 set(rest "${out}")
 foreach(line IN LISTS lines)
