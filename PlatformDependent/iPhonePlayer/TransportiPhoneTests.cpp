@@ -412,3 +412,70 @@ TEST(TransportiPhoneTests, CompletionOnceUnderARacingAbort)
         EXPECT_EQ(run.sink.completions, 1) << i;
     }
 }
+
+namespace
+{
+// Platform sessions of the test's own, reporting only when the test says. Destroying the first
+// one finishes its task's completion first, as the platform's destroy waits for a call of the
+// task still running.
+struct ScriptedSession
+{
+    const TrelmWebRequestTransportCalls* operations;
+    void* transport;
+};
+std::vector<std::unique_ptr<ScriptedSession>> s_Sessions;
+
+void* CreateScriptedSession(const TrelmWebRequestTransportCalls* operations, void* transport, const char*, const PlatformWebHeader*, size_t, const char*)
+{
+    s_Sessions.push_back(std::make_unique<ScriptedSession>(ScriptedSession{operations, transport}));
+    return s_Sessions.back().get();
+}
+
+void DestroyScriptedSession(void* session)
+{
+    auto* scripted = static_cast<ScriptedSession*>(session);
+    if (scripted == s_Sessions.front().get())
+        scripted->operations->complete(scripted->transport);
+}
+} // namespace
+
+// A 300 completes at its headers while its task goes on; the next hop's Send replaces that
+// session, whose late completion is neither the next hop's nor clears its download handler.
+TEST(TransportiPhoneTests, APreviousHopsLateCompletionIsNotTheNextHops)
+{
+    PlatformCalls saved = GetPlatformCalls();
+    PlatformCalls calls = saved;
+    calls.webRequests.createSession = &CreateScriptedSession;
+    calls.webRequests.start = [](void*, int32_t, int32_t, bool) {};
+    calls.webRequests.cancel = [](void*) {};
+    calls.webRequests.destroySession = &DestroyScriptedSession;
+    SetPlatformCalls(calls);
+    {
+        TransportRun run;
+        run.download = new ActingDownload();
+        StatusHelper next;
+        WebRequestSendParams params;
+        params.url = "http://127.0.0.1:1/";
+        params.headers = &run.headers;
+        params.response = &run.response;
+        params.completion = &run.sink;
+        params.downloadHandler = run.download;
+        ASSERT_EQ(run.transport->Send(params), kWebErrorOK);
+        const TrelmWebRequestTransportCalls& report = *s_Sessions.front()->operations;
+        report.statusCode(run.transport, 300);
+        report.responseHeader(run.transport, "Location", "/next");
+        report.contentLength(run.transport, 0);
+        EXPECT_EQ(run.sink.completions, 1) << "a redirect completes at its headers";
+        params.response = &next;
+        ASSERT_EQ(run.transport->Send(params), kWebErrorOK);
+        EXPECT_EQ(run.sink.completions, 1) << "the first task's late completion";
+        report.statusCode(run.transport, 200);
+        report.contentLength(run.transport, 4);
+        report.receivedData(run.transport, "done", 4, 4);
+        report.complete(run.transport);
+        EXPECT_EQ(run.sink.completions, 2);
+        EXPECT_EQ(run.download->body, "done");
+    }
+    SetPlatformCalls(saved);
+    s_Sessions.clear();
+}

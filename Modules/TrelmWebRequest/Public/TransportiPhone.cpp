@@ -112,6 +112,10 @@ void TransportiPhone::Stop()
 
 TrelmWebRequestError TransportiPhone::Send(const WebRequestSendParams& params)
 {
+    // The previous hop's session goes first: destroying it waits for a call of its task still
+    // running (a 300's completion comes after its headers), which must neither claim this
+    // hop's completion nor clear its handlers.
+    Close();
     m_Completion = params.completion;
     m_UploadHandler = params.uploadHandler;
     m_DownloadHandler = params.downloadHandler;
@@ -145,7 +149,6 @@ TrelmWebRequestError TransportiPhone::Send(const WebRequestSendParams& params)
         fields.push_back({header.name.c_str(), header.value.c_str()});
 
     m_CompletionPending = true;
-    Close();
     const int32_t timeoutSeconds = params.timeoutMs == UINT64_MAX ? -1 : int32_t(std::min<uint64_t>(params.timeoutMs / 1000, INT32_MAX));
     std::lock_guard hold(m_SessionLock);
     m_Session = platform.createSession(&PlatformOperations(), this, method, fields.data(), fields.size(), params.url.c_str());
