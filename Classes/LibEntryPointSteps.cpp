@@ -99,7 +99,7 @@ void TrelmInitPlatformLayer()
     s_IsIOS11OrLater = TrelmSystemVersionAtLeast(version, "11.0");
     // Under a debugger the engine's own printer stays, so its console shows the lines.
     if (!isDebuggerAttachedToConsole())
-        SetConsoleHook(&PrintThroughNSLog);
+        SetConsoleHooks({&PrintThroughNSLog});
     InstallIPhonePlatformCalls();
 }
 

@@ -156,7 +156,7 @@ namespace
     [[noreturn]] void RunApplication(const Row& row)
     {
         dup2(2, 1);
-        SetConsoleHook(&ConsoleToStderr);
+        SetConsoleHooks({&ConsoleToStderr});
         s_Row = row;
         EngineStartStages stages{};
         stages.initializeScriptRuntime = &StartScripts;

@@ -194,7 +194,7 @@ namespace
     [[noreturn]] void Launch(const EngineStartStages& stages, std::vector<std::vector<void (UIApplication::*)()>> turns)
     {
         dup2(2, 1);
-        SetConsoleHook(&ConsoleToStderr);
+        SetConsoleHooks({&ConsoleToStderr});
         EAGLContext::hostUseSurfacelessDisplay(true);
         SetEngineStartStages(stages);
         UIApplicationRegisterDelegateClass("TrelmAppController", &MakeMarkingController);
@@ -268,7 +268,7 @@ namespace
     [[noreturn]] void StartTwiceAndSelectTwice()
     {
         dup2(2, 1);
-        SetConsoleHook(&ConsoleToStderr);
+        SetConsoleHooks({&ConsoleToStderr});
         EAGLContext::hostUseSurfacelessDisplay(true);
         SetEngineStartStages(WorkingStages());
         TrelmAppController* controller = (new TrelmAppController())->init();
@@ -393,7 +393,7 @@ namespace
     [[noreturn]] void RunHeadless(long frames, void (*playerLoop)())
     {
         dup2(2, 1);
-        SetConsoleHook(&ConsoleToStderr);
+        SetConsoleHooks({&ConsoleToStderr});
         EngineStartStages stages = WorkingStages();
         stages.runPlayerLoop = playerLoop;
         SetEngineStartStages(stages);
@@ -444,7 +444,7 @@ namespace
     [[noreturn]] void RunHeadlessPresenting(long frames, const std::string& capture)
     {
         dup2(2, 1);
-        SetConsoleHook(&ConsoleToStderr);
+        SetConsoleHooks({&ConsoleToStderr});
         EngineStartStages stages = WorkingStages();
         stages.createGfxDevice = &CreateOpenGLESDevice;
         stages.runPlayerLoop = &PresentPlayerFrame;
@@ -793,7 +793,7 @@ namespace
     [[noreturn]] void RunHeadlessWithPlugins()
     {
         dup2(2, 1);
-        SetConsoleHook(&ConsoleToStderr);
+        SetConsoleHooks({&ConsoleToStderr});
         s_URLListener = new RecordingAppDelegateListener({ "onOpenURL:", "didBecomeActive:" });
         TrelmRegisterAppDelegateListener(s_URLListener);
         s_FreedListener = new RecordingAppDelegateListener({ "didBecomeActive:", "willResignActive:", "willTerminate:" });

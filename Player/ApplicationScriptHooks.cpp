@@ -1,4 +1,4 @@
-#include "Player/ApplicationScriptCalls.h"
+#include "Player/ApplicationScriptHooks.h"
 
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -39,16 +39,21 @@ namespace
         }
     }
 
-    const ApplicationScriptCalls kApplicationScriptMethods = {&ScriptWantsToQuit, &ScriptQuit, &ScriptFocusChanged, &ScriptLowMemory};
-    const ApplicationScriptCalls* s_ApplicationScriptCalls = &kApplicationScriptMethods;
+    const ApplicationScriptHooks kApplicationScriptMethods = {&ScriptWantsToQuit, &ScriptQuit, &ScriptFocusChanged, &ScriptLowMemory};
+    ApplicationScriptHooks s_ApplicationScriptHooks = kApplicationScriptMethods;
 }
 
-const ApplicationScriptCalls& GetApplicationScriptCalls()
+const ApplicationScriptHooks& GetApplicationScriptHooks()
 {
-    return *s_ApplicationScriptCalls;
+    return s_ApplicationScriptHooks;
 }
 
-void SetApplicationScriptCalls(const ApplicationScriptCalls* calls)
+const ApplicationScriptHooks& GetApplicationScriptMethods()
 {
-    s_ApplicationScriptCalls = calls != nullptr ? calls : &kApplicationScriptMethods;
+    return kApplicationScriptMethods;
+}
+
+void SetApplicationScriptHooks(const ApplicationScriptHooks& hooks)
+{
+    s_ApplicationScriptHooks = hooks;
 }

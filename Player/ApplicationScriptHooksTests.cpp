@@ -1,6 +1,6 @@
 // With the engine's own script images: the player's calls into the script Application, with no
 // script callbacks registered, log nothing and do not call a quit off.
-#include "Player/ApplicationScriptCalls.h"
+#include "Player/ApplicationScriptHooks.h"
 
 #include "Player/PlayerLoop.h"
 #include "Player/PlayerLoopSystems.h"
@@ -21,7 +21,7 @@ namespace
         return Scripting::IsPlaceholderMethod(GetCoreScriptingClasses().GetMethod(slot));
     }
 
-    struct ApplicationScriptCallsTests : ::testing::Test
+    struct ApplicationScriptHooksTests : ::testing::Test
     {
         void SetUp() override
         {
@@ -31,7 +31,7 @@ namespace
     };
 }
 
-TEST_F(ApplicationScriptCallsTests, TheApplicationMethodsOfTheCoreTableAreRealOnes)
+TEST_F(ApplicationScriptHooksTests, TheApplicationMethodsOfTheCoreTableAreRealOnes)
 {
     const int slots[] = {CoreScriptingClassSlot::kApplication_Internal_ApplicationWantsToQuit, CoreScriptingClassSlot::kApplication_Internal_ApplicationQuit,
                          CoreScriptingClassSlot::kApplication_InvokeFocusChanged, CoreScriptingClassSlot::kApplication_CallLowMemory,
@@ -44,10 +44,10 @@ TEST_F(ApplicationScriptCallsTests, TheApplicationMethodsOfTheCoreTableAreRealOn
     EXPECT_FALSE(Scripting::IsPlaceholderMethod(nullptr));
 }
 
-TEST_F(ApplicationScriptCallsTests, FocusLowMemoryAndQuitWithoutCallbacksLogNothingAndTheQuitGoesOn)
+TEST_F(ApplicationScriptHooksTests, FocusLowMemoryAndQuitWithoutCallbacksLogNothingAndTheQuitGoesOn)
 {
     TestLogCapture log;
-    const ApplicationScriptCalls& calls = GetApplicationScriptCalls();
+    const ApplicationScriptHooks& calls = GetApplicationScriptMethods();
     calls.focusChanged(false);
     calls.focusChanged(true);
     calls.lowMemory();
@@ -57,7 +57,7 @@ TEST_F(ApplicationScriptCallsTests, FocusLowMemoryAndQuitWithoutCallbacksLogNoth
 }
 
 // The frame's before-render hook runs the empty before-render list once per frame.
-TEST_F(ApplicationScriptCallsTests, TheBeforeRenderHookRunsTheEmptyListQuietly)
+TEST_F(ApplicationScriptHooksTests, TheBeforeRenderHookRunsTheEmptyListQuietly)
 {
     PlayerLoopFunctionTable& table = GetPlayerLoopFunctionTable();
     const PlayerLoopFunctionTable saved = table;

@@ -1,7 +1,7 @@
 // The player's default calls into real "Application" script methods (over test images): the
 // script's answer to a quit request holds, an exception in it calls the quit off, and the focus
 // reaches the script.
-#include "Player/ApplicationScriptCalls.h"
+#include "Player/ApplicationScriptHooks.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
@@ -72,7 +72,7 @@ namespace
 TEST_F(ApplicationScriptMethodsTests, TheScriptMethodsAreCalledWithTheFocus)
 {
     TestLogCapture log;
-    const ApplicationScriptCalls& calls = GetApplicationScriptCalls();
+    const ApplicationScriptHooks& calls = GetApplicationScriptMethods();
     calls.focusChanged(false);
     calls.focusChanged(true);
     calls.lowMemory();
@@ -98,7 +98,7 @@ TEST_F(ApplicationScriptMethodsTests, TheQuitRequestTakesTheScriptsAnswerAndAnEx
         ApplicationScriptMethodsTest::s_Calls.clear();
         ApplicationScriptMethodsTest::s_QuitAnswer = c.answer;
         TestLogCapture log;
-        EXPECT_EQ(c.quits, GetApplicationScriptCalls().wantsToQuit()) << static_cast<int>(c.answer);
+        EXPECT_EQ(c.quits, GetApplicationScriptMethods().wantsToQuit()) << static_cast<int>(c.answer);
         EXPECT_EQ(std::vector<std::string>{"wants to quit"}, ApplicationScriptMethodsTest::s_Calls);
         ASSERT_EQ(c.logged, log.Count()) << static_cast<int>(c.answer);
         if (c.logged != 0)

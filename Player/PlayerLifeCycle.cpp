@@ -26,7 +26,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Player/ApplicationScriptCalls.h"
+#include "Player/ApplicationScriptHooks.h"
 #include "Runtime/Misc/RoruzEzizudManager.h"
 #include "Runtime/Misc/BatchDeleteObjects.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -40,6 +40,7 @@
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/SceneLoadHooks.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -135,7 +136,8 @@ void SetPlayerFocus(bool focused, bool force)
     // Touches held when the focus went would otherwise stay down for good.
     if (!focused)
         PlatformResetTouches();
-    GetApplicationScriptCalls().focusChanged(focused);
+    if (auto* focusChanged = GetApplicationScriptHooks().focusChanged)
+        focusChanged(focused);
     MessageData data = MessageData::OfBool(focused);
     GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationFocusMessage, &data);
 }
@@ -148,8 +150,8 @@ bool GetPlayerFocus()
 void PlayerLowMemory()
 {
     GlobalCallbacks::Get().LowMemory().Invoke();
-    if (GetMonoManager() != nullptr)
-        GetApplicationScriptCalls().lowMemory();
+    if (auto* lowMemory = GetApplicationScriptHooks().lowMemory; lowMemory != nullptr && GetMonoManager() != nullptr)
+        lowMemory();
 }
 
 // --- Quit ----------------------------------------------------------------------------------------
@@ -162,12 +164,14 @@ bool PlayerQuitRequested(bool forced)
     if (input != nullptr)
         input->QuitApplication(0);
     GameObjectUtility::SendMessageToAllActiveGameObjects(EngineMessages::kOnApplicationQuitMessage, nullptr);
-    if (!GetApplicationScriptCalls().wantsToQuit() && !forced && input != nullptr)
+    auto* wantsToQuit = GetApplicationScriptHooks().wantsToQuit;
+    if (wantsToQuit != nullptr && !wantsToQuit() && !forced && input != nullptr)
         input->CancelQuit();
     const bool quitting = forced || (input != nullptr && (input->ShouldQuit() || input->ShouldExitAfterQuit()));
     if (!quitting)
         return false;
-    GetApplicationScriptCalls().quit();
+    if (auto* quit = GetApplicationScriptHooks().quit)
+        quit();
     if (IAudio* audio = GetIAudio())
         audio->NotifyVideoPlayersQuit();
     // The cursor is not built in this player yet.
@@ -209,7 +213,7 @@ bool PlayerCleanup(bool forced)
 // renderer caches and render-buffer manager (4) and the screen manager (5).
 void CleanupEngine()
 {
-    SetSceneIntegratedHook(nullptr);
+    SetSceneLoadHooks({});
     CleanupAllObjects();
     ManagedAttributeManager::Destroy();
     ExecutionOrderManager::Destroy();

@@ -10,7 +10,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Player/ApplicationScriptCalls.h"
+#include "Player/ApplicationScriptHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Player/PlatformIdentity.h"
@@ -44,7 +44,7 @@ namespace
     void CountQuit() { ++s_QuitCalls; }
     void CountFocus(bool) { ++s_FocusCalls; }
     void IgnoreLowMemory() {}
-    const ApplicationScriptCalls kRecordingCalls = {&AnswerWantsToQuit, &CountQuit, &CountFocus, &IgnoreLowMemory};
+    const ApplicationScriptHooks kRecordingCalls = {&AnswerWantsToQuit, &CountQuit, &CountFocus, &IgnoreLowMemory};
 
     // The player's managers in their slots and the scripts' answers recorded.
     class PlayerLifeCycleTests : public ::testing::Test
@@ -56,7 +56,7 @@ namespace
             s_FocusCalls = 0;
             s_QuitCalls = 0;
             s_WantsToQuit = true;
-            SetApplicationScriptCalls(&kRecordingCalls);
+            SetApplicationScriptHooks(kRecordingCalls);
             GlobalCallbacks::Get().Pause().Register(&RecordPause);
             m_Build = CreateObjectFromCode<BuildSettings>();
             m_Player = CreateObjectFromCode<PlayerSettings>();
@@ -73,7 +73,7 @@ namespace
             for (Object* manager : {static_cast<Object*>(m_Build), static_cast<Object*>(m_Player), static_cast<Object*>(m_Input)})
                 Object::DestroyObject(manager);
             GlobalCallbacks::Get().Pause().Unregister(&RecordPause);
-            SetApplicationScriptCalls(nullptr);
+            SetApplicationScriptHooks(GetApplicationScriptMethods());
         }
 
         BuildSettings* m_Build = nullptr;

@@ -30,6 +30,7 @@
 #include "Runtime/Misc/ModuleRegistration.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/SceneLoadHooks.h"
 #include "Player/PlayerLoopSystems.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -160,7 +161,7 @@ bool InitializeEngine()
     pool.get = [](uint64_t size, uint32_t targetBits, uint32_t stride) { return GetRenderBufferManager().GetBuffers().GetTempBuffer(size, targetBits, stride); };
     pool.release = [](GfxBuffer* buffer, int delay) { GetRenderBufferManager().GetBuffers().ReleaseTempBuffer(buffer, delay); };
     SetDynamicTemporaryBufferPool(pool);
-    SetSceneIntegratedHook(&PlayerAfterSceneLoad);
+    SetSceneLoadHooks({&PlayerAfterSceneLoad});
     // wss for the online client: the WebSocket kit sits below the TLS module and cannot reach it.
     WebSocketTls::InstallClientHooks();
     return true;

@@ -69,16 +69,16 @@ namespace
             PlatformCalls calls;
             calls.alerts.show = &RecordAlert;
             SetPlatformCalls(calls);
-            m_PreviousHook = GetConsoleHook();
-            SetConsoleHook(&CaptureConsole);
+            m_PreviousHook = GetConsoleHooks();
+            SetConsoleHooks({&CaptureConsole});
         }
         void TearDown() override
         {
-            SetConsoleHook(m_PreviousHook);
+            SetConsoleHooks(m_PreviousHook);
             SetPlatformCalls(PlatformCalls{});
             GetBootConfigData().Clear();
         }
-        ConsoleHook m_PreviousHook = nullptr;
+        ConsoleHooks m_PreviousHook;
     };
 }
 

@@ -302,7 +302,7 @@ namespace ViewRuns
     [[noreturn]] void RunApplication(const RunRow& run)
     {
         dup2(2, 1);
-        SetConsoleHook(&ConsoleToStderr);
+        SetConsoleHooks({&ConsoleToStderr});
         s_Run = run;
         if (!run.info.empty() || !run.launchImage.empty())
         {

@@ -1,6 +1,7 @@
 #include "Modules/Audio/AudioModule.h"
 
 #include "Modules/Audio/AudioModuleRegistration.h"
+#include "Modules/Audio/Public/AudioConfigurationHooks.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/clip/AudioTypeFromURL.h"
@@ -169,7 +170,7 @@ void LoadAudioModule()
     State::s_Loaded = true;
     State::s_Module = TRELM_NEW(State::AudioModule, kMemAudio)();
     SetIAudio(State::s_Module);
-    SetAudioConfigurationScriptHook(&State::InvokeAudioSettingsNotice);
+    SetAudioConfigurationHooks({&State::InvokeAudioSettingsNotice});
 }
 
 void UnloadAudioModule()
@@ -178,7 +179,7 @@ void UnloadAudioModule()
     if (!State::s_Loaded)
         return;
     State::s_Loaded = false;
-    SetAudioConfigurationScriptHook(nullptr);
+    SetAudioConfigurationHooks({});
     SetIAudio(nullptr);
     TRELM_DELETE(State::s_Module, kMemAudio);
     State::s_Module = nullptr;

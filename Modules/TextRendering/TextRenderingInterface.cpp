@@ -2,6 +2,7 @@
 
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Public/FontTextureHooks.h"
 #include "Modules/TextRendering/Public/TextMesh.h"
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -97,7 +98,7 @@ void LoadTextRenderingModule()
         return;
     s_Module = TRELM_NEW(TextRenderingModule, kMemFont)();
     SetITextRendering(s_Module);
-    SetFontTextureRebuiltHook(&TextMesh::ReapplyAll);
+    SetFontTextureHooks({&TextMesh::ReapplyAll});
     // Loaded scenes may bring fonts: laid-out strings start over. Kept once across reloads.
     CallbackArrayRef<> levelLoaded = GlobalCallbacks::Get().LevelLoaded();
     if (!levelLoaded.IsRegistered(&TextMeshGenerator::FlushCache))
@@ -113,7 +114,7 @@ void UnloadTextRenderingModule()
         return;
     GlobalCallbacks::Get().GfxResourcesReset().Unregister(&ResetAllFontTextures);
     GlobalCallbacks::Get().GfxResourcesResetDone().Unregister(&TextMeshGenerator::FlushCache);
-    SetFontTextureRebuiltHook(nullptr);
+    SetFontTextureHooks({});
     SetITextRendering(nullptr);
     TRELM_DELETE(s_Module, kMemFont);
     s_Module = nullptr;

@@ -181,11 +181,11 @@ TEST_F(JoysticksTests, WithoutABackEndThereAreNoControllersButAggregatedKeysWork
 TEST_F(JoysticksTests, AButtonNumberBeyondTheRecordsIsRefusedOnce)
 {
     s_JoystickConsoleLines.clear();
-    ConsoleHook previous = GetConsoleHook();
-    SetConsoleHook(&CollectJoystickConsole);
+    ConsoleHooks previous = GetConsoleHooks();
+    SetConsoleHooks({&CollectJoystickConsole});
     ReportJoystickButton(1, 17, true);
     ReportJoystickButton(1, 40, true);
-    SetConsoleHook(previous);
+    SetConsoleHooks(previous);
     Poll();
     EXPECT_FALSE(m_Input->GetAnyKeyThisFrame());
     EXPECT_EQ(s_JoystickConsoleLines, std::vector<std::string>{ "buttonNum < BTN_COUNT\n" });

@@ -273,10 +273,10 @@ TEST_F(TouchRecordTests, StartUpFollowsBothSettings)
         m_Settings->enableNativePlatformBackendsForNewInputSystem = c.newInput;
         m_Settings->disableOldInputManagerSupport = c.oldInputOff;
         s_ConsoleLines.clear();
-        ConsoleHook previous = GetConsoleHook();
-        SetConsoleHook(&CollectConsole);
+        ConsoleHooks previous = GetConsoleHooks();
+        SetConsoleHooks({&CollectConsole});
         IPhoneInitInput();
-        SetConsoleHook(previous);
+        SetConsoleHooks(previous);
         EXPECT_EQ(c.oldInput, IPhoneIsOldInputEnabled());
         EXPECT_EQ(c.message ? std::vector<std::string>{ "New input system (experimental) initialized\n" } : std::vector<std::string>{}, s_ConsoleLines);
         UITouch* touch = Begin(1, 1);

@@ -1,3 +1,5 @@
+#include "Player/Input/NativeInputScriptHooks.h"
+
 #include "Player/Input/NativeInputSystemState.h"
 
 #include "Runtime/Mono/MonoManager.h"
@@ -91,18 +93,15 @@ namespace
     }
 }
 
-namespace NativeInputSystem
+const NativeInputScriptHooks& GetScriptingNativeInputScriptHooks()
 {
-    const ScriptCalls& GetScriptingScriptCalls()
-    {
-        static const ScriptCalls calls = [] {
-            ScriptCalls c;
-            c.shouldRunUpdate = &ShouldRunUpdate;
-            c.notifyDeviceDiscovered = &NotifyDeviceDiscovered;
-            c.notifyBeforeUpdate = &NotifyBeforeUpdate;
-            c.notifyUpdate = &NotifyUpdate;
-            return c;
-        }();
-        return calls;
-    }
+    static const NativeInputScriptHooks hooks = [] {
+        NativeInputScriptHooks h;
+        h.shouldRunUpdate = &ShouldRunUpdate;
+        h.notifyDeviceDiscovered = &NotifyDeviceDiscovered;
+        h.notifyBeforeUpdate = &NotifyBeforeUpdate;
+        h.notifyUpdate = &NotifyUpdate;
+        return h;
+    }();
+    return hooks;
 }

@@ -3,6 +3,7 @@
 // back after "NotifyUpdate", and device description fields. Built with TRELM_FUZZ; run by
 // tools/fuzz.
 #include "Player/Input/InputEventHeader.h"
+#include "Player/Input/NativeInputScriptHooks.h"
 #include "Player/Input/NativeInputSystemState.h"
 
 #include <cstdint>
@@ -67,11 +68,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Reader reader{ data, size };
     s_Reader = &reader;
-    NativeInputSystem::ScriptCalls calls;
+    NativeInputScriptHooks calls;
     calls.shouldRunUpdate = &ShouldRun;
     calls.notifyDeviceDiscovered = &Discovered;
     calls.notifyUpdate = &NotifyUpdate;
-    NativeInputSystem::SetScriptCalls(calls);
+    SetNativeInputScriptHooks(calls);
     NativeInputSystem::GetState().m_HasDeviceDiscoveredCallback = true;
 
     // Producers pass records at least as long as their size field says.

@@ -54,20 +54,6 @@ namespace NativeInputSystem
     // Main thread: appends event (size bytes, already checked) at the next 4-byte boundary.
     void AppendMainThreadEvent(NativeInputSystemState& state, const void* event, uint32_t size);
 
-    // The script side's four methods; tests put their own in place (null members: not called,
-    // "ShouldRunUpdate" then answers false).
-    struct ScriptCalls
-    {
-        bool (*shouldRunUpdate)(uint32_t updateType) = nullptr;
-        void (*notifyDeviceDiscovered)(int32_t deviceId, const char* description) = nullptr;
-        void (*notifyBeforeUpdate)(uint32_t updateType) = nullptr;
-        void (*notifyUpdate)(uint32_t updateType, NativeInputEventBuffer* buffer) = nullptr;
-    };
-    // The calls into "TrelmEngineInternal.Input.NativeInputSystem" through the module's class
-    // table; a placeholder method is skipped.
-    const ScriptCalls& GetScriptingScriptCalls();
-    void SetScriptCalls(const ScriptCalls& calls);
-    const ScriptCalls& GetScriptCalls();
     // What ShouldUpdateFallback asks of the player and the platform; tests put their own in place.
     struct FocusQueries
     {

@@ -3,6 +3,7 @@
 // what the engine hands over, and event builders.
 
 #include "Player/Input/InputEventHeader.h"
+#include "Player/Input/NativeInputScriptHooks.h"
 #include "Player/Input/NativeInputSystemState.h"
 
 #include <gtest/gtest.h>
@@ -68,18 +69,18 @@ protected:
     {
         NativeInputSystem::DestroyState();
         TestScriptSide::Current() = &script;
-        NativeInputSystem::ScriptCalls calls;
+        NativeInputScriptHooks calls;
         calls.shouldRunUpdate = &TestScriptSide::ShouldRunUpdate;
         calls.notifyDeviceDiscovered = &TestScriptSide::NotifyDeviceDiscovered;
         calls.notifyBeforeUpdate = &TestScriptSide::NotifyBeforeUpdate;
         calls.notifyUpdate = &TestScriptSide::NotifyUpdate;
-        NativeInputSystem::SetScriptCalls(calls);
+        SetNativeInputScriptHooks(calls);
     }
     void TearDown() override
     {
         NativeInputSystem::Shutdown();
         NativeInputSystem::DestroyState();
-        NativeInputSystem::SetScriptCalls(NativeInputSystem::GetScriptingScriptCalls());
+        SetNativeInputScriptHooks(GetScriptingNativeInputScriptHooks());
         TestScriptSide::Current() = nullptr;
     }
 

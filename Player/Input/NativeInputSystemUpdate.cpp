@@ -1,6 +1,7 @@
 #include "Player/Input/NativeInputSystem.h"
 
 #include "Player/Input/InputEventHeader.h"
+#include "Player/Input/NativeInputScriptHooks.h"
 #include "Player/Input/NativeInputSystemState.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 
@@ -10,7 +11,7 @@
 
 namespace
 {
-    NativeInputSystem::ScriptCalls s_ScriptCalls = NativeInputSystem::GetScriptingScriptCalls();
+    NativeInputScriptHooks s_ScriptHooks = GetScriptingNativeInputScriptHooks();
     bool s_PlayerFocused = true;
     bool PlayerFocused() { return s_PlayerFocused; }
     bool KeyboardShown() { return PlatformKeyboardIsVisible(); }
@@ -61,18 +62,18 @@ namespace
     }
 }
 
+void SetNativeInputScriptHooks(const NativeInputScriptHooks& hooks)
+{
+    s_ScriptHooks = hooks;
+}
+
+const NativeInputScriptHooks& GetNativeInputScriptHooks()
+{
+    return s_ScriptHooks;
+}
+
 namespace NativeInputSystem
 {
-    void SetScriptCalls(const ScriptCalls& calls)
-    {
-        s_ScriptCalls = calls;
-    }
-
-    const ScriptCalls& GetScriptCalls()
-    {
-        return s_ScriptCalls;
-    }
-
     const FocusQueries& GetDefaultFocusQueries()
     {
         static const FocusQueries queries = { &PlayerFocused, &KeyboardShown };
@@ -91,7 +92,7 @@ namespace NativeInputSystem
 
     void Update(uint32_t updateType)
     {
-        const ScriptCalls calls = s_ScriptCalls;
+        const NativeInputScriptHooks calls = s_ScriptHooks;
         if (calls.shouldRunUpdate == nullptr || !calls.shouldRunUpdate(updateType))
             return;
 

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
+#include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -24,7 +25,7 @@ namespace
     GfxDevice* s_BackendDevice = nullptr;
     std::thread::id s_GfxThreadOwner;
     GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
-    GfxNullDeviceCreator s_NullDeviceCreator = nullptr;
+    GfxNullDeviceHooks s_NullDeviceHooks;
     GfxPlayerLoopHooks s_PlayerLoopHooks;
     GfxDeviceLifetimeHooks s_LifetimeHooks;
 
@@ -88,7 +89,7 @@ void SetRealGfxDevice(GfxDevice* device) { s_BackendDevice = device; }
 GfxThreadingMode GetGfxThreadingMode() { return s_ThreadingMode; }
 void SetGfxThreadingMode(GfxThreadingMode mode) { s_ThreadingMode = mode; }
 bool IsGfxThreadOwner() { return s_GfxThreadOwner == std::this_thread::get_id(); }
-void SetGfxNullDeviceCreator(GfxNullDeviceCreator creator) { s_NullDeviceCreator = creator; }
+void SetGfxNullDeviceHooks(const GfxNullDeviceHooks& hooks) { s_NullDeviceHooks = hooks; }
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks() { return s_PlayerLoopHooks; }
 void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks) { s_LifetimeHooks = hooks; }
 
@@ -159,7 +160,7 @@ namespace
 {
     GfxDevice* CreateNullRowDevice(GfxDeviceRenderer)
     {
-        return s_NullDeviceCreator != nullptr ? s_NullDeviceCreator() : CreateNullGfxDevice();
+        return s_NullDeviceHooks.createDevice != nullptr ? s_NullDeviceHooks.createDevice() : CreateNullGfxDevice();
     }
     GfxDevice* CreateGLESRowDevice(GfxDeviceRenderer renderer) { return GfxDeviceCreateGLES(renderer); }
 

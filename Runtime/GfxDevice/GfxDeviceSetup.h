@@ -64,11 +64,6 @@ void SetGfxThreadingMode(GfxThreadingMode mode);
 void SetGfxThreadOwner(std::thread::id owner);
 bool IsGfxThreadOwner();
 
-// The creator of renderer 4, the device without a back end, in place of its row's null device
-// (null/NullGfxDevice.h): tests install theirs (the recording device); null gives the row back.
-typedef GfxDevice* (*GfxNullDeviceCreator)();
-void SetGfxNullDeviceCreator(GfxNullDeviceCreator creator);
-
 // Called by the player loop after the scripts' update and late update: the device's
 // frame-end work at sync points 1 and 2. Installed by InitializeGfxDevice, cleared on destroy.
 struct GfxPlayerLoopHooks

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
+#include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -210,7 +211,7 @@ namespace
         {
             DestroyGfxDevice();
             DestroyBackendDevice();
-            SetGfxNullDeviceCreator(nullptr);
+            SetGfxNullDeviceHooks({});
             GetBootConfigData().Clear();
             SetGfxThreadingMode(kGfxThreadingModeDirect);
             GLESContextFixture::TearDown();
@@ -327,7 +328,7 @@ TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingM
     EXPECT_EQ(nullptr, GetBackendDevice());
 
     // Start-up with renderer 4 and no test creator makes its row's null device.
-    SetGfxNullDeviceCreator(nullptr);
+    SetGfxNullDeviceHooks({});
     GfxDevice* null = InitializeGfxDeviceForRenderer(GfxDeviceRenderer::kNull);
     ASSERT_NE(nullptr, null);
     EXPECT_NE(nullptr, dynamic_cast<NullGfxDevice*>(null));

@@ -10,7 +10,7 @@
 
 namespace
 {
-    ConsoleHook s_ConsoleHook = nullptr;
+    ConsoleHooks s_ConsoleHooks;
 
     enum StreamState { kStreamUnchosen, kStreamStdout, kStreamNone };
     std::atomic<int> s_StreamState{kStreamUnchosen};
@@ -30,23 +30,23 @@ namespace
     }
 }
 
-void SetConsoleHook(ConsoleHook hook)
+void SetConsoleHooks(const ConsoleHooks& hooks)
 {
-    s_ConsoleHook = hook;
+    s_ConsoleHooks = hooks;
 }
 
-ConsoleHook GetConsoleHook()
+const ConsoleHooks& GetConsoleHooks()
 {
-    return s_ConsoleHook;
+    return s_ConsoleHooks;
 }
 
 void PrintToConsoleV(int consoleType, const char* format, va_list args)
 {
-    if (s_ConsoleHook != nullptr)
+    if (auto* print = s_ConsoleHooks.print)
     {
         va_list hookArgs;
         va_copy(hookArgs, args);
-        int keep = s_ConsoleHook(consoleType, format, hookArgs);
+        int keep = print(consoleType, format, hookArgs);
         va_end(hookArgs);
         if (keep == 0)
             return;

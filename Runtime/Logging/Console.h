@@ -1,15 +1,9 @@
 #pragma once
-// The console: the process's standard output, or the platform layer's hook in front of it.
+// The console: the process's standard output, or the platform layer's hooks in front of it.
+
+#include "Runtime/Logging/ConsoleHooks.h"
 
 #include <cstdarg>
-
-// Console types: 0 error, 1 assert, 2 warning, 3 log, 5 printf_console.
-// Returns 0 to suppress the default output of this print.
-typedef int (*ConsoleHook)(int consoleType, const char* format, va_list args);
-
-// Installs (or with null removes) the hook. Done during start-up.
-void SetConsoleHook(ConsoleHook hook);
-ConsoleHook GetConsoleHook();
 
 // One print: through the hook when installed; else vfprintf to standard output and flush.
 void PrintToConsoleV(int consoleType, const char* format, va_list args);

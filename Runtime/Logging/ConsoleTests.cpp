@@ -22,9 +22,9 @@ namespace
     std::vector<std::string> PrintLines(const std::string& text, int maxLength)
     {
         s_Prints.clear();
-        SetConsoleHook(Capture);
+        SetConsoleHooks({&Capture});
         PrintConsoleLines(text.c_str(), maxLength);
-        SetConsoleHook(nullptr);
+        SetConsoleHooks({});
         return s_Prints;
     }
 }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/LogPrinter.h"
-#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Logging/StackTraceHooks.h"
 #include "Runtime/Logging/StackTraceSettings.h"
 
 #include <cstring>
@@ -14,17 +14,17 @@ const char* const kStackTraceNotSupported = "Stacktrace is not supported on this
 
 namespace
 {
-    StackTraceHook s_StackTraceHook = nullptr;
+    StackTraceHooks s_StackTraceHooks;
 }
 
-void SetStackTraceHook(StackTraceHook hook)
+void SetStackTraceHooks(const StackTraceHooks& hooks)
 {
-    s_StackTraceHook = hook;
+    s_StackTraceHooks = hooks;
 }
 
-StackTraceHook GetStackTraceHook()
+const StackTraceHooks& GetStackTraceHooks()
 {
-    return s_StackTraceHook;
+    return s_StackTraceHooks;
 }
 
 LogType LogModeToLogType(int32_t mode)
@@ -60,12 +60,11 @@ void LogDebugRecord(const LogRecord& record)
 
     if (setting == kStackTraceScriptOnly)
     {
-        StackTraceHook hook = s_StackTraceHook;
-        if (hook != nullptr)
+        if (auto* fill = s_StackTraceHooks.fillStackTrace)
         {
             file.assign(record.file);
             core::string message = core::string::CreateBorrowed(record.message, strlen(record.message));
-            hook(message, callbackTrace, consoleTrace, record.errorNumber, file, &copy.line, record.mode, record.instanceID);
+            fill(message, callbackTrace, consoleTrace, record.errorNumber, file, &copy.line, record.mode, record.instanceID);
             copy.file = file.c_str();
         }
     }

@@ -39,11 +39,11 @@ namespace
             s_Lines.clear();
             s_Suppress = true;
             ResetStackTraceLogTypes();
-            SetConsoleHook(CaptureConsole);
+            SetConsoleHooks({&CaptureConsole});
         }
         void TearDown() override
         {
-            SetConsoleHook(nullptr);
+            SetConsoleHooks({});
             ResetStackTraceLogTypes();
         }
 
@@ -202,7 +202,7 @@ namespace
 
 TEST_F(LogAssertTests, ThirdNestedLogIsDroppedAndDepthRecovers)
 {
-    SetConsoleHook(NestingHook);
+    SetConsoleHooks({&NestingHook});
     s_NestedPrints = 0;
     DebugStringToFile("outer", "o", 1, 0x4);
     // outer (depth 1) -> nested (depth 2) -> dropped (depth 3).
@@ -212,7 +212,7 @@ TEST_F(LogAssertTests, ThirdNestedLogIsDroppedAndDepthRecovers)
     EXPECT_EQ(GetLogNestingDepth(), 0);
 
     // A dropped record leaves the thread able to log again.
-    SetConsoleHook(CaptureConsole);
+    SetConsoleHooks({&CaptureConsole});
     DebugStringToFile("later", "o", 2, 0x4);
     ASSERT_EQ(s_Lines.size(), 3u);
     EXPECT_EQ(s_Lines[2].text, "later\n");

@@ -65,11 +65,11 @@ namespace
             s_CallbackConsole.clear();
             s_Seen.clear();
             ResetStackTraceLogTypes();
-            SetConsoleHook(CaptureCallbackConsole);
+            SetConsoleHooks({&CaptureCallbackConsole});
         }
         void TearDown() override
         {
-            SetConsoleHook(nullptr);
+            SetConsoleHooks({});
             ResetStackTraceLogTypes();
         }
     };
@@ -98,7 +98,7 @@ TEST_F(LogCallbacksTests, CallbacksSeeRecordsAtDepthOne)
 TEST_F(LogCallbacksTests, NestedLogsAreServedOnceAndTheThirdLevelDropped)
 {
     RegisterLogCallback(&LogsAgain);
-    SetConsoleHook(LogsFromConsole);
+    SetConsoleHooks({&LogsFromConsole});
     DebugStringToFile("outer", "o", 1, LogMode::kLog);
     UnregisterLogCallback(&LogsAgain);
 
@@ -139,7 +139,7 @@ namespace
 
 TEST_F(LogCallbacksTests, ConcurrentLoggingAndRegistration)
 {
-    SetConsoleHook(Silent);
+    SetConsoleHooks({&Silent});
     s_Calls = 0;
     RegisterLogCallback(&Counting, &s_Calls);
 

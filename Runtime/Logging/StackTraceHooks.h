@@ -1,14 +1,16 @@
 #pragma once
-// The scripting runtime's stack-trace hook. LogDebugRecord calls it for records whose log type
-// is set to ScriptOnly: it fills the trace given to log callbacks and the trace appended to the
-// console line with the managed stack, and may move file and line to the script location.
-// Installed and cleared during start-up (plain store).
+// What a log record asks of the scripting runtime above: for records whose log type is set to
+// ScriptOnly, the trace given to log callbacks and the trace appended to the console line (the
+// managed stack), maybe with file and line moved to the script location. The script manager
+// installs it at start-up and removes it at shut-down (plain store).
 
 #include "Runtime/Core/Containers/StringFwd.h"
 
-typedef void (*StackTraceHook)(const core::string& message, core::string& stackTrace, core::string& consoleStackTrace,
-    int errorNumber, core::string& file, int* line, int mode, int instanceID);
+struct StackTraceHooks
+{
+    void (*fillStackTrace)(const core::string& message, core::string& stackTrace, core::string& consoleStackTrace, int errorNumber,
+                           core::string& file, int* line, int mode, int instanceID) = nullptr;
+};
 
-// Null clears the hook.
-void SetStackTraceHook(StackTraceHook hook);
-StackTraceHook GetStackTraceHook();
+void SetStackTraceHooks(const StackTraceHooks& hooks);
+const StackTraceHooks& GetStackTraceHooks();

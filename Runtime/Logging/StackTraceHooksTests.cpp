@@ -1,4 +1,4 @@
-#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Logging/StackTraceHooks.h"
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Logging/Console.h"
@@ -56,15 +56,15 @@ namespace
             s_CallbackTraces.clear();
             s_HookCalls = 0;
             ResetStackTraceLogTypes();
-            SetConsoleHook(CaptureHookConsole);
+            SetConsoleHooks({&CaptureHookConsole});
             RegisterLogCallback(&RecordTrace);
-            SetStackTraceHook(&ScriptHook);
+            SetStackTraceHooks({&ScriptHook});
         }
         void TearDown() override
         {
-            SetStackTraceHook(nullptr);
+            SetStackTraceHooks({});
             UnregisterLogCallback(&RecordTrace);
-            SetConsoleHook(nullptr);
+            SetConsoleHooks({});
             ResetStackTraceLogTypes();
         }
     };

@@ -484,10 +484,10 @@ TEST_F(GameObjectUtilityTests, WorldTeardownTakesRootsFirstKeepsMarkedObjectsAnd
     TestComponent::s_Calls.clear();
 
     s_Console.clear();
-    const ConsoleHook previous = GetConsoleHook();
-    SetConsoleHook(&CaptureConsole);
+    const ConsoleHooks previous = GetConsoleHooks();
+    SetConsoleHooks({&CaptureConsole});
     GameObjectUtility::DestroyWorldObjects();
-    SetConsoleHook(previous);
+    SetConsoleHooks(previous);
 
     for (int32_t id : ids)
         EXPECT_FALSE(Exists(id));

@@ -6,7 +6,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"
 #include "Runtime/Logging/LogTiers.h"
-#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Logging/StackTraceHooks.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ScriptLogCallback.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -73,7 +73,7 @@ TRELM_IMPLEMENT_SERIALIZE(MonoManager)
 MonoManager::~MonoManager()
 {
     UnregisterScriptLogCallback();
-    SetStackTraceHook(nullptr);
+    SetStackTraceHooks({});
     CommonScriptingClasses::Release(m_CommonClasses);
 }
 
@@ -94,7 +94,7 @@ bool MonoManager::InitializeScriptingRuntime(const char* configDirectory, const 
 void MonoManager::CleanupScriptingRuntime()
 {
     UnregisterScriptLogCallback();
-    SetStackTraceHook(nullptr);
+    SetStackTraceHooks({});
     Thread::SetLifecycleHooks(nullptr, nullptr);
     Scripting::ReleaseScriptObjectsAtShutdown();
 }
@@ -171,7 +171,7 @@ void MonoManager::AwakeFromLoad(int mode)
     // Command lists built from the previous tables are stale.
     InitializeBuiltinTransferFunctionTraits();
     SerializationCache::Clear();
-    SetStackTraceHook(&Scripting::ExtractStackTraceForLogMessage);
+    SetStackTraceHooks({&Scripting::ExtractStackTraceForLogMessage});
     m_ScriptingReady = true;
     RegisterScriptLogCallback();
     GlobalCallbacks::Get().ScriptsLoaded().Invoke();

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Logging/StackTraceHooks.h"
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
@@ -128,12 +128,12 @@ TEST(MonoManagerTests, AwakeFromLoadPreparesTheScriptSideInOrder)
     EXPECT_EQ(1, side.exceptionCatcherRegistrations);
     core::string folder = VirtualFileSystem::GetCurrentDirectory();
     EXPECT_EQ(folder.empty() ? std::string() : std::string(folder.c_str()) + "/", side.projectFolder);
-    EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHook());
+    EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHooks().fillStackTrace);
     EXPECT_EQ(1, s_ScriptsLoadedCalls);
     EXPECT_NE(nullptr, manager->GetScriptingClassForRuntimeType(ScriptedThing::GetTypeStatic()->runtimeTypeIndex));
 
     TRELM_DELETE(manager, kMemScriptManager);
-    EXPECT_EQ(nullptr, GetStackTraceHook());
+    EXPECT_EQ(nullptr, GetStackTraceHooks().fillStackTrace);
     GlobalCallbacks::Get().ScriptsLoaded().Unregister(&OnScriptsLoaded);
     ScriptingTest::InstallTestCoreTableSlots();
     ScriptingTest::InstallTestWrapperClassTable();

@@ -70,13 +70,13 @@ namespace
     protected:
         void SetUp() override
         {
-            m_PreviousHook = GetConsoleHook();
-            SetConsoleHook(&CaptureConsole);
+            m_PreviousHook = GetConsoleHooks();
+            SetConsoleHooks({&CaptureConsole});
             s_Console.clear();
         }
         void TearDown() override
         {
-            SetConsoleHook(m_PreviousHook);
+            SetConsoleHooks(m_PreviousHook);
             for (int32_t id : m_Made)
             {
                 if (Object* object = Object::IDToPointer(id))
@@ -112,7 +112,7 @@ namespace
         static bool Exists(int32_t instanceID) { return Object::IDToPointer(instanceID) != nullptr; }
 
         std::vector<int32_t> m_Made;
-        ConsoleHook m_PreviousHook = nullptr;
+        ConsoleHooks m_PreviousHook;
     };
 }
 

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
 #include "Runtime/PreloadManager/PreloadTiming.h"
+#include "Runtime/PreloadManager/SceneLoadHooks.h"
 #include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
 #include "Runtime/ScriptingBackend/ScriptingThreadScope.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -16,7 +17,7 @@
 namespace
 {
     PreloadManager* s_PreloadManager = nullptr;
-    SceneIntegratedHook s_SceneIntegratedHook = nullptr;
+    SceneLoadHooks s_SceneLoadHooks;
 
     constexpr int kWaitStepBudgetMs = 16;
     constexpr int kMaximumPriority = 4;
@@ -36,9 +37,9 @@ PreloadManager::~PreloadManager()
     Stop();
 }
 
-void SetSceneIntegratedHook(SceneIntegratedHook hook)
+void SetSceneLoadHooks(const SceneLoadHooks& hooks)
 {
-    s_SceneIntegratedHook = hook;
+    s_SceneLoadHooks = hooks;
 }
 
 int PreloadManager::GetBudgetForPriority(int priority)
@@ -186,8 +187,8 @@ void PreloadManager::CompleteFrontOperation(PreloadManagerOperation& operation)
     if (!operation.CanPerformWhileIntegrating())
         m_IntegratedSemaphore.Signal();
     // The operation holds its scene: it outlives whatever the hook's callbacks unload.
-    if (LoadSceneOperation* sceneLoad = dynamic_cast<LoadSceneOperation*>(&operation); sceneLoad != nullptr && s_SceneIntegratedHook != nullptr)
-        s_SceneIntegratedHook(&sceneLoad->GetScene());
+    if (LoadSceneOperation* sceneLoad = dynamic_cast<LoadSceneOperation*>(&operation); sceneLoad != nullptr && s_SceneLoadHooks.sceneIntegrated != nullptr)
+        s_SceneLoadHooks.sceneIntegrated(&sceneLoad->GetScene());
     const uint64_t now = GetTimeSinceStartupTicks();
     operation.ReportTimings(float(TicksToMilliseconds(operation.m_PerformDuration)), float(TicksToMilliseconds(now - integrateStart)),
         float(TicksToMilliseconds(operation.m_TimeSlicedIntegration)), float(TicksToMilliseconds(now - operation.m_PerformStart)));

@@ -18,12 +18,6 @@
 #include <atomic>
 
 class PreloadManagerOperation;
-class TrelmScene;
-
-// Told of each scene load right after its main-thread integration, before its completion is
-// raised (the player's after-load work). Null: nobody. Main thread.
-typedef void (*SceneIntegratedHook)(TrelmScene* scene);
-void SetSceneIntegratedHook(SceneIntegratedHook hook);
 
 class PreloadManager
 {

@@ -17,6 +17,7 @@
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/PreloadManager/SceneLoadHooks.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
 #include "Runtime/SceneManager/TrelmScene.h"
@@ -328,7 +329,7 @@ namespace
 TEST_F(SceneLoadingTests, EachIntegratedSceneLoadIsHandedToTheHookBeforeItsOperationIsDone)
 {
     s_IntegratedScenes.clear();
-    SetSceneIntegratedHook(&RecordIntegratedScene);
+    SetSceneLoadHooks({&RecordIntegratedScene});
     RuntimeSceneManager& scenes = GetSceneManager();
     LoadSceneOperation* first = scenes.LoadFirstScene(false);
     ASSERT_NE(nullptr, first);
@@ -344,7 +345,7 @@ TEST_F(SceneLoadingTests, EachIntegratedSceneLoadIsHandedToTheHookBeforeItsOpera
     additive.loadMode = kLoadSceneAdditive;
     ASSERT_TRUE(scenes.LoadSceneSync("Next", -1, additive));
     ASSERT_TRUE(scenes.LoadSceneSync("Next", -1, additive));
-    SetSceneIntegratedHook(nullptr);
+    SetSceneLoadHooks({});
     ASSERT_EQ(3u, s_IntegratedScenes.size());
     EXPECT_NE(s_IntegratedScenes[1].scene, s_IntegratedScenes[2].scene);
     SharedObject::Release(first);

@@ -26,7 +26,7 @@ namespace Scripting
     // The script layer's display form of a raw trace into output; output is left as it was
     // when the method is missing or throws.
     void PostprocessStackTrace(const char* stackTrace, core::string& output);
-    // The log entry's stack-trace hook (SetStackTraceHook): the script trace of the logging
+    // The log entry's stack-trace hook (StackTraceHooks): the script trace of the logging
     // thread into fullTrace ("%s\n[%s line %d]" with file and line unless mode has 0x4000),
     // its display form into displayTrace. Nothing for mode 0x40000 or unattached threads.
     void ExtractStackTraceForLogMessage(const core::string& message, core::string& displayTrace, core::string& fullTrace,

@@ -254,8 +254,8 @@ namespace
     class LoggedLines
     {
     public:
-        LoggedLines() { s_Instance = this; SetConsoleHook(Capture); }
-        ~LoggedLines() { SetConsoleHook(nullptr); s_Instance = nullptr; }
+        LoggedLines() { s_Instance = this; SetConsoleHooks({&Capture}); }
+        ~LoggedLines() { SetConsoleHooks({}); s_Instance = nullptr; }
         std::string Text() { std::lock_guard<std::mutex> guard(m_Mutex); return m_Text; }
 
     private:

@@ -10,7 +10,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Logging/StackTraceHooks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/CoreTableSlots.h"
@@ -103,7 +103,7 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     core::string folder = VirtualFileSystem::GetCurrentDirectory();
     EXPECT_EQ(folder.empty() ? std::string() : std::string(folder.c_str()) + "/",
               Scripting::StringToCoreString(TrelmEngine::StackTraceUtility::GetProjectFolder()).c_str());
-    EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHook());
+    EXPECT_EQ(&Scripting::ExtractStackTraceForLogMessage, GetStackTraceHooks().fillStackTrace);
     EXPECT_NE(nullptr, GetCoreTableSlots().extractStackTrace);
     EXPECT_EQ(table.GetMethod(kStackTraceUtility_ExtractStackTrace), GetCoreTableSlots().extractStackTrace);
     EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClassForRuntimeType(Transform::GetTypeStatic()->runtimeTypeIndex));

@@ -243,8 +243,8 @@ int main(int argc, char** argv)
         RegisterFirstSceneTypes();
     });
     CreateFileSystem();
-    ConsoleHook previousHook = GetConsoleHook();
-    SetConsoleHook(&QuietConsole);
+    ConsoleHooks previousHook = GetConsoleHooks();
+    SetConsoleHooks({&QuietConsole});
     RegisterLogCallback(&PrintRecord);
 
     // The data folder as an absolute path: the run changes the current directory to it.
@@ -252,7 +252,7 @@ int main(int argc, char** argv)
     const int result = write ? WriteData(dataFolder.c_str()) : RunData(dataFolder.c_str(), frames);
 
     UnregisterLogCallback(&PrintRecord);
-    SetConsoleHook(previousHook);
+    SetConsoleHooks(previousHook);
     ReleaseFileSystem();
     StopObjectModel();
     return result;

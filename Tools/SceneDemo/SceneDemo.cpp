@@ -187,8 +187,8 @@ int main(int argc, char** argv)
     SetTimeSource(&s_Clock);
 
     // The frame log goes through a log callback, one line per record.
-    ConsoleHook previousHook = GetConsoleHook();
-    SetConsoleHook(&QuietConsole);
+    ConsoleHooks previousHook = GetConsoleHooks();
+    SetConsoleHooks({&QuietConsole});
     RegisterLogCallback(&PrintRecord);
 
     DelayedCallManager* calls = CreateObjectFromCode<DelayedCallManager>();
@@ -204,7 +204,7 @@ int main(int argc, char** argv)
     Object::DestroyObject(calls);
     DestroyScene();
     UnregisterLogCallback(&PrintRecord);
-    SetConsoleHook(previousHook);
+    SetConsoleHooks(previousHook);
 
     PlayerLoop::Cleanup();
     GetPlayerLoopFunctionTable() = PlayerLoopFunctionTable{};

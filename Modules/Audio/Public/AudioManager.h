@@ -317,10 +317,6 @@ private:
     dynamic_array<AudioEffectInternal*> m_EffectDefinitions;
 };
 
-// The script side of the configuration-changed notice (the scripts' AudioSettings); null: none.
-using AudioConfigurationScriptHook = void (*)(bool deviceWasChanged);
-void SetAudioConfigurationScriptHook(AudioConfigurationScriptHook hook);
-
 // Settings as the loader makes them: reset, not awoken, so nothing starts (tools and tests).
 // Destroy with Object::DestroyObject.
 AudioManager* NewUnstartedAudioManager();

@@ -1,6 +1,7 @@
 // Output devices, the kit's system events and the configuration-changed notice.
 #include "Modules/Audio/Public/AudioManager.h"
 
+#include "Modules/Audio/Public/AudioConfigurationHooks.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -15,7 +16,7 @@ namespace
     constexpr int kMaxNotifyDepth = 2;
 
     std::atomic<AudioManager*> s_SystemOwner { nullptr };
-    AudioConfigurationScriptHook s_ScriptHook = nullptr;
+    AudioConfigurationHooks s_ConfigurationHooks;
 
     DeviceId ToDeviceId(const AudioKit::Guid& guid)
     {
@@ -44,9 +45,9 @@ AudioKit::Result AudioSystemEventCallback(AudioKit::System* system, int32_t type
     return owner->OnSystemCallback(system, type, data1, data2);
 }
 
-void SetAudioConfigurationScriptHook(AudioConfigurationScriptHook hook)
+void SetAudioConfigurationHooks(const AudioConfigurationHooks& hooks)
 {
-    s_ScriptHook = hook;
+    s_ConfigurationHooks = hooks;
 }
 
 bool AudioManager::SelectOutputDevice(const DeviceId* id)
@@ -139,9 +140,9 @@ void AudioManager::NotifyConfigurationChanged()
         // A callback may have destroyed the manager.
         if (!Object::IsRegistered(instanceID, this))
             return;
-        if (s_ScriptHook != nullptr)
+        if (auto* changed = s_ConfigurationHooks.configurationChanged)
         {
-            s_ScriptHook(deviceWasChanged);
+            changed(deviceWasChanged);
             if (!Object::IsRegistered(instanceID, this))
                 return;
         }

@@ -2,6 +2,7 @@
 // notice with its depth limit.
 #include "Modules/Audio/Public/AudioManagerTestFixture.h"
 
+#include "Modules/Audio/Public/AudioConfigurationHooks.h"
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -74,11 +75,11 @@ protected:
         s_Heard.clear();
         s_Reentering = nullptr;
         s_EngineCallbacks = 0;
-        SetAudioConfigurationScriptHook(&RecordNotice);
+        SetAudioConfigurationHooks({&RecordNotice});
     }
     void TearDown() override
     {
-        SetAudioConfigurationScriptHook(nullptr);
+        SetAudioConfigurationHooks({});
         AudioManagerTest::TearDown();
     }
 };
@@ -167,7 +168,7 @@ TEST_F(AudioManagerDevicesTests, SystemEventsOtherThanDeviceChanges)
 TEST_F(AudioManagerDevicesTests, TheThirdNestedNoticeIsRefused)
 {
     GlobalCallbacks::Get().AudioConfigurationChanged().Register(&CountEngineCallback);
-    SetAudioConfigurationScriptHook(&ReapplyOnNotice);
+    SetAudioConfigurationHooks({&ReapplyOnNotice});
     AudioManager& m = *MakeStarted();
     s_Reentering = &m;
     TestLogCapture log;

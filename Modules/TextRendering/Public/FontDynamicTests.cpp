@@ -5,6 +5,7 @@
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Public/FontTextureHooks.h"
 #include "Modules/TextRendering/Public/RichTextTags.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/ManualClock.h"
@@ -60,11 +61,11 @@ protected:
         SetTimeSource(&m_Clock);
         m_Clock.Set(0, 0, 1);
         s_Rebuilds = 0;
-        TextRendering::SetFontTextureRebuiltHook(&CountRebuild);
+        TextRendering::SetFontTextureHooks({&CountRebuild});
     }
     void TearDown() override
     {
-        TextRendering::SetFontTextureRebuiltHook(nullptr);
+        TextRendering::SetFontTextureHooks({});
         for (Object* object : m_Objects)
             Object::DestroyObject(object);
         SetTimeSource(nullptr);

@@ -2,6 +2,7 @@
 
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontTextureHooks.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -15,19 +16,19 @@ namespace TextRendering
 {
 namespace
 {
-FontTextureRebuiltHook s_TextureRebuiltHook = nullptr;
+FontTextureHooks s_TextureHooks;
 
 int32_t ClampSize(int32_t size) { return std::min(size, kMaxFontSize); }
 
 bool KeyLess(const CharacterInfo& entry, const GlyphCacheKey& key) { return GetGlyphCacheKey(entry) < key; }
 }
 
-void SetFontTextureRebuiltHook(FontTextureRebuiltHook hook) { s_TextureRebuiltHook = hook; }
+void SetFontTextureHooks(const FontTextureHooks& hooks) { s_TextureHooks = hooks; }
 
 void OnFontTextureRebuilt()
 {
-    if (s_TextureRebuiltHook != nullptr)
-        s_TextureRebuiltHook();
+    if (s_TextureHooks.textureRebuilt != nullptr)
+        s_TextureHooks.textureRebuilt();
 }
 
 FontImpl::FontImpl(Font& font, MemLabelId label)

@@ -167,9 +167,7 @@ private:
     FontFaceMap* m_FaceTable;
 };
 
-// The text meshes' refresh after a font texture was rebuilt; the text-mesh cache installs it.
-typedef void (*FontTextureRebuiltHook)();
-void SetFontTextureRebuiltHook(FontTextureRebuiltHook hook);
+// Tells the text meshes (FontTextureHooks) that a font texture was rebuilt.
 void OnFontTextureRebuilt();
 // Resets every live font's texture, then refreshes the text meshes once.
 void ResetAllFontTextures();

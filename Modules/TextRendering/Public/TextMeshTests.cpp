@@ -6,6 +6,7 @@
 #include "Modules/TextRendering/Public/TextMesh.h"
 
 #include "Modules/TextRendering/Public/FontImpl.h"
+#include "Modules/TextRendering/Public/FontTextureHooks.h"
 #include "Modules/TextRendering/Public/KnownMetricsFont.h"
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -42,7 +43,7 @@ protected:
     }
     void TearDown() override
     {
-        SetFontTextureRebuiltHook(nullptr);
+        SetFontTextureHooks({});
         if (m_Object != nullptr)
             GameObjectUtility::DestroyObjectFully(m_Object);
         TextMeshGenerator::FlushCache();
@@ -165,7 +166,7 @@ TEST_F(TextMeshTests, QuadIndicesStopAt64KVertices)
 
 TEST_F(TextMeshTests, ARebuiltFontTextureLaysEveryTextMeshOutAgain)
 {
-    SetFontTextureRebuiltHook(&TextMesh::ReapplyAll);
+    SetFontTextureHooks({&TextMesh::ReapplyAll});
     TextMesh& textMesh = Make("ab");
     Mesh& mesh = *textMesh.GetMesh();
     ASSERT_EQ(8u, mesh.GetVertexCount());

@@ -117,9 +117,9 @@ TEST_F(CallbackArrayTests, FullArrayDropsRegistration)
         array.Register(&WithData, &tags[i]);
     EXPECT_EQ(array.GetCount(), 128);
     s_ConsoleText.clear();
-    SetConsoleHook(CaptureConsole);
+    SetConsoleHooks({&CaptureConsole});
     array.Register(&A);
-    SetConsoleHook(nullptr);
+    SetConsoleHooks({});
     EXPECT_EQ(array.GetCount(), 128);
     EXPECT_FALSE(array.IsRegistered(&A));
     EXPECT_EQ(s_ConsoleText, "Callback registration failed. Increase kMaxCallback.\n \n(Filename: Runtime/Core/Callbacks/CallbackArray Line: 191)\n\n");

@@ -6,6 +6,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -31,7 +32,7 @@ namespace
             DestroyGfxDevice();
             CleanupGPUFences();
             SetGfxDeviceLifetimeHooks(GfxDeviceLifetimeHooks());
-            SetGfxNullDeviceCreator(nullptr);
+            SetGfxNullDeviceHooks({});
             GetBootConfigData().Clear();
             SetGfxThreadingMode(kGfxThreadingModeDirect);
             GetGraphicsCaps() = m_SavedCaps;

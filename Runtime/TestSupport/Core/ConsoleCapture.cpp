@@ -10,15 +10,15 @@ namespace
     ConsoleCapture* s_Active = nullptr;
 }
 
-ConsoleCapture::ConsoleCapture() : m_PreviousHook(GetConsoleHook())
+ConsoleCapture::ConsoleCapture() : m_PreviousHook(GetConsoleHooks())
 {
     s_Active = this;
-    SetConsoleHook(&ConsoleCapture::Hook);
+    SetConsoleHooks({&ConsoleCapture::Hook});
 }
 
 ConsoleCapture::~ConsoleCapture()
 {
-    SetConsoleHook(m_PreviousHook);
+    SetConsoleHooks(m_PreviousHook);
     s_Active = nullptr;
 }
 

@@ -30,7 +30,7 @@ private:
     static int Hook(int consoleType, const char* format, va_list args);
 
     std::vector<CapturedLine> m_Lines;
-    ConsoleHook m_PreviousHook;
+    ConsoleHooks m_PreviousHook;
 };
 
 // The console line of an engine record with a location: message, " \n(Filename: f Line: n)\n\n".

@@ -5,16 +5,16 @@
 #include "Runtime/TestSupport/Core/AllocatorRegionNote.h"
 
 TestLogCapture::TestLogCapture()
-    : m_PreviousHook(GetConsoleHook())
+    : m_PreviousHook(GetConsoleHooks())
 {
-    SetConsoleHook(&TestLogCapture::Silence);
+    SetConsoleHooks({&TestLogCapture::Silence});
     RegisterLogCallback(&TestLogCapture::Collect, this);
 }
 
 TestLogCapture::~TestLogCapture()
 {
     UnregisterLogCallback(&TestLogCapture::Collect, this);
-    SetConsoleHook(m_PreviousHook);
+    SetConsoleHooks(m_PreviousHook);
 }
 
 int TestLogCapture::Silence(int, const char*, va_list)

@@ -2,6 +2,7 @@
 // Test helper: collects the records logged while it exists (through a log callback) and keeps
 // them off standard output. One at a time.
 
+#include "Runtime/Logging/ConsoleHooks.h"
 #include "Runtime/Logging/LogRecord.h"
 
 #include <cstdarg>
@@ -32,5 +33,5 @@ private:
     std::vector<int> m_InstanceIDs;
     std::vector<std::string> m_Files;
     std::vector<int> m_Lines;
-    int (*m_PreviousHook)(int, const char*, va_list);
+    ConsoleHooks m_PreviousHook;
 };

@@ -1,7 +1,7 @@
 #include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 
 namespace
 {
@@ -13,5 +13,5 @@ namespace
 
 void InstallRecordingGfxDeviceCreator()
 {
-    SetGfxNullDeviceCreator(&MakeRecordingDevice);
+    SetGfxNullDeviceHooks({&MakeRecordingDevice});
 }

@@ -11,6 +11,6 @@ public:
     explicit RecordingGfxDevice(GfxDeviceRenderer renderer = GfxDeviceRenderer::kNull) : NullGfxDevice(renderer) { SetRecording(true); }
 };
 
-// Renderer 4 makes a RecordingGfxDevice from now on (until SetGfxNullDeviceCreator(nullptr)
-// gives the row its null device back).
+// Renderer 4 makes a RecordingGfxDevice from now on (until SetGfxNullDeviceHooks({}) gives the
+// row its null device back).
 void InstallRecordingGfxDeviceCreator();

@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/Logging/StackTraceHook.h"
+#include "Runtime/Logging/StackTraceHooks.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -167,7 +167,7 @@ void Fixture::SetUp()
     manager->AwakeFromLoad(0);
     // The completed core module's stack-trace and exception-text methods have no bodies: logs
     // carry no traces here, and exceptions are described by the test utility's methods.
-    SetStackTraceHook(nullptr);
+    SetStackTraceHooks({});
     ScriptingTest::InstallTestCoreTableSlots();
 }
 
