@@ -53,7 +53,7 @@ namespace
     // The device for the launch's rendering API, over the platform's OpenGL ES calls.
     bool CreatePlayerGfxDevice(GfxDeviceRenderer renderer)
     {
-        TrelmInstallGfxDevicePlatformCalls();
+        TrelmInstallGfxDevicePlatformHooks();
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
 

@@ -100,7 +100,7 @@ void TrelmInitPlatformLayer()
     // Under a debugger the engine's own printer stays, so its console shows the lines.
     if (!isDebuggerAttachedToConsole())
         SetConsoleHooks({&PrintThroughNSLog});
-    InstallIPhonePlatformCalls();
+    InstallIPhonePlatformHooks();
 }
 
 void SetPlayerStaticInitialize(void (*initialize)())

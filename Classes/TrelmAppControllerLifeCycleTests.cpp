@@ -90,7 +90,7 @@ namespace
     bool CreateDevice(GfxDeviceRenderer) { return true; }
     bool CreateOpenGLESDevice(GfxDeviceRenderer renderer)
     {
-        TrelmInstallGfxDevicePlatformCalls();
+        TrelmInstallGfxDevicePlatformHooks();
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
     bool InitGraphics() { return true; }

@@ -236,7 +236,7 @@ namespace
             api.Init(level);
             api.glClear = nullptr;
         });
-        TrelmInstallGfxDevicePlatformCalls();
+        TrelmInstallGfxDevicePlatformHooks();
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
 }
@@ -427,7 +427,7 @@ namespace
     // The player's device over the platform's OpenGL ES calls.
     bool CreateOpenGLESDevice(GfxDeviceRenderer renderer)
     {
-        TrelmInstallGfxDevicePlatformCalls();
+        TrelmInstallGfxDevicePlatformHooks();
         const bool made = InitializeGfxDeviceForRenderer(renderer) != nullptr;
         std::fprintf(stderr, "OpenGL ES device %d, gfx inited %d\n", int(renderer), TrelmGfxInited() ? 1 : 0);
         return made;
@@ -497,7 +497,7 @@ namespace
         void SetUp() override
         {
             // As the launch does (TrelmInitPlatformLayer): the player's rate reaches the controller through them.
-            InstallIPhonePlatformCalls();
+            InstallIPhonePlatformHooks();
             controller = (new TrelmAppController())->init();
         }
         void TearDown() override
@@ -505,7 +505,7 @@ namespace
             controller->destroyDisplayLink();
             controller->release();
             SetTargetFrameRate(-1);
-            SetPlatformCalls(PlatformCalls{});
+            SetPlatformHooks(PlatformHooks{});
             DeviceInfoOverride::SetProcessorCount(-1);
             NSRunLoop::mainRunLoop().reset();
         }

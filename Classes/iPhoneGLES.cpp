@@ -155,9 +155,9 @@ void IPhonePresentFrame()
     TrelmNotifyPresent(stats);
 }
 
-void TrelmInstallGfxDevicePlatformCalls()
+void TrelmInstallGfxDevicePlatformHooks()
 {
-    GfxDevicePlatformCalls calls;
+    GfxDevicePlatformHooks calls;
     calls.renderingAPI = &IPhoneGetRenderingAPI;
     calls.renderingSetupMain = &IPhoneRenderingSetupMain;
     calls.currentContext = [] { return static_cast<void*>(IPhoneGetCurrentContext()); };
@@ -166,7 +166,7 @@ void TrelmInstallGfxDevicePlatformCalls()
     calls.makeMainContextCurrent = &IPhoneMakeMainContextCurrent;
     calls.clearCurrentContext = &IPhoneClearCurrentContext;
     calls.glProcAddress = &EAGLContext::getProcAddress;
-    SetGfxDevicePlatformCalls(calls);
+    SetGfxDevicePlatformHooks(calls);
 }
 
 // --- Main display for the engine ---

@@ -59,7 +59,7 @@ bool IPhoneGetGpuVendorStub(int* out);
 void IPhonePresentFrame();
 // The graphics device's platform calls: the selected API, IPhoneRenderingSetupMain, the
 // current context, TrelmNotifyGfxInited, IPhonePresentFrame and the context ownership calls.
-void TrelmInstallGfxDevicePlatformCalls();
+void TrelmInstallGfxDevicePlatformHooks();
 // The main display for the engine: initRendering on it, its engine colour and depth surfaces,
 // those bound as the render target, the displays' frame end.
 void TrelmInitMainDisplayRendering();

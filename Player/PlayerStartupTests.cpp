@@ -66,16 +66,16 @@ namespace
         {
             s_Alerts.clear();
             s_Console.clear();
-            PlatformCalls calls;
+            PlatformHooks calls;
             calls.alerts.show = &RecordAlert;
-            SetPlatformCalls(calls);
+            SetPlatformHooks(calls);
             m_PreviousHook = GetConsoleHooks();
             SetConsoleHooks({&CaptureConsole});
         }
         void TearDown() override
         {
             SetConsoleHooks(m_PreviousHook);
-            SetPlatformCalls(PlatformCalls{});
+            SetPlatformHooks(PlatformHooks{});
             GetBootConfigData().Clear();
         }
         ConsoleHooks m_PreviousHook;

@@ -123,10 +123,10 @@ World& GetWorld()
     CreateAsyncReadManager();
     SetPersistentManager(new PathNamePersistentManager());
     // The cameras' pixel rectangles come from the screen.
-    PlatformCalls platform;
+    PlatformHooks platform;
     platform.screen.width = [] { return kWidth; };
     platform.screen.height = [] { return kHeight; };
-    SetPlatformCalls(platform);
+    SetPlatformHooks(platform);
     char folder[] = "/tmp/trelm-render-frame-bench-XXXXXX";
     if (mkdtemp(folder) != nullptr)
         world->folder = folder;
@@ -177,13 +177,13 @@ bool MakeContext(World& world)
     if (world.context == nullptr || !EAGLContext::setCurrentContext(world.context))
         return false;
     s_Context = world.context;
-    GfxDevicePlatformCalls calls;
+    GfxDevicePlatformHooks calls;
     calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
     calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
     calls.makeMainContextCurrent = [] { return EAGLContext::setCurrentContext(s_Context); };
     calls.clearCurrentContext = [] { EAGLContext::setCurrentContext(nullptr); };
     calls.glProcAddress = &EAGLContext::getProcAddress;
-    SetGfxDevicePlatformCalls(calls);
+    SetGfxDevicePlatformHooks(calls);
     return true;
 }
 

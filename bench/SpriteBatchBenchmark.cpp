@@ -169,13 +169,13 @@ const char* MakeDevice(Scene& scene)
     if (!EAGLContext::setCurrentContext(scene.context))
         return "the OpenGL ES context cannot be made current";
     s_Context = scene.context;
-    GfxDevicePlatformCalls calls;
+    GfxDevicePlatformHooks calls;
     calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
     calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
     calls.makeMainContextCurrent = [] { return EAGLContext::setCurrentContext(s_Context); };
     calls.clearCurrentContext = [] { EAGLContext::setCurrentContext(nullptr); };
     calls.glProcAddress = &EAGLContext::getProcAddress;
-    SetGfxDevicePlatformCalls(calls);
+    SetGfxDevicePlatformHooks(calls);
     scene.device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
     if (scene.device == nullptr)
         return "the OpenGL ES device does not start on this context";

@@ -73,9 +73,9 @@ void StartEngine()
 {
     CreateBackgroundJobQueue();
     GetTrelmWebRequestManager().Initialize();
-    PlatformCalls calls = GetPlatformCalls();
+    PlatformHooks calls = GetPlatformHooks();
     FillWebRequestCalls(calls.webRequests);
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
 }
 
 template<class Get>

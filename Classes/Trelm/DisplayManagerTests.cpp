@@ -84,11 +84,11 @@ namespace
             IPhoneSetMainContextForTesting(m_Context);
             EAGLContext::setCurrentContext(m_Context);
             s_PlatformAPI = platformAPI;
-            GfxDevicePlatformCalls calls;
+            GfxDevicePlatformHooks calls;
             calls.renderingAPI = [] { return s_PlatformAPI; };
             calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
             calls.glProcAddress = &EAGLContext::getProcAddress;
-            SetGfxDevicePlatformCalls(calls);
+            SetGfxDevicePlatformHooks(calls);
             const bool es3 = api == kEAGLRenderingAPIOpenGLES3;
             ASSERT_NE(nullptr, InitializeGfxDeviceForRenderer(renderer.value_or(es3 ? GfxDeviceRenderer::kOpenGLES3x : GfxDeviceRenderer::kOpenGLES20)));
             SetGlesExtensionsForTesting(true, true, true, {});
@@ -123,7 +123,7 @@ namespace
             NSReleaseAndClear(m_View);
             NSReleaseAndClear(m_Window);
             DestroyGfxDevice();
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
             IPhoneReleasePresentBlit();
             IPhoneSetMainContextForTesting(nullptr);
             EAGLContext::setCurrentContext(nullptr);

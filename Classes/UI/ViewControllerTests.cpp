@@ -222,7 +222,7 @@ namespace ViewRuns
     bool StartScripts(const char*, const char*) { return true; }
     bool CreateOpenGLESDevice(GfxDeviceRenderer renderer)
     {
-        TrelmInstallGfxDevicePlatformCalls();
+        TrelmInstallGfxDevicePlatformHooks();
         return InitializeGfxDeviceForRenderer(renderer) != nullptr;
     }
     bool InitGraphics() { return true; }

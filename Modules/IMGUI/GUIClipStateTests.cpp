@@ -139,11 +139,11 @@ TEST_F(IMGUIFixture, ClipRectsAndTheClipTextureMatrix)
 
 TEST_F(IMGUIFixture, ARepaintSetsUpTheRendererForTheInnermostLevel)
 {
-    const PlatformCalls saved = GetPlatformCalls();
-    PlatformCalls calls = saved;
+    const PlatformHooks saved = GetPlatformHooks();
+    PlatformHooks calls = saved;
     calls.screen.width = [] { return 400; };
     calls.screen.height = [] { return 300; };
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
     RecordingRenderer renderer;
     SetGUIRenderer(&renderer);
     GUIClipState& clip = State().GetClipState();
@@ -166,5 +166,5 @@ TEST_F(IMGUIFixture, ARepaintSetsUpTheRendererForTheInnermostLevel)
     EXPECT_EQ(300, renderer.lastViewport.height);
     clip.Pop(event);
     SetGUIRenderer(nullptr);
-    SetPlatformCalls(saved);
+    SetPlatformHooks(saved);
 }

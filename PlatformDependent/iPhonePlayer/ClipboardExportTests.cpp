@@ -12,10 +12,10 @@
 
 TEST(ClipboardExportTests, SystemCopyBufferIsTheGeneralPasteboard)
 {
-    const PlatformCalls previous = GetPlatformCalls();
-    PlatformCalls calls = previous;
+    const PlatformHooks previous = GetPlatformHooks();
+    PlatformHooks calls = previous;
     FillClipboardCalls(calls.clipboard);
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
     auto* get = ExportTest::Resolve<ScriptingStringPtr()>("TrelmEngine.GUIUtility::get_systemCopyBuffer()");
     auto* set = ExportTest::Resolve<void(ScriptingStringPtr)>("TrelmEngine.GUIUtility::set_systemCopyBuffer(System.String)");
 
@@ -36,5 +36,5 @@ TEST(ClipboardExportTests, SystemCopyBufferIsTheGeneralPasteboard)
     UIPasteboard::generalPasteboard().setImage(image);
     image->release();
     EXPECT_EQ("", std::string(Scripting::StringToCoreString(get()).c_str())) << "an image leaves no text";
-    SetPlatformCalls(previous);
+    SetPlatformHooks(previous);
 }

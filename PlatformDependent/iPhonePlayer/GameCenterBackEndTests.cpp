@@ -50,10 +50,10 @@ class GameCenterBackEndTests : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_Previous = GetPlatformCalls();
-        PlatformCalls calls = m_Previous;
+        m_Previous = GetPlatformHooks();
+        PlatformHooks calls = m_Previous;
         GameCenter::FillGameCenterCalls(calls.gameCenter);
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
         ServiceKit::KeepServiceRecords(true);
         ServiceKit::TakeServiceRecords();
         AnswerRecorder::Answers().clear();
@@ -77,7 +77,7 @@ protected:
         ServiceKit::KeepServiceRecords(false);
         m_Window->release();
         m_Root->release();
-        SetPlatformCalls(m_Previous);
+        SetPlatformHooks(m_Previous);
         std::remove(m_Photo.c_str());
     }
 
@@ -126,7 +126,7 @@ protected:
         return native != nullptr ? native->GetDataWidth() : -1;
     }
 
-    PlatformCalls m_Previous;
+    PlatformHooks m_Previous;
     UIWindow* m_Window = nullptr;
     UIViewController* m_Root = nullptr;
     std::string m_Photo;

@@ -31,7 +31,7 @@ namespace
     protected:
         void SetUp() override
         {
-            InstallIPhonePlatformCalls();
+            InstallIPhonePlatformHooks();
             EndOfFrameCallback::TriggerAll();
         }
 
@@ -44,7 +44,7 @@ namespace
             IPhoneResetInput();
             ResetMotionSensorState();
             NSRunLoop::mainRunLoop().reset();
-            SetPlatformCalls(PlatformCalls{});
+            SetPlatformHooks(PlatformHooks{});
         }
 
         static void Replay(const std::string& text) { EXPECT_EQ(0, TouchProbe::ReplayHeadless(text)); }

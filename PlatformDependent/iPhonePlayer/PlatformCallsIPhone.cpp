@@ -39,9 +39,9 @@ namespace
     }
 }
 
-void InstallIPhonePlatformCalls()
+void InstallIPhonePlatformHooks()
 {
-    PlatformCalls calls;
+    PlatformHooks calls;
     calls.displays.displayCount = &TrelmGetDisplayCount;
     calls.displays.isDisplayActive = &TrelmIsDisplayActive;
     calls.displays.framerateChanged = &TrelmNotifyFramerateChange;
@@ -75,5 +75,5 @@ void InstallIPhonePlatformCalls()
     calls.fonts.listSystemFonts = &IPhoneListSystemFonts;
     calls.fonts.systemFontFallback = &IPhoneSystemFontFallbacks;
     FillWebRequestCalls(calls.webRequests);
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
 }

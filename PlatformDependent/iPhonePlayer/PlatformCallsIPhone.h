@@ -5,4 +5,4 @@
 // the input module its start-up work before the engine initialises its modules.
 // Main thread, at start-up.
 
-void InstallIPhonePlatformCalls();
+void InstallIPhonePlatformHooks();

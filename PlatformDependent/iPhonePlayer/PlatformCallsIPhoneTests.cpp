@@ -24,7 +24,7 @@ namespace
     class PlatformCallsIPhoneTests : public ::testing::Test
     {
     protected:
-        void SetUp() override { InstallIPhonePlatformCalls(); }
+        void SetUp() override { InstallIPhonePlatformHooks(); }
         void TearDown() override
         {
             SetPublishedTouchesForTests(nullptr, 0);
@@ -32,7 +32,7 @@ namespace
             SetHostDisplayCount(1);
             SetHostDisplayActive(1, true);
             SetHostScreenSize(0, 0);
-            SetPlatformCalls(PlatformCalls{});
+            SetPlatformHooks(PlatformHooks{});
         }
     };
 }
@@ -83,7 +83,7 @@ TEST_F(PlatformCallsIPhoneTests, TouchQueriesReadThePublishedRecordsAndTheResetC
 
 TEST_F(PlatformCallsIPhoneTests, TheGameCenterPumpIsTheBackEndsQueue)
 {
-    EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetPlatformCalls().gameCenter.processCallbackQueue);
+    EXPECT_EQ(&GameCenterSocial::ProcessCallbackQueue, GetPlatformHooks().gameCenter.processCallbackQueue);
 }
 
 // The font group answers from the CoreText stand-in (fontconfig on this host, which has DejaVu

@@ -50,16 +50,16 @@ namespace
     protected:
         void SetUp() override
         {
-            m_Previous = GetPlatformCalls();
-            PlatformCalls calls = m_Previous;
+            m_Previous = GetPlatformHooks();
+            PlatformHooks calls = m_Previous;
             PlayerPrefsIPhone::Fill(calls.preferences);
-            SetPlatformCalls(calls);
+            SetPlatformHooks(calls);
             NSUserDefaults::ResetStandardUserDefaults();
         }
         void TearDown() override
         {
             NSUserDefaults::ResetStandardUserDefaults();
-            SetPlatformCalls(m_Previous);
+            SetPlatformHooks(m_Previous);
         }
         void WritePane(const char* name, const std::string& pane)
         {
@@ -77,7 +77,7 @@ namespace
 
         ScratchFolder m_Bundle;
         BundlePathScope m_Scope{ m_Bundle.Path() + "/Game.app" };
-        PlatformCalls m_Previous;
+        PlatformHooks m_Previous;
     };
 }
 

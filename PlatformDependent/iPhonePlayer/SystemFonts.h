@@ -1,5 +1,5 @@
 #pragma once
-// The platform layer's installed fonts for the engine's font group (PlatformCalls): the list
+// The platform layer's installed fonts for the engine's font group (PlatformHooks): the list
 // and the best match, and one family's font as the text renderer describes it, over the
 // CoreText stand-in. Main thread.
 

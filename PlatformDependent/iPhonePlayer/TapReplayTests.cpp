@@ -30,7 +30,7 @@ namespace
         {
             ExportTest::Fixture::SetUp();
             // The script API reads the touch records through the platform calls, as at launch.
-            InstallIPhonePlatformCalls();
+            InstallIPhonePlatformHooks();
             m_Input = CreateObjectFromCode<InputManager>();
             SetManagerBySlot(ManagerContext::kInputManager, m_Input);
         }
@@ -41,7 +41,7 @@ namespace
             IPhoneResetInput();
             SetManagerBySlot(ManagerContext::kInputManager, nullptr);
             Object::DestroyObject(m_Input);
-            SetPlatformCalls(PlatformCalls{});
+            SetPlatformHooks(PlatformHooks{});
             ExportTest::Fixture::TearDown();
         }
 

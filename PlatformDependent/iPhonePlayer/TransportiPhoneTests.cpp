@@ -31,16 +31,16 @@ namespace
 class TransportWebCalls
 {
 public:
-    TransportWebCalls() : m_Saved(GetPlatformCalls())
+    TransportWebCalls() : m_Saved(GetPlatformHooks())
     {
-        PlatformCalls calls = m_Saved;
+        PlatformHooks calls = m_Saved;
         FillWebRequestCalls(calls.webRequests);
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
     }
-    ~TransportWebCalls() { SetPlatformCalls(m_Saved); }
+    ~TransportWebCalls() { SetPlatformHooks(m_Saved); }
 
 private:
-    PlatformCalls m_Saved;
+    PlatformHooks m_Saved;
 };
 
 // Counts completions; runs an action inside the first.
@@ -443,13 +443,13 @@ void DestroyScriptedSession(void* session)
 // session, whose late completion is neither the next hop's nor clears its download handler.
 TEST(TransportiPhoneTests, APreviousHopsLateCompletionIsNotTheNextHops)
 {
-    PlatformCalls saved = GetPlatformCalls();
-    PlatformCalls calls = saved;
+    PlatformHooks saved = GetPlatformHooks();
+    PlatformHooks calls = saved;
     calls.webRequests.createSession = &CreateScriptedSession;
     calls.webRequests.start = [](void*, int32_t, int32_t, bool) {};
     calls.webRequests.cancel = [](void*) {};
     calls.webRequests.destroySession = &DestroyScriptedSession;
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
     {
         TransportRun run;
         run.download = new ActingDownload();
@@ -476,6 +476,6 @@ TEST(TransportiPhoneTests, APreviousHopsLateCompletionIsNotTheNextHops)
         EXPECT_EQ(run.sink.completions, 2);
         EXPECT_EQ(run.download->body, "done");
     }
-    SetPlatformCalls(saved);
+    SetPlatformHooks(saved);
     s_Sessions.clear();
 }

@@ -51,16 +51,16 @@ protected:
         if (GetBackgroundJobQueue() == nullptr)
             CreateBackgroundJobQueue();
         GetTrelmWebRequestManager().Initialize();
-        m_Saved = GetPlatformCalls();
-        PlatformCalls calls = m_Saved;
+        m_Saved = GetPlatformHooks();
+        PlatformHooks calls = m_Saved;
         FillWebRequestCalls(calls.webRequests);
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
         TrelmWebRequest::SetRedirectResolver(&JoinLocation);
     }
     void TearDown() override
     {
         TrelmWebRequest::SetRedirectResolver(nullptr);
-        SetPlatformCalls(m_Saved);
+        SetPlatformHooks(m_Saved);
     }
 
     // Serves the main thread's jobs until the condition holds (30 s at most).
@@ -77,7 +77,7 @@ protected:
     }
 
 private:
-    PlatformCalls m_Saved;
+    PlatformHooks m_Saved;
 };
 
 class TrelmWebRequestEndToEnd : public RequestEnvironment

@@ -33,11 +33,11 @@ namespace
     {
     protected:
         QualitySettingsTests()
-            : m_Previous(GetPlatformCalls())
+            : m_Previous(GetPlatformHooks())
         {
-            PlatformCalls calls = m_Previous;
+            PlatformHooks calls = m_Previous;
             calls.preferences.getInt = &ReadPreference;
-            SetPlatformCalls(calls);
+            SetPlatformHooks(calls);
             s_Preference.reset();
             s_Applied.clear();
             QualitySettingsAppliers appliers;
@@ -57,7 +57,7 @@ namespace
         ~QualitySettingsTests() override
         {
             SetQualitySettingsAppliers(QualitySettingsAppliers());
-            SetPlatformCalls(m_Previous);
+            SetPlatformHooks(m_Previous);
             SetManagerBySlot(ManagerContext::kQualitySettings, nullptr);
             for (QualitySettings* settings : m_Made)
                 Object::DestroyObject(settings);
@@ -74,7 +74,7 @@ namespace
             return *settings;
         }
 
-        PlatformCalls m_Previous;
+        PlatformHooks m_Previous;
         std::vector<QualitySettings*> m_Made;
     };
 

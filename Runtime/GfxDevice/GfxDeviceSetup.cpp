@@ -20,7 +20,7 @@
 
 namespace
 {
-    GfxDevicePlatformCalls s_PlatformCalls;
+    GfxDevicePlatformHooks s_PlatformCalls;
     GfxDevice* s_CurrentDevice = nullptr;
     GfxDevice* s_BackendDevice = nullptr;
     std::thread::id s_GfxThreadOwner;
@@ -59,8 +59,8 @@ namespace
     }
 }
 
-void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls) { s_PlatformCalls = calls; }
-const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls() { return s_PlatformCalls; }
+void SetGfxDevicePlatformHooks(const GfxDevicePlatformHooks& calls) { s_PlatformCalls = calls; }
+const GfxDevicePlatformHooks& GetGfxDevicePlatformHooks() { return s_PlatformCalls; }
 
 GfxDeviceRenderer GfxRendererForAPI(GfxRenderingAPI api)
 {

@@ -1,34 +1,12 @@
 #pragma once
 // Making and destroying the graphics device, the current and back-end device globals, the
-// threading mode, and the platform calls a device makes. The platform layer installs its calls
-// before the device is made. Main thread (the owner id is also written by ownership hand-over).
+// threading mode; the platform layer installs its hooks (GfxDevicePlatformHooks.h) before the
+// device is made. Main thread (the owner id is also written by ownership hand-over).
 
+#include "Runtime/GfxDevice/GfxDevicePlatformHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
 #include <thread>
-
-struct GfxDevicePlatformCalls
-{
-    // The rendering API chosen at launch (none before the choice).
-    GfxRenderingAPI (*renderingAPI)() = nullptr;
-    // Sets up the main display's rendering for the API and makes its context current.
-    bool (*renderingSetupMain)(GfxRenderingAPI api) = nullptr;
-    // The calling thread's current context (opaque), null for none.
-    void* (*currentContext)() = nullptr;
-    // Graphics are up: the application layer's callback.
-    void (*notifyGfxInited)() = nullptr;
-    // Presents the main display (the device's PresentFrame).
-    void (*presentFrame)() = nullptr;
-    // The main context current on the calling thread / no context current (thread ownership).
-    bool (*makeMainContextCurrent)() = nullptr;
-    void (*clearCurrentContext)() = nullptr;
-    // A GL extension function by name from the platform's context layer (it may answer a
-    // stub for any name, so callers ask only for listed extensions).
-    void* (*glProcAddress)(const char* name) = nullptr;
-};
-
-void SetGfxDevicePlatformCalls(const GfxDevicePlatformCalls& calls);
-const GfxDevicePlatformCalls& GetGfxDevicePlatformCalls();
 
 // The renderer of a rendering API: OpenGL ES 2 -> 8, OpenGL ES 3 -> 11, Metal -> 16, none -> 4.
 GfxDeviceRenderer GfxRendererForAPI(GfxRenderingAPI api);

@@ -25,9 +25,9 @@ namespace
     GfxRenderingAPI s_API = GfxRenderingAPI::kNone;
     std::vector<std::string> s_Calls;
 
-    GfxDevicePlatformCalls RecordingCalls()
+    GfxDevicePlatformHooks RecordingCalls()
     {
-        GfxDevicePlatformCalls calls;
+        GfxDevicePlatformHooks calls;
         calls.renderingAPI = [] { return s_API; };
         calls.renderingSetupMain = [](GfxRenderingAPI api) {
             s_Calls.push_back("setup " + std::to_string(int32_t(api)) + (IsGfxDeviceValid() ? " with device" : ""));
@@ -47,7 +47,7 @@ namespace
         {
             GLESContextFixture::SetUp();
             s_Calls.clear();
-            SetGfxDevicePlatformCalls(RecordingCalls());
+            SetGfxDevicePlatformHooks(RecordingCalls());
         }
         void TearDown() override
         {

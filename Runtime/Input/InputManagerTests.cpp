@@ -343,10 +343,10 @@ namespace
 
 TEST_F(InputManagerTests, JoystickNamesAreRefreshedAtMostOnceASecond)
 {
-    const PlatformCalls before = GetPlatformCalls();
-    PlatformCalls calls = before;
+    const PlatformHooks before = GetPlatformHooks();
+    PlatformHooks calls = before;
     calls.touches.joystickNames = &TestJoystickNames;
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
     s_JoystickCount = 1;
     s_JoystickNameQueries = 0;
     Frame(0.1);
@@ -361,6 +361,6 @@ TEST_F(InputManagerTests, JoystickNamesAreRefreshedAtMostOnceASecond)
     EXPECT_EQ(s_JoystickNameQueries, 2);
     ASSERT_EQ(JoystickNames::Get().GetCount(), 2u);
     EXPECT_STREQ(JoystickNames::Get().GetName(1).c_str(), "pad 2");
-    SetPlatformCalls(before);
+    SetPlatformHooks(before);
     JoystickNames::Clear();
 }

@@ -5,16 +5,16 @@
 
 namespace
 {
-    PlatformCalls s_Calls;
+    PlatformHooks s_Calls;
     std::string s_OwnClipboard;
 }
 
-void SetPlatformCalls(const PlatformCalls& calls)
+void SetPlatformHooks(const PlatformHooks& calls)
 {
     s_Calls = calls;
 }
 
-const PlatformCalls& GetPlatformCalls()
+const PlatformHooks& GetPlatformHooks()
 {
     return s_Calls;
 }

@@ -7,7 +7,7 @@
 // Without installed calls: one active display of no size, no touches, and a clock that runs.
 TEST(PlatformCallsTests, WithoutCallsTheEngineSeesTheLeastPlatform)
 {
-    SetPlatformCalls(PlatformCalls{});
+    SetPlatformHooks(PlatformHooks{});
     EXPECT_EQ(1u, PlatformDisplayCount());
     EXPECT_TRUE(PlatformIsDisplayActive(0));
     EXPECT_FALSE(PlatformIsDisplayActive(1));

@@ -148,9 +148,9 @@ namespace
 // started flag, and a stop without a start does nothing.
 TEST(ModuleRegistrationTests, TheGameCenterModuleInstallsItsCallbackPumpWhenStarted)
 {
-    PlatformCalls platform;
+    PlatformHooks platform;
     platform.gameCenter.processCallbackQueue = &PumpGameCenterForTests;
-    SetPlatformCalls(platform);
+    SetPlatformHooks(platform);
     RuntimeCallbackRegistry registry;
     RegisterStaticallyLinkedModules(registry);
     SetGameCenterCallbackPump(nullptr);
@@ -171,7 +171,7 @@ TEST(ModuleRegistrationTests, TheGameCenterModuleInstallsItsCallbackPumpWhenStar
     EXPECT_EQ(&PumpGameCenterForTests, GetGameCenterCallbackPump());
     registry.moduleCleanup.Invoke();
     SetGameCenterCallbackPump(nullptr);
-    SetPlatformCalls(PlatformCalls{});
+    SetPlatformHooks(PlatformHooks{});
 }
 
 // Reading the module's unit brings its static markers; the profiler lists them as created.

@@ -19,7 +19,7 @@ namespace
         if (s_GameCenterStarted)
             return;
         s_GameCenterStarted = true;
-        SetGameCenterCallbackPump(GetPlatformCalls().gameCenter.processCallbackQueue);
+        SetGameCenterCallbackPump(GetPlatformHooks().gameCenter.processCallbackQueue);
     }
 
     void GameCenterIntermediate() {}

@@ -154,7 +154,7 @@ int main(int argc, char** argv)
     HostClock::UseFixed(30.0);
     AlertAnswerer answerer;
     NSRunLoop::mainRunLoop().setInputSource(&answerer);
-    InstallIPhonePlatformCalls();
+    InstallIPhonePlatformHooks();
     RuntimeInitialize();
     const int result = Run(argv[1], frames, argc, argv);
     RuntimeCleanup();

@@ -1,5 +1,5 @@
 #pragma once
-// The installed fonts the platform lists (PlatformCalls' font group), by family and style:
+// The installed fonts the platform lists (PlatformHooks' font group), by family and style:
 // built on the first lookup, each font file opened once to list its faces, a missing font
 // remembered so the platform is asked once per key. Main thread only.
 

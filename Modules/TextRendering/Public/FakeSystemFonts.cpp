@@ -41,11 +41,11 @@ bool BestMatch(const char* family, bool bold, bool italic, PlatformFontReceiver 
 
 void InstallFakeSystemFonts()
 {
-    PlatformCalls calls = GetPlatformCalls();
+    PlatformHooks calls = GetPlatformHooks();
     calls.fonts.languageTable = &LanguageTable;
     calls.fonts.listSystemFonts = &List;
     calls.fonts.systemFontFallback = &BestMatch;
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
 }
 
 const std::vector<FakeFontQuestion>& FakeFontQuestions() { return s_Questions; }

@@ -100,14 +100,14 @@ void TransportiPhone::Close()
     }
     // Outside the lock: destroying waits for an operation in progress, which may cancel.
     if (session != nullptr)
-        GetPlatformCalls().webRequests.destroySession(session);
+        GetPlatformHooks().webRequests.destroySession(session);
 }
 
 void TransportiPhone::Stop()
 {
     std::lock_guard hold(m_SessionLock);
     if (m_Session != nullptr)
-        GetPlatformCalls().webRequests.cancel(m_Session);
+        GetPlatformHooks().webRequests.cancel(m_Session);
 }
 
 TrelmWebRequestError TransportiPhone::Send(const WebRequestSendParams& params)
@@ -123,7 +123,7 @@ TrelmWebRequestError TransportiPhone::Send(const WebRequestSendParams& params)
     m_CertificateHandler = params.certificateHandler;
     if (m_Aborted)
         return kWebErrorAborted;
-    const PlatformWebRequestCalls& platform = GetPlatformCalls().webRequests;
+    const PlatformWebRequestCalls& platform = GetPlatformHooks().webRequests;
     if (platform.createSession == nullptr || platform.start == nullptr || platform.cancel == nullptr || platform.destroySession == nullptr)
         return kWebErrorUnsupportedProtocol;
     const char* method = MethodText(params);
@@ -181,7 +181,7 @@ void TransportiPhone::Cancel(TrelmWebRequestError code)
     {
         std::lock_guard hold(m_SessionLock);
         if (m_Session != nullptr)
-            GetPlatformCalls().webRequests.cancel(m_Session);
+            GetPlatformHooks().webRequests.cancel(m_Session);
     }
     Complete();
 }

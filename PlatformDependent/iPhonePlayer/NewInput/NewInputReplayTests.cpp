@@ -136,10 +136,10 @@ TEST_F(NativeInputSystemFixture, AReplayGivesTheSameEventsFrameForFrame)
                              "6 pad 0 disconnect\n";
     // The engine's clock is the platform's, as in the player: events stamped "now" follow the
     // replayed clock.
-    const PlatformCalls previousCalls = GetPlatformCalls();
-    PlatformCalls calls = previousCalls;
+    const PlatformHooks previousCalls = GetPlatformHooks();
+    PlatformHooks calls = previousCalls;
     calls.clock.secondsSinceStartup = &GetTimeSinceStartup;
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
     typedef std::vector<std::vector<std::vector<uint8_t>>> Frames;
     const auto run = [&](Frames& frames) {
         NativeInputSystem::DestroyState();
@@ -165,7 +165,7 @@ TEST_F(NativeInputSystemFixture, AReplayGivesTheSameEventsFrameForFrame)
     Frames first, second;
     run(first);
     run(second);
-    SetPlatformCalls(previousCalls);
+    SetPlatformHooks(previousCalls);
     ASSERT_GE(first.size(), 7u);
     EXPECT_TRUE(first == second);
     std::map<uint32_t, int> kinds;

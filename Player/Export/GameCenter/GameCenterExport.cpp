@@ -13,7 +13,7 @@ using Marshalling::ScriptingBool;
 
 namespace GameCenterCalls
 {
-    const PlatformGameCenterCalls& Calls() { return GetPlatformCalls().gameCenter; }
+    const PlatformGameCenterCalls& Calls() { return GetPlatformHooks().gameCenter; }
 
     // The script string as UTF-8, or none for a null string.
     class Utf8Argument

@@ -354,18 +354,18 @@ namespace
 
     TEST_F(TextureExportTests, SystemInfoTextsComeFromThePlatformAndNullStaysNull)
     {
-        const PlatformCalls saved = GetPlatformCalls();
-        PlatformCalls calls = saved;
+        const PlatformHooks saved = GetPlatformHooks();
+        PlatformHooks calls = saved;
         calls.systemInfo.operatingSystem = [] { return "iOS 13.0"; };
         calls.systemInfo.deviceUniqueIdentifier = []() -> const char* { return nullptr; };
         calls.systemInfo.deviceName = [] { return "Host"; };
         calls.systemInfo.deviceModel = [] { return "iPhone10,3"; };
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
         EXPECT_EQ("iOS 13.0", Tarnix::Utf8Of(TrelmEngine::SystemInfo::GetOperatingSystem()));
         EXPECT_EQ(nullptr, TrelmEngine::SystemInfo::GetDeviceUniqueIdentifier());
         EXPECT_EQ("Host", Tarnix::Utf8Of(TrelmEngine::SystemInfo::GetDeviceName()));
         EXPECT_EQ("iPhone10,3", Tarnix::Utf8Of(TrelmEngine::SystemInfo::GetDeviceModel()));
-        SetPlatformCalls(saved);
+        SetPlatformHooks(saved);
     }
 
     TEST_F(TextureExportTests, ReadWriteModesAndDepthBitsBeforeCreation)

@@ -42,7 +42,7 @@ class TouchScreenKeyboardExportTests : public ::testing::Test
 protected:
     void SetUp() override
     {
-        InstallIPhonePlatformCalls();
+        InstallIPhonePlatformHooks();
         EndOfFrameCallback::TriggerAll();
         m_LiveBefore = GetLiveKeyboardRecordCount();
     }
@@ -53,7 +53,7 @@ protected:
         IPhoneKeyboardTakeShowRequest();
         NSRunLoop::mainRunLoop().reset();
         EndOfFrameCallback::TriggerAll();
-        SetPlatformCalls(PlatformCalls{});
+        SetPlatformHooks(PlatformHooks{});
     }
 
     static TouchScreenKeyboard* Open(const char* text, int32_t limit = 0)
@@ -159,7 +159,7 @@ TEST_F(TouchScreenKeyboardExportTests, TheFinaliserReleasesTheRecordAtTheEndOfTh
 
 TEST_F(TouchScreenKeyboardExportTests, WithoutThePlatformTheKeyboardReadsCancelled)
 {
-    SetPlatformCalls(PlatformCalls{});
+    SetPlatformHooks(PlatformHooks{});
     TouchScreenKeyboard* keyboard = Open("ignored");
     EXPECT_EQ(keyboard->GetStatus(), 2);
     EXPECT_TRUE(keyboard->GetWasCanceled());

@@ -53,7 +53,7 @@ namespace
 
 GLContextHandle GetCurrentGLContext()
 {
-    const GfxDevicePlatformCalls& calls = GetGfxDevicePlatformCalls();
+    const GfxDevicePlatformHooks& calls = GetGfxDevicePlatformHooks();
     void* context = calls.currentContext != nullptr ? calls.currentContext() : nullptr;
     return context != nullptr ? reinterpret_cast<GLContextHandle>(context) : kNoGLContext;
 }

@@ -27,7 +27,7 @@ namespace
             return address;
         if (extension == kNoExtension || !HasExtension(extension))
             return nullptr;
-        const GfxDevicePlatformCalls& calls = GetGfxDevicePlatformCalls();
+        const GfxDevicePlatformHooks& calls = GetGfxDevicePlatformHooks();
         return calls.glProcAddress != nullptr ? calls.glProcAddress(name) : nullptr;
     }
 

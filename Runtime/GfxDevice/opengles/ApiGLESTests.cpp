@@ -39,7 +39,7 @@ namespace
         void TearDown() override
         {
             ClearExtensions();
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
             GetGraphicsCaps() = GraphicsCaps();
             static const char* noArguments[] = {"test"};
             InitializeArguments(1, noArguments);
@@ -137,9 +137,9 @@ TEST_F(ApiGLESTests, NoExtensionsOptionListsNothingAndLoadsNoFallback)
     EXPECT_FALSE(api.QueryExtension("GL_EXT_debug_label"));
 
     static int s_Asked = 0;
-    GfxDevicePlatformCalls calls;
+    GfxDevicePlatformHooks calls;
     calls.glProcAddress = [](const char*) -> void* { ++s_Asked; return reinterpret_cast<void*>(&s_Asked); };
-    SetGfxDevicePlatformCalls(calls);
+    SetGfxDevicePlatformHooks(calls);
     ApiGLES loaded;
     loaded.Load(kContextLevelES20);
     EXPECT_EQ(0, s_Asked);
@@ -171,9 +171,9 @@ namespace
 
 TEST_F(ApiGLESTests, LoaderReplacesFillsAndFallsBackInTableOrder)
 {
-    GfxDevicePlatformCalls calls;
+    GfxDevicePlatformHooks calls;
     calls.glProcAddress = &LookupPlatformName;
-    SetGfxDevicePlatformCalls(calls);
+    SetGfxDevicePlatformHooks(calls);
     struct Row
     {
         const char* what;

@@ -49,10 +49,10 @@ namespace
             s_FramebufferCaps.hasMultisampleRenderbuffer = true;
             s_FramebufferCaps.hasBlitFramebuffer = true;
             SetApiGLESInitOverrideForTesting(&FramebufferRecordingInit);
-            GfxDevicePlatformCalls calls;
+            GfxDevicePlatformHooks calls;
             calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
-            SetGfxDevicePlatformCalls(calls);
+            SetGfxDevicePlatformHooks(calls);
             m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
             ASSERT_NE(nullptr, m_Device);
             m_FrameBuffer = m_Device->GetFrameBuffer();
@@ -62,7 +62,7 @@ namespace
         {
             TRELM_DELETE(m_Device, kMemGfxDevice);
             SetApiGLESInitOverrideForTesting(nullptr);
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
             GetGraphicsCaps() = GraphicsCaps();
             s_FramebufferGL = nullptr;
         }

@@ -88,7 +88,7 @@ const char* GetContextLevelDescription(ContextLevelGLES level)
 // ---------------------------------------------------------------- creation
 GfxDeviceGLES* GfxDeviceCreateGLES(GfxDeviceRenderer renderer)
 {
-    const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
     // Asked for every renderer, used only for 11.
     const GfxRenderingAPI api = platform.renderingAPI != nullptr ? platform.renderingAPI() : GfxRenderingAPI::kNone;
     const ContextLevelGLES level = RequestedContextLevel(renderer, api);
@@ -112,7 +112,7 @@ GfxDeviceGLES::GfxDeviceGLES()
 
 bool GfxDeviceGLES::Init(ContextLevelGLES level)
 {
-    const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
     if (platform.renderingSetupMain != nullptr)
         platform.renderingSetupMain(level == kContextLevelES20 ? GfxRenderingAPI::kOpenGLES2 : GfxRenderingAPI::kOpenGLES3);
     // Without a current context every GL call below would go nowhere, or crash.
@@ -161,7 +161,7 @@ GfxDeviceGLES::~GfxDeviceGLES()
 {
     if (m_Initialized)
     {
-        const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+        const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
         if (platform.makeMainContextCurrent != nullptr)
             platform.makeMainContextCurrent();
         SendGraphicsDeviceEvent(nullptr, uint32_t(GetRenderer()), kGfxDeviceEventShutdown);
@@ -878,8 +878,8 @@ void GfxDeviceGLES::PresentFrame()
         const float black[4] = {0, 0, 0, 1};
         m_Api.Clear(GL_COLOR_BUFFER_BIT, black, false, 0.0f, 0);
     }
-    if (GetGfxDevicePlatformCalls().presentFrame != nullptr)
-        GetGfxDevicePlatformCalls().presentFrame();
+    if (GetGfxDevicePlatformHooks().presentFrame != nullptr)
+        GetGfxDevicePlatformHooks().presentFrame();
 }
 
 bool GfxDeviceGLES::IsValidState()
@@ -900,7 +900,7 @@ void GfxDeviceGLES::FinishGPU() { m_Api.Submit(1); }
 void GfxDeviceGLES::AcquireThreadOwnership()
 {
     GfxDevice::AcquireThreadOwnership();
-    const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
     if (platform.makeMainContextCurrent != nullptr)
         platform.makeMainContextCurrent();
     SetCurrentContext(platform.currentContext != nullptr ? platform.currentContext() : nullptr);
@@ -910,7 +910,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
 {
     if (m_Initialized && IsValidState())
         m_Api.Submit(0);
-    const GfxDevicePlatformCalls& platform = GetGfxDevicePlatformCalls();
+    const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
     if (platform.clearCurrentContext != nullptr)
         platform.clearCurrentContext();
     m_ActiveContext = kNoActiveContext;

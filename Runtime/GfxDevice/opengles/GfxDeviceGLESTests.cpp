@@ -126,17 +126,17 @@ namespace
             s_GL = &m_GL;
             s_DropGLClear = false;
             SetApiGLESInitOverrideForTesting(&RecordingInit);
-            GfxDevicePlatformCalls calls;
+            GfxDevicePlatformHooks calls;
             calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
-            SetGfxDevicePlatformCalls(calls);
+            SetGfxDevicePlatformHooks(calls);
         }
         void TearDown() override
         {
             if (m_Device != nullptr)
                 DestroyDevice(m_Device);
             SetApiGLESInitOverrideForTesting(nullptr);
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
             GetGraphicsCaps() = GraphicsCaps();
             s_GL = nullptr;
         }
@@ -168,8 +168,8 @@ TEST_F(RecordingDeviceTests, InitFailsWithoutAContextOrAMandatoryEntryPoint)
     {
         TestLogCapture log;
         s_DropGLClear = false;
-        GfxDevicePlatformCalls calls;
-        SetGfxDevicePlatformCalls(calls); // no current context
+        GfxDevicePlatformHooks calls;
+        SetGfxDevicePlatformHooks(calls); // no current context
         EXPECT_EQ(nullptr, GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x));
         EXPECT_TRUE(Logged(log, "OPENGL LOG: GfxDeviceGLES::Init - no OpenGL ES context is current after the rendering set-up"));
     }

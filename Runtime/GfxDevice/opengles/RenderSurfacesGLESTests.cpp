@@ -43,16 +43,16 @@ namespace
             s_SurfaceCaps = GraphicsCapsGLES();
             s_SurfaceCaps.maxAASamples = 4;
             SetApiGLESInitOverrideForTesting(&SurfaceRecordingInit);
-            GfxDevicePlatformCalls calls;
+            GfxDevicePlatformHooks calls;
             calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
-            SetGfxDevicePlatformCalls(calls);
+            SetGfxDevicePlatformHooks(calls);
         }
         void TearDown() override
         {
             TRELM_DELETE(m_Device, kMemGfxDevice);
             SetApiGLESInitOverrideForTesting(nullptr);
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
             GetGraphicsCaps() = GraphicsCaps();
             s_SurfaceGL = nullptr;
         }

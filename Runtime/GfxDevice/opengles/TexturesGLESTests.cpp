@@ -66,17 +66,17 @@ namespace
             s_Swizzle = false;
             s_Conversions.clear();
             SetApiGLESInitOverrideForTesting(&TextureRecordingInit);
-            GfxDevicePlatformCalls calls;
+            GfxDevicePlatformHooks calls;
             calls.renderingAPI = [] { return GfxRenderingAPI::kOpenGLES3; };
             calls.currentContext = [] { return reinterpret_cast<void*>(uintptr_t(0xC0)); };
-            SetGfxDevicePlatformCalls(calls);
+            SetGfxDevicePlatformHooks(calls);
         }
         void TearDown() override
         {
             SetGfxDeviceTextureHooks({});
             TRELM_DELETE(m_Device, kMemGfxDevice);
             SetApiGLESInitOverrideForTesting(nullptr);
-            SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+            SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
             GetGraphicsCaps() = GraphicsCaps();
             s_TextureGL = nullptr;
         }

@@ -20,18 +20,18 @@ void GLESContextFixture::SetUp()
         GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
     ASSERT_TRUE(EAGLContext::setCurrentContext(m_Context));
     s_MainContext = m_Context;
-    GfxDevicePlatformCalls calls;
+    GfxDevicePlatformHooks calls;
     calls.renderingAPI = [] { return s_RenderingAPI; };
     calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
     calls.makeMainContextCurrent = [] { return EAGLContext::setCurrentContext(s_MainContext); };
     calls.clearCurrentContext = [] { EAGLContext::setCurrentContext(nullptr); };
     calls.glProcAddress = &EAGLContext::getProcAddress;
-    SetGfxDevicePlatformCalls(calls);
+    SetGfxDevicePlatformHooks(calls);
 }
 
 void GLESContextFixture::TearDown()
 {
-    SetGfxDevicePlatformCalls(GfxDevicePlatformCalls());
+    SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
     GetGraphicsCaps() = GraphicsCaps();
     ClearExtensions();
     s_MainContext = nullptr;

@@ -50,7 +50,7 @@ namespace
 }
 
 TestPlatformCalls::TestPlatformCalls()
-    : m_Previous(GetPlatformCalls())
+    : m_Previous(GetPlatformHooks())
 {
     // Two at once would answer for each other.
     if (s_Current != nullptr)
@@ -60,7 +60,7 @@ TestPlatformCalls::TestPlatformCalls()
     }
     s_Current = this;
     s_PreviousClock = m_Previous.clock;
-    PlatformCalls calls = m_Previous;
+    PlatformHooks calls = m_Previous;
     calls.displays.displayCount = &DisplayCount;
     calls.displays.isDisplayActive = &IsDisplayActive;
     calls.displays.framerateChanged = &FramerateChanged;
@@ -75,11 +75,11 @@ TestPlatformCalls::TestPlatformCalls()
     calls.touches.isMultiTouchEnabled = &IsMultiTouchEnabled;
     calls.touches.isMousePresent = &IsMousePresent;
     calls.touches.reset = &ResetTouches;
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
 }
 
 TestPlatformCalls::~TestPlatformCalls()
 {
-    SetPlatformCalls(m_Previous);
+    SetPlatformHooks(m_Previous);
     s_Current = nullptr;
 }

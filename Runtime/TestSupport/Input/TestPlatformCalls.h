@@ -38,5 +38,5 @@ public:
     bool mousePresent = false;
 
 private:
-    PlatformCalls m_Previous;
+    PlatformHooks m_Previous;
 };

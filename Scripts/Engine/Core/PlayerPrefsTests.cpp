@@ -38,10 +38,10 @@ struct PlayerPrefsTests : ::testing::Test
 {
     void SetUp() override
     {
-        previous = GetPlatformCalls();
-        PlatformCalls calls = previous;
+        previous = GetPlatformHooks();
+        PlatformHooks calls = previous;
         PlayerPrefsIPhone::Fill(calls.preferences);
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
         setenv("TRELM_BUNDLE_PATH", (scratch / "Game.app").c_str(), 1);
         Restart();
     }
@@ -50,14 +50,14 @@ struct PlayerPrefsTests : ::testing::Test
         NSUserDefaults::SetFileWriter(nullptr);
         NSUserDefaults::ResetStandardUserDefaults();
         unsetenv("TRELM_BUNDLE_PATH");
-        SetPlatformCalls(previous);
+        SetPlatformHooks(previous);
     }
     // As a new player process: the store reads its file again.
     static void Restart() { NSUserDefaults::ResetStandardUserDefaults(); }
     std::string File() const { return scratch.Read("Game.app.preferences"); }
 
     ScratchFolder scratch;
-    PlatformCalls previous;
+    PlatformHooks previous;
 };
 
 TEST_F(PlayerPrefsTests, ValuesComeBackAfterARestartAndMissingKeysReadAsTheirDefaults)

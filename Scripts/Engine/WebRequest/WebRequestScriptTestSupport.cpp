@@ -21,10 +21,10 @@ void Fixture::SetUp()
         InitializeJobSystem();
     RegisterTrelmWebRequestModule();
     m_LiveRequests = GetTrelmWebRequestManager().GetRequestCount();
-    m_Saved = GetPlatformCalls();
-    PlatformCalls calls = m_Saved;
+    m_Saved = GetPlatformHooks();
+    PlatformHooks calls = m_Saved;
     FillWebRequestCalls(calls.webRequests);
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
 }
 
 void Fixture::TearDown()
@@ -35,7 +35,7 @@ void Fixture::TearDown()
     const size_t before = m_LiveRequests;
     EXPECT_TRUE(PumpUntil([before] { return GetTrelmWebRequestManager().GetRequestCount() <= before; })) << "requests left";
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
-    SetPlatformCalls(m_Saved);
+    SetPlatformHooks(m_Saved);
     if (m_StartedJobs)
     {
         ShutdownJobSystem();

@@ -25,7 +25,7 @@ protected:
     static bool PumpUntil(const std::function<bool()>& condition);
 
 private:
-    PlatformCalls m_Saved;
+    PlatformHooks m_Saved;
     bool m_StartedJobs = false;
     size_t m_LiveRequests = 0; // at the start: a test that fails leaves its own behind
 };

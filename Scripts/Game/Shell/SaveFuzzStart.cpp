@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartObjectModel(&ScriptKitTest::RegisterScriptKitTypes);
     static const ScriptKitTest::TestProgram s_Program{"the game's", &RegisterGameScriptImage};
     ScriptKitTest::StartScriptKitRuntime(s_Program);
-    PlatformCalls calls = GetPlatformCalls();
+    PlatformHooks calls = GetPlatformHooks();
     PlayerPrefsIPhone::Fill(calls.preferences);
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
     // A store that refused everything would fuzz nothing.
     if (!StoreFuzzText("SaveFuzzing", "ready", 5))
     {

@@ -68,10 +68,10 @@ void RegisterSaveTestScripts(Tarnix::Image* game)
 void SaveFixture::SetUp()
 {
     GameFixture::SetUp();
-    previous = GetPlatformCalls();
-    PlatformCalls calls = previous;
+    previous = GetPlatformHooks();
+    PlatformHooks calls = previous;
     PlayerPrefsIPhone::Fill(calls.preferences);
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
     setenv("TRELM_BUNDLE_PATH", (scratch / "Game.app").c_str(), 1);
     Restart();
 }
@@ -82,7 +82,7 @@ void SaveFixture::TearDown()
     NSUserDefaults::SetFileWriter(nullptr);
     NSUserDefaults::ResetStandardUserDefaults();
     unsetenv("TRELM_BUNDLE_PATH");
-    SetPlatformCalls(previous);
+    SetPlatformHooks(previous);
     GameFixture::TearDown();
 }
 

@@ -108,6 +108,6 @@ protected:
     std::string File() const;
 
     ScratchFolder scratch;
-    PlatformCalls previous;
+    PlatformHooks previous;
 };
 } // namespace GameTest

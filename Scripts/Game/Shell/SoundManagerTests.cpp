@@ -118,10 +118,10 @@ protected:
     {
         GameFixture::SetUp();
         step = kFrameSeconds;
-        previous = GetPlatformCalls();
-        PlatformCalls calls = previous;
+        previous = GetPlatformHooks();
+        PlatformHooks calls = previous;
         PlayerPrefsIPhone::Fill(calls.preferences);
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
         setenv("TRELM_BUNDLE_PATH", (scratch / "Game.app").c_str(), 1);
         NSUserDefaults::ResetStandardUserDefaults();
         AudioKit::TestHooks::Reset();
@@ -149,7 +149,7 @@ protected:
         NSUserDefaults::SetFileWriter(nullptr);
         NSUserDefaults::ResetStandardUserDefaults();
         unsetenv("TRELM_BUNDLE_PATH");
-        SetPlatformCalls(previous);
+        SetPlatformHooks(previous);
     }
 
     // The tone's clip over a WAV file of its own.
@@ -209,7 +209,7 @@ protected:
     }
 
     ScratchFolder scratch;
-    PlatformCalls previous;
+    PlatformHooks previous;
     AudioManager* audio = nullptr;
     std::vector<int32_t> clips;
 };

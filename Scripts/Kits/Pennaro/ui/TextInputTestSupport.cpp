@@ -65,7 +65,7 @@ void RegisterTextInputTestScripts(Tarnix::Image* game)
 }
 
 TestKeyboardCalls::TestKeyboardCalls()
-    : m_Previous(GetPlatformCalls())
+    : m_Previous(GetPlatformHooks())
 {
     if (s_Keyboard != nullptr)
     {
@@ -73,7 +73,7 @@ TestKeyboardCalls::TestKeyboardCalls()
         std::abort();
     }
     s_Keyboard = this;
-    PlatformCalls calls = m_Previous;
+    PlatformHooks calls = m_Previous;
     PlatformKeyboardCalls& keyboard = calls.keyboard;
     keyboard = PlatformKeyboardCalls{};
     keyboard.create = &Create;
@@ -84,12 +84,12 @@ TestKeyboardCalls::TestKeyboardCalls()
     keyboard.setText = [](const char* text) { s_Keyboard->text = text != nullptr ? text : ""; };
     keyboard.setActive = &SetActive;
     keyboard.hide = [] { SetActive(false); };
-    SetPlatformCalls(calls);
+    SetPlatformHooks(calls);
 }
 
 TestKeyboardCalls::~TestKeyboardCalls()
 {
-    SetPlatformCalls(m_Previous);
+    SetPlatformHooks(m_Previous);
     s_Keyboard = nullptr;
 }
 } // namespace PennaroTest

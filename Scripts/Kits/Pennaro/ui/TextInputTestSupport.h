@@ -66,6 +66,6 @@ public:
     bool hideInput = false;
 
 private:
-    PlatformCalls m_Previous;
+    PlatformHooks m_Previous;
 };
 } // namespace PennaroTest
