@@ -27,6 +27,10 @@
 
 #define TRELM_LOG_SOURCE "PlatformDependent/iPhonePlayer/iPhoneInputImpl"
 
+// The touch record takes UIKit's touch type as it stands.
+static_assert(int(UITouchTypeDirect) == int(NativeTouchType::kDirect) && int(UITouchTypeIndirect) == int(NativeTouchType::kIndirect) &&
+              int(UITouchTypeStylus) == int(NativeTouchType::kStylus));
+
 namespace
 {
     IPhoneTouchTables s_TouchTables = {};
@@ -183,9 +187,9 @@ namespace
             value.phase = kTouchMoved;
 
         UIView* view = ViewSetContains(s_MainViewMappedViews, touch->view()) ? RootView() : touch->view();
-        value.type = int32_t(touch->type());
+        value.type = NativeTouchType(touch->type());
         CGPoint location, previous;
-        if (s_PreciseLocation && StylusCapable() && value.type == kTouchStylus)
+        if (s_PreciseLocation && StylusCapable() && value.type == NativeTouchType::kStylus)
         {
             location = touch->preciseLocationInView(view);
             previous = touch->precisePreviousLocationInView(view);
@@ -216,7 +220,7 @@ namespace
         record.lastTimestamp = timestamp;
         record.lastUpdateFrame = s_TouchTables.frameCounter;
 
-        if (value.type == kTouchStylus || ForceTouchCapable())
+        if (value.type == NativeTouchType::kStylus || ForceTouchCapable())
         {
             value.pressure = float(touch->force());
             value.maximumPossiblePressure = float(touch->maximumPossibleForce());
@@ -443,7 +447,7 @@ int IPhoneCountActiveTouches()
     for (int i = 0; i < s_TouchTables.publishedCount; ++i)
     {
         const TouchRecord& record = s_TouchTables.published[i];
-        if (record.touch != nullptr && !IsEndPhase(record.value.phase) && record.value.type != kTouchIndirect)
+        if (record.touch != nullptr && !IsEndPhase(record.value.phase) && record.value.type != NativeTouchType::kIndirect)
             ++active;
     }
     return active;

@@ -1,9 +1,17 @@
 #pragma once
 // NativeTouch: the engine's 68-byte touch value, the leading part of the platform's touch record
 // and the script API's Touch value. Phases: 0 began, 1 moved, 2 stationary, 3 ended,
-// 4 cancelled. Types: 0 direct, 1 indirect, 2 stylus.
+// 4 cancelled.
 
 #include <cstdint>
+
+// The platform's touch types as they stand (the script API's TouchType has the same values).
+enum class NativeTouchType : int32_t
+{
+    kDirect = 0,
+    kIndirect = 1,
+    kStylus = 2
+};
 
 struct NativeTouch
 {
@@ -14,7 +22,7 @@ struct NativeTouch
     float timeDelta;        // seconds
     int32_t tapCount;
     int32_t phase;
-    int32_t type;
+    NativeTouchType type;
     float pressure;
     float maximumPossiblePressure;
     float radius;
@@ -31,11 +39,4 @@ enum NativeTouchPhase : int32_t
     kTouchStationary = 2,
     kTouchEnded = 3,
     kTouchCanceled = 4
-};
-
-enum NativeTouchType : int32_t
-{
-    kTouchDirect = 0,
-    kTouchIndirect = 1,
-    kTouchStylus = 2
 };

@@ -74,7 +74,7 @@ void SimulateMouseWithTouches(int displayIndex, const PublishedTouches& publishe
             cancelled = true;
             break;
         }
-        if (touch.type == kTouchIndirect)
+        if (touch.type == NativeTouchType::kIndirect)
             continue;
         sum[0] += touch.position[0];
         sum[1] += touch.position[1];

@@ -13,7 +13,7 @@ namespace
 {
 constexpr float kOffScreen = 3.4028235e38f;
 
-NativeTouch MakeTouch(float x, float y, int32_t phase, int32_t tapCount = 1, int32_t type = kTouchDirect)
+NativeTouch MakeTouch(float x, float y, int32_t phase, int32_t tapCount = 1, NativeTouchType type = NativeTouchType::kDirect)
 {
     NativeTouch touch {};
     touch.position[0] = x;
@@ -50,7 +50,7 @@ protected:
     {
         // As the platform counts them: neither ended nor cancelled, not indirect.
         const int active = int(std::count_if(touches.begin(), touches.end(), [](const NativeTouch& touch) {
-            return touch.phase != kTouchEnded && touch.phase != kTouchCanceled && touch.type != kTouchIndirect;
+            return touch.phase != kTouchEnded && touch.phase != kTouchCanceled && touch.type != NativeTouchType::kIndirect;
         }));
         PublishedTouches published;
         published.touches = touches.data();
@@ -171,7 +171,7 @@ TEST_F(SimulateMouseWithTouchesTests, ACancelledTouchSendsThePointerOffScreen)
 TEST_F(SimulateMouseWithTouchesTests, IndirectTouchesAndTheThirdFinger)
 {
     // An indirect touch neither presses nor moves the mouse.
-    Simulate({ MakeTouch(400.0f, 400.0f, kTouchBegan, 1, kTouchIndirect) });
+    Simulate({ MakeTouch(400.0f, 400.0f, kTouchBegan, 1, NativeTouchType::kIndirect) });
     EXPECT_FALSE(m_Input->GetKey(323));
     EXPECT_EQ(m_Input->GetMousePosition()[0], 1.0f);
     EXPECT_TRUE(TakeEvents().empty());

@@ -22,6 +22,11 @@
 using TrelmEngine::Input;
 using TrelmEngine::KeyCode;
 
+// The touches reach scripts byte for byte: the script API's touch types are the engine's.
+static_assert(int(TrelmEngine::TouchType::Direct) == int(NativeTouchType::kDirect) &&
+              int(TrelmEngine::TouchType::Indirect) == int(NativeTouchType::kIndirect) &&
+              int(TrelmEngine::TouchType::Stylus) == int(NativeTouchType::kStylus));
+
 namespace
 {
 class InputExportTests : public ::testing::Test
@@ -51,7 +56,7 @@ NativeTouch MakeTouch(int32_t finger, int32_t phase, float x)
     touch.phase = phase;
     touch.position[0] = x;
     touch.tapCount = 2;
-    touch.type = kTouchDirect;
+    touch.type = NativeTouchType::kDirect;
     return touch;
 }
 }

@@ -390,7 +390,7 @@ public:
                 touch.position[1] = static_cast<float>(screenHeight - line.y * scale);
                 touch.phase = line.phase;
                 touch.tapCount = static_cast<int32_t>(line.tapCount);
-                touch.type = static_cast<int32_t>(line.touchType);
+                touch.type = NativeTouchType(line.touchType);
                 touches.push_back(touch);
             }
             Publish(touches, screenHeight);
@@ -408,7 +408,7 @@ private:
         published.touches = touches.data();
         published.count = static_cast<int>(touches.size());
         published.activeCount = static_cast<int>(std::count_if(touches.begin(), touches.end(), [](const NativeTouch& touch) {
-            return touch.phase != kTouchEnded && touch.phase != kTouchCanceled && touch.type != kTouchIndirect;
+            return touch.phase != kTouchEnded && touch.phase != kTouchCanceled && touch.type != NativeTouchType::kIndirect;
         }));
         published.screenHeight = screenHeight;
         SimulateMouseWithTouches(0, published);
