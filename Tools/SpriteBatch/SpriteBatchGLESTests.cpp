@@ -301,7 +301,7 @@ namespace
                 renderer.SetColor(kTints[spec.tint]);
                 renderer.SetFlipX(spec.flipX);
                 renderer.SetFlipY(spec.flipY);
-                renderer.SetMaskInteraction(spec.maskInteraction);
+                renderer.SetMaskInteraction(SpriteMaskInteraction(spec.maskInteraction));
                 // Half of them ready for the job fill, the others handed back to the main thread.
                 if (i % 2 == 0)
                 {

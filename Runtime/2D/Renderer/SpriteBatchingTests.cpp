@@ -27,7 +27,7 @@ namespace SpriteBatchingTestsDetail
         }
 
         // vertices along x (x = i, y = 2i, uv = (i, 1)), indices 0, 1, 2, 0, 1, 2, ...
-        SpriteNodeData& Add(uint32_t vertices, uint32_t indices, int32_t maskInteraction = 0)
+        SpriteNodeData& Add(uint32_t vertices, uint32_t indices, SpriteMaskInteraction maskInteraction = SpriteMaskInteraction::kNone)
         {
             SharedMeshData* mesh = new SharedMeshData(kMemDefault);
             SpriteUtility::SetMeshVertexCount(*mesh, vertices);
@@ -107,9 +107,9 @@ TEST(SpriteBatching, RunsEndAtMaskInteractionLimitsAndLargeSprites)
 {
     {
         SpriteMeshes meshes;
-        meshes.Add(4, 6, 1);
-        meshes.Add(4, 6, 2);
-        meshes.Add(4, 6, 2);
+        meshes.Add(4, 6, SpriteMaskInteraction::kVisibleInsideMask);
+        meshes.Add(4, 6, SpriteMaskInteraction::kVisibleOutsideMask);
+        meshes.Add(4, 6, SpriteMaskInteraction::kVisibleOutsideMask);
         EXPECT_EQ(1u, FindSpriteRunEnd(meshes.Nodes(), meshes.Count(), 0, kLayoutP, true)) << "mask interactions 1 and 2: two runs";
         EXPECT_EQ(3u, FindSpriteRunEnd(meshes.Nodes(), meshes.Count(), 1, kLayoutP, true));
         EXPECT_EQ(2u, FindSpriteRunEnd(meshes.Nodes(), meshes.Count(), 1, kLayoutP, false)) << "without dynamic batching each sprite is alone";

@@ -30,11 +30,11 @@ void ApplySpriteNodeProperties(GfxDevice& device, const RenderNode& node, int32_
     RenderNode::ApplyCustomProperties(device, node, subsetIndex);
 }
 
-void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction)
+void ApplySpriteMaskInteraction(GfxDevice& device, SpriteMaskInteraction maskInteraction)
 {
-    // Interaction 0 sets its state (stencil off) too: a sprite drawn after a masked one would
-    // otherwise keep that one's mask, as runs of batched sprites do not.
-    if (maskInteraction >= 0 && maskInteraction <= 2)
+    // None sets its state (stencil off) too: a sprite drawn after a masked one would otherwise
+    // keep that one's mask, as runs of batched sprites do not.
+    if (int(maskInteraction) >= 0 && int(maskInteraction) < kSpriteMaskInteractionCount)
         SetSpriteMaskStencilState(device, SpriteRenderer::GetMaskStencilState(maskInteraction));
 }
 

@@ -3,6 +3,8 @@
 // per-renderer properties, the mask stencil state, and "_RendererColor" and "_Flip" (neutral
 // where the tint and the flips are already in the vertices).
 
+#include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
+
 #include <cstdint>
 
 class GfxDevice;
@@ -14,9 +16,9 @@ void InitSpriteShaderPropertyNames();
 // The node's property sheet (secondary textures), then the per-renderer properties of its
 // material entry for subsetIndex.
 void ApplySpriteNodeProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex);
-// Interactions 0 (none), 1 and 2 set the sprite renderer's stencil state for them; other values
+// The three interactions set the sprite renderer's stencil state for them; other stored values
 // leave the stencil.
-void ApplySpriteMaskInteraction(GfxDevice& device, int32_t maskInteraction);
+void ApplySpriteMaskInteraction(GfxDevice& device, SpriteMaskInteraction maskInteraction);
 // "_RendererColor" = color (red, green and blue in linear space when the device renders in
 // linear colour space) and "_Flip" = (-1 or 1, -1 or 1, 0, 0) from a temporary sheet. Neutral:
 // white, no flips.

@@ -56,7 +56,7 @@ TEST(SpriteNodeDrawState, TexturesThenPerRendererProperties)
 {
     SheetRecordingDevice device;
     ShaderPropertySheet textures(kMemTempAlloc), custom(kMemTempAlloc);
-    SpriteNodeData data{ nullptr, nullptr, ColorRGBAf(1, 1, 1, 1), 0, 0, 0, &textures };
+    SpriteNodeData data{ nullptr, nullptr, ColorRGBAf(1, 1, 1, 1), 0, 0, SpriteMaskInteraction::kNone, &textures };
     const RenderNode node = MakeNode(data, &custom);
     ApplySpriteNodeProperties(device, node, 0);
     EXPECT_EQ((std::vector<const ShaderPropertySheet*>{ &textures, &custom }), device.sheets);
@@ -68,16 +68,17 @@ TEST(SpriteNodeDrawState, TexturesThenPerRendererProperties)
     EXPECT_TRUE(device.sheets.empty());
 }
 
-TEST(SpriteNodeDrawState, OnlyInteractionsZeroToTwoSetTheStencil)
+TEST(SpriteNodeDrawState, OnlyTheThreeInteractionsSetTheStencil)
 {
     RecordingGfxDevice device;
+    // 3 and -1 as stored data may hold them.
     const int32_t interactions[] = { 0, 1, 2, 3, -1 };
-    // 0 too: a sprite without masks drawn after a masked one must not keep its mask.
+    // None too: a sprite without masks drawn after a masked one must not keep its mask.
     const int expected[] = { 1, 1, 1, 0, 0 };
     for (int i = 0; i < 5; ++i)
     {
         device.ClearCalls();
-        ApplySpriteMaskInteraction(device, interactions[i]);
+        ApplySpriteMaskInteraction(device, SpriteMaskInteraction(interactions[i]));
         EXPECT_EQ(expected[i], device.Count("SetStencilState")) << "interaction " << interactions[i];
     }
 }

@@ -5,6 +5,7 @@
 // interaction the draw applies while writing the vertices. The job fill hands renderers whose
 // geometry still needs work or whose materials are not in memory back to the main thread.
 
+#include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
 #include "Runtime/Math/Color.h"
 
 #include <cstdint>
@@ -24,8 +25,8 @@ struct SpriteNodeData
     ColorRGBAf color;
     uint8_t flipX;
     uint8_t flipY;
-    // 0 none, 1 and 2 select one of the two mask stencil states.
-    int32_t maskInteraction;
+    // Inside or outside masks select one of the two mask stencil states.
+    SpriteMaskInteraction maskInteraction;
     ShaderPropertySheet* propertySheet; // a reference held, or null
 };
 

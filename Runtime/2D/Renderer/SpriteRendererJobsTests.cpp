@@ -240,7 +240,7 @@ TEST_F(SpriteRenderNodeTest, NodeCarriesTheMeshReferencesAndTheRenderersLook)
     SpriteRenderer& renderer = MakeRenderer(&sprite, Vector3f(3, 0, 0));
     renderer.SetColor(ColorRGBAf(1, 0, 0, 0.5f));
     renderer.SetFlipY(true);
-    renderer.SetMaskInteraction(2);
+    renderer.SetMaskInteraction(SpriteMaskInteraction::kVisibleOutsideMask);
 
     RunFill(&PrepareSpriteRenderNodes, { &bare, &renderer });
     ASSERT_EQ(1u, m_Queue.GetNodeCount()) << "a renderer without a sprite makes no node, the next one does";
@@ -265,7 +265,7 @@ TEST_F(SpriteRenderNodeTest, NodeCarriesTheMeshReferencesAndTheRenderersLook)
     EXPECT_EQ(ColorRGBAf(1, 0, 0, 0.5f), data.color);
     EXPECT_EQ(0, data.flipX);
     EXPECT_EQ(1, data.flipY);
-    EXPECT_EQ(2, data.maskInteraction);
+    EXPECT_EQ(SpriteMaskInteraction::kVisibleOutsideMask, data.maskInteraction);
     EXPECT_EQ(nullptr, data.propertySheet);
     EXPECT_EQ(2, shared->GetRefCount());
     EXPECT_EQ(2, buffers->GetRefCount());
@@ -508,7 +508,7 @@ TEST_F(SpriteRenderNodeTest, DrawOneWritesThePreparedMeshIntoTheDynamicBuffer)
 {
     Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
     SpriteRenderer& renderer = MakeRenderer(&sprite, Vector3f(3, 0, 0));
-    renderer.SetMaskInteraction(1);
+    renderer.SetMaskInteraction(SpriteMaskInteraction::kVisibleInsideMask);
     renderer.SetFlipX(true);
     renderer.SetColor(ColorRGBAf(1, 0, 0, 1));
     RunFill(&PrepareSpriteRenderNodes, { &renderer });
@@ -626,7 +626,7 @@ TEST_F(SpriteRenderNodeTest, DrawManyBatchesRunsThroughAGeometryJob)
         }
     }
     renderers[1]->SetFlipY(true);
-    renderers[2]->SetMaskInteraction(1);
+    renderers[2]->SetMaskInteraction(SpriteMaskInteraction::kVisibleInsideMask);
     RunFill(&PrepareSpriteRenderNodes, renderers);
     ASSERT_EQ(4u, m_Queue.GetNodeCount());
     const uint32_t nodes[4] = { 0, 1, 2, 3 };

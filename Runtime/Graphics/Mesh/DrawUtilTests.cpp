@@ -157,10 +157,10 @@ namespace
 
     TEST_F(DrawUtilTests, SpriteMaskInteractionsTestTheStencilAgainstOne)
     {
-        EXPECT_NE(nullptr, CreateSpriteMaskStencilState(m_Device, 0));
+        EXPECT_NE(nullptr, CreateSpriteMaskStencilState(m_Device, SpriteMaskInteraction::kNone));
         EXPECT_FALSE(m_Device.stencils[0].enabled);
-        const DeviceStencilState* inside = CreateSpriteMaskStencilState(m_Device, 1);
-        CreateSpriteMaskStencilState(m_Device, 2);
+        const DeviceStencilState* inside = CreateSpriteMaskStencilState(m_Device, SpriteMaskInteraction::kVisibleInsideMask);
+        CreateSpriteMaskStencilState(m_Device, SpriteMaskInteraction::kVisibleOutsideMask);
         ASSERT_EQ(3u, m_Device.stencils.size());
         for (size_t i = 1; i < 3; ++i)
         {
@@ -172,7 +172,7 @@ namespace
         }
         EXPECT_EQ(kCompareLessEqual, m_Device.stencils[1].frontCompare);
         EXPECT_EQ(kCompareGreater, m_Device.stencils[2].frontCompare);
-        EXPECT_EQ(nullptr, CreateSpriteMaskStencilState(m_Device, 3));
+        EXPECT_EQ(nullptr, CreateSpriteMaskStencilState(m_Device, SpriteMaskInteraction(3)));
         EXPECT_EQ(3u, m_Device.stencils.size());
         m_Device.ClearCalls();
         SetSpriteMaskStencilState(m_Device, inside);

@@ -18,13 +18,13 @@ namespace SpriteMaskStencilDetail
     }
 }
 
-const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, int maskInteraction)
+const DeviceStencilState* CreateSpriteMaskStencilState(GfxDevice& device, SpriteMaskInteraction maskInteraction)
 {
     switch (maskInteraction)
     {
-    case 0: return device.CreateStencilState(GfxStencilState());
-    case 1: return device.CreateStencilState(SpriteMaskStencilDetail::ReadOnlyTest(kCompareLessEqual));
-    case 2: return device.CreateStencilState(SpriteMaskStencilDetail::ReadOnlyTest(kCompareGreater));
+    case SpriteMaskInteraction::kNone: return device.CreateStencilState(GfxStencilState());
+    case SpriteMaskInteraction::kVisibleInsideMask: return device.CreateStencilState(SpriteMaskStencilDetail::ReadOnlyTest(kCompareLessEqual));
+    case SpriteMaskInteraction::kVisibleOutsideMask: return device.CreateStencilState(SpriteMaskStencilDetail::ReadOnlyTest(kCompareGreater));
     default: return nullptr;
     }
 }

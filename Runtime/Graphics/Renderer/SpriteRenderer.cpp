@@ -36,7 +36,7 @@ TRELM_IMPLEMENT_OBJECT_CLASS(SpriteRenderer)
 namespace SpriteRendererDetail
 {
     dynamic_array<SpriteRenderData*>* s_SlicedRenderData = nullptr;
-    const DeviceStencilState* s_MaskStencilStates[3] = {};
+    const DeviceStencilState* s_MaskStencilStates[kSpriteMaskInteractionCount] = {};
 
     dynamic_array<SpriteRenderData*>& SlicedList()
     {
@@ -208,13 +208,14 @@ void SpriteRenderer::CreateMaskStencilStates()
     GfxDevice* device = GetUncheckedGfxDevice();
     if (device == nullptr)
         return;
-    for (int interaction = 0; interaction < 3; ++interaction)
-        SpriteRendererDetail::s_MaskStencilStates[interaction] = CreateSpriteMaskStencilState(*device, interaction);
+    for (int interaction = 0; interaction < kSpriteMaskInteractionCount; ++interaction)
+        SpriteRendererDetail::s_MaskStencilStates[interaction] = CreateSpriteMaskStencilState(*device, SpriteMaskInteraction(interaction));
 }
 
-const DeviceStencilState* SpriteRenderer::GetMaskStencilState(int32_t interaction)
+const DeviceStencilState* SpriteRenderer::GetMaskStencilState(SpriteMaskInteraction interaction)
 {
-    return interaction >= 0 && interaction < 3 ? SpriteRendererDetail::s_MaskStencilStates[interaction] : nullptr;
+    const int index = int(interaction);
+    return index >= 0 && index < kSpriteMaskInteractionCount ? SpriteRendererDetail::s_MaskStencilStates[index] : nullptr;
 }
 
 void SpriteRenderer::InvalidateAllRenderData()
@@ -259,9 +260,9 @@ void SpriteRenderer::SetFlipY(bool flip)
     SetBoundsDirty();
 }
 
-void SpriteRenderer::SetMaskInteraction(int32_t interaction)
+void SpriteRenderer::SetMaskInteraction(SpriteMaskInteraction interaction)
 {
-    m_MaskInteraction = interaction;
+    m_MaskInteraction = int32_t(interaction);
     SetupProperties();
 }
 
@@ -521,7 +522,7 @@ bool SpriteRenderer::PrepareRenderNodeData(SpriteRenderNodeData& out)
     ShaderPropertySheet* secondary = m_SecondaryTextures != nullptr && m_SecondaryTextures->GetEntryCount() != 0 ? m_SecondaryTextures : nullptr;
     if (secondary != nullptr)
         secondary->AddRef();
-    out = SpriteRenderNodeData{ buffers, mesh, nullptr, m_Color, uint8_t(m_FlipX ? 1 : 0), uint8_t(m_FlipY ? 1 : 0), m_MaskInteraction, secondary };
+    out = SpriteRenderNodeData{ buffers, mesh, nullptr, m_Color, uint8_t(m_FlipX ? 1 : 0), uint8_t(m_FlipY ? 1 : 0), GetMaskInteraction(), secondary };
     return true;
 }
 

@@ -7,6 +7,7 @@
 // transform's scale. Main thread; the tiling geometry is filled by a job it waits for.
 
 #include "Runtime/2D/Common/SpriteUser.h"
+#include "Runtime/Graphics/Mesh/SpriteMaskInteraction.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/SpriteTiling/SpriteTiling.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -27,7 +28,7 @@ struct SpriteRenderNodeData
     ColorRGBAf color;
     uint8_t flipX;
     uint8_t flipY;
-    int32_t maskInteraction;
+    SpriteMaskInteraction maskInteraction;
     ShaderPropertySheet* secondaryTextures; // a reference held, or null
 };
 
@@ -53,9 +54,9 @@ public:
     void SetFlipY(bool flip);
     bool GetFlipX() const { return m_FlipX; }
     bool GetFlipY() const { return m_FlipY; }
-    // 0 none, 1 visible inside masks, 2 outside; refreshes "_MaskInteractionEnabled".
-    void SetMaskInteraction(int32_t interaction);
-    int32_t GetMaskInteraction() const { return m_MaskInteraction; }
+    // Refreshes "_MaskInteractionEnabled".
+    void SetMaskInteraction(SpriteMaskInteraction interaction);
+    SpriteMaskInteraction GetMaskInteraction() const { return SpriteMaskInteraction(m_MaskInteraction); }
     // Unchanged: nothing. Keeps the drawn size (the transform's scale adapts).
     void SetDrawMode(int32_t mode);
     int32_t GetDrawMode() const { return m_DrawMode; }
@@ -103,7 +104,7 @@ public:
     void SpriteChanged() override;
 
     // The device's stencil state for a mask interaction (0-2; null before the graphics start).
-    static const DeviceStencilState* GetMaskStencilState(int32_t interaction);
+    static const DeviceStencilState* GetMaskStencilState(SpriteMaskInteraction interaction);
     // The device lost its buffers: every sliced block uploads again; the stencil states go.
     static void InvalidateAllRenderData();
     // Sliced render data blocks alive (tests).
@@ -129,7 +130,7 @@ private:
     ColorRGBAf m_Color = ColorRGBAf(1, 1, 1, 1);
     bool m_FlipX = false;
     bool m_FlipY = false;
-    int32_t m_MaskInteraction = 0;
+    int32_t m_MaskInteraction = 0; // a SpriteMaskInteraction as stored
     int32_t m_SpriteSortPoint = 0;
     ShaderPropertySheet* m_SecondaryTextures = nullptr;
     JobFence m_TilingFence;

@@ -247,9 +247,9 @@ TEST_F(SpriteRendererTest, MaskInteractionSetsTheMaskFlagProperty)
     SpriteRenderer& renderer = MakeRenderer();
     renderer.SetSprite(PPtr<Sprite>(&sprite));
     EXPECT_EQ(0.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
-    renderer.SetMaskInteraction(2);
+    renderer.SetMaskInteraction(SpriteMaskInteraction::kVisibleOutsideMask);
     EXPECT_EQ(1.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
-    renderer.SetMaskInteraction(0);
+    renderer.SetMaskInteraction(SpriteMaskInteraction::kNone);
     EXPECT_EQ(0.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
 }
 
@@ -322,7 +322,7 @@ TEST_F(SpriteRendererTest, StoredFormRoundTrips)
     source.SetSize(Vector2f(3, 5));
     source.SetTileMode(1);
     source.SetAdaptiveModeThreshold(0.75f);
-    source.SetMaskInteraction(1);
+    source.SetMaskInteraction(SpriteMaskInteraction::kVisibleInsideMask);
     Stored stored = StoreObject(source);
     for (int checked = 0; checked < 2; ++checked)
     {
@@ -336,7 +336,7 @@ TEST_F(SpriteRendererTest, StoredFormRoundTrips)
         EXPECT_TRUE(target.GetFlipY());
         EXPECT_EQ(SpriteRenderer::kDrawTiled, target.GetDrawMode());
         EXPECT_EQ(Vector2f(3, 5), target.GetSize());
-        EXPECT_EQ(1, target.GetMaskInteraction());
+        EXPECT_EQ(SpriteMaskInteraction::kVisibleInsideMask, target.GetMaskInteraction());
         DestroyFuzzedObject(target);
     }
     DestroyFuzzedObject(source);
@@ -388,7 +388,7 @@ TEST_F(SpriteRendererTest, StoredWithoutTheTrailingFieldsLoadsTheirDefaults)
     EXPECT_EQ(SpriteRenderer::kDrawSliced, target.GetDrawMode());
     EXPECT_EQ(Vector2f(2, 3), target.GetSize());
     EXPECT_FALSE(target.WasSpriteAssigned());
-    EXPECT_EQ(0, target.GetMaskInteraction());
+    EXPECT_EQ(SpriteMaskInteraction::kNone, target.GetMaskInteraction());
     EXPECT_EQ(0, target.GetSpriteSortPoint());
     DestroyFuzzedObject(target);
     DestroyFuzzedObject(source);
@@ -463,13 +463,13 @@ TEST_F(SpriteRendererTest, MaskStencilStatesAreMadeWhenTheGraphicsStart)
     // One state per interaction (the recording device hands out null states).
     GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
     EXPECT_EQ(3, m_Device.Count("CreateStencilState"));
-    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(3));
+    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(SpriteMaskInteraction(3)));
     SpriteRenderer::InvalidateAllRenderData();
-    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(1));
+    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(SpriteMaskInteraction(1)));
     // Without a device the graphics start makes none and does not fail.
     SetGfxDevice(nullptr);
     GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
-    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(0));
+    EXPECT_EQ(nullptr, SpriteRenderer::GetMaskStencilState(SpriteMaskInteraction(0)));
     SetGfxDevice(&m_Device);
     EXPECT_EQ(3, m_Device.Count("CreateStencilState"));
 }
