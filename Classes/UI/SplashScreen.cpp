@@ -23,11 +23,6 @@ namespace
     bool s_SplashUsesStandardNib = false;
     int s_SplashOrientation = 0;
 
-    int Idiom()
-    {
-        return UIDevice::currentDevice().userInterfaceIdiom() == UIUserInterfaceIdiomPad ? 1 : 0;
-    }
-
     bool HasSide(CGSize size, CGFloat side)
     {
         return size.width == side || size.height == side;
@@ -72,11 +67,11 @@ const char* TrelmLaunchImageOrientationSuffix(const OrientationMask& mask, int c
     return "-Portrait";
 }
 
-std::vector<std::string> TrelmLaunchImageNames(int idiom, const OrientationMask& mask, CGSize size, int code, CGFloat scale)
+std::vector<std::string> TrelmLaunchImageNames(UIUserInterfaceIdiom idiom, const OrientationMask& mask, CGSize size, int code, CGFloat scale)
 {
     std::vector<std::string> names;
     const char* suffix = TrelmLaunchImageOrientationSuffix(mask, code);
-    if (idiom == 1)
+    if (idiom == UIUserInterfaceIdiomPad)
     {
         scale = scale > 2 ? 2 : scale;
         names.emplace_back(Format("LaunchImage%s%s%s~ipad", "-700", suffix, scale <= 1 ? "" : "@2x"));
@@ -127,7 +122,7 @@ void SplashScreen::updateOrientation(int code, const OrientationMask& mask)
     UIScreen* screen = UIScreen::mainScreen();
     // imageNamed reads the bundle's PNG file, which is also all the platform's second pass
     // (the file by its path) could find here: one pass.
-    for (const std::string& name : TrelmLaunchImageNames(Idiom(), mask, screen->bounds().size, code, screen->scale()))
+    for (const std::string& name : TrelmLaunchImageNames(UIDevice::currentDevice().userInterfaceIdiom(), mask, screen->bounds().size, code, screen->scale()))
     {
         UIImage* image = UIImage::imageNamed(name.c_str());
         if (image == nullptr)
@@ -178,14 +173,14 @@ void SplashScreenController::create(UIWindow* window)
 {
     OrientationMask& mask = m_SupportedOrientations;
     mask = ReadSupportedOrientations();
-    const int idiom = Idiom();
+    const UIUserInterfaceIdiom idiom = UIDevice::currentDevice().userInterfaceIdiom();
     UIScreen* screen = UIScreen::mainScreen();
     const CGSize points = screen->bounds().size;
-    s_SplashAutorotates = HasSide(points, 736) || idiom != 0 || TrelmIsIOS11OrLater() != 0;
+    s_SplashAutorotates = HasSide(points, 736) || idiom == UIUserInterfaceIdiomPad || TrelmIsIOS11OrLater() != 0;
     const char* name = TrelmGetLaunchStoryboardName();
     s_SplashUsesStandardNib = false;
     s_SplashOrientation = 1;
-    if (name != nullptr && std::strcmp(name, idiom != 0 ? "LaunchScreen-iPad" : "LaunchScreen-iPhone") == 0)
+    if (name != nullptr && std::strcmp(name, idiom == UIUserInterfaceIdiomPad ? "LaunchScreen-iPad" : "LaunchScreen-iPhone") == 0)
     {
         s_SplashUsesStandardNib = true;
         s_SplashOrientation = mask.portrait || mask.portraitUpsideDown ? 1 : 3;
@@ -216,7 +211,7 @@ void SplashScreenController::create(UIWindow* window)
     const int code = TrelmClampOrientation(TrelmOrientationOfController(this));
     splash->updateOrientation(code, mask);
     int shown = s_SplashAutorotates ? code : s_SplashOrientation;
-    if (s_SplashAutorotates && idiom == 0 && !s_SplashUsesStandardNib && (HasSide(points, 568) || HasSide(points, 667)))
+    if (s_SplashAutorotates && idiom != UIUserInterfaceIdiomPad && !s_SplashUsesStandardNib && (HasSide(points, 568) || HasSide(points, 667)))
         shown = 1;
     TrelmOrientView(this, splash.get(), shown);
 }

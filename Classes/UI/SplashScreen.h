@@ -4,6 +4,7 @@
 // orientations. Storyboards and nibs cannot be loaded here (the bundle never finds them), so
 // the launch image is the only splash. Main thread.
 
+#include "Platform/UIKit/UIDevice.h"
 #include "Platform/UIKit/UIImageView.h"
 
 #include "Classes/UI/TrelmViewControllerBase.h"
@@ -61,8 +62,8 @@ void TrelmShowSplashScreen(UIWindow* window);
 // The splash view leaves its superview and both globals are released.
 void TrelmHideSplashScreen();
 
-// The candidate launch-image names, best first, for an idiom (0 phone, 1 pad), the mask, the
-// screen in points (either side may be the long one), the orientation and the scale.
-std::vector<std::string> TrelmLaunchImageNames(int idiom, const OrientationMask& mask, CGSize sizeInPoints, int code, CGFloat scale);
+// The candidate launch-image names, best first, for an idiom, the mask, the screen in points
+// (either side may be the long one), the orientation and the scale.
+std::vector<std::string> TrelmLaunchImageNames(UIUserInterfaceIdiom idiom, const OrientationMask& mask, CGSize sizeInPoints, int code, CGFloat scale);
 // "-Portrait" or "-Landscape".
 const char* TrelmLaunchImageOrientationSuffix(const OrientationMask& mask, int code);

@@ -166,18 +166,18 @@ TEST(LaunchImageTests, NamesFollowTheScreenTheScaleAndTheOrientation)
     portrait.portrait = true;
     OrientationMask landscape;
     landscape.landscapeLeft = landscape.landscapeRight = true;
-    struct Row { int idiom; OrientationMask mask; CGSize size; int code; CGFloat scale; std::vector<std::string> names; };
+    struct Row { UIUserInterfaceIdiom idiom; OrientationMask mask; CGSize size; int code; CGFloat scale; std::vector<std::string> names; };
     const Row rows[] = {
         // An iPhone 8.
-        { 0, portrait, { 375, 667 }, 1, 2, { "LaunchImage-800-667h@2x", "LaunchImage~667h", "LaunchImage@2x", "LaunchImage" } },
+        { UIUserInterfaceIdiomPhone, portrait, { 375, 667 }, 1, 2, { "LaunchImage-800-667h@2x", "LaunchImage~667h", "LaunchImage@2x", "LaunchImage" } },
         // An iPhone X in landscape only.
-        { 0, landscape, { 812, 375 }, 3, 3, { "LaunchImage-1100-Landscape-2436h@3x", "LaunchImage@2x", "LaunchImage" } },
+        { UIUserInterfaceIdiomPhone, landscape, { 812, 375 }, 3, 3, { "LaunchImage-1100-Landscape-2436h@3x", "LaunchImage@2x", "LaunchImage" } },
         // An iPad at scale 2 in portrait.
-        { 1, portrait, { 768, 1024 }, 1, 2, { "LaunchImage-700-Portrait@2x~ipad", "LaunchImage" } },
+        { UIUserInterfaceIdiomPad, portrait, { 768, 1024 }, 1, 2, { "LaunchImage-700-Portrait@2x~ipad", "LaunchImage" } },
         // A 480-point iPhone at scale 2.
-        { 0, portrait, { 320, 480 }, 1, 2, { "LaunchImage@2x", "LaunchImage" } },
+        { UIUserInterfaceIdiomPhone, portrait, { 320, 480 }, 1, 2, { "LaunchImage@2x", "LaunchImage" } },
         // A plus-sized phone at scale 2 names its 736-point image at both scales.
-        { 0, portrait, { 414, 736 }, 1, 2, { "LaunchImage-800-Portrait-736h", "LaunchImage-800-Portrait-736h@3x", "LaunchImage~736h", "LaunchImage@2x", "LaunchImage" } },
+        { UIUserInterfaceIdiomPhone, portrait, { 414, 736 }, 1, 2, { "LaunchImage-800-Portrait-736h", "LaunchImage-800-Portrait-736h@3x", "LaunchImage~736h", "LaunchImage@2x", "LaunchImage" } },
     };
     for (const Row& row : rows)
         EXPECT_EQ(row.names, TrelmLaunchImageNames(row.idiom, row.mask, row.size, row.code, row.scale)) << row.size.width << "x" << row.size.height;
