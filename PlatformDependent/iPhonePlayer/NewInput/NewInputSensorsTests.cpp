@@ -75,7 +75,11 @@ TEST_F(NewInputSensorsTests, AnAccelerometerAloneRegistersOneDeviceWhoseReadings
 
     const double taken = HostClock::SecondsSinceStartup() - 0.125;
     CMMotionManagerFake::FeedAccelerometer(CMAccelerometerData{ { 0.5, -1, 0.25 }, taken });
-    const double expected = GetTimeSinceStartup() - 0.125;
+    // The engine clock's lead on the host clock, bracketed by two host readings: however long
+    // the thread waits between the readings, the reading's time lies between.
+    const double hostBefore = HostClock::SecondsSinceStartup();
+    const double engine = GetTimeSinceStartup();
+    const double hostAfter = HostClock::SecondsSinceStartup();
     const std::vector<RecordedEvent> events = Events();
     ASSERT_EQ(1u, events.size());
     EXPECT_EQ(kInputEventState, events[0].header.type);
@@ -85,7 +89,9 @@ TEST_F(NewInputSensorsTests, AnAccelerometerAloneRegistersOneDeviceWhoseReadings
     EXPECT_FLOAT_EQ(0.5f, NewInputFieldAt<float>(events[0], 24));
     EXPECT_FLOAT_EQ(-1.0f, NewInputFieldAt<float>(events[0], 28)) << "no orientation compensation";
     EXPECT_FLOAT_EQ(0.25f, NewInputFieldAt<float>(events[0], 32));
-    EXPECT_NEAR(expected, events[0].header.time, 1e-3) << "the reading's time on the engine clock";
+    const double time = events[0].header.time; // a packed field: read by value
+    EXPECT_GE(time, engine - hostAfter + taken - 1e-3) << "the reading's time on the engine clock";
+    EXPECT_LE(time, engine - hostBefore + taken + 1e-3) << "the reading's time on the engine clock";
 
     EXPECT_EQ(1, Command(id, kDisable));
     EXPECT_EQ(1, Command(id, kQueryEnabled, &active, 1));
