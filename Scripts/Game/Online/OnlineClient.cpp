@@ -152,9 +152,13 @@ void OnlineClient::Open()
 
 void OnlineClient::Close()
 {
-    SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Message), static_cast<int32_t>(MessageType::Disconnect), 0,
-                                 Text(GameNames::kOnlineRootNamespace), -1, JsonObject::FromText(String::Empty())));
-    SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Close)));
+    // The closing frames are the last the socket sends: a pong the receive thread answers or a
+    // keep-alive ping meanwhile goes before them or not at all.
+    String* disconnect = EncodeFrame(SocketPacket::New(static_cast<int32_t>(EngineType::Message), static_cast<int32_t>(MessageType::Disconnect), 0,
+                                                       Text(GameNames::kOnlineRootNamespace), -1, JsonObject::FromText(String::Empty())));
+    String* close = EncodeFrame(SocketPacket::New(static_cast<int32_t>(EngineType::Close)));
+    if (socket && disconnect && close)
+        socket->SendLast({disconnect, close});
     SetFlag(running, false);
     StopThreads();
 }
@@ -249,22 +253,26 @@ void OnlineClient::Emit(String* eventName, JsonObject* data, AckCallback* callba
     }
 }
 
-bool OnlineClient::SendPacket(SocketPacket* packet)
+String* OnlineClient::EncodeFrame(SocketPacket* packet)
 {
-    if (!socket)
-        return false;
-    String* frame = nullptr;
     try
     {
-        frame = EncodePacket(packet);
+        return EncodePacket(packet);
     }
     catch (const Tarnix::ManagedException& failure)
     {
         if (!failure.As<SocketError>())
             throw;
-        return false;
+        return nullptr;
     }
-    return socket->Send(frame);
+}
+
+bool OnlineClient::SendPacket(SocketPacket* packet)
+{
+    if (!socket)
+        return false;
+    String* frame = EncodeFrame(packet);
+    return frame && socket->Send(frame);
 }
 
 bool OnlineClient::SendMessagePacket(int32_t ackId, JsonObject* body)

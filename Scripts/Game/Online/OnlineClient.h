@@ -83,8 +83,10 @@ public:
     // skipped and the next runs.
     void DispatchEvent(SocketEvent* event);
     void DispatchEvent(const char* name);
-    // False when nothing was sent (no socket, not open, or the packet cannot be encoded).
+    // False when nothing was sent (no socket, not open, closed, or the packet cannot be encoded).
     bool SendPacket(SocketPacket* packet);
+    // The packet's frame; null when it cannot be encoded.
+    static Tarnix::String* EncodeFrame(SocketPacket* packet);
     bool SendMessagePacket(int32_t ackId, JsonObject* body);
 
     // The worker threads' bodies.

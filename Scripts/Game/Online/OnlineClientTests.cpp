@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -305,6 +306,38 @@ TEST_F(OnlineClientTests, CloseSendsTheClosingFramesAndJoinsBothThreads)
     EXPECT_LT(disconnect, close) << "'41' then '1'";
     client->Update();
     EXPECT_EQ((std::vector<std::string>{"state disconnected - main"}), TakeEvents()) << "once, whichever Update saw it";
+}
+
+// While the server pings without pause, the pongs the receive thread sends never come between
+// or after the closing frames.
+TEST_F(OnlineClientTests, TheClosingFramesStayLastWhileTheServerPings)
+{
+    for (int round = 1; round <= 5; ++round)
+    {
+        Connect();
+        ASSERT_TRUE(WaitConnected());
+        const std::string id = Utf8(client->get_ConnectionId());
+        std::atomic<bool> pinging{true};
+        std::thread pinger([&] {
+            while (pinging)
+            {
+                server.SendToAll("2");
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        ASSERT_TRUE(WaitForLine(id + " in 3")) << "pongs flow before the close";
+        client->Close();
+        pinging = false;
+        pinger.join();
+        ASSERT_TRUE(WaitForLine(id + " in 1"));
+        std::vector<std::string> received;
+        for (const std::string& line : server.Log())
+            if (line.rfind(id + " in ", 0) == 0)
+                received.push_back(line);
+        ASSERT_GE(received.size(), 2u);
+        EXPECT_EQ(id + " in 41", received[received.size() - 2]) << "round " << round;
+        EXPECT_EQ(id + " in 1", received.back()) << "round " << round;
+    }
 }
 
 TEST_F(OnlineClientTests, ASecondConnectDropsTheHandlersAndKeepsTwoWorkers)

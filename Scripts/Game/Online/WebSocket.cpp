@@ -8,6 +8,7 @@
 #include "Platform/WebSocketKit/WebSocketKit.h"
 #include "Scripts/Game/GameNames.h"
 
+#include <mutex>
 #include <string>
 
 namespace Game
@@ -17,6 +18,8 @@ struct WebSocketNative
     WebSocket::Events events{};
     uint32_t self = Tarnix::GCHandle::kNone;
     WebSocketKit::Client* client = nullptr;
+    std::mutex sendLock; // sentLast, and the order of the frames sent
+    bool sentLast = false;
 };
 
 namespace
@@ -90,7 +93,26 @@ void WebSocket::Close()
 
 bool WebSocket::Send(Tarnix::String* text)
 {
-    return m_Native && text && NativeOf(this)->client->Send(Tarnix::Utf8Of(text));
+    if (!m_Native || !text)
+        return false;
+    WebSocketNative* native = NativeOf(this);
+    std::lock_guard guard(native->sendLock);
+    return !native->sentLast && native->client->Send(Tarnix::Utf8Of(text));
+}
+
+bool WebSocket::SendLast(std::initializer_list<Tarnix::String*> frames)
+{
+    if (!m_Native)
+        return false;
+    WebSocketNative* native = NativeOf(this);
+    std::lock_guard guard(native->sendLock);
+    if (native->sentLast)
+        return false;
+    native->sentLast = true;
+    bool sent = true;
+    for (Tarnix::String* frame : frames)
+        sent = sent && frame && native->client->Send(Tarnix::Utf8Of(frame));
+    return sent;
 }
 
 bool WebSocket::IsConnected()

@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/Array.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace Tarnix
 {
@@ -35,8 +36,11 @@ public:
     // True once open; false when the attempt failed (the error event says why).
     bool Connect();
     void Close();
-    // False when not open (nothing is sent).
+    // False when not open (nothing is sent), or after SendLast.
     bool Send(Tarnix::String* text);
+    // Sends the frames in order as the last this socket sends: a Send from another thread goes
+    // before them or not at all. False when not open or when they were sent already.
+    bool SendLast(std::initializer_list<Tarnix::String*> frames);
     bool IsConnected();
     // Ends the connection and its receive thread (joined unless called on it); afterwards
     // Connect fails and Send sends nothing. Until then the socket stays alive for its thread.
