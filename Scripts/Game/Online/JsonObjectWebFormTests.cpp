@@ -31,15 +31,15 @@ protected:
         if (GetBackgroundJobQueue() == nullptr)
             CreateBackgroundJobQueue();
         GetTrelmWebRequestManager().Initialize();
-        saved = GetPlatformCalls();
-        PlatformCalls calls = saved;
+        saved = GetPlatformHooks();
+        PlatformHooks calls = saved;
         FillWebRequestCalls(calls.webRequests);
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
     }
     void TearDown() override
     {
         FinishRequests();
-        SetPlatformCalls(saved);
+        SetPlatformHooks(saved);
         GameFixture::TearDown();
     }
     // Every request's last step done on the job queue (it still uses the platform's web calls
@@ -77,7 +77,7 @@ protected:
         return end == std::string::npos ? std::string() : requests[0].substr(end + 4);
     }
 
-    PlatformCalls saved;
+    PlatformHooks saved;
 };
 
 TEST_F(JsonObjectWebFormTests, FieldsAreTheElementsInOrder)

@@ -95,9 +95,9 @@ protected:
         if (GetBackgroundJobQueue() == nullptr)
             CreateBackgroundJobQueue();
         GetTrelmWebRequestManager().Initialize();
-        PlatformCalls calls = GetPlatformCalls();
+        PlatformHooks calls = GetPlatformHooks();
         FillWebRequestCalls(calls.webRequests);
-        SetPlatformCalls(calls);
+        SetPlatformHooks(calls);
         ServiceKit::ResetServiceClients();
         ServiceKit::DropServiceAnswers();
         ServiceKit::KeepServiceRecords(true);
