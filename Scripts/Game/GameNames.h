@@ -347,6 +347,7 @@ inline constexpr char kScoreCounterClass[] = "ScoreCounter";
 inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
 inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";
 inline constexpr char kWidgetEventPrinterClass[] = "WidgetEventPrinter";
+inline constexpr char kPhysicsTapperClass[] = "PhysicsTapper";
 // The game-center kit scene's behaviour.
 inline constexpr char kGameCenterCallerClass[] = "GameCenterCaller";
 inline constexpr char kMenuPlayClass[] = "MenuPlay";

@@ -7,6 +7,7 @@
 #include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Online/OnlineScripts.h"
+#include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Screens/StartupServices.h"
@@ -49,6 +50,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetSwatch(game);
     Game::RegisterWidgetArranger(game);
     Game::RegisterWidgetEventPrinter(game);
+    Game::RegisterPhysicsTapper(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);
     Game::RegisterSaveProbe(game);

@@ -21,6 +21,7 @@ extern const KitScene kWidgetLabelsScene;
 extern const KitScene kWidgetPlacementScene;
 extern const KitScene kWidgetTouchesScene;
 extern const KitScene kGameCenterScene;
+extern const KitScene kPhysicsTapsScene;
 extern const KitScene kWidgetMenuScene;
 
 namespace
@@ -44,6 +45,7 @@ const KitScene* const kScenes[] = {
     &kWidgetLabelsScene,
     &kWidgetTouchesScene,
     &kWidgetMenuScene,
+    &kPhysicsTapsScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
 };
