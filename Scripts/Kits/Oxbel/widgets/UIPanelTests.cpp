@@ -451,4 +451,34 @@ TEST_F(UIPanelTests, ATreeMadeInCodeIsBroughtUpToDateAtOnceAndFindsItsPanelsOnAc
     OxbelTools::MarkParentAsChanged(child);
     EXPECT_EQ(other, quad->panel);
 }
+
+// The fixture's end leaves no panel listed and no draw call, also when a panel stayed listed
+// though it was disabled or its object inactive (disabling it again calls no OnDisable).
+class UIPanelTeardownTests : public UIPanelTests
+{
+protected:
+    void TearDown() override
+    {
+        OxbelTest::WidgetFixture::TearDown();
+        EXPECT_EQ(0, UIPanel::panels->size);
+        EXPECT_EQ(0, UIDrawCall::GetActiveList()->size);
+        EXPECT_EQ(0, UIDrawCall::GetInactiveList()->size);
+    }
+};
+
+TEST_F(UIPanelTeardownTests, PanelsListedWhileDisabledOrInactiveLeaveTheListAtTheEnd)
+{
+    TE::Material* material = NewMaterial("M");
+    UIPanel* drawn = NewPanel("Drawn");
+    NewQuad("A", drawn->GetGameObject(), 0, material);
+    UIPanel* disabled = NewPanel("Disabled");
+    UIPanel* inactive = NewPanel("Inactive");
+    Frame();
+    disabled->SetEnabled(false);
+    disabled->StartMessage();
+    inactive->GetGameObject()->SetActive(false);
+    inactive->StartMessage();
+    ASSERT_EQ(3, UIPanel::panels->size);
+    ASSERT_EQ(1, UIDrawCall::GetActiveList()->size);
+}
 } // namespace UIPanelTest

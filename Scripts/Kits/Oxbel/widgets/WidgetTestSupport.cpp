@@ -46,9 +46,8 @@ void WidgetFixture::SetUp()
 
 void WidgetFixture::TearDown()
 {
-    // The last panel to go releases every draw call, pooled ones included.
-    while (Oxbel::UIPanel::panels->size > 0)
-        Oxbel::ItemOf<Oxbel::UIPanel>(Oxbel::UIPanel::panels, Oxbel::UIPanel::panels->size - 1)->SetEnabled(false);
+    DisableListedPanels();
+    // Also when no panel was listed: the pooled draw calls go too.
     Oxbel::UIDrawCall::ReleaseAll();
     OxbelFixture::TearDown();
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
@@ -60,6 +59,28 @@ void WidgetFixture::TearDown()
             ::Object::DestroyObject(shader);
     GetGraphicsCaps() = m_SavedCaps;
     SetGfxDevice(nullptr);
+}
+
+// The list is only made once the panel class is first used, which a test may never do. Each
+// panel still listed is disabled from the last, its OnDisable taking it off; one that stays on
+// (destroyed, or listed while disabled or inactive) is taken off here, so the loop ends. The
+// last panel to go releases every draw call, pooled ones included.
+void WidgetFixture::DisableListedPanels()
+{
+    Oxbel::ObjectList* const panels = Oxbel::UIPanel::panels;
+    if (panels == nullptr)
+        return;
+    while (panels->size > 0)
+    {
+        const int32_t last = panels->size - 1;
+        auto* panel = Oxbel::ItemOf<Oxbel::UIPanel>(panels, last);
+        if (Oxbel::IsLive(panel) && panel->GetEnabled())
+            EXPECT_EQ("", Raised([panel] { panel->SetEnabled(false); })) << "disabling a panel at the end raised";
+        if (last < panels->size && Oxbel::ItemOf<Oxbel::UIPanel>(panels, last) == panel)
+            panels->RemoveAt(last);
+    }
+    // As the last panel's OnDisable does, so that the next test's first pass runs.
+    Oxbel::UIPanel::lastUpdateFrame = -1;
 }
 
 TE::Material* WidgetFixture::NewMaterial(const char* name, int32_t shader)

@@ -47,6 +47,8 @@ protected:
     ::TimeManager* time = nullptr;
 
 private:
+    void DisableListedPanels();
+
     RecordingGfxDevice m_Device{GfxDeviceRenderer::kNull};
     GraphicsCaps m_SavedCaps;
 };
