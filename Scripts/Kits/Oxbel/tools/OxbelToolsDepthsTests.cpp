@@ -1,7 +1,8 @@
 // Depths and interface roots: the next free depth (with and without children's colliders), the
 // depth hit tests order by, moving a widget or a panel to the front with the renumbering after
 // it, widgets made in code, and CreateUI in an empty scene, again, beside a root of the other
-// kind and for a hierarchy that already holds the panel.
+// kind and for a hierarchy that already holds the panel, and a panel looked up for a transform
+// (FindFor), made on request.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
@@ -188,5 +189,31 @@ TEST_F(OxbelToolsDepthsTests, AHierarchyIsMovedUnderThePanelOrGetsItsOwnWhenItHo
     ASSERT_NE(nullptr, again);
     EXPECT_NE(ui, again);
     EXPECT_EQ(ui->GetGameObject(), again->GetGameObject()) << "the root object is the top";
+}
+
+TEST_F(OxbelToolsDepthsTests, FindForGivesTheNearestPanelAndMakesAUIForTheTopOnlyWhenAsked)
+{
+    TE::GameObject* under = NewWrapped("under");
+    under->GetTransform()->SetParent(panel->GetTransform(), false);
+    EXPECT_EQ(panel, UIPanel::FindFor(under->GetTransform(), true, 5));
+    EXPECT_EQ(nullptr, UIPanel::FindFor(nullptr, true, 5));
+
+    TE::GameObject* top = NewWrapped("top");
+    TE::GameObject* middle = NewWrapped("middle");
+    TE::GameObject* leaf = NewWrapped("leaf");
+    middle->GetTransform()->SetParent(top->GetTransform(), false);
+    leaf->GetTransform()->SetParent(middle->GetTransform(), false);
+    EXPECT_EQ(nullptr, UIPanel::FindFor(leaf->GetTransform(), false, 5));
+    EXPECT_EQ(nullptr, top->GetTransform()->GetParent()) << "nothing made unasked";
+
+    UIPanel* made = UIPanel::FindFor(leaf->GetTransform(), true, 5);
+    ASSERT_NE(nullptr, made);
+    Keep(made->GetGameObject());
+    EXPECT_NE(panel, made);
+    EXPECT_TRUE(TE::Object::op_Implicit(made->GetComponent<UIRoot>()));
+    EXPECT_EQ(5, made->GetGameObject()->GetLayer());
+    EXPECT_EQ(made->GetTransform(), top->GetTransform()->GetParent()) << "the top-most ancestor goes under it";
+    EXPECT_EQ(5, leaf->GetLayer());
+    EXPECT_EQ(made, UIPanel::FindFor(leaf->GetTransform(), false, 5));
 }
 } // namespace OxbelToolsDepthsTest

@@ -580,10 +580,16 @@ int32_t UIPanel::CompareByDepth(UIPanel* left, UIPanel* right)
 
 UIPanel* UIPanel::FindFor(TE::Transform* transform, bool createIfMissing, int32_t layer)
 {
-    (void)createIfMissing;
-    (void)layer;
-    // Making a whole UI for a stray widget comes with the kit's root; until then none is made.
-    return OxbelTools::FindInParents<UIPanel>(transform);
+    if (!IsLive(transform))
+        return nullptr;
+    if (UIPanel* found = OxbelTools::FindInParents<UIPanel>(transform); IsLive(found))
+        return found;
+    if (!createIfMissing)
+        return nullptr;
+    TE::Transform* top = transform;
+    for (TE::Transform* parent = top->GetParent(); IsLive(parent); parent = parent->GetParent())
+        top = parent;
+    return OxbelTools::CreateUI(top, false, layer);
 }
 
 // ---- Joining and leaving ----

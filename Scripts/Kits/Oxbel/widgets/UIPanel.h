@@ -147,7 +147,9 @@ public:
     void LateUpdate();
 
     static int32_t CompareByDepth(UIPanel* left, UIPanel* right);
-    // The nearest panel on the transform or above; none when there is none.
+    // The nearest panel on the transform or above. Without one: with createIfMissing, the 2-D
+    // UI made for the transform's top-most ancestor on that layer (OxbelTools::CreateUI), else
+    // none; none for no transform.
     static UIPanel* FindFor(TE::Transform* transform, bool createIfMissing, int32_t layer);
 
     static void Cctor();
