@@ -6,60 +6,24 @@
 // Compared (tools/bench-ratios):
 //   RaycastWidgets ... the kit's pick (viewport, plane, overlap query, filters, depth, clip) against
 //   PointQuery ....... the bare Box2D point query that finds the same collider.
-#include "Modules/Physics2D/Physics2DModule.h"
+#include "bench/OxbelBenchKit.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
-#include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Modules/Physics2D/Public/PhysicsScene2D.h"
-#include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/GCHandle.h"
-#include "Platform/Tarnix/GameImage.h"
-#include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
-#include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/String.h"
-#include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/CameraRegistration.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/null/NullGfxDevice.h"
-#include "Runtime/Graphics/Format/GraphicsFormat.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Renderer/RendererRegistration.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/PlayerAssemblies.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Transform.h"
-#include "Scripts/Engine/EngineScriptImages.h"
-#include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
-#include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
-#include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <box2d/b2_fixture.h>
 #include <box2d/b2_world.h>
@@ -74,130 +38,18 @@
 #include <utility>
 #include <vector>
 
-namespace OxbelBench
-{
-namespace TE = TrelmEngine;
-// One quad over the widget's rectangle, as the kit's simplest drawn widgets fill.
-class QuadWidget : public Oxbel::UIWidget
-{
-    TARNIX_CLASS(QuadWidget, Oxbel::UIWidget)
-public:
-    void OnFill(Tarnix::List<TE::Vector3>* verts, Tarnix::List<TE::Vector2>* uvs, Tarnix::List<TE::Color>* cols) override
-    {
-        const TE::Vector4 d = GetDrawingDimensions();
-        verts->Add({d.x, d.y, 0});
-        verts->Add({d.x, d.w, 0});
-        verts->Add({d.z, d.w, 0});
-        verts->Add({d.z, d.y, 0});
-        uvs->Add({0, 0});
-        uvs->Add({0, 1});
-        uvs->Add({1, 1});
-        uvs->Add({1, 0});
-        for (int32_t i = 0; i < 4; ++i)
-            cols->Add(color);
-    }
-};
-} // namespace OxbelBench
-
 namespace
 {
 namespace TE = TrelmEngine;
+using OxbelBench::NewObject;
+using OxbelBench::Pin;
 using OxbelBench::QuadWidget;
+using OxbelBench::StartKit;
 using Tarnix::Collector;
 
 constexpr int32_t kColumns = 40;
 constexpr float kCell = 20.0f;
 constexpr int kScreen = 1000;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "EventRaycastBenchmark: %s\n", what);
-    std::abort();
-}
-
-struct Engine
-{
-    NullGfxDevice* device = nullptr;
-    TimeManager* time = nullptr;
-    ::Shader* shader = nullptr;
-};
-
-// The kit's test program's start-up order: every binding bound, the engine's script images and a
-// game image with the kit, a script manager over both, the managers the kit reaches, the null
-// device and the shader the widgets' materials use, found by name.
-Engine& StartKit()
-{
-    static Engine* engine = nullptr;
-    if (engine != nullptr)
-        return *engine;
-    engine = new Engine();
-    StartObjectModel([] {
-        RegisterGameCodeTypes();
-        RegisterMonoBehaviourType();
-        RegisterMiscTypes();
-        RegisterInputTypes();
-        RegisterRendererTypes();
-        RegisterCameraTypes();
-        RegisterShaderTypes();
-        ::Texture2D::RegisterClass();
-        ::Mesh::RegisterClass();
-        ::MeshFilter::RegisterClass();
-        RegisterPhysics2DTypes();
-        InitializePhysics2DModule();
-    });
-    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        Fail("the script runtime did not start");
-    RegisterEngineScriptImages();
-    Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
-    RegisterOxbelScripts(game);
-    Tarnix::ClassBuilder<QuadWidget>(game, "OxbelBench", "QuadWidget");
-    if (!Tarnix::VerifyMetadata())
-        Fail("the kit's image failed the metadata check");
-    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
-    SetPlayerAssemblies(*manager);
-    manager->AwakeFromLoad(0);
-    if (!manager->IsScriptingReady())
-        Fail("scripting is not ready");
-    SetManagerBySlot(ManagerContext::kTagManager, CreateObjectFromCode<TagManager>());
-    SetManagerBySlot(ManagerContext::kDelayedCallManager, CreateObjectFromCode<DelayedCallManager>());
-    SetManagerBySlot(ManagerContext::kResourceManager, CreateObjectFromCode<ResourceManager>());
-    SetManagerBySlot(ManagerContext::kInputManager, CreateObjectFromCode<InputManager>());
-    SetManagerBySlot(ManagerContext::kPhysics2DSettings, CreateObjectFromCode<Physics2DSettings>());
-    engine->time = CreateObjectFromCode<TimeManager>();
-    SetManagerBySlot(ManagerContext::kTimeManager, engine->time);
-    engine->time->Update();
-
-    engine->device = TRELM_NEW(NullGfxDevice, kMemGfxDevice)(GfxDeviceRenderer::kNull);
-    SetGfxDevice(engine->device);
-    for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
-        GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
-    GetGraphicsCaps().maxTextureUnits = 8;
-    ShaderAssetRecord record;
-    if (!BuildShaderAsset(DescribeUnlitTextureShader(), record))
-        Fail("the widgets' shader did not build");
-    engine->shader = CreateObjectFromCode<::Shader>();
-    *engine->shader->GetParsedForm() = record.parsed;
-    engine->shader->GetProgramData() = record.programData;
-    engine->shader->EnsureBuilt();
-    ScriptMapper* mapper = CreateObjectFromCode<ScriptMapper>();
-    mapper->AddShader(engine->shader->GetInstanceID(), core::string(engine->shader->GetShaderName()));
-    SetManagerBySlot(ManagerContext::kScriptMapper, mapper);
-    return *engine;
-}
-
-template<class T>
-T* Pin(T* object)
-{
-    Tarnix::GCHandle::NewStrong(object);
-    return object;
-}
-
-TE::GameObject* NewObject(const char* name, std::initializer_list<const char*> components = {})
-{
-    GameObject& object = components.size() == 0 ? GameObjectUtility::CreateGameObject(name, true, "Transform", nullptr)
-                                                : GameObjectUtility::CreateGameObject(name, true, "Transform", "Camera", nullptr);
-    return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
-}
 
 // The screen and the event camera, made once: a pixel a unit, the origin in the middle.
 void TheCamera()
@@ -209,7 +61,7 @@ void TheCamera()
     static TestPlatformCalls* platform = new TestPlatformCalls();
     platform->screenWidth = kScreen;
     platform->screenHeight = kScreen;
-    TE::GameObject* go = NewObject("camera", {"Camera"});
+    TE::GameObject* go = NewObject("camera", "Camera");
     auto* camera = go->GetComponent<TE::Camera>();
     camera->SetOrthographic(true);
     camera->SetOrthographicSize(kScreen / 2.0f);

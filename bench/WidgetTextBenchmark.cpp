@@ -9,40 +9,14 @@
 //   LayoutPlain ... the engine's break and print of plain text against the direct loop.
 // The project-only cases show what markup and the label add:
 //   LayoutMarkup, LabelProcessAndFill.
-#include "Modules/Physics2D/Physics2DModule.h"
-#include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/GCHandle.h"
-#include "Platform/Tarnix/GameImage.h"
-#include "Platform/Tarnix/Image.h"
+#include "bench/OxbelBenchKit.h"
 #include "Platform/Tarnix/List.h"
-#include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/String.h"
-#include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/Mesh/MeshFilter.h"
-#include "Runtime/Graphics/Renderer/RendererRegistration.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Input/InputRegistration.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/PlayerAssemblies.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
-#include "Scripts/Engine/EngineScriptImages.h"
-#include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
 #include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
@@ -59,63 +33,11 @@ namespace
 {
 namespace TE = TrelmEngine;
 using Oxbel::OxbelText;
+using OxbelBench::Pin;
+using OxbelBench::StartKit;
 using Tarnix::Collector;
 
 constexpr int32_t kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8, kWrapWidth = 600;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "WidgetTextBenchmark: %s\n", what);
-    std::abort();
-}
-
-template<class T>
-T* Pin(T* object)
-{
-    Tarnix::GCHandle::NewStrong(object);
-    return object;
-}
-
-// The kit's test program's start-up order (WidgetPanelBenchmark.cpp's, without a device: the
-// layout draws nothing).
-void StartKit()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    StartObjectModel([] {
-        RegisterGameCodeTypes();
-        RegisterMonoBehaviourType();
-        RegisterMiscTypes();
-        RegisterInputTypes();
-        RegisterRendererTypes();
-        RegisterShaderTypes();
-        ::Texture2D::RegisterClass();
-        ::Mesh::RegisterClass();
-        ::MeshFilter::RegisterClass();
-        RegisterPhysics2DTypes();
-        InitializePhysics2DModule();
-    });
-    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        Fail("the script runtime did not start");
-    RegisterEngineScriptImages();
-    Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
-    RegisterOxbelScripts(game);
-    if (!Tarnix::VerifyMetadata())
-        Fail("the kit's image failed the metadata check");
-    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
-    SetPlayerAssemblies(*manager);
-    manager->AwakeFromLoad(0);
-    if (!manager->IsScriptingReady())
-        Fail("scripting is not ready");
-    SetManagerBySlot(ManagerContext::kTagManager, CreateObjectFromCode<TagManager>());
-    SetManagerBySlot(ManagerContext::kDelayedCallManager, CreateObjectFromCode<DelayedCallManager>());
-    SetManagerBySlot(ManagerContext::kResourceManager, CreateObjectFromCode<ResourceManager>());
-    TimeManager* time = CreateObjectFromCode<TimeManager>();
-    SetManagerBySlot(ManagerContext::kTimeManager, time);
-    time->Update();
-}
 
 // The block font: printable ASCII, glyph n in cell n of one row of a page 570 x 8.
 Oxbel::UIFontAsset* BlockFont()
