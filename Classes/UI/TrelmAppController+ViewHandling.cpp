@@ -16,6 +16,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
+#include "PlatformDependent/iPhonePlayer/TopViewController.h"
 
 #include <cstdio>
 
@@ -91,10 +92,7 @@ UIViewController* TrelmAppController::createRootViewController()
 
 UIViewController* TrelmAppController::topMostController()
 {
-    UIViewController* top = m_Window != nullptr ? m_Window->rootViewController() : nullptr;
-    while (top != nullptr && top->presentedViewController() != nullptr)
-        top = top->presentedViewController();
-    return top;
+    return TopPresentedController(m_Window != nullptr ? m_Window->rootViewController() : nullptr);
 }
 
 void TrelmAppController::willStartWithViewController(UIViewController* controller)

@@ -5,6 +5,7 @@
 #include "Platform/GameKit/GameKit.h"
 #include "Platform/UIKit/UIImage.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "PlatformDependent/iPhonePlayer/TopViewController.h"
 #include "Player/PlayerLifeCycle.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterDelivery.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
@@ -48,15 +49,6 @@ bool Loaded(bool GameKitClasses::*klass)
     return Classes().*klass;
 }
 
-// The top of the root controller's presentations.
-UIViewController* Presenter()
-{
-    UIWindow* window = UIWindow::keyWindow();
-    UIViewController* controller = window != nullptr ? window->rootViewController() : nullptr;
-    while (controller != nullptr && controller->presentedViewController() != nullptr)
-        controller = controller->presentedViewController();
-    return controller;
-}
 } // namespace
 
 bool LoadGameKit()
@@ -87,7 +79,7 @@ bool HasGKLocalPlayer() { return Loaded(&GameKitClasses::localPlayer); }
 
 void PresentGameCenterView(UIViewController* view)
 {
-    if (UIViewController* presenter = Presenter())
+    if (UIViewController* presenter = KeyWindowPresenter())
         presenter->presentViewController(view, true, nullptr);
     SetPlayerFocus(false, false);
 }

@@ -4,6 +4,7 @@
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/UIKit/UIAlertController.h"
 #include "Platform/UIKit/UIWindow.h"
+#include "PlatformDependent/iPhonePlayer/TopViewController.h"
 
 namespace
 {
@@ -11,21 +12,11 @@ constexpr double kWaitStepSeconds = 0.1;
 constexpr long kAlertStyle = 1;
 constexpr long kDefaultActionStyle = 0;
 
-// The top of the root controller's presentations: the one free to present.
-UIViewController* Presenter()
-{
-    UIWindow* window = UIWindow::keyWindow();
-    UIViewController* controller = window != nullptr ? window->rootViewController() : nullptr;
-    while (controller != nullptr && controller->presentedViewController() != nullptr)
-        controller = controller->presentedViewController();
-    return controller;
-}
-
 void ShowAndWait(const char* title, const char* message, const char* button, void (*poll)())
 {
     // -1 until the action runs (the shared done marker).
     int done = -1;
-    NSStrong<UIViewController> presenter(Presenter());
+    NSStrong<UIViewController> presenter(KeyWindowPresenter());
     // Before the window exists the alert goes over a controller of its own.
     UIViewController* own = presenter.get() == nullptr ? new UIViewController() : nullptr;
     {
