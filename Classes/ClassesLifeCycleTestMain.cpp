@@ -2,7 +2,7 @@
 // managers and a component that logs the application messages.
 
 #include "Classes/ClassesLifeCycleTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"

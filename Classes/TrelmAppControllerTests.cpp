@@ -33,8 +33,8 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
 #include "Player/Player.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 // scene manager that receives the scene events and the script application class the player calls.
 
 #include "Platform/Tarnix/Runtime.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdio>

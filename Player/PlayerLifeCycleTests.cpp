@@ -1,9 +1,9 @@
 #include "Player/PlayerLifeCycle.h"
 
 #include "Runtime/Input/NativeTouch.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -17,10 +17,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

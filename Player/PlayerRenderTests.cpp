@@ -5,9 +5,9 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Player/PlayerLoop.h"
 #include "Player/PlayerLoopSystems.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>
 

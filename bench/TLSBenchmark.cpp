@@ -7,7 +7,7 @@
 #include "Modules/TLS/TLSErrorState.h"
 #include "Modules/TLS/TLSKeys.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <benchmark/benchmark.h>
 #include <mbedtls/ctr_drbg.h>

@@ -9,7 +9,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
 
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>

@@ -274,7 +274,7 @@ endfunction()
 
 # trelm_test_support(<library> SOURCES ... [MAIN <file>] [DEPS ...])
 #   A library of test support (fixtures, test types, recording stand-ins) for the tests of one
-#   layer and those above it, under Runtime/TestSupport/<Layer>. Test programs and fuzzers link
+#   layer and those above it, under TestSupport/<Layer>. Test programs and fuzzers link
 #   it; no engine library may (the layer check refuses that). Built for tests and fuzzers only.
 #   MAIN: a main() for the OWN_MAIN programs that bring none; never batched, so it stays an
 #   object of its own that the linker takes only for a program still lacking a main.

@@ -11,7 +11,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/IMGUI/IMGUITestFixture.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "Modules/IMGUI/GUIWindow.h"
 #include "Modules/IMGUI/GUIWindows.h"
 #include "Modules/IMGUI/IMGUITestFixture.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 using namespace IMGUITest;
 

@@ -2,7 +2,7 @@
 // registered.
 
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 // The manager's tests run inside the engine's start-up order, so its class start-up starts the kit.
 #include "Modules/Physics/PhysicsModule.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {

@@ -9,7 +9,7 @@
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(ContactRecorder2D)
 

@@ -18,7 +18,7 @@
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>

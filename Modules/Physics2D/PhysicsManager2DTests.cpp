@@ -14,7 +14,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/SceneManager/TrelmScene.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/GUID.h"
 

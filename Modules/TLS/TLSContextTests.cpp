@@ -8,7 +8,7 @@
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TLS/TLSVerify.h"
 #include "Platform/Tarnix/TLSProvider.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

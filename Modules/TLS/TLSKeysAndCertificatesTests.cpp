@@ -3,7 +3,7 @@
 #include "Modules/TLS/TLSGlobalState.h"
 #include "Modules/TLS/TLSKeys.h"
 #include "Modules/TLS/TLSPem.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "Modules/TLS/TLSContext.h"
 #include "Modules/TLS/TLSErrorState.h"
 #include "Modules/TLS/TLSKeys.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Modules/TLS/TLSCertificates.h"
 #include "Modules/TLS/TLSErrorState.h"
 #include "Modules/TLS/TLSVerify.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

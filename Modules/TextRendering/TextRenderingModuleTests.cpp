@@ -11,7 +11,7 @@
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Modules/TLS/Linux/X509VerifyLinux.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Modules/WebSocketTLS/WebSocketTlsServer.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

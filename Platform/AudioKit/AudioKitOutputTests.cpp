@@ -2,8 +2,8 @@
 // on its dummy driver.
 #include "Platform/AudioKit/AudioKitTestSupport.h"
 
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <sndfile.h>
 

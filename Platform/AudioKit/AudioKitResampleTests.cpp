@@ -3,7 +3,7 @@
 // changes, virtual voices, streams), no allocation on the mixer thread, and voices destroyed
 // from callbacks while they resample.
 #include "Platform/AudioKit/AudioKitClipTestSupport.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 
 #include <sndfile.h>
 #include <spawn.h>

@@ -1,7 +1,7 @@
 // Sounds decoded while they play (streams, compressed samples), non-blocking opens and the
 // loader thread behind them, and resampling to the output rate.
 #include "Platform/AudioKit/AudioKitClipTestSupport.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <sndfile.h>
 

@@ -1,5 +1,5 @@
 #include "Platform/Foundation/BoundedFileRead.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

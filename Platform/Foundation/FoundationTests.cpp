@@ -4,7 +4,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "Platform/Foundation/NSDataAsset.h"
 #include "Platform/Foundation/UTF8Text.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Platform/Foundation/NSOperationQueue.h"
 #include "Platform/Foundation/NSProcessInfo.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

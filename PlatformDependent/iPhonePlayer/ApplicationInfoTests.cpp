@@ -3,7 +3,7 @@
 #include "Platform/Foundation/NSBundle.h"
 #include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
 #include "PlatformDependent/iPhonePlayer/SystemQueries.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Platform/UIKit/UIDevice.h"
 #include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
 #include "PlatformDependent/iPhonePlayer/SettingsBundleDefaults.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

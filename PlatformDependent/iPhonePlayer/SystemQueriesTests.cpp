@@ -4,7 +4,7 @@
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 

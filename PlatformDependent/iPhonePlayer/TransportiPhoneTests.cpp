@@ -10,9 +10,9 @@
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

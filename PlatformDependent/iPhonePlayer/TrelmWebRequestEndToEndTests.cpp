@@ -8,11 +8,11 @@
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/TestSupport/Core/AllocatorRegionNote.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Core/AllocatorRegionNote.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <cstring>
 

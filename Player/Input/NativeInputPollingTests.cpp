@@ -1,6 +1,6 @@
 #include "Player/Input/NativeInputSystemTestSupport.h"
 
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <atomic>
 #include <chrono>

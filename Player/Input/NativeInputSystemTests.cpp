@@ -1,7 +1,7 @@
 #include "Player/Input/NativeInputSystemTestSupport.h"
 
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <thread>
 

@@ -6,7 +6,7 @@
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Allocator/StackAllocator.h"
 #include "Runtime/Allocator/TLSAllocator.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/LinearBlockAllocator.h"
 #include "Runtime/Allocator/PageAllocator.h"
 
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

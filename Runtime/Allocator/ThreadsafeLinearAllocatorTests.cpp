@@ -1,7 +1,7 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The object-model tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, message numbering, manager table, class callbacks.
 
-#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/BaseClassesTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 // The first two run-time IDs of the process, taken before any test makes an object.
 int32_t g_FirstRunTimeInstanceIDs[2];

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/DependentsList.h"
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/BaseClasses/GameManager.h"
 
-#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
+#include "TestSupport/ObjectModel/BaseClassesTestTypes.h"
 #include "Runtime/BaseClasses/GameManagerLoading.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/PreloadData.h"

@@ -1,15 +1,15 @@
 // The serialized forms of GameObject, Component and TagManager in the type-tree and reference
 // kinds.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 
-#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
+#include "TestSupport/ObjectModel/BaseClassesTestTypes.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 
 #include <gtest/gtest.h>
 

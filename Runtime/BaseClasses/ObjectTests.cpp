@@ -1,11 +1,11 @@
 #include "Runtime/BaseClasses/Object.h"
 
-#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
+#include "TestSupport/ObjectModel/BaseClassesTestTypes.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/BaseClasses/TypeManager.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Runtime/BaseClasses/TypeManager.h"
 
 #include "Runtime/BaseClasses/TypeAttributeRecord.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingTestHook)
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingSceneRenderer)

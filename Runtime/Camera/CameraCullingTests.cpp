@@ -18,7 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

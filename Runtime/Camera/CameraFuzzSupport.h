@@ -3,7 +3,7 @@
 // and one input read by both readers into fresh objects of a class, each handed to a check.
 
 #include "Runtime/BaseClasses/Object.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // is destroyed after the test.
 
 #include "Runtime/Math/Vector3.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>
 

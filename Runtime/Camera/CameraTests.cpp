@@ -4,8 +4,8 @@
 
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>

@@ -9,8 +9,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

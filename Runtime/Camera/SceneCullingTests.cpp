@@ -10,7 +10,7 @@
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Jobs/JobBatchRanges.h"
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

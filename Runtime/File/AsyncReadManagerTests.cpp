@@ -1,8 +1,8 @@
 #include "Runtime/File/AsyncReadManagerThreaded.h"
 
 #include "Runtime/Threads/ThreadsTestSupport.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

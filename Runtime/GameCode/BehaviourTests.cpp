@@ -5,7 +5,7 @@
 #include "Runtime/GameCode/GameCodeTestTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/ManagedTempMemScope.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>

@@ -8,7 +8,7 @@
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(DelayedCallTarget)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestBehaviour)

@@ -1,13 +1,13 @@
 // The behaviour-script tests run inside the object model with the frame managers, the script
 // runtime started on the main thread and the test images registered.
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/GameObjectUtilityScriptTestTypes.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
-#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/Scripting/ManagedAttributeTestTypes.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Threads/ThreadStackTop.h"

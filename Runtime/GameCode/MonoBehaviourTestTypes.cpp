@@ -14,7 +14,7 @@
 #include "Runtime/GameCode/Coroutine.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 

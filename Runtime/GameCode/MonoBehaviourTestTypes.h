@@ -4,7 +4,7 @@
 // helper recording what reaches it.
 
 #include "Runtime/GameCode/ManualClock.h"
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
 
 #include <functional>
 #include <string>

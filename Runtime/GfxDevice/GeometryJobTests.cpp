@@ -5,8 +5,8 @@
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,15 +4,15 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureIdMapGLES.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Platform/EAGL/EAGLContext.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The graphics tests run inside the engine's start-up order: registry initialisers, type
 // registration and numbering, class callbacks.
 
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Graphics/GraphicsRegistration.h"
 
 int main(int argc, char** argv)

@@ -3,9 +3,9 @@
 #include "Runtime/Graphics/TextureSettings.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/JoystickNames.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The time and input tests (the touch records read the player settings) run inside the engine's start-up order, with their classes registered.
 
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 

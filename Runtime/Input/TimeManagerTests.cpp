@@ -2,8 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Jobs/BlockRangeAllocator.h"
 
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/JobsTestSupport.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Runtime/Logging/LogTiers.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

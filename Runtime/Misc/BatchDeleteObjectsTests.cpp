@@ -3,7 +3,7 @@
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/Misc/MiscTestTypes.h"
 #include "Runtime/Threads/ThreadsTestSupport.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

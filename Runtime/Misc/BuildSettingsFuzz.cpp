@@ -4,7 +4,7 @@
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Misc/BuildSettings.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 
 #include <cstring>

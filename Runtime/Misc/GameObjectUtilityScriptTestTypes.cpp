@@ -6,7 +6,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
-#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
+#include "TestSupport/Scripting/ManagedAttributeTestTypes.h"
 
 namespace ScriptAddTest
 {

@@ -2,7 +2,7 @@
 // Script classes of the script add-rule tests: behaviours that require an engine component, an
 // abstract engine component, or a script whose awake destroys its game object.
 
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
 
 namespace ScriptAddTest
 {

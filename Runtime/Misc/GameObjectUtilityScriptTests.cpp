@@ -9,10 +9,10 @@
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
-#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
+#include "TestSupport/Scripting/ManagedAttributeTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

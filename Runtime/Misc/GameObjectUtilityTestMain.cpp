@@ -3,8 +3,8 @@
 // splash screen's logos refer to, are registered too.
 
 #include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/MiscTestTypes.h"
 

@@ -1,6 +1,6 @@
 // The Misc tests that call script methods: inside the object model, with the script runtime
 // started on the main thread and the tests' script images registered.
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
 
 #include "Platform/Tarnix/Runtime.h"

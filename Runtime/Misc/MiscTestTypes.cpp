@@ -1,7 +1,7 @@
 #include "Runtime/Misc/MiscTestTypes.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestClassIDs.h"
 
 #include <chrono>
 #include <thread>

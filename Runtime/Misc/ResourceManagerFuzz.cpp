@@ -4,7 +4,7 @@
 // must end. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/ResourceManager.h"
 

@@ -3,7 +3,7 @@
 // resolve to a method, a class, an assembly and a namespace. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 

@@ -9,11 +9,11 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 

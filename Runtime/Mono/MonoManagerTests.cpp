@@ -8,12 +8,12 @@
 #include "Runtime/Scripting/ScriptingStackTrace.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Threads/Thread.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -7,11 +7,11 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Platform/Tarnix/List.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Runtime/Mono/TextAsset.h"
 
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"

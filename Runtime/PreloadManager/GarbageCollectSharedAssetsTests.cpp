@@ -2,8 +2,8 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Logging/Console.h"
@@ -16,10 +16,10 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

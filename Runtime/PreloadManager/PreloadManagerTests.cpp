@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <gtest/gtest.h>

@@ -4,9 +4,9 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Input/NativeTouch.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/PreloadData.h"
@@ -22,12 +22,12 @@
 #include "Runtime/SceneManager/SceneTestTypes.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/FileVFS.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 
 #include <gtest/gtest.h>

@@ -2,15 +2,15 @@
 // the test game objects, the referencing test asset, a render-settings level manager and the
 // methods run on load, and the script runtime with the classes whose methods those run.
 
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/SceneManager/SceneTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #include "Runtime/SceneManager/SceneManager.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -13,7 +13,7 @@
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/GUID.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

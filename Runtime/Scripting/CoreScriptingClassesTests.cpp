@@ -2,8 +2,8 @@
 
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

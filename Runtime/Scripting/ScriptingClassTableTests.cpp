@@ -2,10 +2,10 @@
 
 #include "Platform/Tarnix/GameImage.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

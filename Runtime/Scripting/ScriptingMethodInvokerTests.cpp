@@ -3,8 +3,8 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The scripting tests run inside the object model, with the script runtime started on the
 // main thread and the test images registered.
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
-#include "Runtime/TestSupport/Scripting/ManagedAttributeTestTypes.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/ManagedAttributeTestTypes.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Threads/ThreadStackTop.h"

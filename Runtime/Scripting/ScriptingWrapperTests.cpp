@@ -2,7 +2,7 @@
 
 #include "Platform/Tarnix/Domain.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <gtest/gtest.h>

@@ -8,9 +8,9 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/InternalCallList.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

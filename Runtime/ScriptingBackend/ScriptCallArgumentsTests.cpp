@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include <gtest/gtest.h>
 

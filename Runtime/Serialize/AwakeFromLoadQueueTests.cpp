@@ -1,8 +1,8 @@
 #include "Runtime/Serialize/AwakeFromLoadQueue.h"
 
-#include "Runtime/TestSupport/ObjectModel/BaseClassesTestTypes.h"
+#include "TestSupport/ObjectModel/BaseClassesTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/Transform/Transform.h"
 

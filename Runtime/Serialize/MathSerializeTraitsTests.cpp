@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 
 #include "Runtime/Serialize/FastPropertyNameSerializeTraits.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -5,12 +5,12 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/ReplacedClassMap.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

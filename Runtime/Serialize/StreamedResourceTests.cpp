@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/StreamedResource.h"
 
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Serialize/TypeTreeCache.h"
 
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree.h"
 

@@ -1,7 +1,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 
 #include "Runtime/Containers/CommonStringTable.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/BuiltinPerDrawLayout.h"
 
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

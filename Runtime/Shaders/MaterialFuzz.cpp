@@ -7,7 +7,7 @@
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 namespace
 {

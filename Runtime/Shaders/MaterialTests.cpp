@@ -14,8 +14,8 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Shaders/SerializedShaderTransfer.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Shaders/ShaderTags.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

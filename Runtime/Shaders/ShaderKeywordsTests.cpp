@@ -1,8 +1,8 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include "Runtime/Logging/LogCallbacks.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 #include "Runtime/Utilities/LogStringWithMode.h"
 
 #include <gtest/gtest.h>

@@ -17,7 +17,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

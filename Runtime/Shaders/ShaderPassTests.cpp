@@ -8,7 +8,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
 

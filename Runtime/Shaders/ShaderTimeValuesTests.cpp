@@ -1,7 +1,7 @@
 #include "Runtime/Shaders/ShaderTimeValues.h"
 
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The shader tests run inside the object model's start-up: the sheets read the player settings,
 // and the stored shader is an object.
 
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 

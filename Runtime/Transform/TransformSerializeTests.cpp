@@ -13,8 +13,8 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Transform/FatherLoopCheck.h"
 #include "Runtime/Transform/RectTransform.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

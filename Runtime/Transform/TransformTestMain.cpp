@@ -3,7 +3,7 @@
 // the transform test component, all set up by main on the main thread.
 
 #include "Platform/DeviceInfo/DeviceInfo.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Transform/TransformTestSupport.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestClassIDs.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 TransformHierarchy* MakeTestHierarchy(const std::vector<int32_t>& parents, uint32_t extraCapacity)

@@ -1,7 +1,7 @@
 #include "Runtime/Utilities/HandleManager.h"
 
 #include "Runtime/Logging/LogRecord.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,12 +3,12 @@
 #include "Platform/Foundation/BackupExclusion.h"
 #include "Platform/Foundation/FoundationPaths.h"
 #include "Runtime/Utilities/DateTime.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/VirtualFileSystem/DirectoryListing.h"
 #include "Runtime/VirtualFileSystem/FileAccessor.h"
 #include "Runtime/VirtualFileSystem/FileSystemEntry.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <gtest/gtest.h>

@@ -12,12 +12,12 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include <cstdio>

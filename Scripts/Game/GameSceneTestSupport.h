@@ -5,7 +5,7 @@
 // ("Assets/<name>.trelm"), loaded additively through the scene manager over a persistent manager
 // of its own. Open after the fixture's SetUp, Close before its TearDown: Close unloads the scenes
 // and destroys what the loads made (their identifiers must not meet the next test's files).
-#include "Runtime/TestSupport/ScriptKits/ScriptKitSceneLoads.h"
+#include "TestSupport/ScriptKits/ScriptKitSceneLoads.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // kits' classes, the game's and the tests' own.
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
+#include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Game/GameTestSupport.h"
 #include "Scripts/Game/Shell/Singletons.h"

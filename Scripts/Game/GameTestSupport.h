@@ -6,9 +6,9 @@
 // GUI passes, and the log captured. Frame() runs the player loop's script phases in the player's
 // order: time, delayed start calls, Update, coroutines and invokes, LateUpdate, a GUI pass. Every
 // game object left at the end is destroyed.
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <gtest/gtest.h>

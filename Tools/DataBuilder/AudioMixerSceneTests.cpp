@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Game/GameNames.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"

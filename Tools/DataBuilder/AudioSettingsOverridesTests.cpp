@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 

@@ -12,7 +12,7 @@
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"

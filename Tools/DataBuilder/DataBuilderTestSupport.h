@@ -3,7 +3,7 @@
 // reads it, the check that reading logged nothing, and a fixture whose persistent manager loads
 // files the test writes into its scratch folder.
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>

@@ -10,7 +10,7 @@
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/DefaultSkinTextures.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 // its TearDown frees its own objects and GL names, then calls this TearDown.
 
 #include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 class GfxDeviceGLES;
 class Shader;

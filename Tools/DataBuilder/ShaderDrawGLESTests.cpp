@@ -19,7 +19,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/GLESDrawFixture.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"

@@ -1,6 +1,6 @@
 #include "Tools/DataBuilder/WriteRemapper.h"
 
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 
 #include <gtest/gtest.h>

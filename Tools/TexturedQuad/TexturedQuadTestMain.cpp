@@ -5,7 +5,7 @@
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {

@@ -4,7 +4,7 @@
 #include "Modules/Audio/Public/AudioKitCallbacks.h"
 
 #include "Modules/Audio/Public/AudioManagerTestFixture.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,9 +3,9 @@
 #include "Modules/Audio/Public/AudioManagerTestFixture.h"
 
 #include "Platform/AudioKit/AudioKitTestHooks.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <cmath>
 #include <functional>

@@ -7,8 +7,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <cstdlib>
 #include <functional>

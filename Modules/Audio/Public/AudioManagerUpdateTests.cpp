@@ -11,7 +11,7 @@
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 
 class AudioManagerUpdateTests : public AudioSourceTest

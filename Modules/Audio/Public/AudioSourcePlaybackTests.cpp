@@ -10,7 +10,7 @@
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <cmath>
 #include <limits>

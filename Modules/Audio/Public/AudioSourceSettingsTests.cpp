@@ -9,8 +9,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/KeyframeSerializeTraits.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <atomic>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Geometry/AABB.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 #include <cstring>
 

@@ -3,7 +3,7 @@
 
 #include "Modules/Grid/GridModule.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 
 int main(int argc, char** argv)

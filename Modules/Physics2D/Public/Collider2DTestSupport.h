@@ -5,7 +5,7 @@
 #include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <box2d/b2_common.h>
 #include <gtest/gtest.h>

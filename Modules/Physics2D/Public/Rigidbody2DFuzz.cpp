@@ -19,8 +19,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <box2d/b2_body.h>

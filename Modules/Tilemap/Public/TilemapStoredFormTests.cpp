@@ -4,9 +4,9 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <cstring>
 #include <map>
@@ -14,11 +14,11 @@
 namespace
 {
 // After the behaviour part (16 bytes): the tile count, then 48 bytes per tile (cell 12, four
-// indices 16, reference 12, flags and collider type 8).
+// indices 16, reference 12, flags 4, collider type 4).
 const size_t kTilesAt = 16;
 const size_t kTileBytes = 48;
 size_t TileFieldAt(size_t tile, size_t offsetInTile) { return kTilesAt + 4 + tile * kTileBytes + offsetInTile; }
-const size_t kCellX = 0, kColorIndex = 24, kFlags = 40, kCollider = 44;
+const size_t kCellX = 0, kColorIndex = 24, kFlags = 40;
 
 void Patch(dynamic_array<uint8_t>& bytes, size_t at, int32_t value) { std::memcpy(bytes.data() + at, &value, 4); }
 

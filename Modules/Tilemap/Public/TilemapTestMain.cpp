@@ -5,7 +5,7 @@
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/Tilemap/Public/TilemapTestTypes.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {

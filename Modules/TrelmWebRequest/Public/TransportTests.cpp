@@ -1,6 +1,6 @@
 #include "Modules/TrelmWebRequest/Public/DownloadHandler.h"
 #include "Modules/TrelmWebRequest/Public/TransportVFS.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

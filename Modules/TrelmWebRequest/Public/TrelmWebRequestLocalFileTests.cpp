@@ -2,7 +2,7 @@
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequest.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "Platform/Foundation/URLSession/HttpResponseReader.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

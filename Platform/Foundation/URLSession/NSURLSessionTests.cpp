@@ -6,9 +6,9 @@
 #include "Platform/Foundation/URLSession/NSURLSessionTask.h"
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
 #include "Platform/Foundation/URLSession/URLSessionTestDelegate.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
-#include "Runtime/TestSupport/Web/TestCertificates.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/TestCertificates.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>

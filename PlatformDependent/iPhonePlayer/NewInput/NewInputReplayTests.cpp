@@ -14,7 +14,7 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
 
 #include <map>
 

@@ -9,7 +9,7 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Player/Export/ExportTestSupport.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 
 #include <gtest/gtest.h>

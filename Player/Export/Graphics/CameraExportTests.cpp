@@ -11,7 +11,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/Camera.h"
 

@@ -13,7 +13,7 @@
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/IMGUI/GUI.h"

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/VectorTypes.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <cstdint>
 #include <gtest/gtest.h>

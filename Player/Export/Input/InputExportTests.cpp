@@ -3,7 +3,7 @@
 #include "Player/Export/Input/InputExport.h"
 
 #include "Runtime/Input/NativeTouch.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"

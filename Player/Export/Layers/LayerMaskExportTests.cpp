@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/LayerMask.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Math/Random.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"

@@ -17,7 +17,7 @@
 #include "Player/Export/Physics2D/Physics2DWorldFixture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"

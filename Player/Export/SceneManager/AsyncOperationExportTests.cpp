@@ -15,7 +15,7 @@
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
 
 #include "Player/Export/ExportTestSupport.h"

@@ -15,7 +15,7 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/SceneManager.h"
@@ -23,7 +23,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Transform.h"
 
 #include <gtest/gtest.h>

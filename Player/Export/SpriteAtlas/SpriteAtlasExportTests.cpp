@@ -12,8 +12,8 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/PlayerLoop.h"
 #include "Player/PlayerLoopSystems.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/SpriteAtlas.h"
 

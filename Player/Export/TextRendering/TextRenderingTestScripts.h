@@ -8,7 +8,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Rect.h"

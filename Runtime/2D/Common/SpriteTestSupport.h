@@ -4,7 +4,7 @@
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

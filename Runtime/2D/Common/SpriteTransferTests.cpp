@@ -8,9 +8,9 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/TransferUtility.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 

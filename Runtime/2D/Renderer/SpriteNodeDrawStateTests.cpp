@@ -6,7 +6,7 @@
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

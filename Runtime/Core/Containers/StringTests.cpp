@@ -1,6 +1,6 @@
 #include "Runtime/Core/Containers/String.h"
 
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

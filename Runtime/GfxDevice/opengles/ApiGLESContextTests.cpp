@@ -3,8 +3,8 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <gtest/gtest.h>
 

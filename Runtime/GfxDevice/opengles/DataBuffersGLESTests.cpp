@@ -5,8 +5,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/ConstantBuffersGLES.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGLES.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/GfxDevice/RecordingGLES.h"
 
 #include <gtest/gtest.h>
 

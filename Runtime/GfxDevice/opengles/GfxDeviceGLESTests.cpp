@@ -14,10 +14,10 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 #include "Runtime/Utilities/Argv.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGLES.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/GfxDevice/RecordingGLES.h"
 
 #include <gtest/gtest.h>
 

@@ -20,9 +20,9 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Argv.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/FormatCapsGLES.h"
 #include "Runtime/GfxDevice/opengles/TranslateGLES.h"
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGLES.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/GfxDevice/RecordingGLES.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <gtest/gtest.h>

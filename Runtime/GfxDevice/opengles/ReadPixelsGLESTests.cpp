@@ -13,7 +13,7 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/FloatConversion.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // managed manager) with the texture classes registered, and the script runtime started with
 // the tests' delegate class (AsyncGPUReadbackTestCallback).
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
 #include "Platform/Tarnix/Runtime.h"

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 
 #include "Runtime/Jobs/Jobs.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/Threads/ThreadsTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Image/ImagePixel.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Math/FloatConversion.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Math/FloatConversion.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

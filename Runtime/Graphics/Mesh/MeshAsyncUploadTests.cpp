@@ -13,11 +13,11 @@
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

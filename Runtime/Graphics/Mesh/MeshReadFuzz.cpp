@@ -5,8 +5,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 #include <cstring>
 

@@ -1,8 +1,8 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

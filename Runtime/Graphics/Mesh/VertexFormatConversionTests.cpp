@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Mesh/VertexFormatConversion.h"
 
 #include "Runtime/Math/FloatConversion.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

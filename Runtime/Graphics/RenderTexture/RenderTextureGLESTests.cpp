@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
 #include "Runtime/Math/Color.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

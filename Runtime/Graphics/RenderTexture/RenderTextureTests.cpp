@@ -5,7 +5,7 @@
 
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureInternal.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 namespace
 {

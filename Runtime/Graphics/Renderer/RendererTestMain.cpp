@@ -4,7 +4,7 @@
 
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

@@ -3,7 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestClassIDs.h"
 #include "Runtime/Transform/Transform.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestRenderer)

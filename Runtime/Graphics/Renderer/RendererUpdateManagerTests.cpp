@@ -5,7 +5,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestClassIDs.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
 #include <cmath>
 

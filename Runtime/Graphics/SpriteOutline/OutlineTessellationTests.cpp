@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/SpriteOutline/OutlineTestHelpers.h"
 #include "Runtime/Math/Vector2.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

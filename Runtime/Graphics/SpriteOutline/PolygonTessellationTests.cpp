@@ -2,7 +2,7 @@
 // polygon convex and within the corner limit, together covering exactly the filled area.
 #include "Runtime/Graphics/SpriteOutline/PolygonTessellation.h"
 #include "Runtime/Logging/LogAssert.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "Runtime/Graphics/SpriteUtility/SpriteDataAccess.h"
 
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -13,9 +13,9 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
 #include <GLES3/gl3.h>

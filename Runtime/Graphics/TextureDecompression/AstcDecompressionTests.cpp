@@ -12,8 +12,8 @@
 // (8-bit RGBA for LDR, half-float RGB for HDR) after a 64-byte header and a 4-byte image size.
 #include "Runtime/Graphics/TextureDecompression/AstcDecompression.h"
 
-#include "Runtime/TestSupport/Core/ConsoleCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

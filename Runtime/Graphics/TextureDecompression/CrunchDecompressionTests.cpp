@@ -3,7 +3,7 @@
 #include "Platform/Crunch/CrunchKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 // punch-through variants and EAC alpha) turns up, drawn 1:1 with texelFetch and read back.
 #include "Runtime/Graphics/TextureDecompression/EtcDecompression.h"
 
-#include "Runtime/TestSupport/GfxDevice/GLESContextFixture.h"
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

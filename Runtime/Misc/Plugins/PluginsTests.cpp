@@ -1,7 +1,7 @@
 #include "Runtime/Misc/Plugins/Plugins.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

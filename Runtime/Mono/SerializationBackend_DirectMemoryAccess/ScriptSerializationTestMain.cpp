@@ -2,7 +2,7 @@
 // started, the test images registered and a script manager that has loaded them (which builds
 // the core classes and the transfer tables).
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Threads/ThreadStackTop.h"

@@ -8,7 +8,7 @@
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/Scripting/ScriptingTestSupport.h"
+#include "TestSupport/Scripting/ScriptingTestSupport.h"
 
 #include <cstdint>
 #include <vector>

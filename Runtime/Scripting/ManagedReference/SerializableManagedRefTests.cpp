@@ -4,7 +4,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoScriptCache.h"
-#include "Runtime/TestSupport/Scripting/MonoScriptTestTypes.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Platform/Tarnix/String.h"
@@ -13,10 +13,10 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

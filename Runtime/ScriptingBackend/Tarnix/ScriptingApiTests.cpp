@@ -1,5 +1,5 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"

@@ -1,7 +1,7 @@
 // Test entry: internal calls are registered (observers first), then the runtime starts and the
 // test image registers, as at engine start-up.
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/Runtime.h"

@@ -1,5 +1,5 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptingTestTypes.h"
+#include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"

@@ -3,8 +3,8 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/SerializationCaching/CachedReader.h"
 #include "Runtime/Serialize/SerializationCaching/ResourceImage.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/FileSystem/FileSystemTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/FileSystem/FileSystemTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
 
-#include "Runtime/TestSupport/ObjectModel/GameObjectTestTypes.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/GameObjectTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/TestSupport/ObjectModel/SerializeTestTypes.h"
+#include "TestSupport/ObjectModel/SerializeTestTypes.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestTypes.h"
+#include "TestSupport/ObjectModel/TransferTestTypes.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
 #include "Runtime/Shaders/SerializedShader.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 #include <lz4.h>

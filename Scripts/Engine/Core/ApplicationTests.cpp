@@ -3,7 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 

@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
 #include "Scripts/Engine/Core/Transform.h"

@@ -8,7 +8,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Assert.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 

@@ -3,7 +3,7 @@
 // managers and game objects, with frames on the manual clock. Each script records what it does
 // as text, and each hook (run once, then cleared) lets a test act from inside a callback.
 #include "Player/Export/ExportTestSupport.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 #include "Scripts/Engine/Core/Mathf.h"
 
 #include "Platform/Tarnix/Exception.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 

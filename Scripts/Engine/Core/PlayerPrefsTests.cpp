@@ -8,7 +8,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/PlayerPrefs/PlayerPrefsExport.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
 
 #include <gtest/gtest.h>

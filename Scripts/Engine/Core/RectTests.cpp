@@ -6,7 +6,7 @@
 #include "Scripts/Engine/Core/RectInt.h"
 
 #include "Platform/Tarnix/Boxing.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 

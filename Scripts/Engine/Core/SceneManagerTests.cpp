@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"

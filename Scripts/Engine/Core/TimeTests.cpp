@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
 

@@ -4,7 +4,7 @@
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 

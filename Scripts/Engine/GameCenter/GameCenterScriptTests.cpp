@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterTestScript.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/GameCenter/GameCenterPlatform.h"
 #include "Scripts/Engine/GameCenter/GameCenterRecords.h"
 #include "Scripts/Engine/GameCenter/SocialApi.h"

@@ -8,8 +8,8 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/IMGUINames.h"
 

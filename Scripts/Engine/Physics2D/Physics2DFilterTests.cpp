@@ -8,7 +8,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 

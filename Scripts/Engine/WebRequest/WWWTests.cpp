@@ -2,8 +2,8 @@
 // platform's URL sessions: GET and form POST with the bodies the server saw, the text by the
 // response's charset, HTTP and network errors, a result read too early, and disposal.
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
 #include "Scripts/Engine/WebRequest/WWW.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestScriptTestSupport.h"

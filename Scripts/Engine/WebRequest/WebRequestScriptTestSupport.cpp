@@ -5,7 +5,7 @@
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "Runtime/Jobs/JobSystem.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
 
 #include <chrono>
 #include <thread>

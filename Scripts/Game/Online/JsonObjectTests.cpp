@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/Dictionary.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/Core/CommaDecimalLocale.h"
+#include "TestSupport/Core/CommaDecimalLocale.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/GameTestScripts.h"
 #include "Scripts/Game/GameTestSupport.h"

@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/String.h"
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
 #include "Scripts/Engine/WebRequest/WWW.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Game/GameTestSupport.h"

@@ -14,7 +14,7 @@
 #include "Scripts/Game/Online/OnlineWorkers.h"
 #include "Scripts/Game/Online/SocketPacket.h"
 #include "Scripts/Game/Online/WebSocket.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestWatchdog.h"
 #include "Tools/OnlineTestServer/OnlineTestServer.h"
 
 #include <gtest/gtest.h>

@@ -20,7 +20,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Mono/TextAsset.h"
-#include "Runtime/TestSupport/Web/LoopbackHttpServer.h"
+#include "TestSupport/Web/LoopbackHttpServer.h"
 #include "Scripts/Game/Board/BoardLinks.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Online/OnlineClient.h"

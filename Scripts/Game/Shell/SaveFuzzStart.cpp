@@ -7,7 +7,7 @@
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
+#include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Game/GameScripts.h"

@@ -2,7 +2,7 @@
 // The saved-progress tests' fixture: the game fixture over a preference store of its own, kept
 // in a scratch bundle's preference file, with no root loaded at the start.
 #include "Runtime/Interfaces/PlatformCalls.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 #include "Scripts/Game/GameTestSupport.h"
 
 #include <algorithm>

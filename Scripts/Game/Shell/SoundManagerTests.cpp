@@ -26,7 +26,7 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioMixer.h"

@@ -2,7 +2,7 @@
 // the kit's classes and the tests' own.
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestMain.h"
+#include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"
 #include "Scripts/Kits/Oxbel/events/EventTestScripts.h"

@@ -3,8 +3,8 @@
 // image) with a time manager on a scripted clock (frames of 0.25 s, exact in binary so that
 // counted-down timers land on frames exactly), a notice probe, sounding and emitting doubles,
 // and the log read back by level.
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
 #include "Scripts/Kits/Pooling/PooledEffects.h"
 

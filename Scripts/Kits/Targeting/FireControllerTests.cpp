@@ -1,7 +1,7 @@
 // Fire controllers over a tracker on the same object, fed through trigger messages by name.
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Targeting/Area.h"
 #include "Scripts/Kits/Targeting/FireController.h"

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Targeting/Area.h"
 #include "Scripts/Kits/Targeting/CollisionTargetTracker.h"

@@ -5,9 +5,9 @@
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <atomic>
 #include <thread>

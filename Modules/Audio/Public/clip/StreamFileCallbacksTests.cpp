@@ -1,8 +1,8 @@
 #include "Modules/Audio/Public/clip/StreamFileCallbacks.h"
 
 #include "Runtime/Interfaces/IWWWStream.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

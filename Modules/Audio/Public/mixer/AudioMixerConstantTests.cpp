@@ -4,8 +4,8 @@
 #include "Modules/Audio/Public/mixer/AudioMixerConstantBuilder.h"
 #include "Modules/Audio/Public/mixer/AudioMixerConstantData.h"
 #include "Runtime/Serialize/IdentifierSerializeTraits.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerUnits.h"
 #include "Platform/AudioKit/AudioKitDspTypes.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "Modules/Audio/Public/mixer/AudioMixerConstant.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 GUID TestGroupGUID(uint32_t mixer, uint32_t group)
 {

@@ -11,8 +11,8 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 

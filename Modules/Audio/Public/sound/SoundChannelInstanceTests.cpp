@@ -6,8 +6,8 @@
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 

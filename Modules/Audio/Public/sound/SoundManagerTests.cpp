@@ -4,8 +4,8 @@
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Modules/Audio/Public/sound/SoundHandleInstance.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 

@@ -6,7 +6,7 @@
 #include "Modules/Audio/Public/sound/ISampleClip.h"
 #include "Platform/AudioKit/AudioKitTypes.h"
 #include "Runtime/Serialize/StreamedResource.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/MethodInfo.h"
 #include "Platform/Tarnix/Reflection.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Events/BoundCalls.h"
 
 namespace EventsTest

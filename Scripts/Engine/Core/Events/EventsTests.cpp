@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Core/Events/BoundCalls.h"
 #include "Scripts/Engine/Core/Events/EventsTestTypes.h"
 #include "Scripts/Engine/Core/Events/TrelmEventBase.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
 #include <gtest/gtest.h>
 

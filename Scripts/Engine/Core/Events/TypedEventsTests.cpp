@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Reflection.h"
 #include "Platform/Tarnix/SharedGenerics.h"
-#include "Runtime/TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+#include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 #include "Scripts/Engine/Core/Events/EventsTestTypes.h"
 #include "Scripts/Engine/Core/Events/TypedEvents.h"
 

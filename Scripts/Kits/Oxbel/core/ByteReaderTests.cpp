@@ -3,7 +3,7 @@
 #include "Platform/Tarnix/Dictionary.h"
 #include "Platform/Tarnix/File.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 #include "Scripts/Kits/Oxbel/core/ByteReader.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
 

@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Reflection.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 

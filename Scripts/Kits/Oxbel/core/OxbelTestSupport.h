@@ -3,8 +3,8 @@
 // bound, the engine's script images and the game image with the kit), with the managers the
 // script API reaches, the log captured, and the game objects it makes destroyed at the end.
 #include "Runtime/GameCode/ManualClock.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // scale at 0 it reads the frame's real step, the same twice in one frame.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"

@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"

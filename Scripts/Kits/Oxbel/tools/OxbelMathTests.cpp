@@ -2,7 +2,7 @@
 // mends: ColorToInt holds each channel to a byte, DampenVelocity takes its limits at strength 0
 // and 1000, WrapAngle ends for any angle.
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 

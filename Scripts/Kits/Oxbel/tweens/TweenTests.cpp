@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"

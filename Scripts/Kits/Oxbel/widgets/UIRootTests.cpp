@@ -1,7 +1,7 @@
 // The root's UI height and units per pixel for the screen: its own height held to the range,
 // shrunk in portrait, design sizes fitted by their constraint; the scale written only when it
 // changes; a broadcast without its parameter refused.
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"

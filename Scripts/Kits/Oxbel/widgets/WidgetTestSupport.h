@@ -4,8 +4,8 @@
 // no renderer that takes any program, and the engine's time manager on a clock the test moves; materials over them; panels and quad widgets whose
 // Start the test runs, and frames of the panels' pass.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
 
 class ScriptMapper;

@@ -1,7 +1,7 @@
 #pragma once
 // The kit camera tests' fixture: the sprite kit fixture over a test screen of a chosen size,
 // with objects carrying an engine camera and a kit camera set up before they wake.
-#include "Runtime/TestSupport/Input/TestPlatformCalls.h"
+#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // The audio module over its memory output (48 kHz, blocks of 1024) for kit tests: clips of
 // constant samples, told apart by their levels in the peak of the next mixed block.
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/ScratchFolder.h"
 
 #include <cstdint>
 #include <vector>

@@ -5,8 +5,8 @@
 // around each test, and the game objects, assets and stand-in render assets it makes destroyed
 // at the end.
 #include "Runtime/GameCode/ManualClock.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitTestSupport.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <gtest/gtest.h>

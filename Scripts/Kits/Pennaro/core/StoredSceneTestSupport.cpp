@@ -6,7 +6,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/TestSupport/Scripting/MonoManagerTestSupport.h"
+#include "TestSupport/Scripting/MonoManagerTestSupport.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"

@@ -3,8 +3,8 @@
 // "level0" of a scratch data folder, then loaded through the scene manager and the persistent
 // manager. Open in a fixture's SetUp, Close in its TearDown: Close unloads the scenes and
 // destroys what they loaded (their identifiers must not meet the next test's files).
-#include "Runtime/TestSupport/Core/ScratchFolder.h"
-#include "Runtime/TestSupport/ScriptKits/ScriptKitSceneLoads.h"
+#include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/ScriptKits/ScriptKitSceneLoads.h"
 
 #include <initializer_list>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Logging/LogRecord.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/SpriteMeshKernels.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"

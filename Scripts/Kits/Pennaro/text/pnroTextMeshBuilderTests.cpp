@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/Dictionary.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Logging/LogRecord.h"
-#include "Runtime/TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 #include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"

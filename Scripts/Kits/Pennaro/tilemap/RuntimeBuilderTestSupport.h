@@ -4,7 +4,7 @@
 // device (of no renderer: it takes any program) that samples RGBA8 textures (the builder's
 // callers make 2-D textures). Made after the kit's fixture is set up, gone before it is torn down.
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 class ScriptMapper;
 class Shader;

@@ -1,0 +1,35 @@
+#include "TestSupport/Core/TestLogCapture.h"
+
+#include "Runtime/Logging/Console.h"
+#include "Runtime/Logging/LogCallbacks.h"
+#include "TestSupport/Core/AllocatorRegionNote.h"
+
+TestLogCapture::TestLogCapture()
+    : m_PreviousHook(GetConsoleHooks())
+{
+    SetConsoleHooks({&TestLogCapture::Silence});
+    RegisterLogCallback(&TestLogCapture::Collect, this);
+}
+
+TestLogCapture::~TestLogCapture()
+{
+    UnregisterLogCallback(&TestLogCapture::Collect, this);
+    SetConsoleHooks(m_PreviousHook);
+}
+
+int TestLogCapture::Silence(int, const char*, va_list)
+{
+    return 0;
+}
+
+void TestLogCapture::Collect(const void* self, const LogRecord& record, LogType, bool)
+{
+    if (IsAllocatorRegionNote(record.message))
+        return;
+    TestLogCapture* capture = static_cast<TestLogCapture*>(const_cast<void*>(self));
+    capture->m_Messages.push_back(record.message);
+    capture->m_Modes.push_back(record.mode);
+    capture->m_InstanceIDs.push_back(record.instanceID);
+    capture->m_Files.push_back(record.file);
+    capture->m_Lines.push_back(record.line);
+}

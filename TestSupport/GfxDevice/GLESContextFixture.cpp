@@ -1,0 +1,44 @@
+#include "TestSupport/GfxDevice/GLESContextFixture.h"
+
+#include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GLExtensions.h"
+
+GfxRenderingAPI GLESContextFixture::s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
+
+namespace
+{
+    EAGLContext* s_MainContext = nullptr;
+}
+
+void GLESContextFixture::SetUp()
+{
+    s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
+    m_Context = EAGLContext::initWithAPI(kEAGLRenderingAPIOpenGLES3);
+    if (m_Context == nullptr)
+        GTEST_SKIP() << "EGL makes no OpenGL ES context on this machine";
+    ASSERT_TRUE(EAGLContext::setCurrentContext(m_Context));
+    s_MainContext = m_Context;
+    GfxDevicePlatformHooks calls;
+    calls.renderingAPI = [] { return s_RenderingAPI; };
+    calls.currentContext = [] { return static_cast<void*>(EAGLContext::currentContext()); };
+    calls.makeMainContextCurrent = [] { return EAGLContext::setCurrentContext(s_MainContext); };
+    calls.clearCurrentContext = [] { EAGLContext::setCurrentContext(nullptr); };
+    calls.glProcAddress = &EAGLContext::getProcAddress;
+    SetGfxDevicePlatformHooks(calls);
+}
+
+void GLESContextFixture::TearDown()
+{
+    SetGfxDevicePlatformHooks(GfxDevicePlatformHooks());
+    GetGraphicsCaps() = GraphicsCaps();
+    ClearExtensions();
+    s_MainContext = nullptr;
+    if (m_Context != nullptr)
+    {
+        EAGLContext::setCurrentContext(nullptr);
+        m_Context->release();
+        m_Context = nullptr;
+    }
+}

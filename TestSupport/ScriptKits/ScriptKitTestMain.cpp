@@ -1,0 +1,101 @@
+#include "TestSupport/ScriptKits/ScriptKitTestMain.h"
+
+#include "Modules/Audio/AudioModuleRegistration.h"
+#include "Modules/Grid/GridModule.h"
+#include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/Tilemap/TilemapModule.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Finalizers.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Platform/Tarnix/SynchronizationContext.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Player/Export/BindAllInternalCalls.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "TestSupport/Scripting/MonoManagerTestSupport.h"
+#include "Runtime/Threads/ThreadStackTop.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace ScriptKitTest
+{
+namespace
+{
+const TestProgram* s_Program = nullptr;
+MonoManager* s_Manager = nullptr;
+} // namespace
+
+void RegisterScriptKitTypes()
+{
+    RegisterGameCodeTypes();
+    RegisterMonoBehaviourType();
+    RegisterMiscTypes();
+    RegisterCameraTypes();
+    RegisterInputTypes();
+    RegisterAudioTypes();
+    RegisterRendererTypes();
+    RegisterShaderTypes();
+    Texture2D::RegisterClass();
+    Sprite::RegisterClass();
+    Mesh::RegisterClass();
+    MeshFilter::RegisterClass();
+    // The game's board places its pieces on a grid, its background on a tile map.
+    RegisterGridTypes();
+    RegisterTilemapTypes();
+    InitializeTilemapModule();
+    // Sprites fit 2-D colliders.
+    RegisterPhysics2DTypes();
+    InitializePhysics2DModule();
+}
+
+void StartScriptKitRuntime(const TestProgram& program)
+{
+    s_Program = &program;
+    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+        std::abort();
+    RegisterEngineScriptImages();
+    s_Program->registerGameImage();
+    if (!Tarnix::VerifyMetadata())
+    {
+        std::fprintf(stderr, "%s test images failed the metadata check\n", s_Program->owner);
+        std::abort();
+    }
+    s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
+    s_Manager->AwakeFromLoad(0);
+    if (!s_Manager->IsScriptingReady())
+        std::abort();
+}
+
+int RunScriptKitTests(int argc, char** argv, const TestProgram& program)
+{
+    int stackTop = 0;
+    SetCurrentThreadStackTop(&stackTop);
+    s_Program = &program;
+    return RunTestsInObjectModel(argc, argv, &RegisterScriptKitTypes, [] { StartScriptKitRuntime(*s_Program); }, [] {
+        // The scene tests start the loading thread.
+        DestroyPreloadManager();
+        CleanupPhysics2DModule();
+        CleanupTilemapModule();
+        TRELM_DELETE(s_Manager, kMemScriptManager);
+        if (s_Program->afterManager != nullptr)
+            s_Program->afterManager();
+        Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
+        Tarnix::Collector::Collect();
+        Tarnix::Finalizers::RunPending();
+    });
+}
+} // namespace ScriptKitTest
