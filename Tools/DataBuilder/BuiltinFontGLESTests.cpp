@@ -15,7 +15,7 @@
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
-#include "Tools/DataBuilder/GLESDrawFixture.h"
+#include "TestSupport/GLDraw/GLESDrawFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>

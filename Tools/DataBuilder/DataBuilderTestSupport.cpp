@@ -4,11 +4,7 @@
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "Runtime/Shaders/Shader.h"
-#include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestLogCapture.h"
-#include "Tools/DataBuilder/SerializedFileWriter.h"
-#include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -55,26 +51,4 @@ void PersistentFileTest::TearDown()
     SetPersistentManager(nullptr);
     DestroyAsyncReadManager();
     FileSystemTest::TearDown();
-}
-
-Shader* WriteAndLoadShader(const ShaderDescription& description, ScratchFolder& scratch, PathNamePersistentManager& manager, const char* file)
-{
-    ShaderAssetRecord asset;
-    if (!BuildShaderAsset(description, asset))
-    {
-        ADD_FAILURE() << "the shader " << description.name.c_str() << " was not built";
-        return nullptr;
-    }
-    SerializedFileWriter writer(scratch.Path().c_str());
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    if (AddShaderAsset(writer, asset) != 1 || !writer.Write(bytes))
-    {
-        ADD_FAILURE() << "the shader file " << file << " was not written";
-        return nullptr;
-    }
-    scratch.Write(file, std::string(bytes.begin(), bytes.end()));
-    const std::string path = scratch / file;
-    Shader* shader = dynamic_cast<Shader*>(Object::LoadFromPersistentManager(manager.GetInstanceIDFromPathAndLocalID(path.c_str(), 1)));
-    EXPECT_NE(nullptr, shader) << path;
-    return shader;
 }

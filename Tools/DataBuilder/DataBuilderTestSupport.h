@@ -8,11 +8,8 @@
 
 #include <cstdint>
 
-class ScratchFolder;
 class SerializedFile;
-class Shader;
 class TestLogCapture;
-struct ShaderDescription;
 
 // A writer writes into bytes; Open reads them as the player opens a file. The bytes stay as long
 // as the file, which is released with this (also when an assertion ends the test early).
@@ -48,7 +45,3 @@ protected:
 
     PathNamePersistentManager m_Manager;
 };
-
-// The shader the builder makes of description, written as object 1 of file in the scratch folder
-// and loaded from there through manager; null (the test failed) when any step fails.
-Shader* WriteAndLoadShader(const ShaderDescription& description, ScratchFolder& scratch, PathNamePersistentManager& manager, const char* file);

@@ -10,7 +10,6 @@
 #include "Modules/IMGUI/GUIDeviceRenderer.h"
 #include "Modules/IMGUI/GUIMaterials.h"
 #include "Modules/IMGUI/GUIRenderer.h"
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GUITexture.h"
@@ -24,8 +23,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tools/DataBuilder/DataBuilderTestSupport.h"
-#include "Tools/DataBuilder/GLESDrawFixture.h"
+#include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
+#include "TestSupport/GLDraw/GLESDrawFixture.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -156,12 +155,7 @@ namespace GUIDrawGLES
         // face colour inside it; elsewhere the background. GUI row y is target row height-1-y.
         void CheckEveryPixel(const Rectf& clip, const char* png)
         {
-            std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4));
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
+            const std::vector<uint8_t> pixels = ReadBackRGBA(kWidth, kHeight, png);
             int wrong = 0;
             for (int row = 0; row < kHeight; ++row)
                 for (int x = 0; x < kWidth; ++x)
@@ -176,7 +170,7 @@ namespace GUIDrawGLES
                         ADD_FAILURE() << png << " GUI pixel " << x << ", " << y << ": " << int(got[0]) << " " << int(got[1]) << " " << int(got[2])
                                       << " (want " << int(want[0]) << " " << int(want[1]) << " " << int(want[2]) << ")";
                 }
-            EXPECT_EQ(0, wrong) << path;
+            EXPECT_EQ(0, wrong) << ::testing::TempDir() + png;
         }
 
         Shader* m_ClipShader = nullptr;

@@ -4,10 +4,8 @@
 // a 4-sample render texture and its resolve the same. A partial clear by scissor and by the
 // clear shader's pass (from "trelm default resources") gives the same pixels. The images go to
 // the test's temporary folder.
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
@@ -19,14 +17,11 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "TestSupport/Core/TestWatchdog.h"
-#include "Tools/DataBuilder/DataBuilderTestSupport.h"
+#include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
-#include "Tools/DataBuilder/GLESDrawFixture.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
@@ -40,28 +35,7 @@ namespace RenderTextureDrawTests
 {
     constexpr int kSize = 16;
 
-    // Texels that differ in every channel, bottom row first.
-    std::vector<uint8_t> Pattern()
-    {
-        std::vector<uint8_t> texels;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x)
-                for (uint8_t value : {uint8_t(x * 15 + 5), uint8_t(y * 13 + 7), uint8_t(255 - x * 9 - y * 5), uint8_t(255)})
-                    texels.push_back(value);
-        return texels;
-    }
-
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
-    struct Vertex
-    {
-        float x, y, z, u, v;
-    };
+    std::vector<uint8_t> Pattern() { return GradientTexels(kSize, kSize); }
 
     class RenderTextureDrawGLESTests : public GLESDrawFixture
     {
@@ -97,8 +71,6 @@ namespace RenderTextureDrawTests
                 for (int32_t id : m_Objects)
                     if (Object* object = Object::IDToPointer(id))
                         Object::DestroyObject(object);
-                for (GfxBuffer* buffer : m_Buffers)
-                    m_Device->DeleteBuffer(buffer);
                 glDeleteFramebuffers(1, &m_BackFramebuffer);
                 glDeleteRenderbuffers(1, &m_BackRenderbuffer);
             }
@@ -117,30 +89,8 @@ namespace RenderTextureDrawTests
             m_Device->SetProjectionMatrix(identity);
             m_Device->UpdateViewProjectionMatrix();
             m_Device->SetWorldMatrix(identity);
-            m_Material.SetTextureById(PropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
-            m_Material.SetVector(PropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
-            m_Material.SetVector(PropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
-            const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
-            m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
-            m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);
-            const std::vector<Vertex> vertices = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
-            GfxBufferDesc desc;
-            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
-            desc.target = kGfxBufferTargetVertex;
-            desc.stride = sizeof(Vertex);
-            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
-            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
-            m_Buffers.push_back(buffer);
-            VertexChannelsInfo channels = {};
-            channels.channels[0] = {0, 0, 0, 3};
-            channels.channels[4] = {0, 12, 0, 2};
-            VertexStreamSource source;
-            source.buffer = buffer;
-            source.stride = sizeof(Vertex);
-            DrawBuffersRange range;
-            range.topology = kPrimitiveTriangles;
-            range.vertexCount = 6;
-            m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, m_Device->GetVertexDeclaration(channels));
+            ApplyUnlitTexture(texture);
+            DrawTriangles(ClipSpaceQuad());
         }
 
         // The back buffer's pixels against the texels.
@@ -148,20 +98,10 @@ namespace RenderTextureDrawTests
         {
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
-            std::vector<uint8_t> pixels(texels.size());
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            const std::vector<uint8_t> pixels = ReadBackRGBA(kSize, kSize, png);
             m_Device->InvalidateState();
-            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
-            int wrong = 0;
-            for (size_t i = 0; i < pixels.size(); i += 4)
-                if (std::memcmp(&pixels[i], &texels[i], 4) != 0 && wrong++ < 5)
-                    ADD_FAILURE() << png << " pixel " << (i / 4) % kSize << ", " << (i / 4) / kSize << ": " << int(pixels[i]) << " " << int(pixels[i + 1])
-                                  << " " << int(pixels[i + 2]) << " " << int(pixels[i + 3]) << " (want " << int(texels[i]) << " " << int(texels[i + 1]) << " "
-                                  << int(texels[i + 2]) << " " << int(texels[i + 3]) << ")";
+            ExpectPixels(pixels, texels, kSize, png);
         }
 
         Texture2D* AddPattern(const std::vector<uint8_t>& texels)
@@ -196,14 +136,11 @@ namespace RenderTextureDrawTests
             return rt;
         }
 
-        ShaderPropertySheet m_Material{kMemShader};
-        ShaderPassContext m_Context;
         RenderSurfaceGLES m_BackColor;
         RenderSurfaceGLES m_BackDepth;
         GLuint m_BackFramebuffer = 0;
         GLuint m_BackRenderbuffer = 0;
         std::vector<int32_t> m_Objects;
-        std::vector<GfxBuffer*> m_Buffers;
         TestWatchdog m_Watchdog{"RenderTextureDrawGLESTests"};
     };
 }

@@ -5,9 +5,7 @@
 // Every pixel is checked; the images go to the test's temporary folder.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Math/Color.h"
@@ -16,12 +14,11 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
-#include "Tools/DataBuilder/GLESDrawFixture.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
 #include "Tools/DataBuilder/WriteRemapper.h"
@@ -117,17 +114,6 @@ namespace ShaderDrawGLES
         return description;
     }
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
-    struct Vertex
-    {
-        float x, y, z;
-    };
 
     class ShaderDrawGLESTests : public GLESDrawFixture
     {
@@ -150,8 +136,8 @@ namespace ShaderDrawGLES
             glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
             glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffers[1]);
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            glGenFramebuffers(1, &m_DepthTarget);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_DepthTarget);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffers[0]);
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_Renderbuffers[1]);
             ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
@@ -171,9 +157,7 @@ namespace ShaderDrawGLES
                     Object::DestroyObject(object);
                 Shader::UnloadDefaultShaders();
                 GetBuiltinResourceManager().DestroyAllLoaded();
-                for (GfxBuffer* buffer : m_Buffers)
-                    m_Device->DeleteBuffer(buffer);
-                glDeleteFramebuffers(1, &m_Target);
+                glDeleteFramebuffers(1, &m_DepthTarget);
                 glDeleteRenderbuffers(2, m_Renderbuffers);
             }
             GLESDrawFixture::TearDown();
@@ -218,7 +202,7 @@ namespace ShaderDrawGLES
         Material* LoadMaterial(Shader& shader, const char* shaderFile)
         {
             Material* made = Material::CreateMaterial(shader, 0);
-            made->SetColor(PropertyID("_Color"), ColorRGBAf(1, 0, 0, 1));
+            made->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 0, 0, 1));
             WriteRemapper remapper;
             remapper.Assign(shader.GetInstanceID(), remapper.AddFile(shaderFile));
             const std::string materialFile = std::string(shaderFile) + ".mat";
@@ -246,7 +230,7 @@ namespace ShaderDrawGLES
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_DepthTarget);
             glViewport(0, 0, kSize, kSize);
             glClearColor(0, 0, 0, 1);
             glClearDepthf(1.0f);
@@ -261,38 +245,15 @@ namespace ShaderDrawGLES
             const int32_t applied = material.SetPassWithShader(0, m_Context, 0);
             if (applied < 0)
                 return applied;
-            std::vector<Vertex> vertices = {{x0, -1, z}, {x1, -1, z}, {x1, 1, z}, {x0, -1, z}, {x1, 1, z}, {x0, 1, z}};
-            if (flipped)
-                for (size_t i = 0; i < vertices.size(); i += 3)
-                    std::swap(vertices[i + 1], vertices[i + 2]);
-            GfxBufferDesc desc;
-            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
-            desc.target = kGfxBufferTargetVertex;
-            desc.stride = sizeof(Vertex);
-            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
-            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
-            m_Buffers.push_back(buffer);
-            VertexChannelsInfo channels = {};
-            channels.channels[0] = {0, 0, 0, 3};
-            VertexStreamSource source;
-            source.buffer = buffer;
-            source.stride = sizeof(Vertex);
-            DrawBuffersRange range;
-            range.topology = kPrimitiveTriangles;
-            range.vertexCount = 6;
-            m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, m_Device->GetVertexDeclaration(channels));
+            DrawTriangles(RectangleTriangles(x0, x1, z, flipped));
             return applied;
         }
 
         // Every pixel: the left half holds left, the right half right (RGBA bytes).
         void CheckHalves(const char* what, const uint8_t left[4], const uint8_t right[4])
         {
-            std::vector<uint8_t> pixels(kSize * kSize * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + "ShaderDrawGLES-" + what + ".png";
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            const std::string png = std::string("ShaderDrawGLES-") + what + ".png";
+            const std::vector<uint8_t> pixels = ReadBackRGBA(kSize, kSize, png.c_str());
             int wrong = 0;
             for (int y = 0; y < kSize; ++y)
                 for (int x = 0; x < kSize; ++x)
@@ -307,10 +268,8 @@ namespace ShaderDrawGLES
                 }
         }
 
-        ShaderPassContext m_Context;
         std::vector<Object*> m_Objects;
-        std::vector<GfxBuffer*> m_Buffers;
-        GLuint m_Target = 0, m_Renderbuffers[2] = {};
+        GLuint m_DepthTarget = 0, m_Renderbuffers[2] = {};
     };
 
     const uint8_t kRed[4] = {255, 0, 0, 255}, kGreen[4] = {0, 255, 0, 255}, kBlue[4] = {0, 0, 255, 255};
@@ -324,7 +283,7 @@ namespace ShaderDrawGLES
         Material* loaded = LoadMaterial(*shader, "color.assets");
         ASSERT_NE(nullptr, loaded);
         Material& material = *loaded;
-        const int32_t color = PropertyID("_Color"), cull = PropertyID("_Cull"), zTest = PropertyID("_ZTest");
+        const int32_t color = TestPropertyID("_Color"), cull = TestPropertyID("_Cull"), zTest = TestPropertyID("_ZTest");
 
         // Each draw its own colour: the stored red, then green set between the draws.
         Clear();
@@ -372,8 +331,8 @@ namespace ShaderDrawGLES
         ASSERT_NE(nullptr, shader);
         Material* material = LoadMaterial(*shader, "global-cull.assets");
         ASSERT_NE(nullptr, material);
-        material->SetFloat(PropertyID("_ZTest"), kZTestAlways);
-        const int32_t cull = PropertyID("_Cull");
+        material->SetFloat(TestPropertyID("_ZTest"), kZTestAlways);
+        const int32_t cull = TestPropertyID("_Cull");
 
         Clear();
         m_Context.m_Properties.SetFloat(cull, 0, 1.0f);
@@ -416,7 +375,7 @@ namespace ShaderDrawGLES
             ASSERT_TRUE(shader->IsSupported()) << c.file; // nothing is compiled before the first use
             Material* material = LoadMaterial(*shader, c.file);
             ASSERT_NE(nullptr, material) << c.file;
-            material->SetFloat(PropertyID("_ZTest"), kZTestAlways);
+            material->SetFloat(TestPropertyID("_ZTest"), kZTestAlways);
 
             Clear();
             {

@@ -7,7 +7,6 @@
 // atlas shows the atlas page at its rectangle. The images go to the test's temporary folder.
 #include "Tools/DataBuilder/SpriteWriter.h"
 
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
@@ -24,13 +23,10 @@
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "TestSupport/Core/TestWatchdog.h"
-#include "Tools/DataBuilder/DataBuilderTestSupport.h"
-#include "Tools/DataBuilder/GLESDrawFixture.h"
+#include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/SpriteAtlasWriter.h"
@@ -66,13 +62,6 @@ namespace SpriteDrawGLES
         return texels;
     }
 
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
     class SpriteDrawGLESTests : public GLESDrawFixture
     {
     protected:
@@ -92,8 +81,6 @@ namespace SpriteDrawGLES
                 for (int32_t id : m_Loaded)
                     if (Object* object = Object::IDToPointer(id))
                         Object::DestroyObject(object);
-                glDeleteFramebuffers(1, &m_Target);
-                glDeleteRenderbuffers(1, &m_Color);
             }
             GLESDrawFixture::TearDown();
         }
@@ -149,50 +136,12 @@ namespace SpriteDrawGLES
             return loaded;
         }
 
-        void MakeTarget(int width, int height)
-        {
-            glDeleteFramebuffers(1, &m_Target);
-            glDeleteRenderbuffers(1, &m_Color);
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-            m_TargetWidth = width;
-            m_TargetHeight = height;
-        }
-
         // The render data's buffers over a width x height target whose lower-left corner is the
         // sprite's local origin, one pixel per texel (1 pixel per unit); the pixels read back.
         std::vector<uint8_t> Draw(const SpriteRenderData& rd, Texture2D& texture, int width, int height, const char* png)
         {
-            MakeTarget(width, height);
-            m_Device->InvalidateState();
-            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
-                frameBuffer->BeginPass(false);
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glViewport(0, 0, width, height);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            Matrix4x4f identity, projection;
-            identity.SetIdentity();
-            projection.SetIdentity();
-            projection.Get(0, 0) = 2.f / float(width);
-            projection.Get(1, 1) = 2.f / float(height);
-            projection.Get(0, 3) = -1.f;
-            projection.Get(1, 3) = -1.f;
-            m_Device->SetViewMatrix(identity);
-            m_Device->SetProjectionMatrix(projection);
-            m_Device->UpdateViewProjectionMatrix();
-            m_Device->SetWorldMatrix(identity);
-            m_Material.SetTextureById(PropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
-            m_Material.SetVector(PropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
-            m_Material.SetVector(PropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
-            const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
-            m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
-            m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);
+            BeginTarget(width, height, true);
+            ApplyUnlitTexture(texture);
 
             const MeshBuffers& buffers = *rd.GetMeshBuffers();
             const SharedMeshData& mesh = *rd.GetSharedData();
@@ -210,12 +159,7 @@ namespace SpriteDrawGLES
             range.vertexCount = mesh.GetVertexData().GetVertexCount();
             const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
             m_Device->DrawBuffers(buffers.indexBuffer, 2, &source, 1, &range, 1, buffers.vertexFormat->GetVertexDeclaration(*m_Device, channels));
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), width, height, true)) << path;
-            return pixels;
+            return ReadBackRGBA(width, height, png);
         }
 
         // Each pixel against want(x, y); null want skips the pixel. At most five failures told.
@@ -247,12 +191,8 @@ namespace SpriteDrawGLES
             return def;
         }
 
-        ShaderPropertySheet m_Material{ kMemShader };
-        ShaderPassContext m_Context;
         std::vector<int32_t> m_Loaded;
         int m_Files = 0;
-        GLuint m_Target = 0, m_Color = 0;
-        int m_TargetWidth = 0, m_TargetHeight = 0;
         TestWatchdog m_Watchdog{ "SpriteDrawGLESTests" };
     };
 }

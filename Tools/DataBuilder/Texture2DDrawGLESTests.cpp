@@ -4,33 +4,25 @@
 // the test's temporary folder.
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/TextureDecompression/TextureDecompression.h"
-#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
-#include "Tools/DataBuilder/DataBuilderTestSupport.h"
-#include "Tools/DataBuilder/GLESDrawFixture.h"
+#include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -39,27 +31,7 @@ namespace
     constexpr int kWidth = 8;
     constexpr int kHeight = 4;
 
-    std::vector<uint8_t> Texels()
-    {
-        std::vector<uint8_t> texels;
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                for (uint8_t value : {uint8_t(x * 30 + 10), uint8_t(y * 60 + 5), uint8_t(255 - x * 20 - y * 7), uint8_t(255)})
-                    texels.push_back(value);
-        return texels;
-    }
-
-    int32_t PropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
-
-    struct Vertex
-    {
-        float x, y, z, u, v;
-    };
+    std::vector<uint8_t> Texels() { return GradientTexels(kWidth, kHeight); }
 
     class Texture2DDrawGLESTests : public GLESDrawFixture
     {
@@ -71,11 +43,6 @@ namespace
                 return;
 
             LoadUnlitTextureShader();
-            if (HasFatalFailure())
-                return;
-
-            MakeTarget(kWidth, kHeight);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
         }
         void TearDown() override
         {
@@ -83,10 +50,6 @@ namespace
             {
                 for (Texture2D* texture : m_Textures)
                     Object::DestroyObject(texture);
-                for (GfxBuffer* buffer : m_Buffers)
-                    m_Device->DeleteBuffer(buffer);
-                glDeleteFramebuffers(1, &m_Target);
-                glDeleteRenderbuffers(1, &m_Color);
             }
             GLESDrawFixture::TearDown();
         }
@@ -95,47 +58,10 @@ namespace
         void Draw(const Texture2D& texture) { DrawSized(texture, kWidth, kHeight); }
         void DrawSized(const Texture2D& texture, int width, int height)
         {
-            if (width != m_TargetWidth || height != m_TargetHeight)
-                MakeTarget(width, height);
-            m_Device->InvalidateState();
-            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
-                frameBuffer->BeginPass(false);
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glViewport(0, 0, width, height);
-            glClearColor(0, 0, 0, 0);
-            glClear(GL_COLOR_BUFFER_BIT);
-            Matrix4x4f identity;
-            identity.SetIdentity();
-            m_Device->SetViewMatrix(identity);
-            m_Device->SetProjectionMatrix(identity);
-            m_Device->UpdateViewProjectionMatrix();
-            m_Device->SetWorldMatrix(identity);
+            BeginTarget(width, height);
+            ApplyUnlitTexture(texture);
 
-            m_Material.SetTextureById(PropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
-            m_Material.SetVector(PropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
-            m_Material.SetVector(PropertyID("_Color"), Vector4f(1, 1, 1, 1), 0);
-            const int32_t key = int32_t(ComputeMaterialStateKey(m_Shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
-            m_Pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
-            m_Pass->ApplyPass(key, &m_Material, m_Context, m_Shader, nullptr);
-
-            const std::vector<Vertex> vertices = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 1}, {-1, -1, 0, 0, 0}, {1, 1, 0, 1, 1}, {-1, 1, 0, 0, 1}};
-            GfxBufferDesc desc;
-            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
-            desc.target = kGfxBufferTargetVertex;
-            desc.stride = sizeof(Vertex);
-            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
-            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
-            m_Buffers.push_back(buffer);
-            VertexChannelsInfo channels = {};
-            channels.channels[0] = {0, 0, 0, 3};
-            channels.channels[4] = {0, 12, 0, 2};
-            VertexStreamSource source;
-            source.buffer = buffer;
-            source.stride = sizeof(Vertex);
-            DrawBuffersRange range;
-            range.topology = kPrimitiveTriangles;
-            range.vertexCount = 6;
-            m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, m_Device->GetVertexDeclaration(channels));
+            DrawTriangles(ClipSpaceQuad());
         }
 
         // Every pixel of the target against the texels.
@@ -143,38 +69,7 @@ namespace
         // Within tolerance per channel (0: exact).
         void CheckEveryPixelSized(const std::vector<uint8_t>& texels, int width, int height, const char* png, int tolerance = 0)
         {
-            std::vector<uint8_t> pixels(size_t(width * height * 4));
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), width, height, true)) << path;
-            int wrong = 0;
-            const auto differs = [&](size_t i) {
-                for (size_t c = 0; c < 4; ++c)
-                    if (std::abs(int(pixels[i + c]) - int(texels[i + c])) > tolerance)
-                        return true;
-                return false;
-            };
-            for (size_t i = 0; i < pixels.size(); i += 4)
-                if (differs(i) && wrong++ < 5)
-                    ADD_FAILURE() << png << " pixel " << (i / 4) % size_t(width) << ", " << (i / 4) / size_t(width) << ": " << int(pixels[i]) << " "
-                                  << int(pixels[i + 1]) << " " << int(pixels[i + 2]) << " " << int(pixels[i + 3]) << " (want " << int(texels[i]) << " "
-                                  << int(texels[i + 1]) << " " << int(texels[i + 2]) << " " << int(texels[i + 3]) << ")";
-        }
-
-        void MakeTarget(int width, int height)
-        {
-            glDeleteFramebuffers(1, &m_Target);
-            glDeleteRenderbuffers(1, &m_Color);
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-            m_TargetWidth = width;
-            m_TargetHeight = height;
+            ExpectPixels(ReadBackRGBA(width, height, png), texels, width, png, tolerance);
         }
 
         Texture2D* Add(Texture2DWriter& writer, bool streamed, const std::vector<uint8_t>& texels)
@@ -195,14 +90,9 @@ namespace
             return texture;
         }
 
-        ShaderPropertySheet m_Material{kMemShader};
-        ShaderPassContext m_Context;
         void DrawsTheSoftwareDecode(int format, const std::vector<uint8_t>& blocks, const char* warning, const char* png, int nativeTolerance = 0);
 
         std::vector<Texture2D*> m_Textures;
-        std::vector<GfxBuffer*> m_Buffers;
-        GLuint m_Target = 0, m_Color = 0;
-        int m_TargetWidth = 0, m_TargetHeight = 0;
         TestWatchdog m_Watchdog{"Texture2DDrawGLESTests"};
     };
 }
@@ -254,7 +144,7 @@ namespace
     // Our software decode of the blocks, as RGBA32.
     std::vector<uint8_t> SoftwareDecode(const std::vector<uint8_t>& blocks, int format)
     {
-        std::vector<uint8_t> pixels(kWidth * 2 * kHeight * 2 * 4); // 8 x 8
+        std::vector<uint8_t> pixels(8 * 8 * 4);
         EXPECT_TRUE(DecompressNativeTextureFormat(format, 4, 8, 8, blocks.data(), blocks.size(), 8, 8, pixels.data()));
         return pixels;
     }
