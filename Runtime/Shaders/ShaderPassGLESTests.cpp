@@ -2,7 +2,6 @@
 // the material's colour, per-draw colours, culling from a material float, a keyword that picks
 // a second variant, and a renderer's sheet over the material (values and a texture). Every pixel is checked; the images go to the test's temporary folder.
 
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
@@ -17,6 +16,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <GLES3/gl3.h>
@@ -75,10 +75,6 @@ namespace
             sub.m_KeywordSet.Enable(kTexturedKeyword);
     }
 
-    struct Vertex
-    {
-        float x, y, z;
-    };
 
     class ShaderPassGLESTests : public GLESContextFixture
     {
@@ -139,26 +135,7 @@ namespace
         // flipped (the back of the quad faces the viewer).
         void DrawRect(float x0, float x1, bool flipped)
         {
-            std::vector<Vertex> vertices = {{x0, -1, 0}, {x1, -1, 0}, {x1, 1, 0}, {x0, -1, 0}, {x1, 1, 0}, {x0, 1, 0}};
-            if (flipped)
-                for (size_t i = 0; i < vertices.size(); i += 3)
-                    std::swap(vertices[i + 1], vertices[i + 2]);
-            GfxBufferDesc desc;
-            desc.size = uint32_t(vertices.size() * sizeof(Vertex));
-            desc.target = kGfxBufferTargetVertex;
-            desc.stride = sizeof(Vertex);
-            GfxBuffer* buffer = m_Device->CreateBuffer(desc);
-            m_Device->UpdateBuffer(buffer, vertices.data(), 0);
-            m_Buffers.push_back(buffer);
-            VertexChannelsInfo channels = {};
-            channels.channels[0] = {0, 0, 0, 3};
-            VertexStreamSource source;
-            source.buffer = buffer;
-            source.stride = sizeof(Vertex);
-            DrawBuffersRange range;
-            range.topology = kPrimitiveTriangles;
-            range.vertexCount = 6;
-            m_Device->DrawBuffers(nullptr, 2, &source, 1, &range, 1, m_Device->GetVertexDeclaration(channels));
+            DrawTriangles(*m_Device, RectangleTriangles(x0, x1, 0, flipped), m_Buffers);
         }
 
         int32_t Apply()
@@ -172,12 +149,7 @@ namespace
         // Every pixel: the left half holds left, the right half right (RGBA bytes).
         void CheckHalves(const char* png, const uint8_t left[4], const uint8_t right[4])
         {
-            std::vector<uint8_t> pixels(kSize * kSize * 4);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            const std::vector<uint8_t> pixels = ReadBackRGBA(kSize, kSize, png);
             const int tolerance = m_Device->GetContextLevel() == kContextLevelES20 ? 9 : 1;
             int wrong = 0;
             for (int y = 0; y < kSize; ++y)

@@ -5,7 +5,6 @@
 // everywhere else the clear colour, at context levels 2 (ES 3.0) and 5 (ES 3.2). The same mesh
 // on a mesh renderer, culled by a camera into a render node and drawn by the node's draw
 // function, gives the same pixels. The images go to the test's temporary folder.
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -35,6 +34,7 @@
 #include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
@@ -186,12 +186,7 @@ namespace
             const int32_t channels = material.SetPassWithShader(0, GetDefaultPassContext(), 0);
             ASSERT_NE(-1, channels);
             draw(uint32_t(channels));
-            pixels.assign(size_t(kSize * kSize * 4), 0);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            pixels = ReadBackRGBA(kSize, kSize, png.c_str());
         }
 
         // Each pixel against the quads' colours and the clear colour.

@@ -10,7 +10,6 @@
 // deterministically; another driver may round blends differently by 1), and the probes run on
 // the reference too, so a wrong reference cannot pass. The images go to the test's temporary
 // folder; a new reference is made from there, checked by eye and by the probes.
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -38,6 +37,7 @@
 #include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "Tools/BoardScene/CapturedPNG.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
@@ -288,14 +288,10 @@ namespace
             m_Device->EndFrame();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
-            std::vector<uint8_t> pixels(size_t(kWidth * kHeight * 4));
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            const std::string png = std::string("MilestoneScene-") + name + ".png";
+            std::vector<uint8_t> pixels = ReadBackRGBA(kWidth, kHeight, png.c_str());
             m_Device->InvalidateState();
-            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + "MilestoneScene-" + name + ".png";
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
             return pixels;
         }
 

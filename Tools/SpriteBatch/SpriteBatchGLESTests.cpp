@@ -7,7 +7,6 @@
 // image computed from the data, the two images are identical, and the device counts one draw
 // per run of equal mask interaction against one per sprite. The images go to the test's
 // temporary folder.
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -40,6 +39,7 @@
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -394,12 +394,7 @@ namespace
             m_Device->ResetFrameStats();
             draw(uint32_t(channels));
             drawCalls = m_Device->GetFrameStats().drawCalls;
-            pixels.assign(size_t(kWidth * kHeight * 4), 0);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kWidth, kHeight, true)) << path;
+            pixels = ReadBackRGBA(kWidth, kHeight, png.c_str());
         }
 
         void ExpectImage(const std::vector<uint8_t>& pixels, const std::string& png)

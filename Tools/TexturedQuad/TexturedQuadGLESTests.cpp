@@ -7,7 +7,6 @@
 // and every pixel is computed from the texture's bytes. The last case writes "trelm default
 // resources" with the error shader and draws a shader that has no programs for the device. The
 // images go to the test's temporary folder.
-#include "Platform/EAGL/EAGLCapture.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -25,13 +24,13 @@
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -60,13 +59,6 @@ namespace
                 for (int value : { (x * 4 + seed * 50) & 255, ((x ^ y) * 6 + seed * 20) & 254, (y * 4 + x * seed) & 255, 255 })
                     texels.push_back(uint8_t(value));
         return texels;
-    }
-
-    int32_t QuadPropertyID(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
     }
 
     // Levels of the cases: the rendering API the platform answers picks them.
@@ -142,8 +134,8 @@ namespace
             material->SetName("quad");
             material->SetShader(shaderReference);
             TrelmPropertySheet& saved = material->GetSavedProperties();
-            saved.m_TexEnvs[QuadPropertyID("_MainTex")].m_Texture = PPtr<Texture>(written[0]);
-            saved.m_Colors[QuadPropertyID("_Color")] = ColorRGBAf(1, 1, 1, 1);
+            saved.m_TexEnvs[TestPropertyID("_MainTex")].m_Texture = PPtr<Texture>(written[0]);
+            saved.m_Colors[TestPropertyID("_Color")] = ColorRGBAf(1, 1, 1, 1);
             EXPECT_EQ(4, remapper.Assign(material->GetInstanceID(), file));
             {
                 WriteReferenceScope scope(remapper, file, writer);
@@ -312,12 +304,7 @@ namespace
             range.vertexCount = 4;
             device.DrawBuffers(indexBuffer, 2, &source, 1, &range, 1, declaration);
 
-            pixels.assign(size_t(kSize * kSize * 4), 0);
-            glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
-            const std::string path = ::testing::TempDir() + png;
-            EXPECT_TRUE(WriteCapturePNG(path.c_str(), pixels.data(), kSize, kSize, true)) << path;
+            pixels = ReadBackRGBA(kSize, kSize, png.c_str());
             device.DeleteBuffer(vertexBuffer);
             device.DeleteBuffer(indexBuffer);
         }
@@ -372,7 +359,7 @@ TEST_F(TexturedQuadGLESTests, HalfGreenColourHalvesTheGreenExactly)
     const std::vector<uint8_t> texels = QuadPattern(1);
     AtEveryLevel(
         [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
-            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 0.5f, 1, 1));
+            scene.material->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 0.5f, 1, 1));
             DrawFrame(scene, pixels, png);
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return c == 1 ? QuadTexel(texels, x, y, c) / 2 : QuadTexel(texels, x, y, c); }, png);
         },
@@ -384,8 +371,8 @@ TEST_F(TexturedQuadGLESTests, ScaleTwoTilesThePatternTwiceEachWay)
     const std::vector<uint8_t> texels = QuadPattern(1);
     AtEveryLevel(
         [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
-            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
-            scene.material->SetTextureScale(QuadPropertyID("_MainTex"), Vector2f(2, 2));
+            scene.material->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
+            scene.material->SetTextureScale(TestPropertyID("_MainTex"), Vector2f(2, 2));
             DrawFrame(scene, pixels, png);
             // Pixel centre (x + 0.5) / 64 scaled by 2 lands on texel 2x + 1, wrapped.
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(texels, 2 * x + 1, 2 * y + 1, c); }, png);
@@ -399,10 +386,10 @@ TEST_F(TexturedQuadGLESTests, AnotherTextureBetweenFramesDrawsTheSecondPattern)
     const std::vector<uint8_t> second = QuadPattern(2);
     AtEveryLevel(
         [&](Scene& scene, std::vector<uint8_t>& pixels, const std::string& png) {
-            scene.material->SetColor(QuadPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
+            scene.material->SetColor(TestPropertyID("_Color"), ColorRGBAf(1, 1, 1, 1));
             DrawFrame(scene, pixels, "first-" + png);
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(first, x, y, c); }, "first-" + png);
-            scene.material->SetTexture(QuadPropertyID("_MainTex"), scene.textures[1]);
+            scene.material->SetTexture(TestPropertyID("_MainTex"), scene.textures[1]);
             DrawFrame(scene, pixels, png);
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(second, x, y, c); }, png);
         },
@@ -453,7 +440,7 @@ TEST_F(TexturedQuadGLESTests, AShaderWithoutProgramsForThisDeviceDrawsTheErrorSh
             ASSERT_NE(nullptr, shader);
             Material* original = scene.material;
             scene.material = Material::CreateMaterial(*shader, 0);
-            scene.material->SetTexture(QuadPropertyID("_MainTex"), scene.textures[0]);
+            scene.material->SetTexture(TestPropertyID("_MainTex"), scene.textures[0]);
             DrawFrame(scene, pixels, "before-" + png, false);
             Shader::RecheckQueuedShaders();
             DrawFrame(scene, pixels, png);

@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/Argv.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 #include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include <gtest/gtest.h>
@@ -754,12 +755,6 @@ namespace
         bool GetConstantBuffer(int32_t, int32_t[3]) const override { return false; }
     };
 
-    int32_t PropertyId(const char* name)
-    {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
-    }
 }
 
 // A loose vector is sent when its value changed since the program's last use, integers as
@@ -778,9 +773,9 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     ASSERT_EQ(1u, params.GetConstantBuffers().size());
 
     TestValues values;
-    values.vectors[PropertyId("_Tint")] = {0.5f, 0.25f, 1, 2};
-    values.vectors[PropertyId("_Steps")] = {3.0f, -4.0f, 0, 0};
-    values.vectors[PropertyId("_Offset")] = {7, 8, 9, 10};
+    values.vectors[TestPropertyID("_Tint")] = {0.5f, 0.25f, 1, 2};
+    values.vectors[TestPropertyID("_Steps")] = {3.0f, -4.0f, 0, 0};
+    values.vectors[TestPropertyID("_Offset")] = {7, 8, 9, 10};
     dynamic_array<uint8_t> stream;
     FillParameterBuffer(params, values, stream);
 
@@ -805,7 +800,7 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     EXPECT_EQ(-4, steps[1]);
 
     const ConstantBuffersGLES& buffers = m_Device->GetConstantBuffers();
-    const uint32_t record = buffers.Find(ConstantBuffersGLES::Key(uint32_t(PropertyId("PerMaterial")), 16));
+    const uint32_t record = buffers.Find(ConstantBuffersGLES::Key(uint32_t(TestPropertyID("PerMaterial")), 16));
     ASSERT_NE(ConstantBuffersGLES::kNotFound, record);
     const float expected[4] = {7, 8, 9, 10};
     EXPECT_EQ(0, std::memcmp(expected, buffers.GetRecord(record).contents, sizeof(expected)));
@@ -896,11 +891,11 @@ TEST_F(GlslProgramTests, StorageBlocksTakeTheirCounters)
     ASSERT_TRUE(static_cast<GlslGpuProgramGLES*>(m_Program)->HasProgram());
     const dynamic_array<GpuBufferParameter>& buffers = m_Creation.parameters.Get()->GetBuffers();
     ASSERT_EQ(2u, buffers.size());
-    EXPECT_EQ(PropertyId("Particles"), buffers[0].nameID);
+    EXPECT_EQ(TestPropertyID("Particles"), buffers[0].nameID);
     EXPECT_EQ(2, buffers[0].index);
     EXPECT_EQ(1, buffers[0].counterIndex);
     EXPECT_EQ(4, buffers[0].counterOffset);
-    EXPECT_EQ(PropertyId("Lonely"), buffers[1].nameID);
+    EXPECT_EQ(TestPropertyID("Lonely"), buffers[1].nameID);
     EXPECT_EQ(-1, buffers[1].index);
     EXPECT_EQ(0, buffers[1].counterIndex);
 }
