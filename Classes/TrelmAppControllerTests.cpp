@@ -1,5 +1,5 @@
 #include "Classes/EngineStart.h"
-#include "Classes/PluginBase/PluginTestListeners.h"
+#include "Classes/PluginBase/PluginListenersTestSupport.h"
 #include "Classes/Trelm/DisplayManager.h"
 #include "Classes/TrelmAppController.h"
 #include "Classes/TrelmView.h"

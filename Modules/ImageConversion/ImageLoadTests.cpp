@@ -5,7 +5,7 @@
 #include "Modules/ImageConversion/ImageConversion.h"
 
 #include "Modules/ImageConversion/ImageConversionCore.h"
-#include "Modules/ImageConversion/ImageConversionTestFiles.h"
+#include "Modules/ImageConversion/ImageConversionTestSupport.h"
 #include "Modules/ImageConversion/ImageTextureTest.h"
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"

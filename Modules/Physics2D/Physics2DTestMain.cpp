@@ -2,7 +2,7 @@
 // registration, the module's initialisation (the world manager) before the class callbacks, so
 // the settings class registers the manager's player-loop functions and its default scene.
 
-#include "Modules/Physics2D/ContactRecorder2D.h"
+#include "Modules/Physics2D/ContactRecorder2DTestSupport.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Input/InputRegistration.h"

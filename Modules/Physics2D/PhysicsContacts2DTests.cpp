@@ -5,7 +5,7 @@
 // AddressSanitizer, which catches a use after free).
 #include "Modules/Physics2D/Public/PhysicsContacts2D.h"
 
-#include "Modules/Physics2D/ContactRecorder2D.h"
+#include "Modules/Physics2D/ContactRecorder2DTestSupport.h"
 #include "Modules/Physics2D/Physics2DSceneTestFixture.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"

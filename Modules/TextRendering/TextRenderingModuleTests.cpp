@@ -5,7 +5,7 @@
 
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
-#include "Modules/TextRendering/Public/KnownMetricsFont.h"
+#include "Modules/TextRendering/Public/KnownMetricsFontTestSupport.h"
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/ManualClock.h"

@@ -2,7 +2,7 @@
 // material, mesh and mesh filter classes registered (the font class's hooks start FreeType),
 // over a fake platform's installed fonts.
 
-#include "Modules/TextRendering/Public/FakeSystemFonts.h"
+#include "Modules/TextRendering/Public/FakeSystemFontsTestSupport.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"

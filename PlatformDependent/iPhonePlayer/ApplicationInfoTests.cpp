@@ -1,7 +1,7 @@
 #include "PlatformDependent/iPhonePlayer/ApplicationInfo.h"
 
 #include "Platform/Foundation/NSBundle.h"
-#include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
+#include "PlatformDependent/iPhonePlayer/BundlePathScopeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/SystemQueries.h"
 #include "TestSupport/Core/ScratchFolder.h"
 

@@ -2,7 +2,7 @@
 
 #include "Platform/DeviceInfo/DeviceInfo.h"
 #include "Platform/UIKit/UIDevice.h"
-#include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
+#include "PlatformDependent/iPhonePlayer/BundlePathScopeTestSupport.h"
 #include "Runtime/Core/Containers/String.h"
 #include "TestSupport/FileSystem/FileSystemTestSupport.h"
 

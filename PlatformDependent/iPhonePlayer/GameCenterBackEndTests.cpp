@@ -12,7 +12,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterBackEnd.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterSocial.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterTestScript.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterTestScripts.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"

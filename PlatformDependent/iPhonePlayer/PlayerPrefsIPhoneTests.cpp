@@ -4,7 +4,7 @@
 
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSUserDefaults.h"
-#include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
+#include "PlatformDependent/iPhonePlayer/BundlePathScopeTestSupport.h"
 #include "PlatformDependent/iPhonePlayer/SettingsBundleDefaults.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "TestSupport/Core/ScratchFolder.h"

@@ -3,7 +3,7 @@
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/UIKit/UIApplication.h"
-#include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
+#include "PlatformDependent/iPhonePlayer/BundlePathScopeTestSupport.h"
 #include "TestSupport/Core/ScratchFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Faces of installed fonts through the platform's font list and best match (the fake of
-// FakeSystemFonts.h): a family by name, the " Bold" retry finding the family's bold file, a
+// FakeSystemFontsTestSupport.h): a family by name, the " Bold" retry finding the family's bold file, a
 // substituted family refused, and a character no face has asking the fallback names through
 // the language's to "LastResort", once per name.
 #include "Modules/TextRendering/Public/DynamicFontFreeType.h"
-#include "Modules/TextRendering/Public/FakeSystemFonts.h"
+#include "Modules/TextRendering/Public/FakeSystemFontsTestSupport.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

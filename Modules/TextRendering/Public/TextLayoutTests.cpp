@@ -5,7 +5,7 @@
 
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
-#include "Modules/TextRendering/Public/KnownMetricsFont.h"
+#include "Modules/TextRendering/Public/KnownMetricsFontTestSupport.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "TestSupport/Core/TestLogCapture.h"

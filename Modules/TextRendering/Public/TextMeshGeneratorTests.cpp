@@ -4,7 +4,7 @@
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 
 #include "Modules/TextRendering/Public/Font.h"
-#include "Modules/TextRendering/Public/KnownMetricsFont.h"
+#include "Modules/TextRendering/Public/KnownMetricsFontTestSupport.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"

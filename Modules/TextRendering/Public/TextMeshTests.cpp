@@ -7,7 +7,7 @@
 
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/Public/FontTextureHooks.h"
-#include "Modules/TextRendering/Public/KnownMetricsFont.h"
+#include "Modules/TextRendering/Public/KnownMetricsFontTestSupport.h"
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

@@ -5,7 +5,7 @@
 #include "Platform/Foundation/URLSession/NSURLSessionConfiguration.h"
 #include "Platform/Foundation/URLSession/NSURLSessionTask.h"
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
-#include "Platform/Foundation/URLSession/URLSessionTestDelegate.h"
+#include "Platform/Foundation/URLSession/URLSessionDelegateTestSupport.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
 #include "TestSupport/Web/TestCertificates.h"

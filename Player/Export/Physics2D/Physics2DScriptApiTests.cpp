@@ -14,7 +14,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Player/Export/Physics2D/Physics2DWorldFixture.h"
+#include "Player/Export/Physics2D/Physics2DWorldTestFixture.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"

@@ -2,7 +2,7 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ManagedReferencesRegistry.h"
 
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldStreamsTestSupport.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"

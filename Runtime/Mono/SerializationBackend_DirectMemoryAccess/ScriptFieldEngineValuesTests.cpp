@@ -6,7 +6,7 @@
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/Gradient.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldStreamsTestSupport.h"
 #include "Scripts/Engine/Core/AnimationCurve.h"
 #include "Scripts/Engine/Core/Gradient.h"
 #include "Scripts/Engine/Core/RectOffset.h"

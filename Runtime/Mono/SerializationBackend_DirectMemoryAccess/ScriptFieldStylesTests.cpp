@@ -3,7 +3,7 @@
 // while the GUI module is registered (and built again without it after).
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldStreamsTestSupport.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferFunctionScriptingTraitsCache.h"

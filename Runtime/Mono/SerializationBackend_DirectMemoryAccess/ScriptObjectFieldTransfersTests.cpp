@@ -4,7 +4,7 @@
 
 #include "Platform/Tarnix/List.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldStreamsTestSupport.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptSerializationTestTypes.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"

@@ -5,7 +5,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
-#include "PlatformDependent/iPhonePlayer/GameCenterTestScript.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterTestScripts.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/GameCenter/GameCenterPlatform.h"
 #include "Scripts/Engine/GameCenter/GameCenterRecords.h"

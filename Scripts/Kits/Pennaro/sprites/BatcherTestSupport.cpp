@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
-#include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
+#include "Scripts/Kits/Pennaro/text/TextFontsTestSupport.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 
 namespace PennaroTest

@@ -12,7 +12,7 @@
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroCollectionSize.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
-#include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
+#include "Scripts/Kits/Pennaro/text/TextFontsTestSupport.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 
 #include <gtest/gtest.h>

@@ -9,7 +9,7 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
-#include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
+#include "Scripts/Kits/Pennaro/text/TextFontsTestSupport.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMeshBuilder.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextRecord.h"

@@ -19,7 +19,7 @@
 #include "Scripts/Kits/Pennaro/core/ScriptArrays.h"
 #include "Scripts/Kits/Pennaro/core/pnroUpdateHub.h"
 #include "Scripts/Kits/Pennaro/text/TextMeshSurface.h"
-#include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
+#include "Scripts/Kits/Pennaro/text/TextFontsTestSupport.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMeshBuilder.h"

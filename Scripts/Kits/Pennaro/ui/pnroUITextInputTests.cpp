@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
-#include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
+#include "Scripts/Kits/Pennaro/text/TextFontsTestSupport.h"
 #include "Scripts/Kits/Pennaro/text/pnroFontData.h"
 #include "Scripts/Kits/Pennaro/text/pnroTextMesh.h"
 #include "Scripts/Kits/Pennaro/ui/ControlTestSupport.h"

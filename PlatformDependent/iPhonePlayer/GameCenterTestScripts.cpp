@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/GameCenterTestScript.h"
+#include "PlatformDependent/iPhonePlayer/GameCenterTestScripts.h"
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"

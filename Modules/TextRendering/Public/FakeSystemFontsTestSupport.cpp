@@ -1,4 +1,4 @@
-#include "Modules/TextRendering/Public/FakeSystemFonts.h"
+#include "Modules/TextRendering/Public/FakeSystemFontsTestSupport.h"
 
 #include "Runtime/Interfaces/PlatformCalls.h"
 

@@ -1,4 +1,4 @@
-#include "Player/Export/Physics2D/Physics2DWorldFixture.h"
+#include "Player/Export/Physics2D/Physics2DWorldTestFixture.h"
 
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"

@@ -1,4 +1,4 @@
-#include "Modules/ImageConversion/ImageConversionTestFiles.h"
+#include "Modules/ImageConversion/ImageConversionTestSupport.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "PlatformDependent/iPhonePlayer/BundlePathScope.h"
+#include "PlatformDependent/iPhonePlayer/BundlePathScopeTestSupport.h"
 
 #include "Platform/Foundation/FoundationPaths.h"
 #include "PlatformDependent/iPhonePlayer/DeviceSettings.h"

@@ -1,4 +1,4 @@
-#include "Player/Export/Physics2D/ContactTestScript.h"
+#include "Player/Export/Physics2D/ContactTestScripts.h"
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"

@@ -1,4 +1,4 @@
-#include "Scripts/Kits/Pennaro/text/TextTestFonts.h"
+#include "Scripts/Kits/Pennaro/text/TextFontsTestSupport.h"
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestRows.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldRowsTestSupport.h"
 
 #include "Platform/Tarnix/List.h"
 #include "Runtime/Core/Containers/String.h"

@@ -1,4 +1,4 @@
-#include "Platform/Foundation/URLSession/URLSessionTestDelegate.h"
+#include "Platform/Foundation/URLSession/URLSessionDelegateTestSupport.h"
 
 #include "Platform/Foundation/NSData.h"
 #include "Platform/Foundation/NSError.h"

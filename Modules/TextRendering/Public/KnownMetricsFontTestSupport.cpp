@@ -1,4 +1,4 @@
-#include "Modules/TextRendering/Public/KnownMetricsFont.h"
+#include "Modules/TextRendering/Public/KnownMetricsFontTestSupport.h"
 
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

@@ -1,4 +1,4 @@
-#include "Classes/PluginBase/PluginTestListeners.h"
+#include "Classes/PluginBase/PluginListenersTestSupport.h"
 
 #include "Platform/Foundation/FoundationValues.h"
 #include "Platform/Foundation/NSNotificationCenter.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldTestStreams.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldStreamsTestSupport.h"
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Object.h"

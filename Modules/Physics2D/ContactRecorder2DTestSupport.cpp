@@ -1,4 +1,4 @@
-#include "Modules/Physics2D/ContactRecorder2D.h"
+#include "Modules/Physics2D/ContactRecorder2DTestSupport.h"
 
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/PhysicsContacts2D.h"
