@@ -18,6 +18,7 @@
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonReactions.h"
+#include "Scripts/Kits/Oxbel/localisation/Localization.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
@@ -93,4 +94,5 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIButton(game);
     Oxbel::RegisterUIButtonReactions(game);
     Oxbel::RegisterOxbelToolsSound(game);
+    Oxbel::RegisterLocalization(game);
 }

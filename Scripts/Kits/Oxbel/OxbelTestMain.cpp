@@ -6,6 +6,7 @@
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"
 #include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
+#include "Scripts/Kits/Oxbel/localisation/LocalisationTestScripts.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
             OxbelTest::RegisterWidgetTestScripts(game);
             OxbelTest::RegisterEventTestScripts(game);
             OxbelTest::RegisterTweenTestScripts(game);
+            OxbelTest::RegisterLocalisationTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);
