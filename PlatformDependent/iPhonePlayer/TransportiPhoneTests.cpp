@@ -479,3 +479,68 @@ TEST(TransportiPhoneTests, APreviousHopsLateCompletionIsNotTheNextHops)
     SetPlatformHooks(saved);
     s_Sessions.clear();
 }
+
+namespace
+{
+// The platform's own sessions, counted; an abort can be made to arrive while one is being made,
+// before the transport has it.
+struct CountedSessions
+{
+    PlatformWebRequestCalls real;
+    bool abortWhileMaking = false;
+    int made = 0;
+    int started = 0;
+    int destroyed = 0;
+};
+CountedSessions s_Counted;
+
+void* MakeCountedSession(const TrelmWebRequestTransportCalls* operations, void* transport, const char* method, const PlatformWebHeader* headers,
+                         size_t headerCount, const char* url)
+{
+    void* session = s_Counted.real.createSession(operations, transport, method, headers, headerCount, url);
+    ++s_Counted.made;
+    if (s_Counted.abortWhileMaking)
+        std::thread([transport] { static_cast<TransportiPhone*>(transport)->Abort(); }).join();
+    return session;
+}
+} // namespace
+
+// The session is made outside the transport's session lock (making it takes the delegate's
+// lock, which the platform holds around a data call that may abort). An abort arriving while it
+// is made ends the transmission once, with 17, and the session is destroyed unstarted; without
+// one the session starts and the body arrives.
+TEST(TransportiPhoneTests, AnAbortWhileTheSessionIsMadeEndsItUnstarted)
+{
+    TestWatchdog watchdog("TransportiPhone abort while making", std::chrono::seconds(120));
+    PlatformHooks saved = GetPlatformHooks();
+    PlatformHooks calls = saved;
+    FillWebRequestCalls(calls.webRequests);
+    s_Counted = CountedSessions{calls.webRequests};
+    calls.webRequests.createSession = &MakeCountedSession;
+    calls.webRequests.start = [](void* session, int32_t streamBody, int32_t timeoutSeconds, bool certificates) {
+        ++s_Counted.started;
+        s_Counted.real.start(session, streamBody, timeoutSeconds, certificates);
+    };
+    calls.webRequests.destroySession = [](void* session) {
+        ++s_Counted.destroyed;
+        s_Counted.real.destroySession(session);
+    };
+    SetPlatformHooks(calls);
+    for (bool abort : {true, false})
+    {
+        s_Counted.made = s_Counted.started = s_Counted.destroyed = 0;
+        s_Counted.abortWhileMaking = abort;
+        LoopbackHttpServer server({Reply({"body"})});
+        TransportRun run;
+        run.Send([&] { Transmission t; t.url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/"; return t; }());
+        EXPECT_EQ(run.sent, kWebErrorOK) << abort;
+        EXPECT_EQ(run.sink.completions, 1) << abort;
+        EXPECT_EQ(run.sink.error, abort ? kWebErrorAborted : kWebErrorOK) << abort;
+        EXPECT_EQ(run.download->body, abort ? "" : "body") << abort;
+        EXPECT_EQ(s_Counted.made, 1) << abort;
+        EXPECT_EQ(s_Counted.started, abort ? 0 : 1) << abort;
+        EXPECT_EQ(s_Counted.destroyed, 1) << abort;
+        EXPECT_EQ(server.Connections(), abort ? 0 : 1) << abort;
+    }
+    SetPlatformHooks(saved);
+}

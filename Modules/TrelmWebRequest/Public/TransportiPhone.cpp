@@ -150,13 +150,22 @@ TrelmWebRequestError TransportiPhone::Send(const WebRequestSendParams& params)
 
     m_CompletionPending = true;
     const int32_t timeoutSeconds = params.timeoutMs == UINT64_MAX ? -1 : int32_t(std::min<uint64_t>(params.timeoutMs / 1000, INT32_MAX));
-    std::lock_guard hold(m_SessionLock);
-    m_Session = platform.createSession(&PlatformOperations(), this, method, fields.data(), fields.size(), params.url.c_str());
-    if (m_Session == nullptr)
+    // Made outside the session lock: making it takes the new delegate's lock, which the platform
+    // holds around its calls into this transport, and a cancel inside one takes the session lock.
+    void* session = platform.createSession(&PlatformOperations(), this, method, fields.data(), fields.size(), params.url.c_str());
+    std::unique_lock hold(m_SessionLock);
+    if (session == nullptr || m_Aborted)
     {
-        m_CompletionPending = false;
-        return kWebErrorMalformattedUrl;
+        // An abort since the early check: the session never starts.
+        hold.unlock();
+        if (session != nullptr)
+            platform.destroySession(session);
+        // A cancel that claimed the completion has reported it already.
+        if (!m_CompletionPending.exchange(false))
+            return kWebErrorOK;
+        return session == nullptr ? kWebErrorMalformattedUrl : kWebErrorAborted;
     }
+    m_Session = session;
     // The platform takes any non-zero value as "stream the body": a length past 32 bits must not
     // read as none.
     platform.start(m_Session, bodyLength != 0 ? 1 : 0, timeoutSeconds, m_CertificateHandler != nullptr);
