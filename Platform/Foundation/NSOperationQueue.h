@@ -3,12 +3,14 @@
 // added, in the run loop's next turn (or the current one while its events are delivered). A
 // queue made with new is a background queue: its blocks start in the order they were added on
 // threads of its own, at most maxConcurrentOperationCount at once (by default as many as the
-// active processors), each inside an autorelease pool; its threads end when it has nothing to
-// run. Releasing the last reference to a background queue waits for the blocks it holds, unless
-// that happens on one of its own threads. Any thread.
+// active processors), each inside an autorelease pool; a thread with nothing to run waits a few
+// seconds for more before it ends, so a queue fed again soon runs on the threads it has.
+// Releasing the last reference to a background queue waits for the blocks it holds and ends its
+// threads, unless that happens on one of its own threads. Any thread.
 
 #include "Platform/Foundation/NSObject.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -33,6 +35,9 @@ public:
     // Blocks until every block added so far (and those they add) has run. Not on the queue's
     // own threads, where it would wait for itself.
     void waitUntilAllOperationsAreFinished();
+
+    // Threads the background queues of this process have started so far.
+    static uint64_t threadsStarted();
 
 protected:
     ~NSOperationQueue() override;

@@ -6,8 +6,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <mutex>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include <pthread.h>
@@ -30,6 +33,26 @@ struct Overlap
         --now;
     }
 };
+
+// This process's threads that carry the name.
+int ThreadsNamed(const std::string& name)
+{
+    int count = 0;
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    while (dirent* entry = ::readdir(tasks))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::ifstream comm(std::string("/proc/self/task/") + entry->d_name + "/comm");
+        std::string seen;
+        if (std::getline(comm, seen) && seen == name)
+            ++count;
+    }
+    ::closedir(tasks);
+    return count;
+}
 } // namespace
 
 TEST(NSOperationQueueTests, ABackgroundQueueKeepsItsWidthAndOrder)
@@ -115,4 +138,26 @@ TEST(NSOperationQueueTests, TheActiveProcessorsAreThoseThisProcessMayRunOn)
     unsigned long count = NSProcessInfo::processInfo()->activeProcessorCount();
     EXPECT_GE(count, 1u);
     EXPECT_LE(count, static_cast<unsigned long>(sysconf(_SC_NPROCESSORS_CONF)));
+}
+
+// A queue fed again after it ran dry runs on the thread it has (one for a serial queue however
+// often it is fed); its last release ends that thread rather than leaving it parked.
+TEST(NSOperationQueueTests, AnIdleQueueReusesItsThreadAndItsReleaseEndsIt)
+{
+    TestWatchdog watchdog("operation queue reuse");
+    auto* queue = new NSOperationQueue();
+    queue->setName("test.reused");
+    queue->setMaxConcurrentOperationCount(1);
+    const uint64_t before = NSOperationQueue::threadsStarted();
+    std::atomic<int> ran{0};
+    for (int i = 0; i < 20; ++i)
+    {
+        queue->addOperationWithBlock([&ran] { ++ran; });
+        queue->waitUntilAllOperationsAreFinished();
+    }
+    EXPECT_EQ(ran.load(), 20);
+    EXPECT_EQ(NSOperationQueue::threadsStarted() - before, 1u);
+    EXPECT_EQ(ThreadsNamed("test.reused"), 1);
+    queue->release();
+    EXPECT_EQ(ThreadsNamed("test.reused"), 0);
 }

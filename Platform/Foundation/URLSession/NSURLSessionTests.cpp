@@ -491,3 +491,25 @@ TEST(NSURLSessionTests, ASessionWithoutDelegateOrQueueFollowsTheDefaults)
     EXPECT_EQ(server.Connections(), 2);
     task->release();
 }
+
+// Request after request, each on a session of its own (as the platform glue makes them), runs on
+// the connection and delegate threads the first ones started: the count of threads started does
+// not grow with the requests.
+TEST(NSURLSessionTests, SequentialRequestsReuseTheirThreads)
+{
+    TestWatchdog watchdog("URL session threads", std::chrono::seconds(120));
+    LoopbackHttpServer server({Respond({std::string(1024, 'x')})});
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.Port()) + "/";
+    TaskRun({url}, {}).Finish();
+    const uint64_t before = NSOperationQueue::threadsStarted();
+    constexpr int kRequests = 40;
+    for (int i = 0; i < kRequests; ++i)
+    {
+        TaskRun run({url}, {});
+        run.Finish();
+        ASSERT_EQ(run.delegate->Body().size(), 1024u) << i;
+    }
+    // At most a second connection and delegate thread, while the first ones finish a task's
+    // last call as the next task starts; before, each request started about four.
+    EXPECT_LE(NSOperationQueue::threadsStarted() - before, 4u) << "threads started for " << kRequests << " requests";
+}
