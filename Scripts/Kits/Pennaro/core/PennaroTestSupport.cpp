@@ -67,41 +67,14 @@ HeapCap::~HeapCap()
 
 void PennaroFixture::SetUp()
 {
-    SetTimeSource(&clock);
-    ScriptKitTest::CreateScriptApiManagers(tags, delayedCalls, resources);
+    ScriptKitFixture::SetUp();
     ClearKitState();
-    log = new TestLogCapture();
 }
 
 void PennaroFixture::TearDown()
 {
-    delete log;
-    log = nullptr;
     ClearKitState();
-    for (int32_t id : gameObjects)
-        GameObjectUtility::DestroyObjectFully(::Object::IDToPointer(id));
-    for (int32_t id : assets)
-        if (::Object* asset = ::Object::IDToPointer(id))
-            ::Object::DestroyObject(asset);
-    gameObjects.clear();
-    assets.clear();
-    delayedCalls->ClearAll();
-    ScriptKitTest::DestroyScriptApiManagers(tags, delayedCalls, resources);
-    SetTimeSource(nullptr);
-}
-
-TE::GameObject* PennaroFixture::NewWrapped(const char* name)
-{
-    GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents(name, "Transform", nullptr);
-    gameObjects.push_back(gameObject.GetInstanceID());
-    return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&gameObject));
-}
-
-TE::Object* PennaroFixture::TrackAsset(TE::Object* asset)
-{
-    if (::Object* native = NativeOf(asset))
-        assets.push_back(native->GetInstanceID());
-    return asset;
+    ScriptKitFixture::TearDown();
 }
 
 TE::TextAsset* PennaroFixture::NewTextAsset(const char* name)
@@ -151,10 +124,5 @@ Pennaro::pnroSpriteCollectionData* PennaroFixture::NewCollection(const char* nam
     auto* collection = NewWrapped(name)->AddComponent<Pennaro::pnroSpriteCollectionData>();
     Tarnix::Collector::StoreReference(&collection->collectionName, Text(name));
     return collection;
-}
-
-std::vector<std::string> PennaroFixture::Errors() const
-{
-    return ScriptKitTest::Errors(*log);
 }
 } // namespace PennaroTest

@@ -4,8 +4,7 @@
 // script API reaches, a resource table of the test's own, the kit's class-wide state cleared
 // around each test, and the game objects, assets and stand-in render assets it makes destroyed
 // at the end.
-#include "Runtime/GameCode/ManualClock.h"
-#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ScriptKits/ScriptKitFixture.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
@@ -14,10 +13,7 @@
 #include <string>
 #include <vector>
 
-class DelayedCallManager;
 class Object;
-class ResourceManager;
-class TagManager;
 
 namespace TrelmEngine
 {
@@ -51,18 +47,15 @@ public:
     HeapCap& operator=(const HeapCap&) = delete;
 };
 
-class PennaroFixture : public ::testing::Test
+class PennaroFixture : public ScriptKitTest::ScriptKitFixture
 {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A game object's wrapper, destroyed at the end.
-    TE::GameObject* NewWrapped(const char* name);
     // A script-data asset of the class, destroyed at the end.
     template<class T>
     T* NewAsset() { return static_cast<T*>(TrackAsset(TE::ScriptableObject::CreateInstance<T>())); }
-    TE::Object* TrackAsset(TE::Object* asset);
     // A text asset, a material (no shader) and a 2-D texture of that name, destroyed at the end.
     TE::TextAsset* NewTextAsset(const char* name);
     TE::Material* NewMaterial(const char* name);
@@ -77,15 +70,5 @@ protected:
     Pennaro::pnroSpriteCollectionData* NewCollection(const char* name);
     // Names the asset, tracks it, and answers its wrapper.
     Tarnix::Object* Named(::Object* asset, const char* name);
-    // The captured error texts (the allocators' note on high heap addresses left out).
-    std::vector<std::string> Errors() const;
-
-    ManualClock clock;
-    TagManager* tags = nullptr;
-    DelayedCallManager* delayedCalls = nullptr;
-    ResourceManager* resources = nullptr;
-    TestLogCapture* log = nullptr;
-    std::vector<int32_t> gameObjects;
-    std::vector<int32_t> assets;
 };
 } // namespace PennaroTest

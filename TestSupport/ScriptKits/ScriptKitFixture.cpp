@@ -1,4 +1,4 @@
-#include "Scripts/Kits/Oxbel/core/OxbelTestSupport.h"
+#include "TestSupport/ScriptKits/ScriptKitFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -6,8 +6,9 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
-namespace OxbelTest
+namespace ScriptKitTest
 {
 namespace
 {
@@ -21,50 +22,61 @@ std::vector<std::string> Matching(const TestLogCapture& log, int32_t mask, bool 
 }
 } // namespace
 
-void OxbelFixture::SetUp()
+void ScriptKitFixture::SetUp()
 {
     SetTimeSource(&clock);
-    ScriptKitTest::CreateScriptApiManagers(tags, delayedCalls, resources);
+    CreateScriptApiManagers(tags, delayedCalls, resources);
     log = new TestLogCapture();
 }
 
-void OxbelFixture::TearDown()
+void ScriptKitFixture::TearDown()
 {
     delete log;
     log = nullptr;
     for (int32_t id : gameObjects)
         GameObjectUtility::DestroyObjectFully(::Object::IDToPointer(id));
+    for (int32_t id : assets)
+        if (::Object* asset = ::Object::IDToPointer(id))
+            ::Object::DestroyObject(asset);
     gameObjects.clear();
+    assets.clear();
     delayedCalls->ClearAll();
-    ScriptKitTest::DestroyScriptApiManagers(tags, delayedCalls, resources);
+    DestroyScriptApiManagers(tags, delayedCalls, resources);
     SetTimeSource(nullptr);
 }
 
-TE::GameObject* OxbelFixture::NewWrapped(const char* name)
+TrelmEngine::GameObject* ScriptKitFixture::NewWrapped(const char* name)
 {
     GameObject& gameObject = GameObjectUtility::CreateGameObjectWithComponents(name, "Transform", nullptr);
     gameObjects.push_back(gameObject.GetInstanceID());
-    return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&gameObject));
+    return static_cast<TrelmEngine::GameObject*>(Scripting::ScriptingWrapperFor(&gameObject));
 }
 
-std::vector<std::string> OxbelFixture::Errors() const
+TrelmEngine::Object* ScriptKitFixture::TrackAsset(TrelmEngine::Object* asset)
+{
+    if (::Object* native = asset != nullptr ? static_cast<::Object*>(asset->GetNativePointer()) : nullptr)
+        assets.push_back(native->GetInstanceID());
+    return asset;
+}
+
+std::vector<std::string> ScriptKitFixture::Errors() const
 {
     return ScriptKitTest::Errors(*log);
 }
 
-std::vector<std::string> OxbelFixture::Warnings() const
+std::vector<std::string> ScriptKitFixture::Warnings() const
 {
     return Matching(*log, LogMode::kWarningMask, false);
 }
 
-std::vector<std::string> OxbelFixture::Exceptions() const
+std::vector<std::string> ScriptKitFixture::Exceptions() const
 {
     return Matching(*log, LogMode::kException, true);
 }
 
-void OxbelFixture::ClearLog()
+void ScriptKitFixture::ClearLog()
 {
     delete log;
     log = new TestLogCapture();
 }
-} // namespace OxbelTest
+} // namespace ScriptKitTest
