@@ -22,10 +22,14 @@
 //     material, offsets, flags, user data          Simulation/QueryFilterData, Material, ...
 //   geometry query ray cast / world bounds       GeometryRaycast, GeometryWorldBounds
 //
+//   actor velocities, forces, mass, inertia,      Actor::Set/GetLinearVelocity, AddForce,
+//     damping, flags, kinematic target, sleep,      UpdateMassAndInertia, SetKinematicTarget,
+//     solver iterations                             IsSleeping, SetSolverIterationCounts, ...
+//
 // Implemented: box, sphere and capsule geometry; analytic ray casts (double precision inside);
 // exact overlaps of spheres, boxes and capsules; touches in kit order (the order shapes entered
-// the scene). Not implemented: dynamics (a step runs one task and changes nothing), meshes,
-// height fields, sweeps, character controllers. See README.md.
+// the scene); dynamics over Bullet. Not implemented: meshes, height fields, sweeps, character
+// controllers. See README.md.
 #include <cstddef>
 #include <cstdint>
 
@@ -277,6 +281,27 @@ enum ActorTypeFlag : uint32_t
     kDynamicActors = 2,
 };
 
+enum class ForceMode : int32_t
+{
+    kForce = 0,
+    kImpulse = 1,
+    kVelocityChange = 2,
+    kAcceleration = 3,
+};
+
+enum RigidBodyFlag : uint32_t
+{
+    kKinematic = 1,
+    kUseKinematicTargetForSceneQueries = 2,
+    kEnableCcd = 4,
+    kEnableSpeculativeCcd = 0x10,
+};
+
+enum ActorFlag : uint32_t
+{
+    kDisableGravity = 2,
+};
+
 class Actor
 {
 public:
@@ -294,6 +319,59 @@ public:
     uint32_t GetShapes(Shape** buffer, uint32_t capacity, uint32_t startIndex = 0) const;
     // Removes the actor from its scene and releases its shapes.
     void Release();
+
+    // Rigid-body operations: dynamic actors only (a static actor reports an invalid operation,
+    // changes nothing and answers zeros). Non-finite values are refused with a report.
+    Vec3 GetLinearVelocity() const;
+    void SetLinearVelocity(const Vec3& velocity, bool autowake = true);
+    Vec3 GetAngularVelocity() const;
+    void SetAngularVelocity(const Vec3& velocity, bool autowake = true);
+    // Forces last until the end of the next step; impulses change the velocity at once. Nothing
+    // for a kinematic actor.
+    void AddForce(const Vec3& force, ForceMode mode = ForceMode::kForce, bool autowake = true);
+    void AddTorque(const Vec3& torque, ForceMode mode = ForceMode::kForce, bool autowake = true);
+    void AddForceAtPosition(const Vec3& force, const Vec3& position, ForceMode mode = ForceMode::kForce, bool autowake = true);
+    // What AddForce and AddForceAtPosition added since the last step, in the kit's two modes.
+    Vec3 GetAddedForce() const;
+    Vec3 GetAddedImpulse() const;
+    float GetMass() const;
+    // Positive and finite.
+    void SetMass(float mass);
+    Vec3 GetMassSpaceInertiaTensor() const;
+    // Finite and >= 0; a zero component is an infinite inertia about that axis.
+    void SetMassSpaceInertiaTensor(const Vec3& tensor);
+    Transform GetCMassLocalPose() const;
+    void SetCMassLocalPose(const Transform& pose);
+    // The centre of mass (at massLocalPosition when given) and the inertia of the actor's
+    // simulation shapes (query-only ones too when asked; triggers never) at uniform density for
+    // `mass`. Without such shapes: the centre at the given point or the origin, tensor (1, 1, 1);
+    // false.
+    bool UpdateMassAndInertia(float mass, const Vec3* massLocalPosition = nullptr, bool includeNonSimulationShapes = false);
+    float GetLinearDamping() const;
+    void SetLinearDamping(float damping);
+    float GetAngularDamping() const;
+    void SetAngularDamping(float damping);
+    uint32_t GetRigidBodyFlags() const;
+    void SetRigidBodyFlag(RigidBodyFlag flag, bool value);
+    uint32_t GetActorFlags() const;
+    void SetActorFlag(ActorFlag flag, bool value);
+    // A kinematic actor reaches the target at the end of the next step (its velocity over the
+    // step is what contacts see). Refused for an actor that is not kinematic.
+    void SetKinematicTarget(const Transform& target);
+    bool GetKinematicTarget(Transform& target) const;
+    bool IsSleeping() const;
+    void WakeUp();
+    void PutToSleep();
+    // The kinetic energy per unit mass below which the actor may sleep.
+    float GetSleepThreshold() const;
+    void SetSleepThreshold(float threshold);
+    // Clamped to [1, 255].
+    void SetSolverIterationCounts(uint32_t positionIterations, uint32_t velocityIterations = 1);
+    void GetSolverIterationCounts(uint32_t& positionIterations, uint32_t& velocityIterations) const;
+    float GetMaxAngularVelocity() const;
+    void SetMaxAngularVelocity(float velocity);
+    float GetMaxDepenetrationVelocity() const;
+    void SetMaxDepenetrationVelocity(float velocity);
 
     void* userData = nullptr;
 };

@@ -1,5 +1,5 @@
 // Actors and their exclusive shapes.
-#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+#include "Platform/PhysicsKit/PhysicsKitBullet.h"
 
 #include <algorithm>
 
@@ -14,7 +14,7 @@ ActorType Actor::GetType() const { return Impl(this)->type; }
 Scene* Actor::GetScene() const { return Impl(this)->scene; }
 Transform Actor::GetGlobalPose() const { return Impl(this)->pose; }
 
-void Actor::SetGlobalPose(const Transform& pose, bool)
+void Actor::SetGlobalPose(const Transform& pose, bool autowake)
 {
     auto* self = Impl(this);
     if (!IsValid(pose))
@@ -23,6 +23,9 @@ void Actor::SetGlobalPose(const Transform& pose, bool)
         return;
     }
     self->pose = pose;
+    BulletActorPlace(*self);
+    if (autowake && self->type == ActorType::kRigidDynamic && !(self->body.rigidBodyFlags & kKinematic))
+        static_cast<btRigidBody*>(self->object)->activate(true);
     if (self->scene)
         SceneActorMoved(*self->scene, *self);
 }
@@ -48,7 +51,9 @@ Shape* Actor::CreateExclusiveShape(const Geometry& geometry, Material& material,
     shape->material->AddReference();
     shape->flags = flags;
     shape->actor = self;
+    BulletShapeCreate(*shape);
     self->shapes.push_back(shape);
+    BulletActorRebuild(*self);
     if (self->scene)
         SceneShapeAdded(*self->scene, *shape);
     return shape;
@@ -58,6 +63,7 @@ namespace
 {
 void ReleaseShape(ShapeImpl* shape)
 {
+    BulletShapeDestroy(*shape);
     shape->material->RemoveReference();
     KitDelete(shape);
 }
@@ -76,6 +82,7 @@ void Actor::DetachShape(Shape& shape)
         SceneShapeRemoved(*self->scene, *Impl(&shape));
     self->shapes.erase(found);
     ReleaseShape(Impl(&shape));
+    BulletActorRebuild(*self);
 }
 
 uint32_t Actor::GetShapeCount() const { return uint32_t(Impl(this)->shapes.size()); }
@@ -97,6 +104,7 @@ void Actor::Release()
     for (ShapeImpl* shape : self->shapes)
         ReleaseShape(shape);
     self->shapes.clear();
+    BulletActorDestroy(*self);
     KitDelete(self);
 }
 
@@ -111,6 +119,10 @@ void Shape::SetGeometry(const Geometry& geometry)
         return;
     }
     self->geometry = geometry;
+    // Bullet's shapes keep their sizes: a new one in the old one's place.
+    BulletShapeDestroy(*self);
+    BulletShapeCreate(*self);
+    BulletActorRebuild(*self->actor);
     if (self->actor->scene)
         SceneShapeMoved(*self->actor->scene, *self);
 }
@@ -126,12 +138,17 @@ void Shape::SetLocalPose(const Transform& pose)
         return;
     }
     self->localPose = pose;
+    BulletActorRebuild(*self->actor);
     if (self->actor->scene)
         SceneShapeMoved(*self->actor->scene, *self);
 }
 
 FilterData Shape::GetSimulationFilterData() const { return Impl(this)->simulationFilter; }
-void Shape::SetSimulationFilterData(const FilterData& data) { Impl(this)->simulationFilter = data; }
+void Shape::SetSimulationFilterData(const FilterData& data)
+{
+    Impl(this)->simulationFilter = data;
+    ForgetPairs(*Impl(this));
+}
 FilterData Shape::GetQueryFilterData() const { return Impl(this)->queryFilter; }
 void Shape::SetQueryFilterData(const FilterData& data) { Impl(this)->queryFilter = data; }
 Material* Shape::GetMaterial() const { return Impl(this)->material; }
@@ -179,7 +196,10 @@ void Shape::SetFlags(uint8_t flags)
         PHYSICS_KIT_REPORT(kInvalidParameter, "Shape::SetFlags: a shape cannot be both a trigger and a simulation shape.");
         return;
     }
-    Impl(this)->flags = flags;
+    auto* self = Impl(this);
+    self->flags = flags;
+    ForgetPairs(*self);
+    BulletActorRebuild(*self->actor);
 }
 
 void Shape::SetFlag(ShapeFlag flag, bool value)

@@ -1,6 +1,6 @@
 // The foundation (allocation and error reports through the host's callbacks), the physics
 // object and its materials.
-#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+#include "Platform/PhysicsKit/PhysicsKitBullet.h"
 
 #include <algorithm>
 #include <iterator>
@@ -47,6 +47,16 @@ void KitDeallocate(void* pointer)
         g_Foundation->allocator.Deallocate(pointer);
 }
 
+namespace
+{
+void* BulletAllocate(size_t size, int alignment)
+{
+    return alignment <= 16 ? KitAllocate(size, "Bullet", __FILE__, __LINE__) : nullptr;
+}
+void* BulletAllocateUnaligned(size_t size) { return KitAllocate(size, "Bullet", __FILE__, __LINE__); }
+void BulletFree(void* pointer) { KitDeallocate(pointer); }
+}
+
 void KitReport(int32_t code, const char* file, int line, const char* format, ...)
 {
     if (!g_Foundation || !(g_Foundation->errorLevel & uint32_t(code)))
@@ -70,6 +80,9 @@ Foundation* CreateFoundation(AllocatorCallback& allocator, ErrorCallback& errors
     if (!memory)
         return nullptr;
     g_Foundation = new (memory) FoundationImpl(allocator, errors);
+    // Bullet's memory comes through the host's allocator too (its alignment is at most 16).
+    btAlignedAllocSetCustomAligned(&BulletAllocate, &BulletFree);
+    btAlignedAllocSetCustom(&BulletAllocateUnaligned, &BulletFree);
     return g_Foundation;
 }
 
@@ -85,6 +98,8 @@ void Foundation::Release()
         return;
     }
     AllocatorCallback& allocator = self->allocator;
+    btAlignedAllocSetCustomAligned(nullptr, nullptr);
+    btAlignedAllocSetCustom(nullptr, nullptr);
     self->~FoundationImpl();
     g_Foundation = nullptr;
     allocator.Deallocate(self);
@@ -156,16 +171,26 @@ Actor* Physics::CreateRigidStatic(const Transform& pose)
         return nullptr;
     }
     auto* actor = KitNew<ActorImpl>("RigidStatic");
-    if (actor)
-        actor->pose = pose;
+    if (!actor)
+        return nullptr;
+    actor->pose = pose;
+    BulletActorCreate(*actor);
     return actor;
 }
 
 Actor* Physics::CreateRigidDynamic(const Transform& pose)
 {
-    auto* actor = static_cast<ActorImpl*>(CreateRigidStatic(pose));
-    if (actor)
-        actor->type = ActorType::kRigidDynamic;
+    if (!IsValid(pose))
+    {
+        PHYSICS_KIT_REPORT(kInvalidParameter, "CreateRigidDynamic: invalid pose.");
+        return nullptr;
+    }
+    auto* actor = KitNew<ActorImpl>("RigidDynamic");
+    if (!actor)
+        return nullptr;
+    actor->pose = pose;
+    actor->type = ActorType::kRigidDynamic;
+    BulletActorCreate(*actor);
     return actor;
 }
 

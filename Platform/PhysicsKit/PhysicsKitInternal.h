@@ -9,8 +9,14 @@
 #include <utility>
 #include <vector>
 
+class btCollisionObject;
+class btCollisionShape;
+class btCompoundShape;
+
 namespace PhysicsKit
 {
+struct BulletWorld;
+
 // ---- allocation and reports through the foundation's callbacks ---------------------------------
 void* KitAllocate(size_t size, const char* typeName, const char* file, int line);
 void KitDeallocate(void* pointer);
@@ -132,6 +138,22 @@ public:
     void RemoveReference();
 };
 
+// The kit's own state of a dynamic actor that Bullet does not keep (or keeps in another form).
+struct BodyState
+{
+    float mass = 1;
+    Vec3 inertia = {1, 1, 1};
+    Transform cmass;
+    float linearDamping = 0, angularDamping = 0.05f;
+    float maxAngularVelocity = 100, maxDepenetrationVelocity = 1e32f;
+    float sleepThreshold = 0.005f;
+    uint32_t positionIterations = 4, velocityIterations = 1;
+    uint32_t rigidBodyFlags = 0, actorFlags = 0;
+    bool hasTarget = false;
+    Transform target;
+    Vec3 force, impulse;
+};
+
 class ShapeImpl final : public Shape
 {
 public:
@@ -144,6 +166,10 @@ public:
     ActorImpl* actor = nullptr;
     // Kit order: the scene's count when the shape entered it.
     uint64_t sceneOrder = 0;
+    // Bullet's copy of the geometry (its user pointer is this shape); a trigger's own object.
+    btCollisionShape* bullet = nullptr;
+    btCompoundShape* triggerCompound = nullptr;
+    btCollisionObject* triggerObject = nullptr;
 };
 
 class ActorImpl final : public Actor
@@ -153,6 +179,10 @@ public:
     Transform pose;
     SceneImpl* scene = nullptr;
     KitVector<ShapeImpl*> shapes;
+    BodyState body; // dynamic actors
+    // A rigid body for a dynamic actor, else a collision object; its user pointer is this actor.
+    btCollisionObject* object = nullptr;
+    btCompoundShape* compound = nullptr;
 };
 
 class PhysicsImpl;
@@ -175,13 +205,15 @@ public:
     CpuDispatcher* dispatcher = nullptr;
 };
 
-// The scene's step: no dynamics yet; it marks the step done for FetchResults.
+// The scene's step: advances its Bullet world, then marks the step done for FetchResults.
 class StepTask final : public LightCpuTask
 {
 public:
-    void Run() override { done.store(true, std::memory_order_release); }
+    void Run() override;
     const char* GetName() const override { return "PhysicsKit.Step"; }
     std::atomic<bool> done{false};
+    SceneImpl* scene = nullptr;
+    float step = 0;
 };
 
 // A shape in the scene: its kit order and its world pose and bounds, kept for the queries.
@@ -273,6 +305,7 @@ public:
     // Queries in progress (filters may call back in); removals then leave holes filled after.
     int queryDepth = 0;
     bool holes = false;
+    BulletWorld* bullet = nullptr;
 
     SceneEntry* Find(const ShapeImpl& shape);
     void EndQuery();

@@ -1,6 +1,6 @@
 // Scenes: their actors and shapes in kit order, the step through the host's dispatcher, the
 // broad-phase regions.
-#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+#include "Platform/PhysicsKit/PhysicsKitBullet.h"
 
 #include <algorithm>
 #include <thread>
@@ -70,6 +70,8 @@ Scene* Physics::CreateScene(const SceneDesc& desc)
         return nullptr;
     scene->desc = desc;
     scene->taskManager.dispatcher = desc.cpuDispatcher;
+    scene->stepTask.scene = scene;
+    scene->bullet = new BulletWorld(*scene);
     return scene;
 }
 
@@ -144,6 +146,7 @@ bool Scene::Simulate(float step, LightCpuTask* completionTask)
         return false;
     }
     self->simulating = true;
+    self->stepTask.step = step;
     self->stepTask.done.store(false, std::memory_order_relaxed);
     self->stepTask.SetContinuation(self->taskManager, completionTask);
     self->stepTask.RemoveReference();
@@ -245,6 +248,7 @@ void Scene::AddActor(Actor& actor)
     self->actors.push_back(a);
     for (ShapeImpl* shape : a->shapes)
         SceneShapeAdded(*self, *shape);
+    BulletActorAddToWorld(*a, *self->bullet);
 }
 
 void Scene::RemoveActor(Actor& actor)
@@ -258,6 +262,7 @@ void Scene::RemoveActor(Actor& actor)
     }
     for (ShapeImpl* shape : a->shapes)
         SceneShapeRemoved(*self, *shape);
+    BulletActorRemoveFromWorld(*a, *self->bullet);
     self->actors.erase(std::find(self->actors.begin(), self->actors.end(), a));
     a->scene = nullptr;
 }
@@ -273,7 +278,11 @@ void Scene::Release()
     if (self->simulating)
         FetchResults();
     for (ActorImpl* actor : self->actors)
+    {
+        BulletActorRemoveFromWorld(*actor, *self->bullet);
         actor->scene = nullptr;
+    }
+    delete self->bullet;
     KitDelete(self);
 }
 
