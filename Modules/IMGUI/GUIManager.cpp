@@ -145,7 +145,7 @@ void GUIManager::DoGUIEvent(InputEvent& event, bool isInput)
     {
         InputEvent& current = state.GetCurrentEvent();
         // A locked cursor points nowhere on the GUI.
-        if (GetScreenManager().GetCursorLockState() == 1)
+        if (GetScreenManager().GetCursorLockState() == ScreenManager::CursorLockMode::kLocked)
         {
             current.m_MousePosition[0] = -10000.0f;
             current.m_MousePosition[1] = -10000.0f;

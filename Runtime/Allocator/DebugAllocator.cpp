@@ -52,12 +52,12 @@ void* DebugAllocator::Allocate(size_t size, size_t alignment)
         return nullptr;
 
     char* guard = mapping + total - page;
-    if (m_GuardMode == 2)
+    if (m_GuardMode == GuardMode::kInaccessible)
     {
         mprotect(guard, page, PROT_NONE);
         madvise(guard, page, MADV_DONTNEED);
     }
-    else if (m_GuardMode == 1)
+    else if (m_GuardMode == GuardMode::kReadOnly)
     {
         mprotect(guard, page, PROT_READ);
     }

@@ -27,9 +27,15 @@ public:
     bool Contains(const void* pointer) const override;
     size_t GetPtrSize(const void* pointer) const override;
 
-    // 0 no guard, 1 read-only guard page, 2 inaccessible guard page (default).
-    void SetGuardMode(int mode) { m_GuardMode = mode; }
-    int GetGuardMode() const { return m_GuardMode; }
+    // The page after each block: "-debugallocator 0", "1" or anything else.
+    enum class GuardMode
+    {
+        kNone = 0,
+        kReadOnly = 1,
+        kInaccessible = 2,
+    };
+    void SetGuardMode(GuardMode mode) { m_GuardMode = mode; }
+    GuardMode GetGuardMode() const { return m_GuardMode; }
     size_t GetPageSize() const { return m_PageSize; }
 
 private:
@@ -44,7 +50,7 @@ private:
 
     size_t m_PageSize;
     size_t m_Granularity;
-    int m_GuardMode = 2;
+    GuardMode m_GuardMode = GuardMode::kInaccessible;
     std::atomic<uint64_t> m_Cursor{0};
     BlockOwnershipSet m_LiveBlocks;
 };

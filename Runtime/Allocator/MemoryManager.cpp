@@ -428,7 +428,8 @@ void MemoryManager::InitializeDebugAllocator()
 {
     DebugAllocator* allocator = ArenaNew<DebugAllocator>("ALLOC_DEBUG");
     const char* value = GetFirstArgumentValue("debugallocator");
-    allocator->SetGuardMode(value[0] == '0' ? 0 : value[0] == '1' ? 1 : 2);
+    using GuardMode = DebugAllocator::GuardMode;
+    allocator->SetGuardMode(value[0] == '0' ? GuardMode::kNone : value[0] == '1' ? GuardMode::kReadOnly : GuardMode::kInaccessible);
     AddAllocator(allocator);
     PointAllLabelsAt(allocator);
     m_IsDebugAllocatorMode = true;

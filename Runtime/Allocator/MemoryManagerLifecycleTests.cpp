@@ -163,7 +163,7 @@ namespace
         Pass();
     }
 
-    void DebugAllocatorServesEveryLabel(const char* value, int expectedGuardMode)
+    void DebugAllocatorServesEveryLabel(const char* value, DebugAllocator::GuardMode expectedGuardMode)
     {
         static const char* argvWithValue[] = { "player", "-debugallocator", nullptr };
         static const char* argvWithout[] = { "player", "-DebugAllocator" };
@@ -236,8 +236,10 @@ TEST(MemoryManagerLifecycleTests, ShutdownReturnsEveryLabelToTheStartupAllocator
 
 TEST(MemoryManagerLifecycleTests, DebugAllocatorArgumentAndGuardModes)
 {
-    struct Case { const char* value; int guardMode; };
-    const Case cases[] = { { "0", 0 }, { "1", 1 }, { "2", 2 }, { "x", 2 }, { nullptr, 2 } };
+    using GuardMode = DebugAllocator::GuardMode;
+    struct Case { const char* value; GuardMode guardMode; };
+    const Case cases[] = { { "0", GuardMode::kNone }, { "1", GuardMode::kReadOnly }, { "2", GuardMode::kInaccessible }, { "x", GuardMode::kInaccessible },
+                           { nullptr, GuardMode::kInaccessible } };
     for (const Case& c : cases)
         EXPECT_EXIT(DebugAllocatorServesEveryLabel(c.value, c.guardMode), ::testing::ExitedWithCode(0), "")
             << (c.value != nullptr ? c.value : "(no value)");

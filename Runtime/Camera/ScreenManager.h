@@ -14,12 +14,18 @@ public:
     // Called by the platform layer after the screen size changed.
     void ScreenSizeChanged();
 
-    // The script API's lock mode: 0 none, 1 locked, 2 confined.
-    int GetCursorLockState() const { return m_CursorLockState; }
-    void SetCursorLockState(int mode) { m_CursorLockState = mode; }
+    // The script API's lock mode, stored as the script set it (an unknown value too).
+    enum class CursorLockMode : int32_t
+    {
+        kNone = 0,
+        kLocked = 1,
+        kConfined = 2,
+    };
+    CursorLockMode GetCursorLockState() const { return m_CursorLockState; }
+    void SetCursorLockState(CursorLockMode mode) { m_CursorLockState = mode; }
 
 private:
-    int m_CursorLockState = 0;
+    CursorLockMode m_CursorLockState = CursorLockMode::kNone;
 };
 
 ScreenManager& GetScreenManager();

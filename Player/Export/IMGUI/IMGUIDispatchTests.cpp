@@ -246,10 +246,10 @@ TEST_F(IMGUIDispatchTests, ALockedCursorMovesTheMouseOffTheGUI)
         if (type == 0)
             seen.push_back(GetGUIState().GetCurrentEvent().m_MousePosition[0]);
     };
-    GetScreenManager().SetCursorLockState(1);
+    GetScreenManager().SetCursorLockState(ScreenManager::CursorLockMode::kLocked);
     InputEvent down = Event(0, 30.0f, 40.0f);
     GetGUIManagerPtr()->DoGUIEvent(down, true);
-    GetScreenManager().SetCursorLockState(0);
+    GetScreenManager().SetCursorLockState(ScreenManager::CursorLockMode::kNone);
     GetGUIManagerPtr()->DoGUIEvent(down, true);
     EXPECT_EQ(std::vector<float>({-10000.0f, 30.0f}), seen);
 }

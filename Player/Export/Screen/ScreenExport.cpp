@@ -24,8 +24,12 @@ namespace
     // GUI reads it from the screen manager).
     ScriptingBool Bind_Cursor_get_visible() { return true; }
     void Bind_Cursor_set_visible(ScriptingBool) {}
-    int32_t Bind_Cursor_get_lockState() { return GetScreenManager().GetCursorLockState(); }
-    void Bind_Cursor_set_lockState(int32_t mode) { GetScreenManager().SetCursorLockState(IsBatchMode() ? 0 : mode); }
+    // CursorLockMode's values as the script API numbers them.
+    int32_t Bind_Cursor_get_lockState() { return int32_t(GetScreenManager().GetCursorLockState()); }
+    void Bind_Cursor_set_lockState(int32_t mode)
+    {
+        GetScreenManager().SetCursorLockState(IsBatchMode() ? ScreenManager::CursorLockMode::kNone : ScreenManager::CursorLockMode(mode));
+    }
 
     const InternalCallBinding kScreenBindings[] = {
         {"TrelmEngine.Screen::get_width()", BindingFunction(&Bind_Screen_get_width)},

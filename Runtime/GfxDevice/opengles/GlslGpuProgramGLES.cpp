@@ -197,13 +197,13 @@ void GlslGpuProgramGLES::PatchInstancingSize(int arraySize)
 
 bool GlslGpuProgramGLES::CompileWithRetry(const std::string (&stages)[kStageCountGLES], uint32_t& program)
 {
-    int result = CompileAndLink(stages, false, program);
-    if (result == 2 && !GetGraphicsCaps().gles.hasHighPrecisionFragment)
+    ProgramBuild result = CompileAndLink(stages, false, program);
+    if (result == ProgramBuild::kLinkFailed && !GetGraphicsCaps().gles.hasHighPrecisionFragment)
         result = CompileAndLink(stages, true, program);
-    return result == 0;
+    return result == ProgramBuild::kLinked;
 }
 
-int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGLES], bool forceHighPrecision, uint32_t& program)
+GlslGpuProgramGLES::ProgramBuild GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGLES], bool forceHighPrecision, uint32_t& program)
 {
     ApiGLES& api = *GetCurrentApiGLES();
     const GraphicsCaps& allCaps = GetGraphicsCaps();
@@ -211,7 +211,7 @@ int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGL
     program = 0;
     if ((!stages[kStageGeometry].empty() && (allCaps.shaderCaps & 0x1000u) == 0) ||
         ((!stages[kStageHull].empty() || !stages[kStageDomain].empty()) && (allCaps.shaderCaps & 0x20000u) == 0))
-        return 3;
+        return ProgramBuild::kStageUnsupported;
 
     // ApiGLES stage numbers: 0 vertex, 1 tessellation control, 2 evaluation, 3 geometry, 4 fragment.
     GLuint shaders[kStageCountGLES] = {};
@@ -268,7 +268,7 @@ int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGL
     if (!compiled)
     {
         deleteShaders();
-        return 1;
+        return ProgramBuild::kStageFailed;
     }
 
     auto name = [](GLuint shader) { return shader == kDeletedGLName ? 0u : shader; };
@@ -278,9 +278,9 @@ int GlslGpuProgramGLES::CompileAndLink(const std::string (&stages)[kStageCountGL
     api.DetachShaders(linked, name(shaders[kStageVertex]), name(shaders[kStageHull]), name(shaders[kStageDomain]), name(shaders[kStageGeometry]), name(shaders[kStageFragment]));
     deleteShaders();
     if (!api.CheckProgram(linked))
-        return 2;
+        return ProgramBuild::kLinkFailed;
     program = linked;
-    return 0;
+    return ProgramBuild::kLinked;
 }
 
 void GlslGpuProgramGLES::SetLabel(const char* label)

@@ -82,8 +82,14 @@ public:
     size_t GetVariantCount() const { return m_Variants.size(); }
 
 private:
-    // 0 success, 1 a stage did not compile, 2 the link failed, 3 a stage the device cannot run.
-    int CompileAndLink(const std::string (&stages)[kStageCountGLES], bool forceHighPrecision, uint32_t& program);
+    enum class ProgramBuild
+    {
+        kLinked,
+        kStageFailed,      // a stage did not compile
+        kLinkFailed,
+        kStageUnsupported, // a stage the device cannot run
+    };
+    ProgramBuild CompileAndLink(const std::string (&stages)[kStageCountGLES], bool forceHighPrecision, uint32_t& program);
     bool CompileWithRetry(const std::string (&stages)[kStageCountGLES], uint32_t& program);
     void BuildLooseStore(const GpuProgramParameters& params);
     void FlushLooseUniforms(const ProgramVariantGLES& variant);

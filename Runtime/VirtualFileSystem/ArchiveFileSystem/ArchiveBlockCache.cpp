@@ -105,8 +105,8 @@ ArchiveBlockCacheEntry* ArchiveStorageReader::AcquireCacheEntry(uint32_t block)
         entry->readers.store(1);
     }
     const bool streamed = IsStreamed(m_Blocks[block]);
-    const int result = streamed ? DecodeStreamedBlock(*entry, kStreamWindowSize) : DecodeWholeBlock(*entry);
-    if (result < 0 || (result == 1 && !streamed))
+    const BlockDecode result = streamed ? DecodeStreamedBlock(*entry, kStreamWindowSize) : DecodeWholeBlock(*entry);
+    if (Failed(result) || (result == BlockDecode::kShort && !streamed))
     {
         Mutex::AutoLock lock(m_CacheMutex);
         ResetCacheEntry(*entry, ArchiveBlockCacheEntry::kNoBlock);
@@ -165,52 +165,52 @@ void ArchiveStorageReader::FreeCacheEntries()
     m_Cache.clear_dealloc();
 }
 
-int ArchiveStorageReader::DecodeWholeBlock(ArchiveBlockCacheEntry& entry)
+ArchiveStorageReader::BlockDecode ArchiveStorageReader::DecodeWholeBlock(ArchiveBlockCacheEntry& entry)
 {
     const ArchiveBlock& block = m_Blocks[entry.block];
     const uint32_t kind = block.flags & kArchiveBlockCompressionMask;
     IDecompressor* decompressor = GetDecompressor(kind);
     if (kind != kCompressionNone && decompressor == nullptr)
-        return -1;
+        return BlockDecode::kDecodeError;
     entry.windowStart = 0;
     entry.decoded.resize_uninitialized(block.uncompressedSize);
     if (entry.decoded.size() != block.uncompressedSize)
-        return -1;
+        return BlockDecode::kDecodeError;
     uint64_t got = 0;
     if (kind == kCompressionNone || block.storedSize == block.uncompressedSize)
     {
         if (!ReadStoredBytes(m_StoredStarts[entry.block], block.uncompressedSize, entry.decoded.data(), got))
-            return -2;
-        return got == block.uncompressedSize ? 0 : 1;
+            return BlockDecode::kReadError;
+        return got == block.uncompressedSize ? BlockDecode::kDone : BlockDecode::kShort;
     }
     entry.stored.resize_uninitialized(block.storedSize);
     if (entry.stored.size() != block.storedSize)
-        return -1;
+        return BlockDecode::kDecodeError;
     if (!ReadStoredBytes(m_StoredStarts[entry.block], block.storedSize, entry.stored.data(), got))
-        return -2;
+        return BlockDecode::kReadError;
     if (got != block.storedSize)
-        return 1;
+        return BlockDecode::kShort;
     size_t consumed = entry.stored.size();
     size_t produced = entry.decoded.size();
     if (!decompressor->DecompressMemory(entry.stored.data(), &consumed, entry.decoded.data(), &produced) || produced != block.uncompressedSize)
-        return -1;
-    return 0;
+        return BlockDecode::kDecodeError;
+    return BlockDecode::kDone;
 }
 
-int ArchiveStorageReader::DecodeStreamedBlock(ArchiveBlockCacheEntry& entry, uint32_t limit)
+ArchiveStorageReader::BlockDecode ArchiveStorageReader::DecodeStreamedBlock(ArchiveBlockCacheEntry& entry, uint32_t limit)
 {
     const ArchiveBlock& block = m_Blocks[entry.block];
     const uint32_t kind = block.flags & kArchiveBlockCompressionMask;
     if (kind != kCompressionNone && entry.streamState == nullptr)
-        return -1;
+        return BlockDecode::kDecodeError;
     IDecompressor* decompressor = GetDecompressor(kind);
     entry.windowStart += uint32_t(entry.decoded.size());
     const uint32_t wanted = std::min(limit, block.uncompressedSize - entry.windowStart);
     entry.decoded.resize_uninitialized(wanted);
     if (entry.decoded.size() != wanted)
-        return -1;
+        return BlockDecode::kDecodeError;
     uint32_t produced = 0;
-    int result = 0;
+    BlockDecode result = BlockDecode::kDone;
     while (produced < wanted)
     {
         if (entry.storedConsumed == entry.stored.size())
@@ -218,20 +218,20 @@ int ArchiveStorageReader::DecodeStreamedBlock(ArchiveBlockCacheEntry& entry, uin
             const uint32_t storedLeft = block.storedSize - entry.storedReadSoFar;
             if (storedLeft == 0)
             {
-                result = 1;
+                result = BlockDecode::kShort;
                 break;
             }
             const uint32_t chunk = std::min(limit, storedLeft);
             entry.stored.resize_uninitialized(chunk);
             if (entry.stored.size() != chunk)
             {
-                result = -1;
+                result = BlockDecode::kDecodeError;
                 break;
             }
             uint64_t got = 0;
             if (!ReadStoredBytes(m_StoredStarts[entry.block] + entry.storedReadSoFar, chunk, entry.stored.data(), got))
             {
-                result = -2;
+                result = BlockDecode::kReadError;
                 break;
             }
             entry.stored.resize_uninitialized(size_t(got));
@@ -239,7 +239,7 @@ int ArchiveStorageReader::DecodeStreamedBlock(ArchiveBlockCacheEntry& entry, uin
             entry.storedReadSoFar += uint32_t(got);
             if (got == 0)
             {
-                result = 1;
+                result = BlockDecode::kShort;
                 break;
             }
         }
@@ -254,14 +254,14 @@ int ArchiveStorageReader::DecodeStreamedBlock(ArchiveBlockCacheEntry& entry, uin
         }
         else if (!decompressor->DecompressStream(entry.streamState, input, &consumed, output, &room, 0))
         {
-            result = -1;
+            result = BlockDecode::kDecodeError;
             break;
         }
         entry.storedConsumed += uint32_t(consumed);
         produced += uint32_t(room);
         if (consumed == 0 && room == 0)
         {
-            result = 1;
+            result = BlockDecode::kShort;
             break;
         }
     }

@@ -190,12 +190,12 @@ bool ArchiveStorageReader::ReadWholeBlock(uint32_t block, uint8_t* destination, 
         Mutex::AutoLock lock(m_CacheMutex);
         ResetCacheEntry(entry, block);
     }
-    const int result = IsStreamed(record) ? DecodeStreamedBlock(entry, record.uncompressedSize) : DecodeWholeBlock(entry);
-    if (result >= 0)
-        bytesRead = result == 0 ? record.uncompressedSize : uint32_t(entry.decoded.size());
+    const BlockDecode result = IsStreamed(record) ? DecodeStreamedBlock(entry, record.uncompressedSize) : DecodeWholeBlock(entry);
+    if (!Failed(result))
+        bytesRead = result == BlockDecode::kDone ? record.uncompressedSize : uint32_t(entry.decoded.size());
     Mutex::AutoLock lock(m_CacheMutex);
     ResetCacheEntry(entry, ArchiveBlockCacheEntry::kNoBlock);
-    return result >= 0;
+    return !Failed(result);
 }
 
 bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint32_t inBlockOffset, uint32_t length, uint8_t* destination, uint32_t& bytesRead)
@@ -216,7 +216,7 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint32_t inBlockOffset,
     if (entry == nullptr)
         return false;
     const bool streamed = IsStreamed(record);
-    int result = 0;
+    BlockDecode result = BlockDecode::kDone;
     while (bytesRead < length)
     {
         const uint64_t wanted = uint64_t(inBlockOffset) + bytesRead;
@@ -231,17 +231,17 @@ bool ArchiveStorageReader::ReadFromBlock(uint32_t block, uint32_t inBlockOffset,
         if (!streamed || wanted < entry->windowStart)
             break;
         result = DecodeStreamedBlock(*entry, kStreamWindowSize);
-        if (result < 0 || entry->decoded.empty())
+        if (Failed(result) || entry->decoded.empty())
             break;
     }
-    if (result < 0)
+    if (Failed(result))
     {
         // The next read decodes again from the start.
         Mutex::AutoLock lock(m_CacheMutex);
         ResetCacheEntry(*entry, ArchiveBlockCacheEntry::kNoBlock);
     }
     ReleaseCacheEntry(*entry);
-    return result >= 0;
+    return !Failed(result);
 }
 
 void ArchiveStorageReader::FeedLegacyNodeTable(uint64_t offset, const void* bytes, uint64_t count)

@@ -110,9 +110,16 @@ private:
     void ReleaseCacheEntry(ArchiveBlockCacheEntry& entry);
     void ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32_t block);
     void FreeCacheEntries();
-    // 0 done, 1 short, negative: -1 decode error, -2 read error.
-    int DecodeWholeBlock(ArchiveBlockCacheEntry& entry);
-    int DecodeStreamedBlock(ArchiveBlockCacheEntry& entry, uint32_t limit);
+    enum class BlockDecode
+    {
+        kDone,
+        kShort, // the stored bytes ended first
+        kDecodeError,
+        kReadError,
+    };
+    static bool Failed(BlockDecode result) { return result == BlockDecode::kDecodeError || result == BlockDecode::kReadError; }
+    BlockDecode DecodeWholeBlock(ArchiveBlockCacheEntry& entry);
+    BlockDecode DecodeStreamedBlock(ArchiveBlockCacheEntry& entry, uint32_t limit);
 
     ArchiveHeader m_Header;
     uint8_t m_BlocksInfoHash[kArchiveBlocksInfoHashSize];
