@@ -18,6 +18,10 @@
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonReactions.h"
+#include "Scripts/Kits/Oxbel/interaction/UIProgressBar.h"
+#include "Scripts/Kits/Oxbel/interaction/UIScrollBar.h"
+#include "Scripts/Kits/Oxbel/interaction/UISlider.h"
+#include "Scripts/Kits/Oxbel/interaction/UISoundVolume.h"
 #include "Scripts/Kits/Oxbel/localisation/Localization.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
@@ -95,4 +99,9 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIButtonReactions(game);
     Oxbel::RegisterOxbelToolsSound(game);
     Oxbel::RegisterLocalization(game);
+    // Bars: the progress bar, then the slider and the scroll bar that derive from it.
+    Oxbel::RegisterUIProgressBar(game);
+    Oxbel::RegisterUISlider(game);
+    Oxbel::RegisterUIScrollBar(game);
+    Oxbel::RegisterUISoundVolume(game);
 }
