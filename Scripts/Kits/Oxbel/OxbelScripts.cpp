@@ -14,14 +14,23 @@
 #include "Scripts/Kits/Oxbel/core/OxbelList.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
+#include "Scripts/Kits/Oxbel/events/UICenterScrollViewOnChild.h"
 #include "Scripts/Kits/Oxbel/events/UIDebug.h"
+#include "Scripts/Kits/Oxbel/events/UIDragAndDropItem.h"
+#include "Scripts/Kits/Oxbel/events/UIDragObject.h"
+#include "Scripts/Kits/Oxbel/events/UIDragScrollView.h"
+#include "Scripts/Kits/Oxbel/events/UIDraggableCamera.h"
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonReactions.h"
 #include "Scripts/Kits/Oxbel/interaction/UIProgressBar.h"
 #include "Scripts/Kits/Oxbel/interaction/UIScrollBar.h"
+#include "Scripts/Kits/Oxbel/interaction/UIScrollView.h"
 #include "Scripts/Kits/Oxbel/interaction/UISlider.h"
 #include "Scripts/Kits/Oxbel/interaction/UISoundVolume.h"
+#include "Scripts/Kits/Oxbel/layout/UIGrid.h"
+#include "Scripts/Kits/Oxbel/layout/UITable.h"
+#include "Scripts/Kits/Oxbel/layout/UIWrapContent.h"
 #include "Scripts/Kits/Oxbel/localisation/Localization.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
@@ -104,4 +113,16 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUISlider(game);
     Oxbel::RegisterUIScrollBar(game);
     Oxbel::RegisterUISoundVolume(game);
+    // The scroll view and its centring refer to each other: both classes first.
+    Oxbel::DeclareUIScrollView(game);
+    Oxbel::DeclareUICenterScrollViewOnChild(game);
+    Oxbel::RegisterUIScrollView(game);
+    Oxbel::RegisterUIDragScrollView(game);
+    Oxbel::RegisterUIGrid(game);
+    Oxbel::RegisterUITable(game);
+    Oxbel::RegisterUIWrapContent(game);
+    Oxbel::RegisterUICenterScrollViewOnChild(game);
+    Oxbel::RegisterUIDragAndDropItem(game);
+    Oxbel::RegisterUIDragObject(game);
+    Oxbel::RegisterUIDraggableCamera(game);
 }

@@ -17,6 +17,7 @@
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/widgets/UIBasicSprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
 
 #include <cmath>
 

@@ -11,6 +11,7 @@
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
 
 namespace Oxbel
 {

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Reflection.h"
 #include "Scripts/Kits/Oxbel/interaction/UISlider.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
 
 namespace Oxbel
 {

@@ -17,6 +17,7 @@
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
 #include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
+#include "Scripts/Kits/Oxbel/interaction/UIScrollView.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
@@ -212,6 +213,12 @@ void UIPanel::SetBaseClipRegion(TE::Vector4 value)
     recheckVisibility = true;
     baseClipRegion = value;
     matrixFrame = -1;
+    if (UIScrollView* view = ScrollViewOn(GetGameObject()))
+    {
+        view->ApplyBarValues();
+        if (!IsLive(this))
+            return;
+    }
     if (onClipMoved != nullptr)
         onClipMoved->Invoke(this);
 }
@@ -728,8 +735,16 @@ void UIPanel::UpdatePanel()
             ++i;
         }
     }
-    // The scroll view's bars are synced by the scroll view, which comes with its own class.
-    notifyScrollView = false;
+    if (notifyScrollView)
+    {
+        notifyScrollView = false;
+        if (UIScrollView* view = ScrollViewOn(GetGameObject()))
+        {
+            view->SyncBars(true);
+            if (!IsLive(this))
+                return;
+        }
+    }
     if (transformMoved)
     {
         transformMoved = false;
@@ -757,8 +772,12 @@ void UIPanel::SyncLayers()
 void UIPanel::UpdateWidgetStates()
 {
     const int32_t clips = GetClipCount();
-    // Culling is suspended only while a scroll view drags, and scroll views come later.
-    const bool forced = false;
+    // Culling is suspended while a scroll view of this panel drags, when the panel asks for it.
+    bool forced = false;
+    if (!cullWhileScrolling && UIScrollView::activeViews != nullptr)
+        for (int32_t i = 0; i < UIScrollView::activeViews->size && !forced; ++i)
+            if (auto* view = ItemOf<UIScrollView>(UIScrollView::activeViews, i); IsLive(view) && view->GetPanel() == this && view->GetIsDragging())
+                forced = true;
     if (forced != forcedVisible)
     {
         forcedVisible = forced;
