@@ -159,5 +159,10 @@ TEST(NSOperationQueueTests, AnIdleQueueReusesItsThreadAndItsReleaseEndsIt)
     EXPECT_EQ(NSOperationQueue::threadsStarted() - before, 1u);
     EXPECT_EQ(ThreadsNamed("test.reused"), 1);
     queue->release();
-    EXPECT_EQ(ThreadsNamed("test.reused"), 0);
+    // The thread has left the queue when the release returns; the system drops it a moment later
+    // (well within the 10 s it would otherwise stay parked).
+    int left = 1;
+    for (int i = 0; i < 500 && (left = ThreadsNamed("test.reused")) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(left, 0);
 }

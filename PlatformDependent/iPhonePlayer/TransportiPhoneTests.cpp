@@ -43,7 +43,8 @@ private:
     PlatformHooks m_Saved;
 };
 
-// Counts completions; runs an action inside the first.
+// Counts completions; runs an action inside the first, before the completion is counted (a
+// waiter goes on once it is).
 struct CompletionSink : WebRequestCompletion
 {
     std::mutex lock;
@@ -57,13 +58,16 @@ struct CompletionSink : WebRequestCompletion
         std::function<void()> action;
         {
             std::lock_guard hold(lock);
-            ++completions;
-            error = code;
             action = std::move(inside);
             inside = nullptr;
         }
         if (action)
             action();
+        {
+            std::lock_guard hold(lock);
+            ++completions;
+            error = code;
+        }
         changed.notify_all();
     }
 
