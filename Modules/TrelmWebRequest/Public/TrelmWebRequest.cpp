@@ -307,15 +307,27 @@ void TrelmWebRequest::SendStep(TrelmWebRequest& request)
 
 void TrelmWebRequest::OnTransportComplete(TrelmWebRequestError code)
 {
-    std::lock_guard hold(m_StepLock);
-    if (StoreResult(code) >= kWebErrorUnknown)
+    // Applied by a job, not here: the platform reports from inside its call into the transport,
+    // holding its session's lock, which the steps take (making and ending sessions) under
+    // m_StepLock. The paused chain keeps the request alive until the job runs.
+    m_TransportCompletion.store(code);
+    GetBackgroundJobQueue()->ScheduleJob(&ApplyTransportCompletion, this);
+}
+
+void TrelmWebRequest::ApplyTransportCompletion(void* data)
+{
+    TrelmWebRequest& request = *static_cast<TrelmWebRequest*>(data);
     {
-        if (StatusHelper* last = LastResponse())
-            last->SetStatus(m_Transport.load()->GetResponseCode());
+        std::lock_guard hold(request.m_StepLock);
+        if (request.StoreResult(request.m_TransportCompletion.load()) >= kWebErrorUnknown)
+        {
+            if (StatusHelper* last = request.LastResponse())
+                last->SetStatus(request.m_Transport.load()->GetResponseCode());
+        }
+        else
+            request.StoreResult(request.OnResponseComplete());
     }
-    else
-        StoreResult(OnResponseComplete());
-    ScheduleRun();
+    RunSteps(data);
 }
 
 TrelmWebRequestError TrelmWebRequest::OnResponseComplete()

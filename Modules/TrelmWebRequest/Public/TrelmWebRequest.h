@@ -114,6 +114,8 @@ private:
     static void CompleteContentOnMainThread(void* request);
     static void ResolveRedirectJob(void* request);
     static void CompleteOperation(void* operation);
+    // The transport's report, then the steps it resumes.
+    static void ApplyTransportCompletion(void* request);
     TrelmWebRequestError OnResponseComplete();
     StatusHelper* LastResponse() { return m_Responses.empty() ? nullptr : m_Responses.back().get(); }
 
@@ -131,6 +133,7 @@ private:
     std::atomic<int64_t> m_Result{kWebErrorOK};
     std::atomic<WebRequestState> m_State{kWebRequestCreated};
     std::vector<Step> m_Steps; // a null entry pauses the chain
+    std::atomic<TrelmWebRequestError> m_TransportCompletion{kWebErrorOK}; // until its job applies it
     TrelmWebRequestAsyncOperation* m_AsyncOperation = nullptr; // one reference, until Finalize
     mutable std::recursive_mutex m_StepLock;
     uint64_t m_TimeoutMs = 0; // the platform's own silence timeout ends a stalled connection
