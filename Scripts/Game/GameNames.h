@@ -329,6 +329,37 @@ inline constexpr char kAdInterstitialUnit[] = "trelm-game-interstitial";
 inline constexpr char kAdRewardedUnit[] = "trelm-game-rewarded";
 inline constexpr char kEngineAdsGameId[] = "trelm-game-engine-ads";
 
+// --- social services ----------------------------------------------------------------------------
+// The social client's read permissions, in the order asked, and the profile query.
+inline constexpr const char* kFacebookReadPermissions[] = {"public_profile", "email"};
+inline constexpr char kFacebookProfileQuery[] = "me?fields=name";
+// Followed by the failure's message.
+inline constexpr char kLogFacebookProfileFailed[] = "FacebookManager: cannot read the profile: ";
+inline constexpr char kLogStoreReviewAsk[] = "StoreReview: asking for a rating";
+// The leaderboard view's time scope of all time.
+inline constexpr int kLeaderboardAllTime = 2;
+
+// --- remote pictures ----------------------------------------------------------------------------
+// The download's texture until the image replaces it: 4 x 4 of texture format 32 (a 4-bit block
+// format; its pixels are the engine's initial ones, which the script API cannot set).
+inline constexpr int kPictureSize = 4;
+inline constexpr int kPictureFormat = 32;
+
+// --- web utility --------------------------------------------------------------------------------
+// A path: base, separator, segment(s) joined by the separator, ending. A parameter: the first
+// form until the URL holds the query mark, then the follow-up form; then the text or number.
+inline constexpr char kWebPathSeparator[] = "/";
+inline constexpr char kWebPathEnding[] = "";
+inline constexpr char kWebQueryMark[] = "?";
+inline constexpr char kWebParamFirst[] = "?";
+inline constexpr char kWebParamNext[] = "&";
+inline constexpr char kWebParamEnding[] = "";
+inline constexpr char kWebNumberA[] = "a=";
+inline constexpr char kWebNumberB[] = "b=";
+// Followed by the failure's text.
+inline constexpr char kLogWebSendFailed[] = "WebUtil: the reply handler failed: ";
+inline constexpr char kLogWebPutDone[] = "WebUtil: upload done";
+
 // --- the demo behaviours ------------------------------------------------------------------------
 inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.

@@ -10,9 +10,11 @@
 #include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
+#include "Scripts/Game/Screens/SocialServices.h"
 #include "Scripts/Game/Screens/StartupServices.h"
 #include "Scripts/Game/Screens/WebRequester.h"
 #include "Scripts/Game/Services/Vendor/VendorScripts.h"
+#include "Scripts/Game/Shell/WebUtil.h"
 #include "Scripts/Game/Shell/ShellScripts.h"
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/ScoreCounter.h"
@@ -58,6 +60,8 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterVendorScripts(game);
     Game::RegisterAds(game);
     Game::RegisterWebRequester(game);
+    Game::RegisterWebUtil(game);
+    Game::RegisterSocialServices(game);
     Game::RegisterStartupServices(game);
     Game::RegisterOnlineScripts(game);
     Game::RegisterBoardScripts(game);

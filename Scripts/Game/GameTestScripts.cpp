@@ -14,6 +14,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/Shell/SaveTestSupport.h"
+#include "Scripts/Game/Shell/WebTestSupport.h"
 #include "Scripts/Game/GameTestSupport.h"
 
 #include <cstdio>
@@ -226,5 +227,6 @@ void RegisterTestScripts(Tarnix::Image* game)
     Game::RegisterSingletonStatics<LockedLike>(locked);
     RegisterSaveTestScripts(game);
     RegisterBoardTestScripts(game);
+    RegisterWebTestScripts(game);
 }
 } // namespace GameTest

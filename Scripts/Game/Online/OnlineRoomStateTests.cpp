@@ -3,6 +3,7 @@
 // Reset.
 #include "Scripts/Game/Online/OnlineRoomState.h"
 
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Math/Random.h"

@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Shell/AppData.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
+#include "Scripts/Game/Screens/SocialServices.h"
 #include "Scripts/Game/Shell/SaveData.h"
 
 #include <iterator>

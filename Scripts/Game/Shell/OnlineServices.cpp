@@ -1,17 +1,12 @@
 #include "Scripts/Game/Shell/OnlineServices.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Game/GameNames.h"
 
 namespace Game
 {
-void GameCenterManager::ReportAchievement(Tarnix::String*, TrelmEngine::Events::TrelmAction<>*)
-{
-    // Not signed in to the service on this host: the report fails, and a failed report never
-    // calls back.
-}
-
 void OnlineSession::Emit(Tarnix::String* eventName, Tarnix::Object* data, Tarnix::MulticastDelegate* reply)
 {
     EmitWithAck(eventName, data, 0, reply);
@@ -31,10 +26,6 @@ Tarnix::String* OnlineSession::get_ConnectionId()
 void RegisterOnlineServices(Tarnix::Image* game)
 {
     namespace RH = TrelmEngine::RegistrationHelpers;
-    Tarnix::ClassBuilder<GameCenterManager> gameCenter(game, GameNames::kNamespace, "GameCenterManager");
-    RegisterSingletonStatics<GameCenterManager>(gameCenter);
-    gameCenter.Method("ReportAchievement", &GameCenterManager::ReportAchievement,
-                      Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual);
     Tarnix::ClassBuilder<OnlineSession> session(game, GameNames::kNamespace, "OnlineSession");
     RegisterSingletonStatics<OnlineSession>(session);
     session.StaticField("isConnected", &OnlineSession::isConnected, RH::kPrivateStatic)

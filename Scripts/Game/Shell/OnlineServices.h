@@ -1,22 +1,17 @@
 #pragma once
-// The two online services as far as the saved progress reaches them. GameCenterManager reports
-// an achievement and calls back only on a confirmed report; on this host the sign-in to the
-// service fails, so it never calls back. OnlineSession sends only while connected, and nothing
-// connects it here yet: every send stops before anything is sent or subscribed. Main thread.
-#include "Scripts/Engine/Core/Events/TrelmAction.h"
+// The online session as far as the saved progress reaches it. OnlineSession sends only while
+// connected, and nothing connects it here yet: every send stops before anything is sent or
+// subscribed. Main thread.
 #include "Scripts/Game/Shell/Singletons.h"
+
+namespace Tarnix
+{
+class MulticastDelegate;
+class String;
+} // namespace Tarnix
 
 namespace Game
 {
-class GameCenterManager : public Singleton<GameCenterManager>
-{
-    TARNIX_CLASS(GameCenterManager, Singleton<GameCenterManager>)
-public:
-    // Reports the achievement 100 % complete; onReported (may be null) runs after a confirmed
-    // report only.
-    virtual void ReportAchievement(Tarnix::String* achievementId, TrelmEngine::Events::TrelmAction<>* onReported);
-};
-
 class OnlineSession : public Singleton<OnlineSession>
 {
     TARNIX_CLASS(OnlineSession, Singleton<OnlineSession>)

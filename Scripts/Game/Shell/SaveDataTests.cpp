@@ -1,6 +1,7 @@
 // The saved progress over a real preference store in a scratch bundle: JSON records through the
 // engine's utility, the first run and its repair, unreadable saves kept aside, the setters, the
 // achievements with their reward, the progress counters, and refused writes.
+#include "Platform/GameKit/GameKitProfile.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -10,9 +11,12 @@
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/GameTestScripts.h"
+#include "Scripts/Game/Screens/GameKitTestSupport.h"
+#include "Scripts/Game/Screens/SocialServices.h"
 #include "Scripts/Game/Shell/Achievements.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
+#include "Scripts/Game/Shell/OnlineServices.h"
 #include "Scripts/Game/Shell/ProgressPrefs.h"
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/SaveTestSupport.h"
@@ -20,8 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -498,6 +504,8 @@ TEST_F(SaveDataTests, TheProfileGoesNowhereWhileTheSessionIsUnconnected)
 
 // --- achievements ---------------------------------------------------------------------------
 
+// Over the game's Game Center manager, signed in to the GameKit stand-in; a test may make the
+// achievement reports fail.
 class AchievementTests : public SaveDataTests
 {
 protected:
@@ -505,15 +513,29 @@ protected:
     {
         SaveDataTests::SetUp();
         FirstRun();
-        RecordingGameCenter::reports.clear();
-        RecordingGameCenter::confirms = false;
-        TE::GameObject* holder = NewObject("GameCenter");
-        Game::GameCenterManager::Store(holder->AddComponent<RecordingGameCenter>());
+        gameKit = std::make_unique<GameKitScope>(R"({"localPlayer": {"signIn": "signed-in", "playerID": "G:1"}})");
+        NewObject("GameCenter")->AddComponent<Game::GameCenterManager>()->SignIn();
+        GameKitScope::Settle();
+        GameKitScope::TakeGameKitRecords();
     }
     void TearDown() override
     {
-        Game::GameCenterManager::Store(nullptr);
+        gameKit.reset();
         SaveDataTests::TearDown();
+    }
+    static void FailReports()
+    {
+        ChangeGameKitProfile([](GameKitProfile& profile) { profile.calls["reportAchievements"].error = "offline"; });
+    }
+    // The achievements GameKit was told of since the last take.
+    static std::vector<std::string> Reports()
+    {
+        GameKitScope::Settle();
+        std::vector<std::string> reports;
+        for (const std::string& record : GameKitScope::TakeGameKitRecords())
+            if (record.rfind("GameKit reportAchievement ", 0) == 0)
+                reports.push_back(record.substr(std::strlen("GameKit reportAchievement ")));
+        return reports;
     }
     static Game::AchievementProgress* Record(const char* id)
     {
@@ -524,6 +546,8 @@ protected:
         return nullptr;
     }
     static int32_t Points() { return AppData::get_Current()->onlineStats->points; }
+
+    std::unique_ptr<GameKitScope> gameKit;
 };
 
 TEST_F(AchievementTests, TheTableHoldsThirtyOneUniqueRowsOfRewardFive)
@@ -545,42 +569,48 @@ TEST_F(AchievementTests, TheTableHoldsThirtyOneUniqueRowsOfRewardFive)
 
 TEST_F(AchievementTests, TheGoalCompletesOnceAndAFailedReportGrantsNothing)
 {
+    FailReports();
     const char* id = GameNames::kAchievements[0].id; // goal 10
     for (int i = 0; i < 9; ++i)
         Game::Achievements::AddProgress(Text(id), 1);
     ASSERT_NE(nullptr, Record(id)) << "the fresh record joins the list";
     EXPECT_FALSE(Record(id)->completed);
-    EXPECT_TRUE(RecordingGameCenter::reports.empty());
+    EXPECT_TRUE(Reports().empty());
     Game::Achievements::AddProgress(Text(id), 1);
     EXPECT_TRUE(Record(id)->completed);
     EXPECT_EQ(10, Record(id)->progress);
-    EXPECT_EQ(std::vector<std::string>{id}, RecordingGameCenter::reports);
+    EXPECT_EQ(std::vector<std::string>{std::string(id) + " 100.0 banner=1"}, Reports());
     EXPECT_EQ(0, Points()) << "the report failed";
     Game::Achievements::AddProgress(Text(id), 5);
     EXPECT_EQ(10, Record(id)->progress);
-    EXPECT_EQ(1u, RecordingGameCenter::reports.size());
+    EXPECT_TRUE(Reports().empty()) << "reported once";
 
     Restart();
     SaveData::Load();
     ASSERT_NE(nullptr, Record(id));
     EXPECT_TRUE(Record(id)->completed) << "the completion is saved";
+    EXPECT_EQ(0, Points());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(AchievementTests, AConfirmedReportAddsTheRewardAndSavesIt)
 {
-    RecordingGameCenter::confirms = true;
     const char* beyond = GameNames::kAchievements[3].id; // goal 30
     Game::Achievements::AddProgress(Text(beyond), 45);
     EXPECT_TRUE(Record(beyond)->completed);
     EXPECT_EQ(45, Record(beyond)->progress) << "the full sum is kept";
+    EXPECT_EQ(0, Points()) << "not before the service confirms";
+    EXPECT_EQ(std::vector<std::string>{std::string(beyond) + " 100.0 banner=1"}, Reports());
     EXPECT_EQ(5, Points());
     const char* once = GameNames::kAchievements[21].id; // goal 1
     Game::Achievements::AddProgress(Text(once), 1);
     Game::Achievements::AddProgress(Text(once), 1);
+    EXPECT_EQ(1u, Reports().size());
     EXPECT_EQ(10, Points());
     Restart();
     SaveData::Load();
     EXPECT_EQ(10, Points());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(AchievementTests, DuplicateRecordsAndUnknownIdsRaise)

@@ -21,18 +21,8 @@ bool RefuseWrite(const char*, const std::string&)
 }
 } // namespace
 
-void RecordingGameCenter::ReportAchievement(Tarnix::String* achievementId, TrelmEngine::Events::TrelmAction<>* onReported)
-{
-    reports.push_back(Utf8(achievementId));
-    if (confirms && onReported != nullptr)
-        onReported->Invoke();
-}
-
 void RegisterSaveTestScripts(Tarnix::Image* game)
 {
-    Tarnix::ClassBuilder<RecordingGameCenter>(game, "GameTest", "RecordingGameCenter")
-        .Method("ReportAchievement", &RecordingGameCenter::ReportAchievement,
-                Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual);
     using Tarnix::FieldAttributes::Private;
     Tarnix::ClassBuilder<SavedKinds>(game, "GameTest", "SavedKinds")
         .Field("number", &SavedKinds::number)

@@ -14,7 +14,6 @@
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
 
 namespace Tarnix
 {
@@ -24,16 +23,6 @@ class List;
 
 namespace GameTest
 {
-// The leaderboard service as a test sets it: every report counted, confirmed when `confirms`.
-class RecordingGameCenter : public Game::GameCenterManager
-{
-    TARNIX_CLASS(RecordingGameCenter, Game::GameCenterManager)
-public:
-    void ReportAchievement(Tarnix::String* achievementId, TrelmEngine::Events::TrelmAction<>* onReported) override;
-
-    static inline std::vector<std::string> reports;
-    static inline bool confirms = false;
-};
 // A new script array of the values.
 template<class T>
 Tarnix::ArrayOf<T>* ArrayOf(std::initializer_list<T> values)

@@ -17,6 +17,7 @@
 #include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Game/Shell/TaskRunner.h"
 #include "Scripts/Game/Shell/TextUtilities.h"
+#include "Scripts/Game/Shell/TextureCache.h"
 #include "Scripts/Game/Shell/Tween/Tween.h"
 #include "Scripts/Game/Shell/TweenPath.h"
 
@@ -43,5 +44,6 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterProgressPrefs(game);
     RegisterPrefsStore(game);
     RegisterReflectivePrefsSaver(game);
+    RegisterTextureCache(game);
 }
 } // namespace Game
