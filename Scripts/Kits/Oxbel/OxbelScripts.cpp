@@ -32,6 +32,10 @@
 #include "Scripts/Kits/Oxbel/layout/UITable.h"
 #include "Scripts/Kits/Oxbel/layout/UIWrapContent.h"
 #include "Scripts/Kits/Oxbel/localisation/Localization.h"
+#include "Scripts/Kits/Oxbel/interaction/UIControlSchemeSwitch.h"
+#include "Scripts/Kits/Oxbel/interaction/UIInput.h"
+#include "Scripts/Kits/Oxbel/interaction/UIKeyBinding.h"
+#include "Scripts/Kits/Oxbel/interaction/UIKeyNavigation.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
@@ -125,4 +129,8 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIDragAndDropItem(game);
     Oxbel::RegisterUIDragObject(game);
     Oxbel::RegisterUIDraggableCamera(game);
+    Oxbel::RegisterUIKeyNavigation(game);
+    Oxbel::RegisterUIControlSchemeSwitch(game);
+    Oxbel::RegisterUIInput(game);
+    Oxbel::RegisterUIKeyBinding(game);
 }
