@@ -36,6 +36,9 @@
 #include "Scripts/Kits/Oxbel/interaction/UIInput.h"
 #include "Scripts/Kits/Oxbel/interaction/UIKeyBinding.h"
 #include "Scripts/Kits/Oxbel/interaction/UIKeyNavigation.h"
+#include "Scripts/Kits/Oxbel/interaction/UIPopupList.h"
+#include "Scripts/Kits/Oxbel/localisation/UILanguageSelection.h"
+#include "Scripts/Kits/Oxbel/localisation/UILocalize.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
@@ -133,4 +136,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIControlSchemeSwitch(game);
     Oxbel::RegisterUIInput(game);
     Oxbel::RegisterUIKeyBinding(game);
+    Oxbel::RegisterUIPopupList(game);
+    Oxbel::RegisterUILocalize(game);
+    Oxbel::RegisterUILanguageSelection(game);
 }

@@ -84,4 +84,10 @@ void RepositionTable(TrelmEngine::MonoBehaviour* table)
     if (table != nullptr && GetKitLinks().repositionTable != nullptr)
         GetKitLinks().repositionTable(table);
 }
+
+void PlayClickSounds(TrelmEngine::GameObject* gameObject)
+{
+    if (gameObject != nullptr && GetKitLinks().playClickSounds != nullptr)
+        GetKitLinks().playClickSounds(gameObject);
+}
 } // namespace Oxbel

@@ -24,7 +24,9 @@
 //   localize (key)                       the key's text in the current language (the
 //                                        localisation's): the key;
 //   tableAbove (game object)             the table on the object or above it: none;
-//   repositionTable (table)              asks it to lay out again: nothing to ask.
+//   repositionTable (table)              asks it to lay out again: nothing to ask;
+//   playClickSounds (game object)        plays the object's play-sound components that play on
+//                                        click (a popup list's chosen item): it has none.
 // Main thread.
 #include <cstdint>
 
@@ -69,6 +71,7 @@ struct KitLinks
     Tarnix::String* (*localize)(Tarnix::String* key) = nullptr;
     TrelmEngine::MonoBehaviour* (*tableAbove)(TrelmEngine::GameObject* gameObject) = nullptr;
     void (*repositionTable)(TrelmEngine::MonoBehaviour* table) = nullptr;
+    void (*playClickSounds)(TrelmEngine::GameObject* gameObject) = nullptr;
 };
 
 KitLinks& GetKitLinks();
@@ -88,4 +91,5 @@ bool HasKeyNavigation(TrelmEngine::GameObject* gameObject);
 bool HasTextInput(TrelmEngine::GameObject* gameObject);
 TrelmEngine::MonoBehaviour* TableAbove(TrelmEngine::GameObject* gameObject);
 void RepositionTable(TrelmEngine::MonoBehaviour* table);
+void PlayClickSounds(TrelmEngine::GameObject* gameObject);
 } // namespace Oxbel
