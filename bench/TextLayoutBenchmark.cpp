@@ -114,7 +114,7 @@ void PopulateParagraph(benchmark::State& state)
     TextRendering::TextGenerationSettings settings;
     settings.fontSize = kSize;
     settings.richText = false;
-    settings.verticalOverflow = 1;
+    settings.verticalOverflow = TextRendering::VerticalWrapMode::kOverflow;
     settings.generationExtents = Vector2f(kWrapWidth, 10000);
     TextRendering::TextGenerator generator;
     uint32_t errors = 0;

@@ -20,7 +20,7 @@ protected:
     {
         m_Caps = GetGraphicsCaps();
         GetGraphicsCaps().maxTextureSize = 16384;
-        GetGraphicsCaps().npotSupport = 2;
+        GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
         for (uint32_t& word : GetGraphicsCaps().formatCaps)
             word |= 1u;
         SetGfxDevice(&m_Device);

@@ -173,7 +173,7 @@ TEST_F(GUITextureMaterialTests, OnlyANonPowerOfTwoImageTheDeviceCannotSampleIsSc
 {
     // Non-power-of-two sizes without mip maps only: a mip-mapped 100 x 60 image fills part of
     // a 128 x 64 allocation.
-    GetGraphicsCaps().npotSupport = 1;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kRestricted;
     Texture2D& mipped = MakeTexture(100, 60, 3);
     ASSERT_EQ(128, mipped.GetGPUWidth());
     ASSERT_EQ(64, mipped.GetGPUHeight());
@@ -193,7 +193,7 @@ TEST_F(GUITextureMaterialTests, OnlyANonPowerOfTwoImageTheDeviceCannotSampleIsSc
     mipped.SetLightmapFormat(6);
     EXPECT_FALSE(GetReducedMainTextureScale(mipped, scale)) << "kind 6";
     mipped.SetLightmapFormat(0);
-    GetGraphicsCaps().npotSupport = 2;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
     EXPECT_FALSE(GetReducedMainTextureScale(mipped, scale)) << "a device that samples any size";
 }
 

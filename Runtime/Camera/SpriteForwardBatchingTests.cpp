@@ -31,7 +31,7 @@ namespace
         {
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             InstallDynamicVBO();
             ResetDynamicBufferModeForTests();
             // Dynamic batching on, as the player's build settings have it.

@@ -28,6 +28,14 @@ enum GraphicsFormatUsage : unsigned
     kFormatUsageMSAA16 = 1u << 13,
 };
 
+// Textures of sizes other than powers of two: none, restricted (no mipmaps), full.
+enum class NPOTSupport : int32_t
+{
+    kNone = 0,
+    kRestricted = 1,
+    kFull = 2,
+};
+
 struct GraphicsCaps
 {
     int32_t maxTextureSize = 2048;
@@ -97,8 +105,7 @@ struct GraphicsCaps
     uint32_t defaultFormat = 0;
     uint32_t defaultHDRFormat = 0;
     uint32_t defaultR16Format = 0;
-    // 0 none, 1 restricted, 2 full.
-    int32_t npotSupport = 0;
+    NPOTSupport npotSupport = NPOTSupport::kNone;
     // The mirror-once wrap mode (textures fall back to mirror without it).
     bool hasMirrorOnceWrap = false;
     // Bit set of the copy kinds (31 all).

@@ -95,7 +95,7 @@ TextureSamplerParams TextureSettings::MakeSamplerParams(int dimension, bool hasM
     params.wrapV = ClampWrap(m_WrapV);
     params.wrapW = ClampWrap(m_WrapW);
     const GraphicsCaps& caps = GetGraphicsCaps();
-    if (nonPowerOfTwo && caps.npotSupport == 1 && dimension == kDimension2D)
+    if (nonPowerOfTwo && caps.npotSupport == NPOTSupport::kRestricted && dimension == kDimension2D)
         params.wrapU = params.wrapV = params.wrapW = kWrapClamp;
     if (!caps.hasMirrorOnceWrap)
     {

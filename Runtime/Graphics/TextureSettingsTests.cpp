@@ -123,7 +123,7 @@ TEST_F(TextureSettingsTests, AnisotropyStaysInsideTheLimits)
 
 TEST_F(TextureSettingsTests, WrapFallbacksForRestrictedDevices)
 {
-    GetGraphicsCaps().npotSupport = 1;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kRestricted;
     GetGraphicsCaps().hasMirrorOnceWrap = false;
     TextureSettings settings;
     settings.m_WrapU = 2;

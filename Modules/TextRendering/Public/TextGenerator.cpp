@@ -43,16 +43,16 @@ bool TextGenerator::Populate(const char* text, size_t length, Font* font, const 
     const float scale = settings.scaleFactor;
     Vector2f extents(settings.generationExtents.x * scale + kExtentsEpsilon, settings.generationExtents.y * scale + kExtentsEpsilon);
     Vector2f layoutExtents = extents;
-    if (settings.horizontalOverflow == 1)
+    if (settings.horizontalOverflow == HorizontalWrapMode::kOverflow)
         layoutExtents.x = FLT_MAX;
-    if (settings.verticalOverflow == 1)
+    if (settings.verticalOverflow == VerticalWrapMode::kOverflow)
         layoutExtents.y = FLT_MAX;
 
     int32_t fontSize = settings.fontSize;
     if (fontSize == 0)
         fontSize = font->GetDynamic() ? font->GetFontSize() : 0;
     const int32_t requested = ClampedPixels(float(fontSize) * scale);
-    const bool bestFit = settings.resizeTextForBestFit && !(settings.horizontalOverflow == 1 && settings.verticalOverflow == 1);
+    const bool bestFit = settings.resizeTextForBestFit && !(settings.horizontalOverflow == HorizontalWrapMode::kOverflow && settings.verticalOverflow == VerticalWrapMode::kOverflow);
     int32_t low = 0, high = 0, start = requested;
     if (bestFit)
     {
@@ -103,8 +103,8 @@ bool TextGenerator::Populate(const char* text, size_t length, Font* font, const 
         errors |= uint32_t(builder.GetErrors());
         m_FontSizeUsedForBestFit = size;
         const Rectf bounds = builder.GetBounds();
-        m_Extents.x = settings.updateBounds && settings.horizontalOverflow == 1 ? bounds.width : extents.x;
-        m_Extents.y = settings.updateBounds && settings.verticalOverflow == 1 ? bounds.height : extents.y;
+        m_Extents.x = settings.updateBounds && settings.horizontalOverflow == HorizontalWrapMode::kOverflow ? bounds.width : extents.x;
+        m_Extents.y = settings.updateBounds && settings.verticalOverflow == VerticalWrapMode::kOverflow ? bounds.height : extents.y;
         if (fitted)
             builder.CompactByMaterial();
 

@@ -17,6 +17,18 @@ class Font;
 // Error bits of a populate: those of the glyph lookups (kFontError*), and no font.
 constexpr uint32_t kTextGeneratorErrorNoFont = 4;
 
+// The script API's VerticalWrapMode and HorizontalWrapMode, numbered as it numbers them.
+enum class VerticalWrapMode : int32_t
+{
+    kTruncate = 0,
+    kOverflow = 1,
+};
+enum class HorizontalWrapMode : int32_t
+{
+    kWrap = 0,
+    kOverflow = 1,
+};
+
 // The script record TextGenerationSettings, the font apart.
 struct TextGenerationSettings
 {
@@ -29,8 +41,8 @@ struct TextGenerationSettings
     bool resizeTextForBestFit = false;
     int32_t resizeTextMinSize = 10;
     int32_t resizeTextMaxSize = 40;
-    int32_t verticalOverflow = 0;   // 0 truncate, 1 overflow
-    int32_t horizontalOverflow = 0; // 0 wrap, 1 overflow
+    VerticalWrapMode verticalOverflow = VerticalWrapMode::kTruncate;
+    HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::kWrap;
     bool updateBounds = false;
     int32_t textAnchor = 0;         // 3 x row + column
     Vector2f generationExtents = Vector2f(0, 0);

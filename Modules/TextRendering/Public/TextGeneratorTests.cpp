@@ -52,16 +52,16 @@ TEST_F(TextGeneratorTests, BestFitPublishesTheLargestSizeThatFits)
     settings.resizeTextForBestFit = true;
     settings.resizeTextMinSize = 10;
     settings.resizeTextMaxSize = 40;
-    settings.horizontalOverflow = 1;
+    settings.horizontalOverflow = HorizontalWrapMode::kOverflow;
     settings.generationExtents = Vector2f(100, 25);
     EXPECT_TRUE(Populate("a", settings));
     EXPECT_EQ(25, m_Generator.GetFontSizeUsedForBestFit());
     // Both overflow modes 1: the requested size.
-    settings.verticalOverflow = 1;
+    settings.verticalOverflow = VerticalWrapMode::kOverflow;
     EXPECT_TRUE(Populate("a", settings));
     EXPECT_EQ(10, m_Generator.GetFontSizeUsedForBestFit());
     // Nothing fits: the smallest size is published all the same.
-    settings.verticalOverflow = 0;
+    settings.verticalOverflow = VerticalWrapMode::kTruncate;
     settings.generationExtents = Vector2f(100, 5);
     EXPECT_TRUE(Populate("a", settings));
     EXPECT_EQ(10, m_Generator.GetFontSizeUsedForBestFit());
@@ -112,11 +112,11 @@ TEST_F(TextGeneratorTests, UpdateBoundsReportsTheTextsOwnWidthWhenItOverflows)
     TextGenerationSettings settings;
     settings.generationExtents = Vector2f(100, 50);
     settings.updateBounds = true;
-    settings.horizontalOverflow = 1;
+    settings.horizontalOverflow = HorizontalWrapMode::kOverflow;
     ASSERT_TRUE(Populate("ww", settings));
     EXPECT_FLOAT_EQ(20, m_Generator.GetExtents().x);
     EXPECT_FLOAT_EQ(50.0001f, m_Generator.GetExtents().y);
-    settings.horizontalOverflow = 0;
+    settings.horizontalOverflow = HorizontalWrapMode::kWrap;
     settings.scaleFactor = 2;
     ASSERT_TRUE(Populate("ww", settings));
     EXPECT_FLOAT_EQ(200.0001f, m_Generator.GetExtents().x);

@@ -48,7 +48,7 @@ namespace ImageConversionExportTest
             Fixture::SetUp();
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             for (uint32_t& word : GetGraphicsCaps().formatCaps)
                 word |= 1u;
             SetGfxDevice(&m_Device);

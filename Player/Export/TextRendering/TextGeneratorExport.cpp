@@ -80,8 +80,8 @@ namespace TextGeneratorCalls
         settings.resizeTextForBestFit = BoolArgument(resizeTextForBestFit);
         settings.resizeTextMinSize = resizeTextMinSize;
         settings.resizeTextMaxSize = resizeTextMaxSize;
-        settings.verticalOverflow = verticalOverflow;
-        settings.horizontalOverflow = horizontalOverflow;
+        settings.verticalOverflow = TextRendering::VerticalWrapMode(verticalOverflow);
+        settings.horizontalOverflow = TextRendering::HorizontalWrapMode(horizontalOverflow);
         settings.updateBounds = BoolArgument(updateBounds);
         settings.textAnchor = anchor;
         settings.generationExtents = Vector2f(extentsX, extentsY);

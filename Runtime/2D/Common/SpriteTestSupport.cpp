@@ -11,7 +11,7 @@ void SpriteTestFixture::SetUp()
 {
     m_Caps = GetGraphicsCaps();
     GetGraphicsCaps().maxTextureSize = 16384;
-    GetGraphicsCaps().npotSupport = 2;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
     SetGfxDevice(&m_Device);
 }
 

@@ -24,7 +24,6 @@
 namespace SpriteRendererJobsDetail
 {
     constexpr int kIncompleteMeshLine = 600;
-    constexpr int32_t kSortPointPivot = 1;
 
     SpriteRenderer& RendererOf(const SceneNode& node)
     {
@@ -115,7 +114,7 @@ namespace SpriteRendererJobsDetail
         const SceneNode& sceneNode = context.CurrentSceneNode();
         RenderNode& node = *context.NextNode();
         RenderNode::FillTransformAndBounds(renderer, node, context.CurrentLODFade());
-        if (renderer.GetSpriteSortPoint() == kSortPointPivot)
+        if (renderer.GetSpriteSortPoint() == SpriteRenderer::SortPoint::kPivot)
             UpdateNodeBounds(renderer, sprite, node);
         ShaderPropertySheet* custom = renderer.GetCustomProperties();
         RenderNode::FillCustomProperties(&custom, 1, context.pageBlock, node);

@@ -67,7 +67,7 @@ namespace SpriteRendererJobsTestsDetail
         {
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             SetGfxDevice(&m_Device);
             InstallDynamicVBO();
             ResetDynamicBufferModeForTests();
@@ -423,13 +423,13 @@ TEST_F(SpriteRenderNodeTest, SortPointPivotCentresTheNodeBoxOnThePivot)
     Sprite& sprite = MakeSprite(Vector2f(0, 0));
     SpriteRenderer& centre = MakeRenderer(&sprite, Vector3f(10, 0, 0));
     SpriteRenderer& pivot = MakeRenderer(&sprite, Vector3f(10, 0, 0));
-    pivot.SetSpriteSortPoint(1);
+    pivot.SetSpriteSortPoint(SpriteRenderer::SortPoint::kPivot);
     SpriteRenderer& flipped = MakeRenderer(&sprite, Vector3f(10, 0, 0));
-    flipped.SetSpriteSortPoint(1);
+    flipped.SetSpriteSortPoint(SpriteRenderer::SortPoint::kPivot);
     flipped.SetFlipX(true);
     SpriteRenderer& sliced = MakeRenderer(&sprite, Vector3f(10, 0, 0));
     sliced.SetDrawMode(SpriteRenderer::kDrawSliced);
-    sliced.SetSpriteSortPoint(1);
+    sliced.SetSpriteSortPoint(SpriteRenderer::SortPoint::kPivot);
     sliced.SetFlipX(true);
 
     RunFill(&PrepareSpriteRenderNodes, { &centre, &pivot, &flipped, &sliced });

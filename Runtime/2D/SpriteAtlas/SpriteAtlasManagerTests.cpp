@@ -219,7 +219,7 @@ namespace
         {
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             SetGfxDevice(&m_Device);
         }
         void TearDown() override

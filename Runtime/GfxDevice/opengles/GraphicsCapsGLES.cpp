@@ -351,11 +351,11 @@ namespace
         gles.hasMipMaxLevel = !es2 || in.Unclamped(kGL_APPLE_texture_max_level);
         gles.isNotES2 = !es2;
         if (!es2)
-            caps.npotSupport = 2;
+            caps.npotSupport = NPOTSupport::kFull;
         else if (in.clamped || gles.isVideoCore)
-            caps.npotSupport = 1;
+            caps.npotSupport = NPOTSupport::kRestricted;
         else
-            caps.npotSupport = in.Ext(kGL_OES_texture_npot) ? 2 : 1;
+            caps.npotSupport = in.Ext(kGL_OES_texture_npot) ? NPOTSupport::kFull : NPOTSupport::kRestricted;
         gles.hasMirrorOnce = IsLevelBetween(level, kContextLevelGL44, kContextLevelGL45) || in.Unclamped(kGL_EXT_texture_mirror_clamp_to_edge)
             || in.Unclamped(kGL_ARB_texture_mirror_clamp_to_edge) || in.Unclamped(kGL_EXT_texture_mirror_clamp)
             || in.Unclamped(kGL_ATI_texture_mirror_once);

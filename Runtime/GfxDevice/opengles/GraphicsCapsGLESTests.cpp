@@ -160,7 +160,7 @@ TEST_F(GraphicsCapsGLESTests, ForceClampedLevelOneReportsOnlyTheLevel)
     const CapsRun open = RunCaps(driver, kContextLevelES20);
     EXPECT_TRUE(open.caps.gles.hasSRGBTextures);
     EXPECT_EQ(16, open.caps.maxAnisotropy);
-    EXPECT_EQ(2, open.caps.npotSupport);
+    EXPECT_EQ(NPOTSupport::kFull, open.caps.npotSupport);
     for (int format : {97, 113, 130, 118})
         EXPECT_NE(0u, open.caps.formatCaps[format] & kFormatUsageSample) << format;
 
@@ -171,7 +171,7 @@ TEST_F(GraphicsCapsGLESTests, ForceClampedLevelOneReportsOnlyTheLevel)
     EXPECT_FALSE(clamped.caps.gles.hasSRGBTextures);
     EXPECT_EQ(1, clamped.caps.maxAnisotropy);
     EXPECT_FALSE(clamped.caps.hasAnisotropicFilter);
-    EXPECT_EQ(1, clamped.caps.npotSupport);
+    EXPECT_EQ(NPOTSupport::kRestricted, clamped.caps.npotSupport);
     for (int format : {96, 97, 99, 101, 110, 113, 117, 118, 129, 130, 140})
         EXPECT_EQ(0u, clamped.caps.formatCaps[format] & kFormatUsageSample) << format;
 }

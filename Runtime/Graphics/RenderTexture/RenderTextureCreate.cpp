@@ -226,7 +226,7 @@ bool RenderTexture::Create(RenderSurfaceBase* colorToShare, RenderSurfaceBase* d
     m_SRGBWrite = m_Desc.Has(kRTFlagSRGB) && linear && !IsFloatFormat(colorFormat);
 
     bool mips = m_Desc.Has(kRTFlagMipMap) && !depthOnly;
-    if (mips && (!RTC::IsPowerOfTwo(m_Desc.width) || !RTC::IsPowerOfTwo(m_Desc.height)) && caps.npotSupport != 2)
+    if (mips && (!RTC::IsPowerOfTwo(m_Desc.width) || !RTC::IsPowerOfTwo(m_Desc.height)) && caps.npotSupport != NPOTSupport::kFull)
         mips = false;
 
     int samples = std::clamp(m_Desc.antiAliasing, 1, 32);

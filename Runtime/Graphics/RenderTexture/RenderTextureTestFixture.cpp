@@ -17,7 +17,7 @@ void RenderTextureTest::SetUp()
     m_SavedCaps = GetGraphicsCaps();
     GraphicsCaps& caps = GetGraphicsCaps();
     caps.maxRenderTextureSize = 2048;
-    caps.npotSupport = 2;
+    caps.npotSupport = NPOTSupport::kFull;
     for (uint32_t format : {kFormatRGBA8_UNorm, kFormatRGBA8_SRGB, kFormatRGBA4_UNorm, kFormatRGBA16_SFloat, kFormatD16_UNorm, kFormatD24_UNorm_S8_UInt})
         caps.formatCaps[format] = RenderTextureTestSupport::kRenderable;
     caps.hasRenderToDepthTexture = true;

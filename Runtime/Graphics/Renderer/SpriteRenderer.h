@@ -65,9 +65,15 @@ public:
     void SetTileMode(int32_t mode) { m_SpriteTileMode = mode; }
     void SetAdaptiveModeThreshold(float threshold) { m_AdaptiveModeThreshold = threshold; }
     bool WasSpriteAssigned() const { return m_WasSpriteAssigned; }
-    // 0 the centre, 1 the pivot: where the node's box is centred.
-    int32_t GetSpriteSortPoint() const { return m_SpriteSortPoint; }
-    void SetSpriteSortPoint(int32_t point) { m_SpriteSortPoint = point; }
+    // Where the node's box is centred; stored as "m_SpriteSortPoint" (another stored value sorts
+    // as the centre).
+    enum class SortPoint : int32_t
+    {
+        kCenter = 0,
+        kPivot = 1,
+    };
+    SortPoint GetSpriteSortPoint() const { return SortPoint(m_SpriteSortPoint); }
+    void SetSpriteSortPoint(SortPoint point) { m_SpriteSortPoint = int32_t(point); }
     // The sprite's secondary textures (null when none was ever set).
     ShaderPropertySheet* GetSecondaryTextures() const { return m_SecondaryTextures; }
     // Sliced or tiled geometry prepared but its filling job not yet scheduled.
@@ -131,7 +137,7 @@ private:
     bool m_FlipX = false;
     bool m_FlipY = false;
     int32_t m_MaskInteraction = 0; // a SpriteMaskInteraction as stored
-    int32_t m_SpriteSortPoint = 0;
+    int32_t m_SpriteSortPoint = 0; // a SortPoint as stored
     ShaderPropertySheet* m_SecondaryTextures = nullptr;
     JobFence m_TilingFence;
     SpriteRenderData* m_SlicedRenderData = nullptr;

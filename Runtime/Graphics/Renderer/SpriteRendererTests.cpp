@@ -71,7 +71,7 @@ namespace SpriteRendererTestsDetail
         {
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             SetGfxDevice(&m_Device);
         }
         void TearDown() override
@@ -389,7 +389,7 @@ TEST_F(SpriteRendererTest, StoredWithoutTheTrailingFieldsLoadsTheirDefaults)
     EXPECT_EQ(Vector2f(2, 3), target.GetSize());
     EXPECT_FALSE(target.WasSpriteAssigned());
     EXPECT_EQ(SpriteMaskInteraction::kNone, target.GetMaskInteraction());
-    EXPECT_EQ(0, target.GetSpriteSortPoint());
+    EXPECT_EQ(SpriteRenderer::SortPoint::kCenter, target.GetSpriteSortPoint());
     DestroyFuzzedObject(target);
     DestroyFuzzedObject(source);
 }

@@ -25,7 +25,7 @@ namespace
         {
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             SetGfxDevice(&m_Device);
             m_Texture = CreateObjectFromCode<Texture2D>();
             ASSERT_TRUE(m_Texture->InitTexture(8, 4, kTexFormatRGBA8, 0, 1, 1, nullptr));

@@ -30,7 +30,7 @@ namespace
             FileSystemTest::SetUp();
             CreateAsyncReadManager();
             m_Caps = GetGraphicsCaps();
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             SetGfxDevice(&m_Device);
             std::string bytes(16, 'x');
             for (int i = 0; i < 64; ++i)
@@ -160,7 +160,7 @@ TEST_F(AsyncUploadTextureTests, PixelsWantedAtTheDeviceSizeAreConvertedOnAJob)
 {
     // 6 x 6 with its mips on a device without full non-power-of-two support: device size 8 x 8,
     // uploaded scaled under the texture's handle and unscaled (padded) under the second one.
-    GetGraphicsCaps().npotSupport = 1;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kRestricted;
     Texture2D* texture = CreateObjectFromCode<Texture2D>();
     m_Textures.push_back(texture);
     ASSERT_TRUE(texture->InitTexture(6, 6, 4, Texture2D::kMipChain, 1, -1, nullptr));

@@ -122,14 +122,14 @@ int Texture2D::GetTextureSizeForDevice(int size, bool mipmapped, int format)
         return size;
     const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
     size = int(std::min<int64_t>((int64_t(size) + alignment - 1) / alignment * alignment, 1 << 30));
-    if (mipmapped && GetGraphicsCaps().npotSupport != 2)
+    if (mipmapped && GetGraphicsCaps().npotSupport != NPOTSupport::kFull)
         size = NextPowerOfTwo(size);
     return size;
 }
 
 bool Texture2D::IsNonPowerOfTwoUsable() const
 {
-    return !(GetGraphicsCaps().npotSupport == 1 && HasMipMap());
+    return !(GetGraphicsCaps().npotSupport == NPOTSupport::kRestricted && HasMipMap());
 }
 
 void Texture2D::UpdateDeviceSize()

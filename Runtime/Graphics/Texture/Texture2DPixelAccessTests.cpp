@@ -29,7 +29,7 @@ namespace
         {
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             for (uint32_t& word : GetGraphicsCaps().formatCaps)
                 word |= 1u; // sampled: half and float textures can be made
             SetGfxDevice(&m_Device);

@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     StartObjectModel([] { Texture2D::RegisterClass(); });
     s_Device = new TouchingDevice();
     SetGfxDevice(s_Device);
-    GetGraphicsCaps().npotSupport = 2;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
     GetGraphicsCaps().maxTextureSize = 16384;
     s_Tree = BuildRunningTypeTreeOf(NewTexture);
     return 0;

@@ -27,7 +27,7 @@ namespace
         {
             m_Caps = GetGraphicsCaps();
             GetGraphicsCaps().maxTextureSize = 16384;
-            GetGraphicsCaps().npotSupport = 2;
+            GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             SetGfxDevice(&m_Device);
         }
         void TearDown() override
@@ -196,20 +196,20 @@ TEST_F(Texture2DTests, DeviceSizesFollowAlignmentMipsAndNonPowerOfTwoSupport)
 {
     struct Row
     {
-        int npot;
+        NPOTSupport npot;
         int size;
         bool mips;
         int format;
         int expected;
     };
     const Row rows[] = {
-        {0, 100, true, 4, 128}, {1, 100, true, 4, 128}, {1, 60, true, 4, 64}, {2, 100, true, 4, 100},
-        {1, 100, false, 4, 100}, {2, 10, false, 10, 12},
+        {NPOTSupport::kNone, 100, true, 4, 128}, {NPOTSupport::kRestricted, 100, true, 4, 128}, {NPOTSupport::kRestricted, 60, true, 4, 64},
+        {NPOTSupport::kFull, 100, true, 4, 100}, {NPOTSupport::kRestricted, 100, false, 4, 100}, {NPOTSupport::kFull, 10, false, 10, 12},
     };
     for (const Row& row : rows)
     {
         GetGraphicsCaps().npotSupport = row.npot;
-        EXPECT_EQ(row.expected, Texture2D::GetTextureSizeForDevice(row.size, row.mips, row.format)) << row.size << " npot " << row.npot;
+        EXPECT_EQ(row.expected, Texture2D::GetTextureSizeForDevice(row.size, row.mips, row.format)) << row.size << " npot " << int(row.npot);
     }
 }
 
@@ -331,7 +331,7 @@ namespace
 
 TEST_F(Texture2DTests, Version1MipFlagMeansTheFullChainOfTheDeviceSize)
 {
-    GetGraphicsCaps().npotSupport = 1;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kRestricted;
     for (bool mipMap : {true, false})
     {
         Version1Texture2D old;
@@ -572,7 +572,7 @@ TEST_F(Texture2DTests, UploadDataShortOfItsLevelsIsRefused)
 
 TEST_F(Texture2DTests, ANonPowerOfTwoMipmappedTextureOnARestrictedDeviceUploadsScaledAndUnscaled)
 {
-    GetGraphicsCaps().npotSupport = 1;
+    GetGraphicsCaps().npotSupport = NPOTSupport::kRestricted;
     Texture2D* texture = Make();
     ASSERT_TRUE(texture->InitTexture(6, 6, 4, Texture2D::kMipChain, 1, -1, nullptr));
     EXPECT_EQ(8, texture->GetGPUWidth());
