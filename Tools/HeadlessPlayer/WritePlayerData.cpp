@@ -534,7 +534,13 @@ bool WriteBuiltSceneData(const Options& options, const std::string& what, const 
             if (!write(scene, error) || !scene.Finish(error))
                 std::fprintf(stderr, "WritePlayerData: %s: %s\n", what.c_str(), error.c_str());
             else
-                written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts);
+            {
+                // The resources it loads by path, when it has any.
+                std::vector<GameBoard::Resource> resources;
+                for (const auto& [path, instanceID] : scene.GetResources())
+                    resources.push_back({path, instanceID});
+                written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts, resources.empty() ? nullptr : &resources);
+            }
         }
         Object::DestroyObject(managerAssets);
         Object::DestroyObject(sceneAssets);

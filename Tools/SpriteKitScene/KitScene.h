@@ -53,6 +53,15 @@ struct KitTouch
     int taps = 1;
 };
 
+// Another line of the scene's replay, delivered before display-link tick `tick`: the host's
+// input line after its tick (Platform/Host/HostInputFile.h), such as "text Ann", "keyboard done",
+// "pad 0 connect" or "pad 0 stick left 0 -1". A touch of the same tick comes before it.
+struct KitInputLine
+{
+    int tick;
+    std::string line;
+};
+
 struct KitScene
 {
     const char* name;
@@ -73,4 +82,7 @@ struct KitScene
     bool linearColorSpace = false;
     // The output lines must come in the run in their order.
     bool orderedOutput = false;
+    // The replay's other lines (typed text, the keyboard's keys, pads), in tick order; null for
+    // none.
+    std::vector<KitInputLine> (*inputLines)() = nullptr;
 };

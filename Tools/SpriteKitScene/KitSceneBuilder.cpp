@@ -14,6 +14,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
@@ -36,6 +37,7 @@
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace TE = TrelmEngine;
 using Tarnix::Collector;
@@ -323,6 +325,18 @@ Pennaro::pnroSprite* KitSceneBuilder::AddSprite(const char* name, Pennaro::pnroS
 void KitSceneBuilder::AddAsset(Object& asset)
 {
     m_Assets.push_back(asset.GetInstanceID());
+}
+
+void KitSceneBuilder::AddTextResource(const char* path, const std::string& text)
+{
+    TextAsset* asset = CreateObjectFromCode<TextAsset>();
+    asset->SetName(path);
+    asset->SetScriptText(text.c_str());
+    AddAsset(*asset);
+    std::string key = path;
+    for (char& c : key)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    m_Resources.push_back({key, asset->GetInstanceID()});
 }
 
 bool KitSceneBuilder::Finish(std::string& error)

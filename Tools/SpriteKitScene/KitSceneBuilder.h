@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DataFolderWriter;
@@ -117,12 +118,18 @@ public:
     TrelmEngine::Object* AddScriptAsset(Tarnix::Class* klass);
     // An asset the caller made (a font), written to the asset file and destroyed with the builder.
     void AddAsset(Object& asset);
+    // A text asset holding text, written to the asset file, that scripts load by its resource
+    // path (Resources.Load of a TextAsset; the path is also its name).
+    void AddTextResource(const char* path, const std::string& text);
 
     // Wakes the scene and adds everything to the writer. False with error when a game object
     // was destroyed by the wake of another, or a script threw as it woke.
     bool Finish(std::string& error);
     // The script assets of the classes used, for the script manager.
     const std::vector<MonoScript*>& GetScripts() const { return m_Scripts; }
+    // The resources scripts load by path (lower case, as the resource manager finds them), and
+    // the instance ID of each, for the resource manager.
+    const std::vector<std::pair<std::string, int32_t>>& GetResources() const { return m_Resources; }
 
 private:
     MonoScript& ScriptFor(Tarnix::Class* klass);
@@ -142,4 +149,5 @@ private:
     // The script assets of the classes used, and those of them the builder made.
     std::vector<MonoScript*> m_Scripts;
     std::vector<int32_t> m_MadeScripts;
+    std::vector<std::pair<std::string, int32_t>> m_Resources;
 };

@@ -2,6 +2,7 @@
 
 #include "Tools/SpriteKitScene/KitScene.h"
 
+#include <climits>
 #include <cstring>
 
 extern const KitScene kSpriteSwitchScene;
@@ -23,6 +24,7 @@ extern const KitScene kWidgetTouchesScene;
 extern const KitScene kGameCenterScene;
 extern const KitScene kPhysicsTapsScene;
 extern const KitScene kWidgetMenuScene;
+extern const KitScene kWidgetPopupScene;
 
 namespace
 {
@@ -45,6 +47,7 @@ const KitScene* const kScenes[] = {
     &kWidgetLabelsScene,
     &kWidgetTouchesScene,
     &kWidgetMenuScene,
+    &kWidgetPopupScene,
     &kPhysicsTapsScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
@@ -74,14 +77,26 @@ std::string KitProbeText(const KitScene& scene)
         text += "output " + line + "\n";
     if (scene.orderedOutput)
         text += "ordered\n";
-    if (scene.touches != nullptr)
+    if (scene.touches != nullptr || scene.inputLines != nullptr)
     {
-        // The host's input file: view points from the top left, a point a pixel.
+        // The host's input file: view points from the top left, a point a pixel; the touches and
+        // the other lines merged by tick.
         text += "input trelm-input 1\ninput screen " + std::to_string(scene.width) + " " + std::to_string(scene.height) + " 1 0 0 0 0\n";
-        for (const KitTouch& touch : scene.touches())
+        const std::vector<KitTouch> touches = scene.touches != nullptr ? scene.touches() : std::vector<KitTouch>();
+        const std::vector<KitInputLine> lines = scene.inputLines != nullptr ? scene.inputLines() : std::vector<KitInputLine>();
+        size_t next = 0;
+        auto linesBefore = [&](int tick) {
+            for (; next < lines.size() && lines[next].tick < tick; ++next)
+                text += "input " + std::to_string(lines[next].tick) + " " + lines[next].line + "\n";
+        };
+        for (const KitTouch& touch : touches)
+        {
+            linesBefore(touch.tick);
             text += "input " + std::to_string(touch.tick) + " touch " + std::to_string(touch.finger) + " " + std::to_string(touch.phase) + " " +
                     std::to_string(touch.x) + " " + std::to_string(scene.height - touch.y) +
                     (touch.taps > 1 ? " tap " + std::to_string(touch.taps) : std::string()) + "\n";
+        }
+        linesBefore(INT_MAX);
     }
     for (const KitProbe& probe : scene.probes())
         text += "probe " + std::to_string(probe.frame) + " " + std::to_string(probe.x) + " " + std::to_string(probe.y) + " " + std::to_string(probe.r) + " " +

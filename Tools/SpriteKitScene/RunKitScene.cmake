@@ -4,7 +4,8 @@
 # output, no error or warning logged and every probe checked against the captured frames
 # (KitProbeCheck).
 set(run ${WORK}/${SCENE})
-file(REMOVE_RECURSE ${run})
+# The preferences a run stores lie beside its bundle: each run starts without them.
+file(REMOVE_RECURSE ${run} ${run}.preferences)
 execute_process(COMMAND ${WRITER} ${run}/Data --kit-scene ${SCENE} --kit-probes ${run}/probes.txt RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the kit scene ${SCENE} (${written}):\n${err}${out}")
