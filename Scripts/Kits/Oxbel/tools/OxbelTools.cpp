@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/ClassFactory.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
@@ -11,6 +12,7 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
+#include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 #include <new>
@@ -19,13 +21,25 @@ namespace Oxbel
 {
 namespace TE = TrelmEngine;
 
+namespace
+{
+Tarnix::Class* s_WidgetCallbackDefinition = nullptr;
+}
+
+Tarnix::Class* GetWidgetCallbackDefinition()
+{
+    return s_WidgetCallbackDefinition;
+}
+
 void OxbelTools::Cctor()
 {
     FillKeys();
     auto* points = Tarnix::ArrayOf<TE::Vector3>::New(4);
-    if (!points)
+    auto* widgets = Tarnix::Dictionary<Tarnix::String*, TE::Object*>::New();
+    if (!points || !widgets)
         throw std::bad_alloc();
     Tarnix::Collector::StoreReference(&sharedPoints, points);
+    Tarnix::Collector::StoreReference(&sharedWidgets, widgets);
 }
 
 void RegisterOxbelTools(Tarnix::Image* game)
@@ -34,9 +48,14 @@ void RegisterOxbelTools(Tarnix::Image* game)
     using Points = Tarnix::ArrayOf<TE::Vector3>*;
     using GO = TE::GameObject*;
     namespace RH = TE::RegistrationHelpers;
+    s_WidgetCallbackDefinition =
+        Tarnix::ClassFactory::CreateGenericDefinition(game, "", "WidgetCallback`1", 1, Tarnix::TypeAttributes::Public | Tarnix::TypeAttributes::Sealed);
     Tarnix::ClassBuilder<Self>(game, "", "OxbelTools", RH::kStaticClass)
         .StaticField("keys", &Self::keys)
         .StaticField("sharedPoints", &Self::sharedPoints, RH::kPrivateStatic)
+        .StaticField("sharedWidgets", &Self::sharedWidgets, RH::kPrivateStatic)
+        .StaticField("sharedPanel", &Self::sharedPanel, RH::kPrivateStatic)
+        .StaticField("sharedRoot", &Self::sharedRoot, RH::kPrivateStatic)
         .TypeInitializer<&Self::Cctor>()
         .Method("GetKeyCaption", &Self::GetKeyCaption)
         .Method("KeyCodeFromCaption", &Self::KeyCodeFromCaption)
@@ -78,7 +97,7 @@ void RegisterOxbelTools(Tarnix::Image* game)
         .Method("GetHierarchyPath", &Self::GetHierarchyPath)
         .Method("SetLayer", &Self::SetLayer)
         .Method("SetChildLayer", &Self::SetChildLayer)
-        .Method("GetTypeName", &Self::GetTypeName)
+        .Method("GetTypeName", RH::Static<Tarnix::String*(Tarnix::Object*)>(&Self::GetTypeName))
         .Method("GetTypeLabel", &Self::GetTypeLabel)
         .Method("RandomRange", &Self::RandomRange)
         .Method("NotifyChanged", RH::Static<void(TE::Object*, Tarnix::String*)>(&Self::NotifyChanged))

@@ -16,10 +16,14 @@
 // keepColliderFitted (autoResizeBoxCollider), UIPanel.Find (FindFor), ConstrainTargetToBounds
 // (ConstrainTarget), pixelAdjustment (UIRoot.unitsPerPixel), Broadcast (BroadcastToRoots),
 // UpdateScale (ApplyScale), scalingStyle (scaling), the active height (uiHeight), ignoreTimeScale
-// (SpringPosition.useUnscaledTime). Code uses the second names.
+// (SpringPosition.useUnscaledTime), GetOrAddComponent (AddMissingComponent), FindInParentsOf
+// (FindInParents of a transform), GetOrCreateOverlayWidget (GetSharedWidget). Code uses the
+// second names.
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Dictionary.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
+#include "Scripts/Kits/Oxbel/tools/WidgetCallback.h"
 
 namespace Tarnix
 {
@@ -152,6 +156,14 @@ public:
     {
         return static_cast<T*>(AddChild(parent, T::StaticClass(), undo));
     }
+    // A class's display name: its full name without a leading "UI", else without a leading
+    // "TrelmEngine."; the one AddChild names children with, made once per class.
+    static Tarnix::String* GetClassTypeName(Tarnix::Class* klass);
+    template<class T>
+    static Tarnix::String* GetTypeName()
+    {
+        return GetClassTypeName(T::StaticClass());
+    }
     // Every loaded, active object of the class, in an array of it.
     static Tarnix::Array* FindActive(Tarnix::Class* klass);
     template<class T>
@@ -169,6 +181,18 @@ public:
     static T* FindInParents(TrelmEngine::Transform* transform)
     {
         return static_cast<T*>(FindInParents(transform, T::StaticClass()));
+    }
+    template<class T>
+    static T* FindInParentsOf(TrelmEngine::Transform* transform)
+    {
+        return FindInParents<T>(transform);
+    }
+    // The same from a game object; none for a missing or destroyed one.
+    static TrelmEngine::Component* FindInParents(TrelmEngine::GameObject* gameObject, Tarnix::Class* klass);
+    template<class T>
+    static T* FindInParents(TrelmEngine::GameObject* gameObject)
+    {
+        return static_cast<T*>(FindInParents(gameObject, T::StaticClass()));
     }
     // The camera that draws the layer (mod 32): an event camera's (enabled or not) in the event
     // cameras' order, else the main camera when its culling mask holds it, else the first
@@ -215,6 +239,11 @@ public:
     {
         return static_cast<T*>(AddMissingComponent(gameObject, T::StaticClass()));
     }
+    template<class T>
+    static T* GetOrAddComponent(TrelmEngine::GameObject* gameObject)
+    {
+        return AddMissingComponent<T>(gameObject);
+    }
 
     // Out of the hierarchy and inactive at once, freed at the end of the frame (while playing).
     static void Destroy(TrelmEngine::Object* object);
@@ -253,6 +282,25 @@ public:
     {
         return static_cast<T*>(AddWidget(gameObject, T::StaticClass(), depth));
     }
+    // The widget of the class kept under the name on the shared panel, which sits at depth
+    // 100000 under the first root drawn by an orthographic event camera (a new 2-D UI on the
+    // "UI" layer without one). A new widget (100 x 100 at the next free depth, its object named
+    // by the name) replaces a destroyed one and is handed to the callback; none when the kept
+    // one is of another class, or the callback destroyed the new one.
+    static UIWidget* GetSharedWidget(Tarnix::String* name, Tarnix::Class* klass, Tarnix::MulticastDelegate* callback);
+    template<class T>
+    static T* GetSharedWidget(Tarnix::String* name, WidgetCallback<T>* callback = nullptr)
+    {
+        return static_cast<T*>(GetSharedWidget(name, T::StaticClass(), callback));
+    }
+    template<class T>
+    static T* GetOrCreateOverlayWidget(Tarnix::String* name, WidgetCallback<T>* callback = nullptr)
+    {
+        return GetSharedWidget<T>(name, callback);
+    }
+    static inline Tarnix::Dictionary<Tarnix::String*, TrelmEngine::Object*>* sharedWidgets = nullptr;
+    static inline UIPanel* sharedPanel = nullptr;
+    static inline TrelmEngine::GameObject* sharedRoot = nullptr;
     // A sprite of the atlas (sliced when its sprite has borders), simple without an atlas.
     static UISprite* AddSprite(TrelmEngine::GameObject* gameObject, TrelmEngine::Object* atlas, Tarnix::String* spriteName, int32_t depth);
     // The panel a UI of the layer (-1: "UI") draws in: the root's, one made with its camera

@@ -117,6 +117,11 @@ TE::Component* OxbelTools::FindInParents(TE::Transform* transform, Tarnix::Class
     return nullptr;
 }
 
+TE::Component* OxbelTools::FindInParents(TE::GameObject* gameObject, Tarnix::Class* klass)
+{
+    return Alive(gameObject) ? FindInParents(gameObject->GetTransform(), klass) : nullptr;
+}
+
 TE::GameObject* OxbelTools::GetHierarchyRoot(TE::GameObject* gameObject)
 {
     TE::Transform* top = gameObject->GetTransform();
@@ -158,12 +163,7 @@ Tarnix::String* OxbelTools::GetTypeName(Tarnix::Object* object)
 {
     if (!object || (object->GetClass()->HasParent(TE::Object::StaticClass()) && !Alive(static_cast<TE::Object*>(object))))
         return NewText(Texts::kNoTypeName);
-    std::string name = object->GetClass()->GetFullName();
-    if (name.compare(0, 2, "UI") == 0)
-        name.erase(0, 2);
-    else if (name.compare(0, 12, "TrelmEngine.") == 0)
-        name.erase(0, 12);
-    return NewText(name);
+    return GetClassTypeName(object->GetClass());
 }
 
 Tarnix::String* OxbelTools::GetTypeLabel(Tarnix::Object* object, Tarnix::String* memberName)

@@ -14,6 +14,7 @@
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 #include <map>
+#include <new>
 #include <string>
 
 namespace Oxbel
@@ -58,21 +59,29 @@ TE::Component* OxbelTools::AddMissingComponent(TE::GameObject* gameObject, Tarni
 
 TE::Component* OxbelTools::AddChild(TE::GameObject* parent, Tarnix::Class* klass, bool undo)
 {
+    TE::GameObject* child = AddChild(parent, undo);
+    child->SetName(GetClassTypeName(klass));
+    return child->AddComponent(klass->GetTypeObject());
+}
+
+Tarnix::String* OxbelTools::GetClassTypeName(Tarnix::Class* klass)
+{
     // Names by class, made once: the classes live as long as the process.
-    static std::map<Tarnix::Class*, std::string> s_TypeNames;
-    auto named = s_TypeNames.find(klass);
-    if (named == s_TypeNames.end())
+    static std::map<Tarnix::Class*, std::string> typeNames;
+    auto named = typeNames.find(klass);
+    if (named == typeNames.end())
     {
         std::string name = klass->GetFullName();
         if (name.compare(0, 2, "UI") == 0)
             name.erase(0, 2);
         else if (name.compare(0, 12, "TrelmEngine.") == 0)
             name.erase(0, 12);
-        named = s_TypeNames.emplace(klass, name).first;
+        named = typeNames.emplace(klass, name).first;
     }
-    TE::GameObject* child = AddChild(parent, undo);
-    child->SetName(Tarnix::String::New(named->second.c_str()));
-    return child->AddComponent(klass->GetTypeObject());
+    Tarnix::String* text = Tarnix::String::New(named->second.c_str());
+    if (!text)
+        throw std::bad_alloc();
+    return text;
 }
 
 Tarnix::Array* OxbelTools::FindActive(Tarnix::Class* klass)

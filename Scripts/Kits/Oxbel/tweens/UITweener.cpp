@@ -308,10 +308,11 @@ UITweener* UITweener::Begin(TE::GameObject* gameObject, Tarnix::Class* klass, fl
     if (IsLive(tween) && tween->group != 0)
     {
         tween = nullptr;
+        // An array of the member's own class: its elements are read as references.
         Tarnix::Array* all = gameObject->GetComponentsInternal(klass->GetTypeObject(), true, false, true, false, nullptr);
-        auto* tweens = static_cast<Tarnix::ArrayOf<UITweener*>*>(all);
-        for (int32_t i = 0; tweens != nullptr && i < tweens->GetLength(); ++i)
-            if (UITweener* candidate = (*tweens)[i]; IsLive(candidate) && candidate->group == 0)
+        for (int32_t i = 0; all != nullptr && i < all->GetLength(); ++i)
+            if (auto* candidate = static_cast<UITweener*>(*static_cast<Tarnix::Object**>(all->GetElementAddress(i, sizeof(Tarnix::Object*))));
+                IsLive(candidate) && candidate->group == 0)
             {
                 tween = candidate;
                 break;

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 
 namespace OxbelTest
@@ -26,9 +27,27 @@ void TreeDestroyingWidget::MakePixelPerfect()
     TrelmEngine::Object::DestroyImmediate(victim);
 }
 
+WidgetHearer* WidgetHearer::New()
+{
+    return static_cast<WidgetHearer*>(StaticClass()->NewObject());
+}
+
+void WidgetHearer::Heard(QuadTestWidget* widget)
+{
+    ++heard;
+    Tarnix::Collector::StoreReference(&last, widget);
+    if (destroys)
+        TrelmEngine::Object::DestroyImmediate(widget->GetGameObject());
+}
+
 void RegisterWidgetTestScripts(Tarnix::Image* game)
 {
     Tarnix::ClassBuilder<QuadTestWidget>(game, "OxbelTests", "QuadTestWidget");
     Tarnix::ClassBuilder<TreeDestroyingWidget>(game, "OxbelTests", "TreeDestroyingWidget").Field("victim", &TreeDestroyingWidget::victim);
+    Tarnix::ClassBuilder<WidgetHearer>(game, "OxbelTests", "WidgetHearer")
+        .Field("heard", &WidgetHearer::heard)
+        .Field("last", &WidgetHearer::last)
+        .Field("destroys", &WidgetHearer::destroys)
+        .Method("Heard", &WidgetHearer::Heard);
 }
 } // namespace OxbelTest

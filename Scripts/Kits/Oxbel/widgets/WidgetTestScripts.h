@@ -25,5 +25,17 @@ public:
     TrelmEngine::GameObject* victim;
 };
 
+// A plain object whose method hears of new widgets: it counts them, keeps the last and, when
+// asked, destroys it.
+class WidgetHearer : public Tarnix::Object
+{
+    TARNIX_CLASS(WidgetHearer, Tarnix::Object)
+public:
+    static WidgetHearer* New();
+    void Heard(QuadTestWidget* widget);
+    int32_t heard;
+    QuadTestWidget* last;
+    bool destroys;
+};
 void RegisterWidgetTestScripts(Tarnix::Image* game);
 } // namespace OxbelTest
