@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
+#include "Scripts/Kits/Oxbel/core/ByteText.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
@@ -229,15 +230,11 @@ Tarnix::String* UIInput::WithLineBreaks(Tarnix::String* text)
 {
     if (!HasText(text))
         return text;
-    std::string utf8 = Tarnix::Utf8Of(text);
-    const std::string from = Texts::kEscapedLineBreak, to = Texts::kLineBreak;
-    bool changed = false;
-    for (size_t at = utf8.find(from); at != std::string::npos; at = utf8.find(from, at + to.size()))
-    {
-        utf8.replace(at, from.size(), to);
-        changed = true;
-    }
-    return changed ? Tarnix::String::NewWithLength(utf8.data(), utf8.size()) : text;
+    // One pass: a stored value may hold many escapes.
+    const std::string original = Tarnix::Utf8Of(text);
+    std::string utf8 = original;
+    ByteText::ReplaceEscapes(utf8);
+    return utf8.size() != original.size() ? Tarnix::String::NewWithLength(utf8.data(), utf8.size()) : text;
 }
 
 

@@ -180,6 +180,44 @@ TEST_F(UIInputTests, TheCharacterLimitCutsSetValuesAndRefusesTyping)
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(UIInputTests, HundredThousandCharacterStoredValuesLoadShowAndTakeTyping)
+{
+    // A stored value of escaped line breaks: each pair read as one break, in one pass.
+    UIInput* stored = NewField("", 200, 0);
+    stored->characterLimit = -1;
+    Collector::StoreReference(&stored->savedAs, Text("notes"));
+    std::string escaped;
+    for (int32_t i = 0; i < 50000; ++i)
+        escaped += "\\n";
+    escaped += "\\";
+    Collector::StoreReference(&stored->valueText, Tarnix::String::NewWithLength(escaped.data(), escaped.size()));
+    stored->Start();
+    const std::string loaded = Utf8(stored->GetValue());
+    EXPECT_EQ(50001u, loaded.size());
+    EXPECT_EQ(std::string(50000, '\n') + "\\", loaded) << "the lone backslash at the end stays";
+
+    // A stored preference of 100,000 characters on one line: shown scrolled to the caret at its
+    // end, and typing goes on past it without a limit.
+    OxbelTest::StoredPreferences()["name"] = std::string(100000, 'a');
+    UIInput* input = NewField("Name", 50);
+    input->characterLimit = -1;
+    input->hideInput = true;
+    input->selectAllTextOnFocus = false;
+    Collector::StoreReference(&input->savedAs, Text("name"));
+    input->Start();
+    EXPECT_EQ(100000, input->GetValue()->GetLength());
+    Select(input);
+    input->Insert(Text("b"));
+    EXPECT_EQ(100001, input->GetValue()->GetLength());
+    EXPECT_EQ(100001, input->GetCursorPosition());
+    EXPECT_GT(UIInput::drawStart, 100001 - 10) << "the label shows the line's end";
+    const std::string shown = Utf8(input->label->GetText());
+    EXPECT_LT(shown.size(), 20u);
+    EXPECT_EQ('b', shown.back());
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Exceptions().empty());
+}
+
 TEST_F(UIInputTests, APasswordShowsMasksAndStaysOutOfThePreferences)
 {
     UIInput* input = NewField();
