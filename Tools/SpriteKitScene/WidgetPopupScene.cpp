@@ -112,6 +112,8 @@ constexpr int kPopupWidth = 100, kPopupHeight = 16;
 constexpr float kColourPopupX = -60, kColourPopupY = 200;
 constexpr float kValueX = 10, kValueY = 204;
 constexpr float kFieldX = -60, kFieldY = 120;
+// The field's label, from the field's centre: 4 in from its left edge, 4 up.
+constexpr float kTypedX = -kPopupWidth / 2 + 4, kTypedY = 4;
 constexpr float kSubmittedX = 10, kSubmittedY = 124;
 constexpr float kTitleX = -106, kTitleY = 64;
 constexpr float kLanguagePopupX = -60, kLanguagePopupY = 20;
@@ -125,8 +127,8 @@ constexpr float kItemInset = 4, kRowHeight = kLineHeight + 4;
 
 // The replay. Tick t's frame is captured as frame t + 2, and a tap delivered before tick t (its
 // lift before t + 1) clicks in frame t + 3 (README.md); a list's item is chosen as it is pressed,
-// in frame t + 2. The other lines reach the frame of their tick: typed text and done in frame
-// t + 2, the pad's stick likewise.
+// in frame t + 2. The other lines reach the updates of frame t + 2 as touches do: the typed text,
+// done and the pad's stick show there.
 constexpr int kOpenColoursTick = 4, kChooseBlueTick = 12, kFieldTick = 20, kTypeTick = 26, kDoneTick = 30;
 constexpr int kOpenLanguagesTick = 36, kChooseGermanTick = 44, kUpperTick = 50, kConnectTick = 54, kStickTick = 58, kStickBackTick = 62;
 constexpr int kFrames = 66;
@@ -295,7 +297,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     Oxbel::UIPopupList* colours = AddPopup(builder, panelObject, "Colours", kColourPopupX, kColourPopupY, font, looks, material, value);
     // The field, its label over it, and the label its submit sets.
     Game::WidgetSwatch* field = AddSwatch(builder, panelObject, "Field", kFieldX, kFieldY, kPopupWidth, kPopupHeight, kFaceColour, material);
-    Oxbel::UILabel* typed = field != nullptr ? AddLabel(builder, field->GetGameObject(), font, "Typed", "", -46, 4, 2) : nullptr;
+    Oxbel::UILabel* typed = field != nullptr ? AddLabel(builder, field->GetGameObject(), font, "Typed", "", kTypedX, kTypedY, 2) : nullptr;
     auto* input = typed != nullptr ? builder.AddScript<Oxbel::UIInput>(field->GetGameObject()) : nullptr;
     Oxbel::UILabel* submitted = AddLabel(builder, panelObject, font, "Submitted", "", kSubmittedX, kSubmittedY, 2);
     // The localised label, the language list and the label showing its choice.
@@ -391,8 +393,8 @@ std::vector<KitProbe> Probes()
     }
     AddText(probes, kBlueShows - 1, kValueX, kValueY, "Blue", "the colour label before the choice", &kBackground);
     AddText(probes, kBlueShows, kValueX, kValueY, "Blue", "the colour label");
-    AddText(probes, kTypedShows - 1, kFieldX - 46, kFieldY + 4, "Ann", "the field before the typing", &kFaceColour);
-    AddText(probes, kTypedShows, kFieldX - 46, kFieldY + 4, "Ann", "the field's typed text");
+    AddText(probes, kTypedShows - 1, kFieldX + kTypedX, kFieldY + kTypedY, "Ann", "the field before the typing", &kFaceColour);
+    AddText(probes, kTypedShows, kFieldX + kTypedX, kFieldY + kTypedY, "Ann", "the field's typed text");
     AddText(probes, kAnnShows - 1, kSubmittedX, kSubmittedY, "Ann", "the submitted label before done", &kBackground);
     AddText(probes, kAnnShows, kSubmittedX, kSubmittedY, "Ann", "the submitted label");
     AddText(probes, 3, kLanguageX, kLanguageY, "English", "the language label at the start");
