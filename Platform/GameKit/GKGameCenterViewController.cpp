@@ -14,7 +14,7 @@ void GKGameCenterViewController::presentationChanged(bool presented)
         return;
     const std::string& board = m_LeaderboardIdentifier.empty() ? m_LeaderboardCategory : m_LeaderboardIdentifier;
     ServiceKit::RecordServiceCall("GameKit", "present",
-                                  "view state=" + std::to_string(m_ViewState) + " leaderboard=" + board + " timeScope=" + std::to_string(m_TimeScope));
+                                  "view state=" + std::to_string(static_cast<long>(m_ViewState)) + " leaderboard=" + board + " timeScope=" + std::to_string(static_cast<long>(m_TimeScope)));
     NSStrong<GKGameCenterViewController> self(this);
     ServiceKit::PostServiceAnswer([self] {
         if (GKGameCenterControllerDelegate* delegate = self->m_Delegate)

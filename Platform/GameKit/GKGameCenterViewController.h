@@ -4,11 +4,14 @@
 // identifier was set); the player then closes it at once: its delegate hears
 // gameCenterViewControllerDidFinish on the main thread (ServiceKit's pump). Main thread.
 
+#include "Platform/GameKit/GKLeaderboardScopes.h"
 #include "Platform/UIKit/UIViewController.h"
 
 #include <string>
 
 class GKGameCenterViewController;
+
+enum class GKGameCenterViewControllerState : long { Default = -1, Leaderboards = 0, Achievements = 1, Challenges = 2 };
 
 class GKGameCenterControllerDelegate
 {
@@ -23,17 +26,15 @@ public:
     // The delegate is not held; it must outlive the presentation or be cleared first.
     GKGameCenterControllerDelegate* gameCenterDelegate() const { return m_Delegate; }
     void setGameCenterDelegate(GKGameCenterControllerDelegate* delegate) { m_Delegate = delegate; }
-    // -1 default, 0 leaderboards, 1 achievements, 2 challenges.
-    long viewState() const { return m_ViewState; }
-    void setViewState(long state) { m_ViewState = state; }
+    GKGameCenterViewControllerState viewState() const { return m_ViewState; }
+    void setViewState(GKGameCenterViewControllerState state) { m_ViewState = state; }
     const std::string& leaderboardIdentifier() const { return m_LeaderboardIdentifier; }
     void setLeaderboardIdentifier(const std::string& identifier) { m_LeaderboardIdentifier = identifier; }
     // The older name of the identifier.
     const std::string& leaderboardCategory() const { return m_LeaderboardCategory; }
     void setLeaderboardCategory(const std::string& category) { m_LeaderboardCategory = category; }
-    // 0 today, 1 this week, 2 all time.
-    long leaderboardTimeScope() const { return m_TimeScope; }
-    void setLeaderboardTimeScope(long scope) { m_TimeScope = scope; }
+    GKLeaderboardTimeScope leaderboardTimeScope() const { return m_TimeScope; }
+    void setLeaderboardTimeScope(GKLeaderboardTimeScope scope) { m_TimeScope = scope; }
     bool respondsToSelector(std::string_view selector) const override;
 
 protected:
@@ -41,8 +42,8 @@ protected:
 
 private:
     GKGameCenterControllerDelegate* m_Delegate = nullptr;
-    long m_ViewState = -1;
+    GKGameCenterViewControllerState m_ViewState = GKGameCenterViewControllerState::Default;
     std::string m_LeaderboardIdentifier;
     std::string m_LeaderboardCategory;
-    long m_TimeScope = 2;
+    GKLeaderboardTimeScope m_TimeScope = GKLeaderboardTimeScope::AllTime;
 };

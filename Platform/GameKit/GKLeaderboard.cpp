@@ -40,22 +40,22 @@ void GKLeaderboard::setIdentifier(const std::string& identifier)
     std::lock_guard<std::mutex> guard(m_Lock);
     m_Identifier = identifier;
 }
-long GKLeaderboard::playerScope() const
+GKLeaderboardPlayerScope GKLeaderboard::playerScope() const
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     return m_PlayerScope;
 }
-void GKLeaderboard::setPlayerScope(long scope)
+void GKLeaderboard::setPlayerScope(GKLeaderboardPlayerScope scope)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     m_PlayerScope = scope;
 }
-long GKLeaderboard::timeScope() const
+GKLeaderboardTimeScope GKLeaderboard::timeScope() const
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     return m_TimeScope;
 }
-void GKLeaderboard::setTimeScope(long scope)
+void GKLeaderboard::setTimeScope(GKLeaderboardTimeScope scope)
 {
     std::lock_guard<std::mutex> guard(m_Lock);
     m_TimeScope = scope;
@@ -113,13 +113,13 @@ void GKLeaderboard::loadScoresWithCompletionHandler(LoadHandler handler)
         const NSRange range = board->m_Range;
         const bool forPlayers = board->m_ForPlayers;
         const std::vector<std::string> playerIDs = board->m_PlayerIDs;
-        const long playerScope = board->m_PlayerScope;
+        const GKLeaderboardPlayerScope playerScope = board->m_PlayerScope;
         guard.unlock();
         auto found = std::find_if(profile.leaderboards.begin(), profile.leaderboards.end(), [&](const GameKitLeaderboard& entry) { return entry.identifier == identifier; });
         auto counts = [&](const std::string& playerID) {
             if (forPlayers)
                 return std::find(playerIDs.begin(), playerIDs.end(), playerID) != playerIDs.end();
-            if (playerScope != 1 || playerID == localID)
+            if (playerScope != GKLeaderboardPlayerScope::FriendsOnly || playerID == localID)
                 return true;
             return std::any_of(profile.players.begin(), profile.players.end(), [&](const GameKitPlayer& player) { return player.playerID == playerID && player.isFriend; });
         };

@@ -1,12 +1,13 @@
 #pragma once
 // Leaderboards of the GameKit stand-in: a load answers the profile's scores of the identifier's
 // board, best first, those of the given players only (initWithPlayers) or of the local player
-// and its friends (player scope 1), the ranks of the range (1-based, both ends in); the local
+// and its friends (the friends-only player scope), the ranks of the range (1-based, both ends in); the local
 // player's score, the number of scores the filter leaves (maxRange) and the title come with it.
 // The time scope is kept but every score counts (the profile has no dates to sort by). The
 // handler runs on the "GameKit" completion thread; the results are readable once it runs.
 
 #include "Platform/Foundation/NSObject.h"
+#include "Platform/GameKit/GKLeaderboardScopes.h"
 
 #include <cstdint>
 #include <functional>
@@ -35,12 +36,10 @@ public:
 
     std::string identifier() const;
     void setIdentifier(const std::string& identifier);
-    // 0 global, 1 friends only.
-    long playerScope() const;
-    void setPlayerScope(long scope);
-    // 0 today, 1 this week, 2 all time.
-    long timeScope() const;
-    void setTimeScope(long scope);
+    GKLeaderboardPlayerScope playerScope() const;
+    void setPlayerScope(GKLeaderboardPlayerScope scope);
+    GKLeaderboardTimeScope timeScope() const;
+    void setTimeScope(GKLeaderboardTimeScope scope);
     NSRange range() const;
     void setRange(NSRange range);
 
@@ -61,8 +60,8 @@ private:
     std::string m_Identifier;
     bool m_ForPlayers = false;
     std::vector<std::string> m_PlayerIDs;
-    long m_PlayerScope = 0;
-    long m_TimeScope = 2;
+    GKLeaderboardPlayerScope m_PlayerScope = GKLeaderboardPlayerScope::Global;
+    GKLeaderboardTimeScope m_TimeScope = GKLeaderboardTimeScope::AllTime;
     NSRange m_Range{ 1, 10 };
     bool m_Loading = false;
     GKScore* m_LocalPlayerScore = nullptr;

@@ -241,9 +241,9 @@ TEST_F(GameKitTests, TheGameCenterViewIsRecordedAndFinishesOnTheMainThread)
     GKGameCenterViewController* view = new GKGameCenterViewController();
     EXPECT_TRUE(view->respondsToSelector("leaderboardIdentifier"));
     view->setGameCenterDelegate(&delegate);
-    view->setViewState(1);
+    view->setViewState(GKGameCenterViewControllerState::Achievements);
     view->setLeaderboardIdentifier("board");
-    view->setLeaderboardTimeScope(2);
+    view->setLeaderboardTimeScope(GKLeaderboardTimeScope::AllTime);
     root->presentViewController(view, true, nullptr);
     EXPECT_TRUE(delegate.finished.empty()) << "the delegate hears of it on the main thread's pump";
     EXPECT_EQ(1u, ServiceKit::DrainServiceAnswers());
@@ -389,7 +389,7 @@ TEST_F(GameKitTests, ALeaderboardLoadsItsRangeOfTheChosenPlayers)
 
     GKLeaderboard* friends = GKLeaderboard::init();
     friends->setIdentifier("board");
-    friends->setPlayerScope(1);
+    friends->setPlayerScope(GKLeaderboardPlayerScope::FriendsOnly);
     friends->setRange(NSRange{ 1, 10 });
     EXPECT_EQ((std::vector<std::string>{ "1 G:2 40", "2 G:1 30" }), load(friends));
 

@@ -13,7 +13,7 @@ namespace
     int s_HeldTaps = 0;
 }
 
-UIAlertAction* UIAlertAction::actionWithTitle(const char* title, long style, Handler handler)
+UIAlertAction* UIAlertAction::actionWithTitle(const char* title, UIAlertActionStyle style, Handler handler)
 {
     UIAlertAction* action = new UIAlertAction();
     action->m_Title = title != nullptr ? title : "";
@@ -23,7 +23,7 @@ UIAlertAction* UIAlertAction::actionWithTitle(const char* title, long style, Han
     return action;
 }
 
-UIAlertController* UIAlertController::alertControllerWithTitle(const char* title, const char* message, long preferredStyle)
+UIAlertController* UIAlertController::alertControllerWithTitle(const char* title, const char* message, UIAlertControllerStyle preferredStyle)
 {
     UIAlertController* alert = new UIAlertController();
     alert->m_Title = title != nullptr ? title : "";

@@ -11,33 +11,36 @@
 #include <string>
 #include <vector>
 
+enum class UIAlertActionStyle : long { Default = 0, Cancel = 1, Destructive = 2 };
+enum class UIAlertControllerStyle : long { ActionSheet = 0, Alert = 1 };
+
 class UIAlertAction : public NSObject
 {
 public:
     typedef std::function<void(UIAlertAction*)> Handler;
 
-    // style: 0 default, 1 cancel, 2 destructive. The handler may be empty.
-    static UIAlertAction* actionWithTitle(const char* title, long style, Handler handler);
+    // The handler may be empty.
+    static UIAlertAction* actionWithTitle(const char* title, UIAlertActionStyle style, Handler handler);
 
     const std::string& title() const { return m_Title; }
-    long style() const { return m_Style; }
+    UIAlertActionStyle style() const { return m_Style; }
 
 private:
     friend class UIAlertController;
     std::string m_Title;
-    long m_Style = 0;
+    UIAlertActionStyle m_Style = UIAlertActionStyle::Default;
     Handler m_Handler;
 };
 
 class UIAlertController : public UIViewController
 {
 public:
-    // preferredStyle: 0 action sheet, 1 alert. An autoreleased controller.
-    static UIAlertController* alertControllerWithTitle(const char* title, const char* message, long preferredStyle);
+    // An autoreleased controller.
+    static UIAlertController* alertControllerWithTitle(const char* title, const char* message, UIAlertControllerStyle preferredStyle);
 
     const std::string& title() const { return m_Title; }
     const std::string& message() const { return m_Message; }
-    long preferredStyle() const { return m_PreferredStyle; }
+    UIAlertControllerStyle preferredStyle() const { return m_PreferredStyle; }
     // The actions in the order added (the controller holds them).
     void addAction(UIAlertAction* action);
     const std::vector<UIAlertAction*>& actions() const { return m_Actions; }
@@ -66,6 +69,6 @@ private:
 
     std::string m_Title;
     std::string m_Message;
-    long m_PreferredStyle = 1;
+    UIAlertControllerStyle m_PreferredStyle = UIAlertControllerStyle::Alert;
     std::vector<UIAlertAction*> m_Actions;
 };

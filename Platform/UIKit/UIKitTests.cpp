@@ -526,8 +526,8 @@ TEST_F(UIKitTests, APresentedAlertIsTappedDismissedThenAnswered)
     NSAutoreleasePoolScope pool;
     UIViewController* presenter = new UIViewController();
     std::vector<std::string> seen;
-    UIAlertController* alert = UIAlertController::alertControllerWithTitle("Debug", "wait", 1);
-    alert->addAction(UIAlertAction::actionWithTitle("Ok", 0, [&](UIAlertAction* action) {
+    UIAlertController* alert = UIAlertController::alertControllerWithTitle("Debug", "wait", UIAlertControllerStyle::Alert);
+    alert->addAction(UIAlertAction::actionWithTitle("Ok", UIAlertActionStyle::Default, [&](UIAlertAction* action) {
         // The alert is down before its handler runs.
         seen.push_back(action->title() + (UIAlertController::hostVisibleAlert() == nullptr ? " down" : " up"));
     }));
@@ -556,15 +556,15 @@ TEST_F(UIKitTests, ATapWithNoAlertUpIsHeldForTheNextAlert)
     int answers = 0;
     UIAlertController::hostTapOrHold();
     EXPECT_FALSE(UIAlertController::hostTakeHeldTap()) << "nothing up to tap";
-    UIAlertController* alert = UIAlertController::alertControllerWithTitle("Debug", "wait", 1);
-    alert->addAction(UIAlertAction::actionWithTitle("Ok", 0, [&](UIAlertAction*) { ++answers; }));
+    UIAlertController* alert = UIAlertController::alertControllerWithTitle("Debug", "wait", UIAlertControllerStyle::Alert);
+    alert->addAction(UIAlertAction::actionWithTitle("Ok", UIAlertActionStyle::Default, [&](UIAlertAction*) { ++answers; }));
     presenter->presentViewController(alert, false, nullptr);
     EXPECT_TRUE(UIAlertController::hostTakeHeldTap());
     EXPECT_EQ(1, answers);
     EXPECT_FALSE(UIAlertController::hostTakeHeldTap()) << "one tap, one answer";
     // A presenter freed while presenting lets its alert go.
     UIViewController* second = new UIViewController();
-    UIAlertController* next = UIAlertController::alertControllerWithTitle("Debug", "again", 1);
+    UIAlertController* next = UIAlertController::alertControllerWithTitle("Debug", "again", UIAlertControllerStyle::Alert);
     second->presentViewController(next, false, nullptr);
     EXPECT_EQ(next, UIAlertController::hostVisibleAlert());
     second->release();

@@ -99,7 +99,7 @@ public:
     {
         m_AchievementsView = new GKGameCenterViewController();
         m_AchievementsView->setGameCenterDelegate(this);
-        m_AchievementsView->setViewState(1);
+        m_AchievementsView->setViewState(GKGameCenterViewControllerState::Achievements);
         PresentGameCenterView(m_AchievementsView);
     }
 

@@ -237,7 +237,7 @@ public:
     {
         m_LeaderboardController = new GKGameCenterViewController();
         m_LeaderboardController->setGameCenterDelegate(this);
-        m_LeaderboardController->setViewState(0);
+        m_LeaderboardController->setViewState(GKGameCenterViewControllerState::Leaderboards);
         if (identifier)
         {
             // SetViewControllerLeaderboard: the newer name when the view knows it.
@@ -245,7 +245,7 @@ public:
                 m_LeaderboardController->setLeaderboardIdentifier(*identifier);
             else
                 m_LeaderboardController->setLeaderboardCategory(*identifier);
-            m_LeaderboardController->setLeaderboardTimeScope(timeScope);
+            m_LeaderboardController->setLeaderboardTimeScope(static_cast<GKLeaderboardTimeScope>(timeScope));
         }
         PresentGameCenterView(m_LeaderboardController);
     }
@@ -297,7 +297,7 @@ void LoadScores(const char* leaderboard, ScriptingObjectPtr callback)
         return;
     GKLeaderboard* board = GKLeaderboard::init();
     board->setIdentifier(leaderboard != nullptr ? leaderboard : "");
-    board->setTimeScope(2);
+    board->setTimeScope(GKLeaderboardTimeScope::AllTime);
     board->setRange(NSRange{1, 1});
     LoadLeaderboardScores(board, nullptr, LoadKind::kSimple, PinCallback(callback));
     board->release();
@@ -318,8 +318,8 @@ void* LoadScores(ScriptingObjectPtr scriptLeaderboard, const char* leaderboard, 
     LeaderboardWrapper::performCreateLeaderboard(userIDs, [request, identifier, from, count, playerScope, timeScope, pin](GKLeaderboard* created) {
         request->SetLeaderboard(created);
         created->setIdentifier(identifier);
-        created->setTimeScope(timeScope);
-        created->setPlayerScope(playerScope);
+        created->setTimeScope(static_cast<GKLeaderboardTimeScope>(timeScope));
+        created->setPlayerScope(static_cast<GKLeaderboardPlayerScope>(playerScope));
         created->setRange(NSRange{static_cast<uint64_t>(from), static_cast<uint64_t>(count)});
         LoadLeaderboardScores(created, request, LoadKind::kLeaderboard, pin);
     });

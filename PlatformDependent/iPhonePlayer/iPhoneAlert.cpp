@@ -9,8 +9,6 @@
 namespace
 {
 constexpr double kWaitStepSeconds = 0.1;
-constexpr long kAlertStyle = 1;
-constexpr long kDefaultActionStyle = 0;
 
 void ShowAndWait(const char* title, const char* message, const char* button, void (*poll)())
 {
@@ -21,8 +19,8 @@ void ShowAndWait(const char* title, const char* message, const char* button, voi
     UIViewController* own = presenter.get() == nullptr ? new UIViewController() : nullptr;
     {
         NSAutoreleasePoolScope pool;
-        UIAlertController* alert = UIAlertController::alertControllerWithTitle(title, message, kAlertStyle);
-        alert->addAction(UIAlertAction::actionWithTitle(button, kDefaultActionStyle, [&done](UIAlertAction*) { done = 0; }));
+        UIAlertController* alert = UIAlertController::alertControllerWithTitle(title, message, UIAlertControllerStyle::Alert);
+        alert->addAction(UIAlertAction::actionWithTitle(button, UIAlertActionStyle::Default, [&done](UIAlertAction*) { done = 0; }));
         (own != nullptr ? own : presenter.get())->presentViewController(alert, false, nullptr);
     }
     while (done == -1)

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -43,7 +44,7 @@ public:
         message = alert->message();
         actions = alert->actions().size();
         actionTitle = actions > 0 ? alert->actions()[0]->title() : "";
-        actionStyle = actions > 0 ? alert->actions()[0]->style() : -1;
+        actionStyle = actions > 0 ? std::optional(alert->actions()[0]->style()) : std::nullopt;
         presenter = alert->presentingViewController();
         alert->hostTapAction(0);
     }
@@ -51,7 +52,7 @@ public:
     int turns = 0;
     std::string title, message, actionTitle;
     size_t actions = 0;
-    long actionStyle = -1;
+    std::optional<UIAlertActionStyle> actionStyle;
     UIViewController* presenter = nullptr;
 
 private:
@@ -101,7 +102,7 @@ TEST_F(IPhoneAlertTests, WaitsForOkWhileTheRunLoopServesBlocks)
         EXPECT_EQ("You can attach a native debugger now if you want", source.message);
         EXPECT_EQ(1u, source.actions);
         EXPECT_EQ("Ok", source.actionTitle);
-        EXPECT_EQ(0, source.actionStyle);
+        EXPECT_EQ(UIAlertActionStyle::Default, source.actionStyle);
         EXPECT_EQ(root, source.presenter) << "presented on the key window's root controller";
         EXPECT_EQ(nullptr, UIAlertController::hostVisibleAlert());
         EXPECT_EQ(nullptr, root->presentedViewController()) << "dismissed by the tap";
