@@ -396,7 +396,10 @@ TEST_F(TrelmWebRequestEndToEnd, OperationCompletesOnTheMainThread)
     TrelmWebRequestAsyncOperation* operation = request->BeginWebRequest(message);
     ASSERT_NE(operation, nullptr);
     EXPECT_TRUE(message.empty());
-    EXPECT_EQ(operation->GetProgress(), 0.0f); // no handlers
+    // Without handlers the progress is 0 until the request is done; a fast answer may already
+    // have finished it on a worker (only the operation's completion waits for the main thread).
+    const float progress = operation->GetProgress();
+    EXPECT_TRUE(progress == 0.0f || (progress == 1.0f && request->IsDone())) << progress;
     struct Seen
     {
         int calls = 0;
