@@ -188,6 +188,25 @@ std::string Url(const LoopbackHttpServer& server, const char* host = "127.0.0.1"
     return std::string(scheme) + "://" + host + ":" + std::to_string(server.Port()) + "/";
 }
 
+// Consecutive "data <bytes> <length>" lines as one: a loaded machine may read two of the
+// server's writes at once, which changes no byte or length the transport hears.
+std::vector<std::string> MergedData(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> merged;
+    for (const std::string& line : lines)
+    {
+        if (line.rfind("data ", 0) == 0 && !merged.empty() && merged.back().rfind("data ", 0) == 0)
+        {
+            const std::string& last = merged.back();
+            const std::string bytes = last.substr(5, last.rfind(' ') - 5) + line.substr(5, line.rfind(' ') - 5);
+            merged.back() = "data " + bytes + line.substr(line.rfind(' '));
+        }
+        else
+            merged.push_back(line);
+    }
+    return merged;
+}
+
 std::string BodyOf(const std::string& request)
 {
     size_t end = request.find("\r\n\r\n");
@@ -235,7 +254,7 @@ TEST(TrelmWebRequestGlueTests, ResponsesReachTheTransportInOrder)
         LoopbackHttpServer server({row.response});
         GlueRun run;
         run.Run(Url(server), "GET", nullptr, false, false, row.until);
-        EXPECT_EQ(run.transport.Lines(), row.lines) << row.name;
+        EXPECT_EQ(MergedData(run.transport.Lines()), MergedData(row.lines)) << row.name;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
 #include "Scripts/Engine/WebRequest/WWW.h"
 #include "Scripts/Game/GameNames.h"
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
 #include "Scripts/Game/Shell/WebTestSupport.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
 
@@ -161,8 +162,8 @@ TEST_F(TextureCacheTests, WithoutACallbackOrWithTheBehaviourStoppedNothingIsCall
 {
     LoopbackHttpServer server({Answer(200, Png(4, 4), "image/png")});
     Download(Url(server, "/quiet.png"), nullptr);
-    ASSERT_TRUE(RunUntil([&] { return server.Connections() == 1; }));
-    RunFrames(10);
+    // The quiet routine ends (and lets its download go) before its object is deactivated below.
+    ASSERT_TRUE(RunUntil([&] { return server.Connections() == 1 && GetTrelmWebRequestManager().GetRequestCount() == 0; }));
 
     Tarnix::IEnumerator* off = TextureDownloader::Download(Text(Url(server, "/off.png").c_str()), Keep());
     downloader->StartCoroutine(off);
