@@ -25,6 +25,7 @@ extern const KitScene kGameCenterScene;
 extern const KitScene kPhysicsTapsScene;
 extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
+extern const KitScene kWidgetScrollScene;
 
 namespace
 {
@@ -48,6 +49,7 @@ const KitScene* const kScenes[] = {
     &kWidgetTouchesScene,
     &kWidgetMenuScene,
     &kWidgetPopupScene,
+    &kWidgetScrollScene,
     &kPhysicsTapsScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,

@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
@@ -305,8 +306,8 @@ void RegisterUIDragObject(Tarnix::Image* game)
         .Field("contentArea", &Self::contentArea)
         .Field("dragEffect", &Self::dragEffect)
         .Field("momentumStrength", &Self::momentumStrength)
-        .Field("dragScale", &Self::dragScale, FieldAttributes::Private)
-        .Field("legacyScrollFactor", &Self::legacyScrollFactor, FieldAttributes::Private)
+        .Field("dragScale", &Self::dragScale, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
+        .Field("legacyScrollFactor", &Self::legacyScrollFactor, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
         .Field("dragPlane", &Self::dragPlane, kRunTime)
         .Field("targetPosition", &Self::targetPosition, kRunTime)
         .Field("lastPointerPoint", &Self::lastPointerPoint, kRunTime)

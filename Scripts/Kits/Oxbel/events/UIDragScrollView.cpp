@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/layout/UIWrapContent.h"
 #include "Scripts/Kits/Oxbel/interaction/UIScrollView.h"
@@ -111,7 +112,7 @@ void RegisterUIDragScrollView(Tarnix::Image* game)
     constexpr uint16_t kRunTime = FieldAttributes::Private | FieldAttributes::NotSerialized;
     ClassBuilder<Self>(game, "", "UIDragScrollView")
         .Field("scrollView", &Self::scrollView)
-        .Field("legacyScrollView", &Self::legacyScrollView, FieldAttributes::Private)
+        .Field("legacyScrollView", &Self::legacyScrollView, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
         .Field("cachedTransform", &Self::cachedTransform, kRunTime)
         .Field("pressedScrollView", &Self::pressedScrollView, kRunTime)
         .Field("autoFound", &Self::autoFound, kRunTime)

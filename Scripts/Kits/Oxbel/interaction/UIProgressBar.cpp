@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
@@ -339,10 +340,10 @@ void RegisterUIProgressBar(Tarnix::Image* game)
         .StaticField("current", &Self::current)
         .Field("onDragFinished", &Self::onDragFinished, FieldAttributes::Public | FieldAttributes::NotSerialized)
         .Field("thumb", &Self::thumb)
-        .Field("background", &Self::background, kStored)
-        .Field("foreground", &Self::foreground, kStored)
-        .Field("storedValue", &Self::storedValue, kStored)
-        .Field("fillDirection", &Self::fillDirection, kStored)
+        .Field("background", &Self::background, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("foreground", &Self::foreground, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("storedValue", &Self::storedValue, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("fillDirection", &Self::fillDirection, kStored).MemberAttribute<TE::SerializeField>()
         .Field("started", &Self::started, kRunTime)
         .Field("transformCache", &Self::transformCache, kRunTime)
         .Field("isDirty", &Self::isDirty, kRunTime)

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
@@ -116,9 +117,9 @@ void RegisterUIScrollBar(Tarnix::Image* game)
     using Self = UIScrollBar;
     constexpr uint16_t kStored = FieldAttributes::Private;
     ClassBuilder<Self>(game, "", "UIScrollBar")
-        .Field("handleSize", &Self::handleSize, kStored)
-        .Field("legacyScroll", &Self::legacyScroll, kStored)
-        .Field("legacyScrollDirection", &Self::legacyScrollDirection, kStored)
+        .Field("handleSize", &Self::handleSize, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("legacyScroll", &Self::legacyScroll, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("legacyScrollDirection", &Self::legacyScrollDirection, kStored).MemberAttribute<TE::SerializeField>()
         .Constructor<&Self::Ctor>()
         .Method("get_handleSize", &Self::GetHandleSize, RH::kAccessor)
         .Method("set_handleSize", &Self::SetHandleSize, RH::kAccessor)

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
@@ -463,8 +464,8 @@ void RegisterUIScrollView(Tarnix::Image*)
         .Field("onDragEnd", &Self::onDragEnd, FieldAttributes::Public | FieldAttributes::NotSerialized)
         .Field("onCoast", &Self::onCoast, FieldAttributes::Public | FieldAttributes::NotSerialized)
         .Field("onSettled", &Self::onSettled, FieldAttributes::Public | FieldAttributes::NotSerialized)
-        .Field("legacyAxisScale", &Self::legacyAxisScale, FieldAttributes::Private)
-        .Field("legacyResetOffset", &Self::legacyResetOffset, FieldAttributes::Private)
+        .Field("legacyAxisScale", &Self::legacyAxisScale, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
+        .Field("legacyResetOffset", &Self::legacyResetOffset, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
         .Field("recenterTarget", &Self::recenterTarget)
         .Field("cachedTransform", &Self::cachedTransform, kRunTime)
         .Field("panel", &Self::panel, kRunTime)

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Reflection.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
@@ -125,10 +126,10 @@ void RegisterUISlider(Tarnix::Image* game)
     using Self = UISlider;
     constexpr uint16_t kStored = FieldAttributes::Private;
     ClassBuilder<Self>(game, "", "UISlider")
-        .Field("legacyForeground", &Self::legacyForeground, kStored)
-        .Field("legacyRawValue", &Self::legacyRawValue, kStored)
-        .Field("legacyDirection", &Self::legacyDirection, kStored)
-        .Field("legacyInverted", &Self::legacyInverted, kStored)
+        .Field("legacyForeground", &Self::legacyForeground, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("legacyRawValue", &Self::legacyRawValue, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("legacyDirection", &Self::legacyDirection, kStored).MemberAttribute<TE::SerializeField>()
+        .Field("legacyInverted", &Self::legacyInverted, kStored).MemberAttribute<TE::SerializeField>()
         .Constructor<&Self::Ctor>()
         .Method("get_sliderValue", &Self::GetSliderValue, RH::kAccessor)
         .Method("set_sliderValue", &Self::SetSliderValue, RH::kAccessor)

@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
 #include "Scripts/Kits/Oxbel/events/UIDragAndDropItem.h"
@@ -311,7 +312,7 @@ void RegisterUIGrid(Tarnix::Image* game)
         .Field("keepWithinPanel", &Self::keepWithinPanel)
         .Field("onReposition", &Self::onReposition, FieldAttributes::Public | FieldAttributes::NotSerialized)
         .Field("onCustomSort", &Self::onCustomSort, FieldAttributes::Public | FieldAttributes::NotSerialized)
-        .Field("sorted", &Self::sorted, FieldAttributes::Private)
+        .Field("sorted", &Self::sorted, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
         .Field("reposition", &Self::reposition, kRunTime)
         .Field("panel", &Self::panel, kRunTime)
         .Field("initDone", &Self::initDone, kRunTime)
