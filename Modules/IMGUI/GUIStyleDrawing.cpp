@@ -27,7 +27,6 @@ namespace GUIStyleDrawingInternal
     int32_t s_DefaultFont = 0;
     int32_t s_BuiltinFont = 0;
     // The generator settings the GUI asks with.
-    constexpr int32_t kAlignmentFromAnchor = 3;
     constexpr float kTabSize = 16.0f;
     constexpr float kLineSpacing = 1.0f;
     constexpr int32_t kGeneratorMaxAge = 5;
@@ -133,7 +132,7 @@ namespace GUIStyleDrawingInternal
         const int32_t font = FontOf(style);
         if (font == 0)
             return nullptr;
-        return text->GetTextMeshGenerator(content.m_Text.GetText(), content.m_Text.GetLength(), font, style.m_Alignment, kAlignmentFromAnchor,
+        return text->GetTextMeshGenerator(content.m_Text.GetText(), content.m_Text.GetLength(), font, style.m_Alignment, TextAlignment::FromAnchor,
                                           style.m_RichText, true, color, style.m_FontSize, wrapWidth, kTabSize, kLineSpacing, pixelScale,
                                           style.m_FontStyle, kGeneratorMaxAge);
     }
@@ -620,7 +619,7 @@ namespace GUIStyleDrawing
             TextMeshGenerator* generator =
                 font != 0 && content.m_Text.GetLength() > 0
                     ? text->GetTextMeshGenerator(content.m_Text.GetText(), content.m_Text.GetLength(), font, style.m_Alignment,
-                                                 kAlignmentFromAnchor, style.m_RichText, true, ColorRGBA32(255, 255, 255, 255), style.m_FontSize,
+                                                 TextAlignment::FromAnchor, style.m_RichText, true, ColorRGBA32(255, 255, 255, 255), style.m_FontSize,
                                                  0.0f, kTabSize, kLineSpacing, state.m_PixelsPerPoint, style.m_FontStyle, kGeneratorMaxAge)
                     : nullptr;
             maximum = TextSizeOf(generator).x;

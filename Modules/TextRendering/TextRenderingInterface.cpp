@@ -17,7 +17,7 @@ namespace
     class TextRenderingModule : public ITextRendering
     {
     public:
-        TextMeshGenerator* GetTextMeshGenerator(const uint16_t* text, int32_t length, int32_t font, int32_t anchor, int32_t alignment,
+        TextMeshGenerator* GetTextMeshGenerator(const uint16_t* text, int32_t length, int32_t font, int32_t anchor, TextAlignment alignment,
             bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize, float width, float tabSize, float lineSpacing,
             float pixelsPerUnit, int32_t style, int32_t maxAge) override
         {

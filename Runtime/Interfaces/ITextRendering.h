@@ -5,6 +5,7 @@
 // no generator across frames. Main thread.
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Interfaces/TextAlignment.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -25,7 +26,7 @@ public:
     // text: UTF-16 units. font: a font's instance ID, 0 for the built-in font. Null without any
     // font.
     virtual TextMeshGenerator* GetTextMeshGenerator(const uint16_t* text, int32_t length, int32_t font, int32_t anchor,
-        int32_t alignment, bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize, float width, float tabSize,
+        TextAlignment alignment, bool richText, bool pixelCorrect, ColorRGBA32 color, int32_t fontSize, float width, float tabSize,
         float lineSpacing, float pixelsPerUnit, int32_t style, int32_t maxAge) = 0;
     virtual Vector2f GetCursorPixelPosition(TextMeshGenerator& generator, const Rectf& rect, int32_t index) = 0;
     virtual int32_t GetCursorStringIndex(TextMeshGenerator& generator, const Rectf& rect, const Vector2f& point) = 0;

@@ -71,7 +71,7 @@ namespace
         if (font == nullptr)
             return placed;
         TextRendering::TextMeshSettings settings;
-        settings.alignment = TextRendering::kAlignmentFromAnchor;
+        settings.alignment = TextAlignment::FromAnchor;
         settings.color = ColorRGBA32(0, 0, 0, 255);
         settings.tabSize = 16;
         TextRendering::TextMeshGenerator* generator =

@@ -76,7 +76,7 @@ bool TextGenerator::Populate(const char* text, size_t length, Font* font, const 
     layout.scaleFactor = scale;
     layout.lineSpacing = settings.lineSpacing;
     layout.pixelsPerUnit = 1;
-    layout.alignment = column;
+    layout.alignment = static_cast<TextAlignment>(column);
     layout.tabSize = 4;
     layout.pixelCorrect = true;
     layout.generateOutOfBounds = settings.generateOutOfBounds;

@@ -460,9 +460,9 @@ void TextLayoutBuilder::AlignLine(int32_t first, int32_t last, int32_t moveUpTo)
     float shift;
     switch (m_Settings.alignment)
     {
-        case 0: shift = -left; break;
-        case 1: shift = -(left + right) / 2; break;
-        case 2: shift = -right; break;
+        case TextAlignment::Left: shift = -left; break;
+        case TextAlignment::Center: shift = -(left + right) / 2; break;
+        case TextAlignment::Right: shift = -right; break;
         default: return;
     }
     MoveCharacters(first, moveUpTo, Round(shift), 0);
@@ -478,9 +478,9 @@ Rectf TextLayoutBuilder::GetBounds() const
     float x = 0, width = 0;
     switch (m_Settings.alignment)
     {
-        case 2: x = -w; width = std::abs(w); break;
-        case 1: x = -Round(w * 0.5f); width = w; break;
-        case 0: width = w; break;
+        case TextAlignment::Right: x = -w; width = std::abs(w); break;
+        case TextAlignment::Center: x = -Round(w * 0.5f); width = w; break;
+        case TextAlignment::Left: width = w; break;
         default: break;
     }
     return Rectf(x, minY, width, maxY - minY);

@@ -9,6 +9,7 @@
 
 #include "Modules/TextRendering/Public/RichTextTags.h"
 #include "Modules/TextRendering/Public/UILineInfo.h"
+#include "Runtime/Interfaces/TextAlignment.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -46,7 +47,7 @@ struct TextLayoutSettings
     float lineSpacing = 1;
     float pixelsPerUnit = 1;
     float bestFitRatio = 1;       // best-fit size / requested size
-    int32_t alignment = 0;        // 0 left, 1 centre, 2 right
+    TextAlignment alignment = TextAlignment::Left; // FromAnchor (or any other value) moves nothing
     int32_t tabSize = 4;          // in space widths
     bool pixelCorrect = true;
     bool generateOutOfBounds = true;

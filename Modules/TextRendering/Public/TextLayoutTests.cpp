@@ -179,14 +179,14 @@ TEST_F(TextLayoutTests, WrappingBreaksBeforeTheWordThatPassesTheWidth)
     EXPECT_FLOAT_EQ(left->Cursor(0).y + 12, left->Cursor(4).y);
     // The measured width holds the trailing space (22), the alignment ignores it (18).
     EXPECT_FLOAT_EQ(22, left->bounds.width);
-    settings.alignment = 1;
+    settings.alignment = TextAlignment::Center;
     auto centred = Lay(u"aaa ccc", settings);
     EXPECT_FLOAT_EQ(-9, centred->Cursor(0).x);
     EXPECT_FLOAT_EQ(-7, centred->Cursor(4).x);
     EXPECT_FLOAT_EQ(-11, centred->bounds.x);
 
     // A word wider than the extents is broken where it overflows and does not fit.
-    settings.alignment = 0;
+    settings.alignment = TextAlignment::Left;
     settings.extents.x = 20;
     auto broken = Lay(u"aaaaaa", settings);
     EXPECT_FALSE(broken->fitted);
@@ -221,7 +221,7 @@ TEST_F(TextLayoutTests, AlignByGeometryCentresTheGlyphQuads)
 {
     // 'c': advance 5, quad from 2 to 6.
     TextLayoutSettings settings = Unbounded();
-    settings.alignment = 1;
+    settings.alignment = TextAlignment::Center;
     auto boxes = Lay(u"c", settings);
     EXPECT_FLOAT_EQ(0, boxes->vertices[0].position.x);
     EXPECT_FLOAT_EQ(4, boxes->vertices[1].position.x);

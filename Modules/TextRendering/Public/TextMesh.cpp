@@ -195,7 +195,7 @@ void TextMesh::ApplyToMesh()
 
     TextMeshSettings settings;
     settings.anchor = m_Anchor;
-    settings.alignment = m_Alignment;
+    settings.alignment = static_cast<TextAlignment>(m_Alignment);
     settings.richText = m_RichText;
     settings.pixelCorrect = false;
     settings.color = m_Color;
@@ -221,9 +221,9 @@ void TextMesh::ApplyToMesh()
     const Rectf& bounds = generator->GetBounds();
     const float w = bounds.width, h = bounds.height;
     Vector2f origin = generator->GetTextOffset(Rectf(0, 0, -w, 2 * h));
-    if (m_Alignment == 1)
+    if (settings.alignment == TextAlignment::Center)
         origin.x += 0.5f * w;
-    else if (m_Alignment == 2)
+    else if (settings.alignment == TextAlignment::Right)
         origin.x += w;
     const float s = m_CharacterSize * font->GetImpl().m_PixelScale;
     Matrix4x4f matrix;

@@ -25,14 +25,12 @@ class Font;
 
 // Anchor 9 on request: any anchor and alignment match; stored as 0.
 constexpr int32_t kAnyTextAnchor = 9;
-// Alignment 3 on request: the anchor's column.
-constexpr int32_t kAlignmentFromAnchor = 3;
 constexpr uint32_t kMaxTextMeshVertices = 65536;
 
 struct TextMeshSettings
 {
     int32_t anchor = 0;
-    int32_t alignment = 0;
+    TextAlignment alignment = TextAlignment::Left;
     bool richText = true;
     bool pixelCorrect = true;
     ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255);
@@ -102,7 +100,7 @@ private:
     GfxBuffer* m_VertexBuffer = nullptr;
     GfxBuffer* m_IndexBuffer = nullptr;
     float m_Width = 0;
-    int32_t m_Alignment = 0;
+    TextAlignment m_Alignment = TextAlignment::Left;
     float m_LineSpacing = 1;
     float m_TabSize = 4;
     bool m_RichText = true;

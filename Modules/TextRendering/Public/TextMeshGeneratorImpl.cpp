@@ -102,8 +102,8 @@ TextMeshGenerator* TextMeshGenerator::Get(const uint16_t* text, int32_t length, 
     const bool dynamic = font->GetDynamic();
     settings.fontSize = dynamic ? std::min(settings.fontSize, kMaxFontSize) : 0;
     settings.style = dynamic ? settings.style : 0;
-    if (settings.alignment == kAlignmentFromAnchor && settings.anchor >= 0 && settings.anchor <= 8)
-        settings.alignment = settings.anchor % 3;
+    if (settings.alignment == TextAlignment::FromAnchor && settings.anchor >= 0 && settings.anchor <= 8)
+        settings.alignment = static_cast<TextAlignment>(settings.anchor % 3);
 
     const int32_t fontID = font->GetInstanceID();
     for (TextMeshGenerator* entry : Cache())

@@ -61,15 +61,15 @@ TEST_F(TextMeshGeneratorTests, SameSettingsShareAnEntryAndOneColourByteMakesAnot
     // Anchor 9 matches any anchor and alignment.
     TextMeshSettings any;
     any.anchor = kAnyTextAnchor;
-    any.alignment = 1;
+    any.alignment = TextAlignment::Center;
     EXPECT_EQ(first, Get(u"ab", any));
-    // Alignment 3 follows the anchor's column.
+    // FromAnchor follows the anchor's column.
     TextMeshSettings fromAnchor;
     fromAnchor.anchor = 5;
-    fromAnchor.alignment = kAlignmentFromAnchor;
+    fromAnchor.alignment = TextAlignment::FromAnchor;
     TextMeshSettings right;
     right.anchor = 5;
-    right.alignment = 2;
+    right.alignment = TextAlignment::Right;
     EXPECT_EQ(Get(u"ab", fromAnchor), Get(u"ab", right));
 }
 
