@@ -360,6 +360,31 @@ inline constexpr char kWebNumberB[] = "b=";
 inline constexpr char kLogWebSendFailed[] = "WebUtil: the reply handler failed: ";
 inline constexpr char kLogWebPutDone[] = "WebUtil: upload done";
 
+// --- popups and screens -------------------------------------------------------------------------
+// The HUD's level text: the level, this separator, the number of levels.
+inline constexpr char kHudSeparator[] = " / ";
+// The end screens' and rows' label texts: prefix and number (and the seconds' unit).
+inline constexpr char kLabelScorePrefix[] = "Score ";
+inline constexpr char kLabelTimePrefix[] = "Time ";
+inline constexpr char kLabelLevelPrefix[] = "Level ";
+inline constexpr char kLabelSecondsSuffix[] = " s";
+inline constexpr char kLabelWinsPrefix[] = "Wins ";
+inline constexpr char kLabelLossesPrefix[] = "Losses ";
+// The settings switches' knob sprites of the UI atlas.
+inline constexpr char kKnobOnSprite[] = "knob_on";
+inline constexpr char kKnobOffSprite[] = "knob_off";
+// The rankings' request event and its payload's member.
+inline constexpr char kEventLeaderboard[] = "leaderboard";
+// A player's picture: "{0}" stands for the percent-encoded id (a reserved name that never
+// resolves; the tests point it at their own server).
+inline constexpr char kAvatarPattern[] = "https://avatars.trelm.invalid/{0}.png";
+// The flag sprites among the resources: the prefix and the lower-case country code, or the
+// default flag.
+inline constexpr char kFlagPrefix[] = "Flags/";
+inline constexpr char kFlagDefault[] = "Flags/default";
+// The game's store page, which the store-link popup opens.
+inline constexpr char kStoreLink[] = "https://store.trelm.invalid/game";
+
 // --- the demo behaviours ------------------------------------------------------------------------
 inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.

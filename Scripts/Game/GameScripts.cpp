@@ -10,6 +10,7 @@
 #include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
+#include "Scripts/Game/Screens/ScreenScripts.h"
 #include "Scripts/Game/Screens/SocialServices.h"
 #include "Scripts/Game/Screens/StartupServices.h"
 #include "Scripts/Game/Screens/WebRequester.h"
@@ -65,4 +66,5 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterStartupServices(game);
     Game::RegisterOnlineScripts(game);
     Game::RegisterBoardScripts(game);
+    Game::RegisterScreenScripts(game);
 }

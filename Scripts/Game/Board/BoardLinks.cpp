@@ -25,12 +25,12 @@ std::string GameLine(const char* what)
            std::to_string(score->total) + ")";
 }
 
+// The line first, so what a screen logs as it opens follows it.
 void Run(const std::function<void()>& entry, const std::string& line)
 {
+    Log(line);
     if (entry)
         entry();
-    else
-        Log(line);
 }
 } // namespace
 

@@ -81,6 +81,14 @@ public:
         return s_Instance;
     }
 
+    // The stored instance, or the first loaded one; never makes a carrier (null without one).
+    static T* FindLoaded()
+    {
+        if (TrelmEngine::Object::op_Equality(s_Instance, nullptr))
+            Store(static_cast<T*>(SingletonDetail::FindFirst(T::StaticClass())));
+        return TrelmEngine::Object::op_Implicit(s_Instance) ? s_Instance : nullptr;
+    }
+
     static void Store(T* instance) { Tarnix::Collector::StoreReference(&s_Instance, instance); }
     static inline T* s_Instance = nullptr;
 };
