@@ -25,12 +25,21 @@ std::string GameLine(const char* what)
            std::to_string(score->total) + ")";
 }
 
-// The line first, so what a screen logs as it opens follows it.
+// The game's events: the line first, so what a screen logs as it opens follows it.
 void Run(const std::function<void()>& entry, const std::string& line)
 {
     Log(line);
     if (entry)
         entry();
+}
+
+// The banner: the line only while nothing took the entry over.
+void RunOrLog(const std::function<void()>& entry, const std::string& line)
+{
+    if (entry)
+        entry();
+    else
+        Log(line);
 }
 } // namespace
 
@@ -63,6 +72,6 @@ void LinkGameOver()
 
 void LinkUpdateBanner()
 {
-    Run(GetBoardLinks().updateBanner, std::string(GameNames::kLogBoardPrefix) + "banner (mode " + std::to_string(GameMode::mode) + ")");
+    RunOrLog(GetBoardLinks().updateBanner, std::string(GameNames::kLogBoardPrefix) + "banner (mode " + std::to_string(GameMode::mode) + ")");
 }
 } // namespace Game

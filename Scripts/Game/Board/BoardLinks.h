@@ -2,9 +2,10 @@
 // BoardLinks: what the board calls outside itself (the monster counter, the end screens and
 // popups, the online match, the advertising banner), which sit above it and need the widget kit.
 // One struct of functions, each set where the game's scripts are registered by the code that
-// builds its target (the screens as they wake); the entries stay once filled. Each call writes
-// its line to the log ("Board: level cleared (mode 0, level 1, score 64)"), which the tests and
-// replays read, and then runs its entry when one is set. Main thread.
+// builds its target (the screens as they wake); the entries stay once filled. Each of the game's
+// events writes its line to the log ("Board: level cleared (mode 0, level 1, score 64)"), which
+// the tests and replays read, and then runs its entry when one is set; the banner's line is
+// written only while its entry is not set. Main thread.
 #include <functional>
 
 namespace Game
