@@ -3,6 +3,7 @@
 // Setup refuses.
 #include "Scripts/Game/Board/Bottle.h"
 
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"

@@ -19,6 +19,10 @@
 #include "Scripts/Game/Screens/SettingsPopups.h"
 #include "Scripts/Game/Shell/DelayedTaskRoutines.h"
 #include "Scripts/Game/Shell/SoundManager.h"
+#include "Scripts/Game/Shell/AppData.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
 
 #include <string>
 

@@ -22,6 +22,7 @@
 #include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Kits/Oxbel/layout/UIGrid.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteAnimator.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
 
 #include <cstring>
 #include <string>
