@@ -1,7 +1,8 @@
 // The input field over a grid-font label: the validation kinds as typed, the character limit,
 // the password mask and its keeping out of the preferences, a stored value across a restart, the
 // touch keyboard's path (a fake platform keyboard: typing, done, cancel), Return by line count and
-// onReturnKey, single-line scrolling, and hostile stored values.
+// onReturnKey, single-line scrolling, hostile stored values, and change and submit entries that
+// destroy the field.
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Input/InputManager.h"
@@ -284,6 +285,39 @@ TEST_F(UIInputTests, TheKeyboardTypesIntoTheFieldAndDoneSubmits)
     EXPECT_TRUE(ScriptKitTest::Recorded().empty());
     EXPECT_FALSE(input->GetIsSelected());
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(UIInputTests, CallbacksThatDestroyTheFieldEndItsFrame)
+{
+    // Its change entry destroys it while the keyboard types, and its submit entry as done is
+    // pressed: the frame that called out stops there, and the next field opens the keyboard.
+    for (const char* list : {"change", "submit"})
+    {
+        UIInput* input = NewField();
+        TE::GameObject* go = input->GetGameObject();
+        auto* recorder = go->AddComponent<OxbelTest::CallRecorder>();
+        EventDelegate::Add(std::string(list) == "change" ? input->onChange : input->onSubmit, EventDelegate::New(recorder, Text("DestroySelf")));
+        Select(input);
+        Keyboard().text = "Ann";
+        if (std::string(list) == "submit")
+        {
+            Frame();
+            input->Update();
+            ASSERT_TRUE(IsLive(go));
+            Keyboard().status = 1;
+        }
+        Frame();
+        EXPECT_EQ("", OxbelTest::Raised([input] { input->Update(); })) << list;
+        EXPECT_FALSE(IsLive(go)) << list;
+        EXPECT_FALSE(IsLive(UIInput::selection)) << list;
+        Keyboard() = {};
+        UIInput* next = NewField();
+        Select(next);
+        EXPECT_EQ(1, Keyboard().opened) << list << ": the next field opens the keyboard";
+        UICamera::SetSelectedObject(nullptr);
+        TE::Object::DestroyImmediate(next->GetGameObject());
+    }
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 TEST_F(UIInputTests, ReturnSubmitsOrBreaksTheLineByLineCountAndSetting)

@@ -1,9 +1,10 @@
 // The popup list over the grid font and a two-sprite atlas, its popup a quad with a 2-D box in a
 // panel: the same choice twice with and without persistent selection, refusals (no items, no
 // font), the down arrow, a click in the opening frame, the right-click trigger, the list kept in
-// the outermost panel on whole units, a font of default size 0 (after the mend), closing, and
-// hostile items (10,000, null texts); then the language selection and the localise component
-// over it, and the scheme variant through a popup's localised items.
+// the outermost panel on whole units, a font of default size 0 (after the mend), closing, hostile
+// items (10,000, null texts) and a notification destroying the popup; then the language selection
+// and the localise component over it, receivers destroyed inside a language change, and the
+// scheme variant through a popup's localised items.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -274,6 +275,26 @@ TEST_F(UIPopupListTests, HostileItemsAreBoundedWork)
     EXPECT_TRUE(Exceptions().empty());
 }
 
+TEST_F(UIPopupListTests, ANotificationThatDestroysThePopupEndsItsList)
+{
+    UIPopupList* popup = NewPopup({"Red", "Green"});
+    TE::GameObject* go = popup->GetGameObject();
+    auto* recorder = go->GetComponent<OxbelTest::CallRecorder>();
+    EventDelegate::Add(popup->onChange, EventDelegate::New(recorder, Text("DestroySelf")));
+    popup->OpenList();
+    ASSERT_TRUE(IsLive(UIPopupList::openList));
+    EXPECT_EQ("", OxbelTest::Raised([&] { Choose(popup, 1); }));
+    EXPECT_FALSE(IsLive(go));
+    EXPECT_EQ((Strings{"popup play", "popup destroy"}), ScriptKitTest::Recorded());
+    Frame();
+    EXPECT_FALSE(IsLive(UIPopupList::openList)) << "its list went with it";
+    EXPECT_FALSE(IsLive(UIPopupList::current));
+    UIPopupList* next = NewPopup({"Blue"});
+    next->OpenList();
+    EXPECT_TRUE(IsLive(UIPopupList::openList)) << "another list opens";
+    EXPECT_TRUE(Exceptions().empty());
+}
+
 // ---- Language selection and localise ----
 
 class LanguageSelectionTests : public UIPopupListTests
@@ -328,6 +349,39 @@ TEST_F(LanguageSelectionTests, TheListShowsTheLanguagesAndAChoiceSwitchesEveryon
     EXPECT_EQ("German", Utf8(other->GetValue())) << "every selection shows it after the broadcast";
     EXPECT_EQ("Hallo", Utf8(title->GetText())) << "a visible label follows the language";
     EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(LanguageSelectionTests, ReceiversDestroyedInsideTheLanguageChangeAreLeftAlone)
+{
+    // A popup of localised items whose renotification destroys it, and one whose choice is the
+    // language and whose own change destroys it first: the broadcast and the choice go on to the
+    // rest.
+    UIPopupList* localised = NewPopup({"Title"});
+    localised->GetGameObject()->GetTransform()->SetParent(root->GetTransform());
+    localised->localizeItems = true;
+    localised->SetValue(Text("Title"), false);
+    auto* recorder = localised->GetGameObject()->GetComponent<OxbelTest::CallRecorder>();
+    EventDelegate::Add(localised->onChange, EventDelegate::New(recorder, Text("DestroySelf")));
+    UIPopupList* chooser = NewPopup({});
+    chooser->GetGameObject()->GetTransform()->SetParent(root->GetTransform());
+    auto* selection = chooser->GetGameObject()->AddComponent<UILanguageSelection>();
+    EXPECT_EQ("", OxbelTest::Raised([&] { selection->Start(); }));
+    auto* chooserRecorder = chooser->GetGameObject()->GetComponent<OxbelTest::CallRecorder>();
+    chooser->onChange->Insert(0, EventDelegate::New(chooserRecorder, Text("DestroySelf")));
+    UILabel* title = NewLabel("title", "Title");
+    title->GetGameObject()->AddComponent<UILocalize>()->Start();
+    ScriptKitTest::Recorded().clear();
+    chooser->OpenList();
+    ASSERT_TRUE(IsLive(UIPopupList::openList));
+    EXPECT_EQ("", OxbelTest::Raised([&] { Choose(chooser, 1); }));
+    EXPECT_FALSE(IsLive(chooser));
+    EXPECT_EQ("English", Utf8(Localization::GetLanguage())) << "a chooser gone before its own entry chooses nothing";
+    EXPECT_EQ("", OxbelTest::Raised([&] { Localization::SetLanguage(Text("German")); }));
+    EXPECT_FALSE(IsLive(localised));
+    EXPECT_EQ("Hallo", Utf8(title->GetText())) << "the broadcast reached the label after the destroyed popup";
+    Frame();
+    EXPECT_FALSE(IsLive(UIPopupList::openList));
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 TEST_F(LanguageSelectionTests, WithoutAPopupListStartLogsOneError)
