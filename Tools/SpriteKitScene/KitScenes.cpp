@@ -26,6 +26,7 @@ extern const KitScene kPhysicsTapsScene;
 extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
+extern const KitScene kWidgetDropScene;
 
 namespace
 {
@@ -50,6 +51,7 @@ const KitScene* const kScenes[] = {
     &kWidgetMenuScene,
     &kWidgetPopupScene,
     &kWidgetScrollScene,
+    &kWidgetDropScene,
     &kPhysicsTapsScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
