@@ -22,14 +22,16 @@
 //     material, offsets, flags, user data          Simulation/QueryFilterData, Material, ...
 //   geometry query ray cast / world bounds       GeometryRaycast, GeometryWorldBounds
 //
+//   simulation event callback: contact and     SimulationEventCallback::OnContact, OnTrigger
+//     trigger reports, contact extraction          ContactPair::ExtractContacts
 //   actor velocities, forces, mass, inertia,      Actor::Set/GetLinearVelocity, AddForce,
 //     damping, flags, kinematic target, sleep,      UpdateMassAndInertia, SetKinematicTarget,
 //     solver iterations                             IsSleeping, SetSolverIterationCounts, ...
 //
 // Implemented: box, sphere and capsule geometry; analytic ray casts (double precision inside);
 // exact overlaps of spheres, boxes and capsules; touches in kit order (the order shapes entered
-// the scene); dynamics over Bullet. Not implemented: meshes, height fields, sweeps, character
-// controllers. See README.md.
+// the scene); dynamics over Bullet with contact and trigger reports. Not implemented: meshes,
+// height fields, sweeps, character controllers. See README.md.
 #include <cstddef>
 #include <cstdint>
 
@@ -400,10 +402,92 @@ using FilterShader = uint16_t (*)(FilterObjectAttributes attributes0, FilterData
     FilterObjectAttributes attributes1, FilterData data1, uint16_t& pairFlags,
     const void* constantBlock, uint32_t constantBlockSize);
 
+// Pair flags the filter shader answers: what the pair does and which of its events it reports.
+enum PairFlag : uint16_t
+{
+    kPairSolveContact = 0x1,
+    kPairNotifyTouchFound = 0x4,
+    kPairNotifyTouchPersists = 0x8,
+    kPairNotifyTouchLost = 0x10,
+    kPairNotifyContactPoints = 0x200,
+    kPairDetectDiscreteContact = 0x400,
+    kPairDetectCcdContact = 0x800,
+};
+
+// ContactPair::flags: a shape went away since the last step (the pair's lost report names it by
+// its old address only), the pair carries impulses.
+enum ContactPairFlag : uint16_t
+{
+    kContactRemovedShape0 = 0x1,
+    kContactRemovedShape1 = 0x2,
+    kContactHasImpulses = 0x10,
+};
+
+// ContactPairHeader::flags: an actor went away since the last step.
+enum ContactPairHeaderFlag : uint16_t
+{
+    kContactRemovedActor0 = 0x1,
+    kContactRemovedActor1 = 0x2,
+};
+
+// TriggerPair::flags.
+enum TriggerPairFlag : uint8_t
+{
+    kTriggerRemovedShapeTrigger = 0x1,
+    kTriggerRemovedShapeOther = 0x2,
+};
+
+// A contact point: the normal points from shape 1 towards shape 0; separation is negative while
+// the shapes interpenetrate; impulse is the normal impulse the solver applied.
+struct ContactPairPoint
+{
+    Vec3 position;
+    float separation = 0;
+    Vec3 normal;
+    Vec3 impulse;
+};
+
+struct ContactPair
+{
+    Shape* shapes[2] = {nullptr, nullptr};
+    uint16_t contactCount = 0;
+    uint16_t flags = 0;
+    // kPairNotifyTouchFound, kPairNotifyTouchPersists, kPairNotifyTouchLost.
+    uint16_t events = 0;
+    // Copies up to capacity points; answers the count copied.
+    uint32_t ExtractContacts(ContactPairPoint* buffer, uint32_t capacity) const;
+
+    const ContactPairPoint* points = nullptr;
+};
+
+// The two actors of the pairs that follow it.
+struct ContactPairHeader
+{
+    Actor* actors[2] = {nullptr, nullptr};
+    uint16_t flags = 0;
+};
+
+struct TriggerPair
+{
+    Shape* triggerShape = nullptr;
+    Actor* triggerActor = nullptr;
+    Shape* otherShape = nullptr;
+    Actor* otherActor = nullptr;
+    // kPairNotifyTouchFound or kPairNotifyTouchLost.
+    uint16_t status = 0;
+    uint8_t flags = 0;
+};
+
+// The step's reports, delivered on the thread that fetches its results, inside FetchResults:
+// pairs that began, kept or stopped touching (compared with the last step, as the pair's flags
+// ask) and triggers that were entered or left. A pair whose shape or actor went away between
+// steps is reported lost at the next step, flagged. The arrays live until the call returns.
 class SimulationEventCallback
 {
 public:
     virtual ~SimulationEventCallback() = default;
+    virtual void OnContact(const ContactPairHeader& header, const ContactPair* pairs, uint32_t count) = 0;
+    virtual void OnTrigger(const TriggerPair* pairs, uint32_t count) = 0;
 };
 
 enum class BroadPhaseType : int32_t

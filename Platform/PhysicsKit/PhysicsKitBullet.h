@@ -47,6 +47,31 @@ struct PairVerdict
     uint16_t pairFlags = 0;
 };
 
+// A shape pair touching at the end of the last step, keyed by the shapes' kit order (lower first,
+// so reports come in one order run after run).
+struct Touch
+{
+    ShapeImpl* shape0 = nullptr;
+    ShapeImpl* shape1 = nullptr;
+    uint16_t pairFlags = 0;
+    bool trigger = false;
+};
+
+// The reports of a step (and of the pairs that lost a shape or actor since), until FetchResults
+// delivers them.
+struct PendingReports
+{
+    struct Contact
+    {
+        ContactPairHeader header;
+        ContactPair pair;
+        size_t firstPoint = 0;
+    };
+    std::vector<TriggerPair> triggers;
+    std::vector<Contact> contacts;
+    std::vector<ContactPairPoint> points;
+};
+
 struct BulletWorld
 {
     explicit BulletWorld(SceneImpl& scene);
@@ -60,13 +85,16 @@ struct BulletWorld
     btDiscreteDynamicsWorld world;
     KitOverlapFilter overlapFilter;
     std::map<std::pair<const ShapeImpl*, const ShapeImpl*>, PairVerdict> verdicts;
+    std::map<std::pair<uint64_t, uint64_t>, Touch> touches;
+    PendingReports reports;
 };
 
 // Actors' Bullet side (PhysicsKitDynamics.cpp).
 void BulletActorCreate(ActorImpl& actor);
 void BulletActorDestroy(ActorImpl& actor);
-// The compound's children and the trigger objects from the actor's shapes, after any change.
-void BulletActorRebuild(ActorImpl& actor);
+// The compound's children and the trigger objects from the actor's shapes, after any change;
+// a body whose shapes changed wakes (a new centre of mass alone wakes nothing).
+void BulletActorRebuild(ActorImpl& actor, bool shapesChanged = true);
 // The Bullet poses from the actor's pose (a teleport: no velocity from it).
 void BulletActorPlace(ActorImpl& actor);
 void BulletActorAddToWorld(ActorImpl& actor, BulletWorld& world);
@@ -75,6 +103,11 @@ void BulletShapeCreate(ShapeImpl& shape);
 void BulletShapeDestroy(ShapeImpl& shape);
 // A shape's filter data or flags changed: its pairs are asked again.
 void ForgetPairs(ShapeImpl& shape);
+// A shape leaves the scene (alone, or with its actor): its touching pairs that report losing
+// touch are reported lost at the next step, flagged.
+void ShapeLeaves(ShapeImpl& shape, bool actorRemoved);
+// Hands the pending reports to the scene's event callback (FetchResults, the fetching thread).
+void DeliverReports(SceneImpl& scene);
 
 // The step (PhysicsKitWorld.cpp), run by the scene's step task.
 void BulletStep(SceneImpl& scene, float step);

@@ -148,6 +148,7 @@ void BulletShapeCreate(ShapeImpl& shape)
 
 void BulletShapeDestroy(ShapeImpl& shape)
 {
+    ShapeLeaves(shape, false);
     ForgetPairs(shape);
     if (shape.triggerObject)
     {
@@ -215,7 +216,7 @@ void BulletActorPlace(ActorImpl& actor)
             shape->triggerObject->setWorldTransform(pose * ToBt(shape->localPose));
 }
 
-void BulletActorRebuild(ActorImpl& actor)
+void BulletActorRebuild(ActorImpl& actor, bool shapesChanged)
 {
     btCompoundShape& compound = *actor.compound;
     while (compound.getNumChildShapes() > 0)
@@ -256,7 +257,7 @@ void BulletActorRebuild(ActorImpl& actor)
     if (actor.type == ActorType::kRigidDynamic)
     {
         ApplyCcd(actor);
-        if (!Kinematic(actor))
+        if (!Kinematic(actor) && shapesChanged)
             Body(actor)->activate(true);
     }
     BulletActorPlace(actor);
@@ -282,6 +283,7 @@ void BulletActorRemoveFromWorld(ActorImpl& actor, BulletWorld& world)
 {
     for (ShapeImpl* shape : actor.shapes)
     {
+        ShapeLeaves(*shape, true);
         ForgetPairs(*shape);
         if (shape->triggerObject)
             world.world.removeCollisionObject(shape->triggerObject);
@@ -305,7 +307,8 @@ void Actor::SetLinearVelocity(const Vec3& velocity, bool autowake)
     if (!Dynamic(*self, "SetLinearVelocity") || !Finite(velocity, "SetLinearVelocity"))
         return;
     Body(*self)->setLinearVelocity(ToBt(velocity));
-    Wake(*self, autowake);
+    // A zero velocity wakes nothing.
+    Wake(*self, autowake && (velocity.x != 0 || velocity.y != 0 || velocity.z != 0));
 }
 
 Vec3 Actor::GetAngularVelocity() const
@@ -320,7 +323,7 @@ void Actor::SetAngularVelocity(const Vec3& velocity, bool autowake)
     if (!Dynamic(*self, "SetAngularVelocity") || !Finite(velocity, "SetAngularVelocity"))
         return;
     Body(*self)->setAngularVelocity(ToBt(velocity));
-    Wake(*self, autowake);
+    Wake(*self, autowake && (velocity.x != 0 || velocity.y != 0 || velocity.z != 0));
 }
 
 namespace
@@ -454,7 +457,7 @@ void Actor::SetCMassLocalPose(const Transform& pose)
     btRigidBody* body = Body(*self);
     const btVector3 linear = body->getLinearVelocity(), angular = body->getAngularVelocity();
     self->body.cmass = pose;
-    BulletActorRebuild(*self);
+    BulletActorRebuild(*self, false);
     body->setLinearVelocity(linear);
     body->setAngularVelocity(angular);
 }
@@ -497,7 +500,7 @@ bool Actor::UpdateMassAndInertia(float mass, const Vec3* massLocalPosition, bool
         if (massLocalPosition)
             self->body.cmass.p = *massLocalPosition;
         self->body.inertia = {1, 1, 1};
-        BulletActorRebuild(*self);
+        BulletActorRebuild(*self, false);
         ApplyMass(*self);
         return false;
     }
@@ -529,7 +532,7 @@ bool Actor::UpdateMassAndInertia(float mass, const Vec3* massLocalPosition, bool
     rotation.normalize();
     self->body.cmass = {FromBt(rotation), ToF(centre)};
     self->body.inertia = {matrix[0][0], matrix[1][1], matrix[2][2]};
-    BulletActorRebuild(*self);
+    BulletActorRebuild(*self, false);
     ApplyMass(*self);
     return true;
 }

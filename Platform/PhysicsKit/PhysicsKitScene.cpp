@@ -163,6 +163,9 @@ bool Scene::FetchResults()
     }
     while (!self->stepTask.done.load(std::memory_order_acquire))
         std::this_thread::yield();
+    // Still simulating while the callback runs: it cannot start another step.
+    if (self->bullet)
+        DeliverReports(*self);
     self->simulating = false;
     return true;
 }

@@ -27,8 +27,8 @@ Kind KindOf(const ActorImpl& actor)
     return (actor.body.rigidBodyFlags & kKinematic) ? Kind::kKinematic : Kind::kDynamic;
 }
 
-// Two non-dynamic actors meet only when the scene's flags ask for it; an actor never meets itself
-// (its trigger objects and its compound).
+// Two non-dynamic actors meet only when the scene's flags ask for it, or when one side is a
+// trigger; an actor never meets itself (its trigger objects and its compound).
 bool ActorsMeet(const SceneImpl& scene, const btCollisionObject* a, const btCollisionObject* b)
 {
     const ActorImpl* actorA = Owner(a);
@@ -40,6 +40,8 @@ bool ActorsMeet(const SceneImpl& scene, const btCollisionObject* a, const btColl
         return true;
     if (kindA == Kind::kStatic && kindB == Kind::kStatic)
         return false;
+    if ((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)
+        return true;
     if (kindA == Kind::kKinematic && kindB == Kind::kKinematic)
         return (scene.desc.flags & kSceneKinematicPairs) != 0;
     return (scene.desc.flags & kSceneKinematicStaticPairs) != 0;
@@ -53,14 +55,9 @@ FilterObjectAttributes Attributes(const ShapeImpl& shape)
     return attributes;
 }
 
-// Both compound callbacks: a child pair meets unless the scene's filter suppressed it.
-bool ChildPairMeets(const btCollisionShape* shape0, const btCollisionShape* shape1)
+// What the scene's filter answered for the pair (asked now when it has not been yet).
+PairVerdict VerdictOf(SceneImpl& scene, const ShapeImpl* a, const ShapeImpl* b)
 {
-    const auto* a = static_cast<const ShapeImpl*>(shape0->getUserPointer());
-    const auto* b = static_cast<const ShapeImpl*>(shape1->getUserPointer());
-    if (!a || !b || !a->actor || !a->actor->scene || !a->actor->scene->bullet)
-        return true;
-    SceneImpl& scene = *a->actor->scene;
     if (a > b)
         std::swap(a, b);
     auto [entry, added] = scene.bullet->verdicts.try_emplace({a, b});
@@ -71,7 +68,17 @@ bool ChildPairMeets(const btCollisionShape* shape0, const btCollisionShape* shap
         entry->second.suppressed = (filter & (kFilterKill | kFilterSuppress)) != 0;
         entry->second.pairFlags = pairFlags;
     }
-    return !entry->second.suppressed;
+    return entry->second;
+}
+
+// Both compound callbacks: a child pair meets unless the scene's filter suppressed it.
+bool ChildPairMeets(const btCollisionShape* shape0, const btCollisionShape* shape1)
+{
+    const auto* a = static_cast<const ShapeImpl*>(shape0->getUserPointer());
+    const auto* b = static_cast<const ShapeImpl*>(shape1->getUserPointer());
+    if (!a || !b || !a->actor || !a->actor->scene || !a->actor->scene->bullet)
+        return true;
+    return !VerdictOf(*a->actor->scene, a, b).suppressed;
 }
 
 float Combine(CombineMode mode, float a, float b)
@@ -163,6 +170,166 @@ void ForgetPairs(ShapeImpl& shape)
 
 namespace
 {
+using TouchKey = std::pair<uint64_t, uint64_t>;
+
+TouchKey KeyOf(const ShapeImpl& a, const ShapeImpl& b)
+{
+    return a.sceneOrder < b.sceneOrder ? TouchKey(a.sceneOrder, b.sceneOrder) : TouchKey(b.sceneOrder, a.sceneOrder);
+}
+
+// The kit shape behind a child of a collision object's compound; null for an index the
+// compound does not have (a point older than the compound's last change).
+ShapeImpl* ChildShape(const btCollisionObject* object, int index)
+{
+    const btCollisionShape* shape = object->getCollisionShape();
+    if (!shape || !shape->isCompound())
+        return nullptr;
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (index < 0 || index >= compound->getNumChildShapes())
+    {
+        if (compound->getNumChildShapes() != 1)
+            return nullptr;
+        index = 0;
+    }
+    return static_cast<ShapeImpl*>(compound->getChildShape(index)->getUserPointer());
+}
+
+bool IsTriggerShape(const ShapeImpl& shape) { return (shape.flags & kTriggerShape) != 0; }
+
+struct Gathered
+{
+    Touch touch;
+    std::vector<ContactPairPoint> points;
+};
+
+void AddTriggerReport(PendingReports& reports, const Touch& touch, uint16_t status, uint8_t flags)
+{
+    // The trigger first; of two triggers, the first in kit order.
+    const bool firstIsTrigger = IsTriggerShape(*touch.shape0);
+    TriggerPair pair;
+    pair.triggerShape = firstIsTrigger ? touch.shape0 : touch.shape1;
+    pair.otherShape = firstIsTrigger ? touch.shape1 : touch.shape0;
+    pair.triggerActor = Impl(pair.triggerShape)->actor;
+    pair.otherActor = Impl(pair.otherShape)->actor;
+    pair.status = status;
+    if (!firstIsTrigger)
+        flags = uint8_t(((flags & kTriggerRemovedShapeTrigger) ? kTriggerRemovedShapeOther : 0) | ((flags & kTriggerRemovedShapeOther) ? kTriggerRemovedShapeTrigger : 0));
+    pair.flags = flags;
+    reports.triggers.push_back(pair);
+}
+
+void AddContactReport(PendingReports& reports, const Touch& touch, uint16_t events, const std::vector<ContactPairPoint>* points,
+    uint16_t pairFlags, uint16_t headerFlags)
+{
+    PendingReports::Contact contact;
+    contact.header.actors[0] = touch.shape0->actor;
+    contact.header.actors[1] = touch.shape1->actor;
+    contact.header.flags = headerFlags;
+    contact.pair.shapes[0] = touch.shape0;
+    contact.pair.shapes[1] = touch.shape1;
+    contact.pair.events = events;
+    contact.pair.flags = pairFlags;
+    contact.firstPoint = reports.points.size();
+    if (points && (touch.pairFlags & kPairNotifyContactPoints))
+    {
+        const size_t count = std::min<size_t>(points->size(), 0xFFFF);
+        reports.points.insert(reports.points.end(), points->begin(), points->begin() + ptrdiff_t(count));
+        contact.pair.contactCount = uint16_t(count);
+        contact.pair.flags |= kContactHasImpulses;
+    }
+    reports.contacts.push_back(contact);
+}
+
+// The shape pairs touching after the step, from Bullet's manifolds: contacts within the two
+// contact offsets, triggers while they overlap.
+std::map<TouchKey, Gathered> GatherTouches(SceneImpl& scene)
+{
+    std::map<TouchKey, Gathered> now;
+    btDispatcher& dispatcher = scene.bullet->dispatcher;
+    for (int m = 0; m < dispatcher.getNumManifolds(); ++m)
+    {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+        for (int i = 0; i < manifold->getNumContacts(); ++i)
+        {
+            const btManifoldPoint& point = manifold->getContactPoint(i);
+            ShapeImpl* a = ChildShape(manifold->getBody0(), point.m_index0);
+            ShapeImpl* b = ChildShape(manifold->getBody1(), point.m_index1);
+            if (!a || !b || a == b || !a->actor || !b->actor || a->actor == b->actor)
+                continue;
+            const bool trigger = IsTriggerShape(*a) || IsTriggerShape(*b);
+            const float reach = trigger ? 0.0f : a->contactOffset + b->contactOffset;
+            if (!(point.getDistance() <= reach))
+                continue;
+            const PairVerdict verdict = VerdictOf(scene, a, b);
+            if (verdict.suppressed)
+                continue;
+            const bool swapped = b->sceneOrder < a->sceneOrder;
+            Gathered& gathered = now[KeyOf(*a, *b)];
+            gathered.touch = {swapped ? b : a, swapped ? a : b, verdict.pairFlags, trigger};
+            // Bullet's normal lies on body 1 pointing to body 0: the kit's for the pair order.
+            const btVector3 normal = swapped ? -point.m_normalWorldOnB : point.m_normalWorldOnB;
+            ContactPairPoint contact;
+            contact.position = FromBt(swapped ? point.getPositionWorldOnA() : point.getPositionWorldOnB());
+            contact.separation = point.getDistance();
+            contact.normal = FromBt(normal);
+            contact.impulse = FromBt(normal * point.getAppliedImpulse());
+            gathered.points.push_back(contact);
+        }
+    }
+    return now;
+}
+
+// Compares the step's touching pairs with the last step's: found, persists, lost, as each pair
+// asked for them.
+void ReportTouches(SceneImpl& scene)
+{
+    BulletWorld& bullet = *scene.bullet;
+    std::map<TouchKey, Gathered> now = GatherTouches(scene);
+    auto previous = bullet.touches.begin();
+    for (auto& [key, gathered] : now)
+    {
+        while (previous != bullet.touches.end() && previous->first < key)
+        {
+            const Touch& lost = previous->second;
+            if (lost.pairFlags & kPairNotifyTouchLost)
+            {
+                if (lost.trigger)
+                    AddTriggerReport(bullet.reports, lost, kPairNotifyTouchLost, 0);
+                else
+                    AddContactReport(bullet.reports, lost, kPairNotifyTouchLost, nullptr, 0, 0);
+            }
+            ++previous;
+        }
+        const bool persists = previous != bullet.touches.end() && previous->first == key;
+        if (persists)
+            ++previous;
+        const Touch& touch = gathered.touch;
+        const uint16_t event = persists ? kPairNotifyTouchPersists : kPairNotifyTouchFound;
+        if (!(touch.pairFlags & event))
+            continue;
+        if (touch.trigger)
+        {
+            if (!persists)
+                AddTriggerReport(bullet.reports, touch, kPairNotifyTouchFound, 0);
+        }
+        else
+            AddContactReport(bullet.reports, touch, event, &gathered.points, 0, 0);
+    }
+    for (; previous != bullet.touches.end(); ++previous)
+    {
+        const Touch& lost = previous->second;
+        if (!(lost.pairFlags & kPairNotifyTouchLost))
+            continue;
+        if (lost.trigger)
+            AddTriggerReport(bullet.reports, lost, kPairNotifyTouchLost, 0);
+        else
+            AddContactReport(bullet.reports, lost, kPairNotifyTouchLost, nullptr, 0, 0);
+    }
+    bullet.touches.clear();
+    for (auto& [key, gathered] : now)
+        bullet.touches.emplace(key, gathered.touch);
+}
+
 void FollowTriggers(ActorImpl& actor)
 {
     const btTransform pose = ToBt(actor.pose);
@@ -170,6 +337,56 @@ void FollowTriggers(ActorImpl& actor)
         if (shape->triggerObject)
             shape->triggerObject->setWorldTransform(pose * ToBt(shape->localPose));
 }
+}
+
+void ShapeLeaves(ShapeImpl& shape, bool actorRemoved)
+{
+    if (!shape.actor || !shape.actor->scene || !shape.actor->scene->bullet)
+        return;
+    BulletWorld& bullet = *shape.actor->scene->bullet;
+    for (auto it = bullet.touches.begin(); it != bullet.touches.end();)
+    {
+        const Touch& touch = it->second;
+        if (touch.shape0 != &shape && touch.shape1 != &shape)
+        {
+            ++it;
+            continue;
+        }
+        const bool first = touch.shape0 == &shape;
+        if (touch.pairFlags & kPairNotifyTouchLost)
+        {
+            if (touch.trigger)
+                AddTriggerReport(bullet.reports, touch, kPairNotifyTouchLost, first ? kTriggerRemovedShapeTrigger : kTriggerRemovedShapeOther);
+            else
+                AddContactReport(bullet.reports, touch, kPairNotifyTouchLost, nullptr, first ? kContactRemovedShape0 : kContactRemovedShape1,
+                    actorRemoved ? (first ? kContactRemovedActor0 : kContactRemovedActor1) : 0);
+        }
+        it = bullet.touches.erase(it);
+    }
+}
+
+void DeliverReports(SceneImpl& scene)
+{
+    // Moved out first: the callback may release shapes, whose lost pairs go to the next step.
+    PendingReports reports;
+    std::swap(reports, scene.bullet->reports);
+    SimulationEventCallback* callback = scene.eventCallback;
+    if (!callback)
+        return;
+    if (!reports.triggers.empty())
+        callback->OnTrigger(reports.triggers.data(), uint32_t(reports.triggers.size()));
+    for (PendingReports::Contact& contact : reports.contacts)
+    {
+        contact.pair.points = contact.pair.contactCount > 0 ? reports.points.data() + contact.firstPoint : nullptr;
+        callback->OnContact(contact.header, &contact.pair, 1);
+    }
+}
+
+uint32_t ContactPair::ExtractContacts(ContactPairPoint* buffer, uint32_t capacity) const
+{
+    const uint32_t count = points ? std::min<uint32_t>(contactCount, capacity) : 0;
+    std::copy_n(points, count, buffer);
+    return count;
 }
 
 void BulletStep(SceneImpl& scene, float step)
@@ -228,6 +445,8 @@ void BulletStep(SceneImpl& scene, float step)
         FollowTriggers(*actor);
         SceneActorMoved(scene, *actor);
     }
+    // From the manifolds of this step's narrow phase, as the solver saw them (before the move).
+    ReportTouches(scene);
 }
 
 void StepTask::Run()
