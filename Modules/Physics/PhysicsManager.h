@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class Collider;
+class Rigidbody;
 class PhysicMaterial;
 class PhysicsScene;
 namespace PhysicsKit
@@ -84,6 +85,8 @@ public:
     static void CompletePendingJobs();
     // The first collider of a game object subscribes its transform, the last one unsubscribes.
     static void SetColliderTransformInterest(Collider& collider, bool add);
+    // A body's transform reports its moves and turns while the game object is active.
+    static void SetBodyTransformInterest(Rigidbody& body, bool add);
 
     // ---- the step --------------------------------------------------------------------------
     // One step of one scene (step in seconds). Refused with a warning for a handle naming no
@@ -91,6 +94,10 @@ public:
     void Simulate(int32_t handle, float step);
     // Changed transforms into the kit.
     static void SyncTransforms();
+    // Between fixed steps: the interpolated bodies' transforms at the frame's time, and back to
+    // their true poses before the next step (the default scene).
+    static void InterpolateBodies();
+    static void ResetInterpolatedBodies();
     void SyncTransformsIfAuto();
 
     // A collider's warning, logged with its context at the start of the next step that runs;

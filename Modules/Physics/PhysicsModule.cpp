@@ -5,6 +5,7 @@
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Input/TimeManager.h"
@@ -30,8 +31,23 @@ void FixedUpdateCell(const ModuleFrame& frame)
         manager->Simulate(PhysicsManager::GetDefaultPhysicsSceneHandle(), time->GetFixedDeltaTime());
 }
 
+// Interpolated bodies between fixed steps, and back to their true poses before a step.
+void UpdateCell(const ModuleFrame& frame)
+{
+    if (frame.worldPlaying && PhysicsManager::IsKitRunning())
+        PhysicsManager::InterpolateBodies();
+}
+
+void ResetInterpolationCell(const ModuleFrame& frame)
+{
+    if (frame.worldPlaying && PhysicsManager::IsKitRunning())
+        PhysicsManager::ResetInterpolatedBodies();
+}
+
 const ModuleCell kCells[] = {
+    {"EarlyUpdate/PhysicsResetInterpolatedTransformPosition", &ResetInterpolationCell},
     {"FixedUpdate/PhysicsFixedUpdate", &FixedUpdateCell},
+    {"PreUpdate/PhysicsUpdate", &UpdateCell},
 };
 }
 
@@ -53,4 +69,7 @@ void RegisterPhysicsTypes()
     types.RegisterType(MakeObjectTypeRegistration<BoxCollider>("BoxCollider", "", "Physics", 65));
     types.RegisterType(MakeObjectTypeRegistration<SphereCollider>("SphereCollider", "", "Physics", 135));
     types.RegisterType(MakeObjectTypeRegistration<CapsuleCollider>("CapsuleCollider", "", "Physics", 136));
+    TypeRegistration body = MakeObjectTypeRegistration<Rigidbody>("Rigidbody", "", "Physics", 54);
+    body.initCallback = &Rigidbody::InitializeClass;
+    types.RegisterType(body);
 }

@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/PhysicsScene.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -35,6 +36,8 @@ void StartSceneTable()
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     globals.colliderScaleSystem = changes.RegisterSystem("gColliderChangeHandle_S", TransformChangeDispatch::kChangeScale);
     globals.colliderPoseSystem = changes.RegisterSystem("gColliderChangeHandle_TR", TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeRotation);
+    globals.bodyPositionSystem = changes.RegisterSystem("gBodyChangeHandleT", TransformChangeDispatch::kChangeTranslation);
+    globals.bodyRotationSystem = changes.RegisterSystem("gBodyChangeHandleR", TransformChangeDispatch::kChangeRotation);
     GlobalCallbacks::Get().SceneUnloaded().Register(&RecreateEmptyScenesAfterUnload);
     globals.initialized = true;
 }
@@ -49,6 +52,8 @@ void StopSceneTable()
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     changes.UnregisterSystem(&globals.colliderScaleSystem);
     changes.UnregisterSystem(&globals.colliderPoseSystem);
+    changes.UnregisterSystem(&globals.bodyPositionSystem);
+    changes.UnregisterSystem(&globals.bodyRotationSystem);
     while (!globals.scenes.empty())
         PhysicsManager::ReleasePhysicsScene(globals.scenes.begin()->first);
     globals.defaultSceneHandle = -1;
@@ -137,6 +142,20 @@ void PhysicsManager::SetColliderTransformInterest(Collider& collider, bool add)
     const TransformAccess access = transform->GetTransformAccess();
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     for (int32_t system : {globals.colliderScaleSystem, globals.colliderPoseSystem})
+        if (system >= 0 && changes.IsSystemInterested(*access.hierarchy, access.index, system) != add)
+            changes.SetSystemInterested(*access.hierarchy, access.index, system, add);
+}
+
+void PhysicsManager::SetBodyTransformInterest(Rigidbody& body, bool add)
+{
+    GameObject* gameObject = body.GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    if (transform == nullptr || transform->GetHierarchy() == nullptr)
+        return;
+    const PhysicsGlobals& globals = GetPhysicsGlobals();
+    const TransformAccess access = transform->GetTransformAccess();
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    for (int32_t system : {globals.bodyPositionSystem, globals.bodyRotationSystem})
         if (system >= 0 && changes.IsSystemInterested(*access.hierarchy, access.index, system) != add)
             changes.SetSystemInterested(*access.hierarchy, access.index, system, add);
 }

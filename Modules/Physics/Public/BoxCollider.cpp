@@ -74,10 +74,10 @@ Vector3f BoxCollider::GetHalfExtents()
         AtLeast(std::fabs(signedHalf.z), kMinimumHalfExtent));
 }
 
-void BoxCollider::Create()
+void BoxCollider::Create(const Rigidbody* skipBody)
 {
     ReleaseShape();
-    CreateShapeAndActor(PhysicsKit::Geometry::Box(ToKit(GetHalfExtents())));
+    CreateShapeAndActor(PhysicsKit::Geometry::Box(ToKit(GetHalfExtents())), skipBody);
 }
 
 void BoxCollider::ReleaseShape()
@@ -118,9 +118,13 @@ void BoxCollider::ScaleChanged()
     UpdateGeometry();
 }
 
-void BoxCollider::PoseChanged(bool)
+void BoxCollider::PoseChanged(bool forceBodyUpdate)
 {
-    if (m_Shape != nullptr)
+    if (m_Shape == nullptr)
+        return;
+    if (GetRigidbody() != nullptr)
+        UpdateBodyPose(forceBodyUpdate);
+    else
         UpdateStaticPose();
 }
 
@@ -131,7 +135,7 @@ void BoxCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 
 void BoxCollider::UpdateStaticPose()
 {
-    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
     SetStaticPose(transform.TransformPoint(m_Center), transform.GetRotation());

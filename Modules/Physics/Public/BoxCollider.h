@@ -16,7 +16,7 @@ public:
     void AwakeFromLoad(int mode) override;
     void Reset() override;
     void CleanupOnUnregister() override;
-    void Create() override;
+    void Create(const Rigidbody* skipBody = nullptr) override;
     void ReleaseShape() override;
     void ScaleChanged() override;
     void PoseChanged(bool forceBodyUpdate) override;

@@ -92,12 +92,12 @@ void CapsuleCollider::GetWorldRadiusAndHeight(float& radius, float& straightLeng
     straightLength = AtLeast(h, kMinimumCapsuleSize);
 }
 
-void CapsuleCollider::Create()
+void CapsuleCollider::Create(const Rigidbody* skipBody)
 {
     ReleaseShape();
     float radius, straight;
     GetWorldRadiusAndHeight(radius, straight);
-    CreateShapeAndActor(PhysicsKit::Geometry::Capsule(radius, straight * 0.5f));
+    CreateShapeAndActor(PhysicsKit::Geometry::Capsule(radius, straight * 0.5f), skipBody);
 }
 
 void CapsuleCollider::UpdateGeometry()
@@ -151,9 +151,13 @@ void CapsuleCollider::ScaleChanged()
     UpdateGeometry();
 }
 
-void CapsuleCollider::PoseChanged(bool)
+void CapsuleCollider::PoseChanged(bool forceBodyUpdate)
 {
-    if (m_Shape != nullptr)
+    if (m_Shape == nullptr)
+        return;
+    if (GetRigidbody() != nullptr)
+        UpdateBodyPose(forceBodyUpdate);
+    else
         UpdateStaticPose();
 }
 
@@ -164,7 +168,7 @@ void CapsuleCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 
 void CapsuleCollider::UpdateStaticPose()
 {
-    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
     SetStaticPose(transform.TransformPoint(m_Center), GetShapeRotation(transform));

@@ -15,7 +15,7 @@ public:
 
     void AwakeFromLoad(int mode) override;
     void Reset() override;
-    void Create() override;
+    void Create(const Rigidbody* skipBody = nullptr) override;
     void ScaleChanged() override;
     void PoseChanged(bool forceBodyUpdate) override;
     void GetShapeMatrix(Transform& transform, Matrix4x4f& matrix) override;

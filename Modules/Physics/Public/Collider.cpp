@@ -4,12 +4,14 @@
 #include "Modules/Physics/Public/ColliderKit.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/PhysicsScene.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Transform/Transform.h"
@@ -36,15 +38,9 @@ void OnForceRecreateCollider(Object* receiver, int, void*)
 {
     Collider& collider = *static_cast<Collider*>(receiver);
     if (collider.IsActive() && collider.GetEnabled())
-        collider.Create();
+        collider.Create(nullptr);
 }
 
-uint32_t MessageBit(const MessageIdentifier& message)
-{
-    return (message.options & MessageIdentifier::kUseSupportedMessageMask) && message.messageID >= 0 && message.messageID < 32
-        ? 1u << message.messageID
-        : 0u;
-}
 
 // a * b: b's pose within a.
 PhysicsKit::Transform Compose(const PhysicsKit::Transform& a, const PhysicsKit::Transform& b)
@@ -56,11 +52,18 @@ PhysicsKit::Transform Compose(const PhysicsKit::Transform& a, const PhysicsKit::
 }
 }
 
+uint32_t SupportedMessageBit(const MessageIdentifier& message)
+{
+    return (message.options & MessageIdentifier::kUseSupportedMessageMask) && message.messageID >= 0 && message.messageID < 32
+        ? 1u << message.messageID
+        : 0u;
+}
+
 uint32_t ContactReportBits(uint32_t supportedMessages)
 {
-    if (supportedMessages & MessageBit(EngineMessages::kOnCollisionStayMessage))
+    if (supportedMessages & SupportedMessageBit(EngineMessages::kOnCollisionStayMessage))
         return kReportWithStay;
-    if (supportedMessages & (MessageBit(EngineMessages::kOnCollisionEnterMessage) | MessageBit(EngineMessages::kOnCollisionExitMessage)))
+    if (supportedMessages & (SupportedMessageBit(EngineMessages::kOnCollisionEnterMessage) | SupportedMessageBit(EngineMessages::kOnCollisionExitMessage)))
         return kReportEnterExit;
     return 0;
 }
@@ -82,6 +85,10 @@ Collider::~Collider() {}
 
 void Collider::InitializeClass()
 {
+    // The trigger messages carry the other collider, a class the engine's message table cannot
+    // name below this module.
+    for (MessageIdentifier* trigger : {&EngineMessages::kOnTriggerEnterMessage, &EngineMessages::kOnTriggerExitMessage, &EngineMessages::kOnTriggerStayMessage})
+        trigger->parameterType = GetTypeStatic();
     MessageHandler& messages = GetMessageHandler();
     messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnLayersChangedMessage, &OnLayersChanged, nullptr);
     messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kForceRecreateColliderMessage, &OnForceRecreateCollider, nullptr);
@@ -132,6 +139,7 @@ void Collider::AwakeFromLoad(int mode)
             SetIsTrigger(m_IsTrigger);
         }
         CreateIfNeeded();
+        WakeAttachedRigidbody();
     }
     else
         ReleaseShape();
@@ -145,7 +153,11 @@ void Collider::SetEnabled(bool enabled)
     if (enabled && IsActive())
         SetRegistered(true);
     if (!enabled)
+    {
         SetRegistered(false);
+        if (m_Scene != nullptr)
+            m_Scene->DropTriggerPairs(*this);
+    }
     ReleaseShape();
     CreateIfNeeded();
 }
@@ -153,6 +165,8 @@ void Collider::SetEnabled(bool enabled)
 void Collider::Deactivate(int operation)
 {
     SetRegistered(false);
+    if (m_Scene != nullptr)
+        m_Scene->DropTriggerPairs(*this);
     ReleaseShape();
     Super::Deactivate(operation);
 }
@@ -168,9 +182,14 @@ void Collider::ReleaseShape()
     CompletePendingJobs();
     if (m_Shape != nullptr)
     {
-        // Without bodies every shape is on the collider's own static actor, which takes it along.
+        // A body's actor lets the shape go; the collider's own static actor takes it along.
         if (PhysicsKit::Actor* actor = m_Shape->GetActor())
-            actor->Release();
+        {
+            if (actor->userData != nullptr)
+                actor->DetachShape(*m_Shape);
+            else
+                actor->Release();
+        }
     }
     m_Shape = nullptr;
     m_Scene = nullptr;
@@ -181,7 +200,7 @@ void Collider::Recreate()
     if (m_Shape == nullptr)
         return;
     ReleaseShape();
-    Create();
+    Create(nullptr);
 }
 
 void Collider::TransformChanged(bool moved, bool scaled, bool forceBodyUpdate)
@@ -202,7 +221,7 @@ void Collider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 
 void Collider::UpdateStaticPose()
 {
-    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
     SetStaticPose(transform.GetPosition(), transform.GetRotation());
@@ -210,6 +229,8 @@ void Collider::UpdateStaticPose()
 
 void Collider::SetStaticPose(const Vector3f& worldCenter, const Quaternionf& rotation)
 {
+    if (m_Shape->GetActor()->userData != nullptr)
+        return;
     m_Shape->GetActor()->SetGlobalPose({ToKit(rotation), ToKit(worldCenter)}, true);
 }
 
@@ -234,9 +255,54 @@ PhysicsKit::Material* Collider::ResolveKitMaterial() const
     return PhysicsManager::GetDefaultKitMaterial();
 }
 
-void Collider::CreateShapeAndActor(const PhysicsKit::Geometry& geometry)
+Rigidbody* Collider::GetRigidbody() const
+{
+    return m_Shape != nullptr ? Rigidbody::FromActor(m_Shape->GetActor()) : nullptr;
+}
+
+Rigidbody* Collider::FindNewAttachedRigidbody(const Rigidbody* skip) const
+{
+    for (Transform* transform = GetGameObject().GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
+    {
+        GameObject* gameObject = transform->GetGameObjectPtr();
+        if (gameObject == nullptr)
+            continue;
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+        {
+            Trelm::Component* component = gameObject->GetComponentPtrAtIndex(i);
+            if (component == nullptr || !component->IsDerivedFrom(Rigidbody::GetTypeStatic()))
+                continue;
+            if (component != skip && gameObject->IsActive())
+                return static_cast<Rigidbody*>(component);
+            break;
+        }
+    }
+    return nullptr;
+}
+
+void Collider::CreateShapeAndActor(const PhysicsKit::Geometry& geometry, const Rigidbody* skipBody)
 {
     m_Scene = PhysicsManager::GetPhysicsSceneForObject(*this);
+    if (Rigidbody* body = FindNewAttachedRigidbody(skipBody))
+    {
+        const int32_t bodyID = body->GetInstanceID();
+        body->Create(true);
+        // Creating the actor may end in a callback: the body is found again.
+        body = dynamic_cast<Rigidbody*>(Object::IDToPointer(bodyID));
+        if (body == nullptr || body->GetActor() == nullptr || m_Scene == nullptr)
+        {
+            m_Scene = nullptr;
+            TRELM_ERROR_OBJECT(GetInstanceID(), "Could not create actor. Maybe you are using too many colliders or rigidbodies in your scene?");
+            return;
+        }
+        if (!CreateShape(geometry, *body->GetActor(), body->GetCollisionDetectionMode(), !body->GetDetectCollisions()))
+            return;
+        Matrix4x4f relative;
+        if (GetRelativeToBodyMatrix(*body->GetGameObject().GetTransformPtr(), relative))
+            m_Shape->SetLocalPose({ToKit(Matrix4x4ToQuaternion(relative)), ToKit(relative.GetPosition())});
+        body->UpdateMassDistribution();
+        return;
+    }
     PhysicsKit::Physics* physics = PhysicsManager::GetKitPhysics();
     PhysicsKit::Actor* actor = physics != nullptr && m_Scene != nullptr ? physics->CreateRigidStatic(PhysicsKit::Transform()) : nullptr;
     if (actor == nullptr)
@@ -246,7 +312,7 @@ void Collider::CreateShapeAndActor(const PhysicsKit::Geometry& geometry)
         return;
     }
     actor->userData = nullptr;
-    if (!CreateShape(geometry, *actor))
+    if (!CreateShape(geometry, *actor, 0, false))
     {
         actor->Release();
         m_Scene = nullptr;
@@ -257,7 +323,70 @@ void Collider::CreateShapeAndActor(const PhysicsKit::Geometry& geometry)
     SupportedMessagesDidChange(GetGameObject().GetSupportedMessages());
 }
 
-bool Collider::CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Actor& actor)
+bool Collider::GetRelativeToBodyMatrix(Transform& bodyTransform, Matrix4x4f& matrix)
+{
+    Matrix4x4f shape;
+    GetShapeMatrix(*GetGameObject().GetTransformPtr(), shape);
+    Matrix4x4f worldToBody;
+    bodyTransform.GetWorldToLocalMatrixNoScale(worldToBody);
+    MultiplyMatrices4x4(worldToBody, shape, matrix);
+    // Every element but the lower row of the rotation columns.
+    for (int column = 0; column < 4; ++column)
+        for (int row = 0; row < 4; ++row)
+            if ((row < 3 || column == 3) && !std::isfinite(matrix.Get(row, column)))
+            {
+                TRELM_ERROR_OBJECT(GetInstanceID(), "Infinity or NaN floating point numbers appear when calculating the transform matrix for a Collider. %s",
+                                   GameObjectUtility::GetHierarchyPathDescription(this).c_str());
+                return false;
+            }
+    return true;
+}
+
+void Collider::UpdateBodyPose(bool forceBodyUpdate)
+{
+    Rigidbody* body = GetRigidbody();
+    if (body == nullptr)
+        return;
+    CompletePendingJobs();
+    Matrix4x4f relative;
+    if (GetRelativeToBodyMatrix(*body->GetGameObject().GetTransformPtr(), relative))
+    {
+        m_Shape->SetLocalPose({ToKit(Matrix4x4ToQuaternion(relative)), ToKit(relative.GetPosition())});
+        if (!body->GetIsKinematic() && body->IsInScene())
+            WakeUpIfSleeping(body->GetActor());
+    }
+    if (body->GetGameObjectPtr() != GetGameObjectPtr() || forceBodyUpdate)
+        WakeAttachedRigidbody();
+}
+
+void Collider::WakeAttachedRigidbody()
+{
+    if (Rigidbody* body = GetRigidbody())
+        body->UpdateMassDistribution();
+}
+
+void Collider::SetBodyDetectsCollisions(bool noDetection)
+{
+    if (m_Shape == nullptr)
+        return;
+    CompletePendingJobs();
+    PhysicsKit::FilterData data = m_Shape->GetSimulationFilterData();
+    data.word2 = noDetection ? (data.word2 | kNoDetection) : (data.word2 & ~kNoDetection);
+    m_Shape->SetSimulationFilterData(data);
+}
+
+void Collider::SetCollisionDetectionMode(int32_t mode)
+{
+    if (m_Shape == nullptr)
+        return;
+    CompletePendingJobs();
+    PhysicsKit::FilterData data = m_Shape->GetSimulationFilterData();
+    data.word2 &= ~0xCu;
+    data.word2 |= mode == 1 ? 0x4u : (mode == 2 || mode == 3) ? 0xCu : 0u;
+    m_Shape->SetSimulationFilterData(data);
+}
+
+bool Collider::CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Actor& actor, int32_t mode, bool noDetection)
 {
     PhysicsKit::Material* material = ResolveKitMaterial();
     PhysicsKit::Shape* shape = material != nullptr
@@ -270,11 +399,15 @@ bool Collider::CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Act
     }
     m_Shape = shape;
     shape->userData = this;
+    const Rigidbody* body = Rigidbody::FromActor(&actor);
     const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(this));
+    uint32_t messages = GetGameObject().GetSupportedMessages();
+    if (body != nullptr && body->GetGameObjectPtr() != nullptr)
+        messages |= body->GetGameObjectPtr()->GetSupportedMessages();
     PhysicsKit::FilterData simulation;
-    simulation.word0 = GetGameObject().GetLayer() & 0xFF;
+    simulation.word0 = (GetGameObject().GetLayer() & 0xFF) | (body != nullptr ? ContactReportBits(messages) : 0);
     simulation.word1 = uint32_t(address);
-    simulation.word2 = kOwnStaticActor;
+    simulation.word2 = body != nullptr ? kBodyActor : kOwnStaticActor;
     simulation.word3 = uint32_t(address >> 32);
     PhysicsKit::FilterData query = simulation;
     query.word2 = 0;
@@ -283,6 +416,8 @@ bool Collider::CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Act
     ApplyShapeFlags();
     shape->SetRestOffset(0.0f);
     shape->SetContactOffset(m_ContactOffset);
+    SetBodyDetectsCollisions(noDetection);
+    SetCollisionDetectionMode(mode);
     return true;
 }
 
@@ -302,6 +437,7 @@ void Collider::SetIsTrigger(bool trigger)
     m_IsTrigger = trigger;
     if (m_Shape != nullptr)
         ApplyShapeFlags();
+    WakeAttachedRigidbody();
 }
 
 void Collider::SetMaterial(int32_t materialID)
@@ -339,6 +475,8 @@ void Collider::SupportedMessagesDidChange(uint32_t mask)
     PhysicsKit::FilterData simulation = m_Shape->GetSimulationFilterData();
     simulation.word0 = (simulation.word0 & 0xFF) | ContactReportBits(mask);
     m_Shape->SetSimulationFilterData(simulation);
+    if ((mask & SupportedMessageBit(EngineMessages::kOnTriggerStayMessage)) && m_Scene != nullptr)
+        m_Scene->PromoteTriggerPairs(*this);
 }
 
 namespace

@@ -1,8 +1,8 @@
 #pragma once
 // Collider: the abstract component that gives a game object one exclusive shape in its physics
-// scene. Without a rigid body (none exist yet) the shape hangs on a static actor of the
-// collider's own. A collider on an inactive game object, or disabled, has no shape and is
-// invisible to the simulation and to every query. Main thread only.
+// scene: on the actor of the nearest active Rigidbody of its game object or above, else on a
+// static actor of the collider's own. A collider on an inactive game object, or disabled, has no
+// shape and is invisible to the simulation and to every query. Main thread only.
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -15,8 +15,10 @@
 
 #include <cstdint>
 
+class MessageIdentifier;
 class PhysicMaterial;
 class PhysicsScene;
+class Rigidbody;
 class Transform;
 namespace PhysicsKit
 {
@@ -58,8 +60,9 @@ public:
     // World bounds (centre, extents); the transform's position and zero extents without a shape.
     virtual void GetBounds(Vector3f& center, Vector3f& extents);
     virtual void GetTransformedBounds(Transform& transform, Vector3f& center, Vector3f& extents);
-    // Builds the kind's geometry and its shape (any old shape released first).
-    virtual void Create() = 0;
+    // Builds the kind's geometry and its shape (any old shape released first), on the body found
+    // above that is not skipBody.
+    virtual void Create(const Rigidbody* skipBody = nullptr) = 0;
     virtual void ReleaseShape();
     virtual void Recreate();
     virtual void CreateIfNeeded();
@@ -80,6 +83,19 @@ public:
     // maxDistance +infinity is the largest finite float.
     bool Raycast(const Vector3f& origin, const Vector3f& direction, float maxDistance, RaycastHit& hit);
 
+    // The body whose actor holds the shape; null without a shape or on a static actor.
+    Rigidbody* GetRigidbody() const;
+    // The first active body of this game object or above that is not skip.
+    Rigidbody* FindNewAttachedRigidbody(const Rigidbody* skip) const;
+    // Word 2 of the simulation filter data: 0x10 while the body detects no collisions; bits 2-3
+    // from the body's collision detection mode.
+    void SetBodyDetectsCollisions(bool noDetection);
+    void SetCollisionDetectionMode(int32_t mode);
+    // The shape moved relative to its body: its local pose again (force: the body's mass too).
+    void UpdateBodyPose(bool forceBodyUpdate);
+    // The attached body's mass distribution again.
+    void WakeAttachedRigidbody();
+
     PhysicsKit::Shape* GetShape() const { return m_Shape; }
     PhysicsScene* GetPhysicsScene() const { return m_Scene; }
     bool IsRegistered() const { return m_Registered; }
@@ -92,8 +108,9 @@ public:
 protected:
     ~Collider() override;
 
-    // The shape on a new static actor of this collider's own, posed and added to the scene.
-    void CreateShapeAndActor(const PhysicsKit::Geometry& geometry);
+    // The shape on the attached body's actor, or on a new static actor of this collider's own,
+    // posed and added to the scene.
+    void CreateShapeAndActor(const PhysicsKit::Geometry& geometry, const Rigidbody* skipBody);
     // The kit material of m_Material, or the kit's default one.
     PhysicsKit::Material* ResolveKitMaterial() const;
     void CompletePendingJobs() const;
@@ -112,10 +129,15 @@ protected:
     bool m_Registered;
 
 private:
-    bool CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Actor& actor);
+    bool CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Actor& actor, int32_t mode, bool noDetection);
+    // The shape's pose relative to the body's transform, without scale; false (an error) when
+    // it is not finite.
+    bool GetRelativeToBodyMatrix(Transform& bodyTransform, Matrix4x4f& matrix);
     void ApplyShapeFlags();
     void SetRegistered(bool registered);
 };
 
+// The message's bit in a game object's supported-message mask (0 when it takes no part).
+uint32_t SupportedMessageBit(const MessageIdentifier& message);
 // Contact-report request bits for a supported-message mask (kit pair flags << 8).
 uint32_t ContactReportBits(uint32_t supportedMessages);

@@ -4,14 +4,38 @@
 #include "Modules/Physics/PhysicsPairFilter.h"
 #include "Modules/Physics/PhysicsGlobals.h"
 #include "Modules/Physics/Public/ColliderKit.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 
 #include <algorithm>
 
 PhysicsScene::PhysicsScene()
-    : m_BroadPhaseRegions(kMemPhysics)
+    : m_Receiver(*this)
+    , m_TriggerReports(kMemPhysics)
+    , m_StayRemovals(kMemPhysics)
+    , m_EnterRemovals(kMemPhysics)
+    , m_BroadPhaseRegions(kMemPhysics)
 {
     Construct(-1);
+}
+
+PhysicsScene::~PhysicsScene()
+{
+    Teardown();
+}
+
+void PhysicsScene::LinkBody(ListNode<Rigidbody>& node, int depth)
+{
+    m_Bodies[depth < 0 ? 0 : depth > kDepthBuckets - 1 ? kDepthBuckets - 1 : depth].push_back(node);
+}
+
+void PhysicsScene::LinkInterpolationRecord(InterpolationRecord& record)
+{
+    // At the front, as the records are walked newest first.
+    if (m_Interpolation.empty())
+        m_Interpolation.push_back(record.node);
+    else
+        record.node.InsertBefore(*m_Interpolation.first());
 }
 
 void PhysicsScene::Construct(int32_t handle)
@@ -23,6 +47,7 @@ void PhysicsScene::Construct(int32_t handle)
     m_LastStepTime = 0.0;
     m_LastStepLength = 0.0f;
     m_Simulating = false;
+    ClearEvents();
 }
 
 namespace
@@ -123,6 +148,7 @@ bool PhysicsScene::CreateScene()
         }
     }
     m_KitScene->SetFrictionType(ToFriction(settings.friction));
+    m_KitScene->SetEventCallback(&m_Receiver);
     m_SceneMaterial = physics->CreateMaterial(1.0f, 1.0f, 0.01f);
     return true;
 }
@@ -132,11 +158,18 @@ void PhysicsScene::Teardown()
     if (m_SceneMaterial != nullptr)
         m_SceneMaterial->Release();
     m_SceneMaterial = nullptr;
+    if (m_KitScene != nullptr)
+        m_KitScene->SetEventCallback(nullptr);
     m_BroadPhaseRegions.clear_dealloc();
     if (m_KitScene != nullptr)
         m_KitScene->Release();
     m_KitScene = nullptr;
     m_Simulating = false;
+    ClearEvents();
+    while (!m_Interpolation.empty())
+        m_Interpolation.first()->RemoveFromList();
+    for (List<Rigidbody>& bucket : m_Bodies)
+        bucket.clear();
 }
 
 bool PhysicsScene::IsEmpty() const

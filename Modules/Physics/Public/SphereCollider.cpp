@@ -49,10 +49,10 @@ float SphereCollider::GetWorldRadius()
     return AtLeast(std::fabs(m_Radius * largest), kMinimumSphereRadius);
 }
 
-void SphereCollider::Create()
+void SphereCollider::Create(const Rigidbody* skipBody)
 {
     ReleaseShape();
-    CreateShapeAndActor(PhysicsKit::Geometry::Sphere(GetWorldRadius()));
+    CreateShapeAndActor(PhysicsKit::Geometry::Sphere(GetWorldRadius()), skipBody);
 }
 
 void SphereCollider::UpdateGeometry()
@@ -87,9 +87,13 @@ void SphereCollider::ScaleChanged()
     UpdateGeometry();
 }
 
-void SphereCollider::PoseChanged(bool)
+void SphereCollider::PoseChanged(bool forceBodyUpdate)
 {
-    if (m_Shape != nullptr)
+    if (m_Shape == nullptr)
+        return;
+    if (GetRigidbody() != nullptr)
+        UpdateBodyPose(forceBodyUpdate);
+    else
         UpdateStaticPose();
 }
 
@@ -100,7 +104,7 @@ void SphereCollider::GetShapeMatrix(Transform& transform, Matrix4x4f& matrix)
 
 void SphereCollider::UpdateStaticPose()
 {
-    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr)
+    if (m_Shape == nullptr || m_Shape->GetActor() == nullptr || m_Shape->GetActor()->userData != nullptr)
         return;
     Transform& transform = *GetGameObject().GetTransformPtr();
     SetStaticPose(transform.TransformPoint(m_Center), transform.GetRotation());
