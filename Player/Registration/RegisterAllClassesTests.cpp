@@ -51,7 +51,7 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
                                   "NamedObject", "GameObject", "TextAsset", "PreloadData", "RectTransform", "Transform", "MonoScript",
                                   "PlayerSettings", "TimeManager", "InputManager", "TagManager", "MonoManager", "DelayedCallManager",
                                   "BuildSettings", "RuntimeInitializeOnLoadManager", "ResourceManager", "LevelGameManager", "MonoBehaviour", "GridLayout", "Grid",
-                                  "PhysicsManager", "PhysicMaterial", "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip", "Camera", "GraphicsSettings",
+                                  "PhysicsManager", "PhysicMaterial", "Rigidbody", "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip", "Camera", "GraphicsSettings",
                                   "QualitySettings", "RenderTexture", "Texture", "Texture2D", "Mesh", "MeshFilter", "Sprite", "SpriteAtlas", "Font", "TextMesh" };
     for (const char* name : built)
         EXPECT_NE(nullptr, types.FindTypeByName(name)) << name;
@@ -92,5 +92,5 @@ TEST(ModuleTableTests, RowsNameLinkedModulesAndLoopSystemsAndLoadFillsTheSlot)
         module->unload();
         EXPECT_EQ(nullptr, module->interfaceSlot()) << name;
     }
-    EXPECT_EQ(9u, systems.size()) << "the audio, 2-D and 3-D physics, GUI and input cells";
+    EXPECT_EQ(11u, systems.size()) << "the audio, 2-D and 3-D physics, GUI and input cells";
 }
