@@ -3,7 +3,8 @@
 // camera's input hooks: drag-and-drop items (axis restrictions, press and hold, the buttons that
 // never drag, clones, containers, disabling mid-drag), drag objects (the first drag, the drag
 // plane's axes, whole units inside a panel, momentum or none, nearly stopped time), resize
-// handles, and centring a scroll view on a child (the page flip, the last child, one axis).
+// handles, the draggable camera (its bounds, the first drag, the drag's axes, the spring back),
+// and centring a scroll view on a child (the page flip, the last child, one axis).
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -22,10 +23,12 @@
 #include "Scripts/Kits/Oxbel/events/UICenterScrollViewOnChild.h"
 #include "Scripts/Kits/Oxbel/events/UIDragAndDropItem.h"
 #include "Scripts/Kits/Oxbel/events/UIDragObject.h"
+#include "Scripts/Kits/Oxbel/events/UIDraggableCamera.h"
 #include "Scripts/Kits/Oxbel/interaction/UIScrollView.h"
 #include "Scripts/Kits/Oxbel/layout/UIGrid.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
+#include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
@@ -441,6 +444,95 @@ TEST_F(DragObjectTests, AResizeHandleWorksFromTheStartSizeWithinItsLimits)
     EXPECT_EQ(100, window->GetWidth());
     EXPECT_EQ(100, window->GetHeight());
     Touch(3, -200, -200);
+}
+
+// ---- The draggable camera ----
+
+class DraggableCameraTests : public DragTests
+{
+protected:
+    // A camera of a unit a pixel over the 240 x 160 screen, woken with its bounds root set.
+    UIDraggableCamera* NewDraggable(TE::Transform* bounds)
+    {
+        GameObject& object = GameObjectUtility::CreateGameObject("draggable", true, "Transform", "Camera", nullptr);
+        gameObjects.push_back(object.GetInstanceID());
+        auto* go = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+        auto* camera = go->GetComponent<TE::Camera>();
+        camera->SetOrthographic(true);
+        camera->SetOrthographicSize(80.0f);
+        go->SetActive(false);
+        auto* draggable = go->AddComponent<UIDraggableCamera>();
+        Collector::StoreReference(&draggable->boundsRoot, bounds);
+        go->SetActive(true);
+        return draggable;
+    }
+    // A holder of one w x h widget centred on the origin.
+    TE::Transform* Bounds(int32_t w, int32_t h)
+    {
+        TE::GameObject* holder = NewWrapped("bounds");
+        holder->GetTransform()->SetParent(panel->GetTransform());
+        if (w > 0)
+            NewQuad("area", holder, 0, material)->SetDimensions(w, h);
+        return holder->GetTransform();
+    }
+    TE::Vector3 At(UIDraggableCamera* camera) { return camera->GetTransform()->GetPosition(); }
+};
+
+TEST_F(DraggableCameraTests, WithoutABoundsRootItSaysSoAndTurnsOff)
+{
+    UIDraggableCamera* camera = NewDraggable(nullptr);
+    EXPECT_FALSE(camera->GetEnabled());
+    ASSERT_EQ(1u, Errors().size());
+    EXPECT_NE(std::string::npos, Errors()[0].find("has no bounds root")) << Errors()[0];
+}
+
+TEST_F(DraggableCameraTests, TheFirstDragOnlyTakesHoldUnlessToldAndTheScaleTurnsAndLimitsDeltas)
+{
+    struct Case
+    {
+        TE::Vector2 scale;
+        bool ignoreFirst;
+        TE::Vector2 moved;
+    };
+    // Two drags of (10, 5): the camera moves against them.
+    for (Case c : {Case{{1, 1}, true, {-10, -5}}, Case{{1, 1}, false, {-20, -10}}, Case{{1, 0}, true, {-10, 0}}, Case{{2, 1}, true, {-20, -5}}})
+    {
+        UIDraggableCamera* camera = NewDraggable(Bounds(4000, 4000));
+        camera->dragScale = c.scale;
+        camera->ignoreFirstDrag = c.ignoreFirst;
+        camera->Press(true);
+        camera->Drag({10, 5});
+        camera->Drag({10, 5});
+        EXPECT_FLOAT_EQ(c.moved.x, At(camera).x) << c.scale.x << ", " << c.scale.y << (c.ignoreFirst ? " ignoring" : "");
+        EXPECT_FLOAT_EQ(c.moved.y, At(camera).y);
+        camera->Press(false);
+        EXPECT_FALSE(IsLive(camera->GetGameObject()->GetComponent<SpringPosition>())) << "inside its bounds: no spring";
+    }
+}
+
+TEST_F(DraggableCameraTests, OutsideItsBoundsItSpringsBackInWorldSpaceAtThirteen)
+{
+    // Bounds 300 x 200 about the origin, the view 240 x 160: the camera may go 30 either way.
+    UIDraggableCamera* camera = NewDraggable(Bounds(300, 200));
+    camera->ignoreFirstDrag = false;
+    camera->Press(true);
+    camera->Drag({-100, 0});
+    camera->Press(false);
+    SpringPosition* spring = camera->GetGameObject()->GetComponent<SpringPosition>();
+    ASSERT_TRUE(IsLive(spring));
+    EXPECT_FLOAT_EQ(13.0f, spring->strength);
+    EXPECT_TRUE(spring->worldSpace);
+    EXPECT_FLOAT_EQ(30.0f, spring->target.x);
+    EXPECT_FLOAT_EQ(0.0f, spring->target.y);
+
+    // A bounds root without children constrains nothing.
+    UIDraggableCamera* free = NewDraggable(Bounds(0, 0));
+    free->ignoreFirstDrag = false;
+    free->Press(true);
+    free->Drag({-500, 0});
+    free->Press(false);
+    EXPECT_FLOAT_EQ(500.0f, At(free).x);
+    EXPECT_FALSE(IsLive(free->GetGameObject()->GetComponent<SpringPosition>()));
 }
 
 // ---- Centring on a child ----

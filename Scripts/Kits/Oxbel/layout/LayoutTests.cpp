@@ -150,20 +150,31 @@ TEST_F(LayoutTests, AGridAnimatesOnlyAfterStartAndNotWhatIsAlreadyInItsCell)
 
 TEST_F(LayoutTests, HostileGridSizesGiveFinitePositions)
 {
-    for (float size : {0.0f, NAN, INFINITY, 1e30f})
-    {
-        TE::GameObject* holder = Holder("hostile");
-        for (int32_t i = 0; i < 4; ++i)
-            Child(holder, "c");
-        auto* grid = holder->AddComponent<UIGrid>();
-        grid->cellWidth = size;
-        grid->cellHeight = size;
-        grid->maxPerLine = 2;
-        grid->pivot = 8;
-        grid->Start();
-        for (auto [x, y] : Positions(holder))
-            EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << size;
-    }
+    for (int32_t perLine : {2, -1})
+        for (float size : {0.0f, NAN, INFINITY, 1e30f})
+        {
+            TE::GameObject* holder = Holder("hostile");
+            for (int32_t i = 0; i < 4; ++i)
+                Child(holder, "c");
+            auto* grid = holder->AddComponent<UIGrid>();
+            grid->cellWidth = size;
+            grid->cellHeight = size;
+            grid->maxPerLine = perLine;
+            grid->pivot = 8;
+            grid->Start();
+            for (auto [x, y] : Positions(holder))
+                EXPECT_TRUE(std::isfinite(x) && std::isfinite(y)) << size << " with " << perLine << " a line";
+        }
+    // A negative line length is no limit: one line.
+    TE::GameObject* holder = Holder("negative");
+    for (int32_t i = 0; i < 3; ++i)
+        Child(holder, "c");
+    auto* grid = holder->AddComponent<UIGrid>();
+    grid->cellWidth = 10;
+    grid->cellHeight = 10;
+    grid->maxPerLine = -1;
+    grid->Start();
+    EXPECT_EQ((Points{{0, 0}, {10, 0}, {20, 0}}), Positions(holder));
 }
 
 TEST_F(LayoutTests, ATableSizesColumnsAndRowsByTheirCells)
