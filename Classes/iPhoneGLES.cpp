@@ -125,7 +125,7 @@ TextureBlitterGLES& IPhoneGetPresentBlit(GfxDeviceGLES& device)
     const PlayerSettings* settings = GetPlayerSettingsPtr();
     // Without an sRGB-write capability report (none in this build) the copy converts; a program
     // built for the other colour space would present wrong colours from now on.
-    const bool linearToSRGB = settings != nullptr && settings->GetColorSpace() == 1;
+    const bool linearToSRGB = settings != nullptr && settings->GetColorSpace() == ColorSpace::Linear;
     if (s_PresentBlit.GetProgram() != 0 && s_PresentBlitLinearToSRGB != linearToSRGB)
         s_PresentBlit.Release(device);
     s_PresentBlitLinearToSRGB = linearToSRGB;

@@ -73,7 +73,7 @@ namespace
     bool IsActiveColorSpaceLinear()
     {
         const PlayerSettings* settings = GetPlayerSettingsPtr();
-        return settings != nullptr && settings->GetColorSpace() == 1;
+        return settings != nullptr && settings->GetColorSpace() == ColorSpace::Linear;
     }
 
     void TellDeviceColorSpace()

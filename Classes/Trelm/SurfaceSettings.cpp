@@ -13,7 +13,7 @@ int TrelmQualityAntiAliasing(int defaultValue)
 bool TrelmIsLinearColorSpace()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings != nullptr && settings->GetColorSpace() == 1;
+    return settings != nullptr && settings->GetColorSpace() == ColorSpace::Linear;
 }
 
 bool TrelmMetalFramebufferOnly()

@@ -106,7 +106,7 @@ Material* GetGUIMaterial(GUIMaterialKind kind)
     {
         FastPropertyName property;
         property.Init("_ManualTex2SRGB");
-        material->SetFloat(property.index, GetActiveColorSpace() == 1 ? 1.0f : 0.0f);
+        material->SetFloat(property.index, GetActiveColorSpace() == ColorSpace::Linear ? 1.0f : 0.0f);
     }
     g_Materials[kind] = PPtr<Material>(material);
     return material;

@@ -25,7 +25,7 @@
 namespace GUIMaterialsTest
 {
 int s_ColorSpace = 0;
-int ColorSpace() { return s_ColorSpace; }
+ColorSpace ActiveColorSpace() { return static_cast<ColorSpace>(s_ColorSpace); }
 
 int32_t PropertyID(const char* name)
 {
@@ -45,7 +45,7 @@ protected:
         SetGfxDevice(&m_Device);
         ShaderPassContext::CreateGlobal();
         s_ColorSpace = 0;
-        SetTextureFormatHooks({ &ColorSpace });
+        SetTextureFormatHooks({ &ActiveColorSpace });
         m_Mapper = CreateObjectFromCode<ScriptMapper>();
         SetManagerBySlot(ManagerContext::kScriptMapper, m_Mapper);
     }

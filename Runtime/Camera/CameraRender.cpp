@@ -205,7 +205,7 @@ void Camera::Clear(bool colorOnly)
         GfxDevice& device = GetGfxDevice();
         const GfxDeviceRenderer renderer = device.GetRenderer();
         const bool projectDecides = renderer == GfxDeviceRenderer::kOpenGLES3x || renderer == GfxDeviceRenderer::kMetal;
-        const bool linear = projectDecides ? GetActiveColorSpaceOrNone() == 1 : device.GetSRGBWrite();
+        const bool linear = projectDecides ? GetActiveColorSpaceOrNone() == ColorSpace::Linear : device.GetSRGBWrite();
         if (linear)
         {
             color.r = GammaToLinearSpace(color.r);

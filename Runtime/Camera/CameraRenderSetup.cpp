@@ -156,7 +156,7 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices&
         context.m_Keywords.Enable(kKeywordHDROn);
     else
         context.m_Keywords.Disable(kKeywordHDROn);
-    device.SetSRGBWrite(GetActiveColorSpaceOrNone() == 1);
+    device.SetSRGBWrite(GetActiveColorSpaceOrNone() == ColorSpace::Linear);
     if ((flags & kRenderFlagSetupRenderTarget) != 0)
         SetupRenderTarget();
     device.SetProjectionMatrix(matrices.projection);

@@ -54,7 +54,7 @@ void DynamicPropertySheet::SetVector(int32_t name, const Vector4f& value, uint32
     const uint32_t offset = FindOrAddProperty(name, kShaderPropVector, sizeof(Vector4f), flags, entry);
     const bool ownColor = entry >= 0 && (GetDesc(entry) & kShaderPropDescColor) != 0;
     Vector4f stored = value;
-    if (((flags & kShaderPropFlagColor) != 0 || ownColor) && (flags & kShaderPropFlagIsNew) == 0 && GetActiveColorSpaceOrNone() == 1)
+    if (((flags & kShaderPropFlagColor) != 0 || ownColor) && (flags & kShaderPropFlagIsNew) == 0 && GetActiveColorSpaceOrNone() == ColorSpace::Linear)
     {
         stored.x = GammaToLinearSpace(value.x);
         stored.y = GammaToLinearSpace(value.y);

@@ -232,7 +232,7 @@ void DrawGUITexture(const Rectf& rect, Texture* texture, const Rectf& source, co
         material->SetTextureScale(ids.mainTexture, reducedScale);
     else
         material->SetTextureScaleAndOffset(ids.mainTexture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
-    material->SetFloat(ids.manualSRGB, GetActiveColorSpace() == 1 ? 1.0f : 0.0f);
+    material->SetFloat(ids.manualSRGB, GetActiveColorSpace() == ColorSpace::Linear ? 1.0f : 0.0f);
     const float w = snapped.width, h = snapped.height;
     material->SetVector(ids.rect, Vector4f(snapped.x, snapped.y, std::max(w, 0.0f), std::max(h, 0.0f)));
     const float m = std::max(std::min(w * 0.5f, h * 0.5f), 0.0f);

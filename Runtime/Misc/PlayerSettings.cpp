@@ -39,10 +39,10 @@ PlayerSettings* GetPlayerSettingsPtr()
     return static_cast<PlayerSettings*>(GetManagerFromContext(ManagerContext::kPlayerSettings));
 }
 
-int GetActiveColorSpaceOrNone()
+ColorSpace GetActiveColorSpaceOrNone()
 {
     const PlayerSettings* settings = GetPlayerSettingsPtr();
-    return settings != nullptr ? settings->GetColorSpace() : -1;
+    return settings != nullptr ? settings->GetColorSpace() : ColorSpace::Uninitialized;
 }
 
 void PlayerSettings::RegisterClass(const char* module)

@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Graphics/Format/ColorSpace.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Misc/PlayerSettingsRecords.h"
@@ -51,8 +52,8 @@ public:
     // Orientation 0 portrait, 1 upside down, 2 landscape right, 3 landscape left; any other
     // index logs "orientation out of range" and answers false.
     bool GetAutoRotationAllowed(int orientation) const;
-    // 0 gamma, 1 linear.
-    int GetColorSpace() const { return m_ActiveColorSpace; }
+    // Gamma or Linear once checked.
+    ColorSpace GetColorSpace() const { return static_cast<ColorSpace>(m_ActiveColorSpace); }
     const core::string& GetCloudProjectId() const { return cloudProjectId; }
     SplashScreenSettings& GetSplashScreenSettings() { return m_SplashScreenSettings; }
     const SplashScreenSettings& GetSplashScreenSettings() const { return m_SplashScreenSettings; }
@@ -186,5 +187,5 @@ private:
 PlayerSettings& GetPlayerSettings();
 PlayerSettings* GetPlayerSettingsPtr();
 
-// The loaded settings' "m_ActiveColorSpace" (0 gamma, 1 linear), or -1 without settings.
-int GetActiveColorSpaceOrNone();
+// The loaded settings' "m_ActiveColorSpace", or Uninitialized without settings.
+ColorSpace GetActiveColorSpaceOrNone();

@@ -18,7 +18,7 @@ namespace
         // Awoken before the check, as a loader may do.
         settings.AwakeFromLoad(kDidLoadFromDisk);
         settings.CheckConsistency();
-        if (settings.GetColorSpace() != 0 && settings.GetColorSpace() != 1)
+        if (settings.GetColorSpace() != ColorSpace::Gamma && settings.GetColorSpace() != ColorSpace::Linear)
             __builtin_trap();
         if (settings.targetPixelDensity < 30 || settings.targetPixelDensity > 1000)
             __builtin_trap();

@@ -158,7 +158,7 @@ TEST_F(PlayerSettingsTests, CheckConsistencyCorrectsOutOfRangeValues)
         m_Settings->xboxOnePresentImmediateThreshold = c.threshold;
         m_Settings->CheckConsistency();
         EXPECT_EQ(c.expectedColorSpace, m_Settings->m_ActiveColorSpace) << c.colorSpace;
-        EXPECT_EQ(c.expectedColorSpace, m_Settings->GetColorSpace()) << c.colorSpace;
+        EXPECT_EQ(c.expectedColorSpace, static_cast<int>(m_Settings->GetColorSpace())) << c.colorSpace;
         EXPECT_EQ(c.expectedDensity, m_Settings->targetPixelDensity) << c.density;
         EXPECT_EQ(c.expectedThreshold, m_Settings->xboxOnePresentImmediateThreshold) << c.threshold;
     }
@@ -236,14 +236,14 @@ TEST_F(PlayerSettingsTests, AStoredStackTraceNumberOfNoModeAppliesAsTheDefault)
 
 TEST_F(PlayerSettingsTests, ActiveColorSpaceIsNoneWithoutSettings)
 {
-    EXPECT_EQ(-1, GetActiveColorSpaceOrNone());
+    EXPECT_EQ(ColorSpace::Uninitialized, GetActiveColorSpaceOrNone());
     m_Settings->m_ActiveColorSpace = 1;
     SetManagerBySlot(ManagerContext::kPlayerSettings, m_Settings);
-    EXPECT_EQ(1, GetActiveColorSpaceOrNone());
-    EXPECT_EQ(1, GetActiveColorSpace()); // what the texture formats see
+    EXPECT_EQ(ColorSpace::Linear, GetActiveColorSpaceOrNone());
+    EXPECT_EQ(ColorSpace::Linear, GetActiveColorSpace()); // what the texture formats see
     m_Settings->m_ActiveColorSpace = 0;
-    EXPECT_EQ(0, GetActiveColorSpaceOrNone());
-    EXPECT_EQ(0, GetActiveColorSpace());
+    EXPECT_EQ(ColorSpace::Gamma, GetActiveColorSpaceOrNone());
+    EXPECT_EQ(ColorSpace::Gamma, GetActiveColorSpace());
 }
 
 TEST_F(PlayerSettingsTests, SplashScreenAccessors)

@@ -97,7 +97,7 @@ void ShaderPropertySheet::ReserveValueBytes(size_t bytes)
 
 bool ShaderPropertySheet::IsLinear() const
 {
-    return GetActiveColorSpaceOrNone() == 1;
+    return GetActiveColorSpaceOrNone() == ColorSpace::Linear;
 }
 
 int32_t ShaderPropertySheet::FindEntry(int32_t id, int kind) const

@@ -126,7 +126,7 @@ TEST(GlobalManagersRoundTripTests, PlayerAndBuildSettingsAtTheirSlotsWithoutTheT
     EXPECT_STREQ("Capsules", readPlayer->productName.c_str());
     EXPECT_EQ(1, readPlayer->defaultScreenOrientation);
     EXPECT_TRUE(readPlayer->runInBackground);
-    EXPECT_EQ(1, readPlayer->GetColorSpace());
+    EXPECT_EQ(ColorSpace::Linear, readPlayer->GetColorSpace());
     EXPECT_STREQ("1.0", readPlayer->bundleVersion.c_str());
     EXPECT_STREQ("2019.1.12f1", readBuild->m_Version.c_str());
     EXPECT_STREQ("", readBuild->m_AuthToken.c_str());

@@ -22,7 +22,7 @@ namespace GraphicsFormatUtilityCalls
 
     int32_t Bind_GraphicsFormatUtility_GetGraphicsFormat_Native_RenderTextureFormat(int32_t format, ScriptingBool sRGB)
     {
-        const bool wantsSRGB = Marshalling::BoolArgument(sRGB) && GetActiveColorSpace() == 1;
+        const bool wantsSRGB = Marshalling::BoolArgument(sRGB) && GetActiveColorSpace() == ColorSpace::Linear;
         const GraphicsCaps& caps = GetGraphicsCaps();
         uint32_t graphicsFormat = 0;
         if (format == kRenderTextureFormatDefault)

@@ -45,7 +45,7 @@ namespace
     }
 
     int s_ColorSpace = 1;
-    int TestColorSpace() { return s_ColorSpace; }
+    ColorSpace TestColorSpace() { return static_cast<ColorSpace>(s_ColorSpace); }
 
     class TextureExportTests : public ExportTest::Fixture
     {

@@ -8,15 +8,15 @@
 
 #include <gtest/gtest.h>
 
-using TrelmEngine::ColorSpace;
 using TrelmEngine::QualitySettings;
+using ScriptColorSpace = TrelmEngine::ColorSpace;
 
 TEST(QualitySettingsScriptTests, TheActiveColorSpaceIsThePlayerSettingsOne)
 {
     PlayerSettings* previous = GetPlayerSettingsPtr();
     PlayerSettings* settings = CreateObjectFromCode<PlayerSettings>();
     SetManagerBySlot(ManagerContext::kPlayerSettings, settings);
-    for (ColorSpace space : {ColorSpace::Linear, ColorSpace::Gamma})
+    for (ScriptColorSpace space : {ScriptColorSpace::Linear, ScriptColorSpace::Gamma})
     {
         settings->m_ActiveColorSpace = int32_t(space);
         EXPECT_EQ(space, QualitySettings::GetActiveColorSpace());

@@ -18,7 +18,7 @@ namespace
     float Bind_Screen_get_dpi() { return PlatformScreenDpi(); }
     int32_t Bind_Screen_GetScreenOrientation() { return PlatformScreenOrientation(); }
     // The player settings' colour space (0 gamma, 1 linear); -1 before any settings load.
-    int32_t Bind_QualitySettings_get_activeColorSpace() { return GetActiveColorSpaceOrNone(); }
+    int32_t Bind_QualitySettings_get_activeColorSpace() { return static_cast<int32_t>(GetActiveColorSpaceOrNone()); }
 
     // A touch screen has no cursor to hide or hold: visible always, the lock mode only kept (the
     // GUI reads it from the screen manager).

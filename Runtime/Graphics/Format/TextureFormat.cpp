@@ -90,7 +90,7 @@ namespace
     constexpr uint8_t kBytesPerPixel[kTextureFormatTableCount] = {0, 1, 2, 3, 4, 4, 16, 2, 3, 2, 0, 0, 0, 2, 4, 2, 4, 8, 4, 8, 16, 2, 4, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
     constexpr uint8_t kImageCodeBytesPerPixel[3] = {4, 1, 2}; // 1000, 1001, 1002
 
-    std::atomic<int (*)()> g_ActiveColorSpace{nullptr};
+    std::atomic<ColorSpace (*)()> g_ActiveColorSpace{nullptr};
 
     bool InRange(int code, int first, int last) { return code >= first && code <= last; }
 
@@ -102,10 +102,10 @@ namespace
 
 void SetTextureFormatHooks(const TextureFormatHooks& hooks) { g_ActiveColorSpace.store(hooks.activeColorSpace, std::memory_order_release); }
 
-int GetActiveColorSpace()
+ColorSpace GetActiveColorSpace()
 {
-    int (*const query)() = g_ActiveColorSpace.load(std::memory_order_acquire);
-    return query != nullptr ? query() : -1;
+    ColorSpace (*const query)() = g_ActiveColorSpace.load(std::memory_order_acquire);
+    return query != nullptr ? query() : ColorSpace::Uninitialized;
 }
 
 GraphicsFormat GetGraphicsFormat(int textureFormat, bool sRGB)
@@ -113,7 +113,7 @@ GraphicsFormat GetGraphicsFormat(int textureFormat, bool sRGB)
     if (!InRange(textureFormat, 0, kTextureFormatTableCount - 1))
         return kFormatNone;
     const GraphicsFormatPair& pair = kGraphicsFormats[textureFormat];
-    if (sRGB && pair.sRGB != kFormatNone && GetActiveColorSpace() == 1)
+    if (sRGB && pair.sRGB != kFormatNone && GetActiveColorSpace() == ColorSpace::Linear)
         return pair.sRGB;
     return pair.linear;
 }

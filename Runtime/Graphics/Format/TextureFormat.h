@@ -3,6 +3,7 @@
 // plus three internal image codes (1000..1002); their properties and the mapping to graphics
 // formats. Every property is a pure function of the code: any thread.
 
+#include "Runtime/Graphics/Format/ColorSpace.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 
 #include <cstdint>
@@ -99,6 +100,5 @@ int GetUncrunchedTextureFormat(int textureFormat);
 // Older ASTC codes 54..59 as 48..53, else the code; texture loading applies it to stored codes.
 int RemapASTCTextureFormat(int textureFormat);
 
-// The active colour space as the player settings answer it (TextureFormatHooks.h): 0 gamma,
-// 1 linear, -1 no settings.
-int GetActiveColorSpace();
+// The active colour space as the player settings answer it (TextureFormatHooks.h).
+ColorSpace GetActiveColorSpace();

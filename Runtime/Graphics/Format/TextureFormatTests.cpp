@@ -6,7 +6,7 @@
 namespace
 {
     int g_ColorSpace = -1;
-    int TestColorSpace() { return g_ColorSpace; }
+    ColorSpace TestColorSpace() { return static_cast<ColorSpace>(g_ColorSpace); }
 
     class TextureFormatTests : public ::testing::Test
     {

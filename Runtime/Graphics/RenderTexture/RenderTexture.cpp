@@ -205,7 +205,7 @@ void RenderTexture::ApplySettings()
     }
     if (m_Desc.Has(kRTFlagEyeTexture))
         settings.m_Aniso = 0;
-    const int colorSpace = GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
+    const int colorSpace = GetActiveColorSpace() == ColorSpace::Linear ? m_ColorSpace : 0;
     const bool npot = !IsPowerOfTwoSize(m_Desc.width) || !IsPowerOfTwoSize(m_Desc.height);
     settings.Apply(m_TexID, m_Desc.dimension, HasMipMap(), colorSpace, m_Desc.shadowSamplingMode, npot);
     if (m_SecondaryTexInUse)
@@ -512,7 +512,7 @@ void RenderTexture::Transfer(TransferFunction& transfer)
         bool legacy = false;
         if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
             legacy = transfer.IsVersionSmallerOrEqual(1);
-        const bool linear = GetActiveColorSpace() == 1;
+        const bool linear = GetActiveColorSpace() == ColorSpace::Linear;
         if (legacy)
             m_Desc.colorFormat = int32_t(GraphicsFormatForLegacyRenderTextureFormat(m_Desc.colorFormat, linear && srgb));
         if (m_Desc.colorFormat < 0 || m_Desc.colorFormat >= kGraphicsFormatCount)

@@ -77,7 +77,7 @@ int RenderTextureCreation::ResolveFormatQuietly(int format, bool allowFallback, 
             ErrorFormat(instanceID, "Failed to create RenderTexture with %s (%d) format. The platform doesn't support that format, and it doesn't have a compatible format.", requested);
         return 0;
     }
-    const bool gammaWithSRGB = GetActiveColorSpace() != 1 && IsSRGBFormat(requested);
+    const bool gammaWithSRGB = GetActiveColorSpace() != ColorSpace::Linear && IsSRGBFormat(requested);
     if (allowFallback)
     {
         if (gammaWithSRGB)
@@ -222,7 +222,7 @@ bool RenderTexture::Create(RenderSurfaceBase* colorToShare, RenderSurfaceBase* d
     uint32_t colorFormat = depthOnly ? RTC::DummyColorFormat(caps)
                                      : uint32_t(RTC::ResolveFormatQuietly(m_Desc.colorFormat, !m_Desc.Has(kRTFlagNoCompatibleFormat), id, skipValidation));
     const int dimension = m_Desc.dimension;
-    const bool linear = GetActiveColorSpace() == 1;
+    const bool linear = GetActiveColorSpace() == ColorSpace::Linear;
     m_SRGBWrite = m_Desc.Has(kRTFlagSRGB) && linear && !IsFloatFormat(colorFormat);
 
     bool mips = m_Desc.Has(kRTFlagMipMap) && !depthOnly;

@@ -7,7 +7,7 @@
 namespace RenderTextureTestSupport
 {
     bool s_Linear = false;
-    int ColorSpace() { return s_Linear ? 1 : 0; }
+    ColorSpace ActiveColorSpace() { return s_Linear ? ColorSpace::Linear : ColorSpace::Gamma; }
 
     constexpr uint32_t kRenderable = kFormatUsageSample | kFormatUsageLinear | kFormatUsageRender | kFormatUsageMSAA2 | kFormatUsageMSAA4;
 }
@@ -23,7 +23,7 @@ void RenderTextureTest::SetUp()
     caps.hasRenderToDepthTexture = true;
     caps.hasNativeShadowMap = true;
     SetLinear(false);
-    SetTextureFormatHooks({ &RenderTextureTestSupport::ColorSpace });
+    SetTextureFormatHooks({ &RenderTextureTestSupport::ActiveColorSpace });
     SetGfxDevice(&m_Device);
 }
 

@@ -146,7 +146,7 @@ TRELM_IMPLEMENT_SERIALIZE(Texture)
 
 int Texture::GetActiveTextureColorSpace() const
 {
-    return GetActiveColorSpace() == 1 ? m_ColorSpace : 0;
+    return GetActiveColorSpace() == ColorSpace::Linear ? m_ColorSpace : 0;
 }
 
 void Texture::ApplySettings()
