@@ -3,8 +3,9 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/CpuPause.h"
 
-void CompletionTask::Run()
+void CompletionTask::Release()
 {
+    LightCpuTask::Release();
     m_Done.store(true, std::memory_order_release);
 }
 

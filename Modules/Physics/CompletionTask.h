@@ -9,8 +9,10 @@
 class CompletionTask : public PhysicsKit::LightCpuTask
 {
 public:
-    // Sets done (release ordering); on whichever thread runs the step's last task.
-    void Run() override;
+    void Run() override {}
+    // Sets done (release ordering), on whichever thread runs the step's last task. Done is set
+    // here, after Run, because the waiter may end this object the moment it is set.
+    void Release() override;
     const char* GetName() const override { return "Completion Task"; }
 
     // Before the step: the scene's task manager, one reference (the caller's), no continuation.
