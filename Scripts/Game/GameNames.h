@@ -361,6 +361,8 @@ inline constexpr char kLogWebSendFailed[] = "WebUtil: the reply handler failed: 
 inline constexpr char kLogWebPutDone[] = "WebUtil: upload done";
 
 // --- popups and screens -------------------------------------------------------------------------
+// The layer of the UI's objects, which only the UI camera draws.
+inline constexpr int kLayerUI = 5;
 // The HUD's level text: the level, this separator, the number of levels.
 inline constexpr char kHudSeparator[] = " / ";
 // The end screens' and rows' label texts: prefix and number (and the seconds' unit).

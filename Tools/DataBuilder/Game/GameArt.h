@@ -4,7 +4,8 @@
 // page holds the pieces (3 colours: the single piece, and the linked half of each of the four
 // directions in skins 0 to 4, named as the piece look asks), the monsters' clip frames (4 a
 // colour) and the three pop effects' frames (6 each); the background tile is its own small
-// texture for an engine sprite.
+// texture for an engine sprite. The UI page (GameArtUi.cpp) holds the popups' and the HUD's
+// sprites; the flags are small textures of their own.
 #include "Tools/SpriteKitScene/KitScene.h"
 
 #include <string>
@@ -42,4 +43,37 @@ std::string PopClipName(int colour);
 KitTexel TileTexel(int x, int y);
 // A colour key's body colour.
 KitTexel BodyColour(int colour);
+
+// --- the UI page --------------------------------------------------------------------------------
+// kUiCell x kUiCell texels a sprite, drawn stretched to its widget (point-sampled, so a solid
+// sprite is its colour everywhere).
+constexpr int kUiCell = 16;
+constexpr int kUiPageWidth = 128, kUiPageHeight = 32;
+inline constexpr char kUiPanel[] = "panel";
+inline constexpr char kUiBackdrop[] = "backdrop";
+inline constexpr char kUiButton[] = "button";
+inline constexpr char kUiTrack[] = "switch_track";
+inline constexpr char kUiIconPause[] = "icon_pause";
+inline constexpr char kUiIconSettings[] = "icon_settings";
+inline constexpr char kUiArrowLeft[] = "arrow_left";
+inline constexpr char kUiArrowRight[] = "arrow_right";
+inline constexpr char kUiArrowDown[] = "arrow_down";
+inline constexpr char kUiIconRotate[] = "icon_rotate";
+constexpr KitTexel kUiPanelColour = {40, 48, 72, 255};
+constexpr KitTexel kUiBackdropColour = {0, 0, 0, 170};
+constexpr KitTexel kUiButtonColour = {64, 104, 196, 255};
+constexpr KitTexel kUiTrackColour = {24, 28, 44, 255};
+constexpr KitTexel kUiKnobOnColour = {96, 200, 120, 255};
+constexpr KitTexel kUiKnobOffColour = {150, 150, 160, 255};
+// The UI page's regions in page order, its texel at (x, y) (y up), and a sprite's texel at (u, v)
+// from its lower left (transparent for a name the page lacks).
+const std::vector<KitSpriteRegion>& UiPageRegions();
+KitTexel UiPageTexel(int x, int y);
+KitTexel UiSpriteTexel(const std::string& name, int u, int v);
+
+// The flags: kFlagWidth x kFlagHeight texels each, the default ("" code) and a few countries
+// (lower-case codes).
+constexpr int kFlagWidth = 12, kFlagHeight = 8;
+const std::vector<std::string>& FlagCodes();
+KitTexel FlagTexel(const std::string& code, int x, int y);
 } // namespace GameArt

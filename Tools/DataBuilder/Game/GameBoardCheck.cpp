@@ -4,8 +4,9 @@
 // the same). Any screen of the reference phone's shape works (the kit camera contains the design
 // screen in it); the art's centre texels cover whole pixels at a third of its pixels or more.
 // The probes, point-sampled at the cells' centres and exact up to one step of blending's rounding:
-//   - an early frame: the background tiles above the board, a row of each visible column (the
-//     tile's texel, darkened on odd cells, at its column's alpha over the camera's clear colour);
+//   - an early frame: the background tiles above the board, a row of each visible column where
+//     the HUD does not cover it (the tile's texel, darkened on odd cells, at its column's alpha
+//     over the camera's clear colour);
 //     the waiting capsule's two halves above the neck in piece colours; every cell of the bottle
 //     its tile, but the monsters placed by the frame's tick in their colour and first clip frame;
 //   - the frame after each clear: every cell the clear popped shows its tile at its centre and
@@ -25,6 +26,7 @@
 #include "Tools/BoardScene/CapturedPNG.h"
 #include "Tools/DataBuilder/Game/GameArt.h"
 #include "Tools/DataBuilder/Game/GameBoardScene.h"
+#include "Tools/DataBuilder/Game/GameBoardUi.h"
 
 #include <cmath>
 #include <cstdio>
@@ -219,14 +221,30 @@ private:
     int m_Wrong = 0;
 };
 
-// An early frame: the tiles above the board, the waiting capsule, the monsters placed by then.
+// The HUD's labels and buttons lie over the top rows (the UI root fits the design screen's
+// height): a cell whose probe point falls inside one of their boxes shows the HUD.
+bool UnderHud(const Picture& picture, int column, int row)
+{
+    const Screen screen{picture.width, picture.height};
+    const float unitsPerPixel = float(kUiHeight) / float(screen.height);
+    const float x = (float(screen.PixelX(CellX(column))) + 0.5f - float(screen.width) / 2.0f) * unitsPerPixel;
+    const float y = (float(screen.PixelY(CellY(row))) + 0.5f - float(screen.height) / 2.0f) * unitsPerPixel;
+    for (const UiBox& box : {kHudLevel, kHudMonsters, kHudSettings, kHudPause})
+        if (std::fabs(x - box.x) <= float(box.width) / 2.0f + 1.0f && std::fabs(y - box.y) <= float(box.height) / 2.0f + 1.0f)
+            return true;
+    return false;
+}
+
+// An early frame: the tiles above the board (but under the HUD), the waiting capsule, the
+// monsters placed by then.
 int CheckEarlyFrame(const Picture& picture, const Notes& notes, long tick)
 {
     Probes probes(picture);
     const int rows = kRows + kNeckHeight;
     for (int row = rows; row <= rows + 1; ++row)
         for (int column = -1; column <= kColumns; ++column)
-            probes.Expect("the tile above the board", column, row, TileAt(column, row));
+            if (!UnderHud(picture, column, row))
+                probes.Expect("the tile above the board", column, row, TileAt(column, row));
     // The waiting capsule, one row above the entry cells.
     const int entry = kColumns / 2 - 1;
     for (int column = entry; column <= entry + 1; ++column)

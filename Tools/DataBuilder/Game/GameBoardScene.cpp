@@ -39,6 +39,8 @@
 #include "Scripts/Game/Shell/FpsCounter.h"
 #include "Scripts/Game/Shell/SceneScripts.h"
 #include "Scripts/Game/Shell/SoundManager.h"
+#include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTexts.h"
 #include "Scripts/Kits/Pennaro/core/pnroSystem.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
@@ -51,6 +53,7 @@
 #include "Tools/DataBuilder/AudioMixerWriter.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/Game/GameArt.h"
+#include "Tools/DataBuilder/Game/GameBoardUi.h"
 #include "Tools/DataBuilder/Game/GameSounds.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
@@ -269,7 +272,7 @@ Made::~Made()
 bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made, std::string& error,
            const ServiceSettings& services)
 {
-    builder.AddKitCamera("Camera", kCameraX, kCameraY, kPixelsPerUnit, kBackground, kScreenWidth, kScreenHeight);
+    Pennaro::pnroCamera* kitCamera = builder.AddKitCamera("Camera", kCameraX, kCameraY, kPixelsPerUnit, kBackground, kScreenWidth, kScreenHeight);
     Texture2D* page = builder.AddAtlasPage("pieces", GameArt::kPageWidth, GameArt::kPageHeight, &GameArt::PageTexel, error);
     Material* material = page != nullptr ? builder.AddMaterial("pieces", *page, KitShader::Sprites, error) : nullptr;
     if (material == nullptr)
@@ -374,7 +377,7 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
     Collector::StoreReference(&setup->piecePrefab, piece);
     TE::GameObject* capsuleObject = builder.AddGameObject("Capsules", Vector3f(0, 0, 0));
     auto* capsules = builder.AddScript<Game::CapsuleController>(capsuleObject);
-    builder.AddScript<Game::CapsuleInput>(capsuleObject);
+    auto* capsuleInput = builder.AddScript<Game::CapsuleInput>(capsuleObject);
     Collector::StoreReference(&capsules->piecePrefab, piece);
     Collector::StoreReference(&capsules->grid, gridObject->GetComponent<TE::GridLayout>());
     TE::GameObject* backgroundObject = builder.AddGameObject("Background", Vector3f(0, 0, 0));
@@ -392,7 +395,7 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
     game->neckWidth = kNeckWidth;
     auto* fps = builder.AddScript<Game::FpsCounter>(builder.AddGameObject("FpsCounter", Vector3f(0, 0, 0)));
     fps->SetEnabled(false);
-    return true;
+    return WriteUi(builder, writer, assetFile, made, kitCamera->GetComponent<TE::Camera>(), capsuleInput, error);
 }
 
 void AddInputAxes(InputManager& input)

@@ -25,7 +25,8 @@ const std::vector<Sound>& Sounds()
         {GameNames::kClipGameOver, 220.0f, 0.8f, false},
         {GameNames::kClipLevelCleared, 1320.0f, 0.6f, false},
         {GameNames::kClipGameOverScreen, 330.0f, 0.5f, false},
-        {GameNames::kClipLevelClearedScreen, 990.0f, 0.5f, false},
+        // Clear of the control's and the clear's tones, which the replays listen for.
+        {GameNames::kClipLevelClearedScreen, 1760.0f, 0.5f, false},
     };
     return sounds;
 }

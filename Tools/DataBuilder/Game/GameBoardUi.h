@@ -1,0 +1,56 @@
+#pragma once
+// The board scene's UI, written over the kit scene builder with the widget kit's and the game's
+// classes: a UI camera with its event camera (2-D point tests) showing only the UI layer, a root
+// of the design screen (kUiWidth x kUiHeight units: a unit a pixel on a third of the reference
+// phone's screen), the game's UI atlas and its font baked from DejaVu Sans; the HUD (level and
+// monsters, the pause and settings buttons), the on-screen controls (event triggers calling the
+// capsule input's press and release methods), the popups (pause, settings with its switches,
+// game over with its best row, level cleared with its leader row, the message popup with its
+// button grid, the store-link popup), each with its popup panel and tweeners, and the screens'
+// small scripts; the flag sprites among the resources.
+#include "Runtime/Math/Vector3.h"
+#include "Tools/DataBuilder/Game/GameBoardScene.h"
+
+#include <string>
+
+namespace TrelmEngine
+{
+class Camera;
+}
+
+namespace Game
+{
+class CapsuleInput;
+}
+
+namespace GameBoard
+{
+constexpr int kUiWidth = 375, kUiHeight = 812;
+// The UI root's place in the world, away from the board's camera.
+constexpr float kUiRootX = 1000.0f;
+// The font: DejaVu Sans at this many pixels, printable ASCII.
+constexpr int kUiFontSize = 16;
+constexpr const char* kUiFontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+// Widget units from the screen's centre, y up.
+struct UiBox
+{
+    float x, y;
+    int width, height;
+};
+// The HUD: the level label (left), the monsters label, the settings and pause buttons (right).
+constexpr UiBox kHudLevel = {-120, 386, 120, 20};
+constexpr UiBox kHudMonsters = {20, 386, 80, 20};
+constexpr UiBox kHudSettings = {112, 386, 32, 32};
+constexpr UiBox kHudPause = {156, 386, 32, 32};
+// The controls along the bottom: left, down, right, rotate.
+constexpr UiBox kControls[] = {{-138, -370, 60, 60}, {-46, -370, 60, 60}, {46, -370, 60, 60}, {138, -370, 60, 60}};
+// A popup's window and its buttons' size.
+constexpr int kWindowWidth = 300, kWindowHeight = 300;
+constexpr int kButtonWidth = 120, kButtonHeight = 36;
+constexpr float kTweenSeconds = 0.25f;
+
+// Adds the UI; the main camera stops drawing the UI layer. False with error.
+bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, Made& made, TrelmEngine::Camera* mainCamera,
+             Game::CapsuleInput* capsuleInput, std::string& error);
+} // namespace GameBoard
