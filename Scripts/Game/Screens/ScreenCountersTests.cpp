@@ -453,7 +453,10 @@ TEST_F(AvatarTests, AServersIdIsEncodedIntoTheAddressAndAnEmptyOrLongOneDownload
         Row()->Setup(1, Record(id, "X", 1));
     ASSERT_TRUE(RunUntil([&] { return server.Requests().size() == 2; }));
     RunFrames(10);
-    EXPECT_EQ((Strings{"/avatar/..%2Fx%3Fy%23.png", "/avatar/%252e%252e.png"}), Paths(server));
+    // The two downloads run at once: in either order.
+    Strings paths = Paths(server);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ((Strings{"/avatar/%252e%252e.png", "/avatar/..%2Fx%3Fy%23.png"}), paths);
 }
 
 TEST_F(AvatarTests, TheFlagIsTheCountrysInAnyCaseOrTheDefaultOne)
