@@ -577,7 +577,7 @@ protected:
     UICenterScrollViewOnChild* centre = nullptr;
 };
 
-TEST_F(CentreTests, ADragPastTheThresholdFlipsAPageAndAShorterOneStays)
+TEST_F(CentreTests, ADragPastTheThresholdFlipsToTheNextActivePageAndAShorterOneStays)
 {
     SetUpView(UIScrollView::ScrollAxes::Horizontal, false);
     centre->pageFlipThreshold = 50;
@@ -599,6 +599,17 @@ TEST_F(CentreTests, ADragPastTheThresholdFlipsAPageAndAShorterOneStays)
         centre->Recenter();
         EXPECT_EQ(Page(c.page), centre->centeredObject) << c.drag;
     }
+    // An inactive page is passed over, either way.
+    Page(2)->SetActive(false);
+    for (Case c : {Case{-60, 3}, Case{60, 1}})
+    {
+        At(c.drag < 0 ? 1 : 3);
+        centre->CenterOn(Page(c.drag < 0 ? 1 : 3)->GetTransform());
+        pointer->totalDelta = TE::Vector2{c.drag, 0};
+        centre->Recenter();
+        EXPECT_EQ(Page(c.page), centre->centeredObject) << c.drag << " past the inactive page";
+    }
+    Page(2)->SetActive(true);
     // The last page flips to itself.
     At(4);
     centre->CenterOn(Page(4)->GetTransform());

@@ -122,22 +122,25 @@ void UICenterScrollViewOnChild::Recenter()
         for (int32_t i = 0, count = t->GetChildCount(); i < count; ++i)
             candidates->Add(AsItem(t->GetChild(i)));
     }
+    auto usable = [candidates](int32_t i) {
+        TE::Transform* candidate = ItemOf<TE::Transform>(candidates, i);
+        return IsLive(candidate) && candidate->GetGameObject()->GetActiveInHierarchy();
+    };
     TE::Transform* closest = nullptr;
     float best = INFINITY;
-    int32_t activeIndex = 0, active = 0;
+    int32_t closestIndex = 0;
     for (int32_t i = 0; i < candidates->size; ++i)
     {
-        TE::Transform* candidate = ItemOf<TE::Transform>(candidates, i);
-        if (!IsLive(candidate) || !candidate->GetGameObject()->GetActiveInHierarchy())
+        if (!usable(i))
             continue;
+        TE::Transform* candidate = ItemOf<TE::Transform>(candidates, i);
         const float d = TE::Vector3::SqrMagnitude(candidate->GetPosition() - pickingPoint);
         if (d < best)
         {
             best = d;
             closest = candidate;
-            activeIndex = active;
+            closestIndex = i;
         }
-        ++active;
     }
     PointerState* pointer = UICamera::currentPointer;
     if (pageFlipThreshold > 0.0f && pointer != nullptr && IsLive(centeredObject) && closest != nullptr && centeredObject->GetTransform() == closest)
@@ -153,13 +156,25 @@ void UICenterScrollViewOnChild::Recenter()
         const bool back = distance > pageFlipThreshold, on = distance < -pageFlipThreshold;
         if (back || on)
         {
-            int32_t next = back ? activeIndex - 1 : activeIndex + 1;
-            const int32_t count = candidates->size;
-            if (next < 0)
-                next = IsLive(GetComponent<UIWrapContent>()) ? count - 1 : 0;
-            else if (next >= count)
-                next = IsLive(GetComponent<UIWrapContent>()) ? 0 : count - 1;
-            closest = ItemOf<TE::Transform>(candidates, next);
+            // The neighbouring active child that way: past an end the other end of wrapped
+            // content, else the child it is on.
+            const int32_t count = candidates->size, step = back ? -1 : 1;
+            const bool wraps = IsLive(GetComponent<UIWrapContent>());
+            for (int32_t k = 1; k < count; ++k)
+            {
+                int32_t next = closestIndex + step * k;
+                if (next < 0 || next >= count)
+                {
+                    if (!wraps)
+                        break;
+                    next = OxbelMath::RepeatIndex(next, count);
+                }
+                if (usable(next))
+                {
+                    closest = ItemOf<TE::Transform>(candidates, next);
+                    break;
+                }
+            }
         }
     }
     CenterOn(closest, panelCenter);
