@@ -8,6 +8,7 @@
 #include "Modules/Physics/NovodexAllocator.h"
 #include "Modules/Physics/PhysxJobDispatcher.h"
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
 
 #include <cstdint>
 #include <map>
@@ -45,6 +46,9 @@ struct PhysicsGlobals : CompletionTask
     int32_t bodyAnimationSystem = -1;     // "gBodyPhysisAnimationHandle"
     int32_t colliderHierarchySystem = -1; // "gColliderHierarchyChangeHandle"
     int32_t bodyHierarchySystem = -1;     // "gRigidbodyHierarchyChangeHandle"
+    // The Collision object and contact array that reused collision callbacks refill.
+    ScriptingGCHandle reusedCollision;
+    ScriptingGCHandle reusedContacts;
 };
 
 PhysicsKitState& GetPhysicsKitState();

@@ -1,5 +1,6 @@
 #include "Modules/Physics/PhysicsSceneTable.h"
 
+#include "Modules/Physics/PhysicsCollision.h"
 #include "Modules/Physics/PhysicsGlobals.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Public/Collider.h"
@@ -48,6 +49,7 @@ void StopSceneTable()
     if (!globals.initialized)
         return;
     globals.initialized = false;
+    ReleaseCollisionScriptObjects();
     GlobalCallbacks::Get().SceneUnloaded().Unregister(&RecreateEmptyScenesAfterUnload);
     TransformChangeDispatch& changes = GetTransformChangeDispatch();
     changes.UnregisterSystem(&globals.colliderScaleSystem);

@@ -10,6 +10,7 @@
 #include "Runtime/GameCode/Coroutine.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Interfaces/IIMGUI.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -584,7 +585,10 @@ void MonoBehaviour::HandleMessage(int messageID, const MessageData& data)
     else if (data.type == &NonObjectTypes::Bool)
         invocation.AddBoolean(data.intValue != 0);
     else if (data.type == &NonObjectTypes::Collision)
-        invocation.AddObject(nullptr); // no physics module in this build
+    {
+        IPhysics* physics = GetIPhysics();
+        invocation.AddObject(physics != nullptr && data.pointerValue != nullptr ? physics->ConvertCollision(data.pointerValue) : nullptr);
+    }
     else if (data.type == &NonObjectTypes::Collision2D)
     {
         IPhysics2D* physics = GetIPhysics2D();

@@ -4,6 +4,11 @@
 
 #include <cstdint>
 
+namespace Tarnix
+{
+class Object;
+}
+
 class IPhysics
 {
 public:
@@ -12,4 +17,7 @@ public:
     virtual int32_t CreatePhysicsScene() = 0;
     virtual void DestroyPhysicsScene(int32_t handle) = 0;
     virtual int32_t GetDefaultPhysicsScene() const = 0;
+    // The script's Collision of a collision message, from the contact record the message carries
+    // (its side flag set); null without the script classes.
+    virtual Tarnix::Object* ConvertCollision(const void* record) = 0;
 };

@@ -235,7 +235,7 @@ TEST_F(SceneManagerTests, PhysicsScenesAreMadeOnlyWithAModuleAndMovingARootBetwe
     EXPECT_EQ(0, plain->GetPhysics2DSceneHandle());
     scenes.SetActiveScene(plain);
 
-    TestPhysicsModule<IPhysics> physics;
+    TestPhysics3DModule physics;
     TestPhysics2DModule physics2D;
     SetIPhysics(&physics);
     SetIPhysics2D(&physics2D);

@@ -35,6 +35,13 @@ private:
     int32_t m_Next = 2;
 };
 
+// The 3-D module's interface also converts collision records; here into nothing.
+class TestPhysics3DModule : public TestPhysicsModule<IPhysics>
+{
+public:
+    Tarnix::Object* ConvertCollision(const void*) override { return nullptr; }
+};
+
 // The 2-D module's interface asks more than scene handles; the rest does nothing here.
 class TestPhysics2DModule : public TestPhysicsModule<IPhysics2D>
 {

@@ -6,6 +6,7 @@
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/ArrayArguments.h"
@@ -80,6 +81,78 @@ namespace
         const Marshalling::ScriptingBool found = collider.Raycast(value.origin, value.direction, maxDistance, hit) ? 1 : 0;
         std::memcpy(hasHit, &found, sizeof(found));
         Marshalling::CopyInjectedResult(hit, result);
+    }
+
+    // --- Rigidbody ----------------------------------------------------------------------------------
+
+    void Bind_Rigidbody_get_velocity_Injected(ScriptingObjectPtr self, void* result)
+    {
+        Marshalling::CopyInjectedResult(Native<Rigidbody>(self).GetVelocity(), result);
+    }
+
+    void Bind_Rigidbody_set_velocity_Injected(ScriptingObjectPtr self, const void* value)
+    {
+        Native<Rigidbody>(self).SetVelocity(ReadInjectedArgument<Vector3f>(value));
+    }
+
+    void Bind_Rigidbody_get_angularVelocity_Injected(ScriptingObjectPtr self, void* result)
+    {
+        Marshalling::CopyInjectedResult(Native<Rigidbody>(self).GetAngularVelocity(), result);
+    }
+
+    void Bind_Rigidbody_set_angularVelocity_Injected(ScriptingObjectPtr self, const void* value)
+    {
+        Native<Rigidbody>(self).SetAngularVelocity(ReadInjectedArgument<Vector3f>(value));
+    }
+
+    void Bind_Rigidbody_set_useGravity(ScriptingObjectPtr self, Marshalling::ScriptingBool value)
+    {
+        Native<Rigidbody>(self).SetUseGravity(Marshalling::BoolArgument(value));
+    }
+
+    void Bind_Rigidbody_set_isKinematic(ScriptingObjectPtr self, Marshalling::ScriptingBool value)
+    {
+        Native<Rigidbody>(self).SetIsKinematic(Marshalling::BoolArgument(value));
+    }
+
+    void Bind_Rigidbody_set_centerOfMass_Injected(ScriptingObjectPtr self, const void* value)
+    {
+        Native<Rigidbody>(self).SetCenterOfMass(ReadInjectedArgument<Vector3f>(value));
+    }
+
+    void Bind_Rigidbody_get_position_Injected(ScriptingObjectPtr self, void* result)
+    {
+        Marshalling::CopyInjectedResult(Native<Rigidbody>(self).GetPosition(), result);
+    }
+
+    void Bind_Rigidbody_set_position_Injected(ScriptingObjectPtr self, const void* value)
+    {
+        Native<Rigidbody>(self).SetPosition(ReadInjectedArgument<Vector3f>(value), true, false);
+    }
+
+    void Bind_Rigidbody_get_rotation_Injected(ScriptingObjectPtr self, void* result)
+    {
+        Marshalling::CopyInjectedResult(Native<Rigidbody>(self).GetRotation(), result);
+    }
+
+    void Bind_Rigidbody_set_rotation_Injected(ScriptingObjectPtr self, const void* value)
+    {
+        Native<Rigidbody>(self).SetRotation(ReadInjectedArgument<Quaternionf>(value), true, false);
+    }
+
+    void Bind_Rigidbody_MovePosition_Injected(ScriptingObjectPtr self, const void* value)
+    {
+        Native<Rigidbody>(self).MovePosition(ReadInjectedArgument<Vector3f>(value));
+    }
+
+    void Bind_Rigidbody_MoveRotation_Injected(ScriptingObjectPtr self, const void* value)
+    {
+        Native<Rigidbody>(self).MoveRotation(ReadInjectedArgument<Quaternionf>(value));
+    }
+
+    Marshalling::ScriptingBool Bind_Rigidbody_IsSleeping(ScriptingObjectPtr self)
+    {
+        return Native<Rigidbody>(self).IsSleeping() ? 1 : 0;
     }
 
     // --- The primitive colliders ------------------------------------------------------------------
@@ -202,6 +275,20 @@ namespace
         {"TrelmEngine.BoxCollider::get_size_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_BoxCollider_get_size_Injected)},
         {"TrelmEngine.BoxCollider::set_size_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_BoxCollider_set_size_Injected)},
         {"TrelmEngine.SphereCollider::set_radius(System.Single)", BindingFunction(&Bind_SphereCollider_set_radius)},
+        {"TrelmEngine.Rigidbody::get_velocity_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_get_velocity_Injected)},
+        {"TrelmEngine.Rigidbody::set_velocity_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_set_velocity_Injected)},
+        {"TrelmEngine.Rigidbody::get_angularVelocity_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_get_angularVelocity_Injected)},
+        {"TrelmEngine.Rigidbody::set_angularVelocity_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_set_angularVelocity_Injected)},
+        {"TrelmEngine.Rigidbody::set_useGravity(System.Boolean)", BindingFunction(&Bind_Rigidbody_set_useGravity)},
+        {"TrelmEngine.Rigidbody::set_isKinematic(System.Boolean)", BindingFunction(&Bind_Rigidbody_set_isKinematic)},
+        {"TrelmEngine.Rigidbody::set_centerOfMass_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_set_centerOfMass_Injected)},
+        {"TrelmEngine.Rigidbody::get_position_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_get_position_Injected)},
+        {"TrelmEngine.Rigidbody::set_position_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_set_position_Injected)},
+        {"TrelmEngine.Rigidbody::get_rotation_Injected(TrelmEngine.Quaternion&)", BindingFunction(&Bind_Rigidbody_get_rotation_Injected)},
+        {"TrelmEngine.Rigidbody::set_rotation_Injected(TrelmEngine.Quaternion&)", BindingFunction(&Bind_Rigidbody_set_rotation_Injected)},
+        {"TrelmEngine.Rigidbody::MovePosition_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_Rigidbody_MovePosition_Injected)},
+        {"TrelmEngine.Rigidbody::MoveRotation_Injected(TrelmEngine.Quaternion&)", BindingFunction(&Bind_Rigidbody_MoveRotation_Injected)},
+        {"TrelmEngine.Rigidbody::IsSleeping()", BindingFunction(&Bind_Rigidbody_IsSleeping)},
         {"TrelmEngine.PhysicsScene::Internal_RaycastTest_Injected(TrelmEngine.PhysicsScene&,TrelmEngine.Ray&,System.Single,System.Int32,TrelmEngine.QueryTriggerInteraction)",
          BindingFunction(&Bind_PhysicsScene_Internal_RaycastTest_Injected)},
         {"TrelmEngine.PhysicsScene::Internal_Raycast_Injected(TrelmEngine.PhysicsScene&,TrelmEngine.Ray&,System.Single,TrelmEngine.RaycastHit&,System.Int32,TrelmEngine.QueryTriggerInteraction)",

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Physics/PhysicsComponents.h"
 
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -25,6 +26,20 @@ InternalCallSite<void(BoxCollider*, const Vector3*)> s_SetSize("TrelmEngine.BoxC
 InternalCallSite<void(SphereCollider*, float)> s_SetSphereRadius("TrelmEngine.SphereCollider::set_radius(System.Single)");
 InternalCallSite<void(CapsuleCollider*, float)> s_SetCapsuleRadius("TrelmEngine.CapsuleCollider::set_radius(System.Single)");
 InternalCallSite<void(CapsuleCollider*, float)> s_SetCapsuleHeight("TrelmEngine.CapsuleCollider::set_height(System.Single)");
+InternalCallSite<void(Rigidbody*, Vector3*)> s_GetVelocity("TrelmEngine.Rigidbody::get_velocity_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, const Vector3*)> s_SetVelocity("TrelmEngine.Rigidbody::set_velocity_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, Vector3*)> s_GetAngularVelocity("TrelmEngine.Rigidbody::get_angularVelocity_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, const Vector3*)> s_SetAngularVelocity("TrelmEngine.Rigidbody::set_angularVelocity_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, bool)> s_SetUseGravity("TrelmEngine.Rigidbody::set_useGravity(System.Boolean)");
+InternalCallSite<void(Rigidbody*, bool)> s_SetIsKinematic("TrelmEngine.Rigidbody::set_isKinematic(System.Boolean)");
+InternalCallSite<void(Rigidbody*, const Vector3*)> s_SetCenterOfMass("TrelmEngine.Rigidbody::set_centerOfMass_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, Vector3*)> s_GetPosition("TrelmEngine.Rigidbody::get_position_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, const Vector3*)> s_SetPosition("TrelmEngine.Rigidbody::set_position_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, Quaternion*)> s_GetRotation("TrelmEngine.Rigidbody::get_rotation_Injected(TrelmEngine.Quaternion&)");
+InternalCallSite<void(Rigidbody*, const Quaternion*)> s_SetRotation("TrelmEngine.Rigidbody::set_rotation_Injected(TrelmEngine.Quaternion&)");
+InternalCallSite<void(Rigidbody*, const Vector3*)> s_MovePosition("TrelmEngine.Rigidbody::MovePosition_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(Rigidbody*, const Quaternion*)> s_MoveRotation("TrelmEngine.Rigidbody::MoveRotation_Injected(TrelmEngine.Quaternion&)");
+InternalCallSite<bool(Rigidbody*)> s_IsSleeping("TrelmEngine.Rigidbody::IsSleeping()");
 
 // A getter's value through its by-reference call, zero-filled first.
 template<class V, class Self>
@@ -63,6 +78,29 @@ void SphereCollider::SetRadius(float value) { Calls3D::s_SetSphereRadius(this, v
 void CapsuleCollider::SetRadius(float value) { Calls3D::s_SetCapsuleRadius(this, value); }
 void CapsuleCollider::SetHeight(float value) { Calls3D::s_SetCapsuleHeight(this, value); }
 
+Vector3 Rigidbody::GetVelocity() { return Calls3D::Read(Calls3D::s_GetVelocity, this); }
+void Rigidbody::SetVelocity(Vector3 value) { Calls3D::s_SetVelocity(this, &value); }
+Vector3 Rigidbody::GetAngularVelocity() { return Calls3D::Read(Calls3D::s_GetAngularVelocity, this); }
+void Rigidbody::SetAngularVelocity(Vector3 value) { Calls3D::s_SetAngularVelocity(this, &value); }
+void Rigidbody::SetUseGravity(bool value) { Calls3D::s_SetUseGravity(this, value); }
+void Rigidbody::SetIsKinematic(bool value) { Calls3D::s_SetIsKinematic(this, value); }
+void Rigidbody::SetCenterOfMass(Vector3 value) { Calls3D::s_SetCenterOfMass(this, &value); }
+Vector3 Rigidbody::GetPosition() { return Calls3D::Read(Calls3D::s_GetPosition, this); }
+void Rigidbody::SetPosition(Vector3 value) { Calls3D::s_SetPosition(this, &value); }
+Quaternion Rigidbody::GetRotation() { return Calls3D::Read(Calls3D::s_GetRotation, this); }
+void Rigidbody::SetRotation(Quaternion value) { Calls3D::s_SetRotation(this, &value); }
+void Rigidbody::MovePosition(Vector3 position) { Calls3D::s_MovePosition(this, &position); }
+void Rigidbody::MoveRotation(Quaternion rotation) { Calls3D::s_MoveRotation(this, &rotation); }
+bool Rigidbody::IsSleeping() { return Calls3D::s_IsSleeping(this); }
+
+ContactPoint Collision::GetContact(int32_t index) const
+{
+    Tarnix::Array* contacts = m_ReusedContacts != nullptr ? m_ReusedContacts : m_LegacyContacts;
+    if (contacts == nullptr || index < 0 || index >= m_ContactCount || index >= contacts->GetLength())
+        return ContactPoint{};
+    return *static_cast<const ContactPoint*>(contacts->GetElementAddress(index, int32_t(sizeof(ContactPoint))));
+}
+
 void RegisterPhysicsComponents(Tarnix::Image* module)
 {
     using namespace Tarnix;
@@ -83,6 +121,41 @@ void RegisterPhysicsComponents(Tarnix::Image* module)
         .Method("set_size", &BoxCollider::SetSize, kAccessor);
     ClassBuilder<SphereCollider>(module, "TrelmEngine", "SphereCollider", kSealed)
         .Method("set_radius", &SphereCollider::SetRadius, kAccessor);
+    ClassBuilder<Rigidbody>(module, "TrelmEngine", "Rigidbody", kSealed)
+        .Method("get_velocity", &Rigidbody::GetVelocity, kAccessor)
+        .Method("set_velocity", &Rigidbody::SetVelocity, kAccessor)
+        .Method("get_angularVelocity", &Rigidbody::GetAngularVelocity, kAccessor)
+        .Method("set_angularVelocity", &Rigidbody::SetAngularVelocity, kAccessor)
+        .Method("set_useGravity", &Rigidbody::SetUseGravity, kAccessor)
+        .Method("set_isKinematic", &Rigidbody::SetIsKinematic, kAccessor)
+        .Method("set_centerOfMass", &Rigidbody::SetCenterOfMass, kAccessor)
+        .Method("get_position", &Rigidbody::GetPosition, kAccessor)
+        .Method("set_position", &Rigidbody::SetPosition, kAccessor)
+        .Method("get_rotation", &Rigidbody::GetRotation, kAccessor)
+        .Method("set_rotation", &Rigidbody::SetRotation, kAccessor)
+        .Method("MovePosition", &Rigidbody::MovePosition)
+        .Method("MoveRotation", &Rigidbody::MoveRotation)
+        .Method("IsSleeping", &Rigidbody::IsSleeping);
+    ClassBuilder<ContactPoint>(module, "TrelmEngine", "ContactPoint", kValueType)
+        .Field("m_Point", &ContactPoint::m_Point, FieldAttributes::Private)
+        .Field("m_Normal", &ContactPoint::m_Normal, FieldAttributes::Private)
+        .Field("m_ThisColliderInstanceID", &ContactPoint::m_ThisColliderInstanceID, FieldAttributes::Private)
+        .Field("m_OtherColliderInstanceID", &ContactPoint::m_OtherColliderInstanceID, FieldAttributes::Private)
+        .Field("m_Separation", &ContactPoint::m_Separation, FieldAttributes::Private);
+    ClassBuilder<Collision>(module, "TrelmEngine", "Collision", TypeAttributes::Public)
+        .Field("m_Impulse", &Collision::m_Impulse, FieldAttributes::Private)
+        .Field("m_RelativeVelocity", &Collision::m_RelativeVelocity, FieldAttributes::Private)
+        .Field("m_Rigidbody", &Collision::m_Rigidbody, FieldAttributes::Private)
+        .Field("m_Collider", &Collision::m_Collider, FieldAttributes::Private)
+        .Field("m_ContactCount", &Collision::m_ContactCount, FieldAttributes::Private)
+        .FieldAs("m_ReusedContacts", &Collision::m_ReusedContacts, GetClassType(ArrayOf<ContactPoint>::StaticClass()))
+        .FieldAs("m_LegacyContacts", &Collision::m_LegacyContacts, GetClassType(ArrayOf<ContactPoint>::StaticClass()))
+        .Method("get_impulse", &Collision::GetImpulse, kAccessor)
+        .Method("get_relativeVelocity", &Collision::GetRelativeVelocity, kAccessor)
+        .Method("get_rigidbody", &Collision::GetRigidbody, kAccessor)
+        .Method("get_collider", &Collision::GetCollider, kAccessor)
+        .Method("get_contactCount", &Collision::GetContactCount, kAccessor)
+        .Method("GetContact", &Collision::GetContact);
     ClassBuilder<CapsuleCollider>(module, "TrelmEngine", "CapsuleCollider", kSealed)
         .Method("set_radius", &CapsuleCollider::SetRadius, kAccessor)
         .Method("set_height", &CapsuleCollider::SetHeight, kAccessor);

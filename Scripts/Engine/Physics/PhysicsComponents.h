@@ -6,7 +6,13 @@
 // Main thread.
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Physics/PhysicsValues.h"
+
+namespace Tarnix
+{
+class Array;
+}
 
 namespace TrelmEngine
 {
@@ -44,6 +50,63 @@ class SphereCollider : public Collider
     TARNIX_CLASS(SphereCollider, Collider)
 public:
     void SetRadius(float value);
+};
+
+// Rigidbody: the body's velocities, position and rotation (the actor's, after the pending
+// transform changes), gravity, kinematic flag, centre of mass, moves and sleep.
+class Rigidbody : public Component
+{
+    TARNIX_CLASS(Rigidbody, Component)
+public:
+    Vector3 GetVelocity();
+    void SetVelocity(Vector3 value);
+    Vector3 GetAngularVelocity();
+    void SetAngularVelocity(Vector3 value);
+    void SetUseGravity(bool value);
+    void SetIsKinematic(bool value);
+    void SetCenterOfMass(Vector3 value);
+    Vector3 GetPosition();
+    void SetPosition(Vector3 value);
+    Quaternion GetRotation();
+    void SetRotation(Quaternion value);
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rotation);
+    bool IsSleeping();
+};
+
+// A contact point as a collision message's receiver sees it.
+struct ContactPoint
+{
+    TARNIX_VALUE_TYPE(ContactPoint)
+    Vector3 m_Point;
+    Vector3 m_Normal;
+    int32_t m_ThisColliderInstanceID;
+    int32_t m_OtherColliderInstanceID;
+    float m_Separation;
+};
+static_assert(sizeof(ContactPoint) == 36);
+
+// A collision message's argument, as the engine makes it: the other side's body and collider,
+// the relative velocity (the other's minus the receiver's), the total impulse and the contacts.
+class Collision : public Tarnix::Object
+{
+    TARNIX_CLASS(Collision, Tarnix::Object)
+public:
+    Vector3 GetImpulse() const { return m_Impulse; }
+    Vector3 GetRelativeVelocity() const { return m_RelativeVelocity; }
+    Rigidbody* GetRigidbody() const { return m_Rigidbody; }
+    Collider* GetCollider() const { return m_Collider; }
+    int32_t GetContactCount() const { return m_ContactCount; }
+    // Contact index of the reused or the exact array; a zeroed point outside the count.
+    ContactPoint GetContact(int32_t index) const;
+
+    Vector3 m_Impulse;
+    Vector3 m_RelativeVelocity;
+    Rigidbody* m_Rigidbody;
+    Collider* m_Collider;
+    int32_t m_ContactCount;
+    Tarnix::Array* m_ReusedContacts;
+    Tarnix::Array* m_LegacyContacts;
 };
 
 class CapsuleCollider : public Collider
