@@ -406,6 +406,8 @@ inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
 inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";
 inline constexpr char kWidgetEventPrinterClass[] = "WidgetEventPrinter";
 inline constexpr char kPhysicsTapperClass[] = "PhysicsTapper";
+inline constexpr char kTriggerTinterClass[] = "TriggerTinter";
+inline constexpr char kKinematicMoverClass[] = "KinematicMover";
 // The game-center kit scene's behaviour.
 inline constexpr char kGameCenterCallerClass[] = "GameCenterCaller";
 inline constexpr char kMenuPlayClass[] = "MenuPlay";

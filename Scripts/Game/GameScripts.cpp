@@ -7,6 +7,7 @@
 #include "Scripts/Game/BoardWindow.h"
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Online/OnlineScripts.h"
+#include "Scripts/Game/PhysicsDropScripts.h"
 #include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -54,6 +55,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetArranger(game);
     Game::RegisterWidgetEventPrinter(game);
     Game::RegisterPhysicsTapper(game);
+    Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);
     Game::RegisterSaveProbe(game);

@@ -23,6 +23,7 @@ extern const KitScene kWidgetPlacementScene;
 extern const KitScene kWidgetTouchesScene;
 extern const KitScene kGameCenterScene;
 extern const KitScene kPhysicsTapsScene;
+extern const KitScene kPhysicsDropScene;
 extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
@@ -53,6 +54,7 @@ const KitScene* const kScenes[] = {
     &kWidgetScrollScene,
     &kWidgetDropScene,
     &kPhysicsTapsScene,
+    &kPhysicsDropScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
 };
