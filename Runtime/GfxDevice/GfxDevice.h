@@ -26,6 +26,7 @@
 // Base operations that log send an error with the tag "Runtime/GfxDevice/GfxDevice".
 // The base state belongs to the thread that drives the device; it takes no locks.
 
+#include "Runtime/GfxDevice/CullMode.h"
 #include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -127,7 +128,7 @@ public:
     virtual void SetSRGBWrite(bool enable) = 0;                                              // 22
     virtual bool GetSRGBWrite() = 0;                                                         // 23
     virtual void SetUserBackfaceMode(bool enable) = 0;                                       // 24
-    virtual void SetForceCullMode(int mode) = 0;                                             // 25
+    virtual void SetForceCullMode(CullMode mode) = 0;                                            // 25
     virtual void SetWireframe(bool wireframe) = 0;                                           // 26
     virtual bool GetWireframe() = 0;                                                         // 27
 

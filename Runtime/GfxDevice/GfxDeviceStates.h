@@ -3,6 +3,8 @@
 // siblings). Every field is a byte or a 32-bit value with no padding, so that a descriptor
 // compares by its raw bytes; back ends key their caches that way.
 
+#include "Runtime/GfxDevice/CullMode.h"
+
 #include <cstdint>
 
 // Compare functions: 0 disabled (sent as always), 1 never ... 8 always.
@@ -64,10 +66,9 @@ struct GfxStencilState
     uint8_t backCompare = kCompareAlways, backPass = 0, backFail = 0, backDepthFail = 0;
 };
 
-// Cull mode 0 off, 1 front, 2 back.
 struct GfxRasterState
 {
-    int32_t cullMode = 2;
+    CullMode cullMode = CullMode::Back;
     int32_t depthBias = 0;
     float slopeDepthBias = 0.0f;
     bool depthClip = true;

@@ -129,7 +129,7 @@ namespace
         ASSERT_NE(nullptr, data);
         SharedObject::Release(data);
         // Each distinct key has its state entry: culling 1 for this one.
-        EXPECT_EQ(1, Pass().state.FindCacheEntry(int32_t(material->GetSharedMaterialData()->m_StateKeyHash))->raster.cullMode);
+        EXPECT_EQ(CullMode::Front, Pass().state.FindCacheEntry(int32_t(material->GetSharedMaterialData()->m_StateKeyHash))->raster.cullMode);
     }
 
     TEST_F(MaterialTests, KeywordsTagsAndTheShaderChange)

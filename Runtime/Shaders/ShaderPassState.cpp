@@ -172,7 +172,7 @@ void ShaderPassState::Evaluate(GfxDevice* device, const ShaderPropertySheet* mat
     out.depth.depthFunc = Clamped(zTest.Read(material, global), 0, 8);
 
     out.raster = GfxRasterState();
-    out.raster.cullMode = Clamped(culling.Read(material, global), 0, 2);
+    out.raster.cullMode = static_cast<CullMode>(Clamped(culling.Read(material, global), 0, 2));
     out.raster.depthBias = ToInt(offsetUnits.Read(material, global));
     out.raster.slopeDepthBias = offsetFactor.Read(material, global);
     out.raster.depthClip = Clamped(zClip.Read(material, global), 0, 1) != 0;
@@ -184,9 +184,9 @@ void ShaderPassState::Evaluate(GfxDevice* device, const ShaderPropertySheet* mat
     const ShaderStencilOpValues* back = &stencilOpBack;
     if (!stencilOp.IsDefault())
     {
-        if (out.raster.cullMode == 0)
+        if (out.raster.cullMode == CullMode::Off)
             front = back = &stencilOp;
-        else if (out.raster.cullMode == 1)
+        else if (out.raster.cullMode == CullMode::Front)
             back = &stencilOp;
         else
             front = &stencilOp;

@@ -92,7 +92,7 @@ namespace
         state.offsetUnits.value = -2.9f;
         state.zClip.value = 5.0f;
         const ShaderDeviceStates out = Evaluate();
-        EXPECT_EQ(2, out.raster.cullMode);
+        EXPECT_EQ(CullMode::Back, out.raster.cullMode);
         EXPECT_EQ(0, out.depth.depthFunc);
         EXPECT_EQ(15, out.blend.targets[0].writeMask);
         EXPECT_EQ(35, out.blend.targets[0].colorOp);
@@ -145,7 +145,7 @@ namespace
         context.m_Properties.SetFloat(ztest, 0, 3.0f);
         material.SetFloat(ztest, 0, 6.0f);
         const ShaderDeviceStates out = Evaluate();
-        EXPECT_EQ(1, out.raster.cullMode);
+        EXPECT_EQ(CullMode::Front, out.raster.cullMode);
         EXPECT_EQ(6, out.depth.depthFunc);
 
         // Gathered against a default sheet that lacks culling: the state reads the global sheet.
@@ -191,9 +191,9 @@ namespace
         material.SetFloat(cull, 0, 1.0f);
         EXPECT_TRUE(pass->state.AddCacheEntry(7, &material, nullptr));
         EXPECT_FALSE(pass->state.AddCacheEntry(7, &material, nullptr));
-        EXPECT_EQ(1, pass->state.FindCacheEntry(7)->raster.cullMode);
+        EXPECT_EQ(CullMode::Front, pass->state.FindCacheEntry(7)->raster.cullMode);
         EXPECT_EQ(nullptr, pass->state.FindCacheEntry(99));
-        EXPECT_EQ(0, pass->state.FirstCacheEntry()->raster.cullMode);
+        EXPECT_EQ(CullMode::Off, pass->state.FirstCacheEntry()->raster.cullMode);
         // Entries past the first chunks stay where they were made.
         const ShaderDeviceStates* first = pass->state.FindCacheEntry(7);
         for (int key = 100; key < 200; ++key)
@@ -402,7 +402,7 @@ namespace
                         ++wrong;
                     // Key 0 is there from the start; key 1 only once the main thread added it.
                     const ShaderDeviceStates* entry = pass->state.FindCacheEntry(int32_t(t));
-                    if ((entry == nullptr && t == 0) || (entry != nullptr && (entry->raster.cullMode < 0 || entry->raster.cullMode > 2)))
+                    if ((entry == nullptr && t == 0) || (entry != nullptr && (int(entry->raster.cullMode) < 0 || int(entry->raster.cullMode) > 2)))
                         ++wrong;
                 }
             });

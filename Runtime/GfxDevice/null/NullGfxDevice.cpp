@@ -139,7 +139,7 @@ void NullGfxDevice::SetSRGBWrite(bool enable)
 }
 
 void NullGfxDevice::SetUserBackfaceMode(bool enable) { Record("SetUserBackfaceMode", enable); }
-void NullGfxDevice::SetForceCullMode(int mode) { Record("SetForceCullMode", mode); }
+void NullGfxDevice::SetForceCullMode(CullMode mode) { Record("SetForceCullMode", static_cast<int>(mode)); }
 
 void NullGfxDevice::SetWireframe(bool wireframe)
 {

@@ -77,7 +77,7 @@ public:
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() override { return m_SRGBWrite; }
     void SetUserBackfaceMode(bool enable) override;
-    void SetForceCullMode(int mode) override;
+    void SetForceCullMode(CullMode mode) override;
     void SetWireframe(bool wireframe) override;
     bool GetWireframe() override { return m_Wireframe; }
     void SetInvertCulling(bool invert) override;

@@ -177,7 +177,7 @@ public:
     // The record is compared by identity: state records are made once and shared.
     void SetStencilState(const StencilStateGLES* state, int reference);
     // 0 off, 1 front faces, 2 back faces.
-    void SetCullMode(int mode);
+    void SetCullMode(CullMode mode);
     void SetWireframe(bool on);
     void SetClipDistances(uint32_t mask);
 

@@ -2,6 +2,8 @@
 // The GL bindings and switches one ApiGLES mirrors, so that a call whose effect is in place is
 // skipped. Objects a context does not share are kept with the context that made them.
 
+#include "Runtime/GfxDevice/CullMode.h"
+
 #include <cstdint>
 
 // A framebuffer or vertex array object: {name, owning context}.
@@ -100,7 +102,7 @@ struct ApiGLESCaches
         kUnsetAttribute, kUnsetAttribute, kUnsetAttribute, kUnsetAttribute, kUnsetAttribute};
     GLObjectRef defaultVertexArray = {0, kAnyGLContext};
     uint32_t enabledAttributes = 0;
-    int cullMode = 0;
+    CullMode cullMode = CullMode::Off;
     int patchVertices = 0;
     const StencilStateGLES* stencilState = nullptr;
     int stencilReference = 0;

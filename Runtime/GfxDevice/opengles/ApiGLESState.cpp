@@ -340,16 +340,16 @@ void ApiGLES::SetStencilState(const StencilStateGLES* state, int reference)
     glStencilMask(state->writeMask);
 }
 
-void ApiGLES::SetCullMode(int mode)
+void ApiGLES::SetCullMode(CullMode mode)
 {
     if (m_CachesEnabled && m_Caches.cullMode == mode)
         return;
     m_Caches.cullMode = mode;
-    if (mode == 0)
+    if (mode == CullMode::Off)
         Disable(kEnableCullFace);
-    else if (mode == 1 || mode == 2)
+    else if (mode == CullMode::Front || mode == CullMode::Back)
     {
-        glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+        glCullFace(mode == CullMode::Front ? GL_FRONT : GL_BACK);
         Enable(kEnableCullFace);
     }
 }
@@ -478,7 +478,7 @@ void ApiGLES::ResetState(ContextMapGLES* contextMap)
     m_Caches.stencilState = nullptr;
 
     // 6.
-    SetCullMode(2);
+    SetCullMode(CullMode::Back);
     glFrontFace(GL_CW);
     SetWireframe(false);
     SetClipDistances(0);

@@ -294,7 +294,7 @@ const DeviceRasterState* GfxDeviceGLES::AdjustedRasterState(const DeviceRasterSt
         desc.slopeDepthBias += slope;
         changed = true;
     }
-    if (m_ForcedCullMode != -1)
+    if (m_ForcedCullMode != CullMode::Unknown)
     {
         desc.cullMode = m_ForcedCullMode;
         changed = true;
@@ -384,7 +384,7 @@ void GfxDeviceGLES::SetInvertCulling(bool invert)
     ApplyFrontFace();
 }
 
-void GfxDeviceGLES::SetForceCullMode(int mode)
+void GfxDeviceGLES::SetForceCullMode(CullMode mode)
 {
     if (mode == m_ForcedCullMode)
         return;

@@ -83,7 +83,7 @@ public:
     void SetSRGBWrite(bool enable) override;
     bool GetSRGBWrite() override;
     void SetUserBackfaceMode(bool enable) override;
-    void SetForceCullMode(int mode) override;
+    void SetForceCullMode(CullMode mode) override;
     void SetWireframe(bool) override {}
     bool GetWireframe() override { return false; }
     void SetInvertCulling(bool invert) override;
@@ -295,7 +295,7 @@ private:
     uint64_t m_LastBarrier[13] = {};
     bool m_RequestedSRGBWrite = false;
     bool m_UserBackface = false;
-    int m_ForcedCullMode = -1;
+    CullMode m_ForcedCullMode = CullMode::Unknown;
     bool m_Initialized = false;
     GLContextHandle m_ActiveContext = kNoGLContext; // of the last activation; none after a release
 };

@@ -171,7 +171,7 @@ namespace
             GfxBlendState blend;
             m_Device->SetBlendState(m_Device->CreateBlendState(blend));
             GfxRasterState raster;
-            raster.cullMode = 0;
+            raster.cullMode = CullMode::Off;
             m_Device->SetRasterState(m_Device->CreateRasterState(raster));
             GfxDepthState depth;
             depth.depthWrite = false;
@@ -1125,7 +1125,7 @@ TEST_F(GlslProgramTests, TheTriangleDrawnIntoRenderSurfacesMatchesTheDirectDraw)
         GfxBlendState blend;
         m_Device->SetBlendState(m_Device->CreateBlendState(blend));
         GfxRasterState raster;
-        raster.cullMode = 0;
+        raster.cullMode = CullMode::Off;
         m_Device->SetRasterState(m_Device->CreateRasterState(raster));
         GfxDepthState noDepth;
         noDepth.depthWrite = false;

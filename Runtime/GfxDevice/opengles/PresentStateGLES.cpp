@@ -11,7 +11,7 @@ void ApplyStateGLES(GfxDeviceGLES& device, bool invalidate)
     device.SetDepthState(device.CreateDepthState(GfxDepthState{false, kCompareDisabled}));
     device.SetStencilState(device.CreateStencilState(GfxStencilState()), 0);
     GfxRasterState raster;
-    raster.cullMode = 0;
+    raster.cullMode = CullMode::Off;
     device.SetRasterState(device.CreateRasterState(raster));
     device.DisableScissor();
 }

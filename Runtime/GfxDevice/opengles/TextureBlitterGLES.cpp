@@ -98,7 +98,7 @@ bool TextureBlitterGLES::Create(GfxDeviceGLES& device, int variant, bool srgb)
     m_StencilState = device.CreateStencilState(GfxStencilState());
     m_BlendState = device.CreateBlendState(GfxBlendState());
     GfxRasterState raster;
-    raster.cullMode = 0;
+    raster.cullMode = CullMode::Off;
     m_RasterState = device.CreateRasterState(raster);
     return m_Program != 0;
 }
