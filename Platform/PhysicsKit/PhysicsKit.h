@@ -30,8 +30,9 @@
 //
 // Implemented: box, sphere and capsule geometry; analytic ray casts (double precision inside);
 // exact overlaps of spheres, boxes and capsules; touches in kit order (the order shapes entered
-// the scene); dynamics over Bullet with contact and trigger reports. Not implemented: meshes,
-// height fields, sweeps, character controllers. See README.md.
+// the scene); dynamics over Bullet with contact and trigger reports; cooking of convex hulls and
+// triangle meshes (PhysicsKitCooking.h). Not implemented: mesh geometries on shapes, height
+// fields, sweeps, character controllers. See README.md.
 #include <cstddef>
 #include <cstdint>
 

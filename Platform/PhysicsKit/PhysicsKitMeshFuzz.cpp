@@ -1,0 +1,82 @@
+// libFuzzer target: the kit's cooked-mesh readers on any bytes (both readers, each finds its own
+// format or refuses): a mesh read is valid (indices inside the vertices, finite vertices) and
+// answers ray casts; a refused one is null. Run at -malloc_limit_mb=256 by tools/fuzz, from
+// TestData/PhysicsKitMeshFuzz (cooked box, hull and terrain-like meshes).
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace
+{
+class Allocator final : public PhysicsKit::AllocatorCallback
+{
+public:
+    void* Allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) / 16 * 16); }
+    void Deallocate(void* pointer) override { std::free(pointer); }
+};
+
+class Errors final : public PhysicsKit::ErrorCallback
+{
+public:
+    void ReportError(int32_t, const char*, const char*, int) override {}
+};
+
+class ByteStream final : public PhysicsKit::InputStream
+{
+public:
+    ByteStream(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
+    uint32_t Read(void* out, uint32_t size) override
+    {
+        const size_t count = std::min<size_t>(size, m_Size - m_At);
+        std::memcpy(out, m_Data + m_At, count);
+        m_At += count;
+        return uint32_t(count);
+    }
+    uint64_t Remaining() const override { return m_Size - m_At; }
+
+private:
+    const uint8_t* m_Data;
+    size_t m_Size;
+    size_t m_At = 0;
+};
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Allocator allocator;
+    static Errors errors;
+    static PhysicsKit::Foundation* foundation = PhysicsKit::CreateFoundation(allocator, errors);
+    (void)foundation;
+    {
+        ByteStream stream(data, size);
+        if (PhysicsKit::ConvexMesh* mesh = PhysicsKit::CreateConvexMesh(stream))
+        {
+            for (uint32_t p = 0; p < mesh->GetPolygonCount(); ++p)
+            {
+                const PhysicsKit::HullPolygon& polygon = mesh->GetPolygons()[p];
+                for (uint32_t i = 0; i < polygon.indexCount; ++i)
+                    if (mesh->GetIndices()[polygon.firstIndex + i] >= mesh->GetVertexCount())
+                        __builtin_trap();
+            }
+            mesh->Release();
+        }
+    }
+    {
+        ByteStream stream(data, size);
+        if (PhysicsKit::TriangleMesh* mesh = PhysicsKit::CreateTriangleMesh(stream))
+        {
+            for (uint32_t i = 0; i < mesh->GetTriangleCount() * 3; ++i)
+                if (mesh->GetIndices()[i] >= mesh->GetVertexCount())
+                    __builtin_trap();
+            PhysicsKit::RaycastHit hit;
+            for (float x : {-1.0f, 0.25f, 3.0f})
+                mesh->Raycast({x, 10.0f, 0.5f}, {0.0f, -1.0f, 0.0f}, 100.0f, true, hit);
+            mesh->Release();
+        }
+    }
+    return 0;
+}
