@@ -3,9 +3,13 @@
 // transform sync, the kit's step over Bullet, the write-back by depth and the event pass) beside
 // the same world stepped by Bullet directly in this program (compounds of one child, as the kit
 // builds them; the same solver iterations). The ratio is the engine's and the kit's overhead.
+// Beside it, 10,000 rays down onto a cooked 20,000-triangle height grid: the kit's triangle mesh
+// (its own tree, double precision) against Bullet's btBvhTriangleMeshShape on the same triangles.
 // Compared (tools/bench-ratios):
 //   EngineSimulate ... PhysicsManager::Simulate of the default scene, 100 steps, against
-//   BulletStep ....... btDiscreteDynamicsWorld::stepSimulation, 100 steps.
+//   BulletStep ....... btDiscreteDynamicsWorld::stepSimulation, 100 steps;
+//   KitMeshRays ...... TriangleMesh::Raycast, 10,000 rays, against
+//   BulletMeshRays ... btBvhTriangleMeshShape::performRaycast, 10,000 rays.
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Public/BoxCollider.h"
@@ -18,10 +22,16 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -154,7 +164,129 @@ void BulletStep(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
+// ---- rays onto a triangle mesh ------------------------------------------------------------------
+constexpr int kGrid = 101, kRays = 10000;
+
+struct Grid
+{
+    std::vector<PhysicsKit::Vec3> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<PhysicsKit::Vec3> origins;
+    Grid()
+    {
+        for (int j = 0; j < kGrid; ++j)
+            for (int i = 0; i < kGrid; ++i)
+                vertices.push_back({float(i) * 0.1f, std::sin(float(i) * 0.3f) * std::cos(float(j) * 0.2f), float(j) * 0.1f});
+        for (int j = 0; j + 1 < kGrid; ++j)
+            for (int i = 0; i + 1 < kGrid; ++i)
+            {
+                const uint32_t a = uint32_t(j * kGrid + i), b = a + 1, c = a + uint32_t(kGrid), d = c + 1;
+                indices.insert(indices.end(), {a, c, b, b, c, d});
+            }
+        uint32_t state = 12345;
+        auto next = [&state] {
+            state = state * 1664525u + 1013904223u;
+            return float(state >> 8) / float(1 << 24);
+        };
+        for (int r = 0; r < kRays; ++r)
+            origins.push_back({0.05f + next() * 9.9f, 3.0f, 0.05f + next() * 9.9f});
+    }
+};
+
+const Grid& TheGrid()
+{
+    static const Grid grid;
+    return grid;
+}
+
+class VectorOut final : public PhysicsKit::OutputStream
+{
+public:
+    uint32_t Write(const void* data, uint32_t size) override
+    {
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        return size;
+    }
+    std::vector<uint8_t> bytes;
+};
+
+class VectorIn final : public PhysicsKit::InputStream
+{
+public:
+    explicit VectorIn(const std::vector<uint8_t>& data) : m_Bytes(data) {}
+    uint32_t Read(void* data, uint32_t size) override
+    {
+        const size_t count = std::min<size_t>(size, m_Bytes.size() - m_At);
+        std::memcpy(data, m_Bytes.data() + m_At, count);
+        m_At += count;
+        return uint32_t(count);
+    }
+    uint64_t Remaining() const override { return m_Bytes.size() - m_At; }
+
+private:
+    const std::vector<uint8_t>& m_Bytes;
+    size_t m_At = 0;
+};
+
+void KitMeshRays(benchmark::State& state)
+{
+    StartEngineOnce();
+    const Grid& grid = TheGrid();
+    VectorOut cooked;
+    PhysicsKit::CookTriangleMesh(grid.vertices.data(), uint32_t(grid.vertices.size()), grid.indices.data(), uint32_t(grid.indices.size() / 3), cooked);
+    VectorIn in(cooked.bytes);
+    PhysicsKit::TriangleMesh* mesh = PhysicsKit::CreateTriangleMesh(in);
+    if (mesh == nullptr)
+    {
+        state.SkipWithError("the grid did not cook");
+        return;
+    }
+    int hits = 0;
+    for (auto _ : state)
+        for (const PhysicsKit::Vec3& origin : grid.origins)
+        {
+            PhysicsKit::RaycastHit hit;
+            hits += mesh->Raycast(origin, {0.0f, -1.0f, 0.0f}, 10.0f, false, hit) ? 1 : 0;
+        }
+    benchmark::DoNotOptimize(hits);
+    mesh->Release();
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+
+// The nearest hit, as the kit's ray cast answers it.
+struct NearestHit final : btTriangleRaycastCallback
+{
+    NearestHit(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, kF_FilterBackfaces) {}
+    btScalar reportHit(const btVector3&, btScalar fraction, int, int) override
+    {
+        found = true;
+        return fraction;
+    }
+    bool found = false;
+};
+
+void BulletMeshRays(benchmark::State& state)
+{
+    const Grid& grid = TheGrid();
+    btTriangleIndexVertexArray triangles(int(grid.indices.size() / 3), reinterpret_cast<int*>(const_cast<uint32_t*>(grid.indices.data())),
+                                         3 * int(sizeof(uint32_t)), int(grid.vertices.size()), const_cast<float*>(&grid.vertices[0].x),
+                                         int(sizeof(PhysicsKit::Vec3)));
+    btBvhTriangleMeshShape shape(&triangles, true);
+    int hits = 0;
+    for (auto _ : state)
+        for (const PhysicsKit::Vec3& origin : grid.origins)
+        {
+            const btVector3 from(origin.x, origin.y, origin.z), to(origin.x, origin.y - 10.0f, origin.z);
+            NearestHit callback(from, to);
+            shape.performRaycast(&callback, from, to);
+            hits += callback.found ? 1 : 0;
+        }
+    benchmark::DoNotOptimize(hits);
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
 } // namespace
 
 BENCHMARK(EngineSimulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BulletStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(KitMeshRays)->Unit(benchmark::kMillisecond);
+BENCHMARK(BulletMeshRays)->Unit(benchmark::kMillisecond);

@@ -1,14 +1,16 @@
-// libFuzzer target: a box, sphere or capsule collider read from stored bytes. The first byte
-// picks the class; the rest is read the plain way and the type-tree-checked way into loose
-// colliders, and the plain way into a collider on an inactive game object that is then
-// activated, so its shape is made from whatever the bytes hold (a clamped size, a refused one, a
-// direction outside 0-2) and destroyed with it; the scene must be empty afterwards. Built with
+// libFuzzer target: a box, sphere or capsule collider or a rigid body read from stored bytes. The
+// first byte picks the class; the rest is read the plain way and the type-tree-checked way into
+// loose objects, and the plain way into one on an inactive game object that is then activated,
+// so its shape or actor is made from whatever the bytes hold (a clamped size, a refused one, a
+// direction outside 0-2; any mass, drag, flags and modes of a body, which a kit step then moves
+// under a box collider) and destroyed with it; the scene must be empty afterwards. Built with
 // TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/PhysicsScene.h"
+#include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -25,8 +27,9 @@
 
 namespace
 {
-const TypeRecord* s_ColliderTypes[3];
-TypeTree* s_ColliderTrees[3];
+constexpr int kKinds = 4;
+const TypeRecord* s_ColliderTypes[kKinds];
+TypeTree* s_ColliderTrees[kKinds];
 
 // A shape's sizes are positive and finite, or there is no shape.
 void CheckShape(Collider& collider)
@@ -45,6 +48,9 @@ void MakeShapeFrom(const TypeRecord* type, dynamic_array<uint8_t>& bytes)
 {
     GameObject* holder = CreateObjectFromCode<GameObject>();
     GameObjectUtility::AddComponent(*holder, Transform::GetTypeStatic());
+    const bool body = type == Rigidbody::GetTypeStatic();
+    if (body)
+        GameObjectUtility::AddComponent(*holder, BoxCollider::GetTypeStatic());
     Trelm::Component* collider = GameObjectUtility::AddComponent(*holder, type);
     if (collider != nullptr)
     {
@@ -53,6 +59,9 @@ void MakeShapeFrom(const TypeRecord* type, dynamic_array<uint8_t>& bytes)
         holder->Activate();
         if (Collider* made = dynamic_cast<Collider*>(Object::IDToPointer(collider->GetInstanceID())))
             CheckShape(*made);
+        PhysicsScene* scene = PhysicsManager::GetPhysicsScene(PhysicsManager::GetDefaultPhysicsSceneHandle());
+        if (body && scene != nullptr && scene->GetKitScene() != nullptr && scene->GetKitScene()->Simulate(0.02f, nullptr))
+            scene->GetKitScene()->FetchResults();
     }
     GameObjectUtility::DestroyObjectFully(holder);
     PhysicsScene* scene = PhysicsManager::GetPhysicsScene(PhysicsManager::GetDefaultPhysicsSceneHandle());
@@ -67,7 +76,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_ColliderTypes[0] = BoxCollider::GetTypeStatic();
     s_ColliderTypes[1] = SphereCollider::GetTypeStatic();
     s_ColliderTypes[2] = CapsuleCollider::GetTypeStatic();
-    for (int i = 0; i < 3; ++i)
+    s_ColliderTypes[3] = Rigidbody::GetTypeStatic();
+    for (int i = 0; i < kKinds; ++i)
     {
         Object* prototype = Object::CreateByType(Object::GetTypeStatic(), s_ColliderTypes[i], 0, kMemDefault, kCreateObjectDefault);
         s_ColliderTrees[i] = BuildRunningTypeTree(*prototype);
@@ -81,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0)
         return 0;
     TestLogCapture quiet;
-    const int kind = data[0] % 3;
+    const int kind = data[0] % kKinds;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data + 1, size - 1);
     ReadByBothReaders(
         bytes, *s_ColliderTrees[kind],
