@@ -26,6 +26,8 @@ if(NOT status EQUAL 0 OR NOT EXISTS ${run}/frames/frame-000003.png)
 endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoPlaceholderReached.cmake)
 no_placeholder_reached("the ${name} scene" "${err}${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
+no_error_logged("the ${name} scene" "${err}${out}")
 # Cell (0, 0) at the board's origin; cell (9, 19) at 9 and 19 steps of 0.8 + 0.04 from it.
 string(REGEX MATCHALL "BoardPainter: [^\n]*" painter "${out}")
 set(expected "BoardPainter: cell (0, 0, 0) at (-4.2, -8.4, 0)" "BoardPainter: cell (9, 19, 0) at (3.36, 7.56, 0)")
