@@ -96,6 +96,13 @@ void UninstallMemoryPreferences()
     Previous().reset();
 }
 
+void LanguageListener::OnLanguageChanged()
+{
+    ++heard;
+    if (reaction)
+        reaction(this);
+}
+
 void RegisterLocalisationTestScripts(Tarnix::Image* game)
 {
     using namespace Tarnix;

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -42,8 +43,10 @@ class LanguageListener : public TE::MonoBehaviour
 {
     TARNIX_CLASS(LanguageListener, TE::MonoBehaviour)
 public:
-    void OnLanguageChanged() { ++heard; }
+    void OnLanguageChanged();
     static inline int heard = 0;
+    // What a listener does as it hears the change, after counting it (none when empty).
+    static inline std::function<void(LanguageListener*)> reaction;
 };
 
 // The engine's preference calls over a map for the test's life; the map survives Uninstall's

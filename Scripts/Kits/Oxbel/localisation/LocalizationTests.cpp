@@ -43,10 +43,12 @@ protected:
         LocalizationSource::Resources().clear();
         LocalizationSource::changes = 0;
         OxbelTest::LanguageListener::heard = 0;
+        OxbelTest::LanguageListener::reaction = nullptr;
         ResetLocalization();
     }
     void TearDown() override
     {
+        OxbelTest::LanguageListener::reaction = nullptr;
         ResetLocalization();
         ResetUICameraState();
         OxbelTest::UninstallMemoryPreferences();
@@ -227,6 +229,22 @@ TEST_F(LocalizationTests, FormatTreatsTheTableTextAsDataAndAnswersTheKeyWhenItCa
     EXPECT_EQ("Bad", OxbelTest::Utf8(Localization::Format(Text("Bad"), values)));
     ASSERT_EQ(2u, Errors().size());
     EXPECT_NE(std::string::npos, Errors()[1].find("1 values: Bad"));
+}
+
+TEST_F(LocalizationTests, TheChangeReachesEveryRootWhenAReceiverDestroysItsOwn)
+{
+    // Three roots; the first's listener destroys its root as it hears the change.
+    for (int i = 0; i < 3; ++i)
+        NewRootListener();
+    int destroyed = 0;
+    OxbelTest::LanguageListener::reaction = [&destroyed](OxbelTest::LanguageListener* listener) {
+        if (destroyed++ == 0)
+            TE::Object::DestroyImmediate(listener->GetGameObject());
+    };
+    ASSERT_TRUE(Localization::LoadCsv(Bytes(kTable), false));
+    Localization::SetLanguage(Text("German"));
+    EXPECT_EQ(3, OxbelTest::LanguageListener::heard) << "the roots after the destroyed one hear it too";
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 TEST_F(LocalizationTests, MergingATableAddsItsLanguagesAndNotifies)

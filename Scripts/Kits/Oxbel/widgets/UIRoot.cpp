@@ -1,5 +1,6 @@
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <new>
 
 namespace Oxbel
 {
@@ -122,11 +124,29 @@ void UIRoot::ApplyScale(bool notify)
         BroadcastMessage(Tarnix::String::New(Texts::kRootScaleChanged), nullptr, TE::SendMessageOptions::DontRequireReceiver);
 }
 
+namespace
+{
+// The roots active as a broadcast starts: a receiver that destroys or disables a root takes it out
+// of the active list, which would move the later roots past the loop's index.
+Tarnix::ArrayOf<Tarnix::Object*>* ActiveRootsNow()
+{
+    const int32_t count = UIRoot::activeRoots->size;
+    auto* roots = Tarnix::ArrayOf<Tarnix::Object*>::New(count);
+    if (roots == nullptr)
+        throw std::bad_alloc();
+    for (int32_t i = 0; i < count; ++i)
+        Collector::StoreReference(&roots->Data()[i], static_cast<Tarnix::Object*>(ItemOf<UIRoot>(UIRoot::activeRoots, i)));
+    return roots;
+}
+} // namespace
+
 void UIRoot::BroadcastToRoots(Tarnix::String* message)
 {
     StaticClass()->EnsureInitialized();
-    for (int32_t i = 0; i < activeRoots->size; ++i)
-        if (UIRoot* root = ItemOf<UIRoot>(activeRoots, i); IsLive(root))
+    // Receivers may destroy roots: each is checked before its turn.
+    Tarnix::ArrayOf<Tarnix::Object*>* roots = ActiveRootsNow();
+    for (int32_t i = 0; i < roots->GetLength(); ++i)
+        if (auto* root = static_cast<UIRoot*>(roots->Data()[i]); IsLive(root))
             root->BroadcastMessage(message, nullptr, TE::SendMessageOptions::DontRequireReceiver);
 }
 
@@ -138,9 +158,9 @@ void UIRoot::BroadcastToRoots(Tarnix::String* message, Tarnix::Object* parameter
         return;
     }
     StaticClass()->EnsureInitialized();
-    // Receivers may destroy roots: each is checked before its turn.
-    for (int32_t i = 0; i < activeRoots->size; ++i)
-        if (UIRoot* root = ItemOf<UIRoot>(activeRoots, i); IsLive(root))
+    Tarnix::ArrayOf<Tarnix::Object*>* roots = ActiveRootsNow();
+    for (int32_t i = 0; i < roots->GetLength(); ++i)
+        if (auto* root = static_cast<UIRoot*>(roots->Data()[i]); IsLive(root))
             root->BroadcastMessage(message, parameter, TE::SendMessageOptions::DontRequireReceiver);
 }
 

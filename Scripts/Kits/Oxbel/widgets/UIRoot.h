@@ -55,6 +55,8 @@ public:
     static float UnitsPerPixelFor(TE::GameObject* gameObject);
     // Scale 2 / uiHeight when it differs; with notify, the root's tree hears of it.
     void ApplyScale(bool notify);
+    // The message to the tree of every root active as it starts, a root destroyed on the way
+    // skipped.
     static void BroadcastToRoots(Tarnix::String* message);
     // A parameter of none is refused with an error: nothing is sent.
     static void BroadcastToRoots(Tarnix::String* message, Tarnix::Object* parameter);
