@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/List.h"
+#include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Time.h"
@@ -84,7 +85,7 @@ bool DespawnAfterRoutine::MoveNext()
 
 // --- WatchAudioEnd -----------------------------------------------------------------------------
 
-WatchAudioEnd* WatchAudioEnd::New(SpawnPool* pool, PooledAudioSource* source)
+WatchAudioEnd* WatchAudioEnd::New(SpawnPool* pool, TE::AudioSource* source)
 {
     auto* routine = NewRoutine<WatchAudioEnd>();
     Collector::StoreReference(&routine->m_Pool, pool);

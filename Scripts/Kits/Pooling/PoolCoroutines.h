@@ -13,13 +13,13 @@ struct IEnumerator;
 
 namespace TrelmEngine
 {
+class AudioSource;
 class GameObject;
 class Transform;
 } // namespace TrelmEngine
 
 namespace Pooling
 {
-class PooledAudioSource;
 class PooledParticleSystem;
 class PrefabInstancePool;
 class SpawnPool;
@@ -64,11 +64,11 @@ class WatchAudioEnd : public PoolRoutine
 {
     TARNIX_CLASS(WatchAudioEnd, PoolRoutine)
 public:
-    static WatchAudioEnd* New(SpawnPool* pool, PooledAudioSource* source);
+    static WatchAudioEnd* New(SpawnPool* pool, TrelmEngine::AudioSource* source);
     bool MoveNext();
 
     SpawnPool* m_Pool;
-    PooledAudioSource* m_Source;
+    TrelmEngine::AudioSource* m_Source;
     // The spawned instance: despawned also when its source component alone was destroyed.
     TrelmEngine::Transform* m_Instance;
     TrelmEngine::GameObject* m_Object;

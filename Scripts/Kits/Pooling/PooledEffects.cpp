@@ -2,6 +2,7 @@
 #include "Scripts/Kits/Pooling/PooledEffects.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolCoroutines.h"
@@ -12,29 +13,29 @@ namespace Pooling
 {
 namespace TE = TrelmEngine;
 
-PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
+TE::AudioSource* SpawnPool::Spawn(TE::AudioSource* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
 {
     TE::Transform* instance = Spawn(RequirePrefab(prefab)->GetTransform(), position, rotation, parent);
     if (TE::Object::op_Equality(instance, nullptr))
         return nullptr;
     // An OnPoolSpawn receiver may have destroyed the component.
-    auto* source = instance->GetComponent<PooledAudioSource>();
+    auto* source = instance->GetComponent<TE::AudioSource>();
     if (!TE::Object::op_Implicit(source))
         return nullptr;
     source->Play();
-    // Play may have ended it (a source's own script), or the pool with it.
+    // Playing may have ended it (the source's object's own scripts), or the pool with it.
     if (!TE::Object::op_Implicit(source) || !TE::Object::op_Implicit(this))
         return nullptr;
     StartRoutine(WatchAudioEnd::New(this, source));
     return source;
 }
 
-PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Vector3 position, TE::Quaternion rotation)
+TE::AudioSource* SpawnPool::Spawn(TE::AudioSource* prefab, TE::Vector3 position, TE::Quaternion rotation)
 {
     return Spawn(prefab, position, rotation, nullptr);
 }
-PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab) { return Spawn(prefab, TE::Vector3::s_Zero, TE::Quaternion::s_Identity, nullptr); }
-PooledAudioSource* SpawnPool::Spawn(PooledAudioSource* prefab, TE::Transform* parent)
+TE::AudioSource* SpawnPool::Spawn(TE::AudioSource* prefab) { return Spawn(prefab, TE::Vector3::s_Zero, TE::Quaternion::s_Identity, nullptr); }
+TE::AudioSource* SpawnPool::Spawn(TE::AudioSource* prefab, TE::Transform* parent)
 {
     return Spawn(prefab, TE::Vector3::s_Zero, TE::Quaternion::s_Identity, parent);
 }
@@ -60,10 +61,6 @@ void RegisterPooledEffects(Tarnix::Image* game)
 {
     using namespace Tarnix;
     namespace RH = TE::RegistrationHelpers;
-    ClassBuilder<PooledAudioSource>(game, "", "PooledAudioSource")
-        .Method("Play", &PooledAudioSource::Play)
-        .Method("Stop", &PooledAudioSource::Stop)
-        .Method("get_isPlaying", &PooledAudioSource::GetIsPlaying, RH::kAccessor);
     ClassBuilder<PooledParticleSystem>(game, "", "PooledParticleSystem")
         .Method("IsAlive", &PooledParticleSystem::IsAlive)
         .Method("Clear", &PooledParticleSystem::Clear)

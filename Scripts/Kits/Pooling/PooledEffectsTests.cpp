@@ -1,20 +1,26 @@
-// The self-despawning audio and particle spawns (over the tests' sounding and emitting doubles:
-// the script API has no audio source or particle system yet) and the instance hooks, per pool
-// and static, on a scripted clock of 0.25 s frames; hooks that destroy the pool from inside.
+// The self-despawning audio spawns (over the audio module's memory output) and particle spawns
+// (over the tests' emitting double: the script API has no particle system yet) and the instance
+// hooks, per pool and static, on a scripted clock of 0.25 s frames; hooks that destroy the pool
+// from inside.
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
+#include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
 #include "Scripts/Kits/Pooling/PrefabInstancePool.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
+#include "TestSupport/Audio/MemoryAudio.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -84,49 +90,99 @@ struct PooledEffectsTests : PoolingTest::PoolFixture
     Pooling::SpawnPool* pool = nullptr;
 };
 
-// A 2 s clip: despawned on the first frame the source no longer plays, 2 s after the spawn,
-// with its notice then.
-TEST_F(PooledEffectsTests, ASoundDespawnsItselfOnTheFirstFrameItNoLongerPlays)
+// Sounds on the audio module's memory output: each frame mixes its 0.25 s (12 blocks of 1024
+// at 48 kHz) after the pool's coroutines ran, so a one-second clip has been heard to its end in
+// the fourth frame after the spawn.
+struct PooledAudioTests : PooledEffectsTests
 {
-    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
-    Pooling::PooledAudioSource* source = pool->Spawn(chime);
+    void SetUp() override
+    {
+        PooledEffectsTests::SetUp();
+        sound.Start();
+    }
+    void TearDown() override
+    {
+        PooledEffectsTests::TearDown();
+        sound.Stop();
+    }
+    TE::AudioSource* NewChime(float level)
+    {
+        auto* chime = NewPrefab("Chime")->AddComponent<TE::AudioSource>();
+        chime->SetClip(sound.Clip(level));
+        chime->SetPlayOnAwake(false);
+        return chime;
+    }
+    // A frame, then its quarter second of sound; the loudest sample heard in it.
+    Calls HeardFrame(float* peak = nullptr)
+    {
+        Calls calls = Frame();
+        float loudest = 0.0f;
+        for (int block = 0; block < 12; ++block)
+            loudest = std::max(loudest, sound.MixPeak());
+        if (peak != nullptr)
+            *peak = loudest;
+        return calls;
+    }
+    AudioTest::MemoryAudio sound;
+};
+
+// Heard through the output until its clip ends; despawned on the next frame, with its notice.
+TEST_F(PooledAudioTests, ASoundPlaysAndDespawnsItselfTheFrameAfterItsClipEnds)
+{
+    TE::AudioSource* chime = NewChime(0.25f);
+    TE::AudioSource* source = pool->Spawn(chime);
     ASSERT_NE(nullptr, source);
-    EXPECT_EQ((Calls{"spawn Chime(Clone)001 by Effects", "play Chime(Clone)001"}), Take());
-    for (int frame = 1; frame < 8; ++frame)
-        EXPECT_EQ(Calls{}, Frame()) << frame;
-    EXPECT_EQ(Calls{"despawn Chime(Clone)001 by Effects"}, Frame());
+    EXPECT_NE(chime, source);
+    EXPECT_EQ((Calls{"spawn Chime(Clone)001 by Effects"}), Take());
+    EXPECT_TRUE(source->GetIsPlaying()) << "started at once";
+    // A mono clip panned to the middle of two channels at equal power.
+    const float heard = 0.25f * std::sqrt(0.5f);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        float peak = 0.0f;
+        EXPECT_EQ(Calls{}, HeardFrame(&peak)) << frame;
+        EXPECT_NEAR(heard, peak, 1e-4f) << "the clip is heard in frame " << frame;
+    }
+    EXPECT_FALSE(source->GetIsPlaying()) << "its second has been mixed";
+    float after = 1.0f;
+    EXPECT_EQ(Calls{"despawn Chime(Clone)001 by Effects"}, HeardFrame(&after));
+    EXPECT_EQ(0.0f, after);
     EXPECT_FALSE(pool->IsActiveInstance(source->GetTransform()));
+    EXPECT_EQ(Calls{}, Frames(4)) << "one despawn";
 }
 
-// Despawned by hand before its end: the watch stops the source once it ends and despawns
-// nothing, so no already-idle error.
-TEST_F(PooledEffectsTests, ASoundDespawnedByHandIsStoppedNotDespawnedAgain)
+// Despawned by hand before its end: its object went inactive, so the watch stops the source and
+// despawns nothing, and no already-idle error is logged.
+TEST_F(PooledAudioTests, ASoundDespawnedByHandIsStoppedNotDespawnedAgain)
 {
-    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
-    Pooling::PooledAudioSource* source = pool->Spawn(chime);
-    Frames(2);
+    TE::AudioSource* source = pool->Spawn(NewChime(0.5f));
+    ASSERT_NE(nullptr, source);
+    HeardFrame();
     pool->Despawn(source->GetTransform());
-    Take();
+    EXPECT_EQ(Calls{"despawn Chime(Clone)001 by Effects"}, Take());
     TestLogCapture log;
     Calls all;
-    for (int frame = 0; frame < 12; ++frame)
-        for (const std::string& call : Frame())
+    float peak = 1.0f;
+    for (int frame = 0; frame < 8; ++frame)
+        for (const std::string& call : HeardFrame(&peak))
             all.push_back(call);
-    EXPECT_EQ(Calls{"stop Chime(Clone)001"}, all);
+    EXPECT_EQ(Calls{}, all);
+    EXPECT_EQ(0.0f, peak) << "silent";
+    EXPECT_FALSE(source->GetIsPlaying());
     EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "error"));
 }
 
 // The watch calls out to the source every frame: a source component destroyed on its own still
 // has its instance despawned, without a call on the dead component.
-TEST_F(PooledEffectsTests, ASoundWhoseSourceComponentWasDestroyedIsDespawnedQuietly)
+TEST_F(PooledAudioTests, ASoundWhoseSourceComponentWasDestroyedIsDespawnedQuietly)
 {
-    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
-    Pooling::PooledAudioSource* source = pool->Spawn(chime);
+    TE::AudioSource* source = pool->Spawn(NewChime(0.5f));
+    ASSERT_NE(nullptr, source);
     TE::Transform* instance = source->GetTransform();
-    Frame();
+    HeardFrame();
     TE::Object::DestroyImmediate(source);
     TestLogCapture log;
-    EXPECT_EQ(Calls{"despawn Chime(Clone)001 by Effects"}, Frame());
+    EXPECT_EQ(Calls{"despawn Chime(Clone)001 by Effects"}, HeardFrame());
     EXPECT_EQ(0u, log.Count());
     EXPECT_FALSE(pool->IsActiveInstance(instance));
 }
@@ -136,12 +192,12 @@ TEST_F(PooledEffectsTests, ASoundWhoseSourceComponentWasDestroyedIsDespawnedQuie
 TEST_F(PooledEffectsTests, AnEffectComponentDestroyedFromOnPoolSpawnIsNotStarted)
 {
     PoolingTest::PoolProbe::s_OnSpawn = [](PoolingTest::PoolProbe& probe) {
-        TE::Object::DestroyImmediate(probe.GetComponent<PoolingTest::TestAudio>());
+        TE::Object::DestroyImmediate(probe.GetComponent<TE::AudioSource>());
     };
-    auto* chime = NewPrefab("Chime")->AddComponent<PoolingTest::TestAudio>();
+    auto* chime = NewPrefab("Chime")->AddComponent<TE::AudioSource>();
     TestLogCapture log;
     EXPECT_EQ(nullptr, pool->Spawn(chime));
-    EXPECT_EQ(Calls{"spawn Chime(Clone)001 by Effects"}, Take()) << "no play on the dead source";
+    EXPECT_EQ(Calls{"spawn Chime(Clone)001 by Effects"}, Take()) << "nothing plays on the dead source";
 
     PoolingTest::PoolProbe::s_OnSpawn = [](PoolingTest::PoolProbe& probe) {
         TE::Object::DestroyImmediate(probe.GetComponent<PoolingTest::TestParticles>());

@@ -28,9 +28,6 @@ void RegisterOnce()
         ClassBuilder<PoolProbe>(game, "Game", "PoolProbe")
             .Method("OnPoolSpawn", &PoolProbe::OnPoolSpawn)
             .Method("OnPoolDespawn", &PoolProbe::OnPoolDespawn);
-        ClassBuilder<TestAudio>(game, "Game", "TestAudio")
-            .Field("m_EndTime", &TestAudio::m_EndTime)
-            .Field("m_Playing", &TestAudio::m_Playing);
         ClassBuilder<TestParticles>(game, "Game", "TestParticles").Field("m_Alive", &TestParticles::m_Alive);
         return true;
     }();
@@ -55,24 +52,6 @@ void PoolProbe::OnPoolDespawn(Pooling::SpawnPool* pool)
     RunOnce(s_OnDespawn, *this);
 }
 
-void TestAudio::Play()
-{
-    Recorded().push_back("play " + Pooling::NameOf(GetGameObject()));
-    m_Playing = true;
-    m_EndTime = TE::Time::GetTime() + s_ClipSeconds;
-}
-
-void TestAudio::Stop()
-{
-    Recorded().push_back("stop " + Pooling::NameOf(GetGameObject()));
-    m_Playing = false;
-}
-
-bool TestAudio::GetIsPlaying()
-{
-    return m_Playing && TE::Time::GetTime() < m_EndTime;
-}
-
 bool TestParticles::IsAlive(bool withChildren)
 {
     Recorded().push_back(std::string("alive? ") + (withChildren ? "with children" : "alone"));
@@ -90,7 +69,6 @@ void PoolFixture::SetUp()
     RegisterOnce();
     PoolProbe::s_OnSpawn = nullptr;
     PoolProbe::s_OnDespawn = nullptr;
-    TestAudio::s_ClipSeconds = 2.0f;
     TestParticles::s_StartDelay = 0.0f;
     platform.clock = 100.0;
     time = CreateObjectFromCode<TimeManager>();

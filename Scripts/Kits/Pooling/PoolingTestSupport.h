@@ -1,8 +1,8 @@
 #pragma once
 // The pooling kit's tests: the binding tests' engine (whose main registers the kit into the game
 // image) with a time manager on a scripted clock (frames of 0.25 s, exact in binary so that
-// counted-down timers land on frames exactly), a notice probe, sounding and emitting doubles,
-// and the log read back by level.
+// counted-down timers land on frames exactly), a notice probe, an emitting double, and the log
+// read back by level.
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
@@ -40,20 +40,6 @@ public:
 
     static inline std::function<void(PoolProbe&)> s_OnSpawn;
     static inline std::function<void(PoolProbe&)> s_OnDespawn;
-};
-
-// Game.TestAudio: plays for s_ClipSeconds of game time from Play; records play and stop.
-class TestAudio : public Pooling::PooledAudioSource
-{
-    TARNIX_CLASS(TestAudio, Pooling::PooledAudioSource)
-public:
-    void Play() override;
-    void Stop() override;
-    bool GetIsPlaying() override;
-
-    float m_EndTime;
-    bool m_Playing;
-    static inline float s_ClipSeconds = 2.0f;
 };
 
 // Game.TestParticles: alive while m_Alive; the start delay is s_StartDelay; records the times

@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Dictionary.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolCoroutines.h"
@@ -497,10 +498,10 @@ void RegisterSpawnPool(Tarnix::Image* game)
         .Method("SpawnByName", Member<SpawnPool, Transform*(String*)>(&SpawnPool::SpawnByName))
         .Method("SpawnByName", Member<SpawnPool, Transform*(String*, Transform*)>(&SpawnPool::SpawnByName))
         .Method("SpawnByName", Member<SpawnPool, Transform*(String*, Vector3, Quaternion, Transform*)>(&SpawnPool::SpawnByName))
-        .Method("Spawn", Member<SpawnPool, PooledAudioSource*(PooledAudioSource*, Vector3, Quaternion, Transform*)>(&SpawnPool::Spawn))
-        .Method("Spawn", Member<SpawnPool, PooledAudioSource*(PooledAudioSource*, Vector3, Quaternion)>(&SpawnPool::Spawn))
-        .Method("Spawn", Member<SpawnPool, PooledAudioSource*(PooledAudioSource*)>(&SpawnPool::Spawn))
-        .Method("Spawn", Member<SpawnPool, PooledAudioSource*(PooledAudioSource*, Transform*)>(&SpawnPool::Spawn))
+        .Method("Spawn", Member<SpawnPool, TE::AudioSource*(TE::AudioSource*, Vector3, Quaternion, Transform*)>(&SpawnPool::Spawn))
+        .Method("Spawn", Member<SpawnPool, TE::AudioSource*(TE::AudioSource*, Vector3, Quaternion)>(&SpawnPool::Spawn))
+        .Method("Spawn", Member<SpawnPool, TE::AudioSource*(TE::AudioSource*)>(&SpawnPool::Spawn))
+        .Method("Spawn", Member<SpawnPool, TE::AudioSource*(TE::AudioSource*, Transform*)>(&SpawnPool::Spawn))
         .Method("Spawn", Member<SpawnPool, PooledParticleSystem*(PooledParticleSystem*, Vector3, Quaternion, Transform*)>(&SpawnPool::Spawn))
         .Method("Spawn", Member<SpawnPool, PooledParticleSystem*(PooledParticleSystem*, Vector3, Quaternion)>(&SpawnPool::Spawn))
         .Method("Despawn", Member<SpawnPool, void(Transform*)>(&SpawnPool::Despawn))

@@ -24,11 +24,15 @@ class Image;
 class String;
 } // namespace Tarnix
 
+namespace TrelmEngine
+{
+class AudioSource;
+}
+
 namespace Pooling
 {
 class DestroyCallback;
 class InstantiateCallback;
-class PooledAudioSource;
 class PooledParticleSystem;
 class PrefabInstancePool;
 class PrefabLookup;
@@ -65,11 +69,11 @@ public:
     TrelmEngine::Transform* SpawnByName(Tarnix::String* prefabName, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation,
                                         TrelmEngine::Transform* parent);
     // Sounding and emitting prefabs (PooledEffects.cpp): they despawn themselves once done.
-    PooledAudioSource* Spawn(PooledAudioSource* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation,
+    TrelmEngine::AudioSource* Spawn(TrelmEngine::AudioSource* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation,
                              TrelmEngine::Transform* parent);
-    PooledAudioSource* Spawn(PooledAudioSource* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation);
-    PooledAudioSource* Spawn(PooledAudioSource* prefab);
-    PooledAudioSource* Spawn(PooledAudioSource* prefab, TrelmEngine::Transform* parent);
+    TrelmEngine::AudioSource* Spawn(TrelmEngine::AudioSource* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation);
+    TrelmEngine::AudioSource* Spawn(TrelmEngine::AudioSource* prefab);
+    TrelmEngine::AudioSource* Spawn(TrelmEngine::AudioSource* prefab, TrelmEngine::Transform* parent);
     PooledParticleSystem* Spawn(PooledParticleSystem* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation,
                                 TrelmEngine::Transform* parent);
     PooledParticleSystem* Spawn(PooledParticleSystem* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation);

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
@@ -324,7 +325,7 @@ TEST_F(SpawnPoolTests, ANullPrefabRaisesTheNullReferenceErrorAndMakesNothing)
     const std::string expected = "System.NullReferenceException: the prefab is null";
     EXPECT_EQ(expected, Raised([&] { pool->Spawn(static_cast<TE::Transform*>(nullptr)); }));
     EXPECT_EQ(expected, Raised([&] { pool->Spawn(static_cast<TE::GameObject*>(nullptr), kOrigin, kIdentity); }));
-    EXPECT_EQ(expected, Raised([&] { pool->Spawn(static_cast<Pooling::PooledAudioSource*>(nullptr)); }));
+    EXPECT_EQ(expected, Raised([&] { pool->Spawn(static_cast<TE::AudioSource*>(nullptr)); }));
     EXPECT_EQ(expected, Raised([&] { Pooling::PrefabInstancePool::New(nullptr); }));
     EXPECT_EQ(0, pool->m_PrefabPools->Count());
 }

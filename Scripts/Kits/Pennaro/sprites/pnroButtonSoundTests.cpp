@@ -5,9 +5,9 @@
 #include "Runtime/Input/NativeTouch.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
-#include "Scripts/Kits/Pennaro/core/MemoryAudioTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/ButtonTestSupport.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroButton.h"
+#include "TestSupport/Audio/MemoryAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +46,7 @@ protected:
         return peak;
     }
 
-    MemoryAudio sound;
+    AudioTest::MemoryAudio sound;
 };
 
 TEST_F(pnroButtonSoundTests, EachStepPlaysItsSoundOnce)

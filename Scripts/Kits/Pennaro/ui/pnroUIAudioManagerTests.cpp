@@ -5,9 +5,9 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
-#include "Scripts/Kits/Pennaro/core/MemoryAudioTestSupport.h"
 #include "Scripts/Kits/Pennaro/core/PennaroTestSupport.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIAudioManager.h"
+#include "TestSupport/Audio/MemoryAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ protected:
     TE::AudioClip* Clip(float level) { return sound.Clip(level); }
     float MixPeak() { return sound.MixPeak(); }
 
-    MemoryAudio sound;
+    AudioTest::MemoryAudio sound;
 };
 } // namespace
 

@@ -1,4 +1,4 @@
-#include "Scripts/Kits/Pennaro/core/MemoryAudioTestSupport.h"
+#include "TestSupport/Audio/MemoryAudio.h"
 
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -19,7 +19,7 @@
 #include <fstream>
 #include <string>
 
-namespace PennaroTest
+namespace AudioTest
 {
 void MemoryAudio::Start()
 {
@@ -85,4 +85,4 @@ float MemoryAudio::MixPeak()
         peak = std::max(peak, std::fabs(samples[i]));
     return peak;
 }
-} // namespace PennaroTest
+} // namespace AudioTest

@@ -1,6 +1,6 @@
 #pragma once
-// The audio module over its memory output (48 kHz, blocks of 1024) for kit tests: clips of
-// constant samples, told apart by their levels in the peak of the next mixed block.
+// The audio module over its memory output (48 kHz, blocks of 1024) for the script kits' tests:
+// clips of constant samples, told apart by their levels in the peak of the next mixed block.
 #include "TestSupport/Core/ScratchFolder.h"
 
 #include <cstdint>
@@ -12,7 +12,7 @@ namespace TrelmEngine
 class AudioClip;
 }
 
-namespace PennaroTest
+namespace AudioTest
 {
 class MemoryAudio
 {
@@ -34,4 +34,4 @@ private:
     ScratchFolder m_Scratch;
     std::vector<int32_t> m_Clips;
 };
-} // namespace PennaroTest
+} // namespace AudioTest
