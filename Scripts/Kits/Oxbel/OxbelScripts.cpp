@@ -23,6 +23,7 @@
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonReactions.h"
+#include "Scripts/Kits/Oxbel/interaction/UIImageButton.h"
 #include "Scripts/Kits/Oxbel/interaction/UIProgressBar.h"
 #include "Scripts/Kits/Oxbel/interaction/UIScrollBar.h"
 #include "Scripts/Kits/Oxbel/interaction/UIScrollView.h"
@@ -113,6 +114,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIEventListener(game);
     Oxbel::RegisterUIButton(game);
     Oxbel::RegisterUIButtonReactions(game);
+    Oxbel::RegisterUIImageButton(game);
     Oxbel::RegisterOxbelToolsSound(game);
     Oxbel::RegisterLocalization(game);
     // Bars: the progress bar, then the slider and the scroll bar that derive from it.

@@ -7,12 +7,14 @@
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/ScriptCasts.h"
+#include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/tweens/LightCalls.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenAlpha.h"
 #include "Scripts/Kits/Oxbel/widgets/UISprite.h"
+#include "Scripts/Kits/Oxbel/widgets/UITrelm2DSprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
 namespace Oxbel
@@ -266,8 +268,11 @@ void UIButton::OnInit()
 {
     UIButtonColor::OnInit();
     Collector::StoreReference(&sprite, TE::SoftCast<UISprite>(widget));
+    Collector::StoreReference(&sprite2D, TE::SoftCast<UITrelm2DSprite>(widget));
     if (IsLive(sprite))
         Collector::StoreReference(&normalSprite, sprite->GetSpriteName());
+    if (IsLive(sprite2D))
+        Collector::StoreReference(&normalSprite2D, sprite2D->GetSprite2D());
 }
 
 void UIButton::OnEnable()
@@ -298,15 +303,29 @@ void UIButton::OnDragOut()
 void UIButton::SetState(int32_t value, bool instant)
 {
     UIButtonColor::SetState(value, instant);
-    if (!IsLive(this) || !IsLive(sprite))
+    if (!IsLive(this))
         return;
-    switch (State(state))
+    if (IsLive(sprite))
     {
-    case State::Normal: SetSprite(normalSprite); break;
-    case State::Hover: SetSprite(HasText(hoverSprite) ? hoverSprite : normalSprite); break;
-    case State::Pressed: SetSprite(pressedSprite); break;
-    case State::Disabled: SetSprite(disabledSprite); break;
-    default: break;
+        switch (State(state))
+        {
+        case State::Normal: SetSprite(normalSprite); break;
+        case State::Hover: SetSprite(HasText(hoverSprite) ? hoverSprite : normalSprite); break;
+        case State::Pressed: SetSprite(pressedSprite); break;
+        case State::Disabled: SetSprite(disabledSprite); break;
+        default: break;
+        }
+    }
+    else if (IsLive(sprite2D))
+    {
+        switch (State(state))
+        {
+        case State::Normal: SetSprite(normalSprite2D); break;
+        case State::Hover: SetSprite(IsLive(hoverSprite2D) ? hoverSprite2D : normalSprite2D); break;
+        case State::Pressed: SetSprite(pressedSprite2D); break;
+        case State::Disabled: SetSprite(disabledSprite2D); break;
+        default: break;
+        }
     }
 }
 
@@ -330,6 +349,32 @@ void UIButton::SetNormalSprite(Tarnix::String* value)
     Collector::StoreReference(&normalSprite, value);
     if (state == int32_t(State::Normal))
         SetSprite(value);
+}
+
+TE::Sprite* UIButton::GetNormalSprite2D()
+{
+    if (!initDone)
+        OnInit();
+    return normalSprite2D;
+}
+
+void UIButton::SetNormalSprite2D(TE::Sprite* value)
+{
+    if (!initDone)
+        OnInit();
+    const bool shown = IsLive(sprite2D) && sprite2D->GetSprite2D() == normalSprite2D;
+    Collector::StoreReference(&normalSprite2D, value);
+    if (shown || state == int32_t(State::Normal))
+        SetSprite(value);
+}
+
+void UIButton::SetSprite(TE::Sprite* value)
+{
+    if (!IsLive(value) || !IsLive(sprite2D) || sprite2D->GetSprite2D() == value)
+        return;
+    sprite2D->SetSprite2D(value);
+    if (pixelSnap && IsLive(sprite2D))
+        sprite2D->MakePixelPerfect();
 }
 
 void UIButton::SetSprite(Tarnix::String* name)
@@ -405,7 +450,10 @@ void RegisterUIButton(Tarnix::Image* game)
         .Constructor<&UIButton::Ctor>()
         .Method("get_normalSprite", &UIButton::GetNormalSprite, RH::kAccessor)
         .Method("set_normalSprite", &UIButton::SetNormalSprite, RH::kAccessor)
-        .Method("SetSprite", &UIButton::SetSprite)
+        .Method("get_normalSprite2D", &UIButton::GetNormalSprite2D, RH::kAccessor)
+        .Method("set_normalSprite2D", &UIButton::SetNormalSprite2D, RH::kAccessor)
+        .Method("SetSprite", RH::Member<UIButton, void(Tarnix::String*)>(&UIButton::SetSprite))
+        .Method("SetSprite", RH::Member<UIButton, void(TE::Sprite*)>(&UIButton::SetSprite))
         .Method("OnClick", &UIButton::OnClick, MethodAttributes::Family);
 }
 } // namespace Oxbel

@@ -16,10 +16,16 @@ class Image;
 class String;
 } // namespace Tarnix
 
+namespace TrelmEngine
+{
+class Sprite;
+}
+
 namespace Oxbel
 {
 namespace TE = TrelmEngine;
 class UISprite;
+class UITrelm2DSprite;
 class UIWidget;
 
 class UIWidgetContainer : public TE::MonoBehaviour
@@ -94,7 +100,12 @@ public:
 
     Tarnix::String* GetNormalSprite();
     void SetNormalSprite(Tarnix::String* value);
+    TE::Sprite* GetNormalSprite2D();
+    void SetNormalSprite2D(TE::Sprite* value);
+    // The atlas sprite's name, or the engine-sprite widget's sprite: only a set one that differs
+    // from what is shown; then made pixel perfect when asked.
     void SetSprite(Tarnix::String* name);
+    void SetSprite(TE::Sprite* value);
     // Ignored while another button's callbacks run and for the right and middle mouse buttons.
     void OnClick();
 
@@ -104,15 +115,15 @@ public:
     Tarnix::String* hoverSprite;
     Tarnix::String* pressedSprite;
     Tarnix::String* disabledSprite;
-    TE::Object* hoverSprite2D;
-    TE::Object* pressedSprite2D;
-    TE::Object* disabledSprite2D;
+    TE::Sprite* hoverSprite2D;
+    TE::Sprite* pressedSprite2D;
+    TE::Sprite* disabledSprite2D;
     bool pixelSnap;
     EventDelegate::EntryList* onClick;
     UISprite* sprite;
-    UIWidget* sprite2D;
+    UITrelm2DSprite* sprite2D;
     Tarnix::String* normalSprite;
-    TE::Object* normalSprite2D;
+    TE::Sprite* normalSprite2D;
 };
 
 void RegisterUIButton(Tarnix::Image* game);
