@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
+#include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Platform/Tarnix/Collector.h"
@@ -57,7 +58,8 @@ void RegisterScriptKitTypes()
     RegisterGridTypes();
     RegisterTilemapTypes();
     InitializeTilemapModule();
-    // Sprites fit 2-D colliders.
+    // Sprites fit 2-D colliders; widgets under a 3-D event camera get 3-D boxes.
+    RegisterPhysicsTypes();
     RegisterPhysics2DTypes();
     InitializePhysics2DModule();
 }
