@@ -1,7 +1,8 @@
 // The kit's physics seam over the engine's 3-D colliders: widgets under a 3-D event camera get
 // trigger boxes fitted to them, a UI3D camera's taps reach the deepest widget among the boxes
-// its ray crosses, and a World3D camera's ray takes the nearest solid collider and passes
-// trigger boxes by; an orthographic camera over a 240 x 160 screen, a pixel a world unit.
+// its ray crosses, and a World3D camera's ray takes the nearest solid collider (its events going
+// to the root panel's kinematic body above it unless sent to colliders) and passes trigger
+// boxes by; an orthographic camera over a 240 x 160 screen, a pixel a world unit.
 #include "Modules/Physics/PhysicsManager.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -136,7 +137,10 @@ TEST_F(PhysicsBindingTests, WidgetsUnderA3DCameraGetTriggerBoxesFittedToThem)
     SetColliderEnabled(box, false);
     EXPECT_FALSE(box->GetEnabled());
     EXPECT_FALSE(ColliderEnabled(box));
-    EXPECT_EQ(nullptr, RigidbodyOf(a->GetGameObject())) << "no rigid bodies in the script API yet";
+    EXPECT_EQ(nullptr, RigidbodyOf(a->GetGameObject()));
+    TE::Component* body = RigidbodyOf(panel->GetGameObject());
+    EXPECT_TRUE(IsLive(body)) << "the root panel under a 3-D event camera holds a kinematic body";
+    EXPECT_EQ(panel->GetGameObject()->GetComponent<TE::Rigidbody>(), body);
 }
 
 TEST_F(PhysicsBindingTests, AUI3DTapReachesTheDeepestWidgetItsRayCrosses)
@@ -164,6 +168,9 @@ TEST_F(PhysicsBindingTests, AWorld3DRayTakesTheNearestSolidColliderAndPassesTrig
     solid->GetGameObject()->GetComponent<TE::BoxCollider>()->SetIsTrigger(false);
     QuadTestWidget* nearer = Widget("nearer", 0, 0, 20, 20, 2, -3.0f);
     nearer->GetGameObject()->GetComponent<TE::BoxCollider>()->SetIsTrigger(false);
+    ASSERT_TRUE(UICamera::RaycastWidgets(TE::Vector3{120, 80, 0}));
+    EXPECT_EQ(panel->GetGameObject(), UICamera::raycastHitObject) << "the body above the collider takes the events";
+    eventCamera->sendToColliders = true;
     ASSERT_TRUE(UICamera::RaycastWidgets(TE::Vector3{120, 80, 0}));
     EXPECT_EQ(nearer->GetGameObject(), UICamera::raycastHitObject);
     auto* box = nearer->GetGameObject()->GetComponent<TE::BoxCollider>();

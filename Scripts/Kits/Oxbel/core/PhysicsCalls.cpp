@@ -84,9 +84,7 @@ void SetColliderEnabled(TrelmEngine::Component* collider, bool enabled)
         GetPhysicsCalls().setColliderEnabled(collider, enabled);
 }
 
-// ---- The binding over the engine's 3-D colliders and scene queries ----
-// Rigid bodies stay uninstalled until the script API has them: a root panel under a 3-D event
-// camera gets none.
+// ---- The binding over the engine's 3-D colliders, rigid bodies and scene queries ----
 
 namespace TE = TrelmEngine;
 
@@ -98,6 +96,17 @@ Tarnix::ArrayOf<TE::RaycastHit>* s_Hits = nullptr;
 TE::Collider* AsCollider(TE::Component* component)
 {
     return static_cast<TE::Collider*>(component);
+}
+
+TE::Rigidbody* AsBody(TE::Component* component)
+{
+    return static_cast<TE::Rigidbody*>(component);
+}
+
+TE::Component* BodyOfObject(TE::GameObject* gameObject)
+{
+    TE::Rigidbody* body = gameObject != nullptr ? gameObject->GetComponent<TE::Rigidbody>() : nullptr;
+    return TE::Object::op_Implicit(body) ? body : nullptr;
 }
 
 TE::BoxCollider* AsBox(TE::Component* component)
@@ -163,6 +172,10 @@ void InstallPhysicsBinding()
     calls.setBoxSize = [](TE::Component* box, TE::Vector3 size) { AsBox(box)->SetSize(size); };
     calls.addBox = [](TE::GameObject* gameObject) -> TE::Component* { return gameObject->AddComponent<TE::BoxCollider>(); };
     calls.setTrigger = [](TE::Component* collider, bool trigger) { AsCollider(collider)->SetIsTrigger(trigger); };
+    calls.rigidbodyOf = &BodyOfObject;
+    calls.addRigidbody = [](TE::GameObject* gameObject) -> TE::Component* { return gameObject->AddComponent<TE::Rigidbody>(); };
+    calls.setKinematic = [](TE::Component* body, bool kinematic) { AsBody(body)->SetIsKinematic(kinematic); };
+    calls.setUseGravity = [](TE::Component* body, bool useGravity) { AsBody(body)->SetUseGravity(useGravity); };
     calls.colliderEnabled = [](TE::Component* collider) { return AsCollider(collider)->GetEnabled(); };
     calls.setColliderEnabled = [](TE::Component* collider, bool enabled) { AsCollider(collider)->SetEnabled(enabled); };
     calls.raycast = &NearestHit;

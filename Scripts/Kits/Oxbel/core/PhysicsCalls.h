@@ -1,8 +1,7 @@
 #pragma once
 // The kit's seam to 3-D physics: the calls its widgets and panels make on an object's 3-D
-// collider and rigid body. InstallPhysicsBinding fills it over the engine's colliders and scene
-// queries (rigid bodies wait for the script API's: no body is found or made); tests install
-// doubles. Not installed: no 3-D collider or body is found or made, widgets fit only their 2-D
+// collider and rigid body. InstallPhysicsBinding fills it over the engine's colliders, rigid
+// bodies and scene queries; tests install doubles. Not installed: no 3-D collider or body is found or made, widgets fit only their 2-D
 // boxes and rays hit nothing. Main thread.
 #include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
@@ -53,7 +52,7 @@ struct PhysicsCalls
 };
 
 PhysicsCalls& GetPhysicsCalls();
-// The calls over the engine's 3-D colliders and scene queries.
+// The calls over the engine's 3-D colliders, rigid bodies and scene queries.
 void InstallPhysicsBinding();
 // The object's 3-D box collider through the seam; none when it has none or nothing is installed.
 TrelmEngine::Component* BoxColliderOf(TrelmEngine::GameObject* gameObject);
