@@ -111,8 +111,8 @@ void RegisterByteReader(Tarnix::Image* game)
     using namespace Tarnix;
     namespace RH = TrelmEngine::RegistrationHelpers;
     ClassBuilder<ByteReader>(game, "", "ByteReader")
-        .Field("buffer", &ByteReader::buffer, FieldAttributes::Private)
-        .Field("offset", &ByteReader::offset, FieldAttributes::Private)
+        .Field("buffer", &ByteReader::buffer, FieldAttributes::Private | FieldAttributes::NotSerialized)
+        .Field("offset", &ByteReader::offset, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .StaticField("fields", &ByteReader::fields, RH::kPrivateStatic)
         .TypeInitializer<&ByteReader::Cctor>()
         .Method(".ctor", &ByteReader::CtorWithBytes, RH::kConstructor)

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
 #include "Scripts/Kits/Oxbel/core/ByteText.h"
@@ -312,9 +313,9 @@ void RegisterUIInput(Tarnix::Image* game)
         .Field("onSubmit", &Self::onSubmit)
         .Field("onChange", &Self::onChange)
         .Field("onValidate", &Self::onValidate, FieldAttributes::Public | FieldAttributes::NotSerialized)
-        .Field("valueText", &Self::valueText, FieldAttributes::Family)
-        .Field("defaultTextValue", &Self::defaultTextValue, FieldAttributes::Family)
-        .Field("defaultColorValue", &Self::defaultColorValue, FieldAttributes::Family)
+        .Field("valueText", &Self::valueText, FieldAttributes::Family).MemberAttribute<TE::SerializeField>()
+        .Field("defaultTextValue", &Self::defaultTextValue, FieldAttributes::Family).MemberAttribute<TE::SerializeField>()
+        .Field("defaultColorValue", &Self::defaultColorValue, FieldAttributes::Family).MemberAttribute<TE::SerializeField>()
         .Field("labelPosition", &Self::labelPosition, kRunTime)
         .Field("needsInit", &Self::needsInit, kRunTime)
         .Field("savedAlignment", &Self::savedAlignment, kRunTime)

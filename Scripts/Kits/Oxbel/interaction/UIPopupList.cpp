@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/Time.h"
@@ -585,12 +586,12 @@ void RegisterUIPopupList(Tarnix::Image* game)
         .Field("openTrigger", &Self::openTrigger)
         .Field("onChange", &Self::onChange)
         .Field("persistentSelection", &Self::persistentSelection)
-        .Field("legacyReceiver", &Self::legacyReceiver, FieldAttributes::Private)
-        .Field("legacyFunctionName", &Self::legacyFunctionName, FieldAttributes::Private)
-        .Field("legacyTextScale", &Self::legacyTextScale, FieldAttributes::Private)
-        .Field("legacyTextLabel", &Self::legacyTextLabel, FieldAttributes::Private)
+        .Field("legacyReceiver", &Self::legacyReceiver, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
+        .Field("legacyFunctionName", &Self::legacyFunctionName, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
+        .Field("legacyTextScale", &Self::legacyTextScale, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
+        .Field("legacyTextLabel", &Self::legacyTextLabel, FieldAttributes::Private).MemberAttribute<TE::SerializeField>()
         .Field("legacyOnSelect", &Self::legacyOnSelect, FieldAttributes::Private | FieldAttributes::NotSerialized)
-        .Field("selectedItem", &Self::selectedItem, FieldAttributes::Family)
+        .Field("selectedItem", &Self::selectedItem, FieldAttributes::Family | FieldAttributes::NotSerialized)
         .Field("panel", &Self::panel, kRunTime)
         .Field("background", &Self::background, kRunTime)
         .Field("highlight", &Self::highlight, kRunTime)

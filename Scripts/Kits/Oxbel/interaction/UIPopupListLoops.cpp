@@ -77,14 +77,14 @@ void RegisterUIPopupListLoops(Tarnix::Image* game)
     using namespace Tarnix;
     namespace RH = TE::RegistrationHelpers;
     ClassBuilder<UIPopupListWatch>(game, "", "UIPopupListWatch", TypeAttributes::NotPublic)
-        .Field("popup", &UIPopupListWatch::popup, FieldAttributes::Private)
-        .Field("looked", &UIPopupListWatch::looked, FieldAttributes::Private)
+        .Field("popup", &UIPopupListWatch::popup, FieldAttributes::Private | FieldAttributes::NotSerialized)
+        .Field("looked", &UIPopupListWatch::looked, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Interface<IEnumerator>()
         .Method("MoveNext", &UIPopupListWatch::MoveNext)
         .Method("get_Current", &UIPopupListWatch::GetCurrent, RH::kAccessor)
         .Method("Reset", &UIPopupListWatch::Reset);
     ClassBuilder<UIPopupListFollow>(game, "", "UIPopupListFollow", TypeAttributes::NotPublic)
-        .Field("popup", &UIPopupListFollow::popup, FieldAttributes::Private)
+        .Field("popup", &UIPopupListFollow::popup, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Interface<IEnumerator>()
         .Method("MoveNext", &UIPopupListFollow::MoveNext)
         .Method("get_Current", &UIPopupListFollow::GetCurrent, RH::kAccessor)
