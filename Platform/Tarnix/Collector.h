@@ -37,6 +37,9 @@ public:
     // Stores a reference into heap or static memory, telling the collector the slot changed
     // (its write barrier); stack slots need no barrier.
     static void StoreReference(void* slot, Object* value);
+    // StoreReference into a slot of the value's own type: a slot of another type fails to compile.
+    template<class T>
+    static void Store(T** slot, T* value) { StoreReference(slot, value); }
 
     // Full collection.
     static void Collect();

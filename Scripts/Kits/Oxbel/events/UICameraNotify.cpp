@@ -24,12 +24,6 @@ bool Active(TE::GameObject* go)
 {
     return IsLive(go) && go->GetActiveInHierarchy();
 }
-
-template<class T>
-void Store(T** slot, T* value)
-{
-    Collector::StoreReference(slot, value);
-}
 } // namespace
 
 void UICamera::Notify(TE::GameObject* go, Tarnix::String* message, Tarnix::Object* argument)
@@ -63,7 +57,7 @@ UICamera::Borrowed UICamera::BorrowController()
     {
         borrowed.borrowed = true;
         currentPointerID = -100;
-        Store(&currentPointer, controllerPointer);
+        Collector::Store(&currentPointer, controllerPointer);
     }
     return borrowed;
 }
@@ -72,9 +66,9 @@ void UICamera::ReturnController(const Borrowed& borrowed)
 {
     if (!borrowed.borrowed)
         return;
-    Store(&current, borrowed.camera);
-    Store(&currentCamera, IsLive(borrowed.camera) ? borrowed.camera->GetCachedCamera() : nullptr);
-    Store(&currentPointer, static_cast<PointerState*>(nullptr));
+    Collector::Store(&current, borrowed.camera);
+    Collector::Store(&currentCamera, IsLive(borrowed.camera) ? borrowed.camera->GetCachedCamera() : nullptr);
+    Collector::Store(&currentPointer, static_cast<PointerState*>(nullptr));
     currentPointerID = -100;
 }
 
@@ -86,8 +80,8 @@ void TakeCameraOf(TE::GameObject* go)
     UICamera* camera = UICamera::FindCameraForLayer(go->GetLayer());
     if (camera != nullptr)
     {
-        Store(&UICamera::current, camera);
-        Store(&UICamera::currentCamera, camera->GetCachedCamera());
+        Collector::Store(&UICamera::current, camera);
+        Collector::Store(&UICamera::currentCamera, camera->GetCachedCamera());
     }
 }
 } // namespace
@@ -100,7 +94,7 @@ TE::GameObject* UICamera::GetHoveredObject()
         return currentPointer->currentObject;
     if (Active(hoveredField))
         return hoveredField;
-    Store(&hoveredField, static_cast<TE::GameObject*>(nullptr));
+    Collector::Store(&hoveredField, static_cast<TE::GameObject*>(nullptr));
     return nullptr;
 }
 
@@ -116,7 +110,7 @@ void UICamera::SetHoveredObject(TE::GameObject* value)
         Notify(selected, MessageName(EventTexts::kOnSelect), Tarnix::Box(false));
         if (onSelect != nullptr)
             onSelect->Invoke(selected, false);
-        Store(&selectedField, static_cast<TE::GameObject*>(nullptr));
+        Collector::Store(&selectedField, static_cast<TE::GameObject*>(nullptr));
     }
     if (IsLive(hoveredField))
     {
@@ -125,13 +119,13 @@ void UICamera::SetHoveredObject(TE::GameObject* value)
         if (onHover != nullptr)
             onHover->Invoke(old, false);
     }
-    Store(&hoveredField, value);
+    Collector::Store(&hoveredField, value);
     if (currentPointer != nullptr)
         currentPointer->clickMode = int32_t(ClickMode::None);
     if (IsLive(value))
     {
         if (value != controllerPointer->currentObject && HasKeyNavigation(value))
-            Store(&controllerPointer->currentObject, value);
+            Collector::Store(&controllerPointer->currentObject, value);
         if (borrowed.borrowed)
             TakeCameraOf(value);
         if (onHover != nullptr)
@@ -147,7 +141,7 @@ TE::GameObject* UICamera::GetSelectedObject()
 {
     if (Active(selectedField))
         return selectedField;
-    Store(&selectedField, static_cast<TE::GameObject*>(nullptr));
+    Collector::Store(&selectedField, static_cast<TE::GameObject*>(nullptr));
     return nullptr;
 }
 
@@ -156,7 +150,7 @@ void UICamera::SetSelectedObject(TE::GameObject* value)
     if (selectedField == value)
     {
         SetHoveredObject(value);
-        Store(&controllerPointer->currentObject, value);
+        Collector::Store(&controllerPointer->currentObject, value);
         return;
     }
     HideTooltip();
@@ -169,13 +163,13 @@ void UICamera::SetSelectedObject(TE::GameObject* value)
         if (onSelect != nullptr)
             onSelect->Invoke(old, false);
     }
-    Store(&selectedField, value);
+    Collector::Store(&selectedField, value);
     if (currentPointer != nullptr)
         currentPointer->clickMode = int32_t(ClickMode::None);
     if (IsLive(value))
     {
         if (HasKeyNavigation(value))
-            Store(&controllerPointer->currentObject, value);
+            Collector::Store(&controllerPointer->currentObject, value);
         if (borrowed.borrowed)
             TakeCameraOf(value);
         inputFocusFlag = value->GetActiveInHierarchy() && HasTextInput(value);
@@ -221,11 +215,11 @@ TE::GameObject* UICamera::GetControllerFocus()
         if (chosen != nullptr)
         {
             SetHoveredObject(chosen);
-            Store(&controllerPointer->currentObject, chosen);
+            Collector::Store(&controllerPointer->currentObject, chosen);
             return chosen;
         }
     }
-    Store(&controllerPointer->currentObject, static_cast<TE::GameObject*>(nullptr));
+    Collector::Store(&controllerPointer->currentObject, static_cast<TE::GameObject*>(nullptr));
     return nullptr;
 }
 
@@ -237,7 +231,7 @@ void UICamera::SetControllerFocus(TE::GameObject* value)
         Notify(old, MessageName(EventTexts::kOnHover), Tarnix::Box(false));
         if (onHover != nullptr)
             onHover->Invoke(old, false);
-        Store(&controllerPointer->currentObject, static_cast<TE::GameObject*>(nullptr));
+        Collector::Store(&controllerPointer->currentObject, static_cast<TE::GameObject*>(nullptr));
     }
     SetHoveredObject(value);
 }
@@ -255,7 +249,7 @@ bool UICamera::ShowTooltip(TE::GameObject* go)
             onTooltip->Invoke(old, false);
         Notify(old, MessageName(EventTexts::kOnTooltip), Tarnix::Box(false));
     }
-    Store(&tooltipObjectField, go);
+    Collector::Store(&tooltipObjectField, go);
     tooltipTime = 0.0f;
     if (IsLive(go))
     {

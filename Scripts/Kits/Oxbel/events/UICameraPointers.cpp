@@ -19,15 +19,9 @@ using Tarnix::Collector;
 
 namespace
 {
-template<class T>
-void Store(T** slot, T* value)
-{
-    Collector::StoreReference(slot, value);
-}
-
 void SetPointer(PointerState* pointer)
 {
-    Store(&UICamera::currentPointer, pointer);
+    Collector::Store(&UICamera::currentPointer, pointer);
 }
 
 PointerState* Mouse(int32_t button)
@@ -144,7 +138,7 @@ void UICamera::ProcessMouse()
         if (anyHeld)
         {
             for (int32_t b = 1; b < 3; ++b)
-                Store(&Mouse(b)->currentObject, first->currentObject);
+                Collector::Store(&Mouse(b)->currentObject, first->currentObject);
             moved = true;
         }
     }
@@ -179,11 +173,11 @@ void UICamera::ProcessMouse()
         currentPointerID = -1 - b;
         if (down)
         {
-            Store(&pointer->pressCamera, currentCamera);
+            Collector::Store(&pointer->pressCamera, currentCamera);
             pointer->pressTime = UnscaledClock::GetTime();
         }
         else if (IsLive(pointer->pressedObject))
-            Store(&currentCamera, pointer->pressCamera);
+            Collector::Store(&currentCamera, pointer->pressCamera);
         ProcessPointer(down, up);
     }
     if (highlightChanged && !anyHeld)
@@ -195,9 +189,9 @@ void UICamera::ProcessMouse()
         SetHoveredObject(first->currentObject);
     }
     SetPointer(nullptr);
-    Store(&first->previousObject, first->currentObject);
-    Store(&Mouse(1)->previousObject, first->previousObject);
-    Store(&Mouse(2)->previousObject, first->previousObject);
+    Collector::Store(&first->previousObject, first->currentObject);
+    Collector::Store(&Mouse(1)->previousObject, first->previousObject);
+    Collector::Store(&Mouse(2)->previousObject, first->previousObject);
 }
 
 // ---- Touches ----
@@ -230,16 +224,16 @@ void UICamera::ProcessTouches()
         SetCurrentKey(0);
         RaycastPointer(pointer);
         if (pressed)
-            Store(&pointer->pressCamera, currentCamera);
+            Collector::Store(&pointer->pressCamera, currentCamera);
         else if (IsLive(pointer->pressedObject))
-            Store(&currentCamera, pointer->pressCamera);
+            Collector::Store(&currentCamera, pointer->pressCamera);
         if (sample.tapCount > 1)
             pointer->clickTime = UnscaledClock::GetTime();
         ProcessPointer(pressed, released);
         if (released && RemoveTouch != nullptr)
             RemoveTouch->Invoke(id);
         pointer->isNew = false;
-        Store(&pointer->previousObject, static_cast<TE::GameObject*>(nullptr));
+        Collector::Store(&pointer->previousObject, static_cast<TE::GameObject*>(nullptr));
         SetPointer(nullptr);
         // A handler may have ended this camera: the rest of the frame is not its.
         if (!IsLive(this))
@@ -277,14 +271,14 @@ void UICamera::EmulateTouchWithMouse()
     pointer->position = position;
     RaycastPointer(pointer);
     if (down)
-        Store(&pointer->pressCamera, currentCamera);
+        Collector::Store(&pointer->pressCamera, currentCamera);
     else if (IsLive(pointer->pressedObject))
-        Store(&currentCamera, pointer->pressCamera);
+        Collector::Store(&currentCamera, pointer->pressCamera);
     SetCurrentKey(0);
     ProcessPointer(down, up);
     if (up)
         activeTouches->Remove(pointer);
-    Store(&pointer->previousObject, static_cast<TE::GameObject*>(nullptr));
+    Collector::Store(&pointer->previousObject, static_cast<TE::GameObject*>(nullptr));
     SetPointer(nullptr);
 }
 
@@ -342,9 +336,9 @@ void UICamera::ProcessPress(bool pressed, float clickDistance, float dragDistanc
             Notify(still, MessageName(EventTexts::kOnPress), Tarnix::Box(false));
         }
         if (GetCurrentScheme() == InputScheme::Mouse && !IsLive(hoveredField) && IsLive(pointer->currentObject))
-            Store(&hoveredField, pointer->currentObject);
-        Store(&pointer->pressedObject, pointer->currentObject);
-        Store(&pointer->draggedObject, pointer->currentObject);
+            Collector::Store(&hoveredField, pointer->currentObject);
+        Collector::Store(&pointer->pressedObject, pointer->currentObject);
+        Collector::Store(&pointer->draggedObject, pointer->currentObject);
         pointer->clickMode = int32_t(ClickMode::IfNotMoved);
         pointer->totalDelta = TE::Vector2{};
         pointer->dragActive = false;
@@ -362,11 +356,11 @@ void UICamera::ProcessPress(bool pressed, float clickDistance, float dragDistanc
                     onSelect->Invoke(old, false);
             }
             TE::GameObject* selected = pointer->pressedObject;
-            Store(&selectedField, selected);
+            Collector::Store(&selectedField, selected);
             if (IsLive(selected))
             {
                 if (HasKeyNavigation(selected))
-                    Store(&controllerPointer->currentObject, selected);
+                    Collector::Store(&controllerPointer->currentObject, selected);
                 inputFocusFlag = selected->GetActiveInHierarchy() && HasTextInput(selected);
                 if (onSelect != nullptr)
                     onSelect->Invoke(selected, true);
@@ -435,7 +429,7 @@ void UICamera::ProcessPress(bool pressed, float clickDistance, float dragDistanc
     if (onDrag != nullptr)
         onDrag->Invoke(pointer->draggedObject, pointer->delta);
     Notify(pointer->draggedObject, MessageName(EventTexts::kOnDrag), Tarnix::Box(pointer->delta));
-    Store(&pointer->previousObject, pointer->currentObject);
+    Collector::Store(&pointer->previousObject, pointer->currentObject);
     sendingDragEvents = false;
     if (clickModeBefore != int32_t(ClickMode::None) && travelled > clickDistance && pointer->clickMode == int32_t(ClickMode::IfNotMoved))
         pointer->clickMode = int32_t(ClickMode::None);
@@ -511,7 +505,7 @@ void UICamera::ProcessRelease(bool isMouse, float dragDistance)
         }
     }
     pointer->dragActive = false;
-    Store(&pointer->pressedObject, static_cast<TE::GameObject*>(nullptr));
-    Store(&pointer->draggedObject, static_cast<TE::GameObject*>(nullptr));
+    Collector::Store(&pointer->pressedObject, static_cast<TE::GameObject*>(nullptr));
+    Collector::Store(&pointer->draggedObject, static_cast<TE::GameObject*>(nullptr));
 }
 } // namespace Oxbel
