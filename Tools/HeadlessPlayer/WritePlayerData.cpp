@@ -193,6 +193,10 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     RuntimeInitializeOnLoadManager* onLoad = CreateObjectFromCode<RuntimeInitializeOnLoadManager>();
     MonoManager* scripts = callerScripts != nullptr ? callerScripts : NewScriptManager(runtimeScripts);
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
+    // The board's UI is found by 2-D point tests while game time may stand (the pause popup's
+    // time scale 0 runs no physics step): each query takes the widgets' moves and activations up.
+    if (options.gameBoard)
+        physics2D->SetAutoSyncTransforms(true);
     PhysicsManager* physics = CreateObjectFromCode<PhysicsManager>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();

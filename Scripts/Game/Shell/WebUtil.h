@@ -49,6 +49,12 @@ public:
         return NewPutJsonRoutine(data, pathPart1, pathPart2, onDone);
     }
     Tarnix::IEnumerator* NewPutJsonRoutine(Tarnix::Object* data, Tarnix::String* pathPart1, Tarnix::String* pathPart2, Callback* onDone);
+    // The upload started on this utility's own behaviour; its coroutine handle.
+    template<class T>
+    TrelmEngine::Coroutine* PutJson(T* data, Tarnix::String* pathPart1, Tarnix::String* pathPart2, Callback* onDone)
+    {
+        return StartCoroutine(PutJsonRoutine(data, pathPart1, pathPart2, onDone));
+    }
 
     Tarnix::String* baseUrl;
     Tarnix::String* url;

@@ -105,7 +105,7 @@ TEST_F(WebUtilTests, AnUploadPutsTheRecordsJsonAndCallsBackOnSuccessOnly)
     record->score = 7;
     record->online = true;
     SetBase("  " + Url(server, "/v1"));
-    util->StartCoroutine(util->PutJsonRoutine(record, Text("scores"), Text("42 \n"), Call("done")));
+    util->PutJson(record, Text("scores"), Text("42 \n"), Call("done"));
     ASSERT_TRUE(RunUntil([] { return !Recorded().empty(); }));
     EXPECT_EQ(Strings{"done"}, Take());
     ASSERT_EQ(1u, server.Requests().size());

@@ -432,15 +432,12 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
             trigger->onRelease->Add(Oxbel::EventDelegate::New(capsuleInput, Text(kinds[i].release)));
     }
 
-    const float buttonsY = -100;
-    auto columns = [](int count, int i) { return float((i - (count - 1) / 2.0f) * (kButtonWidth / 2 + 24)); };
-    (void)columns;
     // Pause: resume, home, track.
     UiWriter::Popup pausePopup = ui.AddPopup("PausePopup", 10, false, 220);
     if (pausePopup.holder == nullptr || ui.Label(pausePopup.window, "Title", "Paused", {0, 80, 200, 20}, 2) == nullptr ||
-        ui.Button(pausePopup.window, "Resume", "Resume", nullptr, {0, 30, kButtonWidth, kButtonHeight}, 2, pause, "Resume") == nullptr ||
-        ui.Button(pausePopup.window, "Home", "Home", nullptr, {-66, -40, kButtonWidth, kButtonHeight}, 2, pause, "GoHome") == nullptr ||
-        ui.Button(pausePopup.window, "Track", "Track", nullptr, {66, -40, kButtonWidth, kButtonHeight}, 2, pause, "BackToTrack") == nullptr)
+        ui.Button(pausePopup.window, "Resume", "Resume", nullptr, kPauseResume, 2, pause, "Resume") == nullptr ||
+        ui.Button(pausePopup.window, "Home", "Home", nullptr, kPauseHome, 2, pause, "GoHome") == nullptr ||
+        ui.Button(pausePopup.window, "Track", "Track", nullptr, kPauseTrack, 2, pause, "BackToTrack") == nullptr)
         return false;
     Collector::StoreReference(&pause->popup, pausePopup.panel);
 
@@ -453,11 +450,11 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     const char* toggles[] = {"ToggleMusic", "ToggleSound"};
     for (int i = 0; i < 2; ++i)
     {
-        const float y = 50.0f - 50.0f * float(i);
+        const float y = kSettingsSwitches[i].y;
         if (ui.Label(settingsPopup.window, switches[i], switches[i], {-70, y, 100, 20}, 2) == nullptr)
             return false;
         // The track takes the tap; the knob slides on it between x 50 (on) and -46 (off).
-        TE::GameObject* track = ui.Button(settingsPopup.window, (std::string(switches[i]) + "Switch").c_str(), nullptr, nullptr, {40, y, 140, 40}, 2,
+        TE::GameObject* track = ui.Button(settingsPopup.window, (std::string(switches[i]) + "Switch").c_str(), nullptr, nullptr, kSettingsSwitches[i], 2,
                                           settings, toggles[i]);
         Oxbel::UISprite* trackFace = track != nullptr ? track->GetComponent<Oxbel::UISprite>() : nullptr;
         if (trackFace == nullptr)
@@ -467,8 +464,8 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
         if (knobs[i] == nullptr)
             return false;
     }
-    if (ui.Button(settingsPopup.window, "Resume", "Resume", nullptr, {-66, -90, kButtonWidth, kButtonHeight}, 2, settings, "Resume") == nullptr ||
-        ui.Button(settingsPopup.window, "Track", "Track", nullptr, {66, -90, kButtonWidth, kButtonHeight}, 2, settings, "BackToTrack") == nullptr)
+    if (ui.Button(settingsPopup.window, "Resume", "Resume", nullptr, kSettingsResume, 2, settings, "Resume") == nullptr ||
+        ui.Button(settingsPopup.window, "Track", "Track", nullptr, kSettingsTrack, 2, settings, "BackToTrack") == nullptr)
         return false;
     Collector::StoreReference(&settings->popup, settingsPopup.panel);
     Collector::StoreReference(&settings->musicKnob, knobs[0]);
@@ -478,8 +475,8 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     UiWriter::Popup overPopup = ui.AddPopup("GameOverPopup", 12, false, kWindowHeight);
     if (overPopup.holder == nullptr)
         return false;
-    Oxbel::UILabel* overScore = ui.Label(overPopup.window, "Score", "", {0, 70, 200, 20}, 2);
-    Oxbel::UILabel* overTime = ui.Label(overPopup.window, "Time", "", {0, 45, 200, 20}, 2);
+    Oxbel::UILabel* overScore = ui.Label(overPopup.window, "Score", "", kEndScore, 2);
+    Oxbel::UILabel* overTime = ui.Label(overPopup.window, "Time", "", kEndTime, 2);
     Game::ModeLeaderboardRow* best = ui.Row(overPopup.window, "BestRow", 0, 2);
     TE::GameObject* counts = ui.Node("Counts", 0, -60, overPopup.window);
     auto* scoreLabels = builder.AddScript<Game::ScoreLabels>(counts);
@@ -487,8 +484,8 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     auto* bestCount = builder.AddScript<Game::CountUpLabel>(ui.Node("BestCount", 60, 0, counts));
     if (ui.Label(overPopup.window, "Title", "Game over", {0, 120, 200, 20}, 2) == nullptr || overScore == nullptr || overTime == nullptr || best == nullptr ||
         scoreLabels == nullptr || scoreCount == nullptr || bestCount == nullptr ||
-        ui.Button(overPopup.window, "Again", "Again", nullptr, {-66, -115, kButtonWidth, kButtonHeight}, 2, gameOver, "PlayAgain") == nullptr ||
-        ui.Button(overPopup.window, "Home", "Home", nullptr, {66, -115, kButtonWidth, kButtonHeight}, 2, gameOver, "GoHome") == nullptr)
+        ui.Button(overPopup.window, "Again", "Again", nullptr, kEndLeft, 2, gameOver, "PlayAgain") == nullptr ||
+        ui.Button(overPopup.window, "Home", "Home", nullptr, kEndRight, 2, gameOver, "GoHome") == nullptr)
         return false;
     for (Game::CountUpLabel* count : {scoreCount, bestCount})
     {
@@ -510,12 +507,12 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     UiWriter::Popup clearedPopup = ui.AddPopup("LevelClearedPopup", 13, true, kWindowHeight);
     if (clearedPopup.holder == nullptr)
         return false;
-    Oxbel::UILabel* clearedScore = ui.Label(clearedPopup.window, "Score", "", {0, 70, 200, 20}, 2);
-    Oxbel::UILabel* clearedTime = ui.Label(clearedPopup.window, "Time", "", {0, 45, 200, 20}, 2);
+    Oxbel::UILabel* clearedScore = ui.Label(clearedPopup.window, "Score", "", kEndScore, 2);
+    Oxbel::UILabel* clearedTime = ui.Label(clearedPopup.window, "Time", "", kEndTime, 2);
     Game::ModeLeaderboardRow* leader = ui.Row(clearedPopup.window, "LeaderRow", 0, 2);
     if (ui.Label(clearedPopup.window, "Title", "Level cleared", {0, 120, 200, 20}, 2) == nullptr || clearedScore == nullptr || clearedTime == nullptr ||
-        leader == nullptr || ui.Button(clearedPopup.window, "Next", "Next", nullptr, {-66, buttonsY - 15, kButtonWidth, kButtonHeight}, 2, cleared, "Next") == nullptr ||
-        ui.Button(clearedPopup.window, "Home", "Home", nullptr, {66, buttonsY - 15, kButtonWidth, kButtonHeight}, 2, cleared, "Home") == nullptr)
+        leader == nullptr || ui.Button(clearedPopup.window, "Next", "Next", nullptr, kEndLeft, 2, cleared, "Next") == nullptr ||
+        ui.Button(clearedPopup.window, "Home", "Home", nullptr, kEndRight, 2, cleared, "Home") == nullptr)
         return false;
     leader->GetGameObject()->SetActive(false);
     Collector::StoreReference(&cleared->popup, clearedPopup.panel);

@@ -48,6 +48,19 @@ constexpr UiBox kControls[] = {{-138, -370, 60, 60}, {-46, -370, 60, 60}, {46, -
 // A popup's window and its buttons' size.
 constexpr int kWindowWidth = 300, kWindowHeight = 300;
 constexpr int kButtonWidth = 120, kButtonHeight = 36;
+// The popups' buttons where their windows rest (centred on the screen).
+constexpr UiBox kPauseResume = {0, 30, kButtonWidth, kButtonHeight};
+constexpr UiBox kPauseHome = {-66, -40, kButtonWidth, kButtonHeight};
+constexpr UiBox kPauseTrack = {66, -40, kButtonWidth, kButtonHeight};
+// The switches' tracks (the knob slides on each) and the settings' buttons.
+constexpr UiBox kSettingsSwitches[] = {{40, 50, 140, 40}, {40, 0, 140, 40}};
+constexpr UiBox kSettingsResume = {-66, -90, kButtonWidth, kButtonHeight};
+constexpr UiBox kSettingsTrack = {66, -90, kButtonWidth, kButtonHeight};
+constexpr UiBox kEndLeft = {-66, -115, kButtonWidth, kButtonHeight};
+constexpr UiBox kEndRight = {66, -115, kButtonWidth, kButtonHeight};
+// The end screens' labels: the score and the seconds.
+constexpr UiBox kEndScore = {0, 70, 200, 20};
+constexpr UiBox kEndTime = {0, 45, 200, 20};
 constexpr float kTweenSeconds = 0.25f;
 
 // Adds the UI; the main camera stops drawing the UI layer. False with error.

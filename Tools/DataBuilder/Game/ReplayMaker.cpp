@@ -15,10 +15,19 @@
 //                                            through the next tick's frame
 //     # line <tick> <text>                   a "Board: " log line
 //
-//     ReplayMaker <bundle> <seed> <output.input>
+// With --taps it plays through the board's UI instead, by touch lines at the widgets' screen
+// points (the design boxes of GameBoardUi through the root's scale): it taps pause, waits with
+// the game stopped, resumes, opens the settings, switches the music off and resumes, steers
+// every capsule with the on-screen controls, taps Next on the level-cleared screen and then
+// holds the down control until the second level ends in a game over. It notes each tap and the
+// HUD's seconds when it paused and resumed (which must stand):
+//     # tap <tick> <what>                    a tap's touch went down (and up in the next tick)
+//     # seconds <tick> <n>                   the seconds played, as the HUD counts them
+//
+//     ReplayMaker <bundle> <seed> <output.input> [--taps]
 //
 // The bundle holds the data of WritePlayerData --game-board. Exit 0 when the level was cleared
-// and the file written; 1 otherwise.
+// (with --taps: the game ended after it) and the file written; 1 otherwise.
 
 #include "Classes/TrelmPlayerMain.h"
 #include "Platform/Host/HostInputDelivery.h"
@@ -35,6 +44,8 @@
 #include "Scripts/Game/Board/CapsuleController.h"
 #include "Scripts/Game/Board/ScoreKeeper.h"
 #include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/Screens/BoardHud.h"
+#include "Tools/DataBuilder/Game/GameBoardUi.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -57,6 +68,25 @@ constexpr long kEndTicks = 60;
 // The most ticks a level may take.
 constexpr long kMostTicks = 20000;
 constexpr int kRunLength = 4;
+// The taps' pauses: long enough for a popup's tweens (0.25 s) and a second of stopped time.
+constexpr long kUiStartTick = 75;
+constexpr long kPausedTicks = 45;
+constexpr long kPopupTicks = 15;
+// After the level-cleared line: its screen's tweens, then Next; after the game over, its screen.
+constexpr long kNextTicks = 60;
+constexpr long kGameOverTicks = 45;
+
+// A widget's design box as a point of the maker's screen, view points from the top left: the
+// root fits the design's height to the screen's.
+struct Point
+{
+    double x, y;
+};
+Point PointOf(const GameBoard::UiBox& box)
+{
+    const double scale = double(kScreenHeight) / double(GameBoard::kUiHeight);
+    return {double(kScreenWidth) / 2.0 + double(box.x) * scale, double(kScreenHeight) / 2.0 - double(box.y) * scale};
+}
 
 // A capsule's pose: lying (first half left) or standing (first half below), and which of its two
 // colours is the first half's.
@@ -169,7 +199,7 @@ double Score(Board board, const Pose& pose, int entryRow)
 class Maker
 {
 public:
-    Maker(uint32_t seed, std::string output) : m_Seed(seed), m_Output(std::move(output)) {}
+    Maker(uint32_t seed, std::string output, bool taps) : m_Seed(seed), m_Output(std::move(output)), m_Taps(taps) {}
 
     static void Tick(void* self) { static_cast<Maker*>(self)->OnTick(); }
     // A log line is written in the frame of the tick before the next observation.
@@ -177,7 +207,11 @@ public:
     {
         auto* maker = static_cast<Maker*>(const_cast<void*>(self));
         if (std::strncmp(record.message, GameNames::kLogBoardPrefix, std::strlen(GameNames::kLogBoardPrefix)) == 0)
+        {
             maker->m_Notes.push_back("line " + std::to_string(maker->m_Tick - 1) + " " + record.message);
+            if (std::strncmp(record.message, GameNames::kLogGameOver, std::strlen(GameNames::kLogGameOver)) == 0)
+                maker->m_GameOverTick = maker->m_Tick - 1;
+        }
     }
     bool cleared() const { return m_ClearedTick >= 0; }
     bool written() const { return m_Written; }
@@ -191,6 +225,11 @@ private:
         {
             Press(tick, m_PendingRelease, false);
             m_PendingRelease.clear();
+            return;
+        }
+        if (m_Taps)
+        {
+            TapTick(tick);
             return;
         }
         if (m_ClearedTick >= 0)
@@ -224,12 +263,141 @@ private:
         Steer(tick, first);
     }
 
+    // The taps' run: the UI's steps around the first level, then the level steered by the
+    // controls, Next, and the second level's capsules held down until the game is over.
+    void TapTick(long tick)
+    {
+        if (m_PendingUp)
+        {
+            Touch(tick, m_UpAt, 3);
+            m_PendingUp = false;
+            return;
+        }
+        if (tick > kMostTicks)
+        {
+            std::fprintf(stderr, "ReplayMaker: the game did not end in %ld ticks\n", kMostTicks);
+            End();
+            return;
+        }
+        if (m_GameOverTick >= 0)
+        {
+            if (tick >= m_GameOverTick + kGameOverTicks && !m_Written)
+                Finish(tick);
+            return;
+        }
+        if (!Alive(m_Game) || m_Game->bottle == nullptr || !Alive(m_Game->capsules))
+            return;
+        Game::CapsuleController* capsules = m_Game->capsules;
+        Game::BottleCell* first = capsules->active;
+        const bool falling = Alive(first) && Alive(first->partner);
+        if (m_Level == 1)
+        {
+            if (m_ClearedTick >= 0)
+            {
+                if (tick >= m_ClearedTick + kNextTicks)
+                {
+                    Tap(tick, GameBoard::kEndLeft, "next");
+                    m_Level = 2;
+                    m_ClearedTick = -1;
+                }
+                return;
+            }
+            if (!m_Game->HasMonsterLeft())
+            {
+                m_ClearedTick = tick;
+                return;
+            }
+            if (!falling)
+                return;
+            // The UI's steps, once the first capsule falls and the HUD has counted seconds.
+            if (m_UiStep < 5)
+            {
+                if (m_UiStart < 0 && tick < kUiStartTick)
+                    return;
+                if (m_UiStart < 0)
+                    m_UiStart = tick;
+                const long at[] = {0, kPausedTicks, kPausedTicks + kPopupTicks, kPausedTicks + 2 * kPopupTicks, kPausedTicks + 3 * kPopupTicks};
+                if (tick - m_UiStart < at[m_UiStep])
+                    return;
+                switch (m_UiStep++)
+                {
+                case 0: NoteSeconds(tick); Tap(tick, GameBoard::kHudPause, "pause"); break;
+                case 1: NoteSeconds(tick); Tap(tick, GameBoard::kPauseResume, "resume"); break;
+                case 2: Tap(tick, GameBoard::kHudSettings, "settings"); break;
+                case 3: Tap(tick, GameBoard::kSettingsSwitches[0], "music off"); break;
+                default: Tap(tick, GameBoard::kSettingsResume, "settings resume"); break;
+                }
+                return;
+            }
+            if (first != m_Planned && first->partner != m_Planned)
+            {
+                Tarnix::Collector::StoreReference(&m_Planned, first);
+                Plan(first, capsules);
+            }
+            Steer(tick, first);
+            return;
+        }
+        // The second level: the down control held from the first capsule on; its repeat moves
+        // every capsule after it down too, until one cannot enter.
+        if (falling && !m_Holding)
+        {
+            Touch(tick, PointOf(GameBoard::kControls[1]), 0);
+            m_Notes.push_back("tap " + std::to_string(tick) + " hold down");
+            m_Holding = true;
+        }
+    }
+
+    void NoteSeconds(long tick)
+    {
+        Game::MonsterCounter* counter = Game::MonsterCounter::FindLoaded();
+        const int32_t seconds = counter != nullptr ? counter->elapsedSeconds : -1;
+        m_Notes.push_back("seconds " + std::to_string(tick) + " " + std::to_string(seconds));
+        if (m_PausedSeconds >= 0 && seconds != m_PausedSeconds)
+        {
+            std::fprintf(stderr, "ReplayMaker: the seconds went from %d to %d while the game was paused\n", m_PausedSeconds, seconds);
+            End();
+        }
+        m_PausedSeconds = seconds;
+    }
+
+    // A touch down now and up in the next tick, at the widget's point.
+    void Tap(long tick, const GameBoard::UiBox& box, const char* what)
+    {
+        m_UpAt = PointOf(box);
+        Touch(tick, m_UpAt, 0);
+        m_PendingUp = true;
+        m_Notes.push_back("tap " + std::to_string(tick) + " " + what);
+    }
+
+    void Touch(long tick, Point at, int phase)
+    {
+        HostInputEvent event;
+        event.tick = tick;
+        event.kind = HostInputEvent::Kind::kTouch;
+        event.finger = 1;
+        event.phase = phase;
+        event.x = at.x;
+        event.y = at.y;
+        DeliverHostInputEvent(event);
+        m_Events.push_back(event);
+    }
+
     // The board as the last tick's frame left it: monsters that appeared and clears (the score
-    // rose) are noted in that tick; a clear's cells once the tick after it has run too.
+    // rose) are noted in that tick; a clear's cells once the tick after it has run too. A new
+    // board (the next level's scene) starts from nothing seen.
     void Observe(long tick)
     {
         if (!Alive(m_Game))
+        {
             Tarnix::Collector::StoreReference(&m_Game, TE::Object::FindObjectOfType<Game::BottleGame>());
+            if (Alive(m_Game) && m_GameSeen)
+            {
+                m_Seen.clear();
+                m_Clears.clear();
+                m_Score = 0;
+            }
+            m_GameSeen = m_GameSeen || Alive(m_Game);
+        }
         if (!Alive(m_Game) || m_Game->bottle == nullptr)
             return;
         const Board board = ReadBoard(m_Game->bottle);
@@ -332,8 +500,15 @@ private:
         Press(tick, "down", true);
     }
 
+    // A key press; in the taps' run the on-screen control of the same move, tapped.
     void Press(long tick, const std::string& key, bool down)
     {
+        if (m_Taps)
+        {
+            const int control = key == "left" ? 0 : key == "down" ? 1 : key == "right" ? 2 : 3;
+            Tap(tick, GameBoard::kControls[control], key.c_str());
+            return;
+        }
         HostInputEvent event;
         event.tick = tick;
         event.kind = HostInputEvent::Kind::kKey;
@@ -353,7 +528,10 @@ private:
         screen.height = kScreenHeight;
         screen.scale = 1;
         out << FormatHostInputHeader(screen) << "\n" << FormatHostInputSeed(m_Seed) << "\n";
-        out << "# Made by ReplayMaker: the level is cleared in tick " << m_ClearedTick << "; run it for " << tick << " frames.\n";
+        if (m_Taps)
+            out << "# Made by ReplayMaker --taps: the game ends in tick " << m_GameOverTick << "; run it for " << tick << " frames.\n";
+        else
+            out << "# Made by ReplayMaker: the level is cleared in tick " << m_ClearedTick << "; run it for " << tick << " frames.\n";
         // In tick order ("<what> <tick> ..."), each tick's notes as they came.
         std::stable_sort(m_Notes.begin(), m_Notes.end(), [](const std::string& a, const std::string& b) {
             return std::atol(a.c_str() + a.find(' ')) < std::atol(b.c_str() + b.find(' '));
@@ -375,8 +553,8 @@ private:
             out << FormatHostInputEvent(event) << "\n";
         }
         m_Written = bool(out);
-        std::printf("ReplayMaker: cleared in tick %ld, %zu key lines, %ld frames, written to %s\n", m_ClearedTick, m_Events.size(), tick,
-                    m_Output.c_str());
+        std::printf("ReplayMaker: %s in tick %ld, %zu input lines, %ld frames, written to %s\n", m_Taps ? "game over" : "cleared",
+                    m_Taps ? m_GameOverTick : m_ClearedTick, m_Events.size(), tick, m_Output.c_str());
         End();
     }
 
@@ -396,6 +574,18 @@ private:
 
     uint32_t m_Seed;
     std::string m_Output;
+    bool m_Taps;
+    // The taps' run: the level, the UI step and the tick the steps began, the touch to lift
+    // in the next tick, the down control held, the seconds at the pause, the game over's tick.
+    int m_Level = 1;
+    int m_UiStep = 0;
+    long m_UiStart = -1;
+    bool m_PendingUp = false;
+    Point m_UpAt{};
+    bool m_Holding = false;
+    int32_t m_PausedSeconds = -1;
+    long m_GameOverTick = -1;
+    bool m_GameSeen = false;
     // The boards of the last two observations, the score at the last, the clears seen.
     std::vector<Board> m_Seen;
     int32_t m_Score = 0;
@@ -419,12 +609,13 @@ private:
 int main(int argc, char** argv)
 {
     uint32_t seed = 0;
-    if (argc != 4 || !ParseHostSeed(argv[2], seed))
+    const bool taps = argc == 5 && std::strcmp(argv[4], "--taps") == 0;
+    if ((argc != 4 && !taps) || !ParseHostSeed(argv[2], seed))
     {
-        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input>\n");
+        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps]\n");
         return 2;
     }
-    static Maker maker(seed, argv[3]);
+    static Maker maker(seed, argv[3], taps);
     CADisplayLink::hostObserveTicks(&Maker::Tick, &maker);
     // From the start: the first frame runs before the first tick ("tick -1").
     RegisterLogCallback(&Maker::Logged, &maker);
