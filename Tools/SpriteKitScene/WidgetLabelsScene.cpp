@@ -28,6 +28,7 @@
 #include "Tools/DataBuilder/BitmapFontBaker.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetFont.h"
 
 #include <cstring>
 #include <string>
@@ -47,7 +48,8 @@ constexpr KitTexel kWhite = {255, 255, 255, 255}, kRed = {255, 0, 0, 255};
 constexpr const char* kGlyphs = " ScoreOKHRIN0123456789";
 constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
 constexpr int kGlyphCount = 22;
-constexpr int kPageWidth = kAdvance * kGlyphCount, kPageHeight = kLineHeight;
+constexpr int kPageHeight = kLineHeight;
+constexpr KitWidgetGlyphs kFont{kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight};
 static_assert(sizeof(" ScoreOKHRIN0123456789") == kGlyphCount + 1);
 
 KitTexel GlyphColour(char glyph)
@@ -153,35 +155,9 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     camera->SetOrthographicSize(1.0f);
     camera->SetClearFlags(TE::CameraClearFlags::Color);
     camera->SetBackgroundColor({kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1});
-    Texture2D* page = builder.AddAtlasPage("glyph page", kPageWidth, kPageHeight, &PageTexel, error);
-    Material* material = page != nullptr ? builder.AddMaterial("glyph atlas", *page, KitShader::Widgets, error) : nullptr;
-    if (material == nullptr)
+    Oxbel::UIFontAsset* font = AddKitWidgetFontPage(builder, kFont, &PageTexel, error);
+    if (font == nullptr)
         return false;
-    auto* atlas = builder.AddScriptAsset<Oxbel::UIAtlasAsset>();
-    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
-    Oxbel::UISpriteData* glyphs = Oxbel::UISpriteData::New();
-    Collector::StoreReference(&glyphs->name, Tarnix::String::New("glyphs"));
-    glyphs->SetRect(0, 0, kPageWidth, kPageHeight);
-    atlas->sprites->Add(glyphs);
-
-    auto* font = builder.AddScriptAsset<Oxbel::UIFontAsset>();
-    Collector::StoreReference(&font->atlasObject, static_cast<TE::Object*>(atlas));
-    if (font->fontData == nullptr)
-        Collector::StoreReference(&font->fontData, Oxbel::BitmapFont::New());
-    Oxbel::BitmapFont* data = font->fontData;
-    data->charSize = kLineHeight;
-    data->texWidth = kPageWidth;
-    data->texHeight = kPageHeight;
-    Collector::StoreReference(&data->spriteName, Tarnix::String::New("glyphs"));
-    for (int n = 0; n < kGlyphCount; ++n)
-    {
-        Oxbel::FontGlyph* g = data->GetGlyph(kGlyphs[n], true);
-        g->x = n * kAdvance;
-        g->y = 0;
-        g->width = kCellWidth;
-        g->height = kCellHeight;
-        g->advance = kAdvance;
-    }
 
     TE::GameObject* rootObject = builder.AddGameObject("Root", Vector3f(0, 0, 0));
     auto* root = builder.AddScript<Oxbel::UIRoot>(rootObject);

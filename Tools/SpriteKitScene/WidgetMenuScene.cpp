@@ -38,6 +38,7 @@
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +57,8 @@ const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, 1.0f};
 constexpr const char* kGlyphs = " ScorePLAY0123456789";
 constexpr int kGlyphCount = 20;
 constexpr int kCellWidth = 5, kCellHeight = 7, kAdvance = 6, kLineHeight = 8;
-constexpr int kPageWidth = kAdvance * kGlyphCount, kPageHeight = kLineHeight;
+constexpr int kPageHeight = kLineHeight;
+constexpr KitWidgetGlyphs kFont{kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight};
 static_assert(sizeof(" ScorePLAY0123456789") == kGlyphCount + 1);
 
 KitTexel GlyphColour(char glyph)
@@ -149,39 +151,6 @@ Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* parent, 
     return swatch;
 }
 
-Oxbel::UIFontAsset* AddFont(KitSceneBuilder& builder, std::string& error)
-{
-    Texture2D* page = builder.AddAtlasPage("glyph page", kPageWidth, kPageHeight, &PageTexel, error);
-    Material* material = page != nullptr ? builder.AddMaterial("glyph atlas", *page, KitShader::Widgets, error) : nullptr;
-    if (material == nullptr)
-        return nullptr;
-    auto* atlas = builder.AddScriptAsset<Oxbel::UIAtlasAsset>();
-    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
-    Oxbel::UISpriteData* glyphs = Oxbel::UISpriteData::New();
-    Collector::StoreReference(&glyphs->name, Tarnix::String::New("glyphs"));
-    glyphs->SetRect(0, 0, kPageWidth, kPageHeight);
-    atlas->sprites->Add(glyphs);
-    auto* font = builder.AddScriptAsset<Oxbel::UIFontAsset>();
-    Collector::StoreReference(&font->atlasObject, static_cast<TE::Object*>(atlas));
-    if (font->fontData == nullptr)
-        Collector::StoreReference(&font->fontData, Oxbel::BitmapFont::New());
-    Oxbel::BitmapFont* data = font->fontData;
-    data->charSize = kLineHeight;
-    data->texWidth = kPageWidth;
-    data->texHeight = kPageHeight;
-    Collector::StoreReference(&data->spriteName, Tarnix::String::New("glyphs"));
-    for (int n = 0; n < kGlyphCount; ++n)
-    {
-        Oxbel::FontGlyph* g = data->GetGlyph(kGlyphs[n], true);
-        g->x = n * kAdvance;
-        g->y = 0;
-        g->width = kCellWidth;
-        g->height = kCellHeight;
-        g->advance = kAdvance;
-    }
-    return font;
-}
-
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
@@ -191,7 +160,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     camera->SetClearFlags(TE::CameraClearFlags::Color);
     camera->SetBackgroundColor(ColourOf(kBackground));
     auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
-    Oxbel::UIFontAsset* font = events != nullptr ? AddFont(builder, error) : nullptr;
+    Oxbel::UIFontAsset* font = events != nullptr ? AddKitWidgetFontPage(builder, kFont, &PageTexel, error) : nullptr;
     Texture2D* white = font != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;
     Material* swatchMaterial = white != nullptr ? builder.AddMaterial("swatches", *white, KitShader::Widgets, error) : nullptr;
     if (swatchMaterial == nullptr)

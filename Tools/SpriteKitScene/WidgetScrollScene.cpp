@@ -34,6 +34,7 @@
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -163,25 +164,7 @@ Oxbel::UIFontAsset* AddFont(KitSceneBuilder& builder, std::string& error)
     auto* atlas = builder.AddScriptAsset<Oxbel::UIAtlasAsset>();
     Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
     atlas->sprites->Add(Record({"glyphs", 0, 0, kFontPageWidth, kFontPageHeight}, kFontPageHeight, 0));
-    auto* font = builder.AddScriptAsset<Oxbel::UIFontAsset>();
-    Collector::StoreReference(&font->atlasObject, static_cast<TE::Object*>(atlas));
-    if (font->fontData == nullptr)
-        Collector::StoreReference(&font->fontData, Oxbel::BitmapFont::New());
-    Oxbel::BitmapFont* data = font->fontData;
-    data->charSize = kLineHeight;
-    data->texWidth = kFontPageWidth;
-    data->texHeight = kFontPageHeight;
-    Collector::StoreReference(&data->spriteName, Tarnix::String::New("glyphs"));
-    for (int n = 0; n < kGlyphCount; ++n)
-    {
-        Oxbel::FontGlyph* g = data->GetGlyph(kGlyphs[n], true);
-        g->x = n * kAdvance;
-        g->y = 0;
-        g->width = kCellWidth;
-        g->height = kCellHeight;
-        g->advance = kAdvance;
-    }
-    return font;
+    return AddKitWidgetFont(builder, *atlas, {kGlyphs, kCellWidth, kCellHeight, kAdvance, kLineHeight}, kFontPageWidth, kFontPageHeight);
 }
 
 Oxbel::UISprite* AddSprite(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name, const char* sprite, float x,
