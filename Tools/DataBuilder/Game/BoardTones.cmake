@@ -1,0 +1,21 @@
+# tone_blocks(<hertz> <first> <last>): the first and the last mix block in which the tone checker
+# (${TONES}) hears the tone in the run's sound file (${run}/sound1.wav), or -1 for both when it
+# hears none; the checker's runs are printed.
+function(tone_blocks hertz out_first out_last)
+  execute_process(COMMAND ${TONES} ${run}/sound1.wav ${hertz} OUTPUT_VARIABLE said RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "the replay's sound file does not decode: ${said}")
+  endif()
+  string(REGEX MATCHALL "[0-9]+-[0-9]+" runs "${said}")
+  set(first -1)
+  set(last -1)
+  if(runs)
+    list(GET runs 0 run0)
+    list(GET runs -1 runN)
+    string(REGEX REPLACE "-.*" "" first "${run0}")
+    string(REGEX REPLACE ".*-" "" last "${runN}")
+  endif()
+  set(${out_first} ${first} PARENT_SCOPE)
+  set(${out_last} ${last} PARENT_SCOPE)
+  message(STATUS "${said}")
+endfunction()
