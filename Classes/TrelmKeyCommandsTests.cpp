@@ -347,7 +347,7 @@ TEST(TrelmKeyboardWindowTests, TypedTextReachesTheOpenKeyboardAndEscapeCancels)
     EXPECT_EQ(view->keyCommands(), nullptr);
     PushKey(SDLK_ESCAPE);
     host->deliverPendingEvents();
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardCanceled);
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Canceled);
     EXPECT_EQ(IPhoneKeyboardGetText(), "start ") << "a cancel reads the initial text";
     EXPECT_NE(view->keyCommands(), nullptr);
 

@@ -17,7 +17,7 @@ const std::vector<UIKeyCommand>* TrelmView::keyCommands()
 {
     releaseButton();
     // Typing belongs to the on-screen keyboard's text field while it is open.
-    if (IPhoneKeyboardGetStatus() == kKeyboardVisible)
+    if (IPhoneKeyboardGetStatus() == KeyboardStatus::Visible)
         return nullptr;
     if (s_KeyCommands == nullptr)
         createKeyboard();

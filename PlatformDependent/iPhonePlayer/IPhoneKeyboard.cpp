@@ -82,10 +82,10 @@ bool IPhoneKeyboardIsVisible()
     return IPhoneKeyboardIsActive();
 }
 
-int32_t IPhoneKeyboardGetStatus()
+KeyboardStatus IPhoneKeyboardGetStatus()
 {
     KeyboardDelegate* keyboard = KeyboardDelegate::ExistingInstance();
-    return keyboard != nullptr ? keyboard->status() : kKeyboardCanceled;
+    return keyboard != nullptr ? keyboard->status() : KeyboardStatus::Canceled;
 }
 
 void IPhoneKeyboardSetInputHidden(bool hidden)

@@ -39,7 +39,7 @@ namespace
         return view != nullptr && UITextInputControl::firstResponder() == view;
     }
 
-    void TellStatus(int32_t status)
+    void TellStatus(KeyboardStatus status)
     {
         if (NewInputState* state = GetNewInputState())
             NewInputKeyboardStatus(*state, status);
@@ -199,7 +199,7 @@ void KeyboardDelegate::setKeyboardParams(const KeyboardParameters& params)
     inputView = _multiline ? static_cast<UITextInputControl*>(textView) : textField;
     editView = _multiline ? static_cast<UIView*>(textView) : fieldToolbar;
     shouldHideInput(KeyboardHideInputRequest());
-    _status = kKeyboardVisible;
+    _status = KeyboardStatus::Visible;
     TellStatus(_status);
     _active = true;
 }
@@ -363,7 +363,7 @@ CGRect KeyboardDelegate::queryArea() const
 
 std::string KeyboardDelegate::getText() const
 {
-    if (_status == kKeyboardCanceled || inputView == nullptr)
+    if (_status == KeyboardStatus::Canceled || inputView == nullptr)
         return UTF16ToUTF8(initialText);
     return UTF16ToUTF8(inputView->text());
 }
@@ -408,7 +408,7 @@ bool KeyboardDelegate::textViewShouldBeginEditing(UITextView* view)
 
 // --- Ending ---
 
-void KeyboardDelegate::EndWithStatus(int32_t status)
+void KeyboardDelegate::EndWithStatus(KeyboardStatus status)
 {
     // Only a status this call sets is told: the end-of-editing notification repeats Done after
     // the hide, and the text must not be sent twice.
@@ -422,17 +422,17 @@ void KeyboardDelegate::EndWithStatus(int32_t status)
 
 void KeyboardDelegate::textInputDone()
 {
-    EndWithStatus(_status == kKeyboardVisible ? kKeyboardDone : _status);
+    EndWithStatus(_status == KeyboardStatus::Visible ? KeyboardStatus::Done : _status);
 }
 
 void KeyboardDelegate::textInputCancel()
 {
-    EndWithStatus(kKeyboardCanceled);
+    EndWithStatus(KeyboardStatus::Canceled);
 }
 
 void KeyboardDelegate::textInputLostFocus()
 {
-    EndWithStatus(_status == kKeyboardVisible ? kKeyboardLostFocus : _status);
+    EndWithStatus(_status == KeyboardStatus::Visible ? KeyboardStatus::LostFocus : _status);
 }
 
 bool KeyboardDelegate::textFieldShouldReturn(UITextField*)

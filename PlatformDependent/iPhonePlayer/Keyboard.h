@@ -1,14 +1,15 @@
 #pragma once
 // The on-screen keyboard: one KeyboardDelegate owning a one-line text field shown in a toolbar
 // above the system keyboard, or a multi-line text view, placed by the system keyboard's
-// notifications. The engine opens it with parameters, reads back text, selection and a status
-// (0 editing, 1 done, 2 cancelled, 3 focus lost) and the area it covers. Main thread; the
+// notifications. The engine opens it with parameters, reads back text, selection, its status
+// and the area it covers. Main thread; the
 // delayed hide runs on the main run loop.
 
 #include "Platform/Foundation/NSObject.h"
 #include "Platform/QuartzCore/CGGeometry.h"
 #include "Platform/UIKit/UITextField.h"
 #include "Platform/UIKit/UITextView.h"
+#include "Runtime/Interfaces/PlatformHooks.h"
 
 #include <cstdint>
 #include <string>
@@ -34,8 +35,6 @@ struct KeyboardParameters
     bool secure = false;
     int32_t characterLimit = 0;
 };
-
-enum KeyboardStatus : int32_t { kKeyboardVisible = 0, kKeyboardDone = 1, kKeyboardCanceled = 2, kKeyboardLostFocus = 3 };
 
 class KeyboardDelegate : public NSObject, public UITextFieldDelegate, public UITextViewDelegate
 {
@@ -83,7 +82,7 @@ public:
 
     bool active() const { return _active; }
     void setActive(bool active) { _active = active; }
-    int32_t status() const { return _status; }
+    KeyboardStatus status() const { return _status; }
     int32_t characterLimit() const { return _characterLimit; }
     void setCharacterLimit(int32_t limit) { _characterLimit = limit; }
     bool inputHidden() const { return _inputHidden; }
@@ -111,7 +110,7 @@ public:
 private:
     bool FilterEdit(UITextInputControl* control, NSRange range, const std::u16string& replacement);
     void CancelDelayedRequests() { ++m_DelayedGeneration; }
-    void EndWithStatus(int32_t status);
+    void EndWithStatus(KeyboardStatus status);
     bool KeyboardFrameInRootView(const NSNotification& notification, CGRect& frame) const;
     void PositionForFrame(CGRect frame);
 
@@ -129,7 +128,7 @@ private:
     std::u16string initialText;
     int64_t keyboardType = 0;
     bool _multiline = false, _inputHidden = false, _active = false;
-    int32_t _status = kKeyboardVisible;
+    KeyboardStatus _status = KeyboardStatus::Visible;
     int32_t _characterLimit = 0;
     bool _rotating = false;
 
@@ -149,7 +148,7 @@ void IPhoneKeyboardParamsDestroy(KeyboardRecord* record);
 bool IPhoneKeyboardIsActive();
 bool IPhoneKeyboardIsVisible();
 // 2 (cancelled) before a keyboard exists.
-int32_t IPhoneKeyboardGetStatus();
+KeyboardStatus IPhoneKeyboardGetStatus();
 void IPhoneKeyboardSetInputHidden(bool hidden);
 std::string IPhoneKeyboardGetText();
 void IPhoneKeyboardSetText(const char* utf8);

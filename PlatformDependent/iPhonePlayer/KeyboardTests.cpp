@@ -89,7 +89,7 @@ protected:
 TEST_F(KeyboardTests, BeforeAnyKeyboardTheQueriesAnswerCancelledAndNoSelection)
 {
     ASSERT_EQ(KeyboardDelegate::ExistingInstance(), nullptr);
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardCanceled);
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Canceled);
     int32_t start = 7, length = 7;
     IPhoneKeyboardGetSelection(&start, &length);
     EXPECT_EQ(start, 0);
@@ -165,16 +165,16 @@ TEST_F(KeyboardTests, TheEditFilterKeepsTheLimitAndRefusesEmoji)
 TEST_F(KeyboardTests, TheStatusFollowsDoneCancelAndLostFocus)
 {
     KeyboardDelegate* keyboard = Open("start");
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardVisible);
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Visible);
     EXPECT_TRUE(keyboard->field()->isFirstResponder());
     EXPECT_TRUE(IPhoneKeyboardIsVisible());
     keyboard->field()->hostPressDone();
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardDone);
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Done);
     EXPECT_TRUE(keyboard->field()->isFirstResponder()) << "the hide waits 0.05 s";
     IPhoneKeyboardHide();
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardDone) << "lost focus after done";
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Done) << "lost focus after done";
     keyboard->textInputCancel();
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardCanceled) << "cancel after done";
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Canceled) << "cancel after done";
     RunPastHide();
     EXPECT_FALSE(keyboard->field()->isFirstResponder());
     EXPECT_FALSE(IPhoneKeyboardIsVisible());
@@ -188,13 +188,13 @@ TEST_F(KeyboardTests, TheStatusFollowsDoneCancelAndLostFocus)
 
     keyboard = Open("");
     keyboard->field()->hostReturn();
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardDone) << "return is done";
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Done) << "return is done";
 
     keyboard = Open("");
     IPhoneKeyboardSetActive(false);
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardLostFocus);
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::LostFocus);
     RunPastHide();
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardLostFocus) << "the resign's end of editing keeps it";
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::LostFocus) << "the resign's end of editing keeps it";
 }
 
 TEST_F(KeyboardTests, OpeningAgainCancelsTheDelayedHide)
@@ -204,7 +204,7 @@ TEST_F(KeyboardTests, OpeningAgainCancelsTheDelayedHide)
     keyboard = Open("b");
     RunPastHide();
     EXPECT_TRUE(keyboard->field()->isFirstResponder());
-    EXPECT_EQ(IPhoneKeyboardGetStatus(), kKeyboardVisible);
+    EXPECT_EQ(IPhoneKeyboardGetStatus(), KeyboardStatus::Visible);
     EXPECT_EQ(IPhoneKeyboardGetText(), "b");
 }
 

@@ -188,9 +188,9 @@ bool PlatformKeyboardIsVisible()
     return s_Calls.keyboard.isVisible != nullptr && s_Calls.keyboard.isVisible();
 }
 
-int32_t PlatformKeyboardStatus()
+KeyboardStatus PlatformKeyboardStatus()
 {
-    return s_Calls.keyboard.status != nullptr ? s_Calls.keyboard.status() : 2;
+    return s_Calls.keyboard.status != nullptr ? s_Calls.keyboard.status() : KeyboardStatus::Canceled;
 }
 
 void PlatformKeyboardSetInputHidden(bool hidden)

@@ -53,7 +53,7 @@ void PlatformKeyboardCreate(KeyboardRecord* record, const char* text, int32_t ke
                             bool alert, const char* placeholder, int32_t characterLimit);
 void PlatformKeyboardDestroyParams(KeyboardRecord* record);
 bool PlatformKeyboardIsVisible();
-int32_t PlatformKeyboardStatus();
+KeyboardStatus PlatformKeyboardStatus();
 void PlatformKeyboardSetInputHidden(bool hidden);
 void PlatformKeyboardText(PlatformTextReceiver receive, void* context);
 void PlatformKeyboardSetText(const char* text);

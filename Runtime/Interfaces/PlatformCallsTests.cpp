@@ -17,7 +17,7 @@ TEST(PlatformCallsTests, WithoutCallsTheEngineSeesTheLeastPlatform)
     EXPECT_FALSE(PlatformGetTouch(0, nullptr)) << "nothing is copied";
     EXPECT_FALSE(PlatformIsMultiTouchEnabled());
     EXPECT_FALSE(PlatformIsMousePresent());
-    EXPECT_EQ(2, PlatformKeyboardStatus()) << "no keyboard reads as cancelled";
+    EXPECT_EQ(KeyboardStatus::Canceled, PlatformKeyboardStatus()) << "no keyboard reads as cancelled";
     EXPECT_FALSE(PlatformKeyboardIsVisible());
     int32_t start = 5, length = 5;
     PlatformKeyboardSelection(&start, &length);

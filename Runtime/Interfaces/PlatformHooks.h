@@ -138,6 +138,15 @@ struct PlatformApplicationCalls
     void (*openURL)(PlatformText url) = nullptr;
 };
 
+// Where the on-screen keyboard's input stands; script values of the keyboard's status.
+enum class KeyboardStatus : int32_t
+{
+    Visible = 0,
+    Done = 1,
+    Canceled = 2,
+    LostFocus = 3,
+};
+
 // The one on-screen keyboard. Texts are zero-terminated UTF-8.
 struct PlatformKeyboardCalls
 {
@@ -148,8 +157,7 @@ struct PlatformKeyboardCalls
     // Frees what the platform put in the record (the caller frees the record).
     void (*destroyParams)(KeyboardRecord* record) = nullptr;
     bool (*isVisible)() = nullptr;
-    // 0 editing, 1 done, 2 cancelled, 3 focus lost.
-    int32_t (*status)() = nullptr;
+    KeyboardStatus (*status)() = nullptr;
     void (*setInputHidden)(bool hidden) = nullptr;
     // Hands the current text to receive (valid during the call).
     void (*text)(PlatformTextReceiver receive, void* context) = nullptr;

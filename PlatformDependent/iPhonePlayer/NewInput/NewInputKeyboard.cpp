@@ -102,14 +102,14 @@ void NewInputKeyboardText(NewInputState& state, const core::string& utf8)
     NativeInputSystem::QueueEvent(event);
 }
 
-void NewInputKeyboardStatus(NewInputState& state, int32_t status)
+void NewInputKeyboardStatus(NewInputState& state, KeyboardStatus status)
 {
-    if (status == 1)
+    if (status == KeyboardStatus::Done)
     {
         dynamic_array<uint16_t> units(kMemTempAlloc);
         ToUnits(state.onScreenKeyboardText.c_str(), state.onScreenKeyboardText.size(), units);
         QueueUnits(units, state.onScreenKeyboardDeviceId);
     }
-    else if (status == 0 || status == 2 || status == 3)
+    else
         state.onScreenKeyboardText.resize(0);
 }

@@ -6,6 +6,7 @@
 // "TEXT" events when it is done. Main thread.
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Interfaces/PlatformHooks.h"
 
 #include <cstdint>
 
@@ -25,6 +26,6 @@ void NewInputKeyCommandText(NewInputState& state, const UIKeyCommand& command);
 // The on-screen keyboard's whole text after each edit: one composition event holding it, or its
 // last 64 units when longer.
 void NewInputKeyboardText(NewInputState& state, const core::string& utf8);
-// The on-screen keyboard's status: done (1) sends the text kept as text events; editing,
-// cancelled and lost focus (0, 2, 3) forget it.
-void NewInputKeyboardStatus(NewInputState& state, int32_t status);
+// The on-screen keyboard's status: done sends the text kept as text events; editing, cancelled
+// and lost focus forget it.
+void NewInputKeyboardStatus(NewInputState& state, KeyboardStatus status);

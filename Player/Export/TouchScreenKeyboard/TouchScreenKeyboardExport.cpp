@@ -106,17 +106,17 @@ namespace
     int32_t Bind_TouchScreenKeyboard_get_status(ScriptingObjectPtr self)
     {
         RequireHandle(self);
-        return PlatformKeyboardStatus();
+        return static_cast<int32_t>(PlatformKeyboardStatus());
     }
 
     ScriptingBool Bind_TouchScreenKeyboard_GetDone(void* handle)
     {
-        return handle != nullptr && (PlatformKeyboardStatus() & 0xFFFF) != 0;
+        return handle != nullptr && PlatformKeyboardStatus() != KeyboardStatus::Visible;
     }
 
     ScriptingBool Bind_TouchScreenKeyboard_GetWasCanceled(void* handle)
     {
-        return handle != nullptr && (PlatformKeyboardStatus() & 0xFFFF) == 2;
+        return handle != nullptr && PlatformKeyboardStatus() == KeyboardStatus::Canceled;
     }
 
     void Bind_TouchScreenKeyboard_set_characterLimit(ScriptingObjectPtr self, int32_t value)

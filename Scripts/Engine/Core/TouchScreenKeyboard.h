@@ -77,7 +77,7 @@ public:
     // Any status but 0 (still open); false once destroyed.
     bool GetDone();
     bool GetWasCanceled();
-    // 0 editing, 1 done, 2 cancelled, 3 focus lost.
+    // The platform's status value: 0 editing, 1 done, 2 cancelled, 3 focus lost.
     int32_t GetStatus();
     void SetCharacterLimit(int32_t limit);
     bool GetSelectionReadable() { return false; }

@@ -38,7 +38,7 @@ struct FakeKeyboard
 {
     std::string text;
     bool visible = false;
-    int32_t status = 0;
+    KeyboardStatus status = KeyboardStatus::Visible;
     int opened = 0;
     bool secure = false;
 };
@@ -54,7 +54,7 @@ void InstallFakeKeyboard(PlatformHooks& hooks)
     calls.create = [](KeyboardRecord*, const char* text, int32_t, bool, bool, bool secure, bool, const char*, int32_t) {
         Keyboard().text = text;
         Keyboard().visible = true;
-        Keyboard().status = 0;
+        Keyboard().status = KeyboardStatus::Visible;
         Keyboard().secure = secure;
         ++Keyboard().opened;
     };
@@ -267,7 +267,7 @@ TEST_F(UIInputTests, TheKeyboardTypesIntoTheFieldAndDoneSubmits)
     input->Update();
     EXPECT_EQ("Ann", Utf8(input->GetValue()));
     EXPECT_TRUE(ScriptKitTest::Recorded().empty()) << "no submit while typing";
-    Keyboard().status = 1;
+    Keyboard().status = KeyboardStatus::Done;
     Frame();
     input->Update();
     EXPECT_EQ(std::vector<std::string>{"field play"}, ScriptKitTest::Recorded());
@@ -279,7 +279,7 @@ TEST_F(UIInputTests, TheKeyboardTypesIntoTheFieldAndDoneSubmits)
     Keyboard().text = "Annie";
     Frame();
     input->Update();
-    Keyboard().status = 2;
+    Keyboard().status = KeyboardStatus::Canceled;
     Frame();
     input->Update();
     EXPECT_TRUE(ScriptKitTest::Recorded().empty());
@@ -304,7 +304,7 @@ TEST_F(UIInputTests, CallbacksThatDestroyTheFieldEndItsFrame)
             Frame();
             input->Update();
             ASSERT_TRUE(IsLive(go));
-            Keyboard().status = 1;
+            Keyboard().status = KeyboardStatus::Done;
         }
         Frame();
         EXPECT_EQ("", OxbelTest::Raised([input] { input->Update(); })) << list;

@@ -27,7 +27,7 @@ TestKeyboardCalls* s_Keyboard = nullptr;
 void Create(KeyboardRecord*, const char* text, int32_t, bool, bool, bool secure, bool, const char*, int32_t)
 {
     s_Keyboard->text = text != nullptr ? text : "";
-    s_Keyboard->status = 0;
+    s_Keyboard->status = KeyboardStatus::Visible;
     s_Keyboard->visible = true;
     s_Keyboard->secure = secure;
     ++s_Keyboard->opens;
@@ -37,7 +37,7 @@ void SetActive(bool active)
 {
     // Hiding it from code ends the input as a lost focus, as the phone does.
     s_Keyboard->visible = active;
-    s_Keyboard->status = active ? 0 : 3;
+    s_Keyboard->status = active ? KeyboardStatus::Visible : KeyboardStatus::LostFocus;
 }
 } // namespace
 

@@ -48,8 +48,8 @@ public:
     TestKeyboardCalls(const TestKeyboardCalls&) = delete;
     TestKeyboardCalls& operator=(const TestKeyboardCalls&) = delete;
 
-    // The user finishes (1), cancels (2) or leaves (3) the keyboard: it hides with that status.
-    void Close(int32_t closing = 1)
+    // The user finishes, cancels or leaves the keyboard: it hides with that status.
+    void Close(KeyboardStatus closing = KeyboardStatus::Done)
     {
         status = closing;
         visible = false;
@@ -57,8 +57,8 @@ public:
 
     // UTF-8, as the keyboard holds it.
     std::string text;
-    // 0 editing, 1 done, 2 cancelled (also before any open), 3 focus lost.
-    int32_t status = 2;
+    // Cancelled also before any open.
+    KeyboardStatus status = KeyboardStatus::Canceled;
     bool visible = false;
     int opens = 0;
     // The last open's secure entry and the last hide-input request.
