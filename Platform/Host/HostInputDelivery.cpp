@@ -75,8 +75,8 @@ bool DeliverHostInputEvent(const HostInputEvent& event)
     case HostInputEvent::Kind::kTouch:
     {
         const double timestamp = event.hasTimestamp ? event.timestamp : HostClock::SecondsSinceStartup();
-        return HostTouches::Deliver(event.finger, UITouchPhase(event.phase), CGPoint{ event.x, event.y }, (unsigned long)event.tapCount, timestamp,
-                                    UITouchType(event.touchType));
+        return HostTouches::Deliver(event.finger, event.phase, CGPoint{ event.x, event.y }, (unsigned long)event.tapCount, timestamp,
+                                    event.touchType);
     }
     case HostInputEvent::Kind::kKey:
         if (s_KeyReceiver != nullptr)

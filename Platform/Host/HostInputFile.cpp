@@ -191,14 +191,18 @@ namespace
             return false;
         }
         event.finger = int(finger);
-        event.phase = int(phase);
+        event.phase = UITouchPhase(phase);
         for (size_t i = 6; i < words.size(); i += 2)
         {
             const bool hasValue = i + 1 < words.size();
             if (words[i] == "tap" && hasValue && ParseLong(words[i + 1], event.tapCount) && event.tapCount >= 0 && event.tapCount <= kMaxTapCount)
                 continue;
-            if (words[i] == "type" && hasValue && ParseLong(words[i + 1], event.touchType) && event.touchType >= 0 && event.touchType <= 2)
+            long touchType = 0;
+            if (words[i] == "type" && hasValue && ParseLong(words[i + 1], touchType) && touchType >= UITouchTypeDirect && touchType <= UITouchTypeStylus)
+            {
+                event.touchType = UITouchType(touchType);
                 continue;
+            }
             if (words[i] == "t" && hasValue && ParseDouble(words[i + 1], event.timestamp) && event.timestamp >= 0)
             {
                 if (event.timestamp > kMaxSeconds)
@@ -478,12 +482,12 @@ bool ParseHostInputFile(const std::string& text, HostInputFile& file, std::strin
         }
         if (event.kind == HostInputEvent::Kind::kTouch)
         {
-            const bool began = event.phase == 0;
+            const bool began = event.phase == UITouchPhaseBegan;
             if (began && down[event.finger])
                 return refuse("touch " + words[2] + " began while it is down");
             if (!began && !down[event.finger])
                 return refuse("touch " + words[2] + " is not down");
-            down[event.finger] = event.phase < 3;
+            down[event.finger] = event.phase < UITouchPhaseEnded;
         }
         if (event.kind == HostInputEvent::Kind::kPad)
         {
@@ -577,7 +581,7 @@ std::string FormatHostInputEvent(const HostInputEvent& event)
                 FormatDouble(event.y) + " tap " + std::to_string(event.tapCount);
         if (event.hasTimestamp)
             line += " t " + FormatDouble(event.timestamp);
-        if (event.touchType != 0)
+        if (event.touchType != UITouchTypeDirect)
             line += " type " + std::to_string(event.touchType);
         break;
     case HostInputEvent::Kind::kKey: line += "key " + event.key + (event.down ? " down" : " up"); break;

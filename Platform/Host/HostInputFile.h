@@ -38,6 +38,8 @@
 // one blank that follows "text", blanks included), accelerations within 100 g, files up to
 // 64 MiB.
 
+#include "Platform/UIKit/UITouch.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -62,10 +64,10 @@ struct HostInputEvent
     Kind kind = Kind::kTouch;
     // touch
     int finger = 0;
-    int phase = 0;
+    UITouchPhase phase = UITouchPhaseBegan;
     double x = 0.0, y = 0.0;
     long tapCount = 1;
-    long touchType = 0; // UIKit's: 0 direct, 1 indirect, 2 stylus
+    UITouchType touchType = UITouchTypeDirect;
     bool hasTimestamp = false;
     double timestamp = 0.0;
     // key

@@ -75,8 +75,8 @@ TEST(HostInputFileTests, EveryEventKindReadsBackAsWritten)
     EXPECT_EQ(3, began.finger);
     EXPECT_EQ(10.5, began.x);
     EXPECT_EQ(2, began.tapCount);
-    EXPECT_EQ(2, began.touchType) << "a stylus";
-    EXPECT_EQ(0, file.events[2].touchType) << "a finger unless told";
+    EXPECT_EQ(UITouchTypeStylus, began.touchType) << "a stylus";
+    EXPECT_EQ(UITouchTypeDirect, file.events[2].touchType) << "a finger unless told";
     EXPECT_TRUE(began.hasTimestamp);
     EXPECT_EQ(1, file.events[2].tapCount) << "tap defaults to 1";
     EXPECT_FALSE(file.events[2].hasTimestamp);
@@ -361,7 +361,7 @@ TEST(HostInputFileTests, ARecordingLeavesOutTouchesTheHostRefused)
     ASSERT_NE(nullptr, recorder) << error;
     HostInputEvent press;
     press.kind = HostInputEvent::Kind::kTouch;
-    press.phase = 0;
+    press.phase = UITouchPhaseBegan;
     EXPECT_FALSE(recorder->Deliver(press));
     EXPECT_FALSE(recorder->Deliver(press));
     HostInputEvent resign;

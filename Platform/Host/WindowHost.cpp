@@ -395,7 +395,7 @@ void WindowHost::HandleFinger(const SDL_Event& event)
     SendTouch(id, event.type == SDL_FINGERUP ? UITouchPhaseEnded : UITouchPhaseMoved, point, -1, finger.timestamp);
 }
 
-bool WindowHost::SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds)
+bool WindowHost::SendTouch(int finger, UITouchPhase phase, CGPoint point, long tapCount, uint32_t milliseconds)
 {
     HostInputEvent touch;
     touch.kind = HostInputEvent::Kind::kTouch;

@@ -74,7 +74,7 @@ private:
     // SDL's text input on exactly while a text input is being edited.
     void FollowTextInput();
     // tapCount below 0: the began's. False when the host refused the touch.
-    bool SendTouch(int finger, int phase, CGPoint point, long tapCount, uint32_t milliseconds);
+    bool SendTouch(int finger, UITouchPhase phase, CGPoint point, long tapCount, uint32_t milliseconds);
     void CancelFingers(uint32_t milliseconds);
     bool Send(const HostInputEvent& event);
 

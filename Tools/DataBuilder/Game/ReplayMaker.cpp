@@ -375,7 +375,7 @@ private:
         event.tick = tick;
         event.kind = HostInputEvent::Kind::kTouch;
         event.finger = 1;
-        event.phase = phase;
+        event.phase = UITouchPhase(phase);
         event.x = at.x;
         event.y = at.y;
         DeliverHostInputEvent(event);
