@@ -20,6 +20,7 @@
 #include "Platform/Host/HostSDLControllers.h"
 #include "Platform/UIKit/UIApplication.h"
 #include "Platform/UIKit/UIGeometry.h"
+#include "Platform/UIKit/UITouch.h"
 
 #include <cstdint>
 #include <map>
