@@ -29,6 +29,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerStartup.h"
 #include "PlatformDependent/iPhonePlayer/ServiceKitStart.h"
@@ -244,6 +245,8 @@ int TrelmPlayerMain(int argc, char** argv)
             std::fprintf(stderr, "trelm_player: %s\n", headless->captureError().c_str());
             return 1;
         }
+        // Headless runs repeat byte for byte, across scene loads too.
+        SetDeterministicPreloading(true);
     }
     if (!MainScreenFitsTheSurface())
         return 2;

@@ -18,6 +18,7 @@ namespace
 {
     PreloadManager* s_PreloadManager = nullptr;
     SceneLoadHooks s_SceneLoadHooks;
+    bool s_DeterministicPreloading = false;
 
     constexpr int kWaitStepBudgetMs = 16;
     constexpr int kMaximumPriority = 4;
@@ -27,6 +28,7 @@ PreloadManager::PreloadManager()
     : m_PendingQueue(kMemSceneLoad)
     , m_IntegrationQueue(kMemSceneLoad)
     , m_ScriptDomain(nullptr)
+    , m_Deterministic(false)
 {
     m_Thread.SetName("Loading.PreloadManager");
     m_Thread.SetPriority(kDefaultThreadPriority);
@@ -62,7 +64,9 @@ void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
     Mutex::AutoLock lock(m_QueueMutex);
     operation->AddRef();
     m_PendingQueue.push_back(operation);
-    m_WorkSemaphore.Signal();
+    // Deterministic, a step hands the work over.
+    if (!m_Deterministic.load())
+        m_WorkSemaphore.Signal();
 }
 
 void PreloadManager::StartThreadIfNeeded(bool stopping)
@@ -135,24 +139,45 @@ PreloadManagerOperation* PreloadManager::PopNextOperation()
 
 void PreloadManager::ProcessSingleOperation()
 {
+    const bool deterministic = m_Deterministic.load();
     PreloadManagerOperation* operation = PopNextOperation();
     if (operation == nullptr)
+    {
+        if (deterministic)
+            m_PerformedSemaphore.Signal();
         return;
+    }
     operation->m_PerformStart = GetTimeSinceStartupTicks();
     operation->Perform();
     operation->m_PerformDuration = GetTimeSinceStartupTicks() - operation->m_PerformStart;
     const bool canPerformWhileIntegrating = operation->CanPerformWhileIntegrating();
     // From here the main thread may complete and free the operation.
     operation->SetLoadState(PreloadManagerOperation::kPerformed);
+    if (deterministic)
+        m_PerformedSemaphore.Signal();
     if (!canPerformWhileIntegrating)
         m_IntegratedSemaphore.WaitForSignal();
+}
+
+void PreloadManager::HandOverNextOperation()
+{
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_PendingQueue.empty() || !m_IntegrationQueue.empty())
+            return;
+    }
+    m_WorkSemaphore.Signal();
+    m_PerformedSemaphore.WaitForSignal();
 }
 
 // --- Integration (main thread) -----------------------------------------------------------------
 
 bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
 {
-    StartThreadIfNeeded((flags & kStepStopping) != 0);
+    const bool stopping = (flags & kStepStopping) != 0;
+    StartThreadIfNeeded(stopping);
+    if (m_Deterministic.load() && !stopping)
+        HandOverNextOperation();
     PreloadManagerOperation* operation;
     {
         Mutex::AutoLock lock(m_QueueMutex);
@@ -215,6 +240,21 @@ void PreloadManager::UpdatePreloading()
         return;
     }
 
+    if (m_Deterministic.load())
+    {
+        // Every step the frame's state allows, none cut short by the clock; at most the operations
+        // queued as the frame's update began complete (a completion may queue another).
+        size_t queued;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            queued = m_PendingQueue.size() + m_IntegrationQueue.size();
+        }
+        for (size_t completed = 0; completed < queued && UpdatePreloadingSingleStep(0, INT_MAX); ++completed)
+        {
+        }
+        GlobalCallbacks::Get().PreloadStep().Invoke(false);
+        return;
+    }
     const int budget = GetBudgetForPriority(m_Thread.GetPriority());
     const uint64_t start = GetTimeSinceStartupTicks();
     int64_t remaining = budget;
@@ -237,9 +277,10 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
 {
     const int priority = m_Thread.GetPriority();
     m_Thread.SetPriority(kMaximumPriority);
+    const int budget = m_Deterministic.load() ? INT_MAX : kWaitStepBudgetMs;
     while (HasPendingOperations())
     {
-        UpdatePreloadingSingleStep(kStepAllowCompletion, kWaitStepBudgetMs);
+        UpdatePreloadingSingleStep(kStepAllowCompletion, budget);
         Thread::Sleep(0.010);
         Thread::Sleep(0.001);
         GlobalCallbacks::Get().PreloadStep().Invoke(HasPendingOperations());
@@ -265,6 +306,7 @@ void PreloadManager::Stop()
     }
     m_Thread.WaitForExit(false);
     m_WorkSemaphore.Reset();
+    m_PerformedSemaphore.Reset();
     {
         Mutex::AutoLock lock(m_QueueMutex);
         for (PreloadManagerOperation* operation : m_PendingQueue)
@@ -284,8 +326,18 @@ void PreloadManager::Stop()
 PreloadManager& GetPreloadManager()
 {
     if (s_PreloadManager == nullptr)
+    {
         s_PreloadManager = TRELM_NEW(PreloadManager, kMemSceneLoad)();
+        s_PreloadManager->SetDeterministic(s_DeterministicPreloading);
+    }
     return *s_PreloadManager;
+}
+
+void SetDeterministicPreloading(bool deterministic)
+{
+    s_DeterministicPreloading = deterministic;
+    if (s_PreloadManager != nullptr)
+        s_PreloadManager->SetDeterministic(deterministic);
 }
 
 void StopPreloadManager()

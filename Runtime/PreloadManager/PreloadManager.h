@@ -5,9 +5,15 @@
 // (2, 4, 10, 4, 50 ms for priorities 0 to 4). Operations complete strictly in the order the
 // loading thread took them: the front of the integration queue blocks the rest.
 //
+// Deterministic (the headless player): the loading thread performs an operation only when a
+// main-thread step hands it one, once the integration queue is empty, and the step waits until it
+// is performed; integration has no time budget. A load then completes a fixed number of frames
+// after it was queued, however long its reading takes, and scripts read the same progress in the
+// same frames run after run.
+//
 // Threads: AddToQueue from any thread; the steps, waits and Stop on the main thread. The queue
 // mutex guards both queues; the integrated semaphore is the only place the loading thread waits
-// for the main thread.
+// for the main thread (and, deterministic, the performed semaphore the main thread's wait for it).
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 #include "Runtime/Threads/Mutex.h"
@@ -58,6 +64,9 @@ public:
     void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
     // The per-frame budget in ms of a loading priority.
     static int GetBudgetForPriority(int priority);
+    // Main thread, while no operation is queued.
+    void SetDeterministic(bool deterministic) { m_Deterministic.store(deterministic); }
+    bool IsDeterministic() const { return m_Deterministic.load(); }
 
 private:
     static void* RunThread(void* manager);
@@ -67,19 +76,25 @@ private:
     PreloadManagerOperation* PopNextOperation();
     void ProcessSingleOperation();
     void CompleteFrontOperation(PreloadManagerOperation& operation);
+    void HandOverNextOperation();
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;
     Semaphore m_IntegratedSemaphore;
+    Semaphore m_PerformedSemaphore;
     Mutex m_QueueMutex;
     dynamic_array<PreloadManagerOperation*> m_PendingQueue;
     dynamic_array<PreloadManagerOperation*> m_IntegrationQueue;
     // Handed from the starting main thread to the loading thread.
     std::atomic<ScriptingDomainPtr> m_ScriptDomain;
+    std::atomic<bool> m_Deterministic;
 };
 
 // The process's manager, made on first use.
 PreloadManager& GetPreloadManager();
+// The process's manager's mode (PreloadManager::SetDeterministic), also for one made later. Main
+// thread, before any load.
+void SetDeterministicPreloading(bool deterministic);
 // Quit path (no effect before the first use).
 void StopPreloadManager();
 // Shutdown: stops and destroys the manager.

@@ -15,6 +15,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -27,6 +28,11 @@ namespace
         {
             std::lock_guard<std::mutex> lock(m_Mutex);
             m_Lines.push_back(line);
+        }
+        void Clear()
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            m_Lines.clear();
         }
         std::vector<std::string> Lines()
         {
@@ -66,6 +72,7 @@ namespace
             pthread_getname_np(pthread_self(), thread, sizeof(thread));
             m_Log.Add(std::string("perform ") + m_Name + " on " + thread);
             m_Started.store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(m_PerformDelayMs));
             if (!WaitUntil([this] { return m_Released.load(); }))
                 m_Log.Add("perform gate timed out");
             SetProgress(0.9f);
@@ -95,6 +102,7 @@ namespace
         std::atomic<bool> m_Allow{ true };
         bool m_MustComplete = false;
         bool m_CanPerformWhileIntegrating = true;
+        int m_PerformDelayMs = 0;
         int m_SlicedSteps = 0;
         int m_SliceCalls = 0;
         int m_LastBudget = -1;
@@ -338,4 +346,58 @@ TEST_F(PreloadManagerTests, ACompletionMayQueueTheNextOperation)
     EXPECT_TRUE(first->IsDone());
     EXPECT_TRUE(s_Queued->IsDone());
     s_QueueingManager = nullptr;
+}
+
+// A headless run reads a scene at the speed of its machine: deterministic, the frames in which
+// the loads' states, progress and completions change are the same however long reading takes.
+TEST_F(PreloadManagerTests, DeterministicLoadsChangeInTheSameFramesHoweverLongTheyRead)
+{
+    std::vector<std::string> traces;
+    for (int delayMs : { 0, 15, 60 })
+    {
+        PreloadManager manager;
+        manager.SetDeterministic(true);
+        TestOperation* a = Make("A");
+        TestOperation* b = Make("B");
+        TestOperation* late = Make("late");
+        a->m_SlicedSteps = 2;
+        a->m_PerformDelayMs = delayMs;
+        b->m_PerformDelayMs = delayMs;
+        late->m_PerformDelayMs = delayMs;
+        b->SetAllowSceneActivation(false);
+        manager.AddToQueue(a);
+        manager.AddToQueue(b);
+        std::string trace;
+        for (int frame = 0; frame < 8; ++frame)
+        {
+            if (frame == 5)
+            {
+                b->SetAllowSceneActivation(true);
+                manager.AddToQueue(late);
+                // Queued alone, nothing is read until a step hands it over.
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                EXPECT_EQ(PreloadManagerOperation::kQueued, late->GetLoadState());
+            }
+            manager.UpdatePreloading();
+            for (const TestOperation* operation : { a, b, late })
+                trace += std::to_string(operation->GetLoadState()) + "/" + std::to_string(operation->GetProgress()) + " ";
+            trace += std::to_string(m_Log.Lines().size()) + "\n";
+        }
+        EXPECT_TRUE(late->IsDone()) << "delay " << delayMs;
+        manager.Stop();
+        traces.push_back(trace);
+        m_Log.Clear();
+    }
+    EXPECT_EQ(traces[0], traces[1]);
+    EXPECT_EQ(traces[0], traces[2]);
+    // A's time-sliced part takes three frames; B is read once A is integrated, held, then let go.
+    EXPECT_EQ("1/0.900000 0/0.000000 0/0.000000 1\n"
+              "1/0.900000 0/0.000000 0/0.000000 1\n"
+              "2/1.000000 1/0.900000 0/0.000000 4\n"
+              "2/1.000000 1/0.900000 0/0.000000 4\n"
+              "2/1.000000 1/0.900000 0/0.000000 4\n"
+              "2/1.000000 2/1.000000 2/1.000000 9\n"
+              "2/1.000000 2/1.000000 2/1.000000 9\n"
+              "2/1.000000 2/1.000000 2/1.000000 9\n",
+        traces[0]);
 }

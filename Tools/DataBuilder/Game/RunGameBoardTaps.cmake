@@ -2,71 +2,75 @@
 # settings with the music switched off, every capsule steered by the on-screen controls, Next on
 # the level-cleared screen, the second level held down into a game over) replayed twice headless
 # for the frames the maker ran, with a capture and the sound into a WAV file. Both runs draw the
-# same frames up to Next and log the same board lines, the first level's each within a tick of the
-# maker's and the second level's in the same order; they leave the same preferences: track 0 at
-# level 2 with the first level's score and seconds, the music off. Next loads the board scene
-# asynchronously, and a headless run's load takes as many frames as the machine makes it, so the
-# frames, ticks and sound after it vary from run to run.
+# same frames, write the same sound bytes and log the same board lines in the same ticks, across
+# Next's asynchronous load of the board scene too; the first level's lines each come within a tick
+# of the maker's. They leave the same preferences: track 0 at level 2 with the first level's score
+# and seconds, the music off.
 # The WAV holds the first click from the pause's resume (the pause button itself is silent), the
 # control sound from the first control tap, the clears' tone, the level-cleared tone after them,
 # and the theme up to the music's switch and never after it. (The popup cue and the game-over
 # screen's tone lie too near the theme's and the game over's to tell apart here.)
 # Tones as GameSounds.cpp makes them; a tick t's sound is in the file from block
 # (t - 1) * 1600 / 1024 (RunGameBoardReplay.cmake says why).
+# PASS 1 or 2 runs one replay into WORK/pass<PASS> (the two are separate tests, run side by side);
+# PASS compare checks what they left.
 file(STRINGS ${INPUT} made REGEX "^# Made by ReplayMaker --taps: .* run it for [0-9]+ frames" LIMIT_COUNT 1)
 string(REGEX REPLACE ".* run it for ([0-9]+) frames.*" "\\1" FRAMES "${made}")
 if(NOT FRAMES MATCHES "^[0-9]+$")
   message(FATAL_ERROR "${INPUT} is not a taps file of the replay maker")
 endif()
-set(run ${WORK}/game-board-taps)
-file(REMOVE_RECURSE ${run})
-execute_process(COMMAND ${WRITER} ${run}/bundle/Data --game-board RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT written EQUAL 0)
-  message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
-endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/NoPlaceholderReached.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardTones.cmake)
-foreach(pass 1 2)
-  file(REMOVE ${run}/bundle.preferences)
-  execute_process(COMMAND ${PROGRAM} --headless --frames ${FRAMES} --bundle ${run}/bundle --replay ${INPUT} --capture ${run}/frames${pass} --log-draws
-    -audio-output wav:${run}/sound${pass}.wav OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 900)
+if(PASS MATCHES "^[12]$")
+  set(run ${WORK}/pass${PASS})
+  file(REMOVE_RECURSE ${run})
+  execute_process(COMMAND ${WRITER} ${run}/bundle/Data --game-board RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT written EQUAL 0)
+    message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
+  endif()
+  execute_process(COMMAND ${PROGRAM} --headless --frames ${FRAMES} --bundle ${run}/bundle --replay ${INPUT} --capture ${run}/frames --log-draws
+    -audio-output wav:${run}/sound${PASS}.wav OUTPUT_VARIABLE out ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 900)
   if(NOT status EQUAL 0)
-    message(FATAL_ERROR "the replay ${pass} gave ${status}:\n${out}")
+    message(FATAL_ERROR "the replay ${PASS} gave ${status}:\n${out}")
   endif()
   no_placeholder_reached("the board's taps" "${out}")
   string(FIND "${out}" "Exception" at)
   if(NOT at EQUAL -1)
-    message(FATAL_ERROR "the replay ${pass} raised:\n${out}")
+    message(FATAL_ERROR "the replay ${PASS} raised:\n${out}")
   endif()
-  board_lines("${out}" board${pass})
-  execute_process(COMMAND ${HASHES} ${run}/frames${pass} OUTPUT_VARIABLE hashes${pass} RESULT_VARIABLE hashed)
+  execute_process(COMMAND ${HASHES} ${run}/frames OUTPUT_FILE ${run}/hashes RESULT_VARIABLE hashed)
   if(NOT hashed EQUAL 0)
-    message(FATAL_ERROR "no frame hashes of the replay ${pass}")
+    message(FATAL_ERROR "no frame hashes of the replay ${PASS}")
   endif()
-  file(READ ${run}/bundle.preferences preferences${pass})
+  file(WRITE ${run}/output "${out}")
+  return()
+elseif(NOT PASS STREQUAL "compare")
+  message(FATAL_ERROR "PASS is 1, 2 or compare, not \"${PASS}\"")
+endif()
+set(run ${WORK}/pass1)
+foreach(pass 1 2)
+  file(READ ${WORK}/pass${pass}/output out)
+  board_lines("${out}" board${pass})
+  file(READ ${WORK}/pass${pass}/hashes hashes${pass})
+  file(READ ${WORK}/pass${pass}/bundle.preferences preferences${pass})
+  file(SHA256 ${WORK}/pass${pass}/sound${pass}.wav sound${pass})
 endforeach()
-# The frames up to the one Next's tick draws (tick t's frame is frame t + 2).
+string(REGEX MATCHALL "[^\n]+\n" frame_lines "${hashes1}")
+list(LENGTH frame_lines counted)
+if(NOT counted EQUAL FRAMES OR NOT hashes1 STREQUAL hashes2)
+  message(FATAL_ERROR "the two replays drew different frames (or other than ${FRAMES})")
+endif()
+if(NOT sound1 STREQUAL sound2)
+  message(FATAL_ERROR "the two replays wrote different sound files")
+endif()
 file(STRINGS ${INPUT} next REGEX "^# tap [0-9]+ next$" LIMIT_COUNT 1)
 string(REGEX REPLACE "^# tap ([0-9]+) next$" "\\1" next_tick "${next}")
 if(NOT next_tick MATCHES "^[0-9]+$")
   message(FATAL_ERROR "the input file notes no tap on Next")
 endif()
-math(EXPR next_frames "${next_tick} + 2")
-foreach(pass 1 2)
-  string(REGEX MATCHALL "[^\n]+\n" frame_lines "${hashes${pass}}")
-  list(SUBLIST frame_lines 0 ${next_frames} before${pass})
-endforeach()
-list(LENGTH before1 counted)
-if(NOT counted EQUAL next_frames OR NOT before1 STREQUAL before2)
-  message(FATAL_ERROR "the two replays drew different frames before Next (or fewer than ${next_frames})")
-endif()
-# The board lines' texts, in order.
-foreach(pass 1 2)
-  set(texts${pass} "${board${pass}}")
-  list(TRANSFORM texts${pass} REPLACE "^[0-9-]+ " "")
-endforeach()
-if(NOT texts1 STREQUAL texts2 OR NOT preferences1 STREQUAL preferences2)
+# The board lines with their ticks.
+if(NOT board1 STREQUAL board2 OR NOT preferences1 STREQUAL preferences2)
   message(FATAL_ERROR "the two replays logged different board lines or left different preferences:\n${board1}\n---\n${board2}")
 endif()
 # The maker's lines, the first level's each within a tick of the maker's (a line after a wait of
