@@ -387,6 +387,37 @@ inline constexpr char kFlagDefault[] = "Flags/default";
 // The game's store page, which the store-link popup opens.
 inline constexpr char kStoreLink[] = "https://store.trelm.invalid/game";
 
+// --- menus and first run ------------------------------------------------------------------------
+// The loading bar's label: prefix, the percent, suffix.
+inline constexpr char kLoadingPercentPrefix[] = "Loading ";
+inline constexpr char kLoadingPercentSuffix[] = "%";
+// The loading screen's test identity (a development switch of the scene data).
+inline constexpr char kTestUserId[] = "test-user-0001";
+inline constexpr char kTestUserName[] = "Test Player";
+inline constexpr char kTestCountryCode[] = "NZ";
+// The menu settings' reset: the message popup's texts, the scene loaded after it.
+inline constexpr char kResetTitle[] = "Reset progress";
+inline constexpr char kResetQuestion[] = "Every track starts again at level 1. Points and skins stay. Reset?";
+inline constexpr const char* kSceneAfterReset = kSceneHome;
+// The home screen's friends popup, of the online scripts, found by its class name.
+inline constexpr char kOnlineUsersPopupClass[] = "OnlineUsersPopup";
+// The titles of the three tracks.
+inline constexpr const char* kTrackTitles[] = {"Easy track", "Medium track", "Fast track"};
+// The track ranking panel's two requests: the level ranking (a list) and the player's own rank.
+inline constexpr char kEventTopLevels[] = "topLevels";
+inline constexpr char kEventOwnRank[] = "ownRank";
+// The shop: the message when the points do not reach, the achievement a purchase advances.
+inline constexpr char kNotEnoughPoints[] = "Not enough points. Win online matches to earn more!";
+inline constexpr char kShopAchievement[] = "game.shop.skins10";
+// The more-games popup's share (with kStoreLink) and the skin it earns.
+inline constexpr char kShareTitle[] = "A falling-capsule puzzle";
+inline constexpr char kShareDescription[] = "Clear the monsters with coloured capsules.";
+inline constexpr int kShareSkin = 2;
+// The promotion gallery's waiting routine and its refusal of an address that is not https.
+inline constexpr char kGalleryWaitRoutine[] = "WaitForPromotions";
+inline constexpr char kLogPromotionRefusedAddress[] = "PromotionTile: refused the store address ";
+// --- end of menus and first run -----------------------------------------------------------------
+
 // --- the demo behaviours ------------------------------------------------------------------------
 inline constexpr char kSpawnerClass[] = "Spawner";
 // The scene object Game.Spawner clones.

@@ -4,9 +4,12 @@
 #include "Scripts/Game/Screens/BoardHud.h"
 #include "Scripts/Game/Screens/EndScreens.h"
 #include "Scripts/Game/Screens/Leaderboards.h"
+#include "Scripts/Game/Screens/LoadingScreen.h"
+#include "Scripts/Game/Screens/MenuScreens.h"
 #include "Scripts/Game/Screens/PopupPanel.h"
 #include "Scripts/Game/Screens/ScreenCounters.h"
 #include "Scripts/Game/Screens/SettingsPopups.h"
+#include "Scripts/Game/Screens/Shop.h"
 
 namespace Game
 {
@@ -20,5 +23,9 @@ void RegisterScreenScripts(Tarnix::Image* game)
     RegisterSettingsPopups(game);
     RegisterBoardHud(game);
     RegisterEndScreens(game);
+    // The menus: the shop before the home screen that opens it.
+    RegisterLoadingScreen(game);
+    RegisterShop(game);
+    RegisterMenuScreens(game);
 }
 } // namespace Game

@@ -10,6 +10,7 @@
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Screens/BoardHud.h"
+#include "Scripts/Game/Screens/EndScreens.h"
 #include "Scripts/Game/Screens/PopupPanel.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
@@ -150,6 +151,31 @@ void MenuSettingsPopup::Close()
     popup->Close();
 }
 
+void MenuSettingsPopup::ResetProgress()
+{
+    SoundShortcuts::PlayClick();
+    auto* confirm = static_cast<Callback*>(Tarnix::Delegate::Create(Callback::StaticClass(), this, StaticClass()->FindOwnMethod("ConfirmReset", 0)));
+    MessagePopup::GetInstance()->Show(Tarnix::String::New(GameNames::kResetTitle), Tarnix::String::New(GameNames::kResetQuestion), confirm, nullptr);
+}
+
+void MenuSettingsPopup::ConfirmReset()
+{
+    AppData::ResetTracks();
+    LoadScene(GameNames::kSceneAfterReset);
+}
+
+void MenuSettingsPopup::ToggleProfileOption()
+{
+    SoundShortcuts::PlayClick();
+    AppData::SetProfileOption(!AppData::get_Current()->profileOption);
+    const bool on = AppData::get_Current()->profileOption;
+    if (TE::Object::op_Implicit(optionCheck))
+        optionCheck->SetActive(on);
+    Tarnix::String* id = AppData::get_Current()->userId;
+    if (id != nullptr && id->GetLength() > 0)
+        AppData::SendProfile();
+}
+
 void MenuSettingsPopup::MusicKnobOn() { SetSprite(musicKnob, true); }
 void MenuSettingsPopup::MusicKnobOff() { SetSprite(musicKnob, false); }
 void MenuSettingsPopup::SoundKnobOn() { SetSprite(soundKnob, true); }
@@ -183,6 +209,9 @@ void RegisterSettingsPopups(Tarnix::Image* game)
         .Method("ToggleMusic", &MenuSettingsPopup::ToggleMusic)
         .Method("ToggleSound", &MenuSettingsPopup::ToggleSound)
         .Method("Close", &MenuSettingsPopup::Close)
+        .Method("ResetProgress", &MenuSettingsPopup::ResetProgress)
+        .Method("ConfirmReset", &MenuSettingsPopup::ConfirmReset, MethodAttributes::Private)
+        .Method("ToggleProfileOption", &MenuSettingsPopup::ToggleProfileOption)
         .Method("MusicKnobOn", &MenuSettingsPopup::MusicKnobOn, MethodAttributes::Private)
         .Method("MusicKnobOff", &MenuSettingsPopup::MusicKnobOff, MethodAttributes::Private)
         .Method("SoundKnobOn", &MenuSettingsPopup::SoundKnobOn, MethodAttributes::Private)

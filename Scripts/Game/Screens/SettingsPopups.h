@@ -61,6 +61,12 @@ public:
     void MusicKnobOff();
     void SoundKnobOn();
     void SoundKnobOff();
+    // The message popup asking first; its confirm resets the tracks (points and skins stay) and
+    // loads the scene again.
+    void ResetProgress();
+    void ConfirmReset();
+    // Flips and saves the option; signed in, the profile goes to the server.
+    void ToggleProfileOption();
 
     PopupPanel* popup;
     Oxbel::UISprite* musicKnob;
