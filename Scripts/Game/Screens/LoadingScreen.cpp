@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Audio/AudioMixer.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
@@ -17,6 +18,7 @@
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Kits/Oxbel/interaction/UISlider.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
 
 #include <string>
 

@@ -25,6 +25,7 @@
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Game/Shell/SoundManager.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
 
 #include <utility>
 

@@ -640,4 +640,52 @@ TEST_F(GalleryTests, ATapClicksThenOpensAnHttpsStorePageAndRefusesAnyOtherAddres
     EXPECT_EQ(std::string(GameNames::kLogPromotionRefusedAddress) + "http://store.example/b", errors[0]);
     EXPECT_EQ(std::string(GameNames::kLogPromotionRefusedAddress) + "game-store://open?id=1", errors[1]);
 }
+
+// --- destruction from inside the callbacks ----------------------------------------------------------
+
+TEST_F(MenuTests, ALoadingScreenDestroyedMidwayLoadsNothing)
+{
+    auto* screen = Asleep<Game::LoadingScreen>("Loading");
+    Collector::StoreReference(&screen->percentLabel, Label("Percent"));
+    screen->GetGameObject()->SetActive(true);
+    Frames(10);
+    TE::Object::DestroyImmediate(screen->GetGameObject());
+    ClearLog();
+    Frames(120);
+    EXPECT_TRUE(TakeLoads().empty());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(RankPanelTests, ARankingReplyAfterThePanelWentFillsAndCachesNothing)
+{
+    Game::TrackRankPanel* panel = Panel();
+    TE::Object::DestroyImmediate(panel->GetGameObject());
+    auto* answer = Record<Game::TrackRankAnswer>();
+    answer->OnTopList(Tarnix::String::New(R"({"entries":[{"userName":"Lea"}]})"));
+    answer->OnOwnRank(Tarnix::String::New(R"({"entry":{"userName":"Me"}})"));
+    EXPECT_FALSE(Game::ModeResultCache::GetModeFlag()) << "the next panel asks again";
+    EXPECT_EQ(nullptr, Game::ModeResultCache::GetOwnRank());
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(MoreGamesTests, APopupDestroyedBeforeTheLoginAnswersSharesNothing)
+{
+    more->ShareForSkin();
+    TE::Object::DestroyImmediate(more->GetGameObject());
+    EXPECT_EQ((Strings{"Facebook logIn", "Facebook graph"}), Records()) << "the login completes, the share is not asked";
+    EXPECT_EQ("test-facebook-user", Utf8(AppData::get_Current()->userId));
+    EXPECT_FALSE(AppData::OwnsSkin(GameNames::kShareSkin));
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(GalleryTests, AGalleryDestroyedWhileWaitingStopsWaiting)
+{
+    gallery->Open();
+    Frames(3);
+    TE::Object::DestroyImmediate(gallery->GetGameObject());
+    Arrive({"https://store.example/a"});
+    Frames(20);
+    EXPECT_EQ("", Text((*gallery->tiles)[0]->caption)) << "never populated";
+    EXPECT_TRUE(Errors().empty());
+}
 } // namespace MenuScreensTest

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
@@ -22,6 +23,7 @@
 #include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Game/Shell/TextureCache.h"
 #include "Scripts/Kits/Oxbel/layout/UIGrid.h"
+#include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/widgets/UITexture.h"
 
 #include <string>

@@ -30,6 +30,9 @@
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioMixer.h"
+#include "Scripts/Engine/Core/PlayerPrefs.h"
+#include "Scripts/Game/Screens/LoadingScreen.h"
+#include "Scripts/Kits/Oxbel/interaction/UISlider.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -566,5 +569,41 @@ TEST_F(SoundSceneTests, TheWrittenSceneSoundsThroughTheGameMixer)
     EXPECT_NEAR(0.5f * kPan * kLevel, ToneAmplitude(quieter, kTheme.frequency), 0.01f);
     manager->MusicOff();
     EXPECT_EQ(Strings{GameNames::kClipClick}, Heard(FrameMix())) << "the theme stopped; the second click plays on";
+}
+
+// The settings' volume slider over the scene's mixer: half on the slider is half the routed
+// output, stored only by Commit.
+TEST_F(SoundSceneTests, TheVolumeSliderAtAHalfHalvesTheMixersOutputAndCommitStoresIt)
+{
+    WriteScene();
+    SoundManager* manager = LoadScene();
+    ASSERT_NE(nullptr, manager);
+    manager->SoundOn();
+    Game::SoundShortcuts::PlayClick();
+    const float full = ToneAmplitude(FrameMix(), kClick.frequency);
+    ASSERT_GT(full, 0.1f);
+    TE::AudioSource* oneShot = nullptr;
+    {
+        Tarnix::ArrayOf<TE::AudioSource*>* all = TE::Object::FindObjectsOfType<TE::AudioSource>();
+        for (int32_t i = 0; i < all->GetLength(); ++i)
+            if ((*all)[i]->GetOutputAudioMixerGroup() != nullptr)
+                oneShot = (*all)[i];
+    }
+    ASSERT_NE(nullptr, oneShot);
+    TE::GameObject* object = NewObject("Volume");
+    object->SetActive(false);
+    object->AddComponent<TE::AudioSource>()->SetOutputAudioMixerGroup(oneShot->GetOutputAudioMixerGroup());
+    auto* volume = object->AddComponent<Game::VolumeSlider>();
+    Tarnix::Collector::StoreReference(&volume->slider, NewObject("Slider")->AddComponent<Oxbel::UISlider>());
+    object->SetActive(true);
+    Frame();
+    ASSERT_NE(nullptr, volume->mixerGroup);
+    volume->slider->SetValue(0.5f);
+    volume->OnSliderChanged();
+    EXPECT_FALSE(TE::PlayerPrefs::HasKey(Text(GameNames::kPrefVolume))) << "not stored while sliding";
+    Game::SoundShortcuts::PlayClick();
+    EXPECT_NEAR(0.5f * full, ToneAmplitude(FrameMix(), kClick.frequency), 0.01f);
+    volume->Commit();
+    EXPECT_FLOAT_EQ(0.5f, TE::PlayerPrefs::GetFloat(Text(GameNames::kPrefVolume)));
 }
 } // namespace SoundManagerTest
