@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)
     : m_Nodes(label)
@@ -17,10 +18,35 @@ RenderNodeQueue::~RenderNodeQueue()
     m_Dependencies.clear_dealloc();
 }
 
+void RenderNodeQueue::ReleaseNodeReference(SharedObject* object)
+{
+    if (m_ClearReleases != nullptr)
+        m_ClearReleases->Add(object);
+    else
+        SharedObject::ReleaseReferences(object, 1);
+}
+
+namespace
+{
+    constexpr uint32_t kSheetPrefetchDistance = 16;
+}
+
 void RenderNodeQueue::Clear(bool keepMemory)
 {
-    for (uint32_t i = 0; i < uint32_t(m_Nodes.size()); ++i)
+    SharedObjectDeferredReleases releases;
+    m_ClearReleases = &releases;
+    const uint32_t nodeCount = uint32_t(m_Nodes.size());
+    for (uint32_t i = 0; i < nodeCount; ++i)
     {
+        // A renderer's own sheet has one node; the job that filled the node took its reference
+        // on another core, so each release would wait for its line in turn. Asked for ahead,
+        // the lines travel while the nodes before them are cleaned up.
+        if (i + kSheetPrefetchDistance < nodeCount)
+        {
+            const RenderNode& ahead = m_Nodes[i + kSheetPrefetchDistance];
+            if (ahead.customProperties != nullptr && (ahead.customPropertiesInfo & RenderNode::kCustomPropertiesArray) == 0)
+                static_cast<const ShaderPropertySheet*>(ahead.customProperties)->PrefetchCount();
+        }
         RenderNode& node = m_Nodes[i];
         if (node.cleanup != nullptr)
             node.cleanup(*this, i);
@@ -34,8 +60,10 @@ void RenderNodeQueue::Clear(bool keepMemory)
             SharedObject::Release(sheet);
         }
         if (node.materials != nullptr)
-            BaseRenderer::ReleaseRenderNodeMaterials(node.materials, node.materialCount);
+            BaseRenderer::ReleaseRenderNodeMaterials(node.materials, node.materialCount, releases);
     }
+    m_ClearReleases = nullptr;
+    releases.Flush();
     if (keepMemory)
         m_Nodes.resize_uninitialized(0);
     else

@@ -15,6 +15,9 @@
 #include <optional>
 #include <cstdint>
 
+class SharedObject;
+class SharedObjectDeferredReleases;
+
 class RenderNodeQueue
 {
 public:
@@ -44,6 +47,10 @@ public:
     PageAllocator& GetPageAllocator() { return m_PageAllocator; }
     // A callback Clear runs once (row = renderer type); false when the row is full.
     bool AddCleanup(int row, CleanupCallback* callback, void* data);
+    // Drops a reference a node holds (null is left alone). From a node's cleanup in Clear the
+    // references are counted per object and each object's are dropped in one step once every
+    // node is cleaned up: thousands of nodes hold the same few materials, meshes and buffers.
+    void ReleaseNodeReference(SharedObject* object);
 
     // After the first refused page the queue asks for no further pages until Clear, so the
     // allocator's error appears once per cycle.
@@ -64,6 +71,7 @@ private:
     dynamic_array<JobFence> m_Dependencies;
     CleanupSlot m_CleanupTable[kRendererTypeRows][kCleanupSlots] = {};
     std::atomic<bool> m_OutOfPages{false};
+    SharedObjectDeferredReleases* m_ClearReleases = nullptr;
 };
 
 // One job's bump allocator over the queue's pages (32 KB each, or one of exactly a larger

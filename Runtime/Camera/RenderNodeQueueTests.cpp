@@ -275,6 +275,60 @@ TEST_F(RenderNodeQueueTests, ClearRunsEachCleanupAndTheQueueCleanupsOnce)
     EXPECT_EQ(2 * meshNodes, m_Row.cleanups.load());
 }
 
+namespace
+{
+    struct HeldObject : SharedObject
+    {
+        explicit HeldObject(int& destroyed) : SharedObject(kMemDefault), m_Destroyed(destroyed) {}
+        ~HeldObject() override { ++m_Destroyed; }
+        int& m_Destroyed;
+    };
+
+    void ReleaseHeldObject(RenderNodeQueue& queue, uint32_t nodeIndex)
+    {
+        RenderNode& node = queue.GetNode(nodeIndex);
+        queue.ReleaseNodeReference(static_cast<HeldObject*>(node.customData));
+        node.customData = nullptr;
+    }
+}
+
+// Thousands of nodes hold the same few objects: Clear drops each object's references together,
+// and the nodes holding an object's last ones destroy it once, after every cleanup.
+TEST_F(RenderNodeQueueTests, ClearDropsTheNodesReferencesPerObject)
+{
+    int destroyed = 0;
+    const int kObjects = 3;
+    const uint32_t kNodes = 3000;
+    HeldObject* objects[kObjects];
+    for (HeldObject*& object : objects)
+        object = TRELM_NEW(HeldObject, kMemDefault)(destroyed);
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    queue.GetNodes().resize_uninitialized(kNodes);
+    queue.SetNodeCount(kNodes);
+    CullingTestRenderer renderer(kRendererLine, 3);
+    for (uint32_t i = 0; i < kNodes; ++i)
+    {
+        RenderNode& node = queue.GetNode(i);
+        RenderNode::FillTransformAndBounds(renderer, node, 0.0f);
+        objects[i % kObjects]->AddRef();
+        node.customData = objects[i % kObjects];
+        node.cleanup = ReleaseHeldObject;
+    }
+    // Object 0 stays held outside; the nodes hold the others' last references.
+    SharedObject::Release(objects[1]);
+    SharedObject::Release(objects[2]);
+    queue.Clear(true);
+    EXPECT_EQ(2, destroyed);
+    EXPECT_EQ(1, objects[0]->GetRefCount());
+
+    // Outside Clear a node's reference is dropped at once.
+    objects[0]->AddRef();
+    queue.ReleaseNodeReference(objects[0]);
+    EXPECT_EQ(1, objects[0]->GetRefCount());
+    queue.ReleaseNodeReference(objects[0]);
+    EXPECT_EQ(3, destroyed);
+}
+
 TEST_F(RenderNodeQueueTests, NothingVisibleAndNothingReservedMakesNoContext)
 {
     CullingTestJobQueue jobs(1);

@@ -6,6 +6,7 @@
 // freed is the SharedObject's address).
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Threads/PrefetchForWrite.h"
 
 #include <atomic>
 #include <cstdint>
@@ -24,6 +25,8 @@ public:
     void AddRefs(int32_t count) { m_RefCount.fetch_add(count, std::memory_order_relaxed); }
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // Asks for the count's line ahead of a release (or reference) from this core.
+    void PrefetchCount() const { PrefetchForWrite(&m_RefCount); }
 
     // Drops the reference held in object (null is left alone) and nulls it. Every earlier use by
     // other holders happens before the destructor.
@@ -34,9 +37,11 @@ public:
         ReleaseReference(base);
         object = nullptr;
     }
+    // Drops count references to object at once (count > 0): the last destroys it, as Release.
+    static void ReleaseReferences(SharedObject* object, int32_t count);
 
 private:
-    static void ReleaseReference(SharedObject* object);
+    static void ReleaseReference(SharedObject* object) { ReleaseReferences(object, 1); }
 
     MemLabelId m_Label;
     std::atomic<int32_t> m_RefCount;

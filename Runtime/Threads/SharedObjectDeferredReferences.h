@@ -1,66 +1,86 @@
 #pragma once
-// References counted before they are taken: a holder that takes many references to a few
-// dozen objects (a preparation job's sprite nodes to one material's data and to the meshes and
-// buffers of an atlas page's sprites) counts them here per object and adds each object's count
-// in one step when it flushes, not with an atomic add a node: on objects that every worker
-// references, those adds pulled their lines between all of them. Until the flush the
-// references are only counted, so the objects must stay held by others (their owners) until
-// then.
+// References counted before they are taken or dropped. A holder that takes many references to a
+// few dozen objects (a preparation job's sprite nodes to one material's data and to the meshes
+// and buffers of an atlas page's sprites) counts them here per object and adds each object's
+// count in one step when it flushes, not with an atomic add a node: on objects that every worker
+// references, those adds pulled their lines between all of them. Until the flush the references
+// are only counted, so the objects must stay held by others (their owners) until then.
+// Releases are counted the same way (a render node queue's clear drops the references of
+// thousands of nodes to the same few objects): each object's count is dropped in one step, and
+// the last holder's step destroys it, so an object outlives its last counted release until the
+// flush.
 
 #include "Runtime/Threads/SharedObject.h"
 
 #include <cstdint>
 
-class SharedObjectDeferredReferences
+namespace SharedObjectDeferredDetail
 {
-public:
-    SharedObjectDeferredReferences() = default;
-    SharedObjectDeferredReferences(const SharedObjectDeferredReferences&) = delete;
-    SharedObjectDeferredReferences& operator=(const SharedObjectDeferredReferences&) = delete;
-    ~SharedObjectDeferredReferences() { Flush(); }
-
-    // One reference to object (null is left alone). Each object has one slot by its address;
-    // another object already counted there has its count added first.
-    void Add(SharedObject* object)
-    {
-        if (object == nullptr)
-            return;
-        Count& slot = m_Counts[SlotOf(object)];
-        if (slot.object != object)
-        {
-            AddCount(slot);
-            slot.object = object;
-        }
-        ++slot.count;
-    }
-
-    // Adds every counted reference.
-    void Flush()
-    {
-        for (Count& count : m_Counts)
-            AddCount(count);
-    }
-
-private:
-    static constexpr uint32_t kSlotBits = 7;
-
     struct Count
     {
         SharedObject* object = nullptr;
         int32_t count = 0;
     };
 
-    static uint32_t SlotOf(const SharedObject* object)
+    // Counts per object in slots by address; another object already counted in a slot has its
+    // count applied first. Apply(object, count) takes or drops count references.
+    template<void (*Apply)(SharedObject*, int32_t)>
+    class Counts
     {
-        return uint32_t((uint64_t(uintptr_t(object)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
-    }
+    public:
+        Counts() = default;
+        Counts(const Counts&) = delete;
+        Counts& operator=(const Counts&) = delete;
+        ~Counts() { Flush(); }
 
-    static void AddCount(Count& count)
-    {
-        if (count.count != 0)
-            count.object->AddRefs(count.count);
-        count = Count{};
-    }
+        // One reference to object (null is left alone).
+        void Add(SharedObject* object)
+        {
+            if (object == nullptr)
+                return;
+            Count& slot = m_Counts[SlotOf(object)];
+            if (slot.object != object)
+            {
+                ApplyCount(slot);
+                slot.object = object;
+            }
+            ++slot.count;
+        }
 
-    Count m_Counts[1u << kSlotBits];
+        // Applies every counted reference.
+        void Flush()
+        {
+            for (Count& count : m_Counts)
+                ApplyCount(count);
+        }
+
+    private:
+        static constexpr uint32_t kSlotBits = 7;
+
+        static uint32_t SlotOf(const SharedObject* object)
+        {
+            return uint32_t((uint64_t(uintptr_t(object)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+        }
+
+        static void ApplyCount(Count& count)
+        {
+            if (count.count != 0)
+                Apply(count.object, count.count);
+            count = Count{};
+        }
+
+        Count m_Counts[1u << kSlotBits];
+    };
+
+    inline void AddReferences(SharedObject* object, int32_t count) { object->AddRefs(count); }
+}
+
+// Add(object) counts a reference to take; Flush (or the destructor) takes them.
+class SharedObjectDeferredReferences : public SharedObjectDeferredDetail::Counts<SharedObjectDeferredDetail::AddReferences>
+{
+};
+
+// Add(object) counts a reference to drop; Flush (or the destructor) drops them.
+class SharedObjectDeferredReleases : public SharedObjectDeferredDetail::Counts<SharedObject::ReleaseReferences>
+{
 };

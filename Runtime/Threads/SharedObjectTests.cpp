@@ -113,3 +113,43 @@ TEST(SharedObjectTests, DeferredReferencesAddEachObjectsCountOnceFlushedOrLeft)
         SharedObject::Release(object);
     EXPECT_EQ(kObjects, destroyed.load());
 }
+
+TEST(SharedObjectTests, DeferredReleasesDropEachObjectsCountOnceAndTheLastDestroys)
+{
+    std::atomic<int> destroyed{0};
+    // More objects than slots, so that some share one and are dropped early.
+    const int kObjects = 300;
+    std::vector<CountedObject*> objects;
+    for (int i = 0; i < kObjects; ++i)
+    {
+        objects.push_back(TRELM_NEW(CountedObject, kMemDefault)(destroyed));
+        objects.back()->AddRefs(i % 5 + 1);
+    }
+    {
+        SharedObjectDeferredReleases releases;
+        releases.Add(nullptr);
+        // Object i dropped i % 5 + 1 times, in interleaved rounds: one reference stays.
+        for (int round = 0; round < 5; ++round)
+            for (int i = 0; i < kObjects; ++i)
+                if (round < i % 5 + 1)
+                    releases.Add(objects[i]);
+        releases.Flush();
+        for (int i = 0; i < kObjects; ++i)
+            EXPECT_EQ(1, objects[i]->GetRefCount()) << i;
+        EXPECT_EQ(0, destroyed.load());
+        // Last references: the objects are destroyed by the flush, each once.
+        for (CountedObject* object : objects)
+            releases.Add(object);
+    }
+    EXPECT_EQ(kObjects, destroyed.load());
+
+    // Counted, the last reference keeps the object until the flush.
+    CountedObject* one = TRELM_NEW(CountedObject, kMemDefault)(destroyed);
+    one->AddRef();
+    SharedObjectDeferredReleases releases;
+    releases.Add(one);
+    releases.Add(one);
+    EXPECT_EQ(2, one->GetRefCount());
+    releases.Flush();
+    EXPECT_EQ(kObjects + 1, destroyed.load());
+}

@@ -206,9 +206,9 @@ void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     SpriteNodeData* data = static_cast<SpriteNodeData*>(node.customData);
     if (data == nullptr)
         return;
-    SharedObject::Release(data->sharedData);
-    SharedObject::Release(data->buffers);
-    SharedObject::Release(data->propertySheet);
+    queue.ReleaseNodeReference(data->sharedData);
+    queue.ReleaseNodeReference(data->buffers);
+    queue.ReleaseNodeReference(data->propertySheet);
     data->~SpriteNodeData();
     node.customData = nullptr;
 }

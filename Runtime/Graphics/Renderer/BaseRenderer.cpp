@@ -107,6 +107,15 @@ void BaseRenderer::ReleaseRenderNodeMaterials(RenderNodeMaterial* entries, int32
         SharedObject::Release(entries[i].sharedData);
 }
 
+void BaseRenderer::ReleaseRenderNodeMaterials(RenderNodeMaterial* entries, int32_t count, SharedObjectDeferredReleases& releases)
+{
+    for (int32_t i = 0; i < count; ++i)
+    {
+        releases.Add(entries[i].sharedData);
+        entries[i].sharedData = nullptr;
+    }
+}
+
 ShaderPropertySheet& BaseRenderer::GetOrCreateCustomProperties()
 {
     if (m_CustomProperties == nullptr)

@@ -14,6 +14,7 @@ class RenderNodeQueue;
 class ShaderPropertySheet;
 class SharedMaterialData;
 class SharedObjectDeferredReferences;
+class SharedObjectDeferredReleases;
 struct RenderNodeSource;
 
 // Renderer kinds: the row of the per-kind tables (bounds update, render node callbacks),
@@ -146,6 +147,8 @@ public:
     void FillRenderNodeMaterialsWithCustomProps(RenderNodeMaterial* out) const;
     // Drops the references the entries hold.
     static void ReleaseRenderNodeMaterials(RenderNodeMaterial* entries, int32_t count);
+    // The same, counted into releases.
+    static void ReleaseRenderNodeMaterials(RenderNodeMaterial* entries, int32_t count, SharedObjectDeferredReleases& releases);
 
     // --- Custom properties ----------------------------------------------------------------
     ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Internal/JobGroup.h"
-#include "Runtime/Jobs/Internal/JobPrefetch.h"
+#include "Runtime/Threads/PrefetchForWrite.h"
 #include "Runtime/Jobs/Internal/JobRecordStock.h"
 #include "Runtime/Jobs/Internal/JobWorkerQueues.h"
 #include "Runtime/Logging/LogTiers.h"

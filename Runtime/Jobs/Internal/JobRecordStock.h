@@ -4,7 +4,7 @@
 // pool's contended word. Records given back here return to the pool a batch at a time; an
 // empty stock takes the pool's whole chain in one step. One instance per thread and pool.
 
-#include "Runtime/Jobs/Internal/JobPrefetch.h"
+#include "Runtime/Threads/PrefetchForWrite.h"
 #include "Runtime/Threads/AtomicNode.h"
 
 #include <cstdint>

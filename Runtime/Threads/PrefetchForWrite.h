@@ -1,7 +1,8 @@
 #pragma once
 // Asks for a cache line that this core is about to write, in the state a write needs: job
-// records move from core to core, and a plain prefetch would bring the line only to be read,
-// so the first store would still wait for the other cores to let go of it. Never faults.
+// records and reference counts move from core to core, and a plain prefetch would bring the
+// line only to be read, so the first store would still wait for the other cores to let go of
+// it. Never faults.
 
 inline void PrefetchForWrite(const void* address)
 {
