@@ -10,6 +10,12 @@
 //   BulletStep ....... btDiscreteDynamicsWorld::stepSimulation, 100 steps;
 //   KitMeshRays ...... TriangleMesh::Raycast, 10,000 rays, against
 //   BulletMeshRays ... btBvhTriangleMeshShape::performRaycast, 10,000 rays.
+// And 2,000 overlapping static trigger boxes (a long list's widget boxes), all moved before each
+// of 10 steps:
+//   OverlappingStatics/project ...... PhysicsManager::Simulate, whose broad phase never tests
+//                                     two statics, against
+//   OverlappingStatics/peer-bullet .. a btCollisionWorld over btDbvtBroadphase with the same
+//                                     static objects, performDiscreteCollisionDetection.
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/Public/BoxCollider.h"
@@ -284,8 +290,92 @@ void BulletMeshRays(benchmark::State& state)
     benchmark::DoNotOptimize(hits);
     state.SetItemsProcessed(state.iterations() * kRays);
 }
+// ---- overlapping statics ------------------------------------------------------------------------
+constexpr int kStatics = 2000, kStaticSteps = 10;
+
+Vector3f ListPoint(int i, int step)
+{
+    return Vector3f(0.0f, float(i) * 0.0001f + float(step) * 0.05f, 0.0f);
+}
+
+void EngineStatics(benchmark::State& state)
+{
+    StartEngineOnce();
+    PhysicsManager& manager = *GetPhysicsManager();
+    const int32_t scene = PhysicsManager::GetDefaultPhysicsSceneHandle();
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < kStatics; ++i)
+        {
+            GameObject& item = MakeObject(ListPoint(i, 0));
+            auto* box = static_cast<BoxCollider*>(GameObjectUtility::AddComponent(item, BoxCollider::GetTypeStatic()));
+            box->SetSize(Vector3f(4.0f, 1.0f, 1.0f));
+            box->SetIsTrigger(true);
+            objects.push_back(&item);
+        }
+        state.ResumeTiming();
+        for (int s = 1; s <= kStaticSteps; ++s)
+        {
+            for (int i = 0; i < kStatics; ++i)
+                objects[size_t(i)]->GetTransformPtr()->SetPosition(ListPoint(i, s));
+            manager.Simulate(scene, kStep);
+        }
+        state.PauseTiming();
+        for (GameObject* object : objects)
+            GameObjectUtility::DestroyObjectFully(object);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kStaticSteps);
+}
+
+void BulletStatics(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        btDefaultCollisionConfiguration configuration;
+        btCollisionDispatcher dispatcher(&configuration);
+        btDbvtBroadphase broadphase;
+        btCollisionWorld world(&dispatcher, &broadphase, &configuration);
+        btBoxShape box(btVector3(2.0f, 0.5f, 0.5f));
+        std::vector<std::unique_ptr<btCompoundShape>> compounds;
+        std::vector<std::unique_ptr<btCollisionObject>> objects;
+        for (int i = 0; i < kStatics; ++i)
+        {
+            auto compound = std::make_unique<btCompoundShape>(false, 1);
+            compound->addChildShape(btTransform::getIdentity(), &box);
+            auto object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(compound.get());
+            object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            const Vector3f at = ListPoint(i, 0);
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+            world.addCollisionObject(object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+            objects.push_back(std::move(object));
+            compounds.push_back(std::move(compound));
+        }
+        state.ResumeTiming();
+        for (int s = 1; s <= kStaticSteps; ++s)
+        {
+            for (int i = 0; i < kStatics; ++i)
+            {
+                const Vector3f at = ListPoint(i, s);
+                objects[size_t(i)]->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+            }
+            world.performDiscreteCollisionDetection();
+        }
+        state.PauseTiming();
+        for (auto& object : objects)
+            world.removeCollisionObject(object.get());
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kStaticSteps);
+}
 } // namespace
 
+BENCHMARK(EngineStatics)->Name("OverlappingStatics/project")->Unit(benchmark::kMillisecond);
+BENCHMARK(BulletStatics)->Name("OverlappingStatics/peer-bullet")->Unit(benchmark::kMillisecond);
 BENCHMARK(EngineSimulate)->Unit(benchmark::kMillisecond);
 BENCHMARK(BulletStep)->Unit(benchmark::kMillisecond);
 BENCHMARK(KitMeshRays)->Unit(benchmark::kMillisecond);

@@ -5,9 +5,11 @@
 // follows its actor. Queries never look at Bullet: they stay the kit's exact code.
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <map>
+#include <vector>
 
 namespace PhysicsKit
 {
@@ -18,6 +20,61 @@ inline Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()};
 inline btTransform ToBt(const Transform& t) { return btTransform(ToBt(t.q), ToBt(t.p)); }
 inline Transform FromBt(const btTransform& t) { return {FromBt(t.getRotation()), FromBt(t.getOrigin())}; }
 
+// Bullet's broad phase with the statics kept apart: proxies of the static group whose mask
+// leaves out their own group are never tested against each other. They live in a tree of their
+// own, built again (median splits, balanced whatever the order they came in) when a step needs
+// it after they changed; the other proxies live in Bullet's incremental tree. Pairs are found
+// once a step, for the proxies that entered or moved since the last: each moving one against
+// both trees, each static one against the moving tree. Thousands of overlapping statics (a long
+// list of widget boxes) then cost no pair tests at all.
+class KitBroadphase final : public btBroadphaseInterface
+{
+public:
+    KitBroadphase() = default;
+    ~KitBroadphase() override = default;
+    btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType, void* userPtr, int collisionFilterGroup,
+        int collisionFilterMask, btDispatcher* dispatcher) override;
+    void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+    void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax, btDispatcher* dispatcher) override;
+    void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+    void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin = btVector3(0, 0, 0),
+        const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    // The new pairs of the proxies changed since the last call; then drops the pairs whose
+    // bounds parted.
+    void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+    btOverlappingPairCache* getOverlappingPairCache() override { return &m_Pairs; }
+    const btOverlappingPairCache* getOverlappingPairCache() const override { return &m_Pairs; }
+    void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+    void printStats() override {}
+
+private:
+    struct Proxy;
+    struct Collector;
+    struct FixedNode
+    {
+        btVector3 minimum, maximum;
+        uint32_t first = 0; // leaf: first of count proxies in m_FixedOrder; inner: the right child
+        uint32_t count = 0;
+    };
+    void Queue(Proxy& proxy);
+    void BuildFixed();
+    uint32_t BuildFixed(uint32_t begin, uint32_t end);
+    // Calls visit(proxy) for each static proxy whose bounds the test accepts.
+    template <class Test, class Visit>
+    void VisitFixed(const Test& test, const Visit& visit);
+
+    btDbvt m_Moving;
+    std::vector<Proxy*> m_Fixed;
+    std::vector<Proxy*> m_FixedOrder;
+    std::vector<FixedNode> m_FixedNodes;
+    bool m_FixedChanged = false;
+    std::vector<Proxy*> m_Changed;
+    btHashedOverlappingPairCache m_Pairs;
+    int m_NextId = 1;
+    bool m_Moved = false;
+};
+
 // Lets kinematic–kinematic and kinematic–static pairs through when the scene's flags ask for
 // them (Bullet drops every pair of two non-dynamic objects); never two static objects.
 class KitOverlapFilter final : public btOverlapFilterCallback
@@ -26,8 +83,12 @@ public:
     explicit KitOverlapFilter(const SceneImpl& scene) : m_Scene(scene) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 
+    // Candidate pairs the broad phase has offered so far.
+    uint64_t Asked() const { return m_Asked; }
+
 private:
     const SceneImpl& m_Scene;
+    mutable uint64_t m_Asked = 0;
 };
 
 class KitDispatcher final : public btCollisionDispatcher
@@ -80,7 +141,7 @@ struct BulletWorld
     SceneImpl& scene;
     btDefaultCollisionConfiguration configuration;
     KitDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    KitBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
     KitOverlapFilter overlapFilter;

@@ -71,6 +71,16 @@ void ApplyMass(ActorImpl& actor)
     body->updateInertiaTensor();
 }
 
+// A static actor's objects join the static group, which never meets itself: the broad phase
+// then never tests two of them against each other.
+void AddObject(btCollisionWorld& world, btCollisionObject* object, const ActorImpl& actor)
+{
+    if (actor.type == ActorType::kRigidStatic)
+        world.addCollisionObject(object, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    else
+        world.addCollisionObject(object);
+}
+
 bool Dynamic(const ActorImpl& actor, const char* operation)
 {
     if (actor.type == ActorType::kRigidDynamic)
@@ -240,7 +250,7 @@ void BulletActorRebuild(ActorImpl& actor, bool shapesChanged)
             shape->triggerObject->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE
                 | (actor.type == ActorType::kRigidStatic ? btCollisionObject::CF_STATIC_OBJECT : 0));
             if (world)
-                world->world.addCollisionObject(shape->triggerObject);
+                AddObject(world->world, shape->triggerObject, actor);
         }
         else if (!wantsObject && shape->triggerObject)
         {
@@ -269,14 +279,15 @@ void BulletActorAddToWorld(ActorImpl& actor, BulletWorld& world)
 {
     if (btRigidBody* body = Body(actor))
     {
-        world.world.addRigidBody(body);
+        // By the kit's kinds, not Bullet's: a body added while kinematic would join the statics.
+        world.world.addRigidBody(body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         ApplyMass(actor);
     }
     else
-        world.world.addCollisionObject(actor.object);
+        AddObject(world.world, actor.object, actor);
     for (ShapeImpl* shape : actor.shapes)
         if (shape->triggerObject)
-            world.world.addCollisionObject(shape->triggerObject);
+            AddObject(world.world, shape->triggerObject, actor);
 }
 
 void BulletActorRemoveFromWorld(ActorImpl& actor, BulletWorld& world)

@@ -302,13 +302,14 @@ public:
     BroadPhase broadPhase;
     uint64_t nextOrder = 0;
     KitVector<Bounds3> regions;
-    // Queries in progress (filters may call back in); removals then leave holes filled after.
+    // Queries in progress (filters may call back in). Removed shapes leave holes in entries.
     int queryDepth = 0;
-    bool holes = false;
+    size_t holes = 0;
     BulletWorld* bullet = nullptr;
 
     SceneEntry* Find(const ShapeImpl& shape);
     void EndQuery();
+    void CompactIfSparse();
 };
 
 inline SceneImpl* Impl(Scene* s) { return static_cast<SceneImpl*>(s); }

@@ -1,5 +1,6 @@
 // The step's reports: contact pairs found, kept and lost as the filter asked, with their points;
 // triggers entered and left; pairs that lost a shape or an actor reported lost and flagged.
+#include "Platform/PhysicsKit/PhysicsKitBullet.h"
 #include "Platform/PhysicsKit/PhysicsKitTestSupport.h"
 
 #include <cmath>
@@ -204,4 +205,67 @@ TEST_F(KitReports, RemovedShapesAndActorsAreReportedLostAndFlagged)
     EXPECT_EQ(recorder.log[0].events, kPairNotifyTouchLost);
     EXPECT_EQ(recorder.log[0].flags, kContactRemovedShape1);
     EXPECT_EQ(recorder.log[0].headerFlags, kContactRemovedActor1);
+}
+
+// A long list of overlapping static boxes (half of them triggers), moved every step as a
+// scrolled list moves: the broad phase offers not one static pair, so none is made. A body
+// among them meets each one, and a kinematic body meets them only when the scene asks for it.
+TEST_F(KitReports, OverlappingStaticsAreNeverOfferedAsPairsYetMeetBodies)
+{
+    constexpr int kStatics = 2000;
+    for (int i = 0; i < kStatics; ++i)
+    {
+        Shape* shape = AddShape(Geometry::Box({1, 1, 1}), Pose(0.0001f * float(i), 0, 0));
+        if (i % 2 == 1)
+            shape->SetFlags(kTriggerShape | kSceneQueryShape);
+    }
+    const std::vector<Actor*> statics = actors;
+    const auto asked = [&] { return PhysicsKit::Impl(scene)->bullet->overlapFilter.Asked(); };
+    const auto pairs = [&] { return PhysicsKit::Impl(scene)->bullet->broadphase.getOverlappingPairCache()->getNumOverlappingPairs(); };
+    for (int step = 1; step <= 3; ++step)
+    {
+        for (size_t i = 0; i < statics.size(); ++i)
+            statics[i]->SetGlobalPose(Pose(0.0001f * float(i), 0.01f * float(step), 0));
+        StepUntilReport(1);
+    }
+    EXPECT_EQ(asked(), 0u);
+    EXPECT_EQ(pairs(), 0);
+    EXPECT_TRUE(recorder.log.empty());
+
+    Actor* body = AddBox(Pose(0, 0.5f, 0));
+    body->SetActorFlag(kDisableGravity, true);
+    ASSERT_EQ(StepUntilReport(1), 1);
+    EXPECT_GE(asked(), uint64_t(kStatics));
+    // Each static's object, and each trigger's own object besides.
+    EXPECT_EQ(pairs(), kStatics + kStatics / 2);
+    int triggers = 0, contacts = 0;
+    for (const KitReportsTests::Seen& seen : recorder.log)
+        (seen.trigger ? triggers : contacts) += seen.events == kPairNotifyTouchFound ? 1 : 0;
+    EXPECT_EQ(triggers, kStatics / 2);
+    EXPECT_EQ(contacts, kStatics / 2);
+
+    // Kinematic and static: through only when the scene's flags ask (triggers always).
+    for (uint32_t flags : {0u, uint32_t(kSceneKinematicStaticPairs)})
+    {
+        for (Actor* actor : actors)
+            actor->Release();
+        actors.clear();
+        scene->Release();
+        SceneDesc desc;
+        desc.gravity = {0, -9.81f, 0};
+        desc.cpuDispatcher = &dispatcher;
+        desc.filterShader = KitReportsTests::Reporting;
+        desc.flags = flags;
+        scene = physics->CreateScene(desc);
+        scene->SetEventCallback(&recorder);
+        for (int i = 0; i < 4; ++i)
+            AddShape(Geometry::Box({1, 1, 1}), Pose(0.1f * float(i), 0, 0))->SetFlags(i == 0 ? kTriggerShape | kSceneQueryShape : kSimulationShape | kSceneQueryShape);
+        Actor* mover = AddBox(Pose(0, 0.5f, 0));
+        mover->SetRigidBodyFlag(kKinematic, true);
+        StepUntilReport(1);
+        int found = 0;
+        for (const KitReportsTests::Seen& seen : recorder.log)
+            found += seen.events == kPairNotifyTouchFound ? 1 : 0;
+        EXPECT_EQ(found, flags != 0 ? 4 : 1) << flags;
+    }
 }

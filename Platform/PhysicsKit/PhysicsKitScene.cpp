@@ -84,10 +84,18 @@ SceneEntry* SceneImpl::Find(const ShapeImpl& shape)
 
 void SceneImpl::EndQuery()
 {
-    if (--queryDepth > 0 || !holes)
+    if (--queryDepth == 0)
+        CompactIfSparse();
+}
+
+// Removed shapes leave holes (queries skip them); the list closes up once they are half of it,
+// so removing many shapes costs each a constant share instead of a shift of all behind it.
+void SceneImpl::CompactIfSparse()
+{
+    if (queryDepth > 0 || 2 * holes <= entries.size())
         return;
     entries.erase(std::remove_if(entries.begin(), entries.end(), [](const SceneEntry& e) { return !e.shape; }), entries.end());
-    holes = false;
+    holes = 0;
     broadPhase.Changed();
 }
 
@@ -107,14 +115,10 @@ void SceneShapeRemoved(SceneImpl& scene, ShapeImpl& shape)
     SceneEntry* entry = scene.Find(shape);
     if (!entry)
         return;
-    if (scene.queryDepth > 0)
-    {
-        entry->shape = nullptr;
-        scene.holes = true;
-        return;
-    }
-    scene.entries.erase(scene.entries.begin() + (entry - scene.entries.data()));
-    scene.broadPhase.Changed();
+    // The broad phase's indices stay good: its leaves skip holes.
+    entry->shape = nullptr;
+    ++scene.holes;
+    scene.CompactIfSparse();
 }
 
 void SceneShapeMoved(SceneImpl& scene, ShapeImpl& shape)

@@ -133,6 +133,10 @@ void InstallCallbacks()
 
 bool KitOverlapFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const
 {
+    ++m_Asked;
+    // Bullet's group rule first (the filter replaces Bullet's own test).
+    if (!(proxy0->m_collisionFilterGroup & proxy1->m_collisionFilterMask) || !(proxy1->m_collisionFilterGroup & proxy0->m_collisionFilterMask))
+        return false;
     return ActorsMeet(m_Scene, static_cast<const btCollisionObject*>(proxy0->m_clientObject), static_cast<const btCollisionObject*>(proxy1->m_clientObject));
 }
 

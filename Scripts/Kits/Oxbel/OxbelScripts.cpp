@@ -12,6 +12,7 @@
 #include "Scripts/Kits/Oxbel/core/ByteReader.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 #include "Scripts/Kits/Oxbel/core/OxbelList.h"
+#include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/events/UICenterScrollViewOnChild.h"
@@ -141,4 +142,6 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIPopupList(game);
     Oxbel::RegisterUILocalize(game);
     Oxbel::RegisterUILanguageSelection(game);
+    // Widgets' 3-D boxes, bodies and rays over the engine's 3-D physics.
+    Oxbel::InstallPhysicsBinding();
 }

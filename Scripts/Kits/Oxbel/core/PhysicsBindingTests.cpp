@@ -46,10 +46,10 @@ protected:
         platform.screenHeight = 160;
         input = CreateObjectFromCode<InputManager>();
         SetManagerBySlot(ManagerContext::kInputManager, input);
-        physics = CreateObjectFromCode<PhysicsManager>();
-        SetManagerBySlot(ManagerContext::kPhysicsManager, physics);
         m_SavedCalls = GetPhysicsCalls();
-        InstallPhysicsBinding();
+        // Installed where the kit registers (this program's RegisterOxbelScripts, as the player's).
+        ASSERT_NE(nullptr, GetPhysicsCalls().raycast);
+        ASSERT_NE(nullptr, GetPhysicsCalls().addBox);
         ResetUICameraState();
         OxbelTest::Heard().clear();
         OxbelTest::Input() = {};
@@ -74,8 +74,6 @@ protected:
         ResetUICameraState();
         WidgetFixture::TearDown();
         GetPhysicsCalls() = m_SavedCalls;
-        SetManagerBySlot(ManagerContext::kPhysicsManager, nullptr);
-        ::Object::DestroyObject(physics);
         SetManagerBySlot(ManagerContext::kInputManager, nullptr);
         ::Object::DestroyObject(input);
     }
@@ -116,7 +114,6 @@ protected:
     }
 
     InputManager* input = nullptr;
-    PhysicsManager* physics = nullptr;
     PhysicsCalls m_SavedCalls;
     UICamera* eventCamera = nullptr;
     TE::Material* material = nullptr;

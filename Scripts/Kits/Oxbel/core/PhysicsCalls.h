@@ -1,8 +1,9 @@
 #pragma once
 // The kit's seam to 3-D physics: the calls its widgets and panels make on an object's 3-D
 // collider and rigid body. InstallPhysicsBinding fills it over the engine's colliders, rigid
-// bodies and scene queries; tests install doubles. Not installed: no 3-D collider or body is found or made, widgets fit only their 2-D
-// boxes and rays hit nothing. Main thread.
+// bodies and scene queries (RegisterOxbelScripts installs it); tests install doubles. Not
+// installed: no 3-D collider or body is found or made, widgets fit only their 2-D boxes and rays
+// hit nothing. Main thread.
 #include "Scripts/Engine/Core/Ray.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
 

@@ -1,5 +1,6 @@
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
 
+#include "Modules/Physics/PhysicsManager.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -24,6 +25,8 @@ void WidgetFixture::SetUp()
     time = CreateObjectFromCode<TimeManager>();
     SetManagerBySlot(ManagerContext::kTimeManager, time);
     time->Update();
+    physics = CreateObjectFromCode<PhysicsManager>();
+    SetManagerBySlot(ManagerContext::kPhysicsManager, physics);
     SetGfxDevice(&m_Device);
     m_SavedCaps = GetGraphicsCaps();
     for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
@@ -52,6 +55,8 @@ void WidgetFixture::TearDown()
     OxbelFixture::TearDown();
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
     ::Object::DestroyObject(time);
+    SetManagerBySlot(ManagerContext::kPhysicsManager, nullptr);
+    ::Object::DestroyObject(physics);
     SetManagerBySlot(ManagerContext::kScriptMapper, nullptr);
     ::Object::DestroyObject(mapper);
     for (::Shader* shader : shaders)

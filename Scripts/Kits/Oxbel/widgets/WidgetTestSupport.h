@@ -11,6 +11,7 @@
 class ScriptMapper;
 class Shader;
 class TimeManager;
+class PhysicsManager;
 
 namespace TrelmEngine
 {
@@ -45,6 +46,8 @@ protected:
     ::ScriptMapper* mapper = nullptr;
     TestPlatformCalls platform;
     ::TimeManager* time = nullptr;
+    // The 3-D physics the player always has: widgets' boxes are real colliders.
+    ::PhysicsManager* physics = nullptr;
 
 private:
     void DisableListedPanels();
