@@ -313,6 +313,7 @@ public:
     // only when it changes.
     static float GetInterfaceVolume();
     static void SetInterfaceVolume(float value);
+    // False on platform 17: its file operations (here and SaveFile, LoadFile) do nothing.
     static bool HasFileAccess();
     // The clip once on the shared source of the scene's listener (one is added to the main or
     // first camera without one) at volume x interfaceVolume; none when that is 0.01 or less,

@@ -67,9 +67,6 @@ Tarnix::String* KitFilePath(Tarnix::String* fileName)
     const std::string path = folder + Texts::kPathSeparator + Tarnix::Utf8Of(fileName);
     return Tarnix::String::New(path.c_str());
 }
-
-// The platform whose file operations do nothing.
-constexpr int32_t kInertFilePlatform = 17;
 } // namespace
 
 TE::Color OxbelTools::ApplyPMA(TE::Color c)
@@ -121,7 +118,7 @@ void OxbelTools::SetClipboard(Tarnix::String* text)
 
 bool OxbelTools::SaveFile(Tarnix::String* fileName, Tarnix::ArrayOf<uint8_t>* bytes)
 {
-    if (TE::Application::GetPlatform() == kInertFilePlatform)
+    if (!HasFileAccess())
         return false;
     Tarnix::String* path = KitFilePath(fileName);
     if (path == nullptr)
@@ -148,7 +145,7 @@ bool OxbelTools::SaveFile(Tarnix::String* fileName, Tarnix::ArrayOf<uint8_t>* by
 
 Tarnix::ArrayOf<uint8_t>* OxbelTools::LoadFile(Tarnix::String* fileName)
 {
-    if (TE::Application::GetPlatform() == kInertFilePlatform)
+    if (!HasFileAccess())
         return nullptr;
     Tarnix::String* path = KitFilePath(fileName);
     if (path == nullptr || !Tarnix::File::Exists(path))
