@@ -48,10 +48,10 @@ bool NSRunLoop::acceptInputForMode(const char*, NSDate)
     return true;
 }
 
-double NSRunLoop::Now() const
+double NSRunLoop::now() const
 {
-    if (m_Now != nullptr)
-        return m_Now();
+    if (double (*clock)() = m_Now.load(std::memory_order_acquire))
+        return clock();
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
@@ -67,7 +67,7 @@ void NSRunLoop::performAfterDelay(NSObject* target, Block call, double delay)
         m_Queue.push_back({ target, std::move(call) });
         return;
     }
-    m_Timers.push_back({ m_NextTimer++, Now() + delay, 0.0, target, std::move(call) });
+    m_Timers.push_back({ m_NextTimer++, now() + delay, 0.0, target, std::move(call) });
 }
 
 void NSRunLoop::dispatchMainAsync(Block block)
@@ -79,7 +79,7 @@ void NSRunLoop::dispatchMainAsync(Block block)
 NSRunLoop::TimerToken NSRunLoop::scheduleTimer(double interval, bool repeats, Block block)
 {
     const TimerToken token = m_NextTimer++;
-    m_Timers.push_back({ token, Now() + interval, repeats ? std::max(interval, 1e-6) : 0.0, nullptr, std::move(block) });
+    m_Timers.push_back({ token, now() + interval, repeats ? std::max(interval, 1e-6) : 0.0, nullptr, std::move(block) });
     return token;
 }
 
@@ -129,7 +129,7 @@ void NSRunLoop::runUntilDate(NSDate limit)
 
 void NSRunLoop::FireDueTimers()
 {
-    const double now = Now();
+    const double now = this->now();
     std::vector<TimerToken> due;
     for (const Timer& timer : m_Timers)
         if (timer.fireTime <= now)
@@ -176,7 +176,7 @@ double NSRunLoop::secondsUntilNextWork()
     double next = m_Timers.front().fireTime;
     for (const Timer& timer : m_Timers)
         next = std::min(next, timer.fireTime);
-    return std::max(0.0, next - Now());
+    return std::max(0.0, next - now());
 }
 
 void NSRunLoop::reset()

@@ -6,6 +6,7 @@
 //   3. the timers and delayed performs that are due fire.
 // Main thread, except dispatchMainAsync (any thread).
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -52,7 +53,9 @@ public:
     bool acceptInputForMode(const char* mode, NSDate beforeDate);
 
     // The clock the timers read (seconds, the engine clock); set by the host before turns run.
-    void setClock(double (*now)()) { m_Now = now; }
+    void setClock(double (*now)()) { m_Now.store(now, std::memory_order_release); }
+    // That clock's reading; any thread once the clock is set.
+    double now() const;
 
     // performSelector:withObject:afterDelay:: target (retained until the call) gets the call
     // once after delay seconds; with delay 0 in the next turn.
@@ -92,11 +95,10 @@ private:
         Block block;
     };
 
-    double Now() const;
     void FireDueTimers();
 
     NSRunLoopInputSource* m_InputSource = nullptr;
-    double (*m_Now)() = nullptr;
+    std::atomic<double (*)()> m_Now{nullptr};
     std::mutex m_QueueMutex;
     std::vector<Queued> m_Queue;
     std::vector<Timer> m_Timers;

@@ -1,9 +1,11 @@
 #include "Platform/GameKit/GameKitCompletions.h"
 
+#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/GameKit/GameKitProfile.h"
 
 #include <pthread.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -13,17 +15,21 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+// Due time on the main run loop's clock, then posting order.
+typedef std::pair<double, uint64_t> DueKey;
 
 struct Completions
 {
     std::mutex lock;
     std::condition_variable changed;
-    // By due time, then posting order.
-    std::map<std::pair<Clock::time_point, uint64_t>, std::function<void()>> queued;
-    uint64_t posted = 0;
+    std::map<DueKey, std::function<void()>> queued;
+    // Handed to the thread by the main run loop, in due order; the main run loop waits until
+    // they have run.
+    std::vector<std::function<void()>> handed;
     bool running = false; // one is running now
-    // A stop moves to the next generation: the thread of an earlier one ends.
+    uint64_t posted = 0;
+    // A stop moves to the next generation: the thread of an earlier one ends, and timers of an
+    // earlier one find nothing to hand over.
     uint64_t generation = 0;
     std::thread thread;
 };
@@ -41,19 +47,13 @@ void Loop(uint64_t generation)
     std::unique_lock<std::mutex> guard(completions.lock);
     while (completions.generation == generation)
     {
-        if (completions.queued.empty())
+        if (completions.handed.empty())
         {
             completions.changed.wait(guard);
             continue;
         }
-        auto first = completions.queued.begin();
-        if (first->first.first > Clock::now())
-        {
-            completions.changed.wait_until(guard, first->first.first);
-            continue;
-        }
-        std::function<void()> completion = std::move(first->second);
-        completions.queued.erase(first);
+        std::function<void()> completion = std::move(completions.handed.front());
+        completions.handed.erase(completions.handed.begin());
         completions.running = true;
         guard.unlock();
         completion();
@@ -63,37 +63,76 @@ void Loop(uint64_t generation)
         completions.changed.notify_all();
     }
 }
+
+// Main run loop: hands every completion due by now to the thread, in due order, and waits
+// until they have run, so their answers are posted before the turn goes on.
+void HandOverDue(uint64_t generation)
+{
+    Completions& completions = CompletionsState();
+    const double now = NSRunLoop::mainRunLoop().now();
+    std::unique_lock<std::mutex> guard(completions.lock);
+    if (completions.generation != generation)
+        return;
+    while (!completions.queued.empty() && completions.queued.begin()->first.first <= now)
+    {
+        completions.handed.push_back(std::move(completions.queued.begin()->second));
+        completions.queued.erase(completions.queued.begin());
+    }
+    completions.changed.notify_all();
+    completions.changed.wait(guard, [&] { return completions.generation != generation || (completions.handed.empty() && !completions.running); });
+}
 } // namespace
 
 void RunGameKitCompletion(std::string_view call, std::function<void(const std::string& error)> completion)
 {
     const GameKitCallAnswer answer = GameKitAnswerFor(call);
+    NSRunLoop& mainRunLoop = NSRunLoop::mainRunLoop();
+    const double due = mainRunLoop.now() + answer.delaySeconds;
     Completions& completions = CompletionsState();
-    std::lock_guard<std::mutex> guard(completions.lock);
-    if (!completions.thread.joinable())
-        completions.thread = std::thread(&Loop, completions.generation);
-    const auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(answer.delaySeconds));
-    completions.queued.emplace(std::make_pair(due, completions.posted++),
-                               [completion = std::move(completion), error = answer.error] { completion(error); });
-    completions.changed.notify_all();
+    uint64_t generation = 0;
+    {
+        std::lock_guard<std::mutex> guard(completions.lock);
+        if (!completions.thread.joinable())
+            completions.thread = std::thread(&Loop, completions.generation);
+        generation = completions.generation;
+        completions.queued.emplace(DueKey(due, completions.posted++), [completion = std::move(completion), error = answer.error] { completion(error); });
+    }
+    // Timers belong to the main thread; the delay is measured from the call, not from this turn.
+    mainRunLoop.dispatchMainAsync([due, generation] {
+        NSRunLoop& loop = NSRunLoop::mainRunLoop();
+        loop.scheduleTimer(std::max(0.0, due - loop.now()), false, [generation] { HandOverDue(generation); });
+    });
 }
 
 void WaitForGameKitCompletions()
 {
     Completions& completions = CompletionsState();
-    std::unique_lock<std::mutex> guard(completions.lock);
-    completions.changed.wait(guard, [&] { return completions.queued.empty() && !completions.running; });
+    NSRunLoop& mainRunLoop = NSRunLoop::mainRunLoop();
+    for (;;)
+    {
+        {
+            std::lock_guard<std::mutex> guard(completions.lock);
+            if (completions.queued.empty() && completions.handed.empty() && !completions.running)
+                return;
+        }
+        mainRunLoop.runTurn();
+        const double next = mainRunLoop.secondsUntilNextWork();
+        if (next > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(next, 0.01)));
+    }
 }
 
 void StopGameKitCompletions()
 {
     Completions& completions = CompletionsState();
     std::thread thread;
-    std::map<std::pair<Clock::time_point, uint64_t>, std::function<void()>> dropped;
+    std::map<DueKey, std::function<void()>> dropped;
+    std::vector<std::function<void()>> droppedHanded;
     {
         std::lock_guard<std::mutex> guard(completions.lock);
         ++completions.generation;
         dropped.swap(completions.queued);
+        droppedHanded.swap(completions.handed);
         thread = std::move(completions.thread);
         completions.changed.notify_all();
     }

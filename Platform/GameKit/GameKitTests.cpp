@@ -10,6 +10,7 @@
 #include "Platform/GameKit/GKPlayer.h"
 #include "Platform/GameKit/GKScore.h"
 #include "Platform/GameKit/GameKit.h"
+#include "Platform/Foundation/NSRunLoop.h"
 #include "Platform/GameKit/GameKitCompletions.h"
 #include "Platform/GameKit/GameKitProfile.h"
 #include "Platform/Foundation/NSError.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -177,6 +179,38 @@ TEST_F(GameKitTests, ReportedProgressIsWhatTheNextLoadAnswersAndAResetClearsIt)
               ServiceKit::TakeServiceRecords());
     first->release();
     second->release();
+}
+
+// The frame clock of a headless run: answers come in the main run loop's turn their delay ends,
+// in due order, and have run when that turn goes on.
+double s_ScriptedNow = 0.0;
+TEST_F(GameKitTests, DelaysRunOnTheMainRunLoopsClock)
+{
+    Load(R"({"localPlayer": {"playerID": "G:1"}, "calls": {"reportAchievements": {"delay": 0.5}, "reportScores": {"delay": 0.2}}})");
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    s_ScriptedNow = 0.0;
+    loop.setClock([] { return s_ScriptedNow; });
+    std::mutex lock;
+    std::vector<std::string> answers;
+    auto answer = [&](const char* what) {
+        std::lock_guard<std::mutex> guard(lock);
+        answers.push_back(std::string(what) + " at " + std::to_string(s_ScriptedNow).substr(0, 3) + " on " + ThreadName());
+    };
+    GKAchievement* achievement = GKAchievement::initWithIdentifier("slow");
+    GKAchievement::reportAchievements({ achievement }, [&](NSError*) { answer("achievement"); });
+    GKScore* score = GKScore::initWithLeaderboardIdentifier("board");
+    GKScore::reportScores({ score }, [&](NSError*) { answer("score"); });
+    // Frames of 0.1 s; real time passes meanwhile, the scripted clock does not.
+    for (int frame = 0; frame <= 6; ++frame)
+    {
+        loop.runTurn();
+        std::this_thread::sleep_for(std::chrono::milliseconds(frame == 0 ? 300 : 1));
+        s_ScriptedNow += 0.1;
+    }
+    loop.setClock(nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "score at 0.2 on GameKit", "achievement at 0.5 on GameKit" }), answers);
+    achievement->release();
+    score->release();
 }
 
 TEST_F(GameKitTests, AFailedCallChangesNothingAndADelayedOneComesLater)

@@ -1,7 +1,7 @@
 # The game-center kit scene through the player with the GameKit stand-in's profile from the
 # service answers: signed in, the service log has the sign-in, the achievement reported complete
 # with the banner on, the score and the leaderboard view of all time (the focus taken while it is
-# up); a sign-in view first takes the focus until the player signed in; refused, no report.
+# up), the same in a second run; a sign-in view first takes the focus until the player signed in; refused, no report.
 file(REMOVE_RECURSE ${WORK})
 execute_process(COMMAND ${WRITER} ${WORK}/Data --kit-scene game-center RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
@@ -50,6 +50,17 @@ expect_line("GameKit present view state=0 leaderboard=high-scores timeScope=2")
 # The leaderboard view takes the focus and gives it back when it closes.
 expect_output("GameCenterCaller: signed in true.*GameCenterCaller: focus false.*GameCenterCaller: focus true")
 expect_output("GameCenterCaller: reported true.*GameCenterCaller: reported true")
+# The answers come on the frame clock: a second run says and records the same in the same frames.
+# Lines that hold real time or an address: the player's closing line, the unload time and the
+# GL context's handle.
+set(real_seconds "trelm_player: [0-9]+ frames in [^\n]*|UnloadTime: [0-9.]+ ms|Context handle -?[0-9]+")
+set(first_log "${run_log}")
+string(REGEX REPLACE "${real_seconds}" "" first_output "${run_output}")
+game_center_run(signed-in-again "{\"gamekit\": {\"localPlayer\": {\"signIn\": \"signed-in\", \"playerID\": \"G:1\", \"alias\": \"Ann\"}}}")
+string(REGEX REPLACE "${real_seconds}" "" run_output "${run_output}")
+if(NOT run_log STREQUAL first_log OR NOT run_output STREQUAL first_output)
+  message(FATAL_ERROR "two signed-in runs differ:\n${first_log}\n${first_output}\n---\n${run_log}\n${run_output}")
+endif()
 
 # The sign-in view first: shown with the focus taken, the focus back before the answer.
 game_center_run(view-first "{\"gamekit\": {\"localPlayer\": {\"signIn\": \"view-first\", \"playerID\": \"G:2\"}}}")
