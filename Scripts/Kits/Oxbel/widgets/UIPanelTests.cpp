@@ -25,6 +25,7 @@
 namespace UIPanelTest
 {
 using namespace Oxbel;
+using OxbelTest::NamedMethodsWidget;
 using OxbelTest::QuadTestWidget;
 
 class UIPanelTests : public OxbelTest::WidgetFixture
@@ -422,6 +423,36 @@ TEST_F(UIPanelTests, WidgetsFitTheirBoxesToTheDrawnRectangle)
     calls = saved;
     EXPECT_FALSE(quad->GetHasBoxCollider()) << "nothing installed: no 3-D box";
 }
+// The named methods walk the tree depth first in child order, each method over the whole tree
+// before the next; a private method counts; what one raises stops the walk and passes on.
+TEST_F(UIPanelTests, NamedMethodsWalkTheTreeDepthFirstAndStopAtARaise)
+{
+    auto named = [&](const char* name, TE::GameObject* parent) {
+        TE::GameObject* object = NewWrapped(name);
+        if (parent != nullptr)
+            object->GetTransform()->SetParent(parent->GetTransform(), false);
+        return object->AddComponent<NamedMethodsWidget>();
+    };
+    NamedMethodsWidget* root = named("R", nullptr);
+    NamedMethodsWidget* a = named("A", root->GetGameObject());
+    NamedMethodsWidget* leaf = named("A1", a->GetGameObject());
+    named("B", root->GetGameObject());
+
+    NamedMethodsWidget::heard.clear();
+    OxbelTools::RunNamedMethods(leaf->GetGameObject());
+    EXPECT_EQ((std::vector<std::string>{"A1 Start", "A1 Update"}), NamedMethodsWidget::heard) << "a leaf touches only itself";
+
+    NamedMethodsWidget::heard.clear();
+    OxbelTools::RunNamedMethods(root->GetGameObject());
+    EXPECT_EQ((std::vector<std::string>{"R Start", "A Start", "A1 Start", "B Start", "R Update", "A Update", "A1 Update", "B Update"}),
+              NamedMethodsWidget::heard);
+
+    NamedMethodsWidget::heard.clear();
+    a->raises = true;
+    EXPECT_EQ("System.InvalidOperationException: update failed", OxbelTest::Raised([&] { OxbelTools::RunNamedMethods(root->GetGameObject()); }));
+    EXPECT_EQ((std::vector<std::string>{"R Start", "A Start", "A1 Start", "B Start", "R Update", "A Update"}), NamedMethodsWidget::heard);
+}
+
 TEST_F(UIPanelTests, ATreeMadeInCodeIsBroughtUpToDateAtOnceAndFindsItsPanelsOnActivation)
 {
     TE::GameObject* root = NewWrapped("Root");

@@ -2,7 +2,9 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 
 namespace OxbelTest
 {
@@ -27,6 +29,18 @@ void TreeDestroyingWidget::MakePixelPerfect()
     TrelmEngine::Object::DestroyImmediate(victim);
 }
 
+void NamedMethodsWidget::Start()
+{
+    heard.push_back(Tarnix::Utf8Of(GetGameObject()->GetName()) + " Start");
+}
+
+void NamedMethodsWidget::Update()
+{
+    heard.push_back(Tarnix::Utf8Of(GetGameObject()->GetName()) + " Update");
+    if (raises)
+        Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "update failed");
+}
+
 WidgetHearer* WidgetHearer::New()
 {
     return static_cast<WidgetHearer*>(StaticClass()->NewObject());
@@ -44,6 +58,10 @@ void RegisterWidgetTestScripts(Tarnix::Image* game)
 {
     Tarnix::ClassBuilder<QuadTestWidget>(game, "OxbelTests", "QuadTestWidget");
     Tarnix::ClassBuilder<TreeDestroyingWidget>(game, "OxbelTests", "TreeDestroyingWidget").Field("victim", &TreeDestroyingWidget::victim);
+    Tarnix::ClassBuilder<NamedMethodsWidget>(game, "OxbelTests", "NamedMethodsWidget")
+        .Field("raises", &NamedMethodsWidget::raises)
+        .Method("Start", &NamedMethodsWidget::Start, Tarnix::MethodAttributes::Private)
+        .Method("Update", &NamedMethodsWidget::Update);
     Tarnix::ClassBuilder<WidgetHearer>(game, "OxbelTests", "WidgetHearer")
         .Field("heard", &WidgetHearer::heard)
         .Field("last", &WidgetHearer::last)

@@ -3,6 +3,9 @@
 // its drawn rectangle in its colour (texture coordinates 0..1) and counts its fills.
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
 
+#include <string>
+#include <vector>
+
 namespace OxbelTest
 {
 class QuadTestWidget : public Oxbel::UIWidget
@@ -23,6 +26,18 @@ public:
     void MakePixelPerfect() override;
 
     TrelmEngine::GameObject* victim;
+};
+
+// A widget whose named methods say so in one shared list: "Start" is private, "Update" raises
+// when asked to.
+class NamedMethodsWidget : public QuadTestWidget
+{
+    TARNIX_CLASS(NamedMethodsWidget, QuadTestWidget)
+public:
+    void Start(); // registered private
+    void Update();
+    bool raises;
+    static inline std::vector<std::string> heard;
 };
 
 // A plain object whose method hears of new widgets: it counts them, keeps the last and, when
