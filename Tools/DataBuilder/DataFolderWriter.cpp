@@ -49,6 +49,11 @@ DataFolderWriter::DataFolderWriter(const char* dataFolder)
 int64_t DataFolderWriter::Add(Object& object, const char* fileName)
 {
     const int32_t fileIndex = m_Remapper.AddFile(fileName);
+    // An object added to its file again keeps its one entry: written twice, the second copy took
+    // the next identifier and every object after it in the file moved up by one.
+    LocalSerializedObjectIdentifier placed;
+    if (m_Remapper.Find(object.GetInstanceID(), placed) && placed.localSerializedFileIndex == fileIndex)
+        return placed.localIdentifierInFile;
     const int64_t localIdentifier = m_Remapper.Assign(object.GetInstanceID(), fileIndex);
     if (localIdentifier != 0)
         m_Entries.push_back(Entry{ object.GetInstanceID(), fileIndex, localIdentifier, nullptr });

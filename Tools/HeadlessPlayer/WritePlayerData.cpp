@@ -9,7 +9,7 @@
 //                     [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
 //                      | --sprite-field N | --game-board [--config-url <url>] [--backup-config-url <url>]
 //                        [--location-url <url>] [--push-app-id <id>] [--server <host:port>]
-//                      | --online-scene <server>]
+//                      | --online-scene <server> | --game]
 //
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
@@ -39,7 +39,10 @@
 // --push-app-id and its own online server from --server: none is built in, so without them the
 // default configuration applies and nothing is fetched. --online-scene writes the online scene (OnlineScene.h: the game's Game.OnlineProbe
 // connecting the online client to the server text, "127.0.0.1:<port>" of a running
-// OnlineTestServer). The six scene options exclude each other.
+// OnlineTestServer). --game writes the game: its scenes in the build list's order ("Loading"
+// first, then "Home", "Track", "TrackNotch", the board as --game-board writes it, "Tutorial" and
+// "TrackComplete"), a "level<N>" and "sharedassets<N>.assets" each, with the --game-board's
+// service settings. The seven scene options exclude each other.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -80,6 +83,8 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/GlobalGameManagersWriter.h"
 #include "Tools/DataBuilder/Game/GameBoardScene.h"
+#include "Tools/DataBuilder/Game/GameMenuScenes.h"
+#include "Runtime/Interfaces/PlatformHooks.h"
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Scripts/Game/BoardWindowLayout.h"
@@ -97,12 +102,15 @@
 #include "Player/Registration/RegisterAllClasses.h"
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -131,6 +139,8 @@ struct Options
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
     bool gameBoard = false;
+    // --game: the game's scenes, the loading scene first.
+    bool game = false;
     // The board's services object's settings (--config-url, --backup-config-url, --location-url,
     // --push-app-id, --server); empty: no address.
     GameBoard::ServiceSettings services;
@@ -167,7 +177,8 @@ MonoManager* NewScriptManager(const std::vector<MonoScript*>& runtimeScripts)
 // them; its script mapper names the GUI's shaders in the built-in resources. The script manager
 // is a new one listing runtimeScripts, or the caller's (which stays).
 bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>& runtimeScripts, DataFolderWriter& folder,
-                         MonoManager* callerScripts = nullptr, const std::vector<GameBoard::Resource>* resourceList = nullptr)
+                         MonoManager* callerScripts = nullptr, const std::vector<GameBoard::Resource>* resourceList = nullptr,
+                         const std::vector<std::string>* scenePaths = nullptr)
 {
     BuiltinShaderMapper shaders;
     PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
@@ -177,7 +188,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         player->m_ActiveColorSpace = 1;
     InputManager* input = CreateObjectFromCode<InputManager>();
     input->AddSubmitCancelAxes();
-    if (options.gameBoard)
+    if (options.gameBoard || options.game)
         GameBoard::AddInputAxes(*input);
     TimeManager* time = CreateObjectFromCode<TimeManager>();
     // The built-in tags and layers and the "Default" sorting layer, which renderers' sorting
@@ -185,7 +196,10 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     TagManager* tags = CreateObjectFromCode<TagManager>();
     DelayedCallManager* delayedCalls = CreateObjectFromCode<DelayedCallManager>();
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
-    if (options.withScenes)
+    if (options.withScenes && scenePaths != nullptr)
+        for (const std::string& path : *scenePaths)
+            build->scenes.push_back(core::string(path.c_str()));
+    else if (options.withScenes)
         build->scenes.push_back(core::string(options.gameBoard ? kBoardScenePath : kFirstScenePath));
     // The built-in resources' and the scenes' shaders are GLSL ES 3.00 programs: the player asks
     // for OpenGL ES 3.
@@ -195,7 +209,7 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     Physics2DSettings* physics2D = CreateObjectFromCode<Physics2DSettings>();
     // The board's UI is found by 2-D point tests while game time may stand (the pause popup's
     // time scale 0 runs no physics step): each query takes the widgets' moves and activations up.
-    if (options.gameBoard)
+    if (options.gameBoard || options.game)
         physics2D->SetAutoSyncTransforms(true);
     PhysicsManager* physics = CreateObjectFromCode<PhysicsManager>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
@@ -604,6 +618,122 @@ bool WriteGameBoardData(const Options& options)
     return written;
 }
 
+// The preferences while the game's scenes are written: the loading screen wakes here as it does
+// in the player, and its reads and writes go to this store, which lives only for the write.
+struct WriteTimePreferences
+{
+    struct Value
+    {
+        char kind; // 'i', 'f' or 's'
+        int32_t number;
+        float real;
+        std::string text;
+    };
+    static std::map<std::string, Value>& Store()
+    {
+        static std::map<std::string, Value> store;
+        return store;
+    }
+    static std::string Key(PlatformText key) { return std::string(key.data, key.size); }
+    static PlatformPreferenceCalls Calls()
+    {
+        PlatformPreferenceCalls calls;
+        calls.setInt = [](PlatformText key, int32_t value) { Store()[Key(key)] = {'i', value, 0, {}}; return true; };
+        calls.setFloat = [](PlatformText key, float value) { Store()[Key(key)] = {'f', 0, value, {}}; return true; };
+        calls.setString = [](PlatformText key, PlatformText value) { Store()[Key(key)] = {'s', 0, 0, Key(value)}; return true; };
+        calls.getInt = [](PlatformText key, int32_t fallback) {
+            auto found = Store().find(Key(key));
+            return found != Store().end() && found->second.kind == 'i' ? found->second.number : fallback;
+        };
+        calls.getFloat = [](PlatformText key, float fallback) {
+            auto found = Store().find(Key(key));
+            return found != Store().end() && found->second.kind == 'f' ? found->second.real : fallback;
+        };
+        calls.getString = [](PlatformText key, PlatformTextReceiver receive, void* context) {
+            auto found = Store().find(Key(key));
+            if (found == Store().end() || found->second.kind != 's')
+                return false;
+            receive(context, PlatformText{found->second.text.data(), found->second.text.size()});
+            return true;
+        };
+        calls.hasKey = [](PlatformText key) { return Store().count(Key(key)) != 0; };
+        calls.deleteKey = [](PlatformText key) { Store().erase(Key(key)); };
+        calls.deleteAll = [] { Store().clear(); };
+        calls.sync = [] { return true; };
+        return calls;
+    }
+};
+
+// The game: its scenes in the build list's order, each over a builder of its own with its own
+// shared-assets file ("level<N>", "sharedassets<N>.assets"), the board's as --game-board writes
+// it; the script assets of every scene listed once.
+bool WriteGameData(const Options& options)
+{
+    MonoManager* scripts = NewScriptManager({});
+    if (scripts == nullptr)
+        return false;
+    const PlatformHooks previousHooks = GetPlatformHooks();
+    PlatformHooks hooks = previousHooks;
+    hooks.preferences = WriteTimePreferences::Calls();
+    SetPlatformHooks(hooks);
+    bool written = false;
+    {
+        KitSceneScripting scripting;
+        std::string error;
+        PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+        std::vector<PreloadData*> sceneAssets;
+        if (!scripting.Start(*scripts, error))
+            std::fprintf(stderr, "WritePlayerData: the game: %s\n", error.c_str());
+        else
+        {
+            DataFolderWriter writer(options.dataFolder);
+            writer.Add(*managerAssets, "globalgamemanagers.assets");
+            GameBoard::Made made;
+            std::vector<std::unique_ptr<KitSceneBuilder>> builders;
+            std::vector<std::string> paths;
+            bool built = true;
+            for (const char* name : GameNames::kScenes)
+            {
+                const bool board = std::strcmp(name, GameNames::kSceneBoard) == 0;
+                if (!board && !GameMenus::IsMenuScene(name))
+                    continue;
+                const std::string index = std::to_string(builders.size());
+                const std::string level = "level" + index;
+                const std::string assets = "sharedassets" + index + ".assets";
+                sceneAssets.push_back(CreateObjectFromCode<PreloadData>());
+                writer.Add(*sceneAssets.back(), assets.c_str());
+                builders.push_back(std::make_unique<KitSceneBuilder>(writer, level.c_str(), assets.c_str(), "globalgamemanagers.assets"));
+                KitSceneBuilder& scene = *builders.back();
+                const std::string resource =
+                    std::filesystem::absolute(std::filesystem::path(options.dataFolder) / ("sharedassets" + index + ".resource")).string();
+                const bool sceneWritten = board ? GameBoard::Write(scene, writer, assets.c_str(), resource, made, error, options.services)
+                                                : GameMenus::Write(name, scene, writer, assets.c_str(), resource, made, error, options.services);
+                if (!sceneWritten || !scene.Finish(error))
+                {
+                    std::fprintf(stderr, "WritePlayerData: the scene %s: %s\n", name, error.c_str());
+                    built = false;
+                    break;
+                }
+                if (board)
+                    GameBoard::OrderScripts(scene);
+                paths.push_back(std::string("Assets/Scenes/") + name + ".trelm");
+            }
+            std::vector<MonoScript*> all;
+            for (const std::unique_ptr<KitSceneBuilder>& scene : builders)
+                for (MonoScript* script : scene->GetScripts())
+                    if (std::find(all.begin(), all.end(), script) == all.end())
+                        all.push_back(script);
+            written = built && writer.Write() && WriteGlobalManagers(options, all, writer, scripts, &made.resources, &paths);
+        }
+        Object::DestroyObject(managerAssets);
+        for (PreloadData* assets : sceneAssets)
+            Object::DestroyObject(assets);
+    }
+    Object::DestroyObject(scripts);
+    SetPlatformHooks(previousHooks);
+    return written;
+}
+
 bool WriteKitProbes(const Options& options)
 {
     if (options.kitProbes == nullptr)
@@ -728,6 +858,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.gameBoard = true;
             ++options.sceneChoices;
         }
+        else if (std::strcmp(argv[i], "--game") == 0)
+        {
+            options.game = true;
+            ++options.sceneChoices;
+        }
         else if (std::string* setting = ServiceSetting(options, argv[i]); setting != nullptr && i + 1 < argc)
         {
             *setting = argv[++i];
@@ -750,7 +885,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene, --sprite-field, --game-board and --online-scene each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.saveProbe && options.sceneChoices > 0)
@@ -758,9 +893,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --save-probe goes on the default first scene, not with a scene option\n");
         return false;
     }
-    if (options.servicesGiven && !options.gameBoard)
+    if (options.servicesGiven && !options.gameBoard && !options.game)
     {
-        std::fprintf(stderr, "WritePlayerData: --config-url, --backup-config-url, --location-url, --push-app-id and --server set the --game-board's services\n");
+        std::fprintf(stderr, "WritePlayerData: --config-url, --backup-config-url, --location-url, --push-app-id and --server set the --game-board's or the --game's services\n");
         return false;
     }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
@@ -780,7 +915,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
                              " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --game-board"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]"
-                             " | --online-scene <server>]\n");
+                             " | --online-scene <server> | --game]\n");
         return 2;
     }
     std::error_code error;
@@ -805,6 +940,7 @@ int main(int argc, char** argv)
                               : options.kitScene != nullptr ? WriteKitSceneData(options)
                               : options.spriteField > 0     ? WriteSpriteFieldData(options)
                               : options.gameBoard           ? WriteGameBoardData(options)
+                              : options.game                ? WriteGameData(options)
                               : options.onlineServer != nullptr ? WriteOnlineSceneData(options)
                                                             : WriteData(options);
     const bool written = sceneWritten && WriteKitProbes(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&

@@ -225,6 +225,8 @@ TE::GameObject* AddTilePrefab(KitSceneBuilder& builder, DataFolderWriter& writer
     renderer->SetSortingOrder(kTileSortingOrder);
     return tile;
 }
+} // namespace
+
 // The services object: the start-up services with the settings, the advertising controller with
 // its switches on (the configuration's rules replace its empty lists), the two networks' services
 // with this build's ad-unit ids.
@@ -261,7 +263,33 @@ bool AddServices(KitSceneBuilder& builder, const ServiceSettings& settings, std:
     return true;
 }
 
-} // namespace
+bool AddSoundSystem(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
+                    SoundSystem& sounds, std::string& error)
+{
+    std::vector<::AudioClip*> clips;
+    if (!AddSounds(writer, assetFile, resourcePath, made, clips, sounds.master, error))
+        return false;
+    TE::GameObject* oneShot = builder.AddPrefab(GameNames::kOneShotPrefab, {"AudioSource"});
+    oneShot->GetComponent<TE::AudioSource>()->SetOutputAudioMixerGroup(Wrapper<TE::Audio::AudioMixerGroup>(sounds.master));
+    auto* pool = builder.AddScript<Pooling::SpawnPool>(builder.AddGameObject(GameNames::kSoundsPool, Vector3f(0, 0, 0)));
+    auto* manager = pool != nullptr ? builder.AddScript<Game::SoundManager>(builder.AddGameObject("SoundManager", Vector3f(0, 0, 0))) : nullptr;
+    if (manager == nullptr)
+    {
+        error = "the sounds pool or the sound manager could not be made";
+        return false;
+    }
+    pool->m_ConfiguredPrefabPools->Add(Pooling::PrefabInstancePool::New(oneShot->GetTransform()));
+    Collector::StoreReference(&manager->musicClips, Tarnix::ArrayOf<TE::AudioClip*>::New(1));
+    (*manager->musicClips)[0] = Wrapper<TE::AudioClip>(clips[0]);
+    Collector::StoreReference(&manager->effectClips, Tarnix::List<TE::AudioClip*>::New());
+    for (size_t i = 1; i < clips.size(); ++i)
+    {
+        manager->effectClips->Add(Wrapper<TE::AudioClip>(clips[i]));
+        if (clips[i]->GetName() == std::string(GameNames::kClipClick))
+            sounds.click = Wrapper<TE::AudioClip>(clips[i]);
+    }
+    return true;
+}
 
 Made::~Made()
 {

@@ -14,10 +14,16 @@
 #include <string>
 #include <vector>
 
+class AudioMixerGroup;
 class DataFolderWriter;
 class InputManager;
 class KitSceneBuilder;
 class Object;
+
+namespace TrelmEngine
+{
+class AudioClip;
+}
 
 namespace GameBoard
 {
@@ -65,6 +71,19 @@ struct ServiceSettings
 // part cannot be made.
 bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
            std::string& error, const ServiceSettings& services = {});
+// The sounds a scene plays: the clips (the theme, then the effects) with their bytes in
+// resourcePath, the game mixer, the one-shot prefab routed to its master, the sounds pool and the
+// sound manager with every clip. The mixer's master and the click clip are handed back.
+struct SoundSystem
+{
+    ::AudioMixerGroup* master = nullptr;
+    TrelmEngine::AudioClip* click = nullptr;
+};
+bool AddSoundSystem(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
+                    SoundSystem& sounds, std::string& error);
+// The services object: the start-up services with the settings, the advertising controller and
+// the two networks' services.
+bool AddServices(KitSceneBuilder& builder, const ServiceSettings& settings, std::string& error);
 // The input manager's five capsule buttons (arrows, "z" and "x", game-pad buttons as the
 // secondary keys) and the quit axis.
 void AddInputAxes(InputManager& input);

@@ -1,4 +1,5 @@
 #include "Tools/DataBuilder/Game/GameBoardUi.h"
+#include "Tools/DataBuilder/Game/GameUiWriter.h"
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
@@ -52,283 +53,6 @@ using Tarnix::Collector;
 namespace
 {
 constexpr int kCentre = 4; // the widget kit's centre pivot
-constexpr int kClamp = 1;  // the label's clamped overflow
-constexpr TE::Color kWhite = {1, 1, 1, 1};
-constexpr TE::Color kPressed = {0.8f, 0.8f, 0.8f, 1};
-
-const BakedFont* g_Baked = nullptr;
-KitTexel BakedTexel(int x, int y)
-{
-    return {255, 255, 255, g_Baked->CoverageFromBottom(x, y)};
-}
-
-const std::string* g_FlagCode = nullptr;
-KitTexel FlagPageTexel(int x, int y)
-{
-    return GameArt::FlagTexel(*g_FlagCode, x, y);
-}
-
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-Tarnix::String* Text(const char* text)
-{
-    return Tarnix::String::New(text);
-}
-
-class UiWriter
-{
-public:
-    UiWriter(KitSceneBuilder& builder, std::string& error) : b(builder), error(error) {}
-
-    bool Assets(DataFolderWriter& writer, const char* assetFile, Made& made);
-    TE::GameObject* Node(const char* name, float x, float y, TE::GameObject* parent);
-    Oxbel::UISprite* Sprite(TE::GameObject* parent, const char* name, const char* sprite, const UiBox& box, int depth);
-    Oxbel::UILabel* Label(TE::GameObject* parent, const char* name, const char* text, const UiBox& box, int depth);
-    Oxbel::UITexture* Picture(TE::GameObject* parent, const char* name, const UiBox& box, int depth);
-    // A button of the sprite with a caption or an icon, clicking the target's method.
-    TE::GameObject* Button(TE::GameObject* parent, const char* name, const char* caption, const char* icon, const UiBox& box, int depth,
-                           TE::MonoBehaviour* target, const char* method);
-    // A popup's root (a panel of its depth with the alpha tweener over the dimmed backdrop, which
-    // takes the taps below it) and its window (the scale or move tweener), both hidden; the panel
-    // on the holder.
-    struct Popup
-    {
-        TE::GameObject* holder;
-        TE::GameObject* window;
-        Game::PopupPanel* panel;
-    };
-    Popup AddPopup(const char* name, int depth, bool moves, int windowHeight);
-    Game::ModeLeaderboardRow* Row(TE::GameObject* parent, const char* name, float y, int depth);
-
-    KitSceneBuilder& b;
-    std::string& error;
-    TE::GameObject* root = nullptr;
-    Oxbel::UIAtlasAsset* atlas = nullptr;
-    Oxbel::UIFontAsset* font = nullptr;
-    TE::Texture2D* defaultFlag = nullptr;
-    TE::Shader* widgetShader = nullptr;
-};
-
-bool UiWriter::Assets(DataFolderWriter& writer, const char* assetFile, Made& made)
-{
-    // The UI page and its atlas.
-    Texture2D* page = b.AddAtlasPage("ui", GameArt::kUiPageWidth, GameArt::kUiPageHeight, &GameArt::UiPageTexel, error);
-    Material* material = page != nullptr ? b.AddMaterial("ui", *page, KitShader::Widgets, error) : nullptr;
-    if (material == nullptr)
-        return false;
-    auto* uiMaterial = static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material));
-    widgetShader = uiMaterial->GetShader();
-    atlas = b.AddScriptAsset<Oxbel::UIAtlasAsset>();
-    Collector::StoreReference(&atlas->material, uiMaterial);
-    for (const KitSpriteRegion& region : GameArt::UiPageRegions())
-    {
-        Oxbel::UISpriteData* sprite = Oxbel::UISpriteData::New();
-        Collector::StoreReference(&sprite->name, Text(region.name));
-        // Rows from the page's top.
-        sprite->SetRect(region.x, GameArt::kUiPageHeight - region.y - region.height, region.width, region.height);
-        atlas->sprites->Add(sprite);
-    }
-
-    // The font baked from DejaVu Sans, on an atlas of its own page.
-    static BakedFont baked;
-    std::u16string codes;
-    for (char16_t c = 0x20; c < 0x7F; ++c)
-        codes += c;
-    if (!BakeBitmapFont(kUiFontFile, kUiFontSize, codes, baked, error))
-        return false;
-    g_Baked = &baked;
-    Texture2D* glyphPage = b.AddAtlasPage("font", baked.pageWidth, baked.pageHeight, &BakedTexel, error);
-    Material* glyphMaterial = glyphPage != nullptr ? b.AddMaterial("font", *glyphPage, KitShader::Widgets, error) : nullptr;
-    if (glyphMaterial == nullptr)
-        return false;
-    auto* glyphAtlas = b.AddScriptAsset<Oxbel::UIAtlasAsset>();
-    Collector::StoreReference(&glyphAtlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(glyphMaterial)));
-    Oxbel::UISpriteData* glyphs = Oxbel::UISpriteData::New();
-    Collector::StoreReference(&glyphs->name, Text("glyphs"));
-    glyphs->SetRect(0, 0, baked.pageWidth, baked.pageHeight);
-    glyphAtlas->sprites->Add(glyphs);
-    font = b.AddScriptAsset<Oxbel::UIFontAsset>();
-    Collector::StoreReference(&font->atlasObject, static_cast<TE::Object*>(glyphAtlas));
-    if (font->fontData == nullptr)
-        Collector::StoreReference(&font->fontData, Oxbel::BitmapFont::New());
-    FillBitmapFont(baked, *font->fontData);
-    Collector::StoreReference(&font->fontData->spriteName, Text("glyphs"));
-
-    // The flags, engine sprites among the resources.
-    for (const std::string& code : GameArt::FlagCodes())
-    {
-        g_FlagCode = &code;
-        const std::string name = "flag " + (code.empty() ? std::string("default") : code);
-        Texture2D* texture = b.AddAtlasPage(name.c_str(), GameArt::kFlagWidth, GameArt::kFlagHeight, &FlagPageTexel, error);
-        if (texture == nullptr)
-            return false;
-        SpriteDef def;
-        def.name = name.c_str();
-        def.rect = Rectf(0, 0, float(GameArt::kFlagWidth), float(GameArt::kFlagHeight));
-        def.pixelsPerUnit = 100.0f;
-        def.extrude = 0;
-        ::Sprite* sprite = AddSprite(def, texture, &error);
-        if (sprite == nullptr)
-            return false;
-        made.objects.push_back(sprite);
-        writer.Add(*sprite, assetFile);
-        const std::string path = code.empty() ? std::string(GameNames::kFlagDefault) : GameNames::kFlagPrefix + code;
-        made.resources.push_back({Lower(path), sprite->GetInstanceID()});
-        if (code.empty())
-            defaultFlag = static_cast<TE::Texture2D*>(Scripting::ScriptingWrapperFor(texture));
-    }
-    g_FlagCode = nullptr;
-    return true;
-}
-
-TE::GameObject* UiWriter::Node(const char* name, float x, float y, TE::GameObject* parent)
-{
-    TE::GameObject* object = b.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
-    object->SetLayer(GameNames::kLayerUI);
-    return object;
-}
-
-Oxbel::UISprite* UiWriter::Sprite(TE::GameObject* parent, const char* name, const char* sprite, const UiBox& box, int depth)
-{
-    auto* widget = b.AddScript<Oxbel::UISprite>(Node(name, box.x, box.y, parent));
-    if (widget == nullptr)
-        return nullptr;
-    Collector::StoreReference(&widget->atlas, static_cast<TE::Object*>(atlas));
-    Collector::StoreReference(&widget->spriteName, Text(sprite));
-    widget->width = box.width;
-    widget->height = box.height;
-    widget->depth = depth;
-    widget->color = kWhite;
-    return widget;
-}
-
-Oxbel::UILabel* UiWriter::Label(TE::GameObject* parent, const char* name, const char* text, const UiBox& box, int depth)
-{
-    auto* label = b.AddScript<Oxbel::UILabel>(Node(name, box.x, box.y, parent));
-    if (label == nullptr)
-        return nullptr;
-    Collector::StoreReference(&label->fontRef, static_cast<TE::Object*>(font));
-    Collector::StoreReference(&label->text, Text(text));
-    label->width = box.width;
-    label->height = box.height;
-    label->fontSize = kUiFontSize;
-    label->overflowMethod = kClamp;
-    label->pivot = kCentre;
-    label->maxLineCount = 1;
-    label->depth = depth;
-    label->color = kWhite;
-    return label;
-}
-
-Oxbel::UITexture* UiWriter::Picture(TE::GameObject* parent, const char* name, const UiBox& box, int depth)
-{
-    auto* picture = b.AddScript<Oxbel::UITexture>(Node(name, box.x, box.y, parent));
-    if (picture == nullptr)
-        return nullptr;
-    Collector::StoreReference(&picture->texture, static_cast<TE::Texture*>(defaultFlag));
-    Collector::StoreReference(&picture->shader, widgetShader);
-    picture->width = box.width;
-    picture->height = box.height;
-    picture->depth = depth;
-    picture->color = kWhite;
-    return picture;
-}
-
-TE::GameObject* UiWriter::Button(TE::GameObject* parent, const char* name, const char* caption, const char* icon, const UiBox& box, int depth,
-                                 TE::MonoBehaviour* target, const char* method)
-{
-    Oxbel::UISprite* face = Sprite(parent, name, GameArt::kUiButton, box, depth);
-    if (face == nullptr)
-        return nullptr;
-    TE::GameObject* object = face->GetGameObject();
-    const UiBox inside = {0, 0, box.width, box.height};
-    if (caption != nullptr && Label(object, "Caption", caption, inside, depth + 1) == nullptr)
-        return nullptr;
-    const UiBox iconBox = {0, 0, box.height * 3 / 4, box.height * 3 / 4};
-    if (icon != nullptr && Sprite(object, "Icon", icon, iconBox, depth + 1) == nullptr)
-        return nullptr;
-    if (!b.AddBoxCollider2D(object, float(box.width), float(box.height)))
-        return nullptr;
-    if (target == nullptr)
-        return object;
-    auto* button = b.AddScript<Oxbel::UIButton>(object);
-    if (button == nullptr)
-        return nullptr;
-    Collector::StoreReference(&button->tweenTarget, object);
-    button->pressed = kPressed;
-    button->hover = kWhite;
-    button->onClick->Add(Oxbel::EventDelegate::New(target, Text(method)));
-    return object;
-}
-
-UiWriter::Popup UiWriter::AddPopup(const char* name, int depth, bool moves, int windowHeight)
-{
-    Popup made{};
-    made.holder = Node(name, 0, 0, root);
-    made.panel = b.AddScript<Game::PopupPanel>(made.holder);
-    TE::GameObject* popupRoot = Node("Root", 0, 0, made.holder);
-    auto* panel = b.AddScript<Oxbel::UIPanel>(popupRoot);
-    auto* alpha = b.AddScript<Oxbel::TweenAlpha>(popupRoot);
-    Oxbel::UISprite* backdrop = Sprite(popupRoot, "Backdrop", GameArt::kUiBackdrop, {0, 0, kUiWidth, kUiHeight}, 0);
-    made.window = Node("Window", 0, 0, popupRoot);
-    Oxbel::UISprite* window = Sprite(made.window, "Face", GameArt::kUiPanel, {0, 0, kWindowWidth, windowHeight}, 1);
-    if (made.panel == nullptr || panel == nullptr || alpha == nullptr || backdrop == nullptr || window == nullptr ||
-        !b.AddBoxCollider2D(backdrop->GetGameObject(), float(kUiWidth), float(kUiHeight)))
-    {
-        error = std::string("the popup ") + name + " could not be made";
-        made.holder = nullptr;
-        return made;
-    }
-    panel->depth = depth;
-    alpha->from = 0.0f;
-    alpha->to = 1.0f;
-    alpha->duration = kTweenSeconds;
-    alpha->SetEnabled(false);
-    Collector::StoreReference(&made.panel->backdropTween, static_cast<Oxbel::UITweener*>(alpha));
-    if (moves)
-    {
-        auto* move = b.AddScript<Oxbel::TweenPosition>(made.window);
-        move->from = TE::Vector3{0, -float(kUiHeight), 0};
-        move->to = TE::Vector3{0, 0, 0};
-        move->duration = kTweenSeconds;
-        move->SetEnabled(false);
-        made.window->GetTransform()->SetLocalPosition(move->from);
-        Collector::StoreReference(&made.panel->moveTween, static_cast<Oxbel::UITweener*>(move));
-    }
-    else
-    {
-        auto* scale = b.AddScript<Oxbel::TweenScale>(made.window);
-        scale->from = TE::Vector3{0.01f, 0.01f, 1};
-        scale->to = TE::Vector3{1, 1, 1};
-        scale->duration = kTweenSeconds;
-        scale->SetEnabled(false);
-        made.window->GetTransform()->SetLocalScale(scale->from);
-        Collector::StoreReference(&made.panel->scaleTween, static_cast<Oxbel::UITweener*>(scale));
-    }
-    made.window->SetActive(false);
-    popupRoot->SetActive(false);
-    return made;
-}
-
-Game::ModeLeaderboardRow* UiWriter::Row(TE::GameObject* parent, const char* name, float y, int depth)
-{
-    TE::GameObject* object = Node(name, 0, y, parent);
-    auto* row = b.AddScript<Game::ModeLeaderboardRow>(object);
-    if (row == nullptr)
-        return nullptr;
-    Collector::StoreReference(&row->rankLabel, Label(object, "Rank", "", {-125, 0, 24, 20}, depth));
-    Collector::StoreReference(&row->avatar, Picture(object, "Avatar", {-97, 0, 24, 24}, depth));
-    Collector::StoreReference(&row->flag, Picture(object, "Flag", {-70, 0, 18, 12}, depth));
-    Collector::StoreReference(&row->nameLabel, Label(object, "Name", "", {-10, 0, 90, 20}, depth));
-    Collector::StoreReference(&row->levelLabel, Label(object, "Level", "", {70, 0, 70, 20}, depth));
-    Collector::StoreReference(&row->timeLabel, Label(object, "Time", "", {70, -18, 70, 20}, depth));
-    return row;
-}
 } // namespace
 
 bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, Made& made, TE::Camera* mainCamera,
@@ -339,29 +63,8 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
         return false;
     mainCamera->SetCullingMask(mainCamera->GetCullingMask() & ~(1 << GameNames::kLayerUI));
 
-    TE::GameObject* cameraObject = builder.AddGameObject("UICamera", Vector3f(kUiRootX, 0, -10), {"Camera"});
-    cameraObject->SetLayer(GameNames::kLayerUI);
-    auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Depth);
-    camera->SetDepth(1.0f);
-    camera->SetCullingMask(1 << GameNames::kLayerUI);
-    auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
-    ui.root = builder.AddGameObject("UIRoot", Vector3f(kUiRootX, 0, 0));
-    ui.root->SetLayer(GameNames::kLayerUI);
-    auto* root = builder.AddScript<Oxbel::UIRoot>(ui.root);
-    if (events == nullptr || root == nullptr)
-    {
-        error = "the UI camera or root could not be made";
+    if (!ui.CameraAndRoot(kUiRootX))
         return false;
-    }
-    events->raycastMode = int32_t(Oxbel::RaycastMode::UI2D);
-    root->scaling = int32_t(Oxbel::UIRoot::Scaling::DesignSize);
-    root->designWidth = kUiWidth;
-    root->designHeight = kUiHeight;
-    root->fitDesignHeight = true;
-    root->fitDesignWidth = false;
 
     // The screens' scripts, each on an object of its own that stays active.
     TE::GameObject* screens = ui.Node("Screens", 0, 0, ui.root);
@@ -427,9 +130,9 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
             error = "an on-screen control could not be made";
             return false;
         }
-        trigger->onPress->Add(Oxbel::EventDelegate::New(capsuleInput, Text(kinds[i].press)));
+        trigger->onPress->Add(Oxbel::EventDelegate::New(capsuleInput, UiText(kinds[i].press)));
         if (kinds[i].release != nullptr)
-            trigger->onRelease->Add(Oxbel::EventDelegate::New(capsuleInput, Text(kinds[i].release)));
+            trigger->onRelease->Add(Oxbel::EventDelegate::New(capsuleInput, UiText(kinds[i].release)));
     }
 
     // Pause: resume, home, track.
@@ -459,7 +162,7 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
         Oxbel::UISprite* trackFace = track != nullptr ? track->GetComponent<Oxbel::UISprite>() : nullptr;
         if (trackFace == nullptr)
             return false;
-        Collector::StoreReference(&trackFace->spriteName, Text(GameArt::kUiTrack));
+        Collector::StoreReference(&trackFace->spriteName, UiText(GameArt::kUiTrack));
         knobs[i] = ui.Sprite(track, "Knob", GameNames::kKnobOnSprite, {Game::SettingsKnobs::kOnX, 0, 36, 36}, 3);
         if (knobs[i] == nullptr)
             return false;
@@ -496,7 +199,7 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     Collector::StoreReference(&scoreLabels->bestLabel, bestCount);
     // The counts start when the window has grown in.
     auto* overScale = static_cast<Oxbel::UITweener*>(overPopup.panel->scaleTween);
-    overScale->onFinished->Add(Oxbel::EventDelegate::New(scoreLabels, Text("Refresh")));
+    overScale->onFinished->Add(Oxbel::EventDelegate::New(scoreLabels, UiText("Refresh")));
     best->GetGameObject()->SetActive(false);
     Collector::StoreReference(&gameOver->popup, overPopup.panel);
     Collector::StoreReference(&gameOver->scoreLabel, overScore);

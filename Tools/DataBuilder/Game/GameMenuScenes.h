@@ -1,0 +1,28 @@
+#pragma once
+// The game's menu scenes, each over a kit scene builder of its own with the game's and the kits'
+// classes: "Loading" (the loading screen with its percent label and bar, the services object,
+// the sound manager and its pool), "Home" (the home screen's buttons and its popups: settings
+// with the switches, the profile option, the volume slider and the reset, more games with the
+// gallery of five tiles and the share, the shop's four rows, the skin choice's five items, the
+// message and store-link popups; the leaderboard service and the social client), "Track" and
+// "TrackNotch" (the track screen, header and ranking panel with its rows, the statistics and
+// ranking popups, the skin choice, the message popup), "Tutorial" and "TrackComplete". Every
+// scene has a camera clearing to the board's background under the UI camera, and the sound
+// manager with every clip; every button's click list names its handler.
+#include "Tools/DataBuilder/Game/GameBoardScene.h"
+
+#include <string>
+
+class DataFolderWriter;
+class KitSceneBuilder;
+
+namespace GameMenus
+{
+// The scene named `name` (one of the menu scenes of GameNames.h) through the builder; its assets
+// go to assetFile, the clips' bytes to resourcePath. False with error when a part cannot be made
+// or the name is no menu scene.
+bool Write(const char* name, KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath,
+           GameBoard::Made& made, std::string& error, const GameBoard::ServiceSettings& services);
+// Whether the scene of that name is a menu scene written here.
+bool IsMenuScene(const char* name);
+} // namespace GameMenus
