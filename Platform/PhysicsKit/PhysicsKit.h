@@ -31,8 +31,8 @@
 // Implemented: box, sphere and capsule geometry; analytic ray casts (double precision inside);
 // exact overlaps of spheres, boxes and capsules; touches in kit order (the order shapes entered
 // the scene); dynamics over Bullet with contact and trigger reports; cooking of convex hulls and
-// triangle meshes (PhysicsKitCooking.h). Not implemented: mesh geometries on shapes, height
-// fields, sweeps, character controllers. See README.md.
+// triangle meshes (PhysicsKitCooking.h) and both as scaled shape geometries. Not implemented:
+// height fields, sweeps, character controllers. See README.md.
 #include <cstddef>
 #include <cstdint>
 
@@ -139,23 +139,36 @@ enum class GeometryType : int32_t
     kSphere = 0,
     kCapsule = 2,
     kBox = 3,
+    kConvexMesh = 4,
+    kTriangleMesh = 5,
     kInvalid = -1,
 };
 
-// Box: halfExtents. Sphere: radius. Capsule: radius and halfHeight along local X.
+class ConvexMesh;
+class TriangleMesh;
+
+// Box: halfExtents. Sphere: radius. Capsule: radius and halfHeight along local X. Meshes: the
+// cooked mesh (PhysicsKitCooking.h; a shape holds a reference on it) and the scale of its
+// vertices, each axis finite and not 0 (a negative axis mirrors).
 struct Geometry
 {
     GeometryType type = GeometryType::kInvalid;
     Vec3 halfExtents;
     float radius = 0;
     float halfHeight = 0;
+    Vec3 scale = {1, 1, 1};
+    ConvexMesh* convexMesh = nullptr;
+    TriangleMesh* triangleMesh = nullptr;
 
     static Geometry Box(Vec3 halfExtents);
     static Geometry Sphere(float radius);
     static Geometry Capsule(float radius, float halfHeight);
+    static Geometry Convex(ConvexMesh* mesh, Vec3 scale = {1, 1, 1});
+    static Geometry Triangles(TriangleMesh* mesh, Vec3 scale = {1, 1, 1});
 };
 
-// Finite, positive sizes (capsule half height may be 0).
+// Finite, positive sizes (capsule half height may be 0); a mesh and a finite scale without a
+// zero axis.
 bool IsValid(const Geometry& geometry);
 // Finite position, finite unit rotation (within 1e-3).
 bool IsValid(const Transform& pose);

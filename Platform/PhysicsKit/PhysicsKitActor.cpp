@@ -1,10 +1,31 @@
 // Actors and their exclusive shapes.
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
 
 #include <algorithm>
 
 namespace PhysicsKit
 {
+namespace
+{
+// A shape holds a reference on its mesh.
+void AcquireMesh(const Geometry& g)
+{
+    if (g.type == GeometryType::kConvexMesh)
+        g.convexMesh->AcquireReference();
+    else if (g.type == GeometryType::kTriangleMesh)
+        g.triangleMesh->AcquireReference();
+}
+
+void ReleaseMesh(const Geometry& g)
+{
+    if (g.type == GeometryType::kConvexMesh)
+        g.convexMesh->Release();
+    else if (g.type == GeometryType::kTriangleMesh)
+        g.triangleMesh->Release();
+}
+}
+
 DPose ShapeWorldPose(const ShapeImpl& shape)
 {
     return Compose(ToDPose(shape.actor->pose), ToDPose(shape.localPose));
@@ -47,6 +68,7 @@ Shape* Actor::CreateExclusiveShape(const Geometry& geometry, Material& material,
     if (!shape)
         return nullptr;
     shape->geometry = geometry;
+    AcquireMesh(shape->geometry);
     shape->material = Impl(&material);
     shape->material->AddReference();
     shape->flags = flags;
@@ -64,6 +86,7 @@ namespace
 void ReleaseShape(ShapeImpl* shape)
 {
     BulletShapeDestroy(*shape);
+    ReleaseMesh(shape->geometry);
     shape->material->RemoveReference();
     KitDelete(shape);
 }
@@ -118,10 +141,14 @@ void Shape::SetGeometry(const Geometry& geometry)
         PHYSICS_KIT_REPORT(kInvalidParameter, "Shape::SetGeometry: invalid geometry, or not of the shape's type.");
         return;
     }
+    // The new mesh first: it may be the old one.
+    Geometry old = self->geometry;
     self->geometry = geometry;
+    AcquireMesh(self->geometry);
     // Bullet's shapes keep their sizes: a new one in the old one's place.
     BulletShapeDestroy(*self);
     BulletShapeCreate(*self);
+    ReleaseMesh(old);
     BulletActorRebuild(*self->actor);
     if (self->actor->scene)
         SceneShapeMoved(*self->actor->scene, *self);

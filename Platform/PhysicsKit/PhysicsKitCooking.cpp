@@ -11,6 +11,8 @@
 
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
 
+#include <BulletCollision/CollisionShapes/btBvhTriangleMeshShape.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <LinearMath/btConvexHullComputer.h>
 
 #include <algorithm>
@@ -53,6 +55,8 @@ bool WriteVector(OutputStream& stream, const KitVector<T>& values)
 }
 
 bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+// Triangle mesh vertices stay where float products (Bullet's normals and tree) stay finite.
+bool Bounded(const Vec3& v) { return Finite(v) && std::fabs(v.x) <= 1e18f && std::fabs(v.y) <= 1e18f && std::fabs(v.z) <= 1e18f; }
 
 // A hull as computed (any vertex count) or read (at most 255 vertices).
 template<class Index>
@@ -214,6 +218,7 @@ class ConvexMeshImpl final : public ConvexMesh
 {
 public:
     HullOf<uint8_t> hull;
+    uint32_t references = 1;
 };
 
 namespace
@@ -227,7 +232,13 @@ const Vec3* ConvexMesh::GetVertices() const { return Impl(this)->hull.vertices.d
 uint32_t ConvexMesh::GetPolygonCount() const { return uint32_t(Impl(this)->hull.polygons.size()); }
 const HullPolygon* ConvexMesh::GetPolygons() const { return Impl(this)->hull.polygons.data(); }
 const uint8_t* ConvexMesh::GetIndices() const { return Impl(this)->hull.indices.data(); }
-void ConvexMesh::Release() { KitDelete(Impl(this)); }
+void ConvexMesh::AcquireReference() { ++Impl(this)->references; }
+uint32_t ConvexMesh::GetReferenceCount() const { return Impl(this)->references; }
+void ConvexMesh::Release()
+{
+    if (--Impl(this)->references == 0)
+        KitDelete(Impl(this));
+}
 
 ConvexMesh* CreateConvexMesh(InputStream& stream)
 {
@@ -285,6 +296,16 @@ public:
     KitVector<uint32_t> remap;
     KitVector<uint32_t> order; // triangles by tree leaf
     KitVector<Node> nodes;
+    uint32_t references = 1;
+    // Bullet's tree over the same triangles, made when a shape first simulates with it.
+    btTriangleIndexVertexArray* bulletArray = nullptr;
+    btBvhTriangleMeshShape* bulletShape = nullptr;
+
+    ~TriangleMeshImpl()
+    {
+        delete bulletShape;
+        delete bulletArray;
+    }
 
     DBounds TriangleBounds(uint32_t t) const
     {
@@ -354,7 +375,7 @@ bool CookTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t
 {
     if (!FoundationAlive() || vertices == nullptr || indices == nullptr || vertexCount == 0 || triangleCount == 0)
         return false;
-    if (!std::all_of(vertices, vertices + vertexCount, Finite))
+    if (!std::all_of(vertices, vertices + vertexCount, Bounded))
         return false;
     KitVector<uint32_t> kept, remap;
     for (uint32_t t = 0; t < triangleCount; ++t)
@@ -391,8 +412,11 @@ TriangleMesh* CreateTriangleMesh(InputStream& stream)
     mesh->remap.resize(triangles);
     bool valid = ReadAll(stream, mesh->vertices.data(), size_t(vertices) * sizeof(Vec3)) && ReadAll(stream, mesh->indices.data(), mesh->indices.size() * 4)
         && ReadAll(stream, mesh->remap.data(), mesh->remap.size() * 4);
-    valid = valid && std::all_of(mesh->vertices.begin(), mesh->vertices.end(), Finite)
+    valid = valid && std::all_of(mesh->vertices.begin(), mesh->vertices.end(), Bounded)
         && std::all_of(mesh->indices.begin(), mesh->indices.end(), [vertices](uint32_t i) { return i < vertices; });
+    // The cooker keeps no triangle without area; Bullet's contact code would divide by its normal.
+    for (uint32_t t = 0; valid && t < triangles; ++t)
+        valid = HasArea(mesh->vertices[mesh->indices[3 * t]], mesh->vertices[mesh->indices[3 * t + 1]], mesh->vertices[mesh->indices[3 * t + 2]]);
     if (!valid)
     {
         KitDelete(mesh);
@@ -407,12 +431,80 @@ const Vec3* TriangleMesh::GetVertices() const { return Impl(this)->vertices.data
 uint32_t TriangleMesh::GetTriangleCount() const { return uint32_t(Impl(this)->remap.size()); }
 const uint32_t* TriangleMesh::GetIndices() const { return Impl(this)->indices.data(); }
 const uint32_t* TriangleMesh::GetRemap() const { return Impl(this)->remap.data(); }
-void TriangleMesh::Release() { KitDelete(Impl(this)); }
+void TriangleMesh::AcquireReference() { ++Impl(this)->references; }
+uint32_t TriangleMesh::GetReferenceCount() const { return Impl(this)->references; }
+void TriangleMesh::Release()
+{
+    if (--Impl(this)->references == 0)
+        KitDelete(Impl(this));
+}
 
 bool TriangleMesh::Raycast(const Vec3& origin, const Vec3& unitDirection, float maxDistance, bool bothSides, RaycastHit& hit) const
 {
-    const TriangleMeshImpl& mesh = *Impl(this);
     const DVec3 o = ToD(origin), d = ToD(unitDirection);
+    uint32_t triangle = 0;
+    DRayHit found;
+    double u = 0, v = 0;
+    if (!RaycastTriangles(*this, o, d, maxDistance, bothSides, found, triangle, u, v))
+        return false;
+    hit = RaycastHit();
+    hit.faceIndex = Impl(this)->remap[triangle];
+    hit.distance = float(found.distance);
+    hit.position = ToF(found.position);
+    hit.normal = ToF(found.normal);
+    hit.u = float(u);
+    hit.v = float(v);
+    hit.flags = kHitPosition | kHitNormal | kHitDistance | kHitUV;
+    return true;
+}
+
+DBounds MeshLocalBounds(const TriangleMesh& triangles)
+{
+    return Impl(&triangles)->nodes[0].bounds;
+}
+
+void TrianglesInBounds(const TriangleMesh& triangles, const DBounds& local, KitVector<uint32_t>& found)
+{
+    const TriangleMeshImpl& mesh = *Impl(&triangles);
+    found.clear();
+    uint32_t stack[64];
+    int depth = 0;
+    stack[depth++] = 0;
+    while (depth > 0)
+    {
+        const TriangleMeshImpl::Node& node = mesh.nodes[stack[--depth]];
+        if (!BoundsOverlap(node.bounds, local))
+            continue;
+        if (node.count == 0)
+        {
+            const uint32_t self = uint32_t(&node - mesh.nodes.data());
+            stack[depth++] = node.first;
+            stack[depth++] = self + 1;
+            continue;
+        }
+        for (uint32_t i = node.first; i < node.first + node.count; ++i)
+            if (BoundsOverlap(mesh.TriangleBounds(mesh.order[i]), local))
+                found.push_back(mesh.order[i]);
+    }
+    std::sort(found.begin(), found.end());
+}
+
+btBvhTriangleMeshShape* BulletTriangles(TriangleMesh& triangles)
+{
+    TriangleMeshImpl& mesh = *Impl(&triangles);
+    if (!mesh.bulletShape)
+    {
+        mesh.bulletArray = new btTriangleIndexVertexArray(int(mesh.remap.size()), reinterpret_cast<int*>(mesh.indices.data()), 3 * int(sizeof(uint32_t)),
+            int(mesh.vertices.size()), &mesh.vertices[0].x, int(sizeof(Vec3)));
+        mesh.bulletShape = new btBvhTriangleMeshShape(mesh.bulletArray, true);
+    }
+    return mesh.bulletShape;
+}
+
+bool RaycastTriangles(const TriangleMesh& triangles, const DVec3& o, const DVec3& d, double maxDistance, bool bothSides, DRayHit& hit,
+    uint32_t& triangle, double& hitU, double& hitV)
+{
+    const TriangleMeshImpl& mesh = *Impl(&triangles);
     if (!IsFinite(o) || !IsFinite(d) || !(maxDistance >= 0) || mesh.nodes.empty())
         return false;
     double best = maxDistance;
@@ -469,14 +561,12 @@ bool TriangleMesh::Raycast(const Vec3& origin, const Vec3& unitDirection, float 
     }
     if (bestTriangle == 0xFFFFFFFF)
         return false;
-    hit = RaycastHit();
-    hit.faceIndex = mesh.remap[bestTriangle];
-    hit.distance = float(best);
-    hit.position = ToF(o + d * best);
-    hit.normal = ToF(bestNormal);
-    hit.u = float(bestU);
-    hit.v = float(bestV);
-    hit.flags = kHitPosition | kHitNormal | kHitDistance | kHitUV;
+    hit.distance = best;
+    hit.position = o + d * best;
+    hit.normal = bestNormal;
+    triangle = bestTriangle;
+    hitU = bestU;
+    hitV = bestV;
     return true;
 }
 }

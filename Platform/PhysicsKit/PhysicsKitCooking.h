@@ -65,6 +65,10 @@ public:
     const HullPolygon* GetPolygons() const;
     // The polygons' vertex indices, counter-clockwise seen from outside.
     const uint8_t* GetIndices() const;
+    // A mesh is counted: made with one reference, each shape over it holds one more; the last
+    // release frees it.
+    void AcquireReference();
+    uint32_t GetReferenceCount() const;
     void Release();
 };
 
@@ -72,8 +76,8 @@ ConvexMesh* CreateConvexMesh(InputStream& stream);
 
 // ---- triangle meshes ---------------------------------------------------------------------------
 // Triangles whose indices lie outside the vertices, or that have no area, are left out; false
-// without a foundation, for a vertex that is not finite, when no triangle is left, or when the
-// stream took less.
+// without a foundation, for a vertex that is not finite or beyond ±1e18, when no triangle is
+// left, or when the stream took less.
 bool CookTriangleMesh(const Vec3* vertices, uint32_t vertexCount, const uint32_t* indices, uint32_t triangleCount, OutputStream& stream);
 
 class TriangleMesh
@@ -88,6 +92,9 @@ public:
     // The nearest triangle the ray (unit direction, in the mesh's frame) meets within maxDistance;
     // the hit's face index is the input triangle's. Back faces only when bothSides.
     bool Raycast(const Vec3& origin, const Vec3& unitDirection, float maxDistance, bool bothSides, RaycastHit& hit) const;
+    // Counted as a convex mesh is.
+    void AcquireReference();
+    uint32_t GetReferenceCount() const;
     void Release();
 };
 

@@ -1,6 +1,9 @@
 // Actors' Bullet side: their collision objects and compounds, rigid-body settings, mass and
 // inertia from the shapes.
 #include "Platform/PhysicsKit/PhysicsKitBullet.h"
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
+
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
 #include <cmath>
 
@@ -9,6 +12,8 @@ namespace PhysicsKit
 namespace
 {
 constexpr double kPi = 3.14159265358979323846;
+// Bullet's hulls collide with a margin around them: thin, so a hull rests almost on its faces.
+constexpr float kHullMargin = 0.005f;
 
 btRigidBody* Body(ActorImpl& actor) { return actor.type == ActorType::kRigidDynamic ? static_cast<btRigidBody*>(actor.object) : nullptr; }
 const btRigidBody* Body(const ActorImpl& actor) { return actor.type == ActorType::kRigidDynamic ? static_cast<const btRigidBody*>(actor.object) : nullptr; }
@@ -35,7 +40,13 @@ float InnerRadius(const ActorImpl& actor)
         if (!OnCompound(*shape))
             continue;
         const Geometry& g = shape->geometry;
-        const float r = g.type == GeometryType::kBox ? std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z}) : g.radius;
+        float r = g.type == GeometryType::kBox ? std::min({g.halfExtents.x, g.halfExtents.y, g.halfExtents.z}) : g.radius;
+        if (g.type == GeometryType::kConvexMesh || g.type == GeometryType::kTriangleMesh)
+        {
+            const DBounds local = ConservativeBounds(g, DPose());
+            const DVec3 size = local.maximum - local.minimum;
+            r = float(std::min({size.x, size.y, size.z}) * 0.5);
+        }
         radius = radius == 0 ? r : std::min(radius, r);
     }
     return radius;
@@ -103,8 +114,9 @@ void Wake(ActorImpl& actor, bool autowake)
         Body(actor)->activate(true);
 }
 
-// One shape's volume and inertia at unit density about its own centre, in its own frame.
-void ShapeMass(const Geometry& g, double& volume, DVec3& inertia)
+// A primitive's volume and inertia at unit density about its own centre, in its own frame
+// (triangle meshes enclose no volume).
+void ShapeInertia(const Geometry& g, double& volume, DVec3& inertia)
 {
     switch (g.type)
     {
@@ -138,7 +150,80 @@ void ShapeMass(const Geometry& g, double& volume, DVec3& inertia)
         inertia = {};
     }
 }
+
+// A scaled hull's volume, centroid and inertia tensor about it at unit density, in the shape's
+// frame: tetrahedra from an inner point to each polygon's fan of triangles.
+void HullMass(const Geometry& g, double& volume, DVec3& centroid, double tensor[3][3])
+{
+    const ConvexMesh& mesh = *g.convexMesh;
+    const Vec3* vertices = mesh.GetVertices();
+    const uint8_t* indices = mesh.GetIndices();
+    const auto at = [&](uint32_t i) { return DVec3 {double(vertices[i].x) * g.scale.x, double(vertices[i].y) * g.scale.y, double(vertices[i].z) * g.scale.z}; };
+    DVec3 inner;
+    for (uint32_t i = 0; i < mesh.GetVertexCount(); ++i)
+        inner = inner + at(i);
+    inner = inner * (1.0 / mesh.GetVertexCount());
+    // Second moments about the inner point: for a tetrahedron (0, a, b, c) of volume V,
+    // the integral of x_i x_j is V / 20 (sum of the corners' products + the sum's product).
+    double moments[3][3] = {};
+    DVec3 first;
+    volume = 0;
+    for (uint32_t p = 0; p < mesh.GetPolygonCount(); ++p)
+    {
+        const HullPolygon& polygon = mesh.GetPolygons()[p];
+        for (uint32_t k = 1; k + 1 < polygon.indexCount; ++k)
+        {
+            const DVec3 a = at(indices[polygon.firstIndex]) - inner, b = at(indices[polygon.firstIndex + k]) - inner,
+                        c = at(indices[polygon.firstIndex + k + 1]) - inner;
+            // A mirroring scale turns the winding: the signed volumes still add up, then the sign goes.
+            const double v = Dot(a, Cross(b, c)) / 6;
+            volume += v;
+            first = first + (a + b + c) * (v / 4);
+            const DVec3 sum = a + b + c;
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j)
+                    moments[i][j] += v / 20 * (Get(a, i) * Get(a, j) + Get(b, i) * Get(b, j) + Get(c, i) * Get(c, j) + Get(sum, i) * Get(sum, j));
+        }
+    }
+    const double sign = volume < 0 ? -1 : 1;
+    volume *= sign;
+    if (!(volume > 0))
+    {
+        volume = 0;
+        centroid = {};
+        return;
+    }
+    const DVec3 offset = first * (sign / volume);
+    centroid = inner + offset;
+    // Moments about the centroid, then the tensor: trace minus the moments.
+    double centred[3][3];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            centred[i][j] = moments[i][j] * sign - volume * Get(offset, i) * Get(offset, j);
+    const double trace = centred[0][0] + centred[1][1] + centred[2][2];
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            tensor[i][j] = (i == j ? trace : 0) - centred[i][j];
 }
+
+// One shape's volume, centroid and inertia tensor about it at unit density, in its own frame.
+void ShapeMass(const Geometry& g, double& volume, DVec3& centroid, double tensor[3][3])
+{
+    centroid = {};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            tensor[i][j] = 0;
+    if (g.type == GeometryType::kConvexMesh)
+    {
+        HullMass(g, volume, centroid, tensor);
+        return;
+    }
+    DVec3 inertia;
+    ShapeInertia(g, volume, inertia);
+    tensor[0][0] = inertia.x;
+    tensor[1][1] = inertia.y;
+    tensor[2][2] = inertia.z;
+}}
 
 void BulletShapeCreate(ShapeImpl& shape)
 {
@@ -149,6 +234,15 @@ void BulletShapeCreate(ShapeImpl& shape)
     case GeometryType::kBox: bullet = new btBoxShape(ToBt(g.halfExtents)); break;
     case GeometryType::kSphere: bullet = new btSphereShape(g.radius); break;
     case GeometryType::kCapsule: bullet = new btCapsuleShapeX(g.radius, 2 * g.halfHeight); break;
+    case GeometryType::kConvexMesh:
+    {
+        auto* hull = new btConvexHullShape(&g.convexMesh->GetVertices()[0].x, int(g.convexMesh->GetVertexCount()), int(sizeof(Vec3)));
+        hull->setLocalScaling(ToBt(g.scale));
+        hull->setMargin(kHullMargin);
+        bullet = hull;
+        break;
+    }
+    case GeometryType::kTriangleMesh: bullet = new btScaledBvhTriangleMeshShape(BulletTriangles(*g.triangleMesh), ToBt(g.scale)); break;
     default: break;
     }
     if (bullet)
@@ -488,8 +582,8 @@ bool Actor::UpdateMassAndInertia(float mass, const Vec3* massLocalPosition, bool
     struct Part
     {
         double volume;
-        DVec3 inertia;
-        DPose pose;
+        double tensor[3][3];
+        DPose pose; // at the part's centroid
     };
     KitVector<Part> parts;
     for (const ShapeImpl* shape : self->shapes)
@@ -498,8 +592,10 @@ bool Actor::UpdateMassAndInertia(float mass, const Vec3* massLocalPosition, bool
         if (!counted)
             continue;
         Part part;
-        ShapeMass(shape->geometry, part.volume, part.inertia);
+        DVec3 centroid;
+        ShapeMass(shape->geometry, part.volume, centroid, part.tensor);
         part.pose = ToDPose(shape->localPose);
+        part.pose.p = part.pose.ToWorld(centroid);
         volume += part.volume;
         weighted = weighted + part.pose.p * part.volume;
         parts.push_back(part);
@@ -523,13 +619,14 @@ bool Actor::UpdateMassAndInertia(float mass, const Vec3* massLocalPosition, bool
     {
         const DVec3 d = part.pose.p - centre;
         const double dd = Dot(d, d);
-        const double local[3] = {part.inertia.x, part.inertia.y, part.inertia.z};
         for (int i = 0; i < 3; ++i)
             for (int j = 0; j < 3; ++j)
             {
+                // R T Rᵀ: the part's tensor turned by its local pose.
                 double value = 0;
                 for (int k = 0; k < 3; ++k)
-                    value += Get(part.pose.axis[k], i) * local[k] * Get(part.pose.axis[k], j);
+                    for (int l = 0; l < 3; ++l)
+                        value += Get(part.pose.axis[k], i) * part.tensor[k][l] * Get(part.pose.axis[l], j);
                 value += part.volume * ((i == j ? dd : 0) - Get(d, i) * Get(d, j));
                 tensor[i][j] += value * density;
             }

@@ -1,5 +1,6 @@
 // Exact ray casts and overlaps of spheres, boxes and capsules, in double precision.
 #include "Platform/PhysicsKit/PhysicsKitInternal.h"
+#include "Platform/PhysicsKit/PhysicsKitMeshGeometry.h"
 
 #include <algorithm>
 #include <limits>
@@ -201,6 +202,10 @@ bool OriginInside(const DVec3& origin, const Geometry& geometry, const DPose& po
         CapsuleSegment(geometry, pose, a, b);
         return SegmentPointDistance2(a, b, origin) <= double(geometry.radius) * geometry.radius;
     }
+    case GeometryType::kConvexMesh:
+        return OriginInsideHull(origin, geometry, pose);
+    case GeometryType::kTriangleMesh:
+        return false;
     case GeometryType::kInvalid:
         break;
     }
@@ -295,6 +300,24 @@ Geometry Geometry::Capsule(float radius, float halfHeight)
     return g;
 }
 
+Geometry Geometry::Convex(ConvexMesh* mesh, Vec3 scale)
+{
+    Geometry g;
+    g.type = GeometryType::kConvexMesh;
+    g.convexMesh = mesh;
+    g.scale = scale;
+    return g;
+}
+
+Geometry Geometry::Triangles(TriangleMesh* mesh, Vec3 scale)
+{
+    Geometry g;
+    g.type = GeometryType::kTriangleMesh;
+    g.triangleMesh = mesh;
+    g.scale = scale;
+    return g;
+}
+
 bool IsValid(const Geometry& g)
 {
     auto positive = [](float v) { return std::isfinite(v) && v > 0; };
@@ -306,6 +329,13 @@ bool IsValid(const Geometry& g)
         return positive(g.radius);
     case GeometryType::kCapsule:
         return positive(g.radius) && std::isfinite(g.halfHeight) && g.halfHeight >= 0;
+    case GeometryType::kConvexMesh:
+    case GeometryType::kTriangleMesh:
+    {
+        auto axis = [](float v) { return std::isfinite(v) && v != 0; };
+        const bool mesh = g.type == GeometryType::kConvexMesh ? g.convexMesh != nullptr : g.triangleMesh != nullptr;
+        return mesh && axis(g.scale.x) && axis(g.scale.y) && axis(g.scale.z);
+    }
     case GeometryType::kInvalid:
         break;
     }
@@ -347,7 +377,7 @@ DPose Compose(const DPose& a, const DPose& b)
 
 DBounds ConservativeBounds(const Geometry& g, const DPose& pose)
 {
-    DVec3 extent;
+    DVec3 extent, centre = pose.p;
     switch (g.type)
     {
     case GeometryType::kBox:
@@ -366,12 +396,20 @@ DBounds ConservativeBounds(const Geometry& g, const DPose& pose)
         extent = {std::abs(pose.axis[0].x) * g.halfHeight + g.radius, std::abs(pose.axis[0].y) * g.halfHeight + g.radius,
             std::abs(pose.axis[0].z) * g.halfHeight + g.radius};
         break;
+    case GeometryType::kConvexMesh:
+    case GeometryType::kTriangleMesh:
+    {
+        const DBounds mesh = MeshBounds(g, pose);
+        centre = (mesh.minimum + mesh.maximum) * 0.5;
+        extent = (mesh.maximum - mesh.minimum) * 0.5;
+        break;
+    }
     case GeometryType::kInvalid:
         break;
     }
-    auto grow = [](double centre, double e) { return e + (std::abs(centre) + e) * 1e-9 + 1e-30; };
-    DVec3 grown{grow(pose.p.x, extent.x), grow(pose.p.y, extent.y), grow(pose.p.z, extent.z)};
-    return {pose.p - grown, pose.p + grown};
+    auto grow = [](double c, double e) { return e + (std::abs(c) + e) * 1e-9 + 1e-30; };
+    DVec3 grown{grow(centre.x, extent.x), grow(centre.y, extent.y), grow(centre.z, extent.z)};
+    return {centre - grown, centre + grown};
 }
 
 bool RayHitsBounds(const DVec3& origin, const DVec3& direction, double maxDistance, const DBounds& bounds)
@@ -405,7 +443,7 @@ bool BoundsOverlap(const DBounds& a, const DBounds& b)
 }
 
 bool RayGeometry(const DVec3& origin, const DVec3& direction, double maxDistance, const Geometry& g,
-    const DPose& pose, DRayHit& hit)
+    const DPose& pose, DRayHit& hit, bool meshBothSides)
 {
     if (!IsFinite(origin) || !IsFinite(direction) || !(maxDistance >= 0) || Dot(direction, direction) <= 0 || !IsValid(g))
         return false;
@@ -432,6 +470,10 @@ bool RayGeometry(const DVec3& origin, const DVec3& direction, double maxDistance
     }
     case GeometryType::kCapsule:
         return RayCapsule(origin, direction, maxDistance, g, pose, hit);
+    case GeometryType::kConvexMesh:
+        return RayHull(origin, direction, maxDistance, g, pose, hit);
+    case GeometryType::kTriangleMesh:
+        return RayTriangleMesh(origin, direction, maxDistance, g, pose, meshBothSides, hit);
     case GeometryType::kInvalid:
         break;
     }
@@ -442,6 +484,9 @@ bool OverlapGeometries(const Geometry& a, const DPose& poseA, const Geometry& b,
 {
     if (!IsValid(a) || !IsValid(b))
         return false;
+    if (a.type == GeometryType::kConvexMesh || a.type == GeometryType::kTriangleMesh || b.type == GeometryType::kConvexMesh
+        || b.type == GeometryType::kTriangleMesh)
+        return OverlapMeshGeometry(a, poseA, b, poseB);
     if (int(a.type) > int(b.type))
         return OverlapGeometries(b, poseB, a, poseA); // order: sphere, capsule, box
     double radii = 0;
@@ -476,6 +521,8 @@ bool OverlapGeometries(const Geometry& a, const DPose& poseA, const Geometry& b,
     }
     case GeometryType::kBox:
         return BoxesOverlap(HalfExtents(a), poseA, HalfExtents(b), poseB);
+    case GeometryType::kConvexMesh:
+    case GeometryType::kTriangleMesh:
     case GeometryType::kInvalid:
         break;
     }
@@ -486,13 +533,14 @@ uint32_t GeometryRaycast(const Vec3& origin, const Vec3& unitDirection, const Ge
     const Transform& pose, float maxDistance, uint16_t hitFlags, RaycastHit* hit)
 {
     DRayHit result;
-    if (!hit || !IsValid(pose) || !RayGeometry(ToD(origin), ToD(unitDirection), maxDistance, geometry, ToDPose(pose), result))
+    if (!hit || !IsValid(pose) || !RayGeometry(ToD(origin), ToD(unitDirection), maxDistance, geometry, ToDPose(pose), result, (hitFlags & kHitMeshBothSides) != 0))
         return 0;
     *hit = RaycastHit();
     hit->flags = uint16_t(hitFlags & (kHitPosition | kHitNormal | kHitDistance | kHitUV));
     hit->position = ToF(result.position);
     hit->normal = ToF(result.normal);
     hit->distance = float(result.distance);
+    hit->faceIndex = result.faceIndex;
     return 1;
 }
 

@@ -12,6 +12,7 @@
 class btCollisionObject;
 class btCollisionShape;
 class btCompoundShape;
+class btBvhTriangleMeshShape;
 
 namespace PhysicsKit
 {
@@ -113,13 +114,28 @@ struct DRayHit
     double distance = 0;
     DVec3 position;
     DVec3 normal;
+    // Triangle meshes: the input triangle hit.
+    uint32_t faceIndex = 0xFFFFFFFF;
 };
 
 // Exact ray against one geometry: an origin inside gives distance 0 at the origin with normal
 // -direction. False when nothing lies within [0, maxDistance] or when an input is not finite.
 bool RayGeometry(const DVec3& origin, const DVec3& direction, double maxDistance, const Geometry& geometry,
-    const DPose& pose, DRayHit& hit);
+    const DPose& pose, DRayHit& hit, bool meshBothSides = false);
 bool OverlapGeometries(const Geometry& a, const DPose& poseA, const Geometry& b, const DPose& poseB);
+
+// ---- mesh geometries: the meshes' own parts (PhysicsKitCooking.cpp) ----------------------------
+// The bounds of the mesh's vertices in its own frame.
+DBounds MeshLocalBounds(const TriangleMesh& mesh);
+// The triangles (cooked order, ascending) whose bounds meet the local bounds.
+void TrianglesInBounds(const TriangleMesh& mesh, const DBounds& local, KitVector<uint32_t>& triangles);
+// The nearest triangle the ray meets within maxDistance, in the mesh's frame (direction unit);
+// triangle is the cooked triangle's index, u and v its barycentric coordinates. Back faces only
+// when bothSides.
+bool RaycastTriangles(const TriangleMesh& mesh, const DVec3& origin, const DVec3& direction, double maxDistance, bool bothSides, DRayHit& hit,
+    uint32_t& triangle, double& u, double& v);
+// Bullet's tree over the mesh's triangles, made on first use and freed with the mesh.
+btBvhTriangleMeshShape* BulletTriangles(TriangleMesh& mesh);
 
 // ---- objects ---------------------------------------------------------------------------------
 class SceneImpl;

@@ -144,7 +144,7 @@ bool Scene::Raycast(const Vec3& origin, const Vec3& unitDirection, float distanc
             continue;
         const SceneEntry& entry = self->entries[i];
         DRayHit exact;
-        if (!RayGeometry(o, d, maxDistance, entry.shape->geometry, entry.pose, exact))
+        if (!RayGeometry(o, d, maxDistance, entry.shape->geometry, entry.pose, exact, (hitFlags & kHitMeshBothSides) != 0))
             continue;
         RaycastHit hit;
         hit.shape = entry.shape;
@@ -153,6 +153,7 @@ bool Scene::Raycast(const Vec3& origin, const Vec3& unitDirection, float distanc
         hit.position = ToF(exact.position);
         hit.normal = ToF(exact.normal);
         hit.distance = float(exact.distance);
+        hit.faceIndex = exact.faceIndex;
         if ((filterData.flags & kQueryPostfilter) && filter)
         {
             ShapeImpl* shape = entry.shape;
