@@ -445,4 +445,83 @@ inline constexpr char kMenuPlayClass[] = "MenuPlay";
 // The game mixer's exposed parameter the volume slider sets: a linear gain 0..1 on the master
 // group, 1 by default.
 inline constexpr char kVolumeParameter[] = "GameVolume";
+// --- online play --------------------------------------------------------------------------------
+// The event server's protocol, shared with the test server. A reply to "<event>" with index 0
+// comes as "<event>:reply", with index n >= 1 as "<event>:reply:<n>"; a subscription is kept
+// once per "<event>:<index>".
+inline constexpr char kReplySeparator[] = ":";
+inline constexpr char kReplySuffix[] = ":reply";
+inline constexpr char kReplyIndexSuffix[] = ":reply:";
+// Events the client sends.
+inline constexpr char kEventCreateRoom[] = "createRoom";
+inline constexpr char kEventQuickMatch[] = "quickMatch";
+inline constexpr char kEventJoinRoom[] = "joinRoom";
+inline constexpr char kEventJoinByCode[] = "joinByCode";
+inline constexpr char kEventLeaveRoom[] = "leaveRoom";
+inline constexpr char kEventRoomList[] = "roomList";
+inline constexpr char kEventChatSend[] = "chatSend";
+inline constexpr char kEventChatHistoryRequest[] = "chatHistoryRequest";
+inline constexpr char kEventUserList[] = "userList";
+inline constexpr char kEventInvite[] = "invite";
+inline constexpr char kEventCount[] = "count";
+inline constexpr char kEventWin[] = "win";
+inline constexpr char kEventLoss[] = "loss";
+inline constexpr char kEventMatchEnd[] = "matchEnd";
+inline constexpr char kEventQuickMessage[] = "quickMessage";
+// Events the server sends: the chat, the two match starts (the room's players; the room's key
+// and players), the two notices, the opponent's results and count, its quick messages, an
+// invitation.
+inline constexpr char kEventChatHistory[] = "chatHistory";
+inline constexpr char kEventChatMessage[] = "chatMessage";
+inline constexpr char kEventMatchStart[] = "matchStart";
+inline constexpr char kEventMatchStartKeyed[] = "matchStartKeyed";
+inline constexpr char kEventRoomFull[] = "roomFull";
+inline constexpr char kEventRoomGone[] = "roomGone";
+inline constexpr char kEventOpponentWon[] = "opponentWon";
+inline constexpr char kEventPlayerUpdate[] = "playerUpdate";
+inline constexpr char kEventOpponentLost[] = "opponentLost";
+inline constexpr char kEventOpponentLeft[] = "opponentLeft";
+inline constexpr char kEventQuickMessageRelay[] = "quickMessageRelay";
+inline constexpr char kEventInvitation[] = "invitation";
+// The number of players of every room.
+inline constexpr int kRoomPlayers = 2;
+// The chat history the server keeps and sends.
+inline constexpr int kChatHistoryLength = 50;
+// Log lines and notices of the online session.
+inline constexpr char kLogOnlineConnected[] = "OnlineSession: connected as ";
+inline constexpr char kLogOnlineDisconnected[] = "OnlineSession: disconnected";
+inline constexpr char kLogMatchStartRefused[] = "OnlineSession: refused a match start that is not two distinct players in a well-formed room: ";
+inline constexpr char kNoticeTitle[] = "Online";
+inline constexpr char kNoticeRoomFull[] = "The room is full.";
+inline constexpr char kNoticeRoomGone[] = "The room no longer exists.";
+// The room screens' texts.
+inline constexpr char kLabelRoomCodePrefix[] = "Room code ";
+inline constexpr char kLabelMonstersPrefix[] = "Monsters ";
+inline constexpr const char* kStakeTexts[] = {"Stake: low", "Stake: medium", "Stake: high"};
+inline constexpr char kLabelPointsLostPrefix[] = "Points -";
+inline constexpr char kLabelRewardPrefix[] = "Reward +";
+inline constexpr char kLabelWinRatePrefix[] = "Win rate ";
+inline constexpr char kLabelWinRateSuffix[] = "%";
+inline constexpr char kTextWinner[] = "Winner";
+inline constexpr char kTextOtherPlayer[] = "Player";
+inline constexpr char kMessageWaitingForRoom[] = "You are already waiting in a room.";
+inline constexpr char kMessageSignInNeeded[] = "Sign in to play online.";
+inline constexpr char kMessageAlreadyInRoom[] = "You are already in a room.";
+inline constexpr char kMessageInviteNeedsRoom[] = "Create a room first, then invite.";
+// "<before code><code><before name><name><after name>".
+inline constexpr char kInviteBeforeCode[] = "Join my room ";
+inline constexpr char kInviteBeforeName[] = " - ";
+inline constexpr char kInviteAfterName[] = " invites you";
+inline constexpr char kInvitationShare[] = "Play online with me!";
+// The chat: the sticker images' name prefix, the sticker line's text.
+inline constexpr char kStickerPrefix[] = "sticker_";
+inline constexpr char kStickerLineText[] = "[sticker]";
+// The achievements an online match advances (ids of the table above): each match, each win,
+// and by the points a win rewards.
+inline constexpr const char* kOnlineMatchAchievements[] = {"game.online.firstmatch"};
+inline constexpr const char* kOnlineWinAchievements[] = {"game.online.firstwin", "game.online.wins50", "game.online.wins500"};
+inline constexpr const char* kOnlinePointsAchievements[] = {"game.points.earned100", "game.points.earned1000"};
+// The fourteen quick messages, by index.
+inline constexpr const char* kQuickPhrases[] = {"Hello!",    "Good luck!", "Nice move!", "Oops!",     "Hurry up!", "Well played!", "Wow!",
+                                                "Thanks!",   "Sorry!",     "Too easy!",  "Come on!", "Not bad!",  "Almost!",      "Good game!"};
 } // namespace GameNames

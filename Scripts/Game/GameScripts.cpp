@@ -69,4 +69,6 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterOnlineScripts(game);
     Game::RegisterBoardScripts(game);
     Game::RegisterScreenScripts(game);
+    // After the screens: the online screens' fields are of their types.
+    Game::RegisterOnlineScreens(game);
 }

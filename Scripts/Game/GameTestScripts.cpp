@@ -9,6 +9,7 @@
 #include "Scripts/Game/Online/EngineValueJson.h"
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Online/OnlineClient.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Online/SocketPacket.h"
 #include "Platform/Tarnix/Domain.h"
 #include "Platform/Tarnix/Exception.h"
@@ -66,6 +67,11 @@ void Recorder::Window(Game::GuiWindow* window)
 void Recorder::Key(Tarnix::String* text)
 {
     Record(Utf8(name) + " " + Utf8(text));
+}
+
+void Recorder::Reply(Game::OnlineReply* reply)
+{
+    Record(Utf8(name) + " " + (reply ? Utf8(reply->json) : std::string("null")));
 }
 
 void Recorder::Fill(Game::JsonObject* node)
@@ -202,6 +208,7 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Method("Value", &Recorder::Value)
         .Method("Window", &Recorder::Window)
         .Method("Key", &Recorder::Key)
+        .Method("Reply", &Recorder::Reply)
         .Method("Fill", &Recorder::Fill)
         .Method("Event", &Recorder::Event)
         .Method("RaiseOn", &Recorder::RaiseOn)

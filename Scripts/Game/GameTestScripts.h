@@ -10,6 +10,7 @@ namespace Game
 class DelayedTask;
 class GuiWindow;
 class JsonObject;
+class OnlineReply;
 class SocketEvent;
 }
 
@@ -32,6 +33,8 @@ public:
     void Window(Game::GuiWindow* window);
     // Records "<name> <text>".
     void Key(Tarnix::String* text);
+    // Records "<name> <the reply's JSON>".
+    void Reply(Game::OnlineReply* reply);
     // Records "<name> <the node's compact print>", then puts its name under "by" in the node.
     void Fill(Game::JsonObject* node);
     // From any thread, into the event record (TakeEvents): "<name> <event> <data or -> main|worker".

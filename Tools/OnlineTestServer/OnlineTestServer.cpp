@@ -1,6 +1,7 @@
 #include "Tools/OnlineTestServer/OnlineTestServer.h"
 
 #include "Platform/WebSocketKit/WebSocketKit.h"
+#include "Tools/OnlineTestServer/GameProtocol.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
@@ -36,6 +37,7 @@ struct TestServer::State
     int closeAfterFrames = 0;
     bool refusing = false;
     int handshakeDelay = 0;
+    GameProtocol game;
 
     std::thread pinger;
     std::mutex pingLock;
@@ -102,11 +104,55 @@ struct TestServer::State
         if (frame == "2" && answerPing)
             Send(connection, "3");
         MaybeAcknowledge(connection, frame, body);
+        if (options.game)
+            PlayGame(connection.GetId(), frame);
         if (close)
         {
             Log(connection.GetId(), "closes", "after its frame limit");
             connection.Close();
         }
+    }
+
+    // An event of the root namespace ('42', an optional acknowledgement id, then the JSON
+    // array of name and data) through the game's protocol; its lines and frames go out in order.
+    void PlayGame(uint64_t from, std::string_view frame)
+    {
+        if (frame.substr(0, 2) != "42")
+            return;
+        size_t start = 2;
+        while (start < frame.size() && frame[start] >= '0' && frame[start] <= '9')
+            ++start;
+        rapidjson::Document document;
+        const std::string json(frame.substr(start));
+        document.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
+        std::lock_guard guard(lock);
+        if (document.HasParseError() || !document.IsArray() || document.Empty() || document.Size() > 2 || !document[0].IsString())
+        {
+            LogLocked(from, "game", "refused an event that is no name and data");
+            return;
+        }
+        const rapidjson::Value* data = document.Size() == 2 ? &document[1] : nullptr;
+        Deliver(game.OnEvent(from, document[0].GetString(), data));
+    }
+
+    // Under the lock: the protocol's lines, then its frames (a connection leaves `open` before
+    // it is freed).
+    void Deliver(const std::vector<Outgoing>& frames)
+    {
+        for (const std::string& line : game.TakeLines())
+        {
+            if (sink)
+                sink(line);
+            log.push_back(line);
+        }
+        for (const Outgoing& outgoing : frames)
+            for (const auto& [id, connection] : open)
+                if (outgoing.connection == kEveryConnection || outgoing.connection == id)
+                {
+                    LogLocked(id, "out", outgoing.frame);
+                    connection->Send(outgoing.frame);
+                }
+        logged.notify_all();
     }
 
     void PingLoop()
@@ -165,8 +211,10 @@ bool TestServer::Start(std::string* error)
         {
             std::lock_guard guard(state.lock);
             state.open.erase(connection.GetId());
+            state.LogLocked(connection.GetId(), "close", std::to_string(code));
+            if (state.options.game)
+                state.Deliver(state.game.OnClose(connection.GetId()));
         }
-        state.Log(connection.GetId(), "close", std::to_string(code));
     };
     WebSocketKit::ServerOptions options;
     options.port = state.port;
@@ -270,6 +318,12 @@ void TestServer::SetHandshake(const std::string& frame)
 {
     std::lock_guard guard(m_State->lock);
     m_State->handshake = frame;
+}
+
+void TestServer::AddListedKey(const std::string& key)
+{
+    std::lock_guard guard(m_State->lock);
+    m_State->game.AddListedKey(key);
 }
 
 std::vector<std::string> TestServer::Log() const

@@ -17,6 +17,9 @@ struct Options
 {
     uint16_t port = 0;
     int pingPeriodMilliseconds = 0; // 0: the server sends no pings of its own
+    // The game's protocol (GameProtocol.h) answers the game's events; its lines join the log
+    // ("<n> game <what>").
+    bool game = false;
 };
 
 class TestServer
@@ -50,6 +53,9 @@ public:
     void SetHandshakeDelay(int milliseconds);
     // The handshake frame sent on open; empty: the normal 0{"id":"<n>"}.
     void SetHandshake(const std::string& frame);
+
+    // A room key the game's room list shows as it stands (a stale or hostile entry).
+    void AddListedKey(const std::string& key);
 
     std::vector<std::string> Log() const;
     // Waits (at most 20 s) until some log line equals `line`; false at the watchdog.

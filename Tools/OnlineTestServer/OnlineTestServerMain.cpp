@@ -1,7 +1,7 @@
 // OnlineTestServer: the online client's loopback test server as a program, for ctest fixtures
 // and player runs. Prints the port it listens on, then every frame in and out, until SIGINT or
 // SIGTERM.
-// Usage: OnlineTestServer [--port N] [--ping-period MILLISECONDS]
+// Usage: OnlineTestServer [--port N] [--ping-period MILLISECONDS] [--game]
 #include "Tools/OnlineTestServer/OnlineTestServer.h"
 
 #include <unistd.h>
@@ -30,7 +30,7 @@ bool ReadNumber(const char* text, long lowest, long highest, long& value)
 
 int Usage(const char* problem)
 {
-    std::fprintf(stderr, "OnlineTestServer: %s\nusage: OnlineTestServer [--port N] [--ping-period MILLISECONDS]\n", problem);
+    std::fprintf(stderr, "OnlineTestServer: %s\nusage: OnlineTestServer [--port N] [--ping-period MILLISECONDS] [--game]\n", problem);
     return 2;
 }
 } // namespace
@@ -46,6 +46,8 @@ int main(int argc, char** argv)
             options.port = static_cast<uint16_t>(value), ++i;
         else if (argument == "--ping-period" && i + 1 < argc && ReadNumber(argv[i + 1], 1, 3600000, value))
             options.pingPeriodMilliseconds = static_cast<int>(value), ++i;
+        else if (argument == "--game")
+            options.game = true;
         else if (argument == "--help" || argument == "-h")
             return Usage("the online client's loopback test server"), 0;
         else

@@ -15,6 +15,7 @@
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Online/JsonText.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Online/OnlineWorkers.h"
 #include "Scripts/Game/Online/SocketPacket.h"
 #include "Scripts/Game/Online/WebSocket.h"
@@ -134,6 +135,9 @@ void OnlineClient::Connect(String* server)
     Collector::StoreReference(&ackQueue, Tarnix::List<SocketPacket*>::New());
     SetFlag(running, false);
     Collector::StoreReference(&socket, created);
+    // The session's handlers go into the new map before the threads can raise its events.
+    if (OnlineSession* session = GetComponent<OnlineSession>(); TE::Object::op_Implicit(session))
+        session->RegisterHandlers();
     if (autoConnect)
         Open();
 }

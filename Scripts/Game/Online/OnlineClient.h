@@ -50,7 +50,8 @@ public:
     void Awake() override;
     // Builds the structures for "<scheme>://<server>/events?v=1" ("ws" for a loopback host,
     // "wss" otherwise) and, with autoConnect, starts the threads. A client already running is
-    // closed and its threads joined first; handlers and pending acknowledgements are dropped.
+    // closed and its threads joined first; handlers and pending acknowledgements are dropped,
+    // and the OnlineSession on the same object registers its handlers on the new map.
     void Connect(Tarnix::String* server);
     // Starts the socket and keep-alive threads.
     void Open();

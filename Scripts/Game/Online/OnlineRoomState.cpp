@@ -8,7 +8,7 @@
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Shell/AppData.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 
 #include <array>
 #include <string_view>

@@ -4,6 +4,12 @@
 #include "Scripts/Game/Online/JsonObject.h"
 #include "Scripts/Game/Online/OnlineClient.h"
 #include "Scripts/Game/Online/OnlineProbe.h"
+#include "Scripts/Game/Online/OnlineRecords.h"
+#include "Scripts/Game/Online/OnlineRoutines.h"
+#include "Scripts/Game/Online/OnlineSession.h"
+#include "Scripts/Game/Online/ChatPanel.h"
+#include "Scripts/Game/Online/MatchWidgets.h"
+#include "Scripts/Game/Online/RoomScreens.h"
 #include "Scripts/Game/Online/SocketPacket.h"
 #include "Scripts/Game/Online/WebSocket.h"
 
@@ -16,6 +22,16 @@ void RegisterOnlineScripts(Tarnix::Image* game)
     RegisterSocketPacket(game);
     RegisterWebSocket(game);
     RegisterOnlineClient(game);
+    RegisterOnlineSession(game);
+    RegisterOnlineRoutines(game);
     RegisterOnlineProbe(game);
+}
+
+void RegisterOnlineScreens(Tarnix::Image* game)
+{
+    RegisterOnlineRecords(game);
+    RegisterMatchWidgets(game);
+    RegisterRoomScreens(game);
+    RegisterChatPanel(game);
 }
 } // namespace Game

@@ -8,4 +8,6 @@ class Image;
 namespace Game
 {
 void RegisterOnlineScripts(Tarnix::Image* game);
-}
+// The online screens and match widgets, after the screens they use.
+void RegisterOnlineScreens(Tarnix::Image* game);
+} // namespace Game

@@ -16,7 +16,7 @@
 #include "Scripts/Game/Screens/SocialServices.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Shell/SoundManager.h"
 #include "Scripts/Kits/Oxbel/layout/UIGrid.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
@@ -101,7 +101,7 @@ void RefreshPopup(Popup* popup, Tarnix::List<AppData*>* cache, bool online)
     request->mode = GameMode::mode;
     auto* answer = static_cast<LeaderboardAnswer*>(LeaderboardAnswer::StaticClass()->NewObject());
     answer->online = online;
-    using Reply = TE::Events::TrelmAction<Tarnix::String*>;
+    using Reply = OnlineSession::ReplyCallback;
     auto* reply = static_cast<Reply*>(Tarnix::Delegate::Create(Reply::StaticClass(), answer, LeaderboardAnswer::StaticClass()->FindOwnMethod("OnReply", 1)));
     OnlineSession::EmitWithAck(Tarnix::String::New(GameNames::kEventLeaderboard), request, GameMode::mode + 1, reply);
 }
@@ -257,9 +257,11 @@ void OnlineLeaderboardPopup::OnLeaderboardReply(LeaderboardReply* reply)
 void OnlineLeaderboardPopup::LoginClicked() { LogInFor(this); }
 void OnlineLeaderboardPopup::OnLoggedIn() { OnLoggedInFor(this); }
 
-void LeaderboardAnswer::OnReply(Tarnix::String* text)
+void LeaderboardAnswer::OnReply(OnlineReply* answer)
 {
-    LeaderboardReply* reply = JsonHelper::FromJson<LeaderboardReply>(text);
+    if (answer == nullptr)
+        return;
+    LeaderboardReply* reply = JsonHelper::FromJson<LeaderboardReply>(answer->json);
     if (online)
     {
         if (OnlineLeaderboardPopup* popup = OnlineLeaderboardPopup::FindLoaded())

@@ -24,6 +24,7 @@ namespace Game
 {
 class AppData;
 class LeaderboardReply;
+class OnlineReply;
 class PopupPanel;
 
 class ModeLeaderboardRow : public TrelmEngine::MonoBehaviour
@@ -152,7 +153,7 @@ class LeaderboardAnswer : public Tarnix::Object
 {
     TARNIX_CLASS(LeaderboardAnswer, Tarnix::Object)
 public:
-    void OnReply(Tarnix::String* text);
+    void OnReply(OnlineReply* answer);
 
     bool online;
 };

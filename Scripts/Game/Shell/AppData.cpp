@@ -6,7 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Game/GameNames.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Shell/SaveData.h"
 
 namespace Game

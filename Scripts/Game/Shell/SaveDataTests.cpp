@@ -16,7 +16,7 @@
 #include "Scripts/Game/Shell/Achievements.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Shell/ProgressPrefs.h"
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/SaveTestSupport.h"

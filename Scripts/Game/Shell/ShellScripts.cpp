@@ -5,7 +5,7 @@
 #include "Scripts/Game/Shell/DelayedTask.h"
 #include "Scripts/Game/Shell/FpsCounter.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Shell/PoolSpawner.h"
 #include "Scripts/Game/Shell/PrefsStore.h"
 #include "Scripts/Game/Shell/ProgressPrefs.h"
@@ -37,7 +37,6 @@ void RegisterShellScripts(Tarnix::Image* game)
     RegisterFpsCounter(game);
     RegisterJsonHelper(game);
     RegisterTextUtilities(game);
-    RegisterOnlineServices(game);
     RegisterAppData(game);
     RegisterAchievements(game);
     RegisterSaveData(game);
