@@ -38,6 +38,7 @@
 #include "Scripts/Kits/Oxbel/layout/UIGrid.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
+#include "Scripts/Kits/Oxbel/widgets/UITexture.h"
 
 #include <string>
 
