@@ -260,8 +260,19 @@ std::vector<Outgoing> GameProtocol::OnEvent(uint64_t connection, const std::stri
         Line(connection, "profile " + userId);
         return {};
     }
-    if (name == N::kEventLeaderboard)
-        return Leaderboard(connection, record);
+    if (name == N::kEventLeaderboard || name == N::kEventTopLevels)
+        return Leaderboard(connection, record, name);
+    if (name == N::kEventOwnRank)
+    {
+        auto user = m_Users.find(connection);
+        std::string id;
+        rapidjson::Document userRecord;
+        if (user != m_Users.end())
+            userRecord.Parse(user->second.c_str());
+        const auto profile = user != m_Users.end() && TextMember(&userRecord, "id", id) ? m_Profiles.find(id) : m_Profiles.end();
+        Line(connection, "own rank " + id);
+        return {{connection, Frame(ReplyName(name, 0), "{\"entry\":" + (profile != m_Profiles.end() ? profile->second : std::string("null")) + "}")}};
+    }
     if (name == N::kEventChatSend)
     {
         std::string text;
@@ -399,7 +410,7 @@ std::vector<Outgoing> GameProtocol::Relay(uint64_t connection, const rapidjson::
     return out;
 }
 
-std::vector<Outgoing> GameProtocol::Leaderboard(uint64_t connection, const rapidjson::Value& data)
+std::vector<Outgoing> GameProtocol::Leaderboard(uint64_t connection, const rapidjson::Value& data, const std::string& event)
 {
     int mode = 0;
     if (!IntMember(&data, "mode", mode) || mode < 0 || mode > 3)
@@ -423,7 +434,9 @@ std::vector<Outgoing> GameProtocol::Leaderboard(uint64_t connection, const rapid
     for (const rapidjson::Document& record : records)
         entries.push_back(Print(record));
     Line(connection, "ranking " + std::to_string(mode) + " " + std::to_string(entries.size()));
-    return {{connection, Frame(ReplyName(N::kEventLeaderboard, mode + 1), "{\"entries\":" + Players(entries) + "}")}};
+    // The rankings' replies by mode; the top list's as its event's only reply.
+    const std::string reply = event == N::kEventLeaderboard ? ReplyName(event, mode + 1) : ReplyName(event, 0);
+    return {{connection, Frame(reply, "{\"entries\":" + Players(entries) + "}")}};
 }
 
 std::vector<Outgoing> GameProtocol::OnClose(uint64_t connection)

@@ -1,7 +1,8 @@
 #pragma once
 // The game's protocol on the test server: rooms by key and by code, quick matches paired, the
 // match start in both forms, the match's relays (count, quick messages, win, loss, leaving),
-// stored profiles and their rankings, the chat with its last 50 lines, the user list and
+// stored profiles and their rankings (per mode by level then seconds, online by match points,
+// the own record), the chat with its last 50 lines, the user list and
 // invitations. Records come from clients and are checked before use: a malformed room key, a
 // record missing a member or an unknown event is refused with a log line and changes nothing.
 // Each call returns the frames to send; the caller sends them. Not thread-safe on its own (the
@@ -68,7 +69,7 @@ private:
     std::vector<Outgoing> QuickMatch(uint64_t connection, const rapidjson::Value& data);
     std::vector<Outgoing> Join(uint64_t connection, Room* room, const rapidjson::Value& data, bool keyed);
     std::vector<Outgoing> Relay(uint64_t connection, const rapidjson::Value& data, const char* event, const std::string& extra);
-    std::vector<Outgoing> Leaderboard(uint64_t connection, const rapidjson::Value& data);
+    std::vector<Outgoing> Leaderboard(uint64_t connection, const rapidjson::Value& data, const std::string& event);
     bool PlayerOf(uint64_t connection, const rapidjson::Value& data, Player& player);
     Room* RoomOf(const std::string& key);
     Room* RoomWith(uint64_t connection);

@@ -21,7 +21,7 @@
 #include "Scripts/Game/Screens/SocialServices.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
-#include "Scripts/Game/Shell/OnlineServices.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
 #include "Scripts/Game/Shell/SoundManager.h"
@@ -163,7 +163,7 @@ void TrackRankPanel::Start()
     }
     else
     {
-        using Reply = TE::Events::TrelmAction<Tarnix::String*>;
+        using Reply = OnlineSession::ReplyCallback;
         auto* answer = NewRecord<TrackRankAnswer>();
         for (const auto& [event, handler] : {std::pair{GameNames::kEventTopLevels, "OnTopList"}, std::pair{GameNames::kEventOwnRank, "OnOwnRank"}})
         {
@@ -214,16 +214,20 @@ void TrackRankPanel::OpenCharacterSelect()
     SkinChoicePopup::GetInstance()->Open();
 }
 
-void TrackRankAnswer::OnTopList(Tarnix::String* text)
+void TrackRankAnswer::OnTopList(OnlineReply* answer)
 {
-    LeaderboardReply* reply = JsonHelper::FromJson<LeaderboardReply>(text);
+    if (answer == nullptr)
+        return;
+    LeaderboardReply* reply = JsonHelper::FromJson<LeaderboardReply>(answer->json);
     if (TrackRankPanel* panel = TrackRankPanel::FindLoaded())
         panel->ShowTopList(reply);
 }
 
-void TrackRankAnswer::OnOwnRank(Tarnix::String* text)
+void TrackRankAnswer::OnOwnRank(OnlineReply* answer)
 {
-    OwnRankReply* reply = JsonHelper::FromJson<OwnRankReply>(text);
+    if (answer == nullptr)
+        return;
+    OwnRankReply* reply = JsonHelper::FromJson<OwnRankReply>(answer->json);
     if (TrackRankPanel* panel = TrackRankPanel::FindLoaded())
         panel->ShowOwnRank(reply);
 }

@@ -22,6 +22,7 @@ class UILabel;
 namespace Game
 {
 class LeaderboardReply;
+class OnlineReply;
 class OwnRankReply;
 class PlayerBadge;
 class PopupPanel;
@@ -77,8 +78,8 @@ class TrackRankAnswer : public Tarnix::Object
 {
     TARNIX_CLASS(TrackRankAnswer, Tarnix::Object)
 public:
-    void OnTopList(Tarnix::String* text);
-    void OnOwnRank(Tarnix::String* text);
+    void OnTopList(OnlineReply* answer);
+    void OnOwnRank(OnlineReply* answer);
 };
 
 class TrackScreen : public Singleton<TrackScreen>

@@ -10,6 +10,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Engine/Core/PlayerPrefs.h"
 #include "Scripts/Game/Board/GameMode.h"
 #include "Scripts/Game/GameNames.h"
@@ -52,6 +53,14 @@ template<class T>
 T* Record()
 {
     return static_cast<T*>(T::StaticClass()->NewObject());
+}
+
+// A server's reply as its callback gets it.
+Game::OnlineReply* Reply(const char* json)
+{
+    auto* reply = Record<Game::OnlineReply>();
+    Collector::StoreReference(&reply->json, Tarnix::String::New(json));
+    return reply;
 }
 
 AppData* Player(const char* name, int32_t level)
@@ -316,16 +325,16 @@ TEST_F(RankPanelTests, AReplyWithOneEntryFillsTheFirstRowAndTheBadgeOnlyAndIsCac
     Game::TrackRankPanel* panel = Panel();
     EXPECT_FALSE(Game::ModeResultCache::GetModeFlag());
     auto* answer = Record<Game::TrackRankAnswer>();
-    answer->OnTopList(Tarnix::String::New(R"({"entries":[{"userName":"Lea","countryCode":"fr","track0":{"level":44}}]})"));
+    answer->OnTopList(Reply(R"({"entries":[{"userName":"Lea","countryCode":"fr","track0":{"level":44}}]})"));
     EXPECT_EQ("Lea", Text(panel->levelRow1->nameLabel));
     EXPECT_EQ(std::string(GameNames::kLabelLevelPrefix) + "44", Text(panel->levelRow1->levelLabel));
     EXPECT_EQ("", Text(panel->levelRow2->nameLabel)) << "the second row keeps its scene state";
     EXPECT_EQ("Lea", Text(panel->leaderBadge->nameLabel));
     EXPECT_TRUE(Game::ModeResultCache::GetModeFlag());
-    answer->OnOwnRank(Tarnix::String::New(R"({"entry":{"userName":"Me","track0":{"totalScore":5}}})"));
+    answer->OnOwnRank(Reply(R"({"entry":{"userName":"Me","track0":{"totalScore":5}}})"));
     EXPECT_EQ("Me", Text(panel->scoreRow->nameLabel));
     // An empty reply changes nothing.
-    answer->OnTopList(Tarnix::String::New(R"({"entries":[]})"));
+    answer->OnTopList(Reply(R"({"entries":[]})"));
     EXPECT_EQ("Lea", Text(panel->levelRow1->nameLabel));
 
     // The track scene again: the cached replies fill the new rows.
@@ -661,8 +670,8 @@ TEST_F(RankPanelTests, ARankingReplyAfterThePanelWentFillsAndCachesNothing)
     Game::TrackRankPanel* panel = Panel();
     TE::Object::DestroyImmediate(panel->GetGameObject());
     auto* answer = Record<Game::TrackRankAnswer>();
-    answer->OnTopList(Tarnix::String::New(R"({"entries":[{"userName":"Lea"}]})"));
-    answer->OnOwnRank(Tarnix::String::New(R"({"entry":{"userName":"Me"}})"));
+    answer->OnTopList(Reply(R"({"entries":[{"userName":"Lea"}]})"));
+    answer->OnOwnRank(Reply(R"({"entry":{"userName":"Me"}})"));
     EXPECT_FALSE(Game::ModeResultCache::GetModeFlag()) << "the next panel asks again";
     EXPECT_EQ(nullptr, Game::ModeResultCache::GetOwnRank());
     EXPECT_TRUE(Errors().empty());

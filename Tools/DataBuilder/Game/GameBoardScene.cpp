@@ -34,6 +34,8 @@
 #include "Scripts/Game/Screens/BoardStandalone.h"
 #include "Scripts/Game/Screens/DefaultGameConfig.h"
 #include "Scripts/Game/Screens/StartupServices.h"
+#include "Scripts/Game/Online/OnlineClient.h"
+#include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Screens/CapsuleInput.h"
 #include "Scripts/Game/Screens/EffectAnimation.h"
 #include "Scripts/Game/Shell/FpsCounter.h"
@@ -229,7 +231,7 @@ TE::GameObject* AddTilePrefab(KitSceneBuilder& builder, DataFolderWriter& writer
 
 // The services object: the start-up services with the settings, the advertising controller with
 // its switches on (the configuration's rules replace its empty lists), the two networks' services
-// with this build's ad-unit ids.
+// with this build's ad-unit ids, and the online object.
 bool AddServices(KitSceneBuilder& builder, const ServiceSettings& settings, std::string& error)
 {
     TE::GameObject* object = builder.AddGameObject("Services", Vector3f(0, 0, 0));
@@ -237,7 +239,12 @@ bool AddServices(KitSceneBuilder& builder, const ServiceSettings& settings, std:
     auto* controller = builder.AddScript<Game::AdsController>(object);
     auto* mobile = builder.AddScript<Game::AdMobService>(object);
     auto* engine = builder.AddScript<Game::EngineAdsService>(object);
-    if (startup == nullptr || controller == nullptr || mobile == nullptr || engine == nullptr)
+    // The online object, a root of its own (it survives scene loads): the client and the
+    // session that registers its handlers on it.
+    TE::GameObject* online = builder.AddGameObject("Online", Vector3f(0, 0, 0));
+    auto* client = builder.AddScript<Game::OnlineClient>(online);
+    auto* session = builder.AddScript<Game::OnlineSession>(online);
+    if (startup == nullptr || controller == nullptr || mobile == nullptr || engine == nullptr || client == nullptr || session == nullptr)
     {
         error = "the services object could not be made";
         return false;

@@ -13,6 +13,8 @@
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Game/GameNames.h"
+#include "Scripts/Game/Online/MatchWidgets.h"
+#include "Scripts/Game/Online/RoomScreens.h"
 #include "Scripts/Game/Screens/BoardHud.h"
 #include "Scripts/Game/Screens/CapsuleInput.h"
 #include "Scripts/Game/Screens/EndScreens.h"
@@ -53,6 +55,150 @@ using Tarnix::Collector;
 namespace
 {
 constexpr int kCentre = 4; // the widget kit's centre pivot
+constexpr TE::Color kWhite = {1, 1, 1, 1};
+constexpr TE::Color kPressed = {0.8f, 0.8f, 0.8f, 1};
+
+// A click on the object calls the target's method (the object has its face and collider).
+bool AddClick(KitSceneBuilder& b, TE::GameObject* object, TE::MonoBehaviour* target, const char* method)
+{
+    auto* button = b.AddScript<Oxbel::UIButton>(object);
+    if (button == nullptr)
+        return false;
+    Collector::StoreReference(&button->tweenTarget, object);
+    button->pressed = kPressed;
+    button->hover = kWhite;
+    button->onClick->Add(Oxbel::EventDelegate::New(target, UiText(method)));
+    return true;
+}
+
+// The board scene's online parts: the match HUD (the seconds and a panel per player with its
+// count, picture, flag and quick-message bubble), the match controller over the same panels,
+// the quick messages (a toggle, the panel of 14 phrases with its close and countdown), the
+// sticker picker, and the two end screens of a match with their player rows; the HUD and the
+// toggle are shown only in online play.
+bool WriteOnlineParts(UiWriter& ui, TE::GameObject* screens)
+{
+    KitSceneBuilder& b = ui.b;
+    auto* match = b.AddScript<Game::MatchController>(ui.Node("MatchScreen", 0, 0, screens));
+    auto* defeat = b.AddScript<Game::OnlineDefeatPopup>(ui.Node("OnlineDefeatScreen", 0, 0, screens));
+    auto* win = b.AddScript<Game::OnlineWinPopup>(ui.Node("OnlineWinScreen", 0, 0, screens));
+    TE::GameObject* matchHud = ui.Node("MatchHud", 0, 0, ui.root);
+    auto* hudPanel = b.AddScript<Oxbel::UIPanel>(matchHud);
+    auto* hud = b.AddScript<Game::MatchHud>(matchHud);
+    auto* hudOnly = b.AddScript<Game::OnlineOnlyObject>(ui.Node("MatchHudSwitch", 0, 0, screens));
+    if (match == nullptr || defeat == nullptr || win == nullptr || hudPanel == nullptr || hud == nullptr || hudOnly == nullptr)
+        return ui.error = "an online script could not be added", false;
+    Collector::StoreReference(&hudOnly->target, matchHud);
+    TE::GameObject* rows = ui.Node("Rows", 0, 0, matchHud);
+    Collector::StoreReference(&hud->rowContainer, rows);
+    Collector::StoreReference(&hud->secondsLabel, ui.Label(matchHud, "Seconds", "0", kMatchSeconds, 1));
+    Collector::StoreReference(&hud->panels, Tarnix::List<Game::MatchPlayerPanel*>::New());
+    Collector::StoreReference(&match->panels, Tarnix::List<Game::MatchPlayerPanel*>::New());
+    for (int i = 0; i < 2; ++i)
+    {
+        const UiBox& at = kMatchPanels[i];
+        TE::GameObject* object = ui.Node(i == 0 ? "FirstPlayer" : "SecondPlayer", at.x, at.y, rows);
+        auto* panel = b.AddScript<Game::MatchPlayerPanel>(object);
+        if (panel == nullptr)
+            return ui.error = "a match panel could not be added", false;
+        Collector::StoreReference(&panel->avatar, ui.Picture(object, "Avatar", {-60, 0, 24, 24}, 1));
+        Collector::StoreReference(&panel->flag, ui.Picture(object, "Flag", {-36, 0, 18, 12}, 1));
+        Collector::StoreReference(&panel->monstersLabel, ui.Label(object, "Monsters", "", {10, 0, 60, 20}, 1));
+        Oxbel::UISprite* bubble = ui.Sprite(object, "Bubble", GameArt::kUiPanel, {0, -34, 150, 28}, 2);
+        if (bubble == nullptr)
+            return false;
+        Collector::StoreReference(&panel->bubble, bubble->GetGameObject());
+        Collector::StoreReference(&panel->bubbleLabel, ui.Label(bubble->GetGameObject(), "Text", "", {0, 0, 140, 20}, 3));
+        bubble->GetGameObject()->SetActive(false);
+        hud->panels->Add(panel);
+        match->panels->Add(panel);
+    }
+    rows->SetActive(false);
+
+    // Quick messages: the toggle opens the panel of phrases, which closes itself.
+    TE::GameObject* quickObject = ui.Node("QuickChat", 0, 0, matchHud);
+    auto* quick = b.AddScript<Game::QuickChatPanel>(quickObject);
+    TE::GameObject* open = ui.Button(matchHud, "QuickChatOpen", "Say", nullptr, kQuickOpen, 1, nullptr, nullptr);
+    if (quick == nullptr || open == nullptr)
+        return false;
+    auto* openToggle = b.AddScript<Game::QuickChatToggle>(open);
+    TE::GameObject* phrases = ui.Node("Phrases", 0, 0, quickObject);
+    Oxbel::UISprite* face = ui.Sprite(phrases, "Face", GameArt::kUiPanel, {0, 0, kWindowWidth, 330}, 4);
+    TE::GameObject* close = ui.Button(phrases, "Close", "Close", nullptr, {0, -145, kButtonWidth, 28}, 5, nullptr, nullptr);
+    if (openToggle == nullptr || face == nullptr || close == nullptr)
+        return false;
+    auto* closeToggle = b.AddScript<Game::QuickChatToggle>(close);
+    if (closeToggle == nullptr)
+        return false;
+    closeToggle->closes = true;
+    if (!AddClick(b, open, openToggle, "OnClick") || !AddClick(b, close, closeToggle, "OnClick"))
+        return false;
+    for (int i = 0; i < Game::QuickChatPanel::kPhraseCount; ++i)
+    {
+        const UiBox box = {i % 2 == 0 ? -72.0f : 72.0f, 130.0f - float(i / 2) * 36.0f, 136, 30};
+        TE::GameObject* phrase = ui.Button(phrases, ("Phrase" + std::to_string(i)).c_str(), GameNames::kQuickPhrases[i], nullptr, box, 5, nullptr, nullptr);
+        auto* button = phrase != nullptr ? b.AddScript<Game::QuickChatButton>(phrase) : nullptr;
+        if (button == nullptr)
+            return ui.error = "a quick message could not be added", false;
+        button->index = i;
+        if (!AddClick(b, phrase, button, "OnClick"))
+            return false;
+    }
+    Collector::StoreReference(&quick->panel, phrases);
+    Collector::StoreReference(&quick->countdownLabel, ui.Label(open, "Countdown", "", {0, -26, 40, 20}, 2));
+    phrases->SetActive(false);
+
+    // The sticker picker: its grid fills from the chat panel's stickers where there is one.
+    TE::GameObject* pickerObject = ui.Node("StickerPicker", 0, 0, matchHud);
+    auto* picker = b.AddScript<Game::StickerPicker>(pickerObject);
+    TE::GameObject* pickerPanel = ui.Node("Panel", 0, 0, pickerObject);
+    auto* pickerGrid = picker != nullptr ? b.AddScript<Oxbel::UIGrid>(ui.Node("Grid", 0, 0, pickerPanel)) : nullptr;
+    if (pickerGrid == nullptr)
+        return false;
+    Collector::StoreReference(&picker->panel, pickerPanel);
+    Collector::StoreReference(&picker->grid, pickerGrid);
+    pickerPanel->SetActive(false);
+
+    // The match's end screens: a title, the points or the reward, both players, leave.
+    struct End
+    {
+        const char* name;
+        const char* title;
+        int depth;
+        Oxbel::UILabel** label;
+        Tarnix::List<Game::RoomPlayerRow*>** rows;
+        Game::PopupPanel** popup;
+        TE::MonoBehaviour* owner;
+    };
+    const End ends[] = {
+        {"OnlineDefeatPopup", "Defeat", 16, &defeat->pointsLabel, &defeat->playerRows, &defeat->popup, defeat},
+        {"OnlineWinPopup", "Victory", 17, &win->rewardLabel, &win->playerRows, &win->popup, win},
+    };
+    for (const End& end : ends)
+    {
+        UiWriter::Popup popup = ui.AddPopup(end.name, end.depth, false, kWindowHeight);
+        if (popup.holder == nullptr || ui.Label(popup.window, "Title", end.title, {0, 120, 200, 20}, 2) == nullptr ||
+            ui.Button(popup.window, "Leave", "Leave", nullptr, kEndRight, 2, end.owner, "Leave") == nullptr)
+            return false;
+        Collector::StoreReference(end.label, ui.Label(popup.window, "Points", "", kEndScore, 2));
+        Collector::StoreReference(end.rows, Tarnix::List<Game::RoomPlayerRow*>::New());
+        for (int i = 0; i < 2; ++i)
+        {
+            TE::GameObject* object = ui.Node(i == 0 ? "FirstPlayer" : "SecondPlayer", 0, 10.0f - float(i) * 40.0f, popup.window);
+            auto* row = b.AddScript<Game::RoomPlayerRow>(object);
+            if (row == nullptr)
+                return false;
+            Collector::StoreReference(&row->avatar, ui.Picture(object, "Avatar", {-110, 0, 24, 24}, 2));
+            Collector::StoreReference(&row->flag, ui.Picture(object, "Flag", {-84, 0, 18, 12}, 2));
+            Collector::StoreReference(&row->nameLabel, ui.Label(object, "Name", "", {-10, 0, 110, 20}, 2));
+            Collector::StoreReference(&row->resultLabel, ui.Label(object, "Result", "", {90, 0, 80, 20}, 2));
+            (*end.rows)->Add(row);
+        }
+        Collector::StoreReference(end.popup, popup.panel);
+    }
+    return true;
+}
+
 } // namespace
 
 bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, Made& made, TE::Camera* mainCamera,
@@ -253,6 +399,6 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
         ui.Button(storePopup.window, "Later", "Later", nullptr, {66, -40, kButtonWidth, kButtonHeight}, 2, store, "Later") == nullptr)
         return false;
     Collector::StoreReference(&store->popup, storePopup.panel);
-    return true;
+    return WriteOnlineParts(ui, screens);
 }
 } // namespace GameBoard

@@ -7,7 +7,8 @@
 // capsule input's press and release methods), the popups (pause, settings with its switches,
 // game over with its best row, level cleared with its leader row, the message popup with its
 // button grid, the store-link popup), each with its popup panel and tweeners, and the screens'
-// small scripts; the flag sprites among the resources.
+// small scripts; the flag sprites among the resources. In online play the match HUD with both
+// players' panels, the quick messages, the sticker picker and the match's two end screens.
 #include "Runtime/Math/Vector3.h"
 #include "Tools/DataBuilder/Game/GameBoardScene.h"
 
@@ -62,6 +63,10 @@ constexpr UiBox kEndRight = {66, -115, kButtonWidth, kButtonHeight};
 constexpr UiBox kEndScore = {0, 70, 200, 20};
 constexpr UiBox kEndTime = {0, 45, 200, 20};
 constexpr float kTweenSeconds = 0.25f;
+// Online play: the match's seconds, the two players' panels and the quick-message toggle.
+constexpr UiBox kMatchSeconds = {0, 386, 80, 20};
+constexpr UiBox kMatchPanels[] = {{-100, 350, 150, 30}, {100, 350, 150, 30}};
+constexpr UiBox kQuickOpen = {150, 300, 50, 30};
 
 // Adds the UI; the main camera stops drawing the UI layer. False with error.
 bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, Made& made, TrelmEngine::Camera* mainCamera,
