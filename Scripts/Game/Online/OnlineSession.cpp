@@ -196,8 +196,9 @@ void OnlineReplyHandler::OnReply(SocketEvent* event)
 
 void OnlineSession::OnOpen(SocketEvent*)
 {
+    // On the receive thread: the id straight from this session's client, no engine lookup.
     SetConnected(true);
-    TE::Debug::Log(Text(GameNames::kLogOnlineConnected + Utf8(get_ConnectionId())));
+    TE::Debug::Log(Text(GameNames::kLogOnlineConnected + Utf8(client ? client->get_ConnectionId() : nullptr)));
 }
 
 void OnlineSession::OnClose(SocketEvent*)
