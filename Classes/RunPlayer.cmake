@@ -1,5 +1,5 @@
-# Runs the player headless on bundles the data writer made: complete (with its script behaviour's
-# lines), without "boot.config", without "globalgamemanagers", with a damaged first scene, the
+# Runs the player headless on bundles the data writer made: the demo scene complete (with its
+# script behaviour's lines), without "boot.config", without "globalgamemanagers", with a damaged first scene, the
 # milestone scene captured against its reference image; and with a bad host option.
 function(run_player bundle expected_status)
   execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -19,7 +19,7 @@ function(expect_lines text)
 endfunction()
 
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${WRITER} ${WORK}/complete/Data RESULT_VARIABLE written OUTPUT_QUIET)
+execute_process(COMMAND ${WRITER} ${WORK}/complete/Data --demo-scene RESULT_VARIABLE written OUTPUT_QUIET)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed (${written})")
 endif()
@@ -41,8 +41,8 @@ string(FIND "${all}" "no boot config" at)
 if(NOT at EQUAL -1)
   message(FATAL_ERROR "a bundle with boot.config reported none:\n${all}")
 endif()
-# The data tools/play gives the player runs without an error or a warning (with sound off: the
-# machine running the tests may have no sound device). An error or a warning is logged with its
+# The demo scene's data (tools/play --demo-scene) runs without an error or a warning (with sound
+# off: the machine running the tests may have no sound device). An error or a warning is logged with its
 # "(Filename: ...)" line, a shader's with "ERROR:" or "WARNING:" (lower-case "error" is no sign:
 # the GL extensions list has GL_KHR_no_error).
 execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete -audio-output none OUTPUT_VARIABLE out ERROR_VARIABLE err
@@ -51,7 +51,7 @@ execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/comple
 string(REGEX REPLACE "Using memoryadresses from more than 16GB of memory\n \n\\(Filename: Runtime/Allocator/TrelmDefaultAllocator Line: [0-9]+\\)"
   "" default_run "${err}${out}")
 if(NOT status EQUAL 0 OR default_run MATCHES "\\(Filename: |ERROR|WARNING|[Ff]ailed|Could not")
-  message(FATAL_ERROR "the default data's run gave ${status} or an error or a warning:\n${err}${out}")
+  message(FATAL_ERROR "the demo data's run gave ${status} or an error or a warning:\n${err}${out}")
 endif()
 
 # On the machine's own sound device (none on a test machine) the start is quiet: no line of the

@@ -1,11 +1,11 @@
 # The saved progress through the player: a bundle whose first scene carries Game.SaveProbe
-# (WritePlayerData --save-probe). A first run loads an empty store, makes the first-run calls and
+# (WritePlayerData --demo-scene --save-probe). A first run loads an empty store, makes the first-run calls and
 # saves at every update into "<bundle>.preferences" beside the bundle; a second run reads its
 # last text back. Runs killed with SIGKILL at seeded points always leave a file that parses,
 # holding the text of the last save begun or of the one before it.
 cmake_policy(SET CMP0057 NEW)
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${WRITER} ${WORK}/saves/Data --save-probe RESULT_VARIABLE written OUTPUT_QUIET)
+execute_process(COMMAND ${WRITER} ${WORK}/saves/Data --demo-scene --save-probe RESULT_VARIABLE written OUTPUT_QUIET)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed (${written})")
 endif()

@@ -1,7 +1,7 @@
 # The player in a window (on the virtual display tools/run-under-xvfb gives): a recorded run of a
 # few frames ends with the line naming its recording, which starts with the file's header.
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${WRITER} ${WORK}/bundle/Data RESULT_VARIABLE written OUTPUT_QUIET)
+execute_process(COMMAND ${WRITER} ${WORK}/bundle/Data --demo-scene RESULT_VARIABLE written OUTPUT_QUIET)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed (${written})")
 endif()

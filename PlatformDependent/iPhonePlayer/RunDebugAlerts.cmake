@@ -2,7 +2,7 @@
 # alert and the run goes on only once it is answered, by the alert delay or by a replayed
 # "alert ok" line; both alerts are said on the console, in order, and the run ends normally.
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${WRITER} ${WORK}/Data RESULT_VARIABLE written OUTPUT_QUIET)
+execute_process(COMMAND ${WRITER} ${WORK}/Data --demo-scene RESULT_VARIABLE written OUTPUT_QUIET)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed (${written})")
 endif()

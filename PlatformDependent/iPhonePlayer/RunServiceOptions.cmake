@@ -2,7 +2,7 @@
 # parse, and a service log that cannot be written, stop the player before it starts, with the
 # reason; good ones let it run, the log made.
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${WRITER} ${WORK}/Data RESULT_VARIABLE written OUTPUT_QUIET)
+execute_process(COMMAND ${WRITER} ${WORK}/Data --demo-scene RESULT_VARIABLE written OUTPUT_QUIET)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed (${written})")
 endif()

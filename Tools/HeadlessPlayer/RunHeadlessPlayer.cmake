@@ -2,9 +2,9 @@
 # exit code, texts that must appear in its output and texts that must not.
 file(REMOVE_RECURSE ${WORK})
 
-# The headless player has the tests' corner probe: every bundle here carries it.
+# The headless player has the tests' corner probe: every bundle here is the demo scene carrying it.
 function(write_data name)
-  execute_process(COMMAND ${WRITER} ${WORK}/${name}/Data --corner-probe ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  execute_process(COMMAND ${WRITER} ${WORK}/${name}/Data --demo-scene --corner-probe ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "WritePlayerData ${name} failed (${result}):\n${output}")
   endif()
@@ -52,6 +52,15 @@ if(EXISTS ${WORK}/packed/Data/globalgamemanagers)
   message(FATAL_ERROR "packed: the loose globalgamemanagers is still there")
 endif()
 expect_run(packed 0 SHOWS "Initialize engine version: " ${corners} "== frame 5")
+
+# The default data, the game's scenes, packed whole: every scene's pair goes into the archive
+# (the clips' resource files, named by their paths, stay loose).
+execute_process(COMMAND ${WRITER} ${WORK}/game-packed/Data --archive RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+file(GLOB loose RELATIVE ${WORK}/game-packed/Data ${WORK}/game-packed/Data/level* ${WORK}/game-packed/Data/sharedassets*.assets)
+if(NOT result EQUAL 0 OR loose OR NOT EXISTS ${WORK}/game-packed/Data/data.trelm3d)
+  message(FATAL_ERROR "the game's data did not pack whole (${result}; loose: ${loose}):\n${output}")
+endif()
+expect_run(game-packed 0 SHOWS "== first scene 'Loading' loaded" "== frame 5")
 
 foreach(value ON Yes maybe none)
   if(value STREQUAL "none")
@@ -106,6 +115,14 @@ execute_process(COMMAND ${WRITER} ${WORK}/audio-bad/Data --audio "m_Loudness=1" 
 if(result EQUAL 0 OR NOT errors MATCHES "no audio setting is named \"m_Loudness\"")
   message(FATAL_ERROR "audio-bad: WritePlayerData took an unknown audio setting (${result}): ${errors}")
 endif()
+# The demo scene's own options without it (the default data is the game), and the demo beside
+# another first scene, are refused.
+foreach(options "--corner-probe" "--save-probe" "--audio-source" "--demo-scene;--game" "--demo-scene;--game-board")
+  execute_process(COMMAND ${WRITER} ${WORK}/refused/Data ${options} RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(result EQUAL 0 OR NOT errors MATCHES "go on the demo scene: give --demo-scene|each choose the first scene" OR EXISTS ${WORK}/refused/Data/level0)
+    message(FATAL_ERROR "WritePlayerData ${options} was not refused (${result}): ${errors}")
+  endif()
+endforeach()
 
 # A source that plays its clip on awake, heard through the WAV output: the file holds sound from
 # the clip's onset for exactly its 2400 frames, then silence. Headless, the output is mixed on the

@@ -1,19 +1,26 @@
 // WritePlayerData: writes the player's data folder with the engine's own classes: the global
 // managers ("globalgamemanagers", "globalgamemanagers.assets", which holds the game's script
-// assets), the first scene ("level0", "sharedassets0.assets"), the built-in resources ("trelm
-// default resources": the error and clear shaders, the GUI's shaders and its skin's textures)
-// and "boot.config".
+// assets), the scenes (a "level<N>" and "sharedassets<N>.assets" each), the built-in resources
+// ("trelm default resources": the error and clear shaders, the GUI's shaders and its skin's
+// textures) and "boot.config".
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
-//                     [--audio "setting=value"]... [--audio-source] [--corner-probe]
-//                     [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
-//                      | --sprite-field N | --game-board [--config-url <url>] [--backup-config-url <url>]
-//                        [--location-url <url>] [--push-app-id <id>] [--server <host:port>]
-//                      | --online-scene <server> | --game]
+//                     [--audio "setting=value"]...
+//                     [--demo-scene [--audio-source] [--corner-probe] [--save-probe]
+//                      | --milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
+//                      | --sprite-field N | --online-scene <server> | --game-board | --game]
+//                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
+//                     [--push-app-id <id>] [--server <host:port>]
 //
+// Without a scene option it writes the game (as --game): its scenes in the build list's order
+// ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
+// "Tutorial" and "TrackComplete"), a "level<N>" and "sharedassets<N>.assets" each, with the
+// --game-board's service settings.
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
-// --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h);
+// --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h).
+// --demo-scene writes the demo board as "level0": "Board" with the game's grid, its "Capsule",
+// a "Light" and the "Spawner" carrying Game.Spawner. On it only:
 // --audio-source adds a "Speaker" whose audio source plays a clip on awake: 0.05 s (2400 frames
 // at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named by its
 // absolute path: loose files only). --corner-probe puts the tests' BoardCornerProbe on the
@@ -34,15 +41,12 @@
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
 // first scene (Tools/DataBuilder/Game: the game's art, sounds, prefabs and the board's objects,
 // with BoardStandalone doing the loading screen's start-up) and the capsule buttons in the input
-// manager; its services object (the start-up services, the advertising) takes its addresses
+// manager; the game's services object (the start-up services, the advertising) takes its addresses
 // from --config-url, --backup-config-url and --location-url, its push application id from
 // --push-app-id and its own online server from --server: none is built in, so without them the
 // default configuration applies and nothing is fetched. --online-scene writes the online scene (OnlineScene.h: the game's Game.OnlineProbe
 // connecting the online client to the server text, "127.0.0.1:<port>" of a running
-// OnlineTestServer). --game writes the game: its scenes in the build list's order ("Loading"
-// first, then "Home", "Track", "TrackNotch", the board as --game-board writes it, "Tutorial" and
-// "TrackComplete"), a "level<N>" and "sharedassets<N>.assets" each, with the --game-board's
-// service settings. The seven scene options exclude each other.
+// OnlineTestServer). The scene options exclude each other.
 
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
@@ -119,7 +123,7 @@ namespace
 const char* const kFirstScenePath = "Assets/Scenes/Level0.trelm";
 // The game's board as the first scene: the scripts know it by its name.
 const char* const kBoardScenePath = "Assets/Scenes/Board.trelm";
-const char* const kDataFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "level0", "sharedassets0.assets", "boot.config"};
+const char* const kManagerFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "boot.config"};
 
 struct Options
 {
@@ -139,15 +143,18 @@ struct Options
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
     bool gameBoard = false;
-    // --game: the game's scenes, the loading scene first.
+    // The game's scenes, the loading scene first: --game, or no scene option.
     bool game = false;
+    // --demo-scene: the demo board of Game.Spawner.
+    bool demoScene = false;
     // The board's services object's settings (--config-url, --backup-config-url, --location-url,
     // --push-app-id, --server); empty: no address.
     GameBoard::ServiceSettings services;
     bool servicesGiven = false;
     // --online-scene's server text (host:port); null without it.
     const char* onlineServer = nullptr;
-    // How many of --milestone, --board-scene, --kit-scene, --sprite-field and --game-board were given.
+    // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --sprite-field,
+    // --game-board, --online-scene, --game) were given.
     int sceneChoices = 0;
 };
 
@@ -339,7 +346,7 @@ GameObject* NewSpeaker(const Options& options, AudioClip*& clip)
 // level0: "Board" with its grid (and with --corner-probe the probe) and its child "Capsule", a
 // "Light" and the "Spawner"; the two preload lists are empty; globalgamemanagers.assets also holds the script
 // assets, which globalgamemanagers refers to.
-bool WriteData(const Options& options)
+bool WriteDemoSceneData(const Options& options)
 {
     GameObject* board = CreateObjectFromCode<GameObject>();
     board->SetName("Board");
@@ -762,23 +769,43 @@ bool WriteBootConfig(const Options& options)
     return WriteBytes(std::filesystem::path(options.dataFolder) / "boot.config", text.data(), text.size());
 }
 
+// The data files packed: the managers' and boot.config, and each scene's pair ("level<N>",
+// "sharedassets<N>.assets") the folder holds.
+std::vector<std::string> PackedFileNames(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names(std::begin(kManagerFiles), std::end(kManagerFiles));
+    for (int scene = 0;; ++scene)
+    {
+        const std::string level = "level" + std::to_string(scene);
+        const std::string assets = "sharedassets" + std::to_string(scene) + ".assets";
+        if (!std::filesystem::is_regular_file(folder / level))
+            break;
+        names.push_back(level);
+        names.push_back(assets);
+    }
+    return names;
+}
+
 // The loose files into "data.trelm3d", which then replaces them.
 bool PackArchive(const Options& options)
 {
     const std::filesystem::path folder(options.dataFolder);
+    const std::vector<std::string> names = PackedFileNames(folder);
     ArchiveWriter archive(ArchiveWriter::Settings{});
-    for (const char* name : kDataFiles)
+    for (const std::string& name : names)
     {
         std::ifstream in(folder / name, std::ios::binary);
+        if (!in)
+            return false;
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (!in.eof() && !in.good())
             return false;
-        if (!archive.AddFile(name, bytes.data(), bytes.size()))
+        if (!archive.AddFile(name.c_str(), bytes.data(), bytes.size()))
             return false;
     }
     if (!archive.WriteToFile((folder / "data.trelm3d").c_str()))
         return false;
-    for (const char* name : kDataFiles)
+    for (const std::string& name : names)
         std::filesystem::remove(folder / name);
     return true;
 }
@@ -858,6 +885,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.gameBoard = true;
             ++options.sceneChoices;
         }
+        else if (std::strcmp(argv[i], "--demo-scene") == 0)
+        {
+            options.demoScene = true;
+            ++options.sceneChoices;
+        }
         else if (std::strcmp(argv[i], "--game") == 0)
         {
             options.game = true;
@@ -885,12 +917,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --milestone, --board-scene, --kit-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --board-scene, --kit-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
-    if (options.saveProbe && options.sceneChoices > 0)
+    if (options.sceneChoices == 0)
+        options.game = true;
+    if ((options.saveProbe || options.cornerProbe || options.audioSource) && !options.demoScene)
     {
-        std::fprintf(stderr, "WritePlayerData: --save-probe goes on the default first scene, not with a scene option\n");
+        std::fprintf(stderr, "WritePlayerData: --save-probe, --corner-probe and --audio-source go on the demo scene: give --demo-scene\n");
         return false;
     }
     if (options.servicesGiven && !options.gameBoard && !options.game)
@@ -912,10 +946,10 @@ int main(int argc, char** argv)
     Options options;
     if (!ParseOptions(argc, argv, options))
     {
-        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]... [--audio-source] [--corner-probe]"
-                             " [--save-probe] [--milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --game-board"
-                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]"
-                             " | --online-scene <server> | --game]\n");
+        std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
+                             " [--demo-scene [--audio-source] [--corner-probe] [--save-probe] | --milestone | --board-scene [--board-window]"
+                             " | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
+                             " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
     }
     std::error_code error;
@@ -940,9 +974,9 @@ int main(int argc, char** argv)
                               : options.kitScene != nullptr ? WriteKitSceneData(options)
                               : options.spriteField > 0     ? WriteSpriteFieldData(options)
                               : options.gameBoard           ? WriteGameBoardData(options)
-                              : options.game                ? WriteGameData(options)
                               : options.onlineServer != nullptr ? WriteOnlineSceneData(options)
-                                                            : WriteData(options);
+                              : options.demoScene           ? WriteDemoSceneData(options)
+                                                            : WriteGameData(options);
     const bool written = sceneWritten && WriteKitProbes(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 

@@ -1,4 +1,4 @@
-# The game's scenes through the player: the data writer's --game data run headless on the
+# The game's scenes through the player: the data writer's default data (the game) run headless on the
 # reference phone's screen at scale 1 with a capture of each frame and the menus' input file
 # (INPUT: the first track's button on the home screen, then the track's play): the loading bar
 # at 50 % and full, the home screen after it, the track scene after the tap and the board after
@@ -7,7 +7,7 @@
 # errors are, so the log is read for those.)
 set(run ${WORK}/game-menus)
 file(REMOVE_RECURSE ${run} ${run}.preferences)
-execute_process(COMMAND ${WRITER} ${run}/Data --game RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${WRITER} ${run}/Data RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the game (${written}):\n${err}${out}")
 endif()
