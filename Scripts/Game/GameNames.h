@@ -154,6 +154,9 @@ inline constexpr char kOnlineEventClose[] = "close";
 inline constexpr char kOnlineEventError[] = "error";
 inline constexpr char kOnlineEventConnected[] = "connected";
 inline constexpr char kOnlineEventDisconnected[] = "disconnected";
+inline constexpr char kLogOnlineEventUnreadable[] = "OnlineSession: cannot read the event ";
+inline constexpr char kLogOnlineReplyUnreadable[] = "OnlineSession: cannot read the reply ";
+inline constexpr char kLogOnlineHandlerFailed[] = "OnlineClient: a handler of the event failed: ";
 inline constexpr char kLogOnlineDroppedFrame[] = "OnlineClient: dropped a frame it cannot read: ";
 inline constexpr char kLogOnlineNoConnectionId[] = "OnlineClient: the handshake carries no connection id; closing the connection";
 
@@ -399,8 +402,6 @@ inline constexpr char kTestCountryCode[] = "NZ";
 inline constexpr char kResetTitle[] = "Reset progress";
 inline constexpr char kResetQuestion[] = "Every track starts again at level 1. Points and skins stay. Reset?";
 inline constexpr const char* kSceneAfterReset = kSceneHome;
-// The home screen's friends popup, of the online scripts, found by its class name.
-inline constexpr char kOnlineUsersPopupClass[] = "OnlineUsersPopup";
 // The titles of the three tracks.
 inline constexpr const char* kTrackTitles[] = {"Easy track", "Medium track", "Fast track"};
 // The track ranking panel's two requests: the level ranking (a list) and the player's own rank.

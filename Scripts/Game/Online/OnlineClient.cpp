@@ -392,9 +392,11 @@ void OnlineClient::DispatchEvent(SocketEvent* event)
             if (handler)
                 handler->Invoke(event);
         }
-        catch (const Tarnix::ManagedException&)
+        catch (const Tarnix::ManagedException& failure)
         {
-            // A failing handler is skipped; the next one runs.
+            // A failing handler is skipped with a warning; the next one runs.
+            TE::Debug::LogWarning(
+                String::New((GameNames::kLogOnlineHandlerFailed + Tarnix::Utf8Of(event->name) + ": " + Tarnix::Utf8Of(failure.GetException()->GetMessage())).c_str()));
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Dictionary.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Monitor.h"
 #include "Platform/Tarnix/String.h"
@@ -36,13 +37,27 @@ using Tarnix::String;
 
 namespace
 {
-// The event's data read as a T; null for an event without data.
+void WarnUnreadable(const char* prefix, SocketEvent* event, const Tarnix::ManagedException& failure)
+{
+    TE::Debug::LogWarning(Text(prefix + Utf8(event->name) + ": " + Utf8(failure.GetException()->GetMessage())));
+}
+
+// The event's data read as a T; null for an event without data, and null with one warning for
+// data that is no T (the handler then changes nothing).
 template<class T>
 T* Read(SocketEvent* event)
 {
     if (event == nullptr || event->data == nullptr)
         return nullptr;
-    return JsonHelper::FromJson<T>(event->data->Print(false));
+    try
+    {
+        return JsonHelper::FromJson<T>(event->data->Print(false));
+    }
+    catch (const Tarnix::ManagedException& failure)
+    {
+        WarnUnreadable(GameNames::kLogOnlineEventUnreadable, event, failure);
+        return nullptr;
+    }
 }
 
 bool TwoDistinctPlayers(Tarnix::List<PlayerInfo*>* players)
@@ -189,7 +204,16 @@ void OnlineReplyHandler::OnReply(SocketEvent* event)
         return;
     auto* reply = static_cast<OnlineReply*>(OnlineReply::StaticClass()->NewObject());
     Collector::StoreReference(&reply->json, event->data->Print(false));
-    callback->Invoke(reply);
+    // The callbacks read the reply as their record first: one that cannot be read raises there,
+    // before anything changed.
+    try
+    {
+        callback->Invoke(reply);
+    }
+    catch (const Tarnix::ManagedException& failure)
+    {
+        WarnUnreadable(GameNames::kLogOnlineReplyUnreadable, event, failure);
+    }
 }
 
 // --- the server's events ------------------------------------------------------------------------

@@ -197,4 +197,31 @@ TEST_F(OnlineSessionTests, AnEmptyChatHistoryNeverReachesThePanel)
     EXPECT_TRUE(chat->historyLoaded);
     Game::ChatPanel::Store(nullptr);
 }
+TEST_F(OnlineSessionTests, AReplyOrEventThatIsNoRecordWarnsOnceAndChangesNothing)
+{
+    SignIn();
+    Connect();
+    auto* list = NewObject("RoomList")->AddComponent<Game::RoomListPopup>();
+    Game::RoomListPopup::Store(list);
+    Tarnix::Collector::StoreReference(&list->loadingIndicator, NewObject("Loading"));
+    OnlineSession::Emit(String::New(GameNames::kEventRoomList), nullptr, Game::OnlineReplies::To("RoomList"));
+    ASSERT_TRUE(WaitForLine("1 in 42[\"roomList\"]"));
+    Frames(3);
+    for (const char* data : {"5", "[1,2]", "\"rooms\""})
+    {
+        list->loadingIndicator->SetActive(true);
+        ClearLog();
+        ServerSends(std::string("42[\"roomList:reply\",") + data + "]");
+        EXPECT_EQ(1u, Warnings().size()) << data;
+        EXPECT_TRUE(list->loadingIndicator->GetActiveSelf()) << data;
+        // An event handler of the session reads its data the same way.
+        ClearLog();
+        ServerSends(std::string("42[\"playerUpdate\",") + data + "]");
+        EXPECT_EQ(1u, Warnings().size()) << data;
+    }
+    // A readable reply still comes through.
+    ServerSends("42[\"roomList:reply\",{\"rooms\":[\"x\"]}]");
+    EXPECT_FALSE(list->loadingIndicator->GetActiveSelf());
+    Game::RoomListPopup::Store(nullptr);
+}
 } // namespace OnlineSessionTest

@@ -21,6 +21,7 @@
 #include "Scripts/Game/Screens/SocialServices.h"
 #include "Scripts/Game/Shell/AppData.h"
 #include "Scripts/Game/Shell/JsonHelper.h"
+#include "Scripts/Game/Online/ChatPanel.h"
 #include "Scripts/Game/Online/OnlineSession.h"
 #include "Scripts/Game/Shell/SaveData.h"
 #include "Scripts/Game/Shell/ShellUtilities.h"
@@ -114,13 +115,8 @@ void HomeScreen::OpenShop()
 void HomeScreen::OpenFriends()
 {
     SoundShortcuts::PlayClick();
-    // The online users popup belongs to the online scripts; it is reached by its class's name.
-    Tarnix::Class* users = StaticClass()->GetImage()->FindClass(GameNames::kNamespace, GameNames::kOnlineUsersPopupClass);
-    TE::Component* popup = users != nullptr ? SingletonDetail::FindFirst(users) : nullptr;
-    if (!TE::Object::op_Implicit(popup))
-        return;
-    if (Tarnix::Method* open = users->FindOwnMethod("Open", 0))
-        static_cast<Callback*>(Tarnix::Delegate::Create(Callback::StaticClass(), popup, open))->Invoke();
+    if (OnlineUsersPopup* popup = OnlineUsersPopup::FindLoaded())
+        popup->Open();
 }
 
 void HomeScreen::OpenLeaderboardService()
