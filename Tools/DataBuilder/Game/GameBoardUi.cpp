@@ -58,8 +58,9 @@ constexpr int kCentre = 4; // the widget kit's centre pivot
 constexpr TE::Color kWhite = {1, 1, 1, 1};
 constexpr TE::Color kPressed = {0.8f, 0.8f, 0.8f, 1};
 
-// A click on the object calls the target's method (the object has its face and collider).
-bool AddClick(KitSceneBuilder& b, TE::GameObject* object, TE::MonoBehaviour* target, const char* method)
+// The pressed tint of an object whose own script takes the click: the kit sends "OnClick" to
+// every script of the tapped object, so a click list naming it too would run it twice.
+bool AddPressTint(KitSceneBuilder& b, TE::GameObject* object)
 {
     auto* button = b.AddScript<Oxbel::UIButton>(object);
     if (button == nullptr)
@@ -67,7 +68,6 @@ bool AddClick(KitSceneBuilder& b, TE::GameObject* object, TE::MonoBehaviour* tar
     Collector::StoreReference(&button->tweenTarget, object);
     button->pressed = kPressed;
     button->hover = kWhite;
-    button->onClick->Add(Oxbel::EventDelegate::New(target, UiText(method)));
     return true;
 }
 
@@ -131,7 +131,7 @@ bool WriteOnlineParts(UiWriter& ui, TE::GameObject* screens)
     if (closeToggle == nullptr)
         return false;
     closeToggle->closes = true;
-    if (!AddClick(b, open, openToggle, "OnClick") || !AddClick(b, close, closeToggle, "OnClick"))
+    if (!AddPressTint(b, open) || !AddPressTint(b, close))
         return false;
     for (int i = 0; i < Game::QuickChatPanel::kPhraseCount; ++i)
     {
@@ -141,7 +141,7 @@ bool WriteOnlineParts(UiWriter& ui, TE::GameObject* screens)
         if (button == nullptr)
             return ui.error = "a quick message could not be added", false;
         button->index = i;
-        if (!AddClick(b, phrase, button, "OnClick"))
+        if (!AddPressTint(b, phrase))
             return false;
     }
     Collector::StoreReference(&quick->panel, phrases);

@@ -33,6 +33,7 @@
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
 #include "Tools/DataBuilder/Game/GameArt.h"
 #include "Tools/DataBuilder/Game/GameUiWriter.h"
+#include "Tools/DataBuilder/Game/OnlineMenuScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
 #include <cstring>
@@ -377,7 +378,8 @@ bool WriteHome(Scene& scene)
     if (!AddOverride(ui.b.AddScript<Game::TabletLayoutAdjuster>(menu), menu, TE::Vector3{}, 1.25f) ||
         !AddOverride(ui.b.AddScript<Game::NotchLayoutAdjuster>(menu), menu, TE::Vector3{0, -kNotchInset, 0}, 0))
         return false;
-    if (!AddSettings(scene, settings) || !AddMoreGames(scene, more) || !AddShop(scene, shop) || !AddSkinChoice(scene) || !AddMessagePopup(scene))
+    if (!AddSettings(scene, settings) || !AddMoreGames(scene, more) || !AddShop(scene, shop) || !AddSkinChoice(scene) || !AddMessagePopup(scene) ||
+        !GameOnline::AddUsersPopup(ui, scene.screens))
         return false;
     UiWriter::Popup storePopup = ui.AddPopup("StoreLinkPopup", 31, false, 200);
     if (storePopup.holder == nullptr || ui.Label(storePopup.window, "Text", "Enjoying the game?", Box(0, 50, 260, 20), 2) == nullptr ||
@@ -548,7 +550,7 @@ bool WriteTrackComplete(Scene& scene)
 bool IsMenuScene(const char* name)
 {
     for (const char* scene : {GameNames::kSceneLoading, GameNames::kSceneHome, GameNames::kSceneTrack, GameNames::kSceneTrackNotch,
-                              GameNames::kSceneTutorial, GameNames::kSceneTrackComplete})
+                              GameNames::kSceneTutorial, GameNames::kSceneTrackComplete, GameNames::kSceneOnlineMenu, GameNames::kSceneOnlineMenuNotch})
         if (std::strcmp(name, scene) == 0)
             return true;
     return false;
@@ -575,6 +577,9 @@ bool Write(const char* name, KitSceneBuilder& builder, DataFolderWriter& writer,
         written = WriteTrack(scene, scene_name == GameNames::kSceneTrackNotch);
     else if (scene_name == GameNames::kSceneTutorial)
         written = WriteTutorial(scene);
+    else if (scene_name == GameNames::kSceneOnlineMenu || scene_name == GameNames::kSceneOnlineMenuNotch)
+        written = GameOnline::WriteOnlineMenu(scene.ui, writer, assetFile, made, scene.screens, scene_name == GameNames::kSceneOnlineMenuNotch) &&
+                  AddMessagePopup(scene);
     else
         written = WriteTrackComplete(scene);
     if (!written && error.empty())

@@ -4,11 +4,12 @@
 // the sound manager and its pool), "Home" (the home screen's buttons and its popups: settings
 // with the switches, the profile option, the volume slider and the reset, more games with the
 // gallery of five tiles and the share, the shop's four rows, the skin choice's five items, the
-// message and store-link popups; the leaderboard service and the social client), "Track" and
-// "TrackNotch" (the track screen, header and ranking panel with its rows, the statistics and
-// ranking popups, the skin choice, the message popup), "Tutorial" and "TrackComplete". Every
-// scene has a camera clearing to the board's background under the UI camera, and the sound
-// manager with every clip; every button's click list names its handler.
+// message and store-link popups, the online users popup; the leaderboard service and the social
+// client), "Track" and "TrackNotch" (the track screen, header and ranking panel with its rows,
+// the statistics and ranking popups, the skin choice, the message popup), "Tutorial",
+// "TrackComplete" and the online menus (OnlineMenuScene.h, with the message popup). Every scene
+// has a camera clearing to the board's background under the UI camera, and the sound manager
+// with every clip; every button's click list names its handler.
 #include "Tools/DataBuilder/Game/GameBoardScene.h"
 
 #include <string>

@@ -4,8 +4,16 @@
 # at 50 % and full, the home screen after it, the track scene after the tap and the board after
 # play, each probed where the scenes put their widgets (PROBES, KitProbeCheck); no exception, no
 # refused load or address, no placeholder. (The game's information lines are logged the way
-# errors are, so the log is read for those.)
-set(run ${WORK}/game-menus)
+# errors are, so the log is read for those.) RUN names the run's folder (default game-menus),
+# ANSWERS a service-answers file for the player.
+if(NOT DEFINED RUN)
+  set(RUN game-menus)
+endif()
+set(run ${WORK}/${RUN})
+set(answers)
+if(DEFINED ANSWERS)
+  set(answers -service-answers ${ANSWERS})
+endif()
 file(REMOVE_RECURSE ${run} ${run}.preferences)
 execute_process(COMMAND ${WRITER} ${run}/Data RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
@@ -13,7 +21,7 @@ if(NOT written EQUAL 0)
 endif()
 file(STRINGS ${PROBES} frames REGEX "^frames ")
 string(REPLACE "frames " "" frames "${frames}")
-execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen 375x812@1 --bundle ${run} --replay ${INPUT} --capture ${run}/frames
+execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen 375x812@1 --bundle ${run} --replay ${INPUT} --capture ${run}/frames ${answers}
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 600)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the game ran with ${status}:\n${err}${out}")
