@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Input/TimeManager.h"
 #include "TestSupport/Core/TestClassIDs.h"
 
@@ -78,6 +80,9 @@ void ContactRecorder::OnMessage(Object* receiver, int messageID, void* data)
 void RegisterPhysicsTestTypes()
 {
     RegisterPhysicsTypes();
+    // Mesh colliders cook meshes and read a mesh filter's.
+    Mesh::RegisterClass();
+    MeshFilter::RegisterClass();
     // The bodies' tests read the clock.
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TimeManager>("TimeManager", "", "Core", 5));
     TypeRegistration recorder = MakeObjectTypeRegistration<ContactRecorder>("ContactRecorder", "", "Tests", TestClassIDs::kPhysics + 1);

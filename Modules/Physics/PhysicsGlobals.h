@@ -14,6 +14,10 @@
 #include <map>
 
 class PhysicsScene;
+namespace PhysicsKit
+{
+class Cooking;
+}
 
 // The kit counts as running while the physics object exists.
 struct PhysicsKitState
@@ -23,6 +27,7 @@ struct PhysicsKitState
     NovodexAllocator allocator;
     PhysicsKit::Foundation* foundation = nullptr;
     PhysicsKit::Physics* physics = nullptr;
+    PhysicsKit::Cooking* cooking = nullptr;
 };
 
 // Serves as the completion task of every step.

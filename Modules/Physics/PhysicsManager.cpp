@@ -1,5 +1,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 
+#include "Modules/Physics/MeshCooking.h"
+
 #include "Modules/Physics/PhysicsGlobals.h"
 #include "Modules/Physics/PhysicsInterfaces.h"
 #include "Modules/Physics/PhysicsSceneTable.h"
@@ -128,6 +130,7 @@ void PhysicsManager::InitializeClass()
     TRELM_ERROR_FAIL_COND(!kit.physics, "Couldn't load physics");
     // The default kit material: the kit's first.
     kit.physics->CreateMaterial(0.6f, 0.6f, 0.0f);
+    CreateKitCooking();
     StartSceneTable();
 }
 
@@ -142,7 +145,9 @@ void PhysicsManager::CleanupClass()
         Object::FindObjectsOfType(PhysicMaterial::GetTypeStatic(), materials);
         for (Object* material : materials)
             static_cast<PhysicMaterial*>(material)->ReleaseKitMaterial();
+        ReleaseAllCollisionMeshData();
     }
+    ReleaseKitCooking();
     if (kit.physics)
         kit.physics->Release();
     kit.physics = nullptr;

@@ -4,6 +4,7 @@
 // over the engine's memory, log and jobs (PhysicsKitState); its clean-up stops it. While the kit
 // is not running, the operations that need it do nothing. Main thread only.
 
+#include "Modules/Physics/MeshCooking.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/String.h"
@@ -106,6 +107,7 @@ public:
     // Drops the collider's pending warnings (it is going away).
     void RemoveColliderWarnings(int32_t colliderID);
     size_t GetPendingWarningCount() const { return m_Warnings.size(); }
+    const FastCooker& GetFastCooker() const { return m_FastCooker; }
 
     // The kit's first material; null while the kit is not running.
     static PhysicsKit::Material* GetDefaultKitMaterial();
@@ -162,6 +164,7 @@ private:
         bool asWarning;
     };
     dynamic_array<PendingWarning> m_Warnings;
+    FastCooker m_FastCooker;
 };
 
 // Manager slot 9; null before it exists.

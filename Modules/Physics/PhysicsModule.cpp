@@ -1,9 +1,11 @@
 #include "Modules/Physics/PhysicsModule.h"
 
+#include "Modules/Physics/MeshCooking.h"
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Public/SphereCollider.h"
@@ -69,7 +71,11 @@ void RegisterPhysicsTypes()
     types.RegisterType(MakeObjectTypeRegistration<BoxCollider>("BoxCollider", "", "Physics", 65));
     types.RegisterType(MakeObjectTypeRegistration<SphereCollider>("SphereCollider", "", "Physics", 135));
     types.RegisterType(MakeObjectTypeRegistration<CapsuleCollider>("CapsuleCollider", "", "Physics", 136));
+    TypeRegistration meshCollider = MakeObjectTypeRegistration<MeshCollider>("MeshCollider", "", "Physics", 64);
+    meshCollider.initCallback = &MeshCollider::InitializeClass;
+    types.RegisterType(meshCollider);
     TypeRegistration body = MakeObjectTypeRegistration<Rigidbody>("Rigidbody", "", "Physics", 54);
     body.initCallback = &Rigidbody::InitializeClass;
     types.RegisterType(body);
+    InstallMeshCollisionHooks();
 }

@@ -569,4 +569,83 @@ bool RaycastTriangles(const TriangleMesh& triangles, const DVec3& o, const DVec3
     hitV = bestV;
     return true;
 }
+
+// ---- the cooking interface ---------------------------------------------------------------------
+namespace
+{
+class CookingImpl final : public Cooking
+{
+public:
+    explicit CookingImpl(const CookingParams& p) : params(p) {}
+    CookingParams params;
+};
+
+// The cooked bytes of a direct create, in kit memory.
+class BufferStream final : public OutputStream, public InputStream
+{
+public:
+    uint32_t Write(const void* data, uint32_t size) override
+    {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        buffer.insert(buffer.end(), bytes, bytes + size);
+        return size;
+    }
+    uint32_t Read(void* data, uint32_t size) override
+    {
+        const uint32_t count = uint32_t(std::min<uint64_t>(size, Remaining()));
+        std::memcpy(data, buffer.data() + position, count);
+        position += count;
+        return count;
+    }
+    uint64_t Remaining() const override { return buffer.size() - position; }
+
+    KitVector<uint8_t> buffer;
+    size_t position = 0;
+};
+}
+
+const CookingParams& Cooking::GetParams() const { return static_cast<const CookingImpl*>(this)->params; }
+void Cooking::SetParams(const CookingParams& params) { static_cast<CookingImpl*>(this)->params = params; }
+
+ConvexCookResult Cooking::CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) const
+{
+    return PhysicsKit::CookConvexMesh(desc.points, desc.pointCount, stream, desc.vertexLimit);
+}
+
+bool Cooking::CookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const
+{
+    if (!desc.flipNormals || desc.triangles == nullptr)
+        return PhysicsKit::CookTriangleMesh(desc.points, desc.pointCount, desc.triangles, desc.triangleCount, stream);
+    KitVector<uint32_t> flipped(desc.triangles, desc.triangles + 3 * size_t(desc.triangleCount));
+    for (size_t t = 0; t < desc.triangleCount; ++t)
+        std::swap(flipped[3 * t + 1], flipped[3 * t + 2]);
+    return PhysicsKit::CookTriangleMesh(desc.points, desc.pointCount, flipped.data(), desc.triangleCount, stream);
+}
+
+ConvexMesh* Cooking::CreateConvexMesh(const ConvexMeshDesc& desc, ConvexCookResult* result) const
+{
+    BufferStream stream;
+    const ConvexCookResult cooked = CookConvexMesh(desc, stream);
+    if (result)
+        *result = cooked;
+    return cooked == ConvexCookResult::kOk || cooked == ConvexCookResult::kPolygonLimit ? PhysicsKit::CreateConvexMesh(stream) : nullptr;
+}
+
+TriangleMesh* Cooking::CreateTriangleMesh(const TriangleMeshDesc& desc) const
+{
+    BufferStream stream;
+    return CookTriangleMesh(desc, stream) ? PhysicsKit::CreateTriangleMesh(stream) : nullptr;
+}
+
+void Cooking::Release()
+{
+    KitDelete(static_cast<CookingImpl*>(this));
+}
+
+Cooking* CreateCooking(uint32_t version, Foundation&, const CookingParams& params)
+{
+    if (version != kCookingVersion || !FoundationAlive())
+        return nullptr;
+    return KitNew<CookingImpl>("Cooking", params);
+}
 }

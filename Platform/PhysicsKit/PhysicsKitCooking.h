@@ -99,4 +99,83 @@ public:
 };
 
 TriangleMesh* CreateTriangleMesh(InputStream& stream);
+
+// ---- the cooking interface ---------------------------------------------------------------------
+constexpr uint32_t kCookingVersion = 0x03040200;
+
+// CookingParams::meshPreprocessParams bits.
+enum MeshPreprocessingFlag : uint32_t
+{
+    kMeshWeldVertices = 1,
+    kMeshDisableCleanMesh = 2,
+};
+
+enum class MeshCookingHint : uint32_t
+{
+    kSimulationPerformance = 0,
+    kCookingPerformance = 1,
+};
+
+enum class ConvexMeshCookingType : uint32_t
+{
+    kInflationIncremental = 0,
+    kQuickHull = 1,
+};
+
+// The cooking parameters in the order callers name them. This kit records them and reads them
+// back; its cook is the same whatever they say (it always leaves out triangles without area or
+// outside the vertices: its readers refuse them).
+struct CookingParams
+{
+    uint32_t targetPlatform = 1;
+    float skinWidth = 0.025f;
+    float areaTestEpsilon = 0.06f;
+    float planeTolerance = 0.0007f;
+    ConvexMeshCookingType convexMeshCookingType = ConvexMeshCookingType::kQuickHull;
+    bool suppressTriangleMeshRemapTable = false;
+    bool buildTriangleAdjacencies = false;
+    bool buildGPUData = false;
+    ToleranceScale scale;
+    uint32_t meshPreprocessParams = 0;
+    MeshCookingHint meshCookingHint = MeshCookingHint::kSimulationPerformance;
+    float meshSizePerformanceTradeOff = 0.55f;
+    float meshWeldTolerance = 0;
+    uint32_t midphaseType = 2;
+    uint32_t gaussMapLimit = 32;
+};
+
+struct ConvexMeshDesc
+{
+    const Vec3* points = nullptr;
+    uint32_t pointCount = 0;
+    uint32_t vertexLimit = kMaxConvexVertices;
+};
+
+struct TriangleMeshDesc
+{
+    const Vec3* points = nullptr;
+    uint32_t pointCount = 0;
+    // Three indices a triangle.
+    const uint32_t* triangles = nullptr;
+    uint32_t triangleCount = 0;
+    // Each triangle's winding reversed (the mesh is mirrored by an odd number of axes).
+    bool flipNormals = false;
+};
+
+class Cooking
+{
+public:
+    const CookingParams& GetParams() const;
+    void SetParams(const CookingParams& params);
+    ConvexCookResult CookConvexMesh(const ConvexMeshDesc& desc, OutputStream& stream) const;
+    bool CookTriangleMesh(const TriangleMeshDesc& desc, OutputStream& stream) const;
+    // Cooked and made at once (the cooked bytes never leave the kit); null when cooking failed,
+    // with the convex result in result when given.
+    ConvexMesh* CreateConvexMesh(const ConvexMeshDesc& desc, ConvexCookResult* result = nullptr) const;
+    TriangleMesh* CreateTriangleMesh(const TriangleMeshDesc& desc) const;
+    void Release();
+};
+
+// Null for another version or without a live foundation.
+Cooking* CreateCooking(uint32_t version, Foundation& foundation, const CookingParams& params);
 }

@@ -481,7 +481,14 @@ void Rigidbody::Deactivate(int operation)
 void Rigidbody::CleanupOnUnregister()
 {
     ReleaseActor(false);
+    m_AttachedColliders.clear();
     Super::CleanupOnUnregister();
+}
+
+void Rigidbody::AddAttachedCollider(ListNode<Collider>& node)
+{
+    node.RemoveFromList();
+    m_AttachedColliders.push_back(node);
 }
 
 // ---- settings --------------------------------------------------------------------------------
@@ -542,6 +549,9 @@ void Rigidbody::SetIsKinematic(bool value)
     }
     dynamic_array<Collider*> colliders(kMemTempAlloc);
     GetAttachedColliders(colliders);
+    for (ListNode<Collider>* node = m_AttachedColliders.first(); node != m_AttachedColliders.end(); node = node->GetNext())
+        if (std::find(colliders.begin(), colliders.end(), node->GetOwner()) == colliders.end())
+            colliders.push_back(node->GetOwner());
     dynamic_array<int32_t> ids(kMemTempAlloc);
     for (Collider* collider : colliders)
         ids.push_back(collider->GetInstanceID());

@@ -127,6 +127,10 @@ public:
     InterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
     ListNode<Rigidbody>& GetSceneListNode() { return m_SceneListNode; }
 
+    // Links a collider that belongs to this body without a shape on it (a triangle mesh waiting
+    // for the body to turn kinematic), so a kinematic change rebuilds it too.
+    void AddAttachedCollider(ListNode<Collider>& node);
+
     // The body of a kit actor (its user data), or null for a static actor.
     static Rigidbody* FromActor(const PhysicsKit::Actor* actor);
 
@@ -142,6 +146,7 @@ private:
     void GetAttachedColliders(dynamic_array<Collider*>& colliders) const;
 
     ListNode<Rigidbody> m_SceneListNode;
+    List<Collider> m_AttachedColliders;
     PhysicsKit::Actor* m_Actor;
     PhysicsScene* m_PhysicsScene;
     float m_Mass;

@@ -6,6 +6,7 @@
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
 #include "Modules/Physics/Public/Collider.h"
+#include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
 #include "Modules/Physics/Public/SphereCollider.h"
 #include "Player/Export/InternalCallBindings.h"
@@ -13,6 +14,7 @@
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Geometry/Ray.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -155,6 +157,25 @@ namespace
         return Native<Rigidbody>(self).IsSleeping() ? 1 : 0;
     }
 
+    // --- MeshCollider -----------------------------------------------------------------------------
+
+    ScriptingObjectPtr Bind_MeshCollider_get_sharedMesh(ScriptingObjectPtr self)
+    {
+        Mesh* mesh = Native<MeshCollider>(self).GetSharedMesh();
+        return mesh != nullptr ? Scripting::ScriptingWrapperFor(mesh) : nullptr;
+    }
+
+    void Bind_MeshCollider_set_sharedMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh)
+    {
+        MeshCollider& collider = Native<MeshCollider>(self);
+        collider.SetSharedMesh(Scripting::GetInstanceIDFromScriptWrapper(mesh));
+    }
+
+    void Bind_MeshCollider_set_convex(ScriptingObjectPtr self, Marshalling::ScriptingBool value)
+    {
+        Native<MeshCollider>(self).SetConvex(Marshalling::BoolArgument(value));
+    }
+
     // --- The primitive colliders ------------------------------------------------------------------
 
     void Bind_CapsuleCollider_set_radius(ScriptingObjectPtr self, float radius)
@@ -268,6 +289,9 @@ namespace
         {"TrelmEngine.Collider::get_bounds_Injected(TrelmEngine.Bounds&)", BindingFunction(&Bind_Collider_get_bounds_Injected)},
         {"TrelmEngine.Collider::set_sharedMaterial(TrelmEngine.PhysicMaterial)", BindingFunction(&Bind_Collider_set_sharedMaterial)},
         {"TrelmEngine.Collider::Raycast_Injected(TrelmEngine.Ray&,System.Single,System.Boolean&,TrelmEngine.RaycastHit&)", BindingFunction(&Bind_Collider_Raycast_Injected)},
+        {"TrelmEngine.MeshCollider::get_sharedMesh()", BindingFunction(&Bind_MeshCollider_get_sharedMesh)},
+        {"TrelmEngine.MeshCollider::set_sharedMesh(TrelmEngine.Mesh)", BindingFunction(&Bind_MeshCollider_set_sharedMesh)},
+        {"TrelmEngine.MeshCollider::set_convex(System.Boolean)", BindingFunction(&Bind_MeshCollider_set_convex)},
         {"TrelmEngine.CapsuleCollider::set_radius(System.Single)", BindingFunction(&Bind_CapsuleCollider_set_radius)},
         {"TrelmEngine.CapsuleCollider::set_height(System.Single)", BindingFunction(&Bind_CapsuleCollider_set_height)},
         {"TrelmEngine.BoxCollider::get_center_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_BoxCollider_get_center_Injected)},

@@ -69,6 +69,21 @@ void MeshListener::Unlink()
     m_Previous = m_Next = nullptr;
 }
 
+namespace
+{
+MeshCollisionHooks s_CollisionHooks;
+}
+
+void SetMeshCollisionHooks(const MeshCollisionHooks& hooks)
+{
+    s_CollisionHooks = hooks;
+}
+
+const MeshCollisionHooks& GetMeshCollisionHooks()
+{
+    return s_CollisionHooks;
+}
+
 Mesh::Mesh(MemLabelId label)
     : NamedObject(label)
     , m_SharedData(TRELM_NEW(SharedMeshData, label)(label))
@@ -109,6 +124,8 @@ void Mesh::CleanupOnUnregister()
         m_AsyncUpload = nullptr;
     }
     DestroyMeshBuffers();
+    if (m_CollisionMeshData.HasKitMesh() && GetMeshCollisionHooks().release != nullptr)
+        GetMeshCollisionHooks().release(m_CollisionMeshData);
     if (m_MeshID != 0)
         GetMeshIDGenerator().Free(m_MeshID);
     m_MeshID = 0;
@@ -482,6 +499,8 @@ bool Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
         m_Flags |= kIndexDataDirty;
     if (indicesChanged || (channelMask & (1u << kShaderChannelVertex)) != 0)
         m_BonesAABB.clear_dealloc();
+    if ((channelMask != 0 || indicesChanged) && m_CollisionMeshData.HasKitMesh())
+        m_CollisionMeshData.stale = true;
     return NotifyObjectUsers(EngineMessages::kOnDidModifyMeshMessage);
 }
 

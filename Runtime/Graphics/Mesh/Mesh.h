@@ -12,6 +12,7 @@
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Mesh/MeshCollisionHooks.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
@@ -263,6 +264,12 @@ public:
     bool HasPendingAsyncUpload() const { return m_AsyncUpload != nullptr; }
 
     DependentsList& GetObjectUsers() { return m_ObjectUsers; }
+    // m_MeshUsageFlags bits: the collision meshes the physics module cooks at load.
+    static constexpr int32_t kBakeConvexCollision = 0x8;
+    static constexpr int32_t kBakeTriangleCollision = 0x10;
+    int32_t GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int32_t flags) { m_MeshUsageFlags = flags; }
+    CollisionMeshData& GetCollisionMeshData() { return m_CollisionMeshData; }
     void AddListener(MeshListener& listener);
 
     // --- Script-facing operations (MeshOperations.cpp) --------------------------------------
@@ -337,6 +344,7 @@ private:
     uint32_t m_RootBoneNameHash = 0;
     int32_t m_MaxBoneIndex = -1;
     int32_t m_MeshUsageFlags = 0;
+    CollisionMeshData m_CollisionMeshData;
     DependentsList m_ObjectUsers;
     MeshListener* m_FirstListener = nullptr;
     int32_t m_Owner = 0;

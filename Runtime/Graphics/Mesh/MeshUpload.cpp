@@ -298,7 +298,12 @@ void Mesh::AwakeFromLoad(int mode)
             FinishAsyncUpload();
     }
     else
+    {
+        // Before the upload, which frees the vertices of a mesh that is not readable.
+        if ((m_MeshUsageFlags & (kBakeConvexCollision | kBakeTriangleCollision)) != 0 && GetMeshCollisionHooks().prebake != nullptr)
+            GetMeshCollisionHooks().prebake(*this);
         UploadMeshData(!m_IsReadable);
+    }
     if (m_MeshID == 0)
         m_MeshID = GetMeshIDGenerator().Allocate();
 }
