@@ -82,29 +82,16 @@ namespace ForwardDetail
         state.customHash = node.customPropertiesInfo;
     }
 
-    bool SameSheetContent(const ShaderPropertySheet& a, const ShaderPropertySheet& b)
-    {
-        const int32_t count = a.GetEntryCount();
-        if (count != b.GetEntryCount() || a.GetValueByteCount() != b.GetValueByteCount())
-            return false;
-        for (int kind = 0; kind < kShaderPropKindCount; ++kind)
-            if (a.GetKindStart(kind) != b.GetKindStart(kind))
-                return false;
-        for (int32_t i = 0; i < count; ++i)
-            if (a.GetName(i) != b.GetName(i) || a.GetDesc(i) != b.GetDesc(i))
-                return false;
-        return a.GetValueByteCount() == 0 || std::memcmp(a.GetValueBytes(), b.GetValueBytes(), a.GetValueByteCount()) == 0;
-    }
-
-    // Every sprite renderer owns a sheet of its own: sheets are told apart by content, the hash
-    // first and the bytes where the hashes agree, so that a hash collision cannot merge two draws.
+    // Sheets are told apart by content, the hash first and the bytes where the hashes agree, so
+    // that a hash collision cannot merge two draws. (Sprite fills hand equal sheets of a run
+    // over as one, so there the addresses mostly settle it.)
     bool SameCustomProperties(const DrawState& a, const DrawState& b)
     {
         if (a.customProperties == b.customProperties)
             return true;
         if (a.customHash != b.customHash || a.customProperties == nullptr || b.customProperties == nullptr)
             return false;
-        return SameSheetContent(*a.customProperties, *b.customProperties);
+        return a.customProperties->HasSameContent(*b.customProperties);
     }
 
     int BuiltinVector(const char* name)

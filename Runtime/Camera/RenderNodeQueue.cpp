@@ -38,9 +38,10 @@ void RenderNodeQueue::Clear(bool keepMemory)
     const uint32_t nodeCount = uint32_t(m_Nodes.size());
     for (uint32_t i = 0; i < nodeCount; ++i)
     {
-        // A renderer's own sheet has one node; the job that filled the node took its reference
-        // on another core, so each release would wait for its line in turn. Asked for ahead,
-        // the lines travel while the nodes before them are cleaned up.
+        // A renderer's own sheet may have one node; the job that filled the node took its
+        // reference on another core, so each release would wait for its line in turn. Asked for
+        // ahead, the lines travel while the nodes before them are cleaned up. A sheet that many
+        // nodes share (a run of sprites) has its releases counted and dropped in one step.
         if (i + kSheetPrefetchDistance < nodeCount)
         {
             const RenderNode& ahead = m_Nodes[i + kSheetPrefetchDistance];
@@ -56,8 +57,7 @@ void RenderNodeQueue::Clear(bool keepMemory)
         }
         else
         {
-            ShaderPropertySheet* sheet = static_cast<ShaderPropertySheet*>(node.customProperties);
-            SharedObject::Release(sheet);
+            releases.Add(static_cast<ShaderPropertySheet*>(node.customProperties));
         }
         if (node.materials != nullptr)
             BaseRenderer::ReleaseRenderNodeMaterials(node.materials, node.materialCount, releases);

@@ -155,6 +155,19 @@ uint32_t ShaderPropertySheet::ComputeHash()
     return m_Hash;
 }
 
+bool ShaderPropertySheet::HasSameContent(const ShaderPropertySheet& other) const
+{
+    const int32_t count = GetEntryCount();
+    if (count != other.GetEntryCount() || m_Values.size() != other.m_Values.size())
+        return false;
+    if (std::memcmp(m_KindStart, other.m_KindStart, sizeof(m_KindStart)) != 0)
+        return false;
+    if (count != 0 && (std::memcmp(m_Names.data(), other.m_Names.data(), size_t(count) * sizeof(int32_t)) != 0 ||
+                       std::memcmp(m_Descs.data(), other.m_Descs.data(), size_t(count) * sizeof(uint32_t)) != 0))
+        return false;
+    return m_Values.empty() || std::memcmp(m_Values.data(), other.m_Values.data(), m_Values.size()) == 0;
+}
+
 float ShaderPropertySheet::GetFloat(int32_t entry) const
 {
     float value;

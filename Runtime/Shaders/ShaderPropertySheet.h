@@ -115,6 +115,17 @@ public:
     uint32_t ComputeHash();
     uint32_t GetHash() const { return m_Hash; }
     uint32_t GetLayoutHash() const { return m_LayoutHash; }
+    // The same runs of names and descriptions and the same value bytes (pending properties
+    // aside): a draw with either sheet sets the same values. Settles what equal hashes suggest.
+    bool HasSameContent(const ShaderPropertySheet& other) const;
+    // Asks for the first lines of the names, descriptions and values, which HasSameContent
+    // reads. Changes nothing.
+    void PrefetchContent() const
+    {
+        __builtin_prefetch(m_Names.data());
+        __builtin_prefetch(m_Descs.data());
+        __builtin_prefetch(m_Values.data());
+    }
 
     // The stored values, a colour converted back to gamma space in linear colour space.
     float GetFloat(int32_t entry) const;

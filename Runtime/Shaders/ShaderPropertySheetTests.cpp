@@ -350,6 +350,61 @@ TEST_F(ShaderPropertySheetTests, TheHashFollowsLayoutAndValues)
     EXPECT_EQ(sheet.GetLayoutHash(), same.GetLayoutHash());
 }
 
+// Equal content is what lets two draws share a set-up: the same names in the same kinds and
+// order, and the same bytes.
+TEST_F(ShaderPropertySheetTests, SameContentNeedsEveryNameKindAndByte)
+{
+    sheet.SetFloat(Id("_A"), 0, 1.0f);
+    sheet.SetFloat(Id("_B"), 0, 2.0f);
+    sheet.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
+    ShaderPropertySheet copy(kMemShader, sheet);
+    EXPECT_TRUE(sheet.HasSameContent(copy));
+    ShaderPropertySheet empty(kMemShader), alsoEmpty(kMemShader);
+    EXPECT_TRUE(empty.HasSameContent(alsoEmpty));
+    EXPECT_FALSE(empty.HasSameContent(sheet));
+
+    struct Variant
+    {
+        const char* what;
+        void (*make)(ShaderPropertySheet& other);
+    };
+    const Variant variants[] = {
+        { "another value", [](ShaderPropertySheet& other) {
+             other.SetFloat(Id("_A"), 0, 1.0f);
+             other.SetFloat(Id("_B"), 0, 2.0f);
+             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 5), 0);
+         } },
+        { "another name, same bytes", [](ShaderPropertySheet& other) {
+             other.SetFloat(Id("_A"), 0, 1.0f);
+             other.SetFloat(Id("_D"), 0, 2.0f);
+             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
+         } },
+        { "the names in another order", [](ShaderPropertySheet& other) {
+             other.SetFloat(Id("_B"), 0, 1.0f);
+             other.SetFloat(Id("_A"), 0, 2.0f);
+             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
+         } },
+        { "one entry more", [](ShaderPropertySheet& other) {
+             other.SetFloat(Id("_A"), 0, 1.0f);
+             other.SetFloat(Id("_B"), 0, 2.0f);
+             other.SetVector(Id("_C"), Vector4f(1, 2, 3, 4), 0);
+             other.SetFloat(Id("_D"), 0, 0.0f);
+         } },
+        { "a name in another kind", [](ShaderPropertySheet& other) {
+             other.SetFloat(Id("_A"), 0, 1.0f);
+             other.SetVector(Id("_B"), Vector4f(2, 0, 0, 0), 0);
+             other.SetFloat(Id("_C"), 0, 1.0f);
+         } },
+    };
+    for (const Variant& variant : variants)
+    {
+        ShaderPropertySheet other(kMemShader);
+        variant.make(other);
+        EXPECT_FALSE(sheet.HasSameContent(other)) << variant.what;
+        EXPECT_FALSE(other.HasSameContent(sheet)) << variant.what;
+    }
+}
+
 TEST_F(ShaderPropertySheetTests, TheFlatFormCarriesTheWholeSheet)
 {
     EXPECT_EQ(36u, sheet.GetFlatSize());

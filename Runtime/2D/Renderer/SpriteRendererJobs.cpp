@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <cmath>
@@ -99,10 +100,25 @@ namespace SpriteRendererJobsDetail
         TransformBoxAbs(node.localAABB, node.worldMatrix, node.worldAABB);
     }
 
+    // The sheet a node draws with: the renderer's own, or the sheet of equal content the fill's
+    // previous node took (runSheet), so that a run of sprites of one texture holds one sheet.
+    // The forward loop then tells the run's sheets equal by address, without reading each
+    // renderer's sheet on the main thread, and the references to it are counted in one step.
+    ShaderPropertySheet* SheetToDrawWith(ShaderPropertySheet* own, ShaderPropertySheet*& runSheet)
+    {
+        if (own == nullptr || own == runSheet)
+            return own;
+        if (runSheet != nullptr && own->GetHash() == runSheet->GetHash() && own->GetLayoutHash() == runSheet->GetLayoutHash() &&
+            own->HasSameContent(*runSheet))
+            return runSheet;
+        runSheet = own;
+        return own;
+    }
+
     // Writes the next node, with its references (references null: on the main thread); false
     // (nothing written, nothing referenced) when the pages ran out.
     bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite, const SpriteRenderData& renderData,
-                  SharedMeshData* mesh, SharedObjectDeferredReferences* references)
+                  SharedMeshData* mesh, SharedObjectDeferredReferences* references, ShaderPropertySheet*& runSheet)
     {
         const int32_t materialCount = renderer.GetMaterialCount();
         RenderNodeMaterial* materials = materialCount > 0 ? static_cast<RenderNodeMaterial*>(context.pageBlock.Allocate(uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial)))) : nullptr;
@@ -116,8 +132,11 @@ namespace SpriteRendererJobsDetail
         RenderNode::FillTransformAndBounds(renderer, node, context.CurrentLODFade());
         if (renderer.GetSpriteSortPoint() == SpriteRenderer::SortPoint::kPivot)
             UpdateNodeBounds(renderer, sprite, node);
-        ShaderPropertySheet* custom = renderer.GetCustomProperties();
-        RenderNode::FillCustomProperties(&custom, 1, context.pageBlock, node);
+        ShaderPropertySheet* custom = SheetToDrawWith(renderer.GetCustomProperties(), runSheet);
+        TakeReference(custom, references);
+        node.customProperties = custom;
+        node.customPropertiesInfo = custom != nullptr ? custom->GetHash() << 1 : 0;
+        node.customPropertiesExtra = custom != nullptr ? custom->GetLayoutHash() : 0;
         node.lodMask = sceneNode.lodMask;
         node.instanceID = renderer.GetInstanceID();
         if (references == nullptr)
@@ -149,13 +168,47 @@ namespace SpriteRendererJobsDetail
         return true;
     }
 
+    // A job's renderers lie all over the heap, each fill waiting on its renderer, then on what
+    // that points to. Asked for in stages ahead of the fill: the renderer's words (up to the
+    // sprite's tiling plan, which a simple sprite's fill does not read), then what they point
+    // to, then the sheet's content; a stage past the renderer reads it, so only live sprites'.
+    constexpr uint32_t kRendererAhead = 8;
+    constexpr uint32_t kLinkedAhead = 4;
+    constexpr uint32_t kSheetAhead = 2;
+    constexpr size_t kRendererFillBytes = sizeof(Renderer) + 128;
+
+    const SpriteRenderer* LiveSpriteAt(const RenderNodePrepareThreadContext& context, uint32_t position)
+    {
+        const SceneNode& node = context.sceneNodes[context.indices[position]];
+        if (node.IsRemovedWhileLocked() || node.renderer == nullptr || node.renderer->GetRendererType() != kRendererSprite)
+            return nullptr;
+        return &RendererOf(node);
+    }
+
+    void PrefetchAhead(const RenderNodePrepareThreadContext& context)
+    {
+        const uint32_t position = context.position;
+        if (position + kRendererAhead < context.endPosition)
+            PrefetchForRead(context.sceneNodes[context.indices[position + kRendererAhead]].renderer, kRendererFillBytes);
+        if (position + kLinkedAhead < context.endPosition)
+            if (const SpriteRenderer* renderer = LiveSpriteAt(context, position + kLinkedAhead))
+                renderer->PrefetchNodeFillData();
+        if (position + kSheetAhead < context.endPosition)
+            if (const SpriteRenderer* renderer = LiveSpriteAt(context, position + kSheetAhead))
+                if (const ShaderPropertySheet* sheet = renderer->GetCustomProperties())
+                    sheet->PrefetchContent();
+    }
+
     template<bool kMainThread>
     void Fill(RenderNodePrepareThreadContext& context)
     {
         const int type = context.CurrentType();
         SharedObjectDeferredReferences references;
+        ShaderPropertySheet* runSheet = nullptr;
         for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
         {
+            if (!kMainThread)
+                PrefetchAhead(context);
             SpriteRenderer& renderer = RendererOf(context.CurrentSceneNode());
             Sprite* sprite = renderer.GetCachedSprite();
             if (sprite == nullptr)
@@ -173,7 +226,7 @@ namespace SpriteRendererJobsDetail
             const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
             SharedMeshData* mesh = DrawableMesh(renderer, renderData);
             if (mesh != nullptr)
-                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &references);
+                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &references, runSheet);
         }
     }
 }

@@ -334,6 +334,44 @@ TEST_F(SpriteRenderNodeTest, ARendererDestroyedWhileItsNodeSharesItsSheetDropsOn
     ClearQueue();
 }
 
+TEST_F(SpriteRenderNodeTest, ARunOfSheetsWithEqualContentDrawsWithTheFirstOne)
+{
+    // Each renderer has a sheet of its own; the two sprites' textures make two contents.
+    Sprite& first = MakeSprite(Vector2f(0.5f, 0.5f));
+    Sprite& second = MakeSprite(Vector2f(0.5f, 0.5f));
+    const std::vector<SpriteRenderer*> renderers = { &MakeRenderer(&first), &MakeRenderer(&first), &MakeRenderer(&second), &MakeRenderer(&first) };
+    std::vector<ShaderPropertySheet*> own;
+    for (SpriteRenderer* renderer : renderers)
+        own.push_back(renderer->GetCustomProperties());
+    ASSERT_TRUE(own[0] != nullptr && own[1] != nullptr && own[0] != own[1]);
+    ASSERT_TRUE(own[0]->HasSameContent(*own[1]));
+    ASSERT_FALSE(own[1]->HasSameContent(*own[2]));
+
+    // The main-thread fill first (it prepares the sprites' data), then the job fill.
+    for (RendererTypeFillFunction* fill : { &PrepareSpriteRenderNodes, &PrepareSpriteRenderNodesJob })
+    {
+        RunFill(fill, renderers);
+        ASSERT_EQ(4u, m_Queue.GetNodeCount());
+        // The second node takes the first one's sheet; after the other texture's, the last
+        // node's own sheet starts a run again.
+        const ShaderPropertySheet* drawn[] = { own[0], own[0], own[2], own[3] };
+        for (uint32_t n = 0; n < 4; ++n)
+        {
+            const RenderNode& node = m_Queue.GetNode(n);
+            EXPECT_EQ(drawn[n], node.customProperties) << "node " << n;
+            EXPECT_EQ(drawn[n]->GetHash() << 1, node.customPropertiesInfo) << "node " << n;
+            EXPECT_EQ(drawn[n]->GetLayoutHash(), node.customPropertiesExtra) << "node " << n;
+        }
+        EXPECT_EQ(3, own[0]->GetRefCount());
+        EXPECT_EQ(1, own[1]->GetRefCount()) << "a sheet no node draws with is not referenced";
+        EXPECT_EQ(2, own[2]->GetRefCount());
+        EXPECT_EQ(2, own[3]->GetRefCount());
+        ClearQueue();
+        for (size_t i = 0; i < own.size(); ++i)
+            EXPECT_EQ(1, own[i]->GetRefCount()) << "the clear dropped the references the fill took, sheet " << i;
+    }
+}
+
 TEST_F(SpriteRenderNodeTest, MeshesThatCannotBeDrawn)
 {
     Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));

@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -366,6 +367,13 @@ void Renderer::ReleaseSlotCustomProperties()
     for (ShaderPropertySheet*& sheet : m_SlotCustomProperties)
         SharedObject::Release(sheet);
     m_SlotCustomProperties.clear();
+}
+
+void Renderer::PrefetchNodeFillData() const
+{
+    PrefetchForRead(m_Materials.data(), sizeof(PPtr<Material>));
+    PrefetchForRead(GetGameObjectPtr(), sizeof(GameObject));
+    PrefetchForRead(m_CustomProperties, sizeof(ShaderPropertySheet));
 }
 
 // --- Settings --------------------------------------------------------------------------------

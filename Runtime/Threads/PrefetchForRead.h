@@ -1,0 +1,15 @@
+#pragma once
+// Asks for the cache lines of bytes from address on, to be read soon: a loop over objects
+// scattered through the heap (renderers, their game objects and sheets) waits on one miss
+// after another unless the objects a few steps ahead are on their way. Never faults, so a
+// stale address costs only the line.
+
+#include <cstddef>
+
+inline void PrefetchForRead(const void* address, size_t bytes)
+{
+    constexpr size_t kLine = 64;
+    const char* const start = static_cast<const char*>(address);
+    for (size_t offset = 0; offset < bytes; offset += kLine)
+        __builtin_prefetch(start + offset);
+}
