@@ -210,6 +210,20 @@ void Client::Close(uint16_t code)
         session->Close(code);
 }
 
+void Client::CloseAndWait(uint16_t code)
+{
+    Close(code);
+    std::thread thread;
+    {
+        std::lock_guard lock(m_State->lock);
+        if (m_State->receiveThread == std::this_thread::get_id())
+            return;
+        thread = std::move(m_State->thread);
+    }
+    if (thread.joinable())
+        thread.join();
+}
+
 bool Client::Send(std::string_view text)
 {
     std::shared_ptr<Session> session;

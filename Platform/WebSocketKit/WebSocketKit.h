@@ -82,6 +82,11 @@ public:
     // Starts the close handshake (also cancels a Connect in progress); the receive thread ends
     // when the peer answers or after kCloseTimeoutMilliseconds, then raises onClose.
     void Close(uint16_t code = kCloseNormal);
+    // Close (a handshake already begun goes on), then waits until the receive thread has ended
+    // (the peer's close frame came, or the close time-out passed) and onClose was raised: what
+    // the peer still sent was read, so the socket closes without a reset that could drop our last
+    // frames. Closes without waiting on the receive thread.
+    void CloseAndWait(uint16_t code = kCloseNormal);
     // Queues one text message; false when not open or when the send backlog is full.
     bool Send(std::string_view text);
     bool IsConnected() const;

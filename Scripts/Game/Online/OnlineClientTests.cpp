@@ -308,8 +308,8 @@ TEST_F(OnlineClientTests, CloseSendsTheClosingFramesAndJoinsBothThreads)
     EXPECT_EQ((std::vector<std::string>{"state disconnected - main"}), TakeEvents()) << "once, whichever Update saw it";
 }
 
-// While the server pings without pause, the pongs the receive thread sends never come between
-// or after the closing frames.
+// While the server pings without pause, through the close too, the pongs the receive thread
+// sends never come between or after the closing frames, and the closing frames arrive.
 TEST_F(OnlineClientTests, TheClosingFramesStayLastWhileTheServerPings)
 {
     for (int round = 1; round <= 5; ++round)
@@ -326,11 +326,11 @@ TEST_F(OnlineClientTests, TheClosingFramesStayLastWhileTheServerPings)
             }
         });
         ASSERT_TRUE(WaitForLine(id + " in 3")) << "pongs flow before the close";
-        // The pings still in flight race the close; a flood that goes on past it leaves unread
-        // bytes at the client's close, and the reset that follows may drop its last frames.
+        // The flood goes on through the close: what the server still sends is read before the
+        // socket closes, so no reset drops the closing frames.
+        client->Close();
         pinging = false;
         pinger.join();
-        client->Close();
         ASSERT_TRUE(WaitForLine(id + " in 1"));
         std::vector<std::string> received;
         for (const std::string& line : server.Log())

@@ -8,6 +8,7 @@
 #include "Platform/WebSocketKit/WebSocketKit.h"
 #include "Scripts/Game/GameNames.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -20,6 +21,7 @@ struct WebSocketNative
     WebSocketKit::Client* client = nullptr;
     std::mutex sendLock; // sentLast, and the order of the frames sent
     bool sentLast = false;
+    std::atomic<bool> closing{false};
 };
 
 namespace
@@ -87,8 +89,10 @@ bool WebSocket::Connect()
 
 void WebSocket::Close()
 {
-    if (m_Native)
-        NativeOf(this)->client->Close();
+    if (!m_Native)
+        return;
+    NativeOf(this)->closing = true;
+    NativeOf(this)->client->Close();
 }
 
 bool WebSocket::Send(Tarnix::String* text)
@@ -125,6 +129,10 @@ void WebSocket::Dispose()
     WebSocketNative* native = NativeOf(this);
     if (!native)
         return;
+    // A closed socket ends its handshake first: deleting the client abandons the connection at
+    // once, and closing with the peer's last frames unread resets it, which can drop ours.
+    if (native->closing)
+        native->client->CloseAndWait();
     // The handle goes first: a callback starting from here on resolves null. Deleting the
     // client joins the receive thread (a callback running now ends first); the events stay
     // until then.

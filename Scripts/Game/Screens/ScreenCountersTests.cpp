@@ -441,7 +441,11 @@ TEST_F(AvatarTests, ACachedPictureDownloadsNothingAndTwoRowsStartedTogetherCache
     EXPECT_EQ((Strings{"/avatar/twice.png", "/avatar/twice.png"}), Paths(server)) << "two downloads, nothing for the cached id";
     Game::CachedTexture* entry = Game::TextureCache::Find(Tarnix::String::New("twice"));
     ASSERT_NE(nullptr, entry) << "one entry (a second would raise)";
-    EXPECT_EQ(static_cast<TE::Texture*>(entry->texture), first->avatar->GetMainTexture()) << "the first download's texture is kept";
+    // The two downloads run at once and either may end first: the one that did is kept, and the
+    // other row shows its own picture.
+    TE::Texture* kept = entry->texture;
+    EXPECT_TRUE(kept == first->avatar->GetMainTexture() || kept == second->avatar->GetMainTexture());
+    EXPECT_NE(first->avatar->GetMainTexture(), second->avatar->GetMainTexture());
 }
 
 TEST_F(AvatarTests, AServersIdIsEncodedIntoTheAddressAndAnEmptyOrLongOneDownloadsNothing)
