@@ -25,7 +25,10 @@
 #include "Scripts/Game/Shell/TextureCache.h"
 #include "Scripts/Kits/Oxbel/interaction/UIInput.h"
 #include "Scripts/Kits/Oxbel/layout/UIGrid.h"
+#include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
+#include "Scripts/Kits/Oxbel/assets/UIFontAsset.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
+#include "Scripts/Kits/Oxbel/widgets/UISprite.h"
 
 #include <gtest/gtest.h>
 
@@ -651,5 +654,52 @@ TEST_F(ChatTests, AnEmptyUserListKeepsTheLoadingIndicatorAndAsksAgainNextTime)
     ASSERT_EQ(1, users->grid->GetTransform()->GetChildCount());
     EXPECT_EQ("2", Utf8(users->grid->GetTransform()->GetChild(0)->GetComponent<Game::InviteRow>()->user->socketId));
     otherClient->StopThreads();
+}
+// A text line's background is the row's width by its label's height and 50: a text the label
+// wraps makes it taller by what the label grew. The label draws with a bitmap font of fixed
+// glyphs (an advance of 10 on a 16-pixel line), so ten characters fill a line of 100.
+TEST_F(ChatTests, AWrappedTextLineIsTallerByTheLabelsExtraHeight)
+{
+    auto* font = TE::ScriptableObject::CreateInstance<Oxbel::UIFontAsset>();
+    Oxbel::BitmapFont* glyphs = font->GetFontData();
+    glyphs->charSize = 16;
+    glyphs->texWidth = glyphs->texHeight = 256;
+    for (int32_t code = 0x20; code < 0x7F; ++code)
+    {
+        Oxbel::FontGlyph* glyph = glyphs->GetGlyph(code, true);
+        glyph->x = (code - 0x20) % 16 * 10;
+        glyph->y = (code - 0x20) / 16 * 16;
+        glyph->width = 8;
+        glyph->height = 12;
+        glyph->advance = 10;
+    }
+    Chat();
+    auto line = [&](const char* name, const char* text) {
+        TE::GameObject* object = NewObject(name);
+        auto* row = object->AddComponent<Game::ChatLineRow>();
+        Collector::StoreReference(&row->background, static_cast<Oxbel::UIWidget*>(NewObject("Background")->AddComponent<Oxbel::UISprite>()));
+        Collector::StoreReference(&row->textGroup, NewObject("Text"));
+        auto* label = NewObject("Label")->AddComponent<Oxbel::UILabel>();
+        label->SetBitmapFont(font);
+        label->width = 100;
+        label->height = 16;
+        label->maxLineCount = 0;
+        label->overflowMethod = int32_t(Oxbel::UILabel::Overflow::ResizeHeight);
+        Collector::StoreReference(&row->textLabel, label);
+        auto* message = Game::NewRecord<Game::ChatMessage>();
+        Collector::StoreReference(&message->senderId, String::New("u2"));
+        Collector::StoreReference(&message->text, String::New(text));
+        message->kind = Game::ChatMessage::kText;
+        row->Setup(message);
+        return row;
+    };
+    Game::ChatLineRow* one = line("One", "hello");
+    Game::ChatLineRow* three = line("Three", "hello there all of you here");
+    EXPECT_EQ(Game::ChatLineRow::kWidth, one->background->GetWidth());
+    EXPECT_EQ(one->textLabel->GetHeight() + Game::ChatLineRow::kTextPadding, one->background->GetHeight());
+    EXPECT_EQ(three->textLabel->GetHeight() + Game::ChatLineRow::kTextPadding, three->background->GetHeight());
+    EXPECT_GE(three->textLabel->GetHeight(), 3 * one->textLabel->GetHeight()) << "three lines";
+    EXPECT_EQ(three->textLabel->GetHeight() - one->textLabel->GetHeight(), three->background->GetHeight() - one->background->GetHeight());
+    TE::Object::DestroyImmediate(font);
 }
 } // namespace OnlineScreensTest
