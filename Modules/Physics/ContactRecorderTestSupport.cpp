@@ -17,6 +17,19 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(ContactRecorder)
 TRELM_IMPLEMENT_OBJECT_CLASS(StayRecorder)
+TRELM_IMPLEMENT_OBJECT_CLASS(ControllerHitRecorder)
+
+void ControllerHitRecorder::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnControllerColliderHitMessage,
+        [](Object* receiver, int, void*) {
+            ControllerHitRecorder& recorder = *static_cast<ControllerHitRecorder*>(receiver);
+            ++recorder.hits;
+            if (recorder.onHit)
+                recorder.onHit();
+        },
+        EngineMessages::kOnControllerColliderHitMessage.parameterType);
+}
 
 std::vector<std::string> ContactRecorder::s_Messages;
 std::vector<ContactRecord> ContactRecorder::s_Collisions;
@@ -91,4 +104,7 @@ void RegisterPhysicsTestTypes()
     TypeRegistration stay = MakeObjectTypeRegistration<StayRecorder>("StayRecorder", "", "Tests", TestClassIDs::kPhysics + 2);
     stay.initCallback = &StayRecorder::InitializeClass;
     GetTypeManager().RegisterType(stay);
+    TypeRegistration hits = MakeObjectTypeRegistration<ControllerHitRecorder>("ControllerHitRecorder", "", "Tests", TestClassIDs::kPhysics + 3);
+    hits.initCallback = &ControllerHitRecorder::InitializeClass;
+    GetTypeManager().RegisterType(hits);
 }

@@ -45,4 +45,19 @@ protected:
     ~StayRecorder() override {}
 };
 
+// Counts the "OnControllerColliderHit" messages its game object receives and runs a hook on each.
+class ControllerHitRecorder : public Trelm::Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(ControllerHitRecorder, Trelm::Component)
+public:
+    explicit ControllerHitRecorder(MemLabelId label) : Super(label) {}
+    static void InitializeClass();
+
+    int hits = 0;
+    std::function<void()> onHit;
+
+protected:
+    ~ControllerHitRecorder() override {}
+};
+
 void RegisterPhysicsTestTypes();

@@ -4,6 +4,7 @@
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
+#include "Modules/Physics/Public/CharacterController.h"
 #include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
@@ -74,6 +75,9 @@ void RegisterPhysicsTypes()
     TypeRegistration meshCollider = MakeObjectTypeRegistration<MeshCollider>("MeshCollider", "", "Physics", 64);
     meshCollider.initCallback = &MeshCollider::InitializeClass;
     types.RegisterType(meshCollider);
+    TypeRegistration controller = MakeObjectTypeRegistration<CharacterController>("CharacterController", "", "Physics", 143);
+    controller.initCallback = &CharacterController::InitializeClass;
+    types.RegisterType(controller);
     TypeRegistration body = MakeObjectTypeRegistration<Rigidbody>("Rigidbody", "", "Physics", 54);
     body.initCallback = &Rigidbody::InitializeClass;
     types.RegisterType(body);

@@ -12,7 +12,8 @@ ScriptingClassPtr s_PhysicsClasses[PhysicsScriptingClasses::kEntryCount] = {};
 
 bool IsOptional(PhysicsScriptingClasses::Entry entry)
 {
-    return entry == PhysicsScriptingClasses::kContactPoint || entry == PhysicsScriptingClasses::kRaycastHit;
+    return entry == PhysicsScriptingClasses::kContactPoint || entry == PhysicsScriptingClasses::kRaycastHit
+        || entry == PhysicsScriptingClasses::kControllerColliderHit;
 }
 }
 

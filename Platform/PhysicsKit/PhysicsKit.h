@@ -31,8 +31,8 @@
 // Implemented: box, sphere and capsule geometry; analytic ray casts (double precision inside);
 // exact overlaps of spheres, boxes and capsules; touches in kit order (the order shapes entered
 // the scene); dynamics over Bullet with contact and trigger reports; cooking of convex hulls and
-// triangle meshes (PhysicsKitCooking.h) and both as scaled shape geometries. Not implemented:
-// height fields, sweeps, character controllers. See README.md.
+// triangle meshes (PhysicsKitCooking.h) and both as scaled shape geometries; capsule controllers
+// (PhysicsKitController.h). Not implemented: height fields, scene sweeps. See README.md.
 #include <cstddef>
 #include <cstdint>
 

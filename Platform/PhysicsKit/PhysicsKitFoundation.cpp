@@ -178,6 +178,11 @@ Actor* Physics::CreateRigidStatic(const Transform& pose)
     return actor;
 }
 
+Physics* LivePhysics()
+{
+    return g_Physics;
+}
+
 Actor* Physics::CreateRigidDynamic(const Transform& pose)
 {
     if (!IsValid(pose))

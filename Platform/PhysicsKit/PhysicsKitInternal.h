@@ -336,4 +336,25 @@ void SceneShapeAdded(SceneImpl& scene, ShapeImpl& shape);
 void SceneShapeRemoved(SceneImpl& scene, ShapeImpl& shape);
 void SceneShapeMoved(SceneImpl& scene, ShapeImpl& shape);
 void SceneActorMoved(SceneImpl& scene, ActorImpl& actor);
+
+// ---- capsule sweeps (PhysicsKitSceneQueries.cpp), for the controllers --------------------------
+struct DSweepHit
+{
+    ShapeImpl* shape = nullptr;
+    // Of the motion, where the capsule first touches.
+    double fraction = 1;
+    DVec3 position;
+    // Out of the surface, against the motion.
+    DVec3 normal;
+    uint32_t faceIndex = 0xFFFFFFFF;
+};
+
+// The first query shape a capsule (radius, half height along the axis rotation turns Bullet's y
+// onto) meets moving from `from` by motion, through Bullet's convex cast against the shape's
+// Bullet copy; surfaces it moves away from are not met. Filtered as the scene's queries are.
+bool SweepCapsule(SceneImpl& scene, double radius, double halfHeight, const Quat& rotation, const DVec3& from, const DVec3& motion,
+    const QueryFilterData& filterData, QueryFilterCallback* filter, DSweepHit& hit);
+
+// The physics object, or null.
+Physics* LivePhysics();
 }

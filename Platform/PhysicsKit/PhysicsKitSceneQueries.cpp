@@ -3,7 +3,8 @@
 //
 // The filters and the collector may release shapes, actors or the scene's other objects: each
 // visit re-reads its entry after every call out, and removals leave holes until the query ends.
-#include "Platform/PhysicsKit/PhysicsKitInternal.h"
+#include "Platform/PhysicsKit/PhysicsKitBullet.h"
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
 
 #include <limits>
 
@@ -233,5 +234,93 @@ bool Scene::Overlap(const Geometry& geometry, const Transform& pose, HitCallback
     }
     sink.Finish(stopped);
     return hits.hasBlock || sink.Delivered();
+}
+
+// ---- capsule sweeps (the controllers') ---------------------------------------------------------
+namespace
+{
+btTransform ToBt(const DPose& pose)
+{
+    const btMatrix3x3 basis(pose.axis[0].x, pose.axis[1].x, pose.axis[2].x, pose.axis[0].y, pose.axis[1].y, pose.axis[2].y, pose.axis[0].z,
+        pose.axis[1].z, pose.axis[2].z);
+    return btTransform(basis, btVector3(btScalar(pose.p.x), btScalar(pose.p.y), btScalar(pose.p.z)));
+}
+
+constexpr btScalar kGrazing = btScalar(1e-3);
+
+// The nearest surface the cast meets that faces against the motion (a surface the capsule
+// leaves is not met).
+struct FirstFacingHit final : btCollisionWorld::ConvexResultCallback
+{
+    explicit FirstFacingHit(const btVector3& motion) : m_Motion(motion) {}
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override
+    {
+        btVector3 normal = normalInWorldSpace ? result.m_hitNormalLocal : result.m_hitCollisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        // A surface the motion only grazes (sliding along it) is not met either.
+        if (!(normal.dot(m_Motion) < -kGrazing * normal.length() * m_Motion.length()) || !(result.m_hitFraction <= m_closestHitFraction))
+            return m_closestHitFraction;
+        m_closestHitFraction = result.m_hitFraction;
+        found = true;
+        this->normal = normal;
+        point = result.m_hitPointLocal;
+        part = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return result.m_hitFraction;
+    }
+
+    btVector3 m_Motion;
+    bool found = false;
+    btVector3 normal, point;
+    int part = -1;
+};
+}
+
+bool SweepCapsule(SceneImpl& scene, double radius, double halfHeight, const Quat& rotation, const DVec3& from, const DVec3& motion,
+    const QueryFilterData& filterData, QueryFilterCallback* filter, DSweepHit& hit)
+{
+    const double length = std::sqrt(Dot(motion, motion));
+    if (!(length > 0) || !IsFinite(from) || !IsFinite(motion) || !(radius > 0) || !(halfHeight >= 0))
+        return false;
+    const double reach = radius + halfHeight;
+    const DVec3 to = from + motion;
+    const DBounds swept{{std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach, std::min(from.z, to.z) - reach},
+        {std::max(from.x, to.x) + reach, std::max(from.y, to.y) + reach, std::max(from.z, to.z) + reach}};
+    QueryScope scope(scene);
+    btCapsuleShape capsule(btScalar(radius), btScalar(2 * halfHeight));
+    const btQuaternion turn = ToBt(rotation);
+    const btTransform start(turn, btVector3(btScalar(from.x), btScalar(from.y), btScalar(from.z)));
+    const btTransform end(turn, btVector3(btScalar(to.x), btScalar(to.y), btScalar(to.z)));
+    bool found = false;
+    hit.fraction = 1;
+    EntryCursor cursor(scene, [&](const DBounds& bounds) { return BoundsOverlap(swept, bounds); });
+    for (size_t i = 0; cursor.Next(i);)
+    {
+        if (!scene.entries[i].shape || !BoundsOverlap(swept, scene.entries[i].bounds))
+            continue;
+        if (Candidate(scene, i, filterData, filter) == QueryHitType::kNone)
+            continue;
+        ShapeImpl* shape = scene.entries[i].shape;
+        if (!shape->bullet)
+            continue;
+        btCollisionObject object;
+        object.setCollisionShape(shape->bullet);
+        const btTransform pose = ToBt(scene.entries[i].pose);
+        object.setWorldTransform(pose);
+        FirstFacingHit result(end.getOrigin() - start.getOrigin());
+        result.m_closestHitFraction = btScalar(hit.fraction);
+        btCollisionWorld::objectQuerySingle(&capsule, start, end, &object, shape->bullet, pose, result, 0);
+        if (!result.found || double(result.m_closestHitFraction) > hit.fraction || (found && double(result.m_closestHitFraction) == hit.fraction))
+            continue;
+        found = true;
+        hit.shape = shape;
+        hit.fraction = result.m_closestHitFraction;
+        hit.position = {result.point.x(), result.point.y(), result.point.z()};
+        const btVector3 n = result.normal.normalized();
+        hit.normal = {n.x(), n.y(), n.z()};
+        hit.faceIndex = 0xFFFFFFFF;
+        if (shape->geometry.type == GeometryType::kTriangleMesh && result.part >= 0
+            && uint32_t(result.part) < shape->geometry.triangleMesh->GetTriangleCount())
+            hit.faceIndex = shape->geometry.triangleMesh->GetRemap()[result.part];
+    }
+    return found;
 }
 }

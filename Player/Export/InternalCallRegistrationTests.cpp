@@ -319,6 +319,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Collider::get_bounds_Injected(TrelmEngine.Bounds&)",
          "TrelmEngine.Collider::set_sharedMaterial(TrelmEngine.PhysicMaterial)",
          "TrelmEngine.Collider::Raycast_Injected(TrelmEngine.Ray&,System.Single,System.Boolean&,TrelmEngine.RaycastHit&)",
+         "TrelmEngine.CharacterController::Move_Injected(TrelmEngine.Vector3&)",
+         "TrelmEngine.CharacterController::get_velocity_Injected(TrelmEngine.Vector3&)",
          "TrelmEngine.MeshCollider::get_sharedMesh()",
          "TrelmEngine.MeshCollider::set_sharedMesh(TrelmEngine.Mesh)",
          "TrelmEngine.MeshCollider::set_convex(System.Boolean)",

@@ -415,7 +415,13 @@ bool Collider::CreateShape(const PhysicsKit::Geometry& geometry, PhysicsKit::Act
     shape->SetQueryFilterData(query);
     ApplyShapeFlags();
     shape->SetRestOffset(0.0f);
-    shape->SetContactOffset(m_ContactOffset);
+    // Made while no manager existed, the collider has no offset of its own (the kit refuses 0):
+    // the manager's once there is one, else the kit's own.
+    if (!(m_ContactOffset > 0.0f))
+        if (const PhysicsManager* manager = GetPhysicsManager())
+            m_ContactOffset = manager->GetDefaultContactOffset();
+    if (m_ContactOffset > 0.0f)
+        shape->SetContactOffset(m_ContactOffset);
     SetBodyDetectsCollisions(noDetection);
     SetCollisionDetectionMode(mode);
     return true;

@@ -11,6 +11,7 @@
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -260,4 +261,19 @@ TEST_F(ColliderTests, AStoredCapsuleDirectionOutOfRangeLoadsAsY)
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ("The capsule direction 7 is not 0, 1 or 2: the capsule lies along Y.", log.Messages()[0]);
     EXPECT_EQ(1, capsule.GetDirection());
+}
+
+TEST_F(ColliderTests, AColliderMadeWithoutAManagerTakesTheManagersOffsetWhenItBuilds)
+{
+    GameObject& gameObject = MakeObject("Early", Vector3f(0.0f, 0.0f, 0.0f));
+    gameObject.Deactivate(0);
+    SetManagerBySlot(ManagerContext::kPhysicsManager, nullptr);
+    BoxCollider& box = Add<BoxCollider>(gameObject);
+    SetManagerBySlot(ManagerContext::kPhysicsManager, m_Manager);
+    EXPECT_EQ(0.0f, box.GetContactOffset());
+    TestLogCapture log;
+    gameObject.Activate();
+    ASSERT_NE(nullptr, box.GetShape());
+    EXPECT_EQ(0u, log.Count()) << "the kit refused no offset";
+    EXPECT_FLOAT_EQ(m_Manager->GetDefaultContactOffset(), box.GetShape()->GetContactOffset());
 }

@@ -1,5 +1,8 @@
 #include "Modules/Physics/Public/PhysicsScene.h"
 
+#include "Modules/Physics/Public/CharacterController.h"
+#include "Platform/PhysicsKit/PhysicsKitController.h"
+
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsPairFilter.h"
 #include "Modules/Physics/PhysicsGlobals.h"
@@ -150,11 +153,21 @@ bool PhysicsScene::CreateScene()
     m_KitScene->SetFrictionType(ToFriction(settings.friction));
     m_KitScene->SetEventCallback(&m_Receiver);
     m_SceneMaterial = physics->CreateMaterial(1.0f, 1.0f, 0.01f);
+    m_ControllerManager = PhysicsKit::CreateControllerManager(*m_KitScene);
     return true;
 }
 
 void PhysicsScene::Teardown()
 {
+    if (m_ControllerManager != nullptr)
+    {
+        // The controllers go with it: their components forget them.
+        for (uint32_t i = 0; i < m_ControllerManager->GetControllerCount(); ++i)
+            if (auto* controller = static_cast<CharacterController*>(m_ControllerManager->GetController(i)->userData))
+                controller->ForgetKitController();
+        m_ControllerManager->Release();
+    }
+    m_ControllerManager = nullptr;
     if (m_SceneMaterial != nullptr)
         m_SceneMaterial->Release();
     m_SceneMaterial = nullptr;

@@ -4,8 +4,7 @@
 // down only between steps. It keeps its bodies in 64 lists by transform depth (the write-back
 // visits parents first), the interpolation records, and the step's contact and trigger reports
 // with the trigger pairs that are inside each other (PhysicsSceneEvents.cpp). Main thread.
-//
-// Not here yet: the controller manager.
+// Its character controllers live in its controller manager.
 
 #include "Platform/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Allocator/STLAllocator.h"
@@ -19,6 +18,10 @@
 #include <vector>
 
 class Collider;
+namespace PhysicsKit
+{
+class ControllerManager;
+}
 class PhysicsScene;
 class Rigidbody;
 struct InterpolationRecord;
@@ -92,6 +95,7 @@ public:
 
     int32_t GetHandle() const { return m_Handle; }
     PhysicsKit::Scene* GetKitScene() const { return m_KitScene; }
+    PhysicsKit::ControllerManager* GetControllerManager() const { return m_ControllerManager; }
     PhysicsKit::Material* GetSceneMaterial() const { return m_SceneMaterial; }
     const dynamic_array<uint32_t>& GetBroadPhaseRegions() const { return m_BroadPhaseRegions; }
 
@@ -173,6 +177,7 @@ private:
 
     int32_t m_Handle;
     PhysicsKit::Scene* m_KitScene;
+    PhysicsKit::ControllerManager* m_ControllerManager = nullptr;
     PhysicsKit::Material* m_SceneMaterial;
     dynamic_array<uint32_t> m_BroadPhaseRegions;
     double m_LastStepTime;

@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsScriptingClasses.h"
 #include "Modules/Physics/Public/BoxCollider.h"
 #include "Modules/Physics/Public/CapsuleCollider.h"
+#include "Modules/Physics/Public/CharacterController.h"
 #include "Modules/Physics/Public/Collider.h"
 #include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/Rigidbody.h"
@@ -157,6 +158,18 @@ namespace
         return Native<Rigidbody>(self).IsSleeping() ? 1 : 0;
     }
 
+    // --- CharacterController ----------------------------------------------------------------------
+
+    int32_t Bind_CharacterController_Move_Injected(ScriptingObjectPtr self, const void* motion)
+    {
+        return Native<CharacterController>(self).Move(ReadInjectedArgument<Vector3f>(motion));
+    }
+
+    void Bind_CharacterController_get_velocity_Injected(ScriptingObjectPtr self, void* result)
+    {
+        Marshalling::CopyInjectedResult(Native<CharacterController>(self).GetVelocity(), result);
+    }
+
     // --- MeshCollider -----------------------------------------------------------------------------
 
     ScriptingObjectPtr Bind_MeshCollider_get_sharedMesh(ScriptingObjectPtr self)
@@ -289,6 +302,8 @@ namespace
         {"TrelmEngine.Collider::get_bounds_Injected(TrelmEngine.Bounds&)", BindingFunction(&Bind_Collider_get_bounds_Injected)},
         {"TrelmEngine.Collider::set_sharedMaterial(TrelmEngine.PhysicMaterial)", BindingFunction(&Bind_Collider_set_sharedMaterial)},
         {"TrelmEngine.Collider::Raycast_Injected(TrelmEngine.Ray&,System.Single,System.Boolean&,TrelmEngine.RaycastHit&)", BindingFunction(&Bind_Collider_Raycast_Injected)},
+        {"TrelmEngine.CharacterController::Move_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_CharacterController_Move_Injected)},
+        {"TrelmEngine.CharacterController::get_velocity_Injected(TrelmEngine.Vector3&)", BindingFunction(&Bind_CharacterController_get_velocity_Injected)},
         {"TrelmEngine.MeshCollider::get_sharedMesh()", BindingFunction(&Bind_MeshCollider_get_sharedMesh)},
         {"TrelmEngine.MeshCollider::set_sharedMesh(TrelmEngine.Mesh)", BindingFunction(&Bind_MeshCollider_set_sharedMesh)},
         {"TrelmEngine.MeshCollider::set_convex(System.Boolean)", BindingFunction(&Bind_MeshCollider_set_convex)},
