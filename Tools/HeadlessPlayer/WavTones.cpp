@@ -3,8 +3,11 @@
 // over its first channel, and the runs of blocks where it is above the threshold. Decoded by the
 // kit's own decoder (its bytes are untrusted like any sound's).
 //
-//     WavTones <file> <hertz> [threshold]   prints "WavTones: <hertz> Hz in blocks a-b c-d ..."
-//                                           ("none" when it never sounds); threshold 0.02
+//     WavTones [--levels] <file> <hertz> [threshold]
+//         prints "WavTones: <hertz> Hz in blocks a-b c-d ..." ("none" when it never sounds);
+//         threshold 0.02; with --levels each run is followed by its loudest block's amplitude
+//         ("a-b@0.1234"), which compares the levels of one sound played at different volumes
+//         (a run's loudest block lies inside the sound when it spans two blocks or more)
 //
 // Exit 1 when the file does not decode; 2 on bad arguments.
 
@@ -13,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -21,12 +25,18 @@
 int main(int argc, char** argv)
 {
     constexpr uint64_t kBlock = 1024;
+    const bool levels = argc > 1 && std::strcmp(argv[1], "--levels") == 0;
+    if (levels)
+    {
+        --argc;
+        ++argv;
+    }
     char* end = nullptr;
     const double hertz = argc >= 3 ? std::strtod(argv[2], &end) : 0.0;
     const double threshold = argc == 4 ? std::strtod(argv[3], nullptr) : 0.02;
     if ((argc != 3 && argc != 4) || end == argv[2] || *end != '\0' || !(hertz > 0.0) || !(threshold > 0.0))
     {
-        std::fprintf(stderr, "usage: WavTones <file> <hertz> [threshold]\n");
+        std::fprintf(stderr, "usage: WavTones [--levels] <file> <hertz> [threshold]\n");
         return 2;
     }
     std::ifstream in(argv[1], std::ios::binary);
@@ -43,9 +53,17 @@ int main(int argc, char** argv)
     std::vector<float> block(size_t(kBlock) * size_t(channels));
     std::string runs;
     int64_t index = 0, runStart = -1;
+    double runPeak = 0.0;
     auto close = [&](int64_t last) {
         runs += " " + std::to_string(runStart) + "-" + std::to_string(last);
+        if (levels)
+        {
+            char level[32];
+            std::snprintf(level, sizeof(level), "@%.4f", runPeak);
+            runs += level;
+        }
         runStart = -1;
+        runPeak = 0.0;
     };
     for (uint64_t read; (read = decoder.Read(block.data(), kBlock)) > 0; ++index)
     {
@@ -57,9 +75,12 @@ int main(int argc, char** argv)
             s1 = s0;
         }
         const double power = s1 * s1 + s2 * s2 - coefficient * s1 * s2;
-        const bool sounds = 2.0 * std::sqrt(std::fmax(0.0, power)) / double(read) > threshold;
+        const double amplitude = 2.0 * std::sqrt(std::fmax(0.0, power)) / double(read);
+        const bool sounds = amplitude > threshold;
         if (sounds && runStart < 0)
             runStart = index;
+        if (sounds)
+            runPeak = std::fmax(runPeak, amplitude);
         if (!sounds && runStart >= 0)
             close(index - 1);
     }

@@ -17,6 +17,11 @@
 //         the early frame (drawn in that tick), which must also be the reviewed reference
 //     GameBoardCheck --clears <maker's input file> <capture folder>
 //         the frames after the clears
+//     GameBoardCheck --cleared <capture.png> <reference.png> <score>
+//         the level-cleared popup at rest (its window centred on the screen: the face inside its
+//         edges, not outside them), its title, its score label ("Score <score>") and its buttons'
+//         captions glyph by glyph where the baked font puts them; the frame must also be the
+//         reviewed reference
 //
 // The frame drawn in tick t is the capture's frame-<t + 2>.png (the first frame runs before the
 // first tick).
@@ -24,10 +29,12 @@
 
 #include "Scripts/Game/Board/BoardBackground.h"
 #include "Tools/BoardScene/CapturedPNG.h"
+#include "Tools/DataBuilder/BitmapFontBaker.h"
 #include "Tools/DataBuilder/Game/GameArt.h"
 #include "Tools/DataBuilder/Game/GameBoardScene.h"
 #include "Tools/DataBuilder/Game/GameBoardUi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -325,11 +332,199 @@ int CheckClears(const Notes& notes, const std::string& folder)
     std::printf("GameBoardCheck: the %zu clears' %d popped cells show the background and a starting pop in the frames after them\n", notes.clears.size(), cells);
     return 0;
 }
+// The UI root fits the design screen's height, centred: a widget point (units from the screen's
+// centre, y up) shows in the pixel (rows from the bottom) at the screen's centre plus the point
+// over the units a pixel.
+struct UiScreen
+{
+    int width, height;
+    float PixelsPerUnit() const { return float(height) / float(kUiHeight); }
+    int PixelX(float x) const { return int(std::floor(float(width) / 2.0f + x * PixelsPerUnit())); }
+    int PixelY(float y) const { return int(std::floor(float(height) / 2.0f + y * PixelsPerUnit())); }
+};
+
+// White text over any face: both red and green high (the button's blue face is high in blue only).
+bool Ink(const uint8_t* p)
+{
+    return p[0] >= 180 && p[1] >= 180;
+}
+
+class PopupProbes
+{
+public:
+    PopupProbes(const Picture& picture, const BakedFont& font) : m_Picture(picture), m_Screen{picture.width, picture.height}, m_Font(font) {}
+    int wrong() const { return m_Wrong; }
+
+    // The window's face (kUiPanelColour) a few units inside each of its edges, and other than it as
+    // far outside them: the window rests centred, grown to its size.
+    void Face(float width, float height)
+    {
+        for (const float inside : {-4.0f, 4.0f})
+            for (const auto& [fx, fy] : {std::pair{-1.0f, 0.0f}, std::pair{1.0f, 0.0f}, std::pair{0.0f, -1.0f}, std::pair{0.0f, 1.0f}})
+            {
+                const float x = fx * (width / 2.0f + inside), y = fy * (height / 2.0f + inside);
+                const uint8_t* p = At(x + fy * 30.0f, y + fx * 30.0f);
+                const bool face = Near(p, GameArt::kUiPanelColour);
+                if (face == (inside < 0))
+                    continue;
+                Fail(std::string("the window's face ") + (inside < 0 ? "inside" : "outside") + " its edge at (" + std::to_string(int(x)) + ", " +
+                         std::to_string(int(y)) + ")",
+                     p);
+            }
+    }
+
+    // A single-line label centred on (x, y) in the baked font, its line's top half the font size
+    // above y (the label centres the printed line's height, rounded): every texel of its glyphs'
+    // cells, pen by pen, as ink where the glyph covers it whole and as no ink where it does not
+    // cover it at all. The text may sit a pixel off sideways as a whole (the centring's rounding
+    // of an odd free width), no more.
+    void Text(const std::string& what, const std::string& text, float x, float y)
+    {
+        struct Texel
+        {
+            float x, y;
+            bool covered;
+        };
+        std::vector<Texel> texels;
+        float width = 0.0f;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const BakedGlyph* glyph = Glyph(text[i]);
+            if (glyph == nullptr)
+            {
+                Fail(what + ": the font lacks '" + text.substr(i, 1) + "'", At(x, y));
+                return;
+            }
+            width += float(glyph->advance) + (i > 0 ? float(Kerning(text[i - 1], text[i])) : 0.0f);
+        }
+        const float top = y + std::round(float(m_Font.pixelSize) / 2.0f);
+        float pen = x - width / 2.0f;
+        for (size_t i = 0; i < text.size(); ++i)
+        {
+            const BakedGlyph& glyph = *Glyph(text[i]);
+            if (i > 0)
+                pen += float(Kerning(text[i - 1], text[i]));
+            for (int v = 0; v < glyph.height; ++v)
+                for (int u = 0; u < glyph.width; ++u)
+                {
+                    const uint8_t coverage = m_Font.coverage[size_t(glyph.y + v) * size_t(m_Font.pageWidth) + size_t(glyph.x + u)];
+                    if (coverage >= 250 || coverage == 0)
+                        texels.push_back({pen + float(glyph.offsetX + u) + 0.5f, top - float(glyph.offsetY + v) - 0.5f, coverage != 0});
+                }
+            pen += float(glyph.advance);
+        }
+        // The texel a covered one's neighbour may also be inked by (another glyph's cell overlapping).
+        auto mismatches = [&](float dx, float dy) {
+            int wrong = 0;
+            for (const Texel& texel : texels)
+                if (Ink(At(texel.x + dx, texel.y + dy)) != texel.covered && (texel.covered || !CoveredByAny(texels, texel)))
+                    ++wrong;
+            return wrong;
+        };
+        int best = -1;
+        for (const float dx : {0.0f, -1.0f, 1.0f})
+            if (const int wrong = mismatches(dx, 0.0f); best < 0 || wrong < best)
+                best = wrong;
+        if (best != 0)
+            Fail(what + ": \"" + text + "\" differs from the baked glyphs in " + std::to_string(best) + " of " + std::to_string(texels.size()) + " texels at best",
+                 At(x, y));
+    }
+
+private:
+    const uint8_t* At(float x, float y) const
+    {
+        const int px = std::clamp(m_Screen.PixelX(x), 0, m_Picture.width - 1), py = std::clamp(m_Screen.PixelY(y), 0, m_Picture.height - 1);
+        return m_Picture.At(px, py);
+    }
+    // An uncovered texel of one glyph's cell that another glyph's covered texel shares.
+    template<class Texels, class Texel>
+    static bool CoveredByAny(const Texels& texels, const Texel& texel)
+    {
+        for (const auto& other : texels)
+            if (other.covered && other.x == texel.x && other.y == texel.y)
+                return true;
+        return false;
+    }
+    const BakedGlyph* Glyph(char c) const
+    {
+        for (const BakedGlyph& glyph : m_Font.glyphs)
+            if (glyph.code == c)
+                return &glyph;
+        return nullptr;
+    }
+    int Kerning(char previous, char c) const
+    {
+        for (const BakedKerning& pair : m_Font.kerning)
+            if (pair.previous == previous && pair.code == c)
+                return pair.amount;
+        return 0;
+    }
+    void Fail(const std::string& what, const uint8_t* p)
+    {
+        if (m_Wrong++ < 12)
+            std::fprintf(stderr, "GameBoardCheck: %s shows %s\n", what.c_str(), Describe(p).c_str());
+    }
+
+    const Picture& m_Picture;
+    UiScreen m_Screen;
+    const BakedFont& m_Font;
+    int m_Wrong = 0;
+};
+
+// The level-cleared popup at rest, as GameBoardUi lays it out.
+int CheckClearedPopup(const Picture& picture, const BakedFont& font, const std::string& score)
+{
+    PopupProbes probes(picture, font);
+    probes.Face(float(kWindowWidth), float(kWindowHeight));
+    probes.Text("the title", "Level cleared", 0.0f, 120.0f);
+    probes.Text("the score", "Score " + score, kEndScore.x, kEndScore.y);
+    probes.Text("Next's caption", "Next", kEndLeft.x, kEndLeft.y);
+    probes.Text("Home's caption", "Home", kEndRight.x, kEndRight.y);
+    return probes.wrong();
+}
+
+// The capture and the reviewed reference each hold the probes, and are the same pixels.
+template<class Check>
+int CheckAgainstReference(const char* capturePath, const char* referencePath, Check check)
+{
+    Picture capture, reference;
+    if (!Read("capture", capturePath, capture) || !Read("reference", referencePath, reference))
+        return 1;
+    const int wrongCapture = check(capture);
+    const int wrongReference = check(reference);
+    int different = capture.width == reference.width ? 0 : 1;
+    for (size_t i = 0; different == 0 && i < capture.rows.size(); i += 4)
+        if (std::memcmp(&capture.rows[i], &reference.rows[i], 4) != 0 && different++ < 8)
+            std::fprintf(stderr, "GameBoardCheck: pixel %zu, %zu differs from the reference\n", (i / 4) % size_t(capture.width), (i / 4) / size_t(capture.width));
+    if (wrongCapture != 0 || wrongReference != 0 || different != 0)
+    {
+        std::fprintf(stderr, "GameBoardCheck: %d probes of the capture and %d of the reference wrong, %d pixels differ\n", wrongCapture, wrongReference, different);
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     Notes notes;
+    if (argc == 5 && std::strcmp(argv[1], "--cleared") == 0)
+    {
+        std::u16string codes;
+        for (char16_t c = 0x20; c < 0x7F; ++c)
+            codes += c;
+        BakedFont font;
+        std::string error;
+        if (!BakeBitmapFont(kUiFontFile, kUiFontSize, codes, font, error))
+        {
+            std::fprintf(stderr, "GameBoardCheck: the UI font: %s\n", error.c_str());
+            return 1;
+        }
+        if (CheckAgainstReference(argv[2], argv[3], [&](const Picture& picture) { return CheckClearedPopup(picture, font, argv[4]); }) != 0)
+            return 1;
+        std::printf("GameBoardCheck: %s holds the level-cleared popup's probes and is the reference\n", argv[2]);
+        return 0;
+    }
     if (argc == 4 && std::strcmp(argv[1], "--clears") == 0)
     {
         if (!ReadNotes(argv[2], notes))
@@ -344,7 +539,8 @@ int main(int argc, char** argv)
     if (argc != 5 || end == argv[4] || *end != '\0' || tick < 0)
     {
         std::fprintf(stderr, "usage: GameBoardCheck <capture.png> <reference.png> <maker's input file> <tick>\n"
-                             "       GameBoardCheck --clears <maker's input file> <capture folder>\n");
+                             "       GameBoardCheck --clears <maker's input file> <capture folder>\n"
+                             "       GameBoardCheck --cleared <capture.png> <reference.png> <score>\n");
         return 2;
     }
     if (!ReadNotes(argv[3], notes))
@@ -352,20 +548,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "GameBoardCheck: the maker's notes in %s cannot be read\n", argv[3]);
         return 1;
     }
-    Picture capture, reference;
-    if (!Read("capture", argv[1], capture) || !Read("reference", argv[2], reference))
+    if (CheckAgainstReference(argv[1], argv[2], [&](const Picture& picture) { return CheckEarlyFrame(picture, notes, tick); }) != 0)
         return 1;
-    const int wrongCapture = CheckEarlyFrame(capture, notes, tick);
-    const int wrongReference = CheckEarlyFrame(reference, notes, tick);
-    int different = capture.width == reference.width ? 0 : 1;
-    for (size_t i = 0; different == 0 && i < capture.rows.size(); i += 4)
-        if (std::memcmp(&capture.rows[i], &reference.rows[i], 4) != 0 && different++ < 8)
-            std::fprintf(stderr, "GameBoardCheck: pixel %zu, %zu differs from the reference\n", (i / 4) % size_t(capture.width), (i / 4) / size_t(capture.width));
-    if (wrongCapture != 0 || wrongReference != 0 || different != 0)
-    {
-        std::fprintf(stderr, "GameBoardCheck: %d probes of the capture and %d of the reference wrong, %d pixels differ\n", wrongCapture, wrongReference, different);
-        return 1;
-    }
     std::printf("GameBoardCheck: %s holds the board's probes and is the reference\n", argv[1]);
     return 0;
 }

@@ -21,7 +21,8 @@ const std::vector<Sound>& Sounds()
         {GameNames::kClipClick, 1500.0f, 0.05f, false},
         {GameNames::kClipControl, 1100.0f, 0.04f, false},
         {GameNames::kClipClear, 880.0f, 0.25f, false},
-        {GameNames::kClipPopup, 660.0f, 0.15f, false},
+        // Clear of the theme's tones, so the replays can tell the cue from the music.
+        {GameNames::kClipPopup, 2640.0f, 0.15f, false},
         {GameNames::kClipGameOver, 220.0f, 0.8f, false},
         {GameNames::kClipLevelCleared, 1320.0f, 0.6f, false},
         {GameNames::kClipGameOverScreen, 330.0f, 0.5f, false},

@@ -7,9 +7,13 @@
 # of the maker's. They leave the same preferences: track 0 at level 2 with the first level's score
 # and seconds, the music off.
 # The WAV holds the first click from the pause's resume (the pause button itself is silent), the
-# control sound from the first control tap, the clears' tone, the level-cleared tone after them,
-# and the theme up to the music's switch and never after it. (The popup cue and the game-over
-# screen's tone lie too near the theme's and the game over's to tell apart here.)
+# control sound from the first control tap, the settings popup's cue from its tap, each clear's
+# tone from its tick, the level-cleared tone from the level's end a second (the board's wait)
+# before the level-cleared line and the screen's tone from that line, the game-over tone from half
+# a second before the game-over line, and the theme up to the music's switch and never after it.
+# The level-cleared popup at rest, the frame before Next's tap, is probed (GameBoardCheck
+# --cleared: its window, its title, score and captions glyph by glyph) and is the reviewed
+# reference (REFERENCE).
 # Tones as GameSounds.cpp makes them; a tick t's sound is in the file from block
 # (t - 1) * 1600 / 1024 (RunGameBoardReplay.cmake says why).
 # PASS 1 or 2 runs one replay into WORK/pass<PASS> (the two are separate tests, run side by side);
@@ -130,29 +134,101 @@ endfunction()
 noted_block("^# tap [0-9]+ resume$" resume_block)
 noted_block("^# tap [0-9]+ music off$" music_block)
 noted_block("^# tap [0-9]+ (left|right|down|x)$" control_block)
-# The game over as this replay logged it.
+noted_block("^# tap [0-9]+ settings$" settings_block)
+# The level's end and the game over as this replay logged them.
 set(over_block -1)
+set(cleared_block -1)
 foreach(line IN LISTS board1)
   if(line MATCHES "^([0-9]+) Board: game over")
     math(EXPR over_block "(${CMAKE_MATCH_1} - 1) * 1600 / 1024")
+  elseif(line MATCHES "^([0-9]+) Board: level cleared")
+    math(EXPR cleared_block "(${CMAKE_MATCH_1} - 1) * 1600 / 1024")
   endif()
 endforeach()
+# The level-cleared popup resting before Next's tap (the frame of tick t is frame t + 2).
+math(EXPR rest_frame "${next_tick} + 1")
+string(REGEX MATCH "Board: level cleared \\(mode 0, level 1, score ([0-9]+)\\)" cleared_line "${board1}")
+set(cleared_score ${CMAKE_MATCH_1})
+string(LENGTH "000000${rest_frame}" digits)
+math(EXPR digits "${digits} - 6")
+string(SUBSTRING "000000${rest_frame}" ${digits} 6 rest_name)
+execute_process(COMMAND ${CHECK} --cleared ${run}/frames/frame-${rest_name}.png ${REFERENCE} ${cleared_score} OUTPUT_VARIABLE said ERROR_VARIABLE said
+  RESULT_VARIABLE checked)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the level-cleared popup at rest (frame ${rest_frame}) is not as laid out:\n${said}")
+endif()
+
 tone_blocks(1500 click_first click_last)
 tone_blocks(1100 control_first control_last)
 tone_blocks(880 clear_first clear_last)
 tone_blocks(1320 cleared_first cleared_last)
 tone_blocks(392 theme_first theme_last)
+tone_blocks(2640 cue_first cue_last)
+tone_blocks(1760 screen_first screen_last)
+tone_blocks(220 over_first over_last)
 # The click within a block or two of the resume's (its tick's mix may start a block late); the
 # control sound from the first control tap that reaches a control: the settings' backdrop takes
 # the taps until it hides, 0.3 s (14 blocks) after the resume that closed it.
-foreach(check "click;${click_first};${resume_block};2" "control sound;${control_first};${control_block};16")
+# The popup cue is the settings' alone; the level-cleared tone starts a second (46.9 blocks)
+# before the level's line, the game-over tone half a second (23.4 blocks) before its line, each
+# within a couple of blocks either way (a line's tick is the frame's that logged it, its wait's
+# end comes with the scaled clock).
+math(EXPR level_end_block "${cleared_block} - 49")
+math(EXPR over_start_block "${over_block} - 25")
+foreach(check "click;${click_first};${resume_block};2" "control sound;${control_first};${control_block};16"
+    "popup cue;${cue_first};${settings_block};2" "level-cleared tone;${cleared_first};${level_end_block};4"
+    "level-cleared screen's tone;${screen_first};${cleared_block};2" "game-over tone;${over_first};${over_start_block};4")
   list(GET check 0 what)
   list(GET check 1 first)
   list(GET check 2 block)
   list(GET check 3 most)
   math(EXPR distance "${first} - ${block}")
   if(first EQUAL -1 OR distance LESS 0 OR distance GREATER most)
-    message(FATAL_ERROR "the ${what} first sounds in block ${first}, not from its tap's block ${block}")
+    message(FATAL_ERROR "the ${what} first sounds in block ${first}, not from block ${block} (or up to ${most} after it)")
+  endif()
+endforeach()
+math(EXPR cue_end "${cue_first} + 8")
+if(cue_last GREATER cue_end)
+  message(FATAL_ERROR "the popup cue sounds in blocks ${cue_first}-${cue_last}: more than the settings' one cue")
+endif()
+# Each clear's tone from its tick's block or the next (a clear within the last one's 0.25 s, 12
+# blocks, sounds on in its run), and every run of it from a clear's.
+file(STRINGS ${INPUT} clears REGEX "^# clear [0-9]+")
+execute_process(COMMAND ${TONES} ${run}/sound1.wav 880 OUTPUT_VARIABLE said)
+string(REGEX MATCHALL "[0-9]+-[0-9]+" clear_runs "${said}")
+set(clear_blocks "")
+foreach(clear IN LISTS clears)
+  string(REGEX REPLACE "^# clear ([0-9]+).*" "\\1" tick "${clear}")
+  math(EXPR block "(${tick} - 1) * 1600 / 1024")
+  list(APPEND clear_blocks ${block})
+endforeach()
+set(last_block -1000)
+foreach(block IN LISTS clear_blocks)
+  set(heard OFF)
+  foreach(tone_run IN LISTS clear_runs)
+    string(REGEX REPLACE "-.*" "" from "${tone_run}")
+    math(EXPR distance "${from} - ${block}")
+    if(distance GREATER_EQUAL 0 AND distance LESS_EQUAL 1)
+      set(heard ON)
+    endif()
+  endforeach()
+  math(EXPR gap "${block} - ${last_block}")
+  if(NOT heard AND gap GREATER 12)
+    message(FATAL_ERROR "the clear in block ${block} starts no tone: 880 Hz in blocks ${clear_runs}")
+  endif()
+  set(last_block ${block})
+endforeach()
+foreach(tone_run IN LISTS clear_runs)
+  string(REGEX REPLACE "-.*" "" from "${tone_run}")
+  set(at_clear OFF)
+  foreach(block IN LISTS clear_blocks)
+    math(EXPR distance "${from} - ${block}")
+    if(distance GREATER_EQUAL 0 AND distance LESS_EQUAL 1)
+      set(at_clear ON)
+    endif()
+  endforeach()
+  if(NOT at_clear)
+    message(FATAL_ERROR "the clear tone starts in block ${from}, at no clear's tick (the clears' blocks ${clear_blocks})")
   endif()
 endforeach()
 if(clear_first EQUAL -1 OR cleared_first EQUAL -1 OR cleared_first LESS clear_first)
