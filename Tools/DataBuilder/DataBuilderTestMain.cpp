@@ -15,6 +15,7 @@
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         RegisterAudioTypes();
         RegisterTextRenderingTypes();
         Texture2D::RegisterClass();
+        Mesh::RegisterClass();
         RenderTexture::RegisterClass();
         Sprite::RegisterClass();
         SpriteAtlas::RegisterClass();

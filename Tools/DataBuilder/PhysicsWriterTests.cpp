@@ -1,10 +1,14 @@
-// The 3-D physics data: the manager's settings at slot 9 of "globalgamemanagers" and box
-// colliders with a physic material in a scene file, read back by the player's reader.
+// The 3-D physics data: the manager's settings at slot 9 of "globalgamemanagers", box colliders
+// with a physic material, mesh colliders with their meshes' usage flags and character
+// controllers in a scene file, read back by the player's reader.
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/Public/BoxCollider.h"
+#include "Modules/Physics/Public/CharacterController.h"
+#include "Modules/Physics/Public/MeshCollider.h"
 #include "Modules/Physics/Public/PhysicMaterial.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -98,4 +102,68 @@ TEST(PhysicsWriterTests, ABoxColliderWithItsMaterialReadsBackFromItsSceneFile)
     ExpectNothingLogged(log);
     Object::DestroyObject(&read);
     Object::DestroyObject(&readMaterial);
+}
+
+TEST(PhysicsWriterTests, MeshCollidersTheirMeshesAndCharacterControllersReadBack)
+{
+    GameObject& rock = GameObjectUtility::CreateGameObjectWithComponents("Rock", "Transform", "MeshCollider", "CharacterController", nullptr);
+    auto& collider = *static_cast<MeshCollider*>(rock.FindComponentByTypeIndex(MeshCollider::GetTypeStatic()));
+    auto& controller = *static_cast<CharacterController*>(rock.FindComponentByTypeIndex(CharacterController::GetTypeStatic()));
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->SetName("RockMesh");
+    const Vector3f corners[4] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    const uint32_t faces[12] = {0, 2, 1, 0, 1, 3, 0, 3, 2, 1, 2, 3};
+    ASSERT_TRUE(mesh->SetVertices(corners, 4));
+    ASSERT_TRUE(mesh->SetIndices(faces, 12, 0, kPrimitiveTriangles, 0, 0));
+    mesh->SetMeshUsageFlags(Mesh::kBakeConvexCollision | Mesh::kBakeTriangleCollision);
+    collider.SetCookingOptions(6);
+    collider.SetConvex(true);
+    collider.SetSharedMesh(mesh->GetInstanceID());
+    controller.SetSlopeLimit(30.0f);
+    controller.SetStepOffset(0.2f);
+    controller.SetRadius(0.4f);
+    controller.SetHeight(1.5f);
+    controller.SetCenter(Vector3f(0.0f, 1.0f, 0.0f));
+
+    WriteRemapper remapper;
+    const int32_t level = remapper.AddFile("level0");
+    for (int i = 0; i < rock.GetComponentCount(); ++i)
+        remapper.Assign(rock.GetComponentPtrAtIndex(i)->GetInstanceID(), level);
+    remapper.Assign(rock.GetInstanceID(), level);
+    remapper.Assign(mesh->GetInstanceID(), level);
+    SerializedFileWriter writer("/data/Data");
+    {
+        WriteReferenceScope scope(remapper, level, writer);
+        writer.AddObject(rock);
+        writer.AddObject(*rock.GetTransformPtr());
+        EXPECT_EQ(3, writer.AddObject(collider));
+        EXPECT_EQ(4, writer.AddObject(controller));
+        EXPECT_EQ(5, writer.AddObject(*mesh));
+    }
+    WrittenFile file;
+    ASSERT_TRUE(writer.Write(file.bytes));
+    GameObjectUtility::DestroyObjectFully(&rock);
+    Object::DestroyObject(mesh);
+
+    TestLogCapture log;
+    ASSERT_TRUE(file.Open());
+    const TypeTree* tree = nullptr;
+    bool withTypeTree = true;
+    MeshCollider& readCollider = *CreateObjectFromCode<MeshCollider>();
+    file->ReadObject(3, 0, false, &tree, &withTypeTree, readCollider);
+    EXPECT_TRUE(readCollider.GetConvex());
+    EXPECT_EQ(6, readCollider.GetCookingOptions());
+    CharacterController& readController = *CreateObjectFromCode<CharacterController>();
+    file->ReadObject(4, 0, false, &tree, &withTypeTree, readController);
+    EXPECT_EQ(30.0f, readController.GetSlopeLimit());
+    EXPECT_FLOAT_EQ(0.4f, readController.GetRadius());
+    EXPECT_FLOAT_EQ(1.5f, readController.GetHeight());
+    Mesh& readMesh = *CreateObjectFromCode<Mesh>();
+    file->ReadObject(5, 0, false, &tree, &withTypeTree, readMesh);
+    EXPECT_EQ(Mesh::kBakeConvexCollision | Mesh::kBakeTriangleCollision, readMesh.GetMeshUsageFlags());
+    EXPECT_EQ(4u, readMesh.GetVertexCount());
+    ExpectNothingLogged(log);
+    Object::DestroyObject(&readCollider);
+    Object::DestroyObject(&readController);
+    Object::DestroyObject(&readMesh);
 }

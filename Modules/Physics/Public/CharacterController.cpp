@@ -314,8 +314,11 @@ void CharacterController::Create(const Rigidbody*)
     m_KitController = nullptr;
     m_Shape = nullptr;
     PhysicsKit::ControllerManager* controllers = m_Scene != nullptr ? m_Scene->GetControllerManager() : nullptr;
-    if (desc.IsValid() && controllers != nullptr)
+    if (desc.IsValid())
     {
+        // Without a scene (the kit not running) there is nothing to build in, and nothing wrong.
+        if (controllers == nullptr)
+            return;
         m_KitController = controllers->CreateController(desc);
         PhysicsKit::Shape* shape = nullptr;
         if (m_KitController != nullptr && m_KitController->GetActor()->GetShapes(&shape, 1) == 1)
