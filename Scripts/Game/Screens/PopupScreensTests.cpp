@@ -253,6 +253,9 @@ TEST_F(GameOverTests, AHighlightedRecordFillsTheBestRowRankedFirst)
     Game::GameOverPopup* screen = Screen();
     Game::AppData* leader = Game::AppData::NewEmpty();
     Tarnix::Collector::StoreReference(&leader->userName, Tarnix::String::New("Ada"));
+    // The cache's statics start in its type initializer, which must run before the record is set
+    // (as the ranking's fill does through the cache), not after it.
+    Game::ModeResultCache::StaticClass()->EnsureInitialized();
     Tarnix::Collector::StoreReference(&Game::ModeResultCache::highlightedRecord, leader);
     Frame();
     screen->Open();

@@ -217,8 +217,14 @@ TEST_F(StartupServicesTests, BothDownGiveTheDefaultAndTheRetryLoopEnds)
     ASSERT_TRUE(RunUntil([] { return GameConfig::s_Loaded; }));
     EXPECT_EQ(Rating(), 3) << "the default text";
     EXPECT_EQ(services->retriesLeft, -1);
+    // The loop may have asked the primary again while the backup's failure was on its way (it
+    // asks each second until a configuration is in force: on a loaded machine a reply can take
+    // that long); once the default is in force it asks no more.
     RunFrames(100);
-    EXPECT_EQ(primary.Connections(), 1) << "the retry loop found a configuration and ended";
+    const int asked = primary.Connections();
+    EXPECT_GE(asked, 1);
+    RunFrames(100);
+    EXPECT_EQ(primary.Connections(), asked) << "the retry loop found a configuration and ended";
     EXPECT_EQ(Errors(), Strings{});
 }
 
