@@ -55,21 +55,6 @@ using Tarnix::Collector;
 namespace
 {
 constexpr int kCentre = 4; // the widget kit's centre pivot
-constexpr TE::Color kWhite = {1, 1, 1, 1};
-constexpr TE::Color kPressed = {0.8f, 0.8f, 0.8f, 1};
-
-// The pressed tint of an object whose own script takes the click: the kit sends "OnClick" to
-// every script of the tapped object, so a click list naming it too would run it twice.
-bool AddPressTint(KitSceneBuilder& b, TE::GameObject* object)
-{
-    auto* button = b.AddScript<Oxbel::UIButton>(object);
-    if (button == nullptr)
-        return false;
-    Collector::StoreReference(&button->tweenTarget, object);
-    button->pressed = kPressed;
-    button->hover = kWhite;
-    return true;
-}
 
 // The board scene's online parts: the match HUD (the seconds and a panel per player with its
 // count, picture, flag and quick-message bubble), the match controller over the same panels,
@@ -131,7 +116,7 @@ bool WriteOnlineParts(UiWriter& ui, TE::GameObject* screens)
     if (closeToggle == nullptr)
         return false;
     closeToggle->closes = true;
-    if (!AddPressTint(b, open) || !AddPressTint(b, close))
+    if (!ui.PressTint(open) || !ui.PressTint(close))
         return false;
     for (int i = 0; i < Game::QuickChatPanel::kPhraseCount; ++i)
     {
@@ -141,7 +126,7 @@ bool WriteOnlineParts(UiWriter& ui, TE::GameObject* screens)
         if (button == nullptr)
             return ui.error = "a quick message could not be added", false;
         button->index = i;
-        if (!AddPressTint(b, phrase))
+        if (!ui.PressTint(phrase))
             return false;
     }
     Collector::StoreReference(&quick->panel, phrases);

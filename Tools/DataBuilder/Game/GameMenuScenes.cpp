@@ -161,9 +161,8 @@ bool AddSkinChoice(Scene& scene)
         Oxbel::UISprite* lock = mark != nullptr ? ui.Sprite(button, "Lock", GameNames::kKnobOffSprite, Box(-80, 0, 20, 20), 3) : nullptr;
         if (lock == nullptr)
             return false;
-        auto* face = ui.b.AddScript<Oxbel::UIButton>(button);
-        Collector::StoreReference(&face->tweenTarget, button);
-        face->onClick->Add(Oxbel::EventDelegate::New(item, UiText("OnClick")));
+        if (!ui.PressTint(button))
+            return false;
         item->skin = skin;
         Collector::StoreReference(&item->selectedMark, mark->GetGameObject());
         Collector::StoreReference(&item->lockMark, lock->GetGameObject());
@@ -306,11 +305,8 @@ bool AddMoreGames(Scene& scene, Game::MoreGamesPopup* more)
         auto* tile = tileObject != nullptr ? ui.b.AddScript<Game::PromotionTile>(tileObject) : nullptr;
         Oxbel::UITexture* icon = tile != nullptr ? ui.Picture(tileObject, "Icon", Box(0, 10, 48, 48), 3) : nullptr;
         Oxbel::UILabel* caption = icon != nullptr ? ui.Label(tileObject, "Caption", "", Box(0, -28, 84, 16), 3) : nullptr;
-        auto* face = caption != nullptr ? ui.b.AddScript<Oxbel::UIButton>(tileObject) : nullptr;
-        if (face == nullptr)
+        if (caption == nullptr || !ui.PressTint(tileObject))
             return false;
-        Collector::StoreReference(&face->tweenTarget, tileObject);
-        face->onClick->Add(Oxbel::EventDelegate::New(tile, UiText("OnClick")));
         Collector::StoreReference(&tile->icon, icon);
         Collector::StoreReference(&tile->caption, caption);
         tileObject->SetActive(false);

@@ -243,6 +243,17 @@ TE::GameObject* UiWriter::Button(TE::GameObject* parent, const char* name, const
     return object;
 }
 
+bool UiWriter::PressTint(TE::GameObject* object)
+{
+    auto* button = b.AddScript<Oxbel::UIButton>(object);
+    if (button == nullptr)
+        return false;
+    Collector::StoreReference(&button->tweenTarget, object);
+    button->pressed = kPressed;
+    button->hover = kWhite;
+    return true;
+}
+
 UiWriter::Popup UiWriter::AddPopup(const char* name, int depth, bool moves, int windowHeight)
 {
     Popup made{};

@@ -56,6 +56,9 @@ public:
     // A button of the sprite with a caption or an icon, clicking the target's method.
     TrelmEngine::GameObject* Button(TrelmEngine::GameObject* parent, const char* name, const char* caption, const char* icon, const UiBox& box, int depth,
                                     TrelmEngine::MonoBehaviour* target, const char* method);
+    // The pressed tint of an object whose own script takes the click: the kit sends "OnClick" to
+    // every script of the tapped object, so a click list naming it too would run it twice.
+    bool PressTint(TrelmEngine::GameObject* object);
     // A popup's root (a panel of its depth with the alpha tweener over the dimmed backdrop, which
     // takes the taps below it) and its window (the scale or move tweener), both hidden; the panel
     // on the holder.
