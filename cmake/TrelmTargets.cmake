@@ -303,7 +303,7 @@ endfunction()
 #   MAIN: a main() for the OWN_MAIN programs that bring none; never batched, so it stays an
 #   object of its own that the linker takes only for a program still lacking a main.
 function(trelm_test_support target)
-  if(NOT TRELM_TESTS AND NOT TRELM_FUZZ)
+  if(NOT TRELM_TESTS AND NOT TRELM_FUZZ AND NOT TRELM_BENCHMARKS)
     return()
   endif()
   cmake_parse_arguments(ARG "" "MAIN" "SOURCES;DEPS" ${ARGN})
