@@ -54,8 +54,6 @@ using Tarnix::Collector;
 
 namespace
 {
-constexpr int kCentre = 4; // the widget kit's centre pivot
-
 // The board scene's online parts: the match HUD (the seconds and a panel per player with its
 // count, picture, flag and quick-message bubble), the match controller over the same panels,
 // the quick messages (a toggle, the panel of 14 phrases with its close and countdown), the

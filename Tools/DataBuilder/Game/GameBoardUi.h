@@ -49,6 +49,16 @@ constexpr UiBox kControls[] = {{-138, -370, 60, 60}, {-46, -370, 60, 60}, {46, -
 // A popup's window and its buttons' size.
 constexpr int kWindowWidth = 300, kWindowHeight = 300;
 constexpr int kButtonWidth = 120, kButtonHeight = 36;
+// A square icon button's side.
+constexpr int kSmall = 36;
+// The widget kit's centre pivot.
+constexpr int kCentre = 4;
+// The notched screen's status bar, in design units, which the notched scenes keep clear.
+constexpr float kNotchInset = 44.0f;
+constexpr UiBox Box(float x, float y, int width = kButtonWidth, int height = kButtonHeight)
+{
+    return {x, y, width, height};
+}
 // The popups' buttons where their windows rest (centred on the screen).
 constexpr UiBox kPauseResume = {0, 30, kButtonWidth, kButtonHeight};
 constexpr UiBox kPauseHome = {-66, -40, kButtonWidth, kButtonHeight};

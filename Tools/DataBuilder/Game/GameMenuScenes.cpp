@@ -43,22 +43,17 @@ namespace GameMenus
 {
 namespace TE = TrelmEngine;
 using GameBoard::UiBox;
+using GameBoard::Box;
+using GameBoard::kCentre;
+using GameBoard::kNotchInset;
+using GameBoard::kSmall;
 using GameBoard::UiText;
 using GameBoard::UiWriter;
 using Tarnix::Collector;
 
 namespace
 {
-constexpr int kCentre = 4; // the widget kit's centre pivot
 constexpr int kMenuButtonWidth = 200;
-constexpr int kSmall = 36;
-// The notched screen's status bar, in design units, which the notched scenes keep clear.
-constexpr float kNotchInset = 44.0f;
-
-UiBox Box(float x, float y, int width = GameBoard::kButtonWidth, int height = GameBoard::kButtonHeight)
-{
-    return {x, y, width, height};
-}
 
 // What every menu scene starts with: the camera clearing to the board's background, the sound
 // manager with every clip and its pool, the UI assets, camera and root.

@@ -51,7 +51,6 @@ using Tarnix::Collector;
 
 namespace
 {
-constexpr int kCentre = 4; // the widget kit's centre pivot
 constexpr int kClamp = 1;  // the label's clamped overflow
 constexpr TE::Color kWhite = {1, 1, 1, 1};
 constexpr TE::Color kPressed = {0.8f, 0.8f, 0.8f, 1};

@@ -38,25 +38,21 @@ namespace GameOnline
 {
 namespace TE = TrelmEngine;
 using GameBoard::UiBox;
+using GameBoard::Box;
+using GameBoard::kCentre;
+using GameBoard::kNotchInset;
+using GameBoard::kSmall;
 using GameBoard::UiText;
 using GameBoard::UiWriter;
 using Tarnix::Collector;
 
 namespace
 {
-constexpr int kCentre = 4; // the widget kit's centre pivot
-constexpr int kSmall = 36;
-constexpr float kNotchInset = 44.0f;
 constexpr int kChatWidth = 377;
 constexpr int kChatHeight = 600;
 constexpr int kChatDepth = 8;
 constexpr float kChatSeconds = 0.3f;
 constexpr TE::Color kOwnLine = {0.55f, 0.8f, 1, 1};
-
-UiBox Box(float x, float y, int width = GameBoard::kButtonWidth, int height = GameBoard::kButtonHeight)
-{
-    return {x, y, width, height};
-}
 
 template<class T>
 T* Screen(UiWriter& ui, TE::GameObject* screens, const char* name)
