@@ -5,32 +5,11 @@
 // box, hull and terrain-like meshes).
 #include "Modules/Physics/MemoryStream.h"
 #include "Platform/PhysicsKit/PhysicsKitCooking.h"
-
-#include <cstdlib>
-
-namespace
-{
-class Allocator final : public PhysicsKit::AllocatorCallback
-{
-public:
-    void* Allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) / 16 * 16); }
-    void Deallocate(void* pointer) override { std::free(pointer); }
-};
-
-class Errors final : public PhysicsKit::ErrorCallback
-{
-public:
-    void ReportError(int32_t, const char*, const char*, int) override {}
-};
-}
+#include "Platform/PhysicsKit/PhysicsKitFuzzFoundation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Allocator allocator;
-    static Errors errors;
-    static PhysicsKit::Foundation* foundation = PhysicsKit::CreateFoundation(allocator, errors);
-    if (foundation == nullptr)
-        __builtin_trap();
+    PhysicsKitFuzz::Foundation();
     {
         MemoryStream stream(data, size, kMemTempAlloc);
         if (PhysicsKit::ConvexMesh* hull = PhysicsKit::CreateConvexMesh(stream))

@@ -3,6 +3,7 @@
 // as a scaled shape geometry, answers ray casts, bounds and overlaps; a refused one is null. Run at -malloc_limit_mb=256 by tools/fuzz, from
 // TestData/PhysicsKitMeshFuzz (cooked box, hull and terrain-like meshes).
 #include "Platform/PhysicsKit/PhysicsKitCooking.h"
+#include "Platform/PhysicsKit/PhysicsKitFuzzFoundation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,19 +13,6 @@
 
 namespace
 {
-class Allocator final : public PhysicsKit::AllocatorCallback
-{
-public:
-    void* Allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) / 16 * 16); }
-    void Deallocate(void* pointer) override { std::free(pointer); }
-};
-
-class Errors final : public PhysicsKit::ErrorCallback
-{
-public:
-    void ReportError(int32_t, const char*, const char*, int) override {}
-};
-
 // Rays, bounds and overlaps of the geometry at a few scales and poses, mirrored too.
 template <class Mesh>
 void Query(Mesh* mesh, PhysicsKit::Geometry (*make)(Mesh*, PhysicsKit::Vec3))
@@ -65,10 +53,7 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static Allocator allocator;
-    static Errors errors;
-    static PhysicsKit::Foundation* foundation = PhysicsKit::CreateFoundation(allocator, errors);
-    (void)foundation;
+    PhysicsKitFuzz::Foundation();
     {
         ByteStream stream(data, size);
         if (PhysicsKit::ConvexMesh* mesh = PhysicsKit::CreateConvexMesh(stream))
