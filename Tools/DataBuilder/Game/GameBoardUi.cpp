@@ -353,27 +353,8 @@ bool WriteUi(KitSceneBuilder& builder, DataFolderWriter& writer, const char* ass
     Collector::StoreReference(&cleared->leaderRow, leader);
 
     // The message popup: title, message, yes and no laid out by a grid.
-    UiWriter::Popup messagePopup = ui.AddPopup("MessagePopup", 14, false, 220);
-    if (messagePopup.holder == nullptr)
+    if (!ui.AddMessagePopup(message, 14, 260))
         return false;
-    Oxbel::UILabel* title = ui.Label(messagePopup.window, "Title", "", {0, 80, 260, 20}, 2);
-    Oxbel::UILabel* text = ui.Label(messagePopup.window, "Message", "", {0, 30, 260, 20}, 2);
-    TE::GameObject* gridObject = ui.Node("Buttons", 0, -50, messagePopup.window);
-    auto* grid = builder.AddScript<Oxbel::UIGrid>(gridObject);
-    TE::GameObject* yes = ui.Button(gridObject, "Yes", "Yes", nullptr, {0, 0, kButtonWidth, kButtonHeight}, 2, message, "Yes");
-    TE::GameObject* no = ui.Button(gridObject, "No", "No", nullptr, {0, 0, kButtonWidth, kButtonHeight}, 2, message, "No");
-    if (title == nullptr || text == nullptr || grid == nullptr || yes == nullptr || no == nullptr)
-        return false;
-    grid->cellWidth = float(kButtonWidth + 12);
-    grid->cellHeight = float(kButtonHeight);
-    grid->pivot = kCentre;
-    grid->hideInactive = true;
-    Collector::StoreReference(&message->popup, messagePopup.panel);
-    Collector::StoreReference(&message->titleLabel, title);
-    Collector::StoreReference(&message->messageLabel, text);
-    Collector::StoreReference(&message->buttonGrid, grid);
-    Collector::StoreReference(&message->yesButton, yes);
-    Collector::StoreReference(&message->noButton, no);
 
     // The store link: the store page or later.
     UiWriter::Popup storePopup = ui.AddPopup("StoreLinkPopup", 15, false, 200);

@@ -111,30 +111,7 @@ void AlsoOnClick(TE::GameObject* button, TE::MonoBehaviour* target, const char* 
 
 bool AddMessagePopup(Scene& scene)
 {
-    UiWriter& ui = scene.ui;
-    auto* message = Screen<Game::MessagePopup>(scene, "MessageScreen");
-    UiWriter::Popup popup = ui.AddPopup("MessagePopup", 30, false, 220);
-    if (message == nullptr || popup.holder == nullptr)
-        return false;
-    Oxbel::UILabel* title = ui.Label(popup.window, "Title", "", Box(0, 80, 260, 20), 2);
-    Oxbel::UILabel* text = ui.Label(popup.window, "Message", "", Box(0, 30, 300, 20), 2);
-    TE::GameObject* gridObject = ui.Node("Buttons", 0, -50, popup.window);
-    auto* grid = ui.b.AddScript<Oxbel::UIGrid>(gridObject);
-    TE::GameObject* yes = ui.Button(gridObject, "Yes", "Yes", nullptr, Box(0, 0), 2, message, "Yes");
-    TE::GameObject* no = ui.Button(gridObject, "No", "No", nullptr, Box(0, 0), 2, message, "No");
-    if (title == nullptr || text == nullptr || grid == nullptr || yes == nullptr || no == nullptr)
-        return false;
-    grid->cellWidth = float(GameBoard::kButtonWidth + 12);
-    grid->cellHeight = float(GameBoard::kButtonHeight);
-    grid->pivot = kCentre;
-    grid->hideInactive = true;
-    Collector::StoreReference(&message->popup, popup.panel);
-    Collector::StoreReference(&message->titleLabel, title);
-    Collector::StoreReference(&message->messageLabel, text);
-    Collector::StoreReference(&message->buttonGrid, grid);
-    Collector::StoreReference(&message->yesButton, yes);
-    Collector::StoreReference(&message->noButton, no);
-    return true;
+    return scene.ui.AddMessagePopup(Screen<Game::MessagePopup>(scene, "MessageScreen"), 30, 300);
 }
 
 // The five skins: an item each (its mark and its lock), play and close.

@@ -302,6 +302,32 @@ UiWriter::Popup UiWriter::AddPopup(const char* name, int depth, bool moves, int 
     return made;
 }
 
+bool UiWriter::AddMessagePopup(Game::MessagePopup* message, int depth, int messageWidth)
+{
+    Popup popup = AddPopup("MessagePopup", depth, false, 220);
+    if (message == nullptr || popup.holder == nullptr)
+        return false;
+    Oxbel::UILabel* title = Label(popup.window, "Title", "", {0, 80, 260, 20}, 2);
+    Oxbel::UILabel* text = Label(popup.window, "Message", "", {0, 30, messageWidth, 20}, 2);
+    TE::GameObject* gridObject = Node("Buttons", 0, -50, popup.window);
+    auto* grid = b.AddScript<Oxbel::UIGrid>(gridObject);
+    TE::GameObject* yes = Button(gridObject, "Yes", "Yes", nullptr, Box(0, 0), 2, message, "Yes");
+    TE::GameObject* no = Button(gridObject, "No", "No", nullptr, Box(0, 0), 2, message, "No");
+    if (title == nullptr || text == nullptr || grid == nullptr || yes == nullptr || no == nullptr)
+        return false;
+    grid->cellWidth = float(kButtonWidth + 12);
+    grid->cellHeight = float(kButtonHeight);
+    grid->pivot = kCentre;
+    grid->hideInactive = true;
+    Collector::StoreReference(&message->popup, popup.panel);
+    Collector::StoreReference(&message->titleLabel, title);
+    Collector::StoreReference(&message->messageLabel, text);
+    Collector::StoreReference(&message->buttonGrid, grid);
+    Collector::StoreReference(&message->yesButton, yes);
+    Collector::StoreReference(&message->noButton, no);
+    return true;
+}
+
 Game::ModeLeaderboardRow* UiWriter::Row(TE::GameObject* parent, const char* name, float y, int depth)
 {
     TE::GameObject* object = Node(name, 0, y, parent);

@@ -32,6 +32,7 @@ class Texture2D;
 
 namespace Game
 {
+class MessagePopup;
 class ModeLeaderboardRow;
 class PopupPanel;
 } // namespace Game
@@ -69,6 +70,9 @@ public:
         Game::PopupPanel* panel;
     };
     Popup AddPopup(const char* name, int depth, bool moves, int windowHeight);
+    // The message popup of depth on the message script: title, message (messageWidth wide), yes and
+    // no laid out by a grid. False when a part cannot be made.
+    bool AddMessagePopup(Game::MessagePopup* message, int depth, int messageWidth);
     Game::ModeLeaderboardRow* Row(TrelmEngine::GameObject* parent, const char* name, float y, int depth);
 
     KitSceneBuilder& b;
