@@ -107,3 +107,8 @@ bool DataFolderWriter::Write() const
     }
     return true;
 }
+
+core::string DataFolderWriter::DiskPath(const char* fileName) const
+{
+    return AppendPathName(m_DataFolder, fileName);
+}

@@ -32,6 +32,8 @@ public:
     bool PlaceOutside(Object& object, const char* path, int64_t localIdentifier);
     // Where each added object goes, for files written beside these (the global managers).
     const WriteRemapper& GetPlacement() const { return m_Remapper; }
+    // The path on disk of fileName (relative to the data folder).
+    core::string DiskPath(const char* fileName) const;
     // Writes every file, making the folder when missing. False (logged) when a file could not
     // be written; files written before it stay.
     bool Write() const;

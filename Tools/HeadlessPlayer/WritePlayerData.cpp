@@ -22,8 +22,8 @@
 // --demo-scene writes the demo board as "level0": "Board" with the game's grid, its "Capsule",
 // a "Light" and the "Spawner" carrying Game.Spawner. On it only:
 // --audio-source adds a "Speaker" whose audio source plays a clip on awake: 0.05 s (2400 frames
-// at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named by its
-// absolute path: loose files only). --corner-probe puts the tests' BoardCornerProbe on the
+// at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named relative
+// to the data folder, as the game's clips are). --corner-probe puts the tests' BoardCornerProbe on the
 // board: only the headless test player has its class, so the data the player is given (tools/play)
 // goes without it. --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
 // progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only. --milestone writes the milestone scene as "level0" in place of
@@ -319,8 +319,9 @@ GameObject* NewSpeaker(const Options& options, AudioClip*& clip)
     samples.interleaved.assign(kSpeakerClipFrames, 0.5f);
     std::vector<uint8_t> wav;
     std::string error = EncodeAudioClip(samples, AudioClipPcm, &wav);
-    const std::filesystem::path resource = std::filesystem::absolute(std::filesystem::path(options.dataFolder) / "level0.resource");
-    AudioClipWriter clips(resource.c_str());
+    // Named relative to the data folder, as the game's clips.
+    const std::filesystem::path resource = std::filesystem::path(options.dataFolder) / "level0.resource";
+    AudioClipWriter clips("level0.resource");
     AudioClipDef def;
     def.name = "Tone";
     def.sourceFile = "Tone.wav";
@@ -609,8 +610,7 @@ bool WriteGameBoardData(const Options& options)
             writer.Add(*sceneAssets, "sharedassets0.assets");
             GameBoard::Made made;
             KitSceneBuilder scene(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
-            const std::filesystem::path resource = std::filesystem::absolute(std::filesystem::path(options.dataFolder) / "sharedassets0.resource");
-            if (!GameBoard::Write(scene, writer, "sharedassets0.assets", resource.string(), made, error, options.services) || !scene.Finish(error))
+            if (!GameBoard::Write(scene, writer, "sharedassets0.assets", "sharedassets0.resource", made, error, options.services) || !scene.Finish(error))
                 std::fprintf(stderr, "WritePlayerData: the board scene: %s\n", error.c_str());
             else
             {
@@ -711,8 +711,7 @@ bool WriteGameData(const Options& options)
                 writer.Add(*sceneAssets.back(), assets.c_str());
                 builders.push_back(std::make_unique<KitSceneBuilder>(writer, level.c_str(), assets.c_str(), "globalgamemanagers.assets"));
                 KitSceneBuilder& scene = *builders.back();
-                const std::string resource =
-                    std::filesystem::absolute(std::filesystem::path(options.dataFolder) / ("sharedassets" + index + ".resource")).string();
+                const std::string resource = "sharedassets" + index + ".resource";
                 const bool sceneWritten = board ? GameBoard::Write(scene, writer, assets.c_str(), resource, made, error, options.services)
                                                 : GameMenus::Write(name, scene, writer, assets.c_str(), resource, made, error, options.services);
                 if (!sceneWritten || !scene.Finish(error))

@@ -151,10 +151,12 @@ TE::AnimationCurve* Overshoot()
 }
 
 // The clips, their resource file and the mixer; null clips when one is refused.
-bool AddSounds(DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made, std::vector<::AudioClip*>& clips,
+bool AddSounds(DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile, Made& made, std::vector<::AudioClip*>& clips,
                ::AudioMixerGroup*& master, std::string& error)
 {
-    AudioClipWriter clipWriter(resourcePath.c_str());
+    // The clips name their resource relative to the data folder, which the player resolves
+    // against: the folder can move, and the data does not depend on where it was written.
+    AudioClipWriter clipWriter(resourceFile.c_str());
     for (const GameSounds::Sound& sound : GameSounds::Sounds())
     {
         AudioClipSamples samples;
@@ -175,9 +177,10 @@ bool AddSounds(DataFolderWriter& writer, const char* assetFile, const std::strin
         clips.push_back(clip);
         writer.Add(*clip, assetFile);
     }
-    if (!clipWriter.WriteResourceFile(resourcePath.c_str()))
+    const core::string diskPath = writer.DiskPath(resourceFile.c_str());
+    if (!clipWriter.WriteResourceFile(diskPath.c_str()))
     {
-        error = "the sounds' resource file " + resourcePath + " could not be written";
+        error = std::string("the sounds' resource file ") + diskPath.c_str() + " could not be written";
         return false;
     }
     AudioMixerConstantBuilder description = GameMixerDescription(GameNames::kVolumeParameter);
@@ -270,11 +273,11 @@ bool AddServices(KitSceneBuilder& builder, const ServiceSettings& settings, std:
     return true;
 }
 
-bool AddSoundSystem(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
+bool AddSoundSystem(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile, Made& made,
                     SoundSystem& sounds, std::string& error)
 {
     std::vector<::AudioClip*> clips;
-    if (!AddSounds(writer, assetFile, resourcePath, made, clips, sounds.master, error))
+    if (!AddSounds(writer, assetFile, resourceFile, made, clips, sounds.master, error))
         return false;
     TE::GameObject* oneShot = builder.AddPrefab(GameNames::kOneShotPrefab, {"AudioSource"});
     oneShot->GetComponent<TE::AudioSource>()->SetOutputAudioMixerGroup(Wrapper<TE::Audio::AudioMixerGroup>(sounds.master));
@@ -304,7 +307,7 @@ Made::~Made()
         Object::DestroyObject(object);
 }
 
-bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made, std::string& error,
+bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile, Made& made, std::string& error,
            const ServiceSettings& services)
 {
     Pennaro::pnroCamera* kitCamera = builder.AddKitCamera("Camera", kCameraX, kCameraY, kPixelsPerUnit, kBackground, kScreenWidth, kScreenHeight);
@@ -321,7 +324,7 @@ bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* asset
     }
     std::vector<::AudioClip*> clips;
     ::AudioMixerGroup* master = nullptr;
-    if (!AddSounds(writer, assetFile, resourcePath, made, clips, master, error))
+    if (!AddSounds(writer, assetFile, resourceFile, made, clips, master, error))
         return false;
     TE::GameObject* tilePrefab = AddTilePrefab(builder, writer, assetFile, made, error);
     if (tilePrefab == nullptr)

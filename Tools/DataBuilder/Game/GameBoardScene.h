@@ -67,19 +67,19 @@ struct ServiceSettings
 };
 
 // The scene through the builder; the assets it needs besides go to the writer's assetFile, the
-// clips' bytes to resourceDiskPath (named by resourcePath in the clips). False with error when a
-// part cannot be made.
-bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
+// clips' bytes to resourceFile (a name in the writer's data folder). False with error when a part
+// cannot be made.
+bool Write(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile, Made& made,
            std::string& error, const ServiceSettings& services = {});
 // The sounds a scene plays: the clips (the theme, then the effects) with their bytes in
-// resourcePath, the game mixer, the one-shot prefab routed to its master, the sounds pool and the
+// resourceFile, the game mixer, the one-shot prefab routed to its master, the sounds pool and the
 // sound manager with every clip. The mixer's master and the click clip are handed back.
 struct SoundSystem
 {
     ::AudioMixerGroup* master = nullptr;
     TrelmEngine::AudioClip* click = nullptr;
 };
-bool AddSoundSystem(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, Made& made,
+bool AddSoundSystem(KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile, Made& made,
                     SoundSystem& sounds, std::string& error);
 // The services object: the start-up services with the settings, the advertising controller and
 // the two networks' services.

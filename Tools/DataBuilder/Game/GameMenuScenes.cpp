@@ -65,7 +65,7 @@ struct Scene
     TE::AudioClip* click = nullptr;
 };
 
-bool Begin(Scene& scene, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath, GameBoard::Made& made)
+bool Begin(Scene& scene, DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile, GameBoard::Made& made)
 {
     KitSceneBuilder& b = scene.ui.b;
     Pennaro::pnroCamera* camera = b.AddKitCamera("Camera", 0, 0, GameBoard::kPixelsPerUnit, GameBoard::kBackground, GameBoard::kScreenWidth,
@@ -78,7 +78,7 @@ bool Begin(Scene& scene, DataFolderWriter& writer, const char* assetFile, const 
     auto* main = camera->GetComponent<TE::Camera>();
     main->SetCullingMask(main->GetCullingMask() & ~(1 << GameNames::kLayerUI));
     GameBoard::SoundSystem sounds;
-    if (!GameBoard::AddSoundSystem(b, writer, assetFile, resourcePath, made, sounds, scene.ui.error) || !scene.ui.Assets(writer, assetFile, made, false) ||
+    if (!GameBoard::AddSoundSystem(b, writer, assetFile, resourceFile, made, sounds, scene.ui.error) || !scene.ui.Assets(writer, assetFile, made, false) ||
         !scene.ui.CameraAndRoot(GameBoard::kUiRootX))
         return false;
     // The screen's widgets on the root's panel (the popups have their own above it).
@@ -524,7 +524,7 @@ bool IsMenuScene(const char* name)
     return false;
 }
 
-bool Write(const char* name, KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath,
+bool Write(const char* name, KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile,
            GameBoard::Made& made, std::string& error, const GameBoard::ServiceSettings& services)
 {
     if (!IsMenuScene(name))
@@ -533,7 +533,7 @@ bool Write(const char* name, KitSceneBuilder& builder, DataFolderWriter& writer,
         return false;
     }
     Scene scene{UiWriter(builder, error)};
-    if (!Begin(scene, writer, assetFile, resourcePath, made))
+    if (!Begin(scene, writer, assetFile, resourceFile, made))
         return false;
     const std::string scene_name = name;
     bool written = false;

@@ -20,9 +20,9 @@ class KitSceneBuilder;
 namespace GameMenus
 {
 // The scene named `name` (one of the menu scenes of GameNames.h) through the builder; its assets
-// go to assetFile, the clips' bytes to resourcePath. False with error when a part cannot be made
+// go to assetFile, the clips' bytes to resourceFile (a name in the writer's data folder). False with error when a part cannot be made
 // or the name is no menu scene.
-bool Write(const char* name, KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourcePath,
+bool Write(const char* name, KitSceneBuilder& builder, DataFolderWriter& writer, const char* assetFile, const std::string& resourceFile,
            GameBoard::Made& made, std::string& error, const GameBoard::ServiceSettings& services);
 // Whether the scene of that name is a menu scene written here.
 bool IsMenuScene(const char* name);
