@@ -1,6 +1,6 @@
-// Sprites through a camera's render: sprite renderers of one sprite and one material, each with
-// a custom property sheet of its own, meet in the forward loop as one run and one draw; a
-// renderer whose sheet holds other values (another texture) starts a draw of its own.
+// Sprites through a camera's render: sprite renderers of one sprite and one material meet in
+// the forward loop as one run and one draw; a renderer whose sheet holds other values (another
+// texture) starts a draw of its own, and so does another material.
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -117,4 +117,20 @@ TEST_F(SpriteForwardBatchingTests, SpritesOfOneMaterialAndTextureDrawAsOneCall)
     // Dynamic batching off: every sprite draws alone.
     m_Settings->enableDynamicBatching = false;
     EXPECT_EQ(size_t(kSprites + 1), DrawsOfOneRender(camera));
+}
+
+// The job fill looks a run's material up once: sprites alternating between two materials (of
+// two shaders, which the loop sorts apart) still draw each with its own, one call a material.
+TEST_F(SpriteForwardBatchingTests, SpritesAlternatingTwoMaterialsDrawWithTheirOwn)
+{
+    Camera& camera = MakeCamera("Sprites", Vector3f(0, 0, -10));
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(20.0f);
+    Material& first = MakeMaterial(MakeShader({ "ALWAYS" }, "Transparent"));
+    Material& second = MakeMaterial(MakeShader({ "ALWAYS" }, "Transparent"));
+    Sprite& sprite = MakeSprite();
+    for (int i = 0; i < 16; ++i)
+        MakeRenderer(sprite, i % 2 == 0 ? first : second, Vector3f(float(i % 8) * 2.0f - 8.0f, float(i / 8) * 2.0f - 5.0f, 0));
+    EXPECT_EQ(2u, DrawsOfOneRender(camera)) << "the main thread's fill, which prepares the sprites";
+    EXPECT_EQ(2u, DrawsOfOneRender(camera)) << "the job fill";
 }

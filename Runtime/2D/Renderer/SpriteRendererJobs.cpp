@@ -118,7 +118,7 @@ namespace SpriteRendererJobsDetail
     // Writes the next node, with its references (references null: on the main thread); false
     // (nothing written, nothing referenced) when the pages ran out.
     bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite, const SpriteRenderData& renderData,
-                  SharedMeshData* mesh, SharedObjectDeferredReferences* references, ShaderPropertySheet*& runSheet)
+                  SharedMeshData* mesh, SharedObjectDeferredReferences* references, ShaderPropertySheet*& runSheet, MaterialLookup& lookup)
     {
         const int32_t materialCount = renderer.GetMaterialCount();
         RenderNodeMaterial* materials = materialCount > 0 ? static_cast<RenderNodeMaterial*>(context.pageBlock.Allocate(uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial)))) : nullptr;
@@ -142,7 +142,7 @@ namespace SpriteRendererJobsDetail
         if (references == nullptr)
             renderer.FillRenderNodeMaterialsWithCustomProps(materials);
         else
-            renderer.FillRenderNodeMaterials(materials, *references);
+            renderer.FillRenderNodeMaterials(materials, *references, lookup);
         node.materials = materials;
         node.materialCount = materialCount;
         node.assetID = sprite.GetSpriteID();
@@ -205,6 +205,7 @@ namespace SpriteRendererJobsDetail
         const int type = context.CurrentType();
         SharedObjectDeferredReferences references;
         ShaderPropertySheet* runSheet = nullptr;
+        MaterialLookup lookup;
         for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
         {
             if (!kMainThread)
@@ -218,7 +219,7 @@ namespace SpriteRendererJobsDetail
                 if (!PrepareOnMainThread(renderer, *sprite))
                     continue;
             }
-            else if (!IsReadyForJob(renderer, *sprite) || !renderer.AreMaterialsLoaded())
+            else if (!IsReadyForJob(renderer, *sprite) || !renderer.AreMaterialsLoaded(lookup))
             {
                 RenderNodePrepareContext::AddCustomNode(context);
                 continue;
@@ -226,7 +227,7 @@ namespace SpriteRendererJobsDetail
             const SpriteRenderData& renderData = RenderDataToDraw(renderer, *sprite);
             SharedMeshData* mesh = DrawableMesh(renderer, renderData);
             if (mesh != nullptr)
-                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &references, runSheet);
+                FillNode(context, renderer, *sprite, renderData, mesh, kMainThread ? nullptr : &references, runSheet, lookup);
         }
     }
 }

@@ -336,13 +336,22 @@ TEST_F(SpriteRenderNodeTest, ARendererDestroyedWhileItsNodeSharesItsSheetDropsOn
 
 TEST_F(SpriteRenderNodeTest, ARunOfSheetsWithEqualContentDrawsWithTheFirstOne)
 {
-    // Each renderer has a sheet of its own; the two sprites' textures make two contents.
-    Sprite& first = MakeSprite(Vector2f(0.5f, 0.5f));
-    Sprite& second = MakeSprite(Vector2f(0.5f, 0.5f));
-    const std::vector<SpriteRenderer*> renderers = { &MakeRenderer(&first), &MakeRenderer(&first), &MakeRenderer(&second), &MakeRenderer(&first) };
+    // Sprites' own sheets of one content are one sheet: property blocks give each renderer a
+    // sheet of its own, and the two blocks make two contents.
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    const std::vector<SpriteRenderer*> renderers = { &MakeRenderer(&sprite), &MakeRenderer(&sprite), &MakeRenderer(&sprite), &MakeRenderer(&sprite) };
+    ShaderPropertySheet a(kMemTempAlloc), b(kMemTempAlloc);
+    a.SetFloat(1, 0, 2.0f);
+    a.ComputeHash();
+    b.SetFloat(1, 0, 3.0f);
+    b.ComputeHash();
+    const ShaderPropertySheet* blocks[] = { &a, &a, &b, &a };
     std::vector<ShaderPropertySheet*> own;
-    for (SpriteRenderer* renderer : renderers)
-        own.push_back(renderer->GetCustomProperties());
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        renderers[i]->SetCustomProperties(blocks[i]);
+        own.push_back(renderers[i]->GetCustomProperties());
+    }
     ASSERT_TRUE(own[0] != nullptr && own[1] != nullptr && own[0] != own[1]);
     ASSERT_TRUE(own[0]->HasSameContent(*own[1]));
     ASSERT_FALSE(own[1]->HasSameContent(*own[2]));

@@ -31,6 +31,18 @@ namespace BaseRendererDetail
         return object != nullptr && object->IsDerivedFrom(Material::GetTypeStatic()) ? static_cast<Material*>(object) : nullptr;
     }
 
+    Material* FindLoadedMaterial(int32_t instanceID, MaterialLookup& lookup)
+    {
+        if (instanceID == 0)
+            return nullptr;
+        if (instanceID != lookup.instanceID)
+        {
+            lookup.material = FindLoadedMaterial(instanceID);
+            lookup.instanceID = instanceID;
+        }
+        return lookup.material;
+    }
+
     RenderNodeMaterial MakeEntry(SharedMaterialData* data, int32_t queue)
     {
         return RenderNodeMaterial{ data, data != nullptr ? queue : -1 };
@@ -47,13 +59,19 @@ namespace BaseRendererDetail
 
 bool BaseRenderer::AreMaterialsLoaded() const
 {
+    MaterialLookup lookup;
+    return AreMaterialsLoaded(lookup);
+}
+
+bool BaseRenderer::AreMaterialsLoaded(MaterialLookup& lookup) const
+{
     const int32_t count = GetMaterialCount();
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t id = GetMaterialID(i);
         if (id == 0)
             continue;
-        Material* material = BaseRendererDetail::FindLoadedMaterial(id);
+        Material* material = BaseRendererDetail::FindLoadedMaterial(id, lookup);
         if (material == nullptr || !material->IsSharedMaterialDataReady())
             return false;
     }
@@ -71,12 +89,12 @@ void BaseRenderer::FillRenderNodeMaterials(RenderNodeMaterial* out) const
     }
 }
 
-void BaseRenderer::FillRenderNodeMaterials(RenderNodeMaterial* out, SharedObjectDeferredReferences& references) const
+void BaseRenderer::FillRenderNodeMaterials(RenderNodeMaterial* out, SharedObjectDeferredReferences& references, MaterialLookup& lookup) const
 {
     const int32_t count = GetMaterialCount();
     for (int32_t i = 0; i < count; ++i)
     {
-        Material* material = BaseRendererDetail::FindLoadedMaterial(GetMaterialID(i));
+        Material* material = BaseRendererDetail::FindLoadedMaterial(GetMaterialID(i), lookup);
         if (material == nullptr || !material->IsSharedMaterialDataReady())
         {
             out[i] = BaseRendererDetail::FallbackEntry(false);
@@ -119,8 +137,28 @@ void BaseRenderer::ReleaseRenderNodeMaterials(RenderNodeMaterial* entries, int32
 ShaderPropertySheet& BaseRenderer::GetOrCreateCustomProperties()
 {
     if (m_CustomProperties == nullptr)
+    {
         m_CustomProperties = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+    }
+    else if (m_CustomPropertiesShared)
+    {
+        ShaderPropertySheet* own = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *m_CustomProperties);
+        SharedObject::Release(m_CustomProperties);
+        m_CustomProperties = own;
+    }
+    m_CustomPropertiesShared = false;
     return *m_CustomProperties;
+}
+
+void BaseRenderer::ShareCustomProperties(ShaderPropertySheet* pooled)
+{
+    if (pooled != m_CustomProperties)
+    {
+        pooled->AddRef();
+        SharedObject::Release(m_CustomProperties);
+        m_CustomProperties = pooled;
+    }
+    m_CustomPropertiesShared = true;
 }
 
 void BaseRenderer::SetCustomProperties(const ShaderPropertySheet* block)
@@ -128,11 +166,12 @@ void BaseRenderer::SetCustomProperties(const ShaderPropertySheet* block)
     if (block == nullptr)
     {
         SharedObject::Release(m_CustomProperties);
+        m_CustomPropertiesShared = false;
         return;
     }
-    ShaderPropertySheet& sheet = GetOrCreateCustomProperties();
-    if (sheet.GetEntryCount() != 0 && sheet.GetHash() == block->GetHash())
+    if (m_CustomProperties != nullptr && m_CustomProperties->GetEntryCount() != 0 && m_CustomProperties->GetHash() == block->GetHash())
         return;
+    ShaderPropertySheet& sheet = GetOrCreateCustomProperties();
     sheet.CopyFrom(*block);
     sheet.ComputeHash();
 }

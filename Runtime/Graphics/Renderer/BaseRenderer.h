@@ -10,12 +10,22 @@
 
 #include <cstdint>
 
+class Material;
 class RenderNodeQueue;
 class ShaderPropertySheet;
 class SharedMaterialData;
 class SharedObjectDeferredReferences;
 class SharedObjectDeferredReleases;
 struct RenderNodeSource;
+
+// The material a fill last found in the object registry: a run of renderers mostly shares one,
+// and each registry lookup counts its reader with two ordered atomic operations. For one fill,
+// during which no material is made or destroyed.
+struct MaterialLookup
+{
+    int32_t instanceID = 0;
+    Material* material = nullptr;
+};
 
 // Renderer kinds: the row of the per-kind tables (bounds update, render node callbacks),
 // carried in bits 0-5 of the flag word.
@@ -136,13 +146,15 @@ public:
     // True when every slot's material is in memory with its shared data built; an empty slot
     // does not count against it. Any thread.
     bool AreMaterialsLoaded() const;
+    // The same, finding the slots' materials through lookup first.
+    bool AreMaterialsLoaded(MaterialLookup& lookup) const;
     // Fills GetMaterialCount() entries from materials already in memory and shared data
     // already built (empty or missing slots take the fallback material's, queue -1); for
     // jobs, after AreMaterialsLoaded. Each entry holds a reference.
     void FillRenderNodeMaterials(RenderNodeMaterial* out) const;
     // The same with the references counted into references, added when it flushes (the job's
     // materials stay held by their owners until then).
-    void FillRenderNodeMaterials(RenderNodeMaterial* out, SharedObjectDeferredReferences& references) const;
+    void FillRenderNodeMaterials(RenderNodeMaterial* out, SharedObjectDeferredReferences& references, MaterialLookup& lookup) const;
     // The same on the main thread: slots are loaded and shared data built when stale.
     void FillRenderNodeMaterialsWithCustomProps(RenderNodeMaterial* out) const;
     // Drops the references the entries hold.
@@ -152,8 +164,12 @@ public:
 
     // --- Custom properties ----------------------------------------------------------------
     ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
-    // Made empty on first use.
+    // Made empty on first use; a sheet other renderers share (ShareCustomProperties) is
+    // copied first, so the writes that follow stay this renderer's.
     ShaderPropertySheet& GetOrCreateCustomProperties();
+    // Holds pooled (a sheet of the current one's content that other renderers hold too) in
+    // place of the current sheet. Main thread.
+    void ShareCustomProperties(ShaderPropertySheet* pooled);
     // Null drops the sheet; otherwise the block is copied in unless the sheet already holds
     // content with the same hash.
     void SetCustomProperties(const ShaderPropertySheet* block);
@@ -177,4 +193,5 @@ protected:
     uint32_t m_RenderingLayerMask = 1;
     int32_t m_RendererPriority = 0;
     ShaderPropertySheet* m_CustomProperties = nullptr;
+    bool m_CustomPropertiesShared = false;
 };

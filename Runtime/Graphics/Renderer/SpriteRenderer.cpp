@@ -47,6 +47,50 @@ namespace SpriteRendererDetail
 
     FastPropertyName s_MainTex, s_MainTexTexelSize, s_MaskInteractionEnabled;
 
+    // The renderers' sheets by content, a reference each: the sprites of a scene mostly draw a
+    // few textures, so they hold a few sheets, and each frame's fill finds a run of them alike
+    // by address instead of reading every renderer's sheet. A pooled sheet is never written
+    // (a renderer copies it first); those only the pool holds go when the pool has doubled.
+    struct PooledSheet
+    {
+        uint32_t hash;
+        uint32_t layoutHash;
+        ShaderPropertySheet* sheet;
+    };
+    dynamic_array<PooledSheet>* s_SheetPool = nullptr;
+    size_t s_SheetPoolKept = 0;
+
+    void SweepSheetPool(dynamic_array<PooledSheet>& pool)
+    {
+        size_t kept = 0;
+        for (PooledSheet& entry : pool)
+        {
+            if (entry.sheet->GetRefCount() == 1)
+                SharedObject::Release(entry.sheet);
+            else
+                pool[kept++] = entry;
+        }
+        pool.resize_uninitialized(kept);
+        s_SheetPoolKept = kept;
+    }
+
+    // The pooled sheet of the content of sheet (hashed), which joins the pool when it has none.
+    ShaderPropertySheet* PooledSheetOf(ShaderPropertySheet& sheet)
+    {
+        if (s_SheetPool == nullptr)
+            s_SheetPool = TRELM_NEW(dynamic_array<PooledSheet>, kMemShader)(kMemShader);
+        dynamic_array<PooledSheet>& pool = *s_SheetPool;
+        const uint32_t hash = sheet.GetHash(), layoutHash = sheet.GetLayoutHash();
+        for (const PooledSheet& entry : pool)
+            if (entry.hash == hash && entry.layoutHash == layoutHash && (entry.sheet == &sheet || entry.sheet->HasSameContent(sheet)))
+                return entry.sheet;
+        if (pool.size() >= std::max<size_t>(64, 2 * s_SheetPoolKept))
+            SweepSheetPool(pool);
+        sheet.AddRef();
+        pool.push_back(PooledSheet{ hash, layoutHash, &sheet });
+        return &sheet;
+    }
+
     void InternPropertyNames()
     {
         if (s_MainTex.IsValid())
@@ -195,6 +239,14 @@ void SpriteRenderer::InitializeClass()
 void SpriteRenderer::CleanupClass()
 {
     GlobalCallbacks::Get().AfterEngineGraphics().Unregister(&SpriteRenderer::CreateMaskStencilStates);
+    if (SpriteRendererDetail::s_SheetPool != nullptr)
+    {
+        for (SpriteRendererDetail::PooledSheet& entry : *SpriteRendererDetail::s_SheetPool)
+            SharedObject::Release(entry.sheet);
+        TRELM_DELETE(SpriteRendererDetail::s_SheetPool, kMemShader);
+        SpriteRendererDetail::s_SheetPool = nullptr;
+        SpriteRendererDetail::s_SheetPoolKept = 0;
+    }
     if (SpriteRendererDetail::s_SlicedRenderData != nullptr && SpriteRendererDetail::s_SlicedRenderData->empty())
     {
         TRELM_DELETE(SpriteRendererDetail::s_SlicedRenderData, kMemSprites);
@@ -355,6 +407,7 @@ void SpriteRenderer::SetupProperties()
 
     sheet.SetFloat(SpriteRendererDetail::s_MaskInteractionEnabled.index, 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
     sheet.ComputeHash();
+    ShareCustomProperties(SpriteRendererDetail::PooledSheetOf(sheet));
 }
 
 // --- Draw modes ------------------------------------------------------------------------------

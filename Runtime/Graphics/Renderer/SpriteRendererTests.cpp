@@ -253,6 +253,52 @@ TEST_F(SpriteRendererTest, MaskInteractionSetsTheMaskFlagProperty)
     EXPECT_EQ(0.0f, GetCustomFloat(renderer, "_MaskInteractionEnabled"));
 }
 
+// Renderers whose sheets hold one content share one sheet; a write to it (the mask flag, a
+// property block) goes to a copy of the writer's own, never to the sheet the others draw with.
+TEST_F(SpriteRendererTest, RenderersOfEqualSheetsShareOneAndAWriteStaysTheWriters)
+{
+    ShaderPropertySheet block(kMemTempAlloc);
+    block.SetFloat(1, 0, 2.0f);
+    block.ComputeHash();
+    const struct
+    {
+        const char* write;
+        void (*apply)(SpriteRenderer&, const ShaderPropertySheet&);
+    } writes[] = {
+        { "mask flag", [](SpriteRenderer& renderer, const ShaderPropertySheet&) { renderer.SetMaskInteraction(SpriteMaskInteraction::kVisibleInsideMask); } },
+        { "property block", [](SpriteRenderer& renderer, const ShaderPropertySheet& sheet) { renderer.SetCustomProperties(&sheet); } },
+    };
+    for (const auto& write : writes)
+    {
+        Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+        SpriteRenderer& first = MakeRenderer();
+        SpriteRenderer& second = MakeRenderer();
+        first.SetSprite(PPtr<Sprite>(&sprite));
+        second.SetSprite(PPtr<Sprite>(&sprite));
+        ShaderPropertySheet* shared = first.GetCustomProperties();
+        ASSERT_NE(nullptr, shared) << write.write;
+        EXPECT_EQ(shared, second.GetCustomProperties()) << write.write;
+        const ShaderPropertySheet before(kMemTempAlloc, *shared);
+
+        write.apply(first, block);
+        EXPECT_NE(shared, first.GetCustomProperties()) << write.write;
+        EXPECT_EQ(shared, second.GetCustomProperties()) << write.write;
+        EXPECT_EQ(before.GetHash(), shared->GetHash()) << write.write;
+        EXPECT_TRUE(before.HasSameContent(*shared)) << write.write << ": the shared sheet was written";
+        EXPECT_FALSE(before.HasSameContent(*first.GetCustomProperties())) << write.write;
+    }
+    // Back to the others' content, a renderer shares their sheet again.
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& first = MakeRenderer();
+    SpriteRenderer& second = MakeRenderer();
+    first.SetSprite(PPtr<Sprite>(&sprite));
+    second.SetSprite(PPtr<Sprite>(&sprite));
+    first.SetMaskInteraction(SpriteMaskInteraction::kVisibleOutsideMask);
+    ASSERT_NE(second.GetCustomProperties(), first.GetCustomProperties());
+    first.SetMaskInteraction(SpriteMaskInteraction::kNone);
+    EXPECT_EQ(second.GetCustomProperties(), first.GetCustomProperties());
+}
+
 TEST_F(SpriteRendererTest, TheSpriteTextureReachesTheShadersByItsDeviceName)
 {
     Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
