@@ -27,6 +27,7 @@
 #include "PlatformDependent/iPhonePlayer/TimeSinceStartup.h"
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
@@ -76,6 +77,14 @@ namespace
         s_StartupDone = Clock::now();
         s_StartupFinished = loaded;
         return loaded;
+    }
+
+    // --log-scenes. Flushed, so that the line falls between the frame's log lines (on standard
+    // error) where both streams go to one file.
+    void PrintActiveScene(TrelmScene*, TrelmScene* active)
+    {
+        std::printf("scene: %s\n", active->GetName().c_str());
+        std::fflush(stdout);
     }
 
     std::string AbsolutePath(const std::string& path)
@@ -181,6 +190,8 @@ int TrelmPlayerMain(int argc, char** argv)
     if (!options.device.empty())
         DeviceInfoHost::SetMachineName(options.device.c_str()); // checked by TakeHostOptions
     SetLogPresentedDrawCalls(options.logDraws);
+    if (options.logScenes && !GlobalCallbacks::Get().ActiveSceneChanged().IsRegistered(&PrintActiveScene))
+        GlobalCallbacks::Get().ActiveSceneChanged().Register(&PrintActiveScene);
     // A replayed input file is refused before anything runs when a line of it is bad.
     std::unique_ptr<HostInputReplay> replay;
     if (!options.replay.empty())

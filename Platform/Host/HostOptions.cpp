@@ -36,6 +36,7 @@ namespace
         { "--device", "<machine>", "the device model played (\"iPad6,7\"; default $TRELM_DEVICE, else \"iPhone10,3\")" },
         { "--log-urls", nullptr, "print each address the application asks to open (\"open URL: ...\"); none is opened" },
         { "--log-draws", nullptr, "print the draw calls of each presented frame (\"draws: frame N, D draw calls\")" },
+        { "--log-scenes", nullptr, "print each scene's name as it becomes the active one (\"scene: <name>\")" },
         { "--help", nullptr, "print this usage and exit (also -h)" },
     };
 
@@ -149,6 +150,11 @@ bool TakeHostOptions(int& argc, char** argv, HostOptions& options, std::string& 
         if (i > 0 && std::strcmp(argument, "--log-draws") == 0)
         {
             parsed.logDraws = true;
+            continue;
+        }
+        if (i > 0 && std::strcmp(argument, "--log-scenes") == 0)
+        {
+            parsed.logScenes = true;
             continue;
         }
         // Boot options take one dash: a "--" word that is no host option is a misspelt one.

@@ -29,6 +29,7 @@ struct HostOptions
     std::string device;   // empty: the default device
     bool logURLs = false;
     bool logDraws = false;
+    bool logScenes = false;
     bool help = false;    // --help or -h: print the usage and run nothing
 };
 

@@ -34,7 +34,7 @@ namespace
 TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
 {
     const Parsed parsed = Take({ "player", "-batchmode", "--headless", "--bundle", "/tmp/b", "-x", "--frames", "12", "--screen", "414x896@3",
-        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--orientation", "3", "--seed", "4294967295", "--alert-delay", "7", "last" });
+        "--safe-area", "44,34,0,0", "--capture", "/tmp/frames", "--device", "iPad6,7", "--log-urls", "--log-draws", "--log-scenes", "--orientation", "3", "--seed", "4294967295", "--alert-delay", "7", "last" });
     ASSERT_TRUE(parsed.ok) << parsed.error;
     EXPECT_EQ((std::vector<std::string>{ "player", "-batchmode", "-x", "last" }), parsed.rest);
     EXPECT_TRUE(parsed.options.headless);
@@ -50,6 +50,7 @@ TEST(HostOptionsTests, HostOptionsLeaveArgvAndTheRestStaysInOrder)
     EXPECT_EQ("iPad6,7", parsed.options.device);
     EXPECT_TRUE(parsed.options.logURLs);
     EXPECT_TRUE(parsed.options.logDraws);
+    EXPECT_TRUE(parsed.options.logScenes);
     EXPECT_EQ(3, parsed.options.orientation);
     EXPECT_TRUE(parsed.options.seedGiven);
     EXPECT_EQ(4294967295u, parsed.options.seed);

@@ -17,11 +17,16 @@
 //         the early frame (drawn in that tick), which must also be the reviewed reference
 //     GameBoardCheck --clears <maker's input file> <capture folder>
 //         the frames after the clears
-//     GameBoardCheck --cleared <capture.png> <reference.png> <score>
+//     GameBoardCheck --cleared <capture.png> <reference.png> <score> [<seconds>]
 //         the level-cleared popup at rest (its window centred on the screen: the face inside its
-//         edges, not outside them), its title, its score label ("Score <score>") and its buttons'
-//         captions glyph by glyph where the baked font puts them; the frame must also be the
-//         reviewed reference
+//         edges, not outside them), its title, its score label ("Score <score>"), with seconds
+//         its time label ("Time <seconds>"), and its buttons' captions glyph by glyph where the
+//         baked font puts them; the frame must also be the reviewed reference
+//     GameBoardCheck --board <capture.png> <maker's input file> <tick>
+//         the early frame's probes alone (a board reached through the menus, whose frame has no
+//         reference of its own)
+//     GameBoardCheck --label <capture.png> <x> <y> <text>
+//         a single-line label of the UI's font centred on the design point (x, y), glyph by glyph
 //
 // The frame drawn in tick t is the capture's frame-<t + 2>.png (the first frame runs before the
 // first tick).
@@ -472,12 +477,14 @@ private:
 };
 
 // The level-cleared popup at rest, as GameBoardUi lays it out.
-int CheckClearedPopup(const Picture& picture, const BakedFont& font, const std::string& score)
+int CheckClearedPopup(const Picture& picture, const BakedFont& font, const std::string& score, const char* seconds)
 {
     PopupProbes probes(picture, font);
     probes.Face(float(kWindowWidth), float(kWindowHeight));
     probes.Text("the title", "Level cleared", 0.0f, 120.0f);
     probes.Text("the score", "Score " + score, kEndScore.x, kEndScore.y);
+    if (seconds != nullptr)
+        probes.Text("the time", std::string("Time ") + seconds, kEndTime.x, kEndTime.y);
     probes.Text("Next's caption", "Next", kEndLeft.x, kEndLeft.y);
     probes.Text("Home's caption", "Home", kEndRight.x, kEndRight.y);
     return probes.wrong();
@@ -503,26 +510,68 @@ int CheckAgainstReference(const char* capturePath, const char* referencePath, Ch
     }
     return 0;
 }
+
+// The UI's font as the data writer bakes it, printable ASCII.
+bool BakeUiFont(BakedFont& font)
+{
+    std::u16string codes;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        codes += c;
+    std::string error;
+    if (BakeBitmapFont(kUiFontFile, kUiFontSize, codes, font, error))
+        return true;
+    std::fprintf(stderr, "GameBoardCheck: the UI font: %s\n", error.c_str());
+    return false;
+}
+
+bool ParseLong(const char* text, long& value)
+{
+    char* end = nullptr;
+    value = std::strtol(text, &end, 10);
+    return end != text && *end == '\0';
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     Notes notes;
-    if (argc == 5 && std::strcmp(argv[1], "--cleared") == 0)
+    if ((argc == 5 || argc == 6) && std::strcmp(argv[1], "--cleared") == 0)
     {
-        std::u16string codes;
-        for (char16_t c = 0x20; c < 0x7F; ++c)
-            codes += c;
         BakedFont font;
-        std::string error;
-        if (!BakeBitmapFont(kUiFontFile, kUiFontSize, codes, font, error))
-        {
-            std::fprintf(stderr, "GameBoardCheck: the UI font: %s\n", error.c_str());
+        if (!BakeUiFont(font))
             return 1;
-        }
-        if (CheckAgainstReference(argv[2], argv[3], [&](const Picture& picture) { return CheckClearedPopup(picture, font, argv[4]); }) != 0)
+        const char* seconds = argc == 6 ? argv[5] : nullptr;
+        if (CheckAgainstReference(argv[2], argv[3], [&](const Picture& picture) { return CheckClearedPopup(picture, font, argv[4], seconds); }) != 0)
             return 1;
         std::printf("GameBoardCheck: %s holds the level-cleared popup's probes and is the reference\n", argv[2]);
+        return 0;
+    }
+    long x = 0, y = 0;
+    if (argc == 6 && std::strcmp(argv[1], "--label") == 0 && ParseLong(argv[3], x) && ParseLong(argv[4], y))
+    {
+        BakedFont font;
+        Picture picture;
+        if (!BakeUiFont(font) || !Read("capture", argv[2], picture))
+            return 1;
+        PopupProbes probes(picture, font);
+        probes.Text("the label", argv[5], float(x), float(y));
+        if (probes.wrong() != 0)
+            return 1;
+        std::printf("GameBoardCheck: %s shows \"%s\" at (%ld, %ld)\n", argv[2], argv[5], x, y);
+        return 0;
+    }
+    long boardTick = -1;
+    if (argc == 5 && std::strcmp(argv[1], "--board") == 0 && ParseLong(argv[4], boardTick) && boardTick >= 0)
+    {
+        Picture picture;
+        if (!ReadNotes(argv[3], notes))
+        {
+            std::fprintf(stderr, "GameBoardCheck: the maker's notes in %s cannot be read\n", argv[3]);
+            return 1;
+        }
+        if (!Read("capture", argv[2], picture) || CheckEarlyFrame(picture, notes, boardTick) != 0)
+            return 1;
+        std::printf("GameBoardCheck: %s holds the board's probes of tick %ld\n", argv[2], boardTick);
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--clears") == 0)
@@ -540,7 +589,9 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: GameBoardCheck <capture.png> <reference.png> <maker's input file> <tick>\n"
                              "       GameBoardCheck --clears <maker's input file> <capture folder>\n"
-                             "       GameBoardCheck --cleared <capture.png> <reference.png> <score>\n");
+                             "       GameBoardCheck --cleared <capture.png> <reference.png> <score> [<seconds>]\n"
+                             "       GameBoardCheck --board <capture.png> <maker's input file> <tick>\n"
+                             "       GameBoardCheck --label <capture.png> <x> <y> <text>\n");
         return 2;
     }
     if (!ReadNotes(argv[3], notes))

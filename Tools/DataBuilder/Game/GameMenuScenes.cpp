@@ -53,8 +53,6 @@ using Tarnix::Collector;
 
 namespace
 {
-constexpr int kMenuButtonWidth = 200;
-
 // What every menu scene starts with: the camera clearing to the board's background, the sound
 // manager with every clip and its pool, the UI assets, camera and root.
 struct Scene
@@ -339,7 +337,7 @@ bool WriteHome(Scene& scene)
                              {"Online", "PlayOnline"},     {"Settings", "OpenSettings"}, {"More games", "OpenMoreGames"},
                              {"Shop", "OpenShop"},         {"Friends", "OpenFriends"},   {"Leaderboards", "OpenLeaderboardService"}};
     for (size_t i = 0; i < std::size(entries); ++i)
-        if (ui.Button(menu, entries[i].method, entries[i].caption, nullptr, Box(0, 220 - 52.0f * float(i), kMenuButtonWidth, 40), 2, home,
+        if (ui.Button(menu, entries[i].method, entries[i].caption, nullptr, HomeMenuButton(int(i)), 2, home,
                       entries[i].method) == nullptr)
             return false;
     // A tablet shows the menu larger; a notched screen moves it below the status bar.
@@ -480,8 +478,8 @@ bool WriteTrack(Scene& scene, bool notched)
     Collector::StoreReference(&panel->levelRow2, second);
     Collector::StoreReference(&panel->scoreRow, score);
     Collector::StoreReference(&panel->leaderBadge, badge);
-    TE::GameObject* actions = ui.Node("Actions", 0, -150, ui.root);
-    if (ui.Button(actions, "Play", "Play", nullptr, Box(0, 0, kMenuButtonWidth, 44), 2, track, "Play") == nullptr ||
+    TE::GameObject* actions = ui.Node("Actions", 0, kTrackActionsY, ui.root);
+    if (ui.Button(actions, "Play", "Play", nullptr, Box(0, 0, kTrackPlay.width, kTrackPlay.height), 2, track, "Play") == nullptr ||
         ui.Button(actions, "Ranking", "Ranking", nullptr, Box(-66, -60), 2, panel, "OpenLeaderboard") == nullptr ||
         ui.Button(actions, "Skins", "Skins", nullptr, Box(66, -60), 2, panel, "OpenCharacterSelect") == nullptr)
         return false;

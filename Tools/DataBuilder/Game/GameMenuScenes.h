@@ -11,6 +11,7 @@
 // has a camera clearing to the board's background under the UI camera, and the sound manager
 // with every clip; every button's click list names its handler.
 #include "Tools/DataBuilder/Game/GameBoardScene.h"
+#include "Tools/DataBuilder/Game/GameBoardUi.h"
 
 #include <string>
 
@@ -19,6 +20,16 @@ class KitSceneBuilder;
 
 namespace GameMenus
 {
+// The home menu's buttons, top down (the three tracks first), and the track screen's play, in
+// design units: where the replays tap them.
+constexpr int kMenuButtonWidth = 200;
+constexpr GameBoard::UiBox HomeMenuButton(int index)
+{
+    return {0, 220 - 52.0f * float(index), kMenuButtonWidth, 40};
+}
+// The track's actions (play, and the ranking and skins buttons below it) sit under one node here.
+constexpr float kTrackActionsY = -150;
+constexpr GameBoard::UiBox kTrackPlay = {0, kTrackActionsY, kMenuButtonWidth, 44};
 // The scene named `name` (one of the menu scenes of GameNames.h) through the builder; its assets
 // go to assetFile, the clips' bytes to resourceFile (a name in the writer's data folder). False with error when a part cannot be made
 // or the name is no menu scene.

@@ -24,12 +24,21 @@
 //     # tap <tick> <what>                    a tap's touch went down (and up in the next tick)
 //     # seconds <tick> <n>                   the seconds played, as the HUD counts them
 //
-//     ReplayMaker <bundle> <seed> <output.input> [--taps]
+// With --game it plays the whole game from its first scene instead (the data writer's default
+// data): it lets the loading screen run, taps the home screen's first track button and the track
+// screen's play, steers level 1 by keys to its clear, taps Next on the level-cleared screen and
+// ends a while into level 2's first frames. It notes each tap and each scene as it became the
+// active one:
+//     # scene <tick> <name>                  the active scene in the frame of that tick
 //
-// The bundle holds the data of WritePlayerData --game-board. Exit 0 when the level was cleared
-// (with --taps: the game ended after it) and the file written; 1 otherwise.
+//     ReplayMaker <bundle> <seed> <output.input> [--taps | --game]
+//
+// The bundle holds the data of WritePlayerData --game-board (with --game: the default data).
+// Exit 0 when the level was cleared (with --taps: the game ended after it; with --game: level 2
+// started after it) and the file written; 1 otherwise.
 
 #include "Classes/TrelmPlayerMain.h"
+#include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostInputDelivery.h"
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/QuartzCore/CADisplayLink.h"
@@ -38,6 +47,7 @@
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Game/Board/Bottle.h"
 #include "Scripts/Game/Board/BottleCell.h"
 #include "Scripts/Game/Board/BottleGame.h"
@@ -45,7 +55,9 @@
 #include "Scripts/Game/Board/ScoreKeeper.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Screens/BoardHud.h"
+#include "Scripts/Game/Screens/MenuScreens.h"
 #include "Tools/DataBuilder/Game/GameBoardUi.h"
+#include "Tools/DataBuilder/Game/GameMenuScenes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -59,7 +71,6 @@ namespace
 {
 namespace TE = TrelmEngine;
 
-constexpr double kTicksPerSecond = 30.0;
 // A third of the reference phone's pixels: each texel of the art covers 1.5 pixels, so the checks
 // of the replay's frames find every cell's centre texel.
 constexpr int kScreenWidth = 375, kScreenHeight = 812;
@@ -75,6 +86,10 @@ constexpr long kPopupTicks = 15;
 // After the level-cleared line: its screen's tweens, then Next; after the game over, its screen.
 constexpr long kNextTicks = 60;
 constexpr long kGameOverTicks = 45;
+// The game's run: a menu screen shown this long before its tap; level 2 run this long after its
+// board appeared.
+constexpr long kMenuTicks = 20;
+constexpr long kLevelTwoTicks = 45;
 
 // A widget's design box as a point of the maker's screen, view points from the top left: the
 // root fits the design's height to the screen's.
@@ -199,7 +214,13 @@ double Score(Board board, const Pose& pose, int entryRow)
 class Maker
 {
 public:
-    Maker(uint32_t seed, std::string output, bool taps) : m_Seed(seed), m_Output(std::move(output)), m_Taps(taps) {}
+    enum class Mode
+    {
+        kLevel, // the board scene's level by keys
+        kTaps,  // the board scene through its UI
+        kGame   // the whole game from its first scene
+    };
+    Maker(uint32_t seed, std::string output, Mode mode) : m_Seed(seed), m_Output(std::move(output)), m_Taps(mode == Mode::kTaps), m_WholeGame(mode == Mode::kGame) {}
 
     static void Tick(void* self) { static_cast<Maker*>(self)->OnTick(); }
     // A log line is written in the frame of the tick before the next observation.
@@ -211,6 +232,8 @@ public:
             maker->m_Notes.push_back("line " + std::to_string(maker->m_Tick - 1) + " " + record.message);
             if (std::strncmp(record.message, GameNames::kLogGameOver, std::strlen(GameNames::kLogGameOver)) == 0)
                 maker->m_GameOverTick = maker->m_Tick - 1;
+            if (std::strncmp(record.message, GameNames::kLogLevelCleared, std::strlen(GameNames::kLogLevelCleared)) == 0)
+                maker->m_ClearedLineTick = maker->m_Tick - 1;
         }
     }
     bool cleared() const { return m_ClearedTick >= 0; }
@@ -220,7 +243,11 @@ private:
     void OnTick()
     {
         const long tick = m_Tick++;
+        // The clock as the tick starts: a frame rate the game sets (the loading screen's) paces it.
+        m_Clocks.push_back(HostClock::SecondsSinceStartup());
         Observe(tick);
+        if (m_WholeGame)
+            NoteScene(tick);
         if (m_PendingRelease.empty() == false)
         {
             Press(tick, m_PendingRelease, false);
@@ -230,6 +257,11 @@ private:
         if (m_Taps)
         {
             TapTick(tick);
+            return;
+        }
+        if (m_WholeGame)
+        {
+            GameTick(tick);
             return;
         }
         if (m_ClearedTick >= 0)
@@ -251,6 +283,100 @@ private:
             m_ClearedTick = tick;
             return;
         }
+        SteerActive(tick);
+    }
+
+    // The whole game's run: the menus' taps, level 1 by keys, Next, level 2's start.
+    void GameTick(long tick)
+    {
+        if (m_PendingUp)
+        {
+            Touch(tick, m_UpAt, 3);
+            m_PendingUp = false;
+            return;
+        }
+        if (tick > kMostTicks)
+        {
+            std::fprintf(stderr, "ReplayMaker: the game did not reach level 2 in %ld ticks\n", kMostTicks);
+            End();
+            return;
+        }
+        switch (m_Stage)
+        {
+        case Stage::kHome:
+            if (Shown<Game::HomeScreen>(tick))
+            {
+                Tap(tick, GameMenus::HomeMenuButton(0), "first track");
+                m_Stage = Stage::kTrack;
+            }
+            return;
+        case Stage::kTrack:
+            if (Shown<Game::TrackScreen>(tick))
+            {
+                Tap(tick, GameMenus::kTrackPlay, "play");
+                m_Stage = Stage::kLevelOne;
+            }
+            return;
+        case Stage::kLevelOne:
+            if (!Alive(m_Game) || m_Game->bottle == nullptr || !Alive(m_Game->capsules))
+                return;
+            if (!m_Game->HasMonsterLeft())
+            {
+                m_ClearedTick = tick;
+                m_Stage = Stage::kCleared;
+                return;
+            }
+            SteerActive(tick);
+            return;
+        case Stage::kCleared:
+            // The level-cleared screen opens with the board's line, a second's wait after the
+            // last monster went.
+            if (m_ClearedLineTick >= 0 && tick >= m_ClearedLineTick + kNextTicks)
+            {
+                Tap(tick, GameBoard::kEndLeft, "next");
+                m_Stage = Stage::kLevelTwo;
+            }
+            return;
+        case Stage::kLevelTwo:
+            // Next loads the board scene again: its new game is level 2's.
+            if (m_LevelTwoStart < 0 && Alive(m_Game) && m_Games == 2)
+                m_LevelTwoStart = tick;
+            if (m_LevelTwoStart >= 0 && tick >= m_LevelTwoStart + kLevelTwoTicks && !m_Written)
+                Finish(tick);
+            return;
+        }
+    }
+
+    // Whether a screen of that type has been shown kMenuTicks; counted from the tick it was found.
+    template<class Screen>
+    bool Shown(long tick)
+    {
+        if (!Alive(TE::Object::FindObjectOfType<Screen>()))
+        {
+            m_ShownSince = -1;
+            return false;
+        }
+        if (m_ShownSince < 0)
+            m_ShownSince = tick;
+        if (tick < m_ShownSince + kMenuTicks)
+            return false;
+        m_ShownSince = -1;
+        return true;
+    }
+
+    // The active scene's name when it changed, noted in the tick whose frame showed it.
+    void NoteScene(long tick)
+    {
+        const TE::SceneManagement::Scene scene = TE::SceneManagement::SceneManager::GetActiveScene();
+        const std::string name = scene.IsValid() ? Tarnix::Utf8Of(scene.GetName()) : std::string();
+        if (name == m_Scene)
+            return;
+        m_Scene = name;
+        m_Notes.push_back("scene " + std::to_string(tick - 1) + " " + name);
+    }
+
+    void SteerActive(long tick)
+    {
         Game::CapsuleController* capsules = m_Game->capsules;
         Game::BottleCell* first = capsules->active;
         if (!Alive(first) || !Alive(first->partner))
@@ -329,12 +455,7 @@ private:
                 }
                 return;
             }
-            if (first != m_Planned && first->partner != m_Planned)
-            {
-                Tarnix::Collector::StoreReference(&m_Planned, first);
-                Plan(first, capsules);
-            }
-            Steer(tick, first);
+            SteerActive(tick);
             return;
         }
         // The second level: the down control held from the first capsule on; its repeat moves
@@ -390,13 +511,13 @@ private:
         if (!Alive(m_Game))
         {
             Tarnix::Collector::StoreReference(&m_Game, TE::Object::FindObjectOfType<Game::BottleGame>());
-            if (Alive(m_Game) && m_GameSeen)
+            if (Alive(m_Game) && m_Games > 0)
             {
                 m_Seen.clear();
                 m_Clears.clear();
                 m_Score = 0;
             }
-            m_GameSeen = m_GameSeen || Alive(m_Game);
+            m_Games += Alive(m_Game) ? 1 : 0;
         }
         if (!Alive(m_Game) || m_Game->bottle == nullptr)
             return;
@@ -530,6 +651,9 @@ private:
         out << FormatHostInputHeader(screen) << "\n" << FormatHostInputSeed(m_Seed) << "\n";
         if (m_Taps)
             out << "# Made by ReplayMaker --taps: the game ends in tick " << m_GameOverTick << "; run it for " << tick << " frames.\n";
+        else if (m_WholeGame)
+            out << "# Made by ReplayMaker --game: level 1 is cleared in tick " << m_ClearedTick << ", level 2 starts in tick " << m_LevelTwoStart - 1
+                << "; run it for " << tick << " frames.\n";
         else
             out << "# Made by ReplayMaker: the level is cleared in tick " << m_ClearedTick << "; run it for " << tick << " frames.\n";
         // In tick order ("<what> <tick> ..."), each tick's notes as they came.
@@ -546,7 +670,7 @@ private:
                 HostInputEvent clock;
                 clock.tick = event.tick;
                 clock.kind = HostInputEvent::Kind::kClock;
-                clock.seconds = double(event.tick) / kTicksPerSecond;
+                clock.seconds = m_Clocks[size_t(event.tick)];
                 out << FormatHostInputEvent(clock) << "\n";
                 lastClock = event.tick;
             }
@@ -585,7 +709,24 @@ private:
     bool m_Holding = false;
     int32_t m_PausedSeconds = -1;
     long m_GameOverTick = -1;
-    bool m_GameSeen = false;
+    // The boards found so far (a new one with each load of the board scene).
+    int m_Games = 0;
+    // The whole game's run: its stage, the tick the screen waited for was found, the active
+    // scene's name, the tick level 2's board was found.
+    enum class Stage
+    {
+        kHome,
+        kTrack,
+        kLevelOne,
+        kCleared,
+        kLevelTwo
+    };
+    bool m_WholeGame;
+    Stage m_Stage = Stage::kHome;
+    long m_ShownSince = -1;
+    std::string m_Scene;
+    long m_LevelTwoStart = -1;
+    long m_ClearedLineTick = -1;
     // The boards of the last two observations, the score at the last, the clears seen.
     std::vector<Board> m_Seen;
     int32_t m_Score = 0;
@@ -595,6 +736,8 @@ private:
     long m_ClearedTick = -1;
     bool m_Written = false;
     std::vector<HostInputEvent> m_Events;
+    // Each tick's clock as it started.
+    std::vector<double> m_Clocks;
     std::string m_PendingRelease;
     Pose m_Target;
     int m_Turns = 0;
@@ -609,13 +752,17 @@ private:
 int main(int argc, char** argv)
 {
     uint32_t seed = 0;
-    const bool taps = argc == 5 && std::strcmp(argv[4], "--taps") == 0;
-    if ((argc != 4 && !taps) || !ParseHostSeed(argv[2], seed))
+    Maker::Mode mode = Maker::Mode::kLevel;
+    if (argc == 5 && std::strcmp(argv[4], "--taps") == 0)
+        mode = Maker::Mode::kTaps;
+    else if (argc == 5 && std::strcmp(argv[4], "--game") == 0)
+        mode = Maker::Mode::kGame;
+    if ((argc != 4 && mode == Maker::Mode::kLevel) || !ParseHostSeed(argv[2], seed))
     {
-        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps]\n");
+        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps | --game]\n");
         return 2;
     }
-    static Maker maker(seed, argv[3], taps);
+    static Maker maker(seed, argv[3], mode);
     CADisplayLink::hostObserveTicks(&Maker::Tick, &maker);
     // From the start: the first frame runs before the first tick ("tick -1").
     RegisterLogCallback(&Maker::Logged, &maker);
