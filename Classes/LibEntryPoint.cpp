@@ -242,6 +242,10 @@ int TrelmPlayerMain(int argc, char** argv)
         }
         if (host == nullptr)
             std::fprintf(stderr, "trelm_player: no window (%s); running headless\n", reason.c_str());
+        // A recording replays headless, where a scene load completes in fixed frames: recorded
+        // with the real loading thread's timing, a tap after a load would reach another frame.
+        if (host != nullptr && !options.record.empty())
+            SetDeterministicPreloading(true);
     }
     if (host == nullptr && !options.record.empty())
     {
