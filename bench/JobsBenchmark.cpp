@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -233,6 +234,18 @@ namespace
         queue.WaitForJobGroup(fence.group, fence.version, JobQueue::kWaitHelp);
     }
 
+    // The workers' idling per iteration: sleeps on the work semaphore, wake-ups that found
+    // nothing, empty watch loops, idle spins.
+    void CountIdling(benchmark::State& state, const JobQueue& queue)
+    {
+        const JobQueue::IdleCounts counts = queue.GetIdleCounts();
+        const double iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+        state.counters["sleeps"] = static_cast<double>(counts.sleeps) / iterations;
+        state.counters["emptyWakes"] = static_cast<double>(counts.emptyWakes) / iterations;
+        state.counters["watchLoops"] = static_cast<double>(counts.watchLoops) / iterations;
+        state.counters["spins"] = static_cast<double>(counts.spins) / iterations;
+    }
+
     void EmptyJobs_JobQueueForEach(benchmark::State& state)
     {
         EnsureJobSystem();
@@ -272,6 +285,7 @@ namespace
             Wait(queue, queue.ScheduleDependencies(nullptr, nullptr, fences.data(), kEmptyJobs));
         }
         state.SetItemsProcessed(state.iterations() * kEmptyJobs);
+        CountIdling(state, queue);
     }
     BENCHMARK(EmptyJobs_JobQueueSingles)->Name("EmptyJobs/project")->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime();
 

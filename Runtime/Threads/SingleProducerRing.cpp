@@ -26,6 +26,8 @@ void SingleProducerRing::Destroy(SingleProducerRing* ring, MemLabelId label)
 SingleProducerRing::SingleProducerRing(Cell* cells, uint32_t capacity)
     : m_Cells(cells)
     , m_Capacity(capacity)
+    , m_ProducerCells(cells)
+    , m_ProducerMask(capacity - 1)
 {
 }
 

@@ -38,9 +38,9 @@ public:
     bool Push(void* value)
     {
         const uint64_t tail = m_Tail;
-        if (tail - m_HeadSeen >= m_Capacity && tail - RefreshHeadSeen() >= m_Capacity)
+        if (tail - m_HeadSeen > m_ProducerMask && tail - RefreshHeadSeen() > m_ProducerMask)
             return false;
-        Cell& cell = m_Cells[tail & (m_Capacity - 1)];
+        Cell& cell = m_ProducerCells[tail & m_ProducerMask];
         cell.value.store(value, std::memory_order_relaxed);
         cell.position.store(tail, std::memory_order_release);
         m_Tail = tail + 1;
@@ -104,7 +104,10 @@ private:
     std::atomic<uint64_t> m_Head{0};
     Cell* const m_Cells;
     const uint64_t m_Capacity;
-    // The producer's line.
+    // The producer's line, with its own copy of the cells' address and size: read beside the
+    // head, which every pop writes, they cost each push a transfer of the consumers' line.
     alignas(64) uint64_t m_Tail = 0;
     uint64_t m_HeadSeen = 0;
+    Cell* const m_ProducerCells;
+    const uint64_t m_ProducerMask;
 };

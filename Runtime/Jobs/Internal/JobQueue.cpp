@@ -33,6 +33,14 @@ namespace
     // beside its yields (at 256 the workers' spinning after every burst was a third of the
     // player's CPU on 2,000 sprites, before they slept at once with nothing held).
     constexpr int kPausesPerIdleLoop = 64;
+    // A worker that runs dry with nothing held spins this many pause hints (about 30 ns each)
+    // before it sleeps, doubled after a spin that found work and halved after one that did not:
+    // where bursts follow each other closely the workers stay awake through the gaps (a sleep
+    // and its wake-up cost both sides several microseconds, and on a busy host the woken worker
+    // may wait a time slice for a processor), where the gaps are long, as between frames, each
+    // worker spends a couple of microseconds per gap.
+    constexpr uint32_t kIdleSpinPausesMin = 64;
+    constexpr uint32_t kIdleSpinPausesMax = 2048;
     // Pause hints between an idle worker's looks at the queues. A look reads every slot's
     // words, which the scheduling thread writes with each push: looking after every pause kept
     // those lines shared by all idle workers, and each push waited for them to be taken back.
@@ -225,6 +233,8 @@ namespace
             }
             return m_Contended;
         }
+        // As of the last job's reading.
+        bool Contended() const { return m_Contended; }
 
     private:
         static long InvoluntarySwitches()
@@ -253,11 +263,17 @@ struct alignas(64) JobQueue::Worker
     std::atomic<uint64_t> watchLoops{0};
     std::atomic<uint64_t> sleeps{0};
     std::atomic<uint64_t> emptyWakes{0};
+    std::atomic<uint64_t> spins{0};
+    std::atomic<uint64_t> spinPauses{0};
+    // The worker's own: the pause hints its next idle spin may take.
+    uint32_t spinBudget = kIdleSpinPausesMin;
 
-    static void Count(std::atomic<uint64_t>& counter)
+    static void Count(std::atomic<uint64_t>& counter, uint64_t amount)
     {
-        counter.store(counter.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        counter.store(counter.load(std::memory_order_relaxed) + amount, std::memory_order_relaxed);
     }
+
+    static void Count(std::atomic<uint64_t>& counter) { Count(counter, 1); }
 };
 
 struct JobQueue::Sleeper
@@ -1158,7 +1174,7 @@ void JobQueue::WorkerLoop(int slot)
         }
         if (m_QuitMode.load(std::memory_order_acquire) == kQuitWhenDrained)
             break;
-        if (!SpinForWork(self, idleLoops))
+        if (!SpinForWork(self, idleLoops, contention.Contended()))
         {
             Worker::Count(self.sleeps);
             m_WorkSemaphore.FinishWait();
@@ -1192,7 +1208,7 @@ bool JobQueue::WorthWatching() const
     return held >= m_StartedWorkers.load(std::memory_order_relaxed) - asleep;
 }
 
-bool JobQueue::SpinForWork(Worker& worker, int loops)
+bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended)
 {
     // Nothing worth watching for: straight to sleep, without touching the spinning count.
     if (loops > 0 && WorthWatching())
@@ -1214,6 +1230,10 @@ bool JobQueue::SpinForWork(Worker& worker, int loops)
         }
         m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
     }
+    else if (IdleSpin(worker, contended))
+    {
+        return true;
+    }
     // Out of the spinning count, count as waiting first, then look once more: a scheduler
     // that saw neither pushed its work before its fence, so it is seen here.
     if (m_WorkSemaphore.BeginWait())
@@ -1227,6 +1247,37 @@ bool JobQueue::SpinForWork(Worker& worker, int loops)
     return false;
 }
 
+bool JobQueue::IdleSpin(Worker& worker, bool contended)
+{
+    // Only where processors are free: on a busy host a spinner keeps one from a thread with
+    // work (measured: slower at load 120 on 15 processors, faster at load 11 to 25). Half the
+    // workers at most: more would only share the next job between them, and each look reads the
+    // lines the scheduling thread writes.
+    if (contended)
+        return false;
+    const int32_t spinners = std::max(1, m_StartedWorkers.load(std::memory_order_relaxed) / 2);
+    if (m_SpinningWorkers.load(std::memory_order_relaxed) >= spinners)
+        return false;
+    m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
+    Worker::Count(worker.spins);
+    const uint32_t budget = worker.spinBudget;
+    bool found = false;
+    uint32_t pause = 0;
+    for (; pause < budget; ++pause)
+    {
+        if (pause % kPausesPerLook == 0 && HasWork())
+        {
+            found = true;
+            break;
+        }
+        CpuPause();
+    }
+    m_SpinningWorkers.fetch_sub(1, std::memory_order_seq_cst);
+    Worker::Count(worker.spinPauses, pause);
+    worker.spinBudget = found ? std::min(budget * 2, kIdleSpinPausesMax) : std::max(budget / 2, kIdleSpinPausesMin);
+    return found;
+}
+
 JobQueue::IdleCounts JobQueue::GetIdleCounts() const
 {
     IdleCounts counts;
@@ -1235,6 +1286,8 @@ JobQueue::IdleCounts JobQueue::GetIdleCounts() const
         counts.watchLoops += m_Workers[i].watchLoops.load(std::memory_order_relaxed);
         counts.sleeps += m_Workers[i].sleeps.load(std::memory_order_relaxed);
         counts.emptyWakes += m_Workers[i].emptyWakes.load(std::memory_order_relaxed);
+        counts.spins += m_Workers[i].spins.load(std::memory_order_relaxed);
+        counts.spinPauses += m_Workers[i].spinPauses.load(std::memory_order_relaxed);
     }
     return counts;
 }

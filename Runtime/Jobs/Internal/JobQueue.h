@@ -5,11 +5,12 @@
 // by a worker (first in, first out) sit in per-worker slots (JobWorkerQueues): a worker keeps to
 // its own and steals when it runs dry. Each group's job list and dependents list share one
 // {pointer, tag} word. No lock is taken anywhere: sleeping happens only on the work semaphore
-// and on waiting threads' private semaphores. A worker that finds nothing sleeps at once unless
-// at least as many jobs wait on running groups as workers are awake (then it watches a while
-// for them to be released), schedulers wake sleepers only beyond the workers still watching, and
-// records come from per-thread stocks in front of the shared pools: a busy frame runs its jobs
-// without system calls, and an idle worker costs nothing between bursts.
+// and on waiting threads' private semaphores. A worker that finds nothing watches a while for
+// their release when at least as many jobs wait on running groups as workers are awake;
+// otherwise up to half the workers spin briefly, as long as recent gaps between bursts suggest,
+// and the rest sleep at once. Schedulers wake sleepers only beyond the workers still spinning,
+// and records come from per-thread stocks in front of the shared pools: a busy frame runs its
+// jobs without system calls, and an idle worker costs next to nothing between bursts.
 //
 //   Scheduling ........ CreateJobGroup, CreateSingleJobGroup, CreateForEachJobGroup,
 //                       ScheduleGroup, ScheduleForEachGroup, ScheduleDependencies,
@@ -114,6 +115,8 @@ public:
         uint64_t watchLoops = 0;   // empty loops spent watching for work
         uint64_t sleeps = 0;       // times a worker slept on the work semaphore
         uint64_t emptyWakes = 0;   // of those, wake-ups after which it found nothing to do
+        uint64_t spins = 0;        // idle spins with nothing held (IdleSpin)
+        uint64_t spinPauses = 0;   // pause hints spent in them
     };
     IdleCounts GetIdleCounts() const;
     // Jobs hung on groups still running (released when those complete); may read a little
@@ -131,12 +134,18 @@ private:
     void WorkerLoop(int slot);
     // Ready jobs or pending groups are queued, or the queue is quitting.
     bool HasWork() const;
-    // Looks for work for up to loops empty loops while WorthWatching, counted as spinning
-    // meanwhile; false when the worker should sleep: it is then counted as waiting on the work
-    // semaphore already (FinishWait).
-    bool SpinForWork(Worker& worker, int loops);
+    // Looks for work for up to loops empty loops while WorthWatching, otherwise for the
+    // worker's idle spin, counted as spinning meanwhile; false when the worker should sleep: it
+    // is then counted as waiting on the work semaphore already (FinishWait). contended: other
+    // threads want the worker's processor lately.
+    bool SpinForWork(Worker& worker, int loops, bool contended);
+    // A worker that found nothing and has nothing worth watching for spins a while, as long
+    // as its last spins suggest (about 2 to 60 microseconds), before it sleeps; unless half
+    // the workers spin already or the host is busy. True when it found work.
+    bool IdleSpin(Worker& worker, bool contended);
     // At least as many jobs wait on running groups as workers are awake: what those groups
-    // release soon needs every one of them. Otherwise a worker that found nothing sleeps at once.
+    // release soon needs every one of them. Otherwise a worker that found nothing spins briefly
+    // at most (IdleSpin).
     bool WorthWatching() const;
     // Called by whoever just took a job or a pending group: with more work queued and no worker
     // spinning, one sleeper is woken. Schedulers wake nobody while a worker spins, so a burst

@@ -680,14 +680,17 @@ namespace
     }
 }
 
-// A frame's bursts leave gaps in which nothing is queued or held: a worker that runs dry then
-// sleeps at once (no empty loop, no yields), and waking one for a job does not wake a second
-// for the same job. Counted, not timed: one job at a time, from a thread that only watches its
-// fence (a waiter would run a job nobody started yet itself).
-TEST(JobQueueTests, WorkersWithNothingHeldSleepAtOnce)
+// With nothing queued or held, a worker that runs dry spins a bounded while at most (no watch
+// loops, no yields) and then sleeps; waking one for a job does not wake a second for the
+// same job. Counted, not timed: one job at a time, from a thread that only watches its fence (a
+// waiter would run a job nobody started yet itself), each job scheduled once every worker
+// sleeps.
+TEST(JobQueueTests, WorkersWithNothingHeldSpinBrieflyThenSleep)
 {
     constexpr int kWorkers = 4;
-    constexpr int kRounds = 300;
+    constexpr int kRounds = 100;
+    // The longest idle spin in pause hints.
+    constexpr uint64_t kLongestSpin = 2048;
     JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Dry", "Worker");
     ASSERT_TRUE(WaitForHostThreadsAsleep("Dry.Worker", kWorkers));
     const JobQueue::IdleCounts before = queue.GetIdleCounts();
@@ -697,16 +700,20 @@ TEST(JobQueueTests, WorkersWithNothingHeldSleepAtOnce)
         const JobFence fence = queue.ScheduleGroup(&Counter::Add, &counter, JobFence(), JobQueue::kScheduleQueued);
         while (!queue.HasJobGroupCompleted(fence.group, fence.version))
             std::this_thread::yield();
+        ASSERT_TRUE(WaitForHostThreadsAsleep("Dry.Worker", kWorkers));
     }
-    ASSERT_TRUE(WaitForHostThreadsAsleep("Dry.Worker", kWorkers));
     const JobQueue::IdleCounts idle = Since(queue.GetIdleCounts(), before);
     EXPECT_EQ(kRounds, counter.value.load());
     EXPECT_EQ(0u, idle.watchLoops);
-    // One signal a round at most: a worker that takes a job wakes another only for more work
-    // queued behind it, and there is none, so every sleep follows a wake-up by a schedule. (A
-    // worker that looked for more before it took its job woke a second one for that very job,
-    // which found nothing: about two sleeps a round.) How many wake-ups find the job gone to a
-    // worker still on its way to sleep depends on timing, and is not counted here.
+    // Every spin ends in a sleep, as the next job comes only once all sleep. (A busy host skips
+    // them: how many ran is not counted.)
+    EXPECT_LE(idle.spins, idle.sleeps);
+    EXPECT_LE(idle.spinPauses, idle.spins * kLongestSpin);
+    // One wake-up a round: a worker that takes a job wakes another only for more work queued
+    // behind it, and there is none, so every sleep follows a wake-up by a schedule. (A worker
+    // that looked for more before it took its job woke a second one for that very job, which
+    // found nothing: about two sleeps a round.) How many wake-ups find the job gone to a worker
+    // still spinning depends on timing, and is not counted here.
     EXPECT_LE(idle.sleeps, static_cast<uint64_t>(kRounds)) << idle.emptyWakes << " of them empty-handed";
 }
 
