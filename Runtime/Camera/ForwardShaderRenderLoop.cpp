@@ -486,6 +486,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 {
     ForwardDetail::ForwardLoop loop(context, opaque);
     loop.entries = entries;
+    loop.items.reserve(loop.entries.size());
     PrepareForwardRenderItems(context, loop.entries, loop.items);
     ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
     if (opaque)

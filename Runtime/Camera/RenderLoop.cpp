@@ -186,6 +186,10 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
     context.transparent.clear();
     const RenderNodeQueue& queue = *context.queue;
     const uint32_t count = queue.GetNodeCount();
+    // Mostly one entry a node, and the lists are new each frame: grown entry by entry, thousands
+    // of nodes would move them a dozen times into fresh pages.
+    context.opaque.reserve(count);
+    context.transparent.reserve(count);
     for (uint32_t index = 0; index < count; ++index)
     {
         const RenderNode& node = queue.GetNode(index);
