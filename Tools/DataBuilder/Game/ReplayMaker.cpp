@@ -31,10 +31,23 @@
 // active one:
 //     # scene <tick> <name>                  the active scene in the frame of that tick
 //
-//     ReplayMaker <bundle> <seed> <output.input> [--taps | --game]
+// With --online it plays an online match's board as the player who joins the room: a lead-in
+// file's lines (the menus' taps up to the join, a quick message) are delivered in their ticks and
+// copied into the output, and the board loads when the server starts the match, a few ticks after
+// the join. A replay's board can load a few ticks earlier or later than the maker's did, so every
+// capsule is left alone for kSettleTicks after it enters and then pressed down to the full-width
+// row first (each step down restarts the fall's countdown), then turned, moved and pressed down
+// until it lands: it lands in the tick of the maker's presses as long as the first capsule
+// entered within kSettleTicks after the maker's, or up to the fall interval less the settling
+// before it, and the capsules after it enter in the maker's ticks. It notes the first capsule:
+//     # entered <tick>                       the first capsule entered the board
 //
-// The bundle holds the data of WritePlayerData --game-board (with --game: the default data).
-// Exit 0 when the level was cleared (with --taps: the game ended after it; with --game: level 2
+//     ReplayMaker <bundle> <seed> <output.input> [--taps | --game]
+//     ReplayMaker <bundle> <seed> <output.input> --online <lead-in.input> <answers>
+//
+// The bundle holds the data of WritePlayerData --game-board (with --game: the default data; with
+// --online: the default data with the server's address, the answers the social stand-in's). Exit
+// 0 when the level was cleared (with --taps: the game ended after it; with --game: level 2
 // started after it) and the file written; 1 otherwise.
 
 #include "Classes/TrelmPlayerMain.h"
@@ -90,6 +103,9 @@ constexpr long kGameOverTicks = 45;
 // board appeared.
 constexpr long kMenuTicks = 20;
 constexpr long kLevelTwoTicks = 45;
+// Online: the ticks each capsule is left alone after it enters, the most a replay's first capsule
+// may enter after the maker's; the fall interval (30 ticks) less these bounds how much earlier.
+constexpr long kSettleTicks = 12;
 
 // A widget's design box as a point of the maker's screen, view points from the top left: the
 // root fits the design's height to the screen's.
@@ -218,9 +234,14 @@ public:
     {
         kLevel, // the board scene's level by keys
         kTaps,  // the board scene through its UI
-        kGame   // the whole game from its first scene
+        kGame,  // the whole game from its first scene
+        kOnline // an online match's board, after a lead-in's taps
     };
-    Maker(uint32_t seed, std::string output, Mode mode) : m_Seed(seed), m_Output(std::move(output)), m_Taps(mode == Mode::kTaps), m_WholeGame(mode == Mode::kGame) {}
+    Maker(uint32_t seed, std::string output, Mode mode, std::vector<HostInputEvent> leadIn = {})
+        : m_Seed(seed), m_Output(std::move(output)), m_Taps(mode == Mode::kTaps), m_Online(mode == Mode::kOnline), m_LeadIn(std::move(leadIn)),
+          m_WholeGame(mode == Mode::kGame)
+    {
+    }
 
     static void Tick(void* self) { static_cast<Maker*>(self)->OnTick(); }
     // A log line is written in the frame of the tick before the next observation.
@@ -248,6 +269,11 @@ private:
         Observe(tick);
         if (m_WholeGame)
             NoteScene(tick);
+        for (; m_NextLeadIn < m_LeadIn.size() && m_LeadIn[m_NextLeadIn].tick <= tick; ++m_NextLeadIn)
+        {
+            DeliverHostInputEvent(m_LeadIn[m_NextLeadIn]);
+            m_Events.push_back(m_LeadIn[m_NextLeadIn]);
+        }
         if (m_PendingRelease.empty() == false)
         {
             Press(tick, m_PendingRelease, false);
@@ -278,7 +304,9 @@ private:
         }
         if (!Alive(m_Game) || m_Game->bottle == nullptr || !Alive(m_Game->capsules))
             return;
-        if (!m_Game->HasMonsterLeft())
+        // Online the monsters are placed after the board loads: the level is cleared once a
+        // capsule has fallen and none is left.
+        if (!m_Game->HasMonsterLeft() && (!m_Online || m_Planned != nullptr))
         {
             m_ClearedTick = tick;
             return;
@@ -383,10 +411,14 @@ private:
             return;
         if (first != m_Planned && first->partner != m_Planned)
         {
+            if (m_Online && m_Planned == nullptr)
+                m_Notes.push_back("entered " + std::to_string(tick - 1));
             Tarnix::Collector::StoreReference(&m_Planned, first);
             Plan(first, capsules);
+            m_SteerFrom = m_Online ? tick + kSettleTicks : tick;
         }
-        Steer(tick, first);
+        if (tick >= m_SteerFrom)
+            Steer(tick, first, capsules->spawnCell.y - 2);
     }
 
     // The taps' run: the UI's steps around the first level, then the level steered by the
@@ -598,9 +630,14 @@ private:
         m_LastX = -1;
     }
 
-    void Steer(long tick, Game::BottleCell* first)
+    void Steer(long tick, Game::BottleCell* first, int entryRow)
     {
         const Pose now = PoseOf(first);
+        if (m_Online && first->cell.y > entryRow)
+        {
+            Press(tick, "down", true);
+            return;
+        }
         const bool turned = now.standing == m_Target.standing && now.firstColour == m_Target.firstColour;
         if (!turned && m_Turns < 4)
         {
@@ -651,6 +688,9 @@ private:
         out << FormatHostInputHeader(screen) << "\n" << FormatHostInputSeed(m_Seed) << "\n";
         if (m_Taps)
             out << "# Made by ReplayMaker --taps: the game ends in tick " << m_GameOverTick << "; run it for " << tick << " frames.\n";
+        else if (m_Online)
+            out << "# Made by ReplayMaker --online: the lead-in's lines, then the board's capsules steered; the level is cleared in tick "
+                << m_ClearedTick << ".\n";
         else if (m_WholeGame)
             out << "# Made by ReplayMaker --game: level 1 is cleared in tick " << m_ClearedTick << ", level 2 starts in tick " << m_LevelTwoStart - 1
                 << "; run it for " << tick << " frames.\n";
@@ -709,6 +749,11 @@ private:
     bool m_Holding = false;
     int32_t m_PausedSeconds = -1;
     long m_GameOverTick = -1;
+    // Online: the lead-in's events and the next to deliver, the tick the capsule's steering starts.
+    bool m_Online;
+    std::vector<HostInputEvent> m_LeadIn;
+    size_t m_NextLeadIn = 0;
+    long m_SteerFrom = 0;
     // The boards found so far (a new one with each load of the board scene).
     int m_Games = 0;
     // The whole game's run: its stage, the tick the screen waited for was found, the active
@@ -757,17 +802,44 @@ int main(int argc, char** argv)
         mode = Maker::Mode::kTaps;
     else if (argc == 5 && std::strcmp(argv[4], "--game") == 0)
         mode = Maker::Mode::kGame;
+    else if (argc == 7 && std::strcmp(argv[4], "--online") == 0)
+        mode = Maker::Mode::kOnline;
     if ((argc != 4 && mode == Maker::Mode::kLevel) || !ParseHostSeed(argv[2], seed))
     {
-        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps | --game]\n");
+        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps | --game | --online <lead-in.input> <answers>]\n");
         return 2;
     }
-    static Maker maker(seed, argv[3], mode);
+    HostInputFile leadIn;
+    if (mode == Maker::Mode::kOnline)
+    {
+        std::string error;
+        if (!ReadHostInputFile(argv[5], leadIn, error))
+        {
+            std::fprintf(stderr, "ReplayMaker: %s\n", error.c_str());
+            return 2;
+        }
+        // The output's header is the maker's: the lead-in must have been written for it.
+        if ((leadIn.hasSeed && leadIn.seed != seed) || leadIn.screen.width != kScreenWidth || leadIn.screen.height != kScreenHeight ||
+            leadIn.screen.scale != 1)
+        {
+            std::fprintf(stderr, "ReplayMaker: %s is not for seed %u on %dx%d@1\n", argv[5], seed, kScreenWidth, kScreenHeight);
+            return 2;
+        }
+        for (const HostInputEvent& event : leadIn.events)
+            if (event.kind == HostInputEvent::Kind::kKey || event.kind == HostInputEvent::Kind::kClock)
+            {
+                std::fprintf(stderr, "ReplayMaker: %s holds key or clock lines, which are the maker's\n", argv[5]);
+                return 2;
+            }
+    }
+    static Maker maker(seed, argv[3], mode, std::move(leadIn.events));
     CADisplayLink::hostObserveTicks(&Maker::Tick, &maker);
     // From the start: the first frame runs before the first tick ("tick -1").
     RegisterLogCallback(&Maker::Logged, &maker);
     const std::string screen = std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "@1";
     std::vector<std::string> arguments = {argv[0], "--headless", "--bundle", argv[1], "--seed", argv[2], "--screen", screen, "-audio-output", "none"};
+    if (mode == Maker::Mode::kOnline)
+        arguments.insert(arguments.end(), {"-service-answers", argv[6]});
     std::vector<char*> pointers;
     for (std::string& argument : arguments)
         pointers.push_back(argument.data());
