@@ -130,14 +130,14 @@ void GameFixture::ClearLog()
 std::vector<std::string> GameFixture::Logged() const
 {
     std::vector<std::string> lines;
-    for (size_t i = 0; i < log->Count(); ++i)
+    for (const TestLogCapture::Record& record : log->Records())
     {
-        const int mode = log->Modes()[i];
+        const int mode = record.mode;
         const char* level = (mode & LogMode::kException) ? "exception"
                             : (mode & LogMode::kErrorMask) ? "error"
                             : (mode & LogMode::kWarningMask) ? "warning"
                                                              : "log";
-        lines.push_back(std::string(level) + ": " + log->Messages()[i]);
+        lines.push_back(std::string(level) + ": " + record.message);
     }
     return lines;
 }

@@ -27,9 +27,20 @@ void TestLogCapture::Collect(const void* self, const LogRecord& record, LogType,
     if (IsAllocatorRegionNote(record.message))
         return;
     TestLogCapture* capture = static_cast<TestLogCapture*>(const_cast<void*>(self));
+    std::lock_guard<std::mutex> guard(capture->m_Lock);
     capture->m_Messages.push_back(record.message);
     capture->m_Modes.push_back(record.mode);
     capture->m_InstanceIDs.push_back(record.instanceID);
     capture->m_Files.push_back(record.file);
     capture->m_Lines.push_back(record.line);
+}
+
+std::vector<TestLogCapture::Record> TestLogCapture::Records() const
+{
+    std::lock_guard<std::mutex> guard(m_Lock);
+    std::vector<Record> records;
+    records.reserve(m_Messages.size());
+    for (size_t i = 0; i < m_Messages.size(); ++i)
+        records.push_back({m_Messages[i], m_Modes[i]});
+    return records;
 }

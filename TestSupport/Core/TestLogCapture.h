@@ -1,11 +1,14 @@
 #pragma once
 // Test helper: collects the records logged while it exists (through a log callback) and keeps
-// them off standard output. One at a time.
+// them off standard output. One at a time. Other threads may log meanwhile (a socket's receive
+// thread does): Records() copies under the collector's lock; the other accessors are for tests
+// that log on one thread only.
 
 #include "Runtime/Logging/ConsoleHooks.h"
 #include "Runtime/Logging/LogRecord.h"
 
 #include <cstdarg>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +27,13 @@ public:
     const std::vector<int>& Lines() const { return m_Lines; }
     size_t Count() const { return m_Messages.size(); }
 
+    struct Record
+    {
+        std::string message;
+        int mode;
+    };
+    std::vector<Record> Records() const;
+
 private:
     static void Collect(const void* self, const LogRecord& record, LogType type, bool isMainThread);
     static int Silence(int consoleType, const char* format, va_list args);
@@ -34,4 +44,5 @@ private:
     std::vector<std::string> m_Files;
     std::vector<int> m_Lines;
     ConsoleHooks m_PreviousHook;
+    mutable std::mutex m_Lock;
 };

@@ -62,9 +62,9 @@ std::vector<std::string> Take(std::vector<std::string>& records)
 std::vector<std::string> Errors(const TestLogCapture& log)
 {
     std::vector<std::string> errors;
-    for (size_t i = 0; i < log.Count(); ++i)
-        if ((log.Modes()[i] & LogMode::kErrorMask) != 0 && (log.Modes()[i] & LogMode::kException) == 0)
-            errors.push_back(log.Messages()[i]);
+    for (const TestLogCapture::Record& record : log.Records())
+        if ((record.mode & LogMode::kErrorMask) != 0 && (record.mode & LogMode::kException) == 0)
+            errors.push_back(record.message);
     return errors;
 }
 
