@@ -469,6 +469,7 @@ void OnlineClient::SocketLoop()
             workers->Sleep(reconnectDelay, isRunning);
             continue;
         }
+        workers->connectAttempts.fetch_add(1);
         if (socket->Connect())
         {
             wait = std::max(reconnectDelay, 1);
@@ -496,6 +497,9 @@ void OnlineClient::KeepAliveLoop()
         }
         SetFlag(pinging, true);
         SetFlag(pongReceived, false);
+        // A ping whose connection ended waits no longer, and its lost pong closes nothing: the
+        // socket thread may already have the next connection open.
+        const uint64_t connection = workers->connectAttempts.load();
         // The main thread may not have seen the connection end yet: a ping the closed socket
         // refused waits for no pong, or the time-out would close the next connection.
         if (!SendPacket(SocketPacket::New(static_cast<int32_t>(EngineType::Ping))))
@@ -505,12 +509,13 @@ void OnlineClient::KeepAliveLoop()
             continue;
         }
         const auto start = std::chrono::steady_clock::now();
+        auto sameConnection = [&] { return socket->IsConnected() && workers->connectAttempts.load() == connection; };
         while (workers->Sleep(kPongCheckMilliseconds, isRunning))
-            if (!socket->IsConnected() || !Flag(pinging) || std::chrono::steady_clock::now() - start >= timeout)
+            if (!sameConnection() || !Flag(pinging) || std::chrono::steady_clock::now() - start >= timeout)
                 break;
         if (!Flag(running))
             break;
-        if (!Flag(pongReceived))
+        if (!Flag(pongReceived) && sameConnection())
             socket->Close();
         workers->Sleep(interval, isRunning);
     }

@@ -88,7 +88,10 @@ protected:
         {
             if (std::chrono::steady_clock::now() > deadline)
             {
-                ADD_FAILURE() << "watchdog: still waiting for " << what;
+                std::string log;
+                for (const std::string& line : server.Log())
+                    log += "\n  " + line;
+                ADD_FAILURE() << "watchdog: still waiting for " << what << "; the server's log:" << log;
                 return false;
             }
             client->Update();
@@ -367,6 +370,29 @@ TEST_F(OnlineClientTests, OverlongAndInvalidMessagesCloseAndReconnect)
     server.SendToAll("42[\"\xFF\"]");
     ASSERT_TRUE(WaitForLine("2 close 1007"));
     ASSERT_TRUE(WaitForLine("3 open /events?v=1"));
+}
+
+TEST_F(OnlineClientTests, APingLostWithItsConnectionLeavesTheNextConnectionOpen)
+{
+    // The first connection's ping goes unanswered and the server then closes it; the pong time-out
+    // passes while the second connection is open.
+    server.SetAnswerPings(false);
+    Connect([](OnlineClient* c) {
+        c->pingTimeout = 0.5f;
+        c->pingInterval = 3600.0f;
+    });
+    ASSERT_TRUE(WaitConnected());
+    ASSERT_TRUE(WaitForLine("1 in 2"));
+    server.SetAnswerPings(true);
+    server.CloseAll();
+    ASSERT_TRUE(WaitForLine("2 open /events?v=1"));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    Pump([&] { return std::chrono::steady_clock::now() > until; }, "the pong time-out");
+    for (const std::string& line : server.Log())
+    {
+        EXPECT_NE(0u, line.rfind("2 close", 0)) << line;
+        EXPECT_NE(0u, line.rfind("3 open", 0)) << line;
+    }
 }
 
 TEST_F(OnlineClientTests, AStoppedServerIsRetriedWithAGrowingWait)

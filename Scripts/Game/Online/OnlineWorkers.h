@@ -18,6 +18,9 @@ struct OnlineWorkers
     std::mutex lock;
     std::condition_variable wake;
     uint32_t client = 0; // GCHandle of the OnlineClient while the threads run
+    // The socket thread's connection attempts: a ping belongs to the connection of the attempt
+    // counted when it went out.
+    std::atomic<uint64_t> connectAttempts{0};
     // Worker threads running in the process (tests count them).
     static inline std::atomic<int> s_Live{0};
 
