@@ -1,15 +1,19 @@
 // The widget-menu kit scene: a menu tapped end to end (320 x 480, an orthographic camera of size 1
 // with the event camera in UI2D under a root of the screen's height, a widget unit a pixel). A
-// panel holds a background swatch, the label "Score 0" in a block font (a cell a glyph, each digit
-// its own colour) and a play button: a swatch whose UIButton tweens its colour to the pressed one
-// over 0.1 s, the label "PLAY" and a 2-D box (Game.WidgetEventPrinter fits it at Start and prints
-// the button's messages); its stored click entry names (Game.MenuPlay, "OnPlay"). A popup panel of
+// panel holds a sliced background sprite, the label "Score 0" in a block font (a cell a glyph,
+// each digit its own colour) and a play button: a sliced sprite (a white middle, grey borders)
+// whose UIButton tweens its colour to the pressed one over 0.1 s, the label "PLAY" and a 2-D box
+// (Game.WidgetEventPrinter fits it at Start and prints the button's messages); its stored click
+// entry names (Game.MenuPlay, "OnPlay"). Both sprites come from one point-sampled atlas page with
+// borders of 4 texels, so the slice lines sit 4 pixels in from each edge. A popup panel of
 // a higher depth holds a swatch at scale 0.01 and alpha 0 whose TweenScale (to 1) and TweenAlpha
 // (to 1) run 0.25 s on the unscaled clock once OnPlay plays them. The replayed finger presses the
 // button before tick 10 and lifts it before tick 14; OnPlay shows "Score 10" and plays the popup.
 // Probes: the button's normal colour before the press and its pressed colour once its tween has
-// ended, the score's digits before and after the click, the popup absent before it, part grown
-// two frames after it (its edge where the frame's scale puts it) and whole at its end.
+// ended, in its middle and on its border (the border's grey tinted by the same colour, the middle
+// past the slice line), the background's border and middle, the score's digits before and after
+// the click, the popup absent before it, part grown two frames after it (its edge where the
+// frame's scale puts it) and whole at its end.
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
@@ -36,6 +40,7 @@
 #include "Scripts/Kits/Oxbel/tweens/TweenTransformMembers.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
+#include "Scripts/Kits/Oxbel/widgets/UISprite.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitWidgetFont.h"
@@ -84,8 +89,33 @@ KitTexel WhiteTexel(int, int)
     return {255, 255, 255, 255};
 }
 
+// The menu's atlas page (32 x 16) and its two sliced sprites, x and y from its lower left: the
+// background's middle its colour and its borders lighter; the button's middle white (it shows the
+// tint) and its borders grey (the tint at half).
+constexpr int kMenuPageWidth = 32, kMenuPageHeight = 16, kBorder = 4;
+constexpr KitSpriteRegion kPanelRegion = {"panel", 0, 0, 12, 12};
+constexpr KitSpriteRegion kButtonRegion = {"button", 16, 0, 12, 12};
+constexpr KitTexel kPanelColour = {50, 60, 80, 255}, kPanelEdge = {110, 120, 150, 255};
+constexpr KitTexel kButtonMiddle = {255, 255, 255, 255}, kButtonEdge = {128, 128, 128, 255};
+
+bool InBorder(const KitSpriteRegion& r, int x, int y)
+{
+    return x - r.x < kBorder || x - r.x >= r.width - kBorder || y - r.y < kBorder || y - r.y >= r.height - kBorder;
+}
+
+KitTexel MenuTexel(int x, int y)
+{
+    for (const KitSpriteRegion* r : {&kPanelRegion, &kButtonRegion})
+        if (x >= r->x && x < r->x + r->width && y >= r->y && y < r->y + r->height)
+        {
+            if (r == &kPanelRegion)
+                return InBorder(*r, x, y) ? kPanelEdge : kPanelColour;
+            return InBorder(*r, x, y) ? kButtonEdge : kButtonMiddle;
+        }
+    return {0, 0, 0, 0};
+}
+
 // The layout, in widget units (pixels) from the screen's centre.
-constexpr KitTexel kPanelColour = {50, 60, 80, 255};
 constexpr int kPanelWidth = 240, kPanelHeight = 300;
 constexpr float kScoreX = -60, kScoreY = 120; // the label's top left
 constexpr float kButtonX = 0, kButtonY = -60;
@@ -136,6 +166,33 @@ Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel
     return label;
 }
 
+Oxbel::UISpriteData* Record(const KitSpriteRegion& region)
+{
+    Oxbel::UISpriteData* sprite = Oxbel::UISpriteData::New();
+    Collector::StoreReference(&sprite->name, Tarnix::String::New(region.name));
+    // Records count rows from the page's top.
+    sprite->SetRect(region.x, kMenuPageHeight - region.y - region.height, region.width, region.height);
+    sprite->SetBorder(kBorder, kBorder, kBorder, kBorder);
+    return sprite;
+}
+
+Oxbel::UISprite* AddSliced(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name, const char* sprite, float x,
+                           float y, int w, int h, TE::Color colour, int depth)
+{
+    TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
+    auto* widget = builder.AddScript<Oxbel::UISprite>(object);
+    if (widget == nullptr)
+        return nullptr;
+    Collector::StoreReference(&widget->atlas, static_cast<TE::Object*>(atlas));
+    Collector::StoreReference(&widget->spriteName, Tarnix::String::New(sprite));
+    widget->width = w;
+    widget->height = h;
+    widget->type = int32_t(Oxbel::SpriteType::Sliced);
+    widget->depth = depth;
+    widget->color = colour;
+    return widget;
+}
+
 Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* parent, const char* name, float x, float y, int w, int h, TE::Color colour, int depth,
                               TE::Material* material)
 {
@@ -163,7 +220,10 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     Oxbel::UIFontAsset* font = events != nullptr ? AddKitWidgetFontPage(builder, kFont, &PageTexel, error) : nullptr;
     Texture2D* white = font != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;
     Material* swatchMaterial = white != nullptr ? builder.AddMaterial("swatches", *white, KitShader::Widgets, error) : nullptr;
-    if (swatchMaterial == nullptr)
+    Texture2D* menuPage = swatchMaterial != nullptr ? builder.AddAtlasPage("menu page", kMenuPageWidth, kMenuPageHeight, &MenuTexel, error) : nullptr;
+    Material* menuMaterial = menuPage != nullptr ? builder.AddMaterial("menu atlas", *menuPage, KitShader::Widgets, error) : nullptr;
+    auto* atlas = menuMaterial != nullptr ? builder.AddScriptAsset<Oxbel::UIAtlasAsset>() : nullptr;
+    if (atlas == nullptr)
     {
         if (error.empty())
             error = "the event camera could not be added";
@@ -171,6 +231,9 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     }
     events->raycastMode = int32_t(Oxbel::RaycastMode::UI2D);
     auto* material = static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(swatchMaterial));
+    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(menuMaterial)));
+    for (const KitSpriteRegion& region : {kPanelRegion, kButtonRegion})
+        atlas->sprites->Add(Record(region));
 
     TE::GameObject* rootObject = builder.AddGameObject("Root", Vector3f(0, 0, 0));
     auto* root = builder.AddScript<Oxbel::UIRoot>(rootObject);
@@ -188,8 +251,8 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     popup->depth = 1;
 
     Oxbel::UILabel* score = AddLabel(builder, panelObject, font, "Score", "Score 0", kScoreX, kScoreY, 0, 2);
-    Game::WidgetSwatch* background = AddSwatch(builder, panelObject, "Background", 0, 0, kPanelWidth, kPanelHeight, ColourOf(kPanelColour), 0, material);
-    Game::WidgetSwatch* face = AddSwatch(builder, panelObject, "Play", kButtonX, kButtonY, kButtonWidth, kButtonHeight, ColourOf(kNormal), 1, material);
+    Oxbel::UISprite* background = AddSliced(builder, panelObject, atlas, "Background", kPanelRegion.name, 0, 0, kPanelWidth, kPanelHeight, {1, 1, 1, 1}, 0);
+    Oxbel::UISprite* face = AddSliced(builder, panelObject, atlas, "Play", kButtonRegion.name, kButtonX, kButtonY, kButtonWidth, kButtonHeight, ColourOf(kNormal), 1);
     Oxbel::UILabel* caption = face != nullptr ? AddLabel(builder, face->GetGameObject(), font, "Caption", "PLAY", 0, 0, 4, 3) : nullptr;
     Game::WidgetSwatch* content = AddSwatch(builder, popupObject, "Content", kPopupX, kPopupY, kPopupWidth, kPopupHeight, ColourOf(kPopupColour, 0.0f), 0, material);
     if (score == nullptr || background == nullptr || caption == nullptr || content == nullptr)
@@ -249,12 +312,31 @@ float GlyphX(float x, int i)
     return x + float(kAdvance * i) + 2.0f;
 }
 
+// A texel of the page tinted by a widget's colour.
+KitTexel Tinted(KitTexel texel, KitTexel tint)
+{
+    auto times = [](uint8_t a, uint8_t b) { return uint8_t(std::lround(a * b / 255.0)); };
+    return {times(texel.r, tint.r), times(texel.g, tint.g), times(texel.b, tint.b), 255};
+}
+
 std::vector<KitProbe> Probes()
 {
     std::vector<KitProbe> probes;
-    const float faceX = kButtonX - kButtonWidth / 2 + 8, faceY = kButtonY + kButtonHeight / 2 - 4;
+    // The button's middle, well past its slice lines; its left border at mid-height on either
+    // side of the left slice line.
+    const float left = kButtonX - kButtonWidth / 2;
+    const float faceX = left + 10, faceY = kButtonY + kButtonHeight / 2 - 10;
     for (int frame : {3, kPressFrame - 1})
+    {
         probes.push_back(At(frame, faceX, faceY, kNormal, 1, "the button's normal colour"));
+        probes.push_back(At(frame, left + kBorder - 1, kButtonY, Tinted(kButtonEdge, kNormal), 2, "the button's border, before its left slice line, tinted normal"));
+        probes.push_back(At(frame, left + kBorder, kButtonY, kNormal, 1, "the button's middle, past its left slice line"));
+    }
+    // The background: its left border and its middle, on either side of the slice line.
+    const float panelLeft = -kPanelWidth / 2;
+    probes.push_back(At(3, panelLeft + kBorder - 1, 0, kPanelEdge, 1, "the background's border, before its left slice line"));
+    probes.push_back(At(3, panelLeft + kBorder, 0, kPanelColour, 1, "the background's middle, past its left slice line"));
+    probes.push_back(At(3, 0, -kPanelHeight / 2 + kBorder - 1, kPanelEdge, 1, "the background's border, below its bottom slice line"));
     // The frames of the colour tween: a third of the way more each frame, within 2 of the line.
     for (int k = 1; k < kColourFrames; ++k)
     {
@@ -264,6 +346,7 @@ std::vector<KitProbe> Probes()
         probes.push_back(At(kPressFrame + k, faceX, faceY, between, 2, "the button's colour " + std::to_string(k) + "/3 of its way to pressed"));
     }
     probes.push_back(At(kPressedShows, faceX, faceY, kPressed, 1, "the button's pressed colour after its tween"));
+    probes.push_back(At(kPressedShows, left + kBorder - 1, kButtonY, Tinted(kButtonEdge, kPressed), 2, "the button's border tinted pressed after its tween"));
     const float digitY = kScoreY - 3;
     probes.push_back(At(3, GlyphX(kScoreX, 6), digitY, GlyphColour('0'), 1, "\"Score 0\": its 0"));
     probes.push_back(At(kClickFrame - 1, GlyphX(kScoreX, 7), digitY, kPanelColour, 1, "\"Score 0\": nothing after it"));
