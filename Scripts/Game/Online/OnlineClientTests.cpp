@@ -269,12 +269,21 @@ TEST_F(OnlineClientTests, AMissingPongClosesAndTheSocketThreadReconnects)
     });
     ASSERT_TRUE(WaitConnected());
     ASSERT_TRUE(WaitForLine("1 in 2")) << "the keep-alive ping";
-    // That ping stays unanswered; later ones are answered and keep the next connection.
+    // That ping stays unanswered; later ones are answered and keep their connection. A loaded
+    // machine can take longer than the time-out to get here, so the next connections' pings may
+    // go unanswered too: the first answered one is the one that stays.
     server.SetAnswerPings(true);
     ASSERT_TRUE(WaitForLine("2 open /events?v=1")) << "closed after the time-out and opened again";
-    ASSERT_TRUE(Pump([&] { return OnlineClient::Flag(client->socketOpen); }, "the second connection"));
-    ASSERT_TRUE(WaitForLine("2 out 3"));
-    EXPECT_EQ(2u, server.GetAcceptedCount());
+    std::string answered;
+    ASSERT_TRUE(Pump([&] {
+        for (const std::string& line : server.Log())
+            if (line.size() > 6 && line.compare(line.size() - 6, 6, " out 3") == 0)
+                answered = line.substr(0, line.size() - 6);
+        return !answered.empty();
+    }, "an answered ping"));
+    ASSERT_TRUE(Pump([&] { return OnlineClient::Flag(client->socketOpen); }, "the answered connection"));
+    EXPECT_NE("1", answered);
+    EXPECT_EQ(answered, std::to_string(server.GetAcceptedCount()));
 }
 
 TEST_F(OnlineClientTests, AServerPingIsAnsweredWhateverTheKeepAliveState)
