@@ -7,25 +7,20 @@
 # or warning.
 # Usage: RunOnlinePlayer.sh <OnlineTestServer> <WritePlayerData> <trelm_player> <work folder>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/StartServer.sh"
 server_program="$1" writer="$2" player="$3" work="$4"
 rm -rf "$work"
 mkdir -p "$work"
-pid=""
-trap '[ -z "$pid" ] || kill "$pid" 2>/dev/null || true' EXIT
-"$server_program" --port 0 --ping-period 50 >"$work/server.log" 2>&1 &
-pid=$!
-for _ in $(seq 100); do
-  grep -q "listening on" "$work/server.log" && break
-  sleep 0.1
-done
-port="$(sed -n 's/^OnlineTestServer: listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$work/server.log")"
+server=""
+trap '[ -z "$server" ] || kill "$server" 2>/dev/null || true' EXIT
+start_server "$work/server.log" --ping-period 50
 [ -n "$port" ] || { echo "the server printed no port:"; cat "$work/server.log"; exit 1; }
 "$writer" "$work/bundle/Data" --online-scene "127.0.0.1:$port" >"$work/writer.log" 2>&1 || { echo "the data writer failed:"; cat "$work/writer.log"; exit 1; }
 status=0
 timeout 120 "$player" --headless --bundle "$work/bundle" -audio-output none >"$work/player.out" 2>"$work/player.err" || status=$?
-kill -TERM "$pid"
-wait "$pid" || true
-pid=""
+kill -TERM "$server"
+wait "$server" || true
+server=""
 fail() {
   echo "$1"
   echo "--- server log"; cat "$work/server.log"

@@ -10,6 +10,7 @@
 # in the first level row and the badge, the second row empty).
 # Usage: RunTrackRanking.sh <OnlineTestServer> <WritePlayerData> <trelm_player> <KitProbeCheck> <test data> <work folder>
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/StartServer.sh"
 server_program="$1" writer="$2" player="$3" check="$4" data="$5" work="$6"
 rm -rf "$work"
 mkdir -p "$work"
@@ -21,13 +22,7 @@ fail() {
   echo "--- the player's output (last lines)"; tail -40 "$work/player.out" 2>/dev/null || true
   exit 1
 }
-"$server_program" --port 0 --game >"$work/server.log" 2>&1 &
-server=$!
-for _ in $(seq 100); do
-  grep -q "listening on" "$work/server.log" && break
-  sleep 0.1
-done
-port="$(sed -n 's/^OnlineTestServer: listening on 127\.0\.0\.1:\([0-9][0-9]*\)$/\1/p' "$work/server.log")"
+start_server "$work/server.log" --game
 [ -n "$port" ] || fail "the server printed no port"
 "$writer" "$work/player/Data" --game --server "127.0.0.1:$port" >"$work/writer.log" 2>&1 || { cat "$work/writer.log"; fail "the data writer failed"; }
 timeout 600 "$player" --headless --frames 700 --screen 375x812@1 --bundle "$work/player" --replay "$data/track-ranking.input" \

@@ -44,6 +44,7 @@
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitWidgetFont.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -141,6 +142,8 @@ constexpr int kGrowingFrame = kClickFrame + 2;
 constexpr int kGrownFrame = kClickFrame + kPopupFrames + 1;
 constexpr int kFrames = kGrownFrame + 1;
 
+constexpr int kSliced = int(Oxbel::SpriteType::Sliced);
+
 TE::Color ColourOf(KitTexel t, float alpha = 1.0f)
 {
     return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, alpha};
@@ -174,23 +177,6 @@ Oxbel::UISpriteData* Record(const KitSpriteRegion& region)
     sprite->SetRect(region.x, kMenuPageHeight - region.y - region.height, region.width, region.height);
     sprite->SetBorder(kBorder, kBorder, kBorder, kBorder);
     return sprite;
-}
-
-Oxbel::UISprite* AddSliced(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name, const char* sprite, float x,
-                           float y, int w, int h, TE::Color colour, int depth)
-{
-    TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
-    auto* widget = builder.AddScript<Oxbel::UISprite>(object);
-    if (widget == nullptr)
-        return nullptr;
-    Collector::StoreReference(&widget->atlas, static_cast<TE::Object*>(atlas));
-    Collector::StoreReference(&widget->spriteName, Tarnix::String::New(sprite));
-    widget->width = w;
-    widget->height = h;
-    widget->type = int32_t(Oxbel::SpriteType::Sliced);
-    widget->depth = depth;
-    widget->color = colour;
-    return widget;
 }
 
 Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* parent, const char* name, float x, float y, int w, int h, TE::Color colour, int depth,
@@ -251,8 +237,9 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     popup->depth = 1;
 
     Oxbel::UILabel* score = AddLabel(builder, panelObject, font, "Score", "Score 0", kScoreX, kScoreY, 0, 2);
-    Oxbel::UISprite* background = AddSliced(builder, panelObject, atlas, "Background", kPanelRegion.name, 0, 0, kPanelWidth, kPanelHeight, {1, 1, 1, 1}, 0);
-    Oxbel::UISprite* face = AddSliced(builder, panelObject, atlas, "Play", kButtonRegion.name, kButtonX, kButtonY, kButtonWidth, kButtonHeight, ColourOf(kNormal), 1);
+    Oxbel::UISprite* background = AddKitWidgetSprite(builder, panelObject, atlas, "Background", kPanelRegion.name, 0, 0, kPanelWidth, kPanelHeight, kSliced, 0, {1, 1, 1, 1});
+    Oxbel::UISprite* face = AddKitWidgetSprite(builder, panelObject, atlas, "Play", kButtonRegion.name, kButtonX, kButtonY, kButtonWidth, kButtonHeight, kSliced, 1,
+                                                    ColourOf(kNormal));
     Oxbel::UILabel* caption = face != nullptr ? AddLabel(builder, face->GetGameObject(), font, "Caption", "PLAY", 0, 0, 4, 3) : nullptr;
     Game::WidgetSwatch* content = AddSwatch(builder, popupObject, "Content", kPopupX, kPopupY, kPopupWidth, kPopupHeight, ColourOf(kPopupColour, 0.0f), 0, material);
     if (score == nullptr || background == nullptr || caption == nullptr || content == nullptr)

@@ -35,6 +35,7 @@
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitWidgetFont.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -170,18 +171,7 @@ Oxbel::UIFontAsset* AddFont(KitSceneBuilder& builder, std::string& error)
 Oxbel::UISprite* AddSprite(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name, const char* sprite, float x,
                            float y, int width, int height, int type, int depth, KitTexel tint)
 {
-    TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
-    auto* widget = builder.AddScript<Oxbel::UISprite>(object);
-    if (widget == nullptr)
-        return nullptr;
-    Collector::StoreReference(&widget->atlas, static_cast<TE::Object*>(atlas));
-    Collector::StoreReference(&widget->spriteName, Tarnix::String::New(sprite));
-    widget->width = width;
-    widget->height = height;
-    widget->type = type;
-    widget->depth = depth;
-    widget->color = ColourOf(tint);
-    return widget;
+    return AddKitWidgetSprite(builder, parent, atlas, name, sprite, x, y, width, height, type, depth, ColourOf(tint));
 }
 
 bool AddRow(KitSceneBuilder& builder, TE::GameObject* grid, Oxbel::UIAtlasAsset* atlas, Oxbel::UIFontAsset* font, int row)

@@ -26,6 +26,7 @@
 #include "Scripts/Kits/Oxbel/widgets/UITexture.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <cmath>
 #include <cstring>
@@ -120,18 +121,7 @@ Oxbel::UISpriteData* Record(const KitSpriteRegion& region)
 
 Oxbel::UISprite* AddSprite(KitSceneBuilder& builder, TE::GameObject* panel, Oxbel::UIAtlasAsset* atlas, const Placed& p, int width, int height)
 {
-    TE::GameObject* object = builder.AddGameObject(p.name, Vector3f(p.x, p.y, 0), {}, panel);
-    auto* sprite = builder.AddScript<Oxbel::UISprite>(object);
-    if (sprite == nullptr)
-        return nullptr;
-    Collector::StoreReference(&sprite->atlas, static_cast<TE::Object*>(atlas));
-    Collector::StoreReference(&sprite->spriteName, Tarnix::String::New(p.sprite));
-    sprite->width = width;
-    sprite->height = height;
-    sprite->type = p.type;
-    sprite->depth = p.depth;
-    sprite->color = White();
-    return sprite;
+    return AddKitWidgetSprite(builder, panel, atlas, p.name, p.sprite, p.x, p.y, width, height, p.type, p.depth, White());
 }
 
 bool Write(KitSceneBuilder& builder, std::string& error)

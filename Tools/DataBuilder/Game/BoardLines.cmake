@@ -1,8 +1,9 @@
-# board_lines(<player output> <list variable>): each "Board: " line of a run with --log-draws (its
-# standard output and error as one, in order), as "<tick> <line>", the tick whose frame wrote it:
-# the frame after the last one presented, tick t's frame being the player's frame t + 2 (the
-# first frame runs before the first display-link tick, in "tick -1").
-function(board_lines output result)
+# tick_lines(<player output> <regex> <list variable>): each line of a run with --log-draws (its
+# standard output and error as one, in order) that matches regex, as "<tick> <regex's first
+# group>", the tick whose frame wrote it: the frame after the last one presented, tick t's frame
+# being the player's frame t + 2 (the first frame runs before the first display-link tick, in
+# "tick -1").
+function(tick_lines output regex result)
   set(found "")
   set(drawn 0)
   # The lines hold no ";": a list's separator would split them.
@@ -11,10 +12,33 @@ function(board_lines output result)
   foreach(line IN LISTS lines)
     if(line MATCHES "^draws: frame ([0-9]+),")
       set(drawn ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^Board: ")
+    elseif(line MATCHES "${regex}")
       math(EXPR tick "${drawn} - 1")
-      list(APPEND found "${tick} ${line}")
+      list(APPEND found "${tick} ${CMAKE_MATCH_1}")
     endif()
   endforeach()
   set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+# board_lines(<player output> <list variable>): each "Board: " line, whole, as tick_lines gives it.
+function(board_lines output result)
+  tick_lines("${output}" "^(Board: .*)$" found)
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+# scene_lines(<player output> <list variable>): each "scene: " line as "<tick> <name>".
+function(scene_lines output result)
+  tick_lines("${output}" "^scene: (.*)$" found)
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
+# maker_frames(<input file> <mode> <variable>): the frame count of a replay maker's file made
+# with --<mode> ("# Made by ReplayMaker --<mode>: ... run it for N frames"); fatal without one.
+function(maker_frames input mode result)
+  file(STRINGS ${input} made REGEX "^# Made by ReplayMaker --${mode}: .* run it for [0-9]+ frames" LIMIT_COUNT 1)
+  string(REGEX REPLACE ".* run it for ([0-9]+) frames.*" "\\1" frames "${made}")
+  if(NOT frames MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${input} is not a --${mode} file of the replay maker")
+  endif()
+  set(${result} ${frames} PARENT_SCOPE)
 endfunction()

@@ -18,13 +18,9 @@
 # (t - 1) * 1600 / 1024 (RunGameBoardReplay.cmake says why).
 # PASS 1 or 2 runs one replay into WORK/pass<PASS> (the two are separate tests, run side by side);
 # PASS compare checks what they left.
-file(STRINGS ${INPUT} made REGEX "^# Made by ReplayMaker --taps: .* run it for [0-9]+ frames" LIMIT_COUNT 1)
-string(REGEX REPLACE ".* run it for ([0-9]+) frames.*" "\\1" FRAMES "${made}")
-if(NOT FRAMES MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "${INPUT} is not a taps file of the replay maker")
-endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/NoPlaceholderReached.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
+maker_frames(${INPUT} taps FRAMES)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardTones.cmake)
 if(PASS MATCHES "^[12]$")
   set(run ${WORK}/pass${PASS})

@@ -29,13 +29,9 @@
 #     on; no temporary file beside it.
 # The loading screen sets the frame rate to 40: every tick of the run is 1/40 s, 1200 samples of
 # the 48 kHz sound file; a sound a tick t starts is in the file from block (t - 1) * 1200 / 1024.
-file(STRINGS ${INPUT} made REGEX "^# Made by ReplayMaker --game: .* run it for [0-9]+ frames" LIMIT_COUNT 1)
-string(REGEX REPLACE ".* run it for ([0-9]+) frames.*" "\\1" FRAMES "${made}")
-if(NOT FRAMES MATCHES "^[0-9]+$")
-  message(FATAL_ERROR "${INPUT} is not a game file of the replay maker")
-endif()
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/NoPlaceholderReached.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
+maker_frames(${INPUT} game FRAMES)
 include(${CMAKE_CURRENT_LIST_DIR}/BoardTones.cmake)
 if(PASS MATCHES "^[12]$")
   set(run ${WORK}/pass${PASS})
@@ -66,24 +62,6 @@ if(PASS MATCHES "^[12]$")
 elseif(NOT PASS STREQUAL "compare")
   message(FATAL_ERROR "PASS is 1, 2 or compare, not \"${PASS}\"")
 endif()
-
-# scene_lines(<player output> <list variable>): each "scene: " line as "<tick> <name>", the tick
-# as board_lines counts it.
-function(scene_lines output result)
-  set(found "")
-  set(drawn 0)
-  string(REPLACE ";" "," lines "${output}")
-  string(REPLACE "\n" ";" lines "${lines}")
-  foreach(line IN LISTS lines)
-    if(line MATCHES "^draws: frame ([0-9]+),")
-      set(drawn ${CMAKE_MATCH_1})
-    elseif(line MATCHES "^scene: (.*)$")
-      math(EXPR tick "${drawn} - 1")
-      list(APPEND found "${tick} ${CMAKE_MATCH_1}")
-    endif()
-  endforeach()
-  set(${result} "${found}" PARENT_SCOPE)
-endfunction()
 
 set(run ${WORK}/pass1)
 foreach(pass 1 2)

@@ -15,6 +15,7 @@
 #     and keeps no damaged copy) and its saved root, once there, is whole JSON of an initialised
 #     game.
 include(${CMAKE_CURRENT_LIST_DIR}/../../../cmake/NoPlaceholderReached.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/BoardLines.cmake)
 file(STRINGS ${INPUT} board_note REGEX "^# scene [0-9]+ Board$" LIMIT_COUNT 1)
 string(REGEX REPLACE "^# scene ([0-9]+) Board$" "\\1" board_tick "${board_note}")
 if(NOT board_tick MATCHES "^[0-9]+$")
@@ -171,8 +172,7 @@ elseif(MODE STREQUAL "corrupt")
   endforeach()
   message(STATUS "a truncated and a random saved root each gave a first run, one error line and their text kept")
 elseif(MODE STREQUAL "killed")
-  file(STRINGS ${INPUT} made REGEX "^# Made by ReplayMaker --game: .* run it for [0-9]+ frames" LIMIT_COUNT 1)
-  string(REGEX REPLACE ".* run it for ([0-9]+) frames.*" "\\1" frames "${made}")
+  maker_frames(${INPUT} game frames)
   set(run ${WORK}/killed)
   new_bundle(${run})
   # Moments spread over a run's length under the sanitizers (some 30 s; the level ends some 24 s in), drawn afresh each time
