@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #define TRELM_LOG_SOURCE "./Runtime/Graphics/Mesh/SpriteRenderer"
 
@@ -47,47 +48,47 @@ namespace SpriteRendererDetail
 
     FastPropertyName s_MainTex, s_MainTexTexelSize, s_MaskInteractionEnabled;
 
-    // The renderers' sheets by content, a reference each: the sprites of a scene mostly draw a
-    // few textures, so they hold a few sheets, and each frame's fill finds a run of them alike
-    // by address instead of reading every renderer's sheet. A pooled sheet is never written
-    // (a renderer copies it first); those only the pool holds go when the pool has doubled.
-    struct PooledSheet
-    {
-        uint32_t hash;
-        uint32_t layoutHash;
-        ShaderPropertySheet* sheet;
-    };
-    dynamic_array<PooledSheet>* s_SheetPool = nullptr;
+    // The renderers' sheets by content (keyed by their two hashes), a reference each: the sprites
+    // of a scene mostly draw a few textures, so they hold a few sheets, and each frame's fill
+    // finds a run of them alike by address instead of reading every renderer's sheet. A pooled
+    // sheet is never written (a renderer copies it first); those only the pool holds go when the
+    // pool has doubled.
+    using SheetPool = std::unordered_multimap<uint64_t, ShaderPropertySheet*>;
+    SheetPool* s_SheetPool = nullptr;
     size_t s_SheetPoolKept = 0;
 
-    void SweepSheetPool(dynamic_array<PooledSheet>& pool)
+    void SweepSheetPool(SheetPool& pool)
     {
-        size_t kept = 0;
-        for (PooledSheet& entry : pool)
+        for (auto entry = pool.begin(); entry != pool.end();)
         {
-            if (entry.sheet->GetRefCount() == 1)
-                SharedObject::Release(entry.sheet);
+            if (entry->second->GetRefCount() == 1)
+            {
+                SharedObject::Release(entry->second);
+                entry = pool.erase(entry);
+            }
             else
-                pool[kept++] = entry;
+            {
+                ++entry;
+            }
         }
-        pool.resize_uninitialized(kept);
-        s_SheetPoolKept = kept;
+        s_SheetPoolKept = pool.size();
     }
 
     // The pooled sheet of the content of sheet (hashed), which joins the pool when it has none.
     ShaderPropertySheet* PooledSheetOf(ShaderPropertySheet& sheet)
     {
         if (s_SheetPool == nullptr)
-            s_SheetPool = TRELM_NEW(dynamic_array<PooledSheet>, kMemShader)(kMemShader);
-        dynamic_array<PooledSheet>& pool = *s_SheetPool;
-        const uint32_t hash = sheet.GetHash(), layoutHash = sheet.GetLayoutHash();
-        for (const PooledSheet& entry : pool)
-            if (entry.hash == hash && entry.layoutHash == layoutHash && (entry.sheet == &sheet || entry.sheet->HasSameContent(sheet)))
-                return entry.sheet;
+            s_SheetPool = TRELM_NEW(SheetPool, kMemShader)();
+        SheetPool& pool = *s_SheetPool;
+        const uint64_t key = uint64_t(sheet.GetLayoutHash()) << 32 | sheet.GetHash();
+        const auto [first, last] = pool.equal_range(key);
+        for (auto entry = first; entry != last; ++entry)
+            if (entry->second == &sheet || entry->second->HasSameContent(sheet))
+                return entry->second;
         if (pool.size() >= std::max<size_t>(64, 2 * s_SheetPoolKept))
             SweepSheetPool(pool);
         sheet.AddRef();
-        pool.push_back(PooledSheet{ hash, layoutHash, &sheet });
+        pool.emplace(key, &sheet);
         return &sheet;
     }
 
@@ -241,8 +242,8 @@ void SpriteRenderer::CleanupClass()
     GlobalCallbacks::Get().AfterEngineGraphics().Unregister(&SpriteRenderer::CreateMaskStencilStates);
     if (SpriteRendererDetail::s_SheetPool != nullptr)
     {
-        for (SpriteRendererDetail::PooledSheet& entry : *SpriteRendererDetail::s_SheetPool)
-            SharedObject::Release(entry.sheet);
+        for (auto& entry : *SpriteRendererDetail::s_SheetPool)
+            SharedObject::Release(entry.second);
         TRELM_DELETE(SpriteRendererDetail::s_SheetPool, kMemShader);
         SpriteRendererDetail::s_SheetPool = nullptr;
         SpriteRendererDetail::s_SheetPoolKept = 0;
