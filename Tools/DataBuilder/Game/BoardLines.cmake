@@ -42,3 +42,15 @@ function(maker_frames input mode result)
   endif()
   set(${result} ${frames} PARENT_SCOPE)
 endfunction()
+
+# clear_ticks(<input file> <list variable>): the ticks of the clears a replay maker's file notes
+# ("# clear <tick> ..."), in order.
+function(clear_ticks input result)
+  file(STRINGS ${input} clears REGEX "^# clear [0-9]+")
+  set(ticks "")
+  foreach(clear IN LISTS clears)
+    string(REGEX REPLACE "^# clear ([0-9]+).*" "\\1" tick "${clear}")
+    list(APPEND ticks ${tick})
+  endforeach()
+  set(${result} "${ticks}" PARENT_SCOPE)
+endfunction()
