@@ -199,7 +199,10 @@ void SoundManager::ResumeMusic(Tarnix::String* name)
     if (!IsMusicOn())
         return;
     TE::AudioSource* source = MusicSourceNamed(name);
-    if (source != nullptr && !source->GetIsPlaying())
+    // Each scene has a manager of its own: one that never played the track starts it.
+    if (source == nullptr)
+        PlayMusic(name);
+    else if (!source->GetIsPlaying())
         source->Play();
 }
 

@@ -45,8 +45,10 @@ public:
     void PlayMusic(Tarnix::String* name) { PlayMusic(name, false, musicVolume); }
     void PlayMusic(Tarnix::String* name, float volume) { PlayMusic(name, false, volume); }
     bool IsMusicPlaying(Tarnix::String* name);
+    // Plays the track's stopped source again; with none yet, starts the track as PlayMusic does.
+    // Nothing while music is off.
     void ResumeMusic(Tarnix::String* name);
-    // The same, gated by the effects switch.
+    // Plays a stopped source of the track again (none: nothing), gated by the effects switch.
     void ResumeMusicIfSoundOn(Tarnix::String* name);
     void StopMusic(Tarnix::String* name);
     void StopAll();

@@ -310,6 +310,38 @@ TEST_F(SoundManagerTests, TheThemePlaysOnOneLoopingSourceStopsWithMusicAndResume
     EXPECT_TRUE(Errors().empty());
 }
 
+// A scene's own manager resumes the theme it never played by starting it; a stopped source plays
+// again at the volume it kept; a playing one is left; with music off nothing starts.
+TEST_F(SoundManagerTests, ResumingTheThemeStartsItOnAFreshManagerAndPlaysAStoppedSourceAgain)
+{
+    Game::SoundShortcuts::ResumeTheme();
+    EXPECT_EQ(0, manager->musicSources->Count()) << "music off";
+    EXPECT_TRUE(Silent(FrameMix()));
+
+    manager->MusicOn();
+    Game::SoundShortcuts::ResumeTheme();
+    ASSERT_EQ(1, manager->musicSources->Count());
+    EXPECT_EQ(0.5f, Theme()->GetVolume());
+    EXPECT_EQ(Strings{GameNames::kTrackTheme}, Heard(FrameMix()));
+    Game::SoundShortcuts::ResumeTheme();
+    EXPECT_EQ(1, manager->musicSources->Count()) << "a playing source is left";
+    EXPECT_TRUE(Theme()->GetIsPlaying());
+
+    manager->StopMusic(Text(GameNames::kTrackTheme));
+    Theme()->SetVolume(0.2f);
+    EXPECT_TRUE(Silent(FrameMix()));
+    Game::SoundShortcuts::ResumeTheme();
+    EXPECT_EQ(1, manager->musicSources->Count());
+    EXPECT_EQ(0.2f, Theme()->GetVolume()) << "resumed as it was";
+    EXPECT_EQ(Strings{GameNames::kTrackTheme}, Heard(FrameMix()));
+
+    manager->MusicOff();
+    Game::SoundShortcuts::ResumeTheme();
+    EXPECT_FALSE(Theme()->GetIsPlaying());
+    EXPECT_TRUE(Silent(FrameMix()));
+    EXPECT_TRUE(Errors().empty());
+}
+
 // The 0.5 s click sounds on a pooled source, which goes back after the clip's length.
 TEST_F(SoundManagerTests, AnEffectSoundsForItsClipOnAPooledSource)
 {

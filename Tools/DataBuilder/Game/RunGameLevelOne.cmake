@@ -14,9 +14,9 @@
 #     capsule), its HUD at "1 / 130", the level-cleared popup at rest with its score and time
 #     (against the reviewed reference REFERENCE), level 2's HUD at "2 / 130" (PROBES,
 #     KitProbeCheck, and GameBoardCheck);
-#   - the sounds (WavTones): the theme from the first block to the home scene (which resumes none:
-#     each scene has its own sound manager) and from the board's start to the level's end, again
-#     on level 2's board; the clear clip as the home screen starts and at each clear; a click at
+#   - the sounds (WavTones): the theme from the first block through the home and track scenes
+#     (each resumes it on a sound manager of its own) and the board to the level's end, again on
+#     level 2's board; the clear clip as the home screen starts and at each clear; a click at
 #     each tap; the popup cue as the track's ranking panel starts; the level-cleared clip after
 #     the last clear and the level-cleared screen's clip with its line;
 #   - the services: both ad networks initialised once, the banner made at the bottom centre,
@@ -258,9 +258,10 @@ block_of(${cleared_tick} cleared_block)
 if(level_cleared_first LESS last_clear_block OR level_cleared_first GREATER cleared_block)
   message(FATAL_ERROR "the level-cleared clip starts in block ${level_cleared_first}, not between the last clear's ${last_clear_block} and the screen's ${cleared_block}")
 endif()
-# The theme's three tones take turns every 2/3 s (31 blocks): heard from the first block to the
-# home scene, not in the home and track scenes, again from the board to the level-cleared clip,
-# and from level 2's board on.
+# The theme's three tones take turns every 2/3 s (31 blocks), and each scene that plays or
+# resumes it starts it afresh: heard without a gap longer than a scene's switch from the first
+# block through the home, track and board scenes to the level-cleared clip, not after it until
+# level 2's board, and again from that board on.
 block_of(${home_scene} home_block)
 block_of(${board_scene} board_block)
 block_of(${level_two_tick} level_two_block)
@@ -270,33 +271,30 @@ foreach(hertz 392 494 587)
   string(REGEX MATCHALL "[0-9]+-[0-9]+" runs "${said}")
   list(APPEND theme_runs ${runs})
 endforeach()
-set(heard_loading OFF)
-set(heard_board OFF)
+list(SORT theme_runs COMPARE NATURAL)
+set(covered -1)
 set(heard_level_two OFF)
+math(EXPR level_end "${level_cleared_first} + 1")
+math(EXPR level_two_early "${level_two_block} - 1")
+math(EXPR level_two_late "${level_two_block} + 2")
 foreach(tone_run IN LISTS theme_runs)
   string(REGEX REPLACE "-.*" "" from "${tone_run}")
   string(REGEX REPLACE ".*-" "" to "${tone_run}")
-  if(from LESS_EQUAL 1)
-    set(heard_loading ON)
-  endif()
-  math(EXPR board_late "${board_block} + 2")
-  math(EXPR level_two_late "${level_two_block} + 2")
-  if(from GREATER_EQUAL board_block AND from LESS_EQUAL board_late)
-    set(heard_board ON)
-  endif()
   if(from GREATER_EQUAL level_two_block AND from LESS_EQUAL level_two_late)
     set(heard_level_two ON)
   endif()
-  math(EXPR home_late "${home_block} + 1")
-  math(EXPR board_early "${board_block} - 1")
-  math(EXPR level_end "${level_cleared_first} + 1")
-  math(EXPR level_two_early "${level_two_block} - 1")
-  if((to GREATER home_late AND from LESS board_early) OR (to GREATER level_end AND from LESS level_two_early))
-    message(FATAL_ERROR "the theme sounds in blocks ${from}-${to}: in the menus (blocks ${home_block}-${board_block}) or after the level's end (${level_cleared_first}-${level_two_block})")
+  if(to GREATER level_end AND from LESS level_two_early)
+    message(FATAL_ERROR "the theme sounds in blocks ${from}-${to}, after the level's end (${level_cleared_first}-${level_two_block})")
+  endif()
+  math(EXPR reach "${covered} + 3")
+  if(from LESS_EQUAL reach AND to GREATER covered AND from LESS level_end)
+    set(covered ${to})
   endif()
 endforeach()
-if(NOT heard_loading OR NOT heard_board OR NOT heard_level_two)
-  message(FATAL_ERROR "the theme does not start on the loading screen (${heard_loading}), the board (${heard_board}) and level 2's board (${heard_level_two}): ${theme_runs}")
+# The clip stops the theme: its last block may be the one before the clip's first.
+math(EXPR theme_end "${level_cleared_first} - 1")
+if(covered LESS theme_end OR NOT heard_level_two)
+  message(FATAL_ERROR "the theme is not heard from the first block to the level-cleared clip (block ${level_cleared_first}; the menus from block ${home_block}, the board from ${board_block}) but up to block ${covered}, or not on level 2's board (${heard_level_two}): ${theme_runs}")
 endif()
 
 # The services: the whole log, so that nothing else (a rating request, a second initialisation)

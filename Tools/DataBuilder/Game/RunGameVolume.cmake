@@ -1,5 +1,6 @@
 # The home screen's volume slider through the player: the game's default data run headless with
-# the sound into a WAV file and the volume's input file (INPUT: the settings button, the slider
+# the sound into a WAV file and the volume's input file (INPUT: the settings button, the music
+# switch off, so that the theme the home screen plays is not in the clicks' windows, the slider
 # tapped at its middle, near its right end (0.99) and at its middle again, then the settings'
 # close). Each slider change previews the click through the game mixer's master group, whose
 # gain the slider sets: the clicks at 0.5 sound at half the level of the one at 0.99 (the mixer's
@@ -51,5 +52,8 @@ endif()
 file(READ ${run}.preferences preferences)
 if(NOT preferences MATCHES "\nf Volume 0\\.(49[89][0-9]*|50[01][0-9]*|5)\n")
   message(FATAL_ERROR "the close did not store the volume 0.5:\n${preferences}")
+endif()
+if(NOT preferences MATCHES "\ni MusicOn 0\n")
+  message(FATAL_ERROR "the music switch is not off:\n${preferences}")
 endif()
 message(STATUS "the clicks at 0.5, 0.99, 0.5 and 0.5 (ten-thousandths): ${levels}")
