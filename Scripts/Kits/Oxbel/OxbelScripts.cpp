@@ -59,6 +59,8 @@
 #include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
 #include "Scripts/Kits/Oxbel/widgets/UISprite.h"
+#include "Scripts/Kits/Oxbel/widgets/UISpriteAnimation.h"
+#include "Scripts/Kits/Oxbel/widgets/UISpriteCollection.h"
 #include "Scripts/Kits/Oxbel/widgets/UITexture.h"
 #include "Scripts/Kits/Oxbel/widgets/UITrelm2DSprite.h"
 #include "Scripts/Kits/Oxbel/widgets/UIWidget.h"
@@ -100,6 +102,8 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIFont(game);
     Oxbel::RegisterUIBasicSprite(game);
     Oxbel::RegisterUISprite(game);
+    Oxbel::RegisterUISpriteAnimation(game);
+    Oxbel::RegisterUISpriteCollection(game);
     Oxbel::RegisterUITexture(game);
     Oxbel::RegisterUITrelm2DSprite(game);
     Oxbel::RegisterUILabel(game);

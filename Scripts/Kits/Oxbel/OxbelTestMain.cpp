@@ -8,6 +8,7 @@
 #include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
 #include "Scripts/Kits/Oxbel/localisation/LocalisationTestScripts.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenTestScripts.h"
+#include "Scripts/Kits/Oxbel/widgets/EffectsTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 
 int main(int argc, char** argv)
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
             OxbelTest::RegisterEventTestScripts(game);
             OxbelTest::RegisterTweenTestScripts(game);
             OxbelTest::RegisterLocalisationTestScripts(game);
+            OxbelTest::RegisterEffectsTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -1,0 +1,77 @@
+#include "Scripts/Kits/Oxbel/widgets/EffectsTestScripts.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
+
+#include <cmath>
+
+namespace OxbelTest
+{
+namespace
+{
+std::string KeyText(Tarnix::Object* key)
+{
+    if (key == nullptr)
+        return "none";
+    if (key->GetClass() == Tarnix::String::StaticClass())
+        return Tarnix::Utf8Of(static_cast<Tarnix::String*>(key));
+    return "object";
+}
+
+const char* OnOff(bool state)
+{
+    return state ? "on" : "off";
+}
+} // namespace
+
+CollectionHearer* CollectionHearer::New()
+{
+    return static_cast<CollectionHearer*>(StaticClass()->NewObject());
+}
+
+void CollectionHearer::Heard(const std::string& call)
+{
+    heard.push_back(call);
+    if (destroyAfter != nullptr && Tarnix::Utf8Of(destroyAfter) == call && Oxbel::IsLive(victim))
+        TrelmEngine::Object::DestroyImmediate(victim);
+}
+
+void CollectionHearer::Hover(Tarnix::Object* key, bool over)
+{
+    Heard("hover " + KeyText(key) + " " + OnOff(over));
+}
+
+void CollectionHearer::Press(Tarnix::Object* key, bool pressed)
+{
+    Heard("press " + KeyText(key) + " " + OnOff(pressed));
+}
+
+void CollectionHearer::Click(Tarnix::Object* key)
+{
+    Heard("click " + KeyText(key));
+}
+
+void CollectionHearer::Drag(Tarnix::Object* key, TrelmEngine::Vector2 delta)
+{
+    Heard("drag " + KeyText(key) + " " + std::to_string(int(std::lround(delta.x))) + " " + std::to_string(int(std::lround(delta.y))));
+}
+
+void CollectionHearer::Tooltip(Tarnix::Object* key, bool show)
+{
+    Heard("tooltip " + KeyText(key) + " " + OnOff(show));
+}
+
+void RegisterEffectsTestScripts(Tarnix::Image* game)
+{
+    using Self = CollectionHearer;
+    Tarnix::ClassBuilder<Self>(game, "OxbelTests", "CollectionHearer")
+        .Field("destroyAfter", &Self::destroyAfter)
+        .Field("victim", &Self::victim)
+        .Method("Hover", &Self::Hover)
+        .Method("Press", &Self::Press)
+        .Method("Click", &Self::Click)
+        .Method("Drag", &Self::Drag)
+        .Method("Tooltip", &Self::Tooltip);
+}
+} // namespace OxbelTest
