@@ -43,12 +43,15 @@
 #include "Scripts/Kits/Oxbel/localisation/UILocalize.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
+#include "Scripts/Kits/Oxbel/text/TypewriterEffect.h"
+#include "Scripts/Kits/Oxbel/text/UITextList.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPosition.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenAlpha.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenFillTransform.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenLetters.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenMoreMembers.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenTransformMembers.h"
 #include "Scripts/Kits/Oxbel/tweens/UITweener.h"
@@ -116,6 +119,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterTweenTransformMembers(game);
     Oxbel::RegisterTweenMoreMembers(game);
     Oxbel::RegisterTweenFillTransform(game);
+    Oxbel::RegisterTweenLetters(game);
     Oxbel::RegisterUIEventListener(game);
     Oxbel::RegisterUIButton(game);
     Oxbel::RegisterUIButtonReactions(game);
@@ -131,6 +135,8 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::DeclareUIScrollView(game);
     Oxbel::DeclareUICenterScrollViewOnChild(game);
     Oxbel::RegisterUIScrollView(game);
+    Oxbel::RegisterUITextList(game);
+    Oxbel::RegisterTypewriterEffect(game);
     Oxbel::RegisterUIDragScrollView(game);
     Oxbel::RegisterUIGrid(game);
     Oxbel::RegisterUITable(game);

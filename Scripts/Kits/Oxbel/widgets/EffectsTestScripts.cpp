@@ -25,53 +25,59 @@ const char* OnOff(bool state)
 }
 } // namespace
 
-CollectionHearer* CollectionHearer::New()
+EffectHearer* EffectHearer::New()
 {
-    return static_cast<CollectionHearer*>(StaticClass()->NewObject());
+    return static_cast<EffectHearer*>(StaticClass()->NewObject());
 }
 
-void CollectionHearer::Heard(const std::string& call)
+void EffectHearer::Heard(const std::string& call)
 {
     heard.push_back(call);
     if (destroyAfter != nullptr && Tarnix::Utf8Of(destroyAfter) == call && Oxbel::IsLive(victim))
         TrelmEngine::Object::DestroyImmediate(victim);
 }
 
-void CollectionHearer::Hover(Tarnix::Object* key, bool over)
+void EffectHearer::Hover(Tarnix::Object* key, bool over)
 {
     Heard("hover " + KeyText(key) + " " + OnOff(over));
 }
 
-void CollectionHearer::Press(Tarnix::Object* key, bool pressed)
+void EffectHearer::Press(Tarnix::Object* key, bool pressed)
 {
     Heard("press " + KeyText(key) + " " + OnOff(pressed));
 }
 
-void CollectionHearer::Click(Tarnix::Object* key)
+void EffectHearer::Click(Tarnix::Object* key)
 {
     Heard("click " + KeyText(key));
 }
 
-void CollectionHearer::Drag(Tarnix::Object* key, TrelmEngine::Vector2 delta)
+void EffectHearer::Drag(Tarnix::Object* key, TrelmEngine::Vector2 delta)
 {
     Heard("drag " + KeyText(key) + " " + std::to_string(int(std::lround(delta.x))) + " " + std::to_string(int(std::lround(delta.y))));
 }
 
-void CollectionHearer::Tooltip(Tarnix::Object* key, bool show)
+void EffectHearer::Tooltip(Tarnix::Object* key, bool show)
 {
     Heard("tooltip " + KeyText(key) + " " + OnOff(show));
 }
 
+void EffectHearer::Finished()
+{
+    Heard("finished");
+}
+
 void RegisterEffectsTestScripts(Tarnix::Image* game)
 {
-    using Self = CollectionHearer;
-    Tarnix::ClassBuilder<Self>(game, "OxbelTests", "CollectionHearer")
+    using Self = EffectHearer;
+    Tarnix::ClassBuilder<Self>(game, "OxbelTests", "EffectHearer")
         .Field("destroyAfter", &Self::destroyAfter)
         .Field("victim", &Self::victim)
         .Method("Hover", &Self::Hover)
         .Method("Press", &Self::Press)
         .Method("Click", &Self::Click)
         .Method("Drag", &Self::Drag)
-        .Method("Tooltip", &Self::Tooltip);
+        .Method("Tooltip", &Self::Tooltip)
+        .Method("Finished", &Self::Finished);
 }
 } // namespace OxbelTest

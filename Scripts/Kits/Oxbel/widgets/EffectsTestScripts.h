@@ -1,7 +1,7 @@
 #pragma once
 // Objects of the effect components' tests ("OxbelTests" of the game image): a hearer of a sprite
-// collection's per-key callbacks that writes each call into one shared list and, when asked,
-// destroys a victim object from inside the call it names.
+// collection's per-key callbacks and of finish lists that writes each call into one shared list
+// and, when asked, destroys a victim object from inside the call it names.
 #include "Platform/Tarnix/Object.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
@@ -11,16 +11,17 @@
 
 namespace OxbelTest
 {
-class CollectionHearer : public Tarnix::Object
+class EffectHearer : public Tarnix::Object
 {
-    TARNIX_CLASS(CollectionHearer, Tarnix::Object)
+    TARNIX_CLASS(EffectHearer, Tarnix::Object)
 public:
-    static CollectionHearer* New();
+    static EffectHearer* New();
     void Hover(Tarnix::Object* key, bool over);
     void Press(Tarnix::Object* key, bool pressed);
     void Click(Tarnix::Object* key);
     void Drag(Tarnix::Object* key, TrelmEngine::Vector2 delta);
     void Tooltip(Tarnix::Object* key, bool show);
+    void Finished();
 
     // The call ("hover a on") after which the victim is destroyed.
     Tarnix::String* destroyAfter;

@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Reflection.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/Input/TimeManager.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
@@ -26,7 +27,7 @@
 namespace SpriteEffectsTest
 {
 using namespace Oxbel;
-using OxbelTest::CollectionHearer;
+using OxbelTest::EffectHearer;
 using OxbelTest::Text;
 using OxbelTest::Utf8;
 using Tarnix::Collector;
@@ -37,7 +38,7 @@ protected:
     void TearDown() override
     {
         Collector::StoreReference(&UICamera::onMouseMove, static_cast<UICameraMoveHook*>(nullptr));
-        CollectionHearer::heard.clear();
+        EffectHearer::heard.clear();
         for (TE::Object* atlas : m_Atlases)
             if (IsLive(atlas))
                 TE::Object::DestroyImmediate(atlas);
@@ -88,14 +89,14 @@ protected:
         return collection;
     }
     template<class Callback>
-    Callback* Hook(CollectionHearer* hearer, const char* method, int32_t parameters)
+    Callback* Hook(EffectHearer* hearer, const char* method, int32_t parameters)
     {
         return static_cast<Callback*>(
-            Tarnix::CreateDelegate(Callback::StaticClass(), hearer, CollectionHearer::StaticClass()->FindOwnMethod(method, parameters)));
+            Tarnix::CreateDelegate(Callback::StaticClass(), hearer, EffectHearer::StaticClass()->FindOwnMethod(method, parameters)));
     }
-    CollectionHearer* HearAll(UISpriteCollection* collection)
+    EffectHearer* HearAll(UISpriteCollection* collection)
     {
-        CollectionHearer* hearer = CollectionHearer::New();
+        EffectHearer* hearer = EffectHearer::New();
         Collector::StoreReference(&collection->onHover, Hook<UISpriteCollectionHover>(hearer, "Hover", 2));
         Collector::StoreReference(&collection->onPress, Hook<UISpriteCollectionPress>(hearer, "Press", 2));
         Collector::StoreReference(&collection->onClick, Hook<UISpriteCollectionClick>(hearer, "Click", 1));
@@ -274,8 +275,8 @@ TEST_F(SpriteEffectsTests, PointerEventsReachTheEntryUnderThePointer)
     UISpriteCollection* collection = NewCollection(NewAtlas({"dot"}));
     collection->AddSprite(Text("a"), Text("dot"), TE::Vector2{0, 0}, 10, 10);
     collection->AddSprite(Text("b"), Text("dot"), TE::Vector2{100, 0}, 10, 10);
-    CollectionHearer* hearer = HearAll(collection);
-    auto& heard = CollectionHearer::heard;
+    EffectHearer* hearer = HearAll(collection);
+    auto& heard = EffectHearer::heard;
     UICamera::lastHitPoint = TE::Vector3{0, 0, 0};
     collection->OnHover(true);
     collection->OnPress(true);
