@@ -1250,13 +1250,11 @@ bool JobQueue::SpinForWork(Worker& worker, int loops, bool contended)
 bool JobQueue::IdleSpin(Worker& worker, bool contended)
 {
     // Only where processors are free: on a busy host a spinner keeps one from a thread with
-    // work (measured: slower at load 120 on 15 processors, faster at load 11 to 25). Half the
-    // workers at most: more would only share the next job between them, and each look reads the
-    // lines the scheduling thread writes.
-    if (contended)
-        return false;
-    const int32_t spinners = std::max(1, m_StartedWorkers.load(std::memory_order_relaxed) / 2);
-    if (m_SpinningWorkers.load(std::memory_order_relaxed) >= spinners)
+    // work (measured: slower at load 120 on 15 processors, faster at load 11 to 25). One worker
+    // at a time: it takes the next job without a wake-up and wakes another for more, as any
+    // worker that takes a job does; half the workers spinning cost the player 1 to 2 ms of CPU
+    // a frame at 200 sprites for no gain on the empty-job benchmark.
+    if (contended || m_SpinningWorkers.load(std::memory_order_relaxed) != 0)
         return false;
     m_SpinningWorkers.fetch_add(1, std::memory_order_seq_cst);
     Worker::Count(worker.spins);

@@ -7,7 +7,7 @@
 // {pointer, tag} word. No lock is taken anywhere: sleeping happens only on the work semaphore
 // and on waiting threads' private semaphores. A worker that finds nothing watches a while for
 // their release when at least as many jobs wait on running groups as workers are awake;
-// otherwise up to half the workers spin briefly, as long as recent gaps between bursts suggest,
+// otherwise one worker at a time spins briefly, as long as recent gaps between bursts suggest,
 // and the rest sleep at once. Schedulers wake sleepers only beyond the workers still spinning,
 // and records come from per-thread stocks in front of the shared pools: a busy frame runs its
 // jobs without system calls, and an idle worker costs next to nothing between bursts.
@@ -140,8 +140,8 @@ private:
     // threads want the worker's processor lately.
     bool SpinForWork(Worker& worker, int loops, bool contended);
     // A worker that found nothing and has nothing worth watching for spins a while, as long
-    // as its last spins suggest (about 2 to 60 microseconds), before it sleeps; unless half
-    // the workers spin already or the host is busy. True when it found work.
+    // as its last spins suggest (about 2 to 60 microseconds), before it sleeps; unless another
+    // worker spins already or the host is busy. True when it found work.
     bool IdleSpin(Worker& worker, bool contended);
     // At least as many jobs wait on running groups as workers are awake: what those groups
     // release soon needs every one of them. Otherwise a worker that found nothing spins briefly
