@@ -12,6 +12,7 @@
 #include "Runtime/Threads/TickClock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 
 namespace
@@ -21,6 +22,7 @@ namespace
     bool s_DeterministicPreloading = false;
 
     constexpr int kWaitStepBudgetMs = 16;
+    constexpr std::chrono::milliseconds kWaitStepPause{11};
     constexpr int kMaximumPriority = 4;
 }
 
@@ -153,6 +155,11 @@ void PreloadManager::ProcessSingleOperation()
     const bool canPerformWhileIntegrating = operation->CanPerformWhileIntegrating();
     // From here the main thread may complete and free the operation.
     operation->SetLoadState(PreloadManagerOperation::kPerformed);
+    {
+        std::lock_guard<std::mutex> lock(m_ProgressMutex);
+        ++m_Performed;
+    }
+    m_Progress.notify_all();
     if (deterministic)
         m_PerformedSemaphore.Signal();
     if (!canPerformWhileIntegrating)
@@ -280,12 +287,46 @@ void PreloadManager::WaitForAllAsyncOperationsToComplete()
     const int budget = m_Deterministic.load() ? INT_MAX : kWaitStepBudgetMs;
     while (HasPendingOperations())
     {
+        const uint64_t performed = PerformedCount();
         UpdatePreloadingSingleStep(kStepAllowCompletion, budget);
-        Thread::Sleep(0.010);
-        Thread::Sleep(0.001);
+        PauseAfterWaitStep(performed);
         GlobalCallbacks::Get().PreloadStep().Invoke(HasPendingOperations());
     }
     m_Thread.SetPriority(priority);
+}
+
+uint64_t PreloadManager::PerformedCount()
+{
+    std::lock_guard<std::mutex> lock(m_ProgressMutex);
+    return m_Performed;
+}
+
+void PreloadManager::PauseAfterWaitStep(uint64_t performed)
+{
+    // A fixed pause after every step slept on after the loading thread was done: the player's
+    // first scene spent two or more whole pauses of its start-up asleep.
+    bool reading;
+    {
+        Mutex::AutoLock lock(m_QueueMutex);
+        if (m_PendingQueue.empty() && m_IntegrationQueue.empty())
+            return;
+        if (m_IntegrationQueue.empty() && m_Deterministic.load())
+            return;
+        reading = m_IntegrationQueue.empty() || m_IntegrationQueue.front()->GetLoadState() != PreloadManagerOperation::kPerformed;
+    }
+    if (!reading)
+    {
+        // The front operation's integration goes on in the next step; at once when it was
+        // performed only after this step began.
+        if (PerformedCount() == performed)
+        {
+            Thread::Sleep(0.010);
+            Thread::Sleep(0.001);
+        }
+        return;
+    }
+    std::unique_lock<std::mutex> lock(m_ProgressMutex);
+    m_Progress.wait_for(lock, kWaitStepPause, [&] { return m_Performed != performed; });
 }
 
 void PreloadManager::Stop()

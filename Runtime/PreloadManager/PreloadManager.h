@@ -14,6 +14,8 @@
 // Threads: AddToQueue from any thread; the steps, waits and Stop on the main thread. The queue
 // mutex guards both queues; the integrated semaphore is the only place the loading thread waits
 // for the main thread (and, deterministic, the performed semaphore the main thread's wait for it).
+// A main-thread wait for everything pauses between its steps until the loading thread has
+// performed another operation, 11 ms at most.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 #include "Runtime/Threads/Mutex.h"
@@ -22,6 +24,9 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 
 class PreloadManagerOperation;
 
@@ -77,6 +82,11 @@ private:
     void ProcessSingleOperation();
     void CompleteFrontOperation(PreloadManagerOperation& operation);
     void HandOverNextOperation();
+    uint64_t PerformedCount();
+    // The pause after a step of WaitForAllAsyncOperationsToComplete: none once nothing is
+    // queued or when the next step hands the work over; until the loading thread performs
+    // another operation than the performed count says while it reads one; 11 ms otherwise.
+    void PauseAfterWaitStep(uint64_t performed);
 
     Thread m_Thread;
     Semaphore m_WorkSemaphore;
@@ -88,6 +98,10 @@ private:
     // Handed from the starting main thread to the loading thread.
     std::atomic<ScriptingDomainPtr> m_ScriptDomain;
     std::atomic<bool> m_Deterministic;
+    // Operations the loading thread performed, under the progress mutex.
+    std::mutex m_ProgressMutex;
+    std::condition_variable m_Progress;
+    uint64_t m_Performed = 0;
 };
 
 // The process's manager, made on first use.
