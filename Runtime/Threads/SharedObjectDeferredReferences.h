@@ -22,8 +22,9 @@ namespace SharedObjectDeferredDetail
         int32_t count = 0;
     };
 
-    // Counts per object in slots by address; another object already counted in a slot has its
-    // count applied first. Apply(object, count) takes or drops count references.
+    // Counts per object in slots by address; when the slots probed for an object all count
+    // others, the first one's count is applied and it counts the object. Apply(object, count)
+    // takes or drops count references.
     template<void (*Apply)(SharedObject*, int32_t)>
     class Counts
     {
@@ -38,13 +39,22 @@ namespace SharedObjectDeferredDetail
         {
             if (object == nullptr)
                 return;
-            Count& slot = m_Counts[SlotOf(object)];
-            if (slot.object != object)
+            const uint32_t home = SlotOf(object);
+            for (uint32_t probe = 0; probe < kProbes; ++probe)
             {
-                ApplyCount(slot);
-                slot.object = object;
+                Count& slot = m_Counts[(home + probe) & kSlotMask];
+                if (slot.object == object || slot.object == nullptr)
+                {
+                    slot.object = object;
+                    ++slot.count;
+                    return;
+                }
             }
-            ++slot.count;
+            // Every probed slot counts another object: the home slot's is applied now.
+            Count& slot = m_Counts[home];
+            ApplyCount(slot);
+            slot.object = object;
+            slot.count = 1;
         }
 
         // Applies every counted reference.
@@ -55,7 +65,12 @@ namespace SharedObjectDeferredDetail
         }
 
     private:
-        static constexpr uint32_t kSlotBits = 7;
+        // Slots are probed from the object's home slot on: a job's nodes reference a few dozen
+        // objects, and where two of them shared a slot each swap applied a count, an atomic
+        // add on a line every worker's job writes.
+        static constexpr uint32_t kSlotBits = 8;
+        static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
+        static constexpr uint32_t kProbes = 16;
 
         static uint32_t SlotOf(const SharedObject* object)
         {

@@ -153,3 +153,55 @@ TEST(SharedObjectTests, DeferredReleasesDropEachObjectsCountOnceAndTheLastDestro
     releases.Flush();
     EXPECT_EQ(kObjects + 1, destroyed.load());
 }
+
+namespace
+{
+    int s_AppliedCounts = 0;
+    int s_AppliedReferences = 0;
+
+    void CountApplied(SharedObject*, int32_t count)
+    {
+        ++s_AppliedCounts;
+        s_AppliedReferences += count;
+    }
+}
+
+// A preparation job's nodes cycle through a few dozen objects (an atlas page's sprites' meshes
+// and buffers): each is applied once, at the flush, where two sharing a slot were applied at
+// every swap.
+TEST(SharedObjectTests, DeferredCountsApplyEachOfAFewDozenObjectsOnceCycledThrough)
+{
+    std::atomic<int> destroyed{0};
+    std::vector<CountedObject*> objects;
+    for (int i = 0; i < 64; ++i)
+        objects.push_back(TRELM_NEW(CountedObject, kMemDefault)(destroyed));
+    s_AppliedCounts = 0;
+    s_AppliedReferences = 0;
+    {
+        SharedObjectDeferredDetail::Counts<&CountApplied> counts;
+        for (int round = 0; round < 100; ++round)
+            for (CountedObject* object : objects)
+                counts.Add(object);
+        EXPECT_EQ(0, s_AppliedCounts);
+        counts.Flush();
+        EXPECT_EQ(64, s_AppliedCounts);
+        EXPECT_EQ(6400, s_AppliedReferences);
+    }
+    // Many more objects than slots: every reference is still applied, once.
+    std::vector<CountedObject*> many;
+    for (int i = 0; i < 2000; ++i)
+        many.push_back(TRELM_NEW(CountedObject, kMemDefault)(destroyed));
+    s_AppliedReferences = 0;
+    {
+        SharedObjectDeferredDetail::Counts<&CountApplied> counts;
+        for (int round = 0; round < 3; ++round)
+            for (CountedObject* object : many)
+                counts.Add(object);
+    }
+    EXPECT_EQ(6000, s_AppliedReferences);
+    for (CountedObject*& object : objects)
+        SharedObject::Release(object);
+    for (CountedObject*& object : many)
+        SharedObject::Release(object);
+    EXPECT_EQ(2064, destroyed.load());
+}
