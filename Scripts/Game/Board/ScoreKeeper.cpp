@@ -29,6 +29,9 @@ void EnsureKeys()
 void ScoreKeeper::Ctor()
 {
     level = 1;
+    // Full until a volume is stored: the settings' slider starts from it and sets the mixer, which
+    // at 0 silenced every effect as soon as a first run opened the settings.
+    volume = 1.0f;
 }
 
 ScoreKeeper* ScoreKeeper::get_Instance()

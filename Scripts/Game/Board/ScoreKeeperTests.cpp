@@ -67,6 +67,8 @@ TEST_F(ScoreKeeperTests, TheBestIsWrittenOnlyWhenBeaten)
 TEST_F(ScoreKeeperTests, TheVolumeIsStoredOnRequestAndLoadedWhenPresent)
 {
     ScoreKeeper* score = ScoreKeeper::get_Instance();
+    score->LoadVolume();
+    EXPECT_EQ(1.0f, score->get_Volume()) << "full while none is stored";
     score->SetVolume(false, 0.25f);
     score->LoadVolume();
     EXPECT_EQ(0.25f, score->get_Volume()) << "nothing stored: unchanged";
