@@ -31,6 +31,15 @@
 // active one:
 //     # scene <tick> <name>                  the active scene in the frame of that tick
 //
+// With --menus it tours the menus from the first scene (the default data): each step waits until
+// its widget (a path from the scene's root) is active and has stood kMenuTicks, then taps it (a
+// slider at a fraction of its width). Where the tap lands and what the probe reads are the live
+// scene's: the widget's centre through the UI camera, and the colour of its sprite (or of a
+// child's sprite) a little inside its left end, from the art. It notes each tap and each probe,
+// and the scenes as --game does:
+//     # probe <frame> <x> <y> <r> <g> <b> <what>   the sprite's colour at that pixel (from the
+//                                                  lower left) in that frame
+//
 // With --online it plays an online match's board as the player who joins the room: a lead-in
 // file's lines (the menus' taps up to the join, a quick message) are delivered in their ticks and
 // copied into the output, and the board loads when the server starts the match, a few ticks after
@@ -42,13 +51,14 @@
 // before it, and the capsules after it enter in the maker's ticks. It notes the first capsule:
 //     # entered <tick>                       the first capsule entered the board
 //
-//     ReplayMaker <bundle> <seed> <output.input> [--taps | --game]
+//     ReplayMaker <bundle> <seed> <output.input> [--taps | --game | --menus]
 //     ReplayMaker <bundle> <seed> <output.input> --online <lead-in.input> <answers>
 //
 // The bundle holds the data of WritePlayerData --game-board (with --game: the default data; with
 // --online: the default data with the server's address, the answers the social stand-in's). Exit
 // 0 when the level was cleared (with --taps: the game ended after it; with --game: level 2
-// started after it) and the file written; 1 otherwise.
+// started after it; with --menus: the tour's steps were all taken) and the file written; 1
+// otherwise.
 
 #include "Classes/TrelmPlayerMain.h"
 #include "Platform/Host/HostClock.h"
@@ -59,7 +69,9 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Logging/LogRecord.h"
+#include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Game/Board/Bottle.h"
 #include "Scripts/Game/Board/BottleCell.h"
@@ -69,6 +81,8 @@
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Screens/BoardHud.h"
 #include "Scripts/Game/Screens/MenuScreens.h"
+#include "Scripts/Kits/Oxbel/widgets/UISprite.h"
+#include "Tools/DataBuilder/Game/GameArt.h"
 #include "Tools/DataBuilder/Game/GameBoardUi.h"
 #include "Tools/DataBuilder/Game/GameMenuScenes.h"
 
@@ -106,6 +120,36 @@ constexpr long kLevelTwoTicks = 45;
 // Online: the ticks each capsule is left alone after it enters, the most a replay's first capsule
 // may enter after the maker's; the fall interval (30 ticks) less these bounds how much earlier.
 constexpr long kSettleTicks = 12;
+
+// The menus' tour, step by step: the widget (a path from the scene's root) waited for and tapped;
+// the child whose sprite is probed ("" the widget's own, nullptr none); a slider's tap at a
+// fraction of its width (else the centre); a step that only probes.
+struct TourStep
+{
+    const char* path;
+    const char* what;
+    const char* probe = "";
+    float sliderAt = -1.0f;
+    bool tap = true;
+};
+const TourStep kTour[] = {
+    {"/UIRoot/Menu/OpenSettings", "settings"},
+    {"/UIRoot/SettingsPopup/Root/Window/MusicSwitch", "music off", "Knob"},
+    {"/UIRoot/SettingsPopup/Root/Window/MusicSwitch", "music on", "Knob"},
+    {"/UIRoot/SettingsPopup/Root/Window/SoundSwitch", "sound off", "Knob"},
+    {"/UIRoot/SettingsPopup/Root/Window/SoundSwitch", "sound on", "Knob"},
+    {"/UIRoot/SettingsPopup/Root/Window/Volume", "volume half", nullptr, 0.5f},
+    {"/UIRoot/SettingsPopup/Root/Window/ProfileOption", "profile option"},
+    {"/UIRoot/SettingsPopup/Root/Window/Reset", "reset"},
+    {"/UIRoot/MessagePopup/Root/Window/Buttons/No", "reset refused"},
+    {"/UIRoot/SettingsPopup/Root/Window/Close", "settings close"},
+    {"/UIRoot/Menu/OpenShop", "shop"},
+    {"/UIRoot/ShopPopup/Root/Window/Row 1/Buy", "buy"},
+    {"/UIRoot/MessagePopup/Root/Window/Buttons/Yes", "go online"},
+    {"/UIRoot/SignInPrompt/SignIn", "sign-in prompt", "", -1.0f, false},
+    {"/UIRoot/Header/Back", "online back"},
+    {"/UIRoot/Menu/PlayTrack0", "home again", "", -1.0f, false},
+};
 
 // A widget's design box as a point of the maker's screen, view points from the top left: the
 // root fits the design's height to the screen's.
@@ -235,11 +279,12 @@ public:
         kLevel, // the board scene's level by keys
         kTaps,  // the board scene through its UI
         kGame,  // the whole game from its first scene
+        kMenus, // the menus' tour from the first scene
         kOnline // an online match's board, after a lead-in's taps
     };
     Maker(uint32_t seed, std::string output, Mode mode, std::vector<HostInputEvent> leadIn = {})
         : m_Seed(seed), m_Output(std::move(output)), m_Taps(mode == Mode::kTaps), m_Online(mode == Mode::kOnline), m_LeadIn(std::move(leadIn)),
-          m_WholeGame(mode == Mode::kGame)
+          m_WholeGame(mode == Mode::kGame || mode == Mode::kMenus), m_Menus(mode == Mode::kMenus)
     {
     }
 
@@ -283,6 +328,11 @@ private:
         if (m_Taps)
         {
             TapTick(tick);
+            return;
+        }
+        if (m_Menus)
+        {
+            TourTick(tick);
             return;
         }
         if (m_WholeGame)
@@ -373,6 +423,108 @@ private:
                 Finish(tick);
             return;
         }
+    }
+
+    // The menus' tour: the next step's widget once it has stood kMenuTicks, its probe in the
+    // frame this tick's observation saw, then its tap; after the last step the file is written.
+    void TourTick(long tick)
+    {
+        if (m_PendingUp)
+        {
+            Touch(tick, m_UpAt, 3);
+            m_PendingUp = false;
+            return;
+        }
+        if (m_TourStep >= std::size(kTour))
+        {
+            if (!m_Written)
+                Finish(tick);
+            return;
+        }
+        const TourStep& step = kTour[m_TourStep];
+        if (tick > kMostTicks)
+        {
+            std::fprintf(stderr, "ReplayMaker: the tour did not reach its step \"%s\" in %ld ticks\n", step.what, kMostTicks);
+            End();
+            return;
+        }
+        TE::GameObject* widget = TE::GameObject::Find(Tarnix::String::New(step.path));
+        if (!Alive(widget))
+        {
+            m_ShownSince = -1;
+            return;
+        }
+        if (m_ShownSince < 0)
+            m_ShownSince = tick;
+        if (tick < m_ShownSince + kMenuTicks)
+            return;
+        m_ShownSince = -1;
+        ++m_TourStep;
+        TE::Camera* camera = UiCamera();
+        if (camera == nullptr || (step.probe != nullptr && !NoteProbe(tick, camera, step)))
+        {
+            std::fprintf(stderr, "ReplayMaker: no UI camera or no sprite to probe for the step \"%s\"\n", step.what);
+            End();
+            return;
+        }
+        if (!step.tap)
+            return;
+        Point at = ScreenPoint(camera, widget->GetTransform()->GetPosition());
+        if (step.sliderAt >= 0.0f)
+        {
+            const auto [left, right] = Edges(camera, SpriteOf(step, "Back"));
+            at.x = left.x + double(step.sliderAt) * (right.x - left.x);
+        }
+        m_UpAt = at;
+        Touch(tick, at, 0);
+        m_PendingUp = true;
+        m_Notes.push_back("tap " + std::to_string(tick) + " " + step.what);
+    }
+
+    static TE::Camera* UiCamera()
+    {
+        TE::GameObject* object = TE::GameObject::Find(Tarnix::String::New("/UICamera"));
+        return Alive(object) ? object->GetComponent<TE::Camera>() : nullptr;
+    }
+
+    // A world point as view points from the screen's top left.
+    static Point ScreenPoint(TE::Camera* camera, TE::Vector3 world)
+    {
+        const TE::Vector3 pixel = camera->WorldToScreenPoint(world);
+        return {double(pixel.x), double(kScreenHeight) - double(pixel.y)};
+    }
+
+    // The step widget's sprite, or its child's of that name; null when there is none.
+    static Oxbel::UISprite* SpriteOf(const TourStep& step, const char* child)
+    {
+        std::string path = step.path;
+        if (*child != '\0')
+            path += std::string("/") + child;
+        TE::GameObject* object = TE::GameObject::Find(Tarnix::String::New(path.c_str()));
+        return Alive(object) ? object->GetComponent<Oxbel::UISprite>() : nullptr;
+    }
+
+    // The left and right ends of a sprite's middle line, on the screen.
+    static std::pair<Point, Point> Edges(TE::Camera* camera, Oxbel::UISprite* sprite)
+    {
+        TE::Transform* transform = sprite->GetTransform();
+        const float half = float(sprite->GetWidth()) / 2.0f;
+        return {ScreenPoint(camera, transform->TransformPoint(-half, 0, 0)), ScreenPoint(camera, transform->TransformPoint(half, 0, 0))};
+    }
+
+    // The step's probe: its sprite's colour a little inside the left end of its middle line, in
+    // the probes' pixels (from the lower left).
+    bool NoteProbe(long tick, TE::Camera* camera, const TourStep& step)
+    {
+        Oxbel::UISprite* sprite = SpriteOf(step, step.probe);
+        if (sprite == nullptr || sprite->GetSpriteName() == nullptr)
+            return false;
+        const auto [left, right] = Edges(camera, sprite);
+        const double inside = std::min(10.0, (right.x - left.x) / 2.0);
+        const KitTexel colour = GameArt::UiSpriteTexel(Tarnix::Utf8Of(sprite->GetSpriteName()), GameArt::kUiCell / 2, GameArt::kUiCell / 2);
+        m_Notes.push_back("probe " + std::to_string(tick + 1) + " " + std::to_string(long(left.x + inside)) + " " + std::to_string(long(double(kScreenHeight) - left.y)) + " " +
+                          std::to_string(colour.r) + " " + std::to_string(colour.g) + " " + std::to_string(colour.b) + " " + step.what);
+        return true;
     }
 
     // Whether a screen of that type has been shown kMenuTicks; counted from the tick it was found.
@@ -691,6 +843,8 @@ private:
         else if (m_Online)
             out << "# Made by ReplayMaker --online: the lead-in's lines, then the board's capsules steered; the level is cleared in tick "
                 << m_ClearedTick << ".\n";
+        else if (m_Menus)
+            out << "# Made by ReplayMaker --menus: the tour's " << std::size(kTour) << " steps; run it for " << tick << " frames.\n";
         else if (m_WholeGame)
             out << "# Made by ReplayMaker --game: level 1 is cleared in tick " << m_ClearedTick << ", level 2 starts in tick " << m_LevelTwoStart - 1
                 << "; run it for " << tick << " frames.\n";
@@ -717,8 +871,8 @@ private:
             out << FormatHostInputEvent(event) << "\n";
         }
         m_Written = bool(out);
-        std::printf("ReplayMaker: %s in tick %ld, %zu input lines, %ld frames, written to %s\n", m_Taps ? "game over" : "cleared",
-                    m_Taps ? m_GameOverTick : m_ClearedTick, m_Events.size(), tick, m_Output.c_str());
+        std::printf("ReplayMaker: %s in tick %ld, %zu input lines, %ld frames, written to %s\n", m_Taps ? "game over" : m_Menus ? "toured" : "cleared",
+                    m_Taps ? m_GameOverTick : m_Menus ? tick : m_ClearedTick, m_Events.size(), tick, m_Output.c_str());
         End();
     }
 
@@ -767,6 +921,9 @@ private:
         kLevelTwo
     };
     bool m_WholeGame;
+    // The menus' tour and its next step.
+    bool m_Menus;
+    size_t m_TourStep = 0;
     Stage m_Stage = Stage::kHome;
     long m_ShownSince = -1;
     std::string m_Scene;
@@ -802,11 +959,13 @@ int main(int argc, char** argv)
         mode = Maker::Mode::kTaps;
     else if (argc == 5 && std::strcmp(argv[4], "--game") == 0)
         mode = Maker::Mode::kGame;
+    else if (argc == 5 && std::strcmp(argv[4], "--menus") == 0)
+        mode = Maker::Mode::kMenus;
     else if (argc == 7 && std::strcmp(argv[4], "--online") == 0)
         mode = Maker::Mode::kOnline;
     if ((argc != 4 && mode == Maker::Mode::kLevel) || !ParseHostSeed(argv[2], seed))
     {
-        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps | --game | --online <lead-in.input> <answers>]\n");
+        std::fprintf(stderr, "usage: ReplayMaker <bundle> <seed 0..4294967295> <output.input> [--taps | --game | --menus | --online <lead-in.input> <answers>]\n");
         return 2;
     }
     HostInputFile leadIn;
