@@ -35,7 +35,8 @@
 // its widget (a path from the scene's root) is active and has stood kMenuTicks, then taps it (a
 // slider at a fraction of its width). Where the tap lands and what the probe reads are the live
 // scene's: the widget's centre through the UI camera, and the colour of its sprite (or of a
-// child's sprite) a little inside its left end, from the art. It notes each tap and each probe,
+// child's sprite) a little inside its left end (an icon: its first opaque texel there), from the
+// art. It notes each tap and each probe,
 // and the scenes as --game does:
 //     # probe <frame> <x> <y> <r> <g> <b> <what>   the sprite's colour at that pixel (from the
 //                                                  lower left) in that frame
@@ -148,6 +149,31 @@ const TourStep kTour[] = {
     {"/UIRoot/MessagePopup/Root/Window/Buttons/Yes", "go online"},
     {"/UIRoot/SignInPrompt/SignIn", "sign-in prompt", "", -1.0f, false},
     {"/UIRoot/Header/Back", "online back"},
+    {"/UIRoot/Menu/OpenMoreGames", "more games"},
+    {"/UIRoot/MoreGamesPopup/Root/Window/Gallery/Loading", "gallery loading", "", -1.0f, false},
+    {"/UIRoot/MoreGamesPopup/Root/Window/Close", "more games close"},
+    {"/UIRoot/Menu/OpenFriends", "friends"},
+    {"/UIRoot/OnlineUsersPopup/Root/Window/Close", "friends close"},
+    {"/UIRoot/Menu/OpenLeaderboardService", "leaderboard service"},
+    {"/UIRoot/Menu/PlayTrack0", "first track"},
+    {"/UIRoot/Header/Stats", "stats"},
+    {"/UIRoot/StatsPopup/Root/Window/Close", "stats close"},
+    {"/UIRoot/Actions/Skins", "skins"},
+    {"/UIRoot/SkinChoicePopup/Root/Window/Close", "skins close"},
+    {"/UIRoot/Actions/Play", "play"},
+    {"/UIRoot/Hud/Pause", "pause"},
+    {"/UIRoot/PausePopup/Root/Window/Resume", "pause resume"},
+    {"/UIRoot/Hud/Settings", "board settings"},
+    {"/UIRoot/SettingsPopup/Root/Window/Track", "back to track"},
+    {"/UIRoot/Header/Back", "track back"},
+    {"/UIRoot/Menu/PlayTrack1", "second track"},
+    {"/UIRoot/Header/Stats", "second stats"},
+    {"/UIRoot/StatsPopup/Root/Window/Close", "second stats close"},
+    {"/UIRoot/Header/Back", "second track back"},
+    {"/UIRoot/Menu/PlayTrack2", "third track"},
+    {"/UIRoot/Header/Stats", "third stats"},
+    {"/UIRoot/StatsPopup/Root/Window/Close", "third stats close"},
+    {"/UIRoot/Header/Back", "third track back"},
     {"/UIRoot/Menu/PlayTrack0", "home again", "", -1.0f, false},
 };
 
@@ -520,8 +546,24 @@ private:
         if (sprite == nullptr || sprite->GetSpriteName() == nullptr)
             return false;
         const auto [left, right] = Edges(camera, sprite);
-        const double inside = std::min(10.0, (right.x - left.x) / 2.0);
-        const KitTexel colour = GameArt::UiSpriteTexel(Tarnix::Utf8Of(sprite->GetSpriteName()), GameArt::kUiCell / 2, GameArt::kUiCell / 2);
+        const double width = right.x - left.x;
+        if (!(width > 0.0))
+            return false;
+        // A tenth of the width in (at most 10 pixels: clear of a caption or an icon), or the middle
+        // of the first opaque texel of the middle row when that one is clear (an icon's ring, whose
+        // spinning leaves it where it is).
+        const std::string name = Tarnix::Utf8Of(sprite->GetSpriteName());
+        const int row = GameArt::kUiCell / 2;
+        double inside = std::min(10.0, width / 10.0);
+        int u = std::min(GameArt::kUiCell / 2, int(inside / width * GameArt::kUiCell));
+        for (int first = 0; GameArt::UiSpriteTexel(name, u, row).a != 255 && first < GameArt::kUiCell / 2; ++first)
+        {
+            u = first;
+            inside = (double(first) + 0.5) * width / GameArt::kUiCell;
+        }
+        const KitTexel colour = GameArt::UiSpriteTexel(name, u, row);
+        if (colour.a != 255)
+            return false;
         m_Notes.push_back("probe " + std::to_string(tick + 1) + " " + std::to_string(long(left.x + inside)) + " " + std::to_string(long(double(kScreenHeight) - left.y)) + " " +
                           std::to_string(colour.r) + " " + std::to_string(colour.g) + " " + std::to_string(colour.b) + " " + step.what);
         return true;

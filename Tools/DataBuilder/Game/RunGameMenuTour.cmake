@@ -1,14 +1,19 @@
 # The menus' tour from the first scene: the replay maker's menus file (INPUT, ReplayMaker --menus)
 # replayed on the data writer's default data, headless with a capture, the sound into a WAV file,
 # the service log and the addresses the game would open, in a bundle of its own. Checked:
-#   - no exception, refused load, placeholder or address opened; the scenes "Loading", "Home",
-#     "OnlineMenu", "Home" in the maker's ticks;
+#   - no exception, refused load, placeholder or address opened; the scenes (the loading screen,
+#     home, the online menu, home, the first track, its board, the track, home, the second and
+#     the third track, each back home) in the maker's ticks;
 #   - each step's widget probed in the frame the maker saw it at rest, where its sprite is and in
 #     its sprite's colour (the maker's "# probe" notes, KitProbeCheck): the settings' knobs after
 #     each switch, the reset's and the shop's message popups, the sign-in prompt of the online
-#     menu the shop's confirm opens, the home screen again after its back;
+#     menu the shop's confirm opens, the gallery's loading indicator, the friends' popup, the
+#     home screen after the leaderboard service (which shows nothing while Game Center is not
+#     signed in), each track's statistics popup, the skin choice, the board's pause and in-game
+#     settings popups, the home screen at the end;
 #   - a click (WavTones) from each tap's block, but for the tap that switches the effects on
-#     again (its click plays while they are still off, so none is heard);
+#     again (its click plays while they are still off) and the board's pause (its popup opens
+#     and stops time without a sound), where none is heard;
 #   - the preferences: both switches on again, the volume at a half, the profile option off;
 #   - the service log: the start-up's calls and the banner's, nothing signed in or sent.
 # The loading screen sets the frame rate to 40: a tick t's sound is in the file from block
@@ -46,7 +51,8 @@ noted(tap noted_taps)
 noted(probe noted_probes)
 scene_lines("${out}" scenes)
 string(REGEX MATCHALL "[A-Za-z]+" scene_names "${scenes}")
-if(NOT scene_names STREQUAL "Loading;Home;OnlineMenu;Home" OR NOT scenes STREQUAL noted_scenes)
+set(tour_scenes Loading Home OnlineMenu Home Track Board Track Home Track Home Track Home)
+if(NOT scene_names STREQUAL tour_scenes OR NOT scenes STREQUAL noted_scenes)
   message(FATAL_ERROR "the scenes (tick, name) are not the maker's:\n${scenes}\n--- the maker's:\n${noted_scenes}")
 endif()
 
@@ -62,7 +68,8 @@ if(NOT checked EQUAL 0)
   message(FATAL_ERROR "the tour's frames are not the scenes' (${checked}):\n${wrong}${said}")
 endif()
 
-# The clicks: one from each tap's block or up to two after it, none at the effects' switch back.
+# The clicks: one from each tap's block or up to two after it, none at the effects' switch back
+# on and the pause.
 execute_process(COMMAND ${TONES} ${run}/sound1.wav 1500 OUTPUT_VARIABLE said)
 string(REGEX MATCHALL "[0-9]+-[0-9]+" clicks "${said}")
 foreach(tap IN LISTS noted_taps)
@@ -77,9 +84,9 @@ foreach(tap IN LISTS noted_taps)
       set(heard ON)
     endif()
   endforeach()
-  if(what STREQUAL "sound on")
+  if(what STREQUAL "sound on" OR what STREQUAL "pause")
     if(heard)
-      message(FATAL_ERROR "a click sounds at the tap that switches the effects on (tick ${tick}, block ${block}): ${said}")
+      message(FATAL_ERROR "a click sounds at the tap \"${what}\" (tick ${tick}, block ${block}): ${said}")
     endif()
   elseif(NOT heard)
     message(FATAL_ERROR "no click from the tap \"${what}\" in tick ${tick} (block ${block}): ${said}")
