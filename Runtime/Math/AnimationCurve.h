@@ -174,10 +174,20 @@ template<class TransferFunction>
 void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
-    transfer.Transfer(m_Curve, "m_Curve");
-    transfer.Transfer(m_PreInfinity, "m_PreInfinity");
-    transfer.Transfer(m_PostInfinity, "m_PostInfinity");
-    transfer.Transfer(m_RotationOrder, "m_RotationOrder");
+    // Meta flag 1 on each field (hidden in property views). The type tree's children inherit
+    // the flags their parent has when they open, so the keys' node gets its flag after them.
+    if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
+    {
+        transfer.OpenField("m_Curve", "vector", &m_Curve, 0);
+        transfer.TransferSTLStyleArray(m_Curve);
+        transfer.AddCurrentMetaFlags(1);
+        transfer.CloseField();
+    }
+    else
+        transfer.Transfer(m_Curve, "m_Curve", 1);
+    transfer.Transfer(m_PreInfinity, "m_PreInfinity", 1);
+    transfer.Transfer(m_PostInfinity, "m_PostInfinity", 1);
+    transfer.Transfer(m_RotationOrder, "m_RotationOrder", 1);
     if constexpr (TransferFunction::kIsReading)
         InvalidateCache();
 }

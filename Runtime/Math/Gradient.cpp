@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#if defined(__SSE__)
-#include <xmmintrin.h>
-#endif
 
 const char* const Gradient::kKeyNames[kMaxKeys] = { "key0", "key1", "key2", "key3", "key4", "key5", "key6", "key7" };
 const char* const Gradient::kColorTimeNames[kMaxKeys] = { "ctime0", "ctime1", "ctime2", "ctime3", "ctime4", "ctime5", "ctime6", "ctime7" };
@@ -80,21 +77,6 @@ namespace
             const float b = channelOf(i + 1, c);
             out[c] = a + (b - a) * f;
         }
-    }
-
-    // The processor's reciprocal estimate refined by two Newton-Raphson steps.
-    float Reciprocal(float d)
-    {
-#if defined(__SSE__)
-        float x = _mm_cvtss_f32(_mm_rcp_ss(_mm_set_ss(d)));
-        if (d == 0.0f)
-            return x;
-        x = x * (2.0f - d * x);
-        x = x * (2.0f - d * x);
-        return x;
-#else
-        return 1.0f / d;
-#endif
     }
 
     void SortTimes(float* times, int count)
@@ -184,7 +166,7 @@ void Gradient::ValidateAlphaKeys()
     atime[1] = 65535;
 }
 
-void Gradient::Evaluate4(const float times[4], ColorRGBA32 out[4]) const
+void Gradient::EvaluateWithMode(const float times[4], int mode, ColorRGBAf out[4]) const
 {
     // Counts read from loaded data may exceed the slots: never index past them.
     const int colorCount = std::min<int>(m_NumColorKeys, kMaxKeys);
@@ -194,10 +176,55 @@ void Gradient::Evaluate4(const float times[4], ColorRGBA32 out[4]) const
         const float t = times[k] * kKeyTimeScale;
         float rgb[3];
         float alpha;
-        EvaluateKeys(ctime, colorCount, m_Mode, t, 3, [this](int i, int c) { return keys[i].GetPtr()[c]; }, rgb);
-        EvaluateKeys(atime, alphaCount, m_Mode, t, 1, [this](int i, int) { return keys[i].a; }, &alpha);
-        out[k] = ToColorRGBA32(ColorRGBAf(rgb[0], rgb[1], rgb[2], alpha));
+        EvaluateKeys(ctime, colorCount, mode, t, 3, [this](int i, int c) { return keys[i].GetPtr()[c]; }, rgb);
+        EvaluateKeys(atime, alphaCount, mode, t, 1, [this](int i, int) { return keys[i].a; }, &alpha);
+        out[k] = ColorRGBAf(rgb[0], rgb[1], rgb[2], alpha);
     }
+}
+
+void Gradient::EvaluateBlend4(const float times[4], ColorRGBAf out[4]) const
+{
+    EvaluateWithMode(times, kGradientModeBlend, out);
+}
+
+void Gradient::EvaluateFixed4(const float times[4], ColorRGBAf out[4]) const
+{
+    EvaluateWithMode(times, kGradientModeFixed, out);
+}
+
+void Gradient::Evaluate4(const float times[4], ColorRGBAf out[4]) const
+{
+    EvaluateWithMode(times, m_Mode != kGradientModeBlend ? kGradientModeFixed : kGradientModeBlend, out);
+}
+
+namespace
+{
+    void Pack4(const ColorRGBAf colors[4], ColorRGBA32 out[4])
+    {
+        for (int k = 0; k < 4; ++k)
+            out[k] = ToColorRGBA32(colors[k]);
+    }
+}
+
+void Gradient::EvaluateBlend4Packed(const float times[4], ColorRGBA32 out[4]) const
+{
+    ColorRGBAf colors[4];
+    EvaluateBlend4(times, colors);
+    Pack4(colors, out);
+}
+
+void Gradient::EvaluateFixed4Packed(const float times[4], ColorRGBA32 out[4]) const
+{
+    ColorRGBAf colors[4];
+    EvaluateFixed4(times, colors);
+    Pack4(colors, out);
+}
+
+void Gradient::Evaluate4Packed(const float times[4], ColorRGBA32 out[4]) const
+{
+    ColorRGBAf colors[4];
+    Evaluate4(times, colors);
+    Pack4(colors, out);
 }
 
 bool Gradient::operator==(const Gradient& other) const
@@ -221,7 +248,7 @@ void BuildSampledGradient(const Gradient& gradient, SampledGradient& out)
     for (int i = 0; i < colorCount; ++i)
         out.times[count++] = static_cast<float>(gradient.ctime[i]) * kKeyTimeToUnit;
     for (int i = 0; i < alphaCount; ++i)
-        out.times[count++] = static_cast<float>(gradient.atime[i]) / 65535.0f;
+        out.times[count++] = static_cast<float>(gradient.atime[i]) * kKeyTimeToUnit;
 
     for (int i = 1; i < count;)
     {
@@ -235,7 +262,7 @@ void BuildSampledGradient(const Gradient& gradient, SampledGradient& out)
     }
 
     // Fixed mode: a stop just before each key, so the step happens at the key.
-    if (gradient.m_Mode == kGradientModeFixed)
+    if (gradient.m_Mode != kGradientModeBlend)
     {
         for (int i = 0; i < count; ++i)
             out.times[i] -= kKeyTimeToUnit;
@@ -250,10 +277,10 @@ void BuildSampledGradient(const Gradient& gradient, SampledGradient& out)
         out.times[i] = 1.0f;
 
     for (int i = 0; i < padded; i += 4)
-        gradient.Evaluate4(out.times + i, out.colors + i);
+        gradient.Evaluate4Packed(out.times + i, out.colors + i);
 
     out.count = count;
     out.invDeltas[0] = 0.0f;
     for (int i = 1; i < padded; ++i)
-        out.invDeltas[i] = Reciprocal(std::max(out.times[i] - out.times[i - 1], 0.000001f));
+        out.invDeltas[i] = 1.0f / std::max(out.times[i] - out.times[i - 1], 0.000001f);
 }

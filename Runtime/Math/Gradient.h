@@ -42,8 +42,16 @@ public:
     void ValidateColorKeys();
     void ValidateAlphaKeys();
 
-    // Four times in [0, 1] -> packed colours (channels clamped, times 255, plus 0.5, truncated).
-    void Evaluate4(const float times[4], ColorRGBA32 out[4]) const;
+    // Four times in [0, 1] (clamped to the key range) -> four colours. A key set of fewer than
+    // two keys gives 1 in its channels. Blend interpolates between the keys around t; fixed
+    // takes the first key at or after t. Evaluate4 picks fixed for any mode but 0.
+    void EvaluateBlend4(const float times[4], ColorRGBAf out[4]) const;
+    void EvaluateFixed4(const float times[4], ColorRGBAf out[4]) const;
+    void Evaluate4(const float times[4], ColorRGBAf out[4]) const;
+    // The same packed: channels clamped, times 255, plus 0.5, truncated.
+    void EvaluateBlend4Packed(const float times[4], ColorRGBA32 out[4]) const;
+    void EvaluateFixed4Packed(const float times[4], ColorRGBA32 out[4]) const;
+    void Evaluate4Packed(const float times[4], ColorRGBA32 out[4]) const;
 
     // Modes, counts and the used times equal; the used slots bitwise equal.
     bool operator==(const Gradient& other) const;
@@ -60,6 +68,9 @@ public:
     uint8_t m_NumColorKeys;
     uint8_t m_NumAlphaKeys;
     int32_t m_Mode;  // GradientMode
+
+private:
+    void EvaluateWithMode(const float times[4], int mode, ColorRGBAf out[4]) const;
 };
 
 // Up to 16 stops: colors[i] is the gradient at times[i]; invDeltas[i] = 1 / (times[i] -

@@ -15,7 +15,7 @@ namespace
     {
         const float times[4] = {t, t, t, t};
         ColorRGBA32 out[4];
-        gradient.Evaluate4(times, out);
+        gradient.Evaluate4Packed(times, out);
         return out[0];
     }
 }
@@ -113,7 +113,7 @@ TEST(GradientTests, BlendAndFixedEvaluation)
 
     const float times[4] = {0.0f, 0.25f, 0.75f, 1.0f};
     ColorRGBA32 out[4];
-    g.Evaluate4(times, out);
+    g.Evaluate4Packed(times, out);
     EXPECT_EQ(out[0], ColorRGBA32(0, 0, 0, 255));
     // The key at 0.5 is stored at 32768, so the midpoints fall a hair short of 0.5: 127.
     EXPECT_EQ(out[1], ColorRGBA32(127, 0, 0, 191));
@@ -121,7 +121,7 @@ TEST(GradientTests, BlendAndFixedEvaluation)
     EXPECT_EQ(out[3], ColorRGBA32(255, 255, 0, 0));
 
     g.m_Mode = kGradientModeFixed;
-    g.Evaluate4(times, out);
+    g.Evaluate4Packed(times, out);
     EXPECT_EQ(out[0], ColorRGBA32(0, 0, 0, 255));
     EXPECT_EQ(out[1], ColorRGBA32(255, 0, 0, 0)) << "the next key's value";
     EXPECT_EQ(out[2], ColorRGBA32(255, 255, 0, 0));
@@ -130,7 +130,7 @@ TEST(GradientTests, BlendAndFixedEvaluation)
     Gradient broken;
     broken.m_NumColorKeys = 200;
     broken.m_NumAlphaKeys = 1;
-    broken.Evaluate4(times, out);
+    broken.Evaluate4Packed(times, out);
     EXPECT_EQ(out[0].a, 255) << "a one-key set reads as 1";
 }
 

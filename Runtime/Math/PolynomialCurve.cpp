@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace
 {
@@ -105,6 +106,23 @@ namespace
     }
 }
 
+void HermiteSegment(const Keyframe& left, const Keyframe& right, float out[4])
+{
+    const float m0 = left.outSlope;
+    const float m1 = right.inSlope;
+    if (m0 == std::numeric_limits<float>::infinity() || m1 == std::numeric_limits<float>::infinity())
+    {
+        SetConstant(out, left.value);
+        return;
+    }
+    const float dt = std::max(right.time - left.time, 0.0001f);
+    const float dv = right.value - left.value;
+    out[0] = (m0 * dt + m1 * dt - 2.0f * dv) / (dt * dt * dt);
+    out[1] = (3.0f * dv - 2.0f * m0 * dt - m1 * dt) / (dt * dt);
+    out[2] = m0;
+    out[3] = left.value;
+}
+
 // ---- PolynomialCurve ------------------------------------------------------------------------
 
 bool PolynomialCurve::IsValid(const AnimationCurve& curve)
@@ -137,7 +155,7 @@ bool PolynomialCurve::BuildCurve(const AnimationCurve& curve, float scale)
     {
         if (i + 1 < keys)
         {
-            CacheCoefficients(curve, i, i + 1, segments[i]);
+            HermiteSegment(curve.GetKey(i), curve.GetKey(i + 1), segments[i]);
             candidate = curve.GetKey(i).time;
         }
         else
@@ -170,7 +188,7 @@ void PolynomialCurve::DoubleIntegrate()
 
 float PolynomialCurve::Evaluate(float t) const
 {
-    return t < timeValue ? Polynomial(segments[0], t) : Polynomial(segments[1], t - timeValue);
+    return std::min(t, kFastFormLastTime) >= timeValue ? Polynomial(segments[1], t - timeValue) : Polynomial(segments[0], t);
 }
 
 float PolynomialCurve::EvaluateIntegrated(float t) const
@@ -335,6 +353,56 @@ float OptimizedPolyCurve::EvaluateDoubleIntegrated(float t) const
     return doubleIntegrationCache[s] + d * integrationCache[s] + d * d * Polynomial(segments[s], d);
 }
 
+namespace
+{
+    // The group search of the four-wide integrals: value(j, o) of every unfinished element from
+    // the first segment some element reaches; an element finishes at the first end at or past it.
+    template<class Value>
+    void EvaluateSegments4(const OptimizedPolyCurve& curve, const float t[4], float out[4], Value value)
+    {
+        for (int k = 0; k < 4; ++k)
+            out[k] = 1.0f;
+        const int count = std::min<int>(std::max<int>(curve.count, 0), OptimizedPolyCurve::kMaxSegments);
+        int s = 0;
+        while (s < count && !(t[0] <= curve.timeValue[s] || t[1] <= curve.timeValue[s] || t[2] <= curve.timeValue[s] || t[3] <= curve.timeValue[s]))
+            ++s;
+        bool finished[4] = {false, false, false, false};
+        for (int j = s; j < count && !(finished[0] && finished[1] && finished[2] && finished[3]); ++j)
+        {
+            const float start = j > 0 ? curve.timeValue[j - 1] : 0.0f;
+            for (int k = 0; k < 4; ++k)
+            {
+                if (finished[k])
+                    continue;
+                out[k] = value(j, t[k] - start);
+                finished[k] = curve.timeValue[j] >= t[k];
+            }
+        }
+    }
+}
+
+void OptimizedPolyCurve::EvaluateIntegral4(const float t[4], float out[4]) const
+{
+    EvaluateSegments4(*this, t, out, [this](int j, float o) { return integrationCache[j] + IntegratedPolynomial(segments[j], o); });
+}
+
+void OptimizedPolyCurve::EvaluateDoubleIntegral4(const float t[4], float out[4]) const
+{
+    EvaluateSegments4(*this, t, out, [this](int j, float o) {
+        return doubleIntegrationCache[j] + o * integrationCache[j] + o * o * Polynomial(segments[j], o);
+    });
+}
+
+void PolynomialCurve::EvaluateDoubleIntegral4(const float t[4], float out[4]) const
+{
+    for (int k = 0; k < 4; ++k)
+    {
+        const float b = std::min(t[k], timeValue);
+        const float f = std::max(t[k] - timeValue, 0.0f);
+        out[k] = b * b * Polynomial(segments[0], b) + f * f * Polynomial(segments[1], f) + f * velocityValue;
+    }
+}
+
 Vector2f OptimizedPolyCurve::FindMinMaxDoubleIntegrated() const
 {
     return SampleDoubleIntegrated(*this);
@@ -345,10 +413,12 @@ Vector2f OptimizedPolyCurve::FindMinMaxIntegrated() const
     Vector2f minMax(0.0f, 0.0f);
     const auto value = [this](float t) { return EvaluateIntegrated(t); };
     float start = 0.0f;
-    for (int i = 0; i < count; ++i)
+    // The last segment ends past 1; the range is of the lifetime [0, 1] only.
+    for (int i = 0; i < count && start < 1.0f; ++i)
     {
-        WidenBySegment(minMax, segments[i], start, timeValue[i], value);
-        start = timeValue[i];
+        const float end = std::min(timeValue[i], 1.0f);
+        WidenBySegment(minMax, segments[i], start, end, value);
+        start = end;
     }
     return minMax;
 }

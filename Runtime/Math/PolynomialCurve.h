@@ -24,10 +24,14 @@ struct PolynomialCurve
     void DoubleIntegrate();
 
     // Plain, once-integrated (after Integrate) and twice-integrated (after DoubleIntegrate)
-    // values at t in [0, 1].
+    // values at t in [0, 1]. Evaluate picks segment 1 when min(t, 0.99999) reaches timeValue,
+    // so t = 1 ends a two-key curve on its last key, and a t past 1 extrapolates.
     float Evaluate(float t) const;
     float EvaluateIntegrated(float t) const;
     float EvaluateDoubleIntegrated(float t) const;
+    // Four twice-integrated values (after DoubleIntegrate): P0(b) + P1(f) + f velocityValue with
+    // b = min(t, timeValue), f = max(t - timeValue, 0), P(x) = x^2 (c3 + x (c2 + x (c1 + x c0))).
+    void EvaluateDoubleIntegral4(const float t[4], float out[4]) const;
 
     // (min, max) of the twice-integrated curve from 20 samples; of the once-integrated curve
     // exactly. Both start from (0, 0).
@@ -58,10 +62,23 @@ struct OptimizedPolyCurve
     float Evaluate(float t) const;
     float EvaluateIntegrated(float t) const;
     float EvaluateDoubleIntegrated(float t) const;
+    // Four once- (after Integrate) or twice-integrated (after DoubleIntegrate) values, searched
+    // as one group: no segments, or every t past every end, gives 1; a t past the last end
+    // while another is not extrapolates the last segment.
+    void EvaluateIntegral4(const float t[4], float out[4]) const;
+    void EvaluateDoubleIntegral4(const float t[4], float out[4]) const;
 
     Vector2f FindMinMaxDoubleIntegrated() const;
     Vector2f FindMinMaxIntegrated() const;
 };
+
+// The cubic Hermite segment from left to right as (a, b, c, d) of a u^3 + b u^2 + c u + d,
+// u = t - left.time; the segment spans at least 0.0001. A slope of +infinity at either end makes
+// it the constant left.value.
+void HermiteSegment(const Keyframe& left, const Keyframe& right, float out[4]);
+
+// min(t, 0.99999) as the fast forms' segment test takes it: bits 0x3F7FFF58.
+constexpr float kFastFormLastTime = 0.99999f;
 
 // The real roots of a x^3 + b x^2 + c x + d, worked in double: the count (0-3) and the roots,
 // the largest Cardano or trigonometric root first. A near-zero a falls back to the quadratic.

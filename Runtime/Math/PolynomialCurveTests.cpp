@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -165,6 +166,25 @@ TEST(PolynomialCurveTests, OptimizedStatusCountsSegments)
     EXPECT_EQ(poly.Evaluate(0.5f), 2.0f);
 }
 
+TEST(PolynomialCurveTests, TheSegmentTestClampsTimeBelowOne)
+{
+    // Two keys: segment 1 copies segment 0 and starts at 1; t = 1 must still end on the last
+    // key, since the test takes min(t, 0.99999).
+    PolynomialCurve ramp;
+    ASSERT_TRUE(ramp.BuildCurve(MakeCurve({PolynomialKey(0, 0, 0, 1), PolynomialKey(1, 2, 1, 0)}), 1.0f));
+    EXPECT_FLOAT_EQ(ramp.Evaluate(1.0f), 2.0f);
+    EXPECT_EQ(kFastFormLastTime, 0.99999f);
+    uint32_t bits;
+    std::memcpy(&bits, &kFastFormLastTime, 4);
+    EXPECT_EQ(bits, 0x3F7FFF58u);
+    // Three keys: past 0.99999 the second segment extrapolates at the unclamped time.
+    PolynomialCurve three;
+    ASSERT_TRUE(three.BuildCurve(MakeCurve({PolynomialKey(0, 0, 0, 0), PolynomialKey(0.5f, 1, 0, 0), PolynomialKey(1, 0, -2, 0)}), 1.0f));
+    const float* c = three.segments[1];
+    const float u = 1.5f - 0.5f;
+    EXPECT_FLOAT_EQ(three.Evaluate(1.5f), ((c[0] * u + c[1]) * u + c[2]) * u + c[3]);
+}
+
 TEST(PolynomialCurveTests, OptimizedFormMatchesTheCurveAndItsIntegrals)
 {
     OptimizedPolyCurve empty;
@@ -197,11 +217,12 @@ TEST(PolynomialCurveTests, OptimizedFormMatchesTheCurveAndItsIntegrals)
         EXPECT_NEAR(once.EvaluateIntegrated(t), numeric.Once(t), 2e-5) << t;
         EXPECT_NEAR(twice.EvaluateDoubleIntegrated(t), numeric.Twice(t), 2e-5) << t;
     }
-    // The integral of a positive curve rises monotonically: its maximum is the end value at
-    // 1.01, the end of the last segment.
+    // The integral of a positive curve rises monotonically: its maximum over the lifetime is
+    // the value at 1, though the last segment runs on to 1.01.
     const Vector2f exact = once.FindMinMaxIntegrated();
     EXPECT_EQ(exact.x, 0.0f);
-    EXPECT_NEAR(exact.y, once.EvaluateIntegrated(1.01f), 1e-6f);
+    EXPECT_NEAR(exact.y, once.EvaluateIntegrated(1.0f), 1e-6f);
+    EXPECT_LT(exact.y, once.EvaluateIntegrated(1.01f));
 
     // A dip below zero inside a segment is found at the derivative's root.
     const AnimationCurve dip = MakeCurve({PolynomialKey(0, -1, 0, 0), PolynomialKey(0.5f, 1, 0, 0), PolynomialKey(1, 1, 0, 0)});

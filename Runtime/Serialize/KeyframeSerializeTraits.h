@@ -12,6 +12,9 @@ struct SerializeTraits<Keyframe>
     static void Transfer(Keyframe& key, TransferFunction& transfer)
     {
         transfer.SetVersion(3);
+        // Fields absent from an older key read as a new key's: not weighted, weights 1/3.
+        if constexpr (TransferFunction::kIsReading)
+            key = Keyframe(0.0f, 0.0f);
         transfer.Transfer(key.time, "time");
         transfer.Transfer(key.value, "value");
         transfer.Transfer(key.inSlope, "inSlope");

@@ -12,8 +12,13 @@
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 
 #include <algorithm>
+#include <cstring>
+#include <type_traits>
+
+class SafeBinaryRead;
 
 template<>
 struct SerializeTraits<Vector2f>
@@ -65,8 +70,39 @@ struct SerializeTraits<ColorRGBAf>
         transfer.Transfer(value.g, "g");
         transfer.Transfer(value.b, "b");
         transfer.Transfer(value.a, "a");
+        // The type tree marks the colour's own node, after its components: children inherit
+        // the flags their parent has when they open.
+        if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
+            transfer.AddCurrentMetaFlags(0x200000);
     }
 };
+
+// The 32-bit colour of older layouts: "rgba" ("unsigned int") whose four bytes are r, g, b, a in
+// memory order, on big-endian streams too (the checked reader's swap is undone).
+template<>
+struct SerializeTraits<ColorRGBA32>
+{
+    static const char* GetTypeString() { return "ColorRGBA"; }
+    template<class TransferFunction>
+    static void Transfer(ColorRGBA32& value, TransferFunction& transfer)
+    {
+        uint32_t rgba;
+        std::memcpy(&rgba, &value, 4);
+        transfer.Transfer(rgba, "rgba");
+        if constexpr (TransferFunction::kIsReading)
+        {
+            if (std::is_same_v<TransferFunction, SafeBinaryRead> && (transfer.GetFlags() & kSwapEndianess) != 0)
+                rgba = __builtin_bswap32(rgba);
+            std::memcpy(&value, &rgba, 4);
+        }
+    }
+};
+
+// (r, g, b, a) / 255 per byte.
+inline ColorRGBAf ColorFromBytes(const ColorRGBA32& c)
+{
+    return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
 
 // Node version 2.
 template<>
@@ -126,8 +162,21 @@ struct SerializeTraits<Gradient>
     static void Transfer(Gradient& value, TransferFunction& transfer)
     {
         transfer.SetVersion(2);
+        bool bytes = false;
+        if constexpr (requires { transfer.IsVersionSmallerOrEqual(1); })
+            bytes = transfer.IsVersionSmallerOrEqual(1);
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
-            transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], 1);
+        {
+            if (bytes)
+            {
+                // Version 1 stored 32-bit key colours.
+                ColorRGBA32 key(0, 0, 0, 0);
+                transfer.Transfer(key, Gradient::kKeyNames[i], 1);
+                value.keys[i] = ColorFromBytes(key);
+            }
+            else
+                transfer.Transfer(value.keys[i], Gradient::kKeyNames[i], 1);
+        }
         for (int i = 0; i < Gradient::kMaxKeys; ++i)
             transfer.Transfer(value.ctime[i], Gradient::kColorTimeNames[i], 1);
         for (int i = 0; i < Gradient::kMaxKeys; ++i)

@@ -1,6 +1,7 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 
 #include "Runtime/Serialize/FastPropertyNameSerializeTraits.h"
+#include "Runtime/Serialize/KeyframeSerializeTraits.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +161,173 @@ TEST(MathSerializeTraitsTests, ACheckedReadKeepsAbsentElementsAndConvertsOtherTy
     EXPECT_EQ(2.5f, read.vector.y);
     EXPECT_EQ(-3.0f, read.vector.z) << "absent components keep their values";
     EXPECT_EQ(-4.0f, read.vector.w);
+}
+
+// ---- curves and colours ---------------------------------------------------------------------
+
+namespace
+{
+    struct CurveAndColor
+    {
+        AnimationCurve curve;
+        ColorRGBAf color {0.25f, 0.5f, 0.75f, 1.0f};
+        static const char* GetTypeString() { return "CurveAndColor"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(curve, "m_Curve");
+            transfer.Transfer(color, "m_Color");
+        }
+    };
+
+    // A key of an older layout, without "weightedMode", "inWeight" and "outWeight".
+    struct UnweightedKey
+    {
+        float time = 0, value = 0, inSlope = 0, outSlope = 0;
+        static const char* GetTypeString() { return "Keyframe"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(time, "time");
+            transfer.Transfer(value, "value");
+            transfer.Transfer(inSlope, "inSlope");
+            transfer.Transfer(outSlope, "outSlope");
+        }
+    };
+    struct UnweightedCurve
+    {
+        dynamic_array<UnweightedKey> keys;
+        int32_t pre = 2, post = 2, order = 4;
+        static const char* GetTypeString() { return "AnimationCurve"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(2);
+            transfer.Transfer(keys, "m_Curve");
+            transfer.Transfer(pre, "m_PreInfinity");
+            transfer.Transfer(post, "m_PostInfinity");
+            transfer.Transfer(order, "m_RotationOrder");
+        }
+    };
+
+    // Colours of the oldest layout: "rgba" words.
+    struct ByteColors
+    {
+        ColorRGBA32 color {255, 128, 0, 255};
+        static const char* GetTypeString() { return "ByteColors"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(color, "m_Color"); }
+    };
+    struct FloatColors
+    {
+        ColorRGBA32 color {0, 0, 0, 0};
+        static const char* GetTypeString() { return "ByteColors"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer) { transfer.Transfer(color, "m_Color"); }
+    };
+}
+
+TEST(MathSerializeTraitsTests, TheCurveNodesCarryTheirFlagsAndAnEmptyCurveIsSixteenBytes)
+{
+    CurveAndColor holder;
+    Stored stored = Store(holder);
+    const TypeTreeIterator curve = stored.tree.Root().Children();
+    EXPECT_STREQ("AnimationCurve", curve.Type());
+    EXPECT_EQ(2, curve.GetNode().m_Version);
+    const TypeTreeIterator keys = curve.Children();
+    EXPECT_STREQ("vector", keys.Type());
+    EXPECT_EQ(1u, keys.GetNode().m_MetaFlag & 1u);
+    const TypeTreeIterator key = keys.Children().Children().Next();
+    EXPECT_STREQ("Keyframe", key.Type());
+    EXPECT_EQ(3, key.GetNode().m_Version);
+    EXPECT_EQ(0u, key.GetNode().m_MetaFlag);
+    int fields = 0;
+    for (TypeTreeIterator field = key.Children(); !field.IsNull(); field = field.Next(), ++fields)
+    {
+        EXPECT_EQ(4, field.GetNode().m_ByteSize) << field.Name();
+        EXPECT_EQ(0u, field.GetNode().m_MetaFlag) << field.Name();
+    }
+    EXPECT_EQ(7, fields);
+    for (TypeTreeIterator field = keys.Next(); !field.IsNull(); field = field.Next())
+    {
+        EXPECT_STREQ("int", field.Type());
+        EXPECT_EQ(1u, field.GetNode().m_MetaFlag) << field.Name();
+    }
+    // The colour's node carries 0x200000, its components nothing.
+    const TypeTreeIterator color = curve.Next();
+    EXPECT_STREQ("ColorRGBA", color.Type());
+    EXPECT_EQ(0x200000u, color.GetNode().m_MetaFlag);
+    for (TypeTreeIterator component = color.Children(); !component.IsNull(); component = component.Next())
+        EXPECT_EQ(0u, component.GetNode().m_MetaFlag) << component.Name();
+    EXPECT_EQ(size_t(16 + 16), stored.bytes.size()) << "count, the three ints, then the colour";
+}
+
+TEST(MathSerializeTraitsTests, CurveReadsFillNewKeysAndDropTheCaches)
+{
+    UnweightedCurve old;
+    old.keys.resize_initialized(2);
+    old.keys[0].value = 1;
+    old.keys[1].time = 1;
+    old.keys[1].value = 3;
+    Stored stored = Store(old);
+    AnimationCurve read;
+    CheckedReadValue(stored, read);
+    ASSERT_EQ(2, read.GetKeyCount());
+    for (int i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(0, read.GetKey(i).weightedMode);
+        EXPECT_EQ(1.0f / 3.0f, read.GetKey(i).inWeight);
+        EXPECT_EQ(1.0f / 3.0f, read.GetKey(i).outWeight);
+    }
+    EXPECT_FLOAT_EQ(2.0f, read.Evaluate(0.5f));
+
+    // A curve evaluated (its caches filled) and then read over evaluates the new keys.
+    for (const bool checked : {true, false})
+    {
+        CurveAndColor holder;
+        const Keyframe keys[2] = {Keyframe(0, 10), Keyframe(1, 10)};
+        holder.curve.Assign(keys, keys + 2);
+        Stored other = Store(holder);
+        AnimationCurve target;
+        const Keyframe first[2] = {Keyframe(0, 1), Keyframe(1, 1)};
+        CurveAndColor live;
+        live.curve.Assign(first, first + 2);
+        EXPECT_EQ(1.0f, live.curve.Evaluate(0.5f));
+        EXPECT_EQ(1.0f, live.curve.EvaluateClamp(0.5f));
+        if (checked)
+            CheckedReadValue(other, live);
+        else
+            StreamReadValue(other, live);
+        EXPECT_EQ(10.0f, live.curve.Evaluate(0.5f)) << checked;
+        EXPECT_EQ(10.0f, live.curve.EvaluateClamp(0.5f)) << checked;
+    }
+}
+
+TEST(MathSerializeTraitsTests, ByteColoursKeepTheirMemoryOrder)
+{
+    ByteColors old;
+    Stored stored = Store(old);
+    EXPECT_STREQ("rgba", stored.tree.Root().Children().Children().Name());
+    EXPECT_STREQ("unsigned int", stored.tree.Root().Children().Children().Type());
+    EXPECT_EQ(0, std::memcmp(stored.bytes.data(), "\xFF\x80\x00\xFF", 4));
+    FloatColors read;
+    CheckedReadValue(stored, read);
+    EXPECT_EQ(old.color, read.color);
+    const ColorRGBAf color = ColorFromBytes(read.color);
+    EXPECT_EQ(1.0f, color.r);
+    EXPECT_NEAR(0.50196f, color.g, 1e-5f);
+    EXPECT_EQ(0.0f, color.b);
+    EXPECT_EQ(1.0f, color.a);
+
+    // A big-endian stream's word swap is undone: the bytes stay r, g, b, a.
+    MemoryCacheReader source(stored.bytes);
+    SafeBinaryRead reader;
+    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), kSwapEndianess, kMemDefault).InitRead(source, 0, stored.bytes.size());
+    reader.OpenField("Base", FloatColors::GetTypeString(), nullptr, true);
+    FloatColors swapped;
+    swapped.Transfer(reader);
+    reader.CloseField();
+    reader.End();
+    EXPECT_EQ(old.color, swapped.color);
 }
