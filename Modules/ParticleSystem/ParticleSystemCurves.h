@@ -201,29 +201,38 @@ inline void ClampCurveConstantsEmission(MinMaxCurve& curve) { ClampCurveConstant
 inline void ClampCurveConstantsPositive(MinMaxCurve& curve) { ClampCurveConstants(curve, 0.0f, 100000.0f); }
 inline void ClampCurveConstantsSigned(MinMaxCurve& curve) { ClampCurveConstants(curve, -100000.0f, 100000.0f); }
 
-// Fields moved by the stream reader or writer (the writer stores the value first), then
-// clamped in memory: to at least 0, to at least 0.0001, to [0, 1]. A NaN is inside no range and
-// becomes the lower bound.
+// Fields moved by a reader or writer (the writer stores the value first), then clamped in
+// memory: to at least 0, to at least 0.0001, to [0, 1]. A NaN is inside no range and becomes the
+// lower bound. The type-tree and remapping kinds leave the field alone.
 template<class TransferFunction>
 void TransferNonNegativeInt(int32_t& value, const char* name, TransferFunction& transfer)
 {
     transfer.Transfer(value, name);
-    if (value < 0)
-        value = 0;
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
+    {
+        if (value < 0)
+            value = 0;
+    }
 }
 template<class TransferFunction>
 void TransferMinFloat(float& value, const char* name, TransferFunction& transfer)
 {
     transfer.Transfer(value, name);
-    if (!(value >= 0.0001f))
-        value = 0.0001f;
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
+    {
+        if (!(value >= 0.0001f))
+            value = 0.0001f;
+    }
 }
 template<class TransferFunction>
 void TransferUnitFloat(float& value, const char* name, TransferFunction& transfer)
 {
     transfer.Transfer(value, name);
-    if (!(value >= 0.0f))
-        value = 0.0f;
-    else if (value > 1.0f)
-        value = 1.0f;
+    if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
+    {
+        if (!(value >= 0.0f))
+            value = 0.0f;
+        else if (value > 1.0f)
+            value = 1.0f;
+    }
 }

@@ -551,3 +551,68 @@ TEST(ParticleSystemCurvesTests, HostileStoredData)
             read.curve.Evaluate(t, 0.5f);
     }
 }
+
+namespace
+{
+    struct ClampedFields
+    {
+        int32_t cycles = -2;
+        float minimum = 0.0f;
+        float unit = 2.0f;
+        static const char* GetTypeString() { return "ClampedFields"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            TransferNonNegativeInt(cycles, "cycles", transfer);
+            TransferMinFloat(minimum, "minimum", transfer);
+            TransferUnitFloat(unit, "unit", transfer);
+        }
+    };
+}
+
+TEST(ParticleSystemCurvesTests, ClampedFieldsAreWrittenAsTheyStandAndClampedInMemory)
+{
+    ClampedFields fields;
+    Stored stored = Store(fields);
+    int32_t cycles;
+    float minimum;
+    float unit;
+    std::memcpy(&cycles, stored.bytes.data(), 4);
+    std::memcpy(&minimum, stored.bytes.data() + 4, 4);
+    std::memcpy(&unit, stored.bytes.data() + 8, 4);
+    EXPECT_EQ(-2, cycles) << "the writer stores the value first";
+    EXPECT_EQ(0.0f, minimum);
+    EXPECT_EQ(2.0f, unit);
+    EXPECT_EQ(0, fields.cycles) << "then clamps it in memory";
+    EXPECT_EQ(0.0001f, fields.minimum);
+    EXPECT_EQ(1.0f, fields.unit);
+
+    struct Case
+    {
+        int32_t cycles;
+        float minimum;
+        float unit;
+        int32_t cyclesRead;
+        float minimumRead;
+        float unitRead;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {{-2, -1.0f, -0.5f, 0, 0.0001f, 0.0f}, {7, 0.5f, 0.25f, 7, 0.5f, 0.25f}, {0, nan, nan, 0, 0.0001f, 0.0f}};
+    for (const Case& c : cases)
+    {
+        std::memcpy(stored.bytes.data(), &c.cycles, 4);
+        std::memcpy(stored.bytes.data() + 4, &c.minimum, 4);
+        std::memcpy(stored.bytes.data() + 8, &c.unit, 4);
+        for (const bool checked : {true, false})
+        {
+            ClampedFields read;
+            if (checked)
+                CheckedReadValue(stored, read);
+            else
+                StreamReadValue(stored, read);
+            EXPECT_EQ(c.cyclesRead, read.cycles) << c.cycles;
+            EXPECT_EQ(c.minimumRead, read.minimum) << c.minimum;
+            EXPECT_EQ(c.unitRead, read.unit) << c.unit;
+        }
+    }
+}
