@@ -443,6 +443,8 @@ inline constexpr char kKinematicMoverClass[] = "KinematicMover";
 // The game-center kit scene's behaviour.
 inline constexpr char kGameCenterCallerClass[] = "GameCenterCaller";
 inline constexpr char kMenuPlayClass[] = "MenuPlay";
+// The widget-effects kit scene's behaviour.
+inline constexpr char kCollectionFillerClass[] = "CollectionFiller";
 // The game mixer's exposed parameter the volume slider sets: a linear gain 0..1 on the master
 // group, 1 by default.
 inline constexpr char kVolumeParameter[] = "GameVolume";

@@ -25,6 +25,7 @@
 #include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/GameCenterCaller.h"
 #include "Scripts/Game/MenuPlay.h"
+#include "Scripts/Game/CollectionFiller.h"
 #include "Scripts/Game/WidgetSwatch.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
@@ -58,6 +59,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);
+    Game::RegisterCollectionFiller(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);

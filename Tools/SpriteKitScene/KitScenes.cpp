@@ -28,6 +28,7 @@ extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
 extern const KitScene kWidgetDropScene;
+extern const KitScene kWidgetEffectsScene;
 
 namespace
 {
@@ -53,6 +54,7 @@ const KitScene* const kScenes[] = {
     &kWidgetPopupScene,
     &kWidgetScrollScene,
     &kWidgetDropScene,
+    &kWidgetEffectsScene,
     &kPhysicsTapsScene,
     &kPhysicsDropScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.

@@ -24,14 +24,17 @@
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonReactions.h"
+#include "Scripts/Kits/Oxbel/interaction/UIColorPicker.h"
 #include "Scripts/Kits/Oxbel/interaction/UIImageButton.h"
 #include "Scripts/Kits/Oxbel/interaction/UIProgressBar.h"
 #include "Scripts/Kits/Oxbel/interaction/UIScrollBar.h"
 #include "Scripts/Kits/Oxbel/interaction/UIScrollView.h"
 #include "Scripts/Kits/Oxbel/interaction/UISlider.h"
 #include "Scripts/Kits/Oxbel/interaction/UISoundVolume.h"
+#include "Scripts/Kits/Oxbel/layout/EnvelopContent.h"
 #include "Scripts/Kits/Oxbel/layout/UIGrid.h"
 #include "Scripts/Kits/Oxbel/layout/UITable.h"
+#include "Scripts/Kits/Oxbel/layout/UIViewportCamera.h"
 #include "Scripts/Kits/Oxbel/layout/UIWrapContent.h"
 #include "Scripts/Kits/Oxbel/localisation/Localization.h"
 #include "Scripts/Kits/Oxbel/interaction/UIControlSchemeSwitch.h"
@@ -45,6 +48,7 @@
 #include "Scripts/Kits/Oxbel/text/UILabel.h"
 #include "Scripts/Kits/Oxbel/text/TypewriterEffect.h"
 #include "Scripts/Kits/Oxbel/text/UITextList.h"
+#include "Scripts/Kits/Oxbel/text/UITooltip.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelMath.h"
 #include "Scripts/Kits/Oxbel/tools/OxbelTools.h"
 #include "Scripts/Kits/Oxbel/tweens/SpringPanel.h"
@@ -137,6 +141,10 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIScrollView(game);
     Oxbel::RegisterUITextList(game);
     Oxbel::RegisterTypewriterEffect(game);
+    Oxbel::RegisterUITooltip(game);
+    Oxbel::RegisterUIColorPicker(game);
+    Oxbel::RegisterEnvelopContent(game);
+    Oxbel::RegisterUIViewportCamera(game);
     Oxbel::RegisterUIDragScrollView(game);
     Oxbel::RegisterUIGrid(game);
     Oxbel::RegisterUITable(game);

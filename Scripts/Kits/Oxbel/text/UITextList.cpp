@@ -26,7 +26,7 @@ using Tarnix::Collector;
 
 namespace
 {
-constexpr int32_t kUnbounded = 1000000;
+constexpr int32_t kUnwrappedHeight = 1000000;
 
 // The label's text split at line feeds.
 Tarnix::ArrayOf<Tarnix::String*>* SplitLines(Tarnix::String* text)
@@ -202,8 +202,8 @@ void UITextList::Rebuild()
     lastWidth = textLabel->width;
     lastHeight = textLabel->height;
     textLabel->UpdateLayoutSettings();
-    OxbelText::fitHeight = kUnbounded;
-    OxbelText::boxHeight = kUnbounded;
+    OxbelText::fitHeight = kUnwrappedHeight;
+    OxbelText::boxHeight = kUnwrappedHeight;
     ObjectList* list = GetParagraphs();
     int64_t lines = 0;
     for (int32_t i = 0; i < list->size; ++i)
@@ -276,12 +276,12 @@ void RegisterUITextList(Tarnix::Image* game)
         .Field("scrollBar", &Self::scrollBar)
         .Field("style", &Self::style)
         .Field("paragraphHistory", &Self::paragraphHistory)
-        .Field("mScroll", &Self::scroll, FieldAttributes::Family | FieldAttributes::NotSerialized)
-        .Field("mTotalLines", &Self::totalLines, FieldAttributes::Family | FieldAttributes::NotSerialized)
-        .Field("mLastWidth", &Self::lastWidth, FieldAttributes::Family | FieldAttributes::NotSerialized)
-        .Field("mLastHeight", &Self::lastHeight, FieldAttributes::Family | FieldAttributes::NotSerialized)
-        .Field("mParagraphs", &Self::paragraphs, FieldAttributes::Family | FieldAttributes::NotSerialized)
-        .StaticField("mHistory", &Self::history, FieldAttributes::Family)
+        .Field("scroll", &Self::scroll, FieldAttributes::Family | FieldAttributes::NotSerialized)
+        .Field("totalLines", &Self::totalLines, FieldAttributes::Family | FieldAttributes::NotSerialized)
+        .Field("lastWidth", &Self::lastWidth, FieldAttributes::Family | FieldAttributes::NotSerialized)
+        .Field("lastHeight", &Self::lastHeight, FieldAttributes::Family | FieldAttributes::NotSerialized)
+        .Field("paragraphs", &Self::paragraphs, FieldAttributes::Family | FieldAttributes::NotSerialized)
+        .StaticField("history", &Self::history, FieldAttributes::Family)
         .Constructor<&Self::Ctor>()
         .TypeInitializer<&Self::Cctor>()
         .Method("get_paragraphs", &Self::GetParagraphs, RH::kAccessor)

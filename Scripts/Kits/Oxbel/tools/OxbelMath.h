@@ -94,6 +94,17 @@ public:
     // draws its layer; without one a warning and the point unchanged.
     static TE::Vector2 ScreenToLocal(TE::Vector2 position, TE::Transform* relativeTo);
 
+    // Overlays over what another camera draws (tools/OxbelMathOverlay.cpp); the interface camera
+    // is the one drawing the element's layer. A screen point in relativeTo's parent's space (its
+    // own without a parent); no camera for its layer: a warning and the point unchanged.
+    static TE::Vector2 ScreenToParentLocal(TE::Transform* relativeTo, TE::Vector2 screenPos);
+    // worldCamera's world point as uiCamera's, in relativeTo's parent's space when it has one.
+    static TE::Vector3 WorldToOverlayPoint(TE::Vector3 worldPos, TE::Camera* worldCamera, TE::Camera* uiCamera, TE::Transform* relativeTo);
+    // The target's local position there; a missing camera leaves it where it is.
+    static void PlaceOverlay(TE::Transform* target, TE::Vector3 worldPos, TE::Camera* worldCamera, TE::Camera* uiCamera);
+    static void PlaceOverlay(TE::Transform* target, TE::Vector3 worldPos, TE::Camera* worldCamera);
+    static void PlaceOverlay(TE::Transform* target, TE::Transform* follow);
+
     // Widget bounds. World space: the enabled widgets on active objects under the transform;
     // none (or none enabled) gives empty bounds at the transform's position, no transform empty
     // bounds at the origin.

@@ -2,9 +2,11 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Kits/Oxbel/interaction/UIColorPicker.h"
 #include "Scripts/Kits/Oxbel/widgets/UIRectBase.h"
 
 #include <cmath>
+#include <string>
 
 namespace OxbelTest
 {
@@ -67,6 +69,18 @@ void EffectHearer::Finished()
     Heard("finished");
 }
 
+void EffectHearer::Picked()
+{
+    Oxbel::UIColorPicker* picker = Oxbel::UIColorPicker::current;
+    if (picker == nullptr)
+    {
+        Heard("picked none");
+        return;
+    }
+    auto byte = [](float channel) { return std::to_string(int(std::lround(channel * 255.0f))); };
+    Heard("picked " + byte(picker->value.r) + " " + byte(picker->value.g) + " " + byte(picker->value.b));
+}
+
 void RegisterEffectsTestScripts(Tarnix::Image* game)
 {
     using Self = EffectHearer;
@@ -78,6 +92,7 @@ void RegisterEffectsTestScripts(Tarnix::Image* game)
         .Method("Click", &Self::Click)
         .Method("Drag", &Self::Drag)
         .Method("Tooltip", &Self::Tooltip)
-        .Method("Finished", &Self::Finished);
+        .Method("Finished", &Self::Finished)
+        .Method("Picked", &Self::Picked);
 }
 } // namespace OxbelTest
