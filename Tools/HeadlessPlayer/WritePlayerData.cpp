@@ -62,6 +62,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Scripts/Kits/Oxbel/layout/EnvelopContent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -201,6 +202,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     // The built-in tags and layers and the "Default" sorting layer, which renderers' sorting
     // layers and scripts' tag and layer lookups resolve through.
     TagManager* tags = CreateObjectFromCode<TagManager>();
+    // The widget kit's snapshot points tag their objects.
+    tags->RegisterTag(TagManager::kFirstProjectTag, Oxbel::UISnapshotPoint::kTag);
     DelayedCallManager* delayedCalls = CreateObjectFromCode<DelayedCallManager>();
     BuildSettings* build = CreateObjectFromCode<BuildSettings>();
     if (options.withScenes && scenePaths != nullptr)

@@ -29,6 +29,7 @@ extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
 extern const KitScene kWidgetDropScene;
 extern const KitScene kWidgetEffectsScene;
+extern const KitScene kWidgetPickerScene;
 
 namespace
 {
@@ -55,6 +56,7 @@ const KitScene* const kScenes[] = {
     &kWidgetScrollScene,
     &kWidgetDropScene,
     &kWidgetEffectsScene,
+    &kWidgetPickerScene,
     &kPhysicsTapsScene,
     &kPhysicsDropScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.

@@ -22,6 +22,7 @@
 #include "Scripts/Kits/Oxbel/events/UIDragScrollView.h"
 #include "Scripts/Kits/Oxbel/events/UIDraggableCamera.h"
 #include "Scripts/Kits/Oxbel/events/UIEventListener.h"
+#include "Scripts/Kits/Oxbel/events/PropertyBinding.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonColor.h"
 #include "Scripts/Kits/Oxbel/interaction/UIButtonReactions.h"
 #include "Scripts/Kits/Oxbel/interaction/UIColorPicker.h"
@@ -145,6 +146,7 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIColorPicker(game);
     Oxbel::RegisterEnvelopContent(game);
     Oxbel::RegisterUIViewportCamera(game);
+    Oxbel::RegisterPropertyBinding(game);
     Oxbel::RegisterUIDragScrollView(game);
     Oxbel::RegisterUIGrid(game);
     Oxbel::RegisterUITable(game);

@@ -5,6 +5,7 @@
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTestScripts.h"
+#include "Scripts/Kits/Oxbel/events/BindingTestScripts.h"
 #include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
 #include "Scripts/Kits/Oxbel/localisation/LocalisationTestScripts.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenTestScripts.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv)
             OxbelTest::RegisterTweenTestScripts(game);
             OxbelTest::RegisterLocalisationTestScripts(game);
             OxbelTest::RegisterEffectsTestScripts(game);
+            OxbelTest::RegisterBindingTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -3,6 +3,7 @@
 // under the pointer (not under the controller scheme), and the change list seeing the pick.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Reflection.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"

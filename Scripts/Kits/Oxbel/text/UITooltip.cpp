@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Mathf.h"
