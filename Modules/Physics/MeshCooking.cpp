@@ -81,6 +81,30 @@ void ReleaseRecord(CollisionMeshData& data)
     cached.Release();
 }
 
+// A stored kit mesh replaces the record's: shapes over the old one keep their own reference.
+void ReadBaked(Mesh& mesh, bool convex, const uint8_t* bytes, size_t size)
+{
+    CollisionMeshData& data = mesh.GetCollisionMeshData();
+    MemoryStream stream(bytes, size, kMemPhysics);
+    if (convex)
+    {
+        if (PhysicsKit::ConvexMesh* hull = PhysicsKit::CreateConvexMesh(stream))
+        {
+            KitMesh{data.convexMesh, nullptr}.Release();
+            data.convexMesh = hull;
+            return;
+        }
+    }
+    else if (PhysicsKit::TriangleMesh* triangles = PhysicsKit::CreateTriangleMesh(stream))
+    {
+        KitMesh{nullptr, data.triangleMesh}.Release();
+        data.triangleMesh = triangles;
+        return;
+    }
+    TRELM_WARNING_OBJECT(mesh.GetInstanceID(), "Mesh '%s': its stored %s collision mesh cannot be read; it is cooked from the mesh when needed",
+                         mesh.GetName(), convex ? "convex" : "triangle");
+}
+
 void Prebake(Mesh& mesh)
 {
     const CollisionMeshData& data = mesh.GetCollisionMeshData();
@@ -235,6 +259,7 @@ void InstallMeshCollisionHooks()
     MeshCollisionHooks hooks;
     hooks.release = &ReleaseRecord;
     hooks.prebake = &Prebake;
+    hooks.readBaked = &ReadBaked;
     SetMeshCollisionHooks(hooks);
 }
 

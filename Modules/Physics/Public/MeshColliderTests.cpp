@@ -1,6 +1,7 @@
 // Mesh colliders: when a collider shares its mesh's cached kit mesh (the scale in the geometry)
 // and when it cooks a private one, the triangle-mesh rules on bodies and triggers, the mesh's
-// changes and deletion, the prebake at load, the cooked bytes and the stream they go through.
+// changes and deletion, the prebake at load, the cooked bytes and the stored ones read back,
+// and the stream they go through.
 #include "Modules/Physics/Public/MeshCollider.h"
 
 #include "Modules/Physics/MemoryStream.h"
@@ -16,7 +17,9 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
@@ -333,6 +336,80 @@ TEST_F(MeshColliderTests, CookedBytesReadBackAndFailuresEmptyThem)
     CookMeshToStream(*flat, true, bytes);
     EXPECT_TRUE(bytes.empty());
     EXPECT_TRUE(Logged(log, "Failed to create Convex Mesh from source mesh \"Sheet\". Couldn't pick 4 vertices that don't form a single zero-area triangle."));
+}
+
+// The stored form of a mesh with cooked bytes in its two collision fields, which the mesh
+// itself never writes: they follow the usage flags, so a distinctive value marks where.
+dynamic_array<uint8_t> WithStoredCollisionMeshes(const dynamic_array<uint8_t>& stored, const dynamic_array<uint8_t>& hull,
+                                                 const dynamic_array<uint8_t>& triangles)
+{
+    const uint8_t marker[12] = {0, 0, 0x34, 0x12, 0, 0, 0, 0, 0, 0, 0, 0};
+    size_t at = 0;
+    while (at + sizeof(marker) <= stored.size() && std::memcmp(stored.data() + at, marker, sizeof(marker)) != 0)
+        ++at;
+    EXPECT_LT(at + sizeof(marker), stored.size());
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    bytes.insert(bytes.end(), stored.begin(), stored.begin() + at + 4);
+    for (const dynamic_array<uint8_t>* field : {&hull, &triangles})
+    {
+        const uint32_t count = uint32_t(field->size());
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(&count), reinterpret_cast<const uint8_t*>(&count) + 4);
+        bytes.insert(bytes.end(), field->begin(), field->end());
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    }
+    bytes.insert(bytes.end(), stored.begin() + at + sizeof(marker), stored.end());
+    return bytes;
+}
+
+TEST_F(MeshColliderTests, StoredCookedMeshesBecomeTheRecordsKitMeshes)
+{
+    Mesh& source = MakeBoxMesh("Crate");
+    dynamic_array<uint8_t> hull(kMemTempAlloc), triangles(kMemTempAlloc);
+    CookMeshToStream(source, true, hull);
+    CookMeshToStream(source, false, triangles);
+    ASSERT_FALSE(hull.empty());
+    source.SetMeshUsageFlags(0x12340000);
+    const Stored plain = StoreObject(source);
+    Stored stored;
+    stored.tree = plain.tree;
+    stored.bytes = WithStoredCollisionMeshes(plain.bytes, hull, triangles);
+
+    for (bool checkedRead : {false, true})
+    {
+        SCOPED_TRACE(checkedRead ? "checked read" : "stream read");
+        Mesh* read = CreateObjectFromCode<Mesh>();
+        m_Meshes.push_back(read->GetInstanceID());
+        TestLogCapture log;
+        if (checkedRead)
+            CheckedReadInto(*read, stored);
+        else
+            DeserializeObjectFromBytes(*read, stored.bytes, 0);
+        EXPECT_EQ(0u, log.Count());
+        const CollisionMeshData& data = read->GetCollisionMeshData();
+        ASSERT_NE(nullptr, data.convexMesh);
+        EXPECT_EQ(8u, data.convexMesh->GetVertexCount());
+        ASSERT_NE(nullptr, data.triangleMesh);
+        EXPECT_EQ(12u, data.triangleMesh->GetTriangleCount());
+        // A convex collider on the mesh takes the stored hull rather than cooking one.
+        GameObject& crate = MakeObject("Crate", Vector3f(0, 0, 0));
+        AddMeshCollider(crate, *read, true);
+        EXPECT_EQ(2u, data.convexMesh->GetReferenceCount());
+        // Nothing of it is written back.
+        EXPECT_EQ(plain.bytes.size(), StoreObject(*read).bytes.size());
+    }
+
+    // Bytes that are not a kit mesh leave that record empty with a word; the other still reads.
+    hull[0] ^= 0xFF;
+    stored.bytes = WithStoredCollisionMeshes(plain.bytes, hull, triangles);
+    Mesh* damaged = CreateObjectFromCode<Mesh>();
+    m_Meshes.push_back(damaged->GetInstanceID());
+    TestLogCapture log;
+    DeserializeObjectFromBytes(*damaged, stored.bytes, 0);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Mesh 'Crate': its stored convex collision mesh cannot be read; it is cooked from the mesh when needed", log.Messages()[0]);
+    EXPECT_EQ(nullptr, damaged->GetCollisionMeshData().convexMesh);
+    EXPECT_NE(nullptr, damaged->GetCollisionMeshData().triangleMesh);
 }
 
 TEST_F(MeshColliderTests, MemoryStreamsGrowAndReadOnlyWhatIsThere)

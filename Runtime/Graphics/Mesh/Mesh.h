@@ -322,8 +322,12 @@ private:
     // The index bytes to upload: the stored ones, with quads and strips appended as triangle
     // lists (their derived ranges set). False, extended untouched, when nothing is converted.
     bool BuildConvertedIndices(dynamic_array<uint8_t>& extended);
-    // The streamed upload's end: its buffers taken or its failure reported, the request gone.
+    // The streamed upload's end: its buffers taken or its failure reported, the prebake run
+    // on the read vertices, the request gone.
     void FinishAsyncUpload();
+    // The usage flags ask for collision meshes at load, and the physics module is there.
+    bool WantsPrebake() const;
+    void PrebakeFromStreamedBytes(MeshAsyncUploadRequest& request);
     // Stored vertices that are neither in the file nor streamed whole are refused.
     bool AreStreamedVerticesSound();
     // The vertex arrays of the oldest stored form into the vertex data.

@@ -46,6 +46,8 @@ namespace MeshAsyncUploadDetail
             buffer = nullptr;
         request.indexBuffer = nullptr;
         request.needsConversion = false;
+        request.keepSourceBytes = false;
+        request.sourceBytes.clear_dealloc();
         request.readBuffer = request.uploadSource = nullptr;
         request.state.store(kMeshAsyncUploadPending);
         request.handle = AsyncUploadHandle();
@@ -70,6 +72,11 @@ namespace MeshAsyncUploadDetail
             return JobFence();
         }
         request->readBuffer = static_cast<uint8_t*>(args->buffer);
+        if (request->keepSourceBytes)
+        {
+            request->sourceBytes.resize_uninitialized(request->readSize);
+            std::memcpy(request->sourceBytes.data(), request->readBuffer, request->readSize);
+        }
         request->uploadSource = request->needsConversion ? static_cast<uint8_t*>(args->extraBuffer) : request->readBuffer;
         if (!request->needsConversion)
             return JobFence();

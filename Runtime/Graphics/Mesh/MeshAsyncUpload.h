@@ -43,6 +43,10 @@ struct MeshAsyncUploadRequest : AtomicLink
     GfxBuffer* vertexBuffers[kMaxVertexStreams] = {};
     GfxBuffer* indexBuffer = nullptr;
     bool needsConversion = false;
+    // The mesh cooks collision meshes from its streamed vertices when the upload is done:
+    // the read bytes are kept for it (source layout).
+    bool keepSourceBytes = false;
+    dynamic_array<uint8_t> sourceBytes{kMemGeometry};
     uint8_t* readBuffer = nullptr;
     uint8_t* uploadSource = nullptr;
     std::atomic<int32_t> state{kMeshAsyncUploadPending};

@@ -1,8 +1,8 @@
 // Streamed vertices through the asynchronous upload: the loading thread's awake queues them
 // (the mesh shows the device layout without bytes), the main thread's awake waits and takes
 // the buffers over, converted to the device's formats on the way when it needs others; a
-// failed read, a mesh destroyed while its upload runs, quads, and the stored form of a
-// streamed mesh with its hostile variants.
+// failed read, a mesh destroyed while its upload runs, the collision prebake from the read
+// vertices, quads, and the stored form of a streamed mesh with its hostile variants.
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
 
@@ -193,6 +193,62 @@ TEST_F(MeshAsyncUploadTests, AMeshDestroyedWhileItsUploadRunsTakesTheBuffersAlon
     ASSERT_TRUE(mesh->HasPendingAsyncUpload());
     Object::DestroyObject(mesh);
     EXPECT_EQ(0, m_Device.GetLiveBufferCount());
+}
+
+namespace
+{
+// What the physics module's prebake would cook from: the mesh as the hook sees it.
+struct PrebakeSight
+{
+    int calls = 0;
+    std::vector<Vector3f> positions;
+    size_t indexBytes = 0;
+};
+PrebakeSight s_Prebake;
+
+void RecordPrebake(Mesh& mesh)
+{
+    ++s_Prebake.calls;
+    s_Prebake.positions.clear();
+    if (mesh.GetVertexData().GetDataPtr() != nullptr)
+        for (uint32_t i = 0; i < mesh.GetVertexCount(); ++i)
+            s_Prebake.positions.push_back(mesh.GetPositions()[i]);
+    s_Prebake.indexBytes = mesh.GetSharedMeshData().indexBuffer.size();
+}
+}
+
+TEST_F(MeshAsyncUploadTests, AStreamedMeshThatAsksForCollisionMeshesIsPrebakedFromTheReadVertices)
+{
+    const MeshCollisionHooks saved = GetMeshCollisionHooks();
+    MeshCollisionHooks hooks;
+    hooks.prebake = &RecordPrebake;
+    SetMeshCollisionHooks(hooks);
+    for (int32_t flags : { 0, Mesh::kBakeTriangleCollision })
+    {
+        SCOPED_TRACE(flags);
+        s_Prebake = PrebakeSight();
+        Mesh* mesh = MakeSquare();
+        mesh->SetMeshUsageFlags(flags);
+        StreamVertices(*mesh);
+        mesh->AwakeFromLoadThreaded();
+        mesh->AwakeFromLoad(0);
+        if (flags == 0)
+            EXPECT_EQ(0, s_Prebake.calls);
+        else
+        {
+            ASSERT_EQ(1, s_Prebake.calls);
+            ASSERT_EQ(4u, s_Prebake.positions.size());
+            EXPECT_EQ(Vector3f(1, 1, 0), s_Prebake.positions[2]);
+            EXPECT_EQ(12u, s_Prebake.indexBytes);
+        }
+        // Afterwards the mesh is as any streamed one that cannot be read.
+        EXPECT_EQ(nullptr, mesh->GetVertexData().GetDataPtr());
+        EXPECT_EQ(4u, mesh->GetVertexCount());
+        EXPECT_TRUE(mesh->GetSharedMeshData().indexBuffer.empty());
+        ASSERT_NE(nullptr, mesh->GetUploadedBuffers().streams[0].buffer);
+        EXPECT_EQ(m_StreamedBytes, Bytes(mesh->GetUploadedBuffers().streams[0].buffer));
+    }
+    SetMeshCollisionHooks(saved);
 }
 
 TEST_F(MeshAsyncUploadTests, StreamedQuadsUploadTheirTriangleLists)

@@ -5,6 +5,7 @@
 // its registration; without the module they are null and no record is ever filled. Main thread,
 // and the loading thread for a mesh being loaded.
 
+#include <cstddef>
 #include <cstdint>
 
 class Mesh;
@@ -31,6 +32,9 @@ struct MeshCollisionHooks
     void (*release)(CollisionMeshData& data) = nullptr;
     // From the mesh's load step: cooks what the usage flags ask for ahead of use.
     void (*prebake)(Mesh& mesh) = nullptr;
+    // From the mesh's read: the stored cooked bytes of a convex or triangle mesh become the
+    // record's kit mesh (bytes that are not a kit mesh are left with a warning).
+    void (*readBaked)(Mesh& mesh, bool convex, const uint8_t* bytes, size_t size) = nullptr;
 };
 
 void SetMeshCollisionHooks(const MeshCollisionHooks& hooks);

@@ -266,8 +266,8 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(compressedMesh, "m_CompressedMesh", 1);
     transfer.Transfer(m_LocalAABB, "m_LocalAABB", 1);
     transfer.Transfer(m_MeshUsageFlags, "m_MeshUsageFlags", 1);
-    // Cooked collision meshes need the 3-D physics module, which this player does not have:
-    // what is stored is read past and dropped, and nothing is written.
+    // Cooked collision meshes are handed to the 3-D physics module when reading (without it
+    // they are dropped); nothing is ever written.
     dynamic_array<uint8_t> bakedConvex(kMemTempAlloc), bakedTriangles(kMemTempAlloc);
     transfer.Transfer(bakedConvex, "m_BakedConvexCollisionMesh", 1);
     transfer.Align();
@@ -295,6 +295,13 @@ void Mesh::Transfer(TransferFunction& transfer)
         }
         if (!sound)
             ResetGeometry();
+        else if (const auto readBaked = GetMeshCollisionHooks().readBaked)
+        {
+            if (!bakedConvex.empty())
+                readBaked(*this, true, bakedConvex.data(), bakedConvex.size());
+            if (!bakedTriangles.empty())
+                readBaked(*this, false, bakedTriangles.data(), bakedTriangles.size());
+        }
         m_Flags |= kVertexDataDirty | kIndexDataDirty;
     }
 }

@@ -220,8 +220,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable)
 void Mesh::AwakeFromLoadThreaded()
 {
     Super::AwakeFromLoadThreaded();
-    // Cooked collision meshes would be made here for meshes without streamed data; there is
-    // no 3-D physics to use them.
+    // Meshes without streamed vertices cook their collision meshes at the main thread's awake.
     if (m_StreamData.path.empty() || m_AsyncUpload != nullptr)
         return;
     MeshAsyncUploadRequest* request = MeshAsyncUpload::Acquire();
@@ -247,8 +246,10 @@ void Mesh::AwakeFromLoadThreaded()
     const bool anyConverted = BuildConvertedIndices(converted);
     request->indices = anyConverted ? converted : m_SharedData->indexBuffer;
     request->indexSize = m_SharedData->GetIndexSize();
-    // The device keeps the indices a mesh that cannot be read has no further use for.
-    if (!m_KeepIndices && !m_IsReadable)
+    // The device keeps the indices a mesh that cannot be read has no further use for; a prebake
+    // needs them until the upload is done.
+    request->keepSourceBytes = WantsPrebake();
+    if (!m_KeepIndices && !m_IsReadable && !request->keepSourceBytes)
         m_SharedData->indexBuffer.clear_dealloc();
     request->dynamic = IsDynamic();
     request->name.assign(GetName());
@@ -282,10 +283,35 @@ void Mesh::FinishAsyncUpload()
         request->indexBuffer = nullptr;
         m_MeshBuffers->vertexFormat = GetMeshVertexFormatManager().GetVertexFormat(GetVertexData().GetChannels());
         m_Flags &= uint8_t(~(kVertexDataDirty | kIndexDataDirty));
+        if (request->keepSourceBytes)
+            PrebakeFromStreamedBytes(*request);
     }
     else
         TRELM_ERROR_OBJECT(GetInstanceID(), "Failed loading async data for mesh");
+    if (request->keepSourceBytes && !m_KeepIndices && !m_IsReadable)
+        m_SharedData->indexBuffer.clear_dealloc();
     MeshAsyncUpload::Release(request);
+}
+
+bool Mesh::WantsPrebake() const
+{
+    return (m_MeshUsageFlags & (kBakeConvexCollision | kBakeTriangleCollision)) != 0 && GetMeshCollisionHooks().prebake != nullptr;
+}
+
+void Mesh::PrebakeFromStreamedBytes(MeshAsyncUploadRequest& request)
+{
+    if (request.sourceBytes.size() != request.sourceLayout.GetDataSize())
+        return;
+    // The read vertices stand in the mesh's vertex data for the cook, then the device layout
+    // without bytes is back.
+    VertexData streamed;
+    request.sourceLayout.CopyLayout(streamed);
+    streamed.SetDataPointer(request.sourceBytes.data());
+    VertexData& vertices = m_SharedData->GetVertexData();
+    vertices.Swap(streamed);
+    GetMeshCollisionHooks().prebake(*this);
+    vertices.Swap(streamed);
+    streamed.SetDataPointer(nullptr);
 }
 
 void Mesh::AwakeFromLoad(int mode)
@@ -300,7 +326,7 @@ void Mesh::AwakeFromLoad(int mode)
     else
     {
         // Before the upload, which frees the vertices of a mesh that is not readable.
-        if ((m_MeshUsageFlags & (kBakeConvexCollision | kBakeTriangleCollision)) != 0 && GetMeshCollisionHooks().prebake != nullptr)
+        if (WantsPrebake())
             GetMeshCollisionHooks().prebake(*this);
         UploadMeshData(!m_IsReadable);
     }
