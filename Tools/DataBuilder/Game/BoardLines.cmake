@@ -43,6 +43,14 @@ function(maker_frames input mode result)
   set(${result} ${frames} PARENT_SCOPE)
 endfunction()
 
+# maker_notes(<input file> <kind> <list variable>): what a replay maker's file notes of a kind
+# ("# <kind> <text>"), each text in order.
+function(maker_notes input kind result)
+  file(STRINGS ${input} found REGEX "^# ${kind} ")
+  list(TRANSFORM found REPLACE "^# ${kind} " "")
+  set(${result} "${found}" PARENT_SCOPE)
+endfunction()
+
 # clear_ticks(<input file> <list variable>): the ticks of the clears a replay maker's file notes
 # ("# clear <tick> ..."), in order.
 function(clear_ticks input result)

@@ -19,3 +19,17 @@ function(tone_blocks hertz out_first out_last)
   set(${out_last} ${last} PARENT_SCOPE)
   message(STATUS "${said}")
 endfunction()
+
+# starts_within(<runs> <block> <most> <variable>): ON when one of the tone checker's runs
+# ("<from>-<to>") starts in block or up to most blocks after it, else OFF.
+function(starts_within runs block most result)
+  set(found OFF)
+  foreach(tone_run IN LISTS runs)
+    string(REGEX REPLACE "-.*" "" from "${tone_run}")
+    math(EXPR distance "${from} - ${block}")
+    if(distance GREATER_EQUAL 0 AND distance LESS_EQUAL ${most})
+      set(found ON)
+    endif()
+  endforeach()
+  set(${result} ${found} PARENT_SCOPE)
+endfunction()
