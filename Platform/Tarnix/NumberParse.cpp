@@ -41,8 +41,9 @@ const char* AfterPlus(const std::string& text)
     return text[0] == '+' ? text.data() + 1 : text.data();
 }
 
-template<class T>
-bool ParseFloating(const String* text, T& result)
+// The whole text (trimmed) as one number of T in the given base or float format.
+template<class T, class Format>
+bool ParseWhole(const String* text, T& result, Format format)
 {
     std::string digits;
     if (!Trimmed(text, digits))
@@ -52,7 +53,7 @@ bool ParseFloating(const String* text, T& result)
     if (begin == end || *begin == '+')
         return false;
     T value{};
-    const auto [stop, error] = std::from_chars(begin, end, value, std::chars_format::general);
+    const auto [stop, error] = std::from_chars(begin, end, value, format);
     if (error != std::errc() || stop != end)
         return false;
     result = value;
@@ -62,28 +63,16 @@ bool ParseFloating(const String* text, T& result)
 
 bool ParseInt32(const String* text, int32_t& result)
 {
-    std::string digits;
-    if (!Trimmed(text, digits))
-        return false;
-    const char* begin = AfterPlus(digits);
-    const char* end = digits.data() + digits.size();
-    if (begin == end || *begin == '+')
-        return false;
-    int32_t value = 0;
-    const auto [stop, error] = std::from_chars(begin, end, value, 10);
-    if (error != std::errc() || stop != end)
-        return false;
-    result = value;
-    return true;
+    return ParseWhole(text, result, 10);
 }
 
 bool ParseSingle(const String* text, float& result)
 {
-    return ParseFloating(text, result);
+    return ParseWhole(text, result, std::chars_format::general);
 }
 
 bool ParseDouble(const String* text, double& result)
 {
-    return ParseFloating(text, result);
+    return ParseWhole(text, result, std::chars_format::general);
 }
 } // namespace Tarnix
