@@ -56,7 +56,6 @@ std::string Format(const char* format, const std::vector<std::string>& arguments
 constexpr int64_t kMillisecondsPerSecond = 1000;
 constexpr int64_t kMillisecondsPerMinute = 60 * kMillisecondsPerSecond;
 constexpr int64_t kMillisecondsPerHour = 60 * kMillisecondsPerMinute;
-constexpr int64_t kMillisecondsPerDay = 24 * kMillisecondsPerHour;
 
 // A time span's hours, minutes and seconds components of a millisecond count.
 struct Components
