@@ -3,6 +3,8 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Math/Vector3.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Game/WidgetSwatch.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
 #include "Scripts/Kits/Oxbel/widgets/UISprite.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
@@ -25,4 +27,19 @@ Oxbel::UISprite* AddKitWidgetSprite(KitSceneBuilder& builder, TE::GameObject* pa
     widget->depth = depth;
     widget->color = colour;
     return widget;
+}
+
+Game::WidgetSwatch* AddKitWidgetSwatch(KitSceneBuilder& builder, TrelmEngine::GameObject* parent, const char* name, float x, float y, int width, int height,
+                                       TrelmEngine::Color colour, int depth, TrelmEngine::Material* material)
+{
+    TrelmEngine::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
+    auto* swatch = builder.AddScript<Game::WidgetSwatch>(object);
+    if (swatch == nullptr)
+        return nullptr;
+    swatch->width = width;
+    swatch->height = height;
+    swatch->depth = depth;
+    swatch->color = colour;
+    Tarnix::Collector::StoreReference(&swatch->material, material);
+    return swatch;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // A widget sprite of the kit scenes: the atlas's named sprite as a UISprite on a game object of
-// its own under parent.
+// its own under parent; and a plain coloured swatch widget the same way.
 
 #include "Scripts/Engine/Core/Color.h"
 
@@ -9,7 +9,13 @@ class KitSceneBuilder;
 namespace TrelmEngine
 {
 class GameObject;
+class Material;
 } // namespace TrelmEngine
+
+namespace Game
+{
+class WidgetSwatch;
+} // namespace Game
 
 namespace Oxbel
 {
@@ -21,3 +27,8 @@ class UISprite;
 // Null when the script cannot be added.
 Oxbel::UISprite* AddKitWidgetSprite(KitSceneBuilder& builder, TrelmEngine::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name,
                                     const char* sprite, float x, float y, int width, int height, int type, int depth, TrelmEngine::Color colour);
+
+// A Game::WidgetSwatch at (x, y) in parent, width x height, at depth in colour with material.
+// Null when the script cannot be added.
+Game::WidgetSwatch* AddKitWidgetSwatch(KitSceneBuilder& builder, TrelmEngine::GameObject* parent, const char* name, float x, float y, int width, int height,
+                                       TrelmEngine::Color colour, int depth, TrelmEngine::Material* material);

@@ -179,21 +179,6 @@ Oxbel::UISpriteData* Record(const KitSpriteRegion& region)
     return sprite;
 }
 
-Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* parent, const char* name, float x, float y, int w, int h, TE::Color colour, int depth,
-                              TE::Material* material)
-{
-    TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
-    auto* swatch = builder.AddScript<Game::WidgetSwatch>(object);
-    if (swatch == nullptr)
-        return nullptr;
-    swatch->width = w;
-    swatch->height = h;
-    swatch->depth = depth;
-    swatch->color = colour;
-    Collector::StoreReference(&swatch->material, material);
-    return swatch;
-}
-
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
@@ -241,7 +226,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     Oxbel::UISprite* face = AddKitWidgetSprite(builder, panelObject, atlas, "Play", kButtonRegion.name, kButtonX, kButtonY, kButtonWidth, kButtonHeight, kSliced, 1,
                                                     ColourOf(kNormal));
     Oxbel::UILabel* caption = face != nullptr ? AddLabel(builder, face->GetGameObject(), font, "Caption", "PLAY", 0, 0, 4, 3) : nullptr;
-    Game::WidgetSwatch* content = AddSwatch(builder, popupObject, "Content", kPopupX, kPopupY, kPopupWidth, kPopupHeight, ColourOf(kPopupColour, 0.0f), 0, material);
+    Game::WidgetSwatch* content = AddKitWidgetSwatch(builder, popupObject, "Content", kPopupX, kPopupY, kPopupWidth, kPopupHeight, ColourOf(kPopupColour, 0.0f), 0, material);
     if (score == nullptr || background == nullptr || caption == nullptr || content == nullptr)
     {
         error = "a widget could not be added";

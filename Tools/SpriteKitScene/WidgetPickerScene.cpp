@@ -29,6 +29,7 @@
 #include "Scripts/Kits/Oxbel/widgets/UITexture.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <string>
 
@@ -67,21 +68,6 @@ KitTexel WhiteTexel(int, int)
 TE::Color ColourOf(KitTexel t)
 {
     return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
-Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* parent, const char* name, float x, float y, int size, TE::Color colour, int depth,
-                              TE::Material* material)
-{
-    TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
-    auto* swatch = builder.AddScript<Game::WidgetSwatch>(object);
-    if (swatch == nullptr)
-        return nullptr;
-    swatch->width = size;
-    swatch->height = size;
-    swatch->depth = depth;
-    swatch->color = colour;
-    Collector::StoreReference(&swatch->material, material);
-    return swatch;
 }
 
 bool Write(KitSceneBuilder& builder, std::string& error)
@@ -124,14 +110,14 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     TE::GameObject* pickerObject = builder.AddGameObject("Picker", Vector3f(kPickerX, kPickerY, 0), {}, panelObject);
     auto* texture = builder.AddScript<Oxbel::UITexture>(pickerObject);
     auto* picker = texture != nullptr && builder.AddBoxCollider2D(pickerObject, kPickerSize, kPickerSize) ? builder.AddScript<Oxbel::UIColorPicker>(pickerObject) : nullptr;
-    Game::WidgetSwatch* marker = picker != nullptr ? AddSwatch(builder, panelObject, "Marker", 0, 0, kMarkerSize, ColourOf(kMarkerColour), 2, material) : nullptr;
-    Game::WidgetSwatch* bound = marker != nullptr ? AddSwatch(builder, panelObject, "Bound", kSwatchX, kSwatchY, kSwatchSize, {1, 1, 1, 1}, 1, material) : nullptr;
+    Game::WidgetSwatch* marker = picker != nullptr ? AddKitWidgetSwatch(builder, panelObject, "Marker", 0, 0, kMarkerSize, kMarkerSize, ColourOf(kMarkerColour), 2, material) : nullptr;
+    Game::WidgetSwatch* bound = marker != nullptr ? AddKitWidgetSwatch(builder, panelObject, "Bound", kSwatchX, kSwatchY, kSwatchSize, kSwatchSize, {1, 1, 1, 1}, 1, material) : nullptr;
     auto* binding = bound != nullptr ? builder.AddScript<Oxbel::PropertyBinding>(bound->GetGameObject()) : nullptr;
     TE::GameObject* topLeft = builder.AddGameObject("Top left", Vector3f(kTopLeftX, kTopLeftY, 0), {}, rootObject);
     TE::GameObject* bottomRight = builder.AddGameObject("Bottom right", Vector3f(kBottomRightX, kBottomRightY, 0), {}, rootObject);
     TE::GameObject* viewObject = builder.AddGameObject("Viewport", Vector3f(1000, 0, -10), {"Camera"});
     auto* viewport = binding != nullptr ? builder.AddScript<Oxbel::UIViewportCamera>(viewObject) : nullptr;
-    Game::WidgetSwatch* far = viewport != nullptr ? AddSwatch(builder, farObject, "Far swatch", 0, 0, 2, {1, 1, 1, 1}, 0, material) : nullptr;
+    Game::WidgetSwatch* far = viewport != nullptr ? AddKitWidgetSwatch(builder, farObject, "Far swatch", 0, 0, 2, 2, {1, 1, 1, 1}, 0, material) : nullptr;
     if (far == nullptr)
     {
         error = "the picker, the binding or the viewport camera could not be added";
