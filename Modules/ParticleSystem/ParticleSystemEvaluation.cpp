@@ -1,69 +1,102 @@
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
-    const ColorRGBA32 kWhite(255, 255, 255, 255);
-
-    // As cvttps2dq: out of range and NaN give INT32_MIN.
-    int32_t Truncate(float f)
-    {
-        return (f >= -2147483648.0f && f < 2147483648.0f) ? int32_t(f) : INT32_MIN;
-    }
-
-    // As maxps then minps: a NaN clamps to the lower bound.
-    float ClampUnit(float f)
-    {
-        const float low = f > 0.0f ? f : 0.0f;
-        return low < 1.0f ? low : 1.0f;
-    }
-
-    bool AllFinished(const bool finished[4])
-    {
-        return finished[0] && finished[1] && finished[2] && finished[3];
-    }
+    using namespace math4;
 
     int UsedEntries(const SampledGradient& gradient)
     {
         return std::min(std::max(gradient.count, 0), 16);
     }
 
-    void Lookup4(const SampledGradient& gradient, bool fixed, const float t[4], ColorRGBA32 out[4])
+    int4 SplatColor(ColorRGBA32 c)
     {
-        for (int k = 0; k < 4; ++k)
-            out[k] = kWhite;
-        const int count = UsedEntries(gradient);
-        const int first = fixed ? 0 : 1;
-        if (count < first + 1)
-            return;
-        int s = first;
-        while (s < count && !(t[0] <= gradient.times[s] || t[1] <= gradient.times[s] || t[2] <= gradient.times[s] || t[3] <= gradient.times[s]))
-            ++s;
-        if (s == count)
-            return;
-        bool finished[4] = {false, false, false, false};
-        for (int j = s; j < count && !AllFinished(finished); ++j)
-        {
-            for (int k = 0; k < 4; ++k)
-            {
-                if (finished[k])
-                    continue;
-                if (fixed)
-                    out[k] = gradient.colors[j];
-                else
-                {
-                    const float along = ClampUnit(t[k] - gradient.times[j - 1]) * gradient.invDeltas[j] * 255.0f;
-                    out[k] = BlendColor32(gradient.colors[j - 1], gradient.colors[j], uint32_t(Truncate(along)));
-                }
-                finished[k] = gradient.times[j] > t[k];
-            }
-        }
+        uint32_t word;
+        std::memcpy(&word, &c, 4);
+        return SplatInt(int32_t(word));
     }
 
-    uint32_t Weight(float random)
+    int4 LoadColors(const ColorRGBA32* colors)
     {
-        return uint32_t(Truncate(random * 255.0f));
+        return LoadInt(reinterpret_cast<const uint32_t*>(colors));
+    }
+
+    void StoreColors(ColorRGBA32* colors, int4 packed)
+    {
+        StoreInt(reinterpret_cast<uint32_t*>(colors), packed);
+    }
+
+    // Eight 16-bit channels (two colours) at a time; only the low 16 bits of a weight matter, as
+    // in the wrapping 16-bit rule.
+    int4 Blend16(int4 c0, int4 c1, int4 w)
+    {
+        const int4 scaled = ShiftRight16(Add16(Mul16(w, Sub16(c1, c0)), SplatInt(0x00800080)), 8);
+        return Add16(c0, scaled) & SplatInt(0x00FF00FF);
+    }
+
+    // Four packed colours blended by one weight per colour.
+    int4 Blend4(int4 c0, int4 c1, int4 w)
+    {
+        const int4 low = w & SplatInt(0xFFFF);
+        const int4 pairs = low | ShiftLeft(low, 16);
+        const int4 first = InterleaveLow(pairs, pairs);
+        const int4 second = InterleaveHigh(pairs, pairs);
+        return Narrow16(Blend16(WidenLow8(c0), WidenLow8(c1), first), Blend16(WidenHigh8(c0), WidenHigh8(c1), second));
+    }
+
+    int4 Multiply16(int4 c, int4 g)
+    {
+        const int4 x = Add16(Mul16(c, g), SplatInt(0x00800080));
+        return ShiftRight16(Add16(x, ShiftRight16(x, 8)), 8);
+    }
+
+    int4 Multiply4(int4 c, int4 g)
+    {
+        return Narrow16(Multiply16(WidenLow8(c), WidenLow8(g)), Multiply16(WidenHigh8(c), WidenHigh8(g)));
+    }
+
+    int4 Weights(float4 random)
+    {
+        return TruncateToInt(random * Splat(255.0f));
+    }
+
+    // The group's search starts at the first entry any time reaches; every lane takes each entry
+    // until an entry lies past its time (NaN times never finish and keep the last entry).
+    template<bool Fixed>
+    int4 Lookup4(const SampledGradient& gradient, float4 t)
+    {
+        int4 out = SplatInt(-1);
+        const int count = UsedEntries(gradient);
+        const int first = Fixed ? 0 : 1;
+        if (count < first + 1)
+            return out;
+        int s = first;
+        while (s < count && MoveMask(CompareLessEqual(t, Splat(gradient.times[s]))) == 0)
+            ++s;
+        int4 pending = SplatInt(-1);
+        for (int j = s; j < count && MoveMask(AsFloat(pending)) != 0; ++j)
+        {
+            int4 value;
+            if constexpr (Fixed)
+                value = SplatColor(gradient.colors[j]);
+            else
+            {
+                const float4 along = Min(Max(t - Splat(gradient.times[j - 1]), Splat(0.0f)), Splat(1.0f)) * Splat(gradient.invDeltas[j]) * Splat(255.0f);
+                value = Blend4(SplatColor(gradient.colors[j - 1]), SplatColor(gradient.colors[j]), TruncateToInt(along));
+            }
+            out = Select(pending, value, out);
+            pending = pending & (AsInt(CompareGreater(Splat(gradient.times[j]), t)) ^ SplatInt(-1));
+        }
+        return out;
+    }
+
+    template<bool MinFixed, bool MaxFixed>
+    int4 RandomBetween4(const SampledGradient two[2], float4 t, float4 random)
+    {
+        return Blend4(Lookup4<MinFixed>(two[1], t), Lookup4<MaxFixed>(two[0], t), Weights(random));
     }
 
     // g for each group of four, then the multiply into the colours.
@@ -71,46 +104,47 @@ namespace
     void MultiplyGroups(const ParticleColorColumns& columns, Gradient4 gradientOf)
     {
         for (size_t i = 0; i < columns.count; i += 4)
-        {
-            ColorRGBA32 g[4];
-            gradientOf(i, g);
-            for (int k = 0; k < 4; ++k)
-                columns.colors[i + k] = MultiplyColor32(columns.colors[i + k], g[k]);
-        }
+            StoreColors(columns.colors + i, Multiply4(LoadColors(columns.colors + i), gradientOf(i)));
     }
 
-    void Times4(const ParticleColorColumns& columns, size_t i, float t[4])
+    float4 Times4(const ParticleColorColumns& columns, size_t i)
     {
-        for (int k = 0; k < 4; ++k)
-            t[k] = columns.agingPercent[i + k] * 0.01f;
+        return Load(columns.agingPercent + i) * Splat(0.01f);
     }
 
-    void Randoms4(const ParticleColorColumns& columns, size_t i, float random[4])
+    float4 Randoms4(const ParticleColorColumns& columns, size_t i)
     {
-        for (int k = 0; k < 4; ++k)
-            random[k] = ParticleRandom01(columns.randomSeed[i + k], kColorRandomSalt).value;
+        return ParticleRandom01x4(columns.randomSeed + i, kColorRandomSalt);
+    }
+
+    // As the scalar packing: clamp to [0, 1] (NaN to 0), times 255, plus 0.5, truncated.
+    int4 PackChannel(float4 v)
+    {
+        return TruncateToInt(Min(Max(v, Splat(0.0f)), Splat(1.0f)) * Splat(255.0f) + Splat(0.5f));
+    }
+
+    void StoreLookup(int4 packed, ColorRGBA32 out[4])
+    {
+        alignas(16) uint32_t words[4];
+        StoreInt(words, packed);
+        std::memcpy(out, words, 16);
     }
 }
 
 void LookupSampledGradientBlend4(const SampledGradient& gradient, const float t[4], ColorRGBA32 out[4])
 {
-    Lookup4(gradient, false, t, out);
+    StoreLookup(Lookup4<false>(gradient, LoadUnaligned(t)), out);
 }
 
 void LookupSampledGradientFixed4(const SampledGradient& gradient, const float t[4], ColorRGBA32 out[4])
 {
-    Lookup4(gradient, true, t, out);
+    StoreLookup(Lookup4<true>(gradient, LoadUnaligned(t)), out);
 }
 
 template<bool MinFixed, bool MaxFixed>
 void EvaluateRandomBetweenOptimizedGradients4(const SampledGradient two[2], const float t[4], const float random[4], ColorRGBA32 out[4])
 {
-    ColorRGBA32 hi[4];
-    ColorRGBA32 lo[4];
-    Lookup4(two[0], MaxFixed, t, hi);
-    Lookup4(two[1], MinFixed, t, lo);
-    for (int k = 0; k < 4; ++k)
-        out[k] = BlendColor32(lo[k], hi[k], Weight(random[k]));
+    StoreLookup(RandomBetween4<MinFixed, MaxFixed>(two, LoadUnaligned(t), LoadUnaligned(random)), out);
 }
 
 template void EvaluateRandomBetweenOptimizedGradients4<false, false>(const SampledGradient[2], const float[4], const float[4], ColorRGBA32[4]);
@@ -118,23 +152,10 @@ template void EvaluateRandomBetweenOptimizedGradients4<false, true>(const Sample
 template void EvaluateRandomBetweenOptimizedGradients4<true, false>(const SampledGradient[2], const float[4], const float[4], ColorRGBA32[4]);
 template void EvaluateRandomBetweenOptimizedGradients4<true, true>(const SampledGradient[2], const float[4], const float[4], ColorRGBA32[4]);
 
-ColorRGBA32 MultiplyColor32(ColorRGBA32 c, ColorRGBA32 g)
-{
-    const auto channel = [](uint8_t a, uint8_t b) {
-        const uint32_t x = uint32_t(a) * uint32_t(b) + 128u;
-        return uint8_t((x + (x >> 8)) >> 8);
-    };
-    return ColorRGBA32(channel(c.r, g.r), channel(c.g, g.g), channel(c.b, g.b), channel(c.a, g.a));
-}
-
 template<bool Fixed>
 void ApplyOptimizedGradient(const ParticleColorColumns& columns, const SampledGradient& gradient)
 {
-    MultiplyGroups(columns, [&](size_t i, ColorRGBA32 g[4]) {
-        float t[4];
-        Times4(columns, i, t);
-        Lookup4(gradient, Fixed, t, g);
-    });
+    MultiplyGroups(columns, [&](size_t i) { return Lookup4<Fixed>(gradient, Times4(columns, i)); });
 }
 
 template void ApplyOptimizedGradient<false>(const ParticleColorColumns&, const SampledGradient&);
@@ -143,13 +164,7 @@ template void ApplyOptimizedGradient<true>(const ParticleColorColumns&, const Sa
 template<bool MinFixed, bool MaxFixed>
 void ApplyRandomBetweenOptimizedGradients(const ParticleColorColumns& columns, const SampledGradient two[2])
 {
-    MultiplyGroups(columns, [&](size_t i, ColorRGBA32 g[4]) {
-        float t[4];
-        float random[4];
-        Times4(columns, i, t);
-        Randoms4(columns, i, random);
-        EvaluateRandomBetweenOptimizedGradients4<MinFixed, MaxFixed>(two, t, random, g);
-    });
+    MultiplyGroups(columns, [&](size_t i) { return RandomBetween4<MinFixed, MaxFixed>(two, Times4(columns, i), Randoms4(columns, i)); });
 }
 
 template void ApplyRandomBetweenOptimizedGradients<false, false>(const ParticleColorColumns&, const SampledGradient[2]);
@@ -161,30 +176,28 @@ void ApplyMinMaxGradient(const ParticleColorColumns& columns, const MinMaxGradie
 {
     if (gradient.minMaxState == kGradientModeColor)
     {
-        const ColorRGBA32 color = ToColorRGBA32(gradient.maxColor);
-        MultiplyGroups(columns, [&](size_t, ColorRGBA32 g[4]) { std::fill(g, g + 4, color); });
+        const int4 color = SplatColor(ToColorRGBA32(gradient.maxColor));
+        MultiplyGroups(columns, [&](size_t) { return color; });
         return;
     }
     if (gradient.minMaxState == kGradientModeRandomBetweenColors)
     {
         const ColorRGBAf lo = gradient.minColor;
         const ColorRGBAf hi = gradient.maxColor;
-        MultiplyGroups(columns, [&](size_t i, ColorRGBA32 g[4]) {
-            float random[4];
-            Randoms4(columns, i, random);
-            for (int k = 0; k < 4; ++k)
-            {
-                const float r = random[k];
-                g[k] = ToColorRGBA32(ColorRGBAf(lo.r + r * (hi.r - lo.r), lo.g + r * (hi.g - lo.g), lo.b + r * (hi.b - lo.b), lo.a + r * (hi.a - lo.a)));
-            }
+        const auto channel = [](float4 r, float a, float b) { return PackChannel(Splat(a) + r * (Splat(b) - Splat(a))); };
+        MultiplyGroups(columns, [&](size_t i) {
+            const float4 r = Randoms4(columns, i);
+            return channel(r, lo.r, hi.r) | ShiftLeft(channel(r, lo.g, hi.g), 8) | ShiftLeft(channel(r, lo.b, hi.b), 16) | ShiftLeft(channel(r, lo.a, hi.a), 24);
         });
         return;
     }
     const Gradient fallback;
     const Gradient& max = gradient.GetMaxGradient() != nullptr ? *gradient.GetMaxGradient() : fallback;
-    MultiplyGroups(columns, [&](size_t i, ColorRGBA32 g[4]) {
-        float random[4];
-        Randoms4(columns, i, random);
+    MultiplyGroups(columns, [&](size_t i) {
+        alignas(16) float random[4];
+        Store(random, Randoms4(columns, i));
+        alignas(16) ColorRGBA32 g[4];
         max.Evaluate4Packed(random, g);
+        return LoadColors(g);
     });
 }

@@ -180,10 +180,8 @@ struct ParticleColorColumns
 // Salt of the colour kernels' random value.
 constexpr uint32_t kColorRandomSalt = 0x591BC05Cu;
 
-// c * g per 8-bit channel: x = c g + 128, (x + (x >> 8)) >> 8.
-ColorRGBA32 MultiplyColor32(ColorRGBA32 c, ColorRGBA32 g);
-
-// Each particle's colour times the gradient at its age.
+// The kernels multiply c by g per 8-bit channel as x = c g + 128, (x + (x >> 8)) >> 8, in 16-bit
+// lanes. Each particle's colour times the gradient at its age.
 template<bool Fixed>
 void ApplyOptimizedGradient(const ParticleColorColumns& columns, const SampledGradient& gradient);
 // Each particle's colour times the random blend of two gradients at its age.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -38,6 +39,46 @@ namespace
             out = Lanes(EvaluateCurve4<Kind>(curve, math4::LoadUnaligned(t), math4::LoadUnaligned(r), caches));
         });
         return out;
+    }
+
+    // The kernels' per-channel multiply, one colour at a time.
+    ColorRGBA32 MultiplyColor32(ColorRGBA32 c, ColorRGBA32 g)
+    {
+        const auto channel = [](uint8_t a, uint8_t b) {
+            const uint32_t x = uint32_t(a) * uint32_t(b) + 128u;
+            return uint8_t((x + (x >> 8)) >> 8);
+        };
+        return ColorRGBA32(channel(c.r, g.r), channel(c.g, g.g), channel(c.b, g.b), channel(c.a, g.a));
+    }
+
+    // A group's lookup element by element: the search from the first entry any time reaches,
+    // each unfinished element taking every entry until one lies past its time.
+    void ReferenceLookup4(const SampledGradient& gradient, bool fixed, const float t[4], ColorRGBA32 out[4])
+    {
+        std::fill(out, out + 4, ColorRGBA32(255, 255, 255, 255));
+        const int count = gradient.count;
+        const int first = fixed ? 0 : 1;
+        if (count < first + 1)
+            return;
+        int s = first;
+        while (s < count && !(t[0] <= gradient.times[s] || t[1] <= gradient.times[s] || t[2] <= gradient.times[s] || t[3] <= gradient.times[s]))
+            ++s;
+        bool finished[4] = {false, false, false, false};
+        for (int j = s; j < count; ++j)
+            for (int k = 0; k < 4; ++k)
+            {
+                if (finished[k])
+                    continue;
+                if (fixed)
+                    out[k] = gradient.colors[j];
+                else
+                {
+                    const float d = t[k] - gradient.times[j - 1];
+                    const float clamped = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
+                    out[k] = BlendColor32(gradient.colors[j - 1], gradient.colors[j], uint32_t(int32_t(clamped * gradient.invDeltas[j] * 255.0f)));
+                }
+                finished[k] = gradient.times[j] > t[k];
+            }
     }
 
     Gradient KeysAt(std::vector<GradientColorKey> colors, int mode = kGradientModeBlend)
@@ -339,6 +380,67 @@ TEST(ParticleSystemEvaluationTests, ColourKernelsMultiplyByTheGradient)
             EXPECT_EQ(BlendColor32(lo[k], hi[k], uint32_t(random[k] * 255.0f)), expected[k]);
         }
     }
+}
+
+TEST(ParticleSystemEvaluationTests, LaneKernelsMatchTheRulesElementByElement)
+{
+    // Random gradients, ages (some past 100, a NaN) and colours against the element-wise rules.
+    Random random;
+    random.SetSeed(7);
+    int checked = 0;
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<GradientColorKey> keys;
+        const int count = 1 + int(random.Get() % 6);
+        for (int k = 0; k < count; ++k)
+            keys.push_back({ColorRGBAf(random.GetFloat(), random.GetFloat(), random.GetFloat()), float(k) / float(std::max(count - 1, 1)) * random.GetFloat()});
+        std::sort(keys.begin(), keys.end(), [](const GradientColorKey& a, const GradientColorKey& b) { return a.time < b.time; });
+        SampledGradient two[2];
+        BuildSampledGradient(KeysAt(keys, int(round & 1)), two[0]);
+        BuildSampledGradient(KeysAt({keys.back(), {ColorRGBAf(random.GetFloat(), 0, 1), 1.0f}}, int((round >> 1) & 1)), two[1]);
+        alignas(16) float ages[8];
+        alignas(16) uint32_t seeds[8];
+        alignas(16) ColorRGBA32 colors[8];
+        ColorRGBA32 start[8];
+        for (int i = 0; i < 8; ++i)
+        {
+            ages[i] = random.GetFloat() * 110.0f;
+            seeds[i] = random.Get();
+            start[i] = ColorRGBA32(uint8_t(random.Get()), uint8_t(random.Get()), uint8_t(random.Get()), uint8_t(random.Get()));
+        }
+        if (round % 17 == 0)
+            ages[round % 8] = std::nanf("");
+        const ParticleColorColumns columns = {ages, seeds, colors, 8};
+        const bool minFixed = (round >> 1) & 1;
+        const bool maxFixed = (round & 1) != 0;
+        std::copy(start, start + 8, colors);
+        if (!minFixed && !maxFixed)
+            ApplyRandomBetweenOptimizedGradients<false, false>(columns, two);
+        else if (!minFixed)
+            ApplyRandomBetweenOptimizedGradients<false, true>(columns, two);
+        else if (!maxFixed)
+            ApplyRandomBetweenOptimizedGradients<true, false>(columns, two);
+        else
+            ApplyRandomBetweenOptimizedGradients<true, true>(columns, two);
+        for (int g = 0; g < 8; g += 4)
+        {
+            float t[4];
+            ColorRGBA32 hi[4];
+            ColorRGBA32 lo[4];
+            for (int k = 0; k < 4; ++k)
+                t[k] = ages[g + k] * 0.01f;
+            ReferenceLookup4(two[0], maxFixed, t, hi);
+            ReferenceLookup4(two[1], minFixed, t, lo);
+            for (int k = 0; k < 4; ++k)
+            {
+                const float r = ParticleRandom01(seeds[g + k], kColorRandomSalt).value;
+                const ColorRGBA32 expected = MultiplyColor32(start[g + k], BlendColor32(lo[k], hi[k], uint32_t(r * 255.0f)));
+                checked += expected == colors[g + k];
+                EXPECT_EQ(expected, colors[g + k]) << "round " << round << " particle " << g + k;
+            }
+        }
+    }
+    EXPECT_EQ(200 * 8, checked);
 }
 
 // ---- integrals ------------------------------------------------------------------------------

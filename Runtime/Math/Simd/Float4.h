@@ -4,6 +4,9 @@
 // and math4::int4 name the one the platform uses. Multiplies and adds stay separate (this folder
 // is built with -ffp-contract=off), so neither build fuses. Compares give all-ones lanes for true.
 // Loads and stores move whole groups of four; the aligned forms need 16-byte addresses.
+// An int4 also holds sixteen bytes or eight 16-bit lanes (packed colours widened per channel):
+// the *16 operations wrap and shift logically, WidenLow8/WidenHigh8 zero-extend bytes 0-7 / 8-15
+// and Narrow16 packs sixteen 16-bit lanes back to bytes with unsigned saturation.
 //
 // Rcp and Rsqrt seed from an estimate built of the exponent bits and a cubic in the mantissa
 // (within 0.2 %) and refine it by two Newton-Raphson steps; the results are within 2 ULP for
@@ -105,6 +108,36 @@ namespace scalar
     inline int4 CompareGreater(int4 a, int4 b) { int4 r; TRELM_FLOAT4_LANES(r.v[i] = a.v[i] > b.v[i] ? -1 : 0); return r; }
     inline int4 Select(int4 mask, int4 a, int4 b) { return (mask & a) | ((mask ^ SplatInt(-1)) & b); }
 
+    struct Lanes16 { uint16_t v[8]; };
+    inline Lanes16 To16(int4 a) { Lanes16 r; std::memcpy(r.v, a.v, 16); return r; }
+    inline int4 From16(const Lanes16& a) { int4 r; std::memcpy(r.v, a.v, 16); return r; }
+#define TRELM_INT16_LANES(expression) \
+    do { Lanes16 x = To16(a), y = To16(b), r; for (int i = 0; i < 8; ++i) { expression; } return From16(r); } while (0)
+    inline int4 Add16(int4 a, int4 b) { TRELM_INT16_LANES(r.v[i] = uint16_t(x.v[i] + y.v[i])); }
+    inline int4 Sub16(int4 a, int4 b) { TRELM_INT16_LANES(r.v[i] = uint16_t(x.v[i] - y.v[i])); }
+    // The low 16 bits of the product.
+    inline int4 Mul16(int4 a, int4 b) { TRELM_INT16_LANES(r.v[i] = uint16_t(uint32_t(x.v[i]) * y.v[i])); }
+#undef TRELM_INT16_LANES
+    inline int4 ShiftRight16(int4 a, int n) { Lanes16 x = To16(a); for (uint16_t& l : x.v) l = uint16_t(l >> n); return From16(x); }
+    inline int4 WidenLow8(int4 a) { uint8_t b[16]; std::memcpy(b, a.v, 16); Lanes16 r; for (int i = 0; i < 8; ++i) r.v[i] = b[i]; return From16(r); }
+    inline int4 WidenHigh8(int4 a) { uint8_t b[16]; std::memcpy(b, a.v, 16); Lanes16 r; for (int i = 0; i < 8; ++i) r.v[i] = b[i + 8]; return From16(r); }
+    inline int4 Narrow16(int4 lo, int4 hi)
+    {
+        const Lanes16 l = To16(lo), h = To16(hi);
+        uint8_t b[16];
+        for (int i = 0; i < 8; ++i)
+        {
+            b[i] = uint8_t(int16_t(l.v[i]) < 0 ? 0 : int16_t(l.v[i]) > 255 ? 255 : l.v[i]);
+            b[i + 8] = uint8_t(int16_t(h.v[i]) < 0 ? 0 : int16_t(h.v[i]) > 255 ? 255 : h.v[i]);
+        }
+        int4 r;
+        std::memcpy(r.v, b, 16);
+        return r;
+    }
+    // Lanes (a0, b0, a1, b1) and (a2, b2, a3, b3).
+    inline int4 InterleaveLow(int4 a, int4 b) { return {{a.v[0], b.v[0], a.v[1], b.v[1]}}; }
+    inline int4 InterleaveHigh(int4 a, int4 b) { return {{a.v[2], b.v[2], a.v[3], b.v[3]}}; }
+
 #undef TRELM_FLOAT4_LANES
 }
 
@@ -172,6 +205,16 @@ namespace sse2
     inline int4 CompareEqual(int4 a, int4 b) { return {_mm_cmpeq_epi32(a.v, b.v)}; }
     inline int4 CompareGreater(int4 a, int4 b) { return {_mm_cmpgt_epi32(a.v, b.v)}; }
     inline int4 Select(int4 mask, int4 a, int4 b) { return {_mm_or_si128(_mm_and_si128(mask.v, a.v), _mm_andnot_si128(mask.v, b.v))}; }
+
+    inline int4 Add16(int4 a, int4 b) { return {_mm_add_epi16(a.v, b.v)}; }
+    inline int4 Sub16(int4 a, int4 b) { return {_mm_sub_epi16(a.v, b.v)}; }
+    inline int4 Mul16(int4 a, int4 b) { return {_mm_mullo_epi16(a.v, b.v)}; }
+    inline int4 ShiftRight16(int4 a, int n) { return {_mm_srl_epi16(a.v, _mm_cvtsi32_si128(n))}; }
+    inline int4 WidenLow8(int4 a) { return {_mm_unpacklo_epi8(a.v, _mm_setzero_si128())}; }
+    inline int4 WidenHigh8(int4 a) { return {_mm_unpackhi_epi8(a.v, _mm_setzero_si128())}; }
+    inline int4 Narrow16(int4 lo, int4 hi) { return {_mm_packus_epi16(lo.v, hi.v)}; }
+    inline int4 InterleaveLow(int4 a, int4 b) { return {_mm_unpacklo_epi32(a.v, b.v)}; }
+    inline int4 InterleaveHigh(int4 a, int4 b) { return {_mm_unpackhi_epi32(a.v, b.v)}; }
 }
 #endif
 

@@ -109,7 +109,9 @@ namespace
                             ToFloat(p)};
         const I ints[] = {p + q, p - q, p * q, p & q, p | q, p ^ q, ShiftLeft(p, 11), ShiftRight(p, 19),
                           ShiftRight(p, 8), CompareEqual(p, q), CompareGreater(p, q),
-                          Select(CompareGreater(p, q), p, q), TruncateToInt(x * FromLanes<F>(thousands)), AsInt(x)};
+                          Select(CompareGreater(p, q), p, q), TruncateToInt(x * FromLanes<F>(thousands)), AsInt(x),
+                          Add16(p, q), Sub16(p, q), Mul16(p, q), ShiftRight16(p, 8), WidenLow8(p), WidenHigh8(q),
+                          Narrow16(p, q), Narrow16(WidenLow8(p), WidenHigh8(q)), InterleaveLow(p, q), InterleaveHigh(p, q)};
         for (const F& f : floats)
             for (int k = 0; k < 4; ++k)
                 out.push_back(Bits(Lane(f, k)));
