@@ -1,0 +1,37 @@
+#include "Modules/UI/CanvasBatchData.h"
+
+#include "Modules/UI/CanvasGeometryBuffers.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+CanvasBatchData::~CanvasBatchData()
+{
+    UI::ClearCanvasBatchData(*this);
+}
+
+namespace UI
+{
+    void CompleteCanvasGeometryJob(CanvasBatchData& data)
+    {
+        if (data.geometryJob < 0)
+            return;
+        if (IsGfxDeviceValid())
+            GetGfxDevice().EndGeometryJob(data.geometryJob);
+        data.geometryJob = -1;
+    }
+
+    void ClearCanvasBatchData(CanvasBatchData& data)
+    {
+        SyncFence(data.batchJobFence);
+        CompleteCanvasGeometryJob(data);
+        for (UISubBatch& subBatch : data.subBatches)
+            SharedObject::Release(subBatch.sheet);
+        data.subBatches.clear_dealloc();
+        data.batches.clear_dealloc();
+        data.subBatchesInUse = 0;
+        data.boundsMin = Vector3f::infinity;
+        data.boundsMax = -Vector3f::infinity;
+        SharedObject::Release(data.geometryBuffers);
+    }
+}
