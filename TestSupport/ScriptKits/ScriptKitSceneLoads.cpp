@@ -55,16 +55,26 @@ void SceneLoads::ListBuildScene(int index, const char* name)
     GetSceneManager().SetBuildScenes(paths);
 }
 
+void SceneLoads::NoteObjectsBeforeLoad()
+{
+    if (!m_BeforeLoad.empty())
+        return;
+    dynamic_array<::Object*> objects(kMemTempAlloc);
+    ::Object::FindObjectsOfType(::Object::GetTypeStatic(), objects);
+    for (::Object* object : objects)
+        m_BeforeLoad.push_back(object->GetInstanceID());
+    std::sort(m_BeforeLoad.begin(), m_BeforeLoad.end());
+}
+
+bool SceneLoads::LoadFile(const char* path)
+{
+    NoteObjectsBeforeLoad();
+    return GetPersistentManager().LoadFileCompletely(path) == 0;
+}
+
 bool SceneLoads::Load(const char* name)
 {
-    if (m_BeforeLoad.empty())
-    {
-        dynamic_array<::Object*> objects(kMemTempAlloc);
-        ::Object::FindObjectsOfType(::Object::GetTypeStatic(), objects);
-        for (::Object* object : objects)
-            m_BeforeLoad.push_back(object->GetInstanceID());
-        std::sort(m_BeforeLoad.begin(), m_BeforeLoad.end());
-    }
+    NoteObjectsBeforeLoad();
     TrelmEngine::AsyncOperation* loading = SM::SceneManager::LoadSceneAsync(Tarnix::String::New(name), SM::LoadSceneMode::Additive);
     if (loading == nullptr)
         return false;

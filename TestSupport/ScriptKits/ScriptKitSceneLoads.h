@@ -21,8 +21,13 @@ public:
     static void ListBuildScene(int index, const char* name);
     // Loads the named scene additively; true once its objects are awake (within 20 s).
     bool Load(const char* name);
+    // Loads every object of the folder's file (a player's data: the script assets it loads
+    // before its first scene), counted with what the loads made; true when the file loaded.
+    bool LoadFile(const char* path);
 
 private:
+    void NoteObjectsBeforeLoad();
+
     std::string m_PreviousDirectory;
     PathNamePersistentManager m_Manager;
     // Every object's instance ID before the first load, sorted; empty until a load.

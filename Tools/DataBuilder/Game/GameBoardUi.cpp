@@ -1,5 +1,6 @@
 #include "Tools/DataBuilder/Game/GameBoardUi.h"
 #include "Tools/DataBuilder/Game/GameUiWriter.h"
+#include "Tools/DataBuilder/Game/OnlineMenuScene.h"
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
@@ -138,8 +139,12 @@ bool WriteOnlineParts(UiWriter& ui, TE::GameObject* screens)
     auto* pickerGrid = picker != nullptr ? b.AddScript<Oxbel::UIGrid>(ui.Node("Grid", 0, 0, pickerPanel)) : nullptr;
     if (pickerGrid == nullptr)
         return false;
+    TE::GameObject* pickerCell = GameOnline::StickerCellPrefab(ui);
+    if (pickerCell == nullptr)
+        return false;
     Collector::StoreReference(&picker->panel, pickerPanel);
     Collector::StoreReference(&picker->grid, pickerGrid);
+    Collector::StoreReference(&picker->cellPrefab, pickerCell);
     pickerPanel->SetActive(false);
 
     // The match's end screens: a title, the points or the reward, both players, leave.

@@ -385,12 +385,9 @@ TE::GameObject* ChatLinePrefab(UiWriter& ui)
 bool AddStickerPicker(UiWriter& ui, TE::GameObject* screens, TE::GameObject* parent)
 {
     auto* picker = Screen<Game::StickerPicker>(ui, screens, "StickerPickerScreen");
-    TE::GameObject* cell = Prefab(ui, "StickerCell");
-    auto* button = picker != nullptr ? ui.b.AddScript<Game::StickerButton>(cell) : nullptr;
-    Oxbel::UITrelm2DSprite* sprite = button != nullptr ? StickerWidget(ui, cell, Box(0, 0, 48, 48), 7) : nullptr;
-    if (sprite == nullptr || !ui.b.AddBoxCollider2D(cell, 52, 52) || !OnClick(ui, cell, nullptr, nullptr))
+    TE::GameObject* cell = picker != nullptr ? StickerCellPrefab(ui) : nullptr;
+    if (cell == nullptr)
         return false;
-    Collector::StoreReference(&button->sprite, sprite);
     Oxbel::UISprite* face = ui.Sprite(parent, "StickerPicker", GameArt::kUiPanel, Box(0, -150, 300, 140), 6);
     auto* grid = face != nullptr ? ui.b.AddScript<Oxbel::UIGrid>(ui.Node("Grid", -105, 35, face->GetGameObject())) : nullptr;
     if (grid == nullptr)
@@ -510,6 +507,17 @@ KitTexel StickerTexel(int sticker, int u, int v)
         return {24, 24, 32, 255};
     const uint8_t hue = uint8_t(sticker * 29);
     return {uint8_t(140 + hue % 116), uint8_t(90 + (hue * 3) % 160), uint8_t(60 + (hue * 7) % 190), 255};
+}
+
+TE::GameObject* StickerCellPrefab(UiWriter& ui)
+{
+    TE::GameObject* cell = Prefab(ui, "StickerCell");
+    auto* button = ui.b.AddScript<Game::StickerButton>(cell);
+    Oxbel::UITrelm2DSprite* sprite = button != nullptr ? StickerWidget(ui, cell, Box(0, 0, 48, 48), 7) : nullptr;
+    if (sprite == nullptr || !ui.b.AddBoxCollider2D(cell, 52, 52) || !OnClick(ui, cell, nullptr, nullptr))
+        return nullptr;
+    Collector::StoreReference(&button->sprite, sprite);
+    return cell;
 }
 
 bool AddUsersPopup(UiWriter& ui, TE::GameObject* screens)

@@ -27,4 +27,7 @@ bool WriteOnlineMenu(GameBoard::UiWriter& ui, DataFolderWriter& writer, const ch
                      bool notched);
 // The online users popup with its invite-row prefab (the home screen's friends popup too).
 bool AddUsersPopup(GameBoard::UiWriter& ui, TrelmEngine::GameObject* screens);
+// The sticker picker's cell prefab (the board's match picker too): a sticker button over its
+// sprite widget, clicked through its collider; null with the writer's error.
+TrelmEngine::GameObject* StickerCellPrefab(GameBoard::UiWriter& ui);
 } // namespace GameOnline
