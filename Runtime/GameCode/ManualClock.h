@@ -13,6 +13,13 @@ public:
     int32_t GetFrameCount() const override { return m_FrameCount; }
     // Of the fixed step inside one, else of the last frame (1 before the first).
     float GetInvDeltaTime() const override { return InverseTimeStep(float(m_InFixedStep ? m_FixedDelta : m_FrameDelta)); }
+    float GetDeltaTime() const override { return float(m_InFixedStep ? m_FixedDelta : m_FrameDelta); }
+    // No time scale: the step as it is.
+    float GetUnscaledDeltaTime() const override { return GetDeltaTime(); }
+    float GetFixedDeltaTime() const override { return float(m_FixedDelta); }
+    // The frame's delta stands for the wall clock.
+    float GetRealDeltaTime() const override { return float(m_FrameDelta); }
+    bool IsInFixedStep() const override { return m_InFixedStep; }
 
     // Starts the next frame: frame count + 1, frame time + deltaTime.
     void BeginFrame(double deltaTime);

@@ -10,6 +10,11 @@ public:
     double GetCurTime() const override { return 0.0; }
     int32_t GetFrameCount() const override { return 0; }
     float GetInvDeltaTime() const override { return 1.0f; }
+    float GetDeltaTime() const override { return 0.0f; }
+    float GetUnscaledDeltaTime() const override { return 0.0f; }
+    float GetFixedDeltaTime() const override { return 0.0f; }
+    float GetRealDeltaTime() const override { return 0.0f; }
+    bool IsInFixedStep() const override { return false; }
 };
 
 StoppedClock s_StoppedClock;

@@ -19,6 +19,16 @@ public:
     // 1 / the current time step's delta, or 1 when that delta is 1e-5 or less (a paused or
     // zero-scale step): a velocity taken over such a step is the displacement, never infinite.
     virtual float GetInvDeltaTime() const = 0;
+    // Seconds of the current time step, scaled (the fixed step's inside one).
+    virtual float GetDeltaTime() const = 0;
+    // The same step without the time scale.
+    virtual float GetUnscaledDeltaTime() const = 0;
+    // Seconds of one fixed step.
+    virtual float GetFixedDeltaTime() const = 0;
+    // Wall-clock seconds since the previous frame, whatever the scale and the step limits.
+    virtual float GetRealDeltaTime() const = 0;
+    // A fixed step is running.
+    virtual bool IsInFixedStep() const = 0;
 
 protected:
     ~TimeSource() = default;

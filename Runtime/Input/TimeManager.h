@@ -94,14 +94,16 @@ public:
 
     // The active record.
     double GetCurTime() const override { return m_ActiveTime.m_Time; }
-    float GetDeltaTime() const { return m_ActiveTime.m_DeltaTime; }
+    float GetDeltaTime() const override { return m_ActiveTime.m_DeltaTime; }
     double GetUnscaledTime() const { return m_ActiveTime.m_UnscaledTime; }
-    float GetUnscaledDeltaTime() const { return m_ActiveTime.m_UnscaledDeltaTime; }
+    float GetUnscaledDeltaTime() const override { return m_ActiveTime.m_UnscaledDeltaTime; }
     float GetSmoothDeltaTime() const { return m_ActiveTime.m_SmoothDeltaTime; }
     float GetInvDeltaTime() const override { return m_ActiveTime.m_InvDeltaTime; }
     // The fixed record.
     double GetFixedTime() const override { return m_FixedTime.m_Time; }
-    float GetFixedDeltaTime() const { return m_FixedTime.m_DeltaTime; }
+    float GetFixedDeltaTime() const override { return m_FixedTime.m_DeltaTime; }
+    // The frame clock's wall-clock delta (kept while a fixed step is active).
+    float GetRealDeltaTime() const override { return m_DynamicTime.m_UnscaledDeltaTime; }
     double GetFrameTime() const override { return m_DynamicTime.m_Time; }
 
     float GetTimeScale() const { return m_TimeScale; }
@@ -110,6 +112,7 @@ public:
     int32_t GetFrameCount() const override { return m_FrameCount; }
     int32_t GetRenderFrameCount() const { return m_RenderFrameCount; }
     bool IsUsingFixedTimeStep() const { return m_InFixedTimeStep; }
+    bool IsInFixedStep() const override { return m_InFixedTimeStep; }
 
     const TimeHolder& GetActiveTimeHolder() const { return m_ActiveTime; }
     const TimeHolder& GetFixedTimeHolder() const { return m_FixedTime; }

@@ -1,0 +1,617 @@
+#include "Runtime/Director/Core/DirectorManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Runtime/Threads/AtomicStack.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
+
+#include <cstring>
+
+namespace
+{
+const char* const kDirectorLogTag = "Runtime/Director/Core/DirectorManager";
+constexpr int kPreallocatedPlayableNodes = 128;
+
+RuntimeStatic<DirectorManager> s_DirectorManager(kMemDirector, "Director", "DirectorManager");
+DirectorPlayerLoopHooks s_PlayerLoopHooks;
+
+bool IsStopClass(ScriptingClassPtr klass)
+{
+    const char* name = Scripting::GetClassName(klass);
+    return std::strcmp(name, "PlayableBehaviour") == 0 || std::strcmp(name, "ScriptableObject") == 0;
+}
+
+void SampleTimeHook() { GetDirectorManager().SampleGameTime(); }
+void FixedSampleTimeHook() { GetDirectorManager().SampleFixedTime(); }
+void FixedUpdateHook() { GetDirectorManager().ExecuteStage(0); }
+void FixedUpdatePostPhysicsHook() { GetDirectorManager().ExecuteStage(1); }
+void UpdateHook() { GetDirectorManager().ExecuteStage(2); }
+void AnimationBeginHook() { GetDirectorManager().ExecuteStage(3); }
+void AnimationEndHook() { GetDirectorManager().ExecuteStage(4); }
+void DeferredEvaluateHook() { GetDirectorManager().RunDeferredStage(); }
+void LateUpdateHook()
+{
+    DirectorManager& director = GetDirectorManager();
+    director.ExecuteStage(5);
+    director.FlushPendingChanges();
+}
+void RenderImageHook() { GetDirectorManager().ExecuteStage(6); }
+} // namespace
+
+const char* const ScriptingMethods::kNames[ScriptingMethods::kCount] = {
+    "PrepareData", "PrepareFrame", "ProcessFrame", "OnPlayableDestroy", "OnPlayableCreate",
+    "OnBehaviourDelay", "OnBehaviourPlay", "OnBehaviourPause", "OnGraphStart", "OnGraphStop"
+};
+
+DirectorManager& GetDirectorManager()
+{
+    return *s_DirectorManager;
+}
+
+DirectorPlayerLoopHooks& GetDirectorPlayerLoopHooks()
+{
+    return s_PlayerLoopHooks;
+}
+
+DirectorManager::DirectorManager(MemLabelId)
+    : m_Methods(kMemDirector)
+    , m_NotificationRequests(kMemDirector)
+    , m_DeferredEvaluationRequests(kMemDirector)
+    , m_MethodCacheGeneration(0)
+    , m_Paused(0)
+    , m_Flushing(0)
+    , m_ClockResetPending(0)
+    , m_StageListsDirty(0)
+    , m_StageCallbacksDirty(0)
+    , m_FlushOverruns(0)
+{
+    for (int32_t row = 0; row < kStageCount; ++row)
+    {
+        m_JobStageLists[row] = dynamic_array<StageEntry>(kMemDirector);
+        m_MainStageLists[row] = dynamic_array<StageEntry>(kMemDirector);
+        m_StageCallbacks[row] = dynamic_array<StageCallback>(kMemDirector);
+    }
+    DirectorPlayerLoopHooks& hooks = s_PlayerLoopHooks;
+    hooks.sampleTime = &SampleTimeHook;
+    hooks.fixedSampleTime = &FixedSampleTimeHook;
+    hooks.fixedUpdate = &FixedUpdateHook;
+    hooks.fixedUpdatePostPhysics = &FixedUpdatePostPhysicsHook;
+    hooks.update = &UpdateHook;
+    hooks.updateAnimationBegin = &AnimationBeginHook;
+    hooks.updateAnimationEnd = &AnimationEndHook;
+    hooks.deferredEvaluate = &DeferredEvaluateHook;
+    hooks.lateUpdate = &LateUpdateHook;
+    hooks.renderImage = &RenderImageHook;
+
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.BeforeObjectCleanup().IsRegistered(&OnFlushAndClear))
+        callbacks.BeforeObjectCleanup().Register(&OnFlushAndClear);
+    if (!callbacks.AfterObjectCleanup().IsRegistered(&OnFlushAndClear))
+        callbacks.AfterObjectCleanup().Register(&OnFlushAndClear);
+    if (!callbacks.BeforeScriptDomainUnload().IsRegistered(&OnFlushAndClear))
+        callbacks.BeforeScriptDomainUnload().Register(&OnFlushAndClear);
+    if (!callbacks.LevelLoaded().IsRegistered(&OnLevelLoaded))
+        callbacks.LevelLoaded().Register(&OnLevelLoaded);
+
+    m_ConnectionPool.Initialize();
+    m_PendingChanges = AtomicStack::Create();
+    m_FreePlayableNodes = AtomicStack::Create();
+    m_FreeGraphNodes = AtomicStack::Create();
+    m_FreeOutputNodes = AtomicStack::Create();
+    m_NotificationRequests.reserve(10);
+    m_DeferredEvaluationRequests.reserve(10);
+    for (int i = 0; i < kPreallocatedPlayableNodes; ++i)
+    {
+        HandleNode* node = TRELM_NEW(HandleNode, kMemDirector)();
+        node->version = 2;
+        m_FreePlayableNodes->Push(node);
+    }
+}
+
+DirectorManager::~DirectorManager()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.BeforeObjectCleanup().Unregister(&OnFlushAndClear);
+    callbacks.AfterObjectCleanup().Unregister(&OnFlushAndClear);
+    callbacks.BeforeScriptDomainUnload().Unregister(&OnFlushAndClear);
+    callbacks.LevelLoaded().Unregister(&OnLevelLoaded);
+    s_PlayerLoopHooks = DirectorPlayerLoopHooks();
+
+    // Graphs still alive go with the manager, so their playables return their records first.
+    auto destroyList = [](List<PlayableGraph>& graphs) {
+        while (!graphs.empty())
+        {
+            PlayableGraph* graph = graphs.first()->GetOwner();
+            graph->m_DirectorNode.RemoveFromList();
+            graph->DestroyAllPlayables();
+            graph->~PlayableGraph();
+            FreeLabelled(graph, kMemDirector);
+        }
+    };
+    destroyList(m_PlayingGraphs);
+    destroyList(m_StoppedGraphs);
+    while (AtomicLink* link = m_PendingChanges->Pop())
+        TRELM_DELETE(static_cast<PendingGraphChange*>(link), kMemTempJobAlloc);
+    AtomicStack::Destroy(m_PendingChanges);
+    m_ConnectionPool.Cleanup();
+    DrainNodes(m_FreePlayableNodes);
+    DrainNodes(m_FreeGraphNodes);
+    DrainNodes(m_FreeOutputNodes);
+}
+
+void DirectorManager::OnFlushAndClear()
+{
+    DirectorManager& director = GetDirectorManager();
+    director.FlushPendingChanges();
+    director.ClearScriptingMethodCache();
+}
+
+void DirectorManager::OnLevelLoaded()
+{
+    GetDirectorManager().RequestClockReset();
+}
+
+void DirectorManager::RequestClockReset()
+{
+    m_ClockResetPending = 1;
+    m_GameClock.Reset();
+    m_FixedClock.Reset();
+}
+
+// --- Pools ---------------------------------------------------------------------------------------
+
+HandleNode* DirectorManager::PopNode(AtomicStack* stack)
+{
+    if (AtomicLink* link = stack->Pop())
+        return static_cast<HandleNode*>(link);
+    return TRELM_NEW(HandleNode, kMemDirector)();
+}
+
+void DirectorManager::PushNode(AtomicStack* stack, HandleNode* node)
+{
+    node->version += 2;
+    node->object = nullptr;
+    stack->Push(node);
+}
+
+void DirectorManager::DrainNodes(AtomicStack*& stack)
+{
+    while (AtomicLink* link = stack->Pop())
+        TRELM_DELETE(static_cast<HandleNode*>(link), kMemDirector);
+    AtomicStack::Destroy(stack);
+    stack = nullptr;
+}
+
+HandleNode* DirectorManager::AllocateHandleNode() { return PopNode(m_FreePlayableNodes); }
+HandleNode* DirectorManager::AllocateGraphHandleNode() { return PopNode(m_FreeGraphNodes); }
+HandleNode* DirectorManager::AllocateOutputHandleNode() { return PopNode(m_FreeOutputNodes); }
+void DirectorManager::ReleaseHandleNode(HandleNode* node) { PushNode(m_FreePlayableNodes, node); }
+void DirectorManager::ReleaseGraphHandleNode(HandleNode* node) { PushNode(m_FreeGraphNodes, node); }
+void DirectorManager::ReleaseOutputHandleNode(HandleNode* node) { PushNode(m_FreeOutputNodes, node); }
+
+// --- Graphs --------------------------------------------------------------------------------------
+
+PlayableGraph* DirectorManager::CreateGraph(const char* name)
+{
+    void* memory = AllocateLabelled(sizeof(PlayableGraph), 16, kMemDirector, kAllocateOptionNone, kDirectorLogTag, __LINE__);
+    PlayableGraph* graph = new (memory) PlayableGraph(name);
+    if (m_StoppedGraphs.empty())
+        m_StoppedGraphs.push_back(graph->m_DirectorNode);
+    else
+        graph->m_DirectorNode.InsertBefore(*m_StoppedGraphs.first());
+    return graph;
+}
+
+void DirectorManager::DestroyGraph(const PlayableHandle& handle)
+{
+    PlayableGraph* graph = static_cast<PlayableGraph*>(handle.GetObject());
+    if (graph == nullptr)
+        return;
+    graph->m_ScriptHandle.ReleaseAndClear();
+    HandleNode* node = graph->m_HandleNode;
+    node->version += 2;
+    node->object = graph;
+    QueueChange(kGraphChangeDestroy, PlayableHandle{ node, node->version });
+}
+
+void DirectorManager::QueueChange(uint32_t type, const PlayableHandle& handle)
+{
+    if (handle.node == nullptr || (handle.node->version & 1u) != 0)
+        return;
+    PendingGraphChange* change = TRELM_NEW(PendingGraphChange, kMemTempJobAlloc)();
+    change->graph = handle;
+    change->type = type;
+    m_PendingChanges->Push(change);
+}
+
+void DirectorManager::ApplyChange(PlayableGraph& graph, uint32_t type, bool& listsChanged)
+{
+    graph.AdvanceFrameId();
+    switch (type)
+    {
+    case kGraphChangePlay:
+        graph.m_DirectorNode.RemoveFromList();
+        graph.Evaluate(kEvaluationGraphStart, 0, 0, false, 0);
+        graph.AdvanceFrameId();
+        if (m_PlayingGraphs.empty())
+            m_PlayingGraphs.push_back(graph.m_DirectorNode);
+        else
+            graph.m_DirectorNode.InsertBefore(*m_PlayingGraphs.first());
+        listsChanged = true;
+        break;
+    case kGraphChangeStop:
+        graph.m_DirectorNode.RemoveFromList();
+        graph.Evaluate(kEvaluationGraphStop, 0, 0, false, 0);
+        graph.DeliverNotifications();
+        if (m_StoppedGraphs.empty())
+            m_StoppedGraphs.push_back(graph.m_DirectorNode);
+        else
+            graph.m_DirectorNode.InsertBefore(*m_StoppedGraphs.first());
+        listsChanged = true;
+        break;
+    case kGraphChangeDestroy:
+        graph.m_DirectorNode.RemoveFromList();
+        graph.Evaluate(kEvaluationGraphDestroy, 0, 0, false, 0);
+        graph.DeliverNotifications();
+        graph.DestroyAllPlayables();
+        graph.~PlayableGraph();
+        FreeLabelled(&graph, kMemDirector);
+        listsChanged = true;
+        break;
+    case kGraphChangeRecomputeJobs:
+    {
+        const bool before = graph.IsJobEligible();
+        graph.UpdateThreadSafety();
+        listsChanged = listsChanged || before != graph.IsJobEligible();
+        break;
+    }
+    case kGraphChangeForbidJobs:
+        graph.ClearFlag(PlayableGraph::kFlagJobEligible);
+        listsChanged = true;
+        break;
+    case kGraphChangeDeletePending:
+        graph.DestroyPendingPlayables();
+        break;
+    default:
+        break;
+    }
+}
+
+void DirectorManager::FlushPendingChanges()
+{
+    if (m_Flushing != 0)
+        return;
+    m_Flushing = 1;
+    bool listsChanged = false;
+    struct Change
+    {
+        PlayableHandle graph;
+        uint32_t type;
+    };
+    dynamic_array<Change> changes(kMemTempAlloc);
+    int32_t pass = 0;
+    for (; pass < kMaxFlushPasses; ++pass)
+    {
+        AtomicLink* chain = m_PendingChanges->PopAll();
+        if (chain == nullptr)
+            break;
+        changes.clear();
+        while (chain != nullptr)
+        {
+            PendingGraphChange* change = static_cast<PendingGraphChange*>(chain);
+            chain = chain->Next();
+            changes.push_back(Change{ change->graph, change->type });
+            TRELM_DELETE(change, kMemTempJobAlloc);
+        }
+        // The chain holds the newest change first.
+        for (size_t i = changes.size(); i-- > 0;)
+        {
+            // Resolved at its turn: an earlier change of this pass may have destroyed the graph.
+            PlayableGraph* graph = static_cast<PlayableGraph*>(changes[i].graph.GetObject());
+            if (graph != nullptr)
+                ApplyChange(*graph, changes[i].type, listsChanged);
+        }
+    }
+    // Changes left stay queued for the next flush: dropping them would leak destroyed graphs or
+    // leave graphs in the wrong list.
+    if (pass == kMaxFlushPasses && !m_PendingChanges->IsEmpty())
+    {
+        ++m_FlushOverruns;
+        DebugStringToFile("Playable graph changes kept requeuing themselves; the rest are applied at the next flush.", kDirectorLogTag, __LINE__, LogMode::kWarning);
+    }
+    if (listsChanged)
+    {
+        m_StageListsDirty = 1;
+        m_StageCallbacksDirty = 1;
+    }
+    m_Flushing = 0;
+}
+
+size_t DirectorManager::GetPlayingGraphCount() const
+{
+    size_t count = 0;
+    for (const ListNode<PlayableGraph>* node = m_PlayingGraphs.first(); node != m_PlayingGraphs.end(); node = node->GetNext())
+        ++count;
+    return count;
+}
+
+size_t DirectorManager::GetStoppedGraphCount() const
+{
+    size_t count = 0;
+    for (const ListNode<PlayableGraph>* node = m_StoppedGraphs.first(); node != m_StoppedGraphs.end(); node = node->GetNext())
+        ++count;
+    return count;
+}
+
+// --- Stages --------------------------------------------------------------------------------------
+
+void DirectorManager::RebuildStageLists()
+{
+    if (m_StageListsDirty == 0)
+        return;
+    for (int32_t row = 0; row < kStageCount; ++row)
+    {
+        m_JobStageLists[row].clear();
+        m_MainStageLists[row].clear();
+    }
+    for (ListNode<PlayableGraph>* node = m_PlayingGraphs.first(); node != m_PlayingGraphs.end(); node = node->GetNext())
+    {
+        PlayableGraph* graph = node->GetOwner();
+        const int32_t row = graph->GetUpdateStage();
+        dynamic_array<StageEntry>& list = graph->IsJobEligible() ? m_JobStageLists[row] : m_MainStageLists[row];
+        list.push_back(StageEntry{ DirectorClock(), graph });
+    }
+    m_StageListsDirty = 0;
+}
+
+void DirectorManager::AdvanceFrameIds(int32_t firstRow, int32_t lastRow)
+{
+    RebuildStageLists();
+    for (int32_t row = firstRow; row <= lastRow; ++row)
+    {
+        for (StageEntry& entry : m_JobStageLists[row])
+            entry.graph->AdvanceFrameId();
+        for (StageEntry& entry : m_MainStageLists[row])
+            entry.graph->AdvanceFrameId();
+    }
+}
+
+void DirectorManager::SampleGameTime()
+{
+    m_ConnectionPool.Prewarm();
+    const TimeSource& time = GetTimeSource();
+    m_GameClock.deltaTime = time.GetDeltaTime();
+    m_GameClock.realDeltaTime = time.GetRealDeltaTime();
+    m_GameClock.UpdateDSP(GetIAudio());
+    if (m_ClockResetPending != 0)
+    {
+        m_GameClock.deltaTime = 0;
+        m_GameClock.realDeltaTime = 0;
+        m_ClockResetPending = 0;
+    }
+    AdvanceFrameIds(2, 6);
+}
+
+void DirectorManager::SampleFixedTime()
+{
+    const TimeSource& time = GetTimeSource();
+    m_FixedClock.deltaTime = time.GetFixedDeltaTime();
+    m_FixedClock.realDeltaTime = time.GetRealDeltaTime();
+    AdvanceFrameIds(0, 1);
+}
+
+void DirectorManager::ExecuteStage(int32_t row)
+{
+    FlushPendingChanges();
+    EvaluateStage(row);
+    RunStageCallbacks(row);
+}
+
+void DirectorManager::EvaluateWithClock(PlayableGraph& graph, const DirectorClock& clock, bool threaded)
+{
+    double delta = 0;
+    uint64_t dspClock = clock.realPosition;
+    switch (graph.GetTimeUpdateMode())
+    {
+    case PlayableGraph::kTimeDSPClock:
+        delta = clock.dspDeltaTime;
+        dspClock = clock.dspPosition;
+        break;
+    case PlayableGraph::kTimeGameTime:
+        delta = clock.deltaTime;
+        break;
+    case PlayableGraph::kTimeUnscaledGameTime:
+        delta = clock.realDeltaTime;
+        break;
+    default:
+        break;
+    }
+    graph.Evaluate(kEvaluationStage, dspClock, static_cast<int32_t>(clock.sampleRate), threaded, delta);
+}
+
+void DirectorManager::EvaluateGraphJob(void* userData, unsigned index)
+{
+    StageEntry& entry = static_cast<StageEntry*>(userData)[index];
+    EvaluateWithClock(*entry.graph, entry.clock, true);
+}
+
+void DirectorManager::EvaluateStage(int32_t row)
+{
+    RebuildStageLists();
+    const DirectorClock& clock = row <= 1 ? m_FixedClock : m_GameClock;
+    dynamic_array<StageEntry>& jobs = m_JobStageLists[row];
+    if (!jobs.empty())
+    {
+        for (StageEntry& entry : jobs)
+            entry.clock = clock;
+        JobFence fence;
+        ScheduleJobForEach(fence, &EvaluateGraphJob, jobs.data(), static_cast<int>(jobs.size()), nullptr);
+        SyncFence(fence);
+    }
+    // Script callbacks may queue changes but never flush here, so the lists stay as they are.
+    dynamic_array<StageEntry>& main = m_MainStageLists[row];
+    for (size_t i = 0; i < main.size(); ++i)
+        EvaluateWithClock(*main[i].graph, clock, false);
+    for (dynamic_array<StageEntry>* list : { &jobs, &main })
+    {
+        for (StageEntry& entry : *list)
+        {
+            PlayableGraph& graph = *entry.graph;
+            if ((graph.GetFlags() & PlayableGraph::kFlagStageCallbacksDirty) != 0)
+                m_StageCallbacksDirty = 1;
+            if (!graph.IsCyclic())
+                graph.SyncOutputs();
+        }
+    }
+}
+
+void DirectorManager::RunStageCallbacks(int32_t row)
+{
+    if (m_StageCallbacksDirty != 0)
+    {
+        for (dynamic_array<StageCallback>& stage : m_StageCallbacks)
+            stage.clear_dealloc();
+        dynamic_array<StageCallbackRequest> requests(kMemTempAlloc);
+        for (ListNode<PlayableGraph>* node = m_PlayingGraphs.first(); node != m_PlayingGraphs.end(); node = node->GetNext())
+        {
+            PlayableGraph* graph = node->GetOwner();
+            if (graph->IsCyclic())
+                continue;
+            graph->ForEachOutput([&](PlayableOutput* output) {
+                requests.clear();
+                output->GetStageCallbacks(requests);
+                for (const StageCallbackRequest& request : requests)
+                {
+                    if (request.stage < 0 || request.stage >= kStageCount || request.callback == nullptr)
+                        continue;
+                    dynamic_array<StageCallback>& stage = m_StageCallbacks[request.stage];
+                    StageCallback* entry = nullptr;
+                    for (StageCallback& candidate : stage)
+                    {
+                        if (candidate.callback == request.callback)
+                            entry = &candidate;
+                    }
+                    if (entry == nullptr)
+                    {
+                        entry = &stage.emplace_back();
+                        entry->callback = request.callback;
+                        entry->outputs = dynamic_array<PlayableOutput*>(kMemDirector);
+                    }
+                    entry->outputs.push_back(output);
+                }
+            });
+        }
+        m_StageCallbacksDirty = 0;
+    }
+    // A callback may change the topology (and so this list): run over a copy of the batches.
+    const dynamic_array<StageCallback> batches(m_StageCallbacks[row]);
+    for (const StageCallback& batch : batches)
+        batch.callback(batch.outputs.data(), batch.outputs.size());
+}
+
+void DirectorManager::RequestDeferredEvaluation(PlayableGraph& graph)
+{
+    graph.SetFlag(PlayableGraph::kFlagDeferredEvaluation);
+    m_DeferredEvaluationRequests.push_back(graph.GetHandle());
+}
+
+void DirectorManager::RequestNotificationDelivery(PlayableGraph& graph)
+{
+    graph.SetFlag(PlayableGraph::kFlagNotificationsPending);
+    m_NotificationRequests.push_back(graph.GetHandle());
+}
+
+void DirectorManager::RunDeferredStage()
+{
+    // Requests made by the callbacks of these evaluations wait for the next frame.
+    dynamic_array<PlayableHandle> evaluations(kMemDirector);
+    evaluations.swap(m_DeferredEvaluationRequests);
+    for (const PlayableHandle& handle : evaluations)
+    {
+        PlayableGraph* graph = static_cast<PlayableGraph*>(handle.GetObject());
+        if (graph == nullptr || (graph->GetFlags() & PlayableGraph::kFlagDeferredEvaluation) == 0)
+            continue;
+        const bool dsp = graph->GetTimeUpdateMode() == PlayableGraph::kTimeDSPClock;
+        graph->EvaluateNow(dsp ? m_GameClock.dspPosition : m_GameClock.realPosition, static_cast<int32_t>(m_GameClock.sampleRate), 0);
+    }
+    FlushPendingChanges();
+    dynamic_array<PlayableHandle> deliveries(kMemDirector);
+    deliveries.swap(m_NotificationRequests);
+    for (const PlayableHandle& handle : deliveries)
+    {
+        if (PlayableGraph* graph = static_cast<PlayableGraph*>(handle.GetObject()))
+            graph->DeliverNotifications();
+    }
+    FlushPendingChanges();
+    m_DeferredEvaluationRequests.reserve(10);
+    m_NotificationRequests.reserve(10);
+}
+
+void DirectorManager::SetPaused(bool paused)
+{
+    m_Paused = paused ? 1 : 0;
+    for (ListNode<PlayableGraph>* node = m_PlayingGraphs.first(); node != m_PlayingGraphs.end(); node = node->GetNext())
+        node->GetOwner()->ForEachPlayable([paused](Playable* playable) { playable->OnPlayerPause(paused); });
+    if (!paused)
+    {
+        m_GameClock.Reset();
+        m_FixedClock.Reset();
+    }
+}
+
+// --- Script methods ------------------------------------------------------------------------------
+
+int16_t DirectorManager::CacheScriptingMethods(ScriptingClassPtr klass)
+{
+    if (klass == nullptr)
+        return -1;
+    auto found = m_MethodIndices.find(klass);
+    if (found != m_MethodIndices.end())
+        return found->second;
+    // Every class is its own cache key.
+    ScriptingMethods methods;
+    bool any = false;
+    for (ScriptingClassPtr current = klass; current != nullptr && !IsStopClass(current); current = Scripting::GetParentClass(current))
+    {
+        for (int i = 0; i < ScriptingMethods::kCount; ++i)
+        {
+            if (methods[i] == nullptr)
+                methods[i] = Scripting::FindMethodFiltered(current, ScriptingMethods::kNames[i], -1, Scripting::kDontSearchBaseClasses);
+            any = any || methods[i] != nullptr;
+        }
+    }
+    // Indices are 14 bits of entry count above the 2-bit generation.
+    if (!any || m_Methods.size() >= 0x3FFF)
+    {
+        m_MethodIndices[klass] = -1;
+        return -1;
+    }
+    m_Methods.push_back(methods);
+    const int16_t index = static_cast<int16_t>(m_MethodCacheGeneration | (m_Methods.size() << 2));
+    m_MethodIndices[klass] = index;
+    return index;
+}
+
+const ScriptingMethods& DirectorManager::GetScriptingMethods(int16_t index) const
+{
+    if (index <= 0 || (index & 3) != m_MethodCacheGeneration)
+        return m_EmptyMethods;
+    const uint32_t entry = static_cast<uint32_t>(index) >> 2;
+    if (entry == 0 || entry - 1 >= m_Methods.size())
+        return m_EmptyMethods;
+    return m_Methods[entry - 1];
+}
+
+void DirectorManager::ClearScriptingMethodCache()
+{
+    m_MethodIndices.clear();
+    m_Methods.clear();
+    m_MethodCacheGeneration = static_cast<uint8_t>((m_MethodCacheGeneration + 1) & 3);
+}

@@ -1,0 +1,444 @@
+#include "Runtime/Director/Core/PlayableGraph.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/Director/Core/PlayableTraversal.h"
+#include "Runtime/Logging/LogAssert.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const kGraphLogTag = "Runtime/Director/Core/PlayableGraph";
+
+// Clears the re-entrance guard on every exit.
+struct EvaluatingScope
+{
+    uint8_t& flag;
+    explicit EvaluatingScope(uint8_t& f) : flag(f) { flag = 1; }
+    ~EvaluatingScope() { flag = 0; }
+};
+} // namespace
+
+PlayableGraph::PlayableGraph(const char* name)
+    : m_DirectorNode(this)
+    , m_HandleNode(nullptr)
+    , m_TimeUpdateMode(kTimeDSPClock)
+    , m_FrameId(0xDEADBEEF)
+    , m_UpdateStage(2)
+    , m_PlayableCount(0)
+    , m_LastDeltaTime(0)
+    , m_PendingDestroy(kMemDirector)
+    , m_Flags(kFlagJobEligible)
+    , m_Evaluating(0)
+    , m_Name(name != nullptr ? name : "", kMemDirector)
+{
+}
+
+PlayableGraph::~PlayableGraph()
+{
+    if (m_HandleNode != nullptr)
+        GetDirectorManager().ReleaseGraphHandleNode(m_HandleNode);
+    m_HandleNode = nullptr;
+    m_ScriptHandle.ReleaseAndClear();
+}
+
+PlayableHandle PlayableGraph::GetHandle()
+{
+    if (m_HandleNode == nullptr)
+    {
+        m_HandleNode = GetDirectorManager().AllocateGraphHandleNode();
+        m_HandleNode->object = this;
+    }
+    return PlayableHandle{ m_HandleNode, m_HandleNode->version };
+}
+
+void PlayableGraph::QueueChange(uint32_t type)
+{
+    GetDirectorManager().QueueChange(type, GetHandle());
+}
+
+// --- Playing -------------------------------------------------------------------------------------
+
+void PlayableGraph::Play()
+{
+    if ((m_Flags & kFlagPlaying) != 0)
+        return;
+    if ((m_Flags & kFlagJobEligible) != 0)
+        UpdateThreadSafety();
+    if (m_TimeUpdateMode != kTimeManual)
+        QueueChange(kGraphChangePlay);
+    m_Flags |= kFlagPlaying;
+}
+
+void PlayableGraph::Stop()
+{
+    if ((m_Flags & kFlagPlaying) == 0)
+        return;
+    QueueChange(kGraphChangeStop);
+    m_Flags &= static_cast<uint8_t>(~kFlagPlaying);
+}
+
+void PlayableGraph::SetTimeUpdateMode(int32_t mode)
+{
+    if (mode == kTimeManual)
+        QueueChange(kGraphChangeStop);
+    m_TimeUpdateMode = mode;
+}
+
+void PlayableGraph::SetUpdateStage(int32_t row)
+{
+    if ((m_Flags & kFlagPlaying) != 0 || row < 0 || row >= kStageCount)
+        return;
+    m_UpdateStage = row;
+}
+
+void PlayableGraph::ForbidJobs()
+{
+    if ((m_Flags & kFlagPlaying) != 0 && (m_Flags & kFlagJobEligible) != 0)
+        QueueChange(kGraphChangeForbidJobs);
+    m_Flags &= static_cast<uint8_t>(~kFlagJobEligible);
+}
+
+void PlayableGraph::OnThreadSafetyChanged()
+{
+    if ((m_Flags & kFlagPlaying) != 0)
+        QueueChange(kGraphChangeRecomputeJobs);
+}
+
+void PlayableGraph::UpdateThreadSafety()
+{
+    m_Flags |= kFlagJobEligible;
+    for (ListNode<Playable>* node = m_Playables.first(); node != m_Playables.end(); node = node->GetNext())
+    {
+        Playable* playable = node->GetOwner();
+        playable->GetScriptMethodsIndex();
+        if (!playable->IsJobEligible())
+        {
+            m_Flags &= static_cast<uint8_t>(~kFlagJobEligible);
+            return;
+        }
+    }
+}
+
+// --- Playables and outputs -----------------------------------------------------------------------
+
+void* PlayableGraph::AllocatePlayableStorage(size_t size, size_t extraBytes)
+{
+    return AllocateLabelled(size + ((extraBytes + 15) & ~size_t(15)), 16, kMemDirector, kAllocateOptionNone, kGraphLogTag, __LINE__);
+}
+
+void* PlayableGraph::AllocateOutputStorage(size_t size)
+{
+    return AllocateLabelled(size, 16, kMemDirector, kAllocateOptionNone, kGraphLogTag, __LINE__);
+}
+
+void PlayableGraph::AfterCreatePlayable(Playable* playable, void* trailing)
+{
+    if (trailing != nullptr)
+    {
+        playable->m_TrailingWords[0] = 0;
+        playable->m_TrailingWords[1] = reinterpret_cast<uintptr_t>(trailing);
+    }
+    if (!playable->IsJobEligible())
+        ForbidJobs();
+    AddPlayable(playable);
+}
+
+void PlayableGraph::AddPlayable(Playable* playable)
+{
+    playable->m_Graph = this;
+    if (m_Playables.empty())
+        m_Playables.push_back(playable->m_GraphNode);
+    else
+        playable->m_GraphNode.InsertBefore(*m_Playables.first());
+    ++m_PlayableCount;
+    MarkTopologyDirty();
+}
+
+void PlayableGraph::LinkOutput(PlayableOutput* output)
+{
+    if (m_Outputs.empty())
+        m_Outputs.push_back(output->m_GraphNode);
+    else
+        output->m_GraphNode.InsertBefore(*m_Outputs.first());
+    MarkTopologyDirty();
+}
+
+size_t PlayableGraph::GetOutputCount() const
+{
+    size_t count = 0;
+    for (const ListNode<PlayableOutput>* node = m_Outputs.first(); node != m_Outputs.end(); node = node->GetNext())
+        ++count;
+    return count;
+}
+
+PlayableOutput* PlayableGraph::GetOutput(size_t index) const
+{
+    for (ListNode<PlayableOutput>* node = m_Outputs.first(); node != m_Outputs.end(); node = node->GetNext())
+    {
+        if (index-- == 0)
+            return node->GetOwner();
+    }
+    return nullptr;
+}
+
+bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable* target, int32_t targetInputPort)
+{
+    if (target == nullptr)
+        return source != nullptr ? source->ConnectOutput(nullptr, sourceOutputPort) : true;
+    if (source != nullptr && !source->ConnectOutput(target, sourceOutputPort))
+        return false;
+    const int32_t port = sourceOutputPort == -1 && source != nullptr ? source->GetOutputCount() - 1 : sourceOutputPort;
+    if (!target->ConnectInput(source, targetInputPort, port))
+    {
+        if (source != nullptr)
+            source->DisconnectOutput(port == -1 ? 0 : port);
+        return false;
+    }
+    return true;
+}
+
+void PlayableGraph::DestroyPlayableNow(const PlayableHandle& handle)
+{
+    Playable* playable = static_cast<Playable*>(handle.GetObject());
+    if (playable == nullptr)
+        return;
+    playable->DisconnectAllInputs();
+    playable->DisconnectFromConsumers();
+    playable->m_Flags |= Playable::kFlagDestroyed;
+    m_PendingDestroy.push_back(handle);
+    MarkTopologyDirty();
+}
+
+void PlayableGraph::DestroyPlayable(const PlayableHandle& handle)
+{
+    const bool wasEmpty = m_PendingDestroy.empty();
+    DestroyPlayableNow(handle);
+    if (wasEmpty && !m_PendingDestroy.empty())
+        QueueChange(kGraphChangeDeletePending);
+}
+
+void PlayableGraph::DestroySubgraph(const PlayableHandle& handle)
+{
+    Playable* root = handle.Resolve();
+    if (root == nullptr)
+        return;
+    const bool wasEmpty = m_PendingDestroy.empty();
+    root->DisconnectFromConsumers();
+    // Depth first without recursion: a playable goes after everything feeding it.
+    struct Entry
+    {
+        Playable* playable;
+        int32_t next;
+    };
+    dynamic_array<Entry> stack(kMemTempAlloc);
+    stack.push_back(Entry{ root, 0 });
+    while (!stack.empty())
+    {
+        Entry& top = stack.back();
+        Playable* playable = top.playable;
+        if (top.next < playable->GetInputCount())
+        {
+            Playable* source = playable->GetInput(top.next++).source;
+            // Marking happens on the way back up, so a shared input is met marked only once done.
+            if (source != nullptr && !source->HasFlag(Playable::kFlagDestroyed) &&
+                std::none_of(stack.begin(), stack.end(), [source](const Entry& e) { return e.playable == source; }))
+                stack.push_back(Entry{ source, 0 });
+            continue;
+        }
+        stack.pop_back();
+        DestroyPlayableNow(playable->GetHandle());
+    }
+    MarkTopologyDirty();
+    if (wasEmpty && !m_PendingDestroy.empty())
+        QueueChange(kGraphChangeDeletePending);
+}
+
+void PlayableGraph::DestroyPendingPlayables()
+{
+    ForEachOutput([](PlayableOutput* output) { output->ValidateSource(); });
+    dynamic_array<PlayableHandle> pending(kMemDirector);
+    pending.swap(m_PendingDestroy);
+    for (const PlayableHandle& handle : pending)
+    {
+        // The version, not the destroyed flag: a handle listed twice is deleted once.
+        Playable* playable = static_cast<Playable*>(handle.GetObject());
+        if (playable == nullptr)
+            continue;
+        playable->Destroy();
+        playable->m_GraphNode.RemoveFromList();
+        --m_PlayableCount;
+        playable->~Playable();
+        FreeLabelled(playable, kMemDirector);
+    }
+}
+
+void PlayableGraph::DestroyAllPlayables()
+{
+    ForEachPlayable([this](Playable* playable) {
+        if (!playable->HasFlag(Playable::kFlagDestroyed))
+            DestroyPlayableNow(playable->GetHandle());
+    });
+    DestroyPendingPlayables();
+    DestroyOutputs();
+}
+
+void PlayableGraph::DestroyOutputs()
+{
+    while (!m_Outputs.empty())
+    {
+        PlayableOutput* output = m_Outputs.first()->GetOwner();
+        output->Cleanup();
+        output->m_GraphNode.RemoveFromList();
+        output->~PlayableOutput();
+        FreeLabelled(output, kMemDirector);
+    }
+}
+
+// --- Evaluation ----------------------------------------------------------------------------------
+
+void PlayableGraph::Evaluate(int32_t evaluationType, uint64_t dspClock, int32_t sampleRate, bool threaded, double deltaTime)
+{
+    if (m_Evaluating != 0)
+    {
+        DebugStringToFile("A PlayableGraph is being directly or indirectly evaluated recursively.", kGraphLogTag, __LINE__, LogMode::kError);
+        return;
+    }
+    EvaluatingScope scope(m_Evaluating);
+    FrameData frame;
+    frame.frameId = m_FrameId;
+    frame.deltaTime = deltaTime;
+    frame.dspClock = dspClock;
+    frame.sampleRate = sampleRate;
+    frame.userData = nullptr;
+    frame.effectiveWeight = 1.0f;
+    frame.weight = 1.0f;
+    frame.effectiveParentDelay = 0.0;
+    frame.effectiveParentSpeed = 1.0f;
+    frame.parentPlayState = kPlayStatePlaying;
+    frame.effectiveSpeed = 1.0f;
+    frame.effectivePlayState = kPlayStatePlaying;
+    frame.evaluationType = evaluationType;
+    frame.threaded = threaded ? 1 : 0;
+    frame.output = nullptr;
+    m_LastDeltaTime = deltaTime;
+    if (m_Outputs.empty())
+    {
+        DebugStringToFile("PlayableGraph being evaluated with no outputs. Playables will not be updated", kGraphLogTag, __LINE__, LogMode::kWarning);
+        return;
+    }
+    int32_t position = 0;
+    ForEachOutput([&](PlayableOutput* output) {
+        frame.output = output;
+        output->Evaluate(frame, position++);
+    });
+}
+
+void PlayableGraph::EvaluateNow(uint64_t dspClock, int32_t sampleRate, double deltaTime)
+{
+    if (m_Evaluating != 0)
+    {
+        DebugStringToFile("A PlayableGraph is being directly or indirectly evaluated recursively.", kGraphLogTag, __LINE__, LogMode::kError);
+        return;
+    }
+    ++m_FrameId;
+    Evaluate(kEvaluationManual, dspClock, sampleRate, false, deltaTime);
+    ReportCycle();
+    if ((m_Flags & kFlagCyclic) == 0)
+    {
+        SyncOutputs();
+        struct Filed
+        {
+            DirectorStageCallback callback;
+            PlayableOutput* output;
+        };
+        dynamic_array<Filed> stages[kStageCount] = {
+            dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc),
+            dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc),
+            dynamic_array<Filed>(kMemTempAlloc)
+        };
+        dynamic_array<StageCallbackRequest> requests(kMemTempAlloc);
+        ForEachOutput([&](PlayableOutput* output) {
+            requests.clear();
+            output->GetStageCallbacks(requests);
+            for (const StageCallbackRequest& request : requests)
+            {
+                if (request.stage >= 0 && request.stage < kStageCount && request.callback != nullptr)
+                    stages[request.stage].push_back(Filed{ request.callback, output });
+            }
+        });
+        dynamic_array<PlayableOutput*> batch(kMemTempAlloc);
+        for (dynamic_array<Filed>& stage : stages)
+        {
+            for (size_t i = 0; i < stage.size(); ++i)
+            {
+                DirectorStageCallback callback = stage[i].callback;
+                if (callback == nullptr)
+                    continue;
+                batch.clear();
+                for (size_t j = i; j < stage.size(); ++j)
+                {
+                    if (stage[j].callback == callback)
+                    {
+                        batch.push_back(stage[j].output);
+                        stage[j].callback = nullptr;
+                    }
+                }
+                callback(batch.data(), batch.size());
+            }
+        }
+    }
+    DeliverNotifications();
+    m_Flags &= static_cast<uint8_t>(~kFlagDeferredEvaluation);
+    DestroyPendingPlayables();
+    ++m_FrameId;
+}
+
+void PlayableGraph::SyncOutputs()
+{
+    ForEachOutput([](PlayableOutput* output) { output->SyncIfDirty(); });
+    m_Flags &= static_cast<uint8_t>(~kFlagStageCallbacksDirty);
+}
+
+void PlayableGraph::DeliverNotifications()
+{
+    if ((m_Flags & kFlagNotificationsPending) == 0)
+        return;
+    ForEachOutput([](PlayableOutput* output) { output->DeliverNotifications(); });
+    m_Flags &= static_cast<uint8_t>(~kFlagNotificationsPending);
+}
+
+void PlayableGraph::ReportCycle()
+{
+    if ((m_Flags & kFlagTopologyDirty) == 0)
+        return;
+    const bool cyclic = DetectCycle();
+    m_Flags &= static_cast<uint8_t>(~(kFlagTopologyDirty | kFlagCyclic));
+    if (cyclic)
+    {
+        m_Flags |= kFlagCyclic;
+        DebugStringToFile("A cycle has been detected in an unnamed PlayableGraph; cycles are not supported.", kGraphLogTag, __LINE__, LogMode::kWarning);
+    }
+}
+
+bool PlayableGraph::IsCyclic()
+{
+    ReportCycle();
+    return (m_Flags & kFlagCyclic) != 0;
+}
+
+bool PlayableGraph::DetectCycle() const
+{
+    PlayableCycleFinder finder(static_cast<size_t>(m_PlayableCount));
+    bool cyclic = false;
+    ForEachOutput([&](PlayableOutput* output) {
+        if (cyclic)
+            return;
+        if (Playable* source = output->GetSourcePlayable())
+            cyclic = finder.FindFrom(source, output->GetSourceOutputPort());
+    });
+    return cyclic;
+}

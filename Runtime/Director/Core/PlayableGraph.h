@@ -1,0 +1,178 @@
+#pragma once
+// PlayableGraph: owns playables and outputs, a clock mode and the director stage that evaluates
+// it. Created and destroyed through the director (DirectorManager); structural changes the
+// director must see are queued as pending changes. Main thread, except the evaluation of a
+// job-eligible graph on a job worker (and ForbidJobs, which that may call).
+
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Director/Core/FrameData.h"
+#include "Runtime/Director/Core/PlayableHandle.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+#include <new>
+
+class Playable;
+class PlayableOutput;
+
+class PlayableGraph
+{
+public:
+    enum TimeUpdateMode : int32_t
+    {
+        kTimeDSPClock = 0,
+        kTimeGameTime = 1,
+        kTimeUnscaledGameTime = 2,
+        kTimeManual = 3
+    };
+    enum Flags : uint8_t
+    {
+        kFlagPlaying = 0x1,
+        kFlagDeferredEvaluation = 0x2,
+        kFlagJobEligible = 0x4,
+        kFlagStageCallbacksDirty = 0x8,
+        kFlagTopologyDirty = 0x20,
+        kFlagCyclic = 0x40,
+        kFlagNotificationsPending = 0x80
+    };
+    static constexpr int32_t kStageCount = 7;
+
+    explicit PlayableGraph(const char* name);
+    ~PlayableGraph();
+    PlayableGraph(const PlayableGraph&) = delete;
+    PlayableGraph& operator=(const PlayableGraph&) = delete;
+
+    PlayableHandle GetHandle();
+
+    // --- Playing -------------------------------------------------------------------------------
+    void Play();
+    void Stop();
+    bool IsPlaying() const { return (m_Flags & kFlagPlaying) != 0; }
+    // Switching to manual time stops the graph in the director (it still reports playing).
+    void SetTimeUpdateMode(int32_t mode);
+    int32_t GetTimeUpdateMode() const { return m_TimeUpdateMode; }
+    // Ignored while playing.
+    void SetUpdateStage(int32_t row);
+    int32_t GetUpdateStage() const { return m_UpdateStage; }
+    // Moves the graph to the main-thread list; legal from the job worker evaluating it.
+    void ForbidJobs();
+    void OnThreadSafetyChanged();
+    void UpdateThreadSafety();
+    bool IsJobEligible() const { return (m_Flags & kFlagJobEligible) != 0; }
+
+    // --- Playables and outputs -----------------------------------------------------------------
+    // A T made with kind and extraBytes of 16-aligned storage after it (its trailing words say
+    // where), added to this graph.
+    template<class T, class... Args>
+    T* CreatePlayable(int32_t kind, size_t extraBytes = 0, Args&&... args);
+    void AddPlayable(Playable* playable);
+    template<class T, class... Args>
+    T* CreateOutput(const char* name, Args&&... args);
+
+    // Disconnects and marks the playable destroyed; it is deleted by DestroyPendingPlayables.
+    void DestroyPlayableNow(const PlayableHandle& handle);
+    void DestroyPlayable(const PlayableHandle& handle);
+    // The playable and everything feeding it.
+    void DestroySubgraph(const PlayableHandle& handle);
+    void DestroyPendingPlayables();
+    void DestroyAllPlayables();
+    void DestroyOutputs();
+
+    static bool Connect(Playable* source, int32_t sourceOutputPort, Playable* target, int32_t targetInputPort);
+
+    int32_t GetPlayableCount() const { return m_PlayableCount; }
+    size_t GetPendingDestroyCount() const { return m_PendingDestroy.size(); }
+    // In list order (newest first).
+    template<class F> void ForEachPlayable(F&& function) const;
+    template<class F> void ForEachOutput(F&& function) const;
+    size_t GetOutputCount() const;
+    PlayableOutput* GetOutput(size_t index) const;
+
+    // --- Evaluation ----------------------------------------------------------------------------
+    void Evaluate(int32_t evaluationType, uint64_t dspClock, int32_t sampleRate, bool threaded, double deltaTime);
+    // A synchronous manual evaluation with this graph's own stage callbacks.
+    void EvaluateNow(uint64_t dspClock, int32_t sampleRate, double deltaTime);
+    void SyncOutputs();
+    void DeliverNotifications();
+    void ReportCycle();
+    bool DetectCycle() const;
+    bool IsCyclic();
+
+    void MarkTopologyDirty() { m_Flags |= kFlagStageCallbacksDirty | kFlagTopologyDirty; }
+    uint8_t GetFlags() const { return m_Flags; }
+    void SetFlag(uint8_t flag) { m_Flags |= flag; }
+    void ClearFlag(uint8_t flag) { m_Flags &= static_cast<uint8_t>(~flag); }
+    uint64_t GetFrameId() const { return m_FrameId; }
+    void AdvanceFrameId() { ++m_FrameId; }
+    double GetLastDeltaTime() const { return m_LastDeltaTime; }
+    const core::string& GetName() const { return m_Name; }
+    bool IsEvaluating() const { return m_Evaluating != 0; }
+
+private:
+    friend class DirectorManager;
+
+    void QueueChange(uint32_t type);
+    static void* AllocatePlayableStorage(size_t size, size_t extraBytes);
+    static void* AllocateOutputStorage(size_t size);
+    void LinkOutput(PlayableOutput* output);
+    void AfterCreatePlayable(Playable* playable, void* trailing);
+
+    ListNode<PlayableGraph> m_DirectorNode;
+    HandleNode* m_HandleNode;
+    int32_t m_TimeUpdateMode;
+    uint64_t m_FrameId;
+    int32_t m_UpdateStage;
+    int32_t m_PlayableCount;
+    double m_LastDeltaTime;
+    List<Playable> m_Playables;
+    dynamic_array<PlayableHandle> m_PendingDestroy;
+    List<PlayableOutput> m_Outputs;
+    uint8_t m_Flags;
+    ScriptingGCHandle m_ScriptHandle;
+    uint8_t m_Evaluating;
+    core::string m_Name;
+};
+
+// Templates --------------------------------------------------------------------------------------
+
+template<class T, class... Args>
+T* PlayableGraph::CreatePlayable(int32_t kind, size_t extraBytes, Args&&... args)
+{
+    constexpr size_t kHead = (sizeof(T) + 15) & ~size_t(15);
+    void* memory = AllocatePlayableStorage(kHead, extraBytes);
+    T* playable = new (memory) T(kind, static_cast<Args&&>(args)...);
+    AfterCreatePlayable(playable, extraBytes != 0 ? static_cast<char*>(memory) + kHead : nullptr);
+    return playable;
+}
+
+template<class T, class... Args>
+T* PlayableGraph::CreateOutput(const char*, Args&&... args)
+{
+    T* output = new (AllocateOutputStorage(sizeof(T))) T(this, static_cast<Args&&>(args)...);
+    LinkOutput(output);
+    return output;
+}
+
+template<class F>
+void PlayableGraph::ForEachPlayable(F&& function) const
+{
+    for (ListNode<Playable>* node = m_Playables.first(); node != m_Playables.end();)
+    {
+        ListNode<Playable>* next = node->GetNext();
+        function(node->GetOwner());
+        node = next;
+    }
+}
+
+template<class F>
+void PlayableGraph::ForEachOutput(F&& function) const
+{
+    for (ListNode<PlayableOutput>* node = m_Outputs.first(); node != m_Outputs.end();)
+    {
+        ListNode<PlayableOutput>* next = node->GetNext();
+        function(node->GetOwner());
+        node = next;
+    }
+}
