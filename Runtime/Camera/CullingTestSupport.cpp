@@ -10,7 +10,7 @@ int32_t CullingTestRenderer::AddAsRenderNode(RenderNodeQueue& queue, const Rende
 {
     ++addAsRenderNodeCalls;
     RenderNode& node = queue.GetNode(uint32_t(source.nodeIndex));
-    RenderNode::FillTransformAndBounds(*this, node, source.lodFade);
+    RenderNode::FillTransformAndBounds(*this, uint32_t(GetLayer()), node, source.lodFade);
     return source.nodeIndex;
 }
 

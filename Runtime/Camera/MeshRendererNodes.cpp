@@ -46,7 +46,7 @@ namespace MeshRendererNodesDetail
 
         const SceneNode& sceneNode = context.CurrentSceneNode();
         RenderNode& node = *context.NextNode();
-        RenderNode::FillTransformAndBounds(renderer, node, context.CurrentLODFade());
+        RenderNode::FillTransformAndBounds(renderer, sceneNode.layer, node, context.CurrentLODFade());
         if (perSlot)
         {
             renderer.FillCustomPropertiesEntries(entries);

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, RenderNode& node, float lodFade)
+void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, uint32_t layer, RenderNode& node, float lodFade)
 {
     const TransformInfo& info = renderer.GetTransformInfo();
     node.assetID = 0;
@@ -58,7 +58,7 @@ void RenderNode::FillTransformAndBounds(const BaseRenderer& renderer, RenderNode
 
     node.nodeKind = kRenderNodeRenderer;
     node.lodFade = lodFade;
-    node.layer = uint32_t(renderer.GetLayer());
+    node.layer = layer;
     node.renderer = const_cast<BaseRenderer*>(&renderer);
 }
 

@@ -100,8 +100,10 @@ struct RenderNode
     BaseRenderer* renderer;
 
     // Placement, bounds and the renderer's words; LOD fade, layer and renderer; per-node words
-    // reset (no probes, no asset, no draw flags).
-    static void FillTransformAndBounds(const BaseRenderer& renderer, RenderNode& node, float lodFade);
+    // reset (no probes, no asset, no draw flags). The layer is the renderer's scene node's (its
+    // game object's, kept current by layer changes), the one culling tested: reading it from
+    // the game object was a cache miss per node.
+    static void FillTransformAndBounds(const BaseRenderer& renderer, uint32_t layer, RenderNode& node, float lodFade);
     // The node's probe data: the reflection-probe sample box (at the anchor's position when the
     // renderer names one), the anchor's probe and its importance (none: no reflection probes),
     // the proxy-volume index over the first two probe words, and light-probe usage 2 without a

@@ -55,7 +55,7 @@ namespace
         if (data == nullptr)
             return;
         RenderNode& node = *context.NextNode();
-        RenderNode::FillTransformAndBounds(*context.CurrentSceneNode().renderer, node, context.CurrentLODFade());
+        RenderNode::FillTransformAndBounds(*context.CurrentSceneNode().renderer, context.CurrentSceneNode().layer, node, context.CurrentLODFade());
         node.customData = data;
         node.cleanup = CountCleanup;
         ++context.outputIndex;
@@ -197,7 +197,7 @@ namespace
         explicit OneNodeProvider(BaseRenderer& renderer) : RenderNodeProvider(1), m_Renderer(renderer) {}
         uint32_t AddRenderNodes(RenderNodeQueue& queue, uint32_t firstNode, const CullingLODData*, RenderNodePageBlock&) override
         {
-            RenderNode::FillTransformAndBounds(m_Renderer, queue.GetNode(firstNode), 0.0f);
+            RenderNode::FillTransformAndBounds(m_Renderer, uint32_t(m_Renderer.GetLayer()), queue.GetNode(firstNode), 0.0f);
             return firstNode + 1;
         }
         void Release() override { ++released; }
@@ -309,7 +309,7 @@ TEST_F(RenderNodeQueueTests, ClearDropsTheNodesReferencesPerObject)
     for (uint32_t i = 0; i < kNodes; ++i)
     {
         RenderNode& node = queue.GetNode(i);
-        RenderNode::FillTransformAndBounds(renderer, node, 0.0f);
+        RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), node, 0.0f);
         objects[i % kObjects]->AddRef();
         node.customData = objects[i % kObjects];
         node.cleanup = ReleaseHeldObject;
@@ -422,7 +422,7 @@ TEST_F(RenderNodeQueueTests, CustomPropertiesAsOneSheetOrOneEntryPerMaterial)
     RenderNodePageBlock pages(queue);
 
     RenderNode& none = queue.GetNode(0);
-    RenderNode::FillTransformAndBounds(renderer, none, 0.25f);
+    RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), none, 0.25f);
     EXPECT_EQ(0x80008000u, none.sortKey);
     EXPECT_EQ(3u, none.layer);
     EXPECT_EQ(0.25f, none.lodFade);
@@ -433,14 +433,14 @@ TEST_F(RenderNodeQueueTests, CustomPropertiesAsOneSheetOrOneEntryPerMaterial)
     EXPECT_EQ(0u, none.customPropertiesInfo);
 
     RenderNode& single = queue.GetNode(1);
-    RenderNode::FillTransformAndBounds(renderer, single, 0.0f);
+    RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), single, 0.0f);
     ASSERT_TRUE(RenderNode::FillCustomProperties(&a, 1, pages, single));
     EXPECT_EQ(a, single.customProperties);
     EXPECT_EQ(a->GetHash() << 1, single.customPropertiesInfo);
     EXPECT_EQ(a->GetLayoutHash(), single.customPropertiesExtra);
 
     RenderNode& several = queue.GetNode(2);
-    RenderNode::FillTransformAndBounds(renderer, several, 0.0f);
+    RenderNode::FillTransformAndBounds(renderer, uint32_t(renderer.GetLayer()), several, 0.0f);
     ShaderPropertySheet* sheets[3] = { b, nullptr, a };
     ASSERT_TRUE(RenderNode::FillCustomProperties(sheets, 3, pages, several));
     several.materialCount = 3;

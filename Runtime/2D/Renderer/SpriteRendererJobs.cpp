@@ -129,7 +129,7 @@ namespace SpriteRendererJobsDetail
 
         const SceneNode& sceneNode = context.CurrentSceneNode();
         RenderNode& node = *context.NextNode();
-        RenderNode::FillTransformAndBounds(renderer, node, context.CurrentLODFade());
+        RenderNode::FillTransformAndBounds(renderer, sceneNode.layer, node, context.CurrentLODFade());
         if (renderer.GetSpriteSortPoint() == SpriteRenderer::SortPoint::kPivot)
             UpdateNodeBounds(renderer, sprite, node);
         ShaderPropertySheet* custom = SheetToDrawWith(renderer.GetCustomProperties(), runSheet);

@@ -21,6 +21,7 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -118,7 +119,8 @@ namespace SpriteRendererJobsTestsDetail
             return renderer;
         }
 
-        // Runs a fill over the renderers as one visible run (each entry's renderer type 3).
+        // Runs a fill over the renderers as one visible run (each entry's renderer type 3), with
+        // the scene's nodes of those in the scene.
         void RunFill(RendererTypeFillFunction* fill, const std::vector<SpriteRenderer*>& renderers)
         {
             m_SceneNodes.clear();
@@ -127,6 +129,8 @@ namespace SpriteRendererJobsTestsDetail
             {
                 renderer->GetWorldBounds();
                 SceneNode node;
+                if (renderer->IsInScene())
+                    node = GetRendererScene().GetNode(renderer->GetSceneHandle());
                 node.renderer = renderer;
                 m_Indices.push_back(int32_t(m_SceneNodes.size()));
                 m_SceneNodes.push_back(node);
@@ -273,6 +277,35 @@ TEST_F(SpriteRenderNodeTest, NodeCarriesTheMeshReferencesAndTheRenderersLook)
     ClearQueue();
     EXPECT_EQ(1, shared->GetRefCount()) << "the clear dropped each reference once";
     EXPECT_EQ(1, buffers->GetRefCount());
+}
+
+// The fill takes the layer from the renderer's scene node: each way a game object's layer
+// changes must reach it, in the scene or out of it at the time.
+TEST_F(SpriteRenderNodeTest, NodesTakeTheLayerTheirGameObjectIsInNow)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    SpriteRenderer& renderer = MakeRenderer(&sprite);
+    GameObject& gameObject = renderer.GetGameObject();
+    ASSERT_TRUE(renderer.IsInScene());
+    const auto layerDrawn = [&] {
+        RunFill(&PrepareSpriteRenderNodes, { &renderer });
+        EXPECT_EQ(1u, m_Queue.GetNodeCount());
+        const uint32_t layer = m_Queue.GetNodeCount() == 1 ? m_Queue.GetNode(0).layer : 99;
+        ClearQueue();
+        return layer;
+    };
+    EXPECT_EQ(0u, layerDrawn());
+    gameObject.SetLayer(5);
+    EXPECT_EQ(5u, layerDrawn()) << "changed in the scene";
+    renderer.SetEnabled(false);
+    gameObject.SetLayer(12);
+    renderer.SetEnabled(true);
+    ASSERT_TRUE(renderer.IsInScene());
+    EXPECT_EQ(12u, layerDrawn()) << "changed while out of the scene";
+    gameObject.SetActive(false);
+    gameObject.SetLayer(31);
+    gameObject.SetActive(true);
+    EXPECT_EQ(31u, layerDrawn()) << "changed while the game object was inactive";
 }
 
 TEST_F(SpriteRenderNodeTest, MeshReplacedAfterPreparationLivesUntilTheClear)

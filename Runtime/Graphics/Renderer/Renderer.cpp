@@ -372,7 +372,6 @@ void Renderer::ReleaseSlotCustomProperties()
 void Renderer::PrefetchNodeFillData() const
 {
     PrefetchForRead(m_Materials.data(), sizeof(PPtr<Material>));
-    PrefetchForRead(GetGameObjectPtr(), sizeof(GameObject));
     PrefetchForRead(m_CustomProperties, sizeof(ShaderPropertySheet));
 }
 

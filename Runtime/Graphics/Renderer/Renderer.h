@@ -86,7 +86,7 @@ public:
     void FillCustomPropertiesEntries(RenderNodeCustomProperties* out) const;
     bool HasPerSlotCustomProperties() const { return !m_SlotCustomProperties.empty(); }
     // Asks for what a render node's fill reads beyond the renderer's own words (the material
-    // slots, the game object's layer, the renderer-wide sheet), for fills that walk renderers
+    // slots, the renderer-wide sheet), for fills that walk renderers
     // a few steps ahead of where they read. Any thread; changes nothing.
     void PrefetchNodeFillData() const;
 
