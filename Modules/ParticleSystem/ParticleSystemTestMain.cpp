@@ -1,9 +1,16 @@
-// The particle value tests run inside the engine's start-up order (the memory manager and the
-// type registry the transfers use).
+// The particle tests run inside the engine's start-up order (the memory manager and the type
+// registry the transfers use), with the module's classes registered and the module initialised.
 
+#include "Modules/ParticleSystem/ParticlesModule.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] {});
+    return RunTestsInObjectModel(
+        argc, argv,
+        [] {
+            RegisterParticleSystemTypes();
+            InitializeParticleModule();
+        },
+        nullptr, [] { CleanupParticleModule(); });
 }

@@ -5,6 +5,7 @@
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/JSONSerialize/JSONSerializeModule.h"
 #include "Modules/Physics/PhysicsModule.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TLS/TLSModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
@@ -54,7 +55,7 @@ namespace
     const ModuleDescriptor* const kModules[] = {
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
-        &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
+        &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
         &kTextRenderingModule, &kTLSModule, &kTrelmWebRequestModule,
     };
 }

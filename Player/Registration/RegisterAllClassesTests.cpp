@@ -52,7 +52,8 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
                                   "PlayerSettings", "TimeManager", "InputManager", "TagManager", "MonoManager", "DelayedCallManager",
                                   "BuildSettings", "RuntimeInitializeOnLoadManager", "ResourceManager", "LevelGameManager", "MonoBehaviour", "GridLayout", "Grid",
                                   "PhysicsManager", "PhysicMaterial", "Rigidbody", "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip", "Camera", "GraphicsSettings",
-                                  "QualitySettings", "RenderTexture", "Texture", "Texture2D", "Mesh", "MeshFilter", "Sprite", "SpriteAtlas", "Font", "TextMesh" };
+                                  "QualitySettings", "RenderTexture", "Texture", "Texture2D", "Mesh", "MeshFilter", "Sprite", "SpriteAtlas", "Font", "TextMesh",
+                                  "ParticleSystem", "ParticleSystemRenderer" };
     for (const char* name : built)
         EXPECT_NE(nullptr, types.FindTypeByName(name)) << name;
     // The non-object types come first, with their ids from 100000 on.

@@ -5,6 +5,7 @@
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/Grid/Public/GridTestTypes.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         RegisterGridTestTypes();
         RegisterPhysicsTypes();
         RegisterPhysics2DTypes();
+        RegisterParticleSystemTypes();
         RegisterAudioTypes();
         RegisterTextRenderingTypes();
         Texture2D::RegisterClass();

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleRecord.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <algorithm>
@@ -53,6 +54,7 @@ int ParticleBuffer::Release(ParticleBuffer* buffer)
     if (left == 0)
     {
         const MemLabelId label = buffer->m_Label;
+        ParticleSystemModules::Destroy(buffer->m_Modules, label);
         buffer->~ParticleBuffer();
         TRELM_FREE(label, buffer);
     }

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 struct ParticleRecord;
+class ParticleSystemModules;
 
 // x, y and z of a three-component stream as three arrays; some streams keep only one present.
 struct ParticleStream3
@@ -102,7 +103,10 @@ public:
     void SetFromParticleRecord(size_t index, const ParticleRecord& record);
 
     // Holders: the system (the count starts at 1) and render jobs. Release answers the count left;
-    // whoever brings it to 0 frees the buffer.
+    // whoever brings it to 0 destroys the adopted module block and then frees the buffer, both
+    // under the buffer's label: render jobs read the modules through the buffer they hold.
+    void AdoptModules(ParticleSystemModules* modules) { m_Modules = modules; }
+    ParticleSystemModules* GetModules() const { return m_Modules; }
     void AddReference() { m_References.fetch_add(1, std::memory_order_relaxed); }
     int GetReferenceCount() const { return m_References.load(std::memory_order_acquire); }
     static int Release(ParticleBuffer* buffer);
@@ -147,6 +151,7 @@ private:
     void ResizeBitSets();
 
     MemLabelId m_Label;
+    ParticleSystemModules* m_Modules = nullptr;
     ParticleBufferStreams m_Streams;
     size_t m_Count = 0;
     size_t m_Capacity = 0;

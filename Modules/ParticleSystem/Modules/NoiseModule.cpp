@@ -1,0 +1,11 @@
+#include "Modules/ParticleSystem/Modules/NoiseModule.h"
+
+NoiseModule::NoiseModule(MemLabelId)
+{
+    Reset();
+}
+
+void NoiseModule::Reset()
+{
+    enabled = false;
+}

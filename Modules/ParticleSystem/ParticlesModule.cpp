@@ -1,0 +1,58 @@
+#include "Modules/ParticleSystem/ParticlesModule.h"
+
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
+#include "Modules/ParticleSystem/System/ParticleSystemRenderer.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+
+namespace
+{
+    ParticlesModule* s_Module = nullptr;
+
+    const void* InterfaceSlot() { return GetIParticleSystem(); }
+}
+
+const ModuleDescriptor kParticleSystemModule = {.name = "ParticleSystem",
+                                                .registerTypes = &RegisterParticleSystemTypes,
+                                                .load = &InitializeParticleModule,
+                                                .unload = &CleanupParticleModule,
+                                                .interfaceSlot = &InterfaceSlot};
+
+void ParticlesModule::SyncAllJobs()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (manager == nullptr)
+        return;
+    for (ParticleSystem* system : manager->playing)
+        system->SyncJobs(false);
+}
+
+void RegisterParticleSystemTypes()
+{
+    TypeManager& types = GetTypeManager();
+    TypeRegistration system = MakeObjectTypeRegistration<ParticleSystem>("ParticleSystem", "", "ParticleSystem", 198);
+    system.initCallback = &ParticleSystem::InitializeClass;
+    system.cleanupCallback = &ParticleSystem::CleanupClass;
+    types.RegisterType(system);
+    types.RegisterType(MakeObjectTypeRegistration<ParticleSystemRenderer>("ParticleSystemRenderer", "", "ParticleSystem", 199));
+    RegisterAllowNameConversion("ParticleSystem", "speed", "simulationSpeed");
+}
+
+void InitializeParticleModule()
+{
+    if (s_Module != nullptr)
+        return;
+    s_Module = TRELM_NEW(ParticlesModule, kMemParticles)();
+    SetIParticleSystem(s_Module);
+}
+
+void CleanupParticleModule()
+{
+    if (s_Module == nullptr)
+        return;
+    SetIParticleSystem(nullptr);
+    TRELM_DELETE(s_Module, kMemParticles);
+    s_Module = nullptr;
+}

@@ -1,0 +1,399 @@
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
+#include "Modules/ParticleSystem/System/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+
+#define TRELM_LOG_SOURCE "Modules/ParticleSystem/System/ParticleSystem"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(ParticleSystem)
+
+namespace
+{
+    // Awake modes that only run the component's own awake.
+    constexpr int kAwakeModeNone = 0;
+    constexpr int kAwakeModeLoadedInactive = 16;
+
+    // The systems on the game objects below root's transform, root's own first.
+    void CollectSystems(ParticleSystem& root, bool withChildren, dynamic_array<ParticleSystem*>& out)
+    {
+        out.push_back(&root);
+        if (!withChildren || root.GetGameObjectPtr() == nullptr)
+            return;
+        const Transform* transform = root.GetGameObject().GetTransformPtr();
+        if (transform == nullptr)
+            return;
+        // Breadth first over the hierarchy, each game object's systems in component order.
+        dynamic_array<const Transform*> pending(kMemTempAlloc);
+        for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+            pending.push_back(&transform->GetChild(i));
+        for (size_t next = 0; next < pending.size(); ++next)
+        {
+            const Transform* child = pending[next];
+            const GameObject* gameObject = child->GetGameObjectPtr();
+            if (gameObject != nullptr)
+                for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+                    if (Component* component = gameObject->GetComponentPtrAtIndex(c); component->IsDerivedFrom(ParticleSystem::GetTypeStatic()))
+                        out.push_back(static_cast<ParticleSystem*>(component));
+            for (size_t i = 0; i < child->GetChildrenCount(); ++i)
+                pending.push_back(&child->GetChild(i));
+        }
+    }
+}
+
+ParticleSystem::ParticleSystem(MemLabelId label)
+    : Component(label)
+{
+    m_Particles = TRELM_NEW(ParticleBuffer, label)(label);
+    m_ReadOnlyState = TRELM_NEW(ParticleSystemReadOnlyState, label)(label);
+    m_State = TRELM_NEW(ParticleSystemState, label)();
+    m_Modules = ParticleSystemModules::Create(label);
+    m_Particles->AdoptModules(m_Modules);
+}
+
+// The modules go with the buffer's last reference: a render job may still read them.
+ParticleSystem::~ParticleSystem()
+{
+    SyncJobs(false);
+    RemoveFromManager();
+    TRELM_DELETE(m_State, GetMemoryLabel());
+    TRELM_DELETE(m_ReadOnlyState, GetMemoryLabel());
+    ParticleBuffer::Release(m_Particles);
+}
+
+void ParticleSystem::InitializeClass()
+{
+    SetParticleSystemManager(TRELM_NEW(ParticleSystemManager, kMemManager)(kMemManager));
+}
+
+void ParticleSystem::CleanupClass()
+{
+    TRELM_DELETE(GetParticleSystemManagerPtr(), kMemManager);
+    SetParticleSystemManager(nullptr);
+}
+
+void ParticleSystem::DrawAutomaticSeed()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (m_ReadOnlyState->autoRandomSeed && manager != nullptr)
+        m_ReadOnlyState->randomSeed = manager->random.Get();
+}
+
+double ParticleSystem::GetEngineTime() const
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    return time != nullptr ? time->GetCurTime() : 0.0;
+}
+
+size_t ParticleSystem::GetParticleCount() const
+{
+    return m_Particles->GetParticleCount();
+}
+
+void ParticleSystem::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (mode == kAwakeModeNone || mode == kAwakeModeLoadedInactive || !IsActive())
+        return;
+    m_State->maxScriptedSize = 0.0f;
+    m_State->proceduralBlocked = false;
+    m_State->rotation3DRequested = false;
+    m_State->size3DRequested = false;
+    if (IsWorldPlaying() && m_ReadOnlyState->playOnAwake)
+        Play(true);
+    if (GetParticleCount() != 0 || m_State->playState == kPlayStatePlaying)
+        AddToManager();
+}
+
+void ParticleSystem::SendResetMessage()
+{
+    if (GameObject* gameObject = GetGameObjectPtr(); gameObject != nullptr && gameObject->FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()) == nullptr)
+    {
+        // Adding runs the renderer's callbacks, which may destroy this system.
+        const int32_t instanceID = GetInstanceID();
+        core::string error;
+        if (GameObjectUtility::AddComponent(*gameObject, ParticleSystemRenderer::GetTypeStatic(), nullptr, &error) == nullptr)
+            TRELM_ERROR_OBJECT(instanceID, "%s", error.c_str());
+        if (!Object::StillExists(instanceID, this))
+            return;
+    }
+    m_ReadOnlyState->Reset();
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        m_ReadOnlyState->randomSeed = manager->random.Get();
+    m_Modules->ForEachInStoredOrder([](ParticleSystemModule& module, const char*) { module.Reset(); });
+}
+
+void ParticleSystem::Deactivate(int operation)
+{
+    Super::Deactivate(operation);
+    SyncJobs(true);
+    m_State->needRestart = true;
+    m_State->emissionStopped = true;
+    m_State->stopTime = GetEngineTime();
+    ClearParticles();
+    RemoveFromManager();
+}
+
+void ParticleSystem::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_ReadOnlyState->CheckConsistency();
+    m_Modules->uv.CheckConsistency();
+}
+
+void ParticleSystem::Play(bool resetSeeds)
+{
+    (void)resetSeeds;
+    if (GetGameObjectPtr() == nullptr || !IsActive())
+        return;
+    ParticleSystemState& state = *m_State;
+    if (state.isSubEmitterTarget)
+    {
+        if (state.playState != kPlayStatePlaying)
+        {
+            state.playState = kPlayStatePlaying;
+            state.needRestart = true;
+            state.transformSettingsChanged = true;
+            AddToManager();
+        }
+        return;
+    }
+    if (state.needRestart)
+    {
+        state.needRestart = false;
+        state.playState = kPlayStatePlaying;
+        state.playbackTime = 0.0f;
+        state.loopCount = 0;
+        state.proceduralBlocked = false;
+        state.rotation3DRequested = false;
+        state.size3DRequested = false;
+        state.pendingTime = 0.0f;
+        state.emissionState.interval = 0.0f;
+        state.emissionState.carry = 0.0f;
+        state.emissionState.random.SetSeed(m_ReadOnlyState->randomSeed);
+        DrawAutomaticSeed();
+        if (!m_ReadOnlyState->prewarm)
+        {
+            Random delayRandom;
+            delayRandom.SetSeed(m_ReadOnlyState->randomSeed);
+            state.startDelayLeft = m_ReadOnlyState->startDelay.Evaluate(0.0f, delayRandom.GetFloat());
+        }
+    }
+    if (!IsActive())
+        return;
+    state.playState = kPlayStatePlaying;
+    state.emissionStopped = false;
+    state.firstUpdate = true;
+    if (!state.isCulled)
+        AddToManager();
+}
+
+void ParticleSystem::Stop(bool keepParticles)
+{
+    m_State->needRestart = true;
+    m_State->emissionStopped = true;
+    m_State->stopTime = GetEngineTime();
+    if (!keepParticles || GetParticleCount() == 0)
+        ClearParticles();
+}
+
+void ParticleSystem::EnsurePlaying()
+{
+    if (GetGameObjectPtr() == nullptr || !IsActive())
+        return;
+    if (m_State->playState != kPlayStatePlaying)
+    {
+        m_State->playState = kPlayStatePlaying;
+        m_State->emissionStopped = true;
+        m_State->firstUpdate = true;
+        if (!m_State->isSubEmitterTarget && m_State->needRestart)
+            DrawAutomaticSeed();
+    }
+    AddToManager();
+}
+
+void ParticleSystem::ClearParticles()
+{
+    m_Particles->Clear();
+    m_State->cullTime = 0.0;
+    m_State->stopTime = 0.0;
+    m_State->ringCursor = 0;
+    if (m_State->emissionStopped)
+        m_State->playState = kPlayStateStopped;
+}
+
+bool ParticleSystem::WouldBeAliveAt(double time) const
+{
+    const double longestLifetime = m_Modules->initial.startLifetime.scalar;
+    if (!m_ReadOnlyState->looping && time - m_State->cullTime + m_State->playbackTime > m_ReadOnlyState->lengthInSec + longestLifetime)
+        return false;
+    if (m_State->emissionStopped && time - m_State->stopTime > longestLifetime)
+        return false;
+    return true;
+}
+
+bool ParticleSystem::IsPlaying() const
+{
+    if (m_State->isCulled && !WouldBeAliveAt(GetEngineTime()))
+        return false;
+    return m_State->playState == kPlayStatePlaying;
+}
+
+bool ParticleSystem::IsAliveNonRecursive() const
+{
+    if (m_State->isCulled && !WouldBeAliveAt(GetEngineTime()))
+        return false;
+    return m_State->playState != kPlayStateStopped || GetParticleCount() != 0;
+}
+
+void ParticleSystem::SyncJobs(bool syncAll)
+{
+    (void)syncAll;
+    if (!m_JobPending)
+        return;
+    m_JobPending = false;
+    SyncFence(m_UpdateFence);
+}
+
+void ParticleSystem::AddToManager()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (m_ManagerIndex >= 0 || manager == nullptr)
+        return;
+    m_ManagerIndex = int32_t(manager->playing.size());
+    manager->playing.push_back(this);
+}
+
+void ParticleSystem::RemoveFromManager()
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (m_ManagerIndex < 0 || manager == nullptr)
+        return;
+    dynamic_array<ParticleSystem*>& playing = manager->playing;
+    ParticleSystem* last = playing.back();
+    playing[size_t(m_ManagerIndex)] = last;
+    last->m_ManagerIndex = m_ManagerIndex;
+    playing.pop_back();
+    m_ManagerIndex = -1;
+}
+
+float ParticleSystem::GetLengthInSec() const
+{
+    return m_ReadOnlyState->lengthInSec;
+}
+
+float ParticleSystem::GetSimulationSpeed() const
+{
+    return m_ReadOnlyState->simulationSpeed;
+}
+
+void ParticleSystem::SetSimulationSpeed(float speed)
+{
+    SyncJobs(true);
+    m_ReadOnlyState->simulationSpeed = speed >= 0.0f ? std::min(speed, 100.0f) : 0.0f;
+}
+
+bool ParticleSystem::GetLooping() const
+{
+    return m_ReadOnlyState->looping;
+}
+
+void ParticleSystem::SetLooping(bool looping)
+{
+    SyncJobs(true);
+    m_ReadOnlyState->looping = looping;
+}
+
+float ParticleSystem::GetStartDelayMultiplier() const
+{
+    return m_ReadOnlyState->startDelay.scalar;
+}
+
+void ParticleSystem::SetStartDelayMultiplier(float delay)
+{
+    SyncJobs(true);
+    MinMaxCurve& curve = m_ReadOnlyState->startDelay;
+    curve.scalar = delay;
+    curve.m_Flags = curve.BuildCurves() ? MinMaxCurve::kFastFormFlag : 0;
+}
+
+int ParticleSystem::GetTilesX() const
+{
+    return m_Modules->uv.enabled ? m_Modules->uv.tilesX : 1;
+}
+
+int ParticleSystem::GetTilesY() const
+{
+    return m_Modules->uv.enabled ? m_Modules->uv.tilesY : 1;
+}
+
+void ParticleSystem::SetPlayOnAwakeRecursive(bool playOnAwake)
+{
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    CollectSystems(*this, true, systems);
+    for (ParticleSystem* system : systems)
+        system->m_ReadOnlyState->playOnAwake = playOnAwake;
+}
+
+void ParticleSystem::Clear(ParticleSystem& system, bool withChildren)
+{
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    systems.reserve(32, true);
+    CollectSystems(system, withChildren, systems);
+    for (ParticleSystem* each : systems)
+    {
+        each->SyncJobs(true);
+        each->ClearParticles();
+    }
+}
+
+bool ParticleSystem::IsAlive(ParticleSystem& system, bool withChildren)
+{
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    systems.reserve(32, true);
+    CollectSystems(system, withChildren, systems);
+    for (ParticleSystem* each : systems)
+    {
+        each->SyncJobs(true);
+        if (each->IsAliveNonRecursive())
+            return true;
+    }
+    return false;
+}
+
+template<class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(6);
+    const int32_t oldCulling = m_ReadOnlyState->cullingMode;
+    const int32_t oldMove = m_ReadOnlyState->moveWithTransform;
+    const int32_t oldScaling = m_ReadOnlyState->scalingMode;
+    m_ReadOnlyState->Transfer(transfer);
+    m_Modules->Transfer(transfer);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        m_State->proceduralBlocked = true;
+        if (m_ReadOnlyState->scalingMode != oldScaling || m_ReadOnlyState->moveWithTransform != oldMove)
+            m_State->transformSettingsChanged = true;
+        // A loaded change to "always simulate" leaves the culled state at once.
+        if (m_ReadOnlyState->cullingMode == kCullingAlwaysSimulate && oldCulling != kCullingAlwaysSimulate)
+            m_State->isCulled = false;
+    }
+}
+
+TRELM_IMPLEMENT_SERIALIZE(ParticleSystem)

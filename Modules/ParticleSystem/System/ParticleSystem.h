@@ -1,0 +1,101 @@
+#pragma once
+// ParticleSystem (class 198): one emitter on a game object, with its main settings, its 22
+// modules, its run-time state and its particle buffer. Always enabled while its game object is
+// active. Main thread only; an update job writes the particles, state and modules between its
+// scheduling and SyncJobs, so every main-thread operation on them syncs first.
+//
+// Names: the module base is ParticleSystemModule (the IParticleSystem object is ParticlesModule),
+// the module block ParticleSystemModules, the run-time state ParticleSystemState.
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Jobs/JobFence.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ParticleBuffer;
+class ParticleSystemModules;
+class ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
+class ParticleSystem : public Trelm::Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(ParticleSystem, Trelm::Component)
+    TRELM_DECLARE_SERIALIZE(ParticleSystem)
+public:
+    explicit ParticleSystem(MemLabelId label);
+
+    // The playing-list manager, made and freed with the class.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // Modes 0 and 16, or an inactive game object: the component's awake only. Otherwise plays
+    // with "playOnAwake" while the world plays, and lists a system that has particles or plays.
+    void AwakeFromLoad(int mode) override;
+    // Reset to defaults: a ParticleSystemRenderer when the object has none, the main settings,
+    // a new seed, every module in the stored order.
+    void SendResetMessage() override;
+    void Deactivate(int operation) override;
+    void CheckConsistency() override;
+
+    // Starts or resumes playing; nothing when the game object is inactive.
+    void Play(bool resetSeeds);
+    // Stops emitting; clears the particles unless kept (and kept only while some remain).
+    void Stop(bool keepParticles);
+    // Simulates without emitting (scripted emission, sub-emitter targets).
+    void EnsurePlaying();
+    void ClearParticles();
+    bool IsPlaying() const;
+    bool IsAliveNonRecursive() const;
+    // Whether a culled system would still have particles at engine time (seconds).
+    bool WouldBeAliveAt(double time) const;
+    // Waits for the system's update job.
+    void SyncJobs(bool syncAll);
+    void AddToManager();
+    void RemoveFromManager();
+    int32_t GetManagerIndex() const { return m_ManagerIndex; }
+
+    size_t GetParticleCount() const;
+    ParticleBuffer& GetParticles() const { return *m_Particles; }
+    ParticleSystemReadOnlyState& GetReadOnlyState() const { return *m_ReadOnlyState; }
+    ParticleSystemState& GetState() const { return *m_State; }
+    ParticleSystemModules& GetModules() const { return *m_Modules; }
+    float GetLengthInSec() const;
+    float GetSimulationSpeed() const;
+    // Clamped to [0, 100].
+    void SetSimulationSpeed(float speed);
+    bool GetLooping() const;
+    void SetLooping(bool looping);
+    float GetStartDelayMultiplier() const;
+    // The start delay's scalar; its fast form rebuilt.
+    void SetStartDelayMultiplier(float delay);
+    // Sheet tiles (1 and 1 while the texture-sheet module is off).
+    int GetTilesX() const;
+    int GetTilesY() const;
+    // "playOnAwake" on this system and on every system below its transform.
+    void SetPlayOnAwakeRecursive(bool playOnAwake);
+
+    // The script calls: the system, and with withChildren every system below its transform.
+    static void Clear(ParticleSystem& system, bool withChildren);
+    static bool IsAlive(ParticleSystem& system, bool withChildren);
+
+protected:
+    ~ParticleSystem() override;
+
+private:
+    double GetEngineTime() const;
+    // A new "randomSeed" from the manager's generator while "autoRandomSeed" is set.
+    void DrawAutomaticSeed();
+
+    ParticleBuffer* m_Particles;
+    ParticleSystemReadOnlyState* m_ReadOnlyState;
+    ParticleSystemState* m_State;
+    ParticleSystemModules* m_Modules;  // owned by m_Particles: freed with its last reference
+    int32_t m_CollisionQuality = 0;
+    int32_t m_CollisionSkipFrames = 0;
+    int32_t m_CollisionCountdown = 0;
+    int32_t m_CollisionBudget = 0;
+    int32_t m_ManagerIndex = -1;
+    bool m_JobPending = false;
+    JobFence m_UpdateFence;
+};

@@ -1,0 +1,33 @@
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
+
+#include "Runtime/Math/RandomSeed.h"
+
+#include <cstring>
+
+namespace
+{
+    ParticleSystemManager* s_Manager = nullptr;
+}
+
+ParticleSystemManager::ParticleSystemManager(MemLabelId label)
+    : playing(label)
+{
+    playing.reserve(32, true);
+    random.SetSeed(0);
+    uint8_t seed[16];
+    GenerateRandomSeed128(seed);
+    std::memcpy(&random, seed, sizeof(seed));
+    // An all-zero state would draw zeros for ever.
+    if ((random.x | random.y | random.z | random.w) == 0)
+        random.SetSeed(0);
+}
+
+ParticleSystemManager* GetParticleSystemManagerPtr()
+{
+    return s_Manager;
+}
+
+void SetParticleSystemManager(ParticleSystemManager* manager)
+{
+    s_Manager = manager;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// A system's run-time state: never stored, written by the main thread and, while an update job
+// runs, by that job alone.
+
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Random.h"
+#include "Runtime/Math/Vector3.h"
+
+#include <cstdint>
+
+enum ParticleSystemPlayState { kPlayStateStopped, kPlayStatePlaying, kPlayStatePaused };
+
+struct ParticleSystemEmitterTransform
+{
+    Matrix4x4f localToWorld = Matrix4x4f::identity;
+    Matrix4x4f worldToLocal = Matrix4x4f::identity;
+    Quaternionf rotation = Quaternionf::identity;
+    Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f);
+    Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+struct ParticleSystemRigidbodyVelocity
+{
+    bool used = false;
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+struct ParticleSystemEmissionState
+{
+    float interval = 0.0f;
+    float carry = 0.0f;
+    Random random;
+
+    ParticleSystemEmissionState() { random.SetSeed(0); }
+};
+
+struct ParticleSystemState
+{
+    float pendingTime = 0.0f;        // seconds accumulated, not yet stepped
+    float startDelayLeft = 0.0f;     // seconds
+    int32_t playState = kPlayStateStopped;
+    bool needRestart = true;
+    bool emissionStopped = false;
+    int32_t collisionBudget = 0;
+    bool isSubEmitterTarget = false;
+    bool isProcedural = true;
+    bool proceduralBlocked = false;
+    bool transformSettingsChanged = false;
+    bool rotation3DRequested = false;
+    bool size3DRequested = false;
+    bool isCulled = false;
+    bool firstUpdate = true;
+    double cullTime = 0.0;           // engine seconds
+    double stopTime = 0.0;
+    int32_t loopCount = 0;
+    ParticleSystemEmitterTransform emitterTransform;
+    Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);
+    ParticleSystemRigidbodyVelocity rigidbodyVelocity;
+    Vector3f boundsMin = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f boundsMax = Vector3f(0.0f, 0.0f, 0.0f);
+    float maxScriptedSize = 0.0f;
+    float playbackTime = 0.0f;       // seconds inside the current loop
+    int32_t ringCursor = 0;
+    ParticleSystemEmissionState emissionState;
+};

@@ -1,0 +1,97 @@
+#include "Tools/DataBuilder/ParticleSystemWriter.h"
+
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+
+#include <cstdio>
+#include <cstring>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/ParticleSystemWriter.cpp"
+
+namespace
+{
+    bool Within(float value, float low, float high) { return value >= low && value <= high; }
+    bool Within(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
+
+    bool IsModuleName(const char* name)
+    {
+        for (const char* moduleName : kParticleModuleNames)
+            if (std::strcmp(name, moduleName) == 0)
+                return true;
+        return false;
+    }
+}
+
+core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
+{
+    if (!Within(s.lengthInSec, 0.05f, 100000.0f))
+        return core::string("the duration must be 0.05 to 100000 seconds");
+    if (!Within(s.simulationSpeed, 0.0f, 100.0f))
+        return core::string("the simulation speed must be 0 to 100");
+    if (!Within(s.stopAction, 0, 3) || !Within(s.cullingMode, 0, 3) || !Within(s.ringBufferMode, 0, 2) ||
+        !Within(s.moveWithTransform, 0, 2) || !Within(s.scalingMode, 0, 2))
+        return core::string("an enumerated setting is out of its range");
+    if (!Within(s.ringBufferLoopRange.x, 0.0f, 1.0f) || !Within(s.ringBufferLoopRange.y, 0.0f, 1.0f))
+        return core::string("the ring buffer's loop range must lie in 0 to 1");
+    if (!Within(s.startDelay, 0.0f, 3.4e38f))
+        return core::string("the start delay must be finite and not negative");
+    if (s.prewarm && !s.looping)
+        return core::string("only a looping system prewarms");
+    if (s.prewarm && s.startDelay != 0.0f)
+        return core::string("a prewarmed system starts at once");
+    for (int i = 0; i < s.enabledModuleCount; ++i)
+        if (s.enabledModules[i] == nullptr || !IsModuleName(s.enabledModules[i]))
+        {
+            char text[160];
+            snprintf(text, sizeof(text), "'%s' is not a module", s.enabledModules[i] != nullptr ? s.enabledModules[i] : "(null)");
+            return core::string(text);
+        }
+    return core::string();
+}
+
+ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSettings& settings)
+{
+    const core::string refused = CheckParticleSystemSettings(settings);
+    if (!refused.empty())
+    {
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The particle system of '%s' is not written: %s", gameObject.GetName(), refused.c_str());
+        return nullptr;
+    }
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    const core::string name = gameObject.GetName();
+    core::string error;
+    ParticleSystem* system = static_cast<ParticleSystem*>(GameObjectUtility::AddComponent(gameObject, ParticleSystem::GetTypeStatic(), nullptr, &error));
+    if (system == nullptr)
+    {
+        TRELM_ERROR_OBJECT(gameObjectID, "The particle system of '%s' is not written: %s", name.c_str(), error.c_str());
+        return nullptr;
+    }
+    ParticleSystemReadOnlyState& s = system->GetReadOnlyState();
+    s.lengthInSec = settings.lengthInSec;
+    s.simulationSpeed = settings.simulationSpeed;
+    s.stopAction = settings.stopAction;
+    s.cullingMode = settings.cullingMode;
+    s.ringBufferMode = settings.ringBufferMode;
+    s.ringBufferLoopRange = settings.ringBufferLoopRange;
+    s.looping = settings.looping;
+    s.prewarm = settings.prewarm;
+    s.playOnAwake = settings.playOnAwake;
+    s.useUnscaledTime = settings.useUnscaledTime;
+    s.autoRandomSeed = settings.autoRandomSeed;
+    s.useRigidbodyForVelocity = settings.useRigidbodyForVelocity;
+    s.startDelay.Reset(kModeScalar, settings.startDelay);
+    s.startDelay.m_Flags = s.startDelay.BuildCurves() ? MinMaxCurve::kFastFormFlag : 0;
+    s.moveWithTransform = settings.moveWithTransform;
+    s.scalingMode = settings.scalingMode;
+    s.randomSeed = settings.autoRandomSeed ? 0 : settings.randomSeed;
+    system->GetModules().ForEachInStoredOrder([&](ParticleSystemModule& module, const char* moduleName) {
+        for (int i = 0; i < settings.enabledModuleCount; ++i)
+            if (std::strcmp(settings.enabledModules[i], moduleName) == 0)
+                module.enabled = true;
+    });
+    return system;
+}
