@@ -2,7 +2,9 @@
 
 #include "Classes/Trelm/DisplaySurface.h"
 
+#include "Runtime/Camera/MemorylessDepth.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/PlayerSettings.h"
 
 int TrelmQualityAntiAliasing(int defaultValue)
@@ -24,7 +26,7 @@ bool TrelmMetalFramebufferOnly()
 
 bool TrelmMetalMemorylessDepth()
 {
-    return false;
+    return GetGraphicsCaps().hasMemorylessSurfaces && ShouldUseMemorylessDepth(GetMemorylessDepthFlag());
 }
 
 bool TrelmDisableDepthAndStencilBuffers()

@@ -9,8 +9,7 @@ int TrelmQualityAntiAliasing(int defaultValue);
 // The player's active colour space is linear (1).
 bool TrelmIsLinearColorSpace();
 bool TrelmMetalFramebufferOnly();
-// Memoryless depth wants the graphics capabilities' memoryless render textures, which no
-// device of this build reports: false.
+// The memoryless-depth policy's answer, on a device with memoryless surfaces.
 bool TrelmMetalMemorylessDepth();
 bool TrelmDisableDepthAndStencilBuffers();
 bool TrelmPreserveFramebufferAlpha();

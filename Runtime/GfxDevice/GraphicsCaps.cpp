@@ -16,6 +16,11 @@ GraphicsCaps& GetGraphicsCaps()
     return s_GraphicsCaps;
 }
 
+bool IsNonPowerOfTwoTextureAllowed(bool hasMipMaps)
+{
+    return !hasMipMaps || s_GraphicsCaps.npotSupport == NPOTSupport::kFull;
+}
+
 uint32_t GraphicsCaps::GetMultisampleSupport(uint32_t format, int samples) const
 {
     uint32_t bit = 0;

@@ -157,3 +157,6 @@ struct GraphicsCaps
 };
 
 GraphicsCaps& GetGraphicsCaps();
+
+// A texture without mip maps may have any size; with them only under full support.
+bool IsNonPowerOfTwoTextureAllowed(bool hasMipMaps);

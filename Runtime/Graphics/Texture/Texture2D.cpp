@@ -122,7 +122,7 @@ int Texture2D::GetTextureSizeForDevice(int size, bool mipmapped, int format)
         return size;
     const int alignment = std::max(GetTextureFormatSizeAlignment(format), 1);
     size = int(std::min<int64_t>((int64_t(size) + alignment - 1) / alignment * alignment, 1 << 30));
-    if (mipmapped && GetGraphicsCaps().npotSupport != NPOTSupport::kFull)
+    if (!IsNonPowerOfTwoTextureAllowed(mipmapped))
         size = NextPowerOfTwo(size);
     return size;
 }

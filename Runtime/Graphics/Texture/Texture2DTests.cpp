@@ -8,6 +8,8 @@
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeCache.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
@@ -211,6 +213,38 @@ TEST_F(Texture2DTests, DeviceSizesFollowAlignmentMipsAndNonPowerOfTwoSupport)
         GetGraphicsCaps().npotSupport = row.npot;
         EXPECT_EQ(row.expected, Texture2D::GetTextureSizeForDevice(row.size, row.mips, row.format)) << row.size << " npot " << int(row.npot);
     }
+}
+
+TEST_F(Texture2DTests, MipMappedNonPowerOfTwoSizesNeedFullSupport)
+{
+    struct Row { NPOTSupport npot; bool mips; bool allowed; };
+    const Row rows[] = {
+        {NPOTSupport::kNone, false, true}, {NPOTSupport::kRestricted, false, true}, {NPOTSupport::kFull, false, true},
+        {NPOTSupport::kNone, true, false}, {NPOTSupport::kRestricted, true, false}, {NPOTSupport::kFull, true, true},
+    };
+    for (const Row& row : rows)
+    {
+        GetGraphicsCaps().npotSupport = row.npot;
+        EXPECT_EQ(row.allowed, IsNonPowerOfTwoTextureAllowed(row.mips)) << "npot " << int(row.npot) << " mips " << row.mips;
+    }
+}
+
+TEST_F(Texture2DTests, TypeTreeHasOneBaseRootOfTheRegisteredClassName)
+{
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(4, 4, 5, 0, 1, 1, nullptr));
+    TypeTree tree;
+    GenerateTypeTree(texture, 0, tree);
+    const TypeTreeIterator root = tree.Root();
+    ASSERT_FALSE(root.IsNull());
+    EXPECT_STREQ("Base", root.Name());
+    EXPECT_STREQ("Texture2D", root.Type());
+    EXPECT_TRUE(root.Next().IsNull());
+    EXPECT_FALSE(root.Children().IsNull());
+    size_t roots = 0;
+    for (const TypeTreeNode& node : tree.Nodes())
+        roots += node.m_Level == 0 ? 1 : 0;
+    EXPECT_EQ(1u, roots);
 }
 
 TEST_F(Texture2DTests, WritingASharedStoreMakesItsOwnCopyFirst)
