@@ -4,6 +4,11 @@
 
 #include <cstring>
 
+const char* const kSphericalHarmonicsFieldNames[27] = {
+    "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]", "sh[ 9]",
+    "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]", "sh[18]", "sh[19]",
+    "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]"};
+
 const float kSHDirectionalNormalization[9] = {
     0.2820948f, -0.325735f, 0.325735f, -0.325735f, 0.2731371f, -0.2731371f, 0.07884789f, -0.2731371f, 0.13656855f};
 
@@ -38,18 +43,23 @@ void SphericalHarmonicsL2::AddAmbient(float r, float g, float b)
     GetCoefficient(2, 0) += b;
 }
 
+void EvaluateSHBasis(const Vector3f& d, float basis[SphericalHarmonicsL2::kCoefficientCount])
+{
+    basis[0] = 0.2820948f * 1.0f;
+    basis[1] = 0.48860252f * -d.y;
+    basis[2] = 0.48860252f * d.z;
+    basis[3] = 0.48860252f * -d.x;
+    basis[4] = 1.0925485f * (d.x * d.y);
+    basis[5] = 1.0925485f * -(d.y * d.z);
+    basis[6] = 0.9461747f * (d.z * d.z - 1.0f / 3.0f);
+    basis[7] = 1.0925485f * -(d.x * d.z);
+    basis[8] = 0.54627424f * (d.x * d.x - d.y * d.y);
+}
+
 void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& d, float r, float g, float b)
 {
-    const float basis[kCoefficientCount] = {
-        0.2820948f * 1.0f,
-        0.48860252f * -d.y,
-        0.48860252f * d.z,
-        0.48860252f * -d.x,
-        1.0925485f * (d.x * d.y),
-        1.0925485f * -(d.y * d.z),
-        0.9461747f * (d.z * d.z - 1.0f / 3.0f),
-        1.0925485f * -(d.x * d.z),
-        0.54627424f * (d.x * d.x - d.y * d.y)};
+    float basis[kCoefficientCount];
+    EvaluateSHBasis(d, basis);
     // 16 pi / 17
     const float colour[kChannelCount] = {r * 2.956793f, g * 2.956793f, b * 2.956793f};
     for (int k = 0; k < kCoefficientCount; ++k)

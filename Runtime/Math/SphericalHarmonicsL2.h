@@ -18,6 +18,9 @@ struct SHShaderConstants
     Vector4f vectors[7];
 };
 
+// The stored field name of each float: two digits, a space before single ones ("sh[ 5]").
+extern const char* const kSphericalHarmonicsFieldNames[27];
+
 // Directional-light normalisation per coefficient.
 extern const float kSHDirectionalNormalization[9];
 // Six zero vectors and (0, 0, 0, 1): the constants of an empty probe.
@@ -42,6 +45,16 @@ class SphericalHarmonicsL2
 public:
     enum { kCoefficientCount = 9, kChannelCount = 3, kFloatCount = 27 };
 
+    static const char* GetTypeString() { return "SphericalHarmonicsL2"; }
+    // Every transfer kind: 27 "float" fields in memory order. A checked read leaves the floats
+    // whose fields the stored record lacks.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        for (int i = 0; i < kFloatCount; ++i)
+            transfer.Transfer(m_Coefficients[i], kSphericalHarmonicsFieldNames[i]);
+    }
+
     float& GetCoefficient(int channel, int k) { return m_Coefficients[channel * kCoefficientCount + k]; }
     float GetCoefficient(int channel, int k) const { return m_Coefficients[channel * kCoefficientCount + k]; }
     float* GetPtr() { return m_Coefficients; }
@@ -61,6 +74,9 @@ public:
 private:
     float m_Coefficients[kFloatCount];
 };
+
+// The nine basis values of a unit direction, in coefficient order.
+void EvaluateSHBasis(const Vector3f& direction, float basis[SphericalHarmonicsL2::kCoefficientCount]);
 
 // The defaults, with every built-in vector property 68-74 of the sheet (when given) replacing
 // vector (index - 68). Values that would lie outside the value buffer are ignored.

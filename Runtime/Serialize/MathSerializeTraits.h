@@ -77,8 +77,8 @@ struct SerializeTraits<ColorRGBAf>
     }
 };
 
-// The 32-bit colour of older layouts: "rgba" ("unsigned int") whose four bytes are r, g, b, a in
-// memory order, on big-endian streams too (the checked reader's swap is undone).
+// The 32-bit colour: version 2, "rgba" ("unsigned int", meta flags 1) whose four bytes are r, g,
+// b, a in memory order, on big-endian streams too (the checked reader's swap is undone).
 template<>
 struct SerializeTraits<ColorRGBA32>
 {
@@ -86,9 +86,10 @@ struct SerializeTraits<ColorRGBA32>
     template<class TransferFunction>
     static void Transfer(ColorRGBA32& value, TransferFunction& transfer)
     {
+        transfer.SetVersion(2);
         uint32_t rgba;
         std::memcpy(&rgba, &value, 4);
-        transfer.Transfer(rgba, "rgba");
+        transfer.Transfer(rgba, "rgba", 1);
         if constexpr (TransferFunction::kIsReading)
         {
             if (std::is_same_v<TransferFunction, SafeBinaryRead> && (transfer.GetFlags() & kSwapEndianess) != 0)

@@ -18,11 +18,6 @@
 
 namespace
 {
-    const char* const kSphericalHarmonicsMemberNames[27] = {
-        "sh[ 0]", "sh[ 1]", "sh[ 2]", "sh[ 3]", "sh[ 4]", "sh[ 5]", "sh[ 6]", "sh[ 7]", "sh[ 8]", "sh[ 9]",
-        "sh[10]", "sh[11]", "sh[12]", "sh[13]", "sh[14]", "sh[15]", "sh[16]", "sh[17]", "sh[18]", "sh[19]",
-        "sh[20]", "sh[21]", "sh[22]", "sh[23]", "sh[24]", "sh[25]", "sh[26]",
-    };
     // Meta flags the forms give their members; they do not change the JSON.
     const uint32_t kColorMemberMetaFlags = 1;
     const uint32_t kBitsMetaFlags = 0x400001;
@@ -145,7 +140,7 @@ namespace
     {
         float* coefficients = value.GetPtr();
         for (int i = 0; i < SphericalHarmonicsL2::kFloatCount; ++i)
-            transfer.Transfer(coefficients[i], kSphericalHarmonicsMemberNames[i]);
+            transfer.Transfer(coefficients[i], kSphericalHarmonicsFieldNames[i]);
     }
 
     // The GUI's values transfer themselves (their stored layout, Modules/IMGUI/GUIStyle.h).

@@ -6,6 +6,7 @@
 // Walk calls visitor.Leaf(value, name, metaFlags) for numbers and visitor.Compound(value, name)
 // for a nested compound.
 
+#include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Runtime/Serialize/TransferFunctions/StoredBool.h"
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
@@ -79,12 +80,11 @@ struct Matrix4x4 { float m[16]; TRELM_COMPOUND("Matrix4x4f", 0, 1, false)
                 v.Leaf(m[column * 4 + row], kMatrixElementNames[row * 4 + column], 0);
     } };
 
-extern const char* const kSphericalHarmonicsNames[27];
 struct SphericalHarmonicsL2 { float sh[27]; TRELM_COMPOUND("SphericalHarmonicsL2", 0, 1, false)
     template<class V> void Walk(V& v)
     {
         for (int i = 0; i < 27; ++i)
-            v.Leaf(sh[i], kSphericalHarmonicsNames[i], 0);
+            v.Leaf(sh[i], ::kSphericalHarmonicsFieldNames[i], 0);
     } };
 #undef TRELM_COMPOUND
 

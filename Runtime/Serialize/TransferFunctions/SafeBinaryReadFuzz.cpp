@@ -1,8 +1,11 @@
 // libFuzzer target: the checked reader over a stored type tree and object data, both from the
 // input. Byte 0 bit 0 selects the other byte order; then a type tree in the blob form of format
-// version 19; the rest is the object's data, read into a structure of every field shape.
+// version 19; the rest is the object's data, read into a structure of every field shape (with
+// arrays of probe records and an 8-bit colour).
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryReadConversions.h"
@@ -38,6 +41,8 @@ namespace
         core::string name;
         dynamic_array<int32_t> numbers;
         dynamic_array<Element> elements;
+        dynamic_array<SphericalHarmonicsL2> probes;
+        ColorRGBA32 color {0, 0, 0, 0};
         PPtr<Object> reference;
         static const char* GetTypeString() { return "Target"; }
         template<class TransferFunction>
@@ -50,6 +55,8 @@ namespace
             transfer.Transfer(name, "m_Name");
             transfer.Transfer(numbers, "m_Numbers");
             transfer.Transfer(elements, "m_Elements");
+            transfer.Transfer(probes, "m_Probes");
+            transfer.Transfer(color, "m_Color");
             transfer.Transfer(reference, "m_Reference");
         }
     };
