@@ -242,3 +242,14 @@ TEST(ParticleTrailsTests, ResizingRingsKeepsPointsInAgeOrder)
     EXPECT_EQ(2.0f, trails.GetPoints(0)[0].x);
     EXPECT_EQ(0, trails.m_Count[3]);
 }
+
+TEST(ParticleTrailsTests, ARingSizeBeyondMemoryLeavesTheRings)
+{
+    ParticleTrails trails(kMemParticles);
+    trails.Resize(2, 4);
+    trails.m_Count[1] = 2;
+    trails.Resize(2, int64_t(1) << 62);
+    EXPECT_EQ(4, trails.GetPointsPerTrail());
+    EXPECT_EQ(8u, trails.m_Points.size());
+    EXPECT_EQ(2, trails.m_Count[1]);
+}

@@ -22,8 +22,14 @@ void ParticleTrails::Resize(int64_t particleCapacity, int64_t pointsPerTrail)
     if (!grew && pointsPerTrail == m_PointsPerTrail)
         return;
     const int64_t capacity = std::max(particleCapacity, m_ParticleCapacity);
+    // A ring size whose points the memory manager refuses leaves the rings as they were.
+    int64_t total;
+    if (__builtin_mul_overflow(capacity, pointsPerTrail, &total))
+        return;
     dynamic_array<ParticleTrailPoint> points(m_Points.get_memory_label());
-    points.resize_zeroed(size_t(capacity * pointsPerTrail), true);
+    points.resize_zeroed(size_t(total), true);
+    if (points.size() != size_t(total))
+        return;
     for (int64_t i = 0; i < m_ParticleCapacity; ++i)
     {
         const int64_t count = std::min(m_Count[i], pointsPerTrail);

@@ -254,3 +254,39 @@ TEST(ParticleSystemStoredSettingsTests, HostileBytesLoadInRange)
         EXPECT_LE(uint32_t(read.state.stopAction), 3u) << size;
     }
 }
+
+namespace
+{
+    // The custom data module's node moved to the front of the module list.
+    struct CustomDataFirst
+    {
+        StoredSystem system;
+        static const char* GetTypeString() { return "ParticleSystem"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(6);
+            system.state.Transfer(transfer);
+            transfer.Transfer(system.modules.customData, "CustomDataModule");
+            system.modules.ForEachInStoredOrder([&](auto& module, const char* name) {
+                if (std::strcmp(name, "CustomDataModule") != 0)
+                    transfer.Transfer(module, name);
+            });
+        }
+    };
+}
+
+TEST(ParticleSystemStoredSettingsTests, TheCheckedReadFindsModulesByNameInAnyOrder)
+{
+    CustomDataFirst source;
+    source.system.modules.customData.enabled = true;
+    source.system.modules.noise.enabled = true;
+    source.system.modules.shape.enabled = false;
+    Stored stored = Store(source);
+    StoredSystem read;
+    CheckedReadValue(stored, read);
+    EXPECT_TRUE(read.modules.customData.enabled);
+    EXPECT_TRUE(read.modules.noise.enabled);
+    EXPECT_FALSE(read.modules.shape.enabled);
+    EXPECT_TRUE(read.modules.initial.enabled);
+}
