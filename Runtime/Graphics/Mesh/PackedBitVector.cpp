@@ -82,7 +82,10 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
         {
             float value;
             std::memcpy(&value, chunk + sizeof(float) * size_t(i), sizeof(float));
-            const float unit = std::clamp((value - m_Start) * scale, 0.0f, 1.0f);
+            // A value that is not a number (or an infinite range) packs as the start: the cast
+            // below needs a number.
+            const float offset = (value - m_Start) * scale;
+            const float unit = offset > 0.0f ? std::min(offset, 1.0f) : 0.0f;
             const uint32_t quantised = std::min(uint32_t(unit * float(top) + 0.5f), top);
             WriteBits(m_Data.data(), position, m_BitSize, quantised);
         }

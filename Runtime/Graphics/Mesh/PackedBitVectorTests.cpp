@@ -25,6 +25,18 @@ TEST(PackedBitVectorTests, FloatsQuantiseToTheRange)
     EXPECT_EQ(1.0f, unpacked[2]);
 }
 
+TEST(PackedBitVectorTests, ValuesThatAreNotNumbersPackAsTheStart)
+{
+    PackedFloatVector vector;
+    const float values[3] = { 1.0f, std::nanf(""), 3.0f };
+    vector.PackFloats(values, 1, 4, 3, 6, false);
+    float unpacked[3] = {};
+    ASSERT_TRUE(vector.UnpackFloats(unpacked, 1, 4));
+    EXPECT_EQ(1.0f, unpacked[0]);
+    EXPECT_EQ(1.0f, unpacked[1]);
+    EXPECT_EQ(3.0f, unpacked[2]);
+}
+
 TEST(PackedBitVectorTests, EqualValuesTakeNoBits)
 {
     PackedFloatVector vector;
