@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
@@ -106,8 +107,8 @@ namespace
 
 // --- Pause and focus -----------------------------------------------------------------------------
 
-// No VR device, director or screen manager exists in this player yet: their parts of the pause
-// and focus steps are left out.
+// No VR device or screen manager exists in this player yet: their parts of the pause and focus
+// steps are left out.
 void SetPlayerPause(int state, bool notify)
 {
     if (state == s_PlayerPause || (state == kPlayerPausedByVR && s_PlayerPause == kPlayerPaused))
@@ -118,6 +119,7 @@ void SetPlayerPause(int state, bool notify)
         audio->SetApplicationPause(state != kPlayerRunning);
     if (TimeManager* time = GetTimeManagerPtr())
         time->NotifyPauseChanged();
+    GetDirectorManager().SetPaused(state != kPlayerRunning);
     s_PlayerPause = state;
     if ((state == kPlayerRunning || state == kPlayerPaused) && notify)
         GlobalCallbacks::Get().Pause().Invoke(state == kPlayerPaused);

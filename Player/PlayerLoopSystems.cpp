@@ -3,6 +3,7 @@
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -330,6 +331,21 @@ namespace
             hook();
     }
 
+    // The director's cells: its hooks, once the director made them.
+    template<void (*DirectorPlayerLoopHooks::*Hook)()>
+    void RunDirectorHook()
+    {
+        if (void (*hook)() = GetDirectorPlayerLoopHooks().*Hook)
+            hook();
+    }
+
+    // Stage 6 draws, so it runs only while the device is up and can render.
+    void DirectorRenderImage()
+    {
+        if (IsGfxDeviceValid() && GetGfxDevice().IsRenderingSupported())
+            RunDirectorHook<&DirectorPlayerLoopHooks::renderImage>();
+    }
+
     struct InstalledSystem
     {
         const char* name;
@@ -350,6 +366,16 @@ namespace
         {"EarlyUpdate/PlayerCleanupCachedData", &PlayerCleanupCachedData},
         {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},
         {"EarlyUpdate/ScriptRunDelayedStartupFrame", &ScriptRunDelayedStartupFrame},
+        {"EarlyUpdate/DirectorSampleTime", &RunDirectorHook<&DirectorPlayerLoopHooks::sampleTime>},
+        {"FixedUpdate/DirectorFixedSampleTime", &RunDirectorHook<&DirectorPlayerLoopHooks::fixedSampleTime>},
+        {"FixedUpdate/DirectorFixedUpdate", &RunDirectorHook<&DirectorPlayerLoopHooks::fixedUpdate>},
+        {"FixedUpdate/DirectorFixedUpdatePostPhysics", &RunDirectorHook<&DirectorPlayerLoopHooks::fixedUpdatePostPhysics>},
+        {"Update/DirectorUpdate", &RunDirectorHook<&DirectorPlayerLoopHooks::update>},
+        {"PreLateUpdate/DirectorUpdateAnimationBegin", &RunDirectorHook<&DirectorPlayerLoopHooks::updateAnimationBegin>},
+        {"PreLateUpdate/DirectorUpdateAnimationEnd", &RunDirectorHook<&DirectorPlayerLoopHooks::updateAnimationEnd>},
+        {"PreLateUpdate/DirectorDeferredEvaluate", &RunDirectorHook<&DirectorPlayerLoopHooks::deferredEvaluate>},
+        {"PostLateUpdate/DirectorLateUpdate", &RunDirectorHook<&DirectorPlayerLoopHooks::lateUpdate>},
+        {"PostLateUpdate/DirectorRenderImage", &DirectorRenderImage},
         {"FixedUpdate/ClearLines", &DoNothing},
         {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
         {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},

@@ -19,6 +19,7 @@
 #include "Player/Export/Graphics/TextureExport.h"
 #include "Player/Export/Graphics/Texture2DPixelsExport.h"
 #include "Player/Export/Debug/DebugExport.h"
+#include "Player/Export/Director/PlayableHandleExport.h"
 #include "Player/Export/Grid/GridLayoutExport.h"
 #include "Player/Export/IMGUI/EventExport.h"
 #include "Player/Export/IMGUI/GUIStyleExport.h"
@@ -67,6 +68,7 @@ namespace
         &GetMonoBehaviourBindings,
         &GetInputBindings,
         &GetGridLayoutBindings,
+        &GetPlayableHandleBindings,
         &GetTilemapBindings,
         &GetPhysicsBindings,
         &GetPhysics2DBindings,

@@ -22,6 +22,11 @@ namespace
 // binding missing from a table (or bound under another name) shows here. An area adds its list
 // when it lands.
 const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea = {
+    {"Runtime/Export/Director/PlayableHandleExport",
+     {
+         "TrelmEngine.Playables.PlayableHandle::IsValid_Injected(TrelmEngine.Playables.PlayableHandle&)",
+         "TrelmEngine.Playables.PlayableHandle::GetPlayableType_Injected(TrelmEngine.Playables.PlayableHandle&)",
+     }},
     {"Runtime/Export/Scripting/GameObjectExport",
      {
          "TrelmEngine.GameObject::GetComponent(System.Type)",
@@ -731,8 +736,6 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
     {"Runtime/Export/Utilities/UtilitiesExport",
      {
          "Trelm.Collections.LowLevel.Unsafe.UnsafeUtility::Free(System.Void*,Trelm.Collections.Allocator)",
-         "TrelmEngine.Playables.PlayableHandle::IsValid_Injected(TrelmEngine.Playables.PlayableHandle&)",
-         "TrelmEngine.Playables.PlayableHandle::GetPlayableType_Injected(TrelmEngine.Playables.PlayableHandle&)",
          "Trelm.Jobs.JobHandle::ScheduleBatchedJobs()",
          "TrelmEngine.SortingLayer::GetLayerValueFromID(System.Int32)",
      }},

@@ -1,5 +1,6 @@
 #include "Player/Registration/ModuleTable.h"
 
+#include "Modules/Animation/AnimationModule.h"
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/IMGUI/IMGUIModule.h"
@@ -55,7 +56,7 @@ namespace
     const ModuleDescriptor* const kModules[] = {
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
-        &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
+        &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
         &kTextRenderingModule, &kTLSModule, &kTrelmWebRequestModule,
     };
 }

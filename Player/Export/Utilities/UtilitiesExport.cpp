@@ -5,12 +5,6 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
-
-bool UtilitiesBindings::IsPlayableHandleValid(const PlayableHandleValue& handle)
-{
-    return handle.record != nullptr && handle.record->version == (handle.version & ~1u);
-}
 
 namespace
 {
@@ -27,24 +21,6 @@ namespace
             TRELM_FREE(kMemNativeArray, memory);
     }
 
-    Marshalling::ScriptingBool Bind_PlayableHandle_IsValid_Injected(const void* handle)
-    {
-        return UtilitiesBindings::IsPlayableHandleValid(Marshalling::ReadInjectedArgument<PlayableHandleValue>(handle)) ? 1 : 0;
-    }
-
-    // No playable kinds exist yet, so a valid handle has no type to answer.
-    ScriptingObjectPtr Bind_PlayableHandle_GetPlayableType_Injected(const void* handle)
-    {
-        const PlayableHandleValue value = Marshalling::ReadInjectedArgument<PlayableHandleValue>(handle);
-        ScriptingExceptionPtr exception = nullptr;
-        if (value.record == nullptr)
-            exception = Scripting::CreateManagedException("System", "ArgumentNullException", "The Playable is null.");
-        else if (!UtilitiesBindings::IsPlayableHandleValid(value))
-            exception = Scripting::CreateArgumentException("The Playable is invalid. It has either been Disposed or was never created.");
-        Marshalling::RaiseIfSet(exception);
-        return nullptr;
-    }
-
     void Bind_JobHandle_ScheduleBatchedJobs()
     {
         ScheduleBatchedJobsScripting();
@@ -58,8 +34,6 @@ namespace
 
     const InternalCallBinding kUtilitiesBindings[] = {
         {"Trelm.Collections.LowLevel.Unsafe.UnsafeUtility::Free(System.Void*,Trelm.Collections.Allocator)", BindingFunction(&Bind_UnsafeUtility_Free)},
-        {"TrelmEngine.Playables.PlayableHandle::IsValid_Injected(TrelmEngine.Playables.PlayableHandle&)", BindingFunction(&Bind_PlayableHandle_IsValid_Injected)},
-        {"TrelmEngine.Playables.PlayableHandle::GetPlayableType_Injected(TrelmEngine.Playables.PlayableHandle&)", BindingFunction(&Bind_PlayableHandle_GetPlayableType_Injected)},
         {"Trelm.Jobs.JobHandle::ScheduleBatchedJobs()", BindingFunction(&Bind_JobHandle_ScheduleBatchedJobs)},
         {"TrelmEngine.SortingLayer::GetLayerValueFromID(System.Int32)", BindingFunction(&Bind_SortingLayer_GetLayerValueFromID)},
     };

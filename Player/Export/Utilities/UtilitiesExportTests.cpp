@@ -20,8 +20,6 @@ namespace
     };
 
     typedef void FreeCall(void*, int32_t);
-    typedef unsigned char IsValidCall(const void*);
-    typedef ScriptingObjectPtr PlayableTypeCall(const void*);
     typedef int32_t LayerValueCall(int32_t);
     typedef void ScheduleCall();
 
@@ -45,33 +43,6 @@ TEST_F(UtilitiesExportTests, FreeReleasesOnlyTheTwoOwningAllocators)
     freeCall(block, 4);
     EXPECT_LT(allocator->GetAllocatedMemorySize(), held);
     freeCall(TRELM_MALLOC(kMemTempJobAlloc, 64), 3);
-}
-
-TEST_F(UtilitiesExportTests, PlayableHandlesAreCheckedByRecordAndVersion)
-{
-    IsValidCall* isValid = ExportTest::Resolve<IsValidCall>("TrelmEngine.Playables.PlayableHandle::IsValid_Injected(TrelmEngine.Playables.PlayableHandle&)");
-    PlayableTypeCall* typeOf = ExportTest::Resolve<PlayableTypeCall>("TrelmEngine.Playables.PlayableHandle::GetPlayableType_Injected(TrelmEngine.Playables.PlayableHandle&)");
-    ASSERT_NE(nullptr, isValid);
-    ASSERT_NE(nullptr, typeOf);
-    PlayableHandleRecord record = {6};
-    struct Case { const char* name; PlayableHandleValue handle; bool valid; const char* raised; };
-    const Case cases[] = {
-        {"null handle", {nullptr, 0}, false, "System.ArgumentNullException: The Playable is null."},
-        {"same version", {&record, 6}, true, ""},
-        {"lowest bit ignored", {&record, 7}, true, ""},
-        {"older version", {&record, 4}, false, "System.ArgumentException: The Playable is invalid. It has either been Disposed or was never created."},
-    };
-    for (const Case& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(c.valid ? 1 : 0, isValid(&c.handle));
-        ScriptingObjectPtr type = reinterpret_cast<ScriptingObjectPtr>(1);
-        EXPECT_EQ(c.raised, ExportTest::RaisedBy([&] { type = typeOf(&c.handle); }));
-        if (c.valid)
-        {
-            EXPECT_EQ(nullptr, type);
-        }
-    }
 }
 
 TEST_F(UtilitiesExportTests, SortingLayerValuesCountFromTheDefaultLayer)

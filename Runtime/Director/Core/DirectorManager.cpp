@@ -587,8 +587,8 @@ int16_t DirectorManager::CacheScriptingMethods(ScriptingClassPtr klass)
             any = any || methods[i] != nullptr;
         }
     }
-    // Indices are 14 bits of entry count above the 2-bit generation.
-    if (!any || m_Methods.size() >= 0x3FFF)
+    // An index is the entry count above the 2-bit generation and must stay a positive int16.
+    if (!any || m_Methods.size() >= 0x1FFF)
     {
         m_MethodIndices[klass] = -1;
         return -1;

@@ -120,6 +120,18 @@ void PlayableOutput::RemoveReceiver(size_t index)
     m_ReceiverMethods.erase(m_ReceiverMethods.begin() + index);
 }
 
+void PlayableOutput::RemoveReceiver(ScriptingObjectPtr receiver)
+{
+    for (size_t i = 0; i < m_Receivers.size(); ++i)
+    {
+        if (m_Receivers[i].GetTarget() == receiver)
+        {
+            RemoveReceiver(i);
+            return;
+        }
+    }
+}
+
 void PlayableOutput::ClearNotifications()
 {
     for (PendingNotification& pending : m_Notifications)
@@ -178,26 +190,22 @@ void PlayableOutput::DeliverNotifications()
             ++i;
             continue;
         }
+        // Held here: a receiver that removes itself still gets the rest of this delivery.
+        ScriptingMethodPtr method = m_ReceiverMethods[i];
         m_DeliveringNotifications = 1;
-        bool removed = false;
-        for (PendingNotification& pending : delivering)
+        for (size_t n = 0; method != nullptr && n < delivering.size(); ++n)
         {
-            ScriptingInvocation invocation(receiver, m_ReceiverMethods[i]);
-            PlayableHandle origin = pending.origin;
+            ScriptingInvocation invocation(receiver, method);
+            PlayableHandle origin = delivering[n].origin;
             invocation.AddStruct(&origin);
-            invocation.AddObject(pending.notification.GetTarget());
-            invocation.AddObject(pending.context.GetTarget());
+            invocation.AddObject(delivering[n].notification.GetTarget());
+            invocation.AddObject(delivering[n].context.GetTarget());
             invocation.AdjustArgumentsToMatchMethod();
             invocation.Invoke();
-            // The call may have removed this receiver (or others before it).
-            if (i >= m_Receivers.size() || m_Receivers[i].GetTarget() != receiver)
-            {
-                removed = true;
-                break;
-            }
         }
         m_DeliveringNotifications = 0;
-        if (!removed)
+        // Removals made by the calls shift later receivers down onto this index.
+        if (i < m_Receivers.size() && m_Receivers[i].GetTarget() == receiver)
             ++i;
     }
     for (PendingNotification& pending : delivering)

@@ -78,6 +78,8 @@ public:
     // The receiver's OnNotify (through INotificationReceiver) is found when it is added.
     void AddReceiver(ScriptingObjectPtr receiver);
     size_t GetReceiverCount() const { return m_Receivers.size(); }
+    // Its first registration; nothing when absent. Safe from inside OnNotify.
+    void RemoveReceiver(ScriptingObjectPtr receiver);
     // Every pending notification to every live, enabled receiver; then the list is cleared.
     void DeliverNotifications();
 
