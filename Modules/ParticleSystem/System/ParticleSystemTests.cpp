@@ -157,3 +157,19 @@ TEST(ParticleSystemTests, TheModulesOutliveTheSystemWhileTheBufferIsHeld)
     EXPECT_EQ(12, buffer->GetModules()->initial.maxNumParticles);
     EXPECT_EQ(0, ParticleBuffer::Release(buffer));
 }
+
+// The inherited slots a particle system keeps at their defaults.
+TEST(ParticleSystemTests, InheritedDefaults)
+{
+    Scene scene;
+    ParticleSystem& system = scene.Add(false);
+    EXPECT_TRUE(system.GetEnabled()) << "enabled on an inactive game object too";
+    EXPECT_FALSE(system.IsBehaviour());
+    const MemLabelId label = system.GetMemoryLabel();
+    system.SetHideFlags(0xFF);
+    EXPECT_EQ(0x7Fu, system.GetHideFlags());
+    EXPECT_EQ(label, system.GetMemoryLabel());
+    EXPECT_EQ(ParticleSystem::GetTypeStatic(), system.GetType());
+    EXPECT_TRUE(system.IsDerivedFrom(ParticleSystem::GetTypeStatic())) << "the type index kept";
+    system.SetHideFlags(0);
+}
