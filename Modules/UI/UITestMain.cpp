@@ -1,11 +1,18 @@
-// The canvas tests run inside the object model (the slots' materials are live objects) with
-// the job system the batch rebuilds run on.
+// The canvas tests run inside the object model (canvases are components, the slots' materials
+// live objects) with the job system the batch rebuilds run on.
+#include "Modules/UI/UIModule.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] {}, &InitializeJobSystem, [] {
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterGameCodeTypes();
+        RegisterCameraTypes();
+        RegisterUITypes();
+    }, &InitializeJobSystem, [] {
         ShutdownJobSystem();
         CleanupJobSystem();
     });

@@ -12,6 +12,7 @@
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
+#include "Modules/UI/UIModule.h"
 #include "Player/Input/InputModule.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
@@ -57,7 +58,7 @@ namespace
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
-        &kTextRenderingModule, &kTLSModule, &kTrelmWebRequestModule,
+        &kTextRenderingModule, &kTLSModule, &kTrelmWebRequestModule, &kUIModule,
     };
 }
 

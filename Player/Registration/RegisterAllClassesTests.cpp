@@ -53,7 +53,8 @@ TEST(RegisterAllClassesTests, EveryBuiltListedClassIsFoundByNameAndIdUnderItsMod
                                   "BuildSettings", "RuntimeInitializeOnLoadManager", "ResourceManager", "LevelGameManager", "MonoBehaviour", "GridLayout", "Grid",
                                   "PhysicsManager", "PhysicMaterial", "Rigidbody", "Physics2DSettings", "Rigidbody2D", "AudioManager", "SampleClip", "AudioClip", "Camera", "GraphicsSettings",
                                   "QualitySettings", "RenderTexture", "Texture", "Texture2D", "Mesh", "MeshFilter", "Sprite", "SpriteAtlas", "Font", "TextMesh",
-                                  "ParticleSystem", "ParticleSystemRenderer" };
+                                  "ParticleSystem", "ParticleSystemRenderer",
+                                  "Canvas", "CanvasGroup", "CanvasRenderer" };
     for (const char* name : built)
         EXPECT_NE(nullptr, types.FindTypeByName(name)) << name;
     // The non-object types come first, with their ids from 100000 on.
@@ -93,5 +94,5 @@ TEST(ModuleTableTests, RowsNameLinkedModulesAndLoopSystemsAndLoadFillsTheSlot)
         module->unload();
         EXPECT_EQ(nullptr, module->interfaceSlot()) << name;
     }
-    EXPECT_EQ(11u, systems.size()) << "the audio, 2-D and 3-D physics, GUI and input cells";
+    EXPECT_EQ(13u, systems.size()) << "the audio, 2-D and 3-D physics, GUI, input and canvas cells";
 }

@@ -11,9 +11,11 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
+#include "Modules/UI/UIModule.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
+#include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv)
         RegisterParticleSystemTypes();
         RegisterAudioTypes();
         RegisterTextRenderingTypes();
+        RegisterCameraTypes();
+        RegisterUITypes();
         Texture2D::RegisterClass();
         Mesh::RegisterClass();
         RenderTexture::RegisterClass();

@@ -1,0 +1,562 @@
+#include "Modules/UI/Canvas.h"
+
+#include "Modules/UI/CanvasManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace UI
+{
+TRELM_IMPLEMENT_OBJECT_CLASS(Canvas)
+}
+
+namespace
+{
+    const float kMinimumScale = 0.0001f;
+    // The sorting fields' meta flags in the stored type tree.
+    const uint32_t kSortingLayerMetaFlag = 0x800001;
+    const uint32_t kSortingMetaFlag = 1;
+
+    Transform* TransformOf(const Trelm::Component& component)
+    {
+        GameObject* gameObject = component.GetGameObjectPtr();
+        return gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    }
+
+    UI::Canvas* CanvasOn(const Transform& transform)
+    {
+        GameObject* gameObject = transform.GetGameObjectPtr();
+        return gameObject != nullptr ? static_cast<UI::Canvas*>(gameObject->FindComponentByTypeIndex(UI::Canvas::GetTypeStatic())) : nullptr;
+    }
+
+    // The nearest canvas on transform's game object or an ancestor's.
+    UI::Canvas* FindCanvasInAncestors(Transform* transform)
+    {
+        for (; transform != nullptr; transform = transform->GetParent())
+            if (UI::Canvas* canvas = CanvasOn(*transform))
+                return canvas;
+        return nullptr;
+    }
+
+    // The message to the transform's game object, then to each child's subtree; every object
+    // is looked up by ID at its turn, so receivers may destroy or re-parent anything.
+    void SendToSubtree(int32_t rootTransformID, const MessageIdentifier& message)
+    {
+        dynamic_array<int32_t> pending(kMemTempAlloc);
+        pending.push_back(rootTransformID);
+        while (!pending.empty())
+        {
+            const int32_t id = pending.back();
+            pending.pop_back();
+            Transform* transform = static_cast<Transform*>(Object::IDToPointer(id));
+            if (transform == nullptr)
+                continue;
+            if (GameObject* gameObject = transform->GetGameObjectPtr())
+                gameObject->SendMessageAny(message, nullptr);
+            transform = static_cast<Transform*>(Object::IDToPointer(id));
+            if (transform == nullptr)
+                continue;
+            for (size_t i = transform->GetChildrenCount(); i-- > 0;)
+                pending.push_back(transform->GetChild(i).GetInstanceID());
+        }
+    }
+}
+
+namespace UI
+{
+    Canvas::Canvas(MemLabelId label)
+        : Behaviour(label)
+        , m_RenderMode(kWorldSpace)
+        , m_ParentCanvas(nullptr)
+        , m_OrderInParent(0)
+        , m_ScaleFactor(1)
+        , m_ReferencePixelsPerUnit(100)
+        , m_PixelPerfect(false)
+        , m_OverridePixelPerfect(false)
+        , m_ReceivesEvents(true)
+        , m_PlaneDistance(100)
+        , m_SortingLayerID(0)
+        , m_SortingOrder(0)
+        , m_TargetDisplay(0)
+        , m_OverrideSorting(false)
+        , m_BoundsMin(Vector3f::infinity)
+        , m_BoundsMax(-Vector3f::infinity)
+        , m_BoundsDirty(true)
+        , m_SortingBucketNormalizedSize(0)
+        , m_IsBeingDestroyed(false)
+        , m_AdditionalShaderChannelsFlag(0)
+        , m_PrevPlaneDistance(100)
+        , m_PrevPixelPerfect(false)
+        , m_PrevOverrideSorting(false)
+        , m_PrevSortingBucketNormalizedSize(0)
+        , m_SortingLayerValue(0)
+    {
+    }
+
+    // The nesting links run both ways: whichever side goes first unhooks the other.
+    Canvas::~Canvas()
+    {
+        for (Canvas* nested : m_NestedCanvases)
+            if (nested->m_ParentCanvas == this)
+                nested->m_ParentCanvas = nullptr;
+        if (m_ParentCanvas != nullptr)
+            m_ParentCanvas->m_NestedCanvases.erase(std::remove(m_ParentCanvas->m_NestedCanvases.begin(), m_ParentCanvas->m_NestedCanvases.end(), this),
+                                                   m_ParentCanvas->m_NestedCanvases.end());
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveCanvas(*this);
+    }
+
+    void Canvas::InitializeClass()
+    {
+        GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnCanvasHierarchyChangedMessage, &Canvas::OnCanvasHierarchyChanged, nullptr);
+    }
+
+    void Canvas::OnCanvasHierarchyChanged(Object* receiver, int, void*)
+    {
+        Canvas& canvas = *static_cast<Canvas*>(receiver);
+        canvas.m_SlotList.SetDirty(kCanvasRebuildOrder);
+        if (!canvas.IsAddedToManager())
+            return;
+        canvas.UpdateParentCanvas();
+        canvas.UpdateCanvasMatrix();
+        canvas.SetDirty();
+    }
+
+    bool Canvas::SendToSubtree(const MessageIdentifier& message)
+    {
+        const int32_t self = GetInstanceID();
+        if (Transform* transform = TransformOf(*this))
+            ::SendToSubtree(transform->GetInstanceID(), message);
+        return Object::IDToPointer(self) == this;
+    }
+
+    // ---- queries ---------------------------------------------------------------------------
+
+    Canvas& Canvas::GetRootCanvas()
+    {
+        Canvas* canvas = this;
+        while (canvas->m_ParentCanvas != nullptr)
+            canvas = canvas->m_ParentCanvas;
+        return *canvas;
+    }
+
+    Canvas& Canvas::GetSortingCanvas()
+    {
+        Canvas* canvas = this;
+        while (!canvas->m_OverrideSorting && canvas->m_ParentCanvas != nullptr)
+            canvas = canvas->m_ParentCanvas;
+        return *canvas;
+    }
+
+    Camera* Canvas::GetRootWorldCamera()
+    {
+        return GetRootCanvas().m_Camera.Get();
+    }
+
+    void Canvas::SetCamera(Camera* camera)
+    {
+        m_Camera = PPtr<Camera>(camera);
+    }
+
+    CanvasRenderMode Canvas::GetRenderMode()
+    {
+        Canvas& root = GetRootCanvas();
+        if (root.m_RenderMode == kScreenSpaceCamera && root.m_Camera.Get() == nullptr)
+            return kScreenSpaceOverlay;
+        return root.m_RenderMode == kScreenSpaceCamera || root.m_RenderMode == kWorldSpace ? CanvasRenderMode(root.m_RenderMode) : kScreenSpaceOverlay;
+    }
+
+    int16_t Canvas::GetResolvedSortingOrder()
+    {
+        return GetSortingCanvas().m_SortingOrder;
+    }
+
+    bool Canvas::GetPixelPerfect()
+    {
+        Canvas* canvas = this;
+        while (!canvas->m_OverridePixelPerfect && canvas->m_ParentCanvas != nullptr)
+            canvas = canvas->m_ParentCanvas;
+        return canvas->m_PixelPerfect;
+    }
+
+    void Canvas::SetStoredValues(const CanvasStoredValues& values)
+    {
+        m_RenderMode = values.renderMode;
+        m_Camera = PPtr<Camera>(values.cameraInstanceID);
+        m_PlaneDistance = values.planeDistance;
+        m_PixelPerfect = values.pixelPerfect;
+        m_ReceivesEvents = values.receivesEvents;
+        m_OverrideSorting = values.overrideSorting;
+        m_OverridePixelPerfect = values.overridePixelPerfect;
+        m_SortingBucketNormalizedSize = values.sortingBucketNormalizedSize;
+        m_AdditionalShaderChannelsFlag = values.additionalShaderChannelsFlag;
+        m_SortingLayerID = values.sortingLayerID;
+        m_SortingOrder = values.sortingOrder;
+        m_TargetDisplay = values.targetDisplay;
+    }
+
+    // ---- settings --------------------------------------------------------------------------
+
+    void Canvas::SetScaleFactor(float value)
+    {
+        Canvas& root = GetRootCanvas();
+        value = std::max(value, kMinimumScale);
+        if (std::isnan(value) || value == root.m_ScaleFactor)
+            return;
+        root.m_ScaleFactor = value;
+        root.UpdateCanvasRectTransform(true);
+        root.SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage);
+    }
+
+    void Canvas::SetReferencePixelsPerUnit(float value)
+    {
+        Canvas& root = GetRootCanvas();
+        if (std::isnan(value))
+            return;
+        value = std::max(value, kMinimumScale);
+        if (value == root.m_ReferencePixelsPerUnit)
+            return;
+        root.m_ReferencePixelsPerUnit = value;
+        root.SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage);
+    }
+
+    void Canvas::SetOverrideSorting(bool value)
+    {
+        if (m_ParentCanvas == nullptr || value == m_OverrideSorting)
+            return;
+        m_OverrideSorting = value;
+        ApplyOverrideSorting();
+    }
+
+    void Canvas::ApplyOverrideSorting()
+    {
+        m_PrevOverrideSorting = m_OverrideSorting;
+        CanvasManager* manager = GetCanvasManagerPtr();
+        if (m_OverrideSorting)
+        {
+            if (m_ParentCanvas != nullptr)
+                m_ParentCanvas->RemoveNestedCanvas(*this);
+            if (manager != nullptr)
+                manager->AddCanvas(*this);
+        }
+        else
+        {
+            if (m_ParentCanvas != nullptr)
+                m_ParentCanvas->AddNestedCanvas(*this);
+            if (manager != nullptr)
+                manager->RemoveCanvas(*this);
+        }
+        if (!SendToSubtree(EngineMessages::kOnCanvasHierarchyChangedMessage))
+            return;
+        UpdateCanvasMatrix();
+        SetDirty();
+    }
+
+    void Canvas::SetSortingOrder(int16_t value)
+    {
+        if (m_ParentCanvas != nullptr && !m_OverrideSorting)
+            return;
+        m_SortingOrder = value;
+        if (GetRenderMode() == kScreenSpaceOverlay)
+            if (CanvasManager* manager = GetCanvasManagerPtr())
+                manager->SortCanvases();
+    }
+
+    void Canvas::SetSortingLayerID(int32_t id)
+    {
+        Canvas& root = GetRootCanvas();
+        if (root.m_RenderMode == kScreenSpaceCamera && root.m_Camera.Get() == nullptr)
+            return;
+        if (GetRenderMode() == kScreenSpaceOverlay || (m_ParentCanvas != nullptr && !m_OverrideSorting))
+            return;
+        TagManager* tags = GetTagManager();
+        if (id != 0 && (tags == nullptr || !tags->IsSortingLayerUniqueIDValid(uint32_t(id))))
+            id = 0;
+        if (id == m_SortingLayerID)
+            return;
+        m_SortingLayerID = id;
+        RecomputeSortingLayerValue();
+    }
+
+    void Canvas::RecomputeSortingLayerValue()
+    {
+        TagManager* tags = GetTagManager();
+        m_SortingLayerValue = int16_t(m_SortingLayerID != 0 && tags != nullptr ? tags->GetSortingLayerValueFromUniqueID(uint32_t(m_SortingLayerID)) : 0);
+    }
+
+    // ---- nesting ---------------------------------------------------------------------------
+
+    void Canvas::UpdateParentCanvas()
+    {
+        Canvas* found = nullptr;
+        Transform* from = TransformOf(*this);
+        while (from != nullptr)
+        {
+            Canvas* candidate = FindCanvasInAncestors(from->GetParent());
+            if (candidate == nullptr)
+                break;
+            const GameObject* gameObject = candidate->GetGameObjectPtr();
+            if ((gameObject->IsActive() || candidate->IsAddedToManager()) && !candidate->m_IsBeingDestroyed)
+            {
+                found = candidate;
+                break;
+            }
+            from = TransformOf(*candidate);
+        }
+        if (found == m_ParentCanvas)
+            return;
+        m_BoundsDirty = true;
+        for (Canvas* c = m_ParentCanvas; c != nullptr; c = c->m_ParentCanvas)
+            c->m_BoundsDirty = true;
+        for (Canvas* c = found; c != nullptr; c = c->m_ParentCanvas)
+            c->m_BoundsDirty = true;
+        RemoveFromPlace();
+        m_ParentCanvas = found;
+        AddToPlace();
+    }
+
+    // From both places: stored values may have changed the override flag since it was placed.
+    void Canvas::RemoveFromPlace()
+    {
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemoveCanvas(*this);
+        if (m_ParentCanvas != nullptr)
+            m_ParentCanvas->RemoveNestedCanvas(*this);
+    }
+
+    void Canvas::AddToPlace()
+    {
+        if (m_ParentCanvas == nullptr || m_OverrideSorting)
+        {
+            if (CanvasManager* manager = GetCanvasManagerPtr())
+                manager->AddCanvas(*this);
+        }
+        else
+            m_ParentCanvas->AddNestedCanvas(*this);
+    }
+
+    void Canvas::AddNestedCanvas(Canvas& nested)
+    {
+        if (std::find(m_NestedCanvases.begin(), m_NestedCanvases.end(), &nested) == m_NestedCanvases.end())
+            m_NestedCanvases.push_back(&nested);
+        m_SlotList.SetDirty(kCanvasRebuildOrder);
+    }
+
+    void Canvas::RemoveNestedCanvas(Canvas& nested)
+    {
+        m_NestedCanvases.erase(std::remove(m_NestedCanvases.begin(), m_NestedCanvases.end(), &nested), m_NestedCanvases.end());
+        m_SlotList.SetDirty(kCanvasRebuildOrder);
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            manager->RemovePendingCanvas(&nested);
+    }
+
+    // ---- placement -------------------------------------------------------------------------
+
+    void Canvas::UpdateCanvasRectTransform(bool alignWithCamera)
+    {
+        const int32_t self = GetInstanceID();
+        Transform* transform = TransformOf(*this);
+        if ((m_RenderMode == kScreenSpaceOverlay || m_RenderMode == kScreenSpaceCamera) && m_ParentCanvas == nullptr && transform != nullptr &&
+            transform->IsDerivedFrom(RectTransform::GetTypeStatic()))
+        {
+            RectTransform& rect = *static_cast<RectTransform*>(transform);
+            rect.SetAnchorMin(Vector2f(0, 0));
+            rect.SetAnchorMax(Vector2f(0, 0));
+            rect.SetPivot(Vector2f(0.5f, 0.5f));
+            Camera* camera = m_RenderMode == kScreenSpaceCamera ? m_Camera.Get() : nullptr;
+            Vector2f size;
+            float scale = m_ScaleFactor;
+            if (camera != nullptr)
+            {
+                const Rectf pixels = camera->GetPixelRect();
+                float unit = 1.0f;
+                size = Vector2f(pixels.width, pixels.height);
+                if (pixels.height != 0 && !std::isnan(pixels.height))
+                {
+                    const Vector2f view = camera->CalculateFrustumSizeAtDistance(m_PlaneDistance);
+                    unit = view.y / pixels.height;
+                    size = unit == 0 ? Vector2f(0, 0) : Vector2f(view.x / unit, view.y / unit);
+                }
+                scale = unit * m_ScaleFactor;
+            }
+            else
+                size = Vector2f(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
+            const Vector2f sizeDelta(size.x / m_ScaleFactor, size.y / m_ScaleFactor);
+            if (rect.GetSizeDelta() != sizeDelta)
+                rect.SetSizeDelta(sizeDelta);
+            if (Object::IDToPointer(self) != this)
+                return;
+            if (camera == nullptr)
+            {
+                const Vector3f centre(size.x / 2, size.y / 2, 0);
+                const Vector2f anchored = rect.GetAnchoredPositionRaw();
+                const float dx = anchored.x - centre.x, dy = anchored.y - centre.y;
+                if (dx * dx + dy * dy > 1e-8f)
+                    rect.SetAnchoredPosition(Vector2f(centre.x, centre.y));
+                rect.SetLocalPosition(centre);
+                rect.SetLocalRotation(Quaternionf::identity);
+                rect.SetLocalScale(Vector3f(scale, scale, scale));
+            }
+            else
+            {
+                const Vector3f current = rect.GetLocalScale();
+                if (current.x != scale || current.y != scale || current.z != scale)
+                    rect.SetLocalScale(Vector3f(scale, scale, scale));
+                if (alignWithCamera)
+                    AlignWithCamera();
+            }
+        }
+        if (Object::IDToPointer(self) != this)
+            return;
+        const std::vector<Canvas*> nested = m_NestedCanvases;
+        for (Canvas* child : nested)
+            child->UpdateCanvasRectTransform(true);
+    }
+
+    void Canvas::AlignWithCamera()
+    {
+        if (m_ParentCanvas != nullptr || GetRenderMode() != kScreenSpaceCamera)
+            return;
+        Camera* camera = m_Camera.Get();
+        Transform* transform = TransformOf(*this);
+        Transform* cameraTransform = TransformOf(*camera);
+        if (transform == nullptr || cameraTransform == nullptr || cameraTransform->IsChildOf(transform))
+            return;
+        const Vector3f shift = camera->GetLensShiftOffsetPerDistance();
+        const Quaternionf rotation = cameraTransform->GetRotation();
+        const Vector3f target = cameraTransform->GetPosition() + RotateVectorByQuat(rotation, Vector3f(shift.x, shift.y, 1.0f) * m_PlaneDistance);
+        const Vector3f position = transform->GetPosition();
+        const Vector3f delta = target - position;
+        bool moved = false;
+        if (delta.x * delta.x + delta.y * delta.y + delta.z * delta.z > 1e-10f)
+        {
+            transform->SetPosition(target);
+            moved = true;
+        }
+        const Quaternionf current = transform->GetRotation();
+        if (current.x != rotation.x || current.y != rotation.y || current.z != rotation.z || current.w != rotation.w)
+        {
+            transform->SetRotation(rotation);
+            moved = true;
+        }
+        if (moved && transform->IsDerivedFrom(RectTransform::GetTypeStatic()))
+            RectTransform::ApplyPendingTranslation(*static_cast<RectTransform*>(transform), true);
+    }
+
+    void Canvas::UpdateCanvasMatrix()
+    {
+        Transform* root = TransformOf(GetRootCanvas());
+        if (root != nullptr)
+            root->GetWorldToLocalMatrix(m_SlotList.canvasMatrix);
+    }
+
+    // ---- life ------------------------------------------------------------------------------
+
+    void Canvas::AwakeFromLoad(int mode)
+    {
+        const int32_t self = GetInstanceID();
+        Super::AwakeFromLoad(mode);
+        if (Object::IDToPointer(self) != this)
+            return;
+        SetDirty();
+        if ((mode & 5) != 0 && IsAddedToManager())
+        {
+            UpdateCanvasRectTransform(true);
+            if (!SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage))
+                return;
+        }
+        if ((mode & 13) != 0)
+            RecomputeSortingLayerValue();
+        if ((mode & 3) != 0)
+        {
+            m_PrevOverrideSorting = m_OverrideSorting;
+            m_PrevPixelPerfect = m_PixelPerfect;
+            m_PrevPlaneDistance = m_PlaneDistance;
+            m_PrevSortingBucketNormalizedSize = m_SortingBucketNormalizedSize;
+        }
+    }
+
+    void Canvas::CheckConsistency()
+    {
+        Super::CheckConsistency();
+        m_ScaleFactor = std::max(m_ScaleFactor, 0.001f);
+        if (m_ParentCanvas != nullptr && IsAddedToManager())
+        {
+            CanvasManager* manager = GetCanvasManagerPtr();
+            const bool nested = std::find(m_ParentCanvas->m_NestedCanvases.begin(), m_ParentCanvas->m_NestedCanvases.end(), this) != m_ParentCanvas->m_NestedCanvases.end();
+            const bool listed = manager != nullptr && manager->IndexOfCanvas(*this) < manager->GetCanvases().size();
+            if ((!m_OverrideSorting && !nested) || (m_OverrideSorting && !listed))
+                ApplyOverrideSorting();
+        }
+        SetDirty();
+    }
+
+    void Canvas::AddToManager()
+    {
+        CanvasManager* manager = GetCanvasManagerPtr();
+        if (manager == nullptr)
+            return;
+        manager->AddCanvas(*this);
+        m_IsBeingDestroyed = false;
+        if (!SendToSubtree(EngineMessages::kOnCanvasHierarchyChangedMessage))
+            return;
+        UpdateCanvasRectTransform(true);
+        UpdateCanvasMatrix();
+        SetDirty();
+        if (m_ParentCanvas != nullptr)
+            m_ParentCanvas->SetDirty();
+    }
+
+    void Canvas::RemoveFromManager()
+    {
+        RemoveFromPlace();
+        if (!SendToSubtree(EngineMessages::kOnCanvasHierarchyChangedMessage))
+            return;
+        m_ParentCanvas = nullptr;
+        m_SlotList.Destroy(m_BatchData.batchJobFence);
+    }
+
+    void Canvas::WillDestroyHierarchy()
+    {
+        m_IsBeingDestroyed = true;
+        SendToSubtree(EngineMessages::kOnCanvasHierarchyChangedMessage);
+    }
+
+    template<class TransferFunction>
+    void Canvas::Transfer(TransferFunction& transfer)
+    {
+        Super::Transfer(transfer);
+        transfer.SetVersion(3);
+        transfer.Transfer(m_RenderMode, "m_RenderMode");
+        transfer.Transfer(m_Camera, "m_Camera");
+        transfer.Transfer(m_PlaneDistance, "m_PlaneDistance");
+        transfer.Transfer(m_PixelPerfect, "m_PixelPerfect");
+        transfer.Transfer(m_ReceivesEvents, "m_ReceivesEvents");
+        transfer.Transfer(m_OverrideSorting, "m_OverrideSorting");
+        transfer.Transfer(m_OverridePixelPerfect, "m_OverridePixelPerfect");
+        transfer.Transfer(m_SortingBucketNormalizedSize, "m_SortingBucketNormalizedSize");
+        transfer.Transfer(m_AdditionalShaderChannelsFlag, "m_AdditionalShaderChannelsFlag");
+        transfer.Align();
+        transfer.Transfer(m_SortingLayerID, "m_SortingLayerID", kSortingLayerMetaFlag);
+        transfer.Transfer(m_SortingOrder, "m_SortingOrder", kSortingMetaFlag);
+        transfer.Transfer(m_TargetDisplay, "m_TargetDisplay", kSortingMetaFlag);
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+        {
+            if (transfer.IsVersionSmallerOrEqual(2))
+                m_AdditionalShaderChannelsFlag = 25;
+        }
+    }
+    TRELM_IMPLEMENT_SERIALIZE(Canvas)
+}

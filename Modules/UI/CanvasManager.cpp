@@ -1,0 +1,110 @@
+#include "Modules/UI/CanvasManager.h"
+
+#include "Modules/UI/Canvas.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+
+#include <algorithm>
+
+namespace
+{
+    UI::CanvasManager* s_Manager = nullptr;
+
+    bool CanvasBefore(UI::Canvas* a, UI::Canvas* b)
+    {
+        const int modeA = a->GetRenderMode();
+        const int modeB = b->GetRenderMode();
+        if (modeA != modeB)
+            return modeA < modeB;
+        if (modeA == UI::kScreenSpaceCamera && a->GetPlaneDistance() != b->GetPlaneDistance())
+            return a->GetPlaneDistance() > b->GetPlaneDistance();
+        if (modeA == UI::kScreenSpaceOverlay && a->GetResolvedSortingOrder() != b->GetResolvedSortingOrder())
+            return a->GetResolvedSortingOrder() < b->GetResolvedSortingOrder();
+        return a->GetInstanceID() < b->GetInstanceID();
+    }
+}
+
+namespace UI
+{
+    void CanvasManager::AddCanvas(Canvas& canvas)
+    {
+        if (IndexOfCanvas(canvas) < m_Canvases.size())
+            return;
+        if (canvas.GetRenderMode() == kScreenSpaceOverlay)
+        {
+            const int16_t order = canvas.GetResolvedSortingOrder();
+            auto at = std::find_if(m_Canvases.begin(), m_Canvases.end(), [order](Canvas* listed) { return listed->GetResolvedSortingOrder() > order; });
+            m_Canvases.insert(at, &canvas);
+        }
+        else
+            m_Canvases.push_back(&canvas);
+    }
+
+    void CanvasManager::RemoveCanvas(Canvas& canvas)
+    {
+        m_Canvases.erase(std::remove(m_Canvases.begin(), m_Canvases.end(), &canvas), m_Canvases.end());
+        m_PendingRenderers.erase(&canvas);
+    }
+
+    size_t CanvasManager::IndexOfCanvas(const Canvas& canvas) const
+    {
+        return size_t(std::find(m_Canvases.begin(), m_Canvases.end(), &canvas) - m_Canvases.begin());
+    }
+
+    void CanvasManager::SortCanvases()
+    {
+        std::sort(m_Canvases.begin(), m_Canvases.end(), &CanvasBefore);
+    }
+
+    void CanvasManager::MarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer)
+    {
+        if (canvas == nullptr || canvas->GetGameObjectPtr() == nullptr || !canvas->GetGameObjectPtr()->IsActive())
+            return;
+        m_PendingRenderers[canvas].insert(&renderer);
+    }
+
+    void CanvasManager::RemovePendingRenderer(Canvas* canvas, CanvasRenderer& renderer)
+    {
+        if (canvas == nullptr)
+            return;
+        auto found = m_PendingRenderers.find(canvas);
+        if (found != m_PendingRenderers.end())
+            found->second.erase(&renderer);
+    }
+
+    void CanvasManager::RemovePendingCanvas(Canvas* canvas)
+    {
+        if (canvas != nullptr)
+            m_PendingRenderers.erase(canvas);
+    }
+
+    void CanvasManager::UpdateCanvasRectTransforms()
+    {
+        // A canvas's messages may remove canvases: walk a copy and re-check each.
+        const std::vector<Canvas*> canvases = m_Canvases;
+        for (Canvas* canvas : canvases)
+            if (IndexOfCanvas(*canvas) < m_Canvases.size())
+                canvas->UpdateCanvasRectTransform(true);
+    }
+
+    CanvasManager* GetCanvasManagerPtr()
+    {
+        return s_Manager;
+    }
+
+    void CreateCanvasManager()
+    {
+        if (s_Manager != nullptr)
+            return;
+        s_Manager = TRELM_NEW(CanvasManager, kMemDefault)();
+        SetIUISystem(s_Manager);
+    }
+
+    void DestroyCanvasManager()
+    {
+        SetIUISystem(nullptr);
+        TRELM_DELETE(s_Manager, kMemDefault);
+        s_Manager = nullptr;
+    }
+}

@@ -1,0 +1,10 @@
+#pragma once
+// The canvas UI module's row of the module table: its three classes in namespace "UI" (Canvas,
+// CanvasGroup, CanvasRenderer); the canvas class's start-up makes the canvas manager and its
+// shut-down destroys it. Main thread.
+
+#include "Runtime/Interfaces/ModuleDescriptor.h"
+
+extern const ModuleDescriptor kUIModule;
+
+void RegisterUITypes();
