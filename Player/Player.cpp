@@ -86,10 +86,11 @@ void PlayerRenderDisplay(int displayIndex)
     GfxDevice& device = GetGfxDevice();
     const bool linear = device.GetActiveColorSpaceLinear();
     device.SetActiveColorSpaceLinear(false);
-    if (PlayerLoopFunctionTable::DisplayHook hook = GetPlayerLoopFunctionTable().displayRender)
-        hook(displayIndex);
     if (RenderManager* cameras = GetRenderManagerPtr())
         cameras->RenderCameras(displayIndex, nullptr, nullptr);
+    // The display's overlay canvases, over its cameras.
+    if (PlayerLoopFunctionTable::DisplayHook hook = GetPlayerLoopFunctionTable().displayRender)
+        hook(displayIndex);
     // The display's immediate-mode GUI, over its cameras and overlays.
     if (IIMGUI* gui = GetIIMGUI())
         gui->RepaintDisplay(displayIndex);

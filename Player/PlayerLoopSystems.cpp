@@ -421,6 +421,13 @@ void InstallPlayerLoopSystems()
     for (const ModuleDescriptor* module : GetModuleTable())
     {
         frameStarted |= module->frameStarted != nullptr;
+        if (const ModuleFrameHooks* hooks = module->frameHooks)
+        {
+            if (hooks->canvasUpdateA != nullptr)
+                table.canvasUpdateA = hooks->canvasUpdateA;
+            if (hooks->displayRender != nullptr)
+                table.displayRender = hooks->displayRender;
+        }
         for (size_t i = 0; i < module->cellCount; ++i)
         {
             const ModuleCell& moduleCell = module->cells[i];

@@ -3,6 +3,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
 #include <algorithm>
@@ -10,6 +11,12 @@
 namespace
 {
     UI::CanvasManager* s_Manager = nullptr;
+
+    void ResetVRWarningOnLevelLoaded()
+    {
+        if (s_Manager != nullptr)
+            s_Manager->ResetVRWarning();
+    }
 
     bool CanvasBefore(UI::Canvas* a, UI::Canvas* b)
     {
@@ -99,11 +106,13 @@ namespace UI
             return;
         s_Manager = TRELM_NEW(CanvasManager, kMemDefault)();
         SetIUISystem(s_Manager);
+        GlobalCallbacks::Get().LevelLoaded().Register(&ResetVRWarningOnLevelLoaded);
     }
 
     void DestroyCanvasManager()
     {
         SetIUISystem(nullptr);
+        GlobalCallbacks::Get().LevelLoaded().Unregister(&ResetVRWarningOnLevelLoaded);
         TRELM_DELETE(s_Manager, kMemDefault);
         s_Manager = nullptr;
     }

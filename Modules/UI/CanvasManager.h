@@ -52,16 +52,22 @@ namespace UI
         // Every listed canvas's rect transform (the two rect-transform cells).
         void UpdateCanvasRectTransforms();
 
+        // The overlay-in-VR warning is given once until the next scene load.
+        bool IsVRWarningGiven() const { return m_VRWarningGiven; }
+        void SetVRWarningGiven() { m_VRWarningGiven = true; }
+        void ResetVRWarning() { m_VRWarningGiven = false; }
+
     private:
         std::vector<Canvas*> m_Canvases;
         std::map<Canvas*, std::set<CanvasRenderer*>> m_PendingRenderers;
         CameraCallbacks m_Callbacks;
+        bool m_VRWarningGiven = false;
     };
 
     // Null outside the module's life.
     CanvasManager* GetCanvasManagerPtr();
-    // Made once (the canvas class start-up) and published as the IUISystem; destroyed at the
-    // class shut-down.
+    // Made once (the canvas class start-up), published as the IUISystem, its warning reset on
+    // every scene load; destroyed at the class shut-down.
     void CreateCanvasManager();
     void DestroyCanvasManager();
 }

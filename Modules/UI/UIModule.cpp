@@ -3,6 +3,7 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasOverlayPass.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 
@@ -20,13 +21,27 @@ namespace
             manager->UpdateCanvasRectTransforms();
     }
 
+    void AlignCameraCanvasesHook()
+    {
+        if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
+            UI::AlignCameraCanvases(*manager);
+    }
+
+    void RenderOverlaysHook(int displayIndex)
+    {
+        if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
+            UI::RenderOverlays(*manager, displayIndex);
+    }
+
+    const ModuleFrameHooks kFrameHooks = {&AlignCameraCanvasesHook, &RenderOverlaysHook};
+
     const ModuleCell kCells[] = {
         {"EarlyUpdate/UpdateCanvasRectTransform", &UpdateCanvasRectTransformsCell},
         {"PostLateUpdate/UpdateCanvasRectTransform", &UpdateCanvasRectTransformsCell},
     };
 }
 
-const ModuleDescriptor kUIModule = {.name = "UI", .registerTypes = &RegisterUITypes, .cells = kCells, .cellCount = 2};
+const ModuleDescriptor kUIModule = {.name = "UI", .registerTypes = &RegisterUITypes, .cells = kCells, .cellCount = 2, .frameHooks = &kFrameHooks};
 
 void RegisterUITypes()
 {

@@ -24,6 +24,13 @@ struct ModuleCell
     void (*run)(const ModuleFrame& frame) = nullptr;
 };
 
+// Hooks of the player's frame hook table a module fills (null: none).
+struct ModuleFrameHooks
+{
+    void (*canvasUpdateA)() = nullptr;             // the canvas update's first part
+    void (*displayRender)(int displayIndex) = nullptr; // after a display's cameras, before its GUI
+};
+
 struct ModuleDescriptor
 {
     const char* name = nullptr;               // its linked module ("Audio"); null for an engine area
@@ -35,6 +42,7 @@ struct ModuleDescriptor
     const ModuleCell* cells = nullptr;        // the loop systems it fills, which do nothing unloaded
     size_t cellCount = 0;
     void (*frameStarted)(const ModuleFrame& frame) = nullptr; // with PlayerSendFrameStarted, before rendering
+    const ModuleFrameHooks* frameHooks = nullptr;
 };
 
 // The row's cell for a loop system, or null.

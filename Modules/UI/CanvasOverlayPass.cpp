@@ -1,0 +1,99 @@
+#include "Modules/UI/CanvasOverlayPass.h"
+
+#include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+#include <vector>
+
+#define TRELM_LOG_SOURCE "Modules/UI/CanvasManager"
+
+namespace
+{
+    ProfilerMarker s_RenderOverlaysMarker(0, "TGUI.Rendering.RenderOverlays");
+
+    constexpr uint32_t kClearStencil = 4;
+    constexpr float kDepthTestAlways = 8;
+
+    void SetGUIZTestMode(float mode)
+    {
+        static FastPropertyName name;
+        if (!name.IsValid())
+            name.Init("trelm_GUIZTestMode");
+        if (ShaderPassContext* context = GetDefaultPassContextIfAny())
+            context->m_Properties.SetFloat(name.index, 0, mode);
+    }
+
+    void PrepareDisplay(GfxDevice& device)
+    {
+        device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        const int width = GetScreenManager().GetWidth();
+        const int height = GetScreenManager().GetHeight();
+        device.SetViewport(RectInt{ 0, 0, width, height });
+        int screenParams = -1;
+        FindBuiltinVectorParam("_ScreenParams", &screenParams);
+        const float w = float(width), h = float(height);
+        device.SetBuiltinVector(screenParams, Vector4f(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
+        SetGUIZTestMode(kDepthTestAlways);
+    }
+
+    void WarnOnceInVR(UI::CanvasManager& manager, UI::Canvas& canvas)
+    {
+        const IVRDevice* vr = GetIVRDevice();
+        if (vr == nullptr || !vr->GetVREnabled() || manager.IsVRWarningGiven())
+            return;
+        const GameObject& gameObject = canvas.GetGameObject();
+        const char* name = gameObject.GetName();
+        if (name != nullptr && name[0] != '\0')
+            TRELM_LOG_MODE(0x402, 935, gameObject.GetInstanceID(),
+                           "A Canvas named \"%s\" with a render mode of ScreenSpaceOverlay is being used while VR is also enabled. This Canvas will continue to incur a rendering cost, but will not be visible while in VR. Is this intentional?",
+                           name);
+        else
+            TRELM_LOG_MODE(0x402, 939, gameObject.GetInstanceID(), "%s",
+                           "A Canvas with a render mode of ScreenSpaceOverlay is being used while VR is also enabled. This Canvas will continue to incur a rendering cost, but will not be visible while in VR. Is this intentional?");
+        manager.SetVRWarningGiven();
+    }
+}
+
+namespace UI
+{
+    void AlignCameraCanvases(CanvasManager& manager)
+    {
+        const std::vector<Canvas*> canvases = manager.GetCanvases();
+        for (Canvas* canvas : canvases)
+            if (manager.IndexOfCanvas(*canvas) < manager.GetCanvases().size() && canvas->GetRenderMode() == kScreenSpaceCamera)
+                canvas->AlignWithCamera();
+    }
+
+    void RenderOverlays(CanvasManager& manager, int displayIndex)
+    {
+        if (!IsGfxDeviceValid())
+            return;
+        GfxDevice& device = GetGfxDevice();
+        ProfilerMarkerScope marker(s_RenderOverlaysMarker);
+        device.BeginProfileEvent("TGUI.Rendering.RenderOverlays");
+        bool prepared = false;
+        for (Canvas* canvas : manager.GetCanvases())
+        {
+            if (canvas->GetTargetDisplay() != displayIndex || canvas->GetRenderMode() != kScreenSpaceOverlay)
+                continue;
+            if (!prepared)
+            {
+                PrepareDisplay(device);
+                prepared = true;
+            }
+            WarnOnceInVR(manager, *canvas);
+        }
+        device.EndProfileEvent();
+    }
+}
