@@ -70,7 +70,7 @@ namespace
         void Transfer(TransferFunction& transfer) { transfer.Transfer(text, "text"); }
     };
 
-    struct Numbers
+    struct IntegerList
     {
         dynamic_array<int32_t> numbers;
         template<class TransferFunction>
@@ -145,7 +145,7 @@ TEST(BinaryStreamTests, CountsBeyondTheRemainingBytesAreRefused)
         EXPECT_TRUE(value.text.empty()) << c.what;
         EXPECT_GE(log.Count(), 1u) << c.what;
     }
-    Numbers numbers;
+    IntegerList numbers;
     TestLogCapture log;
     Read(numbers, { 3, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0 }); // three ints need 12 bytes
     EXPECT_TRUE(numbers.numbers.empty());
