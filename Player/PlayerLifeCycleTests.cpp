@@ -8,7 +8,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Interfaces/IAudio.h"
+#include "TestSupport/ObjectModel/SilentAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Player/ApplicationScriptHooks.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -102,28 +102,11 @@ TEST_F(PlayerLifeCycleTests, PausingTwiceNotifiesOnceAndTheVRPauseNeverReplacesT
 namespace
 {
     // Records the pause and quit the player tells the audio module; nothing else is asked here.
-    class RecordingAudio final : public IAudio
+    class RecordingAudio final : public SilentAudio
     {
     public:
-        void SetScriptPause(bool) override {}
         void SetApplicationPause(bool paused) override { calls.push_back(paused ? "pause" : "resume"); }
-        void FixedUpdate() override {}
-        void Update(bool, float, float) override {}
-        uint64_t GetDSPClock() override { return 0; }
-        int GetOutputSampleRate() override { return 0; }
-        int GetDSPBufferSize() override { return 0; }
         void NotifyVideoPlayersQuit() override { calls.push_back("quit"); }
-        void NotifyVideoPlayersFrame() override {}
-        void NotifyVideoPlayersSceneLoaded() override {}
-        void NotifyVideoPlayersD() override {}
-        void NotifyVideoPlayersE() override {}
-        AudioClip* CreateStreamedClip(IWWWStream*, const char*, bool, bool, int32_t) override { return nullptr; }
-        bool IsURLTypeSupported(const char*) override { return false; }
-        AudioKit::Result SetDSPBypass(AudioKit::Dsp&, bool) override { return AudioKit::Result(0); }
-        void ApplySettings(int) override {}
-        bool SelectOutputDevice(const DeviceId*) override { return false; }
-        void SetRequestedOutputDevice(const DeviceId*) override {}
-        int GetNumOutputDrivers() override { return 0; }
         bool IsAudioDisabled() override { return true; }
 
         std::vector<std::string> calls;

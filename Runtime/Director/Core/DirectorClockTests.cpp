@@ -5,14 +5,14 @@
 #include "Runtime/Director/Core/DirectorClock.h"
 
 #include "Runtime/Director/Core/DirectorTestTypes.h"
-#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "TestSupport/ObjectModel/SilentAudio.h"
 
 #include <cmath>
 
 namespace
 {
-class FakeAudio final : public IAudio
+class FakeAudio final : public SilentAudio
 {
 public:
     uint64_t clock = 0;
@@ -20,24 +20,6 @@ public:
     uint64_t GetDSPClock() override { return clock; }
     int GetOutputSampleRate() override { return 48000; }
     int GetDSPBufferSize() override { return 1024; }
-
-    void SetScriptPause(bool) override {}
-    void SetApplicationPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update(bool, float, float) override {}
-    void NotifyVideoPlayersQuit() override {}
-    void NotifyVideoPlayersFrame() override {}
-    void NotifyVideoPlayersSceneLoaded() override {}
-    void NotifyVideoPlayersD() override {}
-    void NotifyVideoPlayersE() override {}
-    AudioClip* CreateStreamedClip(IWWWStream*, const char*, bool, bool, int32_t) override { return nullptr; }
-    bool IsURLTypeSupported(const char*) override { return false; }
-    AudioKit::Result SetDSPBypass(AudioKit::Dsp&, bool) override { return AudioKit::Result(0); }
-    void ApplySettings(int) override {}
-    bool SelectOutputDevice(const DeviceId*) override { return false; }
-    void SetRequestedOutputDevice(const DeviceId*) override {}
-    int GetNumOutputDrivers() override { return 0; }
-    bool IsAudioDisabled() override { return false; }
 };
 
 constexpr float kFrame = 1.0f / 30.0f;
