@@ -194,7 +194,8 @@ TEST_F(CanvasTests, PendingRenderersWaitOnlyForActiveCanvases)
 
 TEST_F(CanvasTests, The129thCameraCallbackIsRefused)
 {
-    static int calls = 0;
+    static int calls;
+    calls = 0; // the test may repeat in one process
     const auto callback = [](const void*, Camera*, Camera*) { ++calls; };
     int users[129];
     TestLogCapture log;
