@@ -1,7 +1,8 @@
 // The particle tests run inside the engine's start-up order (the memory manager and the type
-// registry the transfers use), with the module's classes registered and the module initialised.
+// registry the transfers use), with the module's classes (and a test listener of adds) registered and the module initialised.
 
 #include "Modules/ParticleSystem/ParticlesModule.h"
+#include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -10,6 +11,7 @@ int main(int argc, char** argv)
         argc, argv,
         [] {
             RegisterParticleSystemTypes();
+            RegisterParticleSystemTestTypes();
             InitializeParticleModule();
         },
         nullptr, [] { CleanupParticleModule(); });

@@ -25,6 +25,7 @@ namespace TestClassIDs
     constexpr int kPhysics2D = 91400;        // 2-D contact message recorders
     constexpr int kCamera = 91500;           // culling hooks and renderers of the camera tests
     constexpr int kPhysics = 91600;          // 3-D contact message recorders
+    constexpr int kParticleSystem = 91700;   // components that answer the particle system's adds
     constexpr int kGameCode = 200000;        // behaviours and delayed calls
     constexpr int kTestRangesEnd = 300000;
 }

@@ -6,7 +6,9 @@
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/System/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -64,6 +66,32 @@ TEST(ParticleSystemTests, ANewSystemHasItsRendererAndDefaultModules)
     EXPECT_EQ(3, system.GetModules().initial.maxNumParticles);
     system.SendResetMessage();
     EXPECT_EQ(1000, system.GetModules().initial.maxNumParticles);
+}
+
+TEST(ParticleSystemTests, ResetSurvivesTheRendererAddDestroying)
+{
+    // The reset to defaults adds the renderer; the add's message may destroy the system or its
+    // game object before the reset goes on.
+    for (const bool wholeObject : {false, true})
+    {
+        GameObject& gameObject = GameObjectUtility::CreateGameObject("Particles", true, "Transform", "ParticleAddListener", nullptr);
+        const int32_t gameObjectID = gameObject.GetInstanceID();
+        ParticleAddListener::s_OnDidAdd = [wholeObject](ParticleAddListener& listener, Component& added) {
+            if (added.GetType() != ParticleSystemRenderer::GetTypeStatic())
+                return;
+            GameObject& owner = listener.GetGameObject();
+            GameObjectUtility::DestroyObjectFully(wholeObject ? static_cast<Object*>(&owner) : owner.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()), true);
+        };
+        core::string error;
+        EXPECT_EQ(nullptr, GameObjectUtility::AddComponent(gameObject, ParticleSystem::GetTypeStatic(), nullptr, &error)) << wholeObject;
+        ParticleAddListener::s_OnDidAdd = nullptr;
+        EXPECT_EQ(!wholeObject, Object::StillExists(gameObjectID, &gameObject));
+        if (!wholeObject)
+        {
+            EXPECT_EQ(nullptr, gameObject.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
+            GameObjectUtility::DestroyObjectFully(&gameObject);
+        }
+    }
 }
 
 TEST(ParticleSystemTests, PlayStates)
