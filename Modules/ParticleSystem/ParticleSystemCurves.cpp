@@ -142,7 +142,7 @@ void MinMaxCurve::Reset(int mode, float value)
         if (mode == kModeRandomBetweenCurves)
             MakeRamp(EditMinCurve().curve);
     }
-    m_Flags = BuildCurves() ? kFastFormFlag : 0;
+    BuildCurves();
 }
 
 bool MinMaxCurve::BuildCurves()

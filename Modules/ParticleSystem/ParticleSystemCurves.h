@@ -142,7 +142,7 @@ template<class TransferFunction>
 void TransferMinMaxCurveField(MinMaxCurve& curve, const char* name, TransferFunction& transfer)
 {
     transfer.Transfer(curve, name);
-    curve.m_Flags = curve.BuildCurves() ? MinMaxCurve::kFastFormFlag : 0;
+    curve.BuildCurves();
 }
 
 template<class TransferFunction>
@@ -183,7 +183,7 @@ void MinMaxCurve::Transfer(TransferFunction& transfer)
         }
     }
     if constexpr (TransferFunction::kIsReading)
-        m_Flags = BuildCurves() ? kFastFormFlag : 0;
+        BuildCurves();
 }
 
 extern template void MinMaxCurve::Transfer(SafeBinaryRead&);

@@ -84,7 +84,6 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     s.autoRandomSeed = settings.autoRandomSeed;
     s.useRigidbodyForVelocity = settings.useRigidbodyForVelocity;
     s.startDelay.Reset(kModeScalar, settings.startDelay);
-    s.startDelay.m_Flags = s.startDelay.BuildCurves() ? MinMaxCurve::kFastFormFlag : 0;
     s.moveWithTransform = settings.moveWithTransform;
     s.scalingMode = settings.scalingMode;
     s.randomSeed = settings.autoRandomSeed ? 0 : settings.randomSeed;

@@ -37,7 +37,7 @@ namespace
     {
         curve.scalar = curve.scalar > 0.0f ? curve.scalar : 0.0f;
         curve.minScalar = curve.minScalar > 0.0f ? curve.minScalar : 0.0f;
-        curve.m_Flags = curve.BuildCurves() ? MinMaxCurve::kFastFormFlag : 0;
+        curve.BuildCurves();
     }
 }
 

@@ -328,7 +328,7 @@ void ParticleSystem::SetStartDelayMultiplier(float delay)
     SyncJobs(true);
     MinMaxCurve& curve = m_ReadOnlyState->startDelay;
     curve.scalar = delay;
-    curve.m_Flags = curve.BuildCurves() ? MinMaxCurve::kFastFormFlag : 0;
+    curve.BuildCurves();
 }
 
 int ParticleSystem::GetTilesX() const
