@@ -400,28 +400,46 @@ void PropertyBinding::OnValidate()
         target->ResetCache();
 }
 
+bool PropertyBinding::MayWrite(PropertyReference* side)
+{
+    // A getter may have destroyed the binding or the side about to be written.
+    return IsLive(this) && side->GetIsValid();
+}
+
 void PropertyBinding::UpdateTarget()
 {
     if (source == nullptr || target == nullptr || !source->GetIsValid() || !target->GetIsValid())
         return;
     if (direction == int32_t(Direction::SourceUpdatesTarget))
-        target->Set(source->Get());
+    {
+        Tarnix::Object* value = source->Get();
+        if (MayWrite(target))
+            target->Set(value);
+    }
     else if (direction == int32_t(Direction::TargetUpdatesSource))
-        source->Set(target->Get());
+    {
+        Tarnix::Object* value = target->Get();
+        if (MayWrite(source))
+            source->Set(value);
+    }
     else if (direction == int32_t(Direction::BiDirectional) && source->GetPropertyClass() == target->GetPropertyClass())
     {
         Tarnix::Object* value = source->Get();
         if (lastValue == nullptr || !lastValue->Equals(value))
         {
             Collector::StoreReference(&lastValue, value);
-            target->Set(value);
+            if (MayWrite(target))
+                target->Set(value);
             return;
         }
+        if (!MayWrite(target))
+            return;
         value = target->Get();
         if (!lastValue->Equals(value))
         {
             Collector::StoreReference(&lastValue, value);
-            source->Set(value);
+            if (MayWrite(source))
+                source->Set(value);
         }
     }
 }

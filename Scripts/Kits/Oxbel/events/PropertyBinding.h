@@ -88,6 +88,9 @@ public:
     int32_t update;
     bool editMode;
     Tarnix::Object* lastValue;
+
+private:
+    bool MayWrite(PropertyReference* side);
 };
 
 void RegisterPropertyBinding(Tarnix::Image* game);

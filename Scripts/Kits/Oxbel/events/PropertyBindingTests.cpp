@@ -1,6 +1,7 @@
 // Property references and bindings over real registered members (a kit widget's accessor, a test
 // behaviour's fields and property): the conversions (halves to even, whole-text parses), the
-// refusal logged, both directions, the start-only copy, texts, equality and the one hash.
+// refusal logged, both directions, the start-only copy, getters that destroy, texts, equality and
+// the one hash.
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/NumberParse.h"
@@ -138,6 +139,51 @@ TEST_F(PropertyBindingTests, DirectionsAndConditions)
     a->number = 12;
     once->Update();
     EXPECT_EQ(b->count, 11);
+}
+
+TEST_F(PropertyBindingTests, AGetterThatDestroysTheWrittenSideOrTheBindingWritesNothing)
+{
+    // The source's getter destroys the target, with a text and with none to write.
+    for (const char* words : {"y", static_cast<const char*>(nullptr)})
+    {
+        BindingProbe* a = Probe("a");
+        BindingProbe* b = Probe("b");
+        Collector::StoreReference(&a->words, words != nullptr ? Text(words) : nullptr);
+        Collector::StoreReference(&b->words, Text("x"));
+        Collector::StoreReference(&a->victim, b->GetGameObject());
+        const size_t before = log->Count();
+        Bind(a, "doomed", b, "words")->UpdateTarget();
+        EXPECT_FALSE(IsLive(b));
+        EXPECT_EQ(Utf8(b->words), "x") << (words != nullptr ? words : "none");
+        EXPECT_EQ(log->Count(), before) << (words != nullptr ? words : "none");
+    }
+    // The target's getter destroys the source, one way and both ways.
+    for (BindingDirection direction : {BindingDirection::TargetUpdatesSource, BindingDirection::BiDirectional})
+    {
+        BindingProbe* a = Probe("a");
+        BindingProbe* b = Probe("b");
+        Collector::StoreReference(&a->words, Text("s"));
+        PropertyBinding* binding = Bind(a, "words", b, "doomed", direction);
+        if (direction == BindingDirection::BiDirectional)
+            binding->UpdateTarget();
+        Collector::StoreReference(&b->words, Text("t"));
+        Collector::StoreReference(&b->victim, a->GetGameObject());
+        const size_t before = log->Count();
+        binding->UpdateTarget();
+        EXPECT_FALSE(IsLive(a));
+        EXPECT_EQ(Utf8(a->words), "s") << int32_t(direction);
+        EXPECT_EQ(log->Count(), before) << int32_t(direction);
+    }
+    // The source's getter destroys the binding itself.
+    BindingProbe* a = Probe("a");
+    BindingProbe* b = Probe("b");
+    Collector::StoreReference(&a->words, Text("y"));
+    Collector::StoreReference(&b->words, Text("x"));
+    PropertyBinding* binding = Bind(a, "doomed", b, "words");
+    Collector::StoreReference(&a->victim, binding->GetGameObject());
+    binding->UpdateTarget();
+    EXPECT_FALSE(IsLive(binding));
+    EXPECT_EQ(Utf8(b->words), "x");
 }
 
 TEST_F(PropertyBindingTests, TextsEqualityAndTheSharedHash)
