@@ -484,29 +484,7 @@ void DirectorManager::RunStageCallbacks(int32_t row)
             PlayableGraph* graph = node->GetOwner();
             if (graph->IsCyclic())
                 continue;
-            graph->ForEachOutput([&](PlayableOutput* output) {
-                requests.clear();
-                output->GetStageCallbacks(requests);
-                for (const StageCallbackRequest& request : requests)
-                {
-                    if (request.stage < 0 || request.stage >= kStageCount || request.callback == nullptr)
-                        continue;
-                    dynamic_array<StageCallback>& stage = m_StageCallbacks[request.stage];
-                    StageCallback* entry = nullptr;
-                    for (StageCallback& candidate : stage)
-                    {
-                        if (candidate.callback == request.callback)
-                            entry = &candidate;
-                    }
-                    if (entry == nullptr)
-                    {
-                        entry = &stage.emplace_back();
-                        entry->callback = request.callback;
-                        entry->outputs = dynamic_array<PlayableOutput*>(kMemDirector);
-                    }
-                    entry->outputs.push_back(output);
-                }
-            });
+            graph->ForEachOutput([&](PlayableOutput* output) { FileStageCallbacks(*output, requests, m_StageCallbacks, kMemDirector); });
         }
         m_StageCallbacksDirty = 0;
     }
@@ -514,6 +492,31 @@ void DirectorManager::RunStageCallbacks(int32_t row)
     const dynamic_array<StageCallback> batches(m_StageCallbacks[row]);
     for (const StageCallback& batch : batches)
         batch.callback(batch.outputs.data(), batch.outputs.size());
+}
+
+void DirectorManager::FileStageCallbacks(PlayableOutput& output, dynamic_array<StageCallbackRequest>& requests, dynamic_array<StageCallback> (&stages)[kStageCount], MemLabelId label)
+{
+    requests.clear();
+    output.GetStageCallbacks(requests);
+    for (const StageCallbackRequest& request : requests)
+    {
+        if (request.stage < 0 || request.stage >= kStageCount || request.callback == nullptr)
+            continue;
+        dynamic_array<StageCallback>& stage = stages[request.stage];
+        StageCallback* entry = nullptr;
+        for (StageCallback& candidate : stage)
+        {
+            if (candidate.callback == request.callback)
+                entry = &candidate;
+        }
+        if (entry == nullptr)
+        {
+            entry = &stage.emplace_back();
+            entry->callback = request.callback;
+            entry->outputs = dynamic_array<PlayableOutput*>(label);
+        }
+        entry->outputs.push_back(&output);
+    }
 }
 
 void DirectorManager::RequestDeferredEvaluation(PlayableGraph& graph)

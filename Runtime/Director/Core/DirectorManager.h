@@ -82,6 +82,9 @@ public:
     void RebuildStageLists();
     void EvaluateStage(int32_t row);
     void RunStageCallbacks(int32_t row);
+    // Adds the output's stage callbacks to stages, one batch per stage and callback in the order
+    // first met; requests is scratch.
+    static void FileStageCallbacks(PlayableOutput& output, dynamic_array<StageCallbackRequest>& requests, dynamic_array<StageCallback> (&stages)[kStageCount], MemLabelId label);
     void SetPaused(bool paused);
     // The frame after a load has an unrepresentative delta: both deltas of the next sample are 0.
     void RequestClockReset();

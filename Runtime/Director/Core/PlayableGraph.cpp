@@ -350,45 +350,15 @@ void PlayableGraph::EvaluateNow(uint64_t dspClock, int32_t sampleRate, double de
     if ((m_Flags & kFlagCyclic) == 0)
     {
         SyncOutputs();
-        struct Filed
-        {
-            DirectorStageCallback callback;
-            PlayableOutput* output;
-        };
-        dynamic_array<Filed> stages[kStageCount] = {
-            dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc),
-            dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc), dynamic_array<Filed>(kMemTempAlloc),
-            dynamic_array<Filed>(kMemTempAlloc)
-        };
+        dynamic_array<DirectorManager::StageCallback> stages[kStageCount];
+        for (dynamic_array<DirectorManager::StageCallback>& stage : stages)
+            stage = dynamic_array<DirectorManager::StageCallback>(kMemTempAlloc);
         dynamic_array<StageCallbackRequest> requests(kMemTempAlloc);
-        ForEachOutput([&](PlayableOutput* output) {
-            requests.clear();
-            output->GetStageCallbacks(requests);
-            for (const StageCallbackRequest& request : requests)
-            {
-                if (request.stage >= 0 && request.stage < kStageCount && request.callback != nullptr)
-                    stages[request.stage].push_back(Filed{ request.callback, output });
-            }
-        });
-        dynamic_array<PlayableOutput*> batch(kMemTempAlloc);
-        for (dynamic_array<Filed>& stage : stages)
+        ForEachOutput([&](PlayableOutput* output) { DirectorManager::FileStageCallbacks(*output, requests, stages, kMemTempAlloc); });
+        for (const dynamic_array<DirectorManager::StageCallback>& stage : stages)
         {
-            for (size_t i = 0; i < stage.size(); ++i)
-            {
-                DirectorStageCallback callback = stage[i].callback;
-                if (callback == nullptr)
-                    continue;
-                batch.clear();
-                for (size_t j = i; j < stage.size(); ++j)
-                {
-                    if (stage[j].callback == callback)
-                    {
-                        batch.push_back(stage[j].output);
-                        stage[j].callback = nullptr;
-                    }
-                }
-                callback(batch.data(), batch.size());
-            }
+            for (const DirectorManager::StageCallback& batch : stage)
+                batch.callback(batch.outputs.data(), batch.outputs.size());
         }
     }
     DeliverNotifications();
