@@ -36,6 +36,20 @@ DependencyNotifier::~DependencyNotifier()
         listener->m_UserData = nullptr;
         listener->m_Callback = nullptr;
     }
+    // Destroyed from inside a callback: the listeners not yet told stay untold.
+    for (Delivery* delivery = m_Deliveries; delivery != nullptr; delivery = delivery->outer)
+    {
+        for (DependencyListener* listener : *delivery->listeners)
+        {
+            if (listener != nullptr && listener->m_Notifier == this)
+            {
+                listener->m_Notifier = nullptr;
+                listener->m_UserData = nullptr;
+                listener->m_Callback = nullptr;
+            }
+        }
+        delivery->gone = true;
+    }
 }
 
 void DependencyNotifier::Add(DependencyListener* listener)
@@ -59,7 +73,7 @@ bool DependencyNotifier::Contains(const DependencyListener* listener) const
 
 void DependencyNotifier::Deliver(dynamic_array<DependencyListener*>& listeners, int32_t event, bool unregister)
 {
-    Delivery delivery{ &listeners, m_Deliveries };
+    Delivery delivery{ &listeners, m_Deliveries, false };
     m_Deliveries = &delivery;
     for (size_t i = 0; i < listeners.size(); ++i)
     {
@@ -68,6 +82,8 @@ void DependencyNotifier::Deliver(dynamic_array<DependencyListener*>& listeners, 
             continue;
         if (listener->m_Callback != nullptr)
             listener->m_Callback(listener->m_UserData, event);
+        if (delivery.gone)
+            return;
         // The callback may have destroyed the listener (Remove blanked the entry).
         if (!unregister || listeners[i] == nullptr)
             continue;

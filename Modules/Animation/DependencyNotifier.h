@@ -67,11 +67,13 @@ public:
 
 private:
     // The copy a Notify or NotifyDestroyed walks; Remove blanks entries in it, so a listener
-    // destroyed by an earlier callback is never called.
+    // destroyed by an earlier callback is never called. A callback that destroys the notifier
+    // sets gone, and the walk stops without touching it again.
     struct Delivery
     {
         dynamic_array<DependencyListener*>* listeners;
         Delivery* outer;
+        bool gone;
     };
     void Deliver(dynamic_array<DependencyListener*>& listeners, int32_t event, bool unregister);
 

@@ -18,8 +18,9 @@ struct Holder
     Recorder* recorder = nullptr;
     DependencyListener listener;
     // What the callback does besides recording.
-    enum Action { kNothing, kUnregisterSelf, kDestroyNext } action = kNothing;
+    enum Action { kNothing, kUnregisterSelf, kDestroyNext, kDestroyNotifier } action = kNothing;
     std::unique_ptr<Holder>* next = nullptr;
+    std::unique_ptr<DependencyNotifier>* notifier = nullptr;
 
     static void OnEvent(void* userData, int32_t event)
     {
@@ -29,6 +30,8 @@ struct Holder
             self->listener.Reset();
         else if (self->action == kDestroyNext && self->next != nullptr)
             self->next->reset();
+        else if (self->action == kDestroyNotifier && self->notifier != nullptr)
+            self->notifier->reset();
     }
 };
 
@@ -76,6 +79,32 @@ TEST(DependencyNotifierTests, AListenerDestroyedByAnEarlierCallbackIsNotCalled)
             notifier.Notify(kDependencyDataChanging);
         EXPECT_EQ(nullptr, b.get());
         EXPECT_EQ((std::vector<std::pair<int, int32_t>>{ { 1, destroyed ? 1 : 0 } }), recorder.calls);
+    }
+}
+
+TEST(DependencyNotifierTests, ANotifierDestroyedByACallbackStopsTheWalkAndLeavesEveryoneUnregistered)
+{
+    for (bool destroyed : { false, true })
+    {
+        SCOPED_TRACE(destroyed);
+        auto notifier = std::make_unique<DependencyNotifier>();
+        Recorder recorder;
+        auto a = MakeHolder(1, recorder, *notifier);
+        auto b = MakeHolder(2, recorder, *notifier);
+        auto c = MakeHolder(3, recorder, *notifier);
+        b->action = Holder::kDestroyNotifier;
+        b->notifier = &notifier;
+        if (destroyed)
+            notifier->NotifyDestroyed();
+        else
+            notifier->Notify(kDependencyDataChanging);
+        EXPECT_EQ(nullptr, notifier.get());
+        EXPECT_EQ((std::vector<std::pair<int, int32_t>>{ { 1, destroyed ? 1 : 0 }, { 2, destroyed ? 1 : 0 } }), recorder.calls);
+        for (Holder* holder : { a.get(), b.get(), c.get() })
+        {
+            EXPECT_EQ(nullptr, holder->listener.GetNotifier());
+            EXPECT_EQ(nullptr, holder->listener.GetCallback());
+        }
     }
 }
 
