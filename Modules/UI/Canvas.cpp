@@ -216,8 +216,8 @@ namespace UI
         if (std::isnan(value) || value == root.m_ScaleFactor)
             return;
         root.m_ScaleFactor = value;
-        root.UpdateCanvasRectTransform(true);
-        root.SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage);
+        if (root.UpdateCanvasRectTransform(true))
+            root.SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage);
     }
 
     void Canvas::SetReferencePixelsPerUnit(float value)
@@ -364,17 +364,25 @@ namespace UI
 
     // ---- placement -------------------------------------------------------------------------
 
-    void Canvas::UpdateCanvasRectTransform(bool alignWithCamera)
+    bool Canvas::UpdateCanvasRectTransform(bool alignWithCamera)
     {
         const int32_t self = GetInstanceID();
+        // Each rect setter sends the dimensions message; its receivers may destroy the canvas.
+        const auto alive = [&] { return Object::IDToPointer(self) == this; };
         Transform* transform = TransformOf(*this);
         if ((m_RenderMode == kScreenSpaceOverlay || m_RenderMode == kScreenSpaceCamera) && m_ParentCanvas == nullptr && transform != nullptr &&
             transform->IsDerivedFrom(RectTransform::GetTypeStatic()))
         {
             RectTransform& rect = *static_cast<RectTransform*>(transform);
             rect.SetAnchorMin(Vector2f(0, 0));
+            if (!alive())
+                return false;
             rect.SetAnchorMax(Vector2f(0, 0));
+            if (!alive())
+                return false;
             rect.SetPivot(Vector2f(0.5f, 0.5f));
+            if (!alive())
+                return false;
             Camera* camera = m_RenderMode == kScreenSpaceCamera ? m_Camera.Get() : nullptr;
             Vector2f size;
             float scale = m_ScaleFactor;
@@ -396,8 +404,8 @@ namespace UI
             const Vector2f sizeDelta(size.x / m_ScaleFactor, size.y / m_ScaleFactor);
             if (rect.GetSizeDelta() != sizeDelta)
                 rect.SetSizeDelta(sizeDelta);
-            if (Object::IDToPointer(self) != this)
-                return;
+            if (!alive())
+                return false;
             if (camera == nullptr)
             {
                 const Vector3f centre(size.x / 2, size.y / 2, 0);
@@ -405,6 +413,8 @@ namespace UI
                 const float dx = anchored.x - centre.x, dy = anchored.y - centre.y;
                 if (dx * dx + dy * dy > 1e-8f)
                     rect.SetAnchoredPosition(Vector2f(centre.x, centre.y));
+                if (!alive())
+                    return false;
                 rect.SetLocalPosition(centre);
                 rect.SetLocalRotation(Quaternionf::identity);
                 rect.SetLocalScale(Vector3f(scale, scale, scale));
@@ -418,11 +428,19 @@ namespace UI
                     AlignWithCamera();
             }
         }
-        if (Object::IDToPointer(self) != this)
-            return;
-        const std::vector<Canvas*> nested = m_NestedCanvases;
-        for (Canvas* child : nested)
-            child->UpdateCanvasRectTransform(true);
+        if (!alive())
+            return false;
+        std::vector<int32_t> nested;
+        for (Canvas* child : m_NestedCanvases)
+            nested.push_back(child->GetInstanceID());
+        for (int32_t id : nested)
+        {
+            if (Canvas* child = static_cast<Canvas*>(Object::IDToPointer(id)))
+                child->UpdateCanvasRectTransform(true);
+            if (!alive())
+                return false;
+        }
+        return true;
     }
 
     void Canvas::AlignWithCamera()
@@ -473,8 +491,7 @@ namespace UI
         SetDirty();
         if ((mode & 5) != 0 && IsAddedToManager())
         {
-            UpdateCanvasRectTransform(true);
-            if (!SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage))
+            if (!UpdateCanvasRectTransform(true) || !SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage))
                 return;
         }
         if ((mode & 13) != 0)
@@ -512,7 +529,8 @@ namespace UI
         m_IsBeingDestroyed = false;
         if (!SendToSubtree(EngineMessages::kOnCanvasHierarchyChangedMessage))
             return;
-        UpdateCanvasRectTransform(true);
+        if (!UpdateCanvasRectTransform(true))
+            return;
         UpdateCanvasMatrix();
         SetDirty();
         if (m_ParentCanvas != nullptr)

@@ -131,7 +131,8 @@ namespace UI
         // canvas sized to the screen / scale factor and centred with the scale factor as its
         // scale, a camera canvas sized to its camera's view at the plane distance in pixels and
         // scaled to world units (then aligned when asked); then each nested canvas.
-        void UpdateCanvasRectTransform(bool alignWithCamera);
+        // False when the canvas was destroyed by a receiver of the messages it sent.
+        bool UpdateCanvasRectTransform(bool alignWithCamera);
         // A root camera canvas: placed at its plane distance in front of its camera and turned
         // as the camera is (nothing when the canvas holds the camera).
         void AlignWithCamera();

@@ -4,6 +4,7 @@
 
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -137,6 +138,68 @@ TEST_F(CanvasTests, AnOverlayCanvasIsSizedToTheScreenOverItsScaleAndCentred)
     EXPECT_EQ(Vector2f(0.5f, 0.5f), rect.GetPivot());
     EXPECT_EQ(Vector3f(400, 300, 0), rect.GetLocalPosition());
     EXPECT_EQ(Vector3f(2, 2, 2), rect.GetLocalScale());
+}
+
+// The sizing sends a dimensions message per changed rect value; a receiver destroying on each
+// one in turn (the k-th) must leave the sizing and the frame's walk over the canvases intact.
+TEST_F(CanvasTests, ReceiversOfTheSizingMessagesMayDestroyCanvases)
+{
+    TestPlatformCalls platform;
+    platform.screenWidth = 800;
+    platform.screenHeight = 600;
+    const struct Case
+    {
+        const char* label;
+        bool destroyOther;
+        bool byFrameWalk;
+    } cases[] = {
+        { "a scale change, the canvas destroys itself", false, false },
+        { "the frame's walk, the first canvas destroys itself", false, true },
+        { "the frame's walk, the first canvas destroys the second", true, true },
+    };
+    for (const Case& row : cases)
+    {
+        int k = 1;
+        for (;; ++k)
+        {
+            ASSERT_LT(k, 20) << row.label;
+            UI::Canvas& canvas = MakeCanvas(UI::kScreenSpaceOverlay, nullptr, 0);
+            UI::Canvas& other = MakeCanvas(UI::kScreenSpaceOverlay, nullptr, 1);
+            GameObjectUtility::AddComponent(canvas.GetGameObject(), CanvasDimensionsReceiver::GetTypeStatic());
+            const int32_t otherRectID = other.GetGameObject().GetTransformPtr()->GetInstanceID();
+            for (UI::Canvas* moved : { &canvas, &other })
+            {
+                UI::RectTransform& rect = *static_cast<UI::RectTransform*>(moved->GetGameObject().GetTransformPtr());
+                rect.SetAnchorMin(Vector2f(0.5f, 0.5f));
+                rect.SetAnchorMax(Vector2f(0.5f, 0.5f));
+                rect.SetPivot(Vector2f(0, 0));
+                rect.SetSizeDelta(Vector2f(1, 1));
+                rect.SetAnchoredPosition(Vector2f(7, 7));
+            }
+            const int32_t victim = (row.destroyOther ? other : canvas).GetGameObject().GetInstanceID();
+            int received = 0;
+            CanvasDimensionsReceiver::s_OnMessage = [&](CanvasDimensionsReceiver&) {
+                if (++received == k)
+                    GameObjectUtility::DestroyObjectFully(Object::IDToPointer(victim));
+            };
+            if (row.byFrameWalk)
+                Manager().UpdateCanvasRectTransforms();
+            else
+                canvas.SetScaleFactor(2);
+            CanvasDimensionsReceiver::s_OnMessage = nullptr;
+            const bool destroyed = Object::IDToPointer(victim) == nullptr;
+            if (row.byFrameWalk && !row.destroyOther)
+            {
+                const UI::RectTransform& rect = *static_cast<UI::RectTransform*>(Object::IDToPointer(otherRectID));
+                EXPECT_EQ(Vector2f(800, 600), rect.GetSizeDelta()) << row.label << ", message " << k << ": the walk goes on";
+            }
+            TearDown();
+            m_Objects.clear();
+            if (!destroyed)
+                break;
+        }
+        EXPECT_GT(k, 2) << row.label << ": the sizing sent several messages";
+    }
 }
 
 TEST_F(CanvasTests, AVersion2CanvasLoadsWithUv1NormalAndTangentChannels)

@@ -1,5 +1,6 @@
 // The canvas tests run inside the object model (canvases are components, the slots' materials
 // live objects) with the job system the batch rebuilds run on.
+#include "Modules/UI/CanvasTestTypes.h"
 #include "Modules/UI/UIModule.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterCameraTypes();
         RegisterUITypes();
+        RegisterUITestTypes();
     }, &InitializeJobSystem, [] {
         ShutdownJobSystem();
         CleanupJobSystem();
