@@ -88,11 +88,16 @@ namespace UI
 
     void CanvasManager::UpdateCanvasRectTransforms()
     {
-        // A canvas's messages may remove canvases: walk a copy and re-check each.
-        const std::vector<Canvas*> canvases = m_Canvases;
-        for (Canvas* canvas : canvases)
-            if (IndexOfCanvas(*canvas) < m_Canvases.size())
+        // A canvas's messages may destroy or remove canvases: walk their IDs and re-check each.
+        std::vector<int32_t> canvases;
+        for (Canvas* canvas : m_Canvases)
+            canvases.push_back(canvas->GetInstanceID());
+        for (int32_t id : canvases)
+        {
+            Canvas* canvas = static_cast<Canvas*>(Object::IDToPointer(id));
+            if (canvas != nullptr && IndexOfCanvas(*canvas) < m_Canvases.size())
                 canvas->UpdateCanvasRectTransform(true);
+        }
     }
 
     CanvasManager* GetCanvasManagerPtr()
