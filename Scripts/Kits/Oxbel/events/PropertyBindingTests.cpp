@@ -149,10 +149,13 @@ TEST_F(PropertyBindingTests, AGetterThatDestroysTheWrittenSideOrTheBindingWrites
         BindingProbe* a = Probe("a");
         BindingProbe* b = Probe("b");
         Collector::StoreReference(&a->words, words != nullptr ? Text(words) : nullptr);
+        // A first copy looks both members up: the second finds them cached.
+        PropertyBinding* binding = Bind(a, "doomed", b, "words");
+        binding->UpdateTarget();
         Collector::StoreReference(&b->words, Text("x"));
         Collector::StoreReference(&a->victim, b->GetGameObject());
         const size_t before = log->Count();
-        Bind(a, "doomed", b, "words")->UpdateTarget();
+        binding->UpdateTarget();
         EXPECT_FALSE(IsLive(b));
         EXPECT_EQ(Utf8(b->words), "x") << (words != nullptr ? words : "none");
         EXPECT_EQ(log->Count(), before) << (words != nullptr ? words : "none");
@@ -163,9 +166,9 @@ TEST_F(PropertyBindingTests, AGetterThatDestroysTheWrittenSideOrTheBindingWrites
         BindingProbe* a = Probe("a");
         BindingProbe* b = Probe("b");
         Collector::StoreReference(&a->words, Text("s"));
+        Collector::StoreReference(&b->words, Text("s"));
         PropertyBinding* binding = Bind(a, "words", b, "doomed", direction);
-        if (direction == BindingDirection::BiDirectional)
-            binding->UpdateTarget();
+        binding->UpdateTarget();
         Collector::StoreReference(&b->words, Text("t"));
         Collector::StoreReference(&b->victim, a->GetGameObject());
         const size_t before = log->Count();
