@@ -32,6 +32,16 @@ namespace
         return s_Instance != nullptr ? s_Instance->displayCount() : 0;
     }
 
+    bool DisplayListRenderingSize(int displayIndex, int* width, int* height)
+    {
+        const DisplayDevice* display = IPhoneGetDisplayByIndex(displayIndex);
+        if (display == nullptr)
+            return false;
+        *width = display->renderingWidth;
+        *height = display->renderingHeight;
+        return true;
+    }
+
     void FreeSurfaceGLES(TrelmDisplaySurfaceGLES* surface)
     {
         DestroySystemRenderingSurfaceGLES(surface);
@@ -290,6 +300,7 @@ DisplayManager* DisplayManager::Instance()
         s_Instance = new DisplayManager();
         s_Instance->init();
         SetTrelmDisplayCountSource(&InstanceDisplayCount);
+        SetTrelmDisplaySizeSource(&DisplayListRenderingSize);
     }
     return s_Instance;
 }
@@ -299,6 +310,7 @@ void DisplayManager::DestroyInstance()
     DisplayManager* instance = s_Instance;
     s_Instance = nullptr;
     SetTrelmDisplayCountSource(nullptr);
+    SetTrelmDisplaySizeSource(nullptr);
     if (instance != nullptr)
         instance->release();
 }

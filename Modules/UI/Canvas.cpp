@@ -1,6 +1,7 @@
 #include "Modules/UI/Canvas.h"
 
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasOverlayPass.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -10,7 +11,10 @@
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -24,6 +28,10 @@ TRELM_IMPLEMENT_OBJECT_CLASS(Canvas)
 
 namespace
 {
+    int32_t s_TransformSystem = -1;
+    int32_t s_SiblingSystem = -1;
+    int32_t s_ParentHierarchySystem = -1;
+
     const float kMinimumScale = 0.0001f;
     // The sorting fields' meta flags in the stored type tree.
     const uint32_t kSortingLayerMetaFlag = 0x800001;
@@ -121,6 +129,63 @@ namespace UI
     void Canvas::InitializeClass()
     {
         GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnCanvasHierarchyChangedMessage, &Canvas::OnCanvasHierarchyChanged, nullptr);
+        CreateCanvasManager();
+        TransformChangeDispatch& changes = GetTransformChangeDispatch();
+        s_TransformSystem = changes.RegisterSystem("gTransformGlobalTRSChangeSystem",
+                                                   TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeRotation | TransformChangeDispatch::kChangeScale);
+        s_SiblingSystem = changes.RegisterSystem("gSiblingHierarchyChangeSystem", TransformChangeDispatch::kChangeSiblingOrder);
+        s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystem("gParentHierarchyChangeSystem",
+                                                                                      TransformHierarchyChangeDispatch::kHierarchyParentChanged, &Canvas::OnParentHierarchyChanged);
+    }
+
+    void Canvas::CleanupClass()
+    {
+        DestroyCanvasManager();
+        GetTransformChangeDispatch().UnregisterSystem(&s_TransformSystem);
+        GetTransformChangeDispatch().UnregisterSystem(&s_SiblingSystem);
+        GetTransformHierarchyChangeDispatch().UnregisterSystem(&s_ParentHierarchySystem);
+    }
+
+    int32_t Canvas::GetTransformSystem() { return s_TransformSystem; }
+    int32_t Canvas::GetSiblingSystem() { return s_SiblingSystem; }
+    int32_t Canvas::GetParentHierarchySystem() { return s_ParentHierarchySystem; }
+
+    // Every canvas on each re-parented game object looks for its parent again; none of that
+    // calls out, but the IDs are taken first as the pairs name transforms, not canvases.
+    void Canvas::OnParentHierarchyChanged(const TransformAccess* pairs, uint32_t count)
+    {
+        dynamic_array<int32_t> canvases(kMemTempAlloc);
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
+            GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            if (gameObject == nullptr)
+                continue;
+            for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            {
+                Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c);
+                if (component != nullptr && component->IsDerivedFrom(GetTypeStatic()))
+                    canvases.push_back(component->GetInstanceID());
+            }
+        }
+        for (int32_t id : canvases)
+            if (Canvas* canvas = static_cast<Canvas*>(Object::IDToPointer(id)))
+                canvas->UpdateParentCanvas();
+    }
+
+    void Canvas::SetChangeSystemInterest(bool interested)
+    {
+        Transform* transform = TransformOf(*this);
+        if (transform == nullptr)
+            return;
+        const TransformAccess access = transform->GetTransformAccess();
+        TransformChangeDispatch& changes = GetTransformChangeDispatch();
+        if (s_TransformSystem >= 0)
+            changes.SetSystemInterested(*access.hierarchy, access.index, s_TransformSystem, interested);
+        if (s_SiblingSystem >= 0)
+            changes.SetSystemInterested(*access.hierarchy, access.index, s_SiblingSystem, interested);
+        if (s_ParentHierarchySystem >= 0)
+            GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, s_ParentHierarchySystem, interested);
     }
 
     void Canvas::OnCanvasHierarchyChanged(Object* receiver, int, void*)
@@ -400,7 +465,11 @@ namespace UI
                 scale = unit * m_ScaleFactor;
             }
             else
-                size = Vector2f(float(GetScreenManager().GetWidth()), float(GetScreenManager().GetHeight()));
+            {
+                int width = 0, height = 0;
+                GetCanvasDisplaySize(m_TargetDisplay, width, height);
+                size = Vector2f(float(width), float(height));
+            }
             const Vector2f sizeDelta(size.x / m_ScaleFactor, size.y / m_ScaleFactor);
             if (rect.GetSizeDelta() != sizeDelta)
                 rect.SetSizeDelta(sizeDelta);
@@ -503,6 +572,51 @@ namespace UI
             m_PrevPlaneDistance = m_PlaneDistance;
             m_PrevSortingBucketNormalizedSize = m_SortingBucketNormalizedSize;
         }
+        if ((mode & 16) != 0)
+            ApplyChangedValues();
+    }
+
+    void Canvas::ApplyChangedValues()
+    {
+        if (m_PlaneDistance != m_PrevPlaneDistance)
+        {
+            m_PrevPlaneDistance = m_PlaneDistance;
+            if (m_ParentCanvas == nullptr)
+            {
+                if (CanvasManager* manager = GetCanvasManagerPtr())
+                    manager->SortCanvases();
+                SetDirty();
+            }
+        }
+        if (m_PixelPerfect != m_PrevPixelPerfect)
+        {
+            m_PrevPixelPerfect = m_PixelPerfect;
+            if (!SendToSubtree(EngineMessages::kOnRectTransformDimensionsChangeMessage))
+                return;
+        }
+        if (m_OverrideSorting != m_PrevOverrideSorting)
+        {
+            if (m_ParentCanvas != nullptr)
+            {
+                const int32_t self = GetInstanceID();
+                ApplyOverrideSorting();
+                if (Object::IDToPointer(self) != this)
+                    return;
+            }
+            else
+                m_PrevOverrideSorting = m_OverrideSorting;
+        }
+        if (m_SortingBucketNormalizedSize != m_PrevSortingBucketNormalizedSize)
+        {
+            // NaN (from data) is the default size, not a cell size.
+            const float bucket = m_SortingBucketNormalizedSize >= 0 ? std::min(m_SortingBucketNormalizedSize, 1.0f) : 0.0f;
+            m_SortingBucketNormalizedSize = bucket;
+            if (bucket != m_PrevSortingBucketNormalizedSize)
+            {
+                m_PrevSortingBucketNormalizedSize = bucket;
+                SetDirty();
+            }
+        }
     }
 
     void Canvas::CheckConsistency()
@@ -515,7 +629,25 @@ namespace UI
             const bool nested = std::find(m_ParentCanvas->m_NestedCanvases.begin(), m_ParentCanvas->m_NestedCanvases.end(), this) != m_ParentCanvas->m_NestedCanvases.end();
             const bool listed = manager != nullptr && manager->IndexOfCanvas(*this) < manager->GetCanvases().size();
             if ((!m_OverrideSorting && !nested) || (m_OverrideSorting && !listed))
+            {
+                const int32_t self = GetInstanceID();
                 ApplyOverrideSorting();
+                if (Object::IDToPointer(self) != this)
+                    return;
+            }
+        }
+        if (GetRenderMode() == kScreenSpaceOverlay)
+            if (CanvasManager* manager = GetCanvasManagerPtr())
+                manager->SortCanvases();
+        GameObject* gameObject = GetGameObjectPtr();
+        Transform* transform = TransformOf(*this);
+        if (gameObject != nullptr && (transform == nullptr || !transform->IsDerivedFrom(RectTransform::GetTypeStatic())))
+        {
+            const int32_t self = GetInstanceID();
+            core::string error;
+            GameObjectUtility::AddComponentByName(*gameObject, "RectTransform", &error);
+            if (Object::IDToPointer(self) != this)
+                return;
         }
         SetDirty();
     }
@@ -525,6 +657,7 @@ namespace UI
         CanvasManager* manager = GetCanvasManagerPtr();
         if (manager == nullptr)
             return;
+        SetChangeSystemInterest(true);
         manager->AddCanvas(*this);
         m_IsBeingDestroyed = false;
         if (!SendToSubtree(EngineMessages::kOnCanvasHierarchyChangedMessage))
@@ -544,6 +677,7 @@ namespace UI
             return;
         m_ParentCanvas = nullptr;
         m_SlotList.Destroy(m_BatchData.batchJobFence);
+        SetChangeSystemInterest(false);
     }
 
     void Canvas::WillDestroyHierarchy()

@@ -23,6 +23,7 @@
 #include <vector>
 
 class Camera;
+struct TransformAccess;
 class MessageIdentifier;
 
 namespace UI
@@ -58,16 +59,24 @@ namespace UI
     public:
         explicit Canvas(MemLabelId label);
 
-        // The "OnCanvasHierarchyChanged" handler (class start-up).
+        // Class start-up: the "OnCanvasHierarchyChanged" handler, the canvas manager, then the
+        // canvases' transform and parent-change systems; shut-down ends the manager and them.
         static void InitializeClass();
+        static void CleanupClass();
+        // The change systems' handles (-1 outside the class's life).
+        static int32_t GetTransformSystem();
+        static int32_t GetSiblingSystem();
+        static int32_t GetParentHierarchySystem();
 
         void AwakeFromLoad(int mode) override;
-        // Scale factor at least 0.001; the nested registration matched to the override flag.
+        // Scale factor at least 0.001; the nested registration matched to the override flag; a
+        // rect transform added when the game object has none.
         void CheckConsistency() override;
         void AddToManager() override;
         void RemoveFromManager() override;
         // Sets the being-destroyed mark and tells the subtree, which picks other canvases.
         void WillDestroyHierarchy();
+        void WillDestroyComponent() override { WillDestroyHierarchy(); }
 
         // --- queries ------------------------------------------------------------------------
         Canvas* GetParentCanvas() const { return m_ParentCanvas; }
@@ -147,6 +156,11 @@ namespace UI
 
     private:
         static void OnCanvasHierarchyChanged(Object* receiver, int, void*);
+        static void OnParentHierarchyChanged(const TransformAccess* pairs, uint32_t count);
+        // The canvas's transform in or out of the three canvas change systems.
+        void SetChangeSystemInterest(bool interested);
+        // Awake mode 16: the values loaded over the remembered ones.
+        void ApplyChangedValues();
         // True when the canvas survived what its messages did.
         bool SendToSubtree(const MessageIdentifier& message);
         void RecomputeSortingLayerValue();

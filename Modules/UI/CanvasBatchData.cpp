@@ -1,6 +1,8 @@
 #include "Modules/UI/CanvasBatchData.h"
 
 #include "Modules/UI/CanvasGeometryBuffers.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -16,7 +18,7 @@ namespace UI
     {
         if (data.geometryJob < 0)
             return;
-        if (IsGfxDeviceValid())
+        if (IsGfxDeviceValid() && data.geometryJobRound == GetGeometryJobTasks().GetNumberingRound())
             GetGfxDevice().EndGeometryJob(data.geometryJob);
         data.geometryJob = -1;
     }

@@ -23,8 +23,9 @@ struct CanvasBatchData
     UI::CanvasGeometryBuffers* geometryBuffers = nullptr;
     uint32_t vertexChannelMask = 0;
     JobFence batchJobFence;
-    // The device's geometry-job handle, -1 when none.
+    // The device's geometry-job handle, -1 when none, and the numbering round it was taken in.
     int geometryJob = -1;
+    uint32_t geometryJobRound = 0;
 
     CanvasBatchData() = default;
     ~CanvasBatchData();
@@ -37,6 +38,7 @@ namespace UI
     // Waits for both fences, releases every sub-batch sheet and the buffer holder and empties
     // the lists. Main thread.
     void ClearCanvasBatchData(CanvasBatchData& data);
-    // Waits for the geometry job through the device (nothing without one).
+    // Waits for the geometry job through the device (nothing without one, or when the frame
+    // end has already ended it and its slot number may belong to another job).
     void CompleteCanvasGeometryJob(CanvasBatchData& data);
 }

@@ -7,6 +7,7 @@
 #include "Modules/UI/CanvasGeometryBuffers.h"
 #include "Modules/UI/CanvasVertexLayout.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
@@ -152,6 +153,7 @@ namespace UI
         instruction.indexBuffer = data.geometryBuffers->GetIndexBuffer();
         instruction.indexSize = 2 * indexTotal;
         data.geometryJob = instruction.slot;
+        data.geometryJobRound = GetGeometryJobTasks().GetNumberingRound();
         device.ScheduleGeometryJobs(&GeometryThunk, &instruction, 1);
     }
 

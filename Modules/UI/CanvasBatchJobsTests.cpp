@@ -6,6 +6,7 @@
 #include "Modules/UI/CanvasBatchTestFixture.h"
 #include "Modules/UI/CanvasGeometryBuffers.h"
 #include "Modules/UI/CanvasVertexLayout.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"
@@ -241,4 +242,30 @@ TEST_F(CanvasBatchJobs, AnUnmappableDeviceWritesNothingAndReleasesTheGeometry)
     const uint8_t* bytes = VertexBytes();
     for (int i = 0; i < 24 * 4; ++i)
         ASSERT_EQ(0, bytes[i]) << "byte " << i;
+}
+
+// Slot numbers start again after each frame end, which ends every job of the frame: a canvas
+// clearing its batches a frame later must not end the job that took its old number since.
+TEST_F(CanvasBatchJobs, AHandleFromAnEarlierFrameLeavesTheNewHolderOfItsSlotAlone)
+{
+    const int32_t material = MakeMaterial();
+    AddSlot(0, 0, 1, 1, material, 3);
+    m_Contiguous.assign(m_Slots.begin(), m_Slots.end());
+    m_Device->FinishFrameJobs(kGfxJobsSyncAlways);
+    UI::ScheduleCanvasBatchBuild(m_Data, 1, m_Contiguous.data(), 4, 6, UI::UIBatchRebuildSettings());
+    ASSERT_GE(m_Data.geometryJob, 0);
+    m_Device->FinishFrameJobs(kGfxJobsSyncAlways);
+
+    GeometryJobData output;
+    GeometryJobInstruction other;
+    other.slot = m_Device->AllocateGeometryJobIndex();
+    other.output = &output;
+    ASSERT_EQ(m_Data.geometryJob, other.slot) << "the numbering started again";
+    m_Device->ScheduleGeometryJobs([](void*) {}, &other, 1);
+    ASSERT_TRUE(GetGeometryJobTasks().IsPending(other.slot));
+    UI::ClearCanvasBatchData(m_Data);
+    EXPECT_TRUE(GetGeometryJobTasks().IsPending(other.slot)) << "the new job is its owner's to end";
+    EXPECT_EQ(-1, m_Data.geometryJob);
+    int slot = other.slot;
+    m_Device->EndGeometryJob(slot);
 }

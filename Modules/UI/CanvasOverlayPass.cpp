@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -34,11 +35,11 @@ namespace
             context->m_Properties.SetFloat(name.index, 0, mode);
     }
 
-    void PrepareDisplay(GfxDevice& device)
+    void PrepareDisplay(GfxDevice& device, int displayIndex)
     {
         device.Clear(kClearStencil, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
-        const int width = GetScreenManager().GetWidth();
-        const int height = GetScreenManager().GetHeight();
+        int width = 0, height = 0;
+        UI::GetCanvasDisplaySize(displayIndex, width, height);
         device.SetViewport(RectInt{ 0, 0, width, height });
         int screenParams = -1;
         FindBuiltinVectorParam("_ScreenParams", &screenParams);
@@ -67,6 +68,14 @@ namespace
 
 namespace UI
 {
+    void GetCanvasDisplaySize(int displayIndex, int& width, int& height)
+    {
+        if (displayIndex >= 1 && uint64_t(displayIndex) < PlatformDisplayCount() && PlatformDisplayRenderingSize(displayIndex, width, height))
+            return;
+        width = GetScreenManager().GetWidth();
+        height = GetScreenManager().GetHeight();
+    }
+
     void AlignCameraCanvases(CanvasManager& manager)
     {
         const std::vector<Canvas*> canvases = manager.GetCanvases();
@@ -89,7 +98,7 @@ namespace UI
                 continue;
             if (!prepared)
             {
-                PrepareDisplay(device);
+                PrepareDisplay(device, displayIndex);
                 prepared = true;
             }
             WarnOnceInVR(manager, *canvas);

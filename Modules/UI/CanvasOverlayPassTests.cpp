@@ -1,5 +1,6 @@
 // The overlay pass on the null device's call record: the display prepared once before its
-// first overlay canvas and not at all without one, and the VR warning given once per scene load.
+// first overlay canvas and not at all without one, sized from its display, and the VR warning
+// given once per scene load.
 #include "Modules/UI/CanvasOverlayPass.h"
 
 #include "Modules/UI/Canvas.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 
@@ -128,4 +130,35 @@ TEST_F(CanvasOverlayPass, TheVRWarningIsGivenOnceUntilTheNextSceneLoad)
     GlobalCallbacks::Get().LevelLoaded().Invoke();
     UI::RenderOverlays(Manager(), 0);
     EXPECT_EQ(2u, log.Count()) << "nothing while VR is off";
+}
+
+// A secondary display below the count uses its own rendering size; display 0 and any index at or
+// beyond the count use the screen's, for the pass and for the overlay canvas's rect transform.
+TEST_F(CanvasOverlayPass, ADisplaySizesItsPassAndItsCanvasesFromTheDisplayOrTheScreen)
+{
+    m_Platform.displaySizes = { { 2048, 1536 }, { 1024, 768 } };
+    const struct Case
+    {
+        int displayCount;
+        int8_t display;
+        int width, height;
+    } cases[] = {
+        { 2, 1, 1024, 768 },
+        { 2, 0, 640, 480 },
+        { 1, 1, 640, 480 },
+        { 1, 2, 640, 480 },
+    };
+    for (const Case& row : cases)
+    {
+        m_Platform.displayCount = row.displayCount;
+        UI::Canvas& canvas = MakeOverlay("Hud", row.display);
+        m_Device.ClearCalls();
+        UI::RenderOverlays(Manager(), row.display);
+        const RectInt viewport = m_Device.GetViewport();
+        EXPECT_EQ(row.width, viewport.width) << "display " << int(row.display) << " of " << row.displayCount;
+        EXPECT_EQ(row.height, viewport.height) << "display " << int(row.display) << " of " << row.displayCount;
+        const UI::RectTransform& rect = *static_cast<UI::RectTransform*>(canvas.GetGameObject().GetTransformPtr());
+        EXPECT_EQ(Vector2f(float(row.width), float(row.height)), rect.GetSizeDelta()) << "display " << int(row.display) << " of " << row.displayCount;
+        GameObjectUtility::DestroyObjectFully(&canvas.GetGameObject());
+    }
 }

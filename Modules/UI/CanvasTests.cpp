@@ -273,3 +273,71 @@ TEST_F(CanvasTests, The129thCameraCallbackIsRefused)
         Manager().GetCameraCallbacks().Unregister(callback, &user);
     EXPECT_EQ(0, Manager().GetCameraCallbacks().GetCount());
 }
+
+TEST_F(CanvasTests, ReparentingACanvasFindsItsParentThroughTheParentChangeSystem)
+{
+    UI::Canvas& root = MakeCanvas(UI::kScreenSpaceOverlay);
+    UI::Canvas& moved = MakeCanvas(UI::kScreenSpaceOverlay);
+    ASSERT_EQ(2u, Manager().GetCanvases().size());
+    moved.GetGameObject().GetTransformPtr()->SetParent(root.GetGameObject().GetTransformPtr());
+    EXPECT_EQ(&root, moved.GetParentCanvas());
+    EXPECT_EQ((std::vector<UI::Canvas*>{ &root }), Manager().GetCanvases());
+    EXPECT_EQ((std::vector<UI::Canvas*>{ &moved }), root.GetNestedCanvases());
+
+    moved.GetGameObject().GetTransformPtr()->SetParent(nullptr);
+    EXPECT_EQ(nullptr, moved.GetParentCanvas());
+    EXPECT_EQ(2u, Manager().GetCanvases().size());
+    EXPECT_TRUE(root.GetNestedCanvases().empty());
+}
+
+TEST_F(CanvasTests, ConsistencyGivesTheCanvasARectTransform)
+{
+    GameObject& object = GameObjectUtility::CreateGameObject("Plain", true, "Transform", nullptr);
+    m_Objects.push_back(object.GetInstanceID());
+    UI::Canvas& canvas = *static_cast<UI::Canvas*>(GameObjectUtility::AddComponent(object, UI::Canvas::GetTypeStatic()));
+    const int32_t id = canvas.GetInstanceID();
+    canvas.CheckConsistency();
+    ASSERT_EQ(&canvas, Object::IDToPointer(id));
+    EXPECT_TRUE(object.GetTransformPtr()->IsDerivedFrom(UI::RectTransform::GetTypeStatic()));
+}
+
+// Awake mode 16 reacts to loaded values that differ from those seen at the last load.
+TEST_F(CanvasTests, AnAwakeAfterAChangeAppliesTheChangedValues)
+{
+    UI::Canvas& root = MakeCanvas(UI::kScreenSpaceOverlay);
+    UI::Canvas& nested = MakeCanvas(UI::kScreenSpaceOverlay, &root);
+    nested.AwakeFromLoad(3);
+    UI::CanvasStoredValues values;
+    values.renderMode = UI::kScreenSpaceOverlay;
+    values.overrideSorting = true;
+    values.sortingBucketNormalizedSize = 3;
+    nested.SetStoredValues(values);
+    nested.AwakeFromLoad(16);
+    EXPECT_LT(Manager().IndexOfCanvas(nested), Manager().GetCanvases().size()) << "now overriding: listed by the manager";
+    EXPECT_TRUE(root.GetNestedCanvases().empty());
+    EXPECT_EQ(1.0f, nested.GetSortingBucketNormalizedSize()) << "clamped to 0..1";
+
+    values.overrideSorting = false;
+    values.sortingBucketNormalizedSize = std::nanf("");
+    nested.SetStoredValues(values);
+    nested.AwakeFromLoad(16);
+    EXPECT_EQ(Manager().GetCanvases().size(), Manager().IndexOfCanvas(nested)) << "back inside its parent";
+    EXPECT_EQ((std::vector<UI::Canvas*>{ &nested }), root.GetNestedCanvases());
+    EXPECT_EQ(0.0f, nested.GetSortingBucketNormalizedSize()) << "NaN is the default size";
+}
+
+// When a canvas's hierarchy is about to go, what lies below it turns to the canvas above.
+TEST_F(CanvasTests, ACanvasAboutToBeDestroyedHandsItsNestedCanvasesUp)
+{
+    UI::Canvas& root = MakeCanvas(UI::kScreenSpaceOverlay);
+    UI::Canvas& middle = MakeCanvas(UI::kScreenSpaceOverlay, &root);
+    UI::Canvas& leaf = MakeCanvas(UI::kScreenSpaceOverlay, &middle);
+    ASSERT_EQ(&middle, leaf.GetParentCanvas());
+    static_cast<Trelm::Component&>(middle).WillDestroyComponent();
+    EXPECT_TRUE(middle.IsBeingDestroyed());
+    EXPECT_EQ(&root, leaf.GetParentCanvas());
+
+    GameObjectUtility::DestroyObjectFully(&middle.GetGameObject());
+    EXPECT_TRUE(root.GetNestedCanvases().empty());
+    EXPECT_EQ((std::vector<UI::Canvas*>{ &root }), Manager().GetCanvases());
+}

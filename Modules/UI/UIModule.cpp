@@ -6,14 +6,19 @@
 #include "Modules/UI/CanvasOverlayPass.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 
 namespace
 {
-    void StartCanvasClass()
-    {
-        UI::Canvas::InitializeClass();
-        UI::CreateCanvasManager();
-    }
+    // Listed for the profiler; the overlay drawing begins and ends the third.
+    constexpr uint16_t kUIMarkerFlags = 8;
+    ProfilerMarker s_LayoutMarker(26, "Layout", kUIMarkerFlags);
+    ProfilerMarker s_RenderMarker(27, "Render", kUIMarkerFlags);
+    ProfilerMarker s_CanvasRenderOverlaysMarker(0, "Canvas.RenderOverlays", kUIMarkerFlags);
+    ProfilerMarker s_BuildBatchMarker(0, "Canvas.BuildBatch", kUIMarkerFlags);
+    ProfilerMarker s_SyncTransformMarker(0, "CanvasRenderer.SyncTransform", kUIMarkerFlags);
+    ProfilerMarker s_SyncWorldRectMarker(0, "CanvasRenderer.SyncWorldRect", kUIMarkerFlags);
+    ProfilerMarker s_SyncClipRectMarker(0, "CanvasRenderer.SyncClipRect", kUIMarkerFlags);
 
     void UpdateCanvasRectTransformsCell(const ModuleFrame&)
     {
@@ -47,8 +52,8 @@ void RegisterUITypes()
 {
     TypeManager& types = GetTypeManager();
     TypeRegistration canvas = MakeObjectTypeRegistration<UI::Canvas>("Canvas", "UI", "UI", 223);
-    canvas.initCallback = &StartCanvasClass;
-    canvas.cleanupCallback = &UI::DestroyCanvasManager;
+    canvas.initCallback = &UI::Canvas::InitializeClass;
+    canvas.cleanupCallback = &UI::Canvas::CleanupClass;
     types.RegisterType(canvas);
     types.RegisterType(MakeObjectTypeRegistration<UI::CanvasGroup>("CanvasGroup", "UI", "UI", 225));
     types.RegisterType(MakeObjectTypeRegistration<UI::CanvasRenderer>("CanvasRenderer", "UI", "UI", 222));

@@ -7,6 +7,19 @@ namespace
     int s_FrameRate = -1;
     void (*s_FramerateChangeHandler)(int) = nullptr;
     uint64_t (*s_DisplayCountSource)() = nullptr;
+    bool (*s_DisplaySizeSource)(int, int*, int*) = nullptr;
+}
+
+void SetTrelmDisplaySizeSource(bool (*source)(int displayIndex, int* width, int* height))
+{
+    s_DisplaySizeSource = source;
+}
+
+bool TrelmGetDisplayRenderingSize(int displayIndex, int* width, int* height)
+{
+    if (displayIndex < 0 || uint64_t(displayIndex) >= TrelmGetDisplayCount() || s_DisplaySizeSource == nullptr)
+        return false;
+    return s_DisplaySizeSource(displayIndex, width, height);
 }
 
 void SetTrelmDisplayCountSource(uint64_t (*source)())

@@ -10,6 +10,10 @@
 uint64_t TrelmGetDisplayCount();
 // The display manager's count (null: the host's).
 void SetTrelmDisplayCountSource(uint64_t (*source)());
+// A display's rendering size from the display manager's list; false without one, or outside
+// 0 .. count - 1.
+bool TrelmGetDisplayRenderingSize(int displayIndex, int* width, int* height);
+void SetTrelmDisplaySizeSource(bool (*source)(int displayIndex, int* width, int* height));
 // Whether the display is to be rendered; false outside 0 .. count - 1.
 bool TrelmIsDisplayActive(int displayIndex);
 // Frames per second; -1 is the platform's default rate. Recorded, then given to the handler.

@@ -44,6 +44,7 @@ void InstallIPhonePlatformHooks()
     PlatformHooks calls;
     calls.displays.displayCount = &TrelmGetDisplayCount;
     calls.displays.isDisplayActive = &TrelmIsDisplayActive;
+    calls.displays.renderingSize = &TrelmGetDisplayRenderingSize;
     calls.displays.framerateChanged = &TrelmNotifyFramerateChange;
     calls.screen.width = &GetHostScreenWidth;
     calls.screen.height = &GetHostScreenHeight;

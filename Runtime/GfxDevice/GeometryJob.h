@@ -100,7 +100,14 @@ public:
     // The next slot number (any thread).
     uint32_t TakeJobIndex() { return m_JobCounter.fetch_add(1, std::memory_order_relaxed); }
     // The slots handed out since the last call; numbering starts again at 0 (frame end).
-    uint32_t TakeJobCount() { return m_JobCounter.exchange(0, std::memory_order_acq_rel); }
+    uint32_t TakeJobCount()
+    {
+        m_NumberingRound.fetch_add(1, std::memory_order_relaxed);
+        return m_JobCounter.exchange(0, std::memory_order_acq_rel);
+    }
+    // Counts the restarts of the numbering: a slot number taken in an earlier round names
+    // another job's slot now, and its own job was ended when the round closed.
+    uint32_t GetNumberingRound() const { return m_NumberingRound.load(std::memory_order_relaxed); }
     uint32_t GetFrameFence() const { return m_FrameFence; }
     void SetFrameFence(uint32_t fence) { m_FrameFence = fence; }
 
@@ -112,6 +119,7 @@ private:
 
     dynamic_array<Slot> m_Slots;
     std::atomic<uint32_t> m_JobCounter{0};
+    std::atomic<uint32_t> m_NumberingRound{0};
     uint32_t m_FrameFence = 0;
     ReadWriteSpinLock m_TableLock;
     ReadWriteSpinLock m_CompletionLock;

@@ -29,6 +29,11 @@ bool PlatformIsDisplayActive(int displayIndex)
     return s_Calls.displays.isDisplayActive != nullptr ? s_Calls.displays.isDisplayActive(displayIndex) : displayIndex == 0;
 }
 
+bool PlatformDisplayRenderingSize(int displayIndex, int& width, int& height)
+{
+    return s_Calls.displays.renderingSize != nullptr && s_Calls.displays.renderingSize(displayIndex, &width, &height);
+}
+
 void PlatformFramerateChanged(int framesPerSecond)
 {
     if (s_Calls.displays.framerateChanged != nullptr)

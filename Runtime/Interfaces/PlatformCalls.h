@@ -12,6 +12,8 @@
 // reading; no touch, no multi-touch, no mouse; no Game Center pump (null).
 uint64_t PlatformDisplayCount();
 bool PlatformIsDisplayActive(int displayIndex);
+// False, nothing written, without the call or when the index names no display.
+bool PlatformDisplayRenderingSize(int displayIndex, int& width, int& height);
 void PlatformFramerateChanged(int framesPerSecond);
 int PlatformScreenWidth();
 int PlatformScreenHeight();

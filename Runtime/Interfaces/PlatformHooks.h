@@ -18,6 +18,8 @@ struct PlatformDisplayCalls
     uint64_t (*displayCount)() = nullptr;
     // Whether the display is to be rendered.
     bool (*isDisplayActive)(int displayIndex) = nullptr;
+    // A display's rendering size in pixels; false when the index names no display.
+    bool (*renderingSize)(int displayIndex, int* width, int* height) = nullptr;
     // The player's target frame rate changed (-1: the platform's default rate).
     void (*framerateChanged)(int framesPerSecond) = nullptr;
 };

@@ -16,6 +16,15 @@ namespace
         const std::vector<int>& inactive = s_Current->inactiveDisplays;
         return index >= 0 && index < s_Current->displayCount && std::find(inactive.begin(), inactive.end(), index) == inactive.end();
     }
+    bool RenderingSize(int index, int* width, int* height)
+    {
+        const std::vector<std::pair<int, int>>& sizes = s_Current->displaySizes;
+        if (index < 0 || index >= s_Current->displayCount || size_t(index) >= sizes.size())
+            return false;
+        *width = sizes[size_t(index)].first;
+        *height = sizes[size_t(index)].second;
+        return true;
+    }
     void FramerateChanged(int framesPerSecond) { s_Current->framerateChanges.push_back(framesPerSecond); }
     int ScreenWidth() { return s_Current->screenWidth; }
     int ScreenHeight() { return s_Current->screenHeight; }
@@ -63,6 +72,7 @@ TestPlatformCalls::TestPlatformCalls()
     PlatformHooks calls = m_Previous;
     calls.displays.displayCount = &DisplayCount;
     calls.displays.isDisplayActive = &IsDisplayActive;
+    calls.displays.renderingSize = &RenderingSize;
     calls.displays.framerateChanged = &FramerateChanged;
     calls.screen.width = &ScreenWidth;
     calls.screen.height = &ScreenHeight;

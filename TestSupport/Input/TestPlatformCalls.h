@@ -8,6 +8,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TestPlatformCalls
@@ -21,6 +22,8 @@ public:
     // Display i is active while i is below displayCount and inactiveDisplays does not hold it.
     int displayCount = 1;
     std::vector<int> inactiveDisplays;
+    // Display i's rendering size (width, height), while i is below displayCount and this size.
+    std::vector<std::pair<int, int>> displaySizes;
     // Every frame-rate change the engine reported, in order.
     std::vector<int> framerateChanges;
     int screenWidth = 0;
