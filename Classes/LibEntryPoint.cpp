@@ -29,6 +29,8 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Player/PlayerLifeCycle.h"
@@ -65,12 +67,16 @@ namespace
     // The script random generator's seed (--seed, a replay's seed line or a recording's draw);
     // without one it keeps its entropy seed.
     std::optional<uint32_t> s_Seed;
+    // The particle systems' automatic seeds: the run's seed, else fixed in a headless run.
+    std::optional<uint32_t> s_ParticleSeed;
 
     // The first scene is start-up's last stage: the frames follow.
     bool LoadFirstSceneNow()
     {
         if (s_Seed.has_value())
             GetScriptingRandom().SetSeed(*s_Seed);
+        if (IParticleSystem* particles = GetIParticleSystem(); particles != nullptr && s_ParticleSeed.has_value())
+            particles->SeedAutomaticRandomSeeds(*s_ParticleSeed);
         PlayerLoadFirstScene(false);
         const TrelmScene* scene = GetSceneManager().GetActiveScene();
         const bool loaded = scene != nullptr && !scene->HasLoadFailed();
@@ -217,7 +223,7 @@ int TrelmPlayerMain(int argc, char** argv)
         options.seed = std::random_device{}();
     }
     if (options.seedGiven)
-        s_Seed = options.seed;
+        s_Seed = s_ParticleSeed = options.seed;
     // A window when a display exists, else headless on the fixed clock (30 ticks a second, the
     // frame rate the player runs at without a target). A replay runs headless.
     std::unique_ptr<UIApplicationHost> host;
@@ -262,6 +268,8 @@ int TrelmPlayerMain(int argc, char** argv)
         }
         // Headless runs repeat byte for byte, across scene loads too.
         SetDeterministicPreloading(true);
+        if (!s_ParticleSeed.has_value())
+            s_ParticleSeed = 0;
     }
     if (!MainScreenFitsTheSurface())
         return 2;

@@ -29,6 +29,12 @@ void ParticlesModule::SyncAllJobs()
         system->SyncJobs(false);
 }
 
+void ParticlesModule::SeedAutomaticRandomSeeds(uint32_t seed)
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->random.SetSeed(seed);
+}
+
 void RegisterParticleSystemTypes()
 {
     TypeManager& types = GetTypeManager();

@@ -14,6 +14,7 @@ class ParticlesModule : public IParticleSystem
 {
 public:
     void SyncAllJobs() override;
+    void SeedAutomaticRandomSeeds(uint32_t seed) override;
 };
 
 void RegisterParticleSystemTypes();

@@ -15,6 +15,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 
@@ -53,6 +55,24 @@ namespace
                 pending.push_back(&child->GetChild(i));
         }
     }
+
+    // A system whose descendants changed hands its "playOnAwake" down to the new ones.
+    void OnHierarchyChildrenChanged(const TransformAccess* pairs, uint32_t count)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
+            const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            if (gameObject == nullptr)
+                continue;
+            for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+                if (Component* component = gameObject->GetComponentPtrAtIndex(c); component->IsDerivedFrom(ParticleSystem::GetTypeStatic()))
+                {
+                    ParticleSystem& system = *static_cast<ParticleSystem*>(component);
+                    system.SetPlayOnAwakeRecursive(system.GetReadOnlyState().playOnAwake);
+                }
+        }
+    }
 }
 
 ParticleSystem::ParticleSystem(MemLabelId label)
@@ -70,6 +90,7 @@ ParticleSystem::~ParticleSystem()
 {
     SyncJobs(false);
     RemoveFromManager();
+    SetTransformInterest(false);
     TRELM_DELETE(m_State, GetMemoryLabel());
     TRELM_DELETE(m_ReadOnlyState, GetMemoryLabel());
     ParticleBuffer::Release(m_Particles);
@@ -77,13 +98,50 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::InitializeClass()
 {
-    SetParticleSystemManager(TRELM_NEW(ParticleSystemManager, kMemManager)(kMemManager));
+    ParticleSystemManager* manager = TRELM_NEW(ParticleSystemManager, kMemManager)(kMemManager);
+    manager->trsInterest = GetTransformChangeDispatch().RegisterSystem(
+        "gParticleSystemTRSInterest", TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeRotation | TransformChangeDispatch::kChangeScale);
+    manager->hierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
+        "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kHierarchyChildrenChanged, &OnHierarchyChildrenChanged);
+    SetParticleSystemManager(manager);
 }
 
 void ParticleSystem::CleanupClass()
 {
-    TRELM_DELETE(GetParticleSystemManagerPtr(), kMemManager);
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (manager == nullptr)
+        return;
+    GetTransformChangeDispatch().UnregisterSystem(&manager->trsInterest);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(&manager->hierarchyInterest);
+    TRELM_DELETE(manager, kMemManager);
     SetParticleSystemManager(nullptr);
+}
+
+uint64_t ParticleSystem::GetTransformChangeMask()
+{
+    const ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    return manager != nullptr && manager->trsInterest >= 0 ? uint64_t(1) << manager->trsInterest : 0;
+}
+
+void ParticleSystem::SetTransformInterest(bool on)
+{
+    if (m_TransformInterest == on)
+        return;
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    if (manager == nullptr || transform == nullptr || transform->GetHierarchy() == nullptr)
+    {
+        // Without a transform there is nothing to withdraw.
+        m_TransformInterest = false;
+        return;
+    }
+    const TransformAccess access = transform->GetTransformAccess();
+    if (manager->trsInterest >= 0)
+        GetTransformChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, manager->trsInterest, on);
+    if (manager->hierarchyInterest >= 0)
+        GetTransformHierarchyChangeDispatch().SetSystemInterested(*access.hierarchy, access.index, manager->hierarchyInterest, on);
+    m_TransformInterest = on;
 }
 
 void ParticleSystem::DrawAutomaticSeed()
@@ -146,6 +204,7 @@ void ParticleSystem::Deactivate(int operation)
     m_State->stopTime = GetEngineTime();
     ClearParticles();
     RemoveFromManager();
+    SetTransformInterest(false);
 }
 
 void ParticleSystem::CheckConsistency()
@@ -198,6 +257,7 @@ void ParticleSystem::Play(bool resetSeeds)
     state.playState = kPlayStatePlaying;
     state.emissionStopped = false;
     state.firstUpdate = true;
+    SetTransformInterest(true);
     if (!state.isCulled)
         AddToManager();
 }
@@ -222,6 +282,7 @@ void ParticleSystem::EnsurePlaying()
         m_State->firstUpdate = true;
         if (!m_State->isSubEmitterTarget && m_State->needRestart)
             DrawAutomaticSeed();
+        SetTransformInterest(true);
     }
     AddToManager();
 }

@@ -53,6 +53,12 @@ public:
     void SyncJobs(bool syncAll);
     void AddToManager();
     void RemoveFromManager();
+    // Interest in the transform's position, rotation and scale changes and in its hierarchy's
+    // child changes; nothing when it already matches.
+    void SetTransformInterest(bool on);
+    bool HasTransformInterest() const { return m_TransformInterest; }
+    // The change bit the renderer tests (0 before the class is initialised).
+    static uint64_t GetTransformChangeMask();
     int32_t GetManagerIndex() const { return m_ManagerIndex; }
 
     size_t GetParticleCount() const;
@@ -97,5 +103,6 @@ private:
     int32_t m_CollisionBudget = 0;
     int32_t m_ManagerIndex = -1;
     bool m_JobPending = false;
+    bool m_TransformInterest = false;
     JobFence m_UpdateFence;
 };

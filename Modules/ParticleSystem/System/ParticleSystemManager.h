@@ -17,6 +17,10 @@ public:
     dynamic_array<ParticleSystem*> playing;
     JobFence pendingGraphicsFence;
     Random random;
+    // The transform-change bit of "gParticleSystemTRSInterest" and the hierarchy-change index
+    // of "gParticleSystemHierarchyInterest"; -1 when not registered.
+    int32_t trsInterest = -1;
+    int32_t hierarchyInterest = -1;
 };
 
 // Null outside InitializeClass ... CleanupClass.

@@ -9,8 +9,11 @@
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Interfaces/IParticleSystem.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,52 @@ TEST(ParticleSystemTests, HierarchyQueries)
     root.SetPlayOnAwakeRecursive(false);
     EXPECT_FALSE(grandchild.GetReadOnlyState().playOnAwake);
     EXPECT_FALSE(child.GetReadOnlyState().playOnAwake);
+}
+
+// Playing systems follow their transform's moves and their hierarchy's new children; a
+// deactivated one no longer does.
+TEST(ParticleSystemTests, TransformInterests)
+{
+    Scene scene;
+    ParticleSystem& root = scene.Add();
+    ASSERT_TRUE(root.HasTransformInterest()) << "played on awake";
+    const uint64_t mask = ParticleSystem::GetTransformChangeMask();
+    ASSERT_NE(0u, mask);
+    TransformChangeDispatch& changes = GetTransformChangeDispatch();
+    changes.AnyChanged(mask);
+    root.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(changes.AnyChanged(mask));
+
+    // A child attached later takes the root's "playOnAwake", however deep it sits.
+    ParticleSystem& child = scene.Add(false);
+    ParticleSystem& grandchild = scene.Add(false, &child);
+    for (ParticleSystem* system : {&child, &grandchild})
+        system->GetReadOnlyState().playOnAwake = false;
+    child.GetGameObject().GetTransformPtr()->SetParent(root.GetGameObject().GetTransformPtr());
+    EXPECT_TRUE(child.GetReadOnlyState().playOnAwake);
+    EXPECT_TRUE(grandchild.GetReadOnlyState().playOnAwake);
+
+    root.GetGameObject().SetActive(false);
+    EXPECT_FALSE(root.HasTransformInterest());
+    root.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(2.0f, 0.0f, 0.0f));
+    EXPECT_FALSE(changes.AnyChanged(mask));
+    root.SetTransformInterest(false);
+    EXPECT_FALSE(root.HasTransformInterest()) << "withdrawing twice does nothing";
+}
+
+// Automatic seeds come from the module's generator: seeded alike, two runs draw alike.
+TEST(ParticleSystemTests, SeededAutomaticSeedsRepeat)
+{
+    std::vector<uint32_t> runs[2];
+    for (std::vector<uint32_t>& seeds : runs)
+    {
+        GetIParticleSystem()->SeedAutomaticRandomSeeds(7);
+        Scene scene;
+        for (int i = 0; i < 3; ++i)
+            seeds.push_back(scene.Add().GetReadOnlyState().randomSeed);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_NE(runs[0][0], runs[0][1]);
 }
 
 TEST(ParticleSystemTests, Accessors)
