@@ -514,7 +514,7 @@ void RenderTexture::Transfer(TransferFunction& transfer)
             legacy = transfer.IsVersionSmallerOrEqual(1);
         const bool linear = GetActiveColorSpace() == ColorSpace::Linear;
         if (legacy)
-            m_Desc.colorFormat = int32_t(GraphicsFormatForLegacyRenderTextureFormat(m_Desc.colorFormat, linear && srgb));
+            m_Desc.colorFormat = int32_t(GraphicsFormatForLegacyRenderTextureFormat(m_Desc.colorFormat, srgb));
         if (m_Desc.colorFormat < 0 || m_Desc.colorFormat >= kGraphicsFormatCount)
             m_Desc.colorFormat = kFormatRGBA8_UNorm;
         if (linear && srgb)

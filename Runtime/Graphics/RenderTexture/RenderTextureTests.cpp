@@ -307,6 +307,86 @@ namespace
         CheckedReadInto(*gamma, stored);
         EXPECT_EQ(int(kFormatRGBA8_UNorm), gamma->GetColorFormat());
     }
+
+    // The fields the reader converts, in a tree of the version a test chooses.
+    struct StoredRenderTextureFields
+    {
+        int version = 3;
+        int32_t colorFormat = kFormatRGBA8_UNorm;
+        int32_t dimension = kRTDimension2D;
+        int32_t volumeDepth = 1;
+        bool srgb = false;
+        bool enableCompatibleFormat = true;
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(version);
+            transfer.Transfer(colorFormat, "m_ColorFormat");
+            transfer.Transfer(dimension, "m_Dimension");
+            transfer.Transfer(volumeDepth, "m_VolumeDepth");
+            transfer.Transfer(srgb, "m_SRGB");
+            transfer.Transfer(enableCompatibleFormat, "m_EnableCompatibleFormat");
+            transfer.Align();
+        }
+    };
+
+    TEST_F(RenderTextureTests, ReadingConvertsOldFormatsAppliesTheColourSpaceAndTheCompatibleBit)
+    {
+        const int legacyHalf = GraphicsFormatToRenderTextureFormat(kFormatRGBA16_SFloat);
+        const int legacyRGBA8 = GraphicsFormatToRenderTextureFormat(kFormatRGBA8_UNorm);
+        struct Case
+        {
+            const char* name;
+            StoredRenderTextureFields stored;
+            bool linear;
+            int format;
+            bool srgbFlag, noCompatibleFlag;
+        };
+        const Case cases[] = {
+            {"plain", {3, kFormatRGBA8_UNorm, kRTDimension2D, 1, false, true}, false, kFormatRGBA8_UNorm, false, false},
+            {"compatible off", {3, kFormatRGBA8_UNorm, kRTDimension2D, 1, false, false}, false, kFormatRGBA8_UNorm, false, true},
+            {"sRGB in gamma keeps the flag, not the format", {3, kFormatRGBA8_SRGB, kRTDimension2D, 1, true, true}, false, kFormatRGBA8_UNorm, true, false},
+            {"sRGB in linear", {3, kFormatRGBA8_UNorm, kRTDimension2D, 1, true, true}, true, kFormatRGBA8_SRGB, true, false},
+            {"version 1 half", {1, legacyHalf, kRTDimension2D, 1, false, true}, false, kFormatRGBA16_SFloat, false, false},
+            {"version 1 sRGB in linear", {1, legacyRGBA8, kRTDimension2D, 1, true, true}, true, kFormatRGBA8_SRGB, true, false},
+            // Version 2 already stores graphics formats: the legacy number is taken as one.
+            {"version 2", {2, kFormatRGBA16_SFloat, kRTDimension2D, 1, false, true}, false, kFormatRGBA16_SFloat, false, false},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            SetLinear(c.linear);
+            StoredRenderTextureFields fields = c.stored;
+            Stored stored = Store(fields, "RenderTexture");
+            RenderTexture* read = Make(1, 1);
+            CheckedReadInto(*read, stored);
+            EXPECT_EQ(c.format, read->GetColorFormat());
+            EXPECT_EQ(c.srgbFlag, read->GetDesc().Has(kRTFlagSRGB));
+            EXPECT_EQ(c.noCompatibleFlag, read->GetDesc().Has(kRTFlagNoCompatibleFormat));
+        }
+    }
+
+    TEST_F(RenderTextureTests, TheSliceCountFollowsTheDimension)
+    {
+        const struct
+        {
+            int32_t dimension;
+            int32_t volumeDepth;
+            int slices;
+        } cases[] = {
+            {kRTDimension2D, 4, 1}, {kRTDimensionCube, 4, 6}, {kRTDimension3D, 4, 4}, {kRTDimension2DArray, 3, 3}, {kRTDimensionCubeArray, 2, 2},
+        };
+        for (const auto& c : cases)
+        {
+            StoredRenderTextureFields fields;
+            fields.dimension = c.dimension;
+            fields.volumeDepth = c.volumeDepth;
+            Stored stored = Store(fields, "RenderTexture");
+            RenderTexture* read = Make(8, 8);
+            CheckedReadInto(*read, stored);
+            EXPECT_EQ(c.slices, read->GetSliceCount()) << "dimension " << c.dimension;
+        }
+    }
 }
 
 namespace
