@@ -1,0 +1,11 @@
+#include "Runtime/Graphics/Image/ActiveColorSpaceColor.h"
+
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Math/ColorSpaceConversion.h"
+
+ColorRGBA32 ColorToActiveColorSpace32(const ColorRGBAf& color)
+{
+    if (GetActiveColorSpace() != ColorSpace::Linear)
+        return ToColorRGBA32(color);
+    return ToColorRGBA32(ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a));
+}
