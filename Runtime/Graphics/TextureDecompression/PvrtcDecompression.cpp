@@ -9,30 +9,41 @@ namespace
     const int kStandardWeights[4] = { 0, 3, 5, 8 };
     const int kPunchThroughWeights[4] = { 0, 4, 4, 8 };
 
-    // Colours in 5-bit components and a 4-bit alpha, as the block stores them after expansion.
-    struct Colour
-    {
-        int r, g, b, a;
-    };
-
     inline int Field(uint32_t word, int low, int count) { return int((word >> low) & ((1u << count) - 1)); }
     inline int Expand4To5(int v) { return (v << 1) | (v >> 3); }
     inline int Expand3To5(int v) { return (v << 2) | (v >> 1); }
 
-    Colour UnpackColourA(uint32_t colourWord)
+    // One half of a colour word; the low half's blue has one bit fewer (its lowest bit of the
+    // word is the mode flag).
+    void UnpackColour(uint32_t half, bool lowHalf, int out[4])
     {
-        const uint32_t a = colourWord & 0xFFFF;
-        if (a & 0x8000)
-            return { Field(a, 10, 5), Field(a, 5, 5), Expand4To5(Field(a, 1, 4)), 15 };
-        return { Expand4To5(Field(a, 8, 4)), Expand4To5(Field(a, 4, 4)), Expand3To5(Field(a, 1, 3)), Field(a, 12, 3) << 1 };
+        if (half & 0x8000)
+        {
+            out[0] = Field(half, 10, 5);
+            out[1] = Field(half, 5, 5);
+            out[2] = lowHalf ? Expand4To5(Field(half, 1, 4)) : Field(half, 0, 5);
+            out[3] = 15;
+            return;
+        }
+        out[0] = Expand4To5(Field(half, 8, 4));
+        out[1] = Expand4To5(Field(half, 4, 4));
+        out[2] = lowHalf ? Expand3To5(Field(half, 1, 3)) : Expand4To5(Field(half, 0, 4));
+        out[3] = Field(half, 12, 3) << 1;
     }
 
-    Colour UnpackColourB(uint32_t colourWord)
+    // A weighted sum of `bits`-bit values to 8 bits; whole values expand by bit replication.
+    inline int To8(int sum, int total, int bits)
     {
-        const uint32_t b = colourWord >> 16;
-        if (b & 0x8000)
-            return { Field(b, 10, 5), Field(b, 5, 5), Field(b, 0, 5), 15 };
-        return { Expand4To5(Field(b, 8, 4)), Expand4To5(Field(b, 4, 4)), Expand4To5(Field(b, 0, 4)), Field(b, 12, 3) << 1 };
+        const int v = sum * (1 << (8 - bits)) / total;
+        return v + (v >> bits);
+    }
+
+    void InterpolateColours(const int p[4], const int q[4], const int r[4], const int s[4], int x, int y, int blockWidth, int out[4])
+    {
+        const int weights[4] = { (blockWidth - x) * (kBlockHeight - y), x * (kBlockHeight - y), (blockWidth - x) * y, x * y };
+        const int total = blockWidth * kBlockHeight;
+        for (int c = 0; c < 4; ++c)
+            out[c] = To8(p[c] * weights[0] + q[c] * weights[1] + r[c] * weights[2] + s[c] * weights[3], total, c == 3 ? 4 : 5);
     }
 
     class PvrtcImage
@@ -48,16 +59,14 @@ namespace
 
         void DecodePixel(int x, int y, uint8_t* out) const
         {
-            Colour a, b;
-            InterpolateColours(x, y, a, b);
+            int low[4], high[4];
+            InterpolateBlockColours(x, y, low, high);
             const uint32_t colourWord = ColourWord(x / m_BlockWidth, y / kBlockHeight);
             bool transparent = false;
             const int weight = Weight(x, y, colourWord, transparent);
-            // A and B expanded to 8 bits, then blended in eighths.
-            const int a8[4] = { a.r, a.g, a.b, a.a };
-            const int b8[4] = { b.r, b.g, b.b, b.a };
+            // The high half's colour weighs `weight` eighths.
             for (int c = 0; c < 4; ++c)
-                out[c] = uint8_t((a8[c] * 8 + (b8[c] - a8[c]) * weight) / 8);
+                out[c] = uint8_t((low[c] * 8 + (high[c] - low[c]) * weight) / 8);
             if (transparent)
                 out[3] = 0;
         }
@@ -92,36 +101,19 @@ namespace
         static int Wrap(int v, int count) { return ((v % count) + count) % count; }
         static int FloorDiv(int v, int d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
-        // The A and B images are upscaled bilinearly between the centres of the four blocks
-        // around the pixel, wrapping at the edges; the results are in 8 bits.
-        void InterpolateColours(int x, int y, Colour& a, Colour& b) const
+        // Both colour images upscaled between the centres of the four blocks around the pixel,
+        // wrapping at the edges; the results are in 8 bits.
+        void InterpolateBlockColours(int x, int y, int low[4], int high[4]) const
         {
             const int px = x - m_BlockWidth / 2, py = y - kBlockHeight / 2;
             const int bx = FloorDiv(px, m_BlockWidth), by = FloorDiv(py, kBlockHeight);
-            const int fx = px - bx * m_BlockWidth, fy = py - by * kBlockHeight;
-            const int weights[4] = { (m_BlockWidth - fx) * (kBlockHeight - fy), fx * (kBlockHeight - fy), (m_BlockWidth - fx) * fy, fx * fy };
-            int sumA[4] = {}, sumB[4] = {};
+            int lows[4][4], highs[4][4];
             for (int i = 0; i < 4; ++i)
-            {
-                const uint32_t word = ColourWord(bx + (i & 1), by + (i >> 1));
-                const Colour ca = UnpackColourA(word), cb = UnpackColourB(word);
-                const int va[4] = { ca.r, ca.g, ca.b, ca.a }, vb[4] = { cb.r, cb.g, cb.b, cb.a };
-                for (int c = 0; c < 4; ++c)
-                {
-                    sumA[c] += va[c] * weights[i];
-                    sumB[c] += vb[c] * weights[i];
-                }
-            }
-            const int total = m_BlockWidth * kBlockHeight;
-            a = { To8(sumA[0], total, 5), To8(sumA[1], total, 5), To8(sumA[2], total, 5), To8(sumA[3], total, 4) };
-            b = { To8(sumB[0], total, 5), To8(sumB[1], total, 5), To8(sumB[2], total, 5), To8(sumB[3], total, 4) };
-        }
-
-        // A weighted sum of `bits`-bit values to 8 bits; whole values expand by bit replication.
-        static int To8(int sum, int total, int bits)
-        {
-            const int v = sum * (1 << (8 - bits)) / total;
-            return v + (v >> bits);
+                PVRTCUnpackColors(ColourWord(bx + (i & 1), by + (i >> 1)), lows[i], highs[i]);
+            const int fx = px - bx * m_BlockWidth, fy = py - by * kBlockHeight;
+            const auto interpolate = m_TwoBpp ? &PVRTCInterpolateColors2bpp : &PVRTCInterpolateColors4bpp;
+            interpolate(lows[0], lows[1], lows[2], lows[3], fx, fy, low);
+            interpolate(highs[0], highs[1], highs[2], highs[3], fx, fy, high);
         }
 
         // The pixel's modulation weight in eighths of B.
@@ -183,6 +175,22 @@ namespace
         int m_BlocksX, m_BlocksY, m_BlockWidth;
         bool m_TwoBpp;
     };
+}
+
+void PVRTCUnpackColors(uint32_t colourWord, int low[4], int high[4])
+{
+    UnpackColour(colourWord & 0xFFFF, true, low);
+    UnpackColour(colourWord >> 16, false, high);
+}
+
+void PVRTCInterpolateColors4bpp(const int p[4], const int q[4], const int r[4], const int s[4], int x, int y, int out[4])
+{
+    InterpolateColours(p, q, r, s, x, y, 4, out);
+}
+
+void PVRTCInterpolateColors2bpp(const int p[4], const int q[4], const int r[4], const int s[4], int x, int y, int out[4])
+{
+    InterpolateColours(p, q, r, s, x, y, 8, out);
 }
 
 bool DecompressPVRTC(const uint8_t* source, size_t sourceSize, int width, int height, bool twoBitsPerPixel,

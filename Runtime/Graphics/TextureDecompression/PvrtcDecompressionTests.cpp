@@ -110,6 +110,46 @@ TEST(PvrtcDecompressionTests, TranslucentColoursExpandToFiveAndFourBits)
     EXPECT_EQ(PvrtcPixel(out, 1, 6, 8), (PvrtcRGBA{ 0, 255, 0, 0 }));
 }
 
+TEST(PvrtcDecompressionTests, UnpackedColoursOfOpaqueAndTranslucentHalves)
+{
+    struct Case
+    {
+        uint32_t word;
+        PvrtcRGBA low, high;
+    };
+    const Case cases[] = {
+        // Opaque low half (blue 4 bits widened, mode bit ignored), translucent high half.
+        {OpaqueA(31, 0, 10) | 1u | (uint32_t(5 << 12 | 15 << 8 | 3 << 4 | 8) << 16), {31, 0, 21, 15}, {31, 6, 17, 10}},
+        // Translucent low half (blue 3 bits), opaque high half.
+        {uint32_t(7 << 12 | 1 << 8 | 2 << 4 | 5 << 1) | OpaqueB(3, 17, 29), {2, 4, 22, 14}, {3, 17, 29, 15}},
+    };
+    for (const Case& c : cases)
+    {
+        PvrtcRGBA low, high;
+        PVRTCUnpackColors(c.word, low.data(), high.data());
+        EXPECT_EQ(c.low, low) << std::hex << c.word;
+        EXPECT_EQ(c.high, high) << std::hex << c.word;
+    }
+}
+
+TEST(PvrtcDecompressionTests, InterpolationWeighsQuartersIn4BppAndEighthsIn2Bpp)
+{
+    const PvrtcRGBA black{0, 0, 0, 0}, white{31, 31, 31, 15}, mid{16, 16, 16, 8};
+    PvrtcRGBA out;
+    PVRTCInterpolateColors4bpp(mid.data(), mid.data(), mid.data(), mid.data(), 3, 1, out.data());
+    EXPECT_EQ((PvrtcRGBA{132, 132, 132, 136}), out); // whole values widen by bit replication
+    PVRTCInterpolateColors4bpp(white.data(), white.data(), white.data(), white.data(), 0, 0, out.data());
+    EXPECT_EQ((PvrtcRGBA{255, 255, 255, 255}), out);
+    // Two columns right of p's centre: half-way in 4 bpp, a quarter of the way in 2 bpp.
+    PVRTCInterpolateColors4bpp(black.data(), white.data(), black.data(), white.data(), 2, 0, out.data());
+    EXPECT_EQ((PvrtcRGBA{127, 127, 127, 127}), out);
+    PVRTCInterpolateColors2bpp(black.data(), white.data(), black.data(), white.data(), 2, 0, out.data());
+    EXPECT_EQ((PvrtcRGBA{63, 63, 63, 63}), out);
+    // One row down in 4 bpp: a quarter of r and s.
+    PVRTCInterpolateColors4bpp(black.data(), black.data(), white.data(), white.data(), 0, 1, out.data());
+    EXPECT_EQ((PvrtcRGBA{63, 63, 63, 63}), out);
+}
+
 TEST(PvrtcDecompressionTests, TwoBitsPerPixelModulation)
 {
     // A black, B white: the output grey is 255 * weight / 8.
