@@ -1,5 +1,7 @@
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 
+#include "Runtime/Serialize/SerializeTransfer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -105,3 +107,19 @@ bool CompressedAnimationCurve::DecompressQuatCurve(core::string& path, Animation
     path = m_Path;
     return true;
 }
+
+template<class TransferFunction>
+void CompressedAnimationCurve::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_Times, "m_Times");
+    transfer.Transfer(m_Values, "m_Values");
+    transfer.Transfer(m_Slopes, "m_Slopes");
+    transfer.Transfer(m_PreInfinity, "m_PreInfinity");
+    transfer.Transfer(m_PostInfinity, "m_PostInfinity");
+    transfer.Transfer(m_Path, "m_Path");
+}
+template void CompressedAnimationCurve::Transfer(BinaryStreamWrite&);
+template void CompressedAnimationCurve::Transfer(BinaryStreamRead&);
+template void CompressedAnimationCurve::Transfer(PPtrRemapper&);
+template void CompressedAnimationCurve::Transfer(TypeTreeBuilder&);
+template void CompressedAnimationCurve::Transfer(SafeBinaryRead&);

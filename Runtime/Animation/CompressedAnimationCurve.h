@@ -26,4 +26,8 @@ public:
     int32_t m_PreInfinity;
     int32_t m_PostInfinity;
     core::string m_Path;
+
+    static const char* GetTypeString() { return "CompressedAnimationCurve"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };

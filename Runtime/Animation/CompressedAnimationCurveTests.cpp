@@ -1,5 +1,7 @@
 #include "Runtime/Animation/CompressedAnimationCurve.h"
 
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -126,6 +128,40 @@ TEST(CompressedAnimationCurveTests, ALongCurveRoundTripsWithinTheQuantisation)
     EXPECT_LE(worstTime, 0.0101f);
     EXPECT_LE(worstSlope, slopeStep / 2.0f + 1e-5f);
     EXPECT_LE(worstValue, 2.0f / 511.0f + 1e-6f);
+}
+
+TEST(CompressedAnimationCurveTests, TheStoredFormKeepsTheVectorsModesAndPath)
+{
+    CompressedAnimationCurve written;
+    AnimationCurveQuat curve = MakeCurve({MakeKey(0.0f, kIdentity, Quaternionf(0, 1, 0, 0), Quaternionf(0, 1, 0, 0)),
+                                          MakeKey(0.25f, Quaternionf(0, 0.6f, 0, 0.8f), Quaternionf(0, -1, 0, 0), Quaternionf(0, 2, 0, 0))});
+    curve.SetPreInfinityInternal(kInternalWrapModeRepeat);
+    written.CompressQuatCurve("Arm/Hand", curve);
+    Stored stored = Store(written);
+
+    std::vector<std::string> names;
+    for (TypeTreeIterator child = stored.tree.Root().Children(); !child.IsNull(); child = child.Next())
+        names.push_back(child.Name());
+    EXPECT_EQ((std::vector<std::string>{"m_Times", "m_Values", "m_Slopes", "m_PreInfinity", "m_PostInfinity", "m_Path"}), names);
+    EXPECT_STREQ("PackedBitVector", stored.tree.Root().Children().Next().Type());
+
+    for (const bool checked : {true, false})
+    {
+        CompressedAnimationCurve read;
+        if (checked)
+            CheckedReadValue(stored, read);
+        else
+            StreamReadValue(stored, read);
+        AnimationCurveQuat back;
+        core::string path;
+        ASSERT_TRUE(read.DecompressQuatCurve(path, back));
+        EXPECT_EQ("Arm/Hand", path);
+        ASSERT_EQ(2, back.GetKeyCount());
+        EXPECT_FLOAT_EQ(0.25f, back.GetKey(1).time);
+        EXPECT_NEAR(0.6f, back.GetKey(1).value.y, 3e-3f);
+        EXPECT_NEAR(-1.0f, back.GetKey(1).inSlope.y, 0.05f);
+        EXPECT_EQ(kInternalWrapModeRepeat, back.GetPreInfinityInternal());
+    }
 }
 
 TEST(CompressedAnimationCurveTests, FormsWhoseVectorsDisagreeAreRefused)

@@ -261,3 +261,16 @@ bool PackedQuatVector::UnpackQuats(float* destination) const
     }
     return true;
 }
+
+template<class TransferFunction>
+void PackedQuatVector::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_NumItems, "m_NumItems");
+    transfer.Transfer(m_Data, "m_Data");
+    transfer.Align();
+}
+template void PackedQuatVector::Transfer(BinaryStreamWrite&);
+template void PackedQuatVector::Transfer(BinaryStreamRead&);
+template void PackedQuatVector::Transfer(PPtrRemapper&);
+template void PackedQuatVector::Transfer(TypeTreeBuilder&);
+template void PackedQuatVector::Transfer(SafeBinaryRead&);

@@ -74,4 +74,8 @@ public:
 
     uint32_t m_NumItems;
     dynamic_array<uint8_t> m_Data;
+
+    static const char* GetTypeString() { return "PackedBitVector"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
