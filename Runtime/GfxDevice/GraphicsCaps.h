@@ -105,7 +105,8 @@ struct GraphicsCaps
     uint32_t defaultFormat = 0;
     uint32_t defaultHDRFormat = 0;
     uint32_t defaultR16Format = 0;
-    NPOTSupport npotSupport = NPOTSupport::kNone;
+    // Restricted until a device's set-up finds more (or less).
+    NPOTSupport npotSupport = NPOTSupport::kRestricted;
     // The mirror-once wrap mode (textures fall back to mirror without it).
     bool hasMirrorOnceWrap = false;
     // Bit set of the copy kinds (31 all).

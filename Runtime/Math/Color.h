@@ -36,6 +36,11 @@ inline bool operator!=(const ColorRGBA32& x, const ColorRGBA32& y) { return !(x 
 
 // Each channel clamped to [0, 1], times 255, plus 0.5, truncated.
 ColorRGBA32 ToColorRGBA32(const ColorRGBAf& c);
+// (r, g, b, a) / 255 per byte.
+inline ColorRGBAf ColorFromBytes(const ColorRGBA32& c)
+{
+    return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+}
 
 // The two shared constant colours: (34, 44, 54, 255) / 255 and (35, 31, 32, 255) / 255.
 extern const ColorRGBAf kColorDarkBlueGrey;

@@ -99,12 +99,6 @@ struct SerializeTraits<ColorRGBA32>
     }
 };
 
-// (r, g, b, a) / 255 per byte.
-inline ColorRGBAf ColorFromBytes(const ColorRGBA32& c)
-{
-    return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
-}
-
 // Node version 2.
 template<>
 struct SerializeTraits<Rectf>

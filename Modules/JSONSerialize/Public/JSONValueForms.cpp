@@ -231,7 +231,7 @@ void JSONSerializeTraits<Gradient>::Transfer(Gradient& value, JSONRead& transfer
         {
             ColorRGBA32 bytes = ToColorRGBA32(value.keys[i]);
             transfer.Transfer(bytes, Gradient::kKeyNames[i], kColorMemberMetaFlags);
-            value.keys[i] = ColorRGBAf(bytes.r / 255.0f, bytes.g / 255.0f, bytes.b / 255.0f, bytes.a / 255.0f);
+            value.keys[i] = ColorFromBytes(bytes);
         }
     }
     TransferGradientTimesAndCounts(value, transfer);

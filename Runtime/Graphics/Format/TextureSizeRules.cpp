@@ -6,11 +6,6 @@
 
 namespace
 {
-    bool IsBlockCompressed(uint32_t code)
-    {
-        return (code >= 10 && code <= 12) || (code >= 24 && code <= 34) || (code >= 41 && code <= 53) || (code >= 64 && code <= 71);
-    }
-
     // The base-2 logarithm rounded up; -1 for 0 and above 2^31, where the smear is all ones.
     int32_t CeilLog2(uint32_t x)
     {
@@ -29,7 +24,8 @@ namespace
 
 int32_t GetBytesPerPixelIfUncompressed(uint32_t textureFormat)
 {
-    if (IsBlockCompressed(textureFormat) || textureFormat > uint32_t(INT32_MAX))
+    // The format table answers 0 for block-compressed codes and for codes outside it.
+    if (textureFormat > uint32_t(INT32_MAX))
         return 0;
     return GetBytesPerPixelForTextureFormat(int(textureFormat));
 }

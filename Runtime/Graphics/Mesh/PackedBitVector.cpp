@@ -65,8 +65,9 @@ void PackedFloatVector::PackFloats(const float* data, int itemsPerChunk, int chu
         }
     m_Range = maximum - minimum;
     m_Start = minimum;
+    // An infinite range asks for every bit; the cap keeps the cast in range.
     if (adjustBitSize && m_Range > 0.0f)
-        bitSize += std::max(0, int(std::ceil(std::log2(m_Range))));
+        bitSize += int(std::clamp(std::ceil(std::log2(m_Range)), 0.0f, 24.0f));
     m_BitSize = minimum == maximum ? 0 : uint8_t(std::clamp(bitSize, 0, 24));
     m_NumItems = uint32_t(itemsPerChunk) * uint32_t(chunkCount);
     m_Data.clear();

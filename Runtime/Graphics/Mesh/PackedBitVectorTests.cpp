@@ -58,6 +58,10 @@ TEST(PackedBitVectorTests, AdjustedBitSizeGrowsWithTheRangeUpTo24)
     EXPECT_EQ(11, vector.m_BitSize);
     vector.PackFloats(values, 2, 8, 1, 23, true);
     EXPECT_EQ(24, vector.m_BitSize);
+    // An infinite range: every bit, and the finite value packs as the start.
+    const float unbounded[2] = { 1.0f, INFINITY };
+    vector.PackFloats(unbounded, 2, 8, 1, 2, true);
+    EXPECT_EQ(24, vector.m_BitSize);
 }
 
 TEST(PackedBitVectorTests, FloatsUnpackFromAnItemIntoStridedChunks)
