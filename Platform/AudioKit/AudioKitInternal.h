@@ -447,6 +447,7 @@ struct SystemState
     int resampler = ResamplerBandLimited;
     int softwareChannels = 64;
     int driver = 0;
+    std::atomic<bool> sdlAudioHeld{false}; // see OutputDriverCount
     KitVector<OutputPluginDescription> outputPlugins;
     FileHooks fileHooks = StdioFileHooks();
 

@@ -36,9 +36,13 @@ struct DriverInfo
     int rate = 48000;
     int32_t speakerMode = SpeakerStereo;
 };
-// The drivers of an output type (type 0 resolves to SDL2).
-int OutputDriverCount(int32_t type);
-bool OutputDriverInfo(int32_t type, int index, DriverInfo* info);
+// The drivers of an output type (type 0 resolves to SDL2). SDL's back end starts with its first
+// user and stops with its last, so the system holds it from its first ask of SDL's drivers to
+// its release (ReleaseDriverHold): the counts and names asked before the output opens, and the
+// opening, share one start.
+int OutputDriverCount(SystemState& system, int32_t type);
+bool OutputDriverInfo(SystemState& system, int32_t type, int index, DriverInfo* info);
+void ReleaseDriverHold(SystemState& system);
 // A 16-byte identifier hashed from a driver name.
 Guid DriverIdFromName(const char* name);
 } // namespace AudioKit

@@ -5,6 +5,7 @@
 #include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
+#include <SDL.h>
 #include <sndfile.h>
 
 #include <atomic>
@@ -252,6 +253,37 @@ TEST(AudioKitSdlOutputTests, DummyDriverMixesOnSdlsThreadAndReinitialises)
         EXPECT_EQ(channel.IsPlaying(&playing), ResultInvalidHandle);
     }
     ASSERT_EQ(system->Release(), ResultOk);
+}
+
+// SDL's audio stays started from a system's first ask of its drivers to the system's release,
+// and only a system that asked starts it.
+TEST(AudioKitSdlOutputTests, DriverProbesHoldSdlAudioUntilTheSystemIsReleased)
+{
+    TestWatchdog watchdog("SDL2 driver hold");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    System* silent = MakeSystem(OutputNoSound);
+    int drivers = 0;
+    ASSERT_EQ(silent->GetNumDrivers(&drivers), ResultOk);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_EQ(silent->Release(), ResultOk);
+
+    System* system = MakeSystem(OutputSdl);
+    ASSERT_EQ(system->GetNumDrivers(&drivers), ResultOk);
+    if (drivers == 0)
+    {
+        ASSERT_EQ(system->Release(), ResultOk);
+        GTEST_SKIP() << "SDL's audio subsystem does not start here, not even on its dummy driver";
+    }
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    char name[64] = {};
+    Guid id;
+    ASSERT_EQ(system->GetDriverInfo(0, name, sizeof(name), &id), ResultOk);
+    ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+    ASSERT_EQ(system->Close(), ResultOk);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_EQ(system->Release(), ResultOk);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
 // Calls from the main thread racing the mixer thread: channels started, changed and stopped,

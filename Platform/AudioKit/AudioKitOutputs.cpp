@@ -218,17 +218,33 @@ Guid DriverIdFromName(const char* name)
     return id;
 }
 
-int OutputDriverCount(int32_t type)
+namespace
+{
+void HoldSdlAudio(SystemState& system)
+{
+    if (!system.sdlAudioHeld.exchange(true) && !SdlAudioHold())
+        system.sdlAudioHeld = false;
+}
+} // namespace
+
+int OutputDriverCount(SystemState& system, int32_t type)
 {
     int testDrivers = 0;
     if (type == OutputMemory && TestHooks::MemoryDriverCount(&testDrivers))
         return testDrivers;
     if (SingleDriverName(type) != nullptr)
         return 1;
+    HoldSdlAudio(system);
     return SdlDriverCount();
 }
 
-bool OutputDriverInfo(int32_t type, int index, DriverInfo* info)
+void ReleaseDriverHold(SystemState& system)
+{
+    if (system.sdlAudioHeld.exchange(false))
+        SdlAudioLetGo();
+}
+
+bool OutputDriverInfo(SystemState& system, int32_t type, int index, DriverInfo* info)
 {
     int testDrivers = 0;
     if (type == OutputMemory && TestHooks::MemoryDriverCount(&testDrivers))
@@ -246,6 +262,7 @@ bool OutputDriverInfo(int32_t type, int index, DriverInfo* info)
         info->id = DriverIdFromName(name);
         return true;
     }
+    HoldSdlAudio(system);
     return SdlDriverInfo(index, info);
 }
 

@@ -114,6 +114,16 @@ private:
 };
 } // namespace
 
+bool SdlAudioHold()
+{
+    return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void SdlAudioLetGo()
+{
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 int SdlDriverCount()
 {
     SdlAudioScope scope;

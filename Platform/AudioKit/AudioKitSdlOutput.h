@@ -5,6 +5,9 @@
 
 namespace AudioKit
 {
+// One count of SDL's audio subsystem, taken (false when SDL cannot start it) and given back.
+bool SdlAudioHold();
+void SdlAudioLetGo();
 int SdlDriverCount();
 bool SdlDriverInfo(int index, DriverInfo* info);
 Output* CreateSdlOutput(SystemState& system, int driver, Result* result);

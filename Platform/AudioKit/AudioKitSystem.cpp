@@ -101,7 +101,7 @@ bool DriverOf(SystemState& s, int index, DriverInfo* info)
         std::lock_guard<std::mutex> held(s.lock);
         type = s.outputType;
     }
-    return OutputDriverInfo(type, index, info);
+    return OutputDriverInfo(s, type, index, info);
 }
 
 // Stops and destroys an output already taken out of the system (lock not held).
@@ -250,7 +250,7 @@ Result System::GetNumDrivers(int* count)
         std::lock_guard<std::mutex> held(m_State->lock);
         type = m_State->outputType;
     }
-    *count = OutputDriverCount(type);
+    *count = OutputDriverCount(*m_State, type);
     return ResultOk;
 }
 
@@ -288,7 +288,7 @@ Result System::SetDriver(int index)
     TestHooks::LogCall("SetDriver %d", index);
     std::unique_lock<std::mutex> held(m_State->lock);
     SystemState& s = *m_State;
-    if (index < 0 || index >= OutputDriverCount(s.outputType))
+    if (index < 0 || index >= OutputDriverCount(s, s.outputType))
         return ResultOutputDriver;
     if (!s.initialized)
     {
@@ -571,6 +571,7 @@ Result System::Release()
     if (result != ResultOk)
         return result;
     SystemState* state = m_State;
+    ReleaseDriverHold(*state);
     KitDelete(state);
     this->~System();
     KitFree(this, MemoryOther);
