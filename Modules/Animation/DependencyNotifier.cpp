@@ -111,13 +111,19 @@ void DependencyNotifier::Notify(int32_t event)
 
 void DependencyNotifier::NotifyDestroyed()
 {
-    dynamic_array<DependencyListener*> snapshot(m_Listeners.size(), kMemTempAlloc);
-    std::copy(m_Listeners.begin(), m_Listeners.end(), snapshot.begin());
-    Clear();
+    dynamic_array<DependencyListener*> snapshot(kMemTempAlloc);
+    snapshot.swap(m_Listeners);
     Deliver(snapshot, kDependencyDestroyed, true);
 }
 
 void DependencyNotifier::Clear()
 {
-    m_Listeners.clear_dealloc();
+    dynamic_array<DependencyListener*> former(kMemAnimation);
+    former.swap(m_Listeners);
+    for (DependencyListener* listener : former)
+    {
+        listener->m_Notifier = nullptr;
+        listener->m_UserData = nullptr;
+        listener->m_Callback = nullptr;
+    }
 }

@@ -59,7 +59,7 @@ public:
     void Notify(int32_t event);
     // Empties the list, then tells every former listener event 1 and unregisters it.
     void NotifyDestroyed();
-    // Empties the list without telling anyone.
+    // Empties the list and unregisters every former listener without telling it.
     void Clear();
 
     size_t GetListenerCount() const { return m_Listeners.size(); }

@@ -153,15 +153,21 @@ TEST(DependencyNotifierTests, AssignmentMovesAListenerBetweenNotifiersAndRemoveO
     EXPECT_TRUE(recorder.calls.empty());
 }
 
-TEST(DependencyNotifierTests, ClearForgetsListenersWithoutTellingThem)
+TEST(DependencyNotifierTests, ClearForgetsListenersWithoutTellingThemAndUnregistersThem)
 {
-    DependencyNotifier notifier;
     Recorder recorder;
-    auto a = MakeHolder(1, recorder, notifier);
-    notifier.Clear();
-    notifier.Notify(kDependencyDataChanging);
-    EXPECT_TRUE(recorder.calls.empty());
-    EXPECT_EQ(0u, notifier.GetListenerCount());
+    std::unique_ptr<Holder> a;
+    {
+        DependencyNotifier notifier;
+        a = MakeHolder(1, recorder, notifier);
+        notifier.Clear();
+        notifier.Notify(kDependencyDataChanging);
+        EXPECT_TRUE(recorder.calls.empty());
+        EXPECT_EQ(0u, notifier.GetListenerCount());
+        EXPECT_EQ(nullptr, a->listener.GetNotifier());
+    }
+    // The listener outlives the notifier: its destruction must not reach the freed one.
+    a.reset();
 }
 
 TEST(DependencyNotifierTests, ANotifierDestroyedFirstLeavesItsListenersUnregistered)

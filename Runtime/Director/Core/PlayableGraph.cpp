@@ -1,6 +1,7 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Containers/hash_set.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/Playable.h"
 #include "Runtime/Director/Core/PlayableOutput.h"
@@ -167,24 +168,6 @@ void PlayableGraph::LinkOutput(PlayableOutput* output)
     MarkTopologyDirty();
 }
 
-size_t PlayableGraph::GetOutputCount() const
-{
-    size_t count = 0;
-    for (const ListNode<PlayableOutput>* node = m_Outputs.first(); node != m_Outputs.end(); node = node->GetNext())
-        ++count;
-    return count;
-}
-
-PlayableOutput* PlayableGraph::GetOutput(size_t index) const
-{
-    for (ListNode<PlayableOutput>* node = m_Outputs.first(); node != m_Outputs.end(); node = node->GetNext())
-    {
-        if (index-- == 0)
-            return node->GetOwner();
-    }
-    return nullptr;
-}
-
 bool PlayableGraph::Connect(Playable* source, int32_t sourceOutputPort, Playable* target, int32_t targetInputPort)
 {
     if (target == nullptr)
@@ -234,8 +217,19 @@ void PlayableGraph::DestroySubgraph(const PlayableHandle& handle)
         Playable* playable;
         int32_t next;
     };
+    struct PointerHash
+    {
+        uint32_t operator()(const Playable* p) const
+        {
+            const uint64_t bits = reinterpret_cast<uintptr_t>(p);
+            return uint32_t((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32);
+        }
+    };
     dynamic_array<Entry> stack(kMemTempAlloc);
+    // What is on the stack: a cycle or an input shared down one path is not pushed again.
+    core::hash_set<Playable*, PointerHash> onStack(kMemTempAlloc);
     stack.push_back(Entry{ root, 0 });
+    onStack.insert(root);
     while (!stack.empty())
     {
         Entry& top = stack.back();
@@ -244,12 +238,12 @@ void PlayableGraph::DestroySubgraph(const PlayableHandle& handle)
         {
             Playable* source = playable->GetInput(top.next++).source;
             // Marking happens on the way back up, so a shared input is met marked only once done.
-            if (source != nullptr && !source->HasFlag(Playable::kFlagDestroyed) &&
-                std::none_of(stack.begin(), stack.end(), [source](const Entry& e) { return e.playable == source; }))
+            if (source != nullptr && !source->HasFlag(Playable::kFlagDestroyed) && onStack.insert(source).second)
                 stack.push_back(Entry{ source, 0 });
             continue;
         }
         stack.pop_back();
+        onStack.erase(playable);
         DestroyPlayableNow(playable->GetHandle());
     }
     MarkTopologyDirty();
@@ -278,12 +272,16 @@ void PlayableGraph::DestroyPendingPlayables()
 
 void PlayableGraph::DestroyAllPlayables()
 {
-    ForEachPlayable([this](Playable* playable) {
-        if (!playable->HasFlag(Playable::kFlagDestroyed))
-            DestroyPlayableNow(playable->GetHandle());
-    });
-    DestroyPendingPlayables();
-    DestroyOutputs();
+    // Destroy callbacks may make playables and outputs in this graph: they go too.
+    do
+    {
+        ForEachPlayable([this](Playable* playable) {
+            if (!playable->HasFlag(Playable::kFlagDestroyed))
+                DestroyPlayableNow(playable->GetHandle());
+        });
+        DestroyPendingPlayables();
+        DestroyOutputs();
+    } while (m_PlayableCount != 0 || !m_Outputs.empty());
 }
 
 void PlayableGraph::DestroyOutputs()

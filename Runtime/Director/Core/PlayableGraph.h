@@ -87,8 +87,6 @@ public:
     // In list order (newest first).
     template<class F> void ForEachPlayable(F&& function) const;
     template<class F> void ForEachOutput(F&& function) const;
-    size_t GetOutputCount() const;
-    PlayableOutput* GetOutput(size_t index) const;
 
     // --- Evaluation ----------------------------------------------------------------------------
     void Evaluate(int32_t evaluationType, uint64_t dspClock, int32_t sampleRate, bool threaded, double deltaTime);

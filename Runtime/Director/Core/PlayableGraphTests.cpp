@@ -197,6 +197,45 @@ TEST_F(PlayableGraphTests, ADeepChainIsTraversedWithoutRecursion)
     EXPECT_FALSE(m_Graph->IsCyclic());
 }
 
+// A native playable that makes another in its graph as it is destroyed.
+class SpawningPlayable : public Playable
+{
+public:
+    explicit SpawningPlayable(int32_t kind) : Playable(kind) {}
+    void Destroy() override
+    {
+        Playable::Destroy();
+        if (spawns-- > 0)
+            GetGraph()->CreatePlayable<SpawningPlayable>(0)->spawns = spawns;
+    }
+    int spawns = 0;
+};
+
+TEST_F(PlayableGraphTests, PlayablesMadeWhileTheGraphIsDestroyedGoWithIt)
+{
+    m_Graph->CreatePlayable<SpawningPlayable>(0)->spawns = 3;
+    Make();
+    m_Graph->DestroyAllPlayables();
+    EXPECT_EQ(0, m_Graph->GetPlayableCount());
+    EXPECT_EQ(0u, m_Graph->GetPendingDestroyCount());
+}
+
+TEST_F(PlayableGraphTests, DestroyingADeepChainsSubgraphDestroysEveryLink)
+{
+    std::vector<PlayableHandle> chain{ Make()->GetHandle() };
+    for (int i = 1; i < 20000; ++i)
+    {
+        Playable* next = Make();
+        ASSERT_TRUE(PlayableGraph::Connect(next, 0, chain.back().Resolve(), -1));
+        chain.push_back(next->GetHandle());
+    }
+    // A loop from the root back into the chain's far end.
+    ASSERT_TRUE(PlayableGraph::Connect(chain[0].Resolve(), -1, chain.back().Resolve(), -1));
+    m_Graph->DestroySubgraph(chain[0]);
+    EXPECT_EQ(20000u, m_Graph->GetPendingDestroyCount());
+    EXPECT_TRUE(std::none_of(chain.begin(), chain.end(), [](const PlayableHandle& h) { return h.Resolve() != nullptr; }));
+}
+
 TEST_F(PlayableGraphTests, SwitchingAPlayingGraphToManualTimeStopsItWhileItReportsPlaying)
 {
     StateRecordingPlayable* playable = Make();

@@ -190,8 +190,11 @@ void PlayableOutput::DeliverNotifications()
             ++i;
             continue;
         }
-        // Held here: a receiver that removes itself still gets the rest of this delivery.
+        // Held here: a receiver that removes itself still gets the rest of this delivery, and
+        // the collector cannot take it while it does.
         ScriptingMethodPtr method = m_ReceiverMethods[i];
+        ScriptingGCHandle held;
+        held.AcquireStrong(receiver);
         m_DeliveringNotifications = 1;
         for (size_t n = 0; method != nullptr && n < delivering.size(); ++n)
         {
@@ -207,6 +210,7 @@ void PlayableOutput::DeliverNotifications()
         // Removals made by the calls shift later receivers down onto this index.
         if (i < m_Receivers.size() && m_Receivers[i].GetTarget() == receiver)
             ++i;
+        held.ReleaseAndClear();
     }
     for (PendingNotification& pending : delivering)
     {
