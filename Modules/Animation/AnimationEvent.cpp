@@ -1,5 +1,7 @@
 #include "Modules/Animation/AnimationEvent.h"
 
+#include "Runtime/Serialize/SerializeRecordTransfer.h"
+
 AnimationEvent::AnimationEvent()
     : time(0.0f)
     , functionName(kMemString)
@@ -11,3 +13,16 @@ AnimationEvent::AnimationEvent()
     , runtimeFields{ nullptr, nullptr, nullptr }
 {
 }
+
+template<class TransferFunction>
+void AnimationEvent::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(time, "time");
+    transfer.Transfer(functionName, "functionName");
+    transfer.Transfer(data, "data");
+    transfer.Transfer(objectReferenceParameter, "objectReferenceParameter");
+    transfer.Transfer(floatParameter, "floatParameter");
+    transfer.Transfer(intParameter, "intParameter");
+    transfer.Transfer(messageOptions, "messageOptions");
+}
+TRELM_INSTANTIATE_TRANSFER(AnimationEvent)

@@ -22,4 +22,9 @@ struct AnimationEvent
     int32_t intParameter;
     int32_t messageOptions;
     void* runtimeFields[3];
+
+    // The stored fields only; each text carries its own padding.
+    static const char* GetTypeString() { return "AnimationEvent"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };

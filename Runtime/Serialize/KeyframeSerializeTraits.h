@@ -1,20 +1,29 @@
 #pragma once
-// The stored form of a curve key (node "Keyframe", version 3), for AnimationCurve's Transfer.
+// The stored form of a curve key (node "Keyframe", version 3) of float, Vector3f and Quaternionf
+// curves, for AnimationCurveTpl's Transfer.
 
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
-template<>
-struct SerializeTraits<Keyframe>
+namespace KeyframeSerialize
+{
+inline float Zero(float*) { return 0.0f; }
+inline Vector3f Zero(Vector3f*) { return Vector3f(0.0f, 0.0f, 0.0f); }
+inline Quaternionf Zero(Quaternionf*) { return Quaternionf(0.0f, 0.0f, 0.0f, 0.0f); }
+} // namespace KeyframeSerialize
+
+template<class T>
+struct SerializeTraits<KeyframeTpl<T>>
 {
     static const char* GetTypeString() { return "Keyframe"; }
     template<class TransferFunction>
-    static void Transfer(Keyframe& key, TransferFunction& transfer)
+    static void Transfer(KeyframeTpl<T>& key, TransferFunction& transfer)
     {
         transfer.SetVersion(3);
         // Fields absent from an older key read as a new key's: not weighted, weights 1/3.
         if constexpr (TransferFunction::kIsReading)
-            key = Keyframe(0.0f, 0.0f);
+            key = KeyframeTpl<T>(0.0f, KeyframeSerialize::Zero(static_cast<T*>(nullptr)));
         transfer.Transfer(key.time, "time");
         transfer.Transfer(key.value, "value");
         transfer.Transfer(key.inSlope, "inSlope");
