@@ -1,5 +1,6 @@
 #include "Modules/Animation/AnimationModule.h"
 
+#include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 
 void InitializeAnimationModule()
@@ -12,4 +13,5 @@ void CleanupAnimationModule()
     orvane::ReleaseHumanoidBindingNames();
 }
 
-const ModuleDescriptor kAnimationModule = {.name = "Animation", .load = &InitializeAnimationModule, .unload = &CleanupAnimationModule};
+const ModuleDescriptor kAnimationModule = {
+    .name = "Animation", .registerTypes = &AnimationClip::RegisterClass, .load = &InitializeAnimationModule, .unload = &CleanupAnimationModule};

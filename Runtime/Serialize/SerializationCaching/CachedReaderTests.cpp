@@ -273,6 +273,14 @@ TEST(CachedReaderTests, FixedWidthReadsAtAbsolutePositions)
             EXPECT_EQ(value, expected) << position;
             EXPECT_EQ(reader.GetPosition(), position + 4) << position;
         }
+        // A wide read (a plain array's elements at once) over several blocks of either size.
+        for (uint64_t position : { 250u, 7u })
+        {
+            std::vector<uint8_t> out(600, 0xEE);
+            reader.ReadAt(position, out.data(), out.size());
+            EXPECT_EQ(out, std::vector<uint8_t>(pattern.begin() + position, pattern.begin() + position + 600)) << position;
+            EXPECT_EQ(reader.GetPosition(), position + 600) << position;
+        }
         EXPECT_FALSE(reader.HasFailed());
         EXPECT_EQ(0u, log.Count());
         reader.End();

@@ -31,6 +31,9 @@ public:
 
     uint32_t GetFlags() const { return m_Flags; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // What the walk's records need from their caller (an allocator); null unless set.
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     CachedReader& GetCachedReader() { return m_Cache; }
     // Binds the reader to [start, start + size) of source.
     void InitRead(CacheReaderBase& source, uint64_t start, uint64_t size);

@@ -23,6 +23,9 @@ public:
 
     uint32_t GetFlags() const { return m_Flags; }
     CachedWriter& GetCachedWriter() { return m_Cache; }
+    // What the walk's records need from their caller (an allocator); null unless set.
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
 
     template<class T>
     void Transfer(T& value, const char* name, uint32_t metaFlags = 0) { (void)name; (void)metaFlags; SerializeTraits<T>::Transfer(value, *this); }

@@ -48,6 +48,9 @@ public:
 
     uint32_t GetFlags() const { return m_Flags; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // What the walk's records need from their caller (an allocator); null unless set.
+    void* GetUserData() const { return m_UserData; }
+    void SetUserData(void* userData) { m_UserData = userData; }
     CachedReader& GetCachedReader() { return m_Cache; }
 
     // 0: absent (keep the value, do not close); 1: present with the requested type; 2: as 1 and

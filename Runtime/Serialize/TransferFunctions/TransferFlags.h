@@ -21,6 +21,8 @@ enum TransferInstructionFlags : uint32_t
     kThreadedSerialization = 0x800000,
     // Shader name maps leave their shader list out unless they preload shaders.
     kLeaveOutShaderList = 0x2000000,
+    // The same bit: compressed animation clips store no compressed rotation curves.
+    kOmitCompressedAnimationCurves = 0x2000000,
 };
 
 // Meta flags of a field.

@@ -9,6 +9,11 @@ namespace orvane::memory
 {
 ChainedAllocator::~ChainedAllocator()
 {
+    Release();
+}
+
+void ChainedAllocator::Release()
+{
     for (Block* block = m_First; block != nullptr;)
     {
         Block* next = block->next;
@@ -17,6 +22,32 @@ ChainedAllocator::~ChainedAllocator()
     }
     m_First = m_Current = nullptr;
     m_Cursor = nullptr;
+}
+
+void ChainedAllocator::Reserve(size_t size)
+{
+    if (size == 0)
+        return;
+    const uint64_t rounded = uint64_t(size) + ((0 - uint64_t(size)) & 15);
+    if (rounded < size || rounded > std::numeric_limits<uint64_t>::max() - 32)
+        return;
+    const int line = m_First == nullptr ? 167 : 181;
+    void* memory = AllocateLabelled(rounded + 32, 16, m_Label, kAllocateOptionNone, kSourceTag, line);
+    if (memory == nullptr)
+        return;
+    Block* block = static_cast<Block*>(memory);
+    block->next = nullptr;
+    block->capacity = size;
+    block->data = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(block) + sizeof(Block), 16));
+    if (m_First == nullptr)
+        m_First = block;
+    else
+    {
+        block->next = m_Current->next;
+        m_Current->next = block;
+    }
+    m_Current = block;
+    m_Cursor = block->data;
 }
 
 ChainedAllocator::Block* ChainedAllocator::CreateBlock(size_t size, size_t alignment, int line)

@@ -31,6 +31,11 @@ public:
     // Null (chain unchanged) when the engine's allocation fails.
     void* Allocate(size_t size, size_t alignment) override;
     void Deallocate(void*) override {}
+    // A block of exactly size bytes (0: nothing) becomes the current one, so a graph of known
+    // size lands in one block; nothing changes when the allocation fails.
+    void Reserve(size_t size);
+    // Frees every block; the chain is empty again.
+    void Release();
 
     const Block* GetFirstBlock() const { return m_First; }
     const Block* GetCurrentBlock() const { return m_Current; }

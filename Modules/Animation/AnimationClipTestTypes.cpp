@@ -1,0 +1,37 @@
+#include "Modules/Animation/AnimationClipTestTypes.h"
+
+#include "Modules/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "TestSupport/Core/TestClassIDs.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(MotionUser)
+
+namespace
+{
+template<const char* Name>
+void Record(Object* receiver, int, void*)
+{
+    MotionUser* user = static_cast<MotionUser*>(receiver);
+    user->messages.push_back(Name);
+    if (user->onMessage)
+        user->onMessage();
+}
+constexpr char kModified[] = "OnDidModifyMotion";
+constexpr char kDeleted[] = "OnDidDeleteMotion";
+
+void InitializeMotionUser()
+{
+    GetMessageHandler().RegisterMessageCallback(MotionUser::GetTypeStatic(), EngineMessages::kOnDidModifyMotionMessage, &Record<kModified>, nullptr);
+    GetMessageHandler().RegisterMessageCallback(MotionUser::GetTypeStatic(), EngineMessages::kOnDidDeleteMotionMessage, &Record<kDeleted>, nullptr);
+}
+} // namespace
+
+void RegisterAnimationClipTestTypes()
+{
+    AnimationClip::RegisterClass();
+    TypeRegistration user = MakeObjectTypeRegistration<MotionUser>("MotionUser", "", "Tests", TestClassIDs::kAnimation);
+    user.initCallback = &InitializeMotionUser;
+    GetTypeManager().RegisterType(user);
+}
