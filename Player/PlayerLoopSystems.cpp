@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
@@ -95,6 +96,14 @@ namespace
     }
 
     void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+
+    // The scene-wide one-frame renderers of the frame before; the cameras' lists are the render
+    // manager's.
+    void ClearIntermediateRenderers()
+    {
+        if (RendererScene* scene = GetRendererSceneIfCreated())
+            scene->ClearIntermediateRenderers();
+    }
 
     void PlayerCleanupCachedData()
     {
@@ -358,6 +367,7 @@ namespace
         {"EarlyUpdate/GpuTimestamp", &DoNothing},
         {"EarlyUpdate/ClearLines", &DoNothing},
         {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},
+        {"EarlyUpdate/ClearIntermediateRenderers", &ClearIntermediateRenderers},
         {"EarlyUpdate/PresentBeforeUpdate", &PresentBeforeUpdate},
         {"EarlyUpdate/ResetFrameStatsAfterPresent", &ResetFrameStatsAfterPresent},
         {"EarlyUpdate/UpdateAsyncReadbackManager", &UpdateAsyncReadbackManager},

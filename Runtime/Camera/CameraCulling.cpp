@@ -245,6 +245,11 @@ void Camera::PrepareRendererSources(const CameraCullingRequest& /*request*/, Cul
     dynamicNodes.nodes = scene.GetDynamicNodes();
     dynamicNodes.bounds = scene.GetDynamicBoundingBoxes();
     dynamicNodes.count = size_t(scene.GetDynamicNodeCount());
+    const IntermediateRenderers& intermediate = scene.GetIntermediateRenderers();
+    RendererCullList& intermediateNodes = results.rendererSources[kSceneIntermediateRenderers];
+    intermediateNodes.nodes = intermediate.GetNodes();
+    intermediateNodes.bounds = intermediate.GetBounds();
+    intermediateNodes.count = intermediate.GetCount();
     results.InitSourceLists();
     // No LOD group exists: the per-camera LOD data has no set.
     results.lodData = CullingLODData();

@@ -36,6 +36,7 @@ RenderManager::RenderManager()
     , m_OffScreenCameras(kMemRenderer)
     , m_CamerasToAdd(kMemRenderer)
     , m_CamerasToRemove(kMemRenderer)
+    , m_Projectors(kMemRenderer)
 {
 }
 
@@ -62,6 +63,17 @@ RenderManager& GetRenderManager()
 RenderManager* GetRenderManagerPtr()
 {
     return s_RenderManager;
+}
+
+void RenderManager::AddProjector(Projector& projector)
+{
+    if (std::find(m_Projectors.begin(), m_Projectors.end(), &projector) == m_Projectors.end())
+        m_Projectors.push_back(&projector);
+}
+
+void RenderManager::RemoveProjector(Projector& projector)
+{
+    m_Projectors.erase(std::remove(m_Projectors.begin(), m_Projectors.end(), &projector), m_Projectors.end());
 }
 
 void RenderManager::AddCamera(Camera* camera)

@@ -14,6 +14,7 @@
 
 class Camera;
 class CameraStackRenderingState;
+class Projector;
 typedef void CameraRenderCallback(Camera& camera);
 
 class RenderManager
@@ -58,6 +59,11 @@ public:
     const CameraContainer& GetCamerasToAdd() const { return m_CamerasToAdd; }
     const CameraContainer& GetCamerasToRemove() const { return m_CamerasToRemove; }
 
+    // Projectors draw in the order they were added; the owner removes one before destroying it.
+    void AddProjector(Projector& projector);
+    void RemoveProjector(Projector& projector);
+    const dynamic_array<Projector*>& GetProjectors() const { return m_Projectors; }
+
 private:
     void RemoveCameraID(int32_t id);
     void RenderCameraList(const CameraContainer& list, bool offscreen, CameraRenderCallback* preImageEffects, CameraRenderCallback* postImageEffects);
@@ -68,6 +74,7 @@ private:
     CameraContainer m_OffScreenCameras;
     CameraContainer m_CamerasToAdd;
     CameraContainer m_CamerasToRemove;
+    dynamic_array<Projector*> m_Projectors;
     bool m_InsideRenderOrCull = false;
 };
 

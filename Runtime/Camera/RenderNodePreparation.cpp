@@ -1,12 +1,15 @@
 #include "Runtime/Camera/RenderNodePreparation.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/Projector.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <algorithm>
 #include <new>
@@ -164,6 +167,14 @@ namespace RenderNodePreparationDetail
         context.queue->SetNodeCount(uint32_t(CombineJobResultsEnd(context.ranges, n)));
     }
 
+    // A projector node draws at its material's queue (the render loops run custom nodes by
+    // the queue in their layer word).
+    uint32_t ProjectorKey(const Projector& projector)
+    {
+        const Material* material = projector.material;
+        return material != nullptr ? uint32_t(material->GetActualRenderQueue()) : 0;
+    }
+
     void DestroyContext(RenderNodePrepareContext* context)
     {
         for (int i = 0; i < context->ThreadCount(); ++i)
@@ -241,8 +252,9 @@ RenderNodePrepareContext* BeginRenderNodePreparation(RenderNodeQueue& queue, con
     context->flags = flags;
     context->beginDependencies = dynamic_array<JobFence>(kMemTempJobAlloc);
 
-    // No projector is ever registered with the render manager here.
-    queue.GetNodes().resize_uninitialized(size_t(visibleCount) + reservedNodeCount, true);
+    const RenderManager* manager = GetRenderManagerPtr();
+    const size_t projectors = (flags & kRenderNodeAddProjectors) != 0 && manager != nullptr ? manager->GetProjectors().size() : 0;
+    queue.GetNodes().resize_uninitialized(size_t(visibleCount) + reservedNodeCount + projectors, true);
 
     if (visibleCount > 0)
         context->jobCount = ComputeRenderNodeJobRanges(context->ranges, int(visibleCount), GetJobQueueThreadCount());
@@ -300,6 +312,17 @@ bool EndRenderNodePreparation(RenderNodePrepareContext* context, const dynamic_a
         queue.SetNodeCount(provider->AddRenderNodes(queue, queue.GetNodeCount(), context->lodData, context->Thread(0).pageBlock));
 
     queue.SetProjectorNodeCount(0);
+    const RenderManager* manager = GetRenderManagerPtr();
+    if ((context->flags & kRenderNodeAddProjectors) != 0 && manager != nullptr)
+    {
+        // The node array was sized for the projectors the manager held at Begin.
+        const dynamic_array<Projector*>& projectors = manager->GetProjectors();
+        const size_t capacity = queue.GetNodes().size();
+        uint32_t added = 0;
+        for (size_t i = 0; i < projectors.size() && queue.GetNodeCount() + added < capacity; ++i)
+            added += uint32_t(Projector::AddRenderNode(ProjectorKey(*projectors[i]), queue.GetNodeCount() + added, *projectors[i], queue, context->Thread(0).pageBlock));
+        queue.SetProjectorNodeCount(added);
+    }
     queue.GetNodes().resize_uninitialized(queue.GetNodeCount() + queue.GetProjectorNodeCount());
 
     for (int type = 0; type < kRendererTypeTableRows; ++type)

@@ -150,6 +150,16 @@ ShaderPropertySheet& BaseRenderer::GetOrCreateCustomProperties()
     return *m_CustomProperties;
 }
 
+ShaderPropertySheet& BaseRenderer::GetPropertySheetForWrite(ShaderPropertySheet*& slot, MemLabelId label)
+{
+    if (slot != nullptr && slot->GetRefCount() == 1)
+        return *slot;
+    ShaderPropertySheet* own = slot != nullptr ? TRELM_NEW(ShaderPropertySheet, label)(label, *slot) : TRELM_NEW(ShaderPropertySheet, label)(label);
+    SharedObject::Release(slot);
+    slot = own;
+    return *own;
+}
+
 void BaseRenderer::ShareCustomProperties(ShaderPropertySheet* pooled)
 {
     if (pooled != m_CustomProperties)

@@ -4,6 +4,7 @@
 // word and the custom shader properties. Renderer (the component) embeds it; renderers that
 // are not components can too.
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -170,6 +171,10 @@ public:
     // Holds pooled (a sheet of the current one's content that other renderers hold too) in
     // place of the current sheet. Main thread.
     void ShareCustomProperties(ShaderPropertySheet* pooled);
+    // Copy on write for a sheet slot: the slot's sheet when this holder has the only
+    // reference, else a private copy under label (the shared sheet loses one reference), else
+    // a new empty sheet; the slot is updated.
+    static ShaderPropertySheet& GetPropertySheetForWrite(ShaderPropertySheet*& slot, MemLabelId label);
     // Null drops the sheet; otherwise the block is copied in unless the sheet already holds
     // content with the same hash.
     void SetCustomProperties(const ShaderPropertySheet* block);

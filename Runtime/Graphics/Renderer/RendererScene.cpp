@@ -154,6 +154,7 @@ void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
 {
     m_LockCount += prevent ? 1 : -1;
     TRELM_ASSERT_MSG(m_LockCount >= 0, "RendererScene lock count below zero");
+    m_IntermediateRenderers.SetLocked(prevent);
 }
 
 void RendererScene::ApplyPendingAddRemove()

@@ -9,10 +9,13 @@
 // No occlusion module exists here, so the static part (slots ordered after precomputed
 // occlusion data) is always empty: every node is dynamic.
 //
+// The scene also holds the scene-wide list of one-frame renderers, which shares its lock.
+//
 // Main thread only; culling jobs read the arrays while the main thread waits for them.
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Renderer/IntermediateRenderers.h"
 #include "Runtime/Graphics/Renderer/SceneNode.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -42,8 +45,8 @@ public:
     // while its handle is still -1.
     void CancelPendingAdd(Renderer& renderer);
 
-    // Raises (true) or lowers (false) the lock count; while above 0 additions and removals
-    // are queued.
+    // Raises (true) or lowers (false) the lock count, and the one-frame list's; while above 0
+    // additions and removals are queued (and one-frame renderers refused).
     void SetPreventAddRemoveRenderer(bool prevent);
     bool IsLocked() const { return m_LockCount > 0; }
 
@@ -63,6 +66,11 @@ public:
     // Early each frame: "OnBecameInvisible" to the nodes seen last frame and not since, ages
     // the visibility bytes, then applies the queued changes.
     void NotifyInvisible();
+
+    // The scene-wide one-frame renderers; emptied early in each frame.
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    const IntermediateRenderers& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
 
     // --- Culling accessors ----------------------------------------------------------------
     SceneNode* GetAllNodes() { return m_Nodes.data(); }
@@ -97,6 +105,7 @@ private:
     void RemoveNow(int32_t handle);
     void MarkSeen(const VisibleIndexList& list, int32_t offset);
 
+    IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<PendingAdd> m_PendingAdd;
     dynamic_array<int32_t> m_PendingRemove;
     dynamic_array<SceneNode> m_Nodes;
