@@ -1,6 +1,7 @@
 #include "Modules/UI/Canvas.h"
 
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasMessages.h"
 #include "Modules/UI/CanvasOverlayPass.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -58,28 +59,6 @@ namespace
         return nullptr;
     }
 
-    // The message to the transform's game object, then to each child's subtree; every object
-    // is looked up by ID at its turn, so receivers may destroy or re-parent anything.
-    void SendToSubtree(int32_t rootTransformID, const MessageIdentifier& message)
-    {
-        dynamic_array<int32_t> pending(kMemTempAlloc);
-        pending.push_back(rootTransformID);
-        while (!pending.empty())
-        {
-            const int32_t id = pending.back();
-            pending.pop_back();
-            Transform* transform = static_cast<Transform*>(Object::IDToPointer(id));
-            if (transform == nullptr)
-                continue;
-            if (GameObject* gameObject = transform->GetGameObjectPtr())
-                gameObject->SendMessageAny(message, nullptr);
-            transform = static_cast<Transform*>(Object::IDToPointer(id));
-            if (transform == nullptr)
-                continue;
-            for (size_t i = transform->GetChildrenCount(); i-- > 0;)
-                pending.push_back(transform->GetChild(i).GetInstanceID());
-        }
-    }
 }
 
 namespace UI
@@ -203,7 +182,7 @@ namespace UI
     {
         const int32_t self = GetInstanceID();
         if (Transform* transform = TransformOf(*this))
-            ::SendToSubtree(transform->GetInstanceID(), message);
+            SendToTransformSubtree(transform->GetInstanceID(), message);
         return Object::IDToPointer(self) == this;
     }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 class Camera;
+class Material;
 struct TransformAccess;
 class MessageIdentifier;
 
@@ -147,6 +148,13 @@ namespace UI
         void AlignWithCamera();
         // The world-to-local matrix of the root's transform into the slot list.
         void UpdateCanvasMatrix();
+
+        // The UI materials: the one made earlier, else one of "UI/Default" (or "UI/DefaultETC1";
+        // the error shader when the data has neither) with hide flags 61, named "Default UI
+        // Material" (or "ETC1 Supported UI Material") and kept for the run; null without any
+        // shader.
+        static Material* GetDefaultCanvasMaterial();
+        static Material* GetETC1SupportedCanvasMaterial();
 
         // Both dirty flags.
         void SetDirty() { m_SlotList.SetDirty(kCanvasRebuildBatches | kCanvasRebuildOrder); }

@@ -1,7 +1,14 @@
 #include "Modules/UI/CanvasGroup.h"
 
+#include "Modules/UI/CanvasMessages.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace UI
 {
@@ -10,6 +17,68 @@ TRELM_IMPLEMENT_OBJECT_CLASS(CanvasGroup)
     CanvasGroup::CanvasGroup(MemLabelId label)
         : Behaviour(label), m_Alpha(1.0f), m_Interactable(true), m_BlocksRaycasts(true), m_IgnoreParentGroups(false)
     {
+    }
+
+    void CanvasGroup::AwakeFromLoad(int mode)
+    {
+        const int32_t self = GetInstanceID();
+        Super::AwakeFromLoad(mode);
+        if (Object::IDToPointer(self) != this)
+            return;
+        if ((mode & 5) != 5)
+            NotifyGroupChanged();
+    }
+
+    void CanvasGroup::CheckConsistency()
+    {
+        Super::CheckConsistency();
+        m_Alpha = std::isnan(m_Alpha) ? 1.0f : std::clamp(m_Alpha, 0.0f, 1.0f);
+    }
+
+    void CanvasGroup::SetAlpha(float alpha)
+    {
+        if (std::isnan(alpha) || alpha == m_Alpha)
+            return;
+        m_Alpha = std::clamp(alpha, 0.0f, 1.0f);
+        if (GetEnabled())
+            NotifyGroupChanged();
+    }
+
+    void CanvasGroup::SetStoredSwitches(bool interactable, bool blocksRaycasts, bool ignoreParentGroups)
+    {
+        m_Interactable = interactable;
+        m_BlocksRaycasts = blocksRaycasts;
+        m_IgnoreParentGroups = ignoreParentGroups;
+    }
+
+    void CanvasGroup::NotifyGroupChanged()
+    {
+        GameObject* gameObject = GetGameObjectPtr();
+        if (gameObject == nullptr || !gameObject->IsActive())
+            return;
+        if (Transform* transform = gameObject->GetTransformPtr())
+            SendToTransformSubtree(transform->GetInstanceID(), EngineMessages::kOnCanvasGroupChangedMessage);
+    }
+
+    float CanvasGroup::GetGroupAlpha(Transform* start, Transform* stop, float base)
+    {
+        if (start == nullptr)
+            return base;
+        float product = 1.0f;
+        for (Transform* transform = start; transform != nullptr; transform = transform->GetParent())
+        {
+            GameObject* gameObject = transform->GetGameObjectPtr();
+            CanvasGroup* group = gameObject != nullptr ? static_cast<CanvasGroup*>(gameObject->FindComponentByTypeIndex(GetTypeStatic())) : nullptr;
+            if (group != nullptr && group->GetEnabled())
+            {
+                product *= group->m_Alpha;
+                if (group->m_IgnoreParentGroups)
+                    return product;
+            }
+            if (transform == stop)
+                break;
+        }
+        return product * base;
     }
 
     template<class TransferFunction>

@@ -8,6 +8,7 @@
 TRELM_IMPLEMENT_OBJECT_CLASS(CanvasDimensionsReceiver)
 
 std::function<void(CanvasDimensionsReceiver&)> CanvasDimensionsReceiver::s_OnMessage;
+int CanvasDimensionsReceiver::s_GroupMessages = 0;
 
 void CanvasDimensionsReceiver::InitializeClass()
 {
@@ -15,6 +16,7 @@ void CanvasDimensionsReceiver::InitializeClass()
         if (s_OnMessage)
             s_OnMessage(*static_cast<CanvasDimensionsReceiver*>(receiver));
     }, nullptr);
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnCanvasGroupChangedMessage, [](Object*, int, void*) { ++s_GroupMessages; }, nullptr);
 }
 
 void RegisterUITestTypes()

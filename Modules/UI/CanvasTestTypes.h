@@ -1,6 +1,7 @@
 #pragma once
 // A component that runs an optional hook (which may destroy anything) on each
-// "OnRectTransformDimensionsChange" its game object receives.
+// "OnRectTransformDimensionsChange" its game object receives, and counts the
+// "OnCanvasGroupChanged" messages of all receivers.
 
 #include "Runtime/BaseClasses/Component.h"
 
@@ -14,6 +15,7 @@ public:
     static void InitializeClass();
 
     static std::function<void(CanvasDimensionsReceiver&)> s_OnMessage;
+    static int s_GroupMessages;
 };
 
 void RegisterUITestTypes();

@@ -49,6 +49,7 @@
 #include "Player/Export/TextRendering/FontExport.h"
 #include "Player/Export/TextRendering/TextGeneratorExport.h"
 #include "Player/Export/Tilemap/TilemapExport.h"
+#include "Player/Export/UI/UIExport.h"
 #include "Player/Export/Time/TimeExport.h"
 #include "Player/Export/TouchScreenKeyboard/TouchScreenKeyboardExport.h"
 #include "Player/Export/Transform/TransformExport.h"
@@ -107,6 +108,7 @@ namespace
         &GetFontBindings,
         &GetTextGeneratorBindings,
         &GetWebRequestBindings,
+        &GetUIBindings,
     };
 }
 

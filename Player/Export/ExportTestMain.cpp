@@ -10,6 +10,7 @@
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
+#include "Modules/UI/UIModule.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GameImage.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         RegisterPhysics2DTypes();
         RegisterAudioTypes();
         RegisterTextRenderingTypes();
+        RegisterUITypes();
         InitializePhysics2DModule();
         InitializeTilemapModule();
         ExportTest::RegisterExportTestTypes();

@@ -22,8 +22,8 @@ namespace DefaultResources
     ShaderDescription (*const kScriptShaderDescriptions[kBuiltinScriptShaderCount])() = {
         &DescribeUnlitTextureShader,        [] { return DescribeOxbelShader(0); }, [] { return DescribeOxbelShader(1); },
         [] { return DescribeOxbelShader(2); }, [] { return DescribeOxbelShader(3); }, [] { return DescribeOxbelShader(4); },
-        [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }};
-    static_assert(kOxbelShaderCount + 1 == kBuiltinScriptShaderCount);
+        [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }, &DescribeUIDefaultShader, &DescribeUIDefaultETC1Shader};
+    static_assert(kOxbelShaderCount + 3 == kBuiltinScriptShaderCount);
 
     bool AddShaderAt(SerializedFileWriter& writer, const ShaderDescription& description, int64_t localIdentifier)
     {
@@ -52,6 +52,8 @@ const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount] = {
     {Oxbel::Texts::kShaderNames[4], 8005},
     {Oxbel::Texts::kShaderNames[5], 8006},
     {Oxbel::Texts::kShaderNames[6], 8007},
+    {"UI/Default", 8008},
+    {"UI/DefaultETC1", 8009},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)

@@ -25,9 +25,9 @@ struct BuiltinNamedShader
 constexpr int kBuiltinGUIShaderCount = 5;
 extern const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
 // The built-in shaders that scripts find by name (Shader.Find: "Unlit/Texture", which the sprite
-// kit's run-time builders ask for, and the widget kit's seven, among which its draw calls choose),
-// named by the script mapper likewise.
-constexpr int kBuiltinScriptShaderCount = 8;
+// kit's run-time builders ask for, and the widget kit's seven, among which its draw calls choose)
+// and the canvases' default ones, named by the script mapper likewise.
+constexpr int kBuiltinScriptShaderCount = 10;
 extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.

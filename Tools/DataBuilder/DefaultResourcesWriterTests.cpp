@@ -80,7 +80,7 @@ TEST_F(DefaultResourcesWriterTests, TheGUIShadersAndSkinTexturesLoadWhereTheirRe
 
 // The global managers' script mapper as the player's data writer stores it, loaded as the player
 // loads it: every shader it names comes from the built-in resources under that name, the GUI's
-// hidden ones and "Unlit/Texture", which scripts ask for by name.
+// hidden ones, "Unlit/Texture", which scripts ask for by name, and the canvases' defaults.
 TEST_F(DefaultResourcesWriterTests, TheStoredScriptMapperFindsTheBuiltinShadersByName)
 {
     WriteResources();
@@ -99,7 +99,7 @@ TEST_F(DefaultResourcesWriterTests, TheStoredScriptMapperFindsTheBuiltinShadersB
     ASSERT_NE(nullptr, mapper);
     std::vector<Shader*> found;
     for (const char* name : {"Unlit/Texture", "Hidden/Internal-GUITextureBlit", "Hidden/Internal-GUITextureClip",
-                             "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUIRoundedRect"})
+                             "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUIRoundedRect", "UI/Default", "UI/DefaultETC1"})
     {
         Shader* shader = mapper->FindShader(core::string(name));
         ASSERT_NE(nullptr, shader) << name;

@@ -225,14 +225,14 @@ namespace ShaderDrawGLES
 
         // The target bound through the device and cleared (the depth mask is the GL's: the
         // device forgets its state first).
-        void Clear()
+        void Clear(float red = 0, float green = 0, float blue = 0)
         {
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
             m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_DepthTarget);
             glViewport(0, 0, kSize, kSize);
-            glClearColor(0, 0, 0, 1);
+            glClearColor(red, green, blue, 1);
             glClearDepthf(1.0f);
             glDepthMask(GL_TRUE);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -340,6 +340,38 @@ namespace ShaderDrawGLES
         m_Context.m_Properties.SetFloat(cull, 0, 0.0f);
         ApplyAndDraw(*material, 0, 1, 0, true);
         CheckHalves("global-cull", kCleared, kRed);
+    }
+
+    // The canvases' shader: without a colour stream the vertex colour is (0, 0, 0, 1), so each
+    // drawn pixel is black over the blue clear; the clip keyword cuts to "_ClipRect" (canvas
+    // space, here the target's), and the global "trelm_GUIZTestMode" is the depth test.
+    TEST_F(ShaderDrawGLESTests, TheCanvasShaderClipsByItsKeywordAndTestsDepthByTheGUIMode)
+    {
+        Shader* shader = LoadShader(DescribeUIDefaultShader(), "ui-default.assets");
+        ASSERT_NE(nullptr, shader);
+        ASSERT_TRUE(shader->IsSupported());
+        Shader* etc1 = LoadShader(DescribeUIDefaultETC1Shader(), "ui-default-etc1.assets");
+        ASSERT_NE(nullptr, etc1);
+        EXPECT_TRUE(etc1->IsSupported());
+        Material* material = Material::CreateMaterial(*shader, 0);
+        m_Objects.push_back(material);
+        const int32_t mode = TestPropertyID("trelm_GUIZTestMode");
+        material->SetVector(TestPropertyID("_ClipRect"), Vector4f(-1, -1, 0, 1));
+        m_Context.m_Properties.SetFloat(mode, 0, kZTestAlways);
+
+        Clear(0, 0, 1);
+        ApplyAndDraw(*material, -1, 1, 0, false);
+        CheckHalves("ui-unclipped", kCleared, kCleared);
+
+        Clear(0, 0, 1);
+        material->EnableKeyword("TRELM_UI_CLIP_RECT");
+        ApplyAndDraw(*material, -1, 1, 0, false);
+        CheckHalves("ui-clipped", kCleared, kBlue);
+
+        Clear(0, 0, 1);
+        m_Context.m_Properties.SetFloat(mode, 0, kZTestGreater);
+        ApplyAndDraw(*material, -1, 1, 0, false);
+        CheckHalves("ui-depth", kBlue, kBlue);
     }
 
     // Programs the device cannot make: GLSL that does not compile, and a blob whose only entry

@@ -104,3 +104,8 @@ ShaderDescription DescribeGUITextureShader();
 ShaderDescription DescribeGUITextureClipShader();
 ShaderDescription DescribeGUITextureClipTextShader();
 ShaderDescription DescribeGUIRoundedRectShader();
+// The canvases' shaders ("UI/Default", "UI/DefaultETC1"): "_MainTex" plus "_TextureSampleAdd"
+// times the vertex colour (the ETC1 kind's alpha from "_AlphaTex"), alpha-blended with the depth
+// test of the global "trelm_GUIZTestMode"; the "TRELM_UI_CLIP_RECT" variant cuts to "_ClipRect".
+ShaderDescription DescribeUIDefaultShader();
+ShaderDescription DescribeUIDefaultETC1Shader();

@@ -1,0 +1,8 @@
+#pragma once
+// The internal calls of TrelmEngine.Canvas (instance calls on the canvas; the two default
+// material calls are static), TrelmEngine.CanvasGroup and TrelmEngine.UISystemProfilerApi, whose
+// calls do nothing.
+
+struct InternalCallBindingTable;
+
+const InternalCallBindingTable& GetUIBindings();
