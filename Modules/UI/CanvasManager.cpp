@@ -1,10 +1,12 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>
 
@@ -84,6 +86,15 @@ namespace UI
     {
         if (canvas != nullptr)
             m_PendingRenderers.erase(canvas);
+    }
+
+    void CanvasManager::FlushPendingRenderers(Canvas& canvas, JobFence& batchJobFence)
+    {
+        SyncFence(batchJobFence);
+        std::set<CanvasRenderer*> renderers;
+        renderers.swap(m_PendingRenderers[&canvas]);
+        for (CanvasRenderer* renderer : renderers)
+            renderer->SyncToSlots();
     }
 
     void CanvasManager::UpdateCanvasRectTransforms()

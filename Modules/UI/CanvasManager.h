@@ -14,6 +14,7 @@
 #include <vector>
 
 class Camera;
+struct JobFence;
 
 namespace UI
 {
@@ -43,6 +44,9 @@ namespace UI
         void MarkRendererDirty(Canvas* canvas, CanvasRenderer& renderer);
         void RemovePendingRenderer(Canvas* canvas, CanvasRenderer& renderer);
         void RemovePendingCanvas(Canvas* canvas);
+        // Every renderer waiting for the canvas writes its changes into its slots (after the
+        // batch jobs reading them are done); the canvas's set is left empty.
+        void FlushPendingRenderers(Canvas& canvas, JobFence& batchJobFence);
         // The renderers waiting for the canvas (empty when none).
         const std::set<CanvasRenderer*>& GetPendingRenderers(Canvas& canvas) { return m_PendingRenderers[&canvas]; }
 

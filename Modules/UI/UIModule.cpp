@@ -56,5 +56,8 @@ void RegisterUITypes()
     canvas.cleanupCallback = &UI::Canvas::CleanupClass;
     types.RegisterType(canvas);
     types.RegisterType(MakeObjectTypeRegistration<UI::CanvasGroup>("CanvasGroup", "UI", "UI", 225));
-    types.RegisterType(MakeObjectTypeRegistration<UI::CanvasRenderer>("CanvasRenderer", "UI", "UI", 222));
+    TypeRegistration renderer = MakeObjectTypeRegistration<UI::CanvasRenderer>("CanvasRenderer", "UI", "UI", 222);
+    renderer.initCallback = &UI::CanvasRenderer::InitializeClass;
+    renderer.cleanupCallback = &UI::CanvasRenderer::CleanupClass;
+    types.RegisterType(renderer);
 }

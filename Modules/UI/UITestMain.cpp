@@ -4,6 +4,7 @@
 #include "Modules/UI/UIModule.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterCameraTypes();
         RegisterShaderTypes();
+        Mesh::RegisterClass();
         RegisterUITypes();
         RegisterUITestTypes();
     }, &InitializeJobSystem, [] {

@@ -47,3 +47,36 @@ UI::Canvas* AddCanvas(GameObject& gameObject, const UI::CanvasStoredValues& valu
     canvas->SetStoredValues(values);
     return canvas;
 }
+
+UI::CanvasRenderer* AddCanvasRenderer(GameObject& gameObject, bool cullTransparentMesh)
+{
+    core::string error;
+    UI::CanvasRenderer* renderer =
+        static_cast<UI::CanvasRenderer*>(GameObjectUtility::AddComponent(gameObject, UI::CanvasRenderer::GetTypeStatic(), nullptr, &error));
+    if (renderer == nullptr)
+    {
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The canvas renderer of '%s' is not written: %s", gameObject.GetName(), error.c_str());
+        return nullptr;
+    }
+    renderer->SetCullTransparentMesh(cullTransparentMesh);
+    return renderer;
+}
+
+UI::CanvasGroup* AddCanvasGroup(GameObject& gameObject, const CanvasGroupStoredValues& values)
+{
+    if (!(values.alpha >= 0 && values.alpha <= 1))
+    {
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The canvas group of '%s' is not written: the alpha must be 0 to 1", gameObject.GetName());
+        return nullptr;
+    }
+    core::string error;
+    UI::CanvasGroup* group = static_cast<UI::CanvasGroup*>(GameObjectUtility::AddComponent(gameObject, UI::CanvasGroup::GetTypeStatic(), nullptr, &error));
+    if (group == nullptr)
+    {
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The canvas group of '%s' is not written: %s", gameObject.GetName(), error.c_str());
+        return nullptr;
+    }
+    group->SetAlpha(values.alpha);
+    group->SetStoredSwitches(values.interactable, values.blocksRaycasts, values.ignoreParentGroups);
+    return group;
+}

@@ -1,4 +1,4 @@
-// The canvas writer: refused values, and an overlay canvas with a nested overriding canvas and
+// The canvas writer: refused values (a canvas's, a group's alpha), and an overlay canvas with a nested overriding canvas and
 // a camera canvas written into a scene file and read back by the player's checked reader.
 #include "Tools/DataBuilder/CanvasWriter.h"
 
@@ -45,6 +45,22 @@ TEST(CanvasWriterTests, ValuesTheCanvasWouldChangeAreRefusedAndNothingIsAdded)
     }
     EXPECT_EQ(nullptr, panel.FindComponentByTypeIndex(UI::Canvas::GetTypeStatic()));
     EXPECT_TRUE(CheckCanvasValues(UI::CanvasStoredValues()).empty());
+    GameObjectUtility::DestroyObjectFully(&panel);
+}
+
+TEST(CanvasWriterTests, AGroupAlphaOutside0To1IsRefused)
+{
+    GameObject& panel = GameObjectUtility::CreateGameObjectWithComponents("Panel", "RectTransform", nullptr);
+    for (float alpha : { 1.5f, -0.25f, std::nanf("") })
+    {
+        CanvasGroupStoredValues values;
+        values.alpha = alpha;
+        TestLogCapture log;
+        EXPECT_EQ(nullptr, AddCanvasGroup(panel, values)) << alpha;
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("The canvas group of 'Panel' is not written: the alpha must be 0 to 1", log.Messages()[0]);
+    }
+    EXPECT_EQ(nullptr, panel.FindComponentByTypeIndex(UI::CanvasGroup::GetTypeStatic()));
     GameObjectUtility::DestroyObjectFully(&panel);
 }
 

@@ -3,10 +3,17 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Rect.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -57,6 +64,84 @@ namespace
     ScriptingBool Bind_CanvasGroup_get_blocksRaycasts(ScriptingObjectPtr self) { return SelfGroup(self).GetBlocksRaycasts(); }
     ScriptingBool Bind_CanvasGroup_get_ignoreParentGroups(ScriptingObjectPtr self) { return SelfGroup(self).GetIgnoreParentGroups(); }
 
+    // --- TrelmEngine.CanvasRenderer ---------------------------------------------------------
+
+    UI::CanvasRenderer& SelfRenderer(ScriptingObjectPtr self) { return *ScriptingObjectOfType<UI::CanvasRenderer>(self).GetPtr(); }
+
+    template<class T>
+    T* EngineObjectOf(ScriptingObjectPtr reference)
+    {
+        return dynamic_cast<T*>(Scripting::GetNativePtrFromScriptWrapper(reference));
+    }
+
+    void Bind_CanvasRenderer_set_hasPopInstruction(ScriptingObjectPtr self, ScriptingBool value)
+    {
+        SelfRenderer(self).SetHasPopInstruction(Marshalling::BoolArgument(value));
+    }
+
+    int32_t Bind_CanvasRenderer_get_materialCount(ScriptingObjectPtr self) { return SelfRenderer(self).GetMaterialCount(); }
+
+    // A negative count would be an array length of about four billion.
+    void Bind_CanvasRenderer_set_materialCount(ScriptingObjectPtr self, int32_t count)
+    {
+        UI::CanvasRenderer& renderer = SelfRenderer(self);
+        if (count < 0)
+            Scripting::RaiseSystemException("ArgumentOutOfRangeException", "The material count must not be negative (%d).", count);
+        renderer.SetMaterialCount(count);
+    }
+
+    void Bind_CanvasRenderer_set_popMaterialCount(ScriptingObjectPtr self, int32_t count)
+    {
+        UI::CanvasRenderer& renderer = SelfRenderer(self);
+        if (count < 0)
+            Scripting::RaiseSystemException("ArgumentOutOfRangeException", "The pop material count must not be negative (%d).", count);
+        renderer.SetPopMaterialCount(count);
+    }
+
+    int32_t Bind_CanvasRenderer_get_absoluteDepth(ScriptingObjectPtr self) { return SelfRenderer(self).GetAbsoluteDepth(); }
+    ScriptingBool Bind_CanvasRenderer_get_cull(ScriptingObjectPtr self) { return SelfRenderer(self).GetCull(); }
+    void Bind_CanvasRenderer_set_cull(ScriptingObjectPtr self, ScriptingBool cull) { SelfRenderer(self).SetCull(Marshalling::BoolArgument(cull)); }
+
+    void Bind_CanvasRenderer_SetColor_Injected(ScriptingObjectPtr self, const ColorRGBAf* color)
+    {
+        UI::CanvasRenderer& renderer = SelfRenderer(self);
+        renderer.SetColor(Marshalling::ReadInjectedArgument<ColorRGBAf>(color));
+    }
+
+    void Bind_CanvasRenderer_GetColor_Injected(ScriptingObjectPtr self, ColorRGBAf* result)
+    {
+        Marshalling::CopyInjectedResult(SelfRenderer(self).GetColor(), result);
+    }
+
+    void Bind_CanvasRenderer_EnableRectClipping_Injected(ScriptingObjectPtr self, const Rectf* rect)
+    {
+        UI::CanvasRenderer& renderer = SelfRenderer(self);
+        const Rectf r = Marshalling::ReadInjectedArgument<Rectf>(rect);
+        renderer.EnableRectClipping(Vector4f(r.x, r.y, r.width, r.height));
+    }
+
+    void Bind_CanvasRenderer_DisableRectClipping(ScriptingObjectPtr self) { SelfRenderer(self).DisableRectClipping(); }
+
+    void Bind_CanvasRenderer_SetMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
+    {
+        SelfRenderer(self).SetMaterial(EngineObjectOf<Material>(material), index);
+    }
+
+    void Bind_CanvasRenderer_SetPopMaterial(ScriptingObjectPtr self, ScriptingObjectPtr material, int32_t index)
+    {
+        SelfRenderer(self).SetPopMaterial(EngineObjectOf<Material>(material), index);
+    }
+
+    void Bind_CanvasRenderer_SetTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture) { SelfRenderer(self).SetTexture(EngineObjectOf<Texture>(texture)); }
+
+    void Bind_CanvasRenderer_SetAlphaTexture(ScriptingObjectPtr self, ScriptingObjectPtr texture)
+    {
+        SelfRenderer(self).SetAlphaTexture(EngineObjectOf<Texture>(texture));
+    }
+
+    void Bind_CanvasRenderer_SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh) { SelfRenderer(self).SetMesh(EngineObjectOf<Mesh>(mesh)); }
+    void Bind_CanvasRenderer_Clear(ScriptingObjectPtr self) { SelfRenderer(self).Clear(); }
+
     // --- TrelmEngine.UISystemProfilerApi: no UI profiler is kept; the calls do nothing -------
 
     void Bind_UISystemProfilerApi_BeginSample(int32_t) {}
@@ -89,6 +174,23 @@ namespace
         {"TrelmEngine.CanvasGroup::get_interactable()", BindingFunction(&Bind_CanvasGroup_get_interactable)},
         {"TrelmEngine.CanvasGroup::get_blocksRaycasts()", BindingFunction(&Bind_CanvasGroup_get_blocksRaycasts)},
         {"TrelmEngine.CanvasGroup::get_ignoreParentGroups()", BindingFunction(&Bind_CanvasGroup_get_ignoreParentGroups)},
+        {"TrelmEngine.CanvasRenderer::set_hasPopInstruction(System.Boolean)", BindingFunction(&Bind_CanvasRenderer_set_hasPopInstruction)},
+        {"TrelmEngine.CanvasRenderer::get_materialCount()", BindingFunction(&Bind_CanvasRenderer_get_materialCount)},
+        {"TrelmEngine.CanvasRenderer::set_materialCount(System.Int32)", BindingFunction(&Bind_CanvasRenderer_set_materialCount)},
+        {"TrelmEngine.CanvasRenderer::set_popMaterialCount(System.Int32)", BindingFunction(&Bind_CanvasRenderer_set_popMaterialCount)},
+        {"TrelmEngine.CanvasRenderer::get_absoluteDepth()", BindingFunction(&Bind_CanvasRenderer_get_absoluteDepth)},
+        {"TrelmEngine.CanvasRenderer::get_cull()", BindingFunction(&Bind_CanvasRenderer_get_cull)},
+        {"TrelmEngine.CanvasRenderer::set_cull(System.Boolean)", BindingFunction(&Bind_CanvasRenderer_set_cull)},
+        {"TrelmEngine.CanvasRenderer::SetColor_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_CanvasRenderer_SetColor_Injected)},
+        {"TrelmEngine.CanvasRenderer::GetColor_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_CanvasRenderer_GetColor_Injected)},
+        {"TrelmEngine.CanvasRenderer::EnableRectClipping_Injected(TrelmEngine.Rect&)", BindingFunction(&Bind_CanvasRenderer_EnableRectClipping_Injected)},
+        {"TrelmEngine.CanvasRenderer::DisableRectClipping()", BindingFunction(&Bind_CanvasRenderer_DisableRectClipping)},
+        {"TrelmEngine.CanvasRenderer::SetMaterial(TrelmEngine.Material,System.Int32)", BindingFunction(&Bind_CanvasRenderer_SetMaterial)},
+        {"TrelmEngine.CanvasRenderer::SetPopMaterial(TrelmEngine.Material,System.Int32)", BindingFunction(&Bind_CanvasRenderer_SetPopMaterial)},
+        {"TrelmEngine.CanvasRenderer::SetTexture(TrelmEngine.Texture)", BindingFunction(&Bind_CanvasRenderer_SetTexture)},
+        {"TrelmEngine.CanvasRenderer::SetAlphaTexture(TrelmEngine.Texture)", BindingFunction(&Bind_CanvasRenderer_SetAlphaTexture)},
+        {"TrelmEngine.CanvasRenderer::SetMesh(TrelmEngine.Mesh)", BindingFunction(&Bind_CanvasRenderer_SetMesh)},
+        {"TrelmEngine.CanvasRenderer::Clear()", BindingFunction(&Bind_CanvasRenderer_Clear)},
         {"TrelmEngine.UISystemProfilerApi::BeginSample(TrelmEngine.UISystemProfilerApi/SampleType)", BindingFunction(&Bind_UISystemProfilerApi_BeginSample)},
         {"TrelmEngine.UISystemProfilerApi::EndSample(TrelmEngine.UISystemProfilerApi/SampleType)", BindingFunction(&Bind_UISystemProfilerApi_EndSample)},
         {"TrelmEngine.UISystemProfilerApi::AddMarker(System.String,TrelmEngine.Object)", BindingFunction(&Bind_UISystemProfilerApi_AddMarker)},

@@ -1,7 +1,8 @@
 #pragma once
 // The internal calls of TrelmEngine.Canvas (instance calls on the canvas; the two default
-// material calls are static), TrelmEngine.CanvasGroup and TrelmEngine.UISystemProfilerApi, whose
-// calls do nothing.
+// material calls are static), TrelmEngine.CanvasGroup, TrelmEngine.CanvasRenderer (a negative
+// material count raises an argument-out-of-range exception) and TrelmEngine.UISystemProfilerApi,
+// whose calls do nothing.
 
 struct InternalCallBindingTable;
 

@@ -5,6 +5,8 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
+#include "Modules/UI/CanvasRenderer.h"
+#include "Runtime/Math/Color.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -138,4 +140,34 @@ TEST_F(UIExportTests, TheUIProfilerCallsTakeAnyArgumentsWithoutEffect)
         end(12345);
         marker(nullptr, nullptr);
     }));
+}
+
+TEST_F(UIExportTests, ANegativeMaterialCountRaisesAndChangesNothing)
+{
+    GameObject& object = NewGameObject("Image");
+    UI::CanvasRenderer& renderer = *static_cast<UI::CanvasRenderer*>(GameObjectUtility::AddComponent(object, UI::CanvasRenderer::GetTypeStatic()));
+    Ref self = WrapperOf(&renderer);
+    auto setCount = Resolve<void(Ref, int32_t)>("TrelmEngine.CanvasRenderer::set_materialCount(System.Int32)");
+    auto setPopCount = Resolve<void(Ref, int32_t)>("TrelmEngine.CanvasRenderer::set_popMaterialCount(System.Int32)");
+    auto getCount = Resolve<int32_t(Ref)>("TrelmEngine.CanvasRenderer::get_materialCount()");
+    auto setColor = Resolve<void(Ref, const ColorRGBAf*)>("TrelmEngine.CanvasRenderer::SetColor_Injected(TrelmEngine.Color&)");
+    auto getColor = Resolve<void(Ref, ColorRGBAf*)>("TrelmEngine.CanvasRenderer::GetColor_Injected(TrelmEngine.Color&)");
+    auto depth = Resolve<int32_t(Ref)>("TrelmEngine.CanvasRenderer::get_absoluteDepth()");
+    for (const void* call : { (const void*)setCount, (const void*)setPopCount, (const void*)getCount, (const void*)setColor, (const void*)getColor, (const void*)depth })
+        ASSERT_NE(nullptr, call);
+    setCount(self, 3);
+    EXPECT_EQ("System.ArgumentOutOfRangeException: The material count must not be negative (-1).", RaisedBy([&] { setCount(self, -1); }));
+    EXPECT_EQ("System.ArgumentOutOfRangeException: The pop material count must not be negative (-7).", RaisedBy([&] { setPopCount(self, -7); }));
+    EXPECT_EQ(3, getCount(self));
+    EXPECT_EQ(0, renderer.GetPopMaterialCount());
+
+    const ColorRGBAf red(1, 0, 0, 0.5f);
+    setColor(self, &red);
+    ColorRGBAf read(0, 0, 0, 0);
+    getColor(self, &read);
+    EXPECT_EQ(red, read);
+    EXPECT_EQ(-1, depth(self)) << "outside any canvas";
+
+    GameObjectUtility::DestroyObjectFully(&object);
+    EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { setCount(self, -1); })) << "the receiver is checked first";
 }
