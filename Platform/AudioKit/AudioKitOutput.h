@@ -37,9 +37,9 @@ struct DriverInfo
     int32_t speakerMode = SpeakerStereo;
 };
 // The drivers of an output type (type 0 resolves to SDL2). SDL's back end starts with its first
-// user and stops with its last, so the system holds it from its first ask of SDL's drivers to
-// its release (ReleaseDriverHold): the counts and names asked before the output opens, and the
-// opening, share one start.
+// user and stops with its last, so the system holds it from its first ask of SDL's drivers until
+// its output has opened, or until its release (ReleaseDriverHold): the counts and names asked
+// before the output opens, and the opening, share one start.
 int OutputDriverCount(SystemState& system, int32_t type);
 bool OutputDriverInfo(SystemState& system, int32_t type, int index, DriverInfo* info);
 void ReleaseDriverHold(SystemState& system);

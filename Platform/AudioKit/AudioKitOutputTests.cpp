@@ -1,5 +1,6 @@
 // The threaded and file outputs: WAV files read back with libsndfile, the no-sound thread, SDL2
 // on its dummy driver.
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Platform/AudioKit/AudioKitTestSupport.h"
 
 #include "TestSupport/Core/ScratchFolder.h"
@@ -255,35 +256,63 @@ TEST(AudioKitSdlOutputTests, DummyDriverMixesOnSdlsThreadAndReinitialises)
     ASSERT_EQ(system->Release(), ResultOk);
 }
 
-// SDL's audio stays started from a system's first ask of its drivers to the system's release,
-// and only a system that asked starts it.
-TEST(AudioKitSdlOutputTests, DriverProbesHoldSdlAudioUntilTheSystemIsReleased)
+// SDL's audio stays started from a system's first ask of its drivers until its output has
+// opened (the output then holds it) or the system is released; only a system that asked starts
+// it, and one that found no device and fell back to no sound does not keep it.
+TEST(AudioKitSdlOutputTests, DriverProbesHoldSdlAudioUntilTheOutputOpens)
 {
     TestWatchdog watchdog("SDL2 driver hold");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    System* silent = MakeSystem(OutputNoSound);
     int drivers = 0;
-    ASSERT_EQ(silent->GetNumDrivers(&drivers), ResultOk);
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    ASSERT_EQ(silent->Release(), ResultOk);
-
-    System* system = MakeSystem(OutputSdl);
-    ASSERT_EQ(system->GetNumDrivers(&drivers), ResultOk);
-    if (drivers == 0)
     {
-        ASSERT_EQ(system->Release(), ResultOk);
-        GTEST_SKIP() << "SDL's audio subsystem does not start here, not even on its dummy driver";
+        SCOPED_TRACE("no sound asked");
+        System* silent = MakeSystem(OutputNoSound);
+        ASSERT_EQ(silent->GetNumDrivers(&drivers), ResultOk);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        ASSERT_EQ(silent->Release(), ResultOk);
     }
-    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    char name[64] = {};
-    Guid id;
-    ASSERT_EQ(system->GetDriverInfo(0, name, sizeof(name), &id), ResultOk);
-    ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
-    ASSERT_EQ(system->Close(), ResultOk);
-    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    ASSERT_EQ(system->Release(), ResultOk);
-    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    {
+        SCOPED_TRACE("asked, then released");
+        System* system = MakeSystem(OutputSdl);
+        ASSERT_EQ(system->GetNumDrivers(&drivers), ResultOk);
+        if (drivers == 0)
+        {
+            ASSERT_EQ(system->Release(), ResultOk);
+            GTEST_SKIP() << "SDL's audio subsystem does not start here, not even on its dummy driver";
+        }
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        ASSERT_EQ(system->Release(), ResultOk);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    {
+        SCOPED_TRACE("asked, then opened and closed");
+        System* system = MakeSystem(OutputSdl);
+        ASSERT_EQ(system->GetNumDrivers(&drivers), ResultOk);
+        char name[64] = {};
+        Guid id;
+        ASSERT_EQ(system->GetDriverInfo(0, name, sizeof(name), &id), ResultOk);
+        ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        ASSERT_EQ(system->Close(), ResultOk);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        ASSERT_EQ(system->Release(), ResultOk);
+    }
+    {
+        SCOPED_TRACE("no device found, no sound opened");
+        struct Hidden
+        {
+            Hidden() { TestHooks::HideOutputDevices(true); }
+            ~Hidden() { TestHooks::HideOutputDevices(false); }
+        } hidden;
+        System* system = MakeSystem(OutputSdl);
+        ASSERT_EQ(system->GetNumDrivers(&drivers), ResultOk);
+        EXPECT_EQ(drivers, 0);
+        ASSERT_EQ(system->SetOutput(OutputNoSound), ResultOk);
+        ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        ASSERT_EQ(system->Release(), ResultOk);
+    }
 }
 
 // Calls from the main thread racing the mixer thread: channels started, changed and stopped,

@@ -508,6 +508,8 @@ Result System::Init(int maxChannels, uint32_t, void*)
             output = nullptr;
         }
     }
+    // An SDL output holds SDL's audio itself; any other (no device found) does not need it.
+    ReleaseDriverHold(s);
     held.lock();
     if (output == nullptr)
     {
