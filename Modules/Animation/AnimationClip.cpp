@@ -567,9 +567,8 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
                 {
                     DebugStringToFileFormat(kClipLogTag, __LINE__, LogMode::kError, GetInstanceID(),
                         "The animation clip '%s' holds a muscle constant that cannot be played (%s); the constant is dropped.", GetName(), fault);
-                    m_MuscleClip = nullptr;
-                    m_MuscleClipSize = 0;
-                    m_RuntimeAllocator.Release();
+                    // Whoever held pointers into the old constant hears of it first.
+                    CleanupRuntimeData();
                 }
             }
         }

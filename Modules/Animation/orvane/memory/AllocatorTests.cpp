@@ -147,3 +147,34 @@ TEST(ChainedAllocatorTests, AnUnusedAllocatorFreesNothing)
     }
     EXPECT_EQ(before, heap->GetAllocatedMemorySize());
 }
+
+TEST(ChainedAllocatorTests, ReserveMakesAnExactBlockTheCurrentOneAndReleaseEmptiesTheChain)
+{
+    ChainedAllocator allocator(64, kMemAnimation);
+    allocator.Reserve(0);
+    EXPECT_EQ(nullptr, allocator.GetFirstBlock());
+    allocator.Reserve(100);
+    const ChainedAllocator::Block* reserved = allocator.GetFirstBlock();
+    ASSERT_NE(nullptr, reserved);
+    EXPECT_EQ(100u, reserved->capacity);
+    EXPECT_EQ(0u, Address(reserved->data) % 16);
+    // 100 rounded to 16, the header and its slack.
+    EXPECT_GE(BlockBytes(reserved), 112u + 32u);
+    // Pieces fill the reserved block exactly, then the ordinary growth takes over.
+    void* first = allocator.Allocate(96, 16);
+    EXPECT_EQ(reserved->data, first);
+    EXPECT_EQ(reserved, allocator.GetCurrentBlock());
+    allocator.Allocate(4, 4);
+    EXPECT_EQ(reserved, allocator.GetCurrentBlock());
+    allocator.Allocate(1, 1);
+    EXPECT_NE(reserved, allocator.GetCurrentBlock());
+    // A later reservation follows the current block and becomes current.
+    const ChainedAllocator::Block* grown = allocator.GetCurrentBlock();
+    allocator.Reserve(40);
+    EXPECT_EQ(grown->next, allocator.GetCurrentBlock());
+    EXPECT_EQ(40u, allocator.GetCurrentBlock()->capacity);
+    allocator.Release();
+    EXPECT_EQ(nullptr, allocator.GetFirstBlock());
+    EXPECT_EQ(nullptr, allocator.GetCurrentBlock());
+    EXPECT_NE(nullptr, allocator.Allocate(8, 8));
+}
