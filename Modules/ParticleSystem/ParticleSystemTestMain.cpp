@@ -1,8 +1,10 @@
 // The particle tests run inside the engine's start-up order (the memory manager and the type
-// registry the transfers use), with the module's classes (and a test listener of adds) registered and the module initialised.
+// registry the transfers use), with the module's classes (and a test listener of adds) registered, the module initialised
+// and the job system the update jobs run on.
 
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
@@ -14,5 +16,9 @@ int main(int argc, char** argv)
             RegisterParticleSystemTestTypes();
             InitializeParticleModule();
         },
-        nullptr, [] { CleanupParticleModule(); });
+        &InitializeJobSystem, [] {
+            CleanupParticleModule();
+            ShutdownJobSystem();
+            CleanupJobSystem();
+        });
 }

@@ -7,18 +7,40 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 
+#include <iterator>
+
 namespace
 {
     ParticlesModule* s_Module = nullptr;
 
     const void* InterfaceSlot() { return GetIParticleSystem(); }
+
+    // The cells ask the slot: a caller may have swapped the interface since loading.
+    void BeginUpdateAllCell(const ModuleFrame&)
+    {
+        if (IParticleSystem* particles = GetIParticleSystem())
+            particles->BeginUpdateAll();
+    }
+
+    void EndUpdateAllCell(const ModuleFrame&)
+    {
+        if (IParticleSystem* particles = GetIParticleSystem())
+            particles->EndUpdateAll();
+    }
+
+    const ModuleCell kCells[] = {
+        {"PreLateUpdate/ParticleSystemBeginUpdateAll", &BeginUpdateAllCell},
+        {"PostLateUpdate/ParticleSystemEndUpdateAll", &EndUpdateAllCell},
+    };
 }
 
 const ModuleDescriptor kParticleSystemModule = {.name = "ParticleSystem",
                                                 .registerTypes = &RegisterParticleSystemTypes,
                                                 .load = &InitializeParticleModule,
                                                 .unload = &CleanupParticleModule,
-                                                .interfaceSlot = &InterfaceSlot};
+                                                .interfaceSlot = &InterfaceSlot,
+                                                .cells = kCells,
+                                                .cellCount = std::size(kCells)};
 
 void ParticlesModule::SyncAllJobs()
 {
@@ -33,6 +55,16 @@ void ParticlesModule::SeedAutomaticRandomSeeds(uint32_t seed)
 {
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         manager->random.SetSeed(seed);
+}
+
+void ParticlesModule::BeginUpdateAll()
+{
+    ParticleSystem::BeginUpdateAll();
+}
+
+void ParticlesModule::EndUpdateAll()
+{
+    ParticleSystem::EndUpdateAll();
 }
 
 void RegisterParticleSystemTypes()

@@ -15,6 +15,8 @@ class ParticlesModule : public IParticleSystem
 public:
     void SyncAllJobs() override;
     void SeedAutomaticRandomSeeds(uint32_t seed) override;
+    void BeginUpdateAll() override;
+    void EndUpdateAll() override;
 };
 
 void RegisterParticleSystemTypes();

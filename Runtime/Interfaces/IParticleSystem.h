@@ -13,4 +13,8 @@ public:
     // Seeds the generator that draws automatic "randomSeed" values, so that a run given a seed
     // (and every headless run) repeats exactly.
     virtual void SeedAutomaticRandomSeeds(uint32_t seed) = 0;
+    // The frame's passes: PreLateUpdate schedules the systems' update jobs, PostLateUpdate
+    // finishes them.
+    virtual void BeginUpdateAll() = 0;
+    virtual void EndUpdateAll() = 0;
 };

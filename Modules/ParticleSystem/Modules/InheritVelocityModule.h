@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+enum InheritVelocityMode { kInheritVelocityInitial = 0, kInheritVelocityCurrent = 1 };
+
 class InheritVelocityModule : public ParticleSystemModule
 {
 public:

@@ -8,8 +8,9 @@
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
-#include "Runtime/Input/TimeManager.h"
+#include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -88,7 +89,12 @@ ParticleSystem::ParticleSystem(MemLabelId label)
 // The modules go with the buffer's last reference: a render job may still read them.
 ParticleSystem::~ParticleSystem()
 {
-    SyncJobs(false);
+    // The job's end of frame is not run for a system going away.
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        SyncFence(m_UpdateFence);
+    }
     RemoveFromManager();
     SetTransformInterest(false);
     TRELM_DELETE(m_State, GetMemoryLabel());
@@ -104,6 +110,9 @@ void ParticleSystem::InitializeClass()
     manager->hierarchyInterest = GetTransformHierarchyChangeDispatch().RegisterSystem(
         "gParticleSystemHierarchyInterest", TransformHierarchyChangeDispatch::kHierarchyChildrenChanged, &OnHierarchyChildrenChanged);
     SetParticleSystemManager(manager);
+    // Systems a scene brings are brought up to date before they are first drawn.
+    if (!GlobalCallbacks::Get().SceneLoaded().IsRegistered(&ParticleSystem::UpdateAfterSceneLoad))
+        GlobalCallbacks::Get().SceneLoaded().Register(&ParticleSystem::UpdateAfterSceneLoad);
 }
 
 void ParticleSystem::CleanupClass()
@@ -111,6 +120,7 @@ void ParticleSystem::CleanupClass()
     ParticleSystemManager* manager = GetParticleSystemManagerPtr();
     if (manager == nullptr)
         return;
+    GlobalCallbacks::Get().SceneLoaded().Unregister(&ParticleSystem::UpdateAfterSceneLoad);
     GetTransformChangeDispatch().UnregisterSystem(&manager->trsInterest);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&manager->hierarchyInterest);
     TRELM_DELETE(manager, kMemManager);
@@ -153,8 +163,14 @@ void ParticleSystem::DrawAutomaticSeed()
 
 double ParticleSystem::GetEngineTime() const
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetCurTime() : 0.0;
+    return GetTimeSource().GetCurTime();
+}
+
+float ParticleSystem::DrawStartDelay() const
+{
+    Random random;
+    random.SetSeed(m_ReadOnlyState->randomSeed);
+    return m_ReadOnlyState->startDelay.Evaluate(0.0f, random.GetFloat());
 }
 
 size_t ParticleSystem::GetParticleCount() const
@@ -246,20 +262,19 @@ void ParticleSystem::Play(bool resetSeeds)
         state.emissionState.random.SetSeed(m_ReadOnlyState->randomSeed);
         DrawAutomaticSeed();
         if (!m_ReadOnlyState->prewarm)
-        {
-            Random delayRandom;
-            delayRandom.SetSeed(m_ReadOnlyState->randomSeed);
-            state.startDelayLeft = m_ReadOnlyState->startDelay.Evaluate(0.0f, delayRandom.GetFloat());
-        }
+            state.startDelayLeft = DrawStartDelay();
     }
     if (!IsActive())
         return;
     state.playState = kPlayStatePlaying;
     state.emissionStopped = false;
     state.firstUpdate = true;
+    UpdateTransformFrame();
     SetTransformInterest(true);
     if (!state.isCulled)
         AddToManager();
+    else
+        Cull();
 }
 
 void ParticleSystem::Stop(bool keepParticles)
@@ -319,15 +334,6 @@ bool ParticleSystem::IsAliveNonRecursive() const
     if (m_State->isCulled && !WouldBeAliveAt(GetEngineTime()))
         return false;
     return m_State->playState != kPlayStateStopped || GetParticleCount() != 0;
-}
-
-void ParticleSystem::SyncJobs(bool syncAll)
-{
-    (void)syncAll;
-    if (!m_JobPending)
-        return;
-    m_JobPending = false;
-    SyncFence(m_UpdateFence);
 }
 
 void ParticleSystem::AddToManager()

@@ -9,14 +9,23 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstddef>
 #include <cstdint>
 
+class MinMaxCurve;
 class ParticleBuffer;
 class ParticleSystemModules;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
+struct ParticleSystemStepTimes;
+class ParticleSystemUpdateContext;
+class TrelmScene;
+
+// Which transform the simulation frame follows.
+enum ParticleSystemTransformKind { kSimulationTransformOwn = 0, kSimulationTransformCustom = 2 };
 
 class ParticleSystem : public Trelm::Component
 {
@@ -49,8 +58,42 @@ public:
     bool IsAliveNonRecursive() const;
     // Whether a culled system would still have particles at engine time (seconds).
     bool WouldBeAliveAt(double time) const;
-    // Waits for the system's update job.
+    // Waits for the system's update job and ends its frame; with syncAll also for the render
+    // work the manager holds.
     void SyncJobs(bool syncAll);
+    bool IsListed() const { return m_ManagerIndex >= 0; }
+
+    // The frame's two passes: the first schedules one update job per playing system, the second
+    // waits for them and ends the lives of the systems that have finished.
+    static void BeginUpdateAll();
+    static void EndUpdateAll();
+    // Both passes at once, for the systems a loaded scene brought.
+    static void UpdateAfterSceneLoad(TrelmScene* scene);
+    // t seconds at once, from where the system is; leaves it paused and off the playing list.
+    void SimulateWithoutRestart(bool fixedSteps, float t);
+    // One immediate update by t outside the frame; flags bit 0: fixed steps.
+    void SimulateStep(uint32_t flags, float t);
+    // The step length for a frame of dt seconds.
+    static float GetStepTime(const ParticleSystemStepTimes& times, bool fixed, bool unscaled, float dt);
+    // The next step out of a backlog of pending seconds.
+    static float GetBacklogStep(float pending, float step, float duration);
+
+    // "cullingMode" with automatic resolved.
+    int32_t GetEffectiveCullingMode() const;
+    // Pauses the system while the world plays (off the playing list, the time noted).
+    void Cull();
+    // Resumes a culled system, catching up the time missed in mode 1; one no longer alive at the
+    // current time is stopped and cleared instead.
+    void Uncull();
+
+    int32_t GetSimulationTransformKind() const;
+    void UpdateTransformFrame();
+    // The particles' box: in world space for a world simulation, else through the frame.
+    void GetBoundsCenterExtents(Vector3f& center, Vector3f& extents) const;
+    static void UpdateBounds(const ParticleBuffer& particles, ParticleSystemState& state, const ParticleSystemReadOnlyState& settings,
+                             const ParticleSystemModules& modules);
+    // The values a curve is taken to cover: a constant from 0, the curves' range times the scalar.
+    static Vector2f GetCurveRange(const MinMaxCurve& curve);
     void AddToManager();
     void RemoveFromManager();
     // Interest in the transform's position, rotation and scale changes and in its hierarchy's
@@ -90,6 +133,20 @@ protected:
 
 private:
     double GetEngineTime() const;
+    float DrawStartDelay() const;
+    static void UpdateJob(void* context);
+    static void Update(ParticleSystemUpdateContext& context, uint32_t flags, int32_t budget);
+    void PrepareUpdate(ParticleSystemUpdateContext& context);
+    void EndUpdate();
+    // No particles left and emission stopped: off the list, then the stop action.
+    void EndLife();
+    void StepAndEmit(ParticleSystemUpdateContext& context, ParticleBuffer& particles, uint32_t flags, float step);
+    // Ages, moves and removes the particles from index from (a multiple of 4) on.
+    void UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, float dt);
+    // The last particle into slot index; count drops by one.
+    static void KillParticleWithSubEmitters(ParticleBuffer& particles, size_t index, size_t& count);
+    void UpdateRigidbodyVelocity(ParticleSystemState& state);
+    static void UpdateEmitterVelocity(ParticleSystemState& state, float dt);
     // A new "randomSeed" from the manager's generator while "autoRandomSeed" is set.
     void DrawAutomaticSeed();
 

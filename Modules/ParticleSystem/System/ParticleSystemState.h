@@ -2,6 +2,7 @@
 // A system's run-time state: never stored, written by the main thread and, while an update job
 // runs, by that job alone.
 
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
@@ -9,17 +10,21 @@
 
 #include <cstdint>
 
+class ParticleSystemReadOnlyState;
+
 enum ParticleSystemPlayState { kPlayStateStopped, kPlayStatePlaying, kPlayStatePaused };
 
-struct ParticleSystemEmitterTransform
+// The frame the particles live in and the emitter's placement in it.
+struct ParticleSystemTransformFrame
 {
-    Matrix4x4f localToWorld = Matrix4x4f::identity;
-    Matrix4x4f worldToLocal = Matrix4x4f::identity;
-    Quaternionf rotation = Quaternionf::identity;
-    Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f);
-    Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
-    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
-    Vector3f previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Matrix4x4f simulationToWorld = Matrix4x4f::identity;
+    Quaternionf emitterRotation = Quaternionf::identity;  // world, unit
+    Matrix4x4f emitterMatrix = Matrix4x4f::identity;      // the emitter in the simulation frame
+    Matrix4x4f worldToSimulation = Matrix4x4f::identity;  // all zero when singular
+    Matrix3x3f emitterRotationMatrix = Matrix3x3f::identity;
+    Vector3f previousEmitterPosition = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f shapeScale = Vector3f(1.0f, 1.0f, 1.0f);    // the hierarchy scale of scaling mode 2
+    Vector3f emitterScale = Vector3f(1.0f, 1.0f, 1.0f);  // the scale simulationToWorld carries
 };
 
 struct ParticleSystemRigidbodyVelocity
@@ -58,7 +63,7 @@ struct ParticleSystemState
     double cullTime = 0.0;           // engine seconds
     double stopTime = 0.0;
     int32_t loopCount = 0;
-    ParticleSystemEmitterTransform emitterTransform;
+    ParticleSystemTransformFrame frame;
     Vector3f emitterVelocity = Vector3f(0.0f, 0.0f, 0.0f);
     ParticleSystemRigidbodyVelocity rigidbodyVelocity;
     Vector3f boundsMin = Vector3f(0.0f, 0.0f, 0.0f);
@@ -67,4 +72,8 @@ struct ParticleSystemState
     float playbackTime = 0.0f;       // seconds inside the current loop
     int32_t ringCursor = 0;
     ParticleSystemEmissionState emissionState;
+
+    // playbackTime += dt; a looping system wraps once when strictly past the duration (and
+    // counts the loop), a non-looping one stops at it.
+    void AdvanceCycleTime(const ParticleSystemReadOnlyState& settings, float dt);
 };

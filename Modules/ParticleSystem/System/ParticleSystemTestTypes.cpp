@@ -8,6 +8,13 @@
 TRELM_IMPLEMENT_OBJECT_CLASS(ParticleAddListener)
 
 std::function<void(ParticleAddListener&, Component&)> ParticleAddListener::s_OnDidAdd;
+std::function<void(ParticleAddListener&)> ParticleAddListener::s_OnStopped;
+
+void ParticleAddListener::OnParticleSystemStopped(Object* receiver, int, void*)
+{
+    if (s_OnStopped)
+        s_OnStopped(*static_cast<ParticleAddListener*>(receiver));
+}
 
 void ParticleAddListener::OnDidAddComponent(Object* receiver, int, void* data)
 {
@@ -21,6 +28,8 @@ void RegisterParticleSystemTestTypes()
     listener.initCallback = [] {
         GetMessageHandler().RegisterMessageCallback(ParticleAddListener::GetTypeStatic(), EngineMessages::kOnDidAddComponentMessage,
                                                     &ParticleAddListener::OnDidAddComponent, Component::GetTypeStatic());
+        GetMessageHandler().RegisterMessageCallback(ParticleAddListener::GetTypeStatic(), EngineMessages::kOnParticleSystemStoppedMessage,
+                                                    &ParticleAddListener::OnParticleSystemStopped, nullptr);
     };
     GetTypeManager().RegisterType(listener);
 }

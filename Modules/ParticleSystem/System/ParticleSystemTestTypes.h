@@ -1,5 +1,6 @@
 #pragma once
-// A component the particle system tests attach to run code inside a game object's adds.
+// A component the particle system tests attach to run code inside a game object's adds and its
+// systems' stop messages.
 
 #include "Runtime/BaseClasses/Component.h"
 
@@ -15,6 +16,8 @@ public:
     static void OnDidAddComponent(Object* receiver, int messageID, void* data);
     // Cleared by the tests that set it.
     static std::function<void(ParticleAddListener&, Component&)> s_OnDidAdd;
+    static void OnParticleSystemStopped(Object* receiver, int messageID, void* data);
+    static std::function<void(ParticleAddListener&)> s_OnStopped;
 };
 
 void RegisterParticleSystemTestTypes();

@@ -1,0 +1,186 @@
+// The frame the particles live in, the emitter's velocity and the particles' bounds.
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/Vector2.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    Vector3f Min(const Vector3f& a, const Vector3f& b) { return Vector3f(std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)); }
+    Vector3f Max(const Vector3f& a, const Vector3f& b) { return Vector3f(std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)); }
+}
+
+Vector2f ParticleSystem::GetCurveRange(const MinMaxCurve& curve)
+{
+    switch (curve.minMaxState)
+    {
+        case kModeScalar:
+            return Vector2f(std::min(0.0f, curve.scalar), std::max(0.0f, curve.scalar));
+        case kModeRandomBetweenScalars:
+            return Vector2f(std::min(curve.minScalar, curve.scalar), std::max(curve.minScalar, curve.scalar));
+        default:
+            break;
+    }
+    Vector2f range(kInfinity, -kInfinity);
+    if (const MinMaxCurveRecord* max = curve.GetMaxRecord())
+        range = FindCurveMinMax(range, max->curve);
+    if (const MinMaxCurveRecord* min = curve.GetMinRecord(); min != nullptr && curve.minMaxState == kModeRandomBetweenCurves)
+        range = FindCurveMinMax(range, min->curve);
+    if (!(range.x <= range.y))
+        return Vector2f(0.0f, 0.0f);
+    return Vector2f(range.x * curve.scalar, range.y * curve.scalar);
+}
+
+int32_t ParticleSystem::GetSimulationTransformKind() const
+{
+    return m_ReadOnlyState->moveWithTransform == kSimulationSpaceCustom ? kSimulationTransformCustom : kSimulationTransformOwn;
+}
+
+void ParticleSystem::UpdateTransformFrame()
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    Transform* own = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
+    if (own == nullptr)
+        return;
+    ParticleSystemTransformFrame& frame = m_State->frame;
+    Vector3f position;
+    Quaternionf rotation;
+    own->GetPositionAndRotation(position, rotation);
+    frame.shapeScale = Vector3f(1.0f, 1.0f, 1.0f);
+    switch (m_ReadOnlyState->scalingMode)
+    {
+        case kScalingLocal:
+            frame.emitterScale = own->GetLocalScale();
+            frame.simulationToWorld.SetTRS(position, rotation, frame.emitterScale);
+            break;
+        case kScalingShape:
+            frame.emitterScale = Vector3f(1.0f, 1.0f, 1.0f);
+            frame.simulationToWorld.SetTR(position, rotation);
+            frame.shapeScale = own->GetWorldScaleLossy();
+            break;
+        default:
+            own->GetLocalToWorldMatrix(frame.simulationToWorld);
+            frame.emitterScale = own->GetWorldScaleLossy();
+            break;
+    }
+    const float length = Magnitude(rotation);
+    frame.emitterRotation = length > 1e-30f ? rotation * (1.0f / length) : Quaternionf::identity;
+    frame.emitterMatrix = frame.simulationToWorld;
+    // A custom frame that does not resolve leaves the system simulating locally.
+    if (GetSimulationTransformKind() == kSimulationTransformCustom)
+        if (Transform* custom = m_ReadOnlyState->moveWithCustomTransform; custom != nullptr)
+        {
+            Matrix4x4f customToWorld;
+            custom->GetLocalToWorldMatrix(customToWorld);
+            Matrix4x4f emitter;
+            Matrix4x4f::Invert_Full(customToWorld, emitter);
+            emitter *= frame.emitterMatrix;
+            frame.emitterMatrix = emitter;
+            frame.simulationToWorld = customToWorld;
+        }
+    QuaternionToMatrix(frame.emitterRotation, frame.emitterRotationMatrix);
+    Matrix4x4f::Invert_Full(frame.simulationToWorld, frame.worldToSimulation);
+}
+
+void ParticleSystem::UpdateRigidbodyVelocity(ParticleSystemState& state)
+{
+    ParticleSystemRigidbodyVelocity& body = state.rigidbodyVelocity;
+    const bool wasUsed = body.used;
+    body.used = false;
+    IPhysics2D* physics = GetIPhysics2D();
+    const TypeRecord* bodyType = physics != nullptr ? GetTypeManager().FindTypeByName("Rigidbody2D") : nullptr;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!IsWorldPlaying() || !m_ReadOnlyState->useRigidbodyForVelocity || bodyType == nullptr || gameObject == nullptr)
+        return;
+    for (Transform* transform = gameObject->GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
+    {
+        const GameObject* owner = transform->GetGameObjectPtr();
+        const Component* component = owner != nullptr ? owner->FindComponentByTypeIndex(bodyType) : nullptr;
+        if (component == nullptr)
+            continue;
+        // A Rigidbody2D derives from Component alone, so the two share an address.
+        const Rigidbody2D& rigidbody = *reinterpret_cast<const Rigidbody2D*>(component);
+        if (physics->IsRigidbodyKinematic(rigidbody))
+            return;
+        const Vector2f velocity = physics->GetRigidbodyVelocity(rigidbody);
+        const Vector3f current = transform->GetPosition();
+        body.velocity = Vector3f(velocity.x, velocity.y, 0.0f);
+        body.previousPosition = wasUsed && !state.firstUpdate ? body.position : current;
+        body.position = current;
+        body.used = true;
+        return;
+    }
+}
+
+void ParticleSystem::UpdateEmitterVelocity(ParticleSystemState& state, float dt)
+{
+    const Vector3f emitter = state.frame.emitterMatrix.GetPosition();
+    const Vector3f previous = state.frame.previousEmitterPosition;
+    const ParticleSystemRigidbodyVelocity& body = state.rigidbodyVelocity;
+    if (!body.used)
+        state.emitterVelocity = (emitter - previous) / dt;
+    else
+        state.emitterVelocity = ((body.previousPosition - previous) - (body.position - emitter)) / dt + body.velocity;
+}
+
+void ParticleSystem::UpdateBounds(const ParticleBuffer& particles, ParticleSystemState& state, const ParticleSystemReadOnlyState& settings,
+                                  const ParticleSystemModules& modules)
+{
+    const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
+    const size_t count = particles.GetParticleCount();
+    if (count == 0)
+    {
+        const Vector3f center = world ? state.frame.emitterMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+        state.boundsMin = center - Vector3f(0.00001f, 0.00001f, 0.00001f);
+        state.boundsMax = center + Vector3f(0.00001f, 0.00001f, 0.00001f);
+        return;
+    }
+    Vector3f low(kInfinity, kInfinity, kInfinity);
+    Vector3f high(-kInfinity, -kInfinity, -kInfinity);
+    const ParticleStream3& position = particles.position;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const Vector3f p(position.x[i], position.y[i], position.z[i]);
+        low = Min(low, p);
+        high = Max(high, p);
+    }
+    // Half the largest particle's size, with room for its rotation.
+    const InitialModule& initial = modules.initial;
+    float size = GetCurveRange(initial.startSize).y;
+    if (initial.size3D)
+        size = std::max({size, GetCurveRange(initial.startSizeY).y, GetCurveRange(initial.startSizeZ).y});
+    float margin = std::max(size, state.maxScriptedSize) * 0.71f;
+    if (world)
+        margin *= std::max({state.frame.emitterScale.x, state.frame.emitterScale.y, state.frame.emitterScale.z});
+    const Vector3f grow(margin, margin, margin);
+    state.boundsMin = low - grow;
+    state.boundsMax = high + grow;
+}
+
+void ParticleSystem::GetBoundsCenterExtents(Vector3f& center, Vector3f& extents) const
+{
+    const ParticleSystemState& state = *m_State;
+    center = (state.boundsMin + state.boundsMax) * 0.5f;
+    extents = (state.boundsMax - state.boundsMin) * 0.5f;
+    if (m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld)
+        return;
+    AABB world;
+    TransformBoxAbs(AABB(center, extents), state.frame.simulationToWorld, world);
+    center = world.m_Center;
+    extents = world.m_Extent;
+}

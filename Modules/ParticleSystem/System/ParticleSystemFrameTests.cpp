@@ -1,0 +1,422 @@
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
+#include "Modules/ParticleSystem/System/ParticleSystemSpaceTransforms.h"
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+    // A clock the test sets: the current time and the frame's delta.
+    class FrameTestClock : public TimeSource
+    {
+    public:
+        FrameTestClock() { SetTimeSource(this); }
+        ~FrameTestClock() { SetTimeSource(nullptr); }
+        double now = 0.0;
+        float delta = 0.0f;
+        double GetFixedTime() const override { return now; }
+        double GetFrameTime() const override { return now; }
+        double GetCurTime() const override { return now; }
+        int32_t GetFrameCount() const override { return 0; }
+        float GetInvDeltaTime() const override { return InverseTimeStep(delta); }
+        float GetDeltaTime() const override { return delta; }
+        float GetUnscaledDeltaTime() const override { return delta; }
+        float GetFixedDeltaTime() const override { return 0.02f; }
+        float GetRealDeltaTime() const override { return delta; }
+        bool IsInFixedStep() const override { return false; }
+    };
+
+    ParticleSystem& FrameSystemOf(GameObject& gameObject)
+    {
+        return *static_cast<ParticleSystem*>(gameObject.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
+    }
+
+    // Game objects with a particle system (and a listener), destroyed when the test ends.
+    struct FrameScene
+    {
+        std::vector<int32_t> objects;
+        ~FrameScene()
+        {
+            for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+                if (Object* object = Object::IDToPointer(*it))
+                    GameObjectUtility::DestroyObjectFully(object);
+        }
+        ParticleSystem& Add(Transform* parent = nullptr)
+        {
+            GameObject& gameObject = GameObjectUtility::CreateGameObject("Particles", true, "Transform", "ParticleAddListener", "ParticleSystem", nullptr);
+            objects.push_back(gameObject.GetInstanceID());
+            if (parent != nullptr)
+                gameObject.GetTransformPtr()->SetParent(parent);
+            return FrameSystemOf(gameObject);
+        }
+    };
+
+    struct WrittenParticle
+    {
+        float x, vx, age, inverseLifetime;
+    };
+
+    // Particles written straight into the buffer; the random seed stream holds each one's number.
+    void FillParticles(ParticleSystem& system, const std::vector<WrittenParticle>& particles)
+    {
+        ParticleBuffer& buffer = system.GetParticles();
+        buffer.Resize(particles.size());
+        for (size_t i = 0; i < particles.size(); ++i)
+        {
+            buffer.position.x[i] = particles[i].x;
+            buffer.position.y[i] = buffer.position.z[i] = 0.0f;
+            buffer.velocity.x[i] = particles[i].vx;
+            buffer.velocity.y[i] = buffer.velocity.z[i] = 0.0f;
+            buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
+            buffer.agePercent[i] = particles[i].age;
+            buffer.invStartLifetime[i] = particles[i].inverseLifetime;
+            buffer.randomSeed[i] = uint32_t(i);
+            buffer.startSize.x[i] = 1.0f;
+        }
+    }
+
+    std::vector<uint32_t> ParticleNumbers(const ParticleSystem& system)
+    {
+        const ParticleBuffer& buffer = system.GetParticles();
+        return std::vector<uint32_t>(buffer.randomSeed.begin(), buffer.randomSeed.begin() + buffer.GetParticleCount());
+    }
+}
+
+TEST(ParticleSystemFrameTests, StepLengths)
+{
+    ParticleSystemStepTimes times;
+    times.maximumParticleDeltaTime = 0.03f;
+    times.fixedDeltaTime = 0.01f;
+    struct Case { bool playing, fixed; float dt, expected; };
+    for (const Case& c : {Case{true, false, 0.1f, 0.025f}, Case{true, false, 1.0f / 30.0f, 1.0f / 60.0f}, Case{true, false, 0.02f, 0.02f},
+                          Case{true, true, 0.1f, 0.01f}, Case{false, true, 0.1f, 0.02f}})
+    {
+        times.worldPlaying = c.playing;
+        EXPECT_FLOAT_EQ(c.expected, ParticleSystem::GetStepTime(times, c.fixed, false, c.dt)) << c.dt << " " << c.fixed;
+    }
+
+    // A backlog of 12 s with a duration of 5: 1 s steps down to 10 s, 0.2 s down to 5 s, then
+    // the normal step.
+    std::vector<float> steps;
+    for (float pending = 12.0f; pending > 4.5f;)
+    {
+        steps.push_back(ParticleSystem::GetBacklogStep(pending, 0.025f, 5.0f));
+        pending -= steps.back();
+    }
+    ASSERT_GE(steps.size(), 28u);
+    EXPECT_EQ(1.0f, steps[0]);
+    EXPECT_EQ(1.0f, steps[1]);
+    for (size_t i = 2; i < 27; ++i)
+        EXPECT_FLOAT_EQ(0.2f, steps[i]) << i;
+    EXPECT_FLOAT_EQ(0.025f, steps.back());
+    EXPECT_EQ(0.5f, ParticleSystem::GetBacklogStep(20.0f, 0.025f, 0.5f)) << "never longer than the duration";
+}
+
+TEST(ParticleSystemFrameTests, CycleTime)
+{
+    ParticleSystemReadOnlyState settings(kMemParticles);
+    settings.lengthInSec = 5.0f;
+    struct Case { bool looping; float start, dt, end; int loops; };
+    for (const Case& c : {Case{true, 4.99f, 0.02f, 0.01f, 1}, Case{true, 4.0f, 1.0f, 5.0f, 0}, Case{true, 5.0f, 0.02f, 0.02f, 1},
+                          Case{false, 4.99f, 0.02f, 5.0f, 0}, Case{false, 5.0f, 1.0f, 5.0f, 0}})
+    {
+        ParticleSystemState state;
+        settings.looping = c.looping;
+        state.playbackTime = c.start;
+        state.AdvanceCycleTime(settings, c.dt);
+        EXPECT_NEAR(c.end, state.playbackTime, 1e-5f) << c.looping << " " << c.start;
+        EXPECT_EQ(c.loops, state.loopCount) << c.looping << " " << c.start;
+    }
+}
+
+TEST(ParticleSystemFrameTests, AgeIntegrateAndRemove)
+{
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    ASSERT_TRUE(system.IsPlaying());
+
+    // Particles 1 and 3 of 5 die in the step: the highest goes first, the last moves into each
+    // freed slot, and the survivors keep their streams.
+    FillParticles(system, {{0, 1, 0, 1}, {1, 1, 99.99f, 1}, {2, 1, 0, 1}, {3, 1, 100.5f, 1}, {4, 1, 0, 1}});
+    system.SimulateStep(0, 0.1f);
+    EXPECT_EQ((std::vector<uint32_t>{0, 4, 2}), ParticleNumbers(system));
+    ParticleBuffer& buffer = system.GetParticles();
+    EXPECT_NEAR(0.1f, buffer.position.x[0], 1e-6f);
+    EXPECT_NEAR(4.1f, buffer.position.x[1], 1e-6f);
+    EXPECT_NEAR(10.0f, buffer.agePercent[0], 1e-4f) << "lifetime 1 s: 10 percent in 0.1 s";
+
+    // Ring-buffer modes: 0 removes past 100, 1 never lets age reach it, 2 loops back.
+    struct Case { int32_t mode; size_t count; float age; };
+    for (const Case& c : {Case{0, 0, 0.0f}, Case{1, 1, 99.99999f}, Case{2, 1, 45.0f}})
+    {
+        system.GetReadOnlyState().ringBufferMode = c.mode;
+        system.GetReadOnlyState().ringBufferLoopRange = Vector2f(0.2f, 0.8f);
+        FillParticles(system, {{0, 0, 75.0f, 1}});
+        system.SimulateStep(0, 0.3f);
+        ASSERT_EQ(c.count, buffer.GetParticleCount()) << c.mode;
+        if (c.count != 0)
+            EXPECT_NEAR(c.age, buffer.agePercent[0], 1e-3f) << c.mode;
+    }
+
+    // No simulation speed, no time: nothing moves or ages.
+    system.GetReadOnlyState().ringBufferMode = 0;
+    system.SetSimulationSpeed(0.0f);
+    FillParticles(system, {{0, 1, 50.0f, 1}});
+    const float pending = system.GetState().pendingTime;
+    system.SimulateStep(0, 0.5f);
+    EXPECT_EQ(0.0f, buffer.position.x[0]);
+    EXPECT_EQ(50.0f, buffer.agePercent[0]);
+    EXPECT_EQ(pending, system.GetState().pendingTime);
+}
+
+TEST(ParticleSystemFrameTests, TransformFrameAndEmitterVelocity)
+{
+    FrameScene scene;
+    ParticleSystem& parent = scene.Add();
+    parent.GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(2.0f, 2.0f, 2.0f));
+    ParticleSystem& system = scene.Add(parent.GetGameObject().GetTransformPtr());
+    system.GetGameObject().GetTransformPtr()->SetLocalScale(Vector3f(1.5f, 1.5f, 1.5f));
+    struct Case { int32_t scaling; float scale; };
+    for (const Case& c : {Case{kScalingHierarchy, 3.0f}, Case{kScalingLocal, 1.5f}, Case{kScalingShape, 1.0f}})
+    {
+        system.GetReadOnlyState().scalingMode = c.scaling;
+        system.UpdateTransformFrame();
+        EXPECT_NEAR(c.scale, system.GetState().frame.simulationToWorld.GetLossyScale().x, 1e-5f) << c.scaling;
+    }
+    EXPECT_NEAR(3.0f, system.GetState().frame.shapeScale.x, 1e-5f) << "mode 2 leaves the hierarchy scale to the shape";
+
+    // An empty custom frame simulates locally.
+    system.GetReadOnlyState().scalingMode = kScalingHierarchy;
+    system.GetReadOnlyState().moveWithTransform = kSimulationSpaceCustom;
+    system.UpdateTransformFrame();
+    EXPECT_NEAR(3.0f, system.GetState().frame.simulationToWorld.GetLossyScale().x, 1e-5f);
+    system.GetReadOnlyState().moveWithTransform = kSimulationSpaceLocal;
+
+    // Moved 1 unit in a 0.5 s update: 2 units per second.
+    system.SimulateStep(0, 0.5f);
+    Transform& transform = *system.GetGameObject().GetTransformPtr();
+    transform.SetLocalPosition(transform.GetLocalPosition() + Vector3f(0.5f, 0.0f, 0.0f));
+    system.SimulateStep(0, 0.5f);
+    EXPECT_NEAR(2.0f, system.GetState().emitterVelocity.x, 1e-4f) << "half a unit locally under a parent scaled by 2";
+}
+
+TEST(ParticleSystemFrameTests, Bounds)
+{
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    system.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    system.UpdateTransformFrame();
+    ParticleSystem::UpdateBounds(system.GetParticles(), system.GetState(), system.GetReadOnlyState(), system.GetModules());
+    EXPECT_EQ(Vector3f(-0.00001f, -0.00001f, -0.00001f), system.GetState().boundsMin) << "empty, local: around the origin";
+    Vector3f center, extents;
+    system.GetBoundsCenterExtents(center, extents);
+    EXPECT_NEAR(5.0f, center.x, 1e-5f);
+
+    FillParticles(system, {{1, 0, 0, 1}, {-2, 0, 0, 1}});
+    system.GetState().maxScriptedSize = 10.0f;
+    ParticleSystem::UpdateBounds(system.GetParticles(), system.GetState(), system.GetReadOnlyState(), system.GetModules());
+    EXPECT_LE(system.GetState().boundsMin.x, -2.0f - 7.1f + 1e-4f);
+    EXPECT_GE(system.GetState().boundsMax.x, 1.0f + 7.1f - 1e-4f);
+    EXPECT_GE(system.GetState().boundsMax.y, 7.1f - 1e-4f);
+}
+
+TEST(ParticleSystemFrameTests, SpaceTransforms)
+{
+    Matrix4x4f localToWorld, worldToLocal;
+    localToWorld.SetTRS(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf::identity, Vector3f(2.0f, 1.0f, 1.0f));
+    Matrix4x4f::Invert_Full(localToWorld, worldToLocal);
+    Vector4f columns[3];
+    GetModuleToSimulationRotation(columns, true, true, localToWorld, worldToLocal, Vector3f(2.0f, 1.0f, 1.0f));
+    EXPECT_EQ(Vector4f(2, 0, 0, 0), columns[0]);
+    EXPECT_EQ(Vector4f(0, 1, 0, 0), columns[1]);
+    EXPECT_EQ(Vector4f(0, 0, 1, 0), columns[2]);
+    GetModuleToSimulationRotation(columns, false, true, localToWorld, worldToLocal, Vector3f(2.0f, 1.0f, 1.0f));
+    EXPECT_FLOAT_EQ(1.0f, columns[0].x) << "worldToLocal's 0.5 times the scale 2";
+
+    Vector4f forward[4], inverse[4];
+    EXPECT_FALSE(GetModuleSpaceRotations(forward, inverse, true, true, localToWorld, worldToLocal));
+    EXPECT_EQ(Vector4f(1, 0, 0, 0), forward[0]);
+    EXPECT_TRUE(GetModuleSpaceTransforms(forward, inverse, true, false, localToWorld, worldToLocal));
+    EXPECT_EQ(Vector4f(2, 0, 0, 0), forward[0]);
+    EXPECT_EQ(Vector4f(1, 2, 3, 1), forward[3]);
+    EXPECT_FLOAT_EQ(-0.5f, inverse[3].x);
+}
+
+// The frame through the two passes: every playing system's job runs, the results match the
+// same step taken on the main thread, and a system destroyed while its job is pending is waited
+// for.
+TEST(ParticleSystemFrameTests, JobsMatchTheMainThreadStep)
+{
+    FrameTestClock clock;
+    clock.delta = 1.0f / 30.0f;
+    FrameScene scene;
+    std::vector<ParticleSystem*> jobs, direct;
+    for (int i = 0; i < 200; ++i)
+    {
+        for (std::vector<ParticleSystem*>* list : {&jobs, &direct})
+        {
+            ParticleSystem& system = scene.Add();
+            FillParticles(system, {{float(i), 1.0f + i, 10.0f, 0.5f}, {0, -1, 99.0f, 1.0f}});
+            list->push_back(&system);
+        }
+    }
+    for (ParticleSystem* system : direct)
+        system->RemoveFromManager();
+    ParticleSystem::BeginUpdateAll();
+    GameObjectUtility::DestroyObjectFully(&jobs.back()->GetGameObject());
+    jobs.pop_back();
+    ParticleSystem::EndUpdateAll();
+    for (size_t i = 0; i < jobs.size(); ++i)
+    {
+        direct[i]->SimulateStep(0, clock.delta);
+        const ParticleBuffer& a = jobs[i]->GetParticles();
+        const ParticleBuffer& b = direct[i]->GetParticles();
+        ASSERT_EQ(b.GetParticleCount(), a.GetParticleCount()) << i;
+        for (size_t p = 0; p < a.GetParticleCount(); ++p)
+        {
+            EXPECT_EQ(b.position.x[p], a.position.x[p]) << i;
+            EXPECT_EQ(b.agePercent[p], a.agePercent[p]) << i;
+        }
+    }
+}
+
+TEST(ParticleSystemFrameTests, DeferredFencesAreWaitedFor)
+{
+    std::atomic<int> done{0};
+    JobFence fence;
+    ScheduleJob(fence, [](void* data) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &done);
+    GetParticleSystemManagerPtr()->DeferJobFence(fence);
+    GetParticleSystemManagerPtr()->SyncAll();
+    EXPECT_EQ(1, done.load());
+}
+
+// End of life: a stopped system whose last particle is gone leaves the list and runs its stop
+// action once, unless it is a sub-emitter target.
+TEST(ParticleSystemFrameTests, StopActions)
+{
+    FrameScene scene;
+    int stopped = 0;
+    ParticleAddListener::s_OnStopped = [&stopped](ParticleAddListener&) { ++stopped; };
+    ParticleSystem& callback = scene.Add();
+    callback.GetReadOnlyState().stopAction = kStopActionCallback;
+    FillParticles(callback, {{0, 0, 0, 1}});
+    callback.Stop(true);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_EQ(0, stopped) << "a particle is still alive";
+    callback.GetParticles().Clear();
+    ParticleSystem::EndUpdateAll();
+    ParticleSystem::EndUpdateAll();
+    EXPECT_EQ(1, stopped);
+    EXPECT_FALSE(callback.IsListed());
+    EXPECT_EQ(kPlayStateStopped, callback.GetState().playState);
+
+    ParticleSystem& target = scene.Add();
+    target.GetReadOnlyState().stopAction = kStopActionCallback;
+    target.Stop(false);
+    target.GetState().isSubEmitterTarget = true;
+    ParticleSystem::EndUpdateAll();
+    EXPECT_EQ(1, stopped) << "a sub-emitter target runs no stop action";
+
+    ParticleSystem& deactivate = scene.Add();
+    deactivate.GetReadOnlyState().stopAction = kStopActionDisable;
+    deactivate.Stop(false);
+    ParticleSystem::EndUpdateAll();
+    EXPECT_FALSE(deactivate.GetGameObject().IsActive());
+
+    ParticleSystem& invalid = scene.Add();
+    invalid.GetReadOnlyState().stopAction = 9;
+    invalid.Stop(false);
+    TestLogCapture log;
+    ParticleSystem::EndUpdateAll();
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Unexpected ParticleSystemStopAction", log.Messages()[0]);
+    ParticleAddListener::s_OnStopped = nullptr;
+}
+
+// A stop message's receiver destroys systems still to be walked and its own: the walk goes on
+// over what is left.
+TEST(ParticleSystemFrameTests, StopMessagesMayDestroySystems)
+{
+    FrameScene scene;
+    std::vector<ParticleSystem*> systems;
+    for (int i = 0; i < 4; ++i)
+    {
+        systems.push_back(&scene.Add());
+        systems.back()->GetReadOnlyState().stopAction = kStopActionCallback;
+        systems.back()->Stop(false);
+    }
+    const int32_t survivor = systems[3]->GetInstanceID();
+    int stopped = 0;
+    ParticleAddListener::s_OnStopped = [&](ParticleAddListener& listener) {
+        ++stopped;
+        if (stopped == 1)
+        {
+            GameObjectUtility::DestroyObjectFully(&systems[2]->GetGameObject());
+            GameObjectUtility::DestroyObjectFully(&listener.GetGameObject());
+        }
+    };
+    ParticleSystem::EndUpdateAll();
+    ParticleAddListener::s_OnStopped = nullptr;
+    EXPECT_EQ(3, stopped);
+    ASSERT_NE(nullptr, Object::IDToPointer(survivor));
+    EXPECT_FALSE(systems[3]->IsListed());
+}
+
+TEST(ParticleSystemFrameTests, CullingCatchesUp)
+{
+    FrameTestClock clock;
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    // Automatic: a looping system that may be simulated in closed form pauses, others simulate.
+    system.GetReadOnlyState().cullingMode = kCullingAutomatic;
+    EXPECT_EQ(kCullingPause, system.GetEffectiveCullingMode());
+    system.GetReadOnlyState().looping = false;
+    EXPECT_EQ(kCullingAlwaysSimulate, system.GetEffectiveCullingMode());
+    system.GetReadOnlyState().looping = true;
+    system.GetReadOnlyState().cullingMode = kCullingPauseAndCatchup;
+
+    // Culled at 10, emission stopped at 12 as the catch-up sees it, visible at 15: 2 s with
+    // emission (the start delay runs down only then) and 3 s without, 5 s in all.
+    clock.now = 10.0;
+    system.Cull();
+    EXPECT_FALSE(system.IsListed());
+    FillParticles(system, {{0, 0, 0, 0.01f}});
+    system.GetState().startDelayLeft = 3.0f;
+    system.GetState().stopTime = 12.0;
+    system.GetState().emissionStopped = true;
+    clock.now = 15.0;
+    system.Uncull();
+    EXPECT_FALSE(system.GetState().isCulled);
+    EXPECT_TRUE(system.IsListed());
+    EXPECT_NEAR(1.0f, system.GetState().startDelayLeft, 1e-3f);
+    EXPECT_NEAR(5.0f, system.GetParticles().agePercent[0], 1e-3f);
+    EXPECT_TRUE(system.GetState().emissionStopped) << "restored";
+    EXPECT_EQ(12.0, system.GetState().stopTime);
+
+    // Not looping and visible after duration plus lifetime: stopped and cleared.
+    system.GetReadOnlyState().looping = false;
+    system.GetState().emissionStopped = false;
+    clock.now = 20.0;
+    system.Cull();
+    clock.now = 31.0;
+    system.Uncull();
+    EXPECT_EQ(0u, system.GetParticleCount());
+    EXPECT_EQ(kPlayStateStopped, system.GetState().playState);
+}

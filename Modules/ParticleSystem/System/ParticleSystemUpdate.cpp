@@ -1,0 +1,444 @@
+// The particle frame: the two per-frame passes, one update job per system, the simulation step,
+// the end of a system's life with its stop action, and culling with its catch-up.
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Jobs/JobBatchDispatcher.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#define TRELM_LOG_SOURCE "Modules/ParticleSystem/System/ParticleSystemUpdate"
+
+namespace
+{
+    constexpr uint32_t kSimulateFixedSteps = 1;
+    constexpr int kJobBatchSize = 100;
+
+    // Calls f(system) for every listed system; f may take systems off the list (its own among
+    // them), and the walk then goes on at the same index.
+    template<class F>
+    void ForEachListed(F&& f)
+    {
+        for (size_t i = 0;;)
+        {
+            ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+            if (manager == nullptr || i >= manager->playing.size())
+                return;
+            ParticleSystem* system = manager->playing[i];
+            f(*system);
+            manager = GetParticleSystemManagerPtr();
+            if (manager != nullptr && i < manager->playing.size() && manager->playing[i] == system)
+                ++i;
+        }
+    }
+
+    float FrameDelta(const ParticleSystemReadOnlyState& settings)
+    {
+        const TimeSource& time = GetTimeSource();
+        return settings.useUnscaledTime ? time.GetUnscaledDeltaTime() : time.GetDeltaTime();
+    }
+}
+
+void ParticleSystemState::AdvanceCycleTime(const ParticleSystemReadOnlyState& settings, float dt)
+{
+    const float duration = settings.lengthInSec;
+    playbackTime += dt;
+    if (!settings.looping)
+        playbackTime = std::min(playbackTime, duration);
+    else if (playbackTime > duration)
+    {
+        playbackTime -= duration;
+        ++loopCount;
+    }
+}
+
+// ---- the frame ------------------------------------------------------------------------------
+
+void ParticleSystem::BeginUpdateAll()
+{
+    if (GetParticleSystemManagerPtr() == nullptr)
+        return;
+    // The frames that do not follow the system's own transform, or that changed, are refreshed.
+    ForEachListed([](ParticleSystem& system) {
+        system.SyncJobs(false);
+        ParticleSystemState& state = *system.m_State;
+        state.isSubEmitterTarget = false;
+        if (system.GetSimulationTransformKind() != kSimulationTransformOwn || state.firstUpdate || state.transformSettingsChanged)
+            system.UpdateTransformFrame();
+        state.transformSettingsChanged = false;
+    });
+    GetParticleSystemManagerPtr()->SyncAll();
+
+    JobBatchDispatcher dispatcher(0, kJobBatchSize);
+    ForEachListed([&dispatcher](ParticleSystem& system) {
+        ParticleSystemState& state = *system.m_State;
+        if (state.isSubEmitterTarget)
+            return;
+        const float dt = state.playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
+        ParticleSystemUpdateContext* context =
+            TRELM_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc)(system, *system.m_ReadOnlyState, state, dt);
+        system.PrepareUpdate(*context);
+        system.m_JobPending = true;
+        dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, context);
+    });
+    dispatcher.KickJobs();
+}
+
+void ParticleSystem::UpdateAfterSceneLoad(TrelmScene*)
+{
+    BeginUpdateAll();
+    EndUpdateAll();
+}
+
+void ParticleSystem::EndUpdateAll()
+{
+    ForEachListed([](ParticleSystem& system) {
+        system.SyncJobs(false);
+        if (system.IsListed() && system.GetParticleCount() == 0 && system.m_State->emissionStopped)
+            system.EndLife();
+    });
+}
+
+void ParticleSystem::UpdateJob(void* data)
+{
+    ParticleSystemUpdateContext* context = static_cast<ParticleSystemUpdateContext*>(data);
+    Update(*context, context->times.worldPlaying ? 0 : kSimulateFixedSteps, context->system->m_CollisionBudget);
+    TRELM_DELETE(context, kMemTempJobAlloc);
+}
+
+void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
+{
+    UpdateRigidbodyVelocity(*context.state);
+    // Velocity inherited at birth along a curve needs each particle's birth velocity.
+    const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
+    if (inherit.enabled && inherit.m_Mode == kInheritVelocityInitial &&
+        (inherit.m_Curve.minMaxState == kModeCurve || inherit.m_Curve.minMaxState == kModeRandomBetweenCurves))
+        m_Particles->EnableBirthVelocity();
+}
+
+void ParticleSystem::SyncJobs(bool syncAll)
+{
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        SyncFence(m_UpdateFence);
+        if (FrameDelta(*m_ReadOnlyState) != 0.0f)
+            EndUpdate();
+    }
+    if (syncAll)
+        if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+            manager->SyncAll();
+}
+
+void ParticleSystem::EndUpdate()
+{
+    ParticleSystemState& state = *m_State;
+    if (state.playState == kPlayStateStopped || (state.isCulled && !WouldBeAliveAt(GetEngineTime())))
+        SetTransformInterest(false);
+    state.frame.previousEmitterPosition = state.frame.emitterMatrix.GetPosition();
+}
+
+void ParticleSystem::EndLife()
+{
+    m_State->playState = kPlayStateStopped;
+    RemoveFromManager();
+    const int32_t action = m_ReadOnlyState->stopAction;
+    if (action == kStopActionNone || m_State->isSubEmitterTarget || !IsWorldPlaying())
+        return;
+    GameObject* owner = GetGameObjectPtr();
+    if (owner == nullptr)
+        return;
+    GameObject& gameObject = *owner;
+    switch (action)
+    {
+        case kStopActionDisable:
+            gameObject.SetActive(false);
+            break;
+        case kStopActionDestroy:
+            // Due at the manager's next pass.
+            DestroyObjectDelayed(&gameObject, -100.0f);
+            break;
+        case kStopActionCallback:
+            gameObject.SendMessageAny(EngineMessages::kOnParticleSystemStoppedMessage, nullptr);
+            break;
+        default:
+            TRELM_ERROR("Unexpected ParticleSystemStopAction");
+            break;
+    }
+}
+
+// ---- the step -------------------------------------------------------------------------------
+
+float ParticleSystem::GetStepTime(const ParticleSystemStepTimes& times, bool fixed, bool unscaled, float dt)
+{
+    if (fixed)
+        return times.worldPlaying ? (unscaled ? times.unscaledFixedDeltaTime : times.fixedDeltaTime) : 0.02f;
+    const float maximum = times.maximumParticleDeltaTime;
+    return dt > maximum ? dt / std::ceil(dt / maximum) : dt;
+}
+
+float ParticleSystem::GetBacklogStep(float pending, float step, float duration)
+{
+    // A large backlog goes in long steps, never longer than the duration.
+    if (pending > 10.0f)
+        return step > 1.0f ? step : std::min(duration, 1.0f);
+    if (pending > 5.0f)
+        return step > 0.2f ? step : std::min(duration, 0.2f);
+    return std::min(pending, step);
+}
+
+void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags, int32_t budget)
+{
+    ParticleSystem& system = *context.system;
+    ParticleSystemState& state = *context.state;
+    const ParticleSystemReadOnlyState& settings = *context.readOnly;
+    ParticleBuffer& particles = *system.m_Particles;
+
+    state.collisionBudget = (std::max(budget, 0) + 3) & ~3;
+    if (state.firstUpdate)
+    {
+        state.frame.previousEmitterPosition = state.frame.emitterMatrix.GetPosition();
+        if (state.playbackTime == 0.0f && state.cullTime == 0.0)
+            state.startDelayLeft = system.DrawStartDelay();
+        state.firstUpdate = false;
+    }
+    float dt = context.step;
+    if (dt > 0.0001f)
+        UpdateEmitterVelocity(state, dt);
+    dt *= std::max(0.0f, settings.simulationSpeed);
+    const float step = GetStepTime(context.times, (flags & kSimulateFixedSteps) != 0, settings.useUnscaledTime, dt);
+    if (!(step >= 0.00001f))
+        return;
+    state.pendingTime += dt;
+    system.StepAndEmit(context, particles, flags, step);
+    UpdateBounds(particles, state, settings, *system.m_Modules);
+    if (system.m_Modules->trail.enabled && particles.GetStreams().hasTrailRings)
+    {
+        int64_t vertices = 0;
+        for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+            if (const int64_t points = particles.trails.m_Count[i]; points != 0)
+                vertices += 2 * points + 4;
+        particles.SetTrailVertexBudget(int(std::min<int64_t>(vertices, INT32_MAX)));
+    }
+}
+
+void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleBuffer& particles, uint32_t flags, float step)
+{
+    ParticleSystemState& state = *context.state;
+    const ParticleSystemReadOnlyState& settings = *context.readOnly;
+    const float duration = settings.lengthInSec;
+    const bool startedAtZero = state.playbackTime == 0.0f;
+    const float least = (flags & kSimulateFixedSteps) != 0 ? step : 0.000001f;
+    float pending = state.pendingTime;
+    while (pending >= least)
+    {
+        const float c = GetBacklogStep(pending, step, duration);
+        if (state.startDelayLeft < c)
+            state.AdvanceCycleTime(settings, c - state.startDelayLeft);
+        if (!settings.looping && state.playbackTime >= duration && !state.emissionStopped)
+            Stop(true);
+        UpdateParticles(context, particles, 0, c);
+        if (!state.emissionStopped && startedAtZero)
+            state.startDelayLeft = std::max(state.startDelayLeft - c, 0.0f);
+        // A backlog too large for its steps to register would never drain.
+        if (!(pending - c < pending))
+            pending = 0.0f;
+        else
+            pending -= c;
+        state.pendingTime = pending;
+        if (c <= pending && m_Modules->externalForces.enabled)
+            UpdateBounds(particles, state, settings, *m_Modules);
+    }
+}
+
+void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, float dt)
+{
+    TRELM_ASSERT(from % 4 == 0);
+    const ParticleSystemReadOnlyState& settings = *context.readOnly;
+    const ParticleSystemModules& modules = *m_Modules;
+    size_t count = particles.GetParticleCount();
+
+    // Age, with the ring-buffer modes' caps and loops.
+    const int32_t ringMode = settings.ringBufferMode;
+    const float cap = ringMode == 1 ? 99.99999f : 100.00001f;
+    float* age = particles.agePercent.data();
+    const float* inverseLifetime = particles.invStartLifetime.data();
+    const float scale = dt * 100.0f;
+    for (size_t i = from; i < count; ++i)
+        age[i] = std::min(age[i] + scale * inverseLifetime[i], cap);
+    const size_t maximum = size_t(std::max(modules.initial.maxNumParticles, 0));
+    if (ringMode == 2)
+    {
+        const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
+        const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
+        for (size_t i = from; i < std::min(count, maximum); ++i)
+            if (age[i] >= loopEnd)
+                age[i] -= loopBack;
+    }
+
+    // Integrate.
+    ParticleStream3& position = particles.position;
+    const ParticleStream3& velocity = particles.velocity;
+    const ParticleStream3& animated = particles.animatedVelocity;
+    const float* modifier = particles.GetStreams().hasSpeedModifier ? particles.speedModifier.data() : nullptr;
+    for (size_t i = from; i < count; ++i)
+    {
+        const float step = modifier != nullptr ? dt * modifier[i] : dt;
+        position.x[i] += (velocity.x[i] + animated.x[i]) * step;
+        position.y[i] += (velocity.y[i] + animated.y[i]) * step;
+        position.z[i] += (velocity.z[i] + animated.z[i]) * step;
+    }
+
+    // Remove the dead, highest index of each group of four first; the particle moved into a
+    // freed slot is looked at again.
+    if (ringMode != 1)
+    {
+        auto dead = [&](size_t i) { return ringMode == 0 ? age[i] > 100.0f : i >= maximum; };
+        for (size_t group = from; group < count;)
+        {
+            bool removed = false;
+            for (size_t i = std::min(group + 4, count); i-- > group;)
+                if (dead(i))
+                {
+                    KillParticleWithSubEmitters(particles, i, count);
+                    removed = true;
+                }
+            if (!removed)
+                group += 4;
+        }
+        particles.Resize(count);
+    }
+
+    if (particles.GetStreams().hasAngularVelocity)
+    {
+        const bool all = particles.GetStreams().hasRotation3D;
+        for (size_t i = from; i < count; ++i)
+        {
+            particles.rotation.z[i] += particles.angularVelocity.z[i] * dt;
+            if (all)
+            {
+                particles.rotation.x[i] += particles.angularVelocity.x[i] * dt;
+                particles.rotation.y[i] += particles.angularVelocity.y[i] * dt;
+            }
+        }
+    }
+
+    // Without per-particle trails the rings stay empty.
+    if (!modules.trail.enabled && particles.GetStreams().hasTrailRings)
+    {
+        ParticleTrails& trails = particles.trails;
+        const int64_t newest = trails.GetPointsPerTrail() - 1;
+        for (size_t i = 0; i < count; ++i)
+        {
+            trails.m_Newest[i] = newest;
+            trails.m_Oldest[i] = 0;
+            trails.m_Count[i] = 0;
+        }
+    }
+}
+
+void ParticleSystem::KillParticleWithSubEmitters(ParticleBuffer& particles, size_t index, size_t& count)
+{
+    --count;
+    if (index != count)
+        particles.Move(index, count);
+}
+
+// ---- outside the frame ----------------------------------------------------------------------
+
+void ParticleSystem::SimulateStep(uint32_t flags, float t)
+{
+    ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, *m_State, m_State->playState == kPlayStatePlaying ? t : 0.0f);
+    UpdateTransformFrame();
+    PrepareUpdate(context);
+    Update(context, flags, 0);
+    EndUpdate();
+}
+
+void ParticleSystem::SimulateWithoutRestart(bool fixedSteps, float t)
+{
+    SyncJobs(true);
+    m_State->playState = kPlayStatePlaying;
+    SimulateStep(fixedSteps ? kSimulateFixedSteps : 0, t);
+    m_State->playState = kPlayStatePaused;
+    m_State->needRestart = false;
+    RemoveFromManager();
+}
+
+// ---- culling --------------------------------------------------------------------------------
+
+int32_t ParticleSystem::GetEffectiveCullingMode() const
+{
+    if (m_ReadOnlyState->cullingMode != kCullingAutomatic)
+        return m_ReadOnlyState->cullingMode;
+    if (!m_ReadOnlyState->looping || !m_State->isProcedural || m_State->proceduralBlocked)
+        return kCullingAlwaysSimulate;
+    return kCullingPause;
+}
+
+void ParticleSystem::Cull()
+{
+    if (!IsWorldPlaying())
+        return;
+    SyncJobs(false);
+    m_State->isCulled = true;
+    m_State->cullTime = GetEngineTime();
+    RemoveFromManager();
+}
+
+void ParticleSystem::Uncull()
+{
+    ParticleSystemState& state = *m_State;
+    if (!state.isCulled)
+        return;
+    state.isCulled = false;
+    if (state.playState != kPlayStatePlaying)
+        return;
+    const double now = GetEngineTime();
+    if (!WouldBeAliveAt(now))
+    {
+        state.needRestart = true;
+        state.emissionStopped = true;
+        state.stopTime = now;
+        ClearParticles();
+        return;
+    }
+    const bool emissionStopped = state.emissionStopped;
+    const double stopTime = state.stopTime;
+    if (GetEffectiveCullingMode() == kCullingPauseAndCatchup)
+    {
+        const double culled = state.cullTime;
+        const double missed = now - culled;
+        if (culled < stopTime)
+        {
+            // Emission stopped while culled: emit up to the stop, then only simulate.
+            const double emitting = stopTime - culled;
+            state.emissionStopped = false;
+            SimulateWithoutRestart(false, float(emitting));
+            m_State->emissionStopped = true;
+            SimulateWithoutRestart(false, float(missed - emitting));
+        }
+        else if (missed > 0.0)
+            SimulateWithoutRestart(false, float(missed));
+    }
+    const bool needRestart = m_State->needRestart;
+    m_State->needRestart = false;
+    Play(false);
+    m_State->needRestart = needRestart;
+    m_State->emissionStopped = emissionStopped;
+    m_State->stopTime = stopTime;
+}

@@ -1,0 +1,26 @@
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
+
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Input/TimeManager.h"
+
+ParticleSystemStepTimes ParticleSystemStepTimes::FromTimeManager()
+{
+    ParticleSystemStepTimes times;
+    times.worldPlaying = Object::IsWorldPlaying();
+    times.fixedDeltaTime = times.unscaledFixedDeltaTime = GetTimeSource().GetFixedDeltaTime();
+    if (const TimeManager* manager = GetTimeManagerPtr())
+    {
+        const float scale = manager->GetTimeScale();
+        if (scale > 0.0f)
+            times.unscaledFixedDeltaTime = times.fixedDeltaTime / scale;
+        times.maximumParticleDeltaTime = manager->GetMaximumParticleDeltaTime();
+    }
+    return times;
+}
+
+ParticleSystemUpdateContext::ParticleSystemUpdateContext(ParticleSystem& inSystem, ParticleSystemReadOnlyState& inReadOnly, ParticleSystemState& inState,
+                                                         float inStep)
+    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(ParticleSystemStepTimes::FromTimeManager())
+{
+}

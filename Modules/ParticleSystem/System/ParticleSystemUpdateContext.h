@@ -1,0 +1,36 @@
+#pragma once
+// What one simulation pass of one system works on: the system, its settings and state, the step,
+// and the time values of the frame it was made in (taken on the main thread, so a job reads no
+// manager). Made per pass (the frame's job, a simulate call) and destroyed when the pass ends.
+
+#include <cstdint>
+
+class ParticleSystem;
+class ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+
+// The time manager's values a pass steps with.
+struct ParticleSystemStepTimes
+{
+    bool worldPlaying = false;
+    float fixedDeltaTime = 0.02f;
+    float unscaledFixedDeltaTime = 0.02f;
+    float maximumParticleDeltaTime = 0.03f;
+
+    // From the time manager, or the defaults above without one.
+    static ParticleSystemStepTimes FromTimeManager();
+};
+
+class ParticleSystemUpdateContext
+{
+public:
+    ParticleSystemUpdateContext(ParticleSystem& system, ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state, float step);
+    ParticleSystemUpdateContext(const ParticleSystemUpdateContext&) = delete;
+    ParticleSystemUpdateContext& operator=(const ParticleSystemUpdateContext&) = delete;
+
+    ParticleSystem* system;
+    ParticleSystemReadOnlyState* readOnly;
+    ParticleSystemState* state;
+    float step;  // seconds
+    ParticleSystemStepTimes times;
+};
