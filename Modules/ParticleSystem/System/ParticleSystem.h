@@ -94,6 +94,9 @@ public:
                              const ParticleSystemModules& modules);
     // The values a curve is taken to cover: a constant from 0, the curves' range times the scalar.
     static Vector2f GetCurveRange(const MinMaxCurve& curve);
+    // The particles' colours into output (one per particle, RGBA8): the start colours, with R, G
+    // and B taken from sRGB to linear when toLinear is set; alpha as it is.
+    static void UpdateColors(const ParticleBuffer& particles, uint32_t* output, bool toLinear);
     void AddToManager();
     void RemoveFromManager();
     // Interest in the transform's position, rotation and scale changes and in its hierarchy's
