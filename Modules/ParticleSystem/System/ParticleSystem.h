@@ -143,6 +143,9 @@ private:
     void EndUpdate();
     // No particles left and emission stopped: off the list, then the stop action.
     void EndLife();
+    // The optional streams the enabled modules need turned on (3-D size and rotation off when
+    // nothing asks for them).
+    static void EnsureStreams(ParticleBuffer& particles, const ParticleSystemModules& modules, const ParticleSystemState& state);
     void StepAndEmit(ParticleSystemUpdateContext& context, ParticleBuffer& particles, uint32_t flags, float step);
     // Ages, moves and removes the particles from index from (a multiple of 4) on.
     void UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, float dt);

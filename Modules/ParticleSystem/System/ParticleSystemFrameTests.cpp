@@ -186,6 +186,39 @@ TEST(ParticleSystemFrameTests, AgeIntegrateAndRemove)
     EXPECT_EQ(pending, system.GetState().pendingTime);
 }
 
+// The enabled modules' streams are on before the step: a rotation module's angular velocity
+// turns the particles, trails keep rings, 3-D size follows the initial module.
+TEST(ParticleSystemFrameTests, ModulesTurnTheirStreamsOn)
+{
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    FillParticles(system, {{0, 0, 0, 0.1f}});
+    ParticleBuffer& buffer = system.GetParticles();
+    EXPECT_FALSE(buffer.GetStreams().hasAngularVelocity);
+    ParticleSystemModules& modules = system.GetModules();
+    modules.rotation.enabled = true;
+    modules.trail.enabled = true;
+    modules.initial.size3D = true;
+    system.SimulateStep(0, 0.01f);
+    ASSERT_TRUE(buffer.GetStreams().hasAngularVelocity);
+    EXPECT_TRUE(buffer.GetStreams().hasTrailRings);
+    EXPECT_TRUE(buffer.GetStreams().hasSize3D);
+    EXPECT_EQ(1.0f, buffer.startSize.z[0]) << "copied from x";
+    buffer.angularVelocity.z[0] = 2.0f;
+    buffer.rotation.z[0] = 0.0f;
+    system.SimulateStep(0, 0.25f);
+    EXPECT_NEAR(0.5f, buffer.rotation.z[0], 1e-5f);
+
+    modules.trail.enabled = false;
+    modules.initial.size3D = false;
+    system.SimulateStep(0, 0.01f);
+    EXPECT_FALSE(buffer.GetStreams().hasTrailRings);
+    EXPECT_FALSE(buffer.GetStreams().hasSize3D);
+    system.GetState().size3DRequested = true;
+    system.SimulateStep(0, 0.01f);
+    EXPECT_TRUE(buffer.GetStreams().hasSize3D) << "a script asked for it";
+}
+
 TEST(ParticleSystemFrameTests, TransformFrameAndEmitterVelocity)
 {
     FrameScene scene;

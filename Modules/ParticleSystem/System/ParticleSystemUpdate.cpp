@@ -219,6 +219,7 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
     float dt = context.step;
     if (dt > 0.0001f)
         UpdateEmitterVelocity(state, dt);
+    EnsureStreams(particles, *system.m_Modules, state);
     dt *= std::max(0.0f, settings.simulationSpeed);
     const float step = GetStepTime(context.times, (flags & kSimulateFixedSteps) != 0, settings.useUnscaledTime, dt);
     if (!(step >= 0.00001f))
@@ -234,6 +235,31 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
                 vertices += 2 * points + 4;
         particles.SetTrailVertexBudget(int(std::min<int64_t>(vertices, INT32_MAX)));
     }
+}
+
+void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSystemModules& modules, const ParticleSystemState& state)
+{
+    const bool rotation3D = (modules.initial.enabled && modules.initial.rotation3D) || state.rotation3DRequested;
+    const bool size3D = (modules.initial.enabled && modules.initial.size3D) || state.size3DRequested;
+    if (modules.rotation.enabled || modules.rotationBySpeed.enabled)
+        particles.EnableAngularVelocity();
+    if (rotation3D)
+        particles.EnableRotation3D();
+    else
+        particles.DisableRotation3D();
+    if (size3D)
+        particles.EnableSize3D();
+    else
+        particles.DisableSize3D();
+    const MinMaxCurve& speedModifier = modules.velocity.speedModifier;
+    if (modules.velocity.enabled && (speedModifier.minMaxState != kModeScalar || speedModifier.scalar != 1.0f))
+        particles.EnableSpeedModifier();
+    if (modules.trail.enabled)
+        particles.EnableTrailRings();
+    else
+        particles.DisableTrailRings();
+    if (modules.lights.enabled)
+        particles.EnableLightBits();
 }
 
 void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleBuffer& particles, uint32_t flags, float step)
