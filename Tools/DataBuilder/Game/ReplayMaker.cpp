@@ -498,7 +498,14 @@ private:
         Point at = ScreenPoint(camera, widget->GetTransform()->GetPosition());
         if (step.sliderAt >= 0.0f)
         {
-            const auto [left, right] = Edges(camera, SpriteOf(step, "Back"));
+            Oxbel::UISprite* track = SpriteOf(step, "Back");
+            if (track == nullptr)
+            {
+                std::fprintf(stderr, "ReplayMaker: the slider of the step \"%s\" has no \"Back\" sprite\n", step.what);
+                End();
+                return;
+            }
+            const auto [left, right] = Edges(camera, track);
             at.x = left.x + double(step.sliderAt) * (right.x - left.x);
         }
         m_UpAt = at;
