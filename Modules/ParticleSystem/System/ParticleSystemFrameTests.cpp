@@ -412,6 +412,36 @@ TEST(ParticleSystemFrameTests, StopMessagesMayDestroySystems)
     EXPECT_FALSE(systems[3]->IsListed());
 }
 
+// A stop message's receiver destroys a system already walked, whose slot the last one fills:
+// the systems behind it still finish their jobs and end their lives in the same pass.
+TEST(ParticleSystemFrameTests, StopMessagesMayDestroyWalkedSystems)
+{
+    FrameTestClock clock;
+    clock.delta = 0.1f;
+    FrameScene scene;
+    ParticleSystem& walked = scene.Add();
+    FillParticles(walked, {{0, 1, 0, 0.1f}});
+    std::vector<ParticleSystem*> ending;
+    for (int i = 0; i < 2; ++i)
+    {
+        ending.push_back(&scene.Add());
+        ending.back()->GetReadOnlyState().stopAction = kStopActionCallback;
+        ending.back()->Stop(false);
+    }
+    GameObject* const first = &ending[0]->GetGameObject();
+    int stopped = 0;
+    ParticleAddListener::s_OnStopped = [&](ParticleAddListener& listener) {
+        ++stopped;
+        if (&listener.GetGameObject() == first)
+            GameObjectUtility::DestroyObjectFully(&walked.GetGameObject());
+    };
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
+    ParticleAddListener::s_OnStopped = nullptr;
+    EXPECT_EQ(2, stopped);
+    EXPECT_FALSE(ending[1]->IsListed());
+}
+
 TEST(ParticleSystemFrameTests, CullingCatchesUp)
 {
     FrameTestClock clock;

@@ -17,6 +17,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
 #include <cmath>
@@ -106,11 +107,26 @@ void ParticleSystem::UpdateAfterSceneLoad(TrelmScene*)
 
 void ParticleSystem::EndUpdateAll()
 {
-    ForEachListed([](ParticleSystem& system) {
+    // Every job is finished before the first stop action runs: its receiver may touch or
+    // destroy any system, listed before or after its own.
+    struct Listed
+    {
+        int32_t instanceID;
+        ParticleSystem* system;
+    };
+    dynamic_array<Listed> listed(kMemTempAlloc);
+    ForEachListed([&listed](ParticleSystem& system) {
         system.SyncJobs(false);
+        listed.push_back({system.GetInstanceID(), &system});
+    });
+    for (const Listed& each : listed)
+    {
+        if (!Object::StillExists(each.instanceID, each.system))
+            continue;
+        ParticleSystem& system = *each.system;
         if (system.IsListed() && system.GetParticleCount() == 0 && system.m_State->emissionStopped)
             system.EndLife();
-    });
+    }
 }
 
 void ParticleSystem::UpdateJob(void* data)
