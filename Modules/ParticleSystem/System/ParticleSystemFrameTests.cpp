@@ -186,6 +186,24 @@ TEST(ParticleSystemFrameTests, AgeIntegrateAndRemove)
     EXPECT_EQ(pending, system.GetState().pendingTime);
 }
 
+// A backlog whose steps do not register (one second off a billion, a zero duration's steps)
+// is dropped rather than stepped for ever.
+TEST(ParticleSystemFrameTests, BacklogsThatCannotDrainAreDropped)
+{
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    struct Case { float duration, t; };
+    for (const Case& c : {Case{5.0f, 1.0e9f}, Case{0.0f, 6.0f}})
+    {
+        system.GetReadOnlyState().lengthInSec = c.duration;
+        system.GetState().pendingTime = 0.0f;
+        FillParticles(system, {{0, 0, 0, 0}});
+        system.SimulateStep(0, c.t);
+        EXPECT_EQ(0.0f, system.GetState().pendingTime) << c.t;
+        EXPECT_EQ(1u, system.GetParticleCount()) << c.t;
+    }
+}
+
 // The enabled modules' streams are on before the step: a rotation module's angular velocity
 // turns the particles, trails keep rings, 3-D size follows the initial module.
 TEST(ParticleSystemFrameTests, ModulesTurnTheirStreamsOn)
