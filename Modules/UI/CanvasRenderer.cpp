@@ -532,6 +532,40 @@ namespace UI
         MarkDirty(kMovedBits);
     }
 
+    void CanvasRenderer::ProcessTransformChanges()
+    {
+        TransformChangeDispatch& changes = GetTransformChangeDispatch();
+        TransformChangeDispatch::AccessArray pairs;
+        const auto rendererOf = [](const TransformAccess& pair) -> CanvasRenderer* {
+            const Transform* transform = pair.hierarchy->m_Owner[pair.index];
+            GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+            return gameObject != nullptr ? static_cast<CanvasRenderer*>(gameObject->FindComponentByTypeIndex(GetTypeStatic())) : nullptr;
+        };
+        changes.GatherChanged(s_RendererSiblingSystem, pairs);
+        for (const TransformAccess& pair : pairs)
+            if (CanvasRenderer* renderer = rendererOf(pair))
+                if (renderer->m_MainSlot.IsAttached())
+                    renderer->m_MainSlot.list->SetDirty(kCanvasRebuildOrder);
+        changes.GatherChanged(s_RendererTransformSystem, pairs);
+        // The dimensions messages may destroy anything: the renderers by ID.
+        dynamic_array<int32_t> moved(kMemTempAlloc);
+        for (const TransformAccess& pair : pairs)
+            if (CanvasRenderer* renderer = rendererOf(pair))
+                moved.push_back(renderer->GetInstanceID());
+        for (int32_t id : moved)
+            if (CanvasRenderer* renderer = static_cast<CanvasRenderer*>(Object::IDToPointer(id)))
+                renderer->OnTransformChanged(true);
+    }
+
+    bool CanvasRenderer::GetHasMoved()
+    {
+        const int32_t self = GetInstanceID();
+        ProcessTransformChanges();
+        if (Object::IDToPointer(self) != this)
+            return false;
+        return (m_DirtyFlags & (kSyncWorldRect | kSyncTransform | kSyncLocalBounds | kSyncWhenInactive)) != 0;
+    }
+
     // ---- life ---------------------------------------------------------------------------------
 
     void CanvasRenderer::SetTransformInterest(bool interested)

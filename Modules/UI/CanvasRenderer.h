@@ -110,6 +110,13 @@ namespace UI
         // dimensions message first (when asked), then the move's bits.
         void OnTransformChanged(bool sendMessage);
 
+        // The renderer change systems' pending changes: a sibling move marks the order of the
+        // canvas holding the slot, a transform move runs OnTransformChanged with the message.
+        static void ProcessTransformChanges();
+        // After the pending changes: whether a move or bounds change waits for the sync. False
+        // when a receiver of the changes' messages destroyed the renderer.
+        bool GetHasMoved();
+
         uint16_t GetDirtyFlags() const { return m_DirtyFlags; }
         const CanvasSlotHandle& GetMainSlot() const { return m_MainSlot; }
         const CanvasSlotHandle& GetPopSlot() const { return m_PopSlot; }

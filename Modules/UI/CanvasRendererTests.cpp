@@ -217,3 +217,26 @@ TEST_F(CanvasRendererTests, AFlushSyncsEveryWaitingRendererAndEmptiesTheSet)
         EXPECT_EQ(Vector4f(0, 1, 0, 1), canvas.GetSlotList().GetSlot(renderer->GetMainSlot().slotIndex).color);
     }
 }
+
+TEST_F(CanvasRendererTests, PendingMovesMarkTheRendererAndSiblingMovesTheCanvasOrder)
+{
+    UI::Canvas& canvas = MakeCanvas();
+    UI::CanvasRenderer& first = MakeRenderer(canvas);
+    UI::CanvasRenderer& second = MakeRenderer(canvas);
+    first.AssignSlot(canvas.GetSlotList(), &canvas, false);
+    second.AssignSlot(canvas.GetSlotList(), &canvas, false);
+    UI::CanvasRenderer::ProcessTransformChanges();
+    first.SyncToSlots();
+    second.SyncToSlots();
+    canvas.GetSlotList().ClearDirty(kCanvasRebuildOrder | kCanvasRebuildBatches);
+    EXPECT_FALSE(first.GetHasMoved());
+
+    first.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(5, 0, 0));
+    EXPECT_TRUE(first.GetHasMoved());
+    EXPECT_EQ(0x0813, first.GetDirtyFlags());
+    EXPECT_FALSE(second.GetHasMoved());
+
+    second.GetGameObject().GetTransformPtr()->SetAsFirstSibling();
+    UI::CanvasRenderer::ProcessTransformChanges();
+    EXPECT_NE(0, canvas.GetSlotList().GetDirtyFlags() & kCanvasRebuildOrder) << "the slots' order changes";
+}

@@ -341,6 +341,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.CanvasRenderer::get_materialCount()",
          "TrelmEngine.CanvasRenderer::set_materialCount(System.Int32)",
          "TrelmEngine.CanvasRenderer::set_popMaterialCount(System.Int32)",
+         "TrelmEngine.CanvasRenderer::get_hasMoved()",
          "TrelmEngine.CanvasRenderer::get_absoluteDepth()",
          "TrelmEngine.CanvasRenderer::get_cull()",
          "TrelmEngine.CanvasRenderer::set_cull(System.Boolean)",

@@ -98,6 +98,15 @@ namespace
         renderer.SetPopMaterialCount(count);
     }
 
+    // The renderer is looked up again after the pending moves' messages.
+    ScriptingBool Bind_CanvasRenderer_get_hasMoved(ScriptingObjectPtr self)
+    {
+        UI::CanvasRenderer& renderer = SelfRenderer(self);
+        const bool moved = renderer.GetHasMoved();
+        SelfRenderer(self);
+        return moved;
+    }
+
     int32_t Bind_CanvasRenderer_get_absoluteDepth(ScriptingObjectPtr self) { return SelfRenderer(self).GetAbsoluteDepth(); }
     ScriptingBool Bind_CanvasRenderer_get_cull(ScriptingObjectPtr self) { return SelfRenderer(self).GetCull(); }
     void Bind_CanvasRenderer_set_cull(ScriptingObjectPtr self, ScriptingBool cull) { SelfRenderer(self).SetCull(Marshalling::BoolArgument(cull)); }
@@ -178,6 +187,7 @@ namespace
         {"TrelmEngine.CanvasRenderer::get_materialCount()", BindingFunction(&Bind_CanvasRenderer_get_materialCount)},
         {"TrelmEngine.CanvasRenderer::set_materialCount(System.Int32)", BindingFunction(&Bind_CanvasRenderer_set_materialCount)},
         {"TrelmEngine.CanvasRenderer::set_popMaterialCount(System.Int32)", BindingFunction(&Bind_CanvasRenderer_set_popMaterialCount)},
+        {"TrelmEngine.CanvasRenderer::get_hasMoved()", BindingFunction(&Bind_CanvasRenderer_get_hasMoved)},
         {"TrelmEngine.CanvasRenderer::get_absoluteDepth()", BindingFunction(&Bind_CanvasRenderer_get_absoluteDepth)},
         {"TrelmEngine.CanvasRenderer::get_cull()", BindingFunction(&Bind_CanvasRenderer_get_cull)},
         {"TrelmEngine.CanvasRenderer::set_cull(System.Boolean)", BindingFunction(&Bind_CanvasRenderer_set_cull)},
