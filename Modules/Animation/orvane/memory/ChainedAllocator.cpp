@@ -28,17 +28,9 @@ void ChainedAllocator::Reserve(size_t size)
 {
     if (size == 0)
         return;
-    const uint64_t rounded = uint64_t(size) + ((0 - uint64_t(size)) & 15);
-    if (rounded < size || rounded > std::numeric_limits<uint64_t>::max() - 32)
+    Block* block = CreateBlock(size, 16, m_First == nullptr ? 167 : 181);
+    if (block == nullptr)
         return;
-    const int line = m_First == nullptr ? 167 : 181;
-    void* memory = AllocateLabelled(rounded + 32, 16, m_Label, kAllocateOptionNone, kSourceTag, line);
-    if (memory == nullptr)
-        return;
-    Block* block = static_cast<Block*>(memory);
-    block->next = nullptr;
-    block->capacity = size;
-    block->data = reinterpret_cast<uint8_t*>(AlignUp(reinterpret_cast<uintptr_t>(block) + sizeof(Block), 16));
     if (m_First == nullptr)
         m_First = block;
     else
@@ -50,9 +42,8 @@ void ChainedAllocator::Reserve(size_t size)
     m_Cursor = block->data;
 }
 
-ChainedAllocator::Block* ChainedAllocator::CreateBlock(size_t size, size_t alignment, int line)
+ChainedAllocator::Block* ChainedAllocator::CreateBlock(uint64_t capacity, size_t alignment, int line)
 {
-    const uint64_t capacity = std::max<uint64_t>(m_BlockSize, size);
     const uint64_t a = std::max<size_t>(alignment, 16);
     const uint64_t header = sizeof(Block) + ((0 - sizeof(Block)) & (a - 1));
     // A block aligned only to 16 can need up to a - 16 more bytes to reach a.
@@ -74,7 +65,7 @@ void* ChainedAllocator::Allocate(size_t size, size_t alignment)
 {
     if (m_First == nullptr)
     {
-        Block* block = CreateBlock(size, alignment, 134);
+        Block* block = CreateBlock(std::max<uint64_t>(m_BlockSize, size), alignment, 134);
         if (block == nullptr)
             return nullptr;
         m_First = m_Current = block;
@@ -84,7 +75,7 @@ void* ChainedAllocator::Allocate(size_t size, size_t alignment)
     const uintptr_t end = reinterpret_cast<uintptr_t>(m_Current->data) + m_Current->capacity;
     if (aligned > end || size > end - aligned)
     {
-        Block* block = CreateBlock(size, alignment, 214);
+        Block* block = CreateBlock(std::max<uint64_t>(m_BlockSize, size), alignment, 214);
         if (block == nullptr)
             return nullptr;
         m_Current->next = block;

@@ -41,7 +41,8 @@ public:
     const Block* GetCurrentBlock() const { return m_Current; }
 
 private:
-    Block* CreateBlock(size_t size, size_t alignment, int line);
+    // A block of exactly capacity data bytes, not linked in; null when the allocation fails.
+    Block* CreateBlock(uint64_t capacity, size_t alignment, int line);
 
     Block* m_First;
     Block* m_Current;
