@@ -106,22 +106,8 @@ struct PPtrCurve
     void Transfer(TransferFunction& transfer);
 };
 
-// The stored forms of the compressed rotation curve and of its quaternion vector.
-
-template<>
-struct SerializeTraits<PackedQuatVector>
-{
-    static const char* GetTypeString() { return "PackedBitVector"; }
-    template<class TransferFunction>
-    static void Transfer(PackedQuatVector& vector, TransferFunction& transfer)
-    {
-        transfer.Transfer(vector.m_NumItems, "m_NumItems");
-        transfer.Transfer(vector.m_Data, "m_Data");
-        transfer.Align();
-        transfer.Align();
-    }
-};
-
+// The stored form of the compressed rotation curve in a clip (its quaternion vector stores
+// itself).
 template<>
 struct SerializeTraits<CompressedAnimationCurve>
 {
