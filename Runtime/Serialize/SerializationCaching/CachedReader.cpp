@@ -165,15 +165,10 @@ void CachedReader::UpdateReadCache(void* destination, uint64_t count)
         m_Cursor += count;
         return;
     }
-    // Every further block the read reaches gives its part, however many there are.
-    for (uint64_t next = (position / m_BlockSize + 1) * m_BlockSize; next < position + count; next += m_BlockSize)
-    {
-        SetPosition(next);
-        if (m_Failed)
-            return;
-        CopyFromBlock(position, count, out);
-    }
     SetPosition(position + count);
+    if (m_Failed)
+        return;
+    CopyFromBlock(position, count, out);
 }
 
 void CachedReader::ReadAt(uint64_t position, void* destination, uint64_t width)
@@ -201,7 +196,8 @@ void CachedReader::ReadAt(uint64_t position, void* destination, uint64_t width)
             return;
         }
     }
-    UpdateReadCache(destination, width);
+    // A wide read (a plain array's elements) may reach over many blocks.
+    ReadSlow(destination, width);
 }
 
 void CachedReader::Skip(uint64_t count)
