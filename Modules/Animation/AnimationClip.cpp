@@ -306,7 +306,11 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
 
 void AnimationClip::CleanupRuntimeData()
 {
+    const int32_t id = GetInstanceID();
     m_Notifier.Notify(kDependencyDataChanging);
+    // A listener may have destroyed the clip (its destruction released everything).
+    if (!Object::StillExists(id, this))
+        return;
     m_MuscleClip = nullptr;
     m_MuscleClipSize = 0;
     m_RuntimeAllocator.Release();
@@ -316,9 +320,13 @@ void AnimationClip::CleanupRuntimeData()
 
 void AnimationClip::ClipWasModified(bool cleanup)
 {
-    if (cleanup)
-        CleanupRuntimeData();
     const int32_t id = GetInstanceID();
+    if (cleanup)
+    {
+        CleanupRuntimeData();
+        if (!Object::StillExists(id, this))
+            return;
+    }
     m_Users.SendMessageToAll(EngineMessages::kOnDidModifyMotionMessage, nullptr);
     if (!Object::StillExists(id, this))
         return;
@@ -333,7 +341,10 @@ orvane::ClipMuscleConstant* AnimationClip::GetRuntimeAsset() const
 
 orvane::ClipMuscleConstant* AnimationClip::CreateMuscleClip(uint32_t storedSize)
 {
+    const int32_t id = GetInstanceID();
     CleanupRuntimeData();
+    if (!Object::StillExists(id, this))
+        return nullptr;
     m_RuntimeAllocator.Reserve(storedSize);
     m_MuscleClip = orvane::CreateClipMuscleConstant(m_RuntimeAllocator);
     m_MuscleClipSize = m_MuscleClip != nullptr ? storedSize : 0;

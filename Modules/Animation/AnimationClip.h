@@ -117,7 +117,8 @@ public:
     void SetBounds(const AABB& bounds) { m_Bounds = bounds; }
 
     // --- Runtime data ----------------------------------------------------------------------
-    // Listeners hear 0, then the constant and its allocator's blocks go with the bindings.
+    // Listeners hear 0, then the constant and its allocator's blocks go with the bindings. A
+    // listener may destroy the clip: callers re-check it by its ID.
     void CleanupRuntimeData();
     // cleanup: CleanupRuntimeData first. Then "OnDidModifyMotion", the range recomputed on
     // demand, the clip-state hook told.
@@ -131,7 +132,7 @@ public:
     orvane::ClipMuscleConstant* GetMuscleClip() const { return m_MuscleClip; }
     uint32_t GetMuscleClipSize() const { return m_MuscleClipSize; }
     // A new default constant in the clip's allocator (any held one is dropped first); null when
-    // the allocation fails.
+    // the allocation fails or a listener destroyed the clip as the old one went.
     orvane::ClipMuscleConstant* CreateMuscleClip(uint32_t storedSize);
     orvane::memory::ChainedAllocator& GetRuntimeAllocator() { return m_RuntimeAllocator; }
 

@@ -532,6 +532,34 @@ TEST_F(AnimationClipTests, AUserDestroyingTheClipFromItsMessageEndsTheChange)
     EXPECT_EQ((std::vector<std::string>{ "OnDidModifyMotion", "OnDidDeleteMotion" }), user->messages);
 }
 
+TEST_F(AnimationClipTests, AListenerDestroyingTheClipAsItsDataChangesEndsTheCall)
+{
+    const std::pair<const char*, void (*)(AnimationClip&)> calls[] = {
+        { "ClipWasModified", [](AnimationClip& clip) { clip.ClipWasModified(true); } },
+        { "ClearCurves", [](AnimationClip& clip) { clip.ClearCurves(); } },
+        { "CreateMuscleClip", [](AnimationClip& clip) { EXPECT_EQ(nullptr, clip.CreateMuscleClip(64)); } },
+    };
+    for (const auto& call : calls)
+    {
+        AnimationClip* clip = Make<AnimationClip>();
+        ASSERT_NE(nullptr, clip->CreateMuscleClip(64));
+        MotionUser* user = Make<MotionUser>();
+        clip->RegisterUser(user->users);
+        int32_t id = clip->GetInstanceID();
+        DependencyListener listener;
+        listener.Assign(&clip->GetDependencyNotifier(), &id, [](void* data, int32_t event) {
+            if (event != kDependencyDataChanging)
+                return;
+            if (Object* object = Object::IDToPointer(*static_cast<int32_t*>(data)))
+                Object::DestroyObject(object);
+        });
+        call.second(*clip);
+        EXPECT_EQ(nullptr, Object::IDToPointer(id)) << call.first;
+        EXPECT_EQ(nullptr, listener.GetNotifier()) << call.first;
+        EXPECT_EQ((std::vector<std::string>{ "OnDidDeleteMotion" }), user->messages) << call.first;
+    }
+}
+
 TEST_F(AnimationClipTests, ResetKeepsCurvesAndNegativeKeyTimesAreReportedOncePerCompression)
 {
     AnimationClip* clip = Make<AnimationClip>();
