@@ -102,10 +102,13 @@ void ParticleSystem::UpdateRigidbodyVelocity(ParticleSystemState& state)
     ParticleSystemRigidbodyVelocity& body = state.rigidbodyVelocity;
     const bool wasUsed = body.used;
     body.used = false;
+    GameObject* gameObject = GetGameObjectPtr();
+    if (!IsWorldPlaying() || !m_ReadOnlyState->useRigidbodyForVelocity || gameObject == nullptr)
+        return;
+    // Looked up only for the systems that use it: this runs for every system every frame.
     IPhysics2D* physics = GetIPhysics2D();
     const TypeRecord* bodyType = physics != nullptr ? GetTypeManager().FindTypeByName("Rigidbody2D") : nullptr;
-    GameObject* gameObject = GetGameObjectPtr();
-    if (!IsWorldPlaying() || !m_ReadOnlyState->useRigidbodyForVelocity || bodyType == nullptr || gameObject == nullptr)
+    if (bodyType == nullptr)
         return;
     for (Transform* transform = gameObject->GetTransformPtr(); transform != nullptr; transform = transform->GetParent())
     {
