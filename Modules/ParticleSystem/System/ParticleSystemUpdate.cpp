@@ -84,14 +84,15 @@ void ParticleSystem::BeginUpdateAll()
     });
     GetParticleSystemManagerPtr()->SyncAll();
 
+    const ParticleSystemStepTimes times = ParticleSystemStepTimes::FromTimeManager();
     JobBatchDispatcher dispatcher(0, kJobBatchSize);
-    ForEachListed([&dispatcher](ParticleSystem& system) {
+    ForEachListed([&dispatcher, &times](ParticleSystem& system) {
         ParticleSystemState& state = *system.m_State;
         if (state.isSubEmitterTarget)
             return;
         const float dt = state.playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
         ParticleSystemUpdateContext* context =
-            TRELM_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc)(system, *system.m_ReadOnlyState, state, dt);
+            TRELM_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc)(system, *system.m_ReadOnlyState, state, dt, times);
         system.PrepareUpdate(*context);
         system.m_JobPending = true;
         dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, context);
@@ -404,7 +405,8 @@ void ParticleSystem::KillParticleWithSubEmitters(ParticleBuffer& particles, size
 
 void ParticleSystem::SimulateStep(uint32_t flags, float t)
 {
-    ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, *m_State, m_State->playState == kPlayStatePlaying ? t : 0.0f);
+    ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, *m_State, m_State->playState == kPlayStatePlaying ? t : 0.0f,
+                                        ParticleSystemStepTimes::FromTimeManager());
     UpdateTransformFrame();
     PrepareUpdate(context);
     Update(context, flags, 0);

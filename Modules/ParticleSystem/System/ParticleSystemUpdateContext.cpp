@@ -20,7 +20,7 @@ ParticleSystemStepTimes ParticleSystemStepTimes::FromTimeManager()
 }
 
 ParticleSystemUpdateContext::ParticleSystemUpdateContext(ParticleSystem& inSystem, ParticleSystemReadOnlyState& inReadOnly, ParticleSystemState& inState,
-                                                         float inStep)
-    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(ParticleSystemStepTimes::FromTimeManager())
+                                                         float inStep, const ParticleSystemStepTimes& inTimes)
+    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(inTimes)
 {
 }

@@ -24,7 +24,8 @@ struct ParticleSystemStepTimes
 class ParticleSystemUpdateContext
 {
 public:
-    ParticleSystemUpdateContext(ParticleSystem& system, ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state, float step);
+    ParticleSystemUpdateContext(ParticleSystem& system, ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state, float step,
+                                const ParticleSystemStepTimes& times);
     ParticleSystemUpdateContext(const ParticleSystemUpdateContext&) = delete;
     ParticleSystemUpdateContext& operator=(const ParticleSystemUpdateContext&) = delete;
 
