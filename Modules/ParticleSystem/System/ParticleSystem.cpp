@@ -235,6 +235,7 @@ void ParticleSystem::Play(bool resetSeeds)
     (void)resetSeeds;
     if (GetGameObjectPtr() == nullptr || !IsActive())
         return;
+    SyncJobs(false);
     ParticleSystemState& state = *m_State;
     if (state.isSubEmitterTarget)
     {
@@ -290,6 +291,7 @@ void ParticleSystem::EnsurePlaying()
 {
     if (GetGameObjectPtr() == nullptr || !IsActive())
         return;
+    SyncJobs(false);
     if (m_State->playState != kPlayStatePlaying)
     {
         m_State->playState = kPlayStatePlaying;

@@ -348,6 +348,23 @@ TEST(ParticleSystemFrameTests, JobsMatchTheMainThreadStep)
     }
 }
 
+// Play between the frame's two passes waits for the system's job: the step is whole when it
+// returns.
+TEST(ParticleSystemFrameTests, PlayDuringTheFrameWaitsForTheJob)
+{
+    FrameTestClock clock;
+    clock.delta = 0.1f;
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    FillParticles(system, std::vector<WrittenParticle>(100000, WrittenParticle{0, 1, 0, 0.1f}));
+    ParticleSystem::BeginUpdateAll();
+    system.Play(false);
+    const ParticleBuffer& buffer = system.GetParticles();
+    ASSERT_EQ(100000u, buffer.GetParticleCount());
+    EXPECT_NEAR(1.0f, buffer.agePercent[buffer.GetParticleCount() - 1], 1e-4f);
+    ParticleSystem::EndUpdateAll();
+}
+
 TEST(ParticleSystemFrameTests, DeferredFencesAreWaitedFor)
 {
     std::atomic<int> done{0};
