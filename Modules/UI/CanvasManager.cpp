@@ -9,6 +9,8 @@
 #include "Runtime/Jobs/Jobs.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -20,14 +22,22 @@ namespace
             s_Manager->ResetVRWarning();
     }
 
+    // A NaN distance (from data) compares false both ways and would break the sort's ordering:
+    // it sorts as the nearest.
+    float SortDistance(UI::Canvas& canvas)
+    {
+        const float distance = canvas.GetPlaneDistance();
+        return std::isnan(distance) ? -std::numeric_limits<float>::infinity() : distance;
+    }
+
     bool CanvasBefore(UI::Canvas* a, UI::Canvas* b)
     {
         const int modeA = a->GetRenderMode();
         const int modeB = b->GetRenderMode();
         if (modeA != modeB)
             return modeA < modeB;
-        if (modeA == UI::kScreenSpaceCamera && a->GetPlaneDistance() != b->GetPlaneDistance())
-            return a->GetPlaneDistance() > b->GetPlaneDistance();
+        if (modeA == UI::kScreenSpaceCamera && SortDistance(*a) != SortDistance(*b))
+            return SortDistance(*a) > SortDistance(*b);
         if (modeA == UI::kScreenSpaceOverlay && a->GetResolvedSortingOrder() != b->GetResolvedSortingOrder())
             return a->GetResolvedSortingOrder() < b->GetResolvedSortingOrder();
         return a->GetInstanceID() < b->GetInstanceID();

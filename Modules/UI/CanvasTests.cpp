@@ -80,6 +80,16 @@ TEST_F(CanvasTests, CameraCanvasesSortByPlaneDistanceAndWithoutACameraActAsOverl
     EXPECT_EQ(UI::kScreenSpaceCamera, near.GetRenderMode());
     Manager().SortCanvases();
     EXPECT_EQ((std::vector<UI::Canvas*>{ &noCamera, &far, &near, &world }), Manager().GetCanvases());
+
+    UI::Canvas& nan = MakeCanvas(UI::kScreenSpaceCamera);
+    nan.SetCamera(camera);
+    nan.SetPlaneDistance(std::nanf(""));
+    UI::Canvas& farther = MakeCanvas(UI::kScreenSpaceCamera);
+    farther.SetCamera(camera);
+    farther.SetPlaneDistance(1000);
+    Manager().SortCanvases();
+    EXPECT_EQ((std::vector<UI::Canvas*>{ &noCamera, &farther, &far, &near, &nan, &world }), Manager().GetCanvases())
+        << "a NaN distance sorts as the nearest, not beside every canvas";
 }
 
 TEST_F(CanvasTests, NestedCanvasesAttachToTheNearestLiveCanvasAndOverrideSorting)
