@@ -125,10 +125,6 @@ namespace UI
         GetTransformHierarchyChangeDispatch().UnregisterSystem(&s_ParentHierarchySystem);
     }
 
-    int32_t Canvas::GetTransformSystem() { return s_TransformSystem; }
-    int32_t Canvas::GetSiblingSystem() { return s_SiblingSystem; }
-    int32_t Canvas::GetParentHierarchySystem() { return s_ParentHierarchySystem; }
-
     // Every canvas on each re-parented game object looks for its parent again; none of that
     // calls out, but the IDs are taken first as the pairs name transforms, not canvases.
     void Canvas::OnParentHierarchyChanged(const TransformAccess* pairs, uint32_t count)

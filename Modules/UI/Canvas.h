@@ -64,10 +64,6 @@ namespace UI
         // canvases' transform and parent-change systems; shut-down ends the manager and them.
         static void InitializeClass();
         static void CleanupClass();
-        // The change systems' handles (-1 outside the class's life).
-        static int32_t GetTransformSystem();
-        static int32_t GetSiblingSystem();
-        static int32_t GetParentHierarchySystem();
 
         void AwakeFromLoad(int mode) override;
         // Scale factor at least 0.001; the nested registration matched to the override flag; a

@@ -2,7 +2,6 @@
 
 #include "Modules/UI/CanvasGeometryBuffers.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
-#include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

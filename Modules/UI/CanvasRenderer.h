@@ -79,7 +79,6 @@ namespace UI
         // An index outside the array logs "Failed setting material. Index is out of bounds."
         void SetMaterial(Material* material, int32_t index);
         void SetPopMaterial(Material* material, int32_t index);
-        int32_t GetMaterialID(int32_t index) const { return m_Materials[index]; }
         void SetTexture(Texture* texture);
         void SetAlphaTexture(Texture* texture);
         bool GetCull() const { return m_Cull; }
