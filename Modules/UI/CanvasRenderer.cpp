@@ -317,8 +317,7 @@ namespace UI
     void CanvasRenderer::Clear()
     {
         SetMesh(nullptr);
-        if (m_Color != ColorRGBAf(1, 1, 1, 1))
-            m_Color = ColorRGBAf(1, 1, 1, 1);
+        m_Color = ColorRGBAf(1, 1, 1, 1);
         SetMaterialCount(0);
         SetTexture(nullptr);
         SetAlphaTexture(nullptr);
