@@ -78,6 +78,14 @@ namespace
         return true;
     }
 
+    // The canvas renderer on a changed transform's game object, if any.
+    UI::CanvasRenderer* RendererOf(const TransformAccess& pair)
+    {
+        const Transform* transform = pair.hierarchy->m_Owner[pair.index];
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        return gameObject != nullptr ? static_cast<UI::CanvasRenderer*>(gameObject->FindComponentByTypeIndex(UI::CanvasRenderer::GetTypeStatic())) : nullptr;
+    }
+
     void StoreRect(CanvasRenderSlot& slot, const Vector3f& min, const Vector3f& max)
     {
         slot.canvasBoundsMin = min;
@@ -156,12 +164,8 @@ namespace UI
     {
         dynamic_array<int32_t> renderers(kMemTempAlloc);
         for (uint32_t i = 0; i < count; ++i)
-        {
-            const Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
-            GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-            if (Trelm::Component* renderer = gameObject != nullptr ? gameObject->FindComponentByTypeIndex(GetTypeStatic()) : nullptr)
+            if (CanvasRenderer* renderer = RendererOf(pairs[i]))
                 renderers.push_back(renderer->GetInstanceID());
-        }
         for (int32_t id : renderers)
             if (CanvasRenderer* renderer = static_cast<CanvasRenderer*>(Object::IDToPointer(id)))
                 renderer->OnHierarchyChanged();
@@ -535,21 +539,16 @@ namespace UI
     {
         TransformChangeDispatch& changes = GetTransformChangeDispatch();
         TransformChangeDispatch::AccessArray pairs;
-        const auto rendererOf = [](const TransformAccess& pair) -> CanvasRenderer* {
-            const Transform* transform = pair.hierarchy->m_Owner[pair.index];
-            GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
-            return gameObject != nullptr ? static_cast<CanvasRenderer*>(gameObject->FindComponentByTypeIndex(GetTypeStatic())) : nullptr;
-        };
         changes.GatherChanged(s_RendererSiblingSystem, pairs);
         for (const TransformAccess& pair : pairs)
-            if (CanvasRenderer* renderer = rendererOf(pair))
+            if (CanvasRenderer* renderer = RendererOf(pair))
                 if (renderer->m_MainSlot.IsAttached())
                     renderer->m_MainSlot.list->SetDirty(kCanvasRebuildOrder);
         changes.GatherChanged(s_RendererTransformSystem, pairs);
         // The dimensions messages may destroy anything: the renderers by ID.
         dynamic_array<int32_t> moved(kMemTempAlloc);
         for (const TransformAccess& pair : pairs)
-            if (CanvasRenderer* renderer = rendererOf(pair))
+            if (CanvasRenderer* renderer = RendererOf(pair))
                 moved.push_back(renderer->GetInstanceID());
         for (int32_t id : moved)
             if (CanvasRenderer* renderer = static_cast<CanvasRenderer*>(Object::IDToPointer(id)))
