@@ -3,9 +3,9 @@
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
 #include "Runtime/Allocator/BatchAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Graphics/Image/ActiveColorSpaceColor.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
-#include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/Simd/VertexStreamKernels.h"
 
 #include <algorithm>
@@ -45,11 +45,6 @@ namespace SpriteBatchingDetail
                 return false;
         }
         return true;
-    }
-
-    uint8_t ToByte(float value)
-    {
-        return uint8_t(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
     }
 }
 
@@ -158,15 +153,8 @@ void PlanSpriteBatchGroups(const SpriteNodeData* const* sprites, uint32_t count,
 
 uint32_t PackSpriteVertexColor(const ColorRGBAf& color, bool linearColorSpace)
 {
-    using SpriteBatchingDetail::ToByte;
-    ColorRGBAf c = color;
-    if (linearColorSpace)
-    {
-        c.r = GammaToLinearSpace(c.r);
-        c.g = GammaToLinearSpace(c.g);
-        c.b = GammaToLinearSpace(c.b);
-    }
-    return uint32_t(ToByte(c.r)) | uint32_t(ToByte(c.g)) << 8 | uint32_t(ToByte(c.b)) << 16 | uint32_t(ToByte(c.a)) << 24;
+    const ColorRGBA32 c = ColorToColorSpace32(color, linearColorSpace);
+    return uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16 | uint32_t(c.a) << 24;
 }
 
 uint32_t GetSpriteOutputChannels(uint32_t shaderChannelMask)

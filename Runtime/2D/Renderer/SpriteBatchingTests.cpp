@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -216,6 +217,10 @@ TEST(SpriteBatching, PackedColourInGammaAndLinearSpace)
     // sRGB 0.5 is linear 0.2140 (IEC 61966-2-1): byte 55.
     EXPECT_EQ(0xFF0080FFu, PackSpriteVertexColor(ColorRGBAf(1, 0.5f, 0, 1), false));
     EXPECT_EQ(0x800037FFu, PackSpriteVertexColor(ColorRGBAf(1, 0.5f, 0, 0.5f), true)) << "alpha stays as it is";
+    // A colour read from data may hold NaN: its channel packs as 0 in either space.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    EXPECT_EQ(0xFF0000FFu, PackSpriteVertexColor(ColorRGBAf(1, nan, 0, 1), false));
+    EXPECT_EQ(0x0000FF00u, PackSpriteVertexColor(ColorRGBAf(nan, 1, nan, nan), true));
 }
 
 TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
