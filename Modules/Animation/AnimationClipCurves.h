@@ -106,20 +106,3 @@ struct PPtrCurve
     void Transfer(TransferFunction& transfer);
 };
 
-// The stored form of the compressed rotation curve in a clip (its quaternion vector stores
-// itself).
-template<>
-struct SerializeTraits<CompressedAnimationCurve>
-{
-    static const char* GetTypeString() { return "CompressedAnimationCurve"; }
-    template<class TransferFunction>
-    static void Transfer(CompressedAnimationCurve& curve, TransferFunction& transfer)
-    {
-        transfer.Transfer(curve.m_Path, "m_Path");
-        transfer.Transfer(curve.m_Times, "m_Times");
-        transfer.Transfer(curve.m_Values, "m_Values");
-        transfer.Transfer(curve.m_Slopes, "m_Slopes");
-        transfer.Transfer(curve.m_PreInfinity, "m_PreInfinity");
-        transfer.Transfer(curve.m_PostInfinity, "m_PostInfinity");
-    }
-};

@@ -111,12 +111,12 @@ bool CompressedAnimationCurve::DecompressQuatCurve(core::string& path, Animation
 template<class TransferFunction>
 void CompressedAnimationCurve::Transfer(TransferFunction& transfer)
 {
+    transfer.Transfer(m_Path, "m_Path");
     transfer.Transfer(m_Times, "m_Times");
     transfer.Transfer(m_Values, "m_Values");
     transfer.Transfer(m_Slopes, "m_Slopes");
     transfer.Transfer(m_PreInfinity, "m_PreInfinity");
     transfer.Transfer(m_PostInfinity, "m_PostInfinity");
-    transfer.Transfer(m_Path, "m_Path");
 }
 template void CompressedAnimationCurve::Transfer(BinaryStreamWrite&);
 template void CompressedAnimationCurve::Transfer(BinaryStreamRead&);

@@ -142,8 +142,8 @@ TEST(CompressedAnimationCurveTests, TheStoredFormKeepsTheVectorsModesAndPath)
     std::vector<std::string> names;
     for (TypeTreeIterator child = stored.tree.Root().Children(); !child.IsNull(); child = child.Next())
         names.push_back(child.Name());
-    EXPECT_EQ((std::vector<std::string>{"m_Times", "m_Values", "m_Slopes", "m_PreInfinity", "m_PostInfinity", "m_Path"}), names);
-    EXPECT_STREQ("PackedBitVector", stored.tree.Root().Children().Next().Type());
+    EXPECT_EQ((std::vector<std::string>{"m_Path", "m_Times", "m_Values", "m_Slopes", "m_PreInfinity", "m_PostInfinity"}), names);
+    EXPECT_STREQ("PackedBitVector", stored.tree.Root().Children().Next().Next().Type());
 
     for (const bool checked : {true, false})
     {
