@@ -50,6 +50,9 @@ public:
     // graphics start; renderers draw an empty material slot with it.
     static Material* GetBuiltinDefaultMaterial();
     static Material* GetStencilWriteMaterial();
+    // The material in `kept`, else a new one of the named shader (the error shader when the data
+    // has none), kept for the run and never saved or shown; made again once destroyed.
+    static Material* GetOrMakeKeptMaterial(PPtr<Material>& kept, const char* shaderName, const char* name = nullptr);
     static Material* GetFallbackMaterial();
 
     // --- Shader ---

@@ -17,21 +17,6 @@ namespace MaterialDefaults
     PPtr<Material> g_StencilWrite;
     PPtr<Material> g_Fallback;
 
-    Material* GetOrMake(PPtr<Material>& kept, const char* shaderName)
-    {
-        if (Material* material = kept)
-            return material;
-        const ScriptMapper* mapper = GetScriptMapperPtr();
-        Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
-        if (shader == nullptr)
-            shader = Shader::GetErrorShader();
-        if (shader == nullptr)
-            return nullptr;
-        Material* material = Material::CreateMaterial(*shader, kKeptHideFlags);
-        kept = PPtr<Material>(material);
-        return material;
-    }
-
     void CreateFallbackMaterial()
     {
         Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
@@ -40,14 +25,31 @@ namespace MaterialDefaults
     }
 }
 
+Material* Material::GetOrMakeKeptMaterial(PPtr<Material>& kept, const char* shaderName, const char* name)
+{
+    if (Material* material = kept)
+        return material;
+    const ScriptMapper* mapper = GetScriptMapperPtr();
+    Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
+    if (shader == nullptr)
+        shader = Shader::GetErrorShader();
+    if (shader == nullptr)
+        return nullptr;
+    Material* material = Material::CreateMaterial(*shader, MaterialDefaults::kKeptHideFlags);
+    if (name != nullptr)
+        material->SetName(name);
+    kept = PPtr<Material>(material);
+    return material;
+}
+
 Material* Material::GetBuiltinDefaultMaterial()
 {
-    return MaterialDefaults::GetOrMake(MaterialDefaults::g_BuiltinDefault, "Standard");
+    return GetOrMakeKeptMaterial(MaterialDefaults::g_BuiltinDefault, "Standard");
 }
 
 Material* Material::GetStencilWriteMaterial()
 {
-    return MaterialDefaults::GetOrMake(MaterialDefaults::g_StencilWrite, "Hidden/Internal-StencilWrite");
+    return GetOrMakeKeptMaterial(MaterialDefaults::g_StencilWrite, "Hidden/Internal-StencilWrite");
 }
 
 Material* Material::GetFallbackMaterial()
