@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 
 TRELM_IMPLEMENT_OBJECT_CLASS(Motion)
@@ -530,36 +531,21 @@ uint64_t RemainingBytes(TransferFunction& transfer)
 } // namespace
 
 template<class TransferFunction>
-void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
+bool AnimationClip::TransferMuscleClip(TransferFunction& transfer)
 {
     transfer.Transfer(m_MuscleClipSize, "m_MuscleClipSize");
     if constexpr (std::is_same_v<TransferFunction, PPtrRemapper>)
-        return;
+        return true;
     else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuilder>)
     {
         orvane::ClipMuscleConstant shape;
         transfer.Transfer(shape, "m_MuscleClip");
+        return true;
     }
     else
     {
         void* const userData = transfer.GetUserData();
-        if constexpr (TransferFunction::kIsWriting)
-        {
-            if (m_MuscleClip != nullptr)
-            {
-                transfer.SetUserData(&m_RuntimeAllocator);
-                transfer.Transfer(*m_MuscleClip, "m_MuscleClip");
-            }
-            else
-            {
-                // A clip without one stores the default constant.
-                orvane::memory::ChainedAllocator scratch(256, kMemTempAlloc);
-                orvane::ClipMuscleConstant defaults;
-                transfer.SetUserData(&scratch);
-                transfer.Transfer(defaults, "m_MuscleClip");
-            }
-        }
-        else
+        if constexpr (!TransferFunction::kIsWriting)
         {
             if (m_MuscleClip == nullptr)
             {
@@ -567,23 +553,38 @@ void AnimationClip::TransferMuscleClip(TransferFunction& transfer)
                 m_RuntimeAllocator.Reserve(size_t(std::min<uint64_t>(m_MuscleClipSize, 4 * RemainingBytes(transfer))));
                 m_MuscleClip = orvane::CreateClipMuscleConstant(m_RuntimeAllocator);
             }
-            orvane::memory::ChainedAllocator scratch(256, kMemTempAlloc);
-            orvane::ClipMuscleConstant unused;
-            orvane::ClipMuscleConstant& constant = m_MuscleClip != nullptr ? *m_MuscleClip : unused;
-            transfer.SetUserData(m_MuscleClip != nullptr ? static_cast<RuntimeBaseAllocator*>(&m_RuntimeAllocator) : &scratch);
-            transfer.Transfer(constant, "m_MuscleClip");
+        }
+        // Without a constant of its own (none made, or none to write) the clip transfers a
+        // default one held in a scratch allocator.
+        std::optional<orvane::memory::ChainedAllocator> scratch;
+        std::optional<orvane::ClipMuscleConstant> standIn;
+        orvane::ClipMuscleConstant* constant = m_MuscleClip;
+        if (constant != nullptr)
+            transfer.SetUserData(static_cast<RuntimeBaseAllocator*>(&m_RuntimeAllocator));
+        else
+        {
+            transfer.SetUserData(static_cast<RuntimeBaseAllocator*>(&scratch.emplace(256, kMemTempAlloc)));
+            constant = &standIn.emplace();
+        }
+        transfer.Transfer(*constant, "m_MuscleClip");
+        transfer.SetUserData(userData);
+        if constexpr (!TransferFunction::kIsWriting)
+        {
             if (m_MuscleClip != nullptr)
             {
                 if (const char* fault = orvane::CheckClipMuscleConstant(*m_MuscleClip))
                 {
                     DebugStringToFileFormat(kClipLogTag, __LINE__, LogMode::kError, GetInstanceID(),
                         "The animation clip '%s' holds a muscle constant that cannot be played (%s); the constant is dropped.", GetName(), fault);
-                    // Whoever held pointers into the old constant hears of it first.
+                    // Whoever held pointers into the old constant hears of it first, and may
+                    // destroy the clip.
+                    const int32_t id = GetInstanceID();
                     CleanupRuntimeData();
+                    return Object::StillExists(id, this);
                 }
             }
         }
-        transfer.SetUserData(userData);
+        return true;
     }
 }
 
@@ -622,7 +623,8 @@ void AnimationClip::Transfer(TransferFunction& transfer)
             m_Legacy = animationType == 1;
         }
     }
-    TransferMuscleClip(transfer);
+    if (!TransferMuscleClip(transfer))
+        return;
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     transfer.Transfer(m_HasGenericRootTransform, "m_HasGenericRootTransform", 0x10);
     transfer.Transfer(m_HasMotionFloatCurves, "m_HasMotionFloatCurves", 0x10);

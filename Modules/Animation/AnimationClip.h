@@ -165,8 +165,9 @@ protected:
 private:
     template<class TransferFunction>
     void TransferRotationCurves(TransferFunction& transfer);
+    // False when a listener destroyed the clip as a failed constant went: the read ends there.
     template<class TransferFunction>
-    void TransferMuscleClip(TransferFunction& transfer);
+    bool TransferMuscleClip(TransferFunction& transfer);
     void InvalidateRange() { m_CachedRange = { INFINITY, -INFINITY }; }
     void TellClipStateHook(AnimationClip* clip);
 

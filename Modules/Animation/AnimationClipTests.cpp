@@ -354,6 +354,35 @@ TEST_F(AnimationClipTests, AConstantThatFailsItsCheckIsDroppedWithItsErrorAndThe
     }
 }
 
+TEST_F(AnimationClipTests, AListenerDestroyingTheClipAsAFailedConstantGoesEndsTheRead)
+{
+    AnimationClip* clip = Make<AnimationClip>();
+    FillClip(*clip);
+    clip->GetMuscleClip()->m_IndexArray[30] = 3;
+    Stored stored = StoreObject(*clip);
+    for (bool checked : { false, true })
+    {
+        SCOPED_TRACE(checked ? "type-checked read" : "binary read");
+        AnimationClip* back = Make<AnimationClip>();
+        int32_t id = back->GetInstanceID();
+        DependencyListener listener;
+        listener.Assign(&back->GetDependencyNotifier(), &id, [](void* data, int32_t event) {
+            if (event != kDependencyDataChanging)
+                return;
+            if (Object* object = Object::IDToPointer(*static_cast<int32_t*>(data)))
+                Object::DestroyObject(object);
+        });
+        TestLogCapture log;
+        if (checked)
+            CheckedReadInto(*back, stored);
+        else
+            DeserializeObjectFromBytes(*back, stored.bytes, 0);
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+        EXPECT_EQ(nullptr, listener.GetNotifier());
+        EXPECT_EQ(1u, log.Count()) << "the constant's error only";
+    }
+}
+
 TEST_F(AnimationClipTests, AHugeStoredConstantSizeReservesNoMoreThanTheBytesCanHold)
 {
     AnimationClip* clip = Make<AnimationClip>();

@@ -33,11 +33,13 @@ void DeserializeObjectFromBytes(Object& object, dynamic_array<uint8_t>& bytes, u
     MemoryCacheReader source(bytes);
     BinaryStreamRead reader(transferFlags, object.GetMemoryLabel());
     reader.InitRead(source, 0, bytes.size());
+    // The read may call out to code that destroys the object: the report names it by its ID.
+    const int32_t instanceID = object.GetInstanceID();
     object.TransferStreamRead(reader);
     const bool failed = reader.GetCachedReader().HasFailed();
     const uint64_t end = reader.GetCachedReader().End();
     if (failed || uint32_t(end) > uint32_t(bytes.size()))
-        TRELM_ERROR_OBJECT(object.GetInstanceID(), "Error while reading serialized data.");
+        TRELM_ERROR_OBJECT(instanceID, "Error while reading serialized data.");
 }
 
 void CopyObjectData(Object& source, Object& destination)
