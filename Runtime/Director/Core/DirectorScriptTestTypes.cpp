@@ -7,6 +7,7 @@
 namespace DirectorScriptTest
 {
 bool g_ThrowInPrepareFrame = false;
+std::function<void()> g_OnPlayableDestroy;
 
 std::vector<Call>& Calls()
 {
@@ -25,7 +26,12 @@ void Record(const char* name, const FrameValue* frame = nullptr)
 void RecordingBehaviour::OnGraphStart(HandleValue) { Record("OnGraphStart"); }
 void RecordingBehaviour::OnGraphStop(HandleValue) { Record("OnGraphStop"); }
 void RecordingBehaviour::OnPlayableCreate(HandleValue) { Record("OnPlayableCreate"); }
-void RecordingBehaviour::OnPlayableDestroy(HandleValue) { Record("OnPlayableDestroy"); }
+void RecordingBehaviour::OnPlayableDestroy(HandleValue)
+{
+    Record("OnPlayableDestroy");
+    if (g_OnPlayableDestroy)
+        g_OnPlayableDestroy();
+}
 void RecordingBehaviour::OnBehaviourPlay(HandleValue, FrameValue frame) { Record("OnBehaviourPlay", &frame); }
 void RecordingBehaviour::OnBehaviourPause(HandleValue, FrameValue frame) { Record("OnBehaviourPause", &frame); }
 void RecordingBehaviour::OnBehaviourDelay(HandleValue, FrameValue frame) { Record("OnBehaviourDelay", &frame); }

@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/Object.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,8 @@ public:
 std::vector<Call>& Calls();
 // PrepareFrame raises an exception while set.
 extern bool g_ThrowInPrepareFrame;
+// Called from OnPlayableDestroy while set.
+extern std::function<void()> g_OnPlayableDestroy;
 
 void RegisterDirectorTestImage();
 } // namespace DirectorScriptTest

@@ -273,8 +273,7 @@ void Playable::Destroy()
     {
         if (const ScriptingMethods* methods = GetMethods())
             InvokeHandleCallback(methods->onPlayableDestroy);
-        m_Behaviour.ReleaseAndClear();
-        m_ScriptMethodsIndex = 0;
+        ReleaseBehaviour();
     }
     if (m_HandleNode != nullptr)
     {
@@ -294,6 +293,12 @@ void Playable::SetBehaviour(ScriptingObjectPtr behaviour)
     GetScriptMethodsIndex();
     if (wasEligible != IsJobEligible() && m_Graph != nullptr)
         m_Graph->OnThreadSafetyChanged();
+}
+
+void Playable::ReleaseBehaviour()
+{
+    m_Behaviour.ReleaseAndClear();
+    m_ScriptMethodsIndex = 0;
 }
 
 int16_t Playable::GetScriptMethodsIndex()

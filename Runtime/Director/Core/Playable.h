@@ -142,6 +142,8 @@ private:
     ScriptFrameData MakeScriptFrame(const TraversalContext& context) const;
     void InvokeFrameCallback(ScriptingMethodPtr method, const ScriptFrameData& frame, ScriptingObjectPtr playerData, bool withPlayerData);
     void InvokeHandleCallback(ScriptingMethodPtr method);
+    // Drops the behaviour without calling it.
+    void ReleaseBehaviour();
     void MarkConnectionsChanged();
 
     ListNode<Playable> m_GraphNode;

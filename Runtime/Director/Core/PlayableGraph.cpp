@@ -217,17 +217,9 @@ void PlayableGraph::DestroySubgraph(const PlayableHandle& handle)
         Playable* playable;
         int32_t next;
     };
-    struct PointerHash
-    {
-        uint32_t operator()(const Playable* p) const
-        {
-            const uint64_t bits = reinterpret_cast<uintptr_t>(p);
-            return uint32_t((bits >> 4) * 0x9E3779B97F4A7C15ull >> 32);
-        }
-    };
     dynamic_array<Entry> stack(kMemTempAlloc);
     // What is on the stack: a cycle or an input shared down one path is not pushed again.
-    core::hash_set<Playable*, PointerHash> onStack(kMemTempAlloc);
+    core::hash_set<Playable*, core::pointer_hash> onStack(kMemTempAlloc);
     stack.push_back(Entry{ root, 0 });
     onStack.insert(root);
     while (!stack.empty())
@@ -272,16 +264,26 @@ void PlayableGraph::DestroyPendingPlayables()
 
 void PlayableGraph::DestroyAllPlayables()
 {
-    // Destroy callbacks may make playables and outputs in this graph: they go too.
-    do
+    // Destroy callbacks may make playables and outputs in this graph: they go too. A script that
+    // makes one in every destroy callback would keep this going for ever, so after a few passes
+    // what is left goes without its script callbacks.
+    constexpr int kPassesWithCallbacks = 10;
+    for (int pass = 0; pass == 0 || m_PlayableCount != 0 || !m_Outputs.empty(); ++pass)
     {
-        ForEachPlayable([this](Playable* playable) {
+        const bool quiet = pass >= kPassesWithCallbacks;
+        if (pass == kPassesWithCallbacks)
+            DebugStringToFileFormat(kGraphLogTag, __LINE__, LogMode::kWarning, 0,
+                "PlayableGraph '%s': the destroy callbacks of its playables kept making new ones; those left are destroyed without their callbacks.",
+                m_Name.c_str());
+        ForEachPlayable([this, quiet](Playable* playable) {
+            if (quiet)
+                playable->ReleaseBehaviour();
             if (!playable->HasFlag(Playable::kFlagDestroyed))
                 DestroyPlayableNow(playable->GetHandle());
         });
         DestroyPendingPlayables();
         DestroyOutputs();
-    } while (m_PlayableCount != 0 || !m_Outputs.empty());
+    }
 }
 
 void PlayableGraph::DestroyOutputs()

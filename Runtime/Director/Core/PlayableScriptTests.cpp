@@ -30,6 +30,7 @@ protected:
         DirectorTest::SetUp();
         Calls().clear();
         g_ThrowInPrepareFrame = false;
+        g_OnPlayableDestroy = nullptr;
         m_Graph = MakeGraph(&m_Output);
         m_Graph->SetTimeUpdateMode(PlayableGraph::kTimeGameTime);
     }
@@ -143,6 +144,18 @@ TEST_F(PlayableScriptTests, ADelayedPlayablePreparesItsDataOnceWithinItsLeadTime
     EXPECT_EQ((std::vector<std::string>{ "OnGraphStart", "OnBehaviourDelay", "PrepareData", "OnBehaviourPlay", "PrepareFrame" }), Names());
     EXPECT_EQ(kScriptFrameDelayed, Calls()[2].frame.flags & (kScriptFrameDelayed | kScriptFramePlaying));
     EXPECT_NEAR(0.1, Calls()[4].frame.deltaTime, 1e-6) << "what is left of the frame after the delay";
+}
+
+TEST_F(PlayableScriptTests, ABehaviourMakingAPlayableInEveryDestroyCallbackCannotKeepItsGraphAlive)
+{
+    MakeScripted(RecordingBehaviour::StaticClass());
+    g_OnPlayableDestroy = [this] { MakeScripted(RecordingBehaviour::StaticClass()); };
+    TestLogCapture log;
+    DestroyGraphNow(m_Graph);
+    g_OnPlayableDestroy = nullptr;
+    EXPECT_EQ(std::vector<std::string>(10, "OnPlayableDestroy"), Names()) << "one callback per pass, then none";
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("kept making new ones"));
 }
 
 TEST_F(PlayableScriptTests, ProcessFrameReceivesTheFramesDelta)
