@@ -6,13 +6,6 @@
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
-namespace KeyframeSerialize
-{
-inline float Zero(float*) { return 0.0f; }
-inline Vector3f Zero(Vector3f*) { return Vector3f(0.0f, 0.0f, 0.0f); }
-inline Quaternionf Zero(Quaternionf*) { return Quaternionf(0.0f, 0.0f, 0.0f, 0.0f); }
-} // namespace KeyframeSerialize
-
 template<class T>
 struct SerializeTraits<KeyframeTpl<T>>
 {
@@ -21,9 +14,10 @@ struct SerializeTraits<KeyframeTpl<T>>
     static void Transfer(KeyframeTpl<T>& key, TransferFunction& transfer)
     {
         transfer.SetVersion(3);
-        // Fields absent from an older key read as a new key's: not weighted, weights 1/3.
+        // Fields absent from an older key read as a new key's: not weighted, weights 1/3. T{}
+        // is zero in every component.
         if constexpr (TransferFunction::kIsReading)
-            key = KeyframeTpl<T>(0.0f, KeyframeSerialize::Zero(static_cast<T*>(nullptr)));
+            key = KeyframeTpl<T>(0.0f, T{});
         transfer.Transfer(key.time, "time");
         transfer.Transfer(key.value, "value");
         transfer.Transfer(key.inSlope, "inSlope");
