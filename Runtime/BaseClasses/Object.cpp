@@ -23,12 +23,7 @@ namespace
 {
     const uint32_t kIDMapBuckets = 65536;
 
-    struct ObjectPointerHash
-    {
-        uint32_t operator()(const Object* object) const { return uint32_t(uintptr_t(object) * 0x5497FDB5ull); }
-    };
-
-    typedef core::hash_set<Object*, ObjectPointerHash> ObjectSet;
+    typedef core::hash_set<Object*, core::pointer_hash> ObjectSet;
 
     struct ObjectRegistry
     {

@@ -94,6 +94,13 @@ namespace core
         }
     }
 
+    // The hash of sets of pointers: the address times an odd constant, so addresses that differ
+    // above their alignment differ in the bits that pick the home bucket.
+    struct pointer_hash
+    {
+        uint32_t operator()(const void* pointer) const { return uint32_t(uintptr_t(pointer) * 0x5497FDB5ull); }
+    };
+
     template<typename T, typename Hash, typename Equal = std::equal_to<T> >
     class hash_set
     {

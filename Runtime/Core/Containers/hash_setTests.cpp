@@ -285,3 +285,13 @@ TEST(hash_setTests, RandomisedAgainstStdSet)
     }
     EXPECT_EQ(oracle.size(), visited);
 }
+
+TEST(hash_setTests, PointersOneAlignmentApartGetDistinctHomeBuckets)
+{
+    // 64 consecutive 16-byte records: each of a 64-bucket table's home buckets once.
+    alignas(16) static char records[64 * 16];
+    std::set<uint32_t> homes;
+    for (int i = 0; i < 64; ++i)
+        homes.insert(core::hash_set_detail::HomeOf(core::hash_set_detail::TagOf(core::pointer_hash()(records + 16 * i)), 63));
+    EXPECT_EQ(64u, homes.size());
+}
