@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/GUIEventManager.h"
@@ -97,12 +98,14 @@ namespace
 
     void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
 
-    // The scene-wide one-frame renderers of the frame before; the cameras' lists are the render
-    // manager's.
+    // The one-frame renderers of the frame before: the scene-wide ones and those left in the
+    // cameras' lists (a camera that did not render keeps its list until here).
     void ClearIntermediateRenderers()
     {
         if (RendererScene* scene = GetRendererSceneIfCreated())
             scene->ClearIntermediateRenderers();
+        if (IntermediateRendererManager* cameras = IntermediateRendererManager::GetPtr())
+            cameras->ClearAll();
     }
 
     void PlayerCleanupCachedData()

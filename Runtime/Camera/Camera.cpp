@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -136,6 +137,13 @@ Camera::Camera(MemLabelId label)
     m_RenderLoop = CameraRenderLoop::Create();
     m_RenderingEvents = TRELM_NEW(RenderingEvents, kMemRenderer)(kCameraEventCount);
     s_AllCameras->push_back(this);
+}
+
+void Camera::CleanupOnUnregister()
+{
+    // Still holding the instance ID its one-frame list is kept under.
+    if (IntermediateRendererManager* own = IntermediateRendererManager::GetPtr())
+        own->RemoveCamera(GetInstanceID());
 }
 
 Camera::~Camera()

@@ -272,8 +272,13 @@ public:
     // Sends "OnPreCull"; whether culling goes on (false also when the camera was destroyed).
     bool FireOnPreCull(const CameraCullingRequest& request);
     void PrepareCullingParameters(const CameraCullingRequest& request, int renderingPath, CullResults& results);
-    // The renderer sources from the renderer scene, their visible lists and the LOD data.
+    // The renderer sources from the renderer scene and this camera's one-frame list, their
+    // visible lists and the LOD data.
     void PrepareRendererSources(const CameraCullingRequest& request, CullResults& results);
+    // Renderers added or removed since results were culled (scripts run between a cull and
+    // its render) moved the sources' nodes: the sources are taken again and culled with the
+    // same parameters, so the visible indices name the nodes they did. Nothing otherwise.
+    void RecullIfSourcesChanged(CullResults& results);
     void CalculateCullingParameters(SceneCullingParameters& parameters);
     // Left, right, bottom, top, near, far. farBase: the distance added to a layer's cull
     // distance to give its far plane.
@@ -317,6 +322,8 @@ public:
 
 protected:
     ~Camera() override;
+    // Drops the camera's one-frame list.
+    void CleanupOnUnregister() override;
 
 private:
     void MarkProjectionDirty()

@@ -17,6 +17,9 @@
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -233,25 +236,50 @@ void Camera::PrepareCullingParameters(const CameraCullingRequest& request, int r
     results.sceneCullingOutput.useOcclusionCulling = 0;
 }
 
+namespace CameraCullingDetail
+{
+    void SetSource(RendererCullList& list, const SceneNode* nodes, const AABB* bounds, size_t count)
+    {
+        list.nodes = nodes;
+        list.bounds = bounds;
+        list.count = count;
+    }
+
+    void TakeRendererSources(int32_t cameraID, CullResults& results)
+    {
+        RendererScene& scene = GetRendererScene();
+        RendererCullList* sources = results.rendererSources;
+        SetSource(sources[kStaticRenderers], scene.GetAllNodes(), scene.GetBoundingBoxes(), size_t(scene.GetStaticNodeCount()));
+        SetSource(sources[kDynamicRenderers], scene.GetDynamicNodes(), scene.GetDynamicBoundingBoxes(), size_t(scene.GetDynamicNodeCount()));
+        const IntermediateRenderers& intermediate = scene.GetIntermediateRenderers();
+        SetSource(sources[kSceneIntermediateRenderers], intermediate.GetNodes(), intermediate.GetBounds(), intermediate.GetCount());
+        const IntermediateRendererManager* cameras = IntermediateRendererManager::GetPtr();
+        const IntermediateRenderers* own = cameras != nullptr ? cameras->FindCameraRenderers(cameraID) : nullptr;
+        if (own != nullptr)
+            SetSource(sources[kCameraIntermediateRenderers], own->GetNodes(), own->GetBounds(), own->GetCount());
+        else
+            SetSource(sources[kCameraIntermediateRenderers], nullptr, nullptr, 0);
+        results.sourceChangeCount = scene.GetSourceChangeCount();
+    }
+}
+
 void Camera::PrepareRendererSources(const CameraCullingRequest& /*request*/, CullResults& results)
 {
     results.InitSources(kRendererSourceCount);
-    RendererScene& scene = GetRendererScene();
-    RendererCullList& staticNodes = results.rendererSources[kStaticRenderers];
-    staticNodes.nodes = scene.GetAllNodes();
-    staticNodes.bounds = scene.GetBoundingBoxes();
-    staticNodes.count = size_t(scene.GetStaticNodeCount());
-    RendererCullList& dynamicNodes = results.rendererSources[kDynamicRenderers];
-    dynamicNodes.nodes = scene.GetDynamicNodes();
-    dynamicNodes.bounds = scene.GetDynamicBoundingBoxes();
-    dynamicNodes.count = size_t(scene.GetDynamicNodeCount());
-    const IntermediateRenderers& intermediate = scene.GetIntermediateRenderers();
-    RendererCullList& intermediateNodes = results.rendererSources[kSceneIntermediateRenderers];
-    intermediateNodes.nodes = intermediate.GetNodes();
-    intermediateNodes.bounds = intermediate.GetBounds();
-    intermediateNodes.count = intermediate.GetCount();
+    CameraCullingDetail::TakeRendererSources(GetInstanceID(), results);
     results.InitSourceLists();
     // No LOD group exists: the per-camera LOD data has no set.
     results.lodData = CullingLODData();
     results.sceneCullingParameters.lodData = &results.lodData;
+}
+
+void Camera::RecullIfSourcesChanged(CullResults& results)
+{
+    if (results.rendererSources == nullptr || results.sourceChangeCount == GetRendererScene().GetSourceChangeCount())
+        return;
+    results.SyncJobs();
+    CameraCullingDetail::TakeRendererSources(GetInstanceID(), results);
+    results.ResetSourceLists();
+    results.sceneCullingFence = CullScene(JobFence(), results.sceneCullingParameters, results.sceneCullingOutput);
+    SyncFence(results.sceneCullingFence);
 }

@@ -141,6 +141,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     // Step 5: fresh matrices, the culling jobs done, the scene prepared.
     GetWorldToCameraMatrix();
     results.SyncJobs();
+    RecullIfSourcesChanged(results);
     results.GetOrCreateRenderSceneSnapshot();
     PrepareSceneForRender();
     // Steps 6 and 7: no depth textures are asked for and no cube-map stereo exists.

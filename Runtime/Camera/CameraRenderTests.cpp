@@ -6,7 +6,9 @@
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -203,4 +205,16 @@ TEST_F(CameraRenderTests, TheRenderManagerRendersItsCamerasByDepthEachInItsViewp
     m_Device.clears.clear();
     GetRenderManager().RenderCameras(1, nullptr, nullptr);
     EXPECT_TRUE(m_Device.clears.empty());
+}
+
+TEST_F(CameraRenderTests, TheRenderManagerEmptiesACamerasOwnListOnceTheCameraRendered)
+{
+    Camera& camera = MakeCamera("Own");
+    IntermediateRenderer* renderer = new IntermediateRenderer();
+    renderer->Initialize(Matrix4x4f::identity, AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)), 0, 0, 0, 0);
+    IntermediateRenderers& list = IntermediateRendererManager::Get().GetCameraRenderers(camera.GetInstanceID());
+    ASSERT_TRUE(list.Add(*renderer));
+    GetRenderManager().RenderCameras(0, nullptr, nullptr);
+    EXPECT_EQ(0u, list.GetCount());
+    EXPECT_FALSE(list.IsLocked());
 }

@@ -109,6 +109,13 @@ void CullResults::InitSourceLists()
         InitIndexList(sceneCullingOutput.visible[0], int32_t(std::min<size_t>(rendererSources[0].count, INT32_MAX)));
 }
 
+void CullResults::ResetSourceLists()
+{
+    for (int source = 0; source < sceneCullingOutput.sourceCount; ++source)
+        FreeIndexList(sceneCullingOutput.visible[source]);
+    InitSourceLists();
+}
+
 void CullResults::SetCullingPlanes(SceneCullingParameters& parameters, const LODParameters& lod, uint32_t cullingMask, uint64_t sceneCullingMask,
                                    const Plane* planes, int planeCount)
 {
@@ -136,7 +143,10 @@ RenderSceneSnapshot* CullResults::GetOrCreateRenderSceneSnapshot()
     if (m_Snapshot != nullptr)
         return m_Snapshot;
     m_Snapshot = TRELM_NEW(RenderSceneSnapshot, kMemTempJobAlloc)(kMemTempJobAlloc);
-    PrepareRenderNodes(kRenderNodeAddProjectors | kRenderNodeSampleLightProbes, m_Snapshot->queues[0]);
+    // Projectors draw their own material over the covered nodes, which a replacement render
+    // would not show.
+    const uint32_t projectors = replacementShader == nullptr ? uint32_t(kRenderNodeAddProjectors) : 0u;
+    PrepareRenderNodes(projectors | kRenderNodeSampleLightProbes, m_Snapshot->queues[0]);
     SyncFence(lightCullingFinishFence);
     m_Snapshot->visibleLights = visibleLights;
     SyncFence(reflectionProbeFinishFence);

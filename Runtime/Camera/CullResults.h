@@ -71,6 +71,8 @@ public:
     void InitSources(int sourceCount);
     // Each source's index array at its node count (source 0 only without occlusion data).
     void InitSourceLists();
+    // Frees the visible lists and makes them again at the sources' current counts.
+    void ResetSourceLists();
     // Copies the LOD parameters, planes (at most SceneCullingParameters::kMaxCullingPlanes) and
     // masks; layer culling off.
     static void SetCullingPlanes(SceneCullingParameters& parameters, const LODParameters& lod, uint32_t cullingMask, uint64_t sceneCullingMask,
@@ -106,6 +108,8 @@ public:
     SceneCullingParameters sceneCullingParameters;
     dynamic_array<RenderNodeProvider*> renderNodeProviders;
     RendererCullList* rendererSources = nullptr;
+    // The renderer scene's source change count when the sources were taken.
+    uint64_t sourceChangeCount = 0;
     CullingLODData lodData;
     Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;

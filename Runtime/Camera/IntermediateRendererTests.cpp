@@ -5,6 +5,7 @@
 // device until the early-frame clear takes it.
 #include "Runtime/Camera/IntermediateRenderer.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraTestFixture.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
@@ -135,7 +137,7 @@ TEST_F(IntermediateRendererTests, ClearingFromAnIndexKeepsTheFirstAndDestroysThe
     EXPECT_EQ(0u, List().GetCount());
 }
 
-TEST_F(IntermediateRendererTests, ALockedListRefusesWithTheMessageAndLeavesTheRendererToItsCaller)
+TEST_F(IntermediateRendererTests, ALockedListRefusesAdditionsWithTheMessageAndClears)
 {
     NumberedRenderer* kept = new NumberedRenderer(0);
     ASSERT_TRUE(List().Add(*kept));
@@ -149,6 +151,11 @@ TEST_F(IntermediateRendererTests, ALockedListRefusesWithTheMessageAndLeavesTheRe
                   "Solution: If this is the cause, move the callback to earlier in the frame, to in OnPreCull, for example.",
                   log.Messages()[0]);
         EXPECT_EQ(int(LogMode::kError), log.Modes()[0] & int(LogMode::kError));
+    }
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(List().Clear(0)) << "a cull may still read the renderers";
+        EXPECT_EQ(1u, log.Count());
     }
     GetRendererScene().SetPreventAddRemoveRenderer(false);
     ASSERT_EQ(1u, List().GetCount());
@@ -280,6 +287,17 @@ TEST_F(IntermediateRendererTests, WritingASharedSheetGivesTheWriterACopy)
     ShaderPropertySheet& made = none.GetPropertySheetForWrite();
     EXPECT_EQ(0, made.GetEntryCount());
     EXPECT_EQ(1, made.GetRefCount());
+
+    // A render node not yet cleared holds the renderer's own sheet: the write goes to a copy.
+    ShaderPropertySheet* queued = &none.GetOrCreateCustomProperties();
+    queued->SetFloat(1, 0, 3.0f);
+    queued->AddRef();
+    ShaderPropertySheet& written = none.GetOrCreateCustomProperties();
+    EXPECT_NE(queued, &written);
+    written.SetFloat(1, 0, 4.0f);
+    EXPECT_EQ(3.0f, queued->GetFloat(0)) << "the queued node's sheet is unchanged";
+    EXPECT_EQ(1, queued->GetRefCount());
+    SharedObject::Release(queued);
 }
 
 TEST_F(IntermediateRendererTests, AMeshRendererDrawsItsSubmeshUntilTheEarlyFrameClear)
@@ -335,4 +353,77 @@ TEST_F(IntermediateRendererTests, AMeshRendererWhoseMeshIsGoneMakesNoNode)
     RenderNodeQueue& queue = Prepare(results);
     EXPECT_EQ(0u, queue.GetNodeCount());
     results.ReleaseRenderSceneSnapshot();
+}
+
+TEST_F(IntermediateRendererTests, ACamerasOwnListIsCulledByThatCameraAloneAndGoesWithIt)
+{
+    Camera& own = MakeCamera("Own", Vector3f(0, 0, -10));
+    Camera& other = MakeCamera("Other", Vector3f(0, 0, -10));
+    IntermediateRendererManager& manager = IntermediateRendererManager::Get();
+    ASSERT_TRUE(manager.GetCameraRenderers(own.GetInstanceID()).Add(*new NumberedRenderer(0)));
+    EXPECT_EQ(&manager.GetCameraRenderers(own.GetInstanceID()), manager.FindCameraRenderers(own.GetInstanceID())) << "one list per camera";
+    for (Camera* camera : {&own, &other})
+    {
+        CullResults results;
+        camera->Cull(results);
+        results.SyncJobs();
+        EXPECT_EQ(camera == &own ? 1 : 0, results.sceneCullingOutput.visible[kCameraIntermediateRenderers].count) << camera->GetName();
+        EXPECT_EQ(0, results.sceneCullingOutput.visible[kSceneIntermediateRenderers].count);
+    }
+    EXPECT_EQ(nullptr, manager.FindCameraRenderers(other.GetInstanceID())) << "a cull makes no list";
+
+    // The lists lock with the scene, a list made meanwhile too.
+    GetRendererScene().SetPreventAddRemoveRenderer(true);
+    {
+        TestLogCapture log;
+        NumberedRenderer refused(9);
+        EXPECT_FALSE(manager.GetCameraRenderers(own.GetInstanceID()).Add(refused));
+        EXPECT_FALSE(manager.GetCameraRenderers(other.GetInstanceID()).Add(refused));
+        EXPECT_EQ(2u, log.Count());
+    }
+    GetRendererScene().SetPreventAddRemoveRenderer(false);
+    s_Destroyed.clear();
+
+    const int32_t ownID = own.GetInstanceID();
+    GameObjectUtility::DestroyObjectFully(&own.GetGameObject());
+    EXPECT_EQ((std::vector<int>{0}), s_Destroyed) << "a destroyed camera's renderers go with its list";
+    EXPECT_EQ(nullptr, manager.FindCameraRenderers(ownID));
+}
+
+TEST_F(IntermediateRendererTests, SourcesChangedBetweenACullAndItsRenderAreCulledAgain)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    ASSERT_TRUE(List().Add(*new NumberedRenderer(0)));
+    struct Case
+    {
+        const char* name;
+        int added;
+        bool clearFirst;
+        uint32_t nodes;
+    };
+    // Growing the list moves its arrays; clearing it and adding one out of view leaves index 0
+    // naming a renderer the cull never saw.
+    const Case cases[] = {{"unchanged", 0, false, 1}, {"grown", 64, false, 65}, {"replaced", 0, true, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CullResults results;
+        camera.Cull(results);
+        results.SyncJobs();
+        ASSERT_EQ(int32_t(List().GetCount()), results.sceneCullingOutput.visible[kSceneIntermediateRenderers].count);
+        if (c.clearFirst)
+        {
+            List().Clear(0);
+            ASSERT_TRUE(List().Add(*new NumberedRenderer(100, Vector3f(500, 0, 0))));
+        }
+        for (int i = 0; i < c.added; ++i)
+            ASSERT_TRUE(List().Add(*new NumberedRenderer(1 + i)));
+        camera.RecullIfSourcesChanged(results);
+        EXPECT_EQ(List().GetNodes(), results.rendererSources[kSceneIntermediateRenderers].nodes);
+        RenderNodeQueue& queue = Prepare(results);
+        EXPECT_EQ(c.nodes, queue.GetNodeCount());
+        results.ReleaseRenderSceneSnapshot();
+        List().Clear(0);
+        ASSERT_TRUE(List().Add(*new NumberedRenderer(0)));
+    }
 }

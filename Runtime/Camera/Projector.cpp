@@ -110,7 +110,7 @@ ProjectorMatrices Projector::CalculateMatrices(Material& projectorMaterial) cons
     return out;
 }
 
-int Projector::AddRenderNode(uint32_t key, uint32_t nodeIndex, const Projector& projector, RenderNodeQueue& queue, RenderNodePageBlock& pages)
+int Projector::AddRenderNode(uint32_t nodeIndex, const Projector& projector, RenderNodeQueue& queue, RenderNodePageBlock& pages)
 {
     using namespace ProjectorDetail;
     Material* material = projector.material;
@@ -153,7 +153,8 @@ int Projector::AddRenderNode(uint32_t key, uint32_t nodeIndex, const Projector& 
     RenderNode& node = queue.GetNode(nodeIndex);
     std::memset(static_cast<void*>(&node), 0, sizeof(node));
     node.nodeKind = kRenderNodeProjector;
-    node.layer = key;
+    // The render loops run custom nodes by the queue in their layer word.
+    node.layer = uint32_t(material->GetActualRenderQueue());
     node.customData = data;
     node.draw = &Projector::DrawNode;
     node.cleanup = &Projector::ReleaseNode;

@@ -54,8 +54,9 @@ public:
     // Writes a node at nodeIndex covering the queue's first GetNodeCount() nodes that lie in
     // the frustum off the ignored layers; 1 when it did, 0 (nothing written or held) without a
     // material, for a current camera that does not draw the projector, without a covered node,
-    // or without a page. The node's layer word is key (the queue it draws at).
-    static int AddRenderNode(uint32_t key, uint32_t nodeIndex, const Projector& projector, RenderNodeQueue& queue, RenderNodePageBlock& pages);
+    // or without a page. The node's layer word is the material's render queue (where it
+    // draws). Cameras rendering with a replacement shader ask for no projector nodes.
+    static int AddRenderNode(uint32_t nodeIndex, const Projector& projector, RenderNodeQueue& queue, RenderNodePageBlock& pages);
     static void DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex);
     static void ReleaseNode(RenderNodeQueue& queue, uint32_t nodeIndex);
 };

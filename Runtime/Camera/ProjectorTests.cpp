@@ -2,7 +2,7 @@
 // ignored layers, the current camera's masks), the reference its node holds until the queue's
 // clear, the draws of its passes over the covered nodes (slots whose shader ignores projectors
 // skipped) with the view and world matrices restored, and its node added after the renderer
-// nodes by a camera's cull.
+// nodes by a camera's cull (none for a cull with a replacement shader).
 #include "Runtime/Camera/Projector.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -72,7 +72,7 @@ namespace
         int Add()
         {
             m_Queue.GetNodes().resize_uninitialized(m_Queue.GetNodeCount() + 1);
-            const int added = Projector::AddRenderNode(2500, m_Queue.GetNodeCount(), m_Projector, m_Queue, m_Pages);
+            const int added = Projector::AddRenderNode(m_Queue.GetNodeCount(), m_Projector, m_Queue, m_Pages);
             m_Queue.SetProjectorNodeCount(uint32_t(added));
             return added;
         }
@@ -108,6 +108,7 @@ TEST_F(ProjectorTests, AFrustumTouchingNoNodeAddsNoNodeAndHoldsNoReference)
     EXPECT_EQ(0, Add()) << "without a material";
     m_Queue.GetNodes().resize_uninitialized(m_Queue.GetNodeCount());
     m_Projector.material = PPtr<Material>(projectorMaterial.GetInstanceID());
+    projectorMaterial.SetCustomRenderQueue(2500);
     SharedMaterialData* shared = projectorMaterial.AcquireSharedMaterialData();
     const int32_t references = shared->GetRefCount();
     EXPECT_EQ(0, Add());
@@ -118,7 +119,7 @@ TEST_F(ProjectorTests, AFrustumTouchingNoNodeAddsNoNodeAndHoldsNoReference)
     ASSERT_EQ(1, Add());
     const RenderNode& node = m_Queue.GetNode(m_Queue.GetNodeCount());
     EXPECT_EQ(uint32_t(kRenderNodeProjector), node.nodeKind);
-    EXPECT_EQ(2500u, node.layer);
+    EXPECT_EQ(2500u, node.layer) << "the projector material's queue";
     EXPECT_EQ(&Projector::DrawNode, node.draw);
     EXPECT_EQ(references + 1, shared->GetRefCount());
     ReleaseProjectorNode();
@@ -191,26 +192,38 @@ TEST_F(ProjectorTests, TheCurrentCameraMustDrawTheProjectorsLayerAndScene)
     GetRenderManager().SetCurrentCamera(nullptr);
 }
 
-TEST_F(ProjectorTests, ACameraCullAddsTheProjectorsNodeAfterTheRendererNodes)
+TEST_F(ProjectorTests, ACameraCullAddsTheProjectorsNodeAfterTheRendererNodesUnlessItRendersWithAReplacement)
 {
     CullingTestJobQueue jobs(2);
     Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
     Material& nodeMaterial = MakeMaterial(MakeShader({""}));
     Material& projectorMaterial = MakeMaterial(MakeShader({""}, "Transparent"));
+    Shader& replacement = MakeShader({""});
     m_Projector.material = PPtr<Material>(projectorMaterial.GetInstanceID());
     IntermediateRenderer* renderer = new IntermediateRenderer();
     renderer->Initialize(Matrix4x4f::identity, AABB(Vector3f(0, 0, 10), Vector3f(1, 1, 1)), nodeMaterial.GetInstanceID(), 0, 0, 0);
     ASSERT_TRUE(GetRendererScene().GetIntermediateRenderers().Add(*renderer));
     GetRenderManager().AddProjector(m_Projector);
 
-    CullResults results;
-    camera.Cull(results);
-    results.SyncJobs();
-    RenderNodeQueue& queue = results.GetOrCreateRenderSceneSnapshot()->queues[0];
-    ASSERT_EQ(1u, queue.GetNodeCount());
-    ASSERT_EQ(1u, queue.GetProjectorNodeCount());
-    const RenderNode& node = queue.GetNode(1);
-    EXPECT_EQ(uint32_t(kRenderNodeProjector), node.nodeKind);
-    EXPECT_EQ(uint32_t(projectorMaterial.GetActualRenderQueue()), node.layer);
-    results.ReleaseRenderSceneSnapshot();
+    for (Shader* shader : {static_cast<Shader*>(nullptr), &replacement})
+    {
+        SCOPED_TRACE(shader != nullptr ? "replacement" : "own shaders");
+        CullResults results;
+        camera.StandaloneCull(shader, nullptr, results);
+        results.SyncJobs();
+        RenderNodeQueue& queue = results.GetOrCreateRenderSceneSnapshot()->queues[0];
+        ASSERT_EQ(1u, queue.GetNodeCount());
+        if (shader != nullptr)
+        {
+            EXPECT_EQ(0u, queue.GetProjectorNodeCount());
+        }
+        else
+        {
+            ASSERT_EQ(1u, queue.GetProjectorNodeCount());
+            const RenderNode& node = queue.GetNode(1);
+            EXPECT_EQ(uint32_t(kRenderNodeProjector), node.nodeKind);
+            EXPECT_EQ(uint32_t(projectorMaterial.GetActualRenderQueue()), node.layer);
+        }
+        results.ReleaseRenderSceneSnapshot();
+    }
 }

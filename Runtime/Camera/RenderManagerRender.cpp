@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -71,6 +72,8 @@ void RenderManager::RenderCameraList(const CameraContainer& list, bool offscreen
                                    offscreen ? nullptr : preImageEffects, offscreen ? nullptr : postImageEffects);
                 }
             }
+            if (IntermediateRendererManager* own = IntermediateRendererManager::GetPtr())
+                own->ClearCameraRenderers(id, 0);
             GetRendererScene().ApplyPendingAddRemove();
             device.EndProfileEvent();
         }

@@ -167,14 +167,6 @@ namespace RenderNodePreparationDetail
         context.queue->SetNodeCount(uint32_t(CombineJobResultsEnd(context.ranges, n)));
     }
 
-    // A projector node draws at its material's queue (the render loops run custom nodes by
-    // the queue in their layer word).
-    uint32_t ProjectorKey(const Projector& projector)
-    {
-        const Material* material = projector.material;
-        return material != nullptr ? uint32_t(material->GetActualRenderQueue()) : 0;
-    }
-
     void DestroyContext(RenderNodePrepareContext* context)
     {
         for (int i = 0; i < context->ThreadCount(); ++i)
@@ -320,7 +312,7 @@ bool EndRenderNodePreparation(RenderNodePrepareContext* context, const dynamic_a
         const size_t capacity = queue.GetNodes().size();
         uint32_t added = 0;
         for (size_t i = 0; i < projectors.size() && queue.GetNodeCount() + added < capacity; ++i)
-            added += uint32_t(Projector::AddRenderNode(ProjectorKey(*projectors[i]), queue.GetNodeCount() + added, *projectors[i], queue, context->Thread(0).pageBlock));
+            added += uint32_t(Projector::AddRenderNode(queue.GetNodeCount() + added, *projectors[i], queue, context->Thread(0).pageBlock));
         queue.SetProjectorNodeCount(added);
     }
     queue.GetNodes().resize_uninitialized(queue.GetNodeCount() + queue.GetProjectorNodeCount());

@@ -136,18 +136,7 @@ void BaseRenderer::ReleaseRenderNodeMaterials(RenderNodeMaterial* entries, int32
 
 ShaderPropertySheet& BaseRenderer::GetOrCreateCustomProperties()
 {
-    if (m_CustomProperties == nullptr)
-    {
-        m_CustomProperties = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-    }
-    else if (m_CustomPropertiesShared)
-    {
-        ShaderPropertySheet* own = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *m_CustomProperties);
-        SharedObject::Release(m_CustomProperties);
-        m_CustomProperties = own;
-    }
-    m_CustomPropertiesShared = false;
-    return *m_CustomProperties;
+    return GetPropertySheetForWrite(m_CustomProperties, kMemShader);
 }
 
 ShaderPropertySheet& BaseRenderer::GetPropertySheetForWrite(ShaderPropertySheet*& slot, MemLabelId label)
@@ -162,13 +151,11 @@ ShaderPropertySheet& BaseRenderer::GetPropertySheetForWrite(ShaderPropertySheet*
 
 void BaseRenderer::ShareCustomProperties(ShaderPropertySheet* pooled)
 {
-    if (pooled != m_CustomProperties)
-    {
-        pooled->AddRef();
-        SharedObject::Release(m_CustomProperties);
-        m_CustomProperties = pooled;
-    }
-    m_CustomPropertiesShared = true;
+    if (pooled == m_CustomProperties)
+        return;
+    pooled->AddRef();
+    SharedObject::Release(m_CustomProperties);
+    m_CustomProperties = pooled;
 }
 
 void BaseRenderer::SetCustomProperties(const ShaderPropertySheet* block)
@@ -176,7 +163,6 @@ void BaseRenderer::SetCustomProperties(const ShaderPropertySheet* block)
     if (block == nullptr)
     {
         SharedObject::Release(m_CustomProperties);
-        m_CustomPropertiesShared = false;
         return;
     }
     if (m_CustomProperties != nullptr && m_CustomProperties->GetEntryCount() != 0 && m_CustomProperties->GetHash() == block->GetHash())

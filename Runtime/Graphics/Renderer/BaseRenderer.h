@@ -165,8 +165,9 @@ public:
 
     // --- Custom properties ----------------------------------------------------------------
     ShaderPropertySheet* GetCustomProperties() const { return m_CustomProperties; }
-    // Made empty on first use; a sheet other renderers share (ShareCustomProperties) is
-    // copied first, so the writes that follow stay this renderer's.
+    // Made empty on first use; a sheet held elsewhere too (other renderers through
+    // ShareCustomProperties, a render node of a queue not yet cleared) is copied first, so the
+    // writes that follow stay this renderer's.
     ShaderPropertySheet& GetOrCreateCustomProperties();
     // Holds pooled (a sheet of the current one's content that other renderers hold too) in
     // place of the current sheet. Main thread.
@@ -198,5 +199,4 @@ protected:
     uint32_t m_RenderingLayerMask = 1;
     int32_t m_RendererPriority = 0;
     ShaderPropertySheet* m_CustomProperties = nullptr;
-    bool m_CustomPropertiesShared = false;
 };

@@ -5,11 +5,13 @@
 
 #define TRELM_LOG_SOURCE "./Runtime/Camera/IntermediateRenderer"
 
-IntermediateRenderers::IntermediateRenderers() : m_Nodes(kMemDynamicArray), m_Bounds(kMemDynamicArray) {}
+uint64_t IntermediateRenderers::s_ChangeCount = 0;
+
+IntermediateRenderers::IntermediateRenderers(int32_t lockCount) : m_Nodes(kMemDynamicArray), m_Bounds(kMemDynamicArray), m_LockCount(lockCount) {}
 
 IntermediateRenderers::~IntermediateRenderers()
 {
-    Clear(0);
+    DestroyFrom(0);
 }
 
 bool IntermediateRenderers::Add(BaseRenderer& renderer)
@@ -26,10 +28,22 @@ bool IntermediateRenderers::Add(BaseRenderer& renderer)
     node.lodWord = (renderer.GetShadowCastingMode() << SceneNode::kShadowCastingShift) & SceneNode::kShadowCastingMask;
     m_Nodes.push_back(node);
     m_Bounds.push_back(renderer.GetTransformInfo().worldAABB);
+    ++s_ChangeCount;
     return true;
 }
 
-void IntermediateRenderers::Clear(size_t first)
+bool IntermediateRenderers::Clear(size_t first)
+{
+    if (m_LockCount > 0)
+    {
+        TRELM_ERROR("Unable to clear one-frame renderers while the renderer scene is locked: culling or its messages still read them.");
+        return false;
+    }
+    DestroyFrom(first);
+    return true;
+}
+
+void IntermediateRenderers::DestroyFrom(size_t first)
 {
     if (first >= m_Nodes.size())
         return;
@@ -39,6 +53,7 @@ void IntermediateRenderers::Clear(size_t first)
         doomed.push_back(m_Nodes[i].renderer);
     m_Nodes.resize_uninitialized(first);
     m_Bounds.resize_uninitialized(first);
+    ++s_ChangeCount;
     for (BaseRenderer* renderer : doomed)
         delete renderer;
 }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/LogRecord.h"
@@ -61,6 +62,7 @@ int32_t RendererScene::AddRenderer(Renderer& renderer)
         m_Nodes.push_back(node);
         m_BoundingBoxes.push_back(AABB());
         m_Visibility.push_back(0);
+        ++m_NodeChangeCount;
         return int32_t(m_Nodes.size()) - 1;
     }
 
@@ -118,6 +120,7 @@ Renderer* RendererScene::RemoveRenderer(int32_t handle)
 
 void RendererScene::RemoveNow(int32_t handle)
 {
+    ++m_NodeChangeCount;
     if (handle < GetStaticNodeCount())
     {
         // Static slots never move.
@@ -155,6 +158,8 @@ void RendererScene::SetPreventAddRemoveRenderer(bool prevent)
     m_LockCount += prevent ? 1 : -1;
     TRELM_ASSERT_MSG(m_LockCount >= 0, "RendererScene lock count below zero");
     m_IntermediateRenderers.SetLocked(prevent);
+    if (IntermediateRendererManager* cameras = IntermediateRendererManager::GetPtr())
+        cameras->SetLocked(prevent);
 }
 
 void RendererScene::ApplyPendingAddRemove()

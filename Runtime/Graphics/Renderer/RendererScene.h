@@ -45,8 +45,9 @@ public:
     // while its handle is still -1.
     void CancelPendingAdd(Renderer& renderer);
 
-    // Raises (true) or lowers (false) the lock count, and the one-frame list's; while above 0
-    // additions and removals are queued (and one-frame renderers refused).
+    // Raises (true) or lowers (false) the lock count, and the one-frame lists' (the scene's and
+    // the cameras'); while above 0 additions and removals are queued (and one-frame renderers
+    // refused).
     void SetPreventAddRemoveRenderer(bool prevent);
     bool IsLocked() const { return m_LockCount > 0; }
 
@@ -71,6 +72,11 @@ public:
     IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     const IntermediateRenderers& GetIntermediateRenderers() const { return m_IntermediateRenderers; }
     void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
+
+    // Counts the changes that move or drop nodes of culling's sources (an immediate addition
+    // or removal here, any one-frame list's change): culling results read by node index stay
+    // valid while it is unchanged.
+    uint64_t GetSourceChangeCount() const { return m_NodeChangeCount + IntermediateRenderers::GetChangeCount(); }
 
     // --- Culling accessors ----------------------------------------------------------------
     SceneNode* GetAllNodes() { return m_Nodes.data(); }
@@ -112,6 +118,7 @@ private:
     dynamic_array<AABB> m_BoundingBoxes;
     dynamic_array<uint8_t> m_Visibility;
     int32_t m_LockCount = 0;
+    uint64_t m_NodeChangeCount = 0;
     bool m_OcclusionDataDirty = false;
 };
 

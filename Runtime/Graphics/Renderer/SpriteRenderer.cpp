@@ -375,15 +375,7 @@ void SpriteRenderer::SetupProperties()
 
     if (!renderData.secondaryTextures.empty())
     {
-        if (m_SecondaryTextures == nullptr)
-            m_SecondaryTextures = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
-        else if (m_SecondaryTextures->GetRefCount() > 1)
-        {
-            ShaderPropertySheet* copy = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader, *m_SecondaryTextures);
-            SharedObject::Release(m_SecondaryTextures);
-            m_SecondaryTextures = copy;
-        }
-        m_SecondaryTextures->Clear(true);
+        GetPropertySheetForWrite(m_SecondaryTextures, kMemShader).Clear(true);
         m_SecondaryTextures->Reserve(renderData.secondaryTextures.size());
         for (const SecondarySpriteTexture& entry : renderData.secondaryTextures)
         {
