@@ -5,7 +5,7 @@
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/KeyframeSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -16,12 +16,13 @@
 #include <optional>
 #include <type_traits>
 
+#define TRELM_LOG_SOURCE "Modules/Animation/AnimationClip"
+
 TRELM_IMPLEMENT_OBJECT_CLASS(Motion)
 TRELM_IMPLEMENT_OBJECT_CLASS(AnimationClip)
 
 namespace
 {
-const char* const kClipLogTag = "Modules/Animation/AnimationClip";
 // The animator's persistent class ID: its float curves feed the humanoid and root channels.
 constexpr int32_t kAnimatorClassID = 95;
 // Block size of a clip's runtime allocator.
@@ -414,7 +415,7 @@ void AnimationClip::CompressRotationCurves(dynamic_array<CompressedAnimationCurv
         compressed[i].CompressQuatCurve(record.path, record.curve);
         if (!reported && record.curve.GetKeyCount() > 0 && record.curve.GetKey(0).time < -1e-5f)
         {
-            DebugStringToFileFormat(kClipLogTag, 2436, LogMode::kLog, GetInstanceID(),
+            TRELM_LOG_AT_LINE(2436, GetInstanceID(),
                 "Animation Clip %s contains negative time keys. This may cause your animation to look wrong, as negative time keys are not supported in compressed animation clips!",
                 GetName());
             reported = true;
@@ -431,7 +432,7 @@ void AnimationClip::DecompressRotationCurves(const dynamic_array<CompressedAnima
         QuaternionCurve& record = m_RotationCurves.emplace_back();
         if (!curve.DecompressQuatCurve(record.path, record.curve))
         {
-            DebugStringToFileFormat(kClipLogTag, __LINE__, LogMode::kWarning, GetInstanceID(),
+            TRELM_WARNING_OBJECT(GetInstanceID(),
                 "The animation clip '%s' holds a compressed rotation curve for '%s' whose times, values and slopes disagree; the curve is dropped.",
                 GetName(), curve.m_Path.c_str());
             m_RotationCurves.pop_back();
@@ -574,7 +575,7 @@ bool AnimationClip::TransferMuscleClip(TransferFunction& transfer)
             {
                 if (const char* fault = orvane::CheckClipMuscleConstant(*m_MuscleClip))
                 {
-                    DebugStringToFileFormat(kClipLogTag, __LINE__, LogMode::kError, GetInstanceID(),
+                    TRELM_ERROR_OBJECT(GetInstanceID(),
                         "The animation clip '%s' holds a muscle constant that cannot be played (%s); the constant is dropped.", GetName(), fault);
                     // Whoever held pointers into the old constant hears of it first, and may
                     // destroy the clip.

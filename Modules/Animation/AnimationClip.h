@@ -8,6 +8,7 @@
 #include "Modules/Animation/AnimationClipBindingConstant.h"
 #include "Modules/Animation/AnimationClipCurves.h"
 #include "Modules/Animation/AnimationEvent.h"
+#include "Modules/Animation/AnimatorStateInfo.h"
 #include "Modules/Animation/DependencyNotifier.h"
 #include "Modules/Animation/orvane/memory/ChainedAllocator.h"
 #include "Runtime/BaseClasses/DependentsList.h"
@@ -22,6 +23,22 @@ namespace orvane
 {
 struct ClipMuscleConstant;
 }
+
+class AnimationClip;
+
+// One clip's step in an animator's evaluation: the events it crossed fire after the evaluation.
+struct ClipEventWindow
+{
+    AnimationClip* clip;
+    float currentTime;  // seconds, not wrapped into the clip's length
+    float previousTime;
+    AnimatorStateInfo stateInfo;
+    AnimatorClipInfo clipInfo;
+    float speed;  // only its sign counts
+    // 0: an event at time 0 does not fire at the end of a step over several cycles (the step
+    // ended exactly on a loop boundary).
+    uint8_t includeCycleStart;
+};
 
 class Motion : public NamedObject
 {
@@ -139,6 +156,11 @@ public:
     // (start, stop) over the constant (non-legacy), the curves, the object-reference curves' last
     // frame and the finite event times; (0, 1) when nothing gives a time. Cached until modified.
     std::pair<float, float> GetRange();
+
+    // Fires the events the window's clip crossed into the target's game object: forward from
+    // previous to current time (not with a negative speed), or backward, latest first; a
+    // looping clip one cycle of its duration after another, at most the last 1000 cycles.
+    static void FireAnimationEvents(const ClipEventWindow& window, Trelm::Component& target);
 
     // --- Rotation storage --------------------------------------------------------------------
     // One compressed curve per rotation curve; the first curve starting before -1e-5 s is

@@ -10,7 +10,9 @@ AnimationEvent::AnimationEvent()
     , floatParameter(0.0f)
     , intParameter(0)
     , messageOptions(0)
-    , runtimeFields{ nullptr, nullptr, nullptr }
+    , stateSender(nullptr)
+    , stateInfo(nullptr)
+    , clipInfo(nullptr)
 {
 }
 

@@ -27,7 +27,8 @@ TEST(AnimationEventTests, NewEventsAreEmptyAndZeroAlsoWhenAListGrows)
         EXPECT_EQ(0.0f, event.floatParameter);
         EXPECT_EQ(0, event.intParameter);
         EXPECT_EQ(0, event.messageOptions);
-        for (void* field : event.runtimeFields)
-            EXPECT_EQ(nullptr, field);
+        EXPECT_EQ(nullptr, event.stateSender);
+        EXPECT_EQ(nullptr, event.stateInfo);
+        EXPECT_EQ(nullptr, event.clipInfo);
     }
 }

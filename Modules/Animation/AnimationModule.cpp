@@ -2,10 +2,14 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 
 void InitializeAnimationModule()
 {
     orvane::InitHumanoidBindingNames();
+    // The message carries the clip whose events changed, a class the engine's message table
+    // cannot name below this module.
+    EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = AnimationClip::GetTypeStatic();
 }
 
 void CleanupAnimationModule()

@@ -4,7 +4,9 @@
 
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 
+#include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationModule.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -94,6 +96,7 @@ TEST(AnimationModuleTests, TheModulesStartUpBuildsTheNamesAndItsCleanUpReleasesT
     ASSERT_NE(nullptr, kAnimationModule.load);
     kAnimationModule.load();
     EXPECT_EQ(42, orvane::FindHumanoidBindingIndex(0x316cd34bu));
+    EXPECT_EQ(AnimationClip::GetTypeStatic(), EngineMessages::kOnDidChangeMotionEventsMessage.parameterType);
     kAnimationModule.unload();
     EXPECT_TRUE(orvane::GetHumanoidBindingNames().empty());
 }
