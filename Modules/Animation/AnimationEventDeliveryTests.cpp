@@ -12,6 +12,7 @@
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Scripting/ScriptingTestSupport.h"

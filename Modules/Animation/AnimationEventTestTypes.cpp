@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstddef>
