@@ -77,12 +77,13 @@ namespace
 }
 
 ParticleSystem::ParticleSystem(MemLabelId label)
-    : Component(label)
+    : Component(label),
+      m_Particles(TRELM_NEW(ParticleBuffer, label)(label)),
+      m_ReadOnlyState(TRELM_NEW(ParticleSystemReadOnlyState, label)(label)),
+      m_State(TRELM_NEW(ParticleSystemState, label)()),
+      m_Modules(ParticleSystemModules::Create(label)),
+      m_UpdateContext(*this, *m_ReadOnlyState, *m_State, 0.0f, ParticleSystemStepTimes())
 {
-    m_Particles = TRELM_NEW(ParticleBuffer, label)(label);
-    m_ReadOnlyState = TRELM_NEW(ParticleSystemReadOnlyState, label)(label);
-    m_State = TRELM_NEW(ParticleSystemState, label)();
-    m_Modules = ParticleSystemModules::Create(label);
     m_Particles->AdoptModules(m_Modules);
 }
 
@@ -173,8 +174,9 @@ float ParticleSystem::DrawStartDelay() const
     return m_ReadOnlyState->startDelay.Evaluate(0.0f, random.GetFloat());
 }
 
-size_t ParticleSystem::GetParticleCount() const
+size_t ParticleSystem::GetParticleCount()
 {
+    SyncJobs(false);
     return m_Particles->GetParticleCount();
 }
 
@@ -189,7 +191,7 @@ void ParticleSystem::AwakeFromLoad(int mode)
     m_State->size3DRequested = false;
     if (IsWorldPlaying() && m_ReadOnlyState->playOnAwake)
         Play(true);
-    if (GetParticleCount() != 0 || m_State->playState == kPlayStatePlaying)
+    if (m_Particles->GetParticleCount() != 0 || m_State->playState == kPlayStatePlaying)
         AddToManager();
 }
 
@@ -218,7 +220,7 @@ void ParticleSystem::Deactivate(int operation)
     m_State->needRestart = true;
     m_State->emissionStopped = true;
     m_State->stopTime = GetEngineTime();
-    ClearParticles();
+    ResetParticles();
     RemoveFromManager();
     SetTransformInterest(false);
 }
@@ -237,17 +239,6 @@ void ParticleSystem::Play(bool resetSeeds)
         return;
     SyncJobs(false);
     ParticleSystemState& state = *m_State;
-    if (state.isSubEmitterTarget)
-    {
-        if (state.playState != kPlayStatePlaying)
-        {
-            state.playState = kPlayStatePlaying;
-            state.needRestart = true;
-            state.transformSettingsChanged = true;
-            AddToManager();
-        }
-        return;
-    }
     if (state.needRestart)
     {
         state.needRestart = false;
@@ -280,11 +271,17 @@ void ParticleSystem::Play(bool resetSeeds)
 
 void ParticleSystem::Stop(bool keepParticles)
 {
+    SyncJobs(true);
+    StopEmitting(keepParticles, GetEngineTime());
+}
+
+void ParticleSystem::StopEmitting(bool keepParticles, double now)
+{
     m_State->needRestart = true;
     m_State->emissionStopped = true;
-    m_State->stopTime = GetEngineTime();
-    if (!keepParticles || GetParticleCount() == 0)
-        ClearParticles();
+    m_State->stopTime = now;
+    if (!keepParticles || m_Particles->GetParticleCount() == 0)
+        ResetParticles();
 }
 
 void ParticleSystem::EnsurePlaying()
@@ -297,7 +294,7 @@ void ParticleSystem::EnsurePlaying()
         m_State->playState = kPlayStatePlaying;
         m_State->emissionStopped = true;
         m_State->firstUpdate = true;
-        if (!m_State->isSubEmitterTarget && m_State->needRestart)
+        if (m_State->needRestart)
             DrawAutomaticSeed();
         SetTransformInterest(true);
     }
@@ -305,6 +302,12 @@ void ParticleSystem::EnsurePlaying()
 }
 
 void ParticleSystem::ClearParticles()
+{
+    SyncJobs(true);
+    ResetParticles();
+}
+
+void ParticleSystem::ResetParticles()
 {
     m_Particles->Clear();
     m_State->cullTime = 0.0;
@@ -324,18 +327,25 @@ bool ParticleSystem::WouldBeAliveAt(double time) const
     return true;
 }
 
-bool ParticleSystem::IsPlaying() const
+bool ParticleSystem::IsPlaying()
 {
+    SyncJobs(false);
     if (m_State->isCulled && !WouldBeAliveAt(GetEngineTime()))
         return false;
     return m_State->playState == kPlayStatePlaying;
 }
 
-bool ParticleSystem::IsAliveNonRecursive() const
+bool ParticleSystem::IsAliveNonRecursive()
 {
-    if (m_State->isCulled && !WouldBeAliveAt(GetEngineTime()))
+    SyncJobs(false);
+    return IsAliveAt(GetEngineTime());
+}
+
+bool ParticleSystem::IsAliveAt(double now) const
+{
+    if (m_State->isCulled && !WouldBeAliveAt(now))
         return false;
-    return m_State->playState != kPlayStateStopped || GetParticleCount() != 0;
+    return m_State->playState != kPlayStateStopped || m_Particles->GetParticleCount() != 0;
 }
 
 void ParticleSystem::AddToManager()
@@ -424,10 +434,7 @@ void ParticleSystem::Clear(ParticleSystem& system, bool withChildren)
     systems.reserve(32, true);
     CollectSystems(system, withChildren, systems);
     for (ParticleSystem* each : systems)
-    {
-        each->SyncJobs(true);
         each->ClearParticles();
-    }
 }
 
 bool ParticleSystem::IsAlive(ParticleSystem& system, bool withChildren)
@@ -438,7 +445,7 @@ bool ParticleSystem::IsAlive(ParticleSystem& system, bool withChildren)
     for (ParticleSystem* each : systems)
     {
         each->SyncJobs(true);
-        if (each->IsAliveNonRecursive())
+        if (each->IsAliveAt(each->GetEngineTime()))
             return true;
     }
     return false;

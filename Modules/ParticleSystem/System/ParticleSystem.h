@@ -7,6 +7,7 @@
 // Names: the module base is ParticleSystemModule (the IParticleSystem object is ParticlesModule),
 // the module block ParticleSystemModules, the run-time state ParticleSystemState.
 
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Vector2.h"
@@ -20,8 +21,6 @@ class ParticleBuffer;
 class ParticleSystemModules;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
-struct ParticleSystemStepTimes;
-class ParticleSystemUpdateContext;
 class TrelmScene;
 
 // Which transform the simulation frame follows.
@@ -51,11 +50,13 @@ public:
     void Play(bool resetSeeds);
     // Stops emitting; clears the particles unless kept (and kept only while some remain).
     void Stop(bool keepParticles);
-    // Simulates without emitting (scripted emission, sub-emitter targets).
+    // Simulates without emitting (scripted emission).
     void EnsurePlaying();
     void ClearParticles();
-    bool IsPlaying() const;
-    bool IsAliveNonRecursive() const;
+    // These three wait for the system's update job first.
+    bool IsPlaying();
+    bool IsAliveNonRecursive();
+    size_t GetParticleCount();
     // Whether a culled system would still have particles at engine time (seconds).
     bool WouldBeAliveAt(double time) const;
     // Waits for the system's update job and ends its frame; with syncAll also for the render
@@ -107,7 +108,7 @@ public:
     static uint64_t GetTransformChangeMask();
     int32_t GetManagerIndex() const { return m_ManagerIndex; }
 
-    size_t GetParticleCount() const;
+    // The buffer as it stands: callers on the main thread sync first while a job may be pending.
     ParticleBuffer& GetParticles() const { return *m_Particles; }
     ParticleSystemReadOnlyState& GetReadOnlyState() const { return *m_ReadOnlyState; }
     ParticleSystemState& GetState() const { return *m_State; }
@@ -136,6 +137,11 @@ protected:
 
 private:
     double GetEngineTime() const;
+    // Stop and ClearParticles without the wait: also run by the system's own update job, with
+    // the frame's time.
+    void StopEmitting(bool keepParticles, double now);
+    void ResetParticles();
+    bool IsAliveAt(double now) const;
     float DrawStartDelay() const;
     static void UpdateJob(void* context);
     static void Update(ParticleSystemUpdateContext& context, uint32_t flags, int32_t budget);
@@ -147,10 +153,10 @@ private:
     // nothing asks for them).
     static void EnsureStreams(ParticleBuffer& particles, const ParticleSystemModules& modules, const ParticleSystemState& state);
     void StepAndEmit(ParticleSystemUpdateContext& context, ParticleBuffer& particles, uint32_t flags, float step);
-    // Ages, moves and removes the particles from index from (a multiple of 4) on.
-    void UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, float dt);
+    // Ages, moves and removes the particles.
+    void UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, float dt);
     // The last particle into slot index; count drops by one.
-    static void KillParticleWithSubEmitters(ParticleBuffer& particles, size_t index, size_t& count);
+    static void KillParticle(ParticleBuffer& particles, size_t index, size_t& count);
     void UpdateRigidbodyVelocity(ParticleSystemState& state);
     static void UpdateEmitterVelocity(ParticleSystemState& state, float dt);
     // A new "randomSeed" from the manager's generator while "autoRandomSeed" is set.
@@ -168,4 +174,6 @@ private:
     bool m_JobPending = false;
     bool m_TransformInterest = false;
     JobFence m_UpdateFence;
+    // The frame job's context, refilled each frame.
+    ParticleSystemUpdateContext m_UpdateContext;
 };

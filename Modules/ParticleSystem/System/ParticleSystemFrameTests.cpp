@@ -365,18 +365,60 @@ TEST(ParticleSystemFrameTests, PlayDuringTheFrameWaitsForTheJob)
     ParticleSystem::EndUpdateAll();
 }
 
-TEST(ParticleSystemFrameTests, DeferredFencesAreWaitedFor)
+// The main-thread calls that read or clear the buffer wait for the system's pending job: a
+// count read between the passes is the stepped one, and a stop or clear is not undone by the
+// job's end of step.
+TEST(ParticleSystemFrameTests, BufferCallsDuringTheFrameWaitForTheJob)
 {
-    std::atomic<int> done{0};
-    JobFence fence;
-    ScheduleJob(fence, [](void* data) { static_cast<std::atomic<int>*>(data)->fetch_add(1); }, &done);
-    GetParticleSystemManagerPtr()->DeferJobFence(fence);
-    GetParticleSystemManagerPtr()->SyncAll();
-    EXPECT_EQ(1, done.load());
+    FrameTestClock clock;
+    clock.delta = 0.1f;
+    FrameScene scene;
+    enum Call { kCount, kStop, kClear };
+    for (Call call : {kCount, kStop, kClear})
+    {
+        ParticleSystem& system = scene.Add();
+        // kCount: every particle dies in the step; otherwise none does.
+        const bool dying = call == kCount;
+        FillParticles(system, std::vector<WrittenParticle>(100000, WrittenParticle{0, 1, dying ? 99.0f : 0.0f, dying ? 100.0f : 0.1f}));
+        system.GetState().playState = kPlayStatePlaying;
+        system.GetState().emissionStopped = true;
+        ParticleSystem::BeginUpdateAll();
+        switch (call)
+        {
+            case kCount: EXPECT_EQ(0u, system.GetParticleCount()); break;
+            case kStop: system.Stop(false); break;
+            case kClear: system.ClearParticles(); break;
+        }
+        ParticleSystem::EndUpdateAll();
+        EXPECT_EQ(0u, system.GetParticles().GetParticleCount()) << call;
+        system.RemoveFromManager();
+    }
 }
 
-// End of life: a stopped system whose last particle is gone leaves the list and runs its stop
-// action once, unless it is a sub-emitter target.
+// A system reaching its end inside its job notes the frame's time as its stop time, not the
+// clock's time when the job happens to run.
+TEST(ParticleSystemFrameTests, StopInsideTheJobTakesTheFrameTime)
+{
+    FrameTestClock clock;
+    clock.now = 7.0;
+    clock.delta = 0.1f;
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    system.GetReadOnlyState().looping = false;
+    system.Play(false);
+    FillParticles(system, {{0, 0, 0, 0.1f}});
+    system.GetState().startDelayLeft = 0.0f;
+    system.GetState().firstUpdate = false;
+    system.GetState().playbackTime = system.GetLengthInSec();
+    ParticleSystem::BeginUpdateAll();
+    clock.now = 99.0;
+    ParticleSystem::EndUpdateAll();
+    EXPECT_TRUE(system.GetState().emissionStopped);
+    EXPECT_EQ(7.0, system.GetState().stopTime);
+}
+
+// End of life: a stopped system whose last particle is gone leaves the list, withdraws its
+// transform interest and runs its stop action once.
 TEST(ParticleSystemFrameTests, StopActions)
 {
     FrameScene scene;
@@ -385,6 +427,8 @@ TEST(ParticleSystemFrameTests, StopActions)
     ParticleSystem& callback = scene.Add();
     callback.GetReadOnlyState().stopAction = kStopActionCallback;
     FillParticles(callback, {{0, 0, 0, 1}});
+    callback.Play(false);
+    ASSERT_TRUE(callback.HasTransformInterest());
     callback.Stop(true);
     ParticleSystem::EndUpdateAll();
     EXPECT_EQ(0, stopped) << "a particle is still alive";
@@ -393,14 +437,8 @@ TEST(ParticleSystemFrameTests, StopActions)
     ParticleSystem::EndUpdateAll();
     EXPECT_EQ(1, stopped);
     EXPECT_FALSE(callback.IsListed());
+    EXPECT_FALSE(callback.HasTransformInterest());
     EXPECT_EQ(kPlayStateStopped, callback.GetState().playState);
-
-    ParticleSystem& target = scene.Add();
-    target.GetReadOnlyState().stopAction = kStopActionCallback;
-    target.Stop(false);
-    target.GetState().isSubEmitterTarget = true;
-    ParticleSystem::EndUpdateAll();
-    EXPECT_EQ(1, stopped) << "a sub-emitter target runs no stop action";
 
     ParticleSystem& deactivate = scene.Add();
     deactivate.GetReadOnlyState().stopAction = kStopActionDisable;

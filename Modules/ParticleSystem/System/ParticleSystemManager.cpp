@@ -2,24 +2,17 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/RandomSeed.h"
-#include "Runtime/Threads/AtomicStack.h"
 
 #include <cstring>
 
 namespace
 {
     ParticleSystemManager* s_Manager = nullptr;
-
-    struct DeferredFence : AtomicLink
-    {
-        JobFence fence;
-    };
 }
 
 ParticleSystemManager::ParticleSystemManager(MemLabelId label)
-    : playing(label), m_DeferredFences(AtomicStack::Create())
+    : playing(label)
 {
     playing.reserve(32, true);
     random.SetSeed(0);
@@ -34,7 +27,6 @@ ParticleSystemManager::ParticleSystemManager(MemLabelId label)
 ParticleSystemManager::~ParticleSystemManager()
 {
     SyncAll();
-    AtomicStack::Destroy(m_DeferredFences);
 }
 
 void ParticleSystemManager::SyncAll()
@@ -45,19 +37,6 @@ void ParticleSystemManager::SyncAll()
             device->WaitOnCPUFence(pendingGraphicsFence);
         pendingGraphicsFence = 0;
     }
-    while (AtomicLink* link = m_DeferredFences->Pop())
-    {
-        DeferredFence* record = static_cast<DeferredFence*>(link);
-        SyncFence(record->fence);
-        TRELM_DELETE(record, kMemTempJobAlloc);
-    }
-}
-
-void ParticleSystemManager::DeferJobFence(const JobFence& fence)
-{
-    DeferredFence* record = TRELM_NEW(DeferredFence, kMemTempJobAlloc)();
-    record->fence = fence;
-    m_DeferredFences->Push(record);
 }
 
 ParticleSystemManager* GetParticleSystemManagerPtr()

@@ -52,7 +52,6 @@ struct ParticleSystemState
     bool needRestart = true;
     bool emissionStopped = false;
     int32_t collisionBudget = 0;
-    bool isSubEmitterTarget = false;
     bool isProcedural = true;
     bool proceduralBlocked = false;
     bool transformSettingsChanged = false;

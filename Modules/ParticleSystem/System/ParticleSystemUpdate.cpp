@@ -77,7 +77,6 @@ void ParticleSystem::BeginUpdateAll()
     ForEachListed([](ParticleSystem& system) {
         system.SyncJobs(false);
         ParticleSystemState& state = *system.m_State;
-        state.isSubEmitterTarget = false;
         if (system.GetSimulationTransformKind() != kSimulationTransformOwn || state.firstUpdate || state.transformSettingsChanged)
             system.UpdateTransformFrame();
         state.transformSettingsChanged = false;
@@ -87,15 +86,12 @@ void ParticleSystem::BeginUpdateAll()
     const ParticleSystemStepTimes times = ParticleSystemStepTimes::FromTimeManager();
     JobBatchDispatcher dispatcher(0, kJobBatchSize);
     ForEachListed([&dispatcher, &times](ParticleSystem& system) {
-        ParticleSystemState& state = *system.m_State;
-        if (state.isSubEmitterTarget)
-            return;
-        const float dt = state.playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
-        ParticleSystemUpdateContext* context =
-            TRELM_NEW(ParticleSystemUpdateContext, kMemTempJobAlloc)(system, *system.m_ReadOnlyState, state, dt, times);
-        system.PrepareUpdate(*context);
+        const float dt = system.m_State->playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
+        ParticleSystemUpdateContext& context = system.m_UpdateContext;
+        context.Begin(dt, times);
+        system.PrepareUpdate(context);
         system.m_JobPending = true;
-        dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, context);
+        dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, &context);
     });
     dispatcher.KickJobs();
 }
@@ -125,7 +121,7 @@ void ParticleSystem::EndUpdateAll()
         if (!Object::StillExists(each.instanceID, each.system))
             continue;
         ParticleSystem& system = *each.system;
-        if (system.IsListed() && system.GetParticleCount() == 0 && system.m_State->emissionStopped)
+        if (system.IsListed() && system.m_Particles->GetParticleCount() == 0 && system.m_State->emissionStopped)
             system.EndLife();
     }
 }
@@ -134,7 +130,6 @@ void ParticleSystem::UpdateJob(void* data)
 {
     ParticleSystemUpdateContext* context = static_cast<ParticleSystemUpdateContext*>(data);
     Update(*context, context->times.worldPlaying ? 0 : kSimulateFixedSteps, context->system->m_CollisionBudget);
-    TRELM_DELETE(context, kMemTempJobAlloc);
 }
 
 void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
@@ -173,8 +168,9 @@ void ParticleSystem::EndLife()
 {
     m_State->playState = kPlayStateStopped;
     RemoveFromManager();
+    SetTransformInterest(false);
     const int32_t action = m_ReadOnlyState->stopAction;
-    if (action == kStopActionNone || m_State->isSubEmitterTarget || !IsWorldPlaying())
+    if (action == kStopActionNone || !IsWorldPlaying())
         return;
     GameObject* owner = GetGameObjectPtr();
     if (owner == nullptr)
@@ -293,8 +289,8 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
         if (state.startDelayLeft < c)
             state.AdvanceCycleTime(settings, c - state.startDelayLeft);
         if (!settings.looping && state.playbackTime >= duration && !state.emissionStopped)
-            Stop(true);
-        UpdateParticles(context, particles, 0, c);
+            StopEmitting(true, context.times.now);
+        UpdateParticles(context, particles, c);
         if (!state.emissionStopped && startedAtZero)
             state.startDelayLeft = std::max(state.startDelayLeft - c, 0.0f);
         // A backlog too large for its steps to register would never drain.
@@ -308,9 +304,8 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
     }
 }
 
-void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, float dt)
+void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, float dt)
 {
-    TRELM_ASSERT(from % 4 == 0);
     const ParticleSystemReadOnlyState& settings = *context.readOnly;
     const ParticleSystemModules& modules = *m_Modules;
     size_t count = particles.GetParticleCount();
@@ -321,14 +316,14 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     float* age = particles.agePercent.data();
     const float* inverseLifetime = particles.invStartLifetime.data();
     const float scale = dt * 100.0f;
-    for (size_t i = from; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
         age[i] = std::min(age[i] + scale * inverseLifetime[i], cap);
     const size_t maximum = size_t(std::max(modules.initial.maxNumParticles, 0));
     if (ringMode == 2)
     {
         const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
         const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
-        for (size_t i = from; i < std::min(count, maximum); ++i)
+        for (size_t i = 0; i < std::min(count, maximum); ++i)
             if (age[i] >= loopEnd)
                 age[i] -= loopBack;
     }
@@ -338,7 +333,7 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     const ParticleStream3& velocity = particles.velocity;
     const ParticleStream3& animated = particles.animatedVelocity;
     const float* modifier = particles.GetStreams().hasSpeedModifier ? particles.speedModifier.data() : nullptr;
-    for (size_t i = from; i < count; ++i)
+    for (size_t i = 0; i < count; ++i)
     {
         const float step = modifier != nullptr ? dt * modifier[i] : dt;
         position.x[i] += (velocity.x[i] + animated.x[i]) * step;
@@ -351,13 +346,13 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     if (ringMode != 1)
     {
         auto dead = [&](size_t i) { return ringMode == 0 ? age[i] > 100.0f : i >= maximum; };
-        for (size_t group = from; group < count;)
+        for (size_t group = 0; group < count;)
         {
             bool removed = false;
             for (size_t i = std::min(group + 4, count); i-- > group;)
                 if (dead(i))
                 {
-                    KillParticleWithSubEmitters(particles, i, count);
+                    KillParticle(particles, i, count);
                     removed = true;
                 }
             if (!removed)
@@ -369,7 +364,7 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     if (particles.GetStreams().hasAngularVelocity)
     {
         const bool all = particles.GetStreams().hasRotation3D;
-        for (size_t i = from; i < count; ++i)
+        for (size_t i = 0; i < count; ++i)
         {
             particles.rotation.z[i] += particles.angularVelocity.z[i] * dt;
             if (all)
@@ -394,7 +389,7 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     }
 }
 
-void ParticleSystem::KillParticleWithSubEmitters(ParticleBuffer& particles, size_t index, size_t& count)
+void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t index, size_t& count)
 {
     --count;
     if (index != count)

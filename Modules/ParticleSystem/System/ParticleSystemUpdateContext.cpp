@@ -9,6 +9,7 @@ ParticleSystemStepTimes ParticleSystemStepTimes::FromTimeManager()
     ParticleSystemStepTimes times;
     times.worldPlaying = Object::IsWorldPlaying();
     times.fixedDeltaTime = times.unscaledFixedDeltaTime = GetTimeSource().GetFixedDeltaTime();
+    times.now = GetTimeSource().GetCurTime();
     if (const TimeManager* manager = GetTimeManagerPtr())
     {
         const float scale = manager->GetTimeScale();

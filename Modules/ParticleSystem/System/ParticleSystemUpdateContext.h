@@ -16,6 +16,7 @@ struct ParticleSystemStepTimes
     float fixedDeltaTime = 0.02f;
     float unscaledFixedDeltaTime = 0.02f;
     float maximumParticleDeltaTime = 0.03f;
+    double now = 0.0;  // the engine time of the frame, seconds
 
     // From the time manager, or the defaults above without one.
     static ParticleSystemStepTimes FromTimeManager();
@@ -26,6 +27,12 @@ class ParticleSystemUpdateContext
 public:
     ParticleSystemUpdateContext(ParticleSystem& system, ParticleSystemReadOnlyState& readOnly, ParticleSystemState& state, float step,
                                 const ParticleSystemStepTimes& times);
+    // Refills a context for a new pass of the same system.
+    void Begin(float inStep, const ParticleSystemStepTimes& inTimes)
+    {
+        step = inStep;
+        times = inTimes;
+    }
     ParticleSystemUpdateContext(const ParticleSystemUpdateContext&) = delete;
     ParticleSystemUpdateContext& operator=(const ParticleSystemUpdateContext&) = delete;
 
