@@ -36,3 +36,24 @@ static_assert(offsetof(ParticleRecord, rotation) == 60 && offsetof(ParticleRecor
 static_assert(offsetof(ParticleRecord, startSize) == 84 && offsetof(ParticleRecord, color) == 96, "managed size and colour");
 static_assert(offsetof(ParticleRecord, remainingLifetime) == 104 && offsetof(ParticleRecord, startLifetime) == 108, "managed lifetimes");
 static_assert(offsetof(ParticleRecord, flags) == 124, "managed flags");
+
+// A scripted emission's record: the particle followed by one flag byte per field, in this order;
+// a flag that is not 0 keeps the particle's value, 0 takes the system's start value.
+struct ParticleEmitParams
+{
+    ParticleRecord particle;
+    uint8_t positionSet;
+    uint8_t velocitySet;
+    uint8_t axisOfRotationSet;
+    uint8_t rotationSet;
+    uint8_t rotationalSpeedSet;
+    uint8_t startSizeSet;
+    uint8_t startColorSet;
+    uint8_t randomSeedSet;
+    uint8_t startLifetimeSet;
+    uint8_t meshIndexSet;
+    uint8_t applyShapeToPosition;
+};
+
+static_assert(offsetof(ParticleEmitParams, positionSet) == 128 && offsetof(ParticleEmitParams, applyShapeToPosition) == 138,
+              "the managed EmitParams: the particle, then eleven flag bytes");

@@ -1,11 +1,28 @@
 #pragma once
-// The start values of new particles. Its four generators are seeded with 0 at construction and
-// kept by Reset; the inherited start values are neutral until a sub-emitter copies its parent's.
+// The start values of new particles (lifetime, speed, colour, size, rotation), the gravity
+// modifier and the cap on live particles, with the kernels that write them into new particles
+// and the per-step gravity. Its four generators are seeded with 0 at construction and then
+// only by AwakeFromLoad and ResetSeed; Reset keeps them. The inherited start values are neutral
+// except while a sub-emitter emits from a parent particle.
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Math/Vector3.h"
 
+#include <cstddef>
 #include <cstdint>
+
+class ParticleBuffer;
+class ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+struct ParticleRecord;
+struct ParticleEmitParams;
+class SafeBinaryRead;
+class BinaryStreamRead;
+class BinaryStreamWrite;
+class TypeTreeBuilder;
+class PPtrRemapper;
 
 // What an emitting parent particle passes on to the particles a sub-emitter starts.
 struct InheritedStartValues
@@ -19,12 +36,41 @@ struct InheritedStartValues
     int32_t parentRandomSeed = 0;
 };
 
+// Salts of the per-particle random values the start values and gravity draw.
+constexpr uint32_t kRotationDirectionSalt = 0xFF2BB1A4u;
+constexpr uint32_t kGravityModifierSalt = 0xE2B7C3C3u;
+
 class InitialModule : public ParticleSystemModule
 {
 public:
     explicit InitialModule(MemLabelId label);
     static const char* GetTypeString() { return "InitialModule"; }
     void Reset() override;
+
+    // Version 3; "enabled" is set before every kind visits it, so only a read brings back a
+    // stored false. The checked read converts version 1's "inheritVelocity" (into
+    // m_LegacyInheritVelocity) and version 2's plain float "gravityModifier".
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The generators from the system's seed s: s, s + 367, s + 734, s + 1101.
+    void AwakeFromLoad(uint32_t seed) { ResetSeed(seed); }
+    void ResetSeed(uint32_t seed) { m_Random.SetSeed(seed); }
+    void SetInheritedStartValues(const InheritedStartValues& values) { m_Inherited = values; }
+
+    // Start values for the particles from first (a multiple of 4) to the buffer's count, born
+    // at normalised time `time` in the frame `emission` (its z axis the direction, its
+    // translation the position).
+    void StartParticles(ParticleBuffer& particles, const Matrix4x4f& emission, size_t first, float time);
+    // The fields of n scripted records whose flags are clear, at the system's current time.
+    void FillEmitParams(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, const ParticleBuffer& particles,
+                        const Matrix4x4f& emission, const ParticleEmitParams& params, ParticleRecord* records, size_t n);
+    // One step over [from, to): gravity, animated velocity cleared, angular velocity cleared on
+    // request. Particle i steps steps[i - from] seconds, or step when steps is null.
+    void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t from, size_t to,
+                const float* steps, float step, bool clearAngularVelocity) const;
+    // The gravity the modifier scales: zero for a zero modifier scalar.
+    Vector3f GetGravity() const;
 
     MinMaxCurve startLifetime;   // seconds
     MinMaxCurve startSpeed;
@@ -40,6 +86,17 @@ public:
     int32_t maxNumParticles = 1000;
     bool size3D = false;
     bool rotation3D = false;
-    Random m_Random[4];
+    Random4 m_Random;
     InheritedStartValues m_Inherited;
+    float m_LegacyInheritVelocity = 0.0f;  // read only from data of version 1
+
+private:
+    // Every field into its range, fast forms rebuilt.
+    void Clamp();
 };
+
+extern template void InitialModule::Transfer(SafeBinaryRead&);
+extern template void InitialModule::Transfer(BinaryStreamRead&);
+extern template void InitialModule::Transfer(BinaryStreamWrite&);
+extern template void InitialModule::Transfer(TypeTreeBuilder&);
+extern template void InitialModule::Transfer(PPtrRemapper&);

@@ -7,6 +7,16 @@
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Modules/ParticleSystem/ParticleSystemGradients.h"
 
+#include <type_traits>
+
+class PPtrRemapper;
+
+// The transfer kinds after which a module keeps its fields in their ranges: the reads, the
+// writes (which store the value first) and the reference remap. The type tree leaves them.
+template<class TransferFunction>
+inline constexpr bool kTransferClampsFields =
+    TransferFunction::kIsReading || TransferFunction::kIsWriting || std::is_same_v<TransferFunction, PPtrRemapper>;
+
 class IParticleSystemProperties
 {
 public:

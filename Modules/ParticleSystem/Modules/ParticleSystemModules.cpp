@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 #include <new>
+#include <type_traits>
 
 ParticleSystemModules::ParticleSystemModules(MemLabelId label)
     : initial(label), shape(label), emission(label), size(label), rotation(label), color(label), uv(label), velocity(label),
@@ -45,6 +46,16 @@ template<class TransferFunction>
 void ParticleSystemModules::Transfer(TransferFunction& transfer)
 {
     ForEachInStoredOrder([&](auto& module, const char* name) { transfer.Transfer(module, name); });
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+    {
+        // Data of version 1 kept the emitter velocity's birth share in the initial module.
+        if (initial.m_LegacyInheritVelocity > 0.0f)
+        {
+            inheritVelocity.enabled = true;
+            inheritVelocity.m_Curve.Reset(kModeScalar, initial.m_LegacyInheritVelocity);
+        }
+        initial.m_LegacyInheritVelocity = 0.0f;
+    }
 }
 
 template void ParticleSystemModules::Transfer(SafeBinaryRead&);

@@ -58,8 +58,8 @@ TEST(ParticleSystemModulesTests, ConstructionDefaults)
     EXPECT_EQ(1.0f, initial.startColor.minColor.a);
     EXPECT_FALSE(initial.size3D);
     EXPECT_EQ(0xFFFFFFFFu, initial.m_Inherited.color);
-    EXPECT_EQ(1812433254u, initial.m_Random[3].z) << "seeded with 0";
-    EXPECT_EQ(1900727103u, initial.m_Random[3].w);
+    EXPECT_EQ(1812433254u, initial.m_Random.z[0]) << "stream 0 seeded with 0";
+    EXPECT_EQ(1900727103u, initial.m_Random.w[0]);
 
     for (const MinMaxCurve* c : {&m.clampVelocity.x, &m.clampVelocity.y, &m.clampVelocity.z, &m.clampVelocity.magnitude})
         ExpectConstant(*c, 1.0f, "clamp velocity");
@@ -91,14 +91,15 @@ TEST(ParticleSystemModulesTests, ResetRestoresSettingsAndKeepsRandomStates)
     initial.enabled = false;
     initial.startSpeed.Reset(kModeCurve, 3.0f);
     initial.m_Inherited.lifetime = 0.5f;
-    initial.m_Random[1].Get();
-    const Random advanced = initial.m_Random[1];
+    uint32_t drawn[4];
+    initial.m_Random.Get(drawn);
+    const uint32_t advanced = initial.m_Random.w[1];
     initial.Reset();
     EXPECT_TRUE(initial.enabled);
     EXPECT_EQ(1000, initial.maxNumParticles);
     ExpectConstant(initial.startSpeed, 5.0f, "startSpeed");
     EXPECT_EQ(1.0f, initial.m_Inherited.lifetime);
-    EXPECT_EQ(advanced.w, initial.m_Random[1].w) << "run-time random state kept";
+    EXPECT_EQ(advanced, initial.m_Random.w[1]) << "run-time random state kept";
 }
 
 TEST(ParticleSystemModulesTests, RowIndexIsKeptInsideTheSheet)

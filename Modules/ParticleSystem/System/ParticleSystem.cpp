@@ -27,6 +27,9 @@ TRELM_IMPLEMENT_OBJECT_CLASS(ParticleSystem)
 
 namespace
 {
+    // Play reserves no more than this for the particles the settings can keep alive.
+    constexpr size_t kMaxReservedParticles = 50000;
+
     // Awake modes that only run the component's own awake.
     constexpr int kAwakeModeNone = 0;
     constexpr int kAwakeModeLoadedInactive = 16;
@@ -162,6 +165,13 @@ void ParticleSystem::DrawAutomaticSeed()
         m_ReadOnlyState->randomSeed = manager->random.Get();
 }
 
+void ParticleSystem::ReseedModules()
+{
+    DrawAutomaticSeed();
+    // The shape, collision, lights and force modules' generators join as those modules land.
+    m_Modules->initial.ResetSeed(m_ReadOnlyState->randomSeed);
+}
+
 double ParticleSystem::GetEngineTime() const
 {
     return GetTimeSource().GetCurTime();
@@ -185,6 +195,7 @@ void ParticleSystem::AwakeFromLoad(int mode)
     Super::AwakeFromLoad(mode);
     if (mode == kAwakeModeNone || mode == kAwakeModeLoadedInactive || !IsActive())
         return;
+    m_Modules->initial.AwakeFromLoad(m_ReadOnlyState->randomSeed);
     m_State->maxScriptedSize = 0.0f;
     m_State->proceduralBlocked = false;
     m_State->rotation3DRequested = false;
@@ -229,16 +240,20 @@ void ParticleSystem::CheckConsistency()
 {
     Super::CheckConsistency();
     m_ReadOnlyState->CheckConsistency();
+    m_Modules->emission.CheckConsistency(m_ReadOnlyState->lengthInSec);
     m_Modules->uv.CheckConsistency();
 }
 
 void ParticleSystem::Play(bool resetSeeds)
 {
-    (void)resetSeeds;
     if (GetGameObjectPtr() == nullptr || !IsActive())
         return;
     SyncJobs(false);
     ParticleSystemState& state = *m_State;
+    size_t capacity = std::min<size_t>(EstimateMaxParticles(), kMaxReservedParticles);
+    if (m_ReadOnlyState->ringBufferMode == 0)
+        capacity = std::min(capacity, size_t(std::max(m_Modules->initial.maxNumParticles, 0)));
+    m_Particles->Reserve(capacity);
     if (state.needRestart)
     {
         state.needRestart = false;
@@ -249,12 +264,18 @@ void ParticleSystem::Play(bool resetSeeds)
         state.rotation3DRequested = false;
         state.size3DRequested = false;
         state.pendingTime = 0.0f;
-        state.emissionState.interval = 0.0f;
-        state.emissionState.carry = 0.0f;
-        state.emissionState.random.SetSeed(m_ReadOnlyState->randomSeed);
-        DrawAutomaticSeed();
+        state.emissionState.Restart(m_ReadOnlyState->randomSeed);
+        ReseedModules();
         if (!m_ReadOnlyState->prewarm)
             state.startDelayLeft = DrawStartDelay();
+        else if (resetSeeds && m_ReadOnlyState->looping)
+        {
+            // Starts as if it had been looping for a while.
+            const int32_t instanceID = GetInstanceID();
+            Simulate(kSimulateRestart | kSimulateFixedSteps, 0.0f);
+            if (!Object::StillExists(instanceID, this))
+                return;
+        }
     }
     if (!IsActive())
         return;

@@ -10,6 +10,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -18,10 +19,16 @@
 
 class MinMaxCurve;
 class ParticleBuffer;
+struct ParticleRecord;
+struct ParticleEmitParams;
 class ParticleSystemModules;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
 class TrelmScene;
+
+// Simulate's flags.
+constexpr uint32_t kSimulateFixedSteps = 1;
+constexpr uint32_t kSimulateRestart = 2;
 
 // Which transform the simulation frame follows.
 enum ParticleSystemTransformKind { kSimulationTransformOwn = 0, kSimulationTransformCustom = 2 };
@@ -70,10 +77,26 @@ public:
     static void EndUpdateAll();
     // Both passes at once, for the systems a loaded scene brought.
     static void UpdateAfterSceneLoad(TrelmScene* scene);
-    // t seconds at once, from where the system is; leaves it paused and off the playing list.
-    void SimulateWithoutRestart(bool fixedSteps, float t);
-    // One immediate update by t outside the frame; flags bit 0: fixed steps.
+    // t seconds at once (flags: kSimulateFixedSteps, kSimulateRestart); leaves the system
+    // paused and off the playing list, or stopped and cleared when nothing it emits would be
+    // alive after t.
+    void Simulate(uint32_t flags, float t);
+    void SimulateWithoutRestart(bool fixedSteps, float t) { Simulate(fixedSteps ? kSimulateFixedSteps : 0, t); }
+    // One immediate update by t outside the frame (flags: kSimulateFixedSteps).
     void SimulateStep(uint32_t flags, float t);
+    // Plans a fast-forward by t: the window simulated particle by particle (seconds, out), the
+    // emission state carried over the skipped part, the playback time. False when nothing would
+    // be alive or the times lose their precision.
+    bool Prewarm(float& window, float t);
+
+    // Scripted emission: n particles with the system's start values at the current playback
+    // time; one given particle; n copies of a particle whose clear flags take start values.
+    // Each plays a stopped system without its own emission.
+    void Emit(int32_t n);
+    void EmitParticleExternal(const ParticleRecord& record);
+    void EmitParticlesExternal(const ParticleEmitParams& params, int32_t n);
+    // The particles the system's settings can keep alive at once.
+    size_t EstimateMaxParticles() const;
     // The step length for a frame of dt seconds.
     static float GetStepTime(const ParticleSystemStepTimes& times, bool fixed, bool unscaled, float dt);
     // The next step out of a backlog of pending seconds.
@@ -137,6 +160,28 @@ protected:
 
 private:
     double GetEngineTime() const;
+    // A new automatic seed when asked for, then the modules' generators from the seed.
+    void ReseedModules();
+    // Room for count new particles: count is cut to what the settings grant, oldCount gets the
+    // count before; answers the first new slot (a multiple of 4).
+    size_t AllocateParticles(ParticleBuffer& particles, size_t& count, size_t& oldCount) const;
+    // count particles born over a step of dt ending at cycle time T (the first spreadCount
+    // spread over the step, lag steps behind the last).
+    void EmitParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t spreadCount, size_t count, float T, float dt, float lag);
+    // Start values, start speed, the module pass and the advance to the step's end for the
+    // count new particles from first; answers how many were not born dead.
+    size_t EmitKernel(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first, size_t count, size_t spreadCount, float t0,
+                      float t1, float dt, float lag, const Matrix4x4f& frame, const Vector3f& compensatedVelocity);
+    // Closes the gap between the old particles and the count new ones from first, then keeps
+    // the ring-buffer modes' maximum.
+    void FinishEmission(ParticleBuffer& particles, size_t first, size_t oldCount, size_t count);
+    // Velocities of [from, to) times the start speed at times[i - from]; the inherited
+    // emitter velocity in world space.
+    void ApplyStartSpeed(ParticleBuffer& particles, size_t from, size_t to, const float* times, float time, bool applySpeed, bool worldSpace) const;
+    // The optional streams a scripted particle's values need.
+    void EnableRecordStreams(ParticleBuffer& particles, const ParticleRecord& record);
+    // The module pass of one step over [from, to) (steps per particle, or step).
+    void UpdateModules(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, const float* steps, float step);
     // Stop and ClearParticles without the wait: also run by the system's own update job, with
     // the frame's time.
     void StopEmitting(bool keepParticles, double now);

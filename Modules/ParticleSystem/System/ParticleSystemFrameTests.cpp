@@ -48,7 +48,8 @@ namespace
         return *static_cast<ParticleSystem*>(gameObject.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
     }
 
-    // Game objects with a particle system (and a listener), destroyed when the test ends.
+    // Game objects with a particle system (and a listener), destroyed when the test ends. The
+    // systems do not emit by themselves: the tests write their particles.
     struct FrameScene
     {
         std::vector<int32_t> objects;
@@ -64,7 +65,9 @@ namespace
             objects.push_back(gameObject.GetInstanceID());
             if (parent != nullptr)
                 gameObject.GetTransformPtr()->SetParent(parent);
-            return FrameSystemOf(gameObject);
+            ParticleSystem& system = FrameSystemOf(gameObject);
+            system.GetModules().emission.enabled = false;
+            return system;
         }
     };
 
@@ -222,10 +225,16 @@ TEST(ParticleSystemFrameTests, ModulesTurnTheirStreamsOn)
     EXPECT_TRUE(buffer.GetStreams().hasTrailRings);
     EXPECT_TRUE(buffer.GetStreams().hasSize3D);
     EXPECT_EQ(1.0f, buffer.startSize.z[0]) << "copied from x";
+    // The initial module clears angular velocity each step while a rotation module is on (that
+    // module sets it again): off here, so the written one turns the particle.
+    modules.initial.enabled = false;
     buffer.angularVelocity.z[0] = 2.0f;
     buffer.rotation.z[0] = 0.0f;
     system.SimulateStep(0, 0.25f);
     EXPECT_NEAR(0.5f, buffer.rotation.z[0], 1e-5f);
+    modules.initial.enabled = true;
+    system.SimulateStep(0, 0.25f);
+    EXPECT_EQ(0.0f, buffer.angularVelocity.z[0]);
 
     modules.trail.enabled = false;
     modules.initial.size3D = false;

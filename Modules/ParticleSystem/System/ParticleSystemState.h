@@ -2,6 +2,7 @@
 // A system's run-time state: never stored, written by the main thread and, while an update job
 // runs, by that job alone.
 
+#include "Modules/ParticleSystem/Modules/EmissionModule.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Quaternion.h"
@@ -33,15 +34,6 @@ struct ParticleSystemRigidbodyVelocity
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
-};
-
-struct ParticleSystemEmissionState
-{
-    float interval = 0.0f;
-    float carry = 0.0f;
-    Random random;
-
-    ParticleSystemEmissionState() { random.SetSeed(0); }
 };
 
 struct ParticleSystemState

@@ -26,7 +26,6 @@
 
 namespace
 {
-    constexpr uint32_t kSimulateFixedSteps = 1;
     constexpr int kJobBatchSize = 100;
 
     // Calls f(system) for every listed system; f may take systems off the list (its own among
@@ -238,6 +237,16 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
     if (!(step >= 0.00001f))
         return;
     state.pendingTime += dt;
+    const ParticleSystemModules& modules = *system.m_Modules;
+    const ParticleSystemEmissionData& emission = modules.emission.data;
+    if (!state.emissionStopped && modules.emission.enabled && emission.rateOverDistance.scalar > 0.0f)
+    {
+        const float duration = settings.lengthInSec;
+        float t = state.pendingTime + state.playbackTime;
+        t = settings.looping ? std::fmod(t, duration) : std::min(t, duration);
+        const uint32_t count = EmissionModule::EmitOverDistance(state.emissionState, emission, state.emitterVelocity, t, dt, duration);
+        system.EmitParticles(context, particles, count, count, t, dt, 0.0f);
+    }
     system.StepAndEmit(context, particles, flags, step);
     UpdateBounds(particles, state, settings, *system.m_Modules);
     if (system.m_Modules->trail.enabled && particles.GetStreams().hasTrailRings)
@@ -282,17 +291,34 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
     const float duration = settings.lengthInSec;
     const bool startedAtZero = state.playbackTime == 0.0f;
     const float least = (flags & kSimulateFixedSteps) != 0 ? step : 0.000001f;
+    const EmissionModule& emission = m_Modules->emission;
     float pending = state.pendingTime;
     while (pending >= least)
     {
         const float c = GetBacklogStep(pending, step, duration);
+        // A step of a whole cycle counts as a wrap.
+        const float t0 = state.playbackTime + (c >= duration ? 0.000001f : 0.0f);
         if (state.startDelayLeft < c)
             state.AdvanceCycleTime(settings, c - state.startDelayLeft);
-        if (!settings.looping && state.playbackTime >= duration && !state.emissionStopped)
+        const float t1 = state.playbackTime;
+        if (!settings.looping && t1 >= duration && !state.emissionStopped)
             StopEmitting(true, context.times.now);
         UpdateParticles(context, particles, c);
-        if (!state.emissionStopped && startedAtZero)
-            state.startDelayLeft = std::max(state.startDelayLeft - c, 0.0f);
+        if (!state.emissionStopped)
+        {
+            float emitting = c;
+            if (startedAtZero)
+            {
+                emitting = std::max(c - state.startDelayLeft, 0.0f);
+                state.startDelayLeft = std::max(state.startDelayLeft - c, 0.0f);
+            }
+            if (emitting > 0.0f && emission.enabled)
+            {
+                uint32_t rateCount = 0;
+                const uint32_t count = EmissionModule::EmitOverTime(state.emissionState, emission.data, t0, t1, duration, rateCount);
+                EmitParticles(context, particles, rateCount, count, t1, emitting, std::max(pending / c - 1.0f, 0.0f));
+            }
+        }
         // A backlog too large for its steps to register would never drain.
         if (!(pending - c < pending))
             pending = 0.0f;
@@ -308,6 +334,7 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
 {
     const ParticleSystemReadOnlyState& settings = *context.readOnly;
     const ParticleSystemModules& modules = *m_Modules;
+    UpdateModules(context, particles, 0, particles.GetParticleCount(), nullptr, dt);
     size_t count = particles.GetParticleCount();
 
     // Age, with the ring-buffer modes' caps and loops.
@@ -394,28 +421,6 @@ void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t index, size_
     --count;
     if (index != count)
         particles.Move(index, count);
-}
-
-// ---- outside the frame ----------------------------------------------------------------------
-
-void ParticleSystem::SimulateStep(uint32_t flags, float t)
-{
-    ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, *m_State, m_State->playState == kPlayStatePlaying ? t : 0.0f,
-                                        ParticleSystemStepTimes::FromTimeManager());
-    UpdateTransformFrame();
-    PrepareUpdate(context);
-    Update(context, flags, 0);
-    EndUpdate();
-}
-
-void ParticleSystem::SimulateWithoutRestart(bool fixedSteps, float t)
-{
-    SyncJobs(true);
-    m_State->playState = kPlayStatePlaying;
-    SimulateStep(fixedSteps ? kSimulateFixedSteps : 0, t);
-    m_State->playState = kPlayStatePaused;
-    m_State->needRestart = false;
-    RemoveFromManager();
 }
 
 // ---- culling --------------------------------------------------------------------------------
