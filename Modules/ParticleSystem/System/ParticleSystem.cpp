@@ -273,7 +273,8 @@ void ParticleSystem::Play(bool resetSeeds)
             // Starts as if it had been looping for a while.
             const int32_t instanceID = GetInstanceID();
             Simulate(kSimulateRestart | kSimulateFixedSteps, 0.0f);
-            if (!Object::StillExists(instanceID, this))
+            // A prewarm that could not be planned leaves the system stopped.
+            if (!Object::StillExists(instanceID, this) || state.playState == kPlayStateStopped)
                 return;
         }
     }

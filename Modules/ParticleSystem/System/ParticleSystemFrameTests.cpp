@@ -23,49 +23,14 @@
 
 namespace
 {
-    // A clock the test sets: the current time and the frame's delta.
-    class FrameTestClock : public TimeSource
-    {
-    public:
-        FrameTestClock() { SetTimeSource(this); }
-        ~FrameTestClock() { SetTimeSource(nullptr); }
-        double now = 0.0;
-        float delta = 0.0f;
-        double GetFixedTime() const override { return now; }
-        double GetFrameTime() const override { return now; }
-        double GetCurTime() const override { return now; }
-        int32_t GetFrameCount() const override { return 0; }
-        float GetInvDeltaTime() const override { return InverseTimeStep(delta); }
-        float GetDeltaTime() const override { return delta; }
-        float GetUnscaledDeltaTime() const override { return delta; }
-        float GetFixedDeltaTime() const override { return 0.02f; }
-        float GetRealDeltaTime() const override { return delta; }
-        bool IsInFixedStep() const override { return false; }
-    };
+    using FrameTestClock = ParticleTestClock;
 
-    ParticleSystem& FrameSystemOf(GameObject& gameObject)
+    // The systems do not emit by themselves: the tests write their particles.
+    struct FrameScene : ParticleTestScene
     {
-        return *static_cast<ParticleSystem*>(gameObject.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
-    }
-
-    // Game objects with a particle system (and a listener), destroyed when the test ends. The
-    // systems do not emit by themselves: the tests write their particles.
-    struct FrameScene
-    {
-        std::vector<int32_t> objects;
-        ~FrameScene()
-        {
-            for (auto it = objects.rbegin(); it != objects.rend(); ++it)
-                if (Object* object = Object::IDToPointer(*it))
-                    GameObjectUtility::DestroyObjectFully(object);
-        }
         ParticleSystem& Add(Transform* parent = nullptr)
         {
-            GameObject& gameObject = GameObjectUtility::CreateGameObject("Particles", true, "Transform", "ParticleAddListener", "ParticleSystem", nullptr);
-            objects.push_back(gameObject.GetInstanceID());
-            if (parent != nullptr)
-                gameObject.GetTransformPtr()->SetParent(parent);
-            ParticleSystem& system = FrameSystemOf(gameObject);
+            ParticleSystem& system = ParticleTestScene::Add(parent);
             system.GetModules().emission.enabled = false;
             return system;
         }

@@ -73,7 +73,10 @@ bool ParticleSystem::Prewarm(float& window, float t)
     const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
     ParticleSystemState& state = *m_State;
     const ParticleSystemModules& modules = *m_Modules;
-    const float fixed = ParticleSystemStepTimes::FromTimeManager().fixedDeltaTime;
+    // The fixed step the window is simulated in; never 0, or the skip would not advance.
+    float fixed = GetStepTime(ParticleSystemStepTimes::FromTimeManager(), true, settings.useUnscaledTime, 0.0f);
+    if (!(fixed > 0.0f))
+        fixed = 0.02f;
     const float lifetime = GetCurveRange(modules.initial.startLifetime).y;
     const float duration = settings.lengthInSec;
     if (!settings.looping && lifetime + duration < t)

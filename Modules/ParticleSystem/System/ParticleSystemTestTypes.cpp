@@ -1,8 +1,12 @@
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(ParticleAddListener)
@@ -32,4 +36,20 @@ void RegisterParticleSystemTestTypes()
                                                     &ParticleAddListener::OnParticleSystemStopped, nullptr);
     };
     GetTypeManager().RegisterType(listener);
+}
+
+ParticleTestScene::~ParticleTestScene()
+{
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        if (Object* object = Object::IDToPointer(*it))
+            GameObjectUtility::DestroyObjectFully(object);
+}
+
+ParticleSystem& ParticleTestScene::Add(Transform* parent)
+{
+    GameObject& gameObject = GameObjectUtility::CreateGameObject("Particles", true, "Transform", "ParticleAddListener", "ParticleSystem", nullptr);
+    objects.push_back(gameObject.GetInstanceID());
+    if (parent != nullptr)
+        gameObject.GetTransformPtr()->SetParent(parent);
+    return *static_cast<ParticleSystem*>(gameObject.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
 }

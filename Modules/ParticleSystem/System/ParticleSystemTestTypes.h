@@ -3,8 +3,13 @@
 // systems' stop messages.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/GameCode/TimeSource.h"
 
 #include <functional>
+#include <vector>
+
+class ParticleSystem;
+class Transform;
 
 // Runs s_OnDidAdd with each component its game object adds.
 class ParticleAddListener : public Component
@@ -21,3 +26,35 @@ public:
 };
 
 void RegisterParticleSystemTestTypes();
+
+// Game objects with a particle system (and a listener), destroyed when the test ends.
+struct ParticleTestScene
+{
+    ParticleTestScene() = default;
+    ParticleTestScene(const ParticleTestScene&) = delete;
+    ParticleTestScene& operator=(const ParticleTestScene&) = delete;
+    ~ParticleTestScene();
+    ParticleSystem& Add(Transform* parent = nullptr);
+
+    std::vector<int32_t> objects;
+};
+
+// A clock the test sets: the current time and the frame's delta, fixed steps of 0.02 s.
+class ParticleTestClock : public TimeSource
+{
+public:
+    ParticleTestClock() { SetTimeSource(this); }
+    ~ParticleTestClock() { SetTimeSource(nullptr); }
+    double now = 0.0;
+    float delta = 0.0f;
+    double GetFixedTime() const override { return now; }
+    double GetFrameTime() const override { return now; }
+    double GetCurTime() const override { return now; }
+    int32_t GetFrameCount() const override { return 0; }
+    float GetInvDeltaTime() const override { return InverseTimeStep(delta); }
+    float GetDeltaTime() const override { return delta; }
+    float GetUnscaledDeltaTime() const override { return delta; }
+    float GetFixedDeltaTime() const override { return 0.02f; }
+    float GetRealDeltaTime() const override { return delta; }
+    bool IsInFixedStep() const override { return false; }
+};

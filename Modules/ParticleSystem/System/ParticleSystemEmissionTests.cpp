@@ -1,0 +1,334 @@
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Buffer/ParticleRecord.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+    std::vector<uint32_t> Seeds(ParticleSystem& system)
+    {
+        const ParticleBuffer& buffer = system.GetParticles();
+        return std::vector<uint32_t>(buffer.randomSeed.begin(), buffer.randomSeed.begin() + system.GetParticleCount());
+    }
+
+    // The live particles numbered through their seeds from first on.
+    void Number(ParticleSystem& system, uint32_t first)
+    {
+        ParticleBuffer& buffer = system.GetParticles();
+        for (size_t i = 0; i < buffer.GetParticleCount(); ++i)
+            buffer.randomSeed[i] = first + uint32_t(i);
+    }
+
+    ParticleEmitParams MakeParams()
+    {
+        ParticleEmitParams params;
+        std::memset(&params, 0, sizeof(params));
+        params.particle.startLifetime = params.particle.remainingLifetime = 2.0f;
+        params.particle.startSize[0] = params.particle.startSize[1] = params.particle.startSize[2] = 1.0f;
+        return params;
+    }
+}
+
+TEST(ParticleSystemEmissionTests, EmissionIsGrantedUnderTheMaximum)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    system.GetModules().initial.maxNumParticles = 10;
+    system.Stop(false);
+    system.Emit(0);
+    system.Emit(-1);
+    EXPECT_EQ(0u, system.GetParticleCount());
+    EXPECT_FALSE(system.IsPlaying());
+
+    // A stopped system plays without emitting by itself.
+    system.Emit(5);
+    EXPECT_TRUE(system.IsPlaying());
+    EXPECT_TRUE(system.GetState().emissionStopped);
+    ASSERT_EQ(5u, system.GetParticleCount());
+    Number(system, 100);
+    system.GetParticles().agePercent[4] = 50.0f;
+
+    // Two new ones written at 8 and 9 close the gap at 5 and 6; the old ones stay.
+    system.Emit(2);
+    const std::vector<uint32_t> seeds = Seeds(system);
+    ASSERT_EQ(7u, seeds.size());
+    for (uint32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(100 + i, seeds[i]);
+    EXPECT_EQ(50.0f, system.GetParticles().agePercent[4]);
+    EXPECT_EQ(0.0f, system.GetParticles().agePercent[5]);
+    EXPECT_EQ(0.0f, system.GetParticles().agePercent[6]);
+
+    system.Emit(1);
+    system.Emit(5);
+    EXPECT_EQ(10u, system.GetParticleCount()) << "8 alive and 5 asked for: 2";
+    system.Emit(5);
+    EXPECT_EQ(10u, system.GetParticleCount());
+}
+
+TEST(ParticleSystemEmissionTests, RingBuffers)
+{
+    ParticleTestScene scene;
+    for (int mode : {1, 2})
+    {
+        ParticleSystem& system = scene.Add();
+        system.GetModules().initial.maxNumParticles = 3;
+        system.GetModules().emission.enabled = false;
+        system.GetReadOnlyState().ringBufferMode = mode;
+        system.Emit(3);
+        Number(system, 100);
+        system.Emit(2);
+        const std::vector<uint32_t> seeds = Seeds(system);
+        if (mode == 1)
+        {
+            // The two new ones replace the particles at the cursor.
+            ASSERT_EQ(3u, seeds.size());
+            EXPECT_NE(100u, seeds[0]);
+            EXPECT_NE(101u, seeds[1]);
+            EXPECT_EQ(102u, seeds[2]);
+            EXPECT_EQ(2, system.GetState().ringCursor);
+            continue;
+        }
+        // Mode 2: the new ones take the ring's slots; the displaced ones go at the next step.
+        ASSERT_EQ(5u, seeds.size());
+        EXPECT_EQ(102u, seeds[2]);
+        EXPECT_EQ(100u, seeds[3]);
+        EXPECT_EQ(101u, seeds[4]);
+        system.SimulateStep(0, 0.01f);
+        const std::vector<uint32_t> after = Seeds(system);
+        EXPECT_EQ((std::vector<uint32_t>{seeds[0], seeds[1], 102u}), after);
+    }
+}
+
+// Rate particles are spread over their step: four in a step of 0.025 s with interval 0.25 are
+// born 0, 1/4, 1/2 and 3/4 of the step before its end, and moved as far as their speed took them.
+TEST(ParticleSystemEmissionTests, RateParticlesAreSpreadOverTheStep)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    system.GetModules().emission.data.rateOverTime.Reset(kModeScalar, 160.0f);
+    system.GetModules().initial.startLifetime.Reset(kModeScalar, 1.0f);
+    system.GetModules().initial.startSpeed.Reset(kModeScalar, 2.0f);
+    system.SimulateWithoutRestart(false, 0.025f);
+    const ParticleBuffer& buffer = system.GetParticles();
+    ASSERT_EQ(4u, system.GetParticleCount());
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const float age = 0.25f * float(k) * 0.025f;
+        EXPECT_NEAR(age * 100.0f, buffer.agePercent[k], 1e-4f) << k;
+        EXPECT_NEAR(2.0f * age, buffer.position.z[k], 1e-6f) << "along +z at the start speed";
+        EXPECT_EQ(2.0f, buffer.velocity.z[k]);
+    }
+}
+
+TEST(ParticleSystemEmissionTests, StartValues)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    InitialModule& initial = system.GetModules().initial;
+    initial.startRotation.Reset(kModeScalar, 1.0f);
+    initial.startLifetime.Reset(kModeScalar, 0.0f);
+    initial.startSize.Reset(kModeScalar, 3.0f);
+    initial.randomizeRotationDirection = 1.0f;
+    system.Emit(8);
+    const ParticleBuffer& buffer = system.GetParticles();
+    for (size_t i = 0; i < 8; ++i)
+    {
+        EXPECT_EQ(-1.0f, buffer.rotation.z[i]) << "every rotation turned";
+        EXPECT_FLOAT_EQ(100000.0f, buffer.invStartLifetime[i]) << "the shortest lifetime";
+        EXPECT_EQ(3.0f, buffer.startSize.x[i]);
+        EXPECT_EQ(0xFFFFFFFFu, buffer.color[i]);
+    }
+    initial.randomizeRotationDirection = 0.0f;
+    // A disabled initial module still gives start values, but asks for no 3-D streams.
+    initial.enabled = false;
+    initial.size3D = true;
+    system.ClearParticles();
+    system.Emit(4);
+    EXPECT_EQ(1.0f, buffer.rotation.z[0]);
+    EXPECT_EQ(3.0f, buffer.startSize.x[3]);
+    EXPECT_FALSE(buffer.GetStreams().hasSize3D);
+
+    // The emission frame's z axis is the direction; a zero axis gives no velocity.
+    ParticleBuffer* direct = &system.GetParticles();
+    direct->Clear();
+    direct->Resize(4);
+    Matrix4x4f frame = Matrix4x4f::identity;
+    frame.Get(2, 2) = 0.0f;
+    frame.Get(0, 3) = 7.0f;
+    initial.StartParticles(*direct, frame, 0, 0.0f);
+    EXPECT_EQ(0.0f, direct->velocity.z[0]);
+    EXPECT_EQ(0.0f, direct->velocity.x[0]);
+    EXPECT_EQ(7.0f, direct->position.x[3]);
+    frame.Get(1, 2) = 4.0f;
+    initial.StartParticles(*direct, frame, 0, 0.0f);
+    EXPECT_EQ(1.0f, direct->velocity.y[2]) << "normalised";
+}
+
+// Gravity scales with the modifier and the step, in the simulation frame; a zero modifier
+// scalar gives none; the default gravity's warning comes once a run.
+TEST(ParticleSystemEmissionTests, Gravity)
+{
+    TestLogCapture log;
+    ParticleTestScene scene;
+    struct Case { int32_t space; float frameScale; int mode; float minScalar, scalar; float expected; };
+    const Case cases[] = {
+        {kSimulationSpaceWorld, 1.0f, kModeScalar, 0.5f, 0.5f, -9.81f * 0.5f * 0.1f},
+        {kSimulationSpaceLocal, 0.5f, kModeScalar, 0.5f, 0.5f, -9.81f * 0.5f * 0.1f * 0.5f},  // a system scaled by 2
+        {kSimulationSpaceWorld, 1.0f, kModeRandomBetweenScalars, 1.0f, 0.0f, 0.0f},           // a zero scalar: no gravity
+    };
+    for (const Case& c : cases)
+    {
+        ParticleSystem& system = scene.Add();
+        ParticleSystemReadOnlyState& settings = system.GetReadOnlyState();
+        settings.moveWithTransform = c.space;
+        ParticleSystemState& state = system.GetState();
+        state.frame.worldToSimulation = Matrix4x4f::identity;
+        state.frame.worldToSimulation.Scale(Vector3f(c.frameScale, c.frameScale, c.frameScale));
+        InitialModule& initial = system.GetModules().initial;
+        initial.gravityModifier.Reset(c.mode, c.scalar);
+        initial.gravityModifier.minScalar = c.minScalar;
+        ParticleBuffer& buffer = system.GetParticles();
+        buffer.Resize(4);
+        for (size_t i = 0; i < 4; ++i)
+            buffer.velocity.x[i] = buffer.velocity.y[i] = buffer.velocity.z[i] = 0.0f;
+        initial.Update(settings, state, buffer, 0, 4, nullptr, 0.1f, false);
+        EXPECT_FLOAT_EQ(c.expected, buffer.velocity.y[3]) << c.space << " " << c.mode;
+        EXPECT_EQ(0.0f, buffer.velocity.x[3]);
+    }
+    ASSERT_EQ(1u, log.Count()) << "two systems used the default gravity";
+    EXPECT_EQ("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec for "
+              "gravity. Disable stripping in Player Settings to fix this.",
+              log.Messages()[0]);
+}
+
+// Scripted emission with parameters: a count from script is cut to what the settings can hold
+// before anything is copied, and any flag byte emits.
+TEST(ParticleSystemEmissionTests, ScriptedEmissionWithParameters)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    system.GetModules().emission.enabled = false;
+    ParticleEmitParams params = MakeParams();
+    params.startLifetimeSet = 1;
+    params.particle.startLifetime = 4.0f;
+    params.particle.remainingLifetime = 9.0f;
+    for (int32_t count : {-5, 0})
+    {
+        system.EmitParticlesExternal(params, count);
+        EXPECT_EQ(0u, system.GetParticleCount()) << count;
+    }
+    system.EmitParticlesExternal(params, 1);
+    ASSERT_EQ(1u, system.GetParticleCount());
+    ParticleRecord record;
+    system.GetParticles().CopyToParticleRecords(&record, 1, 0);
+    EXPECT_FLOAT_EQ(4.0f, record.startLifetime);
+    EXPECT_FLOAT_EQ(4.0f, record.remainingLifetime) << "clamped to the start lifetime";
+    system.EmitParticlesExternal(params, INT32_MAX);
+    EXPECT_EQ(1000u, system.GetParticleCount()) << "the free slots only";
+    EXPECT_LE(system.GetParticles().GetCapacity(), 1024u);
+
+    for (int value = 0; value < 256; ++value)
+    {
+        ParticleEmitParams any = MakeParams();
+        std::memset(&any.positionSet, value, 11);
+        any.particle.flags = uint32_t(value);
+        system.ClearParticles();
+        system.EmitParticlesExternal(any, 3);
+        ASSERT_EQ(3u, system.GetParticleCount()) << value;
+    }
+
+    // One given particle: dropped when it has no life left, else kept as given.
+    system.ClearParticles();
+    ParticleRecord given = MakeParams().particle;
+    given.position[1] = 3.0f;
+    given.remainingLifetime = 0.0f;
+    system.EmitParticleExternal(given);
+    EXPECT_EQ(0u, system.GetParticleCount());
+    given.remainingLifetime = 1.0f;
+    given.startSize[0] = 10.0f;
+    system.EmitParticleExternal(given);
+    ASSERT_EQ(1u, system.GetParticleCount());
+    EXPECT_EQ(3.0f, system.GetParticles().position.y[0]);
+    EXPECT_FLOAT_EQ(50.0f, system.GetParticles().agePercent[0]);
+    EXPECT_EQ(10.0f, system.GetState().maxScriptedSize);
+}
+
+TEST(ParticleSystemEmissionTests, CapacityEstimate)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    ParticleSystemEmissionData& emission = system.GetModules().emission.data;
+    // Lifetime 5 at 10 a second: 50; bursts of 30 at 0 and 20 at 3 live together, 100 at 9 alone.
+    const float bursts[3][2] = {{0.0f, 30.0f}, {3.0f, 20.0f}, {9.0f, 100.0f}};
+    for (const auto& b : bursts)
+    {
+        emission.bursts[emission.burstCount].time = b[0];
+        emission.bursts[emission.burstCount++].countCurve.Reset(kModeScalar, b[1]);
+    }
+    EXPECT_EQ(150u, system.EstimateMaxParticles());
+    system.Play(true);
+    EXPECT_EQ(160u, system.GetParticles().GetCapacity());
+    system.GetModules().initial.maxNumParticles = 40;
+    ParticleSystem& capped = scene.Add();
+    capped.GetModules().initial.maxNumParticles = 40;
+    capped.Play(true);
+    EXPECT_EQ(64u, capped.GetParticles().GetCapacity()) << "no more than the maximum, in 32s";
+}
+
+TEST(ParticleSystemEmissionTests, SimulateAndPrewarm)
+{
+    ParticleTestClock clock;
+    ParticleTestScene scene;
+    // A restart to 0 on a non-looping system: paused at 0.
+    ParticleSystem& once = scene.Add();
+    once.GetReadOnlyState().looping = false;
+    once.Simulate(kSimulateRestart, 0.0f);
+    EXPECT_EQ(kPlayStatePaused, once.GetState().playState);
+    EXPECT_EQ(0.0f, once.GetState().playbackTime);
+    EXPECT_FALSE(once.IsListed());
+
+    // Duration 5, lifetime 2, to 8 s: nothing would be alive, so stopped and cleared.
+    once.GetModules().initial.startLifetime.Reset(kModeScalar, 2.0f);
+    once.Simulate(kSimulateRestart, 8.0f);
+    EXPECT_EQ(kPlayStateStopped, once.GetState().playState);
+    EXPECT_EQ(0u, once.GetParticleCount());
+
+    // Looping with prewarm: the lifetime's window of 3 s before time 0, from 2 s into the loop.
+    ParticleSystem& warm = scene.Add();
+    warm.GetReadOnlyState().prewarm = true;
+    warm.GetModules().initial.startLifetime.Reset(kModeScalar, 3.0f);
+    float window = 0.0f;
+    ASSERT_TRUE(warm.Prewarm(window, 0.0f));
+    EXPECT_FLOAT_EQ(3.0f, window);
+    EXPECT_FLOAT_EQ(2.0f, warm.GetState().playbackTime);
+    warm.Stop(false);
+    warm.Play(true);
+    EXPECT_TRUE(warm.IsPlaying());
+    const float time = warm.GetState().playbackTime;
+    EXPECT_TRUE(time < 0.05f || time > 4.95f) << "at a loop boundary: " << time;
+    EXPECT_NEAR(30.0, double(warm.GetParticleCount()), 2.0) << "three seconds at 10 a second";
+
+    // Times too large for the fixed step to move them.
+    ParticleSystem& huge = scene.Add();
+    huge.GetReadOnlyState().prewarm = true;
+    huge.GetReadOnlyState().lengthInSec = 100000.0f;
+    huge.GetModules().initial.startLifetime.Reset(kModeScalar, 1000000.0f);
+    huge.Stop(false);
+    TestLogCapture log;
+    huge.Play(true);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.", log.Messages()[0]);
+    EXPECT_EQ(0u, huge.GetParticleCount());
+    EXPECT_FALSE(huge.IsPlaying()) << "a failed prewarm leaves it stopped";
+}
