@@ -17,6 +17,36 @@ namespace
     bool Within(float value, float low, float high) { return value >= low && value <= high; }
     bool Within(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
+    bool Within(const ParticleValueRange& range, float low, float high) { return Within(range.min, low, high) && Within(range.max, low, high); }
+
+    void SetValue(MinMaxCurve& curve, const ParticleValueRange& range)
+    {
+        if (range.min == range.max)
+            curve.Reset(kModeScalar, range.max);
+        else
+        {
+            curve.Reset(kModeRandomBetweenScalars, range.max);
+            curve.minScalar = range.min;
+        }
+        curve.BuildCurves();
+    }
+
+    // Empty, or why a burst would not load as written.
+    const char* CheckBurst(const ParticleBurstSettings& burst, float duration)
+    {
+        if (!Within(burst.time, 0.0f, duration))
+            return "a burst's time must lie in the duration";
+        if (!Within(burst.count, 0.0f, 3.4e38f))
+            return "a burst's count must be finite and not negative";
+        if (burst.cycleCount < 0)
+            return "a burst's cycle count must not be negative";
+        if (!Within(burst.repeatInterval, 0.01f, 3.4e38f))
+            return "a burst's repeat interval must be at least 0.01 seconds";
+        if (!Within(burst.probability, 0.0f, 1.0f))
+            return "a burst's probability must be 0 to 1";
+        return "";
+    }
+
     bool IsModuleName(const char* name)
     {
         for (const char* moduleName : kParticleModuleNames)
@@ -43,6 +73,23 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string("only a looping system prewarms");
     if (s.prewarm && s.startDelay != 0.0f)
         return core::string("a prewarmed system starts at once");
+    if (!Within(s.rateOverTime, 0.0f, 10000000.0f) || !Within(s.rateOverDistance, 0.0f, 10000000.0f))
+        return core::string("an emission rate must be 0 to 10000000");
+    if (s.burstCount < 0 || s.burstCount > 8 || (s.burstCount > 0 && s.bursts == nullptr))
+        return core::string("a system has 0 to 8 bursts");
+    for (int i = 0; i < s.burstCount; ++i)
+        if (const char* burst = CheckBurst(s.bursts[i], s.lengthInSec); *burst != '\0')
+            return core::string(burst);
+    if (!Within(s.startLifetime, 0.0001f, 3.4e38f))
+        return core::string("the start lifetime must be at least 0.0001 seconds");
+    if (!Within(s.startSpeed, -100000.0f, 100000.0f) || !Within(s.gravityModifier, -100000.0f, 100000.0f))
+        return core::string("the start speed and gravity modifier must be -100000 to 100000");
+    if (!Within(s.startSize, 0.0f, 100000.0f))
+        return core::string("the start size must be 0 to 100000");
+    if (!Within(s.startRotation, -1745.3292f, 1745.3292f))
+        return core::string("the start rotation must be -1745.3292 to 1745.3292 radians");
+    if (!Within(s.randomizeRotationDirection, 0.0f, 1.0f) || s.maxNumParticles < 0)
+        return core::string("the rotation direction share must be 0 to 1 and the particle cap not negative");
     for (int i = 0; i < s.enabledModuleCount; ++i)
         if (s.enabledModules[i] == nullptr || !IsModuleName(s.enabledModules[i]))
         {
@@ -92,5 +139,30 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
             if (std::strcmp(settings.enabledModules[i], moduleName) == 0)
                 module.enabled = true;
     });
+
+    ParticleSystemEmissionData& emission = system->GetModules().emission.data;
+    emission.rateOverTime.Reset(kModeScalar, settings.rateOverTime);
+    emission.rateOverDistance.Reset(kModeScalar, settings.rateOverDistance);
+    emission.burstCount = settings.burstCount;
+    for (int i = 0; i < settings.burstCount; ++i)
+    {
+        const ParticleBurstSettings& given = settings.bursts[i];
+        ParticleSystemEmissionBurst& burst = emission.bursts[i];
+        burst.time = given.time;
+        SetValue(burst.countCurve, given.count);
+        burst.cycleCount = given.cycleCount;
+        burst.repeatInterval = given.repeatInterval;
+        burst.probability = given.probability;
+    }
+    InitialModule& initial = system->GetModules().initial;
+    SetValue(initial.startLifetime, settings.startLifetime);
+    SetValue(initial.startSpeed, settings.startSpeed);
+    SetValue(initial.startSize, settings.startSize);
+    SetValue(initial.startRotation, settings.startRotation);
+    initial.startColor.Reset(kGradientModeColor);
+    initial.startColor.minColor = initial.startColor.maxColor = settings.startColor;
+    initial.gravityModifier.Reset(kModeScalar, settings.gravityModifier);
+    initial.randomizeRotationDirection = settings.randomizeRotationDirection;
+    initial.maxNumParticles = settings.maxNumParticles;
     return system;
 }

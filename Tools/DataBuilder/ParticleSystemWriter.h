@@ -1,16 +1,34 @@
 #pragma once
 // A scene's particle system as the data builder writes it: a ParticleSystem (with the
 // ParticleSystemRenderer its reset adds) on a game object, made with the stored main settings and
-// module switches; the scene file then takes them with the game object. Settings the system would
+// module switches, its emission and its particles' start values; the scene file then takes them
+// with the game object. Settings the system would
 // change on load are refused, so what is written is what the player reads. Main thread.
 
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <cstdint>
 
 class GameObject;
 class ParticleSystem;
+
+// A start value: a constant when both ends are equal, else a random pick between them.
+struct ParticleValueRange
+{
+    float min;
+    float max;
+};
+
+struct ParticleBurstSettings
+{
+    float time = 0.0f;                       // seconds into the cycle, at most the duration
+    ParticleValueRange count = {30.0f, 30.0f};  // particles per firing, not negative
+    int32_t cycleCount = 1;                  // 0 without end
+    float repeatInterval = 0.01f;            // seconds, at least 0.01
+    float probability = 1.0f;                // 0 to 1
+};
 
 struct ParticleSystemSettings
 {
@@ -33,6 +51,22 @@ struct ParticleSystemSettings
     // The modules switched on, by class name ("ColorModule"); the others as a new system has them.
     const char* const* enabledModules = nullptr;
     int enabledModuleCount = 0;
+
+    // Emission: particles a second and a unit travelled (0 to 10000000), up to eight bursts.
+    float rateOverTime = 10.0f;
+    float rateOverDistance = 0.0f;
+    const ParticleBurstSettings* bursts = nullptr;
+    int burstCount = 0;
+
+    // The particles' start values.
+    ParticleValueRange startLifetime = {5.0f, 5.0f};  // seconds, at least 0.0001
+    ParticleValueRange startSpeed = {5.0f, 5.0f};     // -100000 to 100000
+    ParticleValueRange startSize = {1.0f, 1.0f};      // 0 to 100000
+    ParticleValueRange startRotation = {0.0f, 0.0f};  // radians, -1745.3292 to 1745.3292
+    ColorRGBAf startColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    float gravityModifier = 0.0f;                     // -100000 to 100000
+    float randomizeRotationDirection = 0.0f;          // 0 to 1
+    int32_t maxNumParticles = 1000;                   // not negative
 };
 
 // Empty when the system keeps the settings as they are; else why it would not.

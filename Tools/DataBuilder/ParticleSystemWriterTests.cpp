@@ -24,7 +24,7 @@
 TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
 {
     const char* const unknown[] = {"WobbleModule"};
-    ParticleSystemSettings rows[7];
+    ParticleSystemSettings rows[10];
     rows[0].lengthInSec = 0.0f;
     rows[1].simulationSpeed = std::nanf("");
     rows[2].stopAction = 4;
@@ -35,12 +35,18 @@ TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
     rows[5].startDelay = 1.0f;
     rows[6].enabledModules = unknown;
     rows[6].enabledModuleCount = 1;
+    const ParticleBurstSettings late[] = {{6.0f}};
+    rows[7].bursts = late;
+    rows[7].burstCount = 1;
+    rows[8].startLifetime = {0.0f, 2.0f};
+    rows[9].rateOverTime = -1.0f;
     const char* const reasons[] = {
         "the duration must be 0.05 to 100000 seconds", "the simulation speed must be 0 to 100", "an enumerated setting is out of its range",
         "the ring buffer's loop range must lie in 0 to 1", "only a looping system prewarms", "a prewarmed system starts at once",
-        "'WobbleModule' is not a module"};
+        "'WobbleModule' is not a module", "a burst's time must lie in the duration", "the start lifetime must be at least 0.0001 seconds",
+        "an emission rate must be 0 to 10000000"};
     GameObject& holder = GameObjectUtility::CreateGameObjectWithComponents("Sparks", "Transform", nullptr);
-    for (int i = 0; i < 7; ++i)
+    for (int i = 0; i < 10; ++i)
     {
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str()));
         TestLogCapture log;
@@ -71,6 +77,19 @@ TEST(ParticleSystemWriterTests, TwoSystemsReadBackFromTheirSceneFile)
     first.scalingMode = 2;
     first.enabledModules = colour;
     first.enabledModuleCount = 2;
+    first.rateOverTime = 25.0f;
+    first.rateOverDistance = 2.0f;
+    const ParticleBurstSettings bursts[] = {{0.5f, {10.0f, 20.0f}, 0, 0.25f, 0.5f}, {1.0f}};
+    first.bursts = bursts;
+    first.burstCount = 2;
+    first.startLifetime = {1.0f, 3.0f};
+    first.startSpeed = {4.0f, 4.0f};
+    first.startSize = {0.5f, 0.5f};
+    first.startRotation = {-1.0f, 1.0f};
+    first.startColor = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+    first.gravityModifier = 0.5f;
+    first.randomizeRotationDirection = 0.5f;
+    first.maxNumParticles = 200;
     ParticleSystemSettings second;
     second.prewarm = true;
     second.playOnAwake = false;
@@ -138,6 +157,31 @@ TEST(ParticleSystemWriterTests, TwoSystemsReadBackFromTheirSceneFile)
         EXPECT_EQ(k == 0, read.GetModules().color.enabled);
         EXPECT_EQ(k == 0, read.GetModules().trail.enabled);
         EXPECT_TRUE(read.GetModules().shape.enabled);
+        const ParticleSystemEmissionData& emission = read.GetModules().emission.data;
+        EXPECT_EQ(s.rateOverTime, emission.rateOverTime.scalar);
+        EXPECT_EQ(s.rateOverDistance, emission.rateOverDistance.scalar);
+        ASSERT_EQ(s.burstCount, emission.burstCount);
+        for (int b = 0; b < s.burstCount; ++b)
+        {
+            const ParticleSystemEmissionBurst& burst = emission.bursts[b];
+            EXPECT_EQ(s.bursts[b].time, burst.time) << b;
+            EXPECT_EQ(s.bursts[b].count.min, burst.countCurve.minMaxState == kModeScalar ? burst.countCurve.scalar : burst.countCurve.minScalar);
+            EXPECT_EQ(s.bursts[b].count.max, burst.countCurve.scalar);
+            EXPECT_EQ(s.bursts[b].cycleCount, burst.cycleCount);
+            EXPECT_EQ(s.bursts[b].repeatInterval, burst.repeatInterval);
+            EXPECT_EQ(s.bursts[b].probability, burst.probability);
+        }
+        const InitialModule& initial = read.GetModules().initial;
+        const int lifetimeMode = s.startLifetime.min == s.startLifetime.max ? kModeScalar : kModeRandomBetweenScalars;
+        EXPECT_EQ(lifetimeMode, initial.startLifetime.minMaxState);
+        EXPECT_EQ(s.startLifetime.max, initial.startLifetime.scalar);
+        EXPECT_EQ(s.startSpeed.max, initial.startSpeed.scalar);
+        EXPECT_EQ(s.startSize.max, initial.startSize.scalar);
+        EXPECT_EQ(s.startRotation.min, initial.startRotation.minMaxState == kModeScalar ? initial.startRotation.scalar : initial.startRotation.minScalar);
+        EXPECT_EQ(s.startColor.g, initial.startColor.maxColor.g);
+        EXPECT_EQ(s.gravityModifier, initial.gravityModifier.scalar);
+        EXPECT_EQ(s.randomizeRotationDirection, initial.randomizeRotationDirection);
+        EXPECT_EQ(s.maxNumParticles, initial.maxNumParticles);
         Object::DestroyObject(&read);
     }
     ExpectNothingLogged(log);
