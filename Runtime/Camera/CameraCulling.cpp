@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/CameraCullingJobs.h"
 #include "Runtime/Camera/CameraCullingProperties.h"
 #include "Runtime/Camera/CameraCullingRequest.h"
@@ -49,6 +50,17 @@ namespace CameraCullingDetail
     bool DeviceSupportsRenderingPath(int /*path*/)
     {
         return false;
+    }
+
+    // The fixed sources and one per batch renderer group slot.
+    int SourceCount()
+    {
+        return kRendererSourceCount + int(BatchRendererGroup::GetRegistry().size());
+    }
+
+    uint64_t SourceChangeCount()
+    {
+        return GetRendererScene().GetSourceChangeCount() + BatchRendererGroup::GetChangeCount();
     }
 }
 
@@ -167,6 +179,13 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     }
 
     PrepareCullingParameters(request, CalculateRenderingPath(), results);
+    // The groups' callbacks first: scripts among them may destroy groups (and this camera)
+    // before the sources are taken.
+    const SceneCullingParameters& parameters = results.sceneCullingParameters;
+    results.sceneCullingOutput.batchRendererGroupPass =
+        BatchRendererGroup::CullAll(parameters.cullingPlaneCount, parameters.cullingPlanes, parameters.lodParameters, parameters.sceneCullingMask);
+    if (Object::IDToPointer(id) != this)
+        return;
     // Bounds fresh for culling.
     RendererUpdateManager& updates = RendererUpdateManager::Get();
     updates.IncrementUpdateCounter();
@@ -216,7 +235,7 @@ bool Camera::FireOnPreCull(const CameraCullingRequest& request)
 
 void Camera::PrepareCullingParameters(const CameraCullingRequest& request, int renderingPath, CullResults& results)
 {
-    results.InitSources(kRendererSourceCount);
+    results.InitSources(CameraCullingDetail::SourceCount());
     ExtractCameraCullingProperties(*this, results.sceneCullingParameters);
     SceneCullingParameters& parameters = results.sceneCullingParameters;
     parameters.output = &results.sceneCullingOutput;
@@ -259,13 +278,24 @@ namespace CameraCullingDetail
             SetSource(sources[kCameraIntermediateRenderers], own->GetNodes(), own->GetBounds(), own->GetCount());
         else
             SetSource(sources[kCameraIntermediateRenderers], nullptr, nullptr, 0);
-        results.sourceChangeCount = scene.GetSourceChangeCount();
+        // Groups made after the sources were counted wait for the next cull.
+        const dynamic_array<BatchRendererGroup*>& groups = BatchRendererGroup::GetRegistry();
+        for (int source = kRendererSourceCount; source < results.sceneCullingOutput.sourceCount; ++source)
+        {
+            const size_t slot = size_t(source - kRendererSourceCount);
+            const BatchRendererGroup* group = slot < groups.size() ? groups[slot] : nullptr;
+            if (group != nullptr)
+                SetSource(sources[source], group->GetSceneNodes(), group->GetBounds(), group->GetBatchCount());
+            else
+                SetSource(sources[source], nullptr, nullptr, 0);
+        }
+        results.sourceChangeCount = SourceChangeCount();
     }
 }
 
 void Camera::PrepareRendererSources(const CameraCullingRequest& /*request*/, CullResults& results)
 {
-    results.InitSources(kRendererSourceCount);
+    results.InitSources(CameraCullingDetail::SourceCount());
     CameraCullingDetail::TakeRendererSources(GetInstanceID(), results);
     results.InitSourceLists();
     // No LOD group exists: the per-camera LOD data has no set.
@@ -275,7 +305,7 @@ void Camera::PrepareRendererSources(const CameraCullingRequest& /*request*/, Cul
 
 void Camera::RecullIfSourcesChanged(CullResults& results)
 {
-    if (results.rendererSources == nullptr || results.sourceChangeCount == GetRendererScene().GetSourceChangeCount())
+    if (results.rendererSources == nullptr || results.sourceChangeCount == CameraCullingDetail::SourceChangeCount())
         return;
     results.SyncJobs();
     CameraCullingDetail::TakeRendererSources(GetInstanceID(), results);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
@@ -47,6 +48,7 @@ CullResults::~CullResults()
 {
     SyncJobs();
     ReleaseRenderSceneSnapshot();
+    BatchRendererGroupCullingPass::Release(sceneCullingOutput.batchRendererGroupPass);
     if (sceneCullingOutput.visible != nullptr)
     {
         for (int source = 0; source < sceneCullingOutput.sourceCount; ++source)
@@ -68,6 +70,8 @@ void CullResults::SyncJobs()
     SyncFence(reflectionProbeJobsFence);
     SyncFence(reflectionProbeFinishFence);
     SyncFence(rendererGroupingFence);
+    if (sceneCullingOutput.batchRendererGroupPass != nullptr)
+        sceneCullingOutput.batchRendererGroupPass->SyncFences();
 }
 
 int32_t* CullResults::InitIndexList(VisibleIndexList& list, int32_t capacity)

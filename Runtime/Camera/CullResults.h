@@ -5,8 +5,9 @@
 // owned by the record. Main thread; the jobs' fences must be completed (SyncJobs) before the
 // lists are read and before destruction.
 //
-// No light, reflection probe, occlusion interface or batch renderer group exists here: the
-// visible-light set stays empty, no probe is culled and the six fixed sources are all.
+// No light, reflection probe or occlusion interface exists here: the visible-light set stays
+// empty and no probe is culled. The six fixed sources are followed by one per batch renderer
+// group slot.
 
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -61,7 +62,7 @@ public:
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
 
-    // Completes every fence of the pass.
+    // Completes every fence of the pass (the batch renderer groups' culling too).
     void SyncJobs();
 
     // capacity indices (label TempJob, 16-byte aligned); count 0.

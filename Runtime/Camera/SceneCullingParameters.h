@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class BatchRendererGroupCullingPass;
 struct AABB;
 
 // One renderer source: parallel bounds and scene-node arrays.
@@ -22,7 +23,7 @@ struct RendererCullList
     size_t count = 0;
 };
 
-// The fixed sources; slots for batch renderer groups would follow them.
+// The fixed sources; batch renderer group slot i is source kRendererSourceCount + i.
 enum RendererSource
 {
     kStaticRenderers = 0,
@@ -42,6 +43,8 @@ struct SceneCullingOutput
     uint8_t useOcclusionCulling = 0;
     // No occlusion interface is installed: always null.
     void* occlusionVisibility = nullptr;
+    // The batch renderer groups' contexts of this pass (one reference), or null.
+    BatchRendererGroupCullingPass* batchRendererGroupPass = nullptr;
 };
 
 // One LOD group set of the level-of-detail manager, as one camera sees it.
