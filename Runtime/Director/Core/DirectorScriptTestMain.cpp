@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     int stackTop = 0;
     SetCurrentThreadStackTop(&stackTop);
     DeviceInfoOverride::SetProcessorCount(5);
-    return RunTestsInObjectModel(argc, argv, [] {}, [] {
+    return RunTestsInObjectModel(argc, argv, &DirectorScriptTest::RegisterDirectorTestTypes, [] {
         if (!Tarnix::Initialize())
             std::abort();
         DirectorScriptTest::RegisterDirectorTestImage();

@@ -1,8 +1,15 @@
 #include "Runtime/Director/Core/DirectorScriptTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/ClassOf.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Image.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "TestSupport/Core/TestClassIDs.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(SwitchableBehaviour)
 
 namespace DirectorScriptTest
 {
@@ -45,9 +52,18 @@ void RecordingBehaviour::PrepareFrame(HandleValue, FrameValue frame)
         Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "prepare failed");
 }
 
+void RegisterDirectorTestTypes()
+{
+    RegisterGameCodeTypes();
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<SwitchableBehaviour>("SwitchableBehaviour", "", "Tests", TestClassIDs::kAnimation + 10));
+}
+
 void RegisterDirectorTestImage()
 {
     using namespace Tarnix;
+    Image* core = Image::Create("TrelmEngine.CoreModule.dll");
+    ClassBuilder<ComponentScript>(core, "TrelmEngine", "Component")
+        .FieldAs("m_CachedPtr", &ComponentScript::m_CachedPtr, GetClassType(ClassOf<IntPtr>()), FieldAttributes::Private);
     Image* image = Image::Create("DirectorTests.dll");
     ClassBuilder<HandleValue>(image, "TrelmEngine.Playables", "PlayableHandle")
         .Field("m_Handle", &HandleValue::node)

@@ -5,6 +5,7 @@
 // for dotted field paths.
 
 #include "Platform/Tarnix/Object.h"
+#include "Runtime/GameCode/Behaviour.h"
 
 #include <cstdint>
 #include <functional>
@@ -94,5 +95,33 @@ extern bool g_ThrowInPrepareFrame;
 // Called from OnPlayableDestroy while set.
 extern std::function<void()> g_OnPlayableDestroy;
 
+// TrelmEngine.Component: the wrapper class of engine components; its first field is the native
+// pointer.
+class ComponentScript : public Tarnix::Object
+{
+    TARNIX_CLASS(ComponentScript, Tarnix::Object)
+public:
+    void* m_CachedPtr;
+};
+
 void RegisterDirectorTestImage();
+} // namespace DirectorScriptTest
+
+// A native component that does nothing but can be switched off.
+class SwitchableBehaviour : public Behaviour
+{
+    TRELM_DECLARE_OBJECT_CLASS(SwitchableBehaviour, Behaviour)
+public:
+    explicit SwitchableBehaviour(MemLabelId label) : Behaviour(label) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~SwitchableBehaviour() override {}
+};
+
+namespace DirectorScriptTest
+{
+// The game code's types and SwitchableBehaviour (before the type numbering).
+void RegisterDirectorTestTypes();
 } // namespace DirectorScriptTest

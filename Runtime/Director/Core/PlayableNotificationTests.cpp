@@ -1,12 +1,13 @@
 // Notifications pushed on an output reach each receiver once per delivery in order, a receiver
 // may remove itself from inside OnNotify without disturbing the others, a delivery started from
-// inside OnNotify waits, and the list is empty afterwards.
+// inside OnNotify waits, a disabled component is skipped, and the list is empty afterwards.
 
 #include "Runtime/Director/Core/DirectorScriptTestTypes.h"
 #include "Runtime/Director/Core/DirectorTestTypes.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Image.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 using namespace DirectorScriptTest;
@@ -42,6 +43,15 @@ public:
     int32_t action;
 };
 
+// A receiver that is an engine component's wrapper.
+class ComponentReceiver : public ComponentScript
+{
+    TARNIX_CLASS(ComponentReceiver, ComponentScript)
+public:
+    void OnNotify(HandleValue, Tarnix::Object* notification, Tarnix::Object*) { Received().emplace_back(id, notification); }
+    int32_t id;
+};
+
 void RegisterReceiverOnce()
 {
     static bool registered = false;
@@ -53,6 +63,9 @@ void RegisterReceiverOnce()
         .Field("id", &NotificationReceiver::id)
         .Field("action", &NotificationReceiver::action)
         .Method("OnNotify", &NotificationReceiver::OnNotify);
+    Tarnix::ClassBuilder<ComponentReceiver>(image, "DirectorTests", "ComponentReceiver")
+        .Field("id", &ComponentReceiver::id)
+        .Method("OnNotify", &ComponentReceiver::OnNotify);
 }
 
 class PlayableNotificationTests : public DirectorTest
@@ -78,6 +91,13 @@ protected:
         receiver->id = id;
         receiver->action = action;
         return receiver;
+    }
+
+    ScriptingObjectPtr PushNotification()
+    {
+        ScriptingObjectPtr notification = Scripting::InstantiateObject(SilentBehaviour::StaticClass());
+        m_Output->PushNotification(PlayableHandle::Null(), notification, nullptr);
+        return notification;
     }
 
     PlayableGraph* m_Graph = nullptr;
@@ -112,5 +132,36 @@ TEST_F(PlayableNotificationTests, AReceiverRemovingItselfStillGetsEveryNotificat
     Director().RequestNotificationDelivery(*m_Graph);
     Director().RunDeferredStage();
     EXPECT_TRUE(Received().empty()) << "nothing pending";
+}
+TEST_F(PlayableNotificationTests, ADisabledComponentIsSkippedAndKeptUntilItIsEnabled)
+{
+    GameObject* gameObject = CreateObjectFromCode<GameObject>();
+    SwitchableBehaviour* behaviour = CreateObjectFromCode<SwitchableBehaviour>();
+    gameObject->AddComponentInternal(behaviour);
+    gameObject->Activate();
+    behaviour->SetEnabled(false);
+    auto* component = static_cast<ComponentReceiver*>(Scripting::InstantiateObject(ComponentReceiver::StaticClass()));
+    component->m_CachedPtr = behaviour;
+    component->id = 2;
+    m_Output->AddReceiver(NewReceiver(1, NotificationReceiver::kRemoveSelf));
+    m_Output->AddReceiver(component);
+    const ScriptingObjectPtr first = PushNotification();
+    const ScriptingObjectPtr second = PushNotification();
+    Director().RequestNotificationDelivery(*m_Graph);
+    Director().RunDeferredStage();
+    const std::vector<std::pair<int32_t, ScriptingObjectPtr>> expected = { { 1, first }, { 1, second } };
+    EXPECT_EQ(expected, Received());
+    EXPECT_EQ(0u, m_Output->GetNotificationCount());
+    EXPECT_EQ(1u, m_Output->GetReceiverCount()) << "the first left; the skipped component stays";
+
+    Received().clear();
+    behaviour->SetEnabled(true);
+    const ScriptingObjectPtr third = PushNotification();
+    Director().RequestNotificationDelivery(*m_Graph);
+    Director().RunDeferredStage();
+    EXPECT_EQ((std::vector<std::pair<int32_t, ScriptingObjectPtr>>{ { 2, third } }), Received());
+
+    component->m_CachedPtr = nullptr;
+    Object::DestroyObject(gameObject);
 }
 } // namespace
