@@ -407,6 +407,50 @@ TEST_F(AnimationClipTests, AHugeStoredConstantSizeReservesNoMoreThanTheBytesCanH
     EXPECT_NE(nullptr, back->GetMuscleClip());
 }
 
+TEST_F(AnimationClipTests, HugeStoredCountsOfTheClipsListsAreRefusedBeforeAllocating)
+{
+    // Each list's first element starts with a mark; its count is the word before it.
+    const uint32_t mark = 0x12345678;
+    const struct
+    {
+        const char* name;
+        void (*fill)(AnimationClip&, uint32_t);
+    } cases[] = {
+        { "events", [](AnimationClip& clip, uint32_t m) {
+              AnimationEvent event;
+              std::memcpy(&event.time, &m, 4);
+              clip.AddEvent(event);
+          } },
+        { "bindings", [](AnimationClip& clip, uint32_t m) { clip.GetBindingConstant().genericBindings.emplace_back().path = m; } },
+        { "stream words", [](AnimationClip& clip, uint32_t m) {
+              ClipMuscleConstant& constant = *clip.CreateMuscleClip(64);
+              auto* store = static_cast<orvane::Clip*>(clip.GetRuntimeAllocator().Allocate(sizeof(orvane::Clip), 8));
+              new (store) orvane::Clip();
+              constant.m_Clip.Set(store);
+              AllocateArray<uint32_t>(clip, store->m_StreamedClip.data, store->m_StreamedClip.dataSize, { m, FloatWord(INFINITY), 0 });
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AnimationClip* clip = Make<AnimationClip>();
+        c.fill(*clip, mark);
+        Stored stored = StoreObject(*clip);
+        size_t offset = 4;
+        while (offset + 4 <= stored.bytes.size() && std::memcmp(stored.bytes.data() + offset, &mark, 4) != 0)
+            ++offset;
+        ASSERT_LT(offset + 4, stored.bytes.size());
+        const uint32_t huge = 0x7FFFFFF0u;
+        std::memcpy(stored.bytes.data() + offset - 4, &huge, 4);
+        AnimationClip* back = Make<AnimationClip>();
+        TestLogCapture log;
+        DeserializeObjectFromBytes(*back, stored.bytes, 0);
+        EXPECT_GE(log.Count(), 1u) << "the failed read is reported";
+        EXPECT_TRUE(back->GetEvents().empty());
+        EXPECT_TRUE(back->GetBindingConstant().genericBindings.empty());
+    }
+}
+
 TEST_F(AnimationClipTests, AStoredBoolOfAnyByteReadsTrueAndIsWrittenBackAsOne)
 {
     AnimationClip* clip = Make<AnimationClip>();
