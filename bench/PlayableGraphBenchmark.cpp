@@ -131,8 +131,12 @@ void BM_DirectLoop(benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK(BM_GraphChainMain)->Arg(1)->Arg(100)->Arg(10000);
-BENCHMARK(BM_GraphChainJobs)->Arg(1)->Arg(100)->Arg(10000);
-BENCHMARK(BM_GraphFanInMain)->Arg(1)->Arg(100)->Arg(10000);
-BENCHMARK(BM_GraphFanInJobs)->Arg(1)->Arg(100)->Arg(10000);
-BENCHMARK(BM_DirectLoop)->Arg(1)->Arg(100)->Arg(10000);
+// Each case beside the direct loop over as many records, as tools/bench-ratios pairs them.
+BENCHMARK(BM_GraphChainMain)->Name("PlayableGraphChainMain/project")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_DirectLoop)->Name("PlayableGraphChainMain/peer-directloop")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_GraphChainJobs)->Name("PlayableGraphChainJobs/project")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_DirectLoop)->Name("PlayableGraphChainJobs/peer-directloop")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_GraphFanInMain)->Name("PlayableGraphFanInMain/project")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_DirectLoop)->Name("PlayableGraphFanInMain/peer-directloop")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_GraphFanInJobs)->Name("PlayableGraphFanInJobs/project")->Arg(1)->Arg(100)->Arg(10000);
+BENCHMARK(BM_DirectLoop)->Name("PlayableGraphFanInJobs/peer-directloop")->Arg(1)->Arg(100)->Arg(10000);
