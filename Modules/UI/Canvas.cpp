@@ -611,8 +611,10 @@ namespace UI
                     return;
             }
         }
-        if (GetRenderMode() == kScreenSpaceOverlay)
-            if (CanvasManager* manager = GetCanvasManagerPtr())
+        // Only a listed canvas has a place in the order its values may have changed; sorting
+        // for any other would only reshuffle the listed ones of equal order.
+        if (CanvasManager* manager = GetCanvasManagerPtr())
+            if (GetRenderMode() == kScreenSpaceOverlay && manager->IndexOfCanvas(*this) < manager->GetCanvases().size())
                 manager->SortCanvases();
         GameObject* gameObject = GetGameObjectPtr();
         Transform* transform = TransformOf(*this);

@@ -9,14 +9,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace UI
 {
 TRELM_IMPLEMENT_OBJECT_CLASS(CanvasGroup)
 
     CanvasGroup::CanvasGroup(MemLabelId label)
-        : Behaviour(label), m_Alpha(1.0f), m_Interactable(true), m_BlocksRaycasts(true), m_IgnoreParentGroups(false)
+        : Behaviour(label), m_Alpha(1.0f), m_Interactable(true), m_BlocksRaycasts(true), m_IgnoreParentGroups(false),
+          m_ToldAlpha(std::numeric_limits<float>::quiet_NaN()), m_ToldIgnoreParentGroups(false)
     {
+    }
+
+    bool CanvasGroup::SubtreeKnowsValues() const
+    {
+        return m_ToldAlpha == m_Alpha && m_ToldIgnoreParentGroups == m_IgnoreParentGroups;
     }
 
     void CanvasGroup::AwakeFromLoad(int mode)
@@ -25,7 +32,9 @@ TRELM_IMPLEMENT_OBJECT_CLASS(CanvasGroup)
         Super::AwakeFromLoad(mode);
         if (Object::IDToPointer(self) != this)
             return;
-        if ((mode & 5) != 5)
+        // Being enabled may just have told the subtree (and an object gets more than one awake
+        // as a component is added): only values the subtree has not seen are a change.
+        if ((mode & 5) != 5 && !SubtreeKnowsValues())
             NotifyGroupChanged();
     }
 
@@ -37,9 +46,13 @@ TRELM_IMPLEMENT_OBJECT_CLASS(CanvasGroup)
 
     void CanvasGroup::SetAlpha(float alpha)
     {
-        if (std::isnan(alpha) || alpha == m_Alpha)
+        if (std::isnan(alpha))
             return;
-        m_Alpha = std::clamp(alpha, 0.0f, 1.0f);
+        // Compared after the clamp: 1.5 on a group at 1 changes nothing and tells nobody.
+        alpha = std::clamp(alpha, 0.0f, 1.0f);
+        if (alpha == m_Alpha)
+            return;
+        m_Alpha = alpha;
         if (GetEnabled())
             NotifyGroupChanged();
     }
@@ -56,8 +69,12 @@ TRELM_IMPLEMENT_OBJECT_CLASS(CanvasGroup)
         GameObject* gameObject = GetGameObjectPtr();
         if (gameObject == nullptr || !gameObject->IsActive())
             return;
-        if (Transform* transform = gameObject->GetTransformPtr())
-            SendToTransformSubtree(transform->GetInstanceID(), EngineMessages::kOnCanvasGroupChangedMessage);
+        Transform* transform = gameObject->GetTransformPtr();
+        if (transform == nullptr)
+            return;
+        m_ToldAlpha = m_Alpha;
+        m_ToldIgnoreParentGroups = m_IgnoreParentGroups;
+        SendToTransformSubtree(transform->GetInstanceID(), EngineMessages::kOnCanvasGroupChangedMessage);
     }
 
     float CanvasGroup::GetGroupAlpha(Transform* start, Transform* stop, float base)

@@ -45,9 +45,14 @@ namespace UI
         ~CanvasGroup() override = default;
 
     private:
+        // The values the subtree was last told (a NaN alpha: never told).
+        bool SubtreeKnowsValues() const;
+
         float m_Alpha;
         bool m_Interactable;
         bool m_BlocksRaycasts;
         bool m_IgnoreParentGroups;
+        float m_ToldAlpha;
+        bool m_ToldIgnoreParentGroups;
     };
 }

@@ -95,3 +95,25 @@ TEST_F(CanvasGroupTests, GroupAlphaMultipliesEnabledGroupsUpToTheStopOrAnIgnorin
     EXPECT_EQ(0.0f, UI::CanvasGroup::GetGroupAlpha(leafTransform, nullptr, 1)) << "a disabled group counts for nothing, its ignore flag too";
     EXPECT_EQ(0.25f, UI::CanvasGroup::GetGroupAlpha(leafTransform, leafTransform, 0.5f)) << "the stop is visited, then the base";
 }
+
+TEST_F(CanvasGroupTests, OneChangeSendsOneMessage)
+{
+    GameObject& object = GameObjectUtility::CreateGameObject("Group", true, "RectTransform", "CanvasDimensionsReceiver", nullptr);
+    m_Objects.push_back(object.GetInstanceID());
+    CanvasDimensionsReceiver::s_GroupMessages = 0;
+    UI::CanvasGroup& group = *static_cast<UI::CanvasGroup*>(GameObjectUtility::AddComponent(object, UI::CanvasGroup::GetTypeStatic()));
+    EXPECT_EQ(1, CanvasDimensionsReceiver::s_GroupMessages) << "a group added to an active object, awoken and enabled at once";
+
+    // The equality test comes after the clamp: a value clamped to the stored one is no change.
+    const struct
+    {
+        float value;
+        int messages;
+    } cases[] = { { 1.5f, 0 }, { -2, 1 }, { -5, 0 }, { 0, 0 }, { 2, 1 } };
+    for (const auto& row : cases)
+    {
+        CanvasDimensionsReceiver::s_GroupMessages = 0;
+        group.SetAlpha(row.value);
+        EXPECT_EQ(row.messages, CanvasDimensionsReceiver::s_GroupMessages) << row.value;
+    }
+}

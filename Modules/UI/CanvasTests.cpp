@@ -311,6 +311,30 @@ TEST_F(CanvasTests, ConsistencyGivesTheCanvasARectTransform)
     EXPECT_TRUE(object.GetTransformPtr()->IsDerivedFrom(UI::RectTransform::GetTypeStatic()));
 }
 
+// The list keeps equal orders in the order of addition until something listed changes.
+TEST_F(CanvasTests, ConsistencyOfACanvasNotListedLeavesTheListAsItIs)
+{
+    UI::Canvas& one = MakeCanvas(UI::kScreenSpaceOverlay, nullptr, 7);
+    UI::Canvas& two = MakeCanvas(UI::kScreenSpaceOverlay, nullptr, 7);
+    // a sorts first; it is listed second.
+    UI::Canvas& a = one.GetInstanceID() < two.GetInstanceID() ? one : two;
+    UI::Canvas& b = &a == &one ? two : one;
+    UI::Canvas& nested = MakeCanvas(UI::kScreenSpaceOverlay, &a);
+    UI::Canvas& inactive = MakeCanvas(UI::kScreenSpaceOverlay, nullptr, 7);
+    inactive.GetGameObject().SetActive(false);
+    Manager().RemoveCanvas(a);
+    Manager().AddCanvas(a);
+    const std::vector<UI::Canvas*> added{ &b, &a };
+    ASSERT_EQ(added, Manager().GetCanvases());
+
+    nested.CheckConsistency();
+    EXPECT_EQ(added, Manager().GetCanvases()) << "a nested canvas has no place in the list";
+    inactive.CheckConsistency();
+    EXPECT_EQ(added, Manager().GetCanvases()) << "nor has an inactive one";
+    b.CheckConsistency();
+    EXPECT_EQ((std::vector<UI::Canvas*>{ &a, &b }), Manager().GetCanvases()) << "a listed one re-sorts the list";
+}
+
 // Awake mode 16 reacts to loaded values that differ from those seen at the last load.
 TEST_F(CanvasTests, AnAwakeAfterAChangeAppliesTheChangedValues)
 {
