@@ -438,6 +438,8 @@ void InstallPlayerLoopSystems()
         {
             if (hooks->canvasUpdateA != nullptr)
                 table.canvasUpdateA = hooks->canvasUpdateA;
+            if (hooks->canvasUpdateB != nullptr)
+                table.canvasUpdateB = hooks->canvasUpdateB;
             if (hooks->displayRender != nullptr)
                 table.displayRender = hooks->displayRender;
         }

@@ -1,5 +1,6 @@
 #include "Modules/UI/Canvas.h"
 
+#include "Modules/UI/CanvasLookup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasMessages.h"
 #include "Modules/UI/CanvasOverlayPass.h"
@@ -37,28 +38,6 @@ namespace
     // The sorting fields' meta flags in the stored type tree.
     const uint32_t kSortingLayerMetaFlag = 0x800001;
     const uint32_t kSortingMetaFlag = 1;
-
-    Transform* TransformOf(const Trelm::Component& component)
-    {
-        GameObject* gameObject = component.GetGameObjectPtr();
-        return gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr;
-    }
-
-    UI::Canvas* CanvasOn(const Transform& transform)
-    {
-        GameObject* gameObject = transform.GetGameObjectPtr();
-        return gameObject != nullptr ? static_cast<UI::Canvas*>(gameObject->FindComponentByTypeIndex(UI::Canvas::GetTypeStatic())) : nullptr;
-    }
-
-    // The nearest canvas on transform's game object or an ancestor's.
-    UI::Canvas* FindCanvasInAncestors(Transform* transform)
-    {
-        for (; transform != nullptr; transform = transform->GetParent())
-            if (UI::Canvas* canvas = CanvasOn(*transform))
-                return canvas;
-        return nullptr;
-    }
-
 }
 
 namespace UI
@@ -89,6 +68,7 @@ namespace UI
         , m_PrevOverrideSorting(false)
         , m_PrevSortingBucketNormalizedSize(0)
         , m_SortingLayerValue(0)
+        , m_CanvasAlpha(1)
     {
     }
 
@@ -104,6 +84,9 @@ namespace UI
         if (CanvasManager* manager = GetCanvasManagerPtr())
             manager->RemoveCanvas(*this);
     }
+
+    int32_t GetCanvasTRSSystem() { return s_TransformSystem; }
+    int32_t GetCanvasSiblingSystem() { return s_SiblingSystem; }
 
     void Canvas::InitializeClass()
     {

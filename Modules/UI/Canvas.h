@@ -10,6 +10,7 @@
 //                     SetSortingOrder, SetSortingLayerID
 //   Nesting ......... UpdateParentCanvas, AddNestedCanvas, RemoveNestedCanvas
 //   Placement ....... UpdateCanvasRectTransform, AlignWithCamera
+//   Frame ........... UpdateCanvas, RebuildRenderOrder, GetBounds (CanvasUpdate.cpp)
 //
 // Every message a canvas sends may destroy anything: it re-checks itself by instance ID after
 // each. Main thread only.
@@ -24,6 +25,7 @@
 
 class Camera;
 class Material;
+class Transform;
 struct TransformAccess;
 class MessageIdentifier;
 
@@ -52,6 +54,9 @@ namespace UI
         int16_t sortingOrder = 0;
         int8_t targetDisplay = 0;
     };
+
+    // truncation of min(|extent| x factor, 2147483520): a depth-grid cell size in pixels.
+    int32_t CanvasBucketSize(float extent, float factor);
 
     class Canvas : public Behaviour
     {
@@ -155,6 +160,27 @@ namespace UI
         // Both dirty flags.
         void SetDirty() { m_SlotList.SetDirty(kCanvasRebuildBatches | kCanvasRebuildOrder); }
 
+        // --- frame --------------------------------------------------------------------------
+        // The canvas's frame: matrices, alpha, pending moves, the render order when it changed,
+        // the queued renderers' slots, the batch build when anything batched changed; then each
+        // nested canvas. False when the canvas was destroyed by a receiver of its messages.
+        bool UpdateCanvas(bool updateRectTransform);
+        // Slots in hierarchy order (a renderer's main slot before its descendants, its pop slot
+        // after them, one placeholder per nested canvas at its first renderer), the nested
+        // canvases sorted and the renderers' depths numbered. Only when the order is dirty.
+        void RebuildRenderOrder();
+        // Canvas space; the batches' bounds merged with the nested canvases'.
+        void GetBounds(Vector3f& min, Vector3f& max);
+        // After the batch jobs: the bounds batching stored.
+        void GetBatchBounds(Vector3f& min, Vector3f& max);
+        // The batch jobs and the device's geometry job done.
+        void CompleteJobs();
+        // The enabled groups' alpha product down to this canvas (last update).
+        float GetCanvasAlpha() const { return m_CanvasAlpha; }
+        float GetOrderInParent() const { return m_OrderInParent; }
+        // The depth-grid cell size: 120 without a rect transform, else from its larger side.
+        int32_t GetBucketSizeInPixels();
+
     protected:
         ~Canvas() override;
 
@@ -172,6 +198,13 @@ namespace UI
         void ApplyOverrideSorting();
         void RemoveFromPlace();
         void AddToPlace();
+        // Frame steps (CanvasUpdate.cpp).
+        void UpdateChangedCanvasMatrices();
+        void UpdateCanvasAlpha();
+        void ScheduleBatchBuild();
+        void WalkHierarchy(Transform& transform, float& orderCounter);
+        void AppendNestedPlaceholder(Canvas& nested);
+        void NumberDepths(int32_t& counter);
 
         int32_t m_RenderMode;
         PPtr<Camera> m_Camera;
@@ -200,6 +233,7 @@ namespace UI
         bool m_PrevOverrideSorting;
         float m_PrevSortingBucketNormalizedSize;
         int16_t m_SortingLayerValue;
+        float m_CanvasAlpha;
         std::vector<Canvas*> m_NestedCanvases;
     };
 }

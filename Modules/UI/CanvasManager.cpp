@@ -2,6 +2,7 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/UIScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -107,7 +108,8 @@ namespace UI
             renderer->SyncToSlots();
     }
 
-    void CanvasManager::UpdateCanvasRectTransforms()
+    template<class Function>
+    void CanvasManager::ForEachListedCanvas(Function function)
     {
         // A canvas's messages may destroy or remove canvases: walk their IDs and re-check each.
         std::vector<int32_t> canvases;
@@ -117,8 +119,19 @@ namespace UI
         {
             Canvas* canvas = static_cast<Canvas*>(Object::IDToPointer(id));
             if (canvas != nullptr && IndexOfCanvas(*canvas) < m_Canvases.size())
-                canvas->UpdateCanvasRectTransform(true);
+                function(*canvas);
         }
+    }
+
+    void CanvasManager::UpdateCanvasRectTransforms()
+    {
+        ForEachListedCanvas([](Canvas& canvas) { canvas.UpdateCanvasRectTransform(true); });
+    }
+
+    void CanvasManager::UpdateCanvases()
+    {
+        UIScriptingClasses::SendWillRenderCanvases();
+        ForEachListedCanvas([](Canvas& canvas) { canvas.UpdateCanvas(false); });
     }
 
     CanvasManager* GetCanvasManagerPtr()

@@ -55,6 +55,8 @@ namespace UI
 
         // Every listed canvas's rect transform (the two rect-transform cells).
         void UpdateCanvasRectTransforms();
+        // The script side's will-render event, then every listed canvas's update in list order.
+        void UpdateCanvases();
 
         // The overlay-in-VR warning is given once until the next scene load.
         bool IsVRWarningGiven() const { return m_VRWarningGiven; }
@@ -62,6 +64,9 @@ namespace UI
         void ResetVRWarning() { m_VRWarningGiven = false; }
 
     private:
+        template<class Function>
+        void ForEachListedCanvas(Function function);
+
         std::vector<Canvas*> m_Canvases;
         std::map<Canvas*, std::set<CanvasRenderer*>> m_PendingRenderers;
         CameraCallbacks m_Callbacks;

@@ -2,6 +2,7 @@
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasGroup.h"
+#include "Modules/UI/CanvasLookup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -47,16 +48,6 @@ namespace
     constexpr uint16_t kFirstAwakeBits = UI::kSyncTransform | UI::kSyncWhenInactive | UI::kSyncRebatch;
     constexpr uint16_t kSlotBits = 0x0BFF;
 
-    UI::Canvas* FindCanvasAbove(const Trelm::Component& component)
-    {
-        GameObject* gameObject = component.GetGameObjectPtr();
-        for (Transform* transform = gameObject != nullptr ? gameObject->GetTransformPtr() : nullptr; transform != nullptr; transform = transform->GetParent())
-            if (GameObject* owner = transform->GetGameObjectPtr())
-                if (Trelm::Component* canvas = owner->FindComponentByTypeIndex(UI::Canvas::GetTypeStatic()))
-                    return static_cast<UI::Canvas*>(canvas);
-        return nullptr;
-    }
-
     // Marks the canvas's parents up to and including the first whose slot array is not empty.
     void MarkAncestorsForOrder(UI::Canvas* from)
     {
@@ -84,15 +75,6 @@ namespace
         const Transform* transform = pair.hierarchy->m_Owner[pair.index];
         GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
         return gameObject != nullptr ? static_cast<UI::CanvasRenderer*>(gameObject->FindComponentByTypeIndex(UI::CanvasRenderer::GetTypeStatic())) : nullptr;
-    }
-
-    void StoreRect(CanvasRenderSlot& slot, const Vector3f& min, const Vector3f& max)
-    {
-        slot.canvasBoundsMin = min;
-        slot.canvasBoundsMax = max;
-        slot.rectA = Vector4f(min.x, min.y, -max.x, -max.y);
-        slot.rectB = Vector4f(max.x, max.y, -min.x, -min.y);
-        slot.coplanar = std::fabs(min.z) <= 0.001f && std::fabs(max.z) <= 0.001f;
     }
 }
 
@@ -463,15 +445,7 @@ namespace UI
             {
                 if (rebatch)
                     owner.SetDirty(kCanvasRebuildBatches);
-                Vector3f min = Vector3f::infinity, max = -Vector3f::infinity;
-                if (slot.localBoundsMin.x <= slot.localBoundsMax.x)
-                {
-                    AABB world;
-                    TransformBoxAbs(AABB((slot.localBoundsMin + slot.localBoundsMax) * 0.5f, (slot.localBoundsMax - slot.localBoundsMin) * 0.5f), slot.transform, world);
-                    min = world.GetMin();
-                    max = world.GetMax();
-                }
-                StoreRect(slot, min, max);
+                UpdateSlotCanvasRect(slot);
             }
             if ((flags & kSyncClipRect) != 0)
             {
@@ -509,7 +483,7 @@ namespace UI
 
     void CanvasRenderer::OnHierarchyChanged()
     {
-        Canvas* canvas = FindCanvasAbove(*this);
+        Canvas* canvas = FindCanvasInAncestors(TransformOf(*this));
         SetCanvas(canvas);
         if (canvas != nullptr)
         {
@@ -594,7 +568,7 @@ namespace UI
         }
         if ((mode & 1) == 0 && !m_MainSlot.IsAttached())
         {
-            Canvas* canvas = FindCanvasAbove(*this);
+            Canvas* canvas = FindCanvasInAncestors(TransformOf(*this));
             SetCanvas(canvas);
             MarkAncestorsForOrder(canvas);
         }

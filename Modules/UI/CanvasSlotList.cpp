@@ -1,7 +1,30 @@
 #include "Modules/UI/CanvasSlotList.h"
 
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Jobs/Jobs.h"
+
+#include <cmath>
+
+namespace UI
+{
+    void UpdateSlotCanvasRect(CanvasRenderSlot& slot)
+    {
+        Vector3f min = Vector3f::infinity, max = -Vector3f::infinity;
+        if (slot.localBoundsMin.x <= slot.localBoundsMax.x)
+        {
+            AABB world;
+            TransformBoxAbs(AABB((slot.localBoundsMin + slot.localBoundsMax) * 0.5f, (slot.localBoundsMax - slot.localBoundsMin) * 0.5f), slot.transform, world);
+            min = world.GetMin();
+            max = world.GetMax();
+        }
+        slot.canvasBoundsMin = min;
+        slot.canvasBoundsMax = max;
+        slot.rectA = Vector4f(min.x, min.y, -max.x, -max.y);
+        slot.rectB = Vector4f(max.x, max.y, -min.x, -min.y);
+        slot.coplanar = std::fabs(min.z) <= 0.001f && std::fabs(max.z) <= 0.001f;
+    }
+}
 
 CanvasSlotList::CanvasSlotList() = default;
 
@@ -19,6 +42,14 @@ void CanvasSlotList::RegisterHandle(CanvasSlotHandle& handle)
     handle.handleIndex = int32_t(m_Handles.size());
     m_Handles.push_back(&handle);
     SetDirty(kCanvasRebuildOrder | kCanvasRebuildBatches);
+}
+
+CanvasRenderSlot& CanvasSlotList::AppendUnownedSlot()
+{
+    CanvasRenderSlot& slot = m_Slots.emplace_back();
+    slot.ownIndex = int32_t(m_Slots.size()) - 1;
+    SetDirty(kCanvasRebuildBatches);
+    return slot;
 }
 
 void CanvasSlotList::ReleaseHandle(CanvasSlotHandle& handle)

@@ -29,6 +29,13 @@ enum CanvasDirtyFlags : uint16_t
     kCanvasRebuildOrder = 4,
 };
 
+namespace UI
+{
+    // The slot's canvas-space bounds (its local bounds through its transform; empty bounds stay
+    // empty), both rectangle forms and the coplanar flag.
+    void UpdateSlotCanvasRect(CanvasRenderSlot& slot);
+}
+
 class CanvasSlotList
 {
 public:
@@ -39,6 +46,8 @@ public:
 
     // Appends a default slot for handle and attaches it; both dirty flags are set.
     void RegisterHandle(CanvasSlotHandle& handle);
+    // Appends a slot no handle owns (a nested canvas's place), its own index set.
+    CanvasRenderSlot& AppendUnownedSlot();
     // Drops the slot's geometry and detaches handle when it is attached here; the slot stays
     // until the next rebuild. Both dirty flags are set in every case.
     void ReleaseHandle(CanvasSlotHandle& handle);

@@ -32,13 +32,19 @@ namespace
             UI::AlignCameraCanvases(*manager);
     }
 
+    void UpdateCanvasesHook()
+    {
+        if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
+            manager->UpdateCanvases();
+    }
+
     void RenderOverlaysHook(int displayIndex)
     {
         if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
             UI::RenderOverlays(*manager, displayIndex);
     }
 
-    const ModuleFrameHooks kFrameHooks = {&AlignCameraCanvasesHook, &RenderOverlaysHook};
+    const ModuleFrameHooks kFrameHooks = {.canvasUpdateA = &AlignCameraCanvasesHook, .canvasUpdateB = &UpdateCanvasesHook, .displayRender = &RenderOverlaysHook};
 
     const ModuleCell kCells[] = {
         {"EarlyUpdate/UpdateCanvasRectTransform", &UpdateCanvasRectTransformsCell},

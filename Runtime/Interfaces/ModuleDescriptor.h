@@ -28,6 +28,7 @@ struct ModuleCell
 struct ModuleFrameHooks
 {
     void (*canvasUpdateA)() = nullptr;             // the canvas update's first part
+    void (*canvasUpdateB)() = nullptr;             // its second part
     void (*displayRender)(int displayIndex) = nullptr; // after a display's cameras, before its GUI
 };
 
