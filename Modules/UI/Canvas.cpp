@@ -69,6 +69,7 @@ namespace UI
         , m_PrevSortingBucketNormalizedSize(0)
         , m_SortingLayerValue(0)
         , m_CanvasAlpha(1)
+        , m_OverlayMatrix(Matrix4x4f::identity)
     {
     }
 

@@ -24,6 +24,7 @@
 #include <vector>
 
 class Camera;
+class GfxDevice;
 class Material;
 class Transform;
 struct TransformAccess;
@@ -175,6 +176,17 @@ namespace UI
         void GetBatchBounds(Vector3f& min, Vector3f& max);
         // The batch jobs and the device's geometry job done.
         void CompleteJobs();
+
+        // --- drawing (CanvasDrawing.cpp) ----------------------------------------------------
+        // The batches in order through the device, each nested canvas drawn at its entry (all
+        // of them, in order, when the canvas has no batches).
+        void RenderOverlay();
+        // Orthographic over the target display's size times the root's local-to-world, as the
+        // device's projection; view and world identity.
+        void SetupOverlayMatrices();
+        const Matrix4x4f& GetOverlayMatrix() const { return m_OverlayMatrix; }
+        // Any sub-batch's sheet with a non-zero "_UseClipRect".
+        bool BatchUsesClipRect(const UIBatch& batch) const;
         // The enabled groups' alpha product down to this canvas (last update).
         float GetCanvasAlpha() const { return m_CanvasAlpha; }
         float GetOrderInParent() const { return m_OrderInParent; }
@@ -205,6 +217,7 @@ namespace UI
         void WalkHierarchy(Transform& transform, float& orderCounter);
         void AppendNestedPlaceholder(Canvas& nested);
         void NumberDepths(int32_t& counter);
+        void DrawOverlayBatch(GfxDevice& device, const UIBatch& batch);
 
         int32_t m_RenderMode;
         PPtr<Camera> m_Camera;
@@ -234,6 +247,7 @@ namespace UI
         float m_PrevSortingBucketNormalizedSize;
         int16_t m_SortingLayerValue;
         float m_CanvasAlpha;
+        Matrix4x4f m_OverlayMatrix;
         std::vector<Canvas*> m_NestedCanvases;
     };
 }

@@ -92,9 +92,15 @@ namespace UI
         ProfilerMarkerScope marker(s_RenderOverlaysMarker);
         device.BeginProfileEvent("TGUI.Rendering.RenderOverlays");
         bool prepared = false;
+        // The warning's log receivers may reach anything: the canvases by ID.
+        std::vector<int32_t> canvases;
         for (Canvas* canvas : manager.GetCanvases())
+            canvases.push_back(canvas->GetInstanceID());
+        for (int32_t id : canvases)
         {
-            if (canvas->GetTargetDisplay() != displayIndex || canvas->GetRenderMode() != kScreenSpaceOverlay)
+            Canvas* canvas = static_cast<Canvas*>(Object::IDToPointer(id));
+            if (canvas == nullptr || manager.IndexOfCanvas(*canvas) >= manager.GetCanvases().size() || canvas->GetTargetDisplay() != displayIndex ||
+                canvas->GetRenderMode() != kScreenSpaceOverlay)
                 continue;
             if (!prepared)
             {
@@ -102,6 +108,8 @@ namespace UI
                 prepared = true;
             }
             WarnOnceInVR(manager, *canvas);
+            if (Object::IDToPointer(id) == canvas)
+                canvas->RenderOverlay();
         }
         device.EndProfileEvent();
     }

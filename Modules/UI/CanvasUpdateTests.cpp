@@ -6,101 +6,18 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/CanvasSceneTestFixture.h"
 #include "Modules/UI/CanvasTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/GfxDevice/null/NullGfxDevice.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/RectTransform.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-namespace
-{
-    class CanvasUpdateTests : public testing::Test
-    {
-    protected:
-        void SetUp() override { SetGfxDevice(m_Device); }
-        void TearDown() override
-        {
-            for (size_t i = m_Objects.size(); i-- > 0;)
-                if (Object* object = Object::IDToPointer(m_Objects[i]))
-                {
-                    if (GameObject* gameObject = dynamic_cast<GameObject*>(object))
-                        GameObjectUtility::DestroyObjectFully(gameObject);
-                    else
-                        Object::DestroyObject(object);
-                }
-            SetGfxDevice(nullptr);
-            delete m_Device;
-        }
-
-        GameObject& MakeObject(const char* name, GameObject* parent)
-        {
-            GameObject& object = GameObjectUtility::CreateGameObject(name, false, "RectTransform", nullptr);
-            m_Objects.push_back(object.GetInstanceID());
-            if (parent != nullptr)
-                object.GetTransformPtr()->SetParent(parent->GetTransformPtr());
-            return object;
-        }
-
-        UI::Canvas& MakeCanvas(GameObject* parent = nullptr, int32_t mode = UI::kScreenSpaceOverlay)
-        {
-            GameObject& object = MakeObject("Canvas", parent);
-            UI::Canvas& canvas = *static_cast<UI::Canvas*>(GameObjectUtility::AddComponent(object, UI::Canvas::GetTypeStatic()));
-            canvas.SetStoredRenderMode(mode);
-            object.Activate();
-            return canvas;
-        }
-
-        // A renderer drawing a unit quad with one material.
-        UI::CanvasRenderer& MakeRenderer(GameObject& parent)
-        {
-            GameObject& object = MakeObject("Image", &parent);
-            UI::CanvasRenderer& renderer = *static_cast<UI::CanvasRenderer*>(GameObjectUtility::AddComponent(object, UI::CanvasRenderer::GetTypeStatic()));
-            object.Activate();
-            renderer.SetMesh(&Quad());
-            renderer.SetMaterialCount(1);
-            renderer.SetMaterial(&TheMaterial(), 0);
-            return renderer;
-        }
-
-        Mesh& Quad()
-        {
-            if (m_Quad == nullptr)
-            {
-                m_Quad = CreateObjectFromCode<Mesh>();
-                m_Objects.push_back(m_Quad->GetInstanceID());
-                const Vector3f positions[4] = { { 0, 0, 0 }, { 10, 0, 0 }, { 0, 10, 0 }, { 10, 10, 0 } };
-                m_Quad->SetVertices(positions, 4);
-                const uint16_t indices[6] = { 0, 1, 2, 2, 1, 3 };
-                EXPECT_TRUE(m_Quad->SetIndices(indices, 6, 0, 0, Mesh::kIndices16Bit, 0));
-            }
-            return *m_Quad;
-        }
-
-        Material& TheMaterial()
-        {
-            if (m_Material == nullptr)
-            {
-                m_Material = CreateObjectFromCode<Material>();
-                m_Objects.push_back(m_Material->GetInstanceID());
-            }
-            return *m_Material;
-        }
-
-        static int32_t SlotOf(const CanvasSlotHandle& handle) { return handle.IsAttached() ? handle.slotIndex : -1; }
-
-        NullGfxDevice* m_Device = new NullGfxDevice();
-        Mesh* m_Quad = nullptr;
-        Material* m_Material = nullptr;
-        std::vector<int32_t> m_Objects;
-    };
-}
+typedef CanvasSceneFixture CanvasUpdateTests;
 
 TEST_F(CanvasUpdateTests, APopSlotFollowsTheRenderersDescendants)
 {

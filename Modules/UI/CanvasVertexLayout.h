@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct VertexChannelsInfo;
+
 namespace UI
 {
     enum CanvasShaderChannelFlags : int32_t
@@ -18,4 +20,6 @@ namespace UI
     // Bit 0 position, 3 colour and 4 uv0 always; 1 normal, 2 tangent, 5-7 uv1-uv3 by the flags.
     uint32_t GetCanvasVertexChannelMask(int32_t channelFlags);
     uint32_t GetCanvasVertexStride(int32_t channelFlags);
+    // The layout of one stream of those vertices.
+    VertexChannelsInfo GetCanvasVertexChannels(int32_t channelFlags);
 }
