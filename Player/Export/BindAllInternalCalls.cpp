@@ -9,6 +9,7 @@
 #include "Player/Export/Application/ApplicationExport.h"
 #include "Player/Export/Audio/AudioExport.h"
 #include "Player/Export/Audio/AudioMixerExport.h"
+#include "Player/Export/ParticleSystem/ParticleSystemExport.h"
 #include "Player/Export/Graphics/CameraExport.h"
 #include "Player/Export/Graphics/GraphicsExport.h"
 #include "Player/Export/Graphics/GraphicsFormatUtilityExport.h"
@@ -98,6 +99,7 @@ namespace
         &GetGraphicsFormatUtilityBindings,
         &GetAudioBindings,
         &GetAudioMixerBindings,
+        &GetParticleSystemBindings,
         &GetMeshBindings,
         &GetTexture2DPixelsBindings,
         &GetImageConversionBindings,

@@ -359,6 +359,15 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.UISystemProfilerApi::EndSample(TrelmEngine.UISystemProfilerApi/SampleType)",
          "TrelmEngine.UISystemProfilerApi::AddMarker(System.String,TrelmEngine.Object)",
      }},
+    {"Runtime/Export/ParticleSystem/ParticleSystemExport",
+     {
+         "TrelmEngine.ParticleSystem::Clear(System.Boolean)",
+         "TrelmEngine.ParticleSystem::IsAlive(System.Boolean)",
+         "TrelmEngine.ParticleSystem::Emit_Internal(System.Int32)",
+         "TrelmEngine.ParticleSystem::Emit_Injected(TrelmEngine.ParticleSystem/EmitParams&,System.Int32)",
+         "TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)",
+         "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
+     }},
     {"Runtime/Export/Grid/GridLayoutExport",
      {
          "TrelmEngine.GridLayout::CellToWorld_Injected(TrelmEngine.Vector3Int&,TrelmEngine.Vector3&)",

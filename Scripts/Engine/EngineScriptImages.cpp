@@ -8,6 +8,7 @@
 #include "Scripts/Engine/IMGUI/IMGUIModuleRegistration.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
 #include "Scripts/Engine/Physics/Physics.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
 #include "Scripts/Engine/Tilemap/Tilemaps.h"
 #include "Scripts/Engine/WebRequest/WebRequestModuleRegistration.h"
@@ -19,6 +20,7 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterPhysicsModule(Tarnix::Image::Create("TrelmEngine.PhysicsModule.dll"));
     TrelmEngine::RegisterPhysics2DModule(Tarnix::Image::Create("TrelmEngine.Physics2DModule.dll"));
     TrelmEngine::RegisterAudioModule(Tarnix::Image::Create("TrelmEngine.AudioModule.dll"));
+    TrelmEngine::RegisterParticleSystemModule(Tarnix::Image::Create("TrelmEngine.ParticleSystemModule.dll"));
     TrelmEngine::RegisterIMGUIModuleScripts(Tarnix::Image::Create("TrelmEngine.IMGUIModule.dll"));
     TrelmEngine::RegisterImageConversionModule(Tarnix::Image::Create("TrelmEngine.ImageConversionModule.dll"));
     TrelmEngine::RegisterGridModule(Tarnix::Image::Create("TrelmEngine.GridModule.dll"));

@@ -10,7 +10,7 @@
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
-#include "Scripts/Kits/Pooling/PooledEffects.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Kits/Pooling/PrefabInstancePool.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
 
@@ -131,7 +131,7 @@ bool WatchAudioEnd::MoveNext()
 
 // --- WatchParticlesEnd -------------------------------------------------------------------------
 
-WatchParticlesEnd* WatchParticlesEnd::New(SpawnPool* pool, PooledParticleSystem* system)
+WatchParticlesEnd* WatchParticlesEnd::New(SpawnPool* pool, TE::ParticleSystem* system)
 {
     auto* routine = NewRoutine<WatchParticlesEnd>();
     Collector::StoreReference(&routine->m_Pool, pool);
@@ -147,7 +147,7 @@ bool WatchParticlesEnd::MoveNext()
     {
     case 0:
         m_State = 1;
-        Collector::StoreReference(&m_Current, TE::WaitForSeconds::New(m_System->GetStartDelayMultiplier() + 0.25f));
+        Collector::StoreReference(&m_Current, TE::WaitForSeconds::New(m_System->GetMain().GetStartDelayMultiplier() + 0.25f));
         return true;
     case 1:
         m_Elapsed = 0.0f;

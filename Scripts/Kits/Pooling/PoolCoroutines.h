@@ -15,12 +15,12 @@ namespace TrelmEngine
 {
 class AudioSource;
 class GameObject;
+class ParticleSystem;
 class Transform;
 } // namespace TrelmEngine
 
 namespace Pooling
 {
-class PooledParticleSystem;
 class PrefabInstancePool;
 class SpawnPool;
 
@@ -81,11 +81,11 @@ class WatchParticlesEnd : public PoolRoutine
 {
     TARNIX_CLASS(WatchParticlesEnd, PoolRoutine)
 public:
-    static WatchParticlesEnd* New(SpawnPool* pool, PooledParticleSystem* system);
+    static WatchParticlesEnd* New(SpawnPool* pool, TrelmEngine::ParticleSystem* system);
     bool MoveNext();
 
     SpawnPool* m_Pool;
-    PooledParticleSystem* m_System;
+    TrelmEngine::ParticleSystem* m_System;
     TrelmEngine::Transform* m_Instance;
     TrelmEngine::GameObject* m_Object;
     float m_Elapsed;

@@ -1,10 +1,7 @@
-// The spawn pool's sounding and emitting spawns, and the registration of their component seams.
-#include "Scripts/Kits/Pooling/PooledEffects.h"
-
-#include "Platform/Tarnix/ClassBuilder.h"
+// The spawn pool's sounding and emitting spawns: the engine's audio sources and particle systems.
 #include "Scripts/Engine/Audio/AudioSource.h"
-#include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Kits/Pooling/PoolCoroutines.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
 #include "Scripts/Kits/Pooling/SpawnPool.h"
@@ -40,30 +37,20 @@ TE::AudioSource* SpawnPool::Spawn(TE::AudioSource* prefab, TE::Transform* parent
     return Spawn(prefab, TE::Vector3::s_Zero, TE::Quaternion::s_Identity, parent);
 }
 
-PooledParticleSystem* SpawnPool::Spawn(PooledParticleSystem* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
+TE::ParticleSystem* SpawnPool::Spawn(TE::ParticleSystem* prefab, TE::Vector3 position, TE::Quaternion rotation, TE::Transform* parent)
 {
     TE::Transform* instance = Spawn(RequirePrefab(prefab)->GetTransform(), position, rotation, parent);
     if (TE::Object::op_Equality(instance, nullptr))
         return nullptr;
-    auto* system = instance->GetComponent<PooledParticleSystem>();
+    auto* system = instance->GetComponent<TE::ParticleSystem>();
     if (!TE::Object::op_Implicit(system))
         return nullptr;
     StartRoutine(WatchParticlesEnd::New(this, system));
     return system;
 }
 
-PooledParticleSystem* SpawnPool::Spawn(PooledParticleSystem* prefab, TE::Vector3 position, TE::Quaternion rotation)
+TE::ParticleSystem* SpawnPool::Spawn(TE::ParticleSystem* prefab, TE::Vector3 position, TE::Quaternion rotation)
 {
     return Spawn(prefab, position, rotation, nullptr);
-}
-
-void RegisterPooledEffects(Tarnix::Image* game)
-{
-    using namespace Tarnix;
-    namespace RH = TE::RegistrationHelpers;
-    ClassBuilder<PooledParticleSystem>(game, "", "PooledParticleSystem")
-        .Method("IsAlive", &PooledParticleSystem::IsAlive)
-        .Method("Clear", &PooledParticleSystem::Clear)
-        .Method("get_startDelayMultiplier", &PooledParticleSystem::GetStartDelayMultiplier, RH::kAccessor);
 }
 } // namespace Pooling

@@ -1,7 +1,9 @@
 // The self-despawning audio spawns (over the audio module's memory output) and particle spawns
-// (over the tests' emitting double: the script API has no particle system yet) and the instance
-// hooks, per pool and static, on a scripted clock of 0.25 s frames; hooks that destroy the pool
-// from inside.
+// (engine particle systems stepped with the frames) and the instance hooks, per pool and
+// static, on a scripted clock of 0.25 s frames; hooks that destroy the pool from inside.
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
@@ -10,6 +12,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
 #include "Scripts/Kits/Pooling/PoolingTestSupport.h"
@@ -31,6 +34,18 @@ using Pooling::NameOf;
 using Pooling::PrefabInstancePool;
 using PoolingTest::OfLevel;
 namespace TE = TrelmEngine;
+
+// The engine's system behind a script one, not looping: emitting for duration seconds after the
+// delay, each particle living lifetime seconds.
+::ParticleSystem& Emitting(TE::ParticleSystem* system, float delay, float duration, float lifetime)
+{
+    ::ParticleSystem& native = *static_cast<::ParticleSystem*>(system->m_CachedPtr);
+    native.GetReadOnlyState().looping = false;
+    native.GetReadOnlyState().lengthInSec = duration;
+    native.SetStartDelayMultiplier(delay);
+    native.GetModules().initial.startLifetime.Reset(kModeScalar, lifetime);
+    return native;
+}
 
 // Game.HookRecorder: static methods of the hook delegates' shapes; each records its call and
 // runs its test hook once.
@@ -200,44 +215,52 @@ TEST_F(PooledEffectsTests, AnEffectComponentDestroyedFromOnPoolSpawnIsNotStarted
     EXPECT_EQ(Calls{"spawn Chime(Clone)001 by Effects"}, Take()) << "nothing plays on the dead source";
 
     PoolingTest::PoolProbe::s_OnSpawn = [](PoolingTest::PoolProbe& probe) {
-        TE::Object::DestroyImmediate(probe.GetComponent<PoolingTest::TestParticles>());
+        TE::Object::DestroyImmediate(probe.GetComponent<TE::ParticleSystem>());
     };
-    auto* sparks = NewPrefab("Sparks")->AddComponent<PoolingTest::TestParticles>();
+    auto* sparks = NewPrefab("Sparks")->AddComponent<TE::ParticleSystem>();
     EXPECT_EQ(nullptr, pool->Spawn(sparks, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity));
     Take();
     EXPECT_EQ(Calls{}, Frames(8)) << "no watch asks the dead system";
     EXPECT_EQ(std::vector<std::string>{}, OfLevel(log, "exception"));
 }
 
-// A start delay of 1 s: first asked whether it lives 1.25 s (and at most a frame more) after
-// the spawn; then despawned and cleared, children included, once dead.
+// A start delay of 1 s and 0.5 s of emission, with a child system that emits for 2 s: the
+// spawn is despawned once neither is alive any more (its start delay and 0.25 s waited first),
+// and cleared with its child.
 TEST_F(PooledEffectsTests, ParticlesAreWatchedAfterTheirStartDelayAndDespawnedAndClearedOnceDead)
 {
-    PoolingTest::TestParticles::s_StartDelay = 1.0f;
-    auto* sparks = NewPrefab("Sparks")->AddComponent<PoolingTest::TestParticles>();
-    sparks->m_Alive = true;
+    TE::GameObject* prefab = NewPrefab("Sparks");
+    auto* sparks = prefab->AddComponent<TE::ParticleSystem>();
+    Emitting(sparks, 1.0f, 0.5f, 0.5f);
+    TE::GameObject* child = NewWrapped("Embers");
+    child->GetTransform()->SetParent(prefab->GetTransform());
+    Emitting(child->AddComponent<TE::ParticleSystem>(), 0.0f, 2.0f, 0.5f);
     const float spawnedAt = Now();
-    Pooling::PooledParticleSystem* system = pool->Spawn(sparks, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity);
+    TE::ParticleSystem* system = pool->Spawn(sparks, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity);
     ASSERT_NE(nullptr, system);
-    float firstAsked = -1.0f;
-    for (int frame = 0; frame < 12 && firstAsked < 0.0f; ++frame)
-        if (!Frame().empty())
-            firstAsked = Now() - spawnedAt;
-    EXPECT_GE(firstAsked, 1.25f);
-    EXPECT_LT(firstAsked, 1.25f + static_cast<float>(PoolingTest::kFrame) + 1e-4f);
-    EXPECT_EQ(Calls{"alive? with children"}, Frame());
-    static_cast<PoolingTest::TestParticles*>(system)->m_Alive = false;
-    EXPECT_EQ((Calls{"alive? with children", "despawn Sparks(Clone)001 by Effects", "clear with children"}), Frame());
-    EXPECT_FALSE(pool->IsActiveInstance(system->GetTransform()));
+    EXPECT_TRUE(system->IsAlive(true));
+    TE::ParticleSystem* embers = system->GetComponentInChildren<TE::ParticleSystem>();
+    ASSERT_NE(nullptr, embers);
+    float despawnedAt = -1.0f;
+    for (int frame = 0; frame < 24 && despawnedAt < 0.0f; ++frame)
+    {
+        Frame();
+        if (!pool->IsActiveInstance(system->GetTransform()))
+            despawnedAt = Now() - spawnedAt;
+    }
+    EXPECT_GE(despawnedAt, 2.5f) << "the child's particles of its last half second";
+    EXPECT_LE(despawnedAt, 3.25f);
+    EXPECT_FALSE(system->IsAlive(true));
+    EXPECT_FALSE(embers->IsAlive(false));
 }
 
-// Past the limit the watch warns every frame and leaves the system spawned.
+// Past the limit the watch warns every frame and leaves a looping system spawned.
 TEST_F(PooledEffectsTests, ParticlesThatNeverDieAreWarnedAboutEveryFrameAndStaySpawned)
 {
     pool->m_ParticleWatchWarnSeconds = 1.0f;
-    auto* smoke = NewPrefab("Smoke")->AddComponent<PoolingTest::TestParticles>();
-    smoke->m_Alive = true;
-    Pooling::PooledParticleSystem* system = pool->Spawn(smoke, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity);
+    auto* smoke = NewPrefab("Smoke")->AddComponent<TE::ParticleSystem>();
+    TE::ParticleSystem* system = pool->Spawn(smoke, {0.0f, 0.0f, 0.0f}, TE::Quaternion::s_Identity);
+    ASSERT_NE(nullptr, system);
     Frames(2); // the 0.25 s wait
     TestLogCapture log;
     Frames(8);

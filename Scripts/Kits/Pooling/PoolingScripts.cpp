@@ -2,7 +2,6 @@
 
 #include "Scripts/Kits/Pooling/PoolCoroutines.h"
 #include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
-#include "Scripts/Kits/Pooling/PooledEffects.h"
 #include "Scripts/Kits/Pooling/PrefabInstancePool.h"
 #include "Scripts/Kits/Pooling/PrefabLookup.h"
 #include "Scripts/Kits/Pooling/PreRuntimePoolItem.h"
@@ -14,7 +13,6 @@ void RegisterPoolingScripts(Tarnix::Image* game)
     // Parents and field types before their users.
     Pooling::RegisterPoolInstanceHooks(game);
     Pooling::RegisterPrefabLookup(game);
-    Pooling::RegisterPooledEffects(game);
     Pooling::DeclareSpawnPool(game);
     Pooling::RegisterPrefabInstancePool(game);
     Pooling::RegisterSpawnPool(game);

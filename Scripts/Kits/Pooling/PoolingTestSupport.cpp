@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -28,7 +29,6 @@ void RegisterOnce()
         ClassBuilder<PoolProbe>(game, "Game", "PoolProbe")
             .Method("OnPoolSpawn", &PoolProbe::OnPoolSpawn)
             .Method("OnPoolDespawn", &PoolProbe::OnPoolDespawn);
-        ClassBuilder<TestParticles>(game, "Game", "TestParticles").Field("m_Alive", &TestParticles::m_Alive);
         return true;
     }();
     (void)s_Registered;
@@ -52,24 +52,12 @@ void PoolProbe::OnPoolDespawn(Pooling::SpawnPool* pool)
     RunOnce(s_OnDespawn, *this);
 }
 
-bool TestParticles::IsAlive(bool withChildren)
-{
-    Recorded().push_back(std::string("alive? ") + (withChildren ? "with children" : "alone"));
-    return m_Alive;
-}
-
-void TestParticles::Clear(bool withChildren)
-{
-    Recorded().push_back(std::string("clear ") + (withChildren ? "with children" : "alone"));
-}
-
 void PoolFixture::SetUp()
 {
     EngineObjectsTest::Fixture::SetUp();
     RegisterOnce();
     PoolProbe::s_OnSpawn = nullptr;
     PoolProbe::s_OnDespawn = nullptr;
-    TestParticles::s_StartDelay = 0.0f;
     platform.clock = 100.0;
     time = CreateObjectFromCode<TimeManager>();
     SetManagerBySlot(ManagerContext::kTimeManager, time);
@@ -100,6 +88,8 @@ EngineObjectsTest::Calls PoolFixture::Frame(double seconds)
     EngineObjectsTest::Take();
     *platform.clock += seconds;
     time->Update();
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
     delayedCalls->Update(kRunDynamicFrameRate);
     return EngineObjectsTest::Take();
 }

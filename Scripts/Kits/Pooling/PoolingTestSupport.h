@@ -1,12 +1,11 @@
 #pragma once
 // The pooling kit's tests: the binding tests' engine (whose main registers the kit into the game
 // image) with a time manager on a scripted clock (frames of 0.25 s, exact in binary so that
-// counted-down timers land on frames exactly), a notice probe, an emitting double, and the log
-// read back by level.
+// counted-down timers land on frames exactly, each frame also running the particle frame), a
+// notice probe, and the log read back by level.
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
-#include "Scripts/Kits/Pooling/PooledEffects.h"
 
 #include <functional>
 #include <string>
@@ -40,20 +39,6 @@ public:
 
     static inline std::function<void(PoolProbe&)> s_OnSpawn;
     static inline std::function<void(PoolProbe&)> s_OnDespawn;
-};
-
-// Game.TestParticles: alive while m_Alive; the start delay is s_StartDelay; records the times
-// IsAlive is asked and the clears.
-class TestParticles : public Pooling::PooledParticleSystem
-{
-    TARNIX_CLASS(TestParticles, Pooling::PooledParticleSystem)
-public:
-    bool IsAlive(bool withChildren) override;
-    void Clear(bool withChildren) override;
-    float GetStartDelayMultiplier() override { return s_StartDelay; }
-
-    bool m_Alive;
-    static inline float s_StartDelay = 0.0f;
 };
 
 constexpr double kFrame = 0.25; // seconds

@@ -12,7 +12,7 @@
 #include "Scripts/Kits/Pooling/PoolCoroutines.h"
 #include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
 #include "Scripts/Kits/Pooling/PoolTexts.h"
-#include "Scripts/Kits/Pooling/PooledEffects.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Kits/Pooling/PrefabInstancePool.h"
 #include "Scripts/Kits/Pooling/PrefabLookup.h"
 #include "Scripts/Kits/Pooling/SpawnPoolsDict.h"
@@ -502,8 +502,8 @@ void RegisterSpawnPool(Tarnix::Image* game)
         .Method("Spawn", Member<SpawnPool, TE::AudioSource*(TE::AudioSource*, Vector3, Quaternion)>(&SpawnPool::Spawn))
         .Method("Spawn", Member<SpawnPool, TE::AudioSource*(TE::AudioSource*)>(&SpawnPool::Spawn))
         .Method("Spawn", Member<SpawnPool, TE::AudioSource*(TE::AudioSource*, Transform*)>(&SpawnPool::Spawn))
-        .Method("Spawn", Member<SpawnPool, PooledParticleSystem*(PooledParticleSystem*, Vector3, Quaternion, Transform*)>(&SpawnPool::Spawn))
-        .Method("Spawn", Member<SpawnPool, PooledParticleSystem*(PooledParticleSystem*, Vector3, Quaternion)>(&SpawnPool::Spawn))
+        .Method("Spawn", Member<SpawnPool, TE::ParticleSystem*(TE::ParticleSystem*, Vector3, Quaternion, Transform*)>(&SpawnPool::Spawn))
+        .Method("Spawn", Member<SpawnPool, TE::ParticleSystem*(TE::ParticleSystem*, Vector3, Quaternion)>(&SpawnPool::Spawn))
         .Method("Despawn", Member<SpawnPool, void(Transform*)>(&SpawnPool::Despawn))
         .Method("Despawn", Member<SpawnPool, void(Transform*, Transform*)>(&SpawnPool::Despawn))
         .Method("DespawnAfter", Member<SpawnPool, void(Transform*, float)>(&SpawnPool::DespawnAfter))

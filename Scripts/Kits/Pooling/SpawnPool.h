@@ -27,13 +27,13 @@ class String;
 namespace TrelmEngine
 {
 class AudioSource;
+class ParticleSystem;
 }
 
 namespace Pooling
 {
 class DestroyCallback;
 class InstantiateCallback;
-class PooledParticleSystem;
 class PrefabInstancePool;
 class PrefabLookup;
 
@@ -74,9 +74,9 @@ public:
     TrelmEngine::AudioSource* Spawn(TrelmEngine::AudioSource* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation);
     TrelmEngine::AudioSource* Spawn(TrelmEngine::AudioSource* prefab);
     TrelmEngine::AudioSource* Spawn(TrelmEngine::AudioSource* prefab, TrelmEngine::Transform* parent);
-    PooledParticleSystem* Spawn(PooledParticleSystem* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation,
-                                TrelmEngine::Transform* parent);
-    PooledParticleSystem* Spawn(PooledParticleSystem* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation);
+    TrelmEngine::ParticleSystem* Spawn(TrelmEngine::ParticleSystem* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation,
+                                       TrelmEngine::Transform* parent);
+    TrelmEngine::ParticleSystem* Spawn(TrelmEngine::ParticleSystem* prefab, TrelmEngine::Vector3 position, TrelmEngine::Quaternion rotation);
 
     // Back to its prefab pool; an idle instance or one no prefab pool holds logs an error.
     void Despawn(TrelmEngine::Transform* instance);

@@ -1,0 +1,78 @@
+#include "Player/Export/ParticleSystem/ParticleSystemExport.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleRecord.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Player/Export/InternalCallBindings.h"
+#include "Player/Export/Marshalling/Marshalling.h"
+#include "Player/Export/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
+
+// Named, not anonymous: files compiled together must not meet each other's helpers.
+namespace ParticleSystemExport
+{
+// The system behind a receiver, its update work done.
+ParticleSystem& Synced(ScriptingObjectPtr self)
+{
+    ParticleSystem& system = *ScriptingObjectOfType<ParticleSystem>(self).GetPtr();
+    system.SyncJobs(true);
+    return system;
+}
+
+void Bind_ParticleSystem_Clear(ScriptingObjectPtr self, Marshalling::ScriptingBool withChildren)
+{
+    ParticleSystem::Clear(Synced(self), Marshalling::BoolArgument(withChildren));
+}
+
+Marshalling::ScriptingBool Bind_ParticleSystem_IsAlive(ScriptingObjectPtr self, Marshalling::ScriptingBool withChildren)
+{
+    return ParticleSystem::IsAlive(Synced(self), Marshalling::BoolArgument(withChildren)) ? 1 : 0;
+}
+
+void Bind_ParticleSystem_Emit_Internal(ScriptingObjectPtr self, int32_t count)
+{
+    Synced(self).Emit(count);
+}
+
+// The parameters cross by address: the particle record and a flag byte per field.
+void Bind_ParticleSystem_Emit_Injected(ScriptingObjectPtr self, const void* parameters, int32_t count)
+{
+    ParticleSystem& system = Synced(self);
+    system.EmitParticlesExternal(Marshalling::ReadInjectedArgument<ParticleEmitParams>(parameters), count);
+}
+
+void Bind_ParticleSystem_EmitOld_Internal(ScriptingObjectPtr self, const void* particle)
+{
+    ParticleSystem& system = Synced(self);
+    system.EmitParticleExternal(Marshalling::ReadInjectedArgument<ParticleRecord>(particle));
+}
+
+// The module value holds only its system (whose wrapper it keeps); a null or destroyed one
+// reads 0. No update work is waited for.
+float Bind_MainModule_get_startDelayMultiplier_Injected(const ScriptingObjectPtr* module)
+{
+    ::Object* native = Scripting::GetNativePtrFromScriptWrapper(*module);
+    if (native == nullptr || !native->IsDerivedFrom(ParticleSystem::GetTypeStatic()))
+        return 0.0f;
+    return static_cast<ParticleSystem*>(native)->GetStartDelayMultiplier();
+}
+
+const InternalCallBinding kParticleSystemBindings[] = {
+    {"TrelmEngine.ParticleSystem::Clear(System.Boolean)", BindingFunction(&Bind_ParticleSystem_Clear)},
+    {"TrelmEngine.ParticleSystem::IsAlive(System.Boolean)", BindingFunction(&Bind_ParticleSystem_IsAlive)},
+    {"TrelmEngine.ParticleSystem::Emit_Internal(System.Int32)", BindingFunction(&Bind_ParticleSystem_Emit_Internal)},
+    {"TrelmEngine.ParticleSystem::Emit_Injected(TrelmEngine.ParticleSystem/EmitParams&,System.Int32)",
+     BindingFunction(&Bind_ParticleSystem_Emit_Injected)},
+    {"TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)", BindingFunction(&Bind_ParticleSystem_EmitOld_Internal)},
+    {"TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
+     BindingFunction(&Bind_MainModule_get_startDelayMultiplier_Injected)},
+};
+
+const InternalCallBindingTable kParticleSystemTable = {"Runtime/Export/ParticleSystem/ParticleSystemExport", kParticleSystemBindings,
+                                                       sizeof(kParticleSystemBindings) / sizeof(kParticleSystemBindings[0])};
+} // namespace ParticleSystemExport
+
+const InternalCallBindingTable& GetParticleSystemBindings()
+{
+    return ParticleSystemExport::kParticleSystemTable;
+}

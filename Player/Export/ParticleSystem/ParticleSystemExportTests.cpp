@@ -1,0 +1,135 @@
+// The particle system's script API through the real bindings: emission in its four forms, the
+// start delay of a system and of a destroyed one, and null receivers.
+#include "Player/Export/ParticleSystem/ParticleSystemExport.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Buffer/ParticleRecord.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Platform/Tarnix/Class.h"
+#include "Player/Export/ExportTestSupport.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using ExportTest::RaisedBy;
+using ExportTest::Resolve;
+
+namespace
+{
+namespace TE = TrelmEngine;
+
+struct ParticleSystemExportTests : ExportTest::Fixture
+{
+    ParticleSystem& NewSystem(const char* name)
+    {
+        GameObject& gameObject = NewGameObject(name);
+        auto* system = static_cast<ParticleSystem*>(GameObjectUtility::AddComponent(gameObject, ParticleSystem::GetTypeStatic()));
+        system->GetModules().emission.enabled = false;
+        return *system;
+    }
+    TE::ParticleSystem* ScriptOf(ParticleSystem& system)
+    {
+        Tarnix::Object* wrapper = WrapperOf(&system);
+        EXPECT_TRUE(wrapper != nullptr && wrapper->GetClass()->HasParent(TE::ParticleSystem::StaticClass())) << "the module's class";
+        return static_cast<TE::ParticleSystem*>(wrapper);
+    }
+};
+
+ParticleRecord RecordOf(ParticleSystem& system, size_t index)
+{
+    ParticleRecord record;
+    system.GetParticles().CopyToParticleRecords(&record, 1, index);
+    return record;
+}
+} // namespace
+
+TEST_F(ParticleSystemExportTests, TheFourEmissions)
+{
+    ParticleSystem& system = NewSystem("Sparks");
+    TE::ParticleSystem* script = ScriptOf(system);
+    ASSERT_NE(nullptr, script);
+    system.Stop(false);
+    script->Emit(3);
+    EXPECT_EQ(3u, system.GetParticleCount());
+    EXPECT_TRUE(script->IsAlive(false));
+
+    // The five-argument form: seed 5, the size on every axis, 3-D rotation.
+    script->Clear(false);
+    script->Emit({1.0f, 2.0f, 3.0f}, {0.0f, 1.0f, 0.0f}, 2.0f, 4.0f, TE::Color32{255, 128, 0, 255});
+    script->Emit({0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}, 1.0f, 4.0f, TE::Color32{0, 0, 0, 255});
+    ASSERT_EQ(2u, system.GetParticleCount());
+    const ParticleRecord first = RecordOf(system, 0);
+    EXPECT_EQ(5u, first.randomSeed);
+    EXPECT_EQ(5u, RecordOf(system, 1).randomSeed);
+    EXPECT_EQ(2.0f, first.startSize[0]);
+    EXPECT_EQ(2.0f, first.startSize[2]);
+    EXPECT_EQ(uint32_t(kParticleRecordRotation3D), first.flags & kParticleRecordRotation3D);
+    EXPECT_EQ(2.0f, first.position[1]);
+    EXPECT_FLOAT_EQ(4.0f, first.remainingLifetime);
+    EXPECT_EQ(0xFF0080FFu, first.color) << "r in the low byte";
+
+    // Degrees in, radians stored, flagged 3-D.
+    TE::ParticleSystem::Particle particle;
+    std::memset(&particle, 0, sizeof(particle));
+    particle.SetRotation3D({180.0f, 0.0f, 0.0f});
+    EXPECT_FLOAT_EQ(3.1415927f, particle.m_Rotation.x);
+    EXPECT_EQ(2u, particle.m_Flags);
+
+    // With parameters: a count from script is cut to the free slots.
+    system.GetModules().initial.maxNumParticles = 10;
+    TE::ParticleSystem::EmitParams parameters;
+    std::memset(&parameters, 0, sizeof(parameters));
+    for (int32_t count : {-5, 0})
+    {
+        script->Emit(parameters, count);
+        EXPECT_EQ(2u, system.GetParticleCount()) << count;
+    }
+    script->Emit(parameters, 1);
+    EXPECT_EQ(3u, system.GetParticleCount());
+    script->Emit(parameters, INT32_MAX);
+    EXPECT_EQ(10u, system.GetParticleCount());
+    script->Clear(true);
+    EXPECT_EQ(0u, system.GetParticleCount());
+}
+
+TEST_F(ParticleSystemExportTests, TheStartDelayOfASystemAndOfADestroyedOne)
+{
+    ParticleSystem& system = NewSystem("Smoke");
+    system.SetStartDelayMultiplier(1.5f);
+    TE::ParticleSystem* script = ScriptOf(system);
+    ASSERT_NE(nullptr, script);
+    TE::ParticleSystem::MainModule main = script->GetMain();
+    EXPECT_EQ(1.5f, main.GetStartDelayMultiplier());
+    GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
+    EXPECT_EQ(0.0f, main.GetStartDelayMultiplier());
+    TE::ParticleSystem::MainModule none{nullptr};
+    EXPECT_EQ(0.0f, none.GetStartDelayMultiplier());
+}
+
+TEST_F(ParticleSystemExportTests, NullAndDestroyedReceiversRaise)
+{
+    ParticleSystem& system = NewSystem("Dust");
+    Tarnix::Object* destroyed = WrapperOf(&system);
+    GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
+    auto clear = Resolve<void(Tarnix::Object*, unsigned char)>("TrelmEngine.ParticleSystem::Clear(System.Boolean)");
+    auto isAlive = Resolve<unsigned char(Tarnix::Object*, unsigned char)>("TrelmEngine.ParticleSystem::IsAlive(System.Boolean)");
+    auto emit = Resolve<void(Tarnix::Object*, int32_t)>("TrelmEngine.ParticleSystem::Emit_Internal(System.Int32)");
+    auto emitParams = Resolve<void(Tarnix::Object*, const void*, int32_t)>(
+        "TrelmEngine.ParticleSystem::Emit_Injected(TrelmEngine.ParticleSystem/EmitParams&,System.Int32)");
+    auto emitOld = Resolve<void(Tarnix::Object*, const void*)>("TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)");
+    for (Tarnix::Object* self : {destroyed, static_cast<Tarnix::Object*>(nullptr)})
+    {
+        // Null value addresses: the receiver is refused before they are read.
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { clear(self, 1); }));
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { isAlive(self, 1); }));
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { emit(self, 5); }));
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { emitParams(self, nullptr, 5); }));
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { emitOld(self, nullptr); }));
+    }
+}
