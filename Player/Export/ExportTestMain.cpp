@@ -7,7 +7,6 @@
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
-#include "Runtime/Jobs/JobSystem.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
@@ -94,11 +93,8 @@ int main(int argc, char** argv)
         RegisterUITypes();
         InitializePhysics2DModule();
         InitializeTilemapModule();
-        InitializeParticleModule();
         ExportTest::RegisterExportTestTypes();
     }, [] {
-        // The particle frame's update jobs run on it.
-        InitializeJobSystem();
         ExportTest::s_AllBound = BindAllInternalCalls();
         if (!MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
             std::abort();
@@ -129,12 +125,9 @@ int main(int argc, char** argv)
         DestroyPreloadManager();
         CleanupPhysics2DModule();
         CleanupTilemapModule();
-        CleanupParticleModule();
         TRELM_DELETE(ExportTest::s_Manager, kMemScriptManager);
         Tarnix::SynchronizationContext::SetSynchronizationContext(nullptr);
         Tarnix::Collector::Collect();
         Tarnix::Finalizers::RunPending();
-        ShutdownJobSystem();
-        CleanupJobSystem();
     });
 }

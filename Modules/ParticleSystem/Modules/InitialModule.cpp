@@ -26,6 +26,7 @@ namespace
 
     constexpr float kRotationLimit = 1745.3292f;  // 100000 degrees
     constexpr float kShortestLifetime = 0.00001f;
+    constexpr float kShortestProceduralLifetime = 0.000001f;
     constexpr int kGravityWarningLine = 58;
 
     // Logged once a run, whichever system first needs the default gravity.
@@ -289,6 +290,102 @@ void InitialModule::StartParticles(ParticleBuffer& particles, const Matrix4x4f& 
                     particles.customData[c][k] = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
             if (streams.hasMeshIndex)
                 particles.meshIndex[k] = -1;
+        }
+    }
+}
+
+void InitialModule::StartParticlesProcedural(ParticleBuffer& particles, const Matrix4x4f& emission, const Vector3f& birthVelocity, float time,
+                                             float age, float carry, float spacing, size_t count, size_t spreadCount)
+{
+    const ParticleBufferStreams& streams = particles.GetStreams();
+    const float4 t = Splat(time);
+    const float4 zero = Splat(0.0f);
+    Vector3f direction = emission.GetAxisZ();
+    const float lengthSquared = SqrMagnitude(direction);
+    direction = lengthSquared > 1e-30f ? direction * (1.0f / std::sqrt(lengthSquared)) : Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f origin = emission.GetPosition();
+    CurveEvaluationCaches caches;
+    for (size_t group = 0; group < count; group += 4)
+    {
+        alignas(16) float lifetime[4];
+        alignas(16) float remaining[4];
+        Store(lifetime, Max(EvaluateCurve(startLifetime, t, Draw(m_Random), caches), Splat(kShortestProceduralLifetime)));
+        bool anyAlive = false;
+        for (int k = 0; k < 4; ++k)
+        {
+            const size_t i = group + size_t(k);
+            const float born = float(i) < float(spreadCount) ? spacing * (carry + float(i)) : 0.0f;
+            remaining[k] = lifetime[k] - (age + born);
+            anyAlive = anyAlive || (i < count && remaining[k] > 0.0f);
+        }
+        // A group dead already draws nothing more.
+        if (!anyAlive)
+            continue;
+        uint32_t seeds[4];
+        m_Random.Get(seeds);
+        alignas(16) float sx[4], sy[4], sz[4], rx[4] = {0, 0, 0, 0}, ry[4] = {0, 0, 0, 0}, rz[4], colorRandom[4];
+        Store(sx, Max(EvaluateCurve(startSize, t, Draw(m_Random), caches), zero));
+        std::memcpy(sy, sx, sizeof(sx));
+        std::memcpy(sz, sx, sizeof(sx));
+        if (streams.hasSize3D && size3D)
+        {
+            Store(sy, Max(EvaluateCurve(startSizeY, t, Draw(m_Random), caches), zero));
+            Store(sz, Max(EvaluateCurve(startSizeZ, t, Draw(m_Random), caches), zero));
+        }
+        Store(rz, EvaluateCurve(startRotation, t, Draw(m_Random), caches));
+        if (streams.hasRotation3D && rotation3D)
+        {
+            Store(rx, EvaluateCurve(startRotationX, t, Draw(m_Random), caches));
+            Store(ry, EvaluateCurve(startRotationY, t, Draw(m_Random), caches));
+        }
+        Store(colorRandom, Draw(m_Random));
+
+        // Only the batch's own particles are written, at the buffer's end.
+        const size_t written = std::min<size_t>(4, count - group);
+        const size_t first = particles.GetParticleCount();
+        particles.Resize(first + written);
+        for (size_t k = 0; k < written; ++k)
+        {
+            const size_t i = first + k;
+            const float sign = ParticleRandom01(seeds[k], kRotationDirectionSalt).value > randomizeRotationDirection ? 1.0f : -1.0f;
+            particles.randomSeed[i] = seeds[k];
+            particles.position.x[i] = origin.x;
+            particles.position.y[i] = origin.y;
+            particles.position.z[i] = origin.z;
+            particles.velocity.x[i] = direction.x;
+            particles.velocity.y[i] = direction.y;
+            particles.velocity.z[i] = direction.z;
+            particles.animatedVelocity.x[i] = particles.animatedVelocity.y[i] = particles.animatedVelocity.z[i] = 0.0f;
+            particles.agePercent[i] = std::max(1.0f - remaining[k] / lifetime[k], 0.0f) * 100.0f;
+            particles.invStartLifetime[i] = 1.0f / lifetime[k];
+            particles.startSize.x[i] = sx[k];
+            if (streams.hasSize3D)
+            {
+                particles.startSize.y[i] = sy[k];
+                particles.startSize.z[i] = sz[k];
+            }
+            particles.rotation.z[i] = rz[k] * sign;
+            if (streams.hasRotation3D)
+            {
+                particles.rotation.x[i] = rx[k] * sign;
+                particles.rotation.y[i] = ry[k] * sign;
+            }
+            if (streams.hasAngularVelocity)
+                particles.angularVelocity.x[i] = particles.angularVelocity.y[i] = particles.angularVelocity.z[i] = 0.0f;
+            if (streams.hasBirthVelocity)
+            {
+                particles.birthVelocity.x[i] = birthVelocity.x;
+                particles.birthVelocity.y[i] = birthVelocity.y;
+                particles.birthVelocity.z[i] = birthVelocity.z;
+            }
+            if (streams.hasAxisOfRotation)
+            {
+                particles.axisOfRotation.x[i] = particles.axisOfRotation.y[i] = 0.0f;
+                particles.axisOfRotation.z[i] = 1.0f;
+            }
+            if (streams.hasSpeedModifier)
+                particles.speedModifier[i] = 1.0f;
+            particles.color[i] = PackColor(startColor.Evaluate(time, colorRandom[k]));
         }
     }
 }

@@ -39,6 +39,7 @@ struct InheritedStartValues
 // Salts of the per-particle random values the start values and gravity draw.
 constexpr uint32_t kRotationDirectionSalt = 0xFF2BB1A4u;
 constexpr uint32_t kGravityModifierSalt = 0xE2B7C3C3u;
+constexpr uint32_t kStartSpeedSalt = 0x96AA4DE3u;
 
 class InitialModule : public ParticleSystemModule
 {
@@ -65,6 +66,11 @@ public:
     // The fields of n scripted records whose flags are clear, at the system's current time.
     void FillEmitParams(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, const ParticleBuffer& particles,
                         const Matrix4x4f& emission, const ParticleEmitParams& params, ParticleRecord* records, size_t n);
+    // The particles of one procedural batch (born at normalised time `time`, the first
+    // spreadCount of them spacing seconds apart from the carry) appended to the buffer, groups
+    // whose particles all died skipped; birthVelocity for the birth velocity stream.
+    void StartParticlesProcedural(ParticleBuffer& particles, const Matrix4x4f& emission, const Vector3f& birthVelocity, float time, float age,
+                                  float carry, float spacing, size_t count, size_t spreadCount);
     // One step over [from, to): gravity, animated velocity cleared, angular velocity cleared on
     // request. Particle i steps steps[i - from] seconds, or step when steps is null.
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t from, size_t to,

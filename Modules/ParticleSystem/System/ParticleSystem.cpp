@@ -20,6 +20,7 @@
 #include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #define TRELM_LOG_SOURCE "Modules/ParticleSystem/System/ParticleSystem"
 
@@ -258,6 +259,7 @@ void ParticleSystem::Play(bool resetSeeds)
     {
         state.needRestart = false;
         state.playState = kPlayStatePlaying;
+        state.isProcedural = ComputeProcedural();
         state.playbackTime = 0.0f;
         state.loopCount = 0;
         state.proceduralBlocked = false;
@@ -332,6 +334,7 @@ void ParticleSystem::ClearParticles()
 void ParticleSystem::ResetParticles()
 {
     m_Particles->Clear();
+    m_State->pendingEmissions.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;
     m_State->ringCursor = 0;
@@ -485,7 +488,14 @@ void ParticleSystem::Transfer(TransferFunction& transfer)
     m_Modules->Transfer(transfer);
     if constexpr (TransferFunction::kIsReading)
     {
+        m_State->isProcedural = ComputeProcedural();
         m_State->proceduralBlocked = true;
+        if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
+        {
+            // Before version 6 the culling mode followed from the procedural test.
+            if (transfer.IsVersionSmallerOrEqual(5))
+                m_ReadOnlyState->cullingMode = m_State->isProcedural ? kCullingPauseAndCatchup : kCullingAlwaysSimulate;
+        }
         if (m_ReadOnlyState->scalingMode != oldScaling || m_ReadOnlyState->moveWithTransform != oldMove)
             m_State->transformSettingsChanged = true;
         // A loaded change to "always simulate" leaves the culled state at once.

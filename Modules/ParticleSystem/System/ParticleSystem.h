@@ -29,6 +29,8 @@ class TrelmScene;
 // Simulate's flags.
 constexpr uint32_t kSimulateFixedSteps = 1;
 constexpr uint32_t kSimulateRestart = 2;
+// A step's flags: kSimulateFixedSteps, and this one for the closed-form rebuild.
+constexpr uint32_t kUpdateProcedural = 2;
 
 // Which transform the simulation frame follows.
 enum ParticleSystemTransformKind { kSimulationTransformOwn = 0, kSimulationTransformCustom = 2 };
@@ -82,7 +84,7 @@ public:
     // alive after t.
     void Simulate(uint32_t flags, float t);
     void SimulateWithoutRestart(bool fixedSteps, float t) { Simulate(fixedSteps ? kSimulateFixedSteps : 0, t); }
-    // One immediate update by t outside the frame (flags: kSimulateFixedSteps).
+    // One immediate update by t outside the frame (flags: kSimulateFixedSteps, kUpdateProcedural).
     void SimulateStep(uint32_t flags, float t);
     // Plans a fast-forward by t: the window simulated particle by particle (seconds, out), the
     // emission state carried over the skipped part, the playback time. False when nothing would
@@ -97,6 +99,9 @@ public:
     void EmitParticlesExternal(const ParticleEmitParams& params, int32_t n);
     // The particles the system's settings can keep alive at once.
     size_t EstimateMaxParticles() const;
+    // Whether no enabled module depends on a particle's history, so the system can be rebuilt
+    // in closed form from its emission.
+    bool ComputeProcedural() const;
     // The step length for a frame of dt seconds.
     static float GetStepTime(const ParticleSystemStepTimes& times, bool fixed, bool unscaled, float dt);
     // The next step out of a backlog of pending seconds.
@@ -180,6 +185,10 @@ private:
     void ApplyStartSpeed(ParticleBuffer& particles, size_t from, size_t to, const float* times, float time, bool applySpeed, bool worldSpace) const;
     // The optional streams a scripted particle's values need.
     void EnableRecordStreams(ParticleBuffer& particles, const ParticleRecord& record);
+    // A batch of count particles emitted at cycleTime over emitTime seconds, for the closed form.
+    void QueueEmission(size_t spreadCount, size_t count, float cycleTime, float emitTime);
+    // The particles rebuilt from the queued batches.
+    void ProceduralUpdate(ParticleSystemUpdateContext& context, ParticleBuffer& particles);
     // The module pass of one step over [from, to) (steps per particle, or step).
     void UpdateModules(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, const float* steps, float step);
     // Stop and ClearParticles without the wait: also run by the system's own update job, with

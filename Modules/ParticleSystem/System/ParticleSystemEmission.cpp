@@ -16,7 +16,6 @@
 
 namespace
 {
-    constexpr uint32_t kStartSpeedSalt = 2527743459u;
     constexpr float kDeadAge = 100.0f;
     constexpr float kAgeCap = 100.00001f;
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -206,7 +207,24 @@ TEST(ParticleSystemEmissionTests, Gravity)
         EXPECT_FLOAT_EQ(c.expected, buffer.velocity.y[3]) << c.space << " " << c.mode;
         EXPECT_EQ(0.0f, buffer.velocity.x[3]);
     }
-    ASSERT_EQ(1u, log.Count()) << "two systems used the default gravity";
+
+    // The closed form of a procedural system: y = -g t^2 / 2, vy = -g t for a particle t old.
+    ParticleTestClock clock;
+    ParticleSystem& procedural = scene.Add();
+    procedural.GetReadOnlyState().looping = false;
+    procedural.GetModules().initial.gravityModifier.Reset(kModeScalar, 1.0f);
+    procedural.Simulate(kSimulateRestart | kSimulateFixedSteps, 1.0f);
+    ASSERT_TRUE(procedural.GetState().isProcedural);
+    const ParticleBuffer& rebuilt = procedural.GetParticles();
+    ASSERT_NEAR(10.0, double(procedural.GetParticleCount()), 1.0);
+    for (size_t i = 0; i < procedural.GetParticleCount(); ++i)
+    {
+        const float age = rebuilt.agePercent[i] * 0.01f / rebuilt.invStartLifetime[i];
+        EXPECT_NEAR(-0.5f * 9.81f * age * age, rebuilt.position.y[i], 1e-4f) << i;
+        EXPECT_NEAR(-9.81f * age, rebuilt.velocity.y[i], 1e-4f) << i;
+        EXPECT_NEAR(5.0f * age, rebuilt.position.z[i], 1e-4f) << "the start speed";
+    }
+    ASSERT_EQ(1u, log.Count()) << "three systems used the default gravity";
     EXPECT_EQ("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec for "
               "gravity. Disable stripping in Player Settings to fix this.",
               log.Messages()[0]);
@@ -331,4 +349,39 @@ TEST(ParticleSystemEmissionTests, SimulateAndPrewarm)
     EXPECT_EQ("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.", log.Messages()[0]);
     EXPECT_EQ(0u, huge.GetParticleCount());
     EXPECT_FALSE(huge.IsPlaying()) << "a failed prewarm leaves it stopped";
+}
+
+// A procedural system rebuilt in closed form from its queued emission equals the same system
+// stepped particle by particle (kept from the closed form by an enabled collision module).
+TEST(ParticleSystemEmissionTests, TheProceduralPathMatchesTheSteppedOne)
+{
+    ParticleTestClock clock;
+    ParticleTestScene scene;
+    ParticleSystem* systems[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        ParticleSystem& system = scene.Add();
+        system.GetReadOnlyState().looping = false;
+        system.GetReadOnlyState().autoRandomSeed = false;
+        system.GetReadOnlyState().randomSeed = 77;
+        system.GetModules().initial.startSpeed.Reset(kModeScalar, 2.0f);
+        system.GetModules().emission.data.rateOverTime.Reset(kModeScalar, 40.0f);
+        system.GetModules().collision.enabled = k == 1;
+        EXPECT_EQ(k == 0, system.ComputeProcedural()) << "collision is never procedural";
+        system.Simulate(kSimulateRestart | kSimulateFixedSteps, 3.0f);
+        systems[k] = &system;
+    }
+    ASSERT_TRUE(systems[0]->GetState().isProcedural);
+    ASSERT_FALSE(systems[1]->GetState().isProcedural);
+    ASSERT_EQ(systems[1]->GetParticleCount(), systems[0]->GetParticleCount());
+    ASSERT_NEAR(120.0, double(systems[0]->GetParticleCount()), 2.0);
+    std::vector<float> positions[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        for (size_t i = 0; i < systems[k]->GetParticleCount(); ++i)
+            positions[k].push_back(systems[k]->GetParticles().position.z[i]);
+        std::sort(positions[k].begin(), positions[k].end());
+    }
+    for (size_t i = 0; i < positions[0].size(); ++i)
+        EXPECT_NEAR(positions[1][i], positions[0][i], 1e-4f) << i;
 }

@@ -20,7 +20,7 @@ void ParticleSystem::SimulateStep(uint32_t flags, float t)
                                         ParticleSystemStepTimes::FromTimeManager());
     UpdateTransformFrame();
     PrepareUpdate(context);
-    Update(context, flags & kSimulateFixedSteps, 0);
+    Update(context, flags, 0);
     EndUpdate();
 }
 
@@ -59,7 +59,7 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
             StopEmitting(false, GetEngineTime());
             return;
         }
-        SimulateStep(fixed, window);
+        SimulateStep(fixed | (m_State->isProcedural && !m_State->proceduralBlocked ? kUpdateProcedural : 0), window);
         if (!direct)
             SimulateStep(fixed, t);
     }

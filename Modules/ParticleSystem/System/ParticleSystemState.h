@@ -8,6 +8,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
@@ -34,6 +35,17 @@ struct ParticleSystemRigidbodyVelocity
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f previousPosition = Vector3f(0.0f, 0.0f, 0.0f);
     Vector3f velocity = Vector3f(0.0f, 0.0f, 0.0f);
+};
+
+// Particles emitted in one step, rebuilt in closed form by the procedural path.
+struct ParticleEmissionBatch
+{
+    float cycleTime;    // seconds into the loop at emission
+    float age;          // seconds, advanced by every step
+    float carry;        // the emission carry when queued
+    float spacing;      // seconds between the spread particles
+    int32_t count;
+    int64_t spreadCount;
 };
 
 struct ParticleSystemState
@@ -63,6 +75,7 @@ struct ParticleSystemState
     float playbackTime = 0.0f;       // seconds inside the current loop
     int32_t ringCursor = 0;
     ParticleSystemEmissionState emissionState;
+    dynamic_array<ParticleEmissionBatch> pendingEmissions{kMemParticles};
 
     // playbackTime += dt; a looping system wraps once when strictly past the duration (and
     // counts the loop), a non-looping one stops at it.

@@ -14,6 +14,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -249,4 +250,37 @@ TEST(ParticleSystemTests, InheritedDefaults)
     EXPECT_EQ(ParticleSystem::GetTypeStatic(), system.GetType());
     EXPECT_TRUE(system.IsDerivedFrom(ParticleSystem::GetTypeStatic())) << "the type index kept";
     system.SetHideFlags(0);
+}
+
+namespace
+{
+    // A system's stored fields at version 5, before "cullingMode" followed its own setting.
+    struct Version5System
+    {
+        int32_t cullingMode = 2;
+        static const char* GetTypeString() { return "ParticleSystem"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(5);
+            transfer.Transfer(cullingMode, "cullingMode");
+        }
+    };
+}
+
+// Version 5 and older: a system that can be simulated in closed form pauses and catches up when
+// culled, any other always simulates.
+TEST(ParticleSystemTests, Version5CullingFollowsTheProceduralTest)
+{
+    ParticleTestScene scene;
+    for (bool collision : {false, true})
+    {
+        ParticleSystem& system = scene.Add();
+        system.GetModules().collision.enabled = collision;
+        Version5System old;
+        Stored stored = Store(old);
+        CheckedReadInto(system, stored);
+        EXPECT_EQ(!collision, system.GetState().isProcedural);
+        EXPECT_EQ(collision ? kCullingAlwaysSimulate : kCullingPauseAndCatchup, system.GetReadOnlyState().cullingMode) << collision;
+    }
 }

@@ -248,6 +248,8 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
         system.EmitParticles(context, particles, count, count, t, dt, 0.0f);
     }
     system.StepAndEmit(context, particles, flags, step);
+    if ((flags & kUpdateProcedural) != 0)
+        system.ProceduralUpdate(context, particles);
     UpdateBounds(particles, state, settings, *system.m_Modules);
     if (system.m_Modules->trail.enabled && particles.GetStreams().hasTrailRings)
     {
@@ -303,7 +305,12 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
         const float t1 = state.playbackTime;
         if (!settings.looping && t1 >= duration && !state.emissionStopped)
             StopEmitting(true, context.times.now);
-        UpdateParticles(context, particles, c);
+        const bool procedural = (flags & kUpdateProcedural) != 0;
+        if (procedural)
+            for (ParticleEmissionBatch& batch : state.pendingEmissions)
+                batch.age += c;
+        else
+            UpdateParticles(context, particles, c);
         if (!state.emissionStopped)
         {
             float emitting = c;
@@ -316,7 +323,10 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
             {
                 uint32_t rateCount = 0;
                 const uint32_t count = EmissionModule::EmitOverTime(state.emissionState, emission.data, t0, t1, duration, rateCount);
-                EmitParticles(context, particles, rateCount, count, t1, emitting, std::max(pending / c - 1.0f, 0.0f));
+                if (procedural)
+                    QueueEmission(rateCount, count, t1, emitting);
+                else
+                    EmitParticles(context, particles, rateCount, count, t1, emitting, std::max(pending / c - 1.0f, 0.0f));
             }
         }
         // A backlog too large for its steps to register would never drain.
@@ -325,7 +335,7 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
         else
             pending -= c;
         state.pendingTime = pending;
-        if (c <= pending && m_Modules->externalForces.enabled)
+        if (!procedural && c <= pending && m_Modules->externalForces.enabled)
             UpdateBounds(particles, state, settings, *m_Modules);
     }
 }

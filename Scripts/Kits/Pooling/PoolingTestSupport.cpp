@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Kits/Pooling/PoolInstanceHooks.h"
@@ -55,6 +56,11 @@ void PoolProbe::OnPoolDespawn(Pooling::SpawnPool* pool)
 void PoolFixture::SetUp()
 {
     EngineObjectsTest::Fixture::SetUp();
+    // This program starts no job system of its own: the particle frame's jobs run on one the
+    // test stops after.
+    m_StartedJobs = GetJobQueue() == nullptr;
+    if (m_StartedJobs)
+        InitializeJobSystem();
     RegisterOnce();
     PoolProbe::s_OnSpawn = nullptr;
     PoolProbe::s_OnDespawn = nullptr;
@@ -81,6 +87,11 @@ void PoolFixture::TearDown()
     EXPECT_EQ(0, Pooling::PoolManager::GetRegistry()->GetCount()) << Pooling::Utf8(Pooling::PoolManager::GetRegistry()->ToString());
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
     ::Object::DestroyObject(time);
+    if (m_StartedJobs)
+    {
+        ShutdownJobSystem();
+        CleanupJobSystem();
+    }
 }
 
 EngineObjectsTest::Calls PoolFixture::Frame(double seconds)

@@ -63,6 +63,7 @@ protected:
     float Now();
 
     TestPlatformCalls platform;
+    bool m_StartedJobs = false;
     TimeManager* time = nullptr;
 };
 
