@@ -14,6 +14,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -25,6 +26,9 @@
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -390,4 +394,105 @@ TEST_F(MilestoneSceneGLESTests, ACameraWithoutRenderersClearsToItsBackgroundAndF
         EXPECT_EQ(0, wrong) << "clear flags " << c.clearFlags;
     }
     GameObjectUtility::DestroyObjectFully(&object);
+}
+
+// One-frame mesh renderers of the scene's quads, each drawn half size with the quad's own
+// material, beside the scene: one in the scene-wide list (both cameras draw it), one in camera
+// B's own list (B alone draws it), both on a layer no scene object uses that both cameras are
+// given. Added before a frame's cull they draw the quad's colour over their rectangles in each
+// camera's pixels; B's list is empty once B rendered, and after the early-frame clear the next
+// frame shows the pixels of the frame before them.
+TEST_F(MilestoneSceneGLESTests, OneFrameMeshRenderersDrawInTheirCamerasUntilTheEarlyFrameClear)
+{
+    WriteScene();
+    ASSERT_FALSE(HasFatalFailure());
+    LoadScene();
+    ASSERT_FALSE(HasFatalFailure());
+    constexpr int kSpareLayer = 9;
+    Camera* cameras[2] = {};
+    const char* cameraNames[2] = { kCameraAName, kCameraBName };
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* object = Find<GameObject>(cameraNames[i]);
+        ASSERT_NE(nullptr, object) << cameraNames[i];
+        cameras[i] = static_cast<Camera*>(object->FindComponentByExactType(Camera::GetTypeStatic()));
+        ASSERT_NE(nullptr, cameras[i]);
+        cameras[i]->SetCullingMask(cameras[i]->GetCullingMask() | (1u << kSpareLayer));
+    }
+
+    // A quad of the scene scaled by half with its lower left corner at (x0, y0), in the quad's
+    // material; its rectangle's centre in camera A's pixels (8 per unit from the lower left)
+    // and in camera B's (4 per unit from B's centre at 120, 60).
+    struct Placed
+    {
+        const QuadSpec* quad;
+        float x0, y0;
+        MeshIntermediateRenderer* Make()
+        {
+            Matrix4x4f matrix;
+            matrix.SetScale(Vector3f(0.5f, 0.5f, 1.0f));
+            matrix.Get(0, 3) = x0 - 0.5f * quad->x0;
+            matrix.Get(1, 3) = y0 - 0.5f * quad->y0;
+            return MeshIntermediateRenderer::Create(matrix, meshID, 0, materialID, kSpareLayer);
+        }
+        float CentreX() const { return x0 + 0.25f * (quad->x1 - quad->x0); }
+        float CentreY() const { return y0 + 0.25f * (quad->y1 - quad->y0); }
+        int AX() const { return PixelX(CentreX()); }
+        int AY() const { return PixelY(CentreY()); }
+        int BX() const { return 120 + int(4.0f * CentreX()); }
+        int BY() const { return 60 + int(4.0f * CentreY()); }
+        int32_t meshID = 0, materialID = 0;
+    };
+    // Free pixels in both cameras: left of B's viewport and above B's magenta; inside B's
+    // viewport right of its magenta (where A, for its own list, would draw over the sprite).
+    Placed sceneWide{ &kQuads[0], -2.5f, 1.5f };
+    Placed cameraB{ &kQuads[1], 4.0f, -3.0f };
+    for (Placed* placed : { &sceneWide, &cameraB })
+    {
+        Mesh* mesh = Find<Mesh>(placed->quad->name);
+        GameObject* object = Find<GameObject>(placed->quad->name);
+        ASSERT_NE(nullptr, mesh) << placed->quad->name;
+        ASSERT_NE(nullptr, object) << placed->quad->name;
+        const MeshRenderer* renderer = static_cast<const MeshRenderer*>(object->FindComponentByExactType(MeshRenderer::GetTypeStatic()));
+        ASSERT_NE(nullptr, renderer);
+        placed->meshID = mesh->GetInstanceID();
+        placed->materialID = renderer->GetMaterialID(0);
+    }
+
+    auto at = [](const std::vector<uint8_t>& pixels, int x, int y) {
+        const uint8_t* p = &pixels[size_t((y * kWidth + x) * 4)];
+        return ColorRGBA32(p[0], p[1], p[2], p[3]);
+    };
+    auto expectColor = [&](const std::vector<uint8_t>& pixels, int x, int y, const ColorRGBA32& want, const char* what) {
+        const ColorRGBA32 got = at(pixels, x, y);
+        EXPECT_TRUE(got.r == want.r && got.g == want.g && got.b == want.b && got.a == want.a)
+            << what << " at " << x << ", " << y << ": " << int(got.r) << ", " << int(got.g) << ", " << int(got.b) << ", " << int(got.a) << " (want "
+            << int(want.r) << ", " << int(want.g) << ", " << int(want.b) << ", " << int(want.a) << ")";
+    };
+    const int probes[][2] = { { sceneWide.AX(), sceneWide.AY() }, { sceneWide.BX(), sceneWide.BY() }, { cameraB.BX(), cameraB.BY() }, { cameraB.AX(), cameraB.AY() } };
+
+    const std::vector<uint8_t> before = RenderFrame("intermediate-before");
+    IntermediateRendererManager& manager = IntermediateRendererManager::Get();
+    MeshIntermediateRenderer* shared = sceneWide.Make();
+    MeshIntermediateRenderer* own = cameraB.Make();
+    ASSERT_NE(nullptr, shared);
+    ASSERT_NE(nullptr, own);
+    ASSERT_TRUE(GetRendererScene().GetIntermediateRenderers().Add(*shared));
+    ASSERT_TRUE(manager.GetCameraRenderers(cameras[1]->GetInstanceID()).Add(*own));
+    const std::vector<uint8_t> drawn = RenderFrame("intermediate-drawn");
+    expectColor(drawn, sceneWide.AX(), sceneWide.AY(), sceneWide.quad->color, "the scene-wide renderer in A");
+    expectColor(drawn, sceneWide.BX(), sceneWide.BY(), sceneWide.quad->color, "the scene-wide renderer in B");
+    expectColor(drawn, cameraB.BX(), cameraB.BY(), cameraB.quad->color, "B's own renderer in B");
+    expectColor(drawn, cameraB.AX(), cameraB.AY(), at(before, cameraB.AX(), cameraB.AY()), "B's own renderer is not A's");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(at(before, probes[i][0], probes[i][1]) == at(drawn, probes[i][0], probes[i][1])) << "the frame before showed something else at " << probes[i][0] << ", " << probes[i][1];
+    EXPECT_EQ(0u, manager.FindCameraRenderers(cameras[1]->GetInstanceID())->GetCount()) << "emptied once B rendered";
+    EXPECT_EQ(1u, GetRendererScene().GetIntermediateRenderers().GetCount());
+
+    // The player's early-frame step.
+    GetRendererScene().ClearIntermediateRenderers();
+    manager.ClearAll();
+    const std::vector<uint8_t> after = RenderFrame("intermediate-after");
+    for (const auto& probe : probes)
+        expectColor(after, probe[0], probe[1], at(before, probe[0], probe[1]), "after the clear");
 }
