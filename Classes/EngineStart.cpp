@@ -61,17 +61,12 @@ void SetEngineStartStages(const EngineStartStages& stages)
     s_Stages = stages;
 }
 
-int TrelmDefaultOrientationRequest(int defaultScreenOrientation)
+void TrelmRequestLaunchOrientation(ScreenManager& screen, int defaultScreenOrientation)
 {
-    switch (defaultScreenOrientation)
-    {
-    case 0: return 1;
-    case 1: return 2;
-    case 2: return 4;
-    case 3: return 3;
-    case 4: return 5;
-    default: return 0;
-    }
+    if (defaultScreenOrientation == 4)
+        screen.RequestOrientation(ScreenManager::kAutoRotation);
+    else
+        screen.RequestDefaultOrientation(defaultScreenOrientation);
 }
 
 void TrelmInitScriptRuntime()
@@ -95,6 +90,8 @@ void TrelmStartEngineNoGraphics(const char* bundlePath)
             fileSystem->MountHandler(s_AssetCatalog);
     }
 
+    // The engine asks the platform's screen manager from its start on.
+    SetScreenManager(&GetScreenManagerIPhone());
     if (s_Stages.initEngineNoGraphics == nullptr)
         ReportMissingStage("The engine start-up without graphics");
     if (s_Stages.initEngineNoGraphics == nullptr || !s_Stages.initEngineNoGraphics(dataFolder.c_str(), bundlePath))
@@ -102,14 +99,9 @@ void TrelmStartEngineNoGraphics(const char* bundlePath)
 
     if (PlayerSettings* settings = GetPlayerSettingsPtr())
     {
-        // The settings name the landscape sides as the engine does: its left is code 3.
         ScreenManagerIPhone& screen = GetScreenManagerIPhone();
-        screen.SetIsOrientationEnabled(1, settings->allowedAutorotateToPortrait);
-        screen.SetIsOrientationEnabled(2, settings->allowedAutorotateToPortraitUpsideDown);
-        screen.SetIsOrientationEnabled(3, settings->allowedAutorotateToLandscapeLeft);
-        screen.SetIsOrientationEnabled(4, settings->allowedAutorotateToLandscapeRight);
-        if (const int request = TrelmDefaultOrientationRequest(settings->defaultScreenOrientation))
-            screen.RequestOrientation(request);
+        screen.InitializeAllowedOrientations();
+        TrelmRequestLaunchOrientation(screen, settings->defaultScreenOrientation);
     }
 }
 
@@ -133,6 +125,7 @@ void TrelmCleanup()
     IPhoneShutdownInput();
     if (s_Stages.cleanupEngine != nullptr)
         s_Stages.cleanupEngine();
+    SetScreenManager(nullptr);
 }
 
 void TrelmStartEngineGraphics()

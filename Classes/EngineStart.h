@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+class ScreenManager;
+
 enum class GfxDeviceRenderer : int32_t;
 
 struct EngineStartStages
@@ -54,6 +56,6 @@ void TrelmCleanup();
 // do nothing.
 bool TrelmEngineCleanedUp();
 
-// The orientation request for the player setting defaultScreenOrientation: 0, 1, 2, 3 give
-// codes 1, 2, 4, 3; 4 (auto-rotation) gives 5; anything else 0 (no request).
-int TrelmDefaultOrientationRequest(int defaultScreenOrientation);
+// The launch's orientation request for the player setting defaultScreenOrientation: 4 requests
+// automatic rotation (5), the others go to RequestDefaultOrientation.
+void TrelmRequestLaunchOrientation(ScreenManager& screen, int defaultScreenOrientation);

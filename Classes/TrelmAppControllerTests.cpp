@@ -78,10 +78,19 @@ TEST(RenderingAPISelectionTests, CandidatesFollowTheFirstThreeListEntries)
 
 TEST(LaunchRulesTests, DefaultOrientationSettingGivesTheRequest)
 {
+    struct NotingScreen : ScreenManager
+    {
+        void RequestOrientation(int32_t orientation) override { requests.push_back(orientation); }
+        std::vector<int32_t> requests;
+    };
     const int settings[] = { 0, 1, 2, 3, 4, 7, -1 };
     const int requests[] = { 1, 2, 4, 3, 5, 0, 0 };
     for (size_t i = 0; i < std::size(settings); ++i)
-        EXPECT_EQ(requests[i], TrelmDefaultOrientationRequest(settings[i])) << settings[i];
+    {
+        NotingScreen screen;
+        TrelmRequestLaunchOrientation(screen, settings[i]);
+        EXPECT_EQ(requests[i] != 0 ? std::vector<int32_t>{ requests[i] } : std::vector<int32_t>{}, screen.requests) << settings[i];
+    }
 }
 
 TEST(LaunchRulesTests, SystemVersionsCompareNumerically)

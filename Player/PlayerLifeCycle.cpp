@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
@@ -107,8 +108,7 @@ namespace
 
 // --- Pause and focus -----------------------------------------------------------------------------
 
-// No VR device or screen manager exists in this player yet: their parts of the pause and focus
-// steps are left out.
+// No VR device exists in this player: its part of the pause and focus steps is left out.
 void SetPlayerPause(int state, bool notify)
 {
     if (state == s_PlayerPause || (state == kPlayerPausedByVR && s_PlayerPause == kPlayerPaused))
@@ -120,6 +120,7 @@ void SetPlayerPause(int state, bool notify)
     if (TimeManager* time = GetTimeManagerPtr())
         time->NotifyPauseChanged();
     GetDirectorManager().SetPaused(state != kPlayerRunning);
+    GetScreenManager().SetCursorLockSuppressed(state == kPlayerRunning, ScreenManager::kSuppressWhilePaused);
     s_PlayerPause = state;
     if ((state == kPlayerRunning || state == kPlayerPaused) && notify)
         GlobalCallbacks::Get().Pause().Invoke(state == kPlayerPaused);
@@ -135,6 +136,7 @@ void SetPlayerFocus(bool focused, bool force)
     if (GetBuildSettingsPtr() == nullptr || (focused == s_PlayerFocus && !force))
         return;
     s_PlayerFocus = focused;
+    GetScreenManager().SetCursorLockSuppressed(focused, ScreenManager::kSuppressWithoutFocus);
     // Touches held when the focus went would otherwise stay down for good.
     if (!focused)
         PlatformResetTouches();
@@ -176,7 +178,11 @@ bool PlayerQuitRequested(bool forced)
         quit();
     if (IAudio* audio = GetIAudio())
         audio->NotifyVideoPlayersQuit();
-    // The cursor is not built in this player yet.
+    ScreenManager& screen = GetScreenManager();
+    screen.SetCursorLockState(ScreenManager::CursorLockMode::kNone);
+    screen.SetCursorVisible(true);
+    screen.SetCursorInsideWindow(false);
+    screen.SetCursorLockSuppressed(false, ScreenManager::kSuppressWhilePaused);
     StopPreloadManager();
     RuntimeSceneManager& scenes = GetSceneManager();
     scenes.UnloadLoadingScenes();

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
@@ -39,8 +40,7 @@
 #include <utility>
 
 // Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
-// UpdateTextureStreamingManager (textures), ProcessMouseInWindow, UpdateResolution (screen
-// manager), RendererNotifyInvisible, UpdateCustomRenderTextures, UpdateAllRenderers,
+// UpdateTextureStreamingManager (textures), RendererNotifyInvisible, UpdateCustomRenderTextures, UpdateAllRenderers,
 // ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events),
 // ProcessWebSendMessages (web messages). PlayerUpdateTime's camera bookkeeping waits for the
 // same.
@@ -97,6 +97,17 @@ namespace
     }
 
     void UpdatePreloading() { GetPreloadManager().UpdatePreloading(); }
+
+    // Whether the pointer is over the screen (a locked cursor is hidden there).
+    void ProcessMouseInWindow()
+    {
+        if (IsBatchMode())
+            return;
+        if (const InputManager* input = GetInputManagerPtr())
+            GetScreenManager().UpdateCursorInsideWindow(input->GetMousePosition()[0], input->GetMousePosition()[1]);
+    }
+
+    void UpdateResolution() { GetScreenManager().ApplyPendingResolution(); }
 
     // The one-frame renderers of the frame before: the scene-wide ones and those left in the
     // cameras' lists (a camera that did not render keeps its list until here).
@@ -378,6 +389,7 @@ namespace
         {"EarlyUpdate/UpdatePreloading", &UpdatePreloading},
         {"EarlyUpdate/PlayerCleanupCachedData", &PlayerCleanupCachedData},
         {"EarlyUpdate/UpdateInputManager", &UpdateInputManager},
+        {"EarlyUpdate/ProcessMouseInWindow", &ProcessMouseInWindow},
         {"EarlyUpdate/ScriptRunDelayedStartupFrame", &ScriptRunDelayedStartupFrame},
         {"EarlyUpdate/DirectorSampleTime", &RunDirectorHook<&DirectorPlayerLoopHooks::sampleTime>},
         {"FixedUpdate/DirectorFixedSampleTime", &RunDirectorHook<&DirectorPlayerLoopHooks::fixedSampleTime>},
@@ -398,6 +410,7 @@ namespace
         {"Update/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
         {"Update/ScriptRunDelayedTasks", &ScriptRunDelayedTasks},
         {"PreLateUpdate/ScriptRunBehaviourLateUpdate", &ScriptRunBehaviourLateUpdate},
+        {"PostLateUpdate/UpdateResolution", &UpdateResolution},
         {"PostLateUpdate/PlayerSendFrameStarted", &PlayerSendFrameStarted},
         {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
         {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},

@@ -15,6 +15,7 @@
 #include "Platform/Host/HostInputFile.h"
 #include "Platform/Host/HostInputReplay.h"
 #include "Platform/Host/HostOptions.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Platform/Host/HostTouches.h"
 #include "Platform/Host/WindowHost.h"
 #include "Platform/UIKit/UIApplication.h"
@@ -198,6 +199,7 @@ namespace ViewRuns
         int defaultOrientation = 0;               // the player setting (4: auto-rotation)
         bool allowed[4] = { true, true, true, true }; // codes 1-4
         int hostOrientation = 1;
+        UIEdgeInsets safeArea{};                  // the host's insets in points
         std::map<long, TurnEvent> events;         // by run-loop turn
         long turns = 10;
         std::string input;                        // an input file to replay (empty: none)
@@ -330,6 +332,7 @@ namespace ViewRuns
         RegisterTrelmAppControllerClass();
         HostOptions options;
         options.orientation = run.hostOrientation;
+        options.safeArea = run.safeArea;
         options.capture = run.capture;
         HostInputFile file;
         std::string error;
@@ -436,6 +439,24 @@ TEST_F(OrientationRequestTests, AFixedRequestAtStartInstallsItsControllerAndTurn
                 "shown: TrelmLandscapeRightOnlyViewController, mask 8, window 667x375, status bar 3, content 3,");
 }
 
+// The engine's screen manager answers what the host started with: landscape, and the safe area
+// of insets 44 left and right, 21 at the bottom, in the 1334 x 750 pixels of a 667 x 375 window
+// at scale 2: x 88, y 42, width (667 - 88) x 2, height (375 - 21) x 2.
+TEST_F(OrientationRequestTests, TheScreenManagerAnswersTheHostsOrientationAndSafeArea)
+{
+    RunRow run;
+    run.defaultOrientation = 3;
+    run.hostOrientation = 3;
+    run.safeArea = UIEdgeInsets{ 0, 44, 21, 44 };
+    run.events[3] = [] {
+        ScreenManager& screen = GetScreenManager();
+        const Rectf area = screen.GetSafeArea();
+        std::fprintf(stderr, "screen %dx%d, orientation %d, safe area %g %g %g %g\n", screen.GetWidth(), screen.GetHeight(), screen.GetScreenOrientation(), area.x,
+                     area.y, area.width, area.height);
+    };
+    EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0), "screen 1334x750, orientation 3, safe area 88 42 1158 708\n");
+}
+
 TEST_F(OrientationRequestTests, RequestingTheShownOrientationRunsTheTransitionAgain)
 {
     RunRow run;
@@ -471,7 +492,7 @@ TEST_F(OrientationRequestTests, AChangedSetWhileTheShownOrientationIsAllowedOnly
     static int s_Disappeared = 0;
     run.events[3] = Events({ PrintState("before"), [] {
         NSNotificationCenter::defaultCenter().addObserverForName("kTrelmViewWillDisappear", nullptr, [](const NSNotification&) { ++s_Disappeared; });
-        GetScreenManagerIPhone().SetIsOrientationEnabled(4, true);
+        GetScreenManagerIPhone().SetAllowedOrientation(8, true);
     } });
     run.events[6] = Events({ PrintState("after"), [] { std::fprintf(stderr, "transitions %d\n", s_Disappeared); } });
     EXPECT_EXIT(RunApplication(run), ::testing::ExitedWithCode(0),

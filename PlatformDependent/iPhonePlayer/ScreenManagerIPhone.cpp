@@ -2,10 +2,12 @@
 
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Logging/Console.h"
-#include "Runtime/Camera/ScreenManager.h"
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -17,6 +19,12 @@ namespace
     bool s_IsAutorotating = false;
     bool s_RequestPending = false;
     bool s_AllowedChanged = false;
+    // The requested rendering size; 0 while none is requested.
+    int s_RequestedWidth = 0;
+    int s_RequestedHeight = 0;
+    constexpr int kRefreshRate = 30;
+    // What the running idle timer answers as the sleep timeout.
+    constexpr int32_t kIdleTimerSeconds = 15;
 
     // Scaled by screen / view, rounded; unscaled for a view of no size.
     float ScaleToScreen(float value, int screen, uint32_t view)
@@ -55,8 +63,9 @@ void TrelmSetScreenSize(int width, int height)
 
 void TrelmGetRequestedRenderingSize(int* outWidth, int* outHeight)
 {
-    *outWidth = GetHostScreenWidth();
-    *outHeight = GetHostScreenHeight();
+    const bool requested = s_RequestedWidth > 0 && s_RequestedHeight > 0;
+    *outWidth = requested ? s_RequestedWidth : GetHostScreenWidth();
+    *outHeight = requested ? s_RequestedHeight : GetHostScreenHeight();
 }
 
 TrelmSafeArea TrelmGetScreenSafeArea()
@@ -72,34 +81,97 @@ int TrelmGetScreenOrientation()
     return s_RequestPending ? s_RequestedOrientation : s_CurrentOrientation;
 }
 
-void ScreenManagerIPhone::RequestOrientation(int code)
+void ScreenManagerIPhone::RequestResolution(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate)
+{
+    ScreenManager::RequestResolution(width, height, fullScreenMode, refreshRate);
+    CheckRequestedSize();
+}
+
+void ScreenManagerIPhone::CheckRequestedSize()
+{
+    int width = m_RequestedWidth, height = m_RequestedHeight;
+    const int orientation = s_RequestPending ? s_RequestedOrientation : s_CurrentOrientation;
+    const bool portrait = orientation == 1 || orientation == 2;
+    const bool landscape = orientation == 3 || orientation == 4;
+    if (width > 0 && height > 0 && ((portrait && height < width) || (landscape && width < height)))
+        std::swap(width, height);
+    s_RequestedWidth = width;
+    s_RequestedHeight = height;
+}
+
+bool ScreenManagerIPhone::SetResolutionImmediate(int32_t, int32_t, int32_t, int32_t)
+{
+    return true;
+}
+
+Resolution ScreenManagerIPhone::GetCurrentResolution()
+{
+    return Resolution{GetWidth(), GetHeight(), kRefreshRate};
+}
+
+int32_t ScreenManagerIPhone::GetSleepTimeout()
+{
+    return UIApplication::sharedApplication()->isIdleTimerDisabled() ? -1 : kIdleTimerSeconds;
+}
+
+void ScreenManagerIPhone::SetSleepTimeout(int32_t seconds)
+{
+    UIApplication::sharedApplication()->setIdleTimerDisabled(seconds == -1);
+}
+
+int ScreenManagerIPhone::GetWidth() const
+{
+    return GetHostScreenWidth();
+}
+
+int ScreenManagerIPhone::GetHeight() const
+{
+    return GetHostScreenHeight();
+}
+
+Rectf ScreenManagerIPhone::GetSafeArea()
+{
+    const TrelmSafeArea area = TrelmGetScreenSafeArea();
+    return Rectf(area.x, area.y, area.width, area.height);
+}
+
+float ScreenManagerIPhone::GetDPI()
+{
+    return PlatformScreenDpi();
+}
+
+void ScreenManagerIPhone::RequestOrientation(int32_t code)
 {
     m_RequestedOrientation = code;
     const bool deviceAllows = code >= 1 && code <= 4 && (TrelmAllowedOrientationMaskForDevice() & (1 << code)) != 0;
-    if (code != 5 && !deviceAllows)
-        return;
-    s_RequestedOrientation = code;
-    s_IsAutorotating = code == 5;
-    s_RequestPending = true;
+    if (code == kAutoRotation || deviceAllows)
+    {
+        s_RequestedOrientation = code;
+        s_IsAutorotating = code == kAutoRotation;
+        s_RequestPending = true;
+    }
+    CheckRequestedSize();
 }
 
-void ScreenManagerIPhone::SetIsOrientationEnabled(int orientation, bool enabled)
+int32_t ScreenManagerIPhone::GetScreenOrientation()
 {
-    if (orientation < 1 || orientation > 4)
-        return;
-    const unsigned bit = 1u << (orientation - 1);
-    m_EnabledOrientations = enabled ? (m_EnabledOrientations | bit) : (m_EnabledOrientations & ~bit);
+    return TrelmGetScreenOrientation();
+}
+
+void ScreenManagerIPhone::SetScreenOrientation(int32_t)
+{
+    printf_console("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+}
+
+void ScreenManagerIPhone::SetAllowedOrientation(int32_t bit, bool allowed)
+{
+    ScreenManager::SetAllowedOrientation(bit, allowed);
     s_AllowedChanged = true;
 }
 
 bool ScreenManagerIPhone::IsOrientationEnabled(int orientation) const
 {
-    return orientation >= 1 && orientation <= 4 && (m_EnabledOrientations & (1u << (orientation - 1))) != 0;
-}
-
-void ScreenManagerIPhone::SetScreenOrientation(int)
-{
-    printf_console("DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n");
+    return orientation >= 1 && orientation <= 4 && (m_AllowedOrientations & (1 << (orientation - 1))) != 0;
 }
 
 ScreenManagerIPhone& GetScreenManagerIPhone()

@@ -1,9 +1,10 @@
 #pragma once
 // The layer's screen state as the root view reports it: the view's pixel size and safe area,
 // the current orientation, and the screen size the engine renders at (GetHostScreenWidth and
-// GetHostScreenHeight read it); and the orientation requests of the game, which the view
-// controllers apply on the next frame. The engine's screen manager answers the size; resolution
-// requests are not built: no resolution is ever requested. Main thread.
+// GetHostScreenHeight read it); and the requests of the game (orientation, resolution), which
+// the view controllers apply on the next frame. Main thread.
+
+#include "Runtime/Camera/ScreenManager.h"
 
 #include <cstdint>
 
@@ -23,7 +24,8 @@ void TrelmSetSafeArea(float x, float y, float width, float height);
 // The screen size of the new back buffer; a change resets the aspect of the cameras that follow
 // their viewport.
 void TrelmSetScreenSize(int width, int height);
-// The size to render at: the screen size while no resolution is requested.
+// The size to render at: the requested one (ScreenManagerIPhone::RequestResolution), else the
+// screen size.
 void TrelmGetRequestedRenderingSize(int* outWidth, int* outHeight);
 
 // The safe area scaled from the view's pixel size to the screen size, each value rounded to the
@@ -33,26 +35,47 @@ TrelmSafeArea TrelmGetScreenSafeArea();
 // The requested orientation while a request is pending (5: auto-rotation), else the current one.
 int TrelmGetScreenOrientation();
 
-// --- Orientation requests ---
+// --- The screen manager ---
 
-// The screen manager's orientation side: the last requested code and the set of orientations
-// enabled for auto-rotation (bit code - 1 for codes 1-4).
-class ScreenManagerIPhone
+// The engine's screen manager over this state, the only one the player installs: sizes, DPI,
+// safe area and orientation from the platform, resolution requests kept (their width and height
+// turned to the orientation) for the surfaces' next recreation, the idle timer as the sleep
+// timeout, and the orientation requests, which the view controllers apply on the next frame.
+class ScreenManagerIPhone : public ScreenManager
 {
 public:
+    // Stores the request, then the platform's copy of width and height, swapped when both are
+    // positive and disagree with the orientation (the pending one, else the current one).
+    void RequestResolution(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate) override;
+    // Nothing changes at once: the surfaces take the platform's copy when they are made again.
+    bool SetResolutionImmediate(int32_t width, int32_t height, int32_t fullScreenMode, int32_t refreshRate) override;
+    // The screen size at 30 frames a second, whatever the display does.
+    Resolution GetCurrentResolution() override;
+    // -1 while the idle timer is off, 15 while it runs; the value set is not kept.
+    int32_t GetSleepTimeout() override;
+    // -1 turns the idle timer off, any other value on.
+    void SetSleepTimeout(int32_t seconds) override;
+    int GetWidth() const override;
+    int GetHeight() const override;
+    // TrelmGetScreenSafeArea.
+    Rectf GetSafeArea() override;
+    float GetDPI() override;
     // Code 5 (auto-rotation), or 1-4 when the device allows it (TrelmAllowedOrientationMask-
-    // ForDevice), becomes the pending request; any other code is kept as asked but not recorded.
-    void RequestOrientation(int code);
-    int GetRequestedOrientation() const { return m_RequestedOrientation; }
-    // Codes 1-4; others change nothing. Marks the allowed set changed.
-    void SetIsOrientationEnabled(int orientation, bool enabled);
-    bool IsOrientationEnabled(int orientation) const;
+    // ForDevice), becomes the pending request (auto-rotation flag: code 5); any other code is
+    // kept as asked but not recorded. Then the requested size is checked again.
+    void RequestOrientation(int32_t orientation) override;
+    // TrelmGetScreenOrientation.
+    int32_t GetScreenOrientation() override;
     // "DO NOT CALL ScreenManagerIPhone::SetScreenOrientation\n" to the console; nothing else.
-    void SetScreenOrientation(int code);
+    void SetScreenOrientation(int32_t orientation) override;
+    // The base's mask, then the allowed set marked changed.
+    void SetAllowedOrientation(int32_t bit, bool allowed) override;
+
+    bool IsOrientationEnabled(int orientation) const;
 
 private:
-    int m_RequestedOrientation = 0;
-    unsigned m_EnabledOrientations = 0;
+    // The platform's copy of the requested size, turned to the orientation.
+    void CheckRequestedSize();
 };
 
 ScreenManagerIPhone& GetScreenManagerIPhone();

@@ -2,6 +2,7 @@
 
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
+#include "Platform/UIKit/UIApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -77,17 +78,85 @@ TEST(ScreenStateTests, OrientationRequestsArePendingUntilCleared)
     EXPECT_TRUE(TrelmIsAutorotating()) << "the last accepted request stays auto-rotation";
     EXPECT_EQ(1, TrelmGetScreenOrientation());
 
-    // The allowed set: bit code - 1, each change marks it changed; other codes change nothing.
-    screen.SetIsOrientationEnabled(4, true);
+    // The allowed set: bit 1 << (code - 1), each change marks it changed.
+    screen.SetAllowedOrientation(8, true);
     EXPECT_TRUE(TrelmAllowedOrientationsChanged());
     EXPECT_TRUE(TrelmIsOrientationAllowed(4));
-    screen.SetIsOrientationEnabled(4, false);
+    screen.SetAllowedOrientation(8, false);
     EXPECT_FALSE(TrelmIsOrientationAllowed(4));
     TrelmClearOrientationRequest();
-    screen.SetIsOrientationEnabled(0, true);
-    screen.SetIsOrientationEnabled(5, true);
     EXPECT_FALSE(TrelmAllowedOrientationsChanged());
     EXPECT_FALSE(TrelmIsOrientationAllowed(0));
     EXPECT_FALSE(TrelmIsOrientationAllowed(5));
+    DeviceInfoHost::ResetMachineName();
+}
+
+TEST(ScreenManagerIPhoneTests, ItAnswersFromThePlatformsState)
+{
+    ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+    // The view reports 375 x 812 points as pixels; the back buffer is 750 x 1624.
+    TrelmUpdateScreenSize(375, 812, 1);
+    TrelmSetSafeArea(0, 34, 375, 744);
+    TrelmSetScreenSize(750, 1624);
+    const Rectf area = screen.GetSafeArea();
+    EXPECT_EQ(0, area.x);
+    EXPECT_EQ(68, area.y);
+    EXPECT_EQ(750, area.width);
+    EXPECT_EQ(1488, area.height);
+    EXPECT_EQ(750, screen.GetWidth());
+    EXPECT_EQ(1624, screen.GetHeight());
+    const Resolution current = screen.GetCurrentResolution();
+    EXPECT_EQ(750, current.width);
+    EXPECT_EQ(30, current.refreshRate) << "whatever the display does";
+
+    screen.SetSleepTimeout(300);
+    EXPECT_EQ(15, screen.GetSleepTimeout());
+    EXPECT_FALSE(UIApplication::sharedApplication()->isIdleTimerDisabled());
+    screen.SetSleepTimeout(-1);
+    EXPECT_EQ(-1, screen.GetSleepTimeout());
+    EXPECT_TRUE(UIApplication::sharedApplication()->isIdleTimerDisabled());
+    screen.SetSleepTimeout(0);
+    EXPECT_EQ(15, screen.GetSleepTimeout());
+    EXPECT_TRUE(screen.SetResolutionImmediate(1, 1, -1, -1)) << "nothing to refuse";
+}
+
+TEST(ScreenManagerIPhoneTests, ARequestedSizeIsTurnedToThePendingOrCurrentOrientation)
+{
+    ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPhone10,3"));
+    TrelmClearOrientationRequest();
+    TrelmUpdateScreenSize(750, 1334, 1);
+    ScreenManagerIPhone& screen = GetScreenManagerIPhone();
+    struct Case
+    {
+        const char* name;
+        int orientation;
+        int width, height;
+        int renderWidth, renderHeight;
+    };
+    // 0 leaves the orientation as it is.
+    const Case cases[] = {
+        {"portrait, landscape-sized request", 0, 1334, 750, 750, 1334},
+        {"portrait, portrait-sized request", 0, 640, 1136, 640, 1136},
+        {"landscape request re-checks the size", 3, 0, 0, 1136, 640},
+        {"landscape, portrait-sized request", 0, 750, 1334, 1334, 750},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.orientation != 0)
+            screen.RequestOrientation(c.orientation);
+        else
+            screen.RequestResolution(c.width, c.height, -1, -1);
+        int width = 0, height = 0;
+        TrelmGetRequestedRenderingSize(&width, &height);
+        EXPECT_EQ(c.renderWidth, width);
+        EXPECT_EQ(c.renderHeight, height);
+    }
+    // No size requested: the screen's again.
+    screen.RequestResolution(-1, -1, -1, -1);
+    int width = 0, height = 0;
+    TrelmGetRequestedRenderingSize(&width, &height);
+    EXPECT_EQ(750, width);
+    TrelmClearOrientationRequest();
     DeviceInfoHost::ResetMachineName();
 }

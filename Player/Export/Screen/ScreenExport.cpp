@@ -20,16 +20,12 @@ namespace
     // The player settings' colour space (0 gamma, 1 linear); -1 before any settings load.
     int32_t Bind_QualitySettings_get_activeColorSpace() { return static_cast<int32_t>(GetActiveColorSpaceOrNone()); }
 
-    // A touch screen has no cursor to hide or hold: visible always, the lock mode only kept (the
-    // GUI reads it from the screen manager).
-    ScriptingBool Bind_Cursor_get_visible() { return true; }
-    void Bind_Cursor_set_visible(ScriptingBool) {}
-    // CursorLockMode's values as the script API numbers them.
+    // The screen manager's cursor (a touch screen's is always visible); CursorLockMode's
+    // values as the script API numbers them.
+    ScriptingBool Bind_Cursor_get_visible() { return GetScreenManager().GetCursorVisible(); }
+    void Bind_Cursor_set_visible(ScriptingBool visible) { GetScreenManager().SetCursorVisible(visible != 0); }
     int32_t Bind_Cursor_get_lockState() { return int32_t(GetScreenManager().GetCursorLockState()); }
-    void Bind_Cursor_set_lockState(int32_t mode)
-    {
-        GetScreenManager().SetCursorLockState(IsBatchMode() ? ScreenManager::CursorLockMode::kNone : ScreenManager::CursorLockMode(mode));
-    }
+    void Bind_Cursor_set_lockState(int32_t mode) { GetScreenManager().SetCursorLockState(ScreenManager::CursorLockMode(mode)); }
 
     const InternalCallBinding kScreenBindings[] = {
         {"TrelmEngine.Screen::get_width()", BindingFunction(&Bind_Screen_get_width)},
