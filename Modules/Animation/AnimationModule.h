@@ -1,7 +1,7 @@
 #pragma once
 // The animation module's start-up and clean-up (its row of the module table joins them to the
 // linked module "Animation"): the humanoid binding names are built before any curve binding is
-// made and released at the end. Main thread.
+// made and released at the end; the clip kernels' rotation-order signs are filled. Main thread.
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 

@@ -7,6 +7,15 @@
 #include <algorithm>
 #include <cmath>
 
+alignas(16) const float kEulerSigns[6][2][4] = {
+    {{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, -1.0f, 1.0f}},
+    {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f, -1.0f}},
+    {{1.0f, -1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f, 1.0f}},
+    {{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f, -1.0f}},
+    {{1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f, 1.0f}},
+    {{1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, -1.0f}},
+};
+
 namespace
 {
     // ------------------------------------------------------------------------------------------
@@ -25,17 +34,6 @@ namespace
         ::sincosf(z * 0.5f, &h.sz, &h.cz);
         return h;
     }
-
-    // Per order, component i of the quaternion is T1[i] + s1[i] * s2[i] * T2[i] with
-    // T1 = (sx cy cz, cx sy cz, cx cy sz, cx cy cz) and T2 = (cx sy sz, sx cy sz, sx sy cz, sx sy sz).
-    alignas(16) const float kEulerSigns[6][2][4] = {
-        {{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, -1.0f, 1.0f}},
-        {{1.0f, 1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f, -1.0f}},
-        {{1.0f, -1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f, 1.0f}},
-        {{1.0f, 1.0f, 1.0f, 1.0f}, {-1.0f, 1.0f, 1.0f, -1.0f}},
-        {{1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, -1.0f, 1.0f}},
-        {{1.0f, -1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, -1.0f}},
-    };
 
     // ------------------------------------------------------------------------------------------
     // Quaternion to Euler: the terms every order draws on. N are the doubled products (matrix

@@ -27,7 +27,12 @@ Vector3f QuaternionToEuler(const Quaternionf& q, RotationOrder order);
 
 // Four-wide forms for the animation system; quaternions as (x, y, z, w), angles in x, y, z
 // (w of the returned angles is 0).
-// Same value as EulerToQuaternion, from one sign table per order.
+// Per order, the sign vectors (s1, s2): component i of the quaternion is
+// T1[i] + s1[i] * s2[i] * T2[i], with T1 = (sx cy cz, cx sy cz, cx cy sz, cx cy cz) and
+// T2 = (cx sy sz, sx cy sz, sx sy cz, sx sy sz) over the half angles' sines and cosines.
+alignas(16) extern const float kEulerSigns[6][2][4];
+
+// Same value as EulerToQuaternion, from the order's sign vectors.
 Vector4f EulerToQuaternion4(const Vector4f& angles, RotationOrder order);
 // Without library calls (polynomial arctangent, max error about 2e-6 rad). At gimbal lock the
 // last-applied axis's angle is 0 instead, the first-applied one taking the whole turn.
