@@ -453,6 +453,10 @@ void InstallPlayerLoopSystems()
                 table.canvasUpdateA = hooks->canvasUpdateA;
             if (hooks->canvasUpdateB != nullptr)
                 table.canvasUpdateB = hooks->canvasUpdateB;
+            if (hooks->canvasGeometryA != nullptr)
+                table.canvasGeometryA = hooks->canvasGeometryA;
+            if (hooks->canvasGeometryB != nullptr)
+                table.canvasGeometryB = hooks->canvasGeometryB;
             if (hooks->displayRender != nullptr)
                 table.displayRender = hooks->displayRender;
         }

@@ -76,6 +76,7 @@ namespace UI
     // The nesting links run both ways: whichever side goes first unhooks the other.
     Canvas::~Canvas()
     {
+        ReleaseIntermediateRenderers();
         for (Canvas* nested : m_NestedCanvases)
             if (nested->m_ParentCanvas == this)
                 nested->m_ParentCanvas = nullptr;

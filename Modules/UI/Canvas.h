@@ -11,6 +11,7 @@
 //   Nesting ......... UpdateParentCanvas, AddNestedCanvas, RemoveNestedCanvas
 //   Placement ....... UpdateCanvasRectTransform, AlignWithCamera
 //   Frame ........... UpdateCanvas, RebuildRenderOrder, GetBounds (CanvasUpdate.cpp)
+//   Drawing ......... RenderOverlay (CanvasDrawing.cpp), EmitWorldCanvas (CanvasEmission.cpp)
 //
 // Every message a canvas sends may destroy anything: it re-checks itself by instance ID after
 // each. Main thread only.
@@ -56,8 +57,13 @@ namespace UI
         int8_t targetDisplay = 0;
     };
 
+    class CanvasBatchIntermediateRenderer;
+
     // truncation of min(|extent| x factor, 2147483520): a depth-grid cell size in pixels.
     int32_t CanvasBucketSize(float extent, float factor);
+    // A batch renderer's sorting word: bits 44-63 set (no sorting group), 32-43 clear, then the
+    // sorting layer's value and the order, each plus 0x8000 in 16 bits.
+    uint64_t CanvasSortingWord(int16_t layerValue, int16_t order);
 
     class Canvas : public Behaviour
     {
@@ -187,6 +193,17 @@ namespace UI
         const Matrix4x4f& GetOverlayMatrix() const { return m_OverlayMatrix; }
         // Any sub-batch's sheet with a non-zero "_UseClipRect".
         bool BatchUsesClipRect(const UIBatch& batch) const;
+
+        // --- emission (CanvasEmission.cpp) --------------------------------------------------
+        // Each batch as one batch renderer of the camera's one-frame list (the scene-wide one
+        // without a camera), counter numbering them; nested canvases at their entries. Nothing
+        // into a camera that is not enabled and active unless forced.
+        void EmitWorldCanvas(Camera* camera, uint16_t& counter, bool force);
+        // The batch renderers drawing from this canvas, which let go of it as they are
+        // destroyed; released first when the canvas goes.
+        void AddIntermediateRenderer(CanvasBatchIntermediateRenderer& renderer);
+        void RemoveIntermediateRenderer(CanvasBatchIntermediateRenderer& renderer);
+        size_t GetIntermediateRendererCount() const { return m_IntermediateRenderers.size(); }
         // The enabled groups' alpha product down to this canvas (last update).
         float GetCanvasAlpha() const { return m_CanvasAlpha; }
         float GetOrderInParent() const { return m_OrderInParent; }
@@ -218,6 +235,8 @@ namespace UI
         void AppendNestedPlaceholder(Canvas& nested);
         void NumberDepths(int32_t& counter);
         void DrawOverlayBatch(GfxDevice& device, const UIBatch& batch);
+        void EmitBatch(const UIBatch& batch, Camera* camera, uint16_t order, int32_t layer, const Matrix4x4f& rootToWorld);
+        void ReleaseIntermediateRenderers();
 
         int32_t m_RenderMode;
         PPtr<Camera> m_Camera;
@@ -249,5 +268,6 @@ namespace UI
         float m_CanvasAlpha;
         Matrix4x4f m_OverlayMatrix;
         std::vector<Canvas*> m_NestedCanvases;
+        std::vector<CanvasBatchIntermediateRenderer*> m_IntermediateRenderers;
     };
 }

@@ -3,6 +3,7 @@
 // batch and put back; nested canvases drawn where their batch entries stand.
 #include "Modules/UI/Canvas.h"
 
+#include "Modules/UI/CanvasClipKeyword.h"
 #include "Modules/UI/CanvasGeometryBuffers.h"
 #include "Modules/UI/CanvasLookup.h"
 #include "Modules/UI/CanvasOverlayPass.h"
@@ -16,7 +17,6 @@
 
 namespace
 {
-    const char* const kClipRectKeyword = "TRELM_UI_CLIP_RECT";
     ProfilerMarker s_RenderOverlayMarker(0, "Canvas.RenderOverlays");
 
     int32_t UseClipRectID()
@@ -28,36 +28,6 @@ namespace
         }();
         return id;
     }
-
-    // Matches the material's clip keyword to the batch, and puts it back when it goes.
-    class ClipKeywordScope
-    {
-    public:
-        ClipKeywordScope(Material& material, bool clips) : m_Material(material), m_WasEnabled(material.IsKeywordEnabled(kClipRectKeyword))
-        {
-            if (clips && !m_WasEnabled)
-                m_Material.EnableKeyword(kClipRectKeyword);
-            else if (!clips && m_WasEnabled)
-                m_Material.DisableKeyword(kClipRectKeyword);
-            m_Changed = clips != m_WasEnabled;
-        }
-        ~ClipKeywordScope()
-        {
-            if (!m_Changed)
-                return;
-            if (m_WasEnabled)
-                m_Material.EnableKeyword(kClipRectKeyword);
-            else
-                m_Material.DisableKeyword(kClipRectKeyword);
-        }
-        ClipKeywordScope(const ClipKeywordScope&) = delete;
-        ClipKeywordScope& operator=(const ClipKeywordScope&) = delete;
-
-    private:
-        Material& m_Material;
-        bool m_WasEnabled;
-        bool m_Changed;
-    };
 }
 
 namespace UI

@@ -3,6 +3,9 @@
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Interfaces/IVRDevice.h"
@@ -25,6 +28,7 @@ namespace
 
     constexpr uint32_t kClearStencil = 4;
     constexpr float kDepthTestAlways = 8;
+    constexpr float kDepthTestLessEqual = 4;
 
     void SetGUIZTestMode(float mode)
     {
@@ -46,6 +50,22 @@ namespace
         const float w = float(width), h = float(height);
         device.SetBuiltinVector(screenParams, Vector4f(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
         SetGUIZTestMode(kDepthTestAlways);
+    }
+
+    // Each listed world canvas into the camera; a camera canvas only into its own camera.
+    void EmitListedCanvases(UI::CanvasManager& manager, Camera& camera, uint16_t& counter, bool force)
+    {
+        for (UI::Canvas* canvas : manager.GetCanvases())
+        {
+            const UI::CanvasRenderMode mode = canvas->GetRenderMode();
+            if (mode == UI::kWorldSpace || (mode == UI::kScreenSpaceCamera && canvas->GetRootWorldCamera() == &camera))
+                canvas->EmitWorldCanvas(&camera, counter, force);
+        }
+    }
+
+    bool OnDisplay(const Camera& camera, int displayIndex)
+    {
+        return displayIndex < 0 || camera.GetTargetDisplay() == displayIndex;
     }
 
     void WarnOnceInVR(UI::CanvasManager& manager, UI::Canvas& canvas)
@@ -112,5 +132,35 @@ namespace UI
                 canvas->RenderOverlay();
         }
         device.EndProfileEvent();
+    }
+
+    void EmitCanvasesForCameras(CanvasManager& manager, int flags, int displayIndex)
+    {
+        SetGUIZTestMode(kDepthTestLessEqual);
+        const RenderManager& cameras = GetRenderManager();
+        uint16_t counter = 0;
+        const RenderManager::CameraContainer* lists[2] = { (flags & 2) != 0 ? &cameras.GetOffscreenCameras() : nullptr,
+                                                            (flags & 1) != 0 ? &cameras.GetOnscreenCameras() : nullptr };
+        for (const RenderManager::CameraContainer* list : lists)
+            if (list != nullptr)
+                for (const PPtr<Camera>& reference : *list)
+                    if (Camera* camera = reference.Get(); camera != nullptr && OnDisplay(*camera, displayIndex))
+                        EmitListedCanvases(manager, *camera, counter, false);
+        // The callbacks may change anything: the cameras by ID.
+        std::vector<int32_t> called;
+        for (const PPtr<Camera>& reference : flags == 1 ? cameras.GetOnscreenCameras() : cameras.GetOffscreenCameras())
+            called.push_back(reference.GetInstanceID());
+        for (int32_t id : called)
+            if (Camera* camera = PPtr<Camera>(id).Get(); camera != nullptr && OnDisplay(*camera, displayIndex))
+                if (UI::GetCanvasManagerPtr() == &manager)
+                    manager.GetCameraCallbacks().Invoke(camera, camera);
+    }
+
+    void EmitCanvasesForCamera(CanvasManager& manager, Camera& camera)
+    {
+        SetGUIZTestMode(kDepthTestLessEqual);
+        uint16_t counter = 0;
+        EmitListedCanvases(manager, camera, counter, true);
+        manager.GetCameraCallbacks().Invoke(&camera, &camera);
     }
 }

@@ -38,13 +38,29 @@ namespace
             manager->UpdateCanvases();
     }
 
+    void EmitOffscreenHook()
+    {
+        if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
+            UI::EmitCanvasesForCameras(*manager, 2, -1);
+    }
+
+    void EmitOnscreenHook()
+    {
+        if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
+            UI::EmitCanvasesForCameras(*manager, 1, -1);
+    }
+
     void RenderOverlaysHook(int displayIndex)
     {
         if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
             UI::RenderOverlays(*manager, displayIndex);
     }
 
-    const ModuleFrameHooks kFrameHooks = {.canvasUpdateA = &AlignCameraCanvasesHook, .canvasUpdateB = &UpdateCanvasesHook, .displayRender = &RenderOverlaysHook};
+    const ModuleFrameHooks kFrameHooks = {.canvasUpdateA = &AlignCameraCanvasesHook,
+                                          .canvasUpdateB = &UpdateCanvasesHook,
+                                          .canvasGeometryA = &EmitOffscreenHook,
+                                          .canvasGeometryB = &EmitOnscreenHook,
+                                          .displayRender = &RenderOverlaysHook};
 
     const ModuleCell kCells[] = {
         {"EarlyUpdate/UpdateCanvasRectTransform", &UpdateCanvasRectTransformsCell},

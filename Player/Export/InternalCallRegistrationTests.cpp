@@ -355,6 +355,14 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.CanvasRenderer::SetAlphaTexture(TrelmEngine.Texture)",
          "TrelmEngine.CanvasRenderer::SetMesh(TrelmEngine.Mesh)",
          "TrelmEngine.CanvasRenderer::Clear()",
+         "TrelmEngine.CanvasRenderer::SplitIndicesStreamsInternal(System.Object,System.Object)",
+         "TrelmEngine.CanvasRenderer::SplitUIVertexStreamsInternal(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,"
+         "System.Object,System.Object,System.Object)",
+         "TrelmEngine.CanvasRenderer::CreateUIVertexStreamInternal(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,"
+         "System.Object,System.Object,System.Object,System.Object)",
+         "TrelmEngine.RectTransformUtility::PointInRectangle_Injected(TrelmEngine.Vector2&,TrelmEngine.RectTransform,TrelmEngine.Camera)",
+         "TrelmEngine.RectTransformUtility::PixelAdjustPoint_Injected(TrelmEngine.Vector2&,TrelmEngine.Transform,TrelmEngine.Canvas,TrelmEngine.Vector2&)",
+         "TrelmEngine.RectTransformUtility::PixelAdjustRect_Injected(TrelmEngine.RectTransform,TrelmEngine.Canvas,TrelmEngine.Rect&)",
          "TrelmEngine.UISystemProfilerApi::BeginSample(TrelmEngine.UISystemProfilerApi/SampleType)",
          "TrelmEngine.UISystemProfilerApi::EndSample(TrelmEngine.UISystemProfilerApi/SampleType)",
          "TrelmEngine.UISystemProfilerApi::AddMarker(System.String,TrelmEngine.Object)",

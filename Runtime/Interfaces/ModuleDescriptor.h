@@ -29,6 +29,8 @@ struct ModuleFrameHooks
 {
     void (*canvasUpdateA)() = nullptr;             // the canvas update's first part
     void (*canvasUpdateB)() = nullptr;             // its second part
+    void (*canvasGeometryA)() = nullptr;           // the canvas emission's first part
+    void (*canvasGeometryB)() = nullptr;           // its second part
     void (*displayRender)(int displayIndex) = nullptr; // after a display's cameras, before its GUI
 };
 

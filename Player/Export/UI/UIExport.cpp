@@ -4,6 +4,8 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
+#include "Modules/UI/RectTransformUtility.h"
+#include "Player/Export/UI/UIVertexStreamExport.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
@@ -16,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/RectTransform.h"
 
 using Marshalling::ScriptingBool;
 
@@ -151,6 +154,32 @@ namespace
     void Bind_CanvasRenderer_SetMesh(ScriptingObjectPtr self, ScriptingObjectPtr mesh) { SelfRenderer(self).SetMesh(EngineObjectOf<Mesh>(mesh)); }
     void Bind_CanvasRenderer_Clear(ScriptingObjectPtr self) { SelfRenderer(self).Clear(); }
 
+    // --- TrelmEngine.RectTransformUtility: null or destroyed objects arrive as null -----------
+
+    template<class T>
+    T* OptionalObject(ScriptingObjectPtr reference)
+    {
+        return reference != nullptr ? EngineObjectOf<T>(reference) : nullptr;
+    }
+
+    ScriptingBool Bind_RectTransformUtility_PointInRectangle_Injected(const Vector2f* point, ScriptingObjectPtr rect, ScriptingObjectPtr camera)
+    {
+        return RectTransformUtility::PointInRectangle(Marshalling::ReadInjectedArgument<Vector2f>(point), OptionalObject<UI::RectTransform>(rect),
+                                                      OptionalObject<Camera>(camera));
+    }
+
+    void Bind_RectTransformUtility_PixelAdjustPoint_Injected(const Vector2f* point, ScriptingObjectPtr element, ScriptingObjectPtr canvas, Vector2f* result)
+    {
+        const Vector2f adjusted = RectTransformUtility::PixelAdjustPoint(Marshalling::ReadInjectedArgument<Vector2f>(point), OptionalObject<Transform>(element),
+                                                                         OptionalObject<UI::Canvas>(canvas));
+        Marshalling::CopyInjectedResult(adjusted, result);
+    }
+
+    void Bind_RectTransformUtility_PixelAdjustRect_Injected(ScriptingObjectPtr rect, ScriptingObjectPtr canvas, Rectf* result)
+    {
+        Marshalling::CopyInjectedResult(RectTransformUtility::PixelAdjustRect(OptionalObject<UI::RectTransform>(rect), OptionalObject<UI::Canvas>(canvas)), result);
+    }
+
     // --- TrelmEngine.UISystemProfilerApi: no UI profiler is kept; the calls do nothing -------
 
     void Bind_UISystemProfilerApi_BeginSample(int32_t) {}
@@ -201,6 +230,20 @@ namespace
         {"TrelmEngine.CanvasRenderer::SetAlphaTexture(TrelmEngine.Texture)", BindingFunction(&Bind_CanvasRenderer_SetAlphaTexture)},
         {"TrelmEngine.CanvasRenderer::SetMesh(TrelmEngine.Mesh)", BindingFunction(&Bind_CanvasRenderer_SetMesh)},
         {"TrelmEngine.CanvasRenderer::Clear()", BindingFunction(&Bind_CanvasRenderer_Clear)},
+        {"TrelmEngine.CanvasRenderer::SplitIndicesStreamsInternal(System.Object,System.Object)",
+         BindingFunction(&UIVertexStreamCalls::Bind_CanvasRenderer_SplitIndicesStreamsInternal)},
+        {"TrelmEngine.CanvasRenderer::SplitUIVertexStreamsInternal(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,"
+         "System.Object,System.Object,System.Object)",
+         BindingFunction(&UIVertexStreamCalls::Bind_CanvasRenderer_SplitUIVertexStreamsInternal)},
+        {"TrelmEngine.CanvasRenderer::CreateUIVertexStreamInternal(System.Object,System.Object,System.Object,System.Object,System.Object,System.Object,"
+         "System.Object,System.Object,System.Object,System.Object)",
+         BindingFunction(&UIVertexStreamCalls::Bind_CanvasRenderer_CreateUIVertexStreamInternal)},
+        {"TrelmEngine.RectTransformUtility::PointInRectangle_Injected(TrelmEngine.Vector2&,TrelmEngine.RectTransform,TrelmEngine.Camera)",
+         BindingFunction(&Bind_RectTransformUtility_PointInRectangle_Injected)},
+        {"TrelmEngine.RectTransformUtility::PixelAdjustPoint_Injected(TrelmEngine.Vector2&,TrelmEngine.Transform,TrelmEngine.Canvas,TrelmEngine.Vector2&)",
+         BindingFunction(&Bind_RectTransformUtility_PixelAdjustPoint_Injected)},
+        {"TrelmEngine.RectTransformUtility::PixelAdjustRect_Injected(TrelmEngine.RectTransform,TrelmEngine.Canvas,TrelmEngine.Rect&)",
+         BindingFunction(&Bind_RectTransformUtility_PixelAdjustRect_Injected)},
         {"TrelmEngine.UISystemProfilerApi::BeginSample(TrelmEngine.UISystemProfilerApi/SampleType)", BindingFunction(&Bind_UISystemProfilerApi_BeginSample)},
         {"TrelmEngine.UISystemProfilerApi::EndSample(TrelmEngine.UISystemProfilerApi/SampleType)", BindingFunction(&Bind_UISystemProfilerApi_EndSample)},
         {"TrelmEngine.UISystemProfilerApi::AddMarker(System.String,TrelmEngine.Object)", BindingFunction(&Bind_UISystemProfilerApi_AddMarker)},

@@ -9,13 +9,19 @@
 #include "Runtime/Math/Color.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/Export/Marshalling/Marshalling.h"
+#include "Player/Export/TextRendering/TextRenderingTestScripts.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 using ExportTest::RaisedBy;
 using ExportTest::Resolve;
@@ -170,4 +176,141 @@ TEST_F(UIExportTests, ANegativeMaterialCountRaisesAndChangesNothing)
 
     GameObjectUtility::DestroyObjectFully(&object);
     EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { setCount(self, -1); })) << "the receiver is checked first";
+}
+
+// --- the canvas renderer's vertex streams over script lists --------------------------------
+
+namespace
+{
+using ScriptUIVertex = TextRenderingTest::UIVertex;
+namespace TE = TrelmEngine;
+
+const char* const kSplitIndices = "TrelmEngine.CanvasRenderer::SplitIndicesStreamsInternal(System.Object,System.Object)";
+const char* const kSplitStreams = "TrelmEngine.CanvasRenderer::SplitUIVertexStreamsInternal(System.Object,System.Object,System.Object,System.Object,System.Object,"
+                                  "System.Object,System.Object,System.Object,System.Object)";
+const char* const kCreateStream = "TrelmEngine.CanvasRenderer::CreateUIVertexStreamInternal(System.Object,System.Object,System.Object,System.Object,System.Object,"
+                                  "System.Object,System.Object,System.Object,System.Object,System.Object)";
+
+// The eight channel lists in the calls' order.
+struct ChannelLists
+{
+    Tarnix::List<TE::Vector3>* positions = Tarnix::List<TE::Vector3>::New(0);
+    Tarnix::List<TE::Color32>* colors = Tarnix::List<TE::Color32>::New(0);
+    Tarnix::List<TE::Vector2>* uv[4] = { Tarnix::List<TE::Vector2>::New(0), Tarnix::List<TE::Vector2>::New(0), Tarnix::List<TE::Vector2>::New(0),
+                                         Tarnix::List<TE::Vector2>::New(0) };
+    Tarnix::List<TE::Vector3>* normals = Tarnix::List<TE::Vector3>::New(0);
+    Tarnix::List<TE::Vector4>* tangents = Tarnix::List<TE::Vector4>::New(0);
+};
+
+ScriptUIVertex Vertex(float k)
+{
+    ScriptUIVertex v{};
+    v.position = TE::Vector3{ k, k + 1, k + 2 };
+    v.normal = TE::Vector3{ 0, 0, -k };
+    v.tangent = TE::Vector4{ k, 0, 0, -1 };
+    v.color = TE::Color32{ uint8_t(k), 2, 3, 4 };
+    v.uv0 = TE::Vector2{ k, 0 };
+    v.uv1 = TE::Vector2{ 0, k };
+    v.uv2 = TE::Vector2{ k, k };
+    v.uv3 = TE::Vector2{ -k, k };
+    return v;
+}
+
+Ref Of(Tarnix::Object* list) { return list; }
+} // namespace
+
+TEST_F(UIExportTests, VertexStreamsSplitIntoChannelListsAndBuildBackByIndex)
+{
+    auto split = Resolve<void(Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref)>(kSplitStreams);
+    auto splitIndices = Resolve<void(Ref, Ref)>(kSplitIndices);
+    auto create = Resolve<void(Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref)>(kCreateStream);
+    auto* vertices = Tarnix::List<ScriptUIVertex>::New(0);
+    for (int i = 0; i < 3; ++i)
+        vertices->Add(Vertex(float(i + 1)));
+    ChannelLists lists;
+    lists.positions->SetCapacity(10);
+    auto* reused = lists.positions->m_Items;
+    split(vertices, lists.positions, lists.colors, lists.uv[0], lists.uv[1], lists.uv[2], lists.uv[3], lists.normals, lists.tangents);
+    ASSERT_EQ(3, lists.positions->Count());
+    EXPECT_EQ(reused, lists.positions->m_Items) << "a long enough array is kept";
+    EXPECT_EQ(3, lists.tangents->Capacity()) << "a short one grown to exactly the size";
+    EXPECT_EQ(2, (*lists.colors)[1].r);
+    EXPECT_EQ(-3, (*lists.normals)[2].z);
+    EXPECT_EQ(-2, (*lists.uv[3])[1].x);
+
+    auto* indices = Tarnix::List<int32_t>::New(0);
+    splitIndices(vertices, indices);
+    EXPECT_EQ((std::vector<int32_t>{ 0, 1, 2 }), std::vector<int32_t>(indices->m_Items->Data(), indices->m_Items->Data() + indices->Count()));
+
+    for (int32_t index : { 2, 1, 0 })
+        indices->Add(index);
+    auto* rebuilt = Tarnix::List<ScriptUIVertex>::New(0);
+    create(rebuilt, lists.positions, lists.colors, lists.uv[0], lists.uv[1], lists.uv[2], lists.uv[3], lists.normals, lists.tangents, indices);
+    ASSERT_EQ(6, rebuilt->Count());
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_EQ(0, std::memcmp(&(*vertices)[k], &(*rebuilt)[k], sizeof(ScriptUIVertex))) << k;
+        EXPECT_EQ(0, std::memcmp(&(*vertices)[2 - k], &(*rebuilt)[3 + k], sizeof(ScriptUIVertex))) << "mirrored " << k;
+    }
+
+    // An empty vertex list empties the outputs and still counts a change.
+    auto* none = Tarnix::List<ScriptUIVertex>::New(0);
+    const int32_t version = indices->m_Version;
+    splitIndices(none, indices);
+    EXPECT_EQ(0, indices->Count());
+    EXPECT_EQ(version + 1, indices->m_Version);
+}
+
+// Script code may pass null lists or indices past a list: refused before anything is written.
+TEST_F(UIExportTests, VertexStreamCallsRefuseNullListsAndIndicesOutsideTheLists)
+{
+    auto split = Resolve<void(Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref)>(kSplitStreams);
+    auto splitIndices = Resolve<void(Ref, Ref)>(kSplitIndices);
+    auto create = Resolve<void(Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref, Ref)>(kCreateStream);
+    auto* vertices = Tarnix::List<ScriptUIVertex>::New(0);
+    vertices->Add(Vertex(1));
+    ChannelLists lists;
+    EXPECT_NE(std::string::npos, RaisedBy([&] { splitIndices(vertices, nullptr); }).find("ArgumentNullException"));
+    const std::string raised = RaisedBy([&] { split(vertices, lists.positions, lists.colors, lists.uv[0], nullptr, lists.uv[2], lists.uv[3], lists.normals, lists.tangents); });
+    EXPECT_NE(std::string::npos, raised.find("ArgumentNullException")) << raised;
+    EXPECT_NE(std::string::npos, raised.find("uv1S")) << "names the parameter: " << raised;
+    EXPECT_EQ(0, lists.positions->Count()) << "nothing written before the check";
+
+    split(vertices, lists.positions, lists.colors, lists.uv[0], lists.uv[1], lists.uv[2], lists.uv[3], lists.normals, lists.tangents);
+    auto* indices = Tarnix::List<int32_t>::New(0);
+    indices->Add(0);
+    indices->Add(1);
+    auto* out = Tarnix::List<ScriptUIVertex>::New(0);
+    const int32_t version = out->m_Version;
+    const std::string outside = RaisedBy(
+        [&] { create(out, lists.positions, lists.colors, lists.uv[0], lists.uv[1], lists.uv[2], lists.uv[3], lists.normals, lists.tangents, indices); });
+    EXPECT_NE(std::string::npos, outside.find("ArgumentOutOfRangeException")) << outside;
+    EXPECT_EQ(0, out->Count());
+    EXPECT_EQ(version, out->m_Version) << "the output untouched";
+}
+
+// --- the rect-transform utility's calls ----------------------------------------------------
+
+TEST_F(UIExportTests, TheRectTransformUtilityCallsTakeNullObjects)
+{
+    auto pointIn = Resolve<Marshalling::ScriptingBool(const Vector2f*, Ref, Ref)>(
+        "TrelmEngine.RectTransformUtility::PointInRectangle_Injected(TrelmEngine.Vector2&,TrelmEngine.RectTransform,TrelmEngine.Camera)");
+    auto adjustPoint = Resolve<void(const Vector2f*, Ref, Ref, Vector2f*)>(
+        "TrelmEngine.RectTransformUtility::PixelAdjustPoint_Injected(TrelmEngine.Vector2&,TrelmEngine.Transform,TrelmEngine.Canvas,TrelmEngine.Vector2&)");
+    auto adjustRect = Resolve<void(Ref, Ref, Rectf*)>("TrelmEngine.RectTransformUtility::PixelAdjustRect_Injected(TrelmEngine.RectTransform,TrelmEngine.Canvas,TrelmEngine.Rect&)");
+    const Vector2f point(3.3f, 1.5f);
+    EXPECT_EQ(0, pointIn(&point, nullptr, nullptr));
+    Vector2f adjusted;
+    adjustPoint(&point, nullptr, nullptr, &adjusted);
+    EXPECT_EQ(point, adjusted);
+    Rectf rect(1, 2, 3, 4);
+    adjustRect(nullptr, nullptr, &rect);
+    EXPECT_EQ(0, rect.width);
+
+    GameObject& object = GameObjectUtility::CreateGameObject("Rect", true, "RectTransform", nullptr);
+    Track(&object);
+    UI::RectTransform* rectTransform = static_cast<UI::RectTransform*>(object.GetTransformPtr());
+    rectTransform->SetSizeDelta(Vector2f(10, 10));
+    const Vector2f centre(0, 0);
+    EXPECT_NE(0, pointIn(&centre, Scripting::ScriptingWrapperFor(rectTransform), nullptr));
 }
