@@ -385,3 +385,50 @@ TEST(ParticleSystemEmissionTests, TheProceduralPathMatchesTheSteppedOne)
     for (size_t i = 0; i < positions[0].size(); ++i)
         EXPECT_NEAR(positions[1][i], positions[0][i], 1e-4f) << i;
 }
+
+// What a parent particle hands on: colour multiplied per channel (rounded), sizes and lifetime
+// scaled, rotation offset, the start curves read at its age, its seed kept; then neutral again.
+TEST(ParticleSystemEmissionTests, InheritedStartValues)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    ParticleBuffer& buffer = system.GetParticles();
+    buffer.EnableRibbonSplitKey();
+    buffer.EnableAxisOfRotation();
+    InitialModule& initial = system.GetModules().initial;
+    initial.startLifetime.Reset(kModeCurve, 4.0f);  // the 0-to-1 ramp times 4
+    initial.startSize.Reset(kModeScalar, 3.0f);
+    initial.startRotation.Reset(kModeScalar, 0.5f);
+    InheritedStartValues inherited;
+    inherited.color = 0x80FF4000u;  // r 0, g 64, b 255, a 128
+    inherited.size[0] = 2.0f;
+    inherited.rotation[2] = 0.25f;
+    inherited.lifetime = 0.5f;
+    inherited.ageFraction = 0.5f;
+    inherited.axisOfRotation[0] = 1.0f;
+    inherited.axisOfRotation[2] = 0.0f;
+    inherited.parentRandomSeed = 1234;
+    initial.SetInheritedStartValues(inherited);
+    buffer.Resize(4);
+    initial.StartParticles(buffer, Matrix4x4f::identity, 0, 0.0f);
+    initial.SetInheritedStartValues(InheritedStartValues());
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(0x80FF4000u, buffer.color[i]) << "white times the parent's colour";
+        EXPECT_EQ(6.0f, buffer.startSize.x[i]);
+        EXPECT_FLOAT_EQ(0.75f, buffer.rotation.z[i]);
+        EXPECT_FLOAT_EQ(1.0f, buffer.invStartLifetime[i]) << "4 x 0.5 at the parent's age 0.5, halved";
+        EXPECT_EQ(1.0f, buffer.axisOfRotation.x[i]);
+        EXPECT_EQ(1234u, buffer.ribbonSplitKey[i]);
+    }
+    // A grey start colour times grey: the 8-bit product rounded.
+    initial.startColor.maxColor = ColorRGBAf(128.0f / 255.0f, 1.0f, 1.0f, 1.0f);
+    inherited = InheritedStartValues();
+    inherited.color = 0xFFFFFF80u;
+    initial.SetInheritedStartValues(inherited);
+    initial.StartParticles(buffer, Matrix4x4f::identity, 0, 0.0f);
+    EXPECT_EQ(64u, buffer.color[0] & 0xFFu) << "128 x 128 / 255";
+    initial.SetInheritedStartValues(InheritedStartValues());
+    initial.StartParticles(buffer, Matrix4x4f::identity, 0, 0.0f);
+    EXPECT_EQ(0.5f, buffer.rotation.z[1]) << "neutral again";
+}
