@@ -27,6 +27,7 @@ const NativeClassListEntry kNativeClassList[kNativeClassCount] = {
     { "Texture2DArray", "Core", 187, true },
     { "CubemapArray", "Core", 188, true },
     { "RenderTexture", "Core", 84, true },
+    { "CustomRenderTexture", "Core", 86, true },
     { "GUIElement", "Core", 133, false },
     { "GUILayer", "Core", 92, false },
     { "GameObject", "Core", 1, false },

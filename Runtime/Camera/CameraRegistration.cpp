@@ -7,6 +7,7 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
 
@@ -36,6 +37,7 @@ void RegisterCameraTypes()
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
+    CustomRenderTexture::RegisterClass("Core");
     // Render textures sit below the cameras: temporaries of relative size and the back
     // buffer's viewport ask through these.
     RenderTextureCameraHooks hooks;

@@ -1,0 +1,80 @@
+// libFuzzer target: custom render textures read from stored bytes by both readers, then updated
+// twice on a recording device (surfaces, zones with their wrapped copies, the second buffer).
+// Whatever the bytes, every pass batch holds 1 to 16 zones, the batches cover the shader zones
+// exactly, each user zone gives at most nine shader zones (one without user zones), and the
+// second buffer exists only when double buffering is on. Built with TRELM_FUZZ; run by
+// tools/fuzz.
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
+#include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
+
+namespace
+{
+    TypeTree* s_Tree = nullptr;
+    RecordingGfxDevice* s_Device = nullptr;
+
+    CustomRenderTexture* NewTexture()
+    {
+        Object* object = Object::CreateByType(Object::GetTypeStatic(), CustomRenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
+        object->Reset();
+        return static_cast<CustomRenderTexture*>(object);
+    }
+
+    void CheckReadTexture(CustomRenderTexture& texture)
+    {
+        texture.AwakeFromLoad(kDidLoadFromDisk);
+        for (int step = 0; step < 2; ++step)
+            texture.Update(0.016f);
+        size_t covered = 0;
+        for (const CustomRenderTexturePassBatch& batch : texture.GetPassBatches())
+        {
+            if (batch.zoneCount < 1 || batch.zoneCount > CustomRenderTexture::kMaxZonesPerBatch)
+                __builtin_trap();
+            covered += size_t(batch.zoneCount);
+        }
+        const size_t zones = texture.GetZoneCenters().size();
+        const size_t userZones = texture.GetUpdateZones().size();
+        if (covered != zones || texture.GetZoneSizesAndRotations().size() != zones || texture.GetZonePrimitiveIDs().size() != zones)
+            __builtin_trap();
+        if (zones > (userZones == 0 ? 1 : userZones * 9) || zones == 0)
+            __builtin_trap();
+        if ((texture.GetDoubleBuffer() != nullptr) && !texture.IsDoubleBuffered())
+            __builtin_trap();
+    }
+}
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    StartObjectModel([] {
+        RegisterMiscTypes();
+        RegisterShaderTypes();
+        Texture2D::RegisterClass();
+        RenderTexture::RegisterClass();
+        CustomRenderTexture::RegisterClass();
+    });
+    s_Device = new RecordingGfxDevice();
+    SetGfxDevice(s_Device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTextureSize = 256;
+    caps.formatCaps[8] = 0xffffu;
+    caps.formatCaps[90] = 0xffffu;
+    caps.formatCaps[92] = 0xffffu;
+    s_Tree = BuildRunningTypeTreeOf(NewTexture);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    TestLogCapture quiet;
+    s_Device->ClearCalls();
+    dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
+    ReadByBothReaders(bytes, *s_Tree, NewTexture, CheckReadTexture);
+    return 0;
+}
