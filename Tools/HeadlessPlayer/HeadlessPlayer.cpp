@@ -30,6 +30,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
+#include "Tools/HeadlessPlayer/DirectorProbe.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,8 +112,10 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
     }
     RegisterEngineScriptImages();
     RegisterGameScriptImage();
-    // The first scene's own behaviour joins the engine's classes before they are numbered.
+    RegisterDirectorProbeScripts();
+    // The first scene's own behaviours join the engine's classes before they are numbered.
     RegisterBoardCornerProbeType();
+    RegisterDirectorProbeType();
     if (!PlayerInitEngineNoGraphics(data.c_str(), bundle.c_str()))
     {
         // The engine's threads run by now: they stop before the process ends.

@@ -10,7 +10,8 @@ function(write_data name)
   endif()
 endfunction()
 
-# expect_run(<bundle> <exit code> [FRAMES count] [SHOWS text...] [HIDES text...] [ENV name=value...])
+# expect_run(<bundle> <exit code> [FRAMES count] [SHOWS text...] [HIDES text...] [ENV name=value...]); the
+# run's output is left in last_output.
 function(expect_run name code)
   cmake_parse_arguments(RUN "" "FRAMES" "SHOWS;HIDES;ENV" ${ARGN})
   if(NOT RUN_FRAMES)
@@ -33,6 +34,7 @@ function(expect_run name code)
       message(FATAL_ERROR "${name}: \"${text}\" unexpected in:\n${output}")
     endif()
   endforeach()
+  set(last_output "${output}" PARENT_SCOPE)
 endfunction()
 
 set(native "You can attach a native debugger now if you want")
@@ -103,6 +105,47 @@ foreach(damaged level0 sharedassets0.assets)
   expect_run(damaged-${damaged} 1 SHOWS "HeadlessPlayer: the first scene 'Level0' did not load" HIDES "== frame 1")
 endforeach()
 
+# The director through the player loop (the probe's graph, Tools/HeadlessPlayer/DirectorProbe.h):
+# frame by frame, rows 0 and 1 once per fixed step (each right after the probe's own FixedUpdate,
+# the loop's own count of the steps), then the frame's delta as behaviours see it, the script
+# behaviour's PrepareFrame and rows 2 to 6 once each, in the player loop's order. The graph's
+# first evaluation starts it (delta 0); after that its deltas are the frame's, from the third
+# frame on the fixed clock's tick of 1/30 s.
+write_data(director --director-probe)
+expect_run(director 0 FRAMES 8 SHOWS "== frame 8" HIDES "Exception" "is not implemented yet" "rror")
+string(REPLACE ";" "," director_text "${last_output}")
+string(REPLACE "\n" ";" director_lines "${director_text}")
+set(director_frame "")
+set(director_steps 0)
+foreach(line IN LISTS director_lines)
+  if(line MATCHES "^DirectorProbe: (.*)$")
+    string(APPEND director_frame "${CMAKE_MATCH_1}|")
+  elseif(line MATCHES "^== frame ([0-9]+)$")
+    set(number ${CMAKE_MATCH_1})
+    if(NOT director_frame MATCHES "^(fixed step\\|row 0\\|row 1\\|)+frame delta ([0-9.]+)\\|PrepareFrame delta ([0-9.]+)\\|row 2\\|row 3\\|row 4\\|row 5\\|row 6\\|$")
+      message(FATAL_ERROR "director: frame ${number} ran \"${director_frame}\":\n${last_output}")
+    endif()
+    set(frame_delta ${CMAKE_MATCH_2})
+    set(graph_delta ${CMAKE_MATCH_3})
+    if(number EQUAL 1)
+      set(frame_delta "0.000000")
+    elseif(number GREATER 2 AND NOT frame_delta STREQUAL "0.033333")
+      message(FATAL_ERROR "director: frame ${number} lasted ${frame_delta} s, not the clock's 1/30 s")
+    endif()
+    if(NOT graph_delta STREQUAL frame_delta)
+      message(FATAL_ERROR "director: frame ${number}'s PrepareFrame delta ${graph_delta}, expected ${frame_delta}:\n${last_output}")
+    endif()
+    string(REGEX MATCHALL "fixed step" steps "${director_frame}")
+    list(LENGTH steps count)
+    math(EXPR director_steps "${director_steps} + ${count}")
+    set(director_frame "")
+  endif()
+endforeach()
+# One step per 0.02 s of the 0.24 s the eight frames add (0.02 twice, then six of 1/30).
+if(NOT director_steps EQUAL 12)
+  message(FATAL_ERROR "director: ${director_steps} fixed steps in 8 frames, expected 12:\n${last_output}")
+endif()
+
 # Audio on the outputs headless runs choose, and with audio switched off in the settings.
 set(audio_failures "FMOD failed" "Unable to initalize any audio device" "nosound output" "audio settings could not be read")
 write_data(audio-memory --boot "audio-output=memory")
@@ -117,7 +160,7 @@ if(result EQUAL 0 OR NOT errors MATCHES "no audio setting is named \"m_Loudness\
 endif()
 # The demo scene's own options without it (the default data is the game), and the demo beside
 # another first scene, are refused.
-foreach(options "--corner-probe" "--save-probe" "--audio-source" "--demo-scene;--game" "--demo-scene;--game-board")
+foreach(options "--corner-probe" "--director-probe" "--save-probe" "--audio-source" "--demo-scene;--game" "--demo-scene;--game-board")
   execute_process(COMMAND ${WRITER} ${WORK}/refused/Data ${options} RESULT_VARIABLE result ERROR_VARIABLE errors)
   if(result EQUAL 0 OR NOT errors MATCHES "go on the demo scene: give --demo-scene|each choose the first scene" OR EXISTS ${WORK}/refused/Data/level0)
     message(FATAL_ERROR "WritePlayerData ${options} was not refused (${result}): ${errors}")

@@ -6,7 +6,7 @@
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
-//                     [--demo-scene [--audio-source] [--corner-probe] [--save-probe]
+//                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe]
 //                      | --milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
@@ -25,7 +25,8 @@
 // at 48 kHz) of a constant 0.5, its bytes in "level0.resource" beside the scene (named relative
 // to the data folder, as the game's clips are). --corner-probe puts the tests' BoardCornerProbe on the
 // board: only the headless test player has its class, so the data the player is given (tools/play)
-// goes without it. --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
+// goes without it; --director-probe puts the tests' DirectorProbe there likewise (a playable graph
+// logging the director's rows and its frame deltas, Tools/HeadlessPlayer/DirectorProbe.h). --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
 // progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only. --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets.
@@ -96,6 +97,7 @@
 #include "Scripts/Game/GameNames.h"
 #include "Tools/BoardScene/BoardSceneWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
+#include "Tools/HeadlessPlayer/DirectorProbe.h"
 #include "Tools/HeadlessPlayer/OnlineScene.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
@@ -135,6 +137,7 @@ struct Options
     std::vector<std::string> audioSettings;
     bool audioSource = false;
     bool cornerProbe = false;
+    bool directorProbe = false;
     bool saveProbe = false;
     bool milestone = false;
     bool boardScene = false;
@@ -347,7 +350,7 @@ GameObject* NewSpeaker(const Options& options, AudioClip*& clip)
     return speaker;
 }
 
-// level0: "Board" with its grid (and with --corner-probe the probe) and its child "Capsule", a
+// level0: "Board" with its grid (and with --corner-probe and --director-probe the probes) and its child "Capsule", a
 // "Light" and the "Spawner"; the two preload lists are empty; globalgamemanagers.assets also holds the script
 // assets, which globalgamemanagers refers to.
 bool WriteDemoSceneData(const Options& options)
@@ -360,6 +363,8 @@ bool WriteDemoSceneData(const Options& options)
     Grid* grid = AddGrid(*board, boardGrid);
     BoardCornerProbe* probe =
         options.cornerProbe ? static_cast<BoardCornerProbe*>(GameObjectUtility::AddComponent(*board, BoardCornerProbe::GetTypeStatic())) : nullptr;
+    DirectorProbe* directorProbe =
+        options.directorProbe ? static_cast<DirectorProbe*>(GameObjectUtility::AddComponent(*board, DirectorProbe::GetTypeStatic())) : nullptr;
     MonoScript* spawnerScript = NewSpawnerScript();
     MonoBehaviour* spawnerBehaviour = nullptr;
     GameObject* spawner = NewSpawnerObject(*spawnerScript, spawnerBehaviour);
@@ -368,7 +373,7 @@ bool WriteDemoSceneData(const Options& options)
         options.saveProbe ? static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*spawner, MonoBehaviour::GetTypeStatic())) : nullptr;
     if (saveProbe != nullptr)
         saveProbe->m_Ref.SetScript(*saveProbe, saveProbeScript->GetInstanceID(), nullptr);
-    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || spawnerBehaviour == nullptr || (options.saveProbe && saveProbe == nullptr))
+    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || (options.directorProbe && directorProbe == nullptr) || spawnerBehaviour == nullptr || (options.saveProbe && saveProbe == nullptr))
     {
         GameObjectUtility::DestroyObjectFully(board);
         GameObjectUtility::DestroyObjectFully(spawner);
@@ -413,6 +418,8 @@ bool WriteDemoSceneData(const Options& options)
         writer.Add(*object, "level0");
     if (probe != nullptr)
         writer.Add(*probe, "level0");
+    if (directorProbe != nullptr)
+        writer.Add(*directorProbe, "level0");
     std::vector<MonoScript*> scripts{spawnerScript};
     if (saveProbe != nullptr)
     {
@@ -843,6 +850,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.audioSource = true;
         else if (std::strcmp(argv[i], "--corner-probe") == 0)
             options.cornerProbe = true;
+        else if (std::strcmp(argv[i], "--director-probe") == 0)
+            options.directorProbe = true;
         else if (std::strcmp(argv[i], "--save-probe") == 0)
             options.saveProbe = true;
         else if (std::strcmp(argv[i], "--milestone") == 0)
@@ -924,9 +933,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices == 0)
         options.game = true;
-    if ((options.saveProbe || options.cornerProbe || options.audioSource) && !options.demoScene)
+    if ((options.saveProbe || options.cornerProbe || options.directorProbe || options.audioSource) && !options.demoScene)
     {
-        std::fprintf(stderr, "WritePlayerData: --save-probe, --corner-probe and --audio-source go on the demo scene: give --demo-scene\n");
+        std::fprintf(stderr, "WritePlayerData: --save-probe, --corner-probe, --director-probe and --audio-source go on the demo scene: give --demo-scene\n");
         return false;
     }
     if (options.servicesGiven && !options.gameBoard && !options.game)
@@ -949,7 +958,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--save-probe] | --milestone | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe] | --milestone | --board-scene [--board-window]"
                              " | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
@@ -966,6 +975,7 @@ int main(int argc, char** argv)
     RegisterRuntimeInitializeAndCleanup::RunInitializations();
     RegisterAllClasses();
     RegisterBoardCornerProbeType();
+    RegisterDirectorProbeType();
     RegisterMilestoneMeshRewriterType();
     InitializeObjectModelTypes();
     PostInitializeObjectModel();

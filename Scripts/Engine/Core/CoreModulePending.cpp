@@ -253,11 +253,9 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(iPlayableBehaviour, "OnPlayableDestroy");
     PendingMethod(iPlayableBehaviour, "PrepareFrame");
     PendingMethod(iPlayableBehaviour, "ProcessFrame");
-    Pending(core, "TrelmEngine.Playables", "Playable", systemObject);
     Class* playableAsset = Pending(core, "TrelmEngine.Playables", "PlayableAsset", scriptableObject);
     PendingMethod(playableAsset, "Internal_CreatePlayable");
     PendingMethod(playableAsset, "Internal_GetPlayableAssetDuration");
-    Pending(core, "TrelmEngine.Playables", "PlayableBehaviour", systemObject);
     Pending(core, "TrelmEngine.Playables", "PlayableOutput", systemObject);
     Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
     // TrelmEngine

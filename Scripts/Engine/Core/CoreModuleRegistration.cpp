@@ -28,6 +28,7 @@
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/Plane.h"
+#include "Scripts/Engine/Core/Playables.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Random.h"
 #include "Scripts/Engine/Core/Ray.h"
@@ -112,6 +113,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterTouchScreenKeyboard(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
+    Playables::RegisterPlayables(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine

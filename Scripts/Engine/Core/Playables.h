@@ -1,0 +1,64 @@
+#pragma once
+// TrelmEngine.Playables: the values the native playable graph hands its script behaviours (the
+// playable's handle, the playable, the frame's data, laid out as the native records) and
+// PlayableBehaviour, the base of script playables. The graph calls a behaviour's callbacks by
+// name on the derived class; the base's bodies do nothing.
+#include "Platform/Tarnix/Object.h"
+
+#include <cstdint>
+
+namespace Tarnix
+{
+class Image;
+}
+
+namespace TrelmEngine
+{
+namespace Playables
+{
+struct PlayableHandle
+{
+    TARNIX_VALUE_TYPE(PlayableHandle)
+    void* m_Handle;
+    uint32_t m_Version;
+};
+static_assert(sizeof(PlayableHandle) == 16);
+
+struct Playable
+{
+    TARNIX_VALUE_TYPE(Playable)
+    PlayableHandle m_Handle;
+};
+
+struct FrameData
+{
+    TARNIX_VALUE_TYPE(FrameData)
+    uint64_t m_FrameID;
+    double m_DeltaTime;
+    float m_Weight;
+    float m_EffectiveWeight;
+    double m_EffectiveParentDelay;
+    float m_EffectiveParentSpeed;
+    float m_EffectiveSpeed;
+    int32_t m_Flags;
+    PlayableHandle m_Output;
+};
+static_assert(sizeof(FrameData) == 64);
+
+class PlayableBehaviour : public Tarnix::Object
+{
+    TARNIX_CLASS(PlayableBehaviour, Tarnix::Object)
+public:
+    void OnGraphStart(Playable) {}
+    void OnGraphStop(Playable) {}
+    void OnPlayableCreate(Playable) {}
+    void OnPlayableDestroy(Playable) {}
+    void OnBehaviourPlay(Playable, FrameData) {}
+    void OnBehaviourPause(Playable, FrameData) {}
+    void PrepareFrame(Playable, FrameData) {}
+    void ProcessFrame(Playable, FrameData, Tarnix::Object*) {}
+};
+
+void RegisterPlayables(Tarnix::Image* coreModule);
+} // namespace Playables
+} // namespace TrelmEngine
