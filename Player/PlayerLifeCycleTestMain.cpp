@@ -15,8 +15,6 @@
 #include "TestSupport/ScriptingBackend/ScriptingTestTypes.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 void RegisterSceneScriptEventsTestClasses();
 void RegisterApplicationScriptMethodsTestClasses();
@@ -37,10 +35,6 @@ int main(int argc, char** argv)
         MonoTest::StartRuntimeWithMonoTestClasses();
         RegisterSceneScriptEventsTestClasses();
         RegisterApplicationScriptMethodsTestClasses();
-        if (!Tarnix::VerifyMetadata())
-        {
-            std::fprintf(stderr, "the life-cycle test images failed the metadata check\n");
-            std::abort();
-        }
+        Tarnix::RequireVerifiedMetadata("the life-cycle test images");
     });
 }

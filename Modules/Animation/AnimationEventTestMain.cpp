@@ -10,8 +10,6 @@
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "TestSupport/Scripting/ScriptingTestSupport.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -26,10 +24,6 @@ int main(int argc, char** argv)
     }, [] {
         MonoTest::StartRuntimeWithMonoTestClasses();
         AnimationEventTest::RegisterAnimationEventTestClasses();
-        if (!Tarnix::VerifyMetadata())
-        {
-            std::fprintf(stderr, "the animation event test images failed the metadata check\n");
-            std::abort();
-        }
+        Tarnix::RequireVerifiedMetadata("the animation event test images");
     });
 }

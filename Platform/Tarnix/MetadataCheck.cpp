@@ -2,6 +2,8 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Runtime.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace Tarnix
@@ -89,5 +91,13 @@ bool VerifyMetadata()
     for (int32_t i = 0; i < count; ++i)
         valid = VerifyClass(GetAllClass(i)) && valid;
     return valid && ClassFactory::GetErrorCount() == 0;
+}
+
+void RequireVerifiedMetadata(const char* what)
+{
+    if (VerifyMetadata())
+        return;
+    std::fprintf(stderr, "%s failed the metadata check\n", what);
+    std::abort();
 }
 } // namespace Tarnix

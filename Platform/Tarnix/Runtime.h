@@ -13,6 +13,9 @@ bool IsInitialized();
 // registered, in declaration order, at its real offset and with a type of its size, and no
 // registration fault was reported. Logs each finding; false when there is any.
 bool VerifyMetadata();
+// For test and tool start-up: VerifyMetadata, or "<what> failed the metadata check" on stderr
+// and abort.
+void RequireVerifiedMetadata(const char* what);
 // The same check for one class (without the registration faults of others).
 bool VerifyClass(const Class* klass);
 } // namespace Tarnix

@@ -49,7 +49,6 @@
 #include "Scripts/Kits/Pooling/PoolingScripts.h"
 #include "Scripts/Kits/Targeting/TargetingScripts.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace ExportTest
@@ -111,11 +110,7 @@ int main(int argc, char** argv)
         GameCenterTest::RegisterGameCenterTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
         TextRenderingTest::RegisterTextRenderingTestScripts();
-        if (!Tarnix::VerifyMetadata())
-        {
-            std::fprintf(stderr, "the binding test images failed the metadata check\n");
-            std::abort();
-        }
+        Tarnix::RequireVerifiedMetadata("the binding test images");
         ExportTest::s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
         ExportTest::s_Manager->AwakeFromLoad(0);
         if (!ExportTest::s_Manager->IsScriptingReady())

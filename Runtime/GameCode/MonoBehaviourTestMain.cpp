@@ -12,8 +12,6 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 int main(int argc, char** argv)
 {
@@ -29,10 +27,6 @@ int main(int argc, char** argv)
         BehaviourScriptTest::RegisterBehaviourScriptTestClasses();
         AttributeTest::RegisterAttributeTestClasses();
         ScriptAddTest::RegisterScriptAddTestClasses();
-        if (!Tarnix::VerifyMetadata())
-        {
-            std::fprintf(stderr, "the behaviour-script test images failed the metadata check\n");
-            std::abort();
-        }
+        Tarnix::RequireVerifiedMetadata("the behaviour-script test images");
     });
 }

@@ -6,7 +6,6 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 void RegisterOnLoadTestImages();
@@ -19,10 +18,6 @@ int main(int argc, char** argv)
         if (!Tarnix::Initialize())
             std::abort();
         RegisterOnLoadTestImages();
-        if (!Tarnix::VerifyMetadata())
-        {
-            std::fprintf(stderr, "the Misc test images failed the metadata check\n");
-            std::abort();
-        }
+        Tarnix::RequireVerifiedMetadata("the Misc test images");
     });
 }

@@ -9,7 +9,6 @@
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv)
@@ -28,10 +27,6 @@ int main(int argc, char** argv)
         ScriptingTest::RegisterScriptingEngineTestImages();
         MonoTest::RegisterMonoTestClasses();
         AttributeTest::RegisterAttributeTestClasses();
-        if (!Tarnix::VerifyMetadata())
-        {
-            std::fprintf(stderr, "the scripting test images failed the metadata check\n");
-            std::abort();
-        }
+        Tarnix::RequireVerifiedMetadata("the scripting test images");
     });
 }

@@ -29,8 +29,8 @@
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 
-#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace ScriptKitTest
 {
@@ -71,11 +71,7 @@ void StartScriptKitRuntime(const TestProgram& program)
         std::abort();
     RegisterEngineScriptImages();
     s_Program->registerGameImage();
-    if (!Tarnix::VerifyMetadata())
-    {
-        std::fprintf(stderr, "%s test images failed the metadata check\n", s_Program->owner);
-        std::abort();
-    }
+    Tarnix::RequireVerifiedMetadata((std::string(s_Program->owner) + " test images").c_str());
     s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
     s_Manager->AwakeFromLoad(0);
     if (!s_Manager->IsScriptingReady())

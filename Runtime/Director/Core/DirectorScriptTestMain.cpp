@@ -19,8 +19,7 @@ int main(int argc, char** argv)
         if (!Tarnix::Initialize())
             std::abort();
         DirectorScriptTest::RegisterDirectorTestImage();
-        if (!Tarnix::VerifyMetadata())
-            std::abort();
+        Tarnix::RequireVerifiedMetadata("the director script test images");
         InitializeJobSystem();
     }, [] {
         ShutdownJobSystem();

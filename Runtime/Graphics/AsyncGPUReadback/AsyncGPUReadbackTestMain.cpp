@@ -19,7 +19,6 @@ int main(int argc, char** argv)
         if (!Tarnix::Initialize())
             std::abort();
         RegisterReadbackTestImage();
-        if (!Tarnix::VerifyMetadata())
-            std::abort();
+        Tarnix::RequireVerifiedMetadata("the readback test images");
     });
 }

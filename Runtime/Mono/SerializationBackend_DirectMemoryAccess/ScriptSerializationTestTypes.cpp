@@ -311,11 +311,7 @@ MonoManager* StartSerializationTestScripting()
         std::abort();
     ScriptingTest::RegisterScriptingEngineTestImages();
     RegisterSerializationTestClasses();
-    if (!Tarnix::VerifyMetadata())
-    {
-        std::fprintf(stderr, "the serialization test images failed the metadata check\n");
-        std::abort();
-    }
+    Tarnix::RequireVerifiedMetadata("the serialization test images");
     TestLogCapture log; // the test core module lacks most of the engine's classes
     ScriptingTest::CompleteTestCoreModule();
     MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
