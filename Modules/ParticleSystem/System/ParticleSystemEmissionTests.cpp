@@ -432,3 +432,59 @@ TEST(ParticleSystemEmissionTests, InheritedStartValues)
     initial.StartParticles(buffer, Matrix4x4f::identity, 0, 0.0f);
     EXPECT_EQ(0.5f, buffer.rotation.z[1]) << "neutral again";
 }
+
+// A batch rebuilt in closed form writes only its groups that still hold a live particle, one
+// after another at the buffer's end: a dead group leaves no slots behind it, a partial last
+// group writes only its own particles, and what the buffer held before stays as it was.
+TEST(ParticleSystemEmissionTests, ProceduralBatchesSkipDeadGroupsWithoutGaps)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    InitialModule& initial = system.GetModules().initial;
+    initial.startLifetime.Reset(kModeScalar, 1.0f);
+    struct Case
+    {
+        size_t count, spreadCount;
+        float spacing, age;
+        size_t written;  // particles of the live groups
+        size_t alive;
+    };
+    // Spread particles i < spreadCount were born spacing * i earlier; the rest at the batch's age.
+    const Case cases[] = {
+        {20, 20, 0.1f, 0.0f, 12, 10},   // groups 3 and 4 dead
+        {20, 20, 0.1f, 0.35f, 8, 7},    // groups 2 to 4 dead
+        {20, 16, 0.1f, 0.0f, 16, 14},   // group 3 dead, group 4 born at the batch's age lives
+        {6, 0, 0.0f, 0.5f, 6, 6},       // a partial last group
+        {8, 8, 0.0f, 2.0f, 0, 0},       // all dead
+    };
+    for (const Case& c : cases)
+    {
+        ParticleBuffer& buffer = system.GetParticles();
+        buffer.Clear();
+        buffer.Reserve(64);
+        buffer.Resize(3);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            buffer.randomSeed[i] = 0xBEEF0000u + uint32_t(i);
+            buffer.agePercent[i] = 42.0f;
+        }
+        initial.StartParticlesProcedural(buffer, Matrix4x4f::identity, Vector3f(0.0f, 0.0f, 0.0f), 0.0f, c.age, 0.0f, c.spacing, c.count, c.spreadCount);
+        ASSERT_EQ(3 + c.written, buffer.GetParticleCount()) << c.count << " " << c.spreadCount << " " << c.age;
+        size_t alive = 0;
+        for (size_t i = 3; i < buffer.GetParticleCount(); ++i)
+            alive += buffer.agePercent[i] < 100.0f ? 1 : 0;
+        EXPECT_EQ(c.alive, alive) << c.count << " " << c.spreadCount << " " << c.age;
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(0xBEEF0000u + uint32_t(i), buffer.randomSeed[i]);
+            EXPECT_EQ(42.0f, buffer.agePercent[i]);
+        }
+    }
+    // The group born at the batch's age follows the last live spread group directly.
+    ParticleBuffer& buffer = system.GetParticles();
+    buffer.Clear();
+    initial.StartParticlesProcedural(buffer, Matrix4x4f::identity, Vector3f(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, 0.0f, 0.1f, 20, 16);
+    ASSERT_EQ(16u, buffer.GetParticleCount());
+    for (size_t i = 12; i < 16; ++i)
+        EXPECT_EQ(0.0f, buffer.agePercent[i]) << i;
+}
