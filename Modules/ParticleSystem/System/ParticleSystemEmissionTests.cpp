@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -224,7 +225,12 @@ TEST(ParticleSystemEmissionTests, Gravity)
         EXPECT_NEAR(-9.81f * age, rebuilt.velocity.y[i], 1e-4f) << i;
         EXPECT_NEAR(5.0f * age, rebuilt.position.z[i], 1e-4f) << "the start speed";
     }
-    ASSERT_EQ(1u, log.Count()) << "three systems used the default gravity";
+    // Once a process: a repeated run of this test (--gtest_repeat) sees nothing more.
+    static bool s_FirstRun = true;
+    const bool firstRun = std::exchange(s_FirstRun, false);
+    ASSERT_EQ(firstRun ? 1u : 0u, log.Count()) << "three systems used the default gravity";
+    if (!firstRun)
+        return;
     EXPECT_EQ("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec for "
               "gravity. Disable stripping in Player Settings to fix this.",
               log.Messages()[0]);
