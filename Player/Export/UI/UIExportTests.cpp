@@ -215,8 +215,6 @@ ScriptUIVertex Vertex(float k)
     v.uv3 = TE::Vector2{ -k, k };
     return v;
 }
-
-Ref Of(Tarnix::Object* list) { return list; }
 } // namespace
 
 TEST_F(UIExportTests, VertexStreamsSplitIntoChannelListsAndBuildBackByIndex)
