@@ -71,15 +71,15 @@ void CustomRenderTexture::AddZoneWithWrappedCopies(const CustomRenderTextureUpda
     const float sx = pixels ? zone.size.x / width : zone.size.x;
     const float sy = pixels ? zone.size.y / height : zone.size.y;
     const float r = std::sqrt((sx * 0.5f) * (sx * 0.5f) + (sy * 0.5f) * (sy * 0.5f));
-    const float unitX = pixels ? width : 1.0f;
-    const float unitY = pixels ? height : 1.0f;
+    const float spanX = pixels ? width : 1.0f;
+    const float spanY = pixels ? height : 1.0f;
 
     const bool right = cx + r > 1.0f;
     const bool left = cx - r < 0.0f;
     const bool top = cy + r > 1.0f;
     const bool bottom = cy - r < 0.0f;
     auto addShifted = [&](float dx, float dy) {
-        const Vector4f shifted(center.x + dx * unitX, center.y + dy * unitY, center.z, 0.0f);
+        const Vector4f shifted(center.x + dx * spanX, center.y + dy * spanY, center.z, 0.0f);
         AddShaderZone(shifted, sizeAndRotation, primitiveID, zone.passIndex, zone.needSwap);
     };
     if (right)
