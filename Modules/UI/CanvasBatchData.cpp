@@ -6,6 +6,18 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+DrawBuffersRange UISubBatch::GetDrawRange() const
+{
+    DrawBuffersRange range;
+    range.topology = topology;
+    range.firstIndexByte = firstIndexByte;
+    range.indexCount = indexCount;
+    range.baseVertex = int32_t(baseVertex);
+    range.firstVertex = firstVertex;
+    range.vertexCount = vertexCount;
+    return range;
+}
+
 CanvasBatchData::~CanvasBatchData()
 {
     UI::ClearCanvasBatchData(*this);

@@ -137,6 +137,9 @@ struct UISubBatch
     uint32_t baseVertex = 0;
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
+
+    // The device's draw range of the sub-batch.
+    DrawBuffersRange GetDrawRange() const;
 };
 
 // One per sorted element: what the geometry job writes for it.

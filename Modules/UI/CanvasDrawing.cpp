@@ -115,13 +115,7 @@ namespace UI
                 const UISubBatch& subBatch = m_BatchData.subBatches[size_t(s)];
                 if (subBatch.sheet != nullptr)
                     device.SetShaderProperties(*subBatch.sheet);
-                DrawBuffersRange range;
-                range.topology = subBatch.topology;
-                range.firstIndexByte = subBatch.firstIndexByte;
-                range.indexCount = subBatch.indexCount;
-                range.baseVertex = int32_t(subBatch.baseVertex);
-                range.firstVertex = subBatch.firstVertex;
-                range.vertexCount = subBatch.vertexCount;
+                const DrawBuffersRange range = subBatch.GetDrawRange();
                 device.DrawBuffers(buffers.GetIndexBuffer(), 2, &stream, 1, &range, 1, declaration);
             }
         }

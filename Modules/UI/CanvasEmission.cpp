@@ -80,14 +80,7 @@ namespace UI
         for (int32_t s = batch.firstSubBatch; s < batch.firstSubBatch + batch.subBatchCount; ++s)
         {
             const UISubBatch& subBatch = m_BatchData.subBatches[size_t(s)];
-            DrawBuffersRange range;
-            range.topology = subBatch.topology;
-            range.firstIndexByte = subBatch.firstIndexByte;
-            range.indexCount = subBatch.indexCount;
-            range.baseVertex = int32_t(subBatch.baseVertex);
-            range.firstVertex = subBatch.firstVertex;
-            range.vertexCount = subBatch.vertexCount;
-            renderer->AddSubBatch(range, subBatch.sheet);
+            renderer->AddSubBatch(subBatch.GetDrawRange(), subBatch.sheet);
         }
     }
 
