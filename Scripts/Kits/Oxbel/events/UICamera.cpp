@@ -330,15 +330,16 @@ void UICamera::ProcessEvents()
 {
     Collector::StoreReference(&current, this);
     UIDebug::SetDebugRaycast(debug);
+    // A handler may end this camera: the rest of the frame is then not its.
     if (touchEnabled)
         ProcessTouches();
     else if (mouseEnabled)
         ProcessMouse();
-    if (onCustomInput != nullptr)
+    if (IsLive(this) && onCustomInput != nullptr)
         onCustomInput->Invoke();
-    if ((keyboardEnabled || controllerEnabled) && !GetControllerSuspended() && !controllerInputBlocked)
+    if (IsLive(this) && (keyboardEnabled || controllerEnabled) && !GetControllerSuspended() && !controllerInputBlocked)
         ProcessKeysAndController();
-    if (mouseEnabled && IsLive(hoveredField))
+    if (IsLive(this) && mouseEnabled && IsLive(hoveredField))
     {
         if (scrollAxis != nullptr && scrollAxis->GetLength() > 0)
         {

@@ -164,6 +164,12 @@ void UICamera::ProcessKeysAndController()
         ProcessPointer(submitDown, submitUp);
         Collector::StoreReference(&pointer->previousObject, pointer->currentObject);
     }
+    // From here on, a handler that ended this camera ends its pass.
+    if (!IsLive(this))
+    {
+        Collector::StoreReference(&currentPointer, static_cast<PointerState*>(nullptr));
+        return;
+    }
 
     int32_t lastNavigationKey = 0;
     if (controllerEnabled && !controllerInputBlocked)
@@ -195,10 +201,11 @@ void UICamera::ProcessKeysAndController()
                 lastNavigationKey = 0;
         };
         navigate(navigateYAxis, 273, 274);
-        navigate(navigateXAxis, 275, 276);
+        if (IsLive(this))
+            navigate(navigateXAxis, 275, 276);
 
-        const float x = Axis(panXAxis);
-        const float y = Axis(panYAxis);
+        const float x = IsLive(this) ? Axis(panXAxis) : 0.0f;
+        const float y = IsLive(this) ? Axis(panYAxis) : 0.0f;
         if (x != 0.0f || y != 0.0f)
         {
             HideTooltip();
@@ -221,7 +228,7 @@ void UICamera::ProcessKeysAndController()
     Tarnix::ArrayOf<int32_t>* keys = OxbelTools::keys;
     if (anyKey && keys != nullptr)
     {
-        for (int32_t i = 0; i < keys->GetLength(); ++i)
+        for (int32_t i = 0; i < keys->GetLength() && IsLive(this); ++i)
         {
             const int32_t k = (*keys)[i];
             if (k == lastNavigationKey || !KeyDown(k))

@@ -290,12 +290,12 @@ int32_t CountWith(Field field)
         return 0;
     int32_t count = 0;
     for (int32_t i = 0; i < UICamera::activeTouches->Count(); ++i)
-        if ((*UICamera::activeTouches)[i]->*field != nullptr)
+        if (IsLive((*UICamera::activeTouches)[i]->*field))
             ++count;
     for (int32_t i = 0; i < 3; ++i)
-        if ((*UICamera::mousePointers)[i]->*field != nullptr)
+        if (IsLive((*UICamera::mousePointers)[i]->*field))
             ++count;
-    if (UICamera::controllerPointer->*field != nullptr)
+    if (IsLive(UICamera::controllerPointer->*field))
         ++count;
     return count;
 }

@@ -163,7 +163,8 @@ void UICamera::ProcessMouse()
     if (highlightChanged && (anyDown || (!anyHeld && IsLive(first->pressedObject))))
         SetHoveredObject(nullptr);
 
-    for (int32_t b = 0; b < 3; ++b)
+    // A handler may end this camera: its buttons and re-hover are then left, the records kept.
+    for (int32_t b = 0; b < 3 && IsLive(this); ++b)
     {
         const bool down = TE::Input::GetMouseButtonDown(b);
         const bool up = TE::Input::GetMouseButtonUp(b);
@@ -180,7 +181,7 @@ void UICamera::ProcessMouse()
             Collector::Store(&currentCamera, pointer->pressCamera);
         ProcessPointer(down, up);
     }
-    if (highlightChanged && !anyHeld)
+    if (highlightChanged && !anyHeld && IsLive(this))
     {
         SetPointer(first);
         currentPointerID = -1;

@@ -426,6 +426,66 @@ TEST_F(UICameraTests, TheThreeDimensionalModesGoThroughTheSeamAndHitNothingWitho
         Collector::StoreReference(&slot, static_cast<TE::GameObject*>(nullptr));
 }
 
+TEST_F(UICameraTests, TheRayLengthIsTheSettingAboveZeroElseTheClipRange)
+{
+    eventCamera->raycastMode = int32_t(RaycastMode::UI3D);
+    static float s_Length = 0.0f;
+    PhysicsCalls saved = GetPhysicsCalls();
+    GetPhysicsCalls().raycastAll = [](TE::Ray, float length, int32_t, PhysicsHit*, int32_t) {
+        s_Length = length;
+        return 0;
+    };
+    struct Case
+    {
+        float setting;
+        float length;
+    };
+    // The camera's clips run from -10 to 10.
+    for (const Case& c : {Case{0.0f, 20.0f}, Case{-1.0f, 20.0f}, Case{5.0f, 5.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 20.0f}, Case{-1e30f, 20.0f}})
+    {
+        eventCamera->raycastLength = c.setting;
+        s_Length = -1.0f;
+        EXPECT_FALSE(UICamera::RaycastWidgets(TE::Vector3{120, 80, 0}));
+        EXPECT_EQ(c.length, s_Length) << c.setting;
+    }
+    GetPhysicsCalls() = saved;
+}
+
+TEST_F(UICameraTests, AWorldPointTestReportsTheBodyUnlessItsWalkMeetsAPanelOrColliderSendingIsOn)
+{
+    eventCamera->raycastMode = int32_t(RaycastMode::World2D);
+    // A body whose child carries the collider, left of the middle.
+    auto* body = NewWrapped("body");
+    body->GetTransform()->SetPosition(TE::Vector3{-50, 0, 0});
+    body->AddComponent<TE::Rigidbody2D>();
+    auto* child = NewWrapped("child");
+    child->GetTransform()->SetParent(body->GetTransform(), false);
+    child->AddComponent<TE::BoxCollider2D>()->SetSize(TE::Vector2{20, 20});
+    // A body with a panel between it and its collider, right of the middle.
+    auto* outer = NewWrapped("outer");
+    outer->GetTransform()->SetPosition(TE::Vector3{50, 0, 0});
+    outer->AddComponent<TE::Rigidbody2D>();
+    UIPanel* between = NewPanel("between");
+    between->GetTransform()->SetParent(outer->GetTransform(), false);
+    auto* inner = NewWrapped("inner");
+    inner->GetTransform()->SetParent(between->GetTransform(), false);
+    inner->AddComponent<TE::BoxCollider2D>()->SetSize(TE::Vector2{20, 20});
+
+    struct Case
+    {
+        bool sendToColliders;
+        float x;
+        TE::GameObject* expected;
+    };
+    for (const Case& c : {Case{false, 70, body}, Case{false, 170, inner}, Case{true, 70, child}, Case{true, 170, inner}})
+    {
+        eventCamera->sendToColliders = c.sendToColliders;
+        ASSERT_TRUE(UICamera::RaycastWidgets(TE::Vector3{c.x, 80, 0})) << c.x;
+        EXPECT_EQ(c.expected, UICamera::raycastHitObject) << c.sendToColliders << " at " << c.x;
+    }
+    EXPECT_FALSE(UICamera::RaycastWidgets(TE::Vector3{120, 80, 0})) << "nothing between them";
+}
+
 // ---- Pointers ----
 
 TEST_F(UICameraTests, TouchesPressSelectClickAndDoubleClick)
@@ -605,6 +665,48 @@ TEST_F(UICameraTests, SubmitKeysPressTheFocusUnderTheControllerOnly)
     EXPECT_EQ((Strings{"focus OnPress true", "focus OnKey 330"}), Take());
 }
 
+TEST_F(UICameraTests, WithoutAFocusTheStickSwitchesToTheControllerAndNavigatesNothing)
+{
+    OxbelTest::InstallRecordingHooks();
+    Widget("a", 0, 0, 20, 20);
+    OxbelTest::Input().axes["Vertical"] = -0.8f;
+    OxbelTest::Input().axes["Horizontal"] = 0.9f;
+    Step();
+    EXPECT_EQ(InputScheme::Controller, UICamera::GetCurrentScheme());
+    EXPECT_EQ(nullptr, UICamera::controllerPointer->currentObject);
+    for (const std::string& line : Take())
+        EXPECT_TRUE(line.find("Navigate") == std::string::npos) << line;
+}
+
+TEST_F(UICameraTests, AControllerReleaseAwayFromThePressedObjectClicksNothing)
+{
+    auto* a = NewComponent<EventRecorder>("a");
+    auto* b = NewComponent<EventRecorder>("b");
+    UICamera::SetCurrentKey(330);
+    struct Case
+    {
+        EventRecorder* releasedOver;
+        bool clicks;
+    };
+    for (const Case& c : {Case{b, false}, Case{a, true}})
+    {
+        Collector::StoreReference(&UICamera::controllerPointer->currentObject, a->GetGameObject());
+        OxbelTest::Input().down = {330};
+        Step();
+        OxbelTest::Input().down.clear();
+        Collector::StoreReference(&UICamera::controllerPointer->currentObject, c.releasedOver->GetGameObject());
+        OxbelTest::Input().up = {330};
+        Step();
+        OxbelTest::Input().up.clear();
+        const Strings heard = Take();
+        EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), "a OnPress false"));
+        EXPECT_EQ(c.clicks, std::find(heard.begin(), heard.end(), "a OnClick") != heard.end()) << c.releasedOver->GetGameObject()->GetName();
+        for (const std::string& line : heard)
+            EXPECT_TRUE(line.find("OnDrop") == std::string::npos && line.find("OnDrag") == std::string::npos) << line;
+        Step(1.0f);
+    }
+}
+
 // ---- Handlers that destroy ----
 
 TEST_F(UICameraTests, HandlersMayDestroyTheTargetTheCameraOrThemselves)
@@ -649,6 +751,57 @@ TEST_F(UICameraTests, HandlersMayDestroyTheTargetTheCameraOrThemselves)
     Collector::StoreReference(&s_Victim, static_cast<TE::GameObject*>(nullptr));
 }
 
+TEST_F(UICameraTests, ACameraEndedByAClickHandlerRunsNoMoreOfItsFrame)
+{
+    // The click ends the camera in the frame a key also went down: the key is not reported.
+    for (const bool touch : {true, false})
+    {
+        eventCamera->touchEnabled = touch;
+        Widget(touch ? "t" : "m", 0, 0, 20, 20);
+        auto* focus = NewComponent<EventRecorder>("focus");
+        Collector::StoreReference(&UICamera::controllerPointer->currentObject, focus->GetGameObject());
+        static TE::GameObject* s_Camera = nullptr;
+        Collector::StoreReference(&s_Camera, eventCamera->GetGameObject());
+        Reactions().clear();
+        Reactions()[touch ? "t OnClick" : "m OnClick"] = [] { TE::Object::DestroyImmediate(s_Camera); };
+        if (touch)
+        {
+            Touch(0, 120, 80);
+            OxbelTest::Input().down = {97};
+            Touch(3, 120, 80);
+        }
+        else
+        {
+            Mouse(120, 80);
+            Mouse(120, 80, 0);
+            OxbelTest::Input().down = {97};
+            Mouse(120, 80, 1);
+        }
+        OxbelTest::Input().down.clear();
+        const Strings heard = Take();
+        ASSERT_FALSE(heard.empty()) << touch;
+        EXPECT_EQ(touch ? "t OnClick" : "m OnClick", heard.back()) << touch;
+        EXPECT_EQ(nullptr, UICamera::current);
+        Collector::StoreReference(&s_Camera, static_cast<TE::GameObject*>(nullptr));
+        TE::Object::DestroyImmediate(focus->GetGameObject());
+        eventCamera = NewEventCamera("again", 0);
+    }
+}
+
+TEST_F(UICameraTests, APressedObjectDestroyedWhileHeldIsNoInputSource)
+{
+    QuadTestWidget* a = Widget("a", 0, 0, 20, 20);
+    static TE::GameObject* s_Victim = nullptr;
+    Collector::StoreReference(&s_Victim, a->GetGameObject());
+    Touch(0, 120, 80);
+    EXPECT_EQ(1, UICamera::CountInputSources());
+    TE::Object::DestroyImmediate(s_Victim);
+    EXPECT_EQ(0, UICamera::CountInputSources());
+    EXPECT_EQ(0, UICamera::GetDragCount());
+    Touch(3, 120, 80);
+    Collector::StoreReference(&s_Victim, static_cast<TE::GameObject*>(nullptr));
+}
+
 // ---- Stored settings ----
 
 TEST_F(UICameraTests, HostileSettingsGiveClearOutcomes)
@@ -672,8 +825,20 @@ TEST_F(UICameraTests, HostileSettingsGiveClearOutcomes)
     Touch(0, 120, 80);
     Touch(1, 125, 80);
     Touch(3, 125, 80);
-    const Strings heard = Take();
+    Strings heard = Take();
     ASSERT_FALSE(heard.empty());
     EXPECT_EQ("a OnPress true", heard.front());
+
+    // A NaN drag distance is 0 (any movement drags); a negative click distance is squared.
+    eventCamera->touchEnabled = false;
+    eventCamera->mouseDragDistance = nan;
+    eventCamera->mouseClickDistance = -5;
+    Mouse(118, 80);
+    Mouse(118, 80, 0);
+    Mouse(121, 80);
+    Mouse(121, 80, 1);
+    heard = Take();
+    EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), "a OnDragStart"));
+    EXPECT_NE(heard.end(), std::find(heard.begin(), heard.end(), "a OnClick")) << "3 pixels is inside a click distance of 5";
 }
 } // namespace UICameraTest
