@@ -155,3 +155,38 @@ TEST_F(CanvasEmissionTests, ANodeDrawsItsSubBatchesFromReferencesOfItsOwn)
     EXPECT_EQ(2u, m_Device.GetDraws().size()) << "one sub-batch each, after the canvas went";
     results.ReleaseRenderSceneSnapshot();
 }
+
+// Script `Camera.Render()`: the canvases are brought up to date and emitted into the camera it
+// renders, drawn once, and gone from its list afterwards.
+TEST_F(CanvasEmissionTests, ACameraRenderedAloneDrawsItsCanvasesUpdatedForIt)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -100));
+    camera.SetEnabled(false);
+    UI::Canvas& canvas = MakeWorldCanvas();
+    // Not batched yet: the engine render hooks update the canvas first.
+    MakeRenderer(canvas.GetGameObject(), &MakeMaterial()).GetGameObject().GetTransformPtr()->SetLocalPosition(Vector3f(40, 0, 0));
+    std::vector<Camera*> told;
+    const auto tell = [](const void* user, Camera* a, Camera*) { static_cast<std::vector<Camera*>*>(const_cast<void*>(user))->push_back(a); };
+    UI::GetCanvasManagerPtr()->GetCameraCallbacks().Register(tell, &told);
+    m_Device.ClearCalls();
+    camera.StandaloneRenderWithDefaults(0, nullptr, nullptr);
+    UI::GetCanvasManagerPtr()->GetCameraCallbacks().Unregister(tell, &told);
+    EXPECT_EQ(3u, m_Device.GetDraws().size()) << "three batches, the disabled camera forced";
+    EXPECT_EQ(std::vector<Camera*>{ &camera }, told);
+    EXPECT_TRUE(Emitted(camera).empty());
+    EXPECT_EQ(4.0f, GUIZTestMode());
+}
+
+TEST_F(CanvasEmissionTests, ACameraCallbackMayDestroyTheCameraRenderedAlone)
+{
+    Camera& camera = MakeCamera(Vector3f(0, 0, -100));
+    MakeWorldCanvas();
+    const auto destroy = [](Camera* a, Camera*) { GameObjectUtility::DestroyObjectFully(&a->GetGameObject()); };
+    UI::GetCanvasManagerPtr()->GetCameraCallbacks().Register(destroy);
+    const int32_t id = camera.GetInstanceID();
+    m_Device.ClearCalls();
+    camera.StandaloneRenderWithDefaults(0, nullptr, nullptr);
+    UI::GetCanvasManagerPtr()->GetCameraCallbacks().Unregister(destroy);
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_TRUE(m_Device.GetDraws().empty());
+}

@@ -1,10 +1,12 @@
 #include "Modules/UI/CanvasManager.h"
 
 #include "Modules/UI/Canvas.h"
+#include "Modules/UI/CanvasOverlayPass.h"
 #include "Modules/UI/CanvasRenderer.h"
 #include "Modules/UI/UIScriptingClasses.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/EngineRenderHooks.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -21,6 +23,14 @@ namespace
     {
         if (s_Manager != nullptr)
             s_Manager->ResetVRWarning();
+    }
+
+    // A camera rendered alone (script `Camera.Render()`) gets its canvases as the frame's
+    // emission would give them.
+    void EmitForStandaloneCamera(Camera& camera)
+    {
+        if (s_Manager != nullptr)
+            UI::EmitCanvasesForCamera(*s_Manager, camera);
     }
 
     // A NaN distance (from data) compares false both ways and would break the sort's ordering:
@@ -139,6 +149,18 @@ namespace UI
         return s_Manager;
     }
 
+    void RunCanvasUpdateFirstPart()
+    {
+        if (s_Manager != nullptr)
+            AlignCameraCanvases(*s_Manager);
+    }
+
+    void RunCanvasUpdateSecondPart()
+    {
+        if (s_Manager != nullptr)
+            s_Manager->UpdateCanvases();
+    }
+
     void CreateCanvasManager()
     {
         if (s_Manager != nullptr)
@@ -146,11 +168,17 @@ namespace UI
         s_Manager = TRELM_NEW(CanvasManager, kMemDefault)();
         SetIUISystem(s_Manager);
         GlobalCallbacks::Get().LevelLoaded().Register(&ResetVRWarningOnLevelLoaded);
+        GlobalCallbacks::Get().BeforeStandaloneCameraRender().Register(&EmitForStandaloneCamera);
+        EngineRenderHooks& hooks = GetEngineRenderHooks();
+        hooks.first = &RunCanvasUpdateFirstPart;
+        hooks.second = &RunCanvasUpdateSecondPart;
     }
 
     void DestroyCanvasManager()
     {
         SetIUISystem(nullptr);
+        GetEngineRenderHooks() = EngineRenderHooks();
+        GlobalCallbacks::Get().BeforeStandaloneCameraRender().Unregister(&EmitForStandaloneCamera);
         GlobalCallbacks::Get().LevelLoaded().Unregister(&ResetVRWarningOnLevelLoaded);
         TRELM_DELETE(s_Manager, kMemDefault);
         s_Manager = nullptr;

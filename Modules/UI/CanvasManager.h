@@ -76,7 +76,14 @@ namespace UI
     // Null outside the module's life.
     CanvasManager* GetCanvasManagerPtr();
     // Made once (the canvas class start-up), published as the IUISystem, its warning reset on
-    // every scene load; destroyed at the class shut-down.
+    // every scene load, its canvas update the engine render hooks and its one-camera emission
+    // run for a camera rendered alone; destroyed at the class shut-down.
     void CreateCanvasManager();
     void DestroyCanvasManager();
+
+    // The canvas update's two parts on the manager (nothing without one), for the frame's hooks
+    // and the engine render hooks: camera canvases placed; then the will-render event and each
+    // listed canvas updated.
+    void RunCanvasUpdateFirstPart();
+    void RunCanvasUpdateSecondPart();
 }

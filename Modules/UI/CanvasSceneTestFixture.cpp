@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
 void CanvasSceneFixture::SetUp()
@@ -80,6 +81,8 @@ Material& CanvasSceneFixture::MakeMaterial()
         parsed.m_Name = "Test/Canvas";
         SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
         pass.m_ProgramMask = 0x6;
+        // As the shader writer tags a plain pass: drawn by the cameras' forward loop too.
+        pass.m_State.m_Tags.tags[kTagLightMode] = kLightModeValueIDs[0];
         pass.m_Programs[1].m_SubPrograms.emplace_back();
         pass.m_Programs[2].m_SubPrograms.emplace_back();
         m_Shader->EnsureBuilt();

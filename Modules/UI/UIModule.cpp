@@ -26,18 +26,6 @@ namespace
             manager->UpdateCanvasRectTransforms();
     }
 
-    void AlignCameraCanvasesHook()
-    {
-        if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
-            UI::AlignCameraCanvases(*manager);
-    }
-
-    void UpdateCanvasesHook()
-    {
-        if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
-            manager->UpdateCanvases();
-    }
-
     void EmitOffscreenHook()
     {
         if (UI::CanvasManager* manager = UI::GetCanvasManagerPtr())
@@ -56,8 +44,8 @@ namespace
             UI::RenderOverlays(*manager, displayIndex);
     }
 
-    const ModuleFrameHooks kFrameHooks = {.canvasUpdateA = &AlignCameraCanvasesHook,
-                                          .canvasUpdateB = &UpdateCanvasesHook,
+    const ModuleFrameHooks kFrameHooks = {.canvasUpdateA = &UI::RunCanvasUpdateFirstPart,
+                                          .canvasUpdateB = &UI::RunCanvasUpdateSecondPart,
                                           .canvasGeometryA = &EmitOffscreenHook,
                                           .canvasGeometryB = &EmitOnscreenHook,
                                           .displayRender = &RenderOverlaysHook};

@@ -6,13 +6,16 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/EngineRenderHooks.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -226,6 +229,13 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
     m_IsInStandaloneRender = true;
     const int32_t id = GetInstanceID();
     PrepareSceneForRender();
+    // What the frame prepares before its cameras (the canvases' placement and batches, their
+    // emission into this camera). Scripts run there and may destroy the camera.
+    InvokeEngineRenderHooks();
+    if (Object::IDToPointer(id) == this)
+        GlobalCallbacks::Get().BeforeStandaloneCameraRender().Invoke(*this);
+    if (Object::IDToPointer(id) != this)
+        return;
     CameraRenderState saved;
     const bool save = (flags & kRenderFlagNoDeviceStateSave) == 0;
     if (save)
@@ -243,10 +253,16 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
     if (device.IsValidState())
     {
         UpdateVelocity();
-        CullResults results;
-        StandaloneCull(replacement, replacementTag, results);
-        if (Object::IDToPointer(id) == this)
-            Render(results, GetDefaultPassContext(), nullptr, flags | (replacement != nullptr ? 0x41u : 0x1u), perform, nullptr, nullptr);
+        {
+            CullResults results;
+            StandaloneCull(replacement, replacementTag, results);
+            if (Object::IDToPointer(id) == this)
+                Render(results, GetDefaultPassContext(), nullptr, flags | (replacement != nullptr ? 0x41u : 0x1u), perform, nullptr, nullptr);
+        }
+        // What was emitted for this render is drawn: the frame's own render of the camera
+        // must not draw it again.
+        if (IntermediateRendererManager* own = IntermediateRendererManager::GetPtr())
+            own->ClearCameraRenderers(id, 0);
     }
     if (save)
         Restore(saved);

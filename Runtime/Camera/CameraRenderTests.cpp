@@ -1,13 +1,16 @@
 // A camera's render on the recording device: the built-in camera constants its set-up loads,
 // the clear step by clear flags and colour space, the script messages around the drawing and
-// the refusal of a render from inside one, and the render manager's pass over two cameras.
+// the refusal of a render from inside one, the render manager's pass over two cameras, and a
+// camera rendered alone after the engine render hooks and its callbacks.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/EngineRenderHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -21,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -217,4 +221,88 @@ TEST_F(CameraRenderTests, TheRenderManagerEmptiesACamerasOwnListOnceTheCameraRen
     GetRenderManager().RenderCameras(0, nullptr, nullptr);
     EXPECT_EQ(0u, list.GetCount());
     EXPECT_FALSE(list.IsLocked());
+}
+
+namespace
+{
+    // What ran before a camera rendered alone; the step named destroys the camera.
+    std::vector<std::string> s_StandaloneSteps;
+    std::string s_DestroyAt;
+    int32_t s_StandaloneCameraID = 0;
+
+    void RecordStandaloneStep(const char* step)
+    {
+        s_StandaloneSteps.push_back(step);
+        if (s_DestroyAt == step)
+            if (Camera* camera = PPtr<Camera>(s_StandaloneCameraID).Get())
+                GameObjectUtility::DestroyObjectFully(&camera->GetGameObject());
+    }
+    void FirstEngineHook() { RecordStandaloneStep("first hook"); }
+    void SecondEngineHook() { RecordStandaloneStep("second hook"); }
+    void BeforeStandaloneRender(Camera& camera)
+    {
+        EXPECT_EQ(s_StandaloneCameraID, camera.GetInstanceID());
+        RecordStandaloneStep("callback");
+    }
+
+    class StandaloneRenderTests : public CameraRenderTests
+    {
+    protected:
+        StandaloneRenderTests()
+        {
+            GetEngineRenderHooks() = EngineRenderHooks{ &FirstEngineHook, &SecondEngineHook };
+            GlobalCallbacks::Get().BeforeStandaloneCameraRender().Register(&BeforeStandaloneRender);
+        }
+        ~StandaloneRenderTests() override
+        {
+            GetEngineRenderHooks() = EngineRenderHooks();
+            GlobalCallbacks::Get().BeforeStandaloneCameraRender().Unregister(&BeforeStandaloneRender);
+            s_StandaloneSteps.clear();
+            s_DestroyAt.clear();
+        }
+    };
+}
+
+TEST_F(StandaloneRenderTests, TheEngineHooksThenTheCallbacksRunBeforeTheRenderAndWhatWasEmittedGoes)
+{
+    Camera& camera = MakeCamera("Alone");
+    camera.SetClearFlags(2);
+    s_StandaloneCameraID = camera.GetInstanceID();
+    IntermediateRenderer* renderer = new IntermediateRenderer();
+    renderer->Initialize(Matrix4x4f::identity, AABB(Vector3f(0, 0, 5), Vector3f(1, 1, 1)), 0, 0, 0, 0);
+    IntermediateRenderers& list = IntermediateRendererManager::Get().GetCameraRenderers(camera.GetInstanceID());
+    ASSERT_TRUE(list.Add(*renderer));
+
+    camera.StandaloneRenderWithDefaults(kRenderFlagSetupRenderTarget, nullptr, nullptr);
+    EXPECT_EQ((std::vector<std::string>{ "first hook", "second hook", "callback" }), s_StandaloneSteps);
+    EXPECT_EQ(1u, m_Device.clears.size()) << "the camera rendered";
+    EXPECT_EQ(0u, list.GetCount()) << "the frame's own render would draw it again";
+}
+
+// Each call out may destroy the camera: what follows it neither runs nor touches the camera.
+TEST_F(StandaloneRenderTests, ACameraDestroyedBeforeItRendersIsLeftAlone)
+{
+    const struct
+    {
+        const char* destroyAt;
+        std::vector<std::string> steps;
+    } cases[] = {
+        { "first hook", { "first hook", "second hook" } },
+        { "second hook", { "first hook", "second hook" } },
+        { "callback", { "first hook", "second hook", "callback" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.destroyAt);
+        Camera& camera = MakeCamera("Doomed");
+        camera.SetClearFlags(2);
+        s_StandaloneCameraID = camera.GetInstanceID();
+        s_DestroyAt = c.destroyAt;
+        s_StandaloneSteps.clear();
+        m_Device.clears.clear();
+        camera.StandaloneRenderWithDefaults(kRenderFlagSetupRenderTarget, nullptr, nullptr);
+        EXPECT_EQ(c.steps, s_StandaloneSteps);
+        EXPECT_EQ(nullptr, PPtr<Camera>(s_StandaloneCameraID).Get());
+        EXPECT_TRUE(m_Device.clears.empty());
+    }
 }

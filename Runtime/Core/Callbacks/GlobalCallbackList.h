@@ -58,5 +58,9 @@ TRELM_GLOBAL_CALLBACK(AfterScriptDomainReload, 32)
 // The script cache, with each new record.
 TRELM_GLOBAL_CALLBACK(ScriptCacheCreated, 35, MonoScriptCache*)
 
+// A camera about to render alone (Camera::StandaloneRender, script `Camera.Render()`), after
+// the engine render hooks; the canvases emit into it here.
+TRELM_GLOBAL_CALLBACK(BeforeStandaloneCameraRender, 2, Camera&)
+
 // The audio manager: the output configuration changed.
 TRELM_GLOBAL_CALLBACK(AudioConfigurationChanged, 34)

@@ -13,6 +13,7 @@
 
 class AwakeFromLoadQueue;
 class BaseRenderer;
+class Camera;
 class GameObject;
 class TrelmScene;
 struct CullingCameraInfo;
