@@ -177,8 +177,12 @@ void GfxDeviceGLES::BeforeDrawCall()
     GetWorldViewMatrix();
     if (m_CurrentProgram != nullptr)
     {
-        m_CurrentProgram->ApplyForInstancing(*this, m_ParameterUploadCounter, m_InstancingArraySize);
         const GfxBuiltinState& builtin = GetBuiltinState();
+        // Built-in values set since the last draw (a projector's matrices for each covered node)
+        // come with no value stream: taken here, under their own stamp.
+        m_CurrentProgram->StoreBuiltinValues(builtin, m_ParameterUploadCounter);
+        ++m_ParameterUploadCounter;
+        m_CurrentProgram->ApplyForInstancing(*this, m_ParameterUploadCounter, m_InstancingArraySize);
         // A GL program that has not had the built-ins yet (another program, or another variant of
         // this one) gets all of them: the change bits only tell what changed since the last one.
         uint32_t changed = GetChangeMask();

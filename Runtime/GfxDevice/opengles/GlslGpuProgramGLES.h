@@ -17,6 +17,7 @@
 #include <vector>
 
 class GfxDeviceGLES;
+struct GfxBuiltinState;
 struct GpuProgramCreation;
 
 // A loose uniform's shadow: its values (floats) in the store and the stamp of its last change.
@@ -28,6 +29,19 @@ struct LooseUniformGLES
     uint64_t stamp;
     GpuValueParameter parameter;
     std::string glName; // as GL reports it, for the locations of later variants
+    int32_t builtin = -1; // its entry among the built-in loose uniforms, or -1
+};
+
+// A loose uniform named after one of the device's built-in vectors or matrices (set with
+// SetBuiltinVector / SetBuiltinMatrix). A value stream may carry it too (a global property of
+// that name): the stream's value then holds until the next pass's stream.
+struct BuiltinLooseGLES
+{
+    uint32_t position; // in the loose store
+    bool matrix;
+    int32_t index;     // in the device's vector or matrix table
+    uint32_t elements; // of the uniform that the table holds from index on
+    bool streamed;     // a stream of the current pass carried it
 };
 
 // One GL program of the text, for one instancing array size (0 for the first).
@@ -64,9 +78,15 @@ public:
     void ApplyForInstancing(GfxDeviceGLES& device, uint64_t stamp, int arraySize);
     // Uploads a value stream (GpuProgramValueStream.h) written for this program's parameters:
     // loose values into the shadow store, constant-buffer values into the device's buffers (bound
-    // when bindConstantBuffers), textures and samplers through the device.
+    // when bindConstantBuffers), textures and samplers through the device. A stream that binds
+    // the buffers is a new pass's: the built-ins it carries replace those earlier streams carried;
+    // a sheet's stream (not binding) adds its own.
     void ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, const uint8_t* stream, size_t size, bool bindConstantBuffers);
     void MarkRebind() { m_Rebind = true; }
+    // The device's current built-in vectors and matrices into the loose uniforms named after
+    // them that no stream of the pass carried, stamped like a value stream's values (sent by the
+    // next flush when they changed).
+    void StoreBuiltinValues(const GfxBuiltinState& state, uint64_t stamp);
 
     uint32_t GetVertexInputMask() const { return m_VertexInputMask; }
     bool HasStage(int stage) const { return m_HasStage[stage]; }
@@ -92,6 +112,9 @@ private:
     ProgramBuild CompileAndLink(const std::string (&stages)[kStageCountGLES], bool forceHighPrecision, uint32_t& program);
     bool CompileWithRetry(const std::string (&stages)[kStageCountGLES], uint32_t& program);
     void BuildLooseStore(const GpuProgramParameters& params);
+    // count elements stride bytes apart into the loose uniform at position; true when a value
+    // changed (its stamp is then stamp).
+    bool StoreLoose(uint32_t position, uint32_t count, const uint8_t* data, size_t stride, uint64_t stamp);
     void FlushLooseUniforms(const ProgramVariantGLES& variant);
     void FillVariantLocations(ProgramVariantGLES& variant);
     void Bind(GfxDeviceGLES& device, const ProgramVariantGLES& variant);
@@ -110,6 +133,7 @@ private:
     uint32_t m_VertexInputMask = 0;
     std::string m_Label;
     std::vector<LooseUniformGLES> m_Loose;
+    std::vector<BuiltinLooseGLES> m_BuiltinLoose;
     std::vector<float> m_Store;
     std::vector<ProgramConstantBufferGLES> m_ConstantBuffers;
     std::vector<std::string> m_SamplerNames;  // in unit order, for later variants

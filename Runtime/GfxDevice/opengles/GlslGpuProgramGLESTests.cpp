@@ -18,6 +18,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Argv.h"
 #include "TestSupport/Core/ConsoleCapture.h"
@@ -813,6 +814,119 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     EXPECT_EQ(0, std::count(uploads.begin(), uploads.end(), "glUniform4fv(" + std::to_string(tint) + ", 1)"));
     api.glUniform4fv = s_RealUniform4fv;
     s_Uploads = nullptr;
+}
+
+// Built-in values the device holds (SetBuiltinMatrix, SetBuiltinVector) reach every program that
+// declares them at each draw, with no value stream: a plain and a vectorized matrix and a vector
+// read back as set; unchanged values are not sent again, a changed one is.
+TEST_F(GlslProgramTests, DeclaredBuiltinValuesTakeTheDevicesCurrentValuesAtEachDraw)
+{
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
+    const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nuniform mat4 trelm_Projector;\n") +
+        "uniform vec4 hlslcc_mtx4x4trelm_ProjectorClip[4];\nuniform vec4 _LightColor0;\nin vec4 in_POSITION0;\n" +
+        "void main() { gl_Position = trelm_Projector * in_POSITION0 + hlslcc_mtx4x4trelm_ProjectorClip[1] + _LightColor0; }\n#endif\n" +
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    const GpuProgramParameters& params = *m_Creation.parameters.Get();
+    int projector = -1, clip = -1, light = -1;
+    ASSERT_TRUE(FindBuiltinMatrixParam("trelm_Projector", &projector));
+    ASSERT_TRUE(FindBuiltinMatrixParam("trelm_ProjectorClip", &clip));
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &light));
+    Matrix4x4f projectorValue, clipValue;
+    for (int i = 0; i < 16; ++i)
+    {
+        projectorValue.m_Data[i] = float(i + 1);
+        clipValue.m_Data[i] = float(100 + i);
+    }
+    m_Device->SetBuiltinMatrix(projector, projectorValue);
+    m_Device->SetBuiltinMatrix(clip, clipValue);
+    m_Device->SetBuiltinVector(light, Vector4f(0.5f, 0.25f, 0.125f, 1.0f));
+
+    std::vector<std::string> uploads;
+    s_Uploads = &uploads;
+    ApiGLES& api = m_Device->GetApi();
+    s_RealUniform4fv = api.glUniform4fv;
+    api.glUniform4fv = &RecordUniform4fv;
+    GpuProgram* programs[6] = {m_Program, m_Program};
+    const void* blocks[6] = {&params, &params};
+    const void* prepared[6] = {};
+    m_Device->SetShadersThreadable(programs, blocks, prepared);
+    m_Device->BeforeDrawCall();
+
+    const GLuint gl = program.GetActiveVariant().glProgram;
+    GLfloat read[16] = {};
+    glGetUniformfv(gl, glGetUniformLocation(gl, "trelm_Projector"), read);
+    EXPECT_EQ(0, std::memcmp(projectorValue.m_Data, read, sizeof(read)));
+    const GLint clipLocation = glGetUniformLocation(gl, "hlslcc_mtx4x4trelm_ProjectorClip");
+    glGetUniformfv(gl, glGetUniformLocation(gl, "hlslcc_mtx4x4trelm_ProjectorClip[1]"), read);
+    EXPECT_EQ(0, std::memcmp(clipValue.m_Data + 4, read, 4 * sizeof(float)));
+    const GLint lightLocation = glGetUniformLocation(gl, "_LightColor0");
+    glGetUniformfv(gl, lightLocation, read);
+    EXPECT_EQ(0.25f, read[1]);
+    const std::string clipUpload = "glUniform4fv(" + std::to_string(clipLocation) + ", 4)";
+    const std::string lightUpload = "glUniform4fv(" + std::to_string(lightLocation) + ", 1)";
+    EXPECT_EQ(1, std::count(uploads.begin(), uploads.end(), clipUpload));
+    EXPECT_EQ(1, std::count(uploads.begin(), uploads.end(), lightUpload));
+
+    // The next covered node: the clip matrix changes, the light does not.
+    uploads.clear();
+    clipValue.m_Data[5] = -7.0f;
+    m_Device->SetBuiltinMatrix(clip, clipValue);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(1, std::count(uploads.begin(), uploads.end(), clipUpload));
+    EXPECT_EQ(0, std::count(uploads.begin(), uploads.end(), lightUpload));
+    glGetUniformfv(gl, glGetUniformLocation(gl, "hlslcc_mtx4x4trelm_ProjectorClip[1]"), read);
+    EXPECT_EQ(-7.0f, read[1]);
+    api.glUniform4fv = s_RealUniform4fv;
+    s_Uploads = nullptr;
+}
+
+// A pass whose value stream carries a built-in's name (a global property of the GUI's clip
+// matrix, say) keeps the stream's value at every draw of the pass, whatever the device holds;
+// the device's value returns with the next pass whose stream does not carry it.
+TEST_F(GlslProgramTests, AStreamCarryingABuiltinsNameHoldsOverTheDevicesValueForItsPass)
+{
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
+    const std::string text = std::string("#ifdef VERTEX\n#version 300 es\nuniform vec4 _LightColor0;\nuniform vec4 _Tint;\nin vec4 in_POSITION0;\n") +
+        "void main() { gl_Position = in_POSITION0 + _LightColor0 + _Tint; }\n#endif\n" +
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    m_Program = Create(4, text);
+    ASSERT_NE(nullptr, m_Program);
+    GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
+    const GpuProgramParameters& params = *m_Creation.parameters.Get();
+    int light = -1;
+    ASSERT_TRUE(FindBuiltinVectorParam("_LightColor0", &light));
+    m_Device->SetBuiltinVector(light, Vector4f(1, 2, 3, 4));
+
+    TestValues carried, without;
+    carried.vectors[TestPropertyID("_LightColor0")] = {0.5f, 0.25f, 0.125f, 1};
+    without.vectors[TestPropertyID("_Tint")] = {9, 9, 9, 9};
+    dynamic_array<uint8_t> carriedStream, withoutStream;
+    FillParameterBuffer(params, carried, carriedStream);
+    FillParameterBuffer(params, without, withoutStream);
+    GpuProgram* programs[6] = {m_Program, m_Program};
+    const void* blocks[6] = {&params, &params};
+    auto lightRead = [&] {
+        const GLuint gl = program.GetActiveVariant().glProgram;
+        GLfloat read[4] = {};
+        glGetUniformfv(gl, glGetUniformLocation(gl, "_LightColor0"), read);
+        return Vector4f(read[0], read[1], read[2], read[3]);
+    };
+
+    const void* carriedPass[6] = {&carriedStream, &carriedStream};
+    m_Device->SetShadersThreadable(programs, blocks, carriedPass);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(Vector4f(0.5f, 0.25f, 0.125f, 1), lightRead()) << "the stream's value, not the device's";
+    m_Device->SetBuiltinVector(light, Vector4f(5, 6, 7, 8));
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(Vector4f(0.5f, 0.25f, 0.125f, 1), lightRead()) << "a later draw of the same pass";
+
+    const void* withoutPass[6] = {&withoutStream, &withoutStream};
+    m_Device->SetShadersThreadable(programs, blocks, withoutPass);
+    m_Device->BeforeDrawCall();
+    EXPECT_EQ(Vector4f(5, 6, 7, 8), lightRead()) << "a pass whose stream lacks the name takes the device's value";
 }
 
 TEST(GlslStageTextTests, StagesAreTheSharedTextAndTheirBlockTrimmed)

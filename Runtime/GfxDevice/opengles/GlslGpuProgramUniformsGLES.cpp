@@ -4,10 +4,12 @@
 
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
+#include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,6 +25,11 @@ namespace
     {
         return uint32_t(value.arraySize > 0 ? value.arraySize : 1);
     }
+
+    // Property ids of the device's built-in values: the top two bits give the table.
+    constexpr uint32_t kBuiltinKindShift = 30;
+    constexpr uint32_t kBuiltinVectorKind = 1;
+    constexpr uint32_t kBuiltinMatrixKind = 2;
 
     // One element of the stream (4, 16 or 64 bytes) in the store's packed form.
     void PackElement(const GpuValueParameter& value, const uint8_t* source, float* out)
@@ -109,6 +116,7 @@ namespace
 void GlslGpuProgramGLES::BuildLooseStore(const GpuProgramParameters& params)
 {
     m_Loose.clear();
+    m_BuiltinLoose.clear();
     uint32_t offset = 0;
     for (const GpuValueParameter& value : params.GetValues())
     {
@@ -120,38 +128,79 @@ void GlslGpuProgramGLES::BuildLooseStore(const GpuProgramParameters& params)
         entry.parameter = value;
         offset += entry.floats;
         m_Loose.push_back(entry);
+
+        const uint32_t kind = uint32_t(value.nameID) >> kBuiltinKindShift;
+        const int32_t index = int32_t(uint32_t(value.nameID) & ((1u << kBuiltinKindShift) - 1));
+        const int32_t tableSize = kind == kBuiltinVectorKind ? kBuiltinVectorParamCount : kind == kBuiltinMatrixKind ? kBuiltinMatrixParamCount : 0;
+        // The first four matrices (projection, view, its inverse, view-projection) go with the
+        // device's per-draw matrices. A matrix-shaped uniform named after a vector would read
+        // four vectors per element: the shader's text says what it declares, so it is left out.
+        const bool perDraw = kind == kBuiltinMatrixKind && index <= kBuiltinMatrixViewProjection;
+        const bool fits = kind == kBuiltinMatrixKind || value.matrixFlag == kGpuValueNotMatrix;
+        if (value.nameID != -1 && index < tableSize && !perDraw && fits)
+        {
+            const uint32_t available = uint32_t(tableSize - index);
+            m_Loose.back().builtin = int32_t(m_BuiltinLoose.size());
+            m_BuiltinLoose.push_back({uint32_t(m_Loose.size() - 1), kind == kBuiltinMatrixKind, index, std::min(ElementCount(value), available), false});
+        }
     }
     // Quiet NaN never compares equal, so the first value written always counts as a change.
     m_Store.assign(offset, std::numeric_limits<float>::quiet_NaN());
+}
+
+bool GlslGpuProgramGLES::StoreLoose(uint32_t position, uint32_t count, const uint8_t* data, size_t stride, uint64_t stamp)
+{
+    LooseUniformGLES& entry = m_Loose[position];
+    const GpuValueParameter& value = entry.parameter;
+    const uint32_t elements = count < ElementCount(value) ? count : ElementCount(value);
+    const uint32_t perElement = FloatsPerElement(value);
+    float packed[16];
+    float* target = m_Store.data() + entry.offset;
+    bool changed = false;
+    for (uint32_t e = 0; e < elements; ++e)
+    {
+        PackElement(value, data + size_t(e) * stride, packed);
+        if (std::memcmp(target + e * perElement, packed, perElement * 4) != 0)
+        {
+            std::memcpy(target + e * perElement, packed, perElement * 4);
+            changed = true;
+        }
+    }
+    if (changed)
+        entry.stamp = stamp;
+    return changed;
+}
+
+// Built-in values change between draws without a new value stream (a projector's matrices per
+// covered node): every draw compares them with the store, which sends only what changed.
+void GlslGpuProgramGLES::StoreBuiltinValues(const GfxBuiltinState& state, uint64_t stamp)
+{
+    for (const BuiltinLooseGLES& builtin : m_BuiltinLoose)
+    {
+        if (builtin.streamed)
+            continue;
+        if (builtin.matrix)
+            StoreLoose(builtin.position, builtin.elements, reinterpret_cast<const uint8_t*>(&state.matrices[builtin.index]), sizeof(Matrix4x4f), stamp);
+        else
+            StoreLoose(builtin.position, builtin.elements, reinterpret_cast<const uint8_t*>(&state.vectors[builtin.index]), sizeof(Vector4f), stamp);
+    }
 }
 
 void GlslGpuProgramGLES::ApplyParameters(GfxDeviceGLES& device, uint64_t stamp, const uint8_t* stream, size_t size, bool bindConstantBuffers)
 {
     if (m_Variants.empty())
         return;
+    if (bindConstantBuffers)
+        for (BuiltinLooseGLES& builtin : m_BuiltinLoose)
+            builtin.streamed = false;
     // Without a stream the constant buffers are still bound; every section reads as absent.
     GpuValueStreamReader reader(stream, stream != nullptr ? size : 0);
     // Loose values.
     auto looseAt = [this](uint32_t position) -> const GpuValueParameter& { return m_Loose[position].parameter; };
     auto storeLoose = [&](uint32_t position, const GpuValueParameter& value, uint32_t count, const uint8_t* data) {
-        LooseUniformGLES& entry = m_Loose[position];
-        const int elementSize = GpuProgramParameters::ElementSize(value);
-        const uint32_t elements = count < ElementCount(value) ? count : ElementCount(value);
-        const uint32_t perElement = FloatsPerElement(value);
-        float packed[16];
-        float* target = m_Store.data() + entry.offset;
-        bool changed = false;
-        for (uint32_t e = 0; e < elements; ++e)
-        {
-            PackElement(value, data + size_t(e) * size_t(elementSize), packed);
-            if (std::memcmp(target + e * perElement, packed, perElement * 4) != 0)
-            {
-                std::memcpy(target + e * perElement, packed, perElement * 4);
-                changed = true;
-            }
-        }
-        if (changed)
-            entry.stamp = stamp;
+        StoreLoose(position, count, data, size_t(GpuProgramParameters::ElementSize(value)), stamp);
+        if (m_Loose[position].builtin >= 0)
+            m_BuiltinLoose[size_t(m_Loose[position].builtin)].streamed = true;
     };
     if (!ReadValueSection(reader, m_Loose.size(), looseAt, storeLoose))
         return;
