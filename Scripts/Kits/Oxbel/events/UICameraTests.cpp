@@ -327,6 +327,60 @@ TEST_F(UICameraTests, ATextInputSelectionFocusesAndAStartingEntryTakesTheControl
         Collector::StoreReference(slot, static_cast<TE::GameObject*>(nullptr));
 }
 
+TEST_F(UICameraTests, TheLastEventPositionFollowsTheControllersHoverAndTheProbesKeepTheirFrame)
+{
+    // Under the controller the hovered widgets' centre on the screen, else the stored point.
+    QuadTestWidget* a = Widget("a", 30, 20, 20, 20);
+    UICamera::SetLastEventPosition(TE::Vector2{7, 9});
+    UICamera::SetHoveredObject(a->GetGameObject());
+    EXPECT_EQ(7.0f, UICamera::GetLastEventPosition().x) << "the touch scheme";
+    UICamera::SetCurrentKey(330);
+    EXPECT_NEAR(150.0f, UICamera::GetLastEventPosition().x, 1e-3f);
+    EXPECT_NEAR(100.0f, UICamera::GetLastEventPosition().y, 1e-3f);
+    UICamera::SetHoveredObject(nullptr);
+    EXPECT_EQ(9.0f, UICamera::GetLastEventPosition().y) << "nothing hovered";
+
+    // The probes: an object under a root is interface, the fallback receiver never; each probe
+    // answers once a frame.
+    auto* root = NewComponent<UIRoot>("root");
+    auto* item = NewWrapped("item");
+    item->GetTransform()->SetParent(root->GetTransform(), false);
+    EXPECT_TRUE(UICamera::IsUIObject(item));
+    EXPECT_FALSE(UICamera::IsUIObject(a->GetGameObject())) << "no root above the fixture's panel";
+    PointerState* mouse = (*UICamera::mousePointers)[0];
+    auto nextFrame = [this] {
+        *platform.clock += 0.1;
+        time->Update();
+    };
+    struct Case
+    {
+        TE::GameObject* current;
+        TE::GameObject* pressed;
+        bool over, focused, pressing;
+    };
+    for (const Case& c : {Case{item, nullptr, true, true, false}, Case{nullptr, item, true, true, true}, Case{nullptr, nullptr, false, false, false}})
+    {
+        nextFrame();
+        Collector::StoreReference(&mouse->currentObject, c.current);
+        Collector::StoreReference(&mouse->pressedObject, c.pressed);
+        EXPECT_EQ(c.over, UICamera::GetPointerOverUI());
+        EXPECT_EQ(c.focused, UICamera::GetUIFocused());
+        EXPECT_EQ(c.pressing, UICamera::GetUIPressed());
+        EXPECT_EQ(c.pressed != nullptr, UICamera::IsPressed(item));
+        // Changed within the frame, the answers stay.
+        Collector::StoreReference(&mouse->currentObject, c.current != nullptr ? nullptr : item);
+        Collector::StoreReference(&mouse->pressedObject, c.pressed != nullptr ? nullptr : item);
+        EXPECT_EQ(c.over, UICamera::GetPointerOverUI());
+        EXPECT_EQ(c.focused, UICamera::GetUIFocused());
+        EXPECT_EQ(c.pressing, UICamera::GetUIPressed());
+    }
+    nextFrame();
+    Collector::StoreReference(&UICamera::fallbackReceiver, item);
+    EXPECT_FALSE(UICamera::GetPointerOverUI()) << "the fallback receiver";
+    Collector::StoreReference(&mouse->currentObject, static_cast<TE::GameObject*>(nullptr));
+    Collector::StoreReference(&mouse->pressedObject, static_cast<TE::GameObject*>(nullptr));
+}
+
 // ---- Raycasts ----
 
 TEST_F(UICameraTests, TheDeepestWidgetTheClipShowsWinsAndAnAloneHitNeedsNoDepth)
