@@ -250,6 +250,11 @@ TE::Vector2 UICamera::GetLastEventPosition()
     return lastPointerPosition;
 }
 
+void UICamera::SetEventObserver(TE::GameObject* value)
+{
+    Collector::StoreReference(&eventObserver, value);
+}
+
 PointerState* UICamera::GetMouse(int32_t button)
 {
     if (GetMouseHook != nullptr)

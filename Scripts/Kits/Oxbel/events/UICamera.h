@@ -169,6 +169,14 @@ public:
     static TE::Ray GetCurrentRay();
     static TE::Vector2 GetLastEventPosition();
     static void SetLastEventPosition(TE::Vector2 value) { lastPointerPosition = value; }
+    // Older script properties, marked obsolete: the stored pointer position, the observer.
+    static TE::Vector2 GetLastPointerPosition() { return lastPointerPosition; }
+    static void SetLastPointerPosition(TE::Vector2 value) { lastPointerPosition = value; }
+    static TE::GameObject* GetEventObserver() { return eventObserver; }
+    static void SetEventObserver(TE::GameObject* value);
+    static PointerState* GetLeftMouse() { return DefaultGetMouse(0); }
+    static PointerState* GetRightMouse() { return DefaultGetMouse(1); }
+    static PointerState* GetMiddleMouse() { return DefaultGetMouse(2); }
     static bool GetKeepsPressOnDrag() { return true; }
     static PointerState* GetMouse(int32_t button);
     static int32_t CompareByDepth(UICamera* a, UICamera* b);

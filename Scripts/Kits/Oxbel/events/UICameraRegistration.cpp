@@ -155,6 +155,12 @@ void NestedHook(Tarnix::Class* owner, const char* name, auto invoke)
 }
 } // namespace
 
+namespace
+{
+constexpr const char* kLastPointerNote = "Use lastEventPosition instead. It handles controller input properly.";
+constexpr const char* kObserverNote = "Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.";
+} // namespace
+
 void RegisterUICamera(Tarnix::Image* game)
 {
     using namespace Tarnix;
@@ -325,6 +331,18 @@ void RegisterUICamera(Tarnix::Image* game)
         .Method("get_currentRay", &Self::GetCurrentRay, RH::kAccessor)
         .Method("get_lastEventPosition", &Self::GetLastEventPosition, RH::kAccessor)
         .Method("set_lastEventPosition", &Self::SetLastEventPosition, RH::kAccessor)
+        .Method("get_lastPointerPosition", &Self::GetLastPointerPosition, RH::kAccessor)
+        .MemberAttribute([] { return ObsoleteAttribute::New(kLastPointerNote); })
+        .Method("set_lastPointerPosition", &Self::SetLastPointerPosition, RH::kAccessor)
+        .MemberAttribute([] { return ObsoleteAttribute::New(kLastPointerNote); })
+        .Method("get_eventObserver", &Self::GetEventObserver, RH::kAccessor)
+        .MemberAttribute([] { return ObsoleteAttribute::New(kObserverNote); })
+        .Method("set_eventObserver", &Self::SetEventObserver, RH::kAccessor)
+        .MemberAttribute([] { return ObsoleteAttribute::New(kObserverNote); })
+        .Method("get_leftMouse", &Self::GetLeftMouse, RH::kAccessor)
+        .Method("get_rightMouse", &Self::GetRightMouse, RH::kAccessor)
+        .Method("get_middleMouse", &Self::GetMiddleMouse, RH::kAccessor)
+        .Method("IsFirstActive", &Self::IsFirstActive)
         .Method("get_cachedCamera", &Self::GetCachedCamera, RH::kAccessor)
         .Method("get_hoveredObject", &Self::GetHoveredObject, RH::kAccessor)
         .Method("set_hoveredObject", &Self::SetHoveredObject, RH::kAccessor)

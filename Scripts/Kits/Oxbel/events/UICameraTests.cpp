@@ -5,7 +5,10 @@
 // on using, and stored settings no one should trust.
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Platform/Tarnix/Boxing.h"
+#include "Platform/Tarnix/AttributeSet.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -243,6 +246,40 @@ TEST_F(UICameraTests, LateUpdateProcessesWhileEventsAreIgnoredAndAHeightChangeIs
     platform.screenHeight = 170;
     eventCamera->LateUpdate();
     EXPECT_EQ((Strings{"root OnScreenSizeChanged", "hook resized"}), Take());
+}
+
+TEST_F(UICameraTests, TheOlderScriptPropertiesReachTheSameStateAndSayWhatToUseInstead)
+{
+    auto call = [](const char* name, int32_t parameters, void* const* arguments = nullptr) {
+        const Tarnix::Method* method = UICamera::StaticClass()->FindOwnMethod(name, parameters);
+        EXPECT_NE(nullptr, method) << name;
+        return method != nullptr ? method->GetInvoker()(method, nullptr, arguments) : nullptr;
+    };
+    auto note = [](const char* name, int32_t parameters) -> std::string {
+        const Tarnix::Method* method = UICamera::StaticClass()->FindOwnMethod(name, parameters);
+        const Tarnix::AttributeSet* attributes = method != nullptr ? method->GetAttributes() : nullptr;
+        auto* obsolete = attributes != nullptr ? static_cast<Tarnix::ObsoleteAttribute*>(attributes->Construct(Tarnix::ObsoleteAttribute::StaticClass())) : nullptr;
+        return obsolete != nullptr ? OxbelTest::Utf8(obsolete->m_Message) : std::string();
+    };
+    TE::Vector2 point{3, 4};
+    void* pointArgument[] = {&point};
+    call("set_lastPointerPosition", 1, pointArgument);
+    EXPECT_EQ(4.0f, UICamera::GetLastEventPosition().y);
+    EXPECT_EQ(4.0f, static_cast<TE::Vector2*>(Tarnix::Unbox(call("get_lastPointerPosition", 0)))->y);
+    EXPECT_EQ("Use lastEventPosition instead. It handles controller input properly.", note("get_lastPointerPosition", 0));
+
+    auto* observer = NewWrapped("observer");
+    void* observerArgument[] = {observer};
+    call("set_eventObserver", 1, observerArgument);
+    EXPECT_EQ(observer, UICamera::eventObserver);
+    EXPECT_EQ(observer, call("get_eventObserver", 0));
+    EXPECT_EQ("Use delegates instead such as UICamera.onClick, UICamera.onHover, etc.", note("set_eventObserver", 1));
+
+    const char* buttons[] = {"get_leftMouse", "get_rightMouse", "get_middleMouse"};
+    for (int32_t b = 0; b < 3; ++b)
+        EXPECT_EQ((*UICamera::mousePointers)[b], call(buttons[b], 0)) << buttons[b];
+    void* cameraArgument[] = {eventCamera};
+    EXPECT_TRUE(*static_cast<bool*>(Tarnix::Unbox(call("IsFirstActive", 1, cameraArgument))));
 }
 
 // ---- Notifications ----
