@@ -1,46 +1,57 @@
-// The widget-touches kit scene: the widget kit's event camera (2-D point tests) on a kit camera of
-// a pixel a unit over a panel of three swatches, A, B and C, each given its 2-D box and a
-// Game.WidgetEventPrinter, which prints every notification with the frame it came in. A
-// replayed finger taps A, slides from A onto B by 60 pixels, holds C past the camera's tooltip
-// delay, taps A twice (the second a double tap) and taps empty space. The run's output holds
-// each message the event camera sends for that, in order, each in the frame the replay's tick
-// reaches (README.md); the probes check the swatches are drawn.
+// The widget-touches kit scene: the widget kit's event camera (2-D point tests) on an orthographic
+// camera over a root that makes a widget unit a pixel, and a panel of three sprites, A, B and C,
+// each carrying a Game.WidgetEventPrinter, which gives its sprite the 2-D box the camera tests
+// and prints every notification with the frame it came in. A replayed finger taps A, slides
+// from A onto B by 60 pixels, holds C past the camera's tooltip delay, taps A twice (the second
+// a double tap) and taps empty space. The run's output holds each message the event camera
+// sends for that, in order, each in the frame the replay's tick reaches (README.md); the probes
+// check the sprites are drawn.
 
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
+#include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
-#include "Scripts/Game/WidgetSwatch.h"
+#include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
+#include "Scripts/Kits/Oxbel/assets/UISpriteData.h"
 #include "Scripts/Kits/Oxbel/core/KitLinks.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
-#include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
+#include "Scripts/Kits/Oxbel/widgets/UIRoot.h"
+#include "Scripts/Kits/Oxbel/widgets/UISprite.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <string>
 
 namespace
 {
 using Tarnix::Collector;
+namespace TE = TrelmEngine;
 
 constexpr int kWidth = 240, kHeight = 160;
 constexpr float kPixelsPerUnit = 1.0f;
 constexpr KitTexel kBackground = {20, 20, 30, 255};
+// Widget units are pixels: the probes and touches count from the middle of the screen.
 const KitView kView = {kWidth, kHeight, 0.0f, 0.0f, kPixelsPerUnit};
+constexpr int kPage = 2;
+constexpr const char* kSpriteName = "white";
 constexpr float kTooltipDelay = 0.5f;
 
-struct Swatch
+struct Spot
 {
     const char* name;
     float x, y;
     KitTexel colour;
 };
 constexpr int kSize = 40;
-constexpr Swatch kA = {"A", -60, 20, {255, 0, 0, 255}};
-constexpr Swatch kB = {"B", 0, 20, {0, 255, 0, 255}};
-constexpr Swatch kC = {"C", 60, 20, {0, 0, 255, 255}};
+constexpr Spot kA = {"A", -60, 20, {255, 0, 0, 255}};
+constexpr Spot kB = {"B", 0, 20, {0, 255, 0, 255}};
+constexpr Spot kC = {"C", 60, 20, {0, 0, 255, 255}};
 constexpr float kEmptyX = 0, kEmptyY = -50;
 
 // The replay's ticks: a tap is down before its tick and up before the next.
@@ -63,46 +74,55 @@ KitTexel WhiteTexel(int, int)
     return {255, 255, 255, 255};
 }
 
-TrelmEngine::Color ColourOf(KitTexel t)
+TE::Color ColourOf(KitTexel t)
 {
     return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
 }
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    Pennaro::pnroCamera* camera = builder.AddKitCamera("Camera", kView.x, kView.y, kPixelsPerUnit, kBackground, kWidth, kHeight);
-    auto* events = camera != nullptr ? builder.AddScript<Oxbel::UICamera>(camera->GetGameObject()) : nullptr;
-    if (events == nullptr)
+    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
+    auto* camera = cameraObject->GetComponent<TE::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetClearFlags(TE::CameraClearFlags::Color);
+    camera->SetBackgroundColor(ColourOf(kBackground));
+    auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
+    Texture2D* page = events != nullptr ? builder.AddAtlasPage("white page", kPage, kPage, &WhiteTexel, error) : nullptr;
+    Material* material = page != nullptr ? builder.AddMaterial("sprite atlas", *page, KitShader::Widgets, error) : nullptr;
+    auto* atlas = material != nullptr ? builder.AddScriptAsset<Oxbel::UIAtlasAsset>() : nullptr;
+    if (atlas == nullptr)
     {
-        error = "the event camera could not be added";
+        if (error.empty())
+            error = "the event camera could not be added";
         return false;
     }
     events->raycastMode = int32_t(Oxbel::RaycastMode::UI2D);
     events->tooltipDelay = kTooltipDelay;
-    Texture2D* page = builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error);
-    Material* material = page != nullptr ? builder.AddMaterial("widgets", *page, KitShader::Widgets, error) : nullptr;
-    if (material == nullptr)
-        return false;
-    auto* materialWrapper = static_cast<TrelmEngine::Material*>(Scripting::ScriptingWrapperFor(material));
-    TrelmEngine::GameObject* panelObject = builder.AddGameObject("Panel", Vector3f(0, 0, 0));
-    if (builder.AddScript<Oxbel::UIPanel>(panelObject) == nullptr)
+    Collector::StoreReference(&atlas->material, static_cast<TE::Material*>(Scripting::ScriptingWrapperFor(material)));
+    Oxbel::UISpriteData* white = Oxbel::UISpriteData::New();
+    Collector::StoreReference(&white->name, Tarnix::String::New(kSpriteName));
+    white->SetRect(0, 0, kPage, kPage);
+    atlas->sprites->Add(white);
+
+    // The root makes the camera's two units of height the screen's 160 pixels.
+    TE::GameObject* rootObject = builder.AddGameObject("Root", Vector3f(0, 0, 0));
+    auto* root = builder.AddScript<Oxbel::UIRoot>(rootObject);
+    TE::GameObject* panelObject = builder.AddGameObject("Panel", Vector3f(0, 0, 0), {}, rootObject);
+    if (root == nullptr || builder.AddScript<Oxbel::UIPanel>(panelObject) == nullptr)
     {
-        error = "the panel could not be added";
+        error = "the root or the panel could not be added";
         return false;
     }
-    for (const Swatch& s : {kA, kB, kC})
+    root->minHeight = kHeight;
+    for (const Spot& s : {kA, kB, kC})
     {
-        TrelmEngine::GameObject* object = builder.AddGameObject(s.name, Vector3f(s.x, s.y, 0), {}, panelObject);
-        auto* swatch = builder.AddScript<Game::WidgetSwatch>(object);
-        if (swatch == nullptr || builder.AddScript<Game::WidgetEventPrinter>(object) == nullptr)
+        Oxbel::UISprite* sprite = AddKitWidgetSprite(builder, panelObject, atlas, s.name, kSpriteName, s.x, s.y, kSize, kSize, 0, 0, ColourOf(s.colour));
+        if (sprite == nullptr || builder.AddScript<Game::WidgetEventPrinter>(sprite->GetGameObject()) == nullptr)
         {
-            error = "a swatch could not be made";
+            error = "a sprite could not be made";
             return false;
         }
-        swatch->width = kSize;
-        swatch->height = kSize;
-        swatch->color = ColourOf(s.colour);
-        Collector::StoreReference(&swatch->material, materialWrapper);
     }
     return true;
 }
@@ -176,7 +196,7 @@ std::vector<std::string> Lines()
 std::vector<KitProbe> Probes()
 {
     std::vector<KitProbe> probes;
-    for (const Swatch& s : {kA, kB, kC})
+    for (const Spot& s : {kA, kB, kC})
     {
         const KitTexel c = s.colour;
         probes.push_back({3, KitPixelX(kView, s.x), KitPixelY(kView, s.y), c.r, c.g, c.b, c.a, 1, std::string(s.name) + " at its centre"});
