@@ -757,6 +757,12 @@ void JobQueue::SignalWorkers(uint32_t jobs)
         m_WorkSemaphore.Signal(static_cast<int>(count));
 }
 
+int32_t JobQueue::HeldJobs(const JobInfo* head, uint32_t jobs)
+{
+    // A chain is one group's jobs or one combining job, never a mix.
+    return (head->flags & JobFlags::kCombineDependencies) == 0 ? static_cast<int32_t>(jobs) : 0;
+}
+
 void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs, ReadyChain& ready)
 {
     for (;;)
@@ -767,6 +773,9 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             ready.Append(head, last, jobs);
             return;
         }
+        // Read while the chain is still this thread's: once it hangs on the group, the group's
+        // completion may release and recycle it.
+        const int32_t held = HeldJobs(head, jobs);
         // Tag, then head, as two plain reads: a pair torn by a change in between only fails
         // the compare-and-swap below, or an add that checks the tag again.
         const uint64_t tag = group->list.LoadTag();
@@ -779,7 +788,8 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
             last->SetNext(nullptr);
             if (ownHead != nullptr && group->list.CompareReplaceAndBump(ownHead, tag, head))
             {
-                m_HeldJobs.fetch_add(static_cast<int32_t>(jobs), std::memory_order_relaxed);
+                if (held != 0)
+                    m_HeldJobs.fetch_add(held, std::memory_order_relaxed);
                 JobInfo* ownLast = group->lastJob;
                 const JobFence next = group->dependency;
                 // None of its jobs ran yet: the count is exact.
@@ -799,7 +809,10 @@ void JobQueue::AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* l
         }
         // Running: a refused add means it completed meanwhile, so the chain is ready.
         if (group->list.Add(head, last, runningTag))
-            m_HeldJobs.fetch_add(static_cast<int32_t>(jobs), std::memory_order_relaxed);
+        {
+            if (held != 0)
+                m_HeldJobs.fetch_add(held, std::memory_order_relaxed);
+        }
         else
             ready.Append(head, last, jobs);
         return;
@@ -860,7 +873,6 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     // to push or wake.
     if (countCombinesHere && list->NextJob() == nullptr && (list->flags & JobFlags::kCombineDependencies) != 0)
     {
-        m_HeldJobs.fetch_sub(1, std::memory_order_relaxed);
         ++t_CombineCountDepth;
         FinishJob(list, list->group->list.LoadTag() + 1, 1);
         --t_CombineCountDepth;
@@ -872,7 +884,8 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
     JobInfo* waitersLast = nullptr;
     JobInfo* combines = nullptr;
     uint32_t readyCount = 0;
-    int32_t combineCount = 0;
+    // The ready jobs that were counted as held: combining jobs never are.
+    int32_t heldCount = 0;
     for (JobInfo* node = list; node != nullptr;)
     {
         JobInfo* next = node->NextJob();
@@ -881,7 +894,6 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
         {
             node->SetNext(combines);
             combines = node;
-            ++combineCount;
         }
         else if (node->function.single == &SignalWaiterJob)
         {
@@ -899,14 +911,16 @@ void JobQueue::ReleaseDependents(JobInfo* list, bool countCombinesHere)
                 readyFirst = node;
             readyLast = node;
             ++readyCount;
+            if ((node->flags & JobFlags::kCombineDependencies) == 0)
+                ++heldCount;
         }
         node = next;
     }
     // Wake-ups come last: a thread that wakes another can lose its processor to it right
     // there, and whatever it still held would wait for it. So the ready jobs are where any
     // thread finds them, and the combining groups counted down, before anybody is woken.
-    if (readyCount != 0 || combineCount != 0)
-        m_HeldJobs.fetch_sub(static_cast<int32_t>(readyCount) + combineCount, std::memory_order_relaxed);
+    if (heldCount != 0)
+        m_HeldJobs.fetch_sub(heldCount, std::memory_order_relaxed);
     if (readyFirst != nullptr)
         m_Work->PushReady(readyFirst, readyLast, static_cast<int>(readyCount));
     // A combining job does nothing but count its group down: done here at once, it costs no

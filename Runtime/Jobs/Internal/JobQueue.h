@@ -119,8 +119,9 @@ public:
         uint64_t spinPauses = 0;   // pause hints spent in them
     };
     IdleCounts GetIdleCounts() const;
-    // Jobs hung on groups still running (released when those complete); may read a little
-    // high or, for a moment, below zero while a release overtakes its attach.
+    // Jobs hung on groups still running (released when those complete), waiters and combining
+    // jobs not counted; may read a little high or, for a moment, below zero while a release
+    // overtakes its attach.
     int32_t GetHeldJobs() const { return m_HeldJobs.load(std::memory_order_relaxed); }
     const JobFence& GetDefaultFence() const { return m_DefaultFence; }
     uint32_t GetFlags() const { return m_Flags; }
@@ -156,6 +157,9 @@ private:
     // jobs: the chain's length. A chain that is runnable at once goes to ready, which the
     // caller pushes (one push and one wake-up for all it collected).
     void AttachToDependency(JobFence dependency, JobInfo* head, JobInfo* last, uint32_t jobs, ReadyChain& ready);
+    // What a chain of jobs hung on a running group adds to the held count: nothing for a
+    // combining job, which its release counts down on the spot and so needs no worker.
+    static int32_t HeldJobs(const JobInfo* head, uint32_t jobs);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
     // ExecuteJob after the job's function: counts the group down, completes it when this was
     // its last job; true then.
@@ -207,9 +211,10 @@ private:
     // apart from the semaphore's count, which every schedule reads: workers write this one each
     // time they start or end a watch.
     alignas(64) std::atomic<int32_t> m_SpinningWorkers{0};
-    // Jobs hung on running groups' dependents lists (waiters not counted): added as a chain
-    // is attached, taken off as the group's completion releases it. Written once per attach
-    // and per release, not per job, on a line of its own.
+    // Jobs hung on running groups' dependents lists (waiters and combining jobs not counted):
+    // added as a chain is attached, taken off as the group's completion releases it. Written
+    // once per attach and per release, not per job, on a line of its own; a combined fence
+    // over many groups writes it not at all.
     alignas(64) std::atomic<int32_t> m_HeldJobs{0};
     // Threads asleep in WaitForJobGroup, for the shut-down to wake: once the workers leave,
     // nobody else may ever run what they wait for. Touched only around a waiter's sleep.

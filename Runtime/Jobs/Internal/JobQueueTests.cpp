@@ -747,6 +747,44 @@ TEST(JobQueueTests, WorkersWatchWhileHeldJobsWouldKeepThemAllBusy)
     EXPECT_EQ(0, queue.GetHeldJobs());
 }
 
+// A combined fence hangs one combining job per running group, and its release counts it down
+// on the spot: none of them needs a worker, so none counts as held and a wait on a combined
+// fence over many running groups leaves idle workers asleep instead of watching. Jobs behind
+// the same groups still count.
+TEST(JobQueueTests, CombiningJobsAreNotHeld)
+{
+    constexpr int kWorkers = 4;
+    constexpr int kFences = 16;
+    JobQueue queue(kWorkers, 32 * 1024, -1, 0, "Combine", "Worker");
+    const JobFence manual = queue.CreateManualJobFence();
+    JobFence fences[kFences];
+    for (JobFence& fence : fences)
+        fence = manual;
+    const JobFence combined = queue.ScheduleDependencies(nullptr, nullptr, fences, kFences);
+    EXPECT_EQ(0, queue.GetHeldJobs());
+
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Combine.Worker", kWorkers));
+    const JobQueue::IdleCounts before = queue.GetIdleCounts();
+    Counter loose;
+    const JobFence looseFence = queue.ScheduleGroup(&Counter::Add, &loose, JobFence(), JobQueue::kScheduleQueued);
+    queue.WaitForJobGroup(looseFence.group, looseFence.version, JobQueue::kWaitBlocking);
+    ASSERT_TRUE(WaitForHostThreadsAsleep("Combine.Worker", kWorkers));
+    EXPECT_EQ(0u, Since(queue.GetIdleCounts(), before).watchLoops);
+
+    Counter behind;
+    const JobFence job = queue.ScheduleGroup(&Counter::Add, &behind, manual, JobQueue::kScheduleResolveNow);
+    EXPECT_EQ(1, queue.GetHeldJobs());
+    const JobFence next = queue.ScheduleGroup(&Counter::Add, &behind, combined, JobQueue::kScheduleResolveNow);
+    EXPECT_EQ(2, queue.GetHeldJobs());
+
+    EXPECT_TRUE(queue.CompleteManualJobFenceGroup(manual));
+    queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+    queue.WaitForJobGroup(job.group, job.version, JobQueue::kWaitHelp);
+    queue.WaitForJobGroup(next.group, next.version, JobQueue::kWaitHelp);
+    EXPECT_EQ(2, behind.value.load());
+    EXPECT_EQ(0, queue.GetHeldJobs());
+}
+
 namespace
 {
     // One round of the shut-down test below: a queue of 3 workers, two of them held at a gate
