@@ -38,8 +38,9 @@ struct DriverInfo
 };
 // The drivers of an output type (type 0 resolves to SDL2). SDL's back end starts with its first
 // user and stops with its last, so the system holds it from its first ask of SDL's drivers until
-// its output has opened, or until its release (ReleaseDriverHold): the counts and names asked
-// before the output opens, and the opening, share one start.
+// it closes or is released (ReleaseDriverHold): the counts and names asked before the output
+// opens, and the opening, share one start, and a system that fell back to no sound stops it
+// only as it closes.
 int OutputDriverCount(SystemState& system, int32_t type);
 bool OutputDriverInfo(SystemState& system, int32_t type, int index, DriverInfo* info);
 void ReleaseDriverHold(SystemState& system);

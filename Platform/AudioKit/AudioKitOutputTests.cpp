@@ -256,9 +256,9 @@ TEST(AudioKitSdlOutputTests, DummyDriverMixesOnSdlsThreadAndReinitialises)
     ASSERT_EQ(system->Release(), ResultOk);
 }
 
-// SDL's audio stays started from a system's first ask of its drivers until its output has
-// opened (the output then holds it) or the system is released; only a system that asked starts
-// it, and one that found no device and fell back to no sound does not keep it.
+// SDL's audio stays started from a system's first ask of its drivers until the system closes
+// or is released; only a system that asked starts it, and one that found no device and fell
+// back to no sound keeps it until it closes too (stopping it waits for SDL's device watch).
 TEST(AudioKitSdlOutputTests, DriverProbesHoldSdlAudioUntilTheOutputOpens)
 {
     TestWatchdog watchdog("SDL2 driver hold");
@@ -310,6 +310,8 @@ TEST(AudioKitSdlOutputTests, DriverProbesHoldSdlAudioUntilTheOutputOpens)
         EXPECT_EQ(drivers, 0);
         ASSERT_EQ(system->SetOutput(OutputNoSound), ResultOk);
         ASSERT_EQ(system->Init(64, 0, nullptr), ResultOk);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        ASSERT_EQ(system->Close(), ResultOk);
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
         ASSERT_EQ(system->Release(), ResultOk);
     }

@@ -508,8 +508,9 @@ Result System::Init(int maxChannels, uint32_t, void*)
             output = nullptr;
         }
     }
-    // An SDL output holds SDL's audio itself; any other (no device found) does not need it.
-    ReleaseDriverHold(s);
+    // The hold stays until the system closes even when the output does not need SDL (no device
+    // found): stopping SDL's audio joins its device-watching thread, which ALSA's wakes only
+    // every 100 ms, and that wait here held up the player's first frame.
     held.lock();
     if (output == nullptr)
     {
@@ -541,6 +542,7 @@ Result System::Close()
     s.output = nullptr;
     held.unlock();
     RetireOutput(s, output);
+    ReleaseDriverHold(s);
     held.lock();
     StopEveryChannelLocked(s, held);
     s.initialized = false;
