@@ -700,6 +700,63 @@ TEST_F(UICameraTests, SingleTouchModeUsesFingerOneAndATouchInProgressHidesTheMou
     UICamera::DefaultRemoveTouch(-4);
 }
 
+TEST_F(UICameraTests, TheMouseHoverScrollsAndShowsItsTooltipAfterTheDelayOrAtOnceWithShift)
+{
+    eventCamera->touchEnabled = false;
+    eventCamera->tooltipDelay = 0.5f;
+    Widget("a", 0, 0, 20, 20);
+    Widget("b", 40, 0, 20, 20);
+    Mouse(100, 80);
+    Mouse(120, 80);
+    EXPECT_EQ((Strings{"a OnHover true"}), Take());
+    Step(0.2f);
+    EXPECT_TRUE(Take().empty()) << "before the delay";
+    Step(0.4f);
+    EXPECT_EQ((Strings{"a OnTooltip true"}), Take());
+    OxbelTest::Input().axes["Mouse ScrollWheel"] = 0.5f;
+    Step();
+    OxbelTest::Input().axes.clear();
+    EXPECT_EQ((Strings{"a OnScroll 0.500000"}), Take()) << "the wheel goes to the hovered object";
+    Mouse(121, 80);
+    EXPECT_TRUE(Take().empty()) << "the tooltip stays while the mouse moves over its object";
+    eventCamera->tooltipStaysOnMove = false;
+    Mouse(122, 80);
+    EXPECT_EQ((Strings{"a OnTooltip false"}), Take());
+    Mouse(160, 80);
+    EXPECT_EQ((Strings{"a OnHover false", "b OnHover true"}), Take());
+    OxbelTest::Input().held = {304};
+    Step();
+    OxbelTest::Input().held.clear();
+    EXPECT_EQ((Strings{"b OnTooltip true"}), Take()) << "a shift key shows it at once";
+}
+
+TEST_F(UICameraTests, TheLeftButtonEmulatesFingerOne)
+{
+    // Nothing else samples the pointers: a game calls the emulation itself.
+    eventCamera->touchEnabled = eventCamera->mouseEnabled = false;
+    Widget("a", 0, 0, 20, 20);
+    auto emulate = [this](bool down) {
+        input->SetMousePosition(120, 80);
+        input->SetKeyState(323, down);
+        Collector::StoreReference(&UICamera::current, eventCamera);
+        eventCamera->EmulateTouchWithMouse();
+        Collector::StoreReference(&UICamera::current, static_cast<UICamera*>(nullptr));
+        Step();
+    };
+    emulate(true);
+    EXPECT_EQ((Strings{"a OnPress true", "a OnSelect true"}), Take());
+    EXPECT_EQ(1, UICamera::activeTouches->Count());
+    EXPECT_EQ(InputScheme::Touch, UICamera::GetCurrentScheme());
+    emulate(false);
+    EXPECT_EQ((Strings{"a OnPress false", "a OnClick"}), Take());
+    EXPECT_EQ(0, UICamera::activeTouches->Count());
+    Step();
+    Collector::StoreReference(&UICamera::current, eventCamera);
+    eventCamera->EmulateTouchWithMouse();
+    Collector::StoreReference(&UICamera::current, static_cast<UICamera*>(nullptr));
+    EXPECT_TRUE(Take().empty()) << "no button, no touch";
+}
+
 // ---- Keys and the controller ----
 
 TEST_F(UICameraTests, NavigationAxesRepeatEveryQuarterSecondAndShareAFrameWithTheArrowKey)
