@@ -18,6 +18,10 @@ namespace MilestoneScene
     constexpr uint32_t kLayerB = 8;
     constexpr float kCameraSize = 5.0f;
     constexpr float kCameraZ = -10.0f;
+    // Camera A's pixel column and row of a world x and y (8 pixels per unit from the lower left).
+    constexpr float kPixelsPerUnit = kHeight / (2.0f * kCameraSize);
+    inline int PixelX(float x) { return int((x + kCameraSize * kWidth / kHeight) * kPixelsPerUnit); }
+    inline int PixelY(float y) { return int((y + kCameraSize) * kPixelsPerUnit); }
     const ColorRGBA32 kBackground(51, 102, 153, 255);
 
     // A quad in world units at depth z, one colour.

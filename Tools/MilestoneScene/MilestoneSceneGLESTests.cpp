@@ -11,60 +11,37 @@
 // the reference too, so a wrong reference cannot pass. The images go to the test's temporary
 // folder; a new reference is made from there, checked by eye and by the probes.
 #include "Runtime/2D/Common/Sprite.h"
-#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/GameCode/BehaviourManager.h"
-#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
-#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
-#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
-#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
-#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "TestSupport/Core/ScratchFolder.h"
-#include "TestSupport/Core/TestWatchdog.h"
-#include "TestSupport/GfxDevice/GLESContextFixture.h"
-#include "TestSupport/Input/TestPlatformCalls.h"
 #include "Runtime/Transform/Transform.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
-#include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "Tools/BoardScene/CapturedPNG.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneScene.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
+#include "Tools/MilestoneScene/SceneGLESTestFixture.h"
 
-#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace MilestoneScene;
 
 namespace
 {
-    int PixelX(float x) { return int((x + 10.0f) * 8.0f); }
-    int PixelY(float y) { return int((y + 5.0f) * 8.0f); }
-
     ColorRGBA32 Blend(const ColorRGBA32& src, const ColorRGBA32& dst)
     {
         auto channel = [&](uint8_t s, uint8_t d) { return uint8_t((s * src.a + d * (255 - src.a) + 127) / 255); };
@@ -151,95 +128,9 @@ namespace
         return wrong;
     }
 
-    // The OpenGL ES device, noting the profile events the render opens.
-    class MarkerNotingDeviceGLES : public GfxDeviceGLES
-    {
-    public:
-        void BeginProfileEvent(const char* name) override
-        {
-            events.push_back(name);
-            GfxDeviceGLES::BeginProfileEvent(name);
-        }
-        int Count(const char* name) const { return int(std::count(events.begin(), events.end(), std::string(name))); }
-        std::vector<std::string> events;
-    };
-
-    class MilestoneSceneGLESTests : public GLESContextFixture
+    class MilestoneSceneGLESTests : public SceneGLESTestFixture
     {
     protected:
-        void SetUp() override
-        {
-            GLESContextFixture::SetUp();
-            if (IsSkipped())
-                return;
-            CreateFileSystem();
-            CreateAsyncReadManager();
-            SetPersistentManager(&m_Manager);
-            m_Platform.screenWidth = kWidth;
-            m_Platform.screenHeight = kHeight;
-            s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
-            m_Device = TRELM_NEW(MarkerNotingDeviceGLES, kMemGfxDevice)();
-            m_Device->SetRendererCode(GfxDeviceRenderer::kOpenGLES3x);
-            ASSERT_TRUE(m_Device->Init(kContextLevelES30));
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
-            ShaderPassContext::CreateGlobal();
-            // Sprites draw through the device's dynamic vertex buffer; the graphics start makes
-            // the sprite renderers' mask stencil states.
-            InstallDynamicVBO();
-            ResetDynamicBufferModeForTests();
-            GlobalCallbacks::Get().AfterEngineGraphics().Invoke();
-            CreateJobQueue("Job", "Worker", 1);
-            MakeBackBuffer();
-        }
-        void TearDown() override
-        {
-            if (m_Device != nullptr)
-            {
-                for (int32_t id : m_Loaded)
-                    if (GameObject* gameObject = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
-                        GameObjectUtility::DestroyObjectFully(gameObject);
-                for (int32_t id : m_Loaded)
-                    if (Object* object = Object::IDToPointer(id))
-                        Object::DestroyObject(object);
-                DestroyJobQueue();
-                ReleaseAllDynamicBuffers(*m_Device);
-                ResetDynamicBufferModeForTests();
-                SpriteRenderer::InvalidateAllRenderData();
-                ShaderPassContext::DestroyGlobal();
-                GetMeshVertexFormatManager().ClearDeclarations();
-                glDeleteFramebuffers(1, &m_BackFramebuffer);
-                glDeleteRenderbuffers(1, &m_BackRenderbuffer);
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(m_Device, kMemGfxDevice);
-                SetPersistentManager(nullptr);
-                DestroyAsyncReadManager();
-                ReleaseFileSystem();
-            }
-            GLESContextFixture::TearDown();
-        }
-
-        // The back buffer: a renderbuffer of the test's own, registered as the display layer
-        // registers its framebuffer.
-        void MakeBackBuffer()
-        {
-            glGenRenderbuffers(1, &m_BackRenderbuffer);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_BackRenderbuffer);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-            glGenFramebuffers(1, &m_BackFramebuffer);
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_BackFramebuffer);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_BackRenderbuffer);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
-            m_BackColor.width = m_BackDepth.width = kWidth;
-            m_BackColor.height = m_BackDepth.height = kHeight;
-            m_BackColor.buffer = m_BackRenderbuffer;
-            m_BackDepth.flags = kSurfaceNoNativeStorage;
-            m_BackDepth.colorSurface = false;
-            m_Device->MakeFramebuffer(&m_BackColor, &m_BackDepth, m_BackFramebuffer);
-            m_Device->SetBackBufferSurfaces(&m_BackColor, &m_BackDepth);
-        }
-
         // The scene's writer makes its objects, the data folder writer stores them; both are
         // gone before the load, so only the loaded scene renders.
         void WriteScene()
@@ -250,63 +141,6 @@ namespace
             ASSERT_TRUE(scene.AddTo(writer, "level0", error)) << error;
             ASSERT_TRUE(writer.Write());
         }
-
-        // Loads the whole file as a scene is read (not persistent, on a loading thread), then
-        // wakes each game object as a scene load does; every loaded object is destroyed in
-        // TearDown.
-        void LoadScene()
-        {
-            const std::string path = m_Scratch / "level0";
-            dynamic_array<int64_t> identifiers(kMemTempAlloc);
-            dynamic_array<const TypeRecord*> types(kMemTempAlloc);
-            ASSERT_TRUE(m_Manager.ListCreatableObjects(path.c_str(), identifiers, types));
-            m_Loaded.assign(identifiers.size(), 0);
-            std::thread loader([&] {
-                m_Manager.LoadFileCompletely(path.c_str(), identifiers.data(), m_Loaded.data(), int32_t(identifiers.size()),
-                                             PathNamePersistentManager::kLoadReserveInstanceIDs, 0);
-            });
-            loader.join();
-            m_Manager.IntegrateAllQueuedObjects();
-            for (int32_t id : m_Loaded)
-                if (GameObject* object = dynamic_cast<GameObject*>(Object::IDToPointer(id)))
-                    object->ActivateAwakeRecursively(0);
-        }
-
-        template<class T>
-        T* Find(const char* name)
-        {
-            for (int32_t id : m_Loaded)
-                if (T* object = dynamic_cast<T*>(Object::IDToPointer(id)))
-                    if (std::string(object->GetName()) == name)
-                        return object;
-            return nullptr;
-        }
-
-        // One frame as the player runs it (the behaviours' Update, then the cameras), read back.
-        std::vector<uint8_t> RenderFrame(const std::string& name)
-        {
-            GetBehaviourManager().Update();
-            RenderTexture::SetActive(nullptr);
-            GetRenderManager().RenderOffscreenCameras();
-            GetRenderManager().RenderCameras(0, nullptr, nullptr);
-            m_Device->EndFrame();
-            if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
-                frameBuffer->BeginPass(false);
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_BackFramebuffer);
-            const std::string png = std::string("MilestoneScene-") + name + ".png";
-            std::vector<uint8_t> pixels = ReadBackRGBA(kWidth, kHeight, png.c_str());
-            m_Device->InvalidateState();
-            return pixels;
-        }
-
-        PathNamePersistentManager m_Manager;
-        TestPlatformCalls m_Platform;
-        ScratchFolder m_Scratch;
-        MarkerNotingDeviceGLES* m_Device = nullptr;
-        GLuint m_BackFramebuffer = 0, m_BackRenderbuffer = 0;
-        RenderSurfaceGLES m_BackColor, m_BackDepth;
-        std::vector<int32_t> m_Loaded;
-        TestWatchdog m_Watchdog{"MilestoneSceneGLESTests"};
     };
 }
 
@@ -335,7 +169,7 @@ TEST_F(MilestoneSceneGLESTests, TheWrittenSceneRendersItsProbesAndTheReferenceIm
     const GfxBuffer* vertexBuffer = nullptr;
     for (int frame = 1; frame <= kRewrittenFrames; ++frame)
     {
-        pixels = RenderFrame("frame" + std::to_string(frame));
+        pixels = RenderFrame("MilestoneScene-frame" + std::to_string(frame));
         EXPECT_EQ(frame, rewriter->GetUpdateCount());
         EXPECT_TRUE(dynamicMesh->IsDynamic());
         CheckProbes(pixels, frame, "render");
@@ -383,7 +217,7 @@ TEST_F(MilestoneSceneGLESTests, ACameraWithoutRenderersClearsToItsBackgroundAndF
         camera.SetClearFlags(c.clearFlags);
         camera.SetBackgroundColor(c.background);
         m_Device->events.clear();
-        const std::vector<uint8_t> pixels = RenderFrame("clear-flags-" + std::to_string(c.clearFlags));
+        const std::vector<uint8_t> pixels = RenderFrame("MilestoneScene-clear-flags-" + std::to_string(c.clearFlags));
         EXPECT_EQ(c.clearEvents, m_Device->Count("Clear")) << "clear flags " << c.clearFlags;
         EXPECT_EQ(1, m_Device->Count("Drawing")) << "clear flags " << c.clearFlags;
         int wrong = 0;
@@ -471,7 +305,7 @@ TEST_F(MilestoneSceneGLESTests, OneFrameMeshRenderersDrawInTheirCamerasUntilTheE
     };
     const int probes[][2] = { { sceneWide.AX(), sceneWide.AY() }, { sceneWide.BX(), sceneWide.BY() }, { cameraB.BX(), cameraB.BY() }, { cameraB.AX(), cameraB.AY() } };
 
-    const std::vector<uint8_t> before = RenderFrame("intermediate-before");
+    const std::vector<uint8_t> before = RenderFrame("MilestoneScene-intermediate-before");
     IntermediateRendererManager& manager = IntermediateRendererManager::Get();
     MeshIntermediateRenderer* shared = sceneWide.Make();
     MeshIntermediateRenderer* own = cameraB.Make();
@@ -479,7 +313,7 @@ TEST_F(MilestoneSceneGLESTests, OneFrameMeshRenderersDrawInTheirCamerasUntilTheE
     ASSERT_NE(nullptr, own);
     ASSERT_TRUE(GetRendererScene().GetIntermediateRenderers().Add(*shared));
     ASSERT_TRUE(manager.GetCameraRenderers(cameras[1]->GetInstanceID()).Add(*own));
-    const std::vector<uint8_t> drawn = RenderFrame("intermediate-drawn");
+    const std::vector<uint8_t> drawn = RenderFrame("MilestoneScene-intermediate-drawn");
     expectColor(drawn, sceneWide.AX(), sceneWide.AY(), sceneWide.quad->color, "the scene-wide renderer in A");
     expectColor(drawn, sceneWide.BX(), sceneWide.BY(), sceneWide.quad->color, "the scene-wide renderer in B");
     expectColor(drawn, cameraB.BX(), cameraB.BY(), cameraB.quad->color, "B's own renderer in B");
@@ -492,7 +326,7 @@ TEST_F(MilestoneSceneGLESTests, OneFrameMeshRenderersDrawInTheirCamerasUntilTheE
     // The player's early-frame step.
     GetRendererScene().ClearIntermediateRenderers();
     manager.ClearAll();
-    const std::vector<uint8_t> after = RenderFrame("intermediate-after");
+    const std::vector<uint8_t> after = RenderFrame("MilestoneScene-intermediate-after");
     for (const auto& probe : probes)
         expectColor(after, probe[0], probe[1], at(before, probe[0], probe[1]), "after the clear");
 }

@@ -29,19 +29,6 @@ namespace
         return ColorRGBAf(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
     }
 
-    Mesh* MakeQuadMesh(const char* name, float x0, float y0, float x1, float y1, const ColorRGBA32& color)
-    {
-        Mesh* mesh = CreateObjectFromCode<Mesh>();
-        mesh->SetName(name);
-        const Vector3f positions[4] = { Vector3f(x0, y0, 0), Vector3f(x1, y0, 0), Vector3f(x1, y1, 0), Vector3f(x0, y1, 0) };
-        const ColorRGBA32 colors[4] = { color, color, color, color };
-        const uint16_t indices[6] = { 0, 2, 1, 0, 3, 2 };
-        mesh->SetVertices(positions, 4);
-        mesh->SetColors32(colors, 4);
-        mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0);
-        return mesh;
-    }
-
     template<class T>
     T& ComponentOf(GameObject& object)
     {
@@ -56,6 +43,19 @@ namespace
         camera.SetClearFlags(clearFlags);
         camera.SetCullingMask(cullingMask);
     }
+}
+
+Mesh* MakeQuadMesh(const char* name, float x0, float y0, float x1, float y1, const ColorRGBA32& color)
+{
+    Mesh* mesh = CreateObjectFromCode<Mesh>();
+    mesh->SetName(name);
+    const Vector3f positions[4] = { Vector3f(x0, y0, 0), Vector3f(x1, y0, 0), Vector3f(x1, y1, 0), Vector3f(x0, y1, 0) };
+    const ColorRGBA32 colors[4] = { color, color, color, color };
+    const uint16_t indices[6] = { 0, 2, 1, 0, 3, 2 };
+    mesh->SetVertices(positions, 4);
+    mesh->SetColors32(colors, 4);
+    mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0);
+    return mesh;
 }
 
 MilestoneSceneWriter::~MilestoneSceneWriter()

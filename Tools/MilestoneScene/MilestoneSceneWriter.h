@@ -12,7 +12,12 @@
 
 class DataFolderWriter;
 class GameObject;
+class Mesh;
 class Object;
+struct ColorRGBA32;
+
+// A new mesh of the quad [x0, x1] x [y0, y1] at z 0 in one vertex colour, facing the cameras.
+Mesh* MakeQuadMesh(const char* name, float x0, float y0, float x1, float y1, const ColorRGBA32& color);
 
 class MilestoneSceneWriter
 {
