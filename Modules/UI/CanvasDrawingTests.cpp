@@ -7,7 +7,7 @@
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasOverlayPass.h"
 #include "Modules/UI/CanvasRenderer.h"
-#include "Modules/UI/CanvasSceneTestFixture.h"
+#include "TestSupport/UI/CanvasSceneTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"

@@ -6,7 +6,7 @@
 #include "Modules/UI/CanvasGroup.h"
 #include "Modules/UI/CanvasManager.h"
 #include "Modules/UI/CanvasRenderer.h"
-#include "Modules/UI/CanvasSceneTestFixture.h"
+#include "TestSupport/UI/CanvasSceneTestFixture.h"
 #include "Modules/UI/CanvasTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

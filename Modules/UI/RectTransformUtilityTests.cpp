@@ -4,7 +4,7 @@
 #include "Modules/UI/RectTransformUtility.h"
 
 #include "Modules/UI/Canvas.h"
-#include "Modules/UI/CanvasSceneTestFixture.h"
+#include "TestSupport/UI/CanvasSceneTestFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Misc/GameObjectUtility.h"

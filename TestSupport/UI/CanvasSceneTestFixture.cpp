@@ -1,4 +1,4 @@
-#include "Modules/UI/CanvasSceneTestFixture.h"
+#include "TestSupport/UI/CanvasSceneTestFixture.h"
 
 #include "Modules/UI/Canvas.h"
 #include "Modules/UI/CanvasRenderer.h"
