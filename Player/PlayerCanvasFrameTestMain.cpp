@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
         if (!Tarnix::Initialize())
             std::abort();
         RegisterCanvasFrameScriptClasses();
+        // The script tables are built once after the images load, as the player's start-up
+        // does, so what the test images lack is reported here and not inside a frame.
+        GetCoreScriptingClasses();
     }, [] {
         ShutdownJobSystem();
         CleanupJobSystem();
