@@ -19,6 +19,7 @@ public:
 
     void Perform() override;
     bool IntegrateTimeSliced(int budgetMs) override { return m_TimeSliceQueue.IntegrateTimeSliced(budgetMs); }
+    bool IntegrationWaitsForLoadingThread() const override { return m_TimeSliceQueue.StoppedAtTheIntegrationLock(); }
     void IntegrateMainThread() override { m_TimeSliceQueue.DestroyRings(); }
 
 protected:

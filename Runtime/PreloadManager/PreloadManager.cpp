@@ -306,6 +306,7 @@ void PreloadManager::PauseAfterWaitStep(uint64_t performed)
     // A fixed pause after every step slept on after the loading thread was done: the player's
     // first scene spent two or more whole pauses of its start-up asleep.
     bool reading;
+    bool waitsForLoadingThread = false;
     {
         Mutex::AutoLock lock(m_QueueMutex);
         if (m_PendingQueue.empty() && m_IntegrationQueue.empty())
@@ -313,12 +314,15 @@ void PreloadManager::PauseAfterWaitStep(uint64_t performed)
         if (m_IntegrationQueue.empty() && m_Deterministic.load())
             return;
         reading = m_IntegrationQueue.empty() || m_IntegrationQueue.front()->GetLoadState() != PreloadManagerOperation::kPerformed;
+        waitsForLoadingThread = !reading && m_IntegrationQueue.front()->IntegrationWaitsForLoadingThread();
     }
     if (!reading)
     {
-        // The front operation's integration goes on in the next step; at once when it was
-        // performed only after this step began.
-        if (PerformedCount() == performed)
+        // The front operation's integration goes on in the next step: at once when it was
+        // performed only after this step began, or when what stopped it is the main thread's
+        // own (a scene's second pass, a spent budget); a pause only while the loading thread
+        // holds what it needs.
+        if (waitsForLoadingThread && PerformedCount() == performed)
         {
             Thread::Sleep(0.010);
             Thread::Sleep(0.001);

@@ -36,6 +36,9 @@ public:
     virtual void Perform() = 0;
     // Main thread; budget in milliseconds. True when the time-sliced part is finished.
     virtual bool IntegrateTimeSliced(int budgetMs) = 0;
+    // Main thread, after an IntegrateTimeSliced that returned false: true when it stopped for
+    // what the loading thread held, false when the next step can go on at once.
+    virtual bool IntegrationWaitsForLoadingThread() const { return false; }
     // Main thread, once, after the time-sliced part.
     virtual void IntegrateMainThread() = 0;
     // True: the next frame's update waits for every queued operation.

@@ -84,6 +84,7 @@ void TimeSliceAwakeFromLoadQueue::CopyActivationQueue()
 
 bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
 {
+    m_StoppedAtTheLock = false;
     PathNamePersistentManager* manager = GetPathNamePersistentManager();
     if (m_InstanceIDs == nullptr || manager == nullptr)
         return true;
@@ -94,7 +95,10 @@ bool TimeSliceAwakeFromLoadQueue::IntegrateTimeSliced(int budgetMs)
         if (!m_InstanceIDs->front(instanceID))
             break;
         if (!manager->TryLockIntegration())
+        {
+            m_StoppedAtTheLock = true;
             return false;
+        }
         // Taken off first: the awake call may integrate (a nested load) from this queue too.
         m_InstanceIDs->pop_front();
         // Releases the integration lock before the awake call.

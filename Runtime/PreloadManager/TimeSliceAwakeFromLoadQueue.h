@@ -34,6 +34,8 @@ public:
     // below budgetMs. True when nothing is left; false when out of time or the integration lock
     // was busy (retried in a later step).
     bool IntegrateTimeSliced(int budgetMs);
+    // The last IntegrateTimeSliced stopped because the loading thread held the integration lock.
+    bool StoppedAtTheIntegrationLock() const { return m_StoppedAtTheLock; }
     // Main thread, after the loading thread is done with the queue. Harmless twice.
     void DestroyRings();
 
@@ -45,4 +47,5 @@ private:
 
     MemLabelId m_Label;
     dynamic_ringbuffer<int32_t>* m_InstanceIDs;
+    bool m_StoppedAtTheLock = false;
 };
