@@ -38,7 +38,9 @@
 #include "PlatformDependent/iPhonePlayer/ServiceKitStart.h"
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
+#include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Game/GameScripts.h"
 
 #include <chrono>
@@ -144,6 +146,7 @@ namespace
         if (!DefaultEngineStartStages().initializeScriptRuntime(assembliesFolder, configFolder))
             return false;
         RegisterEngineScriptImages();
+        RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
         RegisterGameScriptImage();
         return true;
     }

@@ -27,7 +27,9 @@
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "TestSupport/Scripting/MonoManagerTestSupport.h"
 #include "Runtime/Threads/ThreadStackTop.h"
+#include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/UI/CanvasUIScripts.h"
 
 #include <cstdlib>
 #include <string>
@@ -67,9 +69,14 @@ void RegisterScriptKitTypes()
 void StartScriptKitRuntime(const TestProgram& program)
 {
     s_Program = &program;
-    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+    if (!BindAllInternalCalls())
+        std::abort();
+    if (s_Program->bindInternalCalls != nullptr)
+        s_Program->bindInternalCalls();
+    if (!MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
         std::abort();
     RegisterEngineScriptImages();
+    RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
     s_Program->registerGameImage();
     Tarnix::RequireVerifiedMetadata((std::string(s_Program->owner) + " test images").c_str());
     s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();

@@ -1,7 +1,7 @@
 #pragma once
 // The main of a script kit's or the game's test program: the tests run inside the object model
 // with the script runtime started as the player starts it (every binding bound first, then
-// MonoManager::InitializeScriptingRuntime), the engine's script images, the game image the
+// MonoManager::InitializeScriptingRuntime), the engine's script images, the canvas UI's, the game image the
 // program fills, and a script manager over both, so engine objects get the engine's own wrappers
 // and the kits' components their script assets.
 
@@ -15,6 +15,9 @@ struct TestProgram
     void (*registerGameImage)();
     // After the script manager went, before the last collection (script roots the program holds).
     void (*afterManager)() = nullptr;
+    // Before the script runtime starts, after every binding: internal calls of the program's own
+    // (test answers for calls whose bindings are not built yet).
+    void (*bindInternalCalls)() = nullptr;
 };
 
 int RunScriptKitTests(int argc, char** argv, const TestProgram& program);

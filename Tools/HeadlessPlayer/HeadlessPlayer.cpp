@@ -27,7 +27,9 @@
 #include "Runtime/SceneManager/SceneManager.h"
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/HeadlessPlayer/DirectorProbe.h"
@@ -111,6 +113,7 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
         return 1;
     }
     RegisterEngineScriptImages();
+    RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
     RegisterGameScriptImage();
     RegisterDirectorProbeScripts();
     // The first scene's own behaviours join the engine's classes before they are numbered.

@@ -11,7 +11,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Game/GameScripts.h"
 
 bool KitSceneScripting::Start(MonoManager& manager, std::string& error)
@@ -22,6 +24,7 @@ bool KitSceneScripting::Start(MonoManager& manager, std::string& error)
         return false;
     }
     RegisterEngineScriptImages();
+    RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
     RegisterGameScriptImage();
     if (!Tarnix::VerifyMetadata())
     {

@@ -2,10 +2,41 @@
 
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/CanvasUIGenerics.h"
+#include "Scripts/Engine/UI/EventData.h"
+#include "Scripts/Engine/UI/EventRaycaster.h"
+#include "Scripts/Engine/UI/EventReceivers.h"
+#include "Scripts/Engine/UI/EventSystem.h"
+#include "Scripts/Engine/UI/EventTrigger.h"
+#include "Scripts/Engine/UI/InputModule.h"
+#include "Scripts/Engine/UI/InputSource.h"
+#include "Scripts/Engine/UI/PhysicsRaycastCache.h"
+#include "Scripts/Engine/UI/PhysicsRaycasters.h"
+#include "Scripts/Engine/UI/PointerModule.h"
+#include "Scripts/Engine/UI/RaycastResult.h"
+#include "Scripts/Engine/UI/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/TouchInputModule.h"
 
 void RegisterCanvasUIScripts(Tarnix::Image* image)
 {
     using namespace CanvasUI;
     RegisterCanvasUIGenerics(image);
     RegisterCanvasBehaviour(image);
+    // Classes the event data and results name, before their members.
+    DeclareEventRaycaster(image);
+    DeclareEventSystem(image);
+    DeclareInputModule(image);
+    RegisterEventDataEnums(image);
+    RegisterRaycastResult(image);
+    RegisterInputSource(image);
+    RegisterEventData(image);
+    RegisterEventReceivers(image);
+    RegisterEventRaycasterMembers();
+    RegisterEventSystemMembers();
+    RegisterInputModuleMembers();
+    RegisterPointerModule(image);
+    RegisterStandaloneInputModule(image);
+    RegisterTouchInputModule(image);
+    RegisterEventTrigger(image);
+    RegisterPhysicsRaycastCache(image);
+    RegisterPhysicsRaycasters(image);
 }

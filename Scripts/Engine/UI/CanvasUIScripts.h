@@ -6,5 +6,7 @@ namespace Tarnix
 class Image;
 }
 
+inline constexpr const char* kCanvasUIImageFileName = "TrelmEngine.CanvasUI.dll";
+
 // Every class of the canvas UI components, into the given image.
 void RegisterCanvasUIScripts(Tarnix::Image* image);

@@ -12,8 +12,6 @@
 //   PropertyChange.SetReferenceIfChanged, SetValueIfChanged, SetColorIfChanged:
 //     PropertySetter.SetReference, SetValue, SetColor;
 //   PhysicsRaycastCache: PhysicsQueryCache.
-// Stored field names read into today's fields: "m_Selected" (EventSystem.initialSelection),
-// "delegates" (EventTrigger.triggers).
 
 namespace CanvasUI
 {
@@ -30,4 +28,36 @@ inline constexpr const char* kIndexedListInsert = "An indexed list keeps no inse
 inline constexpr const char* kIndexedListEnumeration = "An indexed list is walked by index: enumeration is not implemented.";
 // A tween routine's Reset.
 inline constexpr const char* kTweenRoutineReset = "A tween routine cannot be reset.";
+
+// EventDispatch: the results list of CollectReceivers missing.
+inline constexpr const char* kReceiverListNull = "List<IUIEventReceiver> results";
+// EventDispatch.ValidateData: "<data class>" then "<expected class>".
+inline constexpr const char* kInvalidEventDataFormat = "Invalid type: {0} passed to event expecting {1}";
+
+// EventSystem.SetSelection while a selection change runs, around the requested object.
+inline constexpr const char* kSelectionReentryBefore = "Attempting to select ";
+inline constexpr const char* kSelectionReentryAfter = " while already selecting an object.";
+inline constexpr const char* kLastSelectedObsolete = "lastSelectedGameObject is no longer supported";
+inline constexpr const char* kSelectedLabel = "Selected:";
+inline constexpr const char* kNoModuleText = "No module";
+
+// UIPointerEventData's obsolete members.
+inline constexpr const char* kWorldPositionObsolete = "Use either pointerCurrentRaycast.worldPosition or pointerPressRaycast.worldPosition";
+inline constexpr const char* kWorldNormalObsolete = "Use either pointerCurrentRaycast.worldNormal or pointerPressRaycast.worldNormal";
+// The standalone module's default axis and button names, of the engine's input manager.
+inline constexpr const char* kHorizontalAxis = "Horizontal";
+inline constexpr const char* kVerticalAxis = "Vertical";
+inline constexpr const char* kSubmitButton = "Submit";
+inline constexpr const char* kCancelButton = "Cancel";
+inline constexpr const char* kAllowOnMobileObsolete =
+    "allowActivationOnMobileDevice has been deprecated. Use forceModuleActive instead (TrelmUpgradable) -> forceModuleActive";
+inline constexpr const char* kAllowOnStandaloneObsolete =
+    "allowActivationOnStandalone has been deprecated. Use forceModuleActive instead (TrelmUpgradable) -> forceModuleActive";
+inline constexpr const char* kTouchModuleObsolete =
+    "TouchInputModule is no longer required as Touch input is now handled in StandaloneInputModule.";
+// The touch module's text form, by where its touches come from.
+inline constexpr const char* kFakeTouchesText = "Input: Faked";
+inline constexpr const char* kRealTouchesText = "Input: Touch";
+// EventTrigger.delegates.
+inline constexpr const char* kDelegatesObsolete = "Please use triggers instead (TrelmUpgradable) -> triggers";
 } // namespace CanvasUI
