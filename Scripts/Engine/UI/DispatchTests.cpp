@@ -15,6 +15,7 @@
 namespace
 {
 using namespace CanvasUI;
+namespace TE = TrelmEngine;
 using CanvasUITest::ClickRecorder;
 using CanvasUITest::EventRecorder;
 using Strings = std::vector<std::string>;

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/EventRaycaster.h"
 #include "Scripts/Engine/UI/EventSystem.h"
+#include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/TextForms.h"
 
 #include <new>

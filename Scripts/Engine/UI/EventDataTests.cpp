@@ -11,6 +11,7 @@
 namespace
 {
 using namespace CanvasUI;
+namespace TE = TrelmEngine;
 using CanvasUITest::EventTestFixture;
 
 class EventDataTests : public EventTestFixture

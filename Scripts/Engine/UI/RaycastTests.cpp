@@ -20,6 +20,7 @@
 namespace
 {
 using namespace CanvasUI;
+namespace TE = TrelmEngine;
 using CanvasUITest::ListedRaycaster;
 
 class RaycastTests : public CanvasUITest::EventTestFixture
