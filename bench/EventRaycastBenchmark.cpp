@@ -197,4 +197,7 @@ void Shapes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(RaycastWidgets)->Apply(Shapes);
 BENCHMARK(PointQuery)->Apply(Shapes);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return OxbelBench::RunBenchmarks(argc, argv);
+}

@@ -3,6 +3,8 @@
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
@@ -40,15 +42,29 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
+#include "Scripts/Kits/Oxbel/widgets/UIDrawCall.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+
+#include <benchmark/benchmark.h>
 
 namespace OxbelBench
 {
 namespace TE = TrelmEngine;
+
+namespace
+{
+// Each object NewObject made, held by a strong handle until StopKit.
+std::vector<uint32_t>& Made()
+{
+    static std::vector<uint32_t> made;
+    return made;
+}
+} // namespace
 
 void QuadWidget::OnFill(Tarnix::List<TE::Vector3>* verts, Tarnix::List<TE::Vector2>* uvs, Tarnix::List<TE::Color>* cols)
 {
@@ -134,6 +150,35 @@ Engine& StartKit()
 TE::GameObject* NewObject(const char* name, const char* component)
 {
     GameObject& object = GameObjectUtility::CreateGameObject(name, true, "Transform", component, nullptr);
-    return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+    auto* made = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
+    Made().push_back(Tarnix::GCHandle::NewStrong(made));
+    return made;
+}
+
+int RunBenchmarks(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StopKit();
+    return 0;
+}
+
+void StopKit()
+{
+    // A child goes with its parent, so later entries may already be gone.
+    for (auto it = Made().rbegin(); it != Made().rend(); ++it)
+    {
+        auto* made = static_cast<TE::GameObject*>(Tarnix::GCHandle::GetTarget(*it));
+        if (Oxbel::IsLive(made))
+            TE::Object::DestroyImmediate(made);
+        Tarnix::GCHandle::Free(*it);
+    }
+    Made().clear();
+    Oxbel::UIDrawCall::ReleaseAll();
+    Tarnix::Collector::Collect();
+    Tarnix::Finalizers::RunPending();
 }
 } // namespace OxbelBench

@@ -47,6 +47,14 @@ T* Pin(T* object)
     return object;
 }
 
-// A game object with a transform and, when named, one more component.
+// A game object with a transform and, when named, one more component; StopKit destroys it.
 TrelmEngine::GameObject* NewObject(const char* name, const char* component = nullptr);
+
+// Runs the benchmarks the command line asks for, then StopKit: the program's exit says whether
+// anything failed, leaks included.
+int RunBenchmarks(int argc, char** argv);
+
+// Tears down what the benchmarks made: every object of NewObject (newest first), the draw calls
+// the panels left, then what the collector and the finalisers free.
+void StopKit();
 } // namespace OxbelBench

@@ -276,4 +276,7 @@ BENCHMARK(DirectMeshes)->Name("PanelFrame/peer-direct")->Apply(Shapes);
 BENCHMARK(PanelIdle)->Apply(Shapes);
 BENCHMARK(PanelMoveOne)->Apply(Shapes);
 BENCHMARK(PanelRecolourOne)->Apply(Shapes);
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return OxbelBench::RunBenchmarks(argc, argv);
+}
