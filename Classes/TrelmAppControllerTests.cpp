@@ -345,7 +345,8 @@ namespace
 
     [[noreturn]] void InitRuntimeWithBundle(bool withBootConfig)
     {
-        setenv("TRELM_BUNDLE_PATH", TemporaryBundle(withBootConfig).c_str(), 1);
+        const std::string bundle = TemporaryBundle(withBootConfig);
+        setenv("TRELM_BUNDLE_PATH", bundle.c_str(), 1);
         FoundationPathsOverride::Reset();
         std::vector<std::string> lines;
         NSLogSetSink(&CaptureLine, &lines);
@@ -360,6 +361,8 @@ namespace
             std::fprintf(stderr, "[%s]\n", line.c_str());
             noBootConfig += line.find("no boot config - using default values") != std::string::npos;
         }
+        std::error_code ignored;
+        std::filesystem::remove_all(bundle, ignored);
         std::exit(noBootConfig);
     }
 }

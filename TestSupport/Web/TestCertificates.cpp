@@ -10,9 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace
 {
@@ -171,9 +171,9 @@ struct Cleanup
     {
         if (made == nullptr)
             return;
-        std::remove(made->anchorFile.c_str());
-        std::remove((made->anchorFolder + "/encrypted.pem").c_str());
-        rmdir(made->anchorFolder.c_str());
+        // Tests add their own files beside the anchors.
+        std::error_code ignored;
+        std::filesystem::remove_all(made->anchorFolder, ignored);
         delete made;
     }
 };
