@@ -204,6 +204,9 @@ namespace ShaderDescriptionParts
     ShaderPassDescription OnePass(ShaderVariantDescription variant)
     {
         ShaderPassDescription pass;
+        // As shader sources default to; blended and clearing passes set their own.
+        pass.state.zTest.val = kCompareLessEqual;
+        pass.state.zWrite.val = 1.0f;
         pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string("ALWAYS", kMemShader));
         pass.variants.push_back(std::move(variant));
         return pass;

@@ -231,15 +231,8 @@ namespace CanvasDrawGLES
                 return;
             m_Platform.screenWidth = kViewWidth;
             m_Platform.screenHeight = kViewHeight;
-            // The builder's unlit texture shader keeps the depth buffer as it stands: this one
-            // tests and writes depth, as opaque meshes do.
-            ShaderDescription opaque = DescribeUnlitTextureShader();
-            for (ShaderPassDescription& pass : opaque.subShaders[0].passes)
-            {
-                pass.state.zTest.val = kCompareLessEqual;
-                pass.state.zWrite.val = 1.0f;
-            }
-            m_OpaqueShader = WriteAndLoadShader(opaque, m_Scratch, m_Manager, "opaque.assets");
+            // The builder's own unlit texture shader: opaque meshes test and write depth.
+            m_OpaqueShader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "opaque.assets");
             ASSERT_NE(nullptr, m_OpaqueShader);
             MakeBackBuffer();
             GameObject& object = GameObjectUtility::CreateGameObject("Camera", true, "Transform", "Camera", nullptr);

@@ -25,7 +25,9 @@ namespace ShaderDescriptionParts
     constexpr int32_t kChannelVertex = 0;
     constexpr int32_t kChannelColor = 3;
     constexpr int32_t kChannelTexCoord0 = 4;
-    // Pass state values: compare function Always, stencil operation Replace, culling off.
+    // Pass state values: compare functions less-or-equal and Always, stencil operation Replace,
+    // culling off.
+    constexpr float kCompareLessEqual = 4.0f;
     constexpr float kCompareAlways = 8.0f;
     constexpr float kStencilReplace = 2.0f;
     constexpr float kCullOff = 0.0f;
@@ -40,7 +42,7 @@ namespace ShaderDescriptionParts
     VectorParameter Vector(const char* name, int32_t index);
     // The object and view-projection matrices every pass here transforms with.
     ShaderVariantDescription TransformedVariant(const char* code);
-    // One pass lit "ALWAYS" with the one variant.
+    // One pass lit "ALWAYS" with the one variant, testing less-or-equal and writing depth.
     ShaderPassDescription OnePass(ShaderVariantDescription variant);
     // "_MainTex", white by default.
     SerializedProperty MainTextureProperty(const char* description);
