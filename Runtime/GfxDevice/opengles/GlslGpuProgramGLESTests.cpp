@@ -399,6 +399,41 @@ namespace
         s_Uploads->push_back("glBufferData");
         s_RealBufferData(target, size, data, usage);
     }
+
+    // Records the device's upload calls while it lives; the driver's calls come back on every
+    // way out of a test, a failed assertion's too.
+    class UploadRecorder
+    {
+    public:
+        explicit UploadRecorder(ApiGLES& api)
+            : m_Api(api)
+        {
+            s_Uploads = &uploads;
+            s_RealUniform4fv = api.glUniform4fv;
+            s_RealUniformMatrix4fv = api.glUniformMatrix4fv;
+            s_RealBufferSubData = api.glBufferSubData;
+            s_RealBufferData = api.glBufferData;
+            api.glUniform4fv = &RecordUniform4fv;
+            api.glUniformMatrix4fv = &RecordUniformMatrix4fv;
+            api.glBufferSubData = &RecordBufferSubData;
+            api.glBufferData = &RecordBufferData;
+        }
+        ~UploadRecorder()
+        {
+            m_Api.glUniform4fv = s_RealUniform4fv;
+            m_Api.glUniformMatrix4fv = s_RealUniformMatrix4fv;
+            m_Api.glBufferSubData = s_RealBufferSubData;
+            m_Api.glBufferData = s_RealBufferData;
+            s_Uploads = nullptr;
+        }
+        UploadRecorder(const UploadRecorder&) = delete;
+        UploadRecorder& operator=(const UploadRecorder&) = delete;
+
+        std::vector<std::string> uploads;
+
+    private:
+        ApiGLES& m_Api;
+    };
 }
 
 TEST_F(GlslProgramTests, LaterFramesSendOnlyWhatChanged)
@@ -413,17 +448,8 @@ TEST_F(GlslProgramTests, LaterFramesSendOnlyWhatChanged)
     GfxBuffer* indices = MakeIndices();
     Draw(vertices, indices, true, 3);
 
-    std::vector<std::string> uploads;
-    s_Uploads = &uploads;
-    ApiGLES& api = m_Device->GetApi();
-    s_RealUniform4fv = api.glUniform4fv;
-    s_RealUniformMatrix4fv = api.glUniformMatrix4fv;
-    s_RealBufferSubData = api.glBufferSubData;
-    s_RealBufferData = api.glBufferData;
-    api.glUniform4fv = &RecordUniform4fv;
-    api.glUniformMatrix4fv = &RecordUniformMatrix4fv;
-    api.glBufferSubData = &RecordBufferSubData;
-    api.glBufferData = &RecordBufferData;
+    UploadRecorder recorder(m_Device->GetApi());
+    std::vector<std::string>& uploads = recorder.uploads;
 
     const GlslGpuProgramGLES& program = *static_cast<GlslGpuProgramGLES*>(m_Program);
     const int32_t* locations = program.GetActiveVariant().builtinLocations;
@@ -438,11 +464,6 @@ TEST_F(GlslProgramTests, LaterFramesSendOnlyWhatChanged)
     Draw(vertices, indices, true, 3);
     EXPECT_TRUE(uploads.empty()) << uploads[0];
 
-    api.glUniform4fv = s_RealUniform4fv;
-    api.glUniformMatrix4fv = s_RealUniformMatrix4fv;
-    api.glBufferSubData = s_RealBufferSubData;
-    api.glBufferData = s_RealBufferData;
-    s_Uploads = nullptr;
     EXPECT_EQ(3u, m_Device->GetFrameStats().drawCalls);
 }
 
@@ -780,11 +801,8 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     dynamic_array<uint8_t> stream;
     FillParameterBuffer(params, values, stream);
 
-    std::vector<std::string> uploads;
-    s_Uploads = &uploads;
-    ApiGLES& api = m_Device->GetApi();
-    s_RealUniform4fv = api.glUniform4fv;
-    api.glUniform4fv = &RecordUniform4fv;
+    UploadRecorder recorder(m_Device->GetApi());
+    std::vector<std::string>& uploads = recorder.uploads;
     GpuProgram* programs[6] = {m_Program, m_Program};
     const void* blocks[6] = {&params, &params};
     const void* prepared[6] = {&stream, &stream};
@@ -812,8 +830,6 @@ TEST_F(GlslProgramTests, ParameterUploadSendsChangedLooseValuesAndFillsBlocks)
     m_Device->SetShadersThreadable(programs, blocks, prepared);
     m_Device->BeforeDrawCall();
     EXPECT_EQ(0, std::count(uploads.begin(), uploads.end(), "glUniform4fv(" + std::to_string(tint) + ", 1)"));
-    api.glUniform4fv = s_RealUniform4fv;
-    s_Uploads = nullptr;
 }
 
 // Built-in values the device holds (SetBuiltinMatrix, SetBuiltinVector) reach every program that
@@ -844,11 +860,8 @@ TEST_F(GlslProgramTests, DeclaredBuiltinValuesTakeTheDevicesCurrentValuesAtEachD
     m_Device->SetBuiltinMatrix(clip, clipValue);
     m_Device->SetBuiltinVector(light, Vector4f(0.5f, 0.25f, 0.125f, 1.0f));
 
-    std::vector<std::string> uploads;
-    s_Uploads = &uploads;
-    ApiGLES& api = m_Device->GetApi();
-    s_RealUniform4fv = api.glUniform4fv;
-    api.glUniform4fv = &RecordUniform4fv;
+    UploadRecorder recorder(m_Device->GetApi());
+    std::vector<std::string>& uploads = recorder.uploads;
     GpuProgram* programs[6] = {m_Program, m_Program};
     const void* blocks[6] = {&params, &params};
     const void* prepared[6] = {};
@@ -879,8 +892,6 @@ TEST_F(GlslProgramTests, DeclaredBuiltinValuesTakeTheDevicesCurrentValuesAtEachD
     EXPECT_EQ(0, std::count(uploads.begin(), uploads.end(), lightUpload));
     glGetUniformfv(gl, glGetUniformLocation(gl, "hlslcc_mtx4x4trelm_ProjectorClip[1]"), read);
     EXPECT_EQ(-7.0f, read[1]);
-    api.glUniform4fv = s_RealUniform4fv;
-    s_Uploads = nullptr;
 }
 
 // A pass whose value stream carries a built-in's name (a global property of the GUI's clip
