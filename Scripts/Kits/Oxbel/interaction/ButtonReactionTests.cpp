@@ -96,4 +96,23 @@ TEST_F(ButtonReactionTests, AMessageToChildrenLeavesOutAnInactiveOne)
     message->OnClick();
     EXPECT_TRUE(OxbelTest::Heard().empty()) << "another trigger";
 }
+TEST_F(ButtonReactionTests, ASelectionHoversOnlyUnderTheControllerAndADeselectionAlwaysUnhovers)
+{
+    auto* scale = holder->AddComponent<UIButtonScale>();
+    for (int32_t key : {323, 0})
+    {
+        UICamera::SetCurrentKey(key);
+        scale->OnSelect(true);
+        EXPECT_FALSE(TE::Object::op_Implicit(holder->GetComponent<TweenScale>())) << "scheme of key " << key;
+    }
+    UICamera::SetCurrentKey(330);
+    scale->OnSelect(true);
+    auto* tween = holder->GetComponent<TweenScale>();
+    ASSERT_TRUE(TE::Object::op_Implicit(tween));
+    EXPECT_NEAR(2.2f, tween->to.x, 1e-5f) << "hovered by the controller";
+    UICamera::SetCurrentKey(323);
+    scale->OnSelect(false);
+    EXPECT_NEAR(2.0f, tween->to.x, 1e-5f) << "un-hovered under the mouse";
+}
+
 } // namespace ButtonReactionTest

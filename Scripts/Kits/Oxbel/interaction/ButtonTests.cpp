@@ -20,6 +20,7 @@
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -210,4 +211,52 @@ TEST_F(ButtonTests, ATriggerRunsNothingWhileAnotherRunsAndAForwarderNeedsItsTarg
     forwarder->OnHover(true);
     EXPECT_EQ((Strings{"target OnClick"}), OxbelTest::Heard()) << "hover is not forwarded";
 }
+TEST_F(ButtonTests, CallbacksThatDestroyTheirCallerLeaveNoneMarkedRunning)
+{
+    auto* recorder = quad->GetGameObject()->AddComponent<OxbelTest::CallRecorder>();
+    EventDelegate::Add(button->onClick, EventDelegate::New(recorder, Tarnix::String::New("DestroySelf")));
+    button->OnClick();
+    EXPECT_FALSE(IsLive(button));
+    EXPECT_EQ(nullptr, UIButton::current) << "a later button's click runs";
+
+    QuadTestWidget* second = NewQuad("trigger", panel->GetGameObject(), 1, NewMaterial("N"));
+    second->GetGameObject()->AddComponent<TE::BoxCollider2D>();
+    auto* trigger = second->GetGameObject()->AddComponent<UIEventTrigger>();
+    auto* doomed = second->GetGameObject()->AddComponent<OxbelTest::CallRecorder>();
+    EventDelegate::Add(trigger->onClick, EventDelegate::New(doomed, Tarnix::String::New("DestroySelf")));
+    EventDelegate::Add(trigger->onClick, EventDelegate::New(doomed, Tarnix::String::New("OnPlay")));
+    trigger->OnClick();
+    EXPECT_FALSE(IsLive(trigger));
+    EXPECT_EQ(nullptr, UIEventTrigger::current);
+
+    TE::GameObject* holder = NewWrapped("tweened");
+    auto* finisher = holder->AddComponent<OxbelTest::CallRecorder>();
+    TweenAlpha* fade = TweenAlpha::Begin(holder, 1.0f, 0.0f, 0.0f);
+    EventDelegate::Add(fade->onFinished, EventDelegate::New(finisher, Tarnix::String::New("DestroySelf")));
+    Collector::StoreReference(&fade->finishReceiver, holder);
+    Collector::StoreReference(&fade->finishMessage, Tarnix::String::New("OnPlay"));
+    fade->duration = 0.0f;
+    fade->Update();
+    EXPECT_FALSE(IsLive(fade));
+    EXPECT_EQ(nullptr, UITweener::current);
+    EXPECT_EQ((std::vector<std::string>{"button destroy", "trigger destroy", "tweened destroy"}), ScriptKitTest::Recorded())
+        << "nothing runs on a destroyed object";
+}
+
+TEST_F(ButtonTests, ColoursThatAreNoNumberShowZeroAndAPanelAsTargetIsDropped)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    button->hover = TE::Color{nan, 0.5f, nan, nan};
+    button->SetState(int32_t(UIButtonColor::State::Hover), true);
+    const TE::Color shown = quad->GetColor();
+    EXPECT_TRUE(Same(TE::Color{0.0f, 0.5f, 0.0f, 0.0f}, shown)) << shown.r << " " << shown.g << " " << shown.b << " " << shown.a;
+
+    auto* onPanel = panel->GetGameObject()->AddComponent<UIButtonColor>();
+    Collector::StoreReference(&onPanel->tweenTarget, panel->GetGameObject());
+    onPanel->SetState(int32_t(UIButtonColor::State::Pressed), true);
+    EXPECT_FALSE(TE::Object::op_Implicit(onPanel->tweenTarget)) << "a panel has no colour of its own";
+    EXPECT_EQ(nullptr, panel->GetGameObject()->GetComponent<TweenColor>());
+    EXPECT_TRUE(Errors().empty());
+}
+
 } // namespace ButtonTest
