@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenFillTransform.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenMoreMembers.h"
+#include "Scripts/Kits/Oxbel/tweens/TweenTransformMembers.h"
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestSupport.h"
