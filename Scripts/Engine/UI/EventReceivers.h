@@ -110,4 +110,28 @@ inline constexpr int32_t kEventKindCount = 17;
 
 // The interfaces with their operations, after the event data classes.
 void RegisterEventReceivers(Tarnix::Image* image);
+
+// Declares all 17 receiver interfaces on a class being built (a ClassBuilder).
+template<class Builder>
+Builder& ImplementEveryReceiver(Builder& builder)
+{
+    return builder
+        .template Interface<IPointerEnterReceiver>()
+        .template Interface<IPointerExitReceiver>()
+        .template Interface<IPointerDownReceiver>()
+        .template Interface<IPointerUpReceiver>()
+        .template Interface<IPointerClickReceiver>()
+        .template Interface<IPotentialDragReceiver>()
+        .template Interface<IDragBeginReceiver>()
+        .template Interface<IDragReceiver>()
+        .template Interface<IDragEndReceiver>()
+        .template Interface<IDropReceiver>()
+        .template Interface<IScrollReceiver>()
+        .template Interface<ISelectedUpdateReceiver>()
+        .template Interface<ISelectReceiver>()
+        .template Interface<IDeselectReceiver>()
+        .template Interface<IMoveReceiver>()
+        .template Interface<ISubmitReceiver>()
+        .template Interface<ICancelReceiver>();
+}
 } // namespace CanvasUI
