@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -14,4 +15,16 @@ namespace
 void InstallRecordingGfxDeviceCreator()
 {
     SetGfxNullDeviceHooks({&MakeRecordingDevice});
+}
+
+RecordingGfxDevice* InstallRenderTextureFuzzDevice()
+{
+    auto* device = new RecordingGfxDevice();
+    SetGfxDevice(device);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTextureSize = 256;
+    caps.formatCaps[8] = 0xffffu;
+    caps.formatCaps[90] = 0xffffu;
+    caps.formatCaps[92] = 0xffffu;
+    return device;
 }

@@ -14,3 +14,7 @@ public:
 // Renderer 4 makes a RecordingGfxDevice from now on (until SetGfxNullDeviceHooks({}) gives the
 // row its null device back).
 void InstallRecordingGfxDeviceCreator();
+
+// A recording device made the current one, with render textures up to 256 pixels and formats 8,
+// 90 and 92 fully usable: the render texture readers' fuzz targets create on it.
+RecordingGfxDevice* InstallRenderTextureFuzzDevice();

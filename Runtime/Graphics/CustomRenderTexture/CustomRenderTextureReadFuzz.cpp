@@ -6,7 +6,6 @@
 // tools/fuzz.
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -59,13 +58,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RenderTexture::RegisterClass();
         CustomRenderTexture::RegisterClass();
     });
-    s_Device = new RecordingGfxDevice();
-    SetGfxDevice(s_Device);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.maxRenderTextureSize = 256;
-    caps.formatCaps[8] = 0xffffu;
-    caps.formatCaps[90] = 0xffffu;
-    caps.formatCaps[92] = 0xffffu;
+    s_Device = InstallRenderTextureFuzzDevice();
     s_Tree = BuildRunningTypeTreeOf(NewTexture);
     return 0;
 }

@@ -5,7 +5,6 @@
 // tools/fuzz.
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -43,13 +42,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         Texture2D::RegisterClass();
         RenderTexture::RegisterClass();
     });
-    s_Device = new RecordingGfxDevice();
-    SetGfxDevice(s_Device);
-    GraphicsCaps& caps = GetGraphicsCaps();
-    caps.maxRenderTextureSize = 256;
-    caps.formatCaps[8] = 0xffffu;
-    caps.formatCaps[90] = 0xffffu;
-    caps.formatCaps[92] = 0xffffu;
+    s_Device = InstallRenderTextureFuzzDevice();
     s_Tree = BuildRunningTypeTreeOf(NewTexture);
     return 0;
 }
