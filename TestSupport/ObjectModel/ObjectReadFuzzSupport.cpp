@@ -19,6 +19,13 @@ dynamic_array<uint8_t> CopyFuzzInput(const uint8_t* data, size_t size)
     return bytes;
 }
 
+Object* NewResetObject(const TypeRecord* type)
+{
+    Object* object = Object::CreateByType(Object::GetTypeStatic(), type, 0, kMemBaseObject, kCreateObjectDefault);
+    object->Reset();
+    return object;
+}
+
 TypeTree* BuildRunningTypeTree(Object& prototype)
 {
     TypeTree* tree = TRELM_NEW(TypeTree, kMemTypeTree)();

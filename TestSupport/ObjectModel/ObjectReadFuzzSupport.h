@@ -10,6 +10,7 @@
 
 class Object;
 class TypeTree;
+struct TypeRecord;
 
 // The fuzzer's input in the buffer the readers take.
 dynamic_array<uint8_t> CopyFuzzInput(const uint8_t* data, size_t size);
@@ -28,6 +29,14 @@ enum class FuzzReader
 };
 void ReadFromBytes(FuzzReader reader, Object& object, const TypeTree& tree, dynamic_array<uint8_t>& bytes);
 void DestroyFuzzedObject(Object& object);
+
+// A fresh object of type, reset to its defaults: what the readers read into.
+Object* NewResetObject(const TypeRecord* type);
+template<class T>
+T* NewResetObjectOf()
+{
+    return static_cast<T*>(NewResetObject(T::GetTypeStatic()));
+}
 
 // BuildRunningTypeTree of a prototype from make, destroyed after.
 template<class Make>

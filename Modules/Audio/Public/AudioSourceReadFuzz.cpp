@@ -17,13 +17,6 @@ namespace
     TypeTree* s_Tree = nullptr;
     size_t s_InputSize = 0;
 
-    AudioSource* NewSource()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), AudioSource::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<AudioSource*>(object);
-    }
-
     bool InRange(float value, float minimum, float maximum)
     {
         return value >= minimum && value <= maximum;
@@ -54,7 +47,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RegisterGameCodeTypes();
         RegisterAudioTypes();
     });
-    s_Tree = BuildRunningTypeTreeOf(NewSource);
+    s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<AudioSource>);
     return 0;
 }
 
@@ -63,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
     s_InputSize = size;
-    ReadByBothReaders(bytes, *s_Tree, NewSource, CheckReadSource);
+    ReadByBothReaders(bytes, *s_Tree, NewResetObjectOf<AudioSource>, CheckReadSource);
     return 0;
 }

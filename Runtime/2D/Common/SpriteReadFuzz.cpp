@@ -21,13 +21,6 @@ namespace
     size_t s_InputSize = 0;
     RecordingGfxDevice* s_Device = nullptr;
 
-    Sprite* NewSprite()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), Sprite::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<Sprite*>(object);
-    }
-
     void CheckReadSprite(Sprite& sprite)
     {
         if (std::strlen(sprite.GetName()) > s_InputSize || sprite.GetAtlasTags().size() > s_InputSize || sprite.GetBones().size() > s_InputSize)
@@ -55,7 +48,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     });
     s_Device = new RecordingGfxDevice;
     SetGfxDevice(s_Device);
-    s_Tree = BuildRunningTypeTreeOf(NewSprite);
+    s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<Sprite>);
     return 0;
 }
 
@@ -64,6 +57,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
     s_InputSize = size;
-    ReadByBothReaders(bytes, *s_Tree, NewSprite, CheckReadSprite);
+    ReadByBothReaders(bytes, *s_Tree, NewResetObjectOf<Sprite>, CheckReadSprite);
     return 0;
 }

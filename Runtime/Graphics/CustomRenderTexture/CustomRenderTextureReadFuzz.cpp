@@ -19,13 +19,6 @@ namespace
     TypeTree* s_Tree = nullptr;
     RecordingGfxDevice* s_Device = nullptr;
 
-    CustomRenderTexture* NewTexture()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), CustomRenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<CustomRenderTexture*>(object);
-    }
-
     void CheckReadTexture(CustomRenderTexture& texture)
     {
         texture.AwakeFromLoad(kDidLoadFromDisk);
@@ -59,7 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         CustomRenderTexture::RegisterClass();
     });
     s_Device = InstallRenderTextureFuzzDevice();
-    s_Tree = BuildRunningTypeTreeOf(NewTexture);
+    s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<CustomRenderTexture>);
     return 0;
 }
 
@@ -68,6 +61,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     s_Device->ClearCalls();
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
-    ReadByBothReaders(bytes, *s_Tree, NewTexture, CheckReadTexture);
+    ReadByBothReaders(bytes, *s_Tree, NewResetObjectOf<CustomRenderTexture>, CheckReadTexture);
     return 0;
 }

@@ -15,13 +15,6 @@ namespace
     TypeTree* s_Tree = nullptr;
     size_t s_InputSize = 0;
 
-    Mesh* NewMesh()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), Mesh::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<Mesh*>(object);
-    }
-
     void CheckReadMesh(Mesh& mesh)
     {
         if (mesh.GetStreamData().path.size() > s_InputSize || std::strlen(mesh.GetName()) > s_InputSize)
@@ -52,7 +45,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] { Mesh::RegisterClass(); });
-    s_Tree = BuildRunningTypeTreeOf(NewMesh);
+    s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<Mesh>);
     return 0;
 }
 
@@ -61,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
     s_InputSize = size;
-    ReadByBothReaders(bytes, *s_Tree, NewMesh, CheckReadMesh);
+    ReadByBothReaders(bytes, *s_Tree, NewResetObjectOf<Mesh>, CheckReadMesh);
     return 0;
 }

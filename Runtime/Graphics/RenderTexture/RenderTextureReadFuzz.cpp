@@ -16,13 +16,6 @@ namespace
     TypeTree* s_Tree = nullptr;
     RecordingGfxDevice* s_Device = nullptr;
 
-    RenderTexture* NewTexture()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), RenderTexture::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<RenderTexture*>(object);
-    }
-
     void CheckReadTexture(RenderTexture& texture)
     {
         texture.AwakeFromLoad(kDidLoadFromDisk);
@@ -43,7 +36,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RenderTexture::RegisterClass();
     });
     s_Device = InstallRenderTextureFuzzDevice();
-    s_Tree = BuildRunningTypeTreeOf(NewTexture);
+    s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<RenderTexture>);
     return 0;
 }
 
@@ -52,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     s_Device->ClearCalls();
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
-    ReadByBothReaders(bytes, *s_Tree, NewTexture, CheckReadTexture);
+    ReadByBothReaders(bytes, *s_Tree, NewResetObjectOf<RenderTexture>, CheckReadTexture);
     return 0;
 }

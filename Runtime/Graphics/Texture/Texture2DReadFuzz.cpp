@@ -33,13 +33,6 @@ namespace
     };
     TouchingDevice* s_Device = nullptr;
 
-    Texture2D* NewTexture()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<Texture2D*>(object);
-    }
-
     void CheckReadTexture(Texture2D& texture)
     {
         if (texture.GetStreamData().path.size() > s_InputSize || std::strlen(texture.GetName()) > s_InputSize)
@@ -63,7 +56,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     SetGfxDevice(s_Device);
     GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
     GetGraphicsCaps().maxTextureSize = 16384;
-    s_Tree = BuildRunningTypeTreeOf(NewTexture);
+    s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<Texture2D>);
     return 0;
 }
 
@@ -73,6 +66,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     s_Device->ClearCalls();
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
     s_InputSize = size;
-    ReadByBothReaders(bytes, *s_Tree, NewTexture, CheckReadTexture);
+    ReadByBothReaders(bytes, *s_Tree, NewResetObjectOf<Texture2D>, CheckReadTexture);
     return 0;
 }

@@ -17,13 +17,6 @@ namespace
     TypeTree* s_Tree = nullptr;
     size_t s_InputSize = 0;
 
-    AudioClip* NewClip()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), AudioClip::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<AudioClip*>(object);
-    }
-
     void CheckReadClip(AudioClip& clip)
     {
         if (clip.m_Resource.m_Source.size() > s_InputSize || std::strlen(clip.GetName()) > s_InputSize)
@@ -40,7 +33,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] { RegisterAudioTypes(); });
-    s_Tree = BuildRunningTypeTreeOf(NewClip);
+    s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<AudioClip>);
     return 0;
 }
 
@@ -49,6 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TestLogCapture quiet;
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data, size);
     s_InputSize = size;
-    ReadByBothReaders(bytes, *s_Tree, NewClip, CheckReadClip);
+    ReadByBothReaders(bytes, *s_Tree, NewResetObjectOf<AudioClip>, CheckReadClip);
     return 0;
 }

@@ -19,14 +19,6 @@ namespace
     TypeTree* s_GroupTree = nullptr;
     size_t s_InputSize = 0;
 
-    template<class T>
-    T* NewObject()
-    {
-        Object* object = Object::CreateByType(Object::GetTypeStatic(), T::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault);
-        object->Reset();
-        return static_cast<T*>(object);
-    }
-
     void CheckReadMixer(AudioMixer& mixer)
     {
         if (const AudioMixerConstant* constant = mixer.GetConstant())
@@ -60,8 +52,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         RegisterGameCodeTypes();
         RegisterAudioTypes();
     });
-    s_MixerTree = BuildRunningTypeTreeOf(NewObject<AudioMixer>);
-    s_GroupTree = BuildRunningTypeTreeOf(NewObject<AudioMixerGroup>);
+    s_MixerTree = BuildRunningTypeTreeOf(NewResetObjectOf<AudioMixer>);
+    s_GroupTree = BuildRunningTypeTreeOf(NewResetObjectOf<AudioMixerGroup>);
     return 0;
 }
 
@@ -73,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes = CopyFuzzInput(data + 1, size - 1);
     s_InputSize = size - 1;
     if ((data[0] & 1) == 0)
-        ReadByBothReaders(bytes, *s_MixerTree, NewObject<AudioMixer>, CheckReadMixer);
+        ReadByBothReaders(bytes, *s_MixerTree, NewResetObjectOf<AudioMixer>, CheckReadMixer);
     else
-        ReadByBothReaders(bytes, *s_GroupTree, NewObject<AudioMixerGroup>, CheckReadGroup);
+        ReadByBothReaders(bytes, *s_GroupTree, NewResetObjectOf<AudioMixerGroup>, CheckReadGroup);
     return 0;
 }
