@@ -2,6 +2,7 @@
 // checks and messages. Every write unshares first; a refused edit changes nothing.
 
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/StripConversion.h"
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -383,15 +384,27 @@ bool Mesh::AppendSubMeshTriangles(dynamic_array<int32_t>& out, size_t subMesh, b
         }
         return true;
     case kPrimitiveTriangleStrip:
-        for (uint32_t j = 0; j + 3 <= readable; ++j)
+    {
+        // Stored indices may start at any byte: copy them out aligned before converting.
+        dynamic_array<uint32_t> triangles(kMemTempAlloc);
+        if (readable < 3)
+            return true;
+        if (shared.indexFormat == kIndexFormat32)
         {
-            const int32_t a = index(j), b = index(j + 1), c = index(j + 2);
-            if (a == b || a == c || b == c)
-                continue;
-            const int32_t triangle[3] = { (j & 1) == 0 ? a : b, (j & 1) == 0 ? b : a, c };
-            out.insert(out.end(), triangle, triangle + 3);
+            dynamic_array<uint32_t> strip(readable, kMemTempAlloc);
+            std::memcpy(strip.data(), shared.indexBuffer.data() + range.firstByte, size_t(readable) * 4);
+            AppendStripAsTriangles32(strip.data(), readable, triangles);
         }
+        else
+        {
+            dynamic_array<uint16_t> strip(readable, kMemTempAlloc);
+            std::memcpy(strip.data(), shared.indexBuffer.data() + range.firstByte, size_t(readable) * 2);
+            AppendStripAsTriangles16(strip.data(), readable, triangles);
+        }
+        for (uint32_t i : triangles)
+            out.push_back(int32_t(i) + base);
         return true;
+    }
     default:
         MeshOperations::LogWithID(*this, "Failed getting triangles. Submesh topology is lines or points.");
         return false;
