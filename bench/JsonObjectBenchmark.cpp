@@ -17,7 +17,9 @@
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/ThreadStackTop.h"
+#include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Scripts/Game/Online/JsonObject.h"
 
@@ -90,6 +92,7 @@ void StartRuntime()
     if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
         Fail("the script runtime did not start");
     RegisterEngineScriptImages();
+    RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
     RegisterGameScriptImage();
     if (!Tarnix::VerifyMetadata())
         Fail("the game image failed the metadata check");

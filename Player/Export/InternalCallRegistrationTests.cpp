@@ -257,6 +257,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Cursor::set_visible(System.Boolean)",
          "TrelmEngine.Cursor::get_lockState()",
          "TrelmEngine.Cursor::set_lockState(TrelmEngine.CursorLockMode)",
+         "TrelmEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)",
      }},
     {"Runtime/Export/Renderer/RendererExport",
      {

@@ -438,6 +438,8 @@ inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
 inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";
 inline constexpr char kWidgetEventPrinterClass[] = "WidgetEventPrinter";
 inline constexpr char kPhysicsTapperClass[] = "PhysicsTapper";
+// The ui-events canvas scene's behaviour.
+inline constexpr char kUIEventLoggerClass[] = "UIEventLogger";
 inline constexpr char kTriggerTinterClass[] = "TriggerTinter";
 inline constexpr char kKinematicMoverClass[] = "KinematicMover";
 // The game-center kit scene's behaviour.

@@ -21,6 +21,7 @@
 #include "Scripts/Game/Spawner.h"
 #include "Scripts/Game/ScoreCounter.h"
 #include "Scripts/Game/SpriteSwitcher.h"
+#include "Scripts/Game/UIEventLogger.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/GameCenterCaller.h"
@@ -56,6 +57,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetArranger(game);
     Game::RegisterWidgetEventPrinter(game);
     Game::RegisterPhysicsTapper(game);
+    Game::RegisterUIEventLogger(game);
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);

@@ -7,7 +7,8 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe]
-//                      | --milestone | --board-scene [--board-window] | --kit-scene <name> [--kit-probes <file>]
+//                      | --milestone | --board-scene [--board-window]
+//                      | (--kit-scene | --canvas-scene) <name> [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>]
@@ -37,7 +38,9 @@
 // --kit-scene writes the named kit scene likewise (Tools/SpriteKitScene: the sprite kit's objects,
 // made with the kit's script classes on the script runtime, which this tool then starts); an
 // unknown name is refused with the list of names. --kit-probes writes that scene's pixel probes
-// to the file, for the capture check. --sprite-field writes the frame benchmark's sprite field
+// to the file, for the capture check. --canvas-scene writes the named canvas scene the same way
+// (Tools/CanvasScene: the canvas UI components' objects), and --kit-probes its probes.
+// --sprite-field writes the frame benchmark's sprite field
 // (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
 // first scene (Tools/DataBuilder/Game: the game's art, sounds, prefabs and the board's objects,
@@ -101,6 +104,7 @@
 #include "Tools/HeadlessPlayer/OnlineScene.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
+#include "Tools/CanvasScene/CanvasScenes.h"
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitSceneScripting.h"
@@ -142,7 +146,9 @@ struct Options
     bool milestone = false;
     bool boardScene = false;
     bool boardWindow = false;
+    // --kit-scene's or --canvas-scene's row, and what it is called in messages.
     const KitScene* kitScene = nullptr;
+    const char* kitSceneKind = "kit scene";
     const char* kitProbes = nullptr;
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
@@ -157,8 +163,8 @@ struct Options
     bool servicesGiven = false;
     // --online-scene's server text (host:port); null without it.
     const char* onlineServer = nullptr;
-    // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --sprite-field,
-    // --game-board, --online-scene, --game) were given.
+    // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene,
+    // --sprite-field, --game-board, --online-scene, --game) were given.
     int sceneChoices = 0;
 };
 
@@ -587,7 +593,7 @@ bool WriteBuiltSceneData(const Options& options, const std::string& what, const 
 
 bool WriteKitSceneData(const Options& options)
 {
-    return WriteBuiltSceneData(options, std::string("the kit scene ") + options.kitScene->name,
+    return WriteBuiltSceneData(options, std::string("the ") + options.kitSceneKind + " " + options.kitScene->name,
                                [&](KitSceneBuilder& scene, std::string& error) { return options.kitScene->write(scene, error); });
 }
 
@@ -876,6 +882,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
             }
         }
+        else if (std::strcmp(argv[i], "--canvas-scene") == 0 && i + 1 < argc)
+        {
+            options.kitScene = FindCanvasScene(argv[++i]);
+            options.kitSceneKind = "canvas scene";
+            ++options.sceneChoices;
+            if (options.kitScene == nullptr)
+            {
+                std::fprintf(stderr, "WritePlayerData: no canvas scene \"%s\"; the canvas scenes are: %s\n", argv[i], CanvasSceneNames().c_str());
+                return false;
+            }
+        }
         else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
             options.kitProbes = argv[++i];
         else if (std::strcmp(argv[i], "--sprite-field") == 0 && i + 1 < argc)
@@ -928,7 +945,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --board-scene, --kit-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -945,7 +962,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
-        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene whose probes it writes\n");
+        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene or --canvas-scene whose probes it writes\n");
         return false;
     }
     return options.dataFolder != nullptr;
@@ -959,7 +976,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe] | --milestone | --board-scene [--board-window]"
-                             " | --kit-scene <name> [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene) <name> [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
     }

@@ -65,7 +65,7 @@ bool ReadProbes(const char* path, Probes& read, std::string& error)
             read.probes.push_back(probe);
         }
         else
-            good = kind.empty() || kind == "output" || kind == "input" || kind == "ordered"; // the run's lines and replay are the run script's
+            good = kind.empty() || kind == "output" || kind == "input" || kind == "ordered" || kind == "exact"; // the run's lines and replay are the run script's
         if (!good)
         {
             error = "line " + std::to_string(lineNumber) + " is not a frames, screen or probe line of this scene: " + line;

@@ -85,4 +85,7 @@ struct KitScene
     // The replay's other lines (typed text, the keyboard's keys, pads), in tick order; null for
     // none.
     std::vector<KitInputLine> (*inputLines)() = nullptr;
+    // When set, the run's lines that start with it must be exactly the output lines, in order:
+    // none missing and none besides.
+    const char* exactOutputPrefix = nullptr;
 };

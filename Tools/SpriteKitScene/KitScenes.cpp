@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <iterator>
 
 extern const KitScene kSpriteSwitchScene;
 extern const KitScene kTileMapScene;
@@ -64,20 +65,30 @@ const KitScene* const kScenes[] = {
 };
 } // namespace
 
+const KitScene* FindSceneIn(const KitScene* const* scenes, size_t count, const char* name)
+{
+    for (size_t i = 0; i < count; ++i)
+        if (std::strcmp(scenes[i]->name, name) == 0)
+            return scenes[i];
+    return nullptr;
+}
+
+std::string SceneNamesIn(const KitScene* const* scenes, size_t count)
+{
+    std::string names;
+    for (size_t i = 0; i < count; ++i)
+        names += (names.empty() ? "" : ", ") + std::string(scenes[i]->name);
+    return names;
+}
+
 const KitScene* FindKitScene(const char* name)
 {
-    for (const KitScene* scene : kScenes)
-        if (std::strcmp(scene->name, name) == 0)
-            return scene;
-    return nullptr;
+    return FindSceneIn(kScenes, std::size(kScenes), name);
 }
 
 std::string KitSceneNames()
 {
-    std::string names;
-    for (const KitScene* scene : kScenes)
-        names += (names.empty() ? "" : ", ") + std::string(scene->name);
-    return names;
+    return SceneNamesIn(kScenes, std::size(kScenes));
 }
 
 std::string KitProbeText(const KitScene& scene)
@@ -87,6 +98,8 @@ std::string KitProbeText(const KitScene& scene)
         text += "output " + line + "\n";
     if (scene.orderedOutput)
         text += "ordered\n";
+    if (scene.exactOutputPrefix != nullptr)
+        text += std::string("exact ") + scene.exactOutputPrefix + "\n";
     if (scene.touches != nullptr || scene.inputLines != nullptr)
     {
         // The host's input file: view points from the top left, a point a pixel; the touches and

@@ -1,12 +1,16 @@
-# One kit scene through the player (SCENE): written by the data writer with its probes
-# (--kit-scene, --kit-probes), run headless on the scene's screen for its frames with a capture
-# of each (replaying its touches when it has any), its behaviours' lines found in the run's
-# output, no error or warning logged and every probe checked against the captured frames
-# (KitProbeCheck).
+# One kit scene through the player (SCENE): written by the data writer with its probes (OPTION,
+# --kit-scene unless a canvas scene's test gives --canvas-scene; --kit-probes), run headless on
+# the scene's screen for its frames with a capture of each (replaying its touches when it has
+# any), its behaviours' lines found in the run's
+# output (in order for an ordered scene; for an exact one, no other line with its prefix), no
+# error or warning logged and every probe checked against the captured frames (KitProbeCheck).
+if(NOT OPTION)
+  set(OPTION --kit-scene)
+endif()
 set(run ${WORK}/${SCENE})
 # The preferences a run stores lie beside its bundle: each run starts without them.
 file(REMOVE_RECURSE ${run} ${run}.preferences)
-execute_process(COMMAND ${WRITER} ${run}/Data --kit-scene ${SCENE} --kit-probes ${run}/probes.txt RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${WRITER} ${run}/Data ${OPTION} ${SCENE} --kit-probes ${run}/probes.txt RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the kit scene ${SCENE} (${written}):\n${err}${out}")
 endif()
@@ -15,6 +19,7 @@ file(STRINGS ${run}/probes.txt screen REGEX "^screen ")
 file(STRINGS ${run}/probes.txt lines REGEX "^output ")
 file(STRINGS ${run}/probes.txt input REGEX "^input ")
 file(STRINGS ${run}/probes.txt ordered REGEX "^ordered$")
+file(STRINGS ${run}/probes.txt exact REGEX "^exact ")
 string(REPLACE "frames " "" frames "${frames}")
 string(REPLACE "screen " "" screen "${screen}")
 set(replay "")
@@ -50,6 +55,23 @@ foreach(line IN LISTS lines)
     string(SUBSTRING "${rest}" ${after} -1 rest)
   endif()
 endforeach()
+# An exact scene's run shows no line with its prefix besides the expected ones.
+if(exact)
+  string(REGEX REPLACE "^exact " "" prefix "${exact}")
+  string(REPLACE "\n" ";" run_lines "${out}")
+  set(shown "")
+  foreach(line IN LISTS run_lines)
+    string(FIND "${line}" "${prefix}" at)
+    if(at EQUAL 0)
+      list(APPEND shown "${line}")
+    endif()
+  endforeach()
+  set(expected "${lines}")
+  list(TRANSFORM expected REPLACE "^output " "")
+  if(NOT "${shown}" STREQUAL "${expected}")
+    message(FATAL_ERROR "the kit scene ${SCENE}'s lines starting \"${prefix}\" are not exactly the expected ones:\n${shown}\nexpected:\n${expected}")
+  endif()
+endif()
 execute_process(COMMAND ${CHECK} ${run}/probes.txt ${run}/frames RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT checked EQUAL 0)
   message(FATAL_ERROR "the kit scene ${SCENE}'s frames (${run}/frames) against its probes:\n${err}${out}")

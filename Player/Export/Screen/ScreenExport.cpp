@@ -27,6 +27,14 @@ namespace
     int32_t Bind_Cursor_get_lockState() { return int32_t(GetScreenManager().GetCursorLockState()); }
     void Bind_Cursor_set_lockState(int32_t mode) { GetScreenManager().SetCursorLockState(ScreenManager::CursorLockMode(mode)); }
 
+    // One display, with no positions of its own: every position answers (0, 0) on display 0.
+    int32_t Bind_Display_RelativeMouseAtImpl(int32_t, int32_t, int32_t* x, int32_t* y)
+    {
+        *x = 0;
+        *y = 0;
+        return 0;
+    }
+
     const InternalCallBinding kScreenBindings[] = {
         {"TrelmEngine.Screen::get_width()", BindingFunction(&Bind_Screen_get_width)},
         {"TrelmEngine.Screen::get_height()", BindingFunction(&Bind_Screen_get_height)},
@@ -37,6 +45,7 @@ namespace
         {"TrelmEngine.Cursor::set_visible(System.Boolean)", BindingFunction(&Bind_Cursor_set_visible)},
         {"TrelmEngine.Cursor::get_lockState()", BindingFunction(&Bind_Cursor_get_lockState)},
         {"TrelmEngine.Cursor::set_lockState(TrelmEngine.CursorLockMode)", BindingFunction(&Bind_Cursor_set_lockState)},
+        {"TrelmEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)", BindingFunction(&Bind_Display_RelativeMouseAtImpl)},
     };
 
     const InternalCallBindingTable kScreenBindingTable = {"Runtime/Export/Screen/ScreenExport", kScreenBindings,

@@ -1,0 +1,27 @@
+#include "Tools/CanvasScene/CanvasScenes.h"
+
+#include "Tools/SpriteKitScene/KitScene.h"
+#include "Tools/SpriteKitScene/KitScenes.h"
+
+#include <iterator>
+
+extern const KitScene kUIEventsScene;
+
+namespace
+{
+// One row per scene; a new scene adds its `extern` above, its row here and its name to
+// canvas_scenes in CMakeLists.txt.
+const KitScene* const kScenes[] = {
+    &kUIEventsScene,
+};
+} // namespace
+
+const KitScene* FindCanvasScene(const char* name)
+{
+    return FindSceneIn(kScenes, std::size(kScenes), name);
+}
+
+std::string CanvasSceneNames()
+{
+    return SceneNamesIn(kScenes, std::size(kScenes));
+}
