@@ -6,6 +6,8 @@
 #include "Runtime/GfxDevice/GfxDeviceLifetimeHooks.h"
 #include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxResourceID.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/InstancingSettings.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -227,6 +229,7 @@ GfxDevice* InitializeGfxDeviceForRenderer(GfxDeviceRenderer renderer)
     if (device == nullptr)
         return nullptr;
     ApplyGfxJobsSyncOption(*device);
+    SetInstancingSettings(ComputeInstancingSettings(GetGraphicsCaps(), device->GetRenderer()));
     SetGfxDevice(device);
     if (s_ThreadingMode == kGfxThreadingModeDirect)
     {

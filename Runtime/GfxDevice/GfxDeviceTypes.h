@@ -82,7 +82,8 @@ enum GfxPrimitiveType : int32_t
     kPrimitivePoints = 5,
 };
 
-// One sub-draw of DrawBuffers. Index offsets are in bytes; an instance count of 0 draws one.
+// One sub-draw of DrawBuffers (32 bytes). Index offsets are in bytes; an instance count of 0
+// draws one.
 struct DrawBuffersRange
 {
     int32_t topology = kPrimitiveTriangles;
@@ -92,6 +93,9 @@ struct DrawBuffersRange
     uint32_t firstVertex = 0;
     uint32_t vertexCount = 0;
     uint32_t instanceCount = 0;
+    // The first instance's index; devices without a base-instance draw read it from the
+    // instancing shaders' "trelm_BaseInstanceID" instead.
+    uint32_t baseInstance = 0;
 };
 
 class GfxBuffer;

@@ -57,7 +57,7 @@ void GpuProgramParameters::AddValueParam(const char* name, int32_t index, int32_
     {
         if (!inBuffer || structIndex < 0 || size_t(structIndex) >= m_ConstantBuffers[cbPosition].structs.size())
             return;
-        m_ConstantBuffers[cbPosition].structs[structIndex].members.push_back(GpuStructMember{id, index, type, columns});
+        m_ConstantBuffers[cbPosition].structs[structIndex].members.push_back(GpuStructMember{id, index, type, columns, rows});
         return;
     }
     int builtin = -1;

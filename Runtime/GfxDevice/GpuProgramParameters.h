@@ -77,6 +77,7 @@ struct GpuStructMember
     int32_t index; // offset from the structure's first member
     int32_t type;
     int32_t columns;
+    int32_t rows = 1;
 };
 
 struct GpuStructParameter

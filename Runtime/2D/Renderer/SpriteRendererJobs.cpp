@@ -5,6 +5,7 @@
 #include "Runtime/2D/Renderer/SpriteNodeDrawState.h"
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
+#include "Runtime/Camera/InstancingProps.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Geometry/AABB.h"
@@ -267,8 +268,22 @@ void CleanupSpriteRenderNode(RenderNodeQueue& queue, uint32_t nodeIndex)
     node.customData = nullptr;
 }
 
+namespace
+{
+    void ReadSpriteInstance(const RenderNode& node, ColorRGBAf& color, bool& flipX, bool& flipY)
+    {
+        const SpriteNodeData* data = static_cast<const SpriteNodeData*>(node.customData);
+        if (data == nullptr)
+            return;
+        color = data->color;
+        flipX = data->flipX != 0;
+        flipY = data->flipY != 0;
+    }
+}
+
 void RegisterSpriteRendererCallbacks()
 {
     InitSpriteShaderPropertyNames();
+    SetInstancedSpriteSource(DrawSpriteRenderNode, ReadSpriteInstance);
     RegisterRendererTypeCallbacks(kRendererSprite, PrepareSpriteRenderNodes, PrepareSpriteRenderNodesJob, nullptr, nullptr, nullptr);
 }
