@@ -6,6 +6,9 @@
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
 
 #define TRELM_LOG_SOURCE "Runtime/Mono/SerializationBackend_DirectMemoryAccess/EmitSerializationCommandsForField"
 
@@ -48,12 +51,36 @@ namespace
         return access;
     }
 
+    // Former names live as long as the process: commands of every class and kind point at them.
+    const char* InternFormerName(const core::string& name)
+    {
+        static std::mutex s_Lock;
+        static std::set<std::string> s_Names;
+        std::lock_guard<std::mutex> lock(s_Lock);
+        return s_Names.insert(std::string(name.c_str(), name.size())).first->c_str();
+    }
+
+    // The old name of the field's FormerlySerializedAs attribute (the first one), or null.
+    const char* FormerNameOf(ScriptingFieldPtr field)
+    {
+        ScriptingClassPtr attribute = GetSerializationClasses().formerlySerializedAs;
+        if (attribute == nullptr || !Scripting::FieldHasAttribute(field, attribute))
+            return nullptr;
+        ScriptingFieldPtr oldName = Scripting::FindField(attribute, "m_oldName");
+        ScriptingObjectPtr instance = Scripting::GetAttribute(Scripting::GetFieldAttributes(field), attribute);
+        if (oldName == nullptr || instance == nullptr)
+            return nullptr;
+        ScriptingStringPtr text = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(instance) + Scripting::GetFieldOffset(oldName));
+        return text != nullptr ? InternFormerName(Scripting::StringToCoreString(text)) : nullptr;
+    }
+
     SerializationCommand MakeFieldCommand(const SerializationFieldDescriptor& field, SerializationCommandFunction function)
     {
         SerializationCommand command {};
         command.function = function;
         command.field = field.field;
         command.name = field.name;
+        command.formerName = FormerNameOf(field.field);
         command.typeName = Scripting::GetClassName(field.fieldClass);
         command.fieldTypeClass = Scripting::GetClassFromType(field.type);
         command.typeCode = field.typeCode;

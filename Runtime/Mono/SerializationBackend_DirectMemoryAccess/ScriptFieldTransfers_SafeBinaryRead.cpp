@@ -20,6 +20,14 @@ namespace ScriptFieldValues
 {
 namespace
 {
+    // The reader, told the command's former name for the field it opens next: call it where the
+    // command's own field is opened.
+    SafeBinaryRead& FieldReader(const SerializationCommand& command, TransferTarget& target)
+    {
+        SafeBinaryRead& reader = *static_cast<SafeBinaryRead*>(target.transfer);
+        reader.SetNextFieldFormerName(command.formerName);
+        return reader;
+    }
 
     template<class T>
     void SafeReadValue(SafeBinaryRead& reader, T& value, const char* name);
@@ -80,7 +88,6 @@ namespace
     template<class T>
     struct SafeReadRow
     {
-        static SafeBinaryRead& SafeReader(TransferTarget& target) { return *static_cast<SafeBinaryRead*>(target.transfer); }
         static bool ReadElements(SafeBinaryRead& reader, const char* name, std::vector<T>& elements)
         {
             return SafeReadElements(reader, name, elements, [&reader](T& element) { SafeReadValue(reader, element, "data"); });
@@ -89,13 +96,13 @@ namespace
         static void Single(const SerializationCommand& command, TransferTarget& target)
         {
             T& field = *static_cast<T*>(GetFieldAddress(target, command.offset));
-            SafeReadValue(SafeReader(target), field, command.name);
+            SafeReadValue(FieldReader(command, target), field, command.name);
             NormalizeReadBooleans(command, &field, 1);
         }
         static void Array(const SerializationCommand& command, TransferTarget& target)
         {
             std::vector<T> elements;
-            if (!ReadElements(SafeReader(target), command.name, elements))
+            if (!ReadElements(FieldReader(command, target), command.name, elements))
                 return;
             NormalizeReadBooleans(command, elements.data(), elements.size());
             StoreManagedArray(*target.arraySlot, command.valueClass, elements.data(), int32_t(elements.size()), sizeof(T));
@@ -103,7 +110,7 @@ namespace
         static void FixedBuffer(const SerializationCommand& command, TransferTarget& target)
         {
             std::vector<T> elements;
-            if (!ReadElements(SafeReader(target), command.name, elements))
+            if (!ReadElements(FieldReader(command, target), command.name, elements))
                 return;
             NormalizeReadBooleans(command, elements.data(), elements.size());
             const size_t capacity = size_t(Scripting::GetArrayElementSizeOfClass(command.fieldTypeClass)) / sizeof(T);
@@ -130,13 +137,13 @@ namespace
         static void Single(const SerializationCommand& command, TransferTarget& target)
         {
             core::string text(kMemTempAlloc);
-            if (SafeReadText(*static_cast<SafeBinaryRead*>(target.transfer), command.name, text))
+            if (SafeReadText(FieldReader(command, target), command.name, text))
                 ScriptingReferenceWrapper::Assign(GetFieldAddress(target, command.offset),
                                                   reinterpret_cast<ScriptingObjectPtr>(Scripting::NewString(text.c_str())));
         }
         static void Array(const SerializationCommand& command, TransferTarget& target)
         {
-            SafeBinaryRead& reader = *static_cast<SafeBinaryRead*>(target.transfer);
+            SafeBinaryRead& reader = FieldReader(command, target);
             std::vector<core::string> texts;
             const bool read = SafeReadElements(reader, command.name, texts, [&reader](core::string& text) {
                 text = core::string(kMemTempAlloc);
@@ -164,7 +171,7 @@ namespace
 
     void SafeReadObjectReference(const SerializationCommand& command, TransferTarget& target)
     {
-        SafeBinaryRead& reader = SafeReader(target);
+        SafeBinaryRead& reader = FieldReader(command, target);
         const PPtrTypeName typeName(Scripting::GetClassName(command.valueClass));
         int32_t instanceID = 0;
         if (!reader.TransferPPtrField(command.name, typeName.text, instanceID) || reader.GetCachedReader().HasFailed())
@@ -175,7 +182,7 @@ namespace
 
     void SafeReadObjectReferenceArray(const SerializationCommand& command, TransferTarget& target)
     {
-        SafeBinaryRead& reader = SafeReader(target);
+        SafeBinaryRead& reader = FieldReader(command, target);
         const PPtrTypeName typeName(SafeReadElementClassName(command));
         std::vector<int32_t> instanceIDs;
         const bool read = SafeReadElements(reader, command.name, instanceIDs, [&reader, &typeName](int32_t& instanceID) {
@@ -190,7 +197,7 @@ namespace
     {
         const TransferTarget nested = MakeNestedFieldTarget(command, target, NullNestedObject::kCreateAndStore);
         const SerializationCommandCursor commands = TakeNestedCommands(command, target);
-        SafeBinaryRead& reader = SafeReader(target);
+        SafeBinaryRead& reader = FieldReader(command, target);
         if (reader.OpenField(command.name, command.typeName, nullptr, true) == 0)
             return;
         RunNestedCommands(commands, target, nested);
@@ -200,7 +207,7 @@ namespace
     void SafeReadNestedObjectArray(const SerializationCommand& command, TransferTarget& target)
     {
         const SerializationCommandCursor commands = TakeNestedCommands(command, target);
-        SafeBinaryRead& reader = SafeReader(target);
+        SafeBinaryRead& reader = FieldReader(command, target);
         if (reader.OpenField(command.name, command.elementTypeName, nullptr, true) == 0)
             return;
         int32_t count = 0;

@@ -1,7 +1,8 @@
 // Engine-object references, nested values and the serialization callbacks in the five binary
-// transfer kinds.
+// transfer kinds; fields found under their former names.
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/TransferScriptObject.h"
 
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/ScriptFieldStreamsTestSupport.h"
@@ -432,5 +433,43 @@ TEST(ScriptObjectFieldTransfersTests, TheRemapperCallsBeforeUnlessSuppressedAndA
         EXPECT_EQ(c.after, after) << c.writeBack << " " << c.flags;
     }
     WithCallbacks::s_Calls.clear();
+}
+} // namespace SerializationTest
+
+namespace SerializationTest
+{
+// Data stored under the fields' old names reaches the renamed fields through the checked reader,
+// for every kind of field: a number, a string, an array, a nested class and a nested value. A
+// field stored under its own name as well as its former one takes its own; a field whose name
+// is not stored keeps its value (no former name of the field before it applies to it).
+TEST(ScriptObjectFieldTransfersTests, TheCheckedReaderFindsRenamedFieldsUnderTheirFormerNames)
+{
+    auto* source = static_cast<FormerNamesBefore*>(FormerNamesBefore::StaticClass()->NewObject());
+    source->m_Count = 7;
+    Tarnix::Collector::StoreReference(&source->m_Label, Tarnix::String::New("seven"));
+    Tarnix::Collector::StoreReference(&source->m_Values, Tarnix::ArrayOf<int32_t>::New(3));
+    for (int32_t i = 0; i < 3; ++i)
+        source->m_Values->Data()[i] = i + 1;
+    Tarnix::Collector::StoreReference(&source->m_Node, static_cast<Node*>(Node::StaticClass()->NewObject()));
+    source->m_Node->m_Value = 9;
+    source->m_Place = {4, {5, 6.5f}};
+    source->m_Both = 10;
+    source->m_Old = 20;
+    StoredScript stored = StoreScript(source);
+
+    auto* read = static_cast<FormerNamesAfter*>(FormerNamesAfter::StaticClass()->NewObject());
+    read->m_Kept = 5;
+    ASSERT_TRUE(CheckedReadScript(read, stored));
+    EXPECT_EQ(7, read->count);
+    ASSERT_NE(nullptr, read->label);
+    EXPECT_EQ("seven", Tarnix::Utf8Of(read->label));
+    ASSERT_NE(nullptr, read->values);
+    ASSERT_EQ(3, read->values->GetLength());
+    EXPECT_EQ(3, read->values->Data()[2]);
+    ASSERT_NE(nullptr, read->node);
+    EXPECT_EQ(9, read->node->m_Value);
+    EXPECT_EQ(0, memcmp(&source->m_Place, &read->place, sizeof(Outer)));
+    EXPECT_EQ(10, read->m_Both);
+    EXPECT_EQ(5, read->m_Kept);
 }
 } // namespace SerializationTest

@@ -68,6 +68,8 @@ namespace
         ClassBuilder<SerializeField>(core, "TrelmEngine", "SerializeField");
         ClassBuilder<SerializeReference>(core, "TrelmEngine", "SerializeReference");
         ClassBuilder<SerializePrivateVariables>(core, "TrelmEngine", "SerializePrivateVariables");
+        ClassBuilder<FormerlySerializedAsAttribute>(core, "TrelmEngine.Serialization", "FormerlySerializedAsAttribute")
+            .Field("m_oldName", &FormerlySerializedAsAttribute::m_oldName, FieldAttributes::Private);
         ClassBuilder<MonoBehaviour>(core, "TrelmEngine", "MonoBehaviour");
         RegisterValueWrapper<CurveWrapper>(core, "AnimationCurve");
         RegisterValueWrapper<GradientWrapper>(core, "Gradient");
@@ -91,6 +93,13 @@ namespace
             .Field("m_Animals", &T::m_Animals)
             .template MemberAttribute<SerializeReference>()
             .Field("m_Curve", &T::m_Curve);
+    }
+
+    FormerlySerializedAsAttribute* FormerName(const char* oldName)
+    {
+        auto* attribute = static_cast<FormerlySerializedAsAttribute*>(FormerlySerializedAsAttribute::StaticClass()->NewObject());
+        Tarnix::Collector::StoreReference(&attribute->m_oldName, Tarnix::String::New(oldName));
+        return attribute;
     }
 
     void RegisterGameClasses(Image* game)
@@ -201,6 +210,22 @@ namespace
         ClassBuilder<ReferenceArrayOnly>(game, "Game", "ReferenceArrayOnly", kSerializable)
             .Field("m_Animals", &ReferenceArrayOnly::m_Animals)
             .MemberAttribute<SerializeReference>();
+        ClassBuilder<FormerNamesBefore>(game, "Game", "FormerNamesBefore", kSerializable)
+            .Field("m_Count", &FormerNamesBefore::m_Count)
+            .Field("m_Label", &FormerNamesBefore::m_Label)
+            .Field("m_Values", &FormerNamesBefore::m_Values)
+            .Field("m_Node", &FormerNamesBefore::m_Node)
+            .Field("m_Place", &FormerNamesBefore::m_Place)
+            .Field("m_Both", &FormerNamesBefore::m_Both)
+            .Field("m_Old", &FormerNamesBefore::m_Old);
+        ClassBuilder<FormerNamesAfter>(game, "Game", "FormerNamesAfter", kSerializable)
+            .Field("count", &FormerNamesAfter::count).MemberAttribute([] { return FormerName("m_Count"); })
+            .Field("label", &FormerNamesAfter::label).MemberAttribute([] { return FormerName("m_Label"); })
+            .Field("values", &FormerNamesAfter::values).MemberAttribute([] { return FormerName("m_Values"); })
+            .Field("node", &FormerNamesAfter::node).MemberAttribute([] { return FormerName("m_Node"); })
+            .Field("place", &FormerNamesAfter::place).MemberAttribute([] { return FormerName("m_Place"); })
+            .Field("m_Both", &FormerNamesAfter::m_Both).MemberAttribute([] { return FormerName("m_Old"); })
+            .Field("m_Kept", &FormerNamesAfter::m_Kept);
         ClassBuilder<WithCallbackValue>(game, "Game", "WithCallbackValue", kSerializable)
             .Field("m_Before", &WithCallbackValue::m_Before)
             .Field("m_Value", &WithCallbackValue::m_Value);

@@ -40,6 +40,13 @@ struct SphericalHarmonicsL2 { float coefficients[27]; TARNIX_VALUE_TYPE(Spherica
 class SerializeField : public Tarnix::Attribute { TARNIX_CLASS(SerializeField, Tarnix::Attribute) };
 class SerializeReference : public Tarnix::Attribute { TARNIX_CLASS(SerializeReference, Tarnix::Attribute) };
 class SerializePrivateVariables : public Tarnix::Attribute { TARNIX_CLASS(SerializePrivateVariables, Tarnix::Attribute) };
+// The former name in the private field the serializer reads, "m_oldName".
+class FormerlySerializedAsAttribute : public Tarnix::Attribute
+{
+    TARNIX_CLASS(FormerlySerializedAsAttribute, Tarnix::Attribute)
+public:
+    Tarnix::String* m_oldName;
+};
 
 class MonoBehaviour : public ScriptingTest::EngineObject { TARNIX_CLASS(MonoBehaviour, ScriptingTest::EngineObject) };
 
@@ -378,6 +385,33 @@ public:
     Tarnix::ArrayOf<Animal*>* m_Animals;
     CurveWrapper* m_Curve;
     int32_t m_Tail;
+};
+
+// A class stored under its fields' old names, and the same fields renamed, each but m_Kept
+// with its old name as its former name; m_Both's former name is stored too, beside m_Both itself.
+class FormerNamesBefore : public MonoBehaviour
+{
+    TARNIX_CLASS(FormerNamesBefore, MonoBehaviour)
+public:
+    int32_t m_Count;
+    Tarnix::String* m_Label;
+    Tarnix::ArrayOf<int32_t>* m_Values;
+    Node* m_Node;
+    Outer m_Place;
+    int32_t m_Both;
+    int32_t m_Old;
+};
+class FormerNamesAfter : public MonoBehaviour
+{
+    TARNIX_CLASS(FormerNamesAfter, MonoBehaviour)
+public:
+    int32_t count;
+    Tarnix::String* label;
+    Tarnix::ArrayOf<int32_t>* values;
+    Node* node;
+    Outer place;
+    int32_t m_Both;
+    int32_t m_Kept;
 };
 
 // Registers the classes above (after the engine test images, before the metadata check).

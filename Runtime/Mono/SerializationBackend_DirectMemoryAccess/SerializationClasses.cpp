@@ -30,6 +30,7 @@ void RefreshSerializationClasses()
     classes.onBeforeSerialize = core.GetMethod(kISerializationCallbackReceiver_OnBeforeSerialize);
     classes.onAfterDeserialize = core.GetMethod(kISerializationCallbackReceiver_OnAfterDeserialize);
     classes.serializeField = core.GetClass(kSerializeField);
+    classes.formerlySerializedAs = core.GetClass(kFormerlySerializedAsAttribute);
     classes.serializePrivateVariables = core.GetClass(kSerializePrivateVariables);
     classes.serializeReference = core.GetClass(kSerializeReference);
     classes.exposedReference = core.GetClass(kExposedReference_1);

@@ -16,6 +16,7 @@ struct SerializationClasses
     ScriptingMethodPtr onBeforeSerialize = nullptr;
     ScriptingMethodPtr onAfterDeserialize = nullptr;
     ScriptingClassPtr serializeField = nullptr;
+    ScriptingClassPtr formerlySerializedAs = nullptr; // its former name in the string field "m_oldName"
     ScriptingClassPtr serializePrivateVariables = nullptr;
     ScriptingClassPtr serializeReference = nullptr;
     ScriptingClassPtr exposedReference = nullptr;

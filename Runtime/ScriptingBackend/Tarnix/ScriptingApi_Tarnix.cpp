@@ -346,6 +346,7 @@ namespace Scripting
     // --- Custom attributes ------------------------------------------------------------------------------
     ScriptingAttributeInfoPtr GetClassAttributes(ScriptingClassPtr klass) { return klass->GetAttributes(); }
     ScriptingAttributeInfoPtr GetMethodAttributes(ScriptingMethodPtr method) { return method->GetAttributes(); }
+    ScriptingAttributeInfoPtr GetFieldAttributes(ScriptingFieldPtr field) { return field->GetAttributes(); }
     bool AttributesContain(ScriptingAttributeInfoPtr info, ScriptingClassPtr attributeClass) { return info->Contains(attributeClass); }
     ScriptingObjectPtr GetAttribute(ScriptingAttributeInfoPtr info, ScriptingClassPtr attributeClass) { return info->Construct(attributeClass); }
     ScriptingArrayPtr ConstructAttributes(ScriptingAttributeInfoPtr info) { return info->ConstructAll(); }

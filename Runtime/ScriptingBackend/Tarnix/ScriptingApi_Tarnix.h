@@ -201,6 +201,7 @@ namespace Scripting
     // Null when the member carries none.
     ScriptingAttributeInfoPtr GetClassAttributes(ScriptingClassPtr klass);
     ScriptingAttributeInfoPtr GetMethodAttributes(ScriptingMethodPtr method);
+    ScriptingAttributeInfoPtr GetFieldAttributes(ScriptingFieldPtr field);
     bool AttributesContain(ScriptingAttributeInfoPtr info, ScriptingClassPtr attributeClass);
     ScriptingObjectPtr GetAttribute(ScriptingAttributeInfoPtr info, ScriptingClassPtr attributeClass);
     ScriptingArrayPtr ConstructAttributes(ScriptingAttributeInfoPtr info);

@@ -181,7 +181,7 @@ uint64_t SafeBinaryRead::SkipNode(const TypeTreeIterator& node, uint64_t positio
     return position > DataEnd() ? PastEnd() : position;
 }
 
-bool SafeBinaryRead::FindChild(const char* name, TypeTreeIterator& found, uint64_t& position)
+bool SafeBinaryRead::FindChild(const char* name, const char* formerName, TypeTreeIterator& found, uint64_t& position)
 {
     Entry& entry = Current();
     uint64_t at = entry.scanPosition;
@@ -200,7 +200,8 @@ bool SafeBinaryRead::FindChild(const char* name, TypeTreeIterator& found, uint64
     for (TypeTreeIterator child = entry.node.Children(); !child.IsNull(); child = child.Next())
     {
         const char* stored = child.Name();
-        if ((stored != nullptr && strcmp(stored, name) == 0) || IsRenamed(entry.requestedType, name, stored))
+        if ((stored != nullptr && strcmp(stored, name) == 0) || IsRenamed(entry.requestedType, name, stored) ||
+            (formerName != nullptr && stored != nullptr && strcmp(stored, formerName) == 0))
         {
             found = child;
             position = at;
@@ -216,6 +217,8 @@ int SafeBinaryRead::OpenField(const char* name, const char* typeName, Conversion
     if (conversion != nullptr)
         *conversion = nullptr;
     m_FieldClosed = false;
+    const char* formerName = m_NextFieldFormerName;
+    m_NextFieldFormerName = nullptr;
 
     if (m_Entries.empty())
     {
@@ -228,7 +231,7 @@ int SafeBinaryRead::OpenField(const char* name, const char* typeName, Conversion
 
     TypeTreeIterator found;
     uint64_t position = 0;
-    if (!FindChild(name, found, position))
+    if (!FindChild(name, formerName, found, position))
         return 0;
     Entry& parent = Current();
     parent.scanNode = found;

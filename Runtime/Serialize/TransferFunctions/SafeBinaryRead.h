@@ -4,7 +4,8 @@
 // class's field walk asks for the fields it knows, by name and type:
 //   - fields in both are read at the position computed by skipping the stored data before them;
 //   - stored-only fields are skipped, requested-only fields keep their values;
-//   - renamed fields are found through RegisterAllowNameConversion;
+//   - renamed fields are found through RegisterAllowNameConversion, and a script field also under
+//     the former name its command gives (SetNextFieldFormerName);
 //   - fields of another basic type convert through RegisterConversionFunction.
 // Array counts read from the data are bounded by the bytes that remain at the least stored size
 // of one element (from the stored tree), so damaged data cannot make the reader allocate more
@@ -68,6 +69,9 @@ public:
     bool IsVersionSmallerOrEqual(int version) const;
     // The type the current field is asked as (the name-conversion key of its children).
     void SetCurrentTypeName(const char* typeName);
+    // A name the next field opened may also be stored under (a script field's former name), or
+    // null; the next OpenField takes it, found or not. The text must outlive that call.
+    void SetNextFieldFormerName(const char* formerName) { m_NextFieldFormerName = formerName; }
 
     // The stored type of the current field, and its value of width bytes, byte-swapped as needed.
     const char* GetCurrentStoredType() const;
@@ -134,7 +138,7 @@ private:
     // The least stored size of one element of the stored array element, at least 1 unless it
     // is a plain block of size 0; kept per node, as arrays inside elements ask again per element.
     uint64_t LeastElementSize(const TypeTreeIterator& element);
-    bool FindChild(const char* name, TypeTreeIterator& found, uint64_t& position);
+    bool FindChild(const char* name, const char* formerName, TypeTreeIterator& found, uint64_t& position);
     Entry& Current() { return m_Entries.back(); }
     const Entry& Current() const { return m_Entries.back(); }
     uint64_t DataEnd() const { return m_Start + m_Size; }
@@ -153,6 +157,7 @@ private:
     // Per stored node, LeastElementSize + 1; 0 while not computed.
     dynamic_array<uint64_t> m_LeastSizes { kMemTempAlloc };
     bool m_FieldClosed = false;
+    const char* m_NextFieldFormerName = nullptr;
 };
 
 // Lets the old field name be read into the field newName of classes/structures of typeName.

@@ -292,8 +292,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* sendMouseEvents = Pending(core, "TrelmEngine", "SendMouseEvents", systemObject);
     PendingMethod(sendMouseEvents, "DoSendMouseEvents");
     PendingMethod(sendMouseEvents, "SetMouseMoved");
-    // TrelmEngine.Serialization
-    Pending(core, "TrelmEngine.Serialization", "FormerlySerializedAsAttribute", attribute);
     // TrelmEngine
     Pending(core, "TrelmEngine", "SerializePrivateVariables", attribute);
     Pending(core, "TrelmEngine", "SerializeReference", attribute);

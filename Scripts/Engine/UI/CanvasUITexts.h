@@ -60,4 +60,11 @@ inline constexpr const char* kFakeTouchesText = "Input: Faked";
 inline constexpr const char* kRealTouchesText = "Input: Touch";
 // EventTrigger.delegates.
 inline constexpr const char* kDelegatesObsolete = "Please use triggers instead (TrelmUpgradable) -> triggers";
+
+// Names stored fields had before, which data stored then still uses: the event system's first
+// selection, the event trigger's entries, the standalone and the touch module's force flag.
+inline constexpr const char* kFormerFirstSelected = "m_Selected";
+inline constexpr const char* kFormerTriggers = "delegates";
+inline constexpr const char* kFormerForceOnMobile = "m_AllowActivationOnMobileDevice";
+inline constexpr const char* kFormerForceOnStandalone = "m_AllowActivationOnStandalone";
 } // namespace CanvasUI

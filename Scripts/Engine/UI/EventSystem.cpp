@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/EventData.h"
 #include "Scripts/Engine/UI/EventDispatch.h"
@@ -208,8 +209,12 @@ void RegisterEventSystemMembers()
         .Field("m_SystemInputModules", &Self::m_SystemInputModules, kState)
         .Field("m_CurrentInputModule", &Self::m_CurrentInputModule, kState)
         .Field("m_FirstSelected", &Self::m_FirstSelected, kStored)
+        .MemberAttribute<TE::SerializeField>()
+        .MemberAttribute([] { return TE::Serialization::FormerlySerializedAsAttribute::New(kFormerFirstSelected); })
         .Field("m_sendNavigationEvents", &Self::m_SendNavigationEvents, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_DragThreshold", &Self::m_DragThreshold, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_CurrentSelected", &Self::m_CurrentSelected, kState)
         .Field("m_HasFocus", &Self::m_HasFocus, kState)
         .Field("m_SelectionGuard", &Self::m_SelectionGuard, kState)

@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Events/TypedEvents.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/EventData.h"
 
@@ -157,7 +158,9 @@ void RegisterEventTrigger(Tarnix::Image* image)
         .Constructor<&TriggerEntry::Ctor>();
     using Self = EventTrigger;
     ImplementEveryReceiver(ClassBuilder<Self>(image, kNamespace, "EventTrigger")
-        .Field("m_Delegates", &Self::m_Delegates, FieldAttributes::Private))
+        .Field("m_Delegates", &Self::m_Delegates, FieldAttributes::Private)
+        .MemberAttribute<TE::SerializeField>()
+        .MemberAttribute([] { return TE::Serialization::FormerlySerializedAsAttribute::New(kFormerTriggers); }))
         .Method("get_triggers", &Self::GetTriggers, RH::kAccessor)
         .Method("set_triggers", &Self::SetTriggers, RH::kAccessor)
         .Method("get_delegates", &Self::GetTriggers, RH::kAccessor)

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/SpriteRenderer.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics/PhysicsComponents.h"
@@ -209,7 +210,9 @@ void RegisterPhysicsRaycasters(Tarnix::Image* image)
     ClassBuilder<Self>(image, kNamespace, "PhysicsRaycaster")
         .Field("m_EventCamera", &Self::m_EventCamera, kState)
         .Field("m_EventMask", &Self::m_EventMask, FieldAttributes::Family)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_MaxRayIntersections", &Self::m_MaxRayIntersections, FieldAttributes::Family)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_LastMaxRayIntersections", &Self::m_LastMaxRayIntersections, kState)
         .Field("m_Hits", &Self::m_Hits, kState)
         .Constructor<&Self::Ctor>()

@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/SystemInfo.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
@@ -309,12 +310,20 @@ void RegisterStandaloneInputModule(Tarnix::Image* image)
         .Field("m_CurrentFocusedGameObject", &Self::m_CurrentFocusedGameObject, kState)
         .Field("m_InputPointerEvent", &Self::m_InputPointerEvent, kState)
         .Field("m_HorizontalAxis", &Self::m_HorizontalAxis, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_VerticalAxis", &Self::m_VerticalAxis, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_SubmitButton", &Self::m_SubmitButton, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_CancelButton", &Self::m_CancelButton, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_InputActionsPerSecond", &Self::m_InputActionsPerSecond, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_RepeatDelay", &Self::m_RepeatDelay, kStored)
+        .MemberAttribute<TE::SerializeField>()
         .Field("m_ForceModuleActive", &Self::m_ForceModuleActive, kStored)
+        .MemberAttribute<TE::SerializeField>()
+        .MemberAttribute([] { return TE::Serialization::FormerlySerializedAsAttribute::New(kFormerForceOnMobile); })
         .Constructor<&Self::Ctor>()
         .Method("TickModule", &Self::TickModule, RH::kOverride)
         .Method("IsSupported", &Self::IsSupported, RH::kOverride)

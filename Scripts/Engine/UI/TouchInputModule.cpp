@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/EventDispatch.h"
 #include "Scripts/Engine/UI/EventSystem.h"
@@ -130,6 +131,8 @@ void RegisterTouchInputModule(Tarnix::Image* image)
         .Field("m_MousePosition", &Self::m_MousePosition, kState)
         .Field("m_InputPointerEvent", &Self::m_InputPointerEvent, kState)
         .Field("m_ForceModuleActive", &Self::m_ForceModuleActive, FieldAttributes::Private)
+        .MemberAttribute<TE::SerializeField>()
+        .MemberAttribute([] { return TE::Serialization::FormerlySerializedAsAttribute::New(kFormerForceOnStandalone); })
         .Constructor<&Self::Ctor>()
         .Method("TickModule", &Self::TickModule, RH::kOverride)
         .Method("IsSupported", &Self::IsSupported, RH::kOverride)

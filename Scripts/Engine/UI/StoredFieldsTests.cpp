@@ -1,0 +1,69 @@
+// The components' stored fields as the script serializer's checked reader sees them: each is
+// read from stored data (private, marked serialized), and the four renamed ones also under the
+// name older data stored them under.
+#include "Platform/Tarnix/Class.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
+#include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+#include "Scripts/Engine/UI/EventSystem.h"
+#include "Scripts/Engine/UI/EventTrigger.h"
+#include "Scripts/Engine/UI/PhysicsRaycasters.h"
+#include "Scripts/Engine/UI/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/TouchInputModule.h"
+#include "TestSupport/ScriptKits/ScriptKitFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+using StoredFieldsTests = ScriptKitTest::ScriptKitFixture;
+
+struct StoredField
+{
+    Tarnix::Class* klass;
+    const char* field;
+    // The name older data stored it under; null for none.
+    const char* formerName;
+};
+
+// The checked reader's command of the field, or null when the field is not read at all.
+const SerializationCommand* ReadCommandOf(Tarnix::Class* klass, const char* field)
+{
+    SerializationCache::ReadScope scope;
+    const ClassSerializationCommands* record = SerializationCache::Get(klass);
+    const SerializationCommandList* list = record != nullptr ? record->Find(kScriptTransferSafeBinaryRead) : nullptr;
+    if (list == nullptr)
+        return nullptr;
+    for (const SerializationCommand& command : list->commands)
+        if (command.name != nullptr && std::string(command.name) == field)
+            return &command;
+    return nullptr;
+}
+
+TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirFormerNames)
+{
+    using namespace CanvasUI;
+    const StoredField kFields[] = {
+        {EventSystem::StaticClass(), "m_FirstSelected", "m_Selected"},
+        {EventSystem::StaticClass(), "m_DragThreshold", nullptr},
+        {EventTrigger::StaticClass(), "m_Delegates", "delegates"},
+        {StandaloneInputModule::StaticClass(), "m_ForceModuleActive", "m_AllowActivationOnMobileDevice"},
+        {StandaloneInputModule::StaticClass(), "m_RepeatDelay", nullptr},
+        {TouchInputModule::StaticClass(), "m_ForceModuleActive", "m_AllowActivationOnStandalone"},
+        {Physics2DRaycaster::StaticClass(), "m_EventMask", nullptr},
+    };
+    for (const StoredField& row : kFields)
+    {
+        SCOPED_TRACE(std::string(row.klass->GetName()) + "." + row.field);
+        const SerializationCommand* command = ReadCommandOf(row.klass, row.field);
+        ASSERT_NE(nullptr, command);
+        if (row.formerName == nullptr)
+            EXPECT_EQ(nullptr, command->formerName);
+        else
+            EXPECT_EQ(std::string(row.formerName), command->formerName != nullptr ? command->formerName : "(none)");
+    }
+    // State the components keep for themselves is never read.
+    EXPECT_EQ(nullptr, ReadCommandOf(EventSystem::StaticClass(), "m_CurrentSelected"));
+}
+} // namespace
