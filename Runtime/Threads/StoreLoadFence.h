@@ -17,6 +17,11 @@ inline void StoreLoadFence()
 {
 #if defined(TRELM_THREAD_SANITIZER)
     StoreLoadFenceDetail::s_SharedWord.fetch_add(0, std::memory_order_seq_cst);
+#elif defined(__x86_64__)
+    // A locked add of nothing to the stack orders like mfence (no load passes a locked
+    // instruction) and costs less: mfence also waits for weakly ordered stores and, on some
+    // cores, serialises dispatch.
+    __asm__ __volatile__("lock orl $0, -8(%%rsp)" ::: "memory", "cc");
 #else
     std::atomic_thread_fence(std::memory_order_seq_cst);
 #endif
