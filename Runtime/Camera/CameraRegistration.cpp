@@ -6,6 +6,7 @@
 #include "Runtime/Camera/MeshRendererNodes.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -36,6 +37,7 @@ void RegisterCameraTypes()
     GraphicsSettings::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
+    RenderSettings::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
     CustomRenderTexture::RegisterClass("Core");
     // Render textures sit below the cameras: temporaries of relative size and the back

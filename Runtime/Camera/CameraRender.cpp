@@ -194,7 +194,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
 void Camera::Clear(bool colorOnly)
 {
     using namespace CameraRenderDetail;
-    Material* skybox = GetRenderSettings().GetSkyboxMaterial();
+    const RenderSettings* settings = GetRenderSettings();
+    Material* skybox = settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
     uint32_t mode = m_ClearFlags;
     ColorRGBAf color = m_BackGroundColor;
     if (mode == kClearSkybox && skybox != nullptr)
@@ -235,9 +236,10 @@ void Camera::Clear(bool colorOnly)
 
 void Camera::RenderSkybox()
 {
-    // Clear flags 1 draw a skybox only with a skybox material, which the render settings do
-    // not have yet: nothing is drawn and the skybox events do not fire.
-    if (m_ClearFlags != CameraRenderDetail::kClearSkybox || GetRenderSettings().GetSkyboxMaterial() == nullptr)
+    // Clear flags 1 draw a skybox only with a skybox material: without one nothing is drawn and
+    // the skybox events do not fire.
+    const RenderSettings* settings = GetRenderSettings();
+    if (m_ClearFlags != CameraRenderDetail::kClearSkybox || settings == nullptr || settings->GetSkyboxMaterial() == nullptr)
         return;
     ShaderPassContext& context = GetDefaultPassContext();
     m_RenderingEvents->ExecuteCommandBuffers(kCameraEventBeforeSkybox, ~0u, context, nullptr);

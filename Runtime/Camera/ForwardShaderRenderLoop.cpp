@@ -507,8 +507,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     events.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, ~0u, passContext, context.queue);
     const BuildSettings* build = GetBuildSettingsPtr();
     loop.dynamicBatching = build != nullptr && build->enableDynamicBatching && !insideDeferred;
+    RenderSettings* settings = GetRenderSettings();
+    if (settings != nullptr)
+        settings->ApplyAmbientShaderGlobals();
     ProbeSamplingContext probes;
-    probes.Init(GetRenderSettings());
+    probes.Init(settings);
     ForwardDetail::StartRenderJobs(loop, probes);
     device.SetViewMatrix(context.worldToCamera);
     events.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, ~0u, passContext, context.queue);

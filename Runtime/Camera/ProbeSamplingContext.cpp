@@ -2,9 +2,12 @@
 
 #include "Runtime/Camera/RenderSettings.h"
 
-void ProbeSamplingContext::Init(const RenderSettings& settings)
+void ProbeSamplingContext::Init(const RenderSettings* settings)
 {
-    ambientProbe = settings.GetAmbientProbe();
+    if (settings != nullptr)
+        ambientProbe = settings->GetAmbientProbe();
+    else
+        ambientProbe.SetZero();
     ambientConstants = ambientProbe.GetShaderConstants();
     flags = 0;
 }

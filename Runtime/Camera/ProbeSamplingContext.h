@@ -17,5 +17,6 @@ struct ProbeSamplingContext
     // Bit 0: the probe set has probes; bit 1: and tetrahedra. Never set here.
     uint8_t flags = 0;
 
-    void Init(const RenderSettings& settings);
+    // The settings' ambient probe; a black one without settings.
+    void Init(const RenderSettings* settings);
 };

@@ -1,7 +1,8 @@
 #pragma once
-// ShaderVariantCollection and LightProbes as the settings' and shaders' references see them
-// until their classes are built: a class name for "PPtr<ShaderVariantCollection>" and
-// "PPtr<LightProbes>" and nothing more. The texture classes (Runtime/Graphics/Texture) and
+// ShaderVariantCollection, LightProbes, Cubemap and Light as the settings' and shaders'
+// references see them until their classes are built: a class name for
+// "PPtr<ShaderVariantCollection>", "PPtr<LightProbes>", "PPtr<Cubemap>" and "PPtr<Light>" and
+// nothing more. The texture classes (Runtime/Graphics/Texture) and
 // sprites (Runtime/2D/Common) are built; this header still brings them to its includers.
 // Nothing registers or creates them, so a reference to one stores and transfers its ID but
 // always resolves to null. The real classes replace this header.
@@ -21,5 +22,19 @@ class LightProbes : public Object
 {
 public:
     // Never registered (class ID 258).
+    static const TypeRecord* GetTypeStatic();
+};
+
+class Cubemap : public Object
+{
+public:
+    // Never registered (class ID 89).
+    static const TypeRecord* GetTypeStatic();
+};
+
+class Light : public Object
+{
+public:
+    // Never registered (class ID 108).
     static const TypeRecord* GetTypeStatic();
 };

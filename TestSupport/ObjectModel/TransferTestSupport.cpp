@@ -62,11 +62,11 @@ Stored StoreObject(Object& object)
     return stored;
 }
 
-uint64_t CheckedReadInto(Object& object, Stored& stored)
+uint64_t CheckedReadInto(Object& object, Stored& stored, uint32_t transferFlags)
 {
     MemoryCacheReader source(stored.bytes);
     SafeBinaryRead reader;
-    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, object.GetMemoryLabel()).InitRead(source, 0, stored.bytes.size());
+    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), transferFlags, object.GetMemoryLabel()).InitRead(source, 0, stored.bytes.size());
     reader.OpenField("Base", object.GetType()->className, nullptr, true);
     object.TransferSafeRead(reader);
     reader.CloseField();

@@ -61,8 +61,9 @@ Stored Store(T& value)
 // class's name) and its stream bytes.
 Stored StoreObject(Object& object);
 
-// Reads stored into object through the type-tree-checked reader; answers its final position.
-uint64_t CheckedReadInto(Object& object, Stored& stored);
+// Reads stored into object through the type-tree-checked reader (with the transfer flags, say
+// kSwapEndianess for bytes of the other byte order); answers its final position.
+uint64_t CheckedReadInto(Object& object, Stored& stored, uint32_t transferFlags = 0);
 
 // Reads stored into a value (not an object) through the type-tree-checked reader, rooted at its
 // type string; the read must not run past the bytes.
