@@ -305,7 +305,9 @@ void RenderSettings::ApplyRenderSettings()
         globals.SetVector(names.dynamicLightmapHDR, Vector4f(0.0f, 0.0f, 0.0f, 0.0f), 0);
     }
 
-    if (m_SpotCookie.Get() == nullptr)
+    // The built-in cookie once the built-in resources are there (a program without them, a tool
+    // or a test, has no spot light to use it).
+    if (m_SpotCookie.Get() == nullptr && AreBuiltinResourcesInitialized())
         m_SpotCookie = static_cast<Texture2D*>(GetBuiltinResourceManager().GetResource(Texture2D::GetTypeStatic(), "Soft.psd"));
 
     UpdateAmbientProbe();

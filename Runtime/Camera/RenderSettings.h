@@ -5,10 +5,12 @@
 // values into the shader globals when they load, when the active scene changes, and for fog,
 // ambient and shadow colour whenever a render loop asks. Settings of another scene change no
 // global. The lights, reflection probes and halos they reach are called through
-// RenderSettingsHooks and do nothing while none is installed. Main thread.
+// RenderSettingsHooks (RenderSettingsHooks.h) and do nothing while none is installed. Main
+// thread.
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/RenderSettingsHooks.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector2.h"
@@ -17,24 +19,10 @@
 
 #include <cstdint>
 
-class LightListEntry;
 class Material;
 class Texture;
 class TrelmScene;
 
-// What the settings reach of the lighting systems built over them; each may be null.
-struct RenderSettingsHooks
-{
-    // The reflection-probe system's default reflection (a cube texture, maybe empty, and its
-    // intensity).
-    void (*setDefaultReflection)(const PPtr<Cubemap>& texture, float intensity) = nullptr;
-    // One light's halo and flare refresh.
-    void (*refreshHalo)(LightListEntry& light) = nullptr;
-    void (*refreshFlare)(LightListEntry& light) = nullptr;
-    // The light manager's choice of a directional light when no sun is set.
-    Light* (*chooseSun)() = nullptr;
-};
-void SetRenderSettingsHooks(const RenderSettingsHooks& hooks);
 
 // The generated textures the settings bind ("_LightTextureB0", "_LightTexture0",
 // "_ShadowMapTexture", "_HaloFalloff"); each null until the generated textures exist.

@@ -1,11 +1,22 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/Color.h"
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Tools/DataBuilder/DefaultSkinAsset.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
+#include "Tools/DataBuilder/Texture2DWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/DefaultResourcesWriter"
 
 namespace DefaultResources
 {
@@ -24,6 +35,37 @@ namespace DefaultResources
         [] { return DescribeOxbelShader(2); }, [] { return DescribeOxbelShader(3); }, [] { return DescribeOxbelShader(4); },
         [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }, &DescribeUIDefaultShader, &DescribeUIDefaultETC1Shader};
     static_assert(kOxbelShaderCount + 3 == kBuiltinScriptShaderCount);
+
+    constexpr int64_t kSoftCookieLocalIdentifier = 10001;
+    constexpr int32_t kSoftCookieSize = 32;
+
+    // "Soft.psd": the spot lights' default cookie, white with an alpha that falls off smoothly
+    // from 1 at the centre to 0 at the inscribed circle.
+    bool AddSoftCookie(SerializedFileWriter& writer)
+    {
+        const float half = kSoftCookieSize * 0.5f;
+        const std::vector<uint8_t> pixels = RGBA32Pixels(kSoftCookieSize, kSoftCookieSize, [half](int x, int y) {
+            const float dx = (float(x) + 0.5f - half) / half, dy = (float(y) + 0.5f - half) / half;
+            const float t = std::max(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+            return ColorRGBA32(255, 255, 255, uint8_t(t * t * (3.0f - 2.0f * t) * 255.0f + 0.5f));
+        });
+        Texture2DDef def;
+        def.name = "Soft";
+        def.width = def.height = kSoftCookieSize;
+        def.wrapMode = 1;
+        // Inline pixels: no resource file beside the built-in resources.
+        Texture2DWriter textures("");
+        std::string error;
+        Texture2D* texture = textures.AddTexture(def, pixels, &error);
+        if (texture == nullptr)
+        {
+            TRELM_ERROR("%s", error.c_str());
+            return false;
+        }
+        const bool added = writer.SetNextLocalIdentifier(kSoftCookieLocalIdentifier) && writer.AddObject(*texture) == kSoftCookieLocalIdentifier;
+        Object::DestroyObject(texture);
+        return added;
+    }
 
     bool AddShaderAt(SerializedFileWriter& writer, const ShaderDescription& description, int64_t localIdentifier)
     {
@@ -69,6 +111,6 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
     for (int i = 0; i < kBuiltinGUIShaderCount; ++i)
         if (!AddShaderAt(writer, kGUIShaderDescriptions[i](), kBuiltinGUIShaders[i].localIdentifier))
             return false;
-    return BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) &&
+    return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) &&
            DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);
 }

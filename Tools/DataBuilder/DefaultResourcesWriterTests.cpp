@@ -51,6 +51,22 @@ TEST_F(DefaultResourcesWriterTests, TheBuiltinTableLoadsTheErrorAndClearShaders)
     table.DestroyAllLoaded();
 }
 
+// The spot lights' default cookie, which the render settings fall back on.
+TEST_F(DefaultResourcesWriterTests, TheTableFindsTheSoftSpotCookie)
+{
+    WriteResources();
+    BuiltinResourceManager table(kMemResource);
+    table.RegisterBuiltinResources();
+    TestLogCapture log;
+    Texture2D* cookie = dynamic_cast<Texture2D*>(table.GetResource(Texture2D::GetTypeStatic(), "Soft.psd"));
+    ASSERT_NE(nullptr, cookie);
+    ASSERT_EQ(32, cookie->GetDataWidth());
+    EXPECT_EQ(32, cookie->GetDataHeight());
+    EXPECT_EQ(4, cookie->GetTextureFormat());
+    ExpectNothingLogged(log);
+    table.DestroyAllLoaded();
+}
+
 // The GUI's shaders under the identifiers the global managers' script mapper refers to, and the
 // skin's textures under the table's names, each a one-texel frame around its face.
 TEST_F(DefaultResourcesWriterTests, TheGUIShadersAndSkinTexturesLoadWhereTheirReferencesPoint)
