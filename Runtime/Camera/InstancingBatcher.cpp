@@ -462,10 +462,7 @@ void InstancingBatcher::PrepareConstantBuffers(GfxDevice& device, uint32_t n, Ch
 
 void InstancingBatcher::SubmitChunk(GfxDevice& device, ChunkBuffers& chunk, JobFence& fence) const
 {
-    dynamic_array<ConstantBufferID> ids(kMemTempAlloc);
-    for (uint64_t key : chunk.keys)
-        ids.push_back(ConstantBufferID(KeyName(key)));
-    device.SubmitConstantBufferData(&fence, chunk.blocks.data(), ids.data(), chunk.dataSizes.data(), int(chunk.blocks.size()));
+    device.SubmitConstantBufferData(&fence, chunk.blocks.data(), chunk.keys.data(), chunk.dataSizes.data(), int(chunk.blocks.size()));
 }
 
 void InstancingBatcher::RestoreDeclaredSizes(GfxDevice& device, const ChunkBuffers& chunk) const

@@ -6,12 +6,16 @@
 #include "Runtime/Camera/InstancingBatcher.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/InstancingTestSupport.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -325,7 +329,7 @@ namespace InstancingBatcherTestsDetail
             SCOPED_TRACE(chunk);
             const InstancingTestDevice::Upload& upload = device.uploads[chunk];
             EXPECT_TRUE(upload.hadFence);
-            EXPECT_EQ(uint32_t(Id("TrelmInstancing_PerDraw0")), upload.ids[0]);
+            EXPECT_EQ(m_Batcher.GetConstantBuffers()[0], upload.keys[0]);
             ASSERT_EQ(size_t(250 * 64), upload.blocks[0].size());
             // Each instance's matrix moves it by its own index.
             for (size_t k = 0; k < 250; k += 83)
@@ -359,5 +363,66 @@ namespace InstancingBatcherTestsDetail
         EXPECT_EQ(m_Batcher.GetConstantBuffers()[0], device.resizes[1].to[0]);
         EXPECT_EQ(0, device.resizes[1].instances);
         EXPECT_EQ(size_t(3 * 64), device.uploads[0].blocks[0].size());
+    }
+
+    // ---------------------------------------------------------------- explicit instances
+
+    TEST_F(InstancingBatcherTests, ExplicitInstancesDrawInChunksFromTheBlockArrays)
+    {
+        GpuProgramParameters params;
+        AddInstancingBuffer(params, "TrelmInstancing_PerDraw0", 2, 80, kMatrixAndColor);
+        params.AddVectorParam("_Plain", 0, 0, 0, 4, -1, -1, nullptr);
+        SetUpPrograms(&params);
+        ASSERT_EQ(2u, m_Batcher.GetMaxInstances());
+
+        InstancingTestDevice device;
+        SetGfxDevice(&device);
+        Mesh& mesh = *CreateObjectFromCode<Mesh>();
+        const Vector3f vertices[3] = { Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) };
+        ASSERT_TRUE(mesh.SetVertices(vertices, 3));
+        const uint16_t indices[3] = { 0, 1, 2 };
+        ASSERT_TRUE(mesh.SetIndices(indices, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0));
+        mesh.UploadMeshData(false);
+        MeshRenderingData data;
+        MeshRenderingData::Init(data, mesh, nullptr);
+
+        ShaderPropertySheet* block = TRELM_NEW(ShaderPropertySheet, kMemTempAlloc)(kMemTempAlloc);
+        Matrix4x4f matrices[5];
+        Vector4f colors[5];
+        for (int i = 0; i < 5; ++i)
+        {
+            matrices[i].SetTranslate(Vector3f(float(i), 0, 0));
+            colors[i] = Vector4f(float(i), 0, 0, 1);
+        }
+        block->SetArray(Id("trelm_ObjectToWorldArray"), kShaderPropMatrix, matrices, 5);
+        block->SetArray(Id("_Color"), kShaderPropVector, colors, 5);
+        block->SetVector(Id("_Plain"), Vector4f(7, 7, 7, 7), 0);
+
+        dynamic_array<JobFence> fences(kMemTempAlloc);
+        m_Batcher.DrawMeshInstanced(device, fences, block, InstancedLightData(), data, 1, 0, nullptr, -1);
+        for (JobFence& fence : fences)
+            SyncFence(fence);
+
+        // Five instances in chunks of two; the second chunk packs elements 2 and 3.
+        ASSERT_EQ(3u, device.ranges.size());
+        EXPECT_EQ(2u, device.ranges[0].instanceCount);
+        EXPECT_EQ(1u, device.ranges[2].instanceCount);
+        ASSERT_EQ(3u, device.uploads.size());
+        const std::vector<uint8_t>& second = device.uploads[1].blocks[0];
+        ASSERT_EQ(size_t(2 * 80), second.size());
+        float value;
+        std::memcpy(&value, second.data() + 80 + 12 * 4, 4);
+        EXPECT_EQ(3.0f, value);
+        std::memcpy(&value, second.data() + 80 + 64, 4);
+        EXPECT_EQ(3.0f, value);
+        // The draw's own sheet: the base instance 0 once for all chunks.
+        EXPECT_EQ((std::vector<float>{ 0.0f }), device.baseInstanceIDs);
+        // Every hold the draw and its jobs took on the block is given back.
+        EXPECT_EQ(1, block->GetRefCount());
+
+        SharedObject::Release(block);
+        MeshRenderingData::Release(data);
+        Object::DestroyObject(&mesh);
+        SetGfxDevice(nullptr);
     }
 }

@@ -18,7 +18,7 @@ void InstancingTestDevice::AllocateConstantBufferData(void** blocks, const size_
     RecordingGfxDevice::AllocateConstantBufferData(blocks, sizes, count);
 }
 
-void InstancingTestDevice::SubmitConstantBufferData(JobFence* fence, void** blocks, const ConstantBufferID* ids, const size_t* sizes, int count)
+void InstancingTestDevice::SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count)
 {
     Upload upload;
     upload.hadFence = fence != nullptr && !fence->IsNull();
@@ -26,12 +26,12 @@ void InstancingTestDevice::SubmitConstantBufferData(JobFence* fence, void** bloc
         SyncFence(*fence);
     for (int i = 0; i < count; ++i)
     {
-        upload.ids.push_back(ids[i]);
+        upload.keys.push_back(keys[i]);
         const uint8_t* bytes = static_cast<const uint8_t*>(blocks[i]);
         upload.blocks.emplace_back(bytes, bytes + sizes[i]);
     }
     uploads.push_back(std::move(upload));
-    RecordingGfxDevice::SubmitConstantBufferData(nullptr, blocks, ids, sizes, count);
+    RecordingGfxDevice::SubmitConstantBufferData(nullptr, blocks, keys, sizes, count);
 }
 
 void InstancingTestDevice::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* drawRanges, int rangeCount, VertexDeclaration* declaration)

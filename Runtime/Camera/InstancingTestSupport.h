@@ -19,7 +19,7 @@ public:
     struct Upload
     {
         bool hadFence;
-        std::vector<uint32_t> ids;
+        std::vector<uint64_t> keys;
         std::vector<std::vector<uint8_t>> blocks;
     };
 
@@ -32,7 +32,7 @@ public:
     void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) override;
     void AllocateConstantBufferData(void** blocks, const size_t* sizes, int count) override;
     // Waits for the fence as the base device does, then keeps a copy of the packed bytes.
-    void SubmitConstantBufferData(JobFence* fence, void** blocks, const ConstantBufferID* ids, const size_t* sizes, int count) override;
+    void SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count) override;
     void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void SetShaderProperties(const ShaderPropertySheet& sheet) override;
 };

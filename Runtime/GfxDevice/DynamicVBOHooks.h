@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
+#include <cstddef>
+
 class DynamicVBO;
 class GfxDevice;
+class Matrix4x4f;
+class VertexDeclaration;
 struct DynamicBufferChunk;
 
 struct DynamicVBOHooks
@@ -20,6 +24,14 @@ struct DynamicVBOHooks
     uint64_t (*chunkOffset)(const DynamicBufferChunk& chunk) = nullptr;
     // Releases every dynamic buffer (shared and temporary) through the device.
     void (*releaseAll)(GfxDevice& device) = nullptr;
+    // The chunk protocol of the device's own dynamic batches (DynamicVBO's GetChunk,
+    // ReleaseChunk, DrawChunk).
+    bool (*getChunk)(DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int topology, void** vertices, void** indices) = nullptr;
+    void (*releaseChunk)(DynamicVBO& vbo, uint32_t vertices, uint32_t indices) = nullptr;
+    void (*drawChunk)(DynamicVBO& vbo, VertexDeclaration* declaration) = nullptr;
+    // The mesh layer's CPU vertex transform of interleaved vertices and its output size.
+    void (*transformVertices)(void* destination, const Matrix4x4f& matrix, size_t count, const void* source, size_t stride, size_t extraBytes, uint64_t flags) = nullptr;
+    size_t (*transformedVertexSize)(uint64_t flags, size_t extraBytes) = nullptr;
 };
 
 void SetDynamicVBOHooks(const DynamicVBOHooks& hooks);

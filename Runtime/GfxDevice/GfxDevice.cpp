@@ -170,9 +170,6 @@ void GfxDevice::DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, con
 void GfxDevice::DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, int, int, uint32_t) {}
 // Dynamic batching and GPU skinning are not built yet: their base operations do nothing (the
 // dynamic VBO and geometry jobs: GfxDeviceGeometry.cpp).
-void GfxDevice::BeginDynamicBatch(uint32_t, uint32_t, int, const void*, int, int, int) {}
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const void*, int, int, const void*, int, int, int, int) {}
-void GfxDevice::EndDynamicBatch(int) {}
 void GfxDevice::SkinOnGPU(const void*, const void*, GfxBuffer*, GfxBuffer*, int, int, uint32_t) {}
 void GfxDevice::ApplyBlendShapesOnGPU(GfxBuffer*, GfxBuffer*, int, int, uint32_t, float) {}
 void GfxDevice::UpdateSkinBuffer(void*, void*) {}

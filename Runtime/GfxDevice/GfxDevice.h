@@ -180,7 +180,9 @@ public:
     virtual void UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size);   // 66
     virtual void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount);  // 67
     virtual void AllocateConstantBufferData(void** blocks, const size_t* sizes, int count);  // 68
-    virtual void SubmitConstantBufferData(JobFence* fence, void** blocks, const ConstantBufferID* ids, const size_t* sizes, int count);  // 69
+    // Uploads blocks of AllocateConstantBufferData once the fence is done, into the buffers of
+    // the keys (name id low, size high, as ResizeConstantBuffers sized them); frees the blocks.
+    virtual void SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count);  // 69
 
     // ---------------------------------------------------------------- [buffers]
     virtual GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) = 0;                          // 70
@@ -221,7 +223,14 @@ public:
     // Ends geometry jobs 0 to count - 1.
     virtual void CompleteGeometryJobs(int count);                                            // 91
     virtual void BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology);  // 92
-    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, int g, int h, int i);  // 93
+    // Dynamic batch: one chunk of the dynamic VBO (quads as triangles, 6 indices per 4) that
+    // meshes are added to, transformed on the CPU by TransformVertices' flags, then drawn with
+    // the identity world matrix; draw is the chunk's vertex declaration. Without an open batch
+    // (no Begin, or a refused chunk) the other two do nothing.
+    // A mesh's vertices are interleaved sourceStride bytes apart (the extra bytes after the
+    // fields the flags read); its 16-bit indices name them. One that does not fit is skipped.
+    virtual void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount,
+                                  uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes);  // 93
     virtual void EndDynamicBatch(int transformType);                                         // 94
     virtual void IncrementPassCount();                                                       // 95
     virtual void ReleaseSharedMeshData(GfxSharedObject* object);                             // 96
@@ -600,7 +609,23 @@ private:
     void* m_SubPassActions = nullptr;                // 22
     int32_t m_FBInputIDs[8] = { -1, -1, -1, -1, -1, -1, -1, -1 };  // 23
     GfxJobsSyncPoint m_GfxJobsSyncPoint = kGfxJobsSyncEndOfFrame;  // 24
-    uint8_t m_DynamicBatchState[64] = {};            // 25 (not built yet)
+    struct DynamicBatchState
+    {
+        bool open = false;
+        uint64_t startTicks = 0;
+        uint32_t values[2] = {};
+        uint64_t vertexCapacity = 0;
+        uint64_t indexCapacity = 0;
+        uint64_t verticesWritten = 0;
+        uint64_t indicesWritten = 0;
+        uint64_t meshes = 0;
+        int32_t topology = 0;
+        uint64_t stride = 0;
+        uint8_t* vertexCursor = nullptr;
+        uint16_t* indexCursor = nullptr;
+        const void* draw = nullptr;
+    };
+    DynamicBatchState m_DynamicBatch;                // 25
 
     // What the display layer and the player read, beside the base fields.
     int m_StereoMode = 0;

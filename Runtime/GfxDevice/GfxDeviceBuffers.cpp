@@ -221,13 +221,13 @@ void GfxDevice::AllocateConstantBufferData(void** blocks, const size_t* sizes, i
         blocks[i] = TRELM_MALLOC_ALIGNED(kMemTempAlloc, sizes[i], 16);
 }
 
-void GfxDevice::SubmitConstantBufferData(JobFence* fence, void** blocks, const ConstantBufferID* ids, const size_t* sizes, int count)
+void GfxDevice::SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count)
 {
     if (fence != nullptr && !fence->IsNull())
         SyncFence(*fence);
     for (int i = 0; i < count; ++i)
     {
-        UpdateConstantBuffer(ids[i], blocks[i], sizes[i]);
+        UpdateConstantBuffer(ConstantBufferID(uint32_t(keys[i])), blocks[i], sizes[i]);
         TRELM_FREE(kMemTempAlloc, blocks[i]);
         blocks[i] = nullptr;
     }

@@ -92,11 +92,11 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     device.ResizeConstantBuffers(nullptr, nullptr, 0, 1);
     void* blocks[1] = {};
     const size_t sizes[1] = { 48 };
-    const ConstantBufferID ids[1] = { 9 };
+    const uint64_t keys[1] = { 9 };
     device.AllocateConstantBufferData(blocks, sizes, 1);
     ASSERT_NE(nullptr, blocks[0]);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(blocks[0]) % 16);
-    device.SubmitConstantBufferData(&fence, blocks, ids, sizes, 1);
+    device.SubmitConstantBufferData(&fence, blocks, keys, sizes, 1);
     EXPECT_EQ(nullptr, blocks[0]);
     DynamicVBOScratchMemory* deviceData = reinterpret_cast<DynamicVBOScratchMemory*>(&desc);
     GfxBuffer* dynamic = device.CreateDynamicVBOBuffer(deviceData, 32, kGfxBufferTargetVertex, 2);

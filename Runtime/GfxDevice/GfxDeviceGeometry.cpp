@@ -1,6 +1,7 @@
 // The base device's dynamic VBO and geometry-job operations.
 #include "Runtime/GfxDevice/GfxDevice.h"
 
+#include "Runtime/GfxDevice/DynamicBatchIndices.h"
 #include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/DynamicVBOHooks.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
@@ -8,9 +9,13 @@
 #include "Runtime/GfxDevice/VertexDeclaration.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Threads/Mutex.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/GfxDevice"
 
 namespace GfxDeviceGeometry
 {
@@ -140,4 +145,99 @@ void GfxDevice::DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBuffe
             range.firstVertex += vertexBase;
     }
     DrawBuffers(indexBuffer, indexSize, streams, streamCount, rebased.data(), rangeCount, declaration);
+}
+
+// ---------------------------------------------------------------- dynamic batches
+
+namespace GfxDeviceGeometry
+{
+    uint64_t HostTicks()
+    {
+        return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+
+    // Primitives of n indices drawn in the chunk's topology (quads were written as triangles).
+    uint64_t PrimitiveCount(int topology, uint64_t n)
+    {
+        switch (topology)
+        {
+        case kPrimitiveTriangleStrip: return n >= 2 ? n - 2 : 0;
+        case kPrimitiveLines: return n / 2;
+        case kPrimitiveLineStrip: return n >= 1 ? n - 1 : 0;
+        case kPrimitivePoints: return n;
+        default: return n / 3;
+        }
+    }
+}
+
+void GfxDevice::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology)
+{
+    using namespace GfxDeviceGeometry;
+    DynamicBatchState& batch = m_DynamicBatch;
+    batch = DynamicBatchState();
+    batch.startTicks = HostTicks();
+    batch.values[0] = a;
+    batch.values[1] = b;
+    batch.vertexCapacity = uint64_t(std::max(vertexCapacity, 0));
+    const uint64_t indices = uint64_t(std::max(indexCapacity, 0));
+    batch.indexCapacity = topology == kPrimitiveQuads ? indices / 4 * 6 : indices;
+    batch.topology = topology == kPrimitiveQuads ? kPrimitiveTriangles : topology;
+    batch.stride = uint64_t(std::max(stride, 0));
+    batch.draw = draw;
+    DynamicVBO* vbo = GetDynamicVBO();
+    if (vbo == nullptr || s_Hooks.getChunk == nullptr || batch.stride == 0 || batch.vertexCapacity > 0xFFFFFFFFu || batch.indexCapacity > 0xFFFFFFFFu)
+        return;
+    void* vertexMemory = nullptr;
+    void* indexMemory = nullptr;
+    batch.open = s_Hooks.getChunk(*vbo, uint32_t(batch.stride), uint32_t(batch.vertexCapacity), uint32_t(batch.indexCapacity), batch.topology, &vertexMemory, &indexMemory);
+    batch.vertexCursor = static_cast<uint8_t*>(vertexMemory);
+    batch.indexCursor = static_cast<uint16_t*>(indexMemory);
+    // Quads go in as triangles, but each mesh's indices still need the quad expansion.
+    batch.topology = topology;
+}
+
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount,
+                                 uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes)
+{
+    using namespace GfxDeviceGeometry;
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open || vertices == nullptr || indices == nullptr || vertexCount <= 0 || indexCount <= 0 || firstVertex < 0 || batch.indexCursor == nullptr)
+        return;
+    const bool first = batch.indicesWritten == 0;
+    const uint32_t written = CountBatchedIndices(batch.topology, uint32_t(indexCount), first);
+    // The chunk was sized by the caller: a mesh past it, or of another vertex size, would write
+    // outside it.
+    if (batch.verticesWritten + uint64_t(vertexCount) > batch.vertexCapacity || batch.indicesWritten + written > batch.indexCapacity
+        || s_Hooks.transformedVertexSize(transformFlags, extraBytes) != batch.stride)
+    {
+        TRELM_ERROR("Dynamic batch: a mesh of %d vertices and %d indices does not fit the batch; it is not drawn.", vertexCount, indexCount);
+        return;
+    }
+    const int32_t shift = int32_t(batch.verticesWritten) - firstVertex;
+    batch.indexCursor = WriteBatchedIndices(batch.indexCursor, static_cast<const uint16_t*>(indices), uint32_t(indexCount), batch.topology, shift, first);
+    const uint8_t* source = static_cast<const uint8_t*>(vertices) + size_t(firstVertex) * sourceStride;
+    s_Hooks.transformVertices(batch.vertexCursor, matrix, size_t(vertexCount), source, sourceStride, extraBytes, transformFlags);
+    batch.vertexCursor += size_t(vertexCount) * batch.stride;
+    batch.verticesWritten += uint64_t(vertexCount);
+    batch.indicesWritten += written;
+    ++batch.meshes;
+}
+
+void GfxDevice::EndDynamicBatch(int transformType)
+{
+    using namespace GfxDeviceGeometry;
+    DynamicBatchState& batch = m_DynamicBatch;
+    if (!batch.open)
+        return;
+    DynamicVBO* vbo = GetDynamicVBO();
+    s_Hooks.releaseChunk(*vbo, uint32_t(batch.verticesWritten), uint32_t(batch.indicesWritten));
+    SetWorldMatrixAndType(Matrix4x4f::identity, transformType);
+    s_Hooks.drawChunk(*vbo, static_cast<VertexDeclaration*>(const_cast<void*>(batch.draw)));
+    GfxDeviceStats& stats = GetFrameStatsForUpdate();
+    ++stats.dynamicBatches;
+    stats.dynamicBatchedMeshes += uint32_t(batch.meshes);
+    stats.dynamicBatchingTicks += HostTicks() - batch.startTicks;
+    stats.dynamicBatchedPrimitives += PrimitiveCount(batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology, batch.indicesWritten);
+    stats.dynamicBatchedVertices += batch.verticesWritten;
+    batch = DynamicBatchState();
 }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
@@ -547,6 +548,19 @@ void GfxDeviceGLES::ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_
             m_ConstantBuffers.MoveBinding(int(from), int(to));
     }
     m_InstancingArraySize = instanceCount;
+}
+
+void GfxDeviceGLES::SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count)
+{
+    if (fence != nullptr && !fence->IsNull())
+        SyncFence(*fence);
+    for (int i = 0; i < count; ++i)
+    {
+        // The record keeps at most its key's size; the next draw uploads it.
+        m_ConstantBuffers.AddOrUpdate(keys[i], blocks[i], uint32_t(std::min<size_t>(sizes[i], ConstantBuffersGLES::SizeOf(keys[i]))));
+        TRELM_FREE(kMemTempAlloc, blocks[i]);
+        blocks[i] = nullptr;
+    }
 }
 
 void GfxDeviceGLES::UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size)

@@ -1299,3 +1299,28 @@ TEST_F(GlslProgramTests, TheTriangleDrawnIntoRenderSurfacesMatchesTheDirectDraw)
             }
     }
 }
+
+// An instanced draw's packed chunk lands in the record of the key the resize made, which the
+// next draw uploads; the block is freed.
+TEST_F(GlslProgramTests, SubmittedInstancingDataFillsTheResizedBuffer)
+{
+    CreateDevice(GfxRenderingAPI::kOpenGLES3);
+    const uint32_t name = uint32_t(TestPropertyID("TrelmInstancing_PerDraw0"));
+    const uint64_t declared = ConstantBuffersGLES::Key(name, 128);
+    const uint64_t resized = ConstantBuffersGLES::Key(name, 2048);
+    m_Device->GetConstantBuffers().AddOrUpdate(declared, nullptr, 0);
+    m_Device->ResizeConstantBuffers(&declared, &resized, 1, 32);
+    void* blocks[1] = {};
+    const size_t sizes[1] = {64};
+    m_Device->AllocateConstantBufferData(blocks, sizes, 1);
+    std::memset(blocks[0], 0x5A, 64);
+    JobFence none;
+    m_Device->SubmitConstantBufferData(&none, blocks, &resized, sizes, 1);
+    EXPECT_EQ(nullptr, blocks[0]);
+    const ConstantBuffersGLES& buffers = m_Device->GetConstantBuffers();
+    const uint32_t record = buffers.Find(resized);
+    ASSERT_NE(ConstantBuffersGLES::kNotFound, record);
+    EXPECT_EQ(0x5A, buffers.GetRecord(record).contents[63]);
+    EXPECT_EQ(0, buffers.GetRecord(record).contents[64]);
+    EXPECT_TRUE(buffers.GetRecord(record).dirty);
+}

@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/VertexTransform.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DynamicVBOHooks.h"
@@ -160,6 +161,13 @@ void InstallDynamicVBO()
     hooks.reserveSharedBuffer = &DynamicVBODetail::ReserveSharedBuffer;
     hooks.chunkOffset = &GetDynamicBufferChunkOffset;
     hooks.releaseAll = &ReleaseAllDynamicBuffers;
+    hooks.getChunk = [](DynamicVBO& vbo, uint32_t stride, uint32_t maxVertices, uint32_t maxIndices, int topology, void** vertices, void** indices) {
+        return vbo.GetChunk(stride, maxVertices, maxIndices, topology, vertices, indices);
+    };
+    hooks.releaseChunk = [](DynamicVBO& vbo, uint32_t vertices, uint32_t indices) { vbo.ReleaseChunk(vertices, indices); };
+    hooks.drawChunk = [](DynamicVBO& vbo, VertexDeclaration* declaration) { vbo.DrawChunk(declaration); };
+    hooks.transformVertices = &TransformInterleavedVertices;
+    hooks.transformedVertexSize = &TransformedVertexSize;
     SetDynamicVBOHooks(hooks);
 }
 

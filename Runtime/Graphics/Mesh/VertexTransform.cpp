@@ -224,6 +224,14 @@ void TransformVertices(void* destination, const Matrix4x4f& matrix, size_t verte
     SelectLoop(normalSource, tangentSource, color, zeroTail)(job, vertexCount);
 }
 
+void TransformInterleavedVertices(void* destination, const Matrix4x4f& matrix, size_t vertexCount, const void* source, size_t stride, size_t extraBytes, uint64_t flags)
+{
+    size_t end = (flags & kTransformNormal) != 0 ? 24 : 12;
+    if ((flags & kTransformTangent) != 0)
+        end = ((flags & (kTransformNormal | kTransformTangentAfterNormal)) != 0 ? 24 : 12) + 16;
+    TransformVertices(destination, matrix, vertexCount, source, stride, static_cast<const uint8_t*>(source) + end, stride, extraBytes, flags);
+}
+
 // ---------------------------------------------------------------- blend shapes
 
 void ComputeActiveBlendShapes(dynamic_array<ActiveBlendShape>& output, const BlendShapeData& data, uint32_t channelCount,

@@ -36,6 +36,10 @@ inline uint64_t TransformColorFlags(uint32_t packedColor) { return uint64_t(pack
 void TransformVertices(void* destination, const Matrix4x4f& matrix, size_t vertexCount, const void* source, size_t sourceStride,
     const void* extra, size_t extraStride, size_t extraBytes, uint64_t flags);
 
+// TransformVertices over interleaved vertices: the extra bytes of each vertex follow the fields
+// the flags read (position, then the normal, then the tangent).
+void TransformInterleavedVertices(void* destination, const Matrix4x4f& matrix, size_t vertexCount, const void* source, size_t stride, size_t extraBytes, uint64_t flags);
+
 // The output bytes per vertex of TransformVertices with these flags and extra bytes.
 size_t TransformedVertexSize(uint64_t flags, size_t extraBytes);
 
