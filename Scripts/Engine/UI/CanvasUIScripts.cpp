@@ -1,6 +1,8 @@
 #include "Scripts/Engine/UI/CanvasUIScripts.h"
 
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
+#include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/ClippingRegistry.h"
 #include "Scripts/Engine/UI/CanvasUIGenerics.h"
 #include "Scripts/Engine/UI/EventData.h"
 #include "Scripts/Engine/UI/EventRaycaster.h"
@@ -9,12 +11,16 @@
 #include "Scripts/Engine/UI/EventTrigger.h"
 #include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/InputSource.h"
+#include "Scripts/Engine/UI/LayoutElement.h"
+#include "Scripts/Engine/UI/LayoutInterfaces.h"
+#include "Scripts/Engine/UI/LayoutRebuild.h"
 #include "Scripts/Engine/UI/PhysicsRaycastCache.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
 #include "Scripts/Engine/UI/PointerModule.h"
 #include "Scripts/Engine/UI/RaycastResult.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
+#include "Scripts/Engine/UI/VertexHelper.h"
 
 void RegisterCanvasUIScripts(Tarnix::Image* image)
 {
@@ -39,4 +45,10 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterEventTrigger(image);
     RegisterPhysicsRaycastCache(image);
     RegisterPhysicsRaycasters(image);
+    RegisterVertexHelper(image);
+    RegisterCanvasRebuildRegistry(image);
+    RegisterClippingRegistry(image);
+    RegisterLayoutInterfaces(image);
+    RegisterLayoutRebuild(image);
+    RegisterLayoutElement(image);
 }

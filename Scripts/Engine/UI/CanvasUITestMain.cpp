@@ -4,6 +4,8 @@
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/UI/CanvasUITestScripts.h"
 #include "Scripts/Engine/UI/EventTestScripts.h"
+#include "Scripts/Engine/UI/LayoutTestScripts.h"
+#include "Scripts/Engine/UI/RebuildTestScripts.h"
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 
 int main(int argc, char** argv)
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
             Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
             CanvasUITest::RegisterTestScripts(game);
             CanvasUITest::RegisterEventTestScripts(game);
+            CanvasUITest::RegisterRebuildTestScripts(game);
+            CanvasUITest::RegisterLayoutTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -11,7 +11,14 @@
 //     scrollDelta, enterCamera, moveDir, IsScrolling;
 //   PropertyChange.SetReferenceIfChanged, SetValueIfChanged, SetColorIfChanged:
 //     PropertySetter.SetReference, SetValue, SetColor;
-//   PhysicsRaycastCache: PhysicsQueryCache.
+//   PhysicsRaycastCache: PhysicsQueryCache;
+//   ICanvasRebuildElement (OnLayoutComplete, OnGraphicUpdateComplete): ICanvasRebuildTarget
+//     (LayoutComplete, GraphicUpdateComplete); CanvasRebuildRegistry.UnregisterFromRebuild,
+//     LayoutPassRunning, GraphicPassRunning: Unregister, IsRebuildingLayout, IsRebuildingGraphics;
+//   ClippingRegistry, IClippingProvider.ApplyClipping: ClipperList, IClipSource.PerformClipping;
+//   VertexHelper.SetVertexStream: AddUIVertexStream;
+//   LayoutRootRebuilder.MarkForLayout, LayoutQuery, ILayoutSelfDriver: "layout rebuilder: mark for
+//     rebuild", "layout utility", "self-layout-controller interface".
 
 namespace CanvasUI
 {
@@ -58,6 +65,16 @@ inline constexpr const char* kTouchModuleObsolete =
 // The touch module's text form, by where its touches come from.
 inline constexpr const char* kFakeTouchesText = "Input: Faked";
 inline constexpr const char* kRealTouchesText = "Input: Touch";
+// VertexHelper.AddQuad with fewer than four records; FillMesh of too many vertices.
+inline constexpr const char* kQuadTooShort = "A quad takes four vertices.";
+inline constexpr const char* kTooManyVertices = "A canvas UI mesh holds fewer than 65000 vertices.";
+// CanvasRebuildRegistry's refusals, around the element's text form.
+inline constexpr const char* kGraphicRebuildRefusedBefore = "A graphic rebuild of ";
+inline constexpr const char* kGraphicRebuildRefusedAfter = " was asked for while the graphic rebuild runs; it is refused.";
+inline constexpr const char* kUnregisterRefusedBefore = "Cannot take ";
+inline constexpr const char* kUnregisterRefusedAfter = " out of its rebuild queue while that queue's rebuild runs.";
+// The text form of a LayoutRootRebuilder, before its root's.
+inline constexpr const char* kLayoutRebuilderPrefix = "(Layout rebuild of) ";
 // EventTrigger.delegates.
 inline constexpr const char* kDelegatesObsolete = "Please use triggers instead (TrelmUpgradable) -> triggers";
 

@@ -2,8 +2,6 @@
 
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Platform/Tarnix/Invocation.h"
-#include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/InvariantText.h"
@@ -11,6 +9,7 @@
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/EventData.h"
+#include "Scripts/Engine/UI/InterfaceOperation.h"
 #include "Scripts/Engine/UI/SharedListPool.h"
 
 #include <array>
@@ -23,30 +22,29 @@ namespace
 {
 struct KindRecord
 {
-    Tarnix::Class* (*receiver)();
-    const char* operation;
+    InterfaceOperation operation;
     Tarnix::Class* (*data)();
 };
 
 // In TriggerEventType order.
 const std::array<KindRecord, kEventKindCount> kKinds = {{
-    {&IPointerEnterReceiver::StaticClass, "OnPointerEnter", &UIPointerEventData::StaticClass},
-    {&IPointerExitReceiver::StaticClass, "OnPointerExit", &UIPointerEventData::StaticClass},
-    {&IPointerDownReceiver::StaticClass, "OnPointerDown", &UIPointerEventData::StaticClass},
-    {&IPointerUpReceiver::StaticClass, "OnPointerUp", &UIPointerEventData::StaticClass},
-    {&IPointerClickReceiver::StaticClass, "OnPointerClick", &UIPointerEventData::StaticClass},
-    {&IPotentialDragReceiver::StaticClass, "OnPotentialDrag", &UIPointerEventData::StaticClass},
-    {&IDragBeginReceiver::StaticClass, "OnBeginDrag", &UIPointerEventData::StaticClass},
-    {&IDragReceiver::StaticClass, "OnDrag", &UIPointerEventData::StaticClass},
-    {&IDragEndReceiver::StaticClass, "OnEndDrag", &UIPointerEventData::StaticClass},
-    {&IDropReceiver::StaticClass, "OnDrop", &UIPointerEventData::StaticClass},
-    {&IScrollReceiver::StaticClass, "OnScroll", &UIPointerEventData::StaticClass},
-    {&ISelectedUpdateReceiver::StaticClass, "OnUpdateSelected", &UIEventData::StaticClass},
-    {&ISelectReceiver::StaticClass, "OnSelect", &UIEventData::StaticClass},
-    {&IDeselectReceiver::StaticClass, "OnDeselect", &UIEventData::StaticClass},
-    {&IMoveReceiver::StaticClass, "OnMove", &NavigationEventData::StaticClass},
-    {&ISubmitReceiver::StaticClass, "OnSubmit", &UIEventData::StaticClass},
-    {&ICancelReceiver::StaticClass, "OnCancel", &UIEventData::StaticClass},
+    {{&IPointerEnterReceiver::StaticClass, "OnPointerEnter", 1}, &UIPointerEventData::StaticClass},
+    {{&IPointerExitReceiver::StaticClass, "OnPointerExit", 1}, &UIPointerEventData::StaticClass},
+    {{&IPointerDownReceiver::StaticClass, "OnPointerDown", 1}, &UIPointerEventData::StaticClass},
+    {{&IPointerUpReceiver::StaticClass, "OnPointerUp", 1}, &UIPointerEventData::StaticClass},
+    {{&IPointerClickReceiver::StaticClass, "OnPointerClick", 1}, &UIPointerEventData::StaticClass},
+    {{&IPotentialDragReceiver::StaticClass, "OnPotentialDrag", 1}, &UIPointerEventData::StaticClass},
+    {{&IDragBeginReceiver::StaticClass, "OnBeginDrag", 1}, &UIPointerEventData::StaticClass},
+    {{&IDragReceiver::StaticClass, "OnDrag", 1}, &UIPointerEventData::StaticClass},
+    {{&IDragEndReceiver::StaticClass, "OnEndDrag", 1}, &UIPointerEventData::StaticClass},
+    {{&IDropReceiver::StaticClass, "OnDrop", 1}, &UIPointerEventData::StaticClass},
+    {{&IScrollReceiver::StaticClass, "OnScroll", 1}, &UIPointerEventData::StaticClass},
+    {{&ISelectedUpdateReceiver::StaticClass, "OnUpdateSelected", 1}, &UIEventData::StaticClass},
+    {{&ISelectReceiver::StaticClass, "OnSelect", 1}, &UIEventData::StaticClass},
+    {{&IDeselectReceiver::StaticClass, "OnDeselect", 1}, &UIEventData::StaticClass},
+    {{&IMoveReceiver::StaticClass, "OnMove", 1}, &NavigationEventData::StaticClass},
+    {{&ISubmitReceiver::StaticClass, "OnSubmit", 1}, &UIEventData::StaticClass},
+    {{&ICancelReceiver::StaticClass, "OnCancel", 1}, &UIEventData::StaticClass},
 }};
 
 const KindRecord& RecordOf(TriggerEventType kind)
@@ -54,22 +52,12 @@ const KindRecord& RecordOf(TriggerEventType kind)
     return kKinds[static_cast<size_t>(kind)];
 }
 
-// The interface's operation record, found once per kind.
-const Tarnix::Method* OperationOf(TriggerEventType kind)
-{
-    static std::array<const Tarnix::Method*, kEventKindCount> s_Operations{};
-    const Tarnix::Method*& operation = s_Operations[static_cast<size_t>(kind)];
-    if (operation == nullptr)
-        operation = RecordOf(kind).receiver()->FindOwnMethod(RecordOf(kind).operation, 1);
-    return operation;
-}
-
 using ComponentPool = SharedListPool<TE::Component*>;
 } // namespace
 
 Tarnix::Class* HandlerCall::ReceiverClass() const
 {
-    return RecordOf(kind).receiver();
+    return RecordOf(kind).operation.InterfaceClass();
 }
 
 Tarnix::Class* HandlerCall::DataClass() const
@@ -82,11 +70,8 @@ void HandlerCall::Invoke(TE::Component* receiver, EventDataBase* data) const
     // The plain event data kinds take any event data.
     if (DataClass() != UIEventData::StaticClass())
         EventDispatch::ValidateData(data, DataClass());
-    const Tarnix::Method* operation = Tarnix::GetVirtualMethod(receiver->GetClass(), OperationOf(kind));
-    if (operation == nullptr || operation == OperationOf(kind))
-        Tarnix::RaiseNew(Tarnix::MissingMethodException::StaticClass(), RecordOf(kind).operation);
     void* arguments[] = {data};
-    Tarnix::Invoke(operation, receiver, arguments, nullptr);
+    RecordOf(kind).operation.Call(receiver, arguments);
 }
 
 const HandlerCall EventDispatch::pointerEnter{TriggerEventType::PointerEnter};
