@@ -168,4 +168,43 @@ TEST_F(LayoutTests, ARebuilderOfADestroyedRootIsDroppedBackIntoThePool)
     EXPECT_TRUE(ScriptKitTest::Take().empty());
     EXPECT_TRUE(Errors().empty());
 }
+
+TEST_F(LayoutTests, DisabledDriversArePassedOverWhileADisabledGroupStillLetsSizesDescend)
+{
+    TE::RectTransform* root = Rect("root");
+    TE::RectTransform* cell = Rect("cell", root);
+    ChildDriver* group = Add<ChildDriver>(root);
+    SelfDriver* fitter = Add<SelfDriver>(root);
+    Add<SizeSource>(cell);
+    fitter->SetEnabled(false);
+    LayoutRootRebuilder::RebuildNow(root);
+    EXPECT_EQ((Strings{"cell calc-h", "root calc-h", "root apply-h", "cell calc-v", "root calc-v", "root apply-v"}), ScriptKitTest::Take());
+    group->SetEnabled(false);
+    LayoutRootRebuilder::RebuildNow(root);
+    EXPECT_EQ((Strings{"cell calc-h", "cell calc-v"}), ScriptKitTest::Take());
+}
+
+TEST_F(LayoutTests, ALayoutElementMarksItsRootOnlyWhenASettingChanges)
+{
+    TE::RectTransform* group = Rect("group");
+    TE::RectTransform* item = Rect("item", group);
+    Add<ChildDriver>(group);
+    LayoutElement* element = Add<LayoutElement>(item);
+    // Enabling marked it once.
+    EXPECT_EQ((Strings{"group"}), QueuedRoots());
+    CanvasRebuildRegistry::LayoutQueue()->Clear();
+    element->SetPreferredWidth(-1.0f);
+    element->SetPriority(1);
+    element->SetExcludeFromLayout(false);
+    EXPECT_TRUE(QueuedRoots().empty());
+    element->SetExcludeFromLayout(true);
+    EXPECT_TRUE(element->GetExcludeFromLayout());
+    EXPECT_EQ((Strings{"group"}), QueuedRoots());
+    CanvasRebuildRegistry::LayoutQueue()->Clear();
+    // A disabled element marks nothing.
+    element->SetEnabled(false);
+    CanvasRebuildRegistry::LayoutQueue()->Clear();
+    element->SetMinWidth(10.0f);
+    EXPECT_TRUE(QueuedRoots().empty());
+}
 } // namespace
