@@ -11,6 +11,7 @@
 #include "Runtime/Camera/CameraCullingProperties.h"
 #include "Runtime/Camera/CameraCullingRequest.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -199,6 +200,8 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
 
     ScheduleCameraCulling(results);
     results.isValid = true;
+    if (CullingGroupManager* groups = GetCullingGroupManagerPtr())
+        groups->SendEventsAfterCull(id);
     // "OnBecameVisible" and "OnWillRenderObject" may have destroyed the camera.
     if (Object::IDToPointer(id) == this)
         m_IsCulling = false;

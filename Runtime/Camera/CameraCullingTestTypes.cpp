@@ -7,6 +7,7 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingTestHook)
 TRELM_IMPLEMENT_OBJECT_CLASS(CullingSceneRenderer)
+TRELM_IMPLEMENT_OBJECT_CLASS(LightTestTexture)
 
 std::function<void(CullingTestHook&, const char*)> CullingTestHook::s_OnMessage;
 std::vector<const char*> CullingTestHook::s_Messages;
@@ -36,4 +37,5 @@ void RegisterCameraCullingTestTypes()
     hook.initCallback = &InitializeHook;
     GetTypeManager().RegisterType(hook);
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<CullingSceneRenderer>("CullingSceneRenderer", "", "Tests", TestClassIDs::kCamera + 2));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<LightTestTexture>("LightTestTexture", "", "Tests", TestClassIDs::kCamera + 3));
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Texture/Texture.h"
 
 #include <functional>
 #include <vector>
@@ -32,6 +33,24 @@ public:
 
 protected:
     ~CullingSceneRenderer() override {}
+};
+
+// A texture of any size and dimension without pixels: the light records' cookies.
+class LightTestTexture : public Texture
+{
+    TRELM_DECLARE_OBJECT_CLASS(LightTestTexture, Texture)
+public:
+    explicit LightTestTexture(MemLabelId label) : Texture(label) {}
+    int GetDataWidth() const override { return width; }
+    int GetDataHeight() const override { return height; }
+    int GetDimension() const override { return dimension; }
+    void UnloadFromGfxDevice(bool) override {}
+    void UploadToGfxDevice() override {}
+
+    int width = 1, height = 1, dimension = 2;
+
+protected:
+    ~LightTestTexture() override {}
 };
 
 void RegisterCameraCullingTestTypes();

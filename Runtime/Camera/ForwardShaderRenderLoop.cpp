@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightmapBinding.h"
+#include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
@@ -186,13 +188,21 @@ namespace ForwardDetail
         bool opaque;
         bool dynamicBatching = false;
         bool grabPass = false;
+        // The lightmap settings' record as the loop began, held until it ends.
+        SharedLightmapSettingsData* lightmapSnapshot = nullptr;
+        LightmapBindingData lightmaps = GetLightmapBindingData(nullptr);
 
         ForwardLoop(RenderLoopContext& loopContext, bool opaqueList)
             : context(loopContext), entries(kMemTempJobAlloc), items(kMemTempJobAlloc), opaque(opaqueList)
         {
             context.AddRef();
         }
-        ~ForwardLoop() { RenderLoopContext::Release(&context); }
+        ~ForwardLoop()
+        {
+            if (lightmapSnapshot != nullptr)
+                lightmapSnapshot->Release();
+            RenderLoopContext::Release(&context);
+        }
     };
 
     // Runs the custom nodes from cursor whose queue is at most limit; returns the new cursor.
@@ -234,6 +244,7 @@ namespace ForwardDetail
         int32_t reached = scratch.reachedQueue;
         DrawState previous;
         bool previousWasAdd = false;
+        uint32_t previousLightmaps = ~0u;
         for (size_t i = scratch.first; i < scratch.end; ++i)
         {
             const ForwardRenderItem& item = loop.items[i];
@@ -258,7 +269,7 @@ namespace ForwardDetail
             state.valid = true;
             const int32_t mode = item.GetLightMode();
             const bool add = mode == kLightModeForwardAdd;
-            bool setup = add || previousWasAdd || !state.SameDraw(previous);
+            bool setup = add || previousWasAdd || !state.SameDraw(previous) || LightmapWord(node) != previousLightmaps;
             if (!setup && !SameCustomProperties(state, previous))
                 setup = true;
             if (setup)
@@ -269,6 +280,11 @@ namespace ForwardDetail
                 else
                     passContext.m_Keywords.Disable(kKeywordLODFadeCrossfade);
                 SetWorldTransformSign(device, (state.word & (1u << 15)) != 0);
+                if (LightmapWord(node) != previousLightmaps)
+                {
+                    SetupLightmaps(device, loop.lightmaps, LightmapIndices { node.lightmapIndex, node.lightmapIndexDynamic }, passContext.m_Keywords, false);
+                    previousLightmaps = LightmapWord(node);
+                }
             }
             lightmapST.Set(node);
             lodFade.Set(node.lodFade);
@@ -512,6 +528,11 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         settings->ApplyAmbientShaderGlobals();
     ProbeSamplingContext probes;
     probes.Init(settings);
+    if (LightmapSettings* lightmapSettings = GetLightmapSettingsPtr())
+    {
+        loop.lightmapSnapshot = lightmapSettings->AcquireSharedData();
+        loop.lightmaps = GetLightmapBindingData(loop.lightmapSnapshot);
+    }
     ForwardDetail::StartRenderJobs(loop, probes);
     device.SetViewMatrix(context.worldToCamera);
     events.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, ~0u, passContext, context.queue);

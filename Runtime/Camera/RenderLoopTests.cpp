@@ -1,7 +1,7 @@
 // The render loops on the recording device: the opaque/transparent split at queue 2500, the
 // sort distance, the forward loop's pass filter and both sort orders as drawn, custom nodes
 // over several recording jobs, the batcher's keys, the per-draw LOD fade, the dynamic property
-// sheet, and the frame age a render loop context may reach.
+// sheet, the lightmap binding per node, and the frame age a render loop context may reach.
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DynamicPropertySheet.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
@@ -272,6 +272,35 @@ TEST_F(RenderLoopTests, LODFadeWritesOnlyWhenItsSixteenthChanges)
     EXPECT_FLOAT_EQ(0.52f, value.x);
     EXPECT_FLOAT_EQ(8.0f / 16.0f, value.y);
     EXPECT_EQ(Vector4f(1.0f, 15.0f / 16.0f, 0, 0), LODFadeState::Encode(1.0f)) << "a full fade stays in the last sixteenth";
+}
+
+// The forward loop binds a node's lightmaps when its lightmap indices differ from the previous
+// node's: an unlit node leaves the device's lightmap slot alone, a lightmapped one (its index
+// past the settings' empty tables) binds texture 0 as 2-D.
+TEST_F(RenderLoopTests, ALightmappedNodeBindsTheLightmapSlotAndAnUnlitOneLeavesIt)
+{
+    Camera& camera = OrthographicCamera();
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}));
+    int slot = -1;
+    ASSERT_TRUE(FindBuiltinTextureParam("trelm_Lightmap", &slot));
+    m_Device.SetBuiltinTexture(slot, 99, 4);
+    AddNode(&material, Vector3f(0, 0, 5));
+    {
+        RenderLoopContext context(kMemTempJobAlloc);
+        InitContext(context, camera);
+        DrawList(context, true);
+    }
+    EXPECT_EQ((std::vector<uint32_t>{ 0 }), s_Draws);
+    EXPECT_EQ(99, m_Device.GetBuiltinState().textures[slot].textureID);
+
+    AddNode(&material, Vector3f(0, 0, 6)).lightmapIndex = 0;
+    s_Draws.clear();
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    DrawList(context, true);
+    EXPECT_EQ(2u, s_Draws.size());
+    EXPECT_EQ(0, m_Device.GetBuiltinState().textures[slot].textureID);
+    EXPECT_EQ(2, m_Device.GetBuiltinState().textures[slot].dimension);
 }
 
 TEST(DynamicPropertySheetTests, OverridesAppendAndOtherWritesReuseTheirEntry)

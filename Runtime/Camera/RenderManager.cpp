@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 
@@ -46,10 +47,12 @@ void RenderManager::InitializeClass()
         return;
     s_RenderManager = TRELM_NEW(RenderManager, kMemRenderer)();
     CreateHaloManager();
+    CreateCullingGroupManager();
 }
 
 void RenderManager::CleanupClass()
 {
+    DestroyCullingGroupManager();
     DestroyHaloManager();
     TRELM_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;

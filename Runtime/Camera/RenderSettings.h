@@ -73,6 +73,7 @@ public:
     Material* GetSkyboxMaterial() const;
     void SetSkyboxMaterial(Material* material);
     Texture2D* GetSpotCookie() const { return m_SpotCookie; }
+    void SetSpotCookie(Texture2D* cookie) { m_SpotCookie = cookie; }
     ColorRGBAf GetAmbientSkyColor() const { return m_AmbientSkyColor; }
     // "m_Sun" when set, else the light manager's choice.
     Light* GetSun() const;

@@ -530,6 +530,9 @@ public:
     void SetBuiltinVector(int index, const Vector4f& value);
     // One built-in matrix (index below kBuiltinMatrixParamCount), marking the values changed.
     void SetBuiltinMatrix(int index, const Matrix4x4f& value);
+    // One built-in texture (index below kBuiltinTextureParamCount; others are ignored): its
+    // texture and dimension, marking the built-in values changed.
+    void SetBuiltinTexture(int index, int32_t textureID, int32_t dimension);
     // One pass set up for drawing (the shaders' ApplyPass).
     void CountSetPassCall() { ++m_Stats.setPassCalls; }
     void CountScreenGrab() { ++m_Stats.screenGrabs; }

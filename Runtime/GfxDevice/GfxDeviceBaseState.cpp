@@ -319,6 +319,15 @@ void GfxDevice::SetBuiltinVector(int index, const Vector4f& value)
     m_Builtin.builtinDirty = true;
 }
 
+void GfxDevice::SetBuiltinTexture(int index, int32_t textureID, int32_t dimension)
+{
+    if (index < 0 || index >= kBuiltinTextureParamCount)
+        return;
+    m_Builtin.textures[index].textureID = textureID;
+    m_Builtin.textures[index].dimension = dimension;
+    m_Builtin.builtinDirty = true;
+}
+
 void GfxDevice::SetBuiltinMatrix(int index, const Matrix4x4f& value)
 {
     if (index < 0 || index >= kBuiltinMatrixParamCount)

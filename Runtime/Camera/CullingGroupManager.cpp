@@ -1,0 +1,132 @@
+#include "Runtime/Camera/CullingGroupManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+
+namespace CullingGroupDetail
+{
+    CullingGroupManager* s_Manager = nullptr;
+
+    // TrelmEngine.CullingGroup.SendEvents(group, events, count).
+    void SendToScript(CullingGroup& group, const CullingGroupEvent* events, int32_t count)
+    {
+        ScriptingObjectPtr object = group.scriptObject.GetTarget();
+        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kCullingGroup_SendEvents);
+        if (object == nullptr || method == nullptr)
+            return;
+        ScriptingInvocation invocation(method);
+        invocation.AddObject(object);
+        invocation.AddIntPtr(const_cast<CullingGroupEvent*>(events));
+        invocation.AddInt(count);
+        invocation.Invoke();
+    }
+}
+
+CullingGroupManager::CullingGroupManager()
+    : m_Groups(kMemCulling)
+    , m_Sink(&CullingGroupDetail::SendToScript)
+{
+}
+
+void CullingGroupManager::AddCullingGroup(CullingGroup& group)
+{
+    if (IsRegistered(&group))
+        return;
+    group.managerIndex = int32_t(m_Groups.size());
+    m_Groups.push_back(&group);
+}
+
+bool CullingGroupManager::IsRegistered(const CullingGroup* group) const
+{
+    return std::find(m_Groups.begin(), m_Groups.end(), group) != m_Groups.end();
+}
+
+void CullingGroupManager::DestroyCullingGroup(CullingGroup& group)
+{
+    if (group.managerIndex >= 0 && size_t(group.managerIndex) < m_Groups.size() && m_Groups[size_t(group.managerIndex)] == &group)
+    {
+        CullingGroup* last = m_Groups.back();
+        m_Groups[size_t(group.managerIndex)] = last;
+        last->managerIndex = group.managerIndex;
+        m_Groups.pop_back();
+    }
+    group.managerIndex = -1;
+    group.currentStates.clear_dealloc();
+    group.previousStates.clear_dealloc();
+    group.queryResults.clear_dealloc();
+    group.scriptObject.ReleaseAndClear();
+}
+
+void CullingGroupManager::SendEventsAfterCull(int32_t cameraInstanceID)
+{
+    // A sink may destroy any group: walk a copy and skip those no longer listed.
+    dynamic_array<CullingGroup*> groups(kMemTempAlloc);
+    groups.reserve(m_Groups.size());
+    for (CullingGroup* group : m_Groups)
+        groups.push_back(group);
+    for (CullingGroup* group : groups)
+    {
+        if (!IsRegistered(group) || group->cameraInstanceID != cameraInstanceID)
+            continue;
+        SendVisibleEvents(*group);
+        if (IsRegistered(group))
+            SendRemainingEvents(*group);
+    }
+}
+
+void CullingGroupManager::SendVisibleEvents(CullingGroup& group)
+{
+    SendChanged(group, true);
+}
+
+void CullingGroupManager::SendRemainingEvents(CullingGroup& group)
+{
+    SendChanged(group, false);
+}
+
+void CullingGroupManager::SendChanged(CullingGroup& group, bool visibleOnly)
+{
+    const size_t count = std::min(group.currentStates.size(), group.previousStates.size());
+    dynamic_array<CullingGroupEvent> events(kMemTempAlloc);
+    events.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint8_t current = group.currentStates[i];
+        const uint8_t previous = group.previousStates[i];
+        if (current == previous || (visibleOnly && (current & kCullingGroupVisibleBit) == 0))
+            continue;
+        events.push_back(CullingGroupEvent { int32_t(i), previous, current, { 0, 0 } });
+        group.previousStates[i] = current;
+    }
+    if (m_Sink != nullptr)
+        m_Sink(group, events.data(), int32_t(events.size()));
+}
+
+Vector3f GetReferencePoint(const CullingGroup& group)
+{
+    if (Transform* target = group.target)
+        return target->GetPosition();
+    return group.referencePoint;
+}
+
+void CreateCullingGroupManager()
+{
+    if (CullingGroupDetail::s_Manager == nullptr)
+        CullingGroupDetail::s_Manager = TRELM_NEW(CullingGroupManager, kMemCulling)();
+}
+
+void DestroyCullingGroupManager()
+{
+    if (CullingGroupDetail::s_Manager != nullptr)
+        TRELM_DELETE(CullingGroupDetail::s_Manager, kMemCulling);
+    CullingGroupDetail::s_Manager = nullptr;
+}
+
+CullingGroupManager* GetCullingGroupManagerPtr()
+{
+    return CullingGroupDetail::s_Manager;
+}
