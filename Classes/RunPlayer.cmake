@@ -225,3 +225,25 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/milestone/fram
 if(NOT different EQUAL 0)
   message(FATAL_ERROR "the milestone's frame 3 (${WORK}/milestone/frames/frame-000003.png) is not the reference ${MILESTONE_REFERENCE}:\n${err}${out}")
 endif()
+
+# Its fog variant likewise (tools/play --milestone --fog): the scene's render settings reach the
+# fog shader of the opaque quads; frame 3 is the fog test's reviewed reference, whose probes are
+# each quad's colour mixed towards the fog colour by its depth.
+execute_process(COMMAND ${WRITER} ${WORK}/milestone-fog/Data --milestone --fog RESULT_VARIABLE written OUTPUT_QUIET)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed on the milestone's fog variant (${written})")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 3 --screen 160x80@1 --bundle ${WORK}/milestone-fog --capture ${WORK}/milestone-fog/frames
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 0 OR NOT EXISTS ${WORK}/milestone-fog/frames/frame-000003.png)
+  message(FATAL_ERROR "the milestone fog run gave ${status}:\n${err}${out}")
+endif()
+no_placeholder_reached("the milestone fog run" "${err}${out}")
+string(FIND "${err}${out}" "could not be loaded" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "the milestone fog run missed a resource:\n${err}${out}")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${WORK}/milestone-fog/frames/frame-000003.png ${MILESTONE_FOG_REFERENCE} RESULT_VARIABLE different)
+if(NOT different EQUAL 0)
+  message(FATAL_ERROR "the milestone fog frame 3 (${WORK}/milestone-fog/frames/frame-000003.png) is not the reference ${MILESTONE_FOG_REFERENCE}:\n${err}${out}")
+endif()

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/BoardScene/BoardScene.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/SpriteMaterial.h"
 #include "Tools/DataBuilder/GridWriter.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
@@ -29,12 +31,20 @@ BoardSceneWriter::~BoardSceneWriter()
         GameObjectUtility::DestroyObjectFully(root);
     for (Object* asset : m_Assets)
         Object::DestroyObject(asset);
+    if (m_Settings != nullptr)
+        Object::DestroyObject(m_Settings);
 }
 
 bool BoardSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, const char* assetFile, std::string& error)
 {
     if (assetFile == nullptr)
         assetFile = sceneFile;
+    m_Settings = AddRenderSettings(writer, sceneFile);
+    if (m_Settings == nullptr)
+    {
+        error = "the scene's render settings cannot be written";
+        return false;
+    }
     Material* material = AddSpriteMaterial(writer, assetFile, m_ShaderRecord, m_Assets, error);
     if (material == nullptr)
         return false;

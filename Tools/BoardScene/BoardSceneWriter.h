@@ -15,6 +15,7 @@ class DataFolderWriter;
 class GameObject;
 class Object;
 
+class RenderSettings;
 class BoardSceneWriter
 {
 public:
@@ -34,5 +35,6 @@ private:
     ShaderAssetRecord m_ShaderRecord;
     std::vector<GameObject*> m_Roots;
     std::vector<Object*> m_Assets;
+    RenderSettings* m_Settings = nullptr;
     GameObject* m_Board = nullptr;
 };

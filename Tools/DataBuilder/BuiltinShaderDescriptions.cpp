@@ -5,6 +5,8 @@
 
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
+#include <string>
+
 using namespace ShaderDescriptionParts;
 
 namespace
@@ -369,5 +371,88 @@ ShaderDescription DescribeFontShader()
     variant.vectors.push_back(Vector("_Color", 2));
     variant.textures.push_back(Texture2DParameter("_MainTex", 0));
     AddTransparentSubShader(description, std::move(variant));
+    return description;
+}
+
+namespace
+{
+    // The vertex colour under the scene's fog: the eye depth (through the view matrix) goes to
+    // the fragment stage, which mixes the colour towards "trelm_FogColor" by the factor of the
+    // fog keyword's mode from "trelm_FogParams" (linear: depth z + w; exp: 2^(-y depth); exp2:
+    // 2^(-(x depth)^2)). Without a fog keyword the colour is drawn as it is.
+    std::string FogVertexColorCode(const char* keyword)
+    {
+        std::string code =
+            "#ifdef VERTEX\n"
+            "#version 300 es\n"
+            "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+            "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+            "uniform vec4 hlslcc_mtx4x4trelm_MatrixV[4];\n"
+            "in highp vec4 in_POSITION0;\n"
+            "in mediump vec4 in_COLOR0;\n"
+            "out mediump vec4 vs_COLOR0;\n"
+            "out highp float vs_FOGDEPTH0;\n"
+            "void main()\n"
+            "{\n"
+            TRELM_GLSL_WORLD_AND_POSITION
+            "    vs_COLOR0 = in_COLOR0;\n"
+            "    vs_FOGDEPTH0 = -(hlslcc_mtx4x4trelm_MatrixV[0].z * world.x + hlslcc_mtx4x4trelm_MatrixV[1].z * world.y\n"
+            "        + hlslcc_mtx4x4trelm_MatrixV[2].z * world.z + hlslcc_mtx4x4trelm_MatrixV[3].z * world.w);\n"
+            "}\n"
+            "#endif\n"
+            "#ifdef FRAGMENT\n"
+            "#version 300 es\n"
+            "precision highp float;\n"
+            "uniform highp vec4 trelm_FogParams;\n"
+            "uniform mediump vec4 trelm_FogColor;\n"
+            "in mediump vec4 vs_COLOR0;\n"
+            "in highp float vs_FOGDEPTH0;\n"
+            "layout(location = 0) out mediump vec4 SV_Target0;\n"
+            "void main()\n"
+            "{\n"
+            "    mediump vec4 color = vs_COLOR0;\n";
+        const std::string mode = keyword != nullptr ? keyword : "";
+        if (mode == "FOG_LINEAR")
+            code += "    highp float fog = vs_FOGDEPTH0 * trelm_FogParams.z + trelm_FogParams.w;\n";
+        else if (mode == "FOG_EXP")
+            code += "    highp float fog = exp2(-trelm_FogParams.y * vs_FOGDEPTH0);\n";
+        else if (mode == "FOG_EXP2")
+            code += "    highp float scaled = trelm_FogParams.x * vs_FOGDEPTH0;\n"
+                    "    highp float fog = exp2(-scaled * scaled);\n";
+        if (!mode.empty())
+            code += "    color.rgb = mix(trelm_FogColor.rgb, color.rgb, clamp(fog, 0.0, 1.0));\n";
+        code +=
+            "    SV_Target0 = color;\n"
+            "}\n"
+            "#endif\n";
+        return code;
+    }
+}
+
+ShaderDescription DescribeFogVertexColorShader()
+{
+    ShaderDescription description;
+    description.assetName = "Unlit-VertexColorFog.shader";
+    description.name = "Unlit/VertexColorFog";
+    ShaderPassDescription pass;
+    for (const char* keyword : { static_cast<const char*>(nullptr), "FOG_LINEAR", "FOG_EXP", "FOG_EXP2" })
+    {
+        ShaderVariantDescription variant = TransformedVariant(FogVertexColorCode(keyword).c_str());
+        variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
+        variant.matrices.push_back(Matrix("trelm_MatrixV", 2));
+        if (keyword != nullptr)
+        {
+            variant.keywords.emplace_back(keyword, kMemShader);
+            variant.vectors.push_back(Vector("trelm_FogParams", 3));
+            variant.vectors.push_back(Vector("trelm_FogColor", 4));
+        }
+        if (keyword == nullptr)
+            pass = OnePass(std::move(variant));
+        else
+            pass.variants.push_back(std::move(variant));
+    }
+    ShaderSubShaderDescription subShader;
+    subShader.passes.push_back(std::move(pass));
+    description.subShaders.push_back(std::move(subShader));
     return description;
 }

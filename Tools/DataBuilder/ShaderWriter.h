@@ -84,6 +84,10 @@ ShaderDescription DescribeErrorShader();
 ShaderDescription DescribeVertexColorShader();
 // The same alpha-blended in the transparent queue, without depth test or write.
 ShaderDescription DescribeTransparentVertexColorShader();
+// The vertex colour under the scene's fog ("Unlit-VertexColorFog.shader"): variants for
+// "FOG_LINEAR", "FOG_EXP" and "FOG_EXP2" mix it towards "trelm_FogColor" by the eye depth
+// through "trelm_FogParams"; without a fog keyword it draws as the vertex colour shader.
+ShaderDescription DescribeFogVertexColorShader();
 // Sprites ("Sprites-Default.shader"): "_MainTex" times the vertex colour times "_Color",
 // alpha-blended in the transparent queue, without depth test or write, both faces drawn.
 ShaderDescription DescribeSpriteShader();

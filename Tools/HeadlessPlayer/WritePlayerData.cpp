@@ -30,7 +30,8 @@
 // logging the director's rows and its frame deltas, Tools/HeadlessPlayer/DirectorProbe.h). --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
 // progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only. --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
-// materials and atlas); the game's script assets stay in the global managers' assets.
+// materials and atlas); the game's script assets stay in the global managers' assets. --fog writes
+// its fog variant (linear fog over the opaque quads at three depths); it needs --milestone.
 // --board-scene writes the board scene likewise (Tools/BoardScene: a camera over the game's grid,
 // its tile map and 10 x 20 sprite cells, which the game's Game.BoardPainter lays out);
 // --board-window adds the game's Game.BoardWindow to it, an immediate-mode GUI window with a
@@ -144,6 +145,7 @@ struct Options
     bool directorProbe = false;
     bool saveProbe = false;
     bool milestone = false;
+    bool milestoneFog = false;
     bool boardScene = false;
     bool boardWindow = false;
     // --kit-scene's or --canvas-scene's row, and what it is called in messages.
@@ -467,6 +469,7 @@ bool WriteMilestoneData(const Options& options)
         sceneOptions.assetFile = "sharedassets0.assets";
         // The player runs the game's script rewriter; the native one is the tests'.
         sceneOptions.nativeRewriter = false;
+        sceneOptions.fog = options.milestoneFog;
         std::string error;
         if (!scene.AddTo(writer, "level0", error, sceneOptions))
             std::fprintf(stderr, "WritePlayerData: the milestone scene: %s\n", error.c_str());
@@ -865,6 +868,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.milestone = true;
             ++options.sceneChoices;
         }
+        else if (std::strcmp(argv[i], "--fog") == 0)
+            options.milestoneFog = true;
         else if (std::strcmp(argv[i], "--board-scene") == 0)
         {
             options.boardScene = true;
@@ -955,6 +960,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --save-probe, --corner-probe, --director-probe and --audio-source go on the demo scene: give --demo-scene\n");
         return false;
     }
+    if (options.milestoneFog && !options.milestone)
+    {
+        std::fprintf(stderr, "WritePlayerData: --fog writes the milestone scene's fog variant: give --milestone\n");
+        return false;
+    }
     if (options.servicesGiven && !options.gameBoard && !options.game)
     {
         std::fprintf(stderr, "WritePlayerData: --config-url, --backup-config-url, --location-url, --push-app-id and --server set the --game-board's or the --game's services\n");
@@ -975,7 +985,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe] | --milestone | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe] | --milestone [--fog] | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene) <name> [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;

@@ -77,6 +77,14 @@ namespace MilestoneScene
     constexpr float kDynamicY0 = GameNames::kRewrittenMeshY0, kDynamicY1 = GameNames::kRewrittenMeshY1;
     const ColorRGBA32 kDynamicColor(255, 128, 0, 255);
 
+    // The fog variant: linear fog from 5 to 15 units of eye depth (camera A sees green at 15,
+    // red at 10) in kFogColor over the opaque quads, cyan moved back to depth 12; the
+    // transparent quads and the sprites draw without fog.
+    constexpr float kFogStart = 5.0f, kFogEnd = 15.0f;
+    const ColorRGBA32 kFogColor(200, 180, 160, 255);
+    constexpr int kFogMovedQuad = 5;
+    constexpr float kFogCyanZ = 2.0f;
+
     // Names the tests and tools find the scene's objects by.
     constexpr const char* kDynamicName = "dynamic";
     constexpr const char* kCameraAName = "camera A";

@@ -12,7 +12,9 @@
 // folder; a new reference is made from there, checked by eye and by the probes.
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -33,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -59,7 +62,7 @@ namespace
         const char* what;
         int x, y;
         ColorRGBA32 color;
-        bool blended;
+        int tolerance; // per channel: 1 for blends, 2 for fog
     };
 
     // The probes of frame (1..3), each in the middle of a region of one expected colour.
@@ -110,15 +113,15 @@ namespace
     }
 
     // Each probe against pixels (RGBA rows bottom first); the failures' count.
-    int CheckProbes(const std::vector<uint8_t>& pixels, int frame, const char* source)
+    int CheckProbes(const std::vector<uint8_t>& pixels, const std::vector<Probe>& probes, int frame, const char* source)
     {
         int wrong = 0;
-        for (const Probe& probe : Probes(frame))
+        for (const Probe& probe : probes)
         {
             const uint8_t* got = &pixels[size_t((probe.y * kWidth + probe.x) * 4)];
             const uint8_t want[4] = { probe.color.r, probe.color.g, probe.color.b, probe.color.a };
             for (int c = 0; c < 4; ++c)
-                if (std::abs(int(got[c]) - int(want[c])) > (probe.blended ? 1 : 0))
+                if (std::abs(int(got[c]) - int(want[c])) > probe.tolerance)
                 {
                     ++wrong;
                     ADD_FAILURE() << source << " frame " << frame << ": " << probe.what << " at " << probe.x << ", " << probe.y << " channel " << c << ": "
@@ -128,18 +131,72 @@ namespace
         return wrong;
     }
 
+    // The fog variant's probes: each opaque quad fogged by its eye depth (the camera at z -10),
+    // lerp(fog, colour, (end - depth) / (end - start)) clamped; the rest as without fog.
+    std::vector<Probe> FogProbes()
+    {
+        auto fogged = [](const ColorRGBA32& color, float z) {
+            const float depth = z - kCameraZ;
+            const float t = std::min(std::max((kFogEnd - depth) / (kFogEnd - kFogStart), 0.0f), 1.0f);
+            auto channel = [t](uint8_t c, uint8_t f) { return uint8_t(std::lround(f + (float(c) - float(f)) * t)); };
+            return ColorRGBA32(channel(color.r, kFogColor.r), channel(color.g, kFogColor.g), channel(color.b, kFogColor.b), color.a);
+        };
+        const QuadSpec& green = kQuads[0];
+        const QuadSpec& red = kQuads[1];
+        const QuadSpec& cyan = kQuads[5];
+        return {
+            { "background, not fogged", 4, 4, kBackground, 0 },
+            { "green at depth 15: the fog colour", PixelX(-8), PixelY(1.5f), fogged(green.color, green.z), 2 },
+            { "red at depth 10: half way", PixelX(-6), PixelY(3), fogged(red.color, red.z), 2 },
+            { "cyan moved to depth 12", PixelX(2), PixelY(3), fogged(cyan.color, kFogCyanZ), 2 },
+            { "teal, transparent: not fogged", PixelX(2.5f), PixelY(-2), kQuads[4].color, 0 },
+        };
+    }
+
     class MilestoneSceneGLESTests : public SceneGLESTestFixture
     {
     protected:
         // The scene's writer makes its objects, the data folder writer stores them; both are
         // gone before the load, so only the loaded scene renders.
-        void WriteScene()
+        void WriteScene(bool fog = false)
         {
             DataFolderWriter writer(m_Scratch.Path().c_str());
             MilestoneSceneWriter scene;
+            MilestoneSceneWriter::Options options;
+            options.fog = fog;
             std::string error;
-            ASSERT_TRUE(scene.AddTo(writer, "level0", error)) << error;
+            ASSERT_TRUE(scene.AddTo(writer, "level0", error, options)) << error;
             ASSERT_TRUE(writer.Write());
+        }
+        // The loaded scene's render settings in their slot, applied as a scene becoming active
+        // applies them.
+        RenderSettings* ApplyLoadedSettings()
+        {
+            RenderSettings* settings = nullptr;
+            for (int32_t id : m_Loaded)
+                if (RenderSettings* candidate = dynamic_cast<RenderSettings*>(Object::IDToPointer(id)))
+                    settings = candidate;
+            if (settings == nullptr)
+                return nullptr;
+            SetManagerBySlot(ManagerContext::kRenderSettings, settings);
+            settings->ApplyRenderSettings();
+            return settings;
+        }
+        // Frame 3 against the reviewed reference of that name, whose own probes must pass too.
+        void ExpectReference(const std::vector<uint8_t>& pixels, const char* name, const std::vector<Probe>& probes)
+        {
+            const std::string reference = std::string(TRELM_MILESTONE_SCENE_TEST_DATA) + "/" + name;
+            int width = 0, height = 0;
+            const std::vector<uint8_t> expected = ReadPNGRows(reference.c_str(), width, height);
+            ASSERT_FALSE(expected.empty()) << reference;
+            ASSERT_EQ(kWidth, width);
+            ASSERT_EQ(kHeight, height);
+            EXPECT_EQ(0, CheckProbes(expected, probes, kRewrittenFrames, "reference")) << "a wrong reference cannot pass";
+            int different = 0;
+            for (size_t i = 0; i < pixels.size(); i += 4)
+                if (std::memcmp(&pixels[i], &expected[i], 4) != 0 && different++ < 5)
+                    ADD_FAILURE() << "pixel " << (i / 4) % kWidth << ", " << (i / 4) / kWidth << " differs from the reference";
+            EXPECT_EQ(0, different);
         }
     };
 }
@@ -172,7 +229,7 @@ TEST_F(MilestoneSceneGLESTests, TheWrittenSceneRendersItsProbesAndTheReferenceIm
         pixels = RenderFrame("MilestoneScene-frame" + std::to_string(frame));
         EXPECT_EQ(frame, rewriter->GetUpdateCount());
         EXPECT_TRUE(dynamicMesh->IsDynamic());
-        CheckProbes(pixels, frame, "render");
+        CheckProbes(pixels, Probes(frame), frame, "render");
         const GfxBuffer* buffer = dynamicMesh->GetUploadedBuffers().streams[0].buffer;
         ASSERT_NE(nullptr, buffer);
         if (frame == 1)
@@ -181,18 +238,27 @@ TEST_F(MilestoneSceneGLESTests, TheWrittenSceneRendersItsProbesAndTheReferenceIm
             EXPECT_EQ(vertexBuffer, buffer) << "frame " << frame << ": the rewritten mesh's buffer is rewritten, never made again";
     }
 
-    const std::string reference = std::string(TRELM_MILESTONE_SCENE_TEST_DATA) + "/MilestoneScene-frame3.png";
-    int width = 0, height = 0;
-    const std::vector<uint8_t> expected = ReadPNGRows(reference.c_str(), width, height);
-    ASSERT_FALSE(expected.empty()) << reference;
-    ASSERT_EQ(kWidth, width);
-    ASSERT_EQ(kHeight, height);
-    EXPECT_EQ(0, CheckProbes(expected, kRewrittenFrames, "reference")) << "a wrong reference cannot pass";
-    int different = 0;
-    for (size_t i = 0; i < pixels.size(); i += 4)
-        if (std::memcmp(&pixels[i], &expected[i], 4) != 0 && different++ < 5)
-            ADD_FAILURE() << "pixel " << (i / 4) % kWidth << ", " << (i / 4) / kWidth << " differs from the reference";
-    EXPECT_EQ(0, different);
+    ExpectReference(pixels, "MilestoneScene-frame3.png", Probes(kRewrittenFrames));
+}
+
+// The fog variant: the scene's render settings carry linear fog from 5 to 15, the opaque quads'
+// fog shader mixes each towards the fog colour by its eye depth, the rest draws as without fog.
+TEST_F(MilestoneSceneGLESTests, TheFogVariantFogsEachOpaqueQuadByItsDepth)
+{
+    WriteScene(true);
+    ASSERT_FALSE(HasFatalFailure());
+    LoadScene();
+    ASSERT_FALSE(HasFatalFailure());
+    RenderSettings* settings = ApplyLoadedSettings();
+    ASSERT_NE(nullptr, settings);
+    EXPECT_TRUE(settings->GetUseFog());
+    std::vector<uint8_t> pixels;
+    for (int frame = 1; frame <= kRewrittenFrames; ++frame)
+    {
+        pixels = RenderFrame("MilestoneScene-fog-frame" + std::to_string(frame));
+        CheckProbes(pixels, FogProbes(), frame, "render");
+    }
+    ExpectReference(pixels, "MilestoneScene-fog-frame3.png", FogProbes());
 }
 
 // A camera over no renderers leaves every pixel its background colour and opens the "Clear"

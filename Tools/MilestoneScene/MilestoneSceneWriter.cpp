@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
@@ -64,6 +66,8 @@ MilestoneSceneWriter::~MilestoneSceneWriter()
         GameObjectUtility::DestroyObjectFully(root);
     for (Object* asset : m_Assets)
         Object::DestroyObject(asset);
+    if (m_Settings != nullptr)
+        Object::DestroyObject(m_Settings);
 }
 
 GameObject& MilestoneSceneWriter::MakeObject(const char* name, const char* component, float x, float y, float z, uint32_t layer)
@@ -78,7 +82,8 @@ GameObject& MilestoneSceneWriter::MakeObject(const char* name, const char* compo
 bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error, const Options& options)
 {
     const char* assetFile = options.assetFile != nullptr ? options.assetFile : sceneFile;
-    const ShaderDescription descriptions[3] = { DescribeVertexColorShader(), DescribeTransparentVertexColorShader(), DescribeSpriteShader() };
+    const ShaderDescription descriptions[3] = { options.fog ? DescribeFogVertexColorShader() : DescribeVertexColorShader(),
+                                                DescribeTransparentVertexColorShader(), DescribeSpriteShader() };
     Shader* shaders[3];
     for (int i = 0; i < 3; ++i)
     {
@@ -149,8 +154,11 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
         return object;
     };
     for (const QuadSpec& quad : kQuads)
-        addMeshObject(quad.name, MakeQuadMesh(quad.name, quad.x0, quad.y0, quad.x1, quad.y1, quad.color), quad.transparent ? transparent : opaque, quad.z,
+    {
+        const float z = options.fog && &quad == &kQuads[kFogMovedQuad] ? kFogCyanZ : quad.z;
+        addMeshObject(quad.name, MakeQuadMesh(quad.name, quad.x0, quad.y0, quad.x1, quad.y1, quad.color), quad.transparent ? transparent : opaque, z,
                       quad.sortingOrder, quad.layer);
+    }
     GameObject& dynamic = addMeshObject(kDynamicName, MakeQuadMesh(kDynamicName, kDynamicX[0][0], kDynamicY0, kDynamicX[0][1], kDynamicY1, kDynamicColor),
                                         opaque, 0, 0, 0);
     if (options.nativeRewriter)
@@ -179,6 +187,22 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
     Camera& cameraB = ComponentOf<Camera>(MakeObject(kCameraBName, "Camera", 0, 0, kCameraZ, 0));
     SetUpCamera(cameraB, 1.0f, 3, 1u << kLayerB);
     cameraB.SetNormalizedViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
+
+    RenderSettingsDef settings;
+    if (options.fog)
+    {
+        settings.fog = true;
+        settings.fogMode = 1;
+        settings.fogColor = ToFloat(kFogColor);
+        settings.linearFogStart = kFogStart;
+        settings.linearFogEnd = kFogEnd;
+    }
+    m_Settings = AddRenderSettings(writer, sceneFile, settings);
+    if (m_Settings == nullptr)
+    {
+        error = "the render settings cannot be written";
+        return false;
+    }
 
     // The assets, then each game object and its components (a caller's own rewriter joins its
     // object, and the writer, after this).

@@ -3,7 +3,8 @@
 // a scene file of a data folder writer: its three shaders (vertex colour, the same blended,
 // sprites), their materials, the atlas texture (its pixels inline) and its two sprites, the
 // quads' meshes, the rewritten mesh with its rewriter, the two sprite renderers and the two
-// cameras. The objects live until the writer object goes (after the data folder is written).
+// cameras, and the scene's render settings (with fog in the fog variant). The objects live until
+// the writer object goes (after the data folder is written).
 
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -14,6 +15,7 @@ class DataFolderWriter;
 class GameObject;
 class Mesh;
 class Object;
+class RenderSettings;
 struct ColorRGBA32;
 
 // A new mesh of the quad [x0, x1] x [y0, y1] at z 0 in one vertex colour, facing the cameras.
@@ -34,6 +36,8 @@ public:
         // The native MilestoneMeshRewriter on the rewritten mesh's object; without it the caller
         // adds its own rewriter to that object (GetRewrittenObject) and to the writer.
         bool nativeRewriter = true;
+        // The fog variant (MilestoneScene.h): the opaque quads drawn with the fog shader.
+        bool fog = false;
     };
     // The game objects and their components go to sceneFile. False with error when an object
     // cannot be made; what was made is still destroyed.
@@ -49,4 +53,5 @@ private:
     std::vector<GameObject*> m_Roots;
     std::vector<Object*> m_Assets;
     GameObject* m_Rewritten = nullptr;
+    RenderSettings* m_Settings = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Color.h"
@@ -13,6 +14,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/SpriteMaterial.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -46,6 +48,8 @@ SpriteFieldWriter::~SpriteFieldWriter()
         GameObjectUtility::DestroyObjectFully(root);
     for (Object* asset : m_Assets)
         Object::DestroyObject(asset);
+    if (m_Settings != nullptr)
+        Object::DestroyObject(m_Settings);
 }
 
 bool SpriteFieldWriter::AddTo(DataFolderWriter& writer, int sprites, const char* sceneFile, const char* assetFile, std::string& error)
@@ -53,6 +57,12 @@ bool SpriteFieldWriter::AddTo(DataFolderWriter& writer, int sprites, const char*
     if (sprites < 1 || sprites > kMaximumSprites)
     {
         error = "the sprite count must be 1 to " + std::to_string(kMaximumSprites);
+        return false;
+    }
+    m_Settings = AddRenderSettings(writer, sceneFile);
+    if (m_Settings == nullptr)
+    {
+        error = "the scene's render settings cannot be written";
         return false;
     }
     Material* material = AddSpriteMaterial(writer, assetFile, m_ShaderRecord, m_Assets, error);

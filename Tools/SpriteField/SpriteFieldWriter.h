@@ -24,6 +24,7 @@ namespace SpriteField
     constexpr int kMaximumSprites = 100000;
 }
 
+class RenderSettings;
 class SpriteFieldWriter
 {
 public:
@@ -40,4 +41,5 @@ private:
     ShaderAssetRecord m_ShaderRecord;
     std::vector<GameObject*> m_Roots;
     std::vector<Object*> m_Assets;
+    RenderSettings* m_Settings = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Player/Export/Scripting/GameObjectExport.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogCallbacks.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -34,6 +35,7 @@
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
+#include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
 #include <algorithm>
@@ -106,6 +108,8 @@ KitSceneBuilder::~KitSceneBuilder()
     for (int32_t id : m_MadeScripts)
         if (Object* script = Object::IDToPointer(id))
             Object::DestroyObject(script);
+    if (Object* settings = Object::IDToPointer(m_SettingsID))
+        Object::DestroyObject(settings);
 }
 
 MonoScript& KitSceneBuilder::ScriptFor(Tarnix::Class* klass)
@@ -384,6 +388,13 @@ bool KitSceneBuilder::Finish(std::string& error)
     }
     for (MonoScript* script : m_Scripts)
         m_Writer.Add(*script, m_ScriptFile.c_str());
+    RenderSettings* settings = AddRenderSettings(m_Writer, m_SceneFile.c_str());
+    if (settings == nullptr)
+    {
+        error = "the scene's render settings cannot be written";
+        return false;
+    }
+    m_SettingsID = settings->GetInstanceID();
     // The prefabs, asleep as they were made, after the scene's objects.
     std::vector<GameObject*> prefabObjects;
     for (int32_t id : m_Prefabs)

@@ -149,5 +149,6 @@ private:
     // The script assets of the classes used, and those of them the builder made.
     std::vector<MonoScript*> m_Scripts;
     std::vector<int32_t> m_MadeScripts;
+    int32_t m_SettingsID = 0; // the scene's render settings, made at the finish
     std::vector<std::pair<std::string, int32_t>> m_Resources;
 };
