@@ -1,6 +1,8 @@
 #include "Modules/Animation/AnimationModule.h"
 
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/BuiltinAnimationBindings.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Animation/orvane/RotationOrderSigns.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -9,6 +11,8 @@ void InitializeAnimationModule()
 {
     orvane::InitHumanoidBindingNames();
     orvane::InitRotationOrderSigns();
+    GenericAnimationBindingCache::Create();
+    RegisterBuiltinAnimationBindings(GenericAnimationBindingCache::Get());
     // The message carries the clip whose events changed, a class the engine's message table
     // cannot name below this module.
     EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = AnimationClip::GetTypeStatic();
@@ -16,6 +20,7 @@ void InitializeAnimationModule()
 
 void CleanupAnimationModule()
 {
+    GenericAnimationBindingCache::Destroy();
     orvane::ReleaseHumanoidBindingNames();
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The animation module's start-up and clean-up (its row of the module table joins them to the
 // linked module "Animation"): the humanoid binding names are built before any curve binding is
-// made and released at the end; the clip kernels' rotation-order signs are filled. Main thread.
+// made and released at the end; the clip kernels' rotation-order signs are filled; the curve binding cache is made with the
+// engine's own custom bindings. Main thread.
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 

@@ -6,6 +6,7 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationModule.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 
 #include "Runtime/Utilities/dynamic_array.h"
@@ -97,6 +98,10 @@ TEST(AnimationModuleTests, TheModulesStartUpBuildsTheNamesAndItsCleanUpReleasesT
     kAnimationModule.load();
     EXPECT_EQ(42, orvane::FindHumanoidBindingIndex(0x316cd34bu));
     EXPECT_EQ(AnimationClip::GetTypeStatic(), EngineMessages::kOnDidChangeMotionEventsMessage.parameterType);
+    // The binding cache with the behaviour's enabled flag and the rect transform's floats.
+    EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(24));
+    EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(28));
+    EXPECT_EQ(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(23));
     kAnimationModule.unload();
     EXPECT_TRUE(orvane::GetHumanoidBindingNames().empty());
 }

@@ -1,0 +1,57 @@
+#include "Modules/Animation/AnimationBindingTestTypes.h"
+
+#include "Runtime/BaseClasses/NonObjectTypes.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "TestSupport/Core/TestClassIDs.h"
+
+#include <algorithm>
+#include <cstdint>
+
+TRELM_IMPLEMENT_OBJECT_CLASS(AnimatedFields)
+TRELM_IMPLEMENT_OBJECT_CLASS(AnimatorStandIn)
+
+template<class TransferFunction>
+void AnimatedInner::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(x, "x");
+    transfer.Transfer(count, "count");
+}
+
+template<class TransferFunction>
+void AnimatedFields::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(speed, "m_Speed");
+    transfer.Transfer(flag, "m_Flag");
+    transfer.Transfer(toggle, "m_Toggle", 0x100);
+    transfer.Transfer(level, "m_Level");
+    transfer.Align();
+    transfer.Transfer(count, "m_Count");
+    transfer.Transfer(hidden, "m_Hidden", 0x800000);
+    transfer.Transfer(inner, "m_Inner");
+    transfer.Transfer(precise, "m_Precise");
+}
+TRELM_IMPLEMENT_SERIALIZE(AnimatedFields)
+
+bool RecordingBinding::GenerateBinding(const char* attribute, bool isPPtrCurve, GenericBinding&) const
+{
+    asked.push_back(attribute);
+    return !isPPtrCurve && std::find(m_Accepted.begin(), m_Accepted.end(), attribute) != m_Accepted.end();
+}
+
+const TypeRecord* RecordingBinding::BindValue(Object& target, const GenericBinding&, BoundCurve& bound) const
+{
+    if (refuseBind)
+        return nullptr;
+    bound.targetPtr = reinterpret_cast<void*>(intptr_t(m_Tag));
+    bound.targetObject = &target;
+    return &NonObjectTypes::Float;
+}
+
+void RegisterAnimationBindingTestTypes()
+{
+    TypeManager& types = GetTypeManager();
+    types.RegisterType(MakeObjectTypeRegistration<AnimatedFields>("AnimatedFields", "", "Tests", TestClassIDs::kAnimation + 11));
+    types.RegisterType(MakeObjectTypeRegistration<AnimatorStandIn>("Animator", "", "Tests", 95));
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The binding tests' types: a component with one field of each animatable shape (and some that
+// are not), a stand-in for the animator class (its persistent ID) and custom bindings that
+// record what they are asked.
+
+#include "Runtime/BaseClasses/Component.h"
+#include "Runtime/Interfaces/IAnimationBinding.h"
+#include "Runtime/Serialize/SerializeDeclaration.h"
+
+#include <string>
+#include <vector>
+
+struct AnimatedInner
+{
+    float x = 0.0f;
+    int32_t count = 0;
+
+    static const char* GetTypeString() { return "AnimatedInner"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+};
+
+class AnimatedFields : public Trelm::Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(AnimatedFields, Trelm::Component)
+    TRELM_DECLARE_SERIALIZE(AnimatedFields)
+public:
+    explicit AnimatedFields(MemLabelId label) : Component(label) {}
+
+    float speed = 0.0f;
+    bool flag = false;
+    uint8_t toggle = 0;   // a byte marked as a bool
+    uint8_t level = 0;    // a plain byte: not animatable
+    int32_t count = 0;
+    float hidden = 0.0f;  // marked not animatable
+    AnimatedInner inner;
+    double precise = 0.0; // no animatable shape
+    int32_t awakeModes = 0; // not stored: counts AwakeFromLoad(16)
+
+    void AwakeFromLoad(int mode) override { awakeModes += mode == 16 ? 1 : 0; }
+};
+
+// The animator's persistent class ID, for the muscle-curve rules.
+class AnimatorStandIn : public Trelm::Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(AnimatorStandIn, Trelm::Component)
+public:
+    explicit AnimatorStandIn(MemLabelId label) : Component(label) {}
+};
+
+// Accepts the attributes it was given; BindValue writes its tag into the address field.
+class RecordingBinding final : public IAnimationBinding
+{
+public:
+    RecordingBinding(std::vector<std::string> accepted, int tag) : m_Accepted(std::move(accepted)), m_Tag(tag) {}
+
+    float GetFloatValue(const BoundCurve&) const override { return value; }
+    void SetFloatValue(const BoundCurve&, float v) const override { value = v; }
+    void SetPPtrValue(const BoundCurve&, int32_t id) const override { reference = id; }
+    int32_t GetPPtrValue(const BoundCurve&) const override { return reference; }
+    bool GenerateBinding(const char* attribute, bool isPPtrCurve, GenericBinding& binding) const override;
+    const TypeRecord* BindValue(Object& target, const GenericBinding& binding, BoundCurve& bound) const override;
+
+    mutable std::vector<std::string> asked;
+    mutable float value = 0.0f;
+    mutable int32_t reference = 0;
+    bool refuseBind = false;
+
+private:
+    std::vector<std::string> m_Accepted;
+    int m_Tag;
+};
+
+void RegisterAnimationBindingTestTypes();
