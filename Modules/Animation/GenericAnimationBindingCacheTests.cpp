@@ -6,6 +6,7 @@
 #include "Modules/Animation/AnimationBindingTestTypes.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/orvane/HumanoidBindingNames.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
