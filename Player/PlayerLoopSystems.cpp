@@ -1,5 +1,6 @@
 #include "Player/PlayerLoopSystems.h"
 
+#include "Modules/Animation/AnimationManager.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -369,6 +370,14 @@ namespace
             RunDirectorHook<&DirectorPlayerLoopHooks::renderImage>();
     }
 
+    // The legacy animation's cells: its hooks, once the module started, while the frame runs.
+    template<void (*AnimationPlayerLoopHooks::*Hook)()>
+    void RunAnimationHook()
+    {
+        if (void (*hook)() = GetAnimationPlayerLoopHooks().*Hook; hook != nullptr && GetPlayerLoopFrameFlag())
+            hook();
+    }
+
     struct InstalledSystem
     {
         const char* name;
@@ -401,6 +410,8 @@ namespace
         {"PreLateUpdate/DirectorDeferredEvaluate", &RunDirectorHook<&DirectorPlayerLoopHooks::deferredEvaluate>},
         {"PostLateUpdate/DirectorLateUpdate", &RunDirectorHook<&DirectorPlayerLoopHooks::lateUpdate>},
         {"PostLateUpdate/DirectorRenderImage", &DirectorRenderImage},
+        {"FixedUpdate/LegacyFixedAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::fixedUpdate>},
+        {"PreLateUpdate/LegacyAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::update>},
         {"FixedUpdate/ClearLines", &DoNothing},
         {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
         {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},

@@ -1,5 +1,8 @@
 #include "Modules/Animation/AnimationBindingTestTypes.h"
 
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/GameImage.h"
+#include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -54,4 +57,19 @@ void RegisterAnimationBindingTestTypes()
     TypeManager& types = GetTypeManager();
     types.RegisterType(MakeObjectTypeRegistration<AnimatedFields>("AnimatedFields", "", "Tests", TestClassIDs::kAnimation + 11));
     types.RegisterType(MakeObjectTypeRegistration<AnimatorStandIn>("Animator", "", "Tests", 95));
+}
+
+void AnimationBindingTest::RegisterAnimationBindingScriptClasses()
+{
+    using namespace Tarnix;
+    Image* game = Image::Find(Tarnix::kGameImageFileName);
+    ClassBuilder<Mood>(game, "Game", "Mood");
+    ClassBuilder<Gait>(game, "Game", "Gait", TypeAttributes::Public | TypeAttributes::Serializable).Field("stride", &Gait::stride).Field("mood", &Gait::mood);
+    ClassBuilder<AnimatedScript>(game, "Game", "AnimatedScript")
+        .Field("speed", &AnimatedScript::speed)
+        .Field("count", &AnimatedScript::count)
+        .Field("mood", &AnimatedScript::mood)
+        .Field("gait", &AnimatedScript::gait)
+        .Field("host", &AnimatedScript::host)
+        .Field("other", &AnimatedScript::other);
 }

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
+#include "TestSupport/Scripting/MonoScriptTestTypes.h"
 
 #include <string>
 #include <vector>
@@ -72,3 +73,37 @@ private:
 };
 
 void RegisterAnimationBindingTestTypes();
+
+namespace AnimationBindingTest
+{
+enum class Mood : int32_t
+{
+    Calm,
+    Angry
+};
+TARNIX_ENUM(Mood)
+
+struct Gait
+{
+    TARNIX_VALUE_TYPE(Gait)
+    float stride;
+    Mood mood;
+};
+
+// A behaviour with a field of each script shape: numbers, an enumeration (also nested), a
+// reference to an engine object and one to another behaviour.
+class AnimatedScript : public MonoTest::MonoBehaviourScript
+{
+    TARNIX_CLASS(AnimatedScript, MonoTest::MonoBehaviourScript)
+public:
+    float speed;
+    int32_t count;
+    Mood mood;
+    Gait gait;
+    MonoTest::ScriptHostScript* host;
+    MonoTest::PlainStart* other;
+};
+
+// The script classes, into the game image before the metadata check.
+void RegisterAnimationBindingScriptClasses();
+} // namespace AnimationBindingTest

@@ -180,6 +180,8 @@ public:
     };
     typedef void (*ClipStateHook)(AnimationClip* clip, LegacyStateList& states);
     static void SetClipStateHook(ClipStateHook hook);
+    // The head of the list of the states playing this clip (their links follow it).
+    LegacyStateList& GetLegacyStates() { return m_LegacyStates; }
 
 protected:
     ~AnimationClip() override;

@@ -36,7 +36,7 @@ struct QuaternionCurve
     core::string path;
     AnimationCurveQuat curve;
     // The binder's cache of the curve's hash; 0 until computed; never stored.
-    uint32_t hash = 0;
+    mutable uint32_t hash = 0;
 
     QuaternionCurve() : path(kMemAnimation) {}
     bool operator==(const QuaternionCurve& other) const { return path == other.path && curve == other.curve; }
@@ -51,7 +51,7 @@ struct Vector3Curve
 {
     core::string path;
     AnimationCurveVec3 curve;
-    uint32_t hash = 0;
+    mutable uint32_t hash = 0;
 
     Vector3Curve() : path(kMemAnimation) {}
     bool operator==(const Vector3Curve& other) const { return path == other.path && curve == other.curve; }
@@ -68,7 +68,7 @@ struct FloatCurve
     const TypeRecord* type = nullptr;
     PPtr<MonoScript> script;
     AnimationCurve curve;
-    uint32_t hash = 0;
+    mutable uint32_t hash = 0;
 
     FloatCurve() : path(kMemAnimation), attribute(kMemAnimation) {}
     bool operator==(const FloatCurve& other) const;

@@ -1,11 +1,18 @@
 #include "Modules/Animation/AnimationModule.h"
 
+#include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Animation/orvane/RotationOrderSigns.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+
+void RegisterAnimationModuleTypes()
+{
+    AnimationClip::RegisterClass();
+    Animation::RegisterClass();
+}
 
 void InitializeAnimationModule()
 {
@@ -25,4 +32,4 @@ void CleanupAnimationModule()
 }
 
 const ModuleDescriptor kAnimationModule = {
-    .name = "Animation", .registerTypes = &AnimationClip::RegisterClass, .load = &InitializeAnimationModule, .unload = &CleanupAnimationModule};
+    .name = "Animation", .registerTypes = &RegisterAnimationModuleTypes, .load = &InitializeAnimationModule, .unload = &CleanupAnimationModule};

@@ -6,6 +6,8 @@
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 
+// The clip and the legacy Animation component (its class start-up makes the animation manager).
+void RegisterAnimationModuleTypes();
 void InitializeAnimationModule();
 void CleanupAnimationModule();
 

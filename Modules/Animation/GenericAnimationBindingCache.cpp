@@ -156,8 +156,9 @@ void AddTypeTreeBindings(const TypeTree& tree, ScriptingClassPtr scriptClass, dy
         state = CRC32::UpdateBytes(state, name, std::strlen(name));
         states[node.m_Level] = state;
 
+        // No offset (all ones) counts as a script node: a script's references have none.
         const int32_t offset = TypeTreeIterator(&data, i).ByteOffset();
-        if (offset == -1 || ((uint32_t(offset) & kScriptOffsetBit) != 0) != (scriptClass != nullptr))
+        if (((uint32_t(offset) & kScriptOffsetBit) != 0) != (scriptClass != nullptr))
             continue;
         const uint32_t hash = CRC32::End(state);
         int32_t kind = ClassifyTypeTreeNode(TypeTreeIterator(&data, i));
@@ -170,6 +171,8 @@ void AddTypeTreeBindings(const TypeTree& tree, ScriptingClassPtr scriptClass, dy
         const int32_t scriptOffset = int32_t(uint32_t(offset) & ~kScriptOffsetBit);
         if (kind != kUnbound)
         {
+            if (offset == -1)
+                continue;
             if (kind == kBindInt)
             {
                 ScriptingFieldPtr field = ResolveScriptField(data, i, scriptClass);

@@ -12,10 +12,12 @@
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -283,21 +285,109 @@ TEST_F(GenericAnimationBindingCacheTests, FieldWritesByKind)
     EXPECT_EQ(1, fields.awakeModes);
 }
 
-TEST_F(GenericAnimationBindingCacheTests, ScriptClassReleaseKeepsComponentTables)
+class ScriptBindingTests : public MonoTest::Fixture
 {
-    GenericAnimationBindingCache::Create();
-    GameObject& gameObject = Make("Root");
-    Add<AnimatedFields>(gameObject);
-    BoundCurve bound;
+protected:
+    void TearDown() override
+    {
+        for (int32_t id : m_Made)
+            if (Object* object = Object::IDToPointer(id))
+                GameObjectUtility::DestroyObjectFully(object);
+        MonoTest::Fixture::TearDown();
+    }
+
+    MonoBehaviour& MakeScripted(GameObject*& gameObject)
+    {
+        gameObject = CreateObjectFromCode<GameObject>();
+        m_Made.push_back(gameObject->GetInstanceID());
+        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
+        auto& behaviour = *static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*gameObject, MonoBehaviour::GetTypeStatic()));
+        TestLogCapture log;
+        behaviour.m_Ref.SetScriptClass(behaviour, AnimationBindingTest::AnimatedScript::StaticClass(), nullptr);
+        gameObject->Activate();
+        return behaviour;
+    }
+    std::vector<int32_t> m_Made;
+};
+
+TEST_F(ScriptBindingTests, ScriptFieldsBindByShapeThroughTheInstance)
+{
+    using AnimationBindingTest::AnimatedScript;
+    GameObject* gameObject = nullptr;
+    MonoBehaviour& behaviour = MakeScripted(gameObject);
+    auto& instance = *static_cast<AnimatedScript*>(behaviour.GetLiveInstance());
+    MonoScript* script = CreateMonoScriptForClass(AnimatedScript::StaticClass());
+    ASSERT_NE(nullptr, script);
+    m_Made.push_back(script->GetInstanceID());
     GenericAnimationBindingCache& cache = GenericAnimationBindingCache::Get();
-    cache.BindGeneric(Binding(AnimatedFields::GetTypeStatic(), "m_Speed"), *gameObject.GetTransformPtr(), bound);
+    struct Case
+    {
+        const char* attribute;
+        bool isPPtrCurve;
+        int32_t kind;
+        const void* address;
+        const TypeRecord* type;
+        uint8_t discrete;
+    };
+    const Case cases[] = {
+        {"speed", false, kBindFloat, &instance.speed, &NonObjectTypes::Float, 0},
+        {"count", false, kBindInt, &instance.count, &NonObjectTypes::Int, 0},
+        {"mood", false, kBindEnum, &instance.mood, &NonObjectTypes::Int, 1},
+        {"gait.stride", false, kBindFloat, &instance.gait.stride, &NonObjectTypes::Float, 0},
+        {"gait.mood", false, kBindEnum, &instance.gait.mood, &NonObjectTypes::Int, 0},
+        {"host", true, kBindScriptObjectReference, &instance.host, ScriptHost::GetTypeStatic(), 0},
+        {"host", false, kUnbound, nullptr, nullptr, 0},
+        // A reference to a behaviour is no engine-object field.
+        {"other", true, kUnbound, nullptr, nullptr, 0},
+        {"missing", false, kUnbound, nullptr, nullptr, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attribute);
+        GenericBinding binding;
+        cache.CreateGenericBinding("", MonoBehaviour::GetTypeStatic(), script->GetInstanceID(), c.attribute, c.isPPtrCurve, binding);
+        EXPECT_EQ(c.discrete, binding.isDiscreteCurve);
+        BoundCurve bound;
+        const TypeRecord* type = c.isPPtrCurve ? cache.BindPPtrCurve(binding, *gameObject->GetTransformPtr(), bound)
+                                               : cache.BindGeneric(binding, *gameObject->GetTransformPtr(), bound);
+        EXPECT_EQ(c.type, type);
+        EXPECT_EQ(c.kind, bound.bindType);
+        EXPECT_EQ(c.address, bound.targetPtr);
+        EXPECT_EQ(c.type != nullptr ? &behaviour : nullptr, bound.targetObject);
+    }
+    GenericBinding count;
+    cache.CreateGenericBinding("", MonoBehaviour::GetTypeStatic(), script->GetInstanceID(), "count", false, count);
+    BoundCurve bound;
+    cache.BindGeneric(count, *gameObject->GetTransformPtr(), bound);
+    SetBoundCurveFloatValue(bound, 6.5f);
+    EXPECT_EQ(7, instance.count);
+}
+
+TEST_F(ScriptBindingTests, ScriptTablesAreRebuiltAfterTheScriptClassesGoAndComponentTablesStay)
+{
+    using AnimationBindingTest::AnimatedScript;
+    GameObject* gameObject = nullptr;
+    MakeScripted(gameObject);
+    MonoScript* script = CreateMonoScriptForClass(AnimatedScript::StaticClass());
+    m_Made.push_back(script->GetInstanceID());
+    AnimatedFields& fields = *static_cast<AnimatedFields*>(GameObjectUtility::AddComponent(*gameObject, AnimatedFields::GetTypeStatic()));
+    GenericAnimationBindingCache& cache = GenericAnimationBindingCache::Get();
+    GenericBinding speed;
+    cache.CreateGenericBinding("", MonoBehaviour::GetTypeStatic(), script->GetInstanceID(), "speed", false, speed);
+    GenericBinding field;
+    cache.CreateGenericBinding("", AnimatedFields::GetTypeStatic(), 0, "m_Speed", false, field);
+    BoundCurve bound;
+    ASSERT_NE(nullptr, cache.BindGeneric(speed, *gameObject->GetTransformPtr(), bound));
+    ASSERT_NE(nullptr, cache.BindGeneric(field, *gameObject->GetTransformPtr(), bound));
+    EXPECT_EQ(&fields.speed, bound.targetPtr);
+    const int scriptTables = cache.GetScriptTableCount();
+    EXPECT_GE(scriptTables, 1);
     const ClassBindingTable* table = cache.FindComponentTable(AnimatedFields::GetTypeStatic());
-    ASSERT_NE(nullptr, table);
+
     GlobalCallbacks::Get().BeforeScriptDomainUnload().Invoke();
     EXPECT_EQ(0, cache.GetScriptTableCount());
     EXPECT_EQ(table, cache.FindComponentTable(AnimatedFields::GetTypeStatic()));
-    const int registered = GlobalCallbacks::Get().GetRegisteredCount();
-    GenericAnimationBindingCache::Destroy();
-    EXPECT_EQ(registered - 1, GlobalCallbacks::Get().GetRegisteredCount());
+    EXPECT_NE(nullptr, cache.BindGeneric(speed, *gameObject->GetTransformPtr(), bound));
+    EXPECT_EQ(1, cache.GetScriptTableCount());
 }
 } // namespace

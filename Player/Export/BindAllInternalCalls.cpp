@@ -20,6 +20,7 @@
 #include "Player/Export/Graphics/TextureExport.h"
 #include "Player/Export/Graphics/Texture2DPixelsExport.h"
 #include "Player/Export/Debug/DebugExport.h"
+#include "Player/Export/Animation/AnimationExport.h"
 #include "Player/Export/Director/PlayableHandleExport.h"
 #include "Player/Export/Grid/GridLayoutExport.h"
 #include "Player/Export/IMGUI/EventExport.h"
@@ -71,6 +72,7 @@ namespace
         &GetInputBindings,
         &GetGridLayoutBindings,
         &GetPlayableHandleBindings,
+        &GetAnimationBindings,
         &GetTilemapBindings,
         &GetPhysicsBindings,
         &GetPhysics2DBindings,

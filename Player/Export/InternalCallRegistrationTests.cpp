@@ -22,6 +22,22 @@ namespace
 // binding missing from a table (or bound under another name) shows here. An area adds its list
 // when it lands.
 const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea = {
+    {"Runtime/Export/Animation/AnimationExport",
+     {
+         "TrelmEngine.Animation::INTERNAL_CALL_Sample(TrelmEngine.Animation)",
+         "TrelmEngine.Animation::get_isPlaying()",
+         "TrelmEngine.Animation::IsPlaying(System.String)",
+         "TrelmEngine.Animation::Play(System.String,TrelmEngine.PlayMode)",
+         "TrelmEngine.Animation::PlayDefaultAnimation(TrelmEngine.PlayMode)",
+         "TrelmEngine.Animation::GetStateCount()",
+         "TrelmEngine.Animation::GetStateAtIndex(System.Int32)",
+         "TrelmEngine.AnimationState::get_time()",
+         "TrelmEngine.AnimationState::set_time(System.Single)",
+         "TrelmEngine.AnimationState::get_speed()",
+         "TrelmEngine.AnimationState::set_speed(System.Single)",
+         "TrelmEngine.AnimationState::get_length()",
+         "TrelmEngine.AnimationState::get_name()",
+     }},
     {"Runtime/Export/Director/PlayableHandleExport",
      {
          "TrelmEngine.Playables.PlayableHandle::IsValid_Injected(TrelmEngine.Playables.PlayableHandle&)",

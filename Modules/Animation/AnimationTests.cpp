@@ -1,0 +1,429 @@
+// The legacy Animation component: blending by layer and weight (exact single states, shared
+// layers, the cascade, a layer hiding the one below only where it animates, opposite
+// quaternions, additive states, the general path beyond 32 states), bound targets destroyed
+// between frames, play requests (missing names, modes, queued clones behind ending and looping
+// states, the default clip), culling by renderers, the manager's walk and the network records.
+
+#include "Modules/Animation/Animation.h"
+#include "Modules/Animation/AnimationBindingTestTypes.h"
+#include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationManager.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+AnimationCurveVec3 ConstantVector(const Vector3f& value, float length = 1.0f)
+{
+    AnimationCurveVec3 curve;
+    curve.AddKey(KeyframeTpl<Vector3f>(0.0f, value));
+    curve.AddKey(KeyframeTpl<Vector3f>(length, value));
+    return curve;
+}
+
+AnimationCurveVec3 LinearVector(const Vector3f& from, const Vector3f& to)
+{
+    AnimationCurveVec3 curve;
+    KeyframeTpl<Vector3f> a(0.0f, from);
+    KeyframeTpl<Vector3f> b(1.0f, to);
+    a.outSlope = b.inSlope = to - from;
+    curve.AddKey(a);
+    curve.AddKey(b);
+    return curve;
+}
+
+AnimationCurveQuat ConstantRotation(const Quaternionf& q)
+{
+    AnimationCurveQuat curve;
+    curve.AddKey(KeyframeTpl<Quaternionf>(0.0f, q));
+    curve.AddKey(KeyframeTpl<Quaternionf>(1.0f, q));
+    return curve;
+}
+
+void ExpectVector(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-6f)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+class AnimationTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetTimeSource(&m_Clock);
+        m_Root = &MakeObject("Root", nullptr);
+        m_Child = &MakeObject("Child", m_Root->GetTransformPtr());
+        m_Animation = static_cast<Animation*>(GameObjectUtility::AddComponent(*m_Root, Animation::GetTypeStatic()));
+    }
+    void TearDown() override
+    {
+        GameObjectUtility::DestroyObjectFully(m_Root);
+        for (int32_t id : m_Made)
+            if (Object* object = Object::IDToPointer(id))
+                Object::DestroyObject(object);
+        SetTimeSource(nullptr);
+    }
+
+    GameObject& MakeObject(const char* name, Transform* parent)
+    {
+        GameObject* gameObject = CreateObjectFromCode<GameObject>();
+        gameObject->SetName(name);
+        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
+        if (parent != nullptr)
+            gameObject->GetTransformPtr()->SetParent(parent);
+        gameObject->Activate();
+        return *gameObject;
+    }
+
+    AnimationClip& MakeClip(const char* name, int32_t wrapMode = AnimationState::kWrapLoop)
+    {
+        AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+        m_Made.push_back(clip->GetInstanceID());
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        clip->SetWrapMode(wrapMode);
+        return *clip;
+    }
+
+    // The clips as the component's list (the states are made from it).
+    void UseClips(std::initializer_list<AnimationClip*> clips)
+    {
+        dynamic_array<PPtr<AnimationClip>> list(kMemTempAlloc);
+        for (AnimationClip* clip : clips)
+            list.push_back(PPtr<AnimationClip>(clip));
+        m_Animation->SetClips(list);
+        m_Animation->EnsureStates();
+    }
+
+    AnimationState& Playing(const char* name, float weight, int32_t layer = 0, int32_t blendMode = 0)
+    {
+        AnimationState& state = *m_Animation->GetState(name);
+        state.SetEnabled(true);
+        state.m_Weight = weight;
+        state.m_Layer = layer;
+        state.m_BlendMode = blendMode;
+        return state;
+    }
+
+    Vector3f RootPosition() { return m_Root->GetTransformPtr()->GetLocalPosition(); }
+
+    ManualClock m_Clock;
+    GameObject* m_Root = nullptr;
+    GameObject* m_Child = nullptr;
+    Animation* m_Animation = nullptr;
+    std::vector<int32_t> m_Made;
+};
+
+TEST_F(AnimationTests, WeightsCascadeByLayer)
+{
+    AnimationClip& a = MakeClip("A");
+    a.AddPositionCurve(ConstantVector(Vector3f(2.0f, 0.0f, 0.0f)), "");
+    a.AddScaleCurve(ConstantVector(Vector3f(3.0f, 3.0f, 3.0f)), "");
+    AnimationClip& b = MakeClip("B");
+    b.AddPositionCurve(ConstantVector(Vector3f(12.0f, 0.0f, 0.0f)), "");
+    UseClips({&a, &b});
+
+    // One state of weight 1: exactly its values.
+    Playing("A", 1.0f);
+    m_Animation->Sample();
+    EXPECT_EQ(Vector3f(2.0f, 0.0f, 0.0f), RootPosition());
+
+    // Two of one layer at 1 and 1 share equally.
+    Playing("B", 1.0f);
+    m_Animation->Sample();
+    ExpectVector(Vector3f(7.0f, 0.0f, 0.0f), RootPosition());
+
+    // A layer above at 0.3 takes 0.3 and leaves 0.7.
+    Playing("B", 0.3f, 1);
+    m_Animation->Sample();
+    ExpectVector(Vector3f(0.7f * 2.0f + 0.3f * 12.0f, 0.0f, 0.0f), RootPosition(), 1e-5f);
+
+    // At weight 1 it hides the layer below where it animates, and only there.
+    Playing("B", 1.0f, 1);
+    m_Animation->Sample();
+    ExpectVector(Vector3f(12.0f, 0.0f, 0.0f), RootPosition());
+    EXPECT_EQ(Vector3f(3.0f, 3.0f, 3.0f), m_Root->GetTransformPtr()->GetLocalScale());
+}
+
+TEST_F(AnimationTests, OppositeQuaternionsBlendWithoutCancelling)
+{
+    const Quaternionf q = Normalize(Quaternionf(0.0f, 0.3826834f, 0.0f, 0.9238795f));
+    AnimationClip& a = MakeClip("A");
+    a.AddRotationCurve(ConstantRotation(q), "Child");
+    AnimationClip& b = MakeClip("B");
+    b.AddRotationCurve(ConstantRotation(-q), "Child");
+    UseClips({&a, &b});
+    Playing("A", 1.0f);
+    Playing("B", 1.0f);
+    m_Animation->Sample();
+    const Quaternionf result = m_Child->GetTransformPtr()->GetLocalRotation();
+    EXPECT_NEAR(1.0f, std::fabs(Dot(result, q)), 1e-5f);
+}
+
+TEST_F(AnimationTests, AdditiveStatesAddTheirWeightedDeltas)
+{
+    m_Root->GetTransformPtr()->SetLocalPosition(Vector3f(5.0f, 0.0f, 0.0f));
+    AnimationClip& additive = MakeClip("Add");
+    additive.AddPositionCurve(LinearVector(Vector3f(1.0f, 0.0f, 0.0f), Vector3f(3.0f, 0.0f, 0.0f)), "");
+    UseClips({&additive});
+    AnimationState& state = Playing("Add", 0.5f, 0, 1);
+    // At its first key it adds nothing.
+    m_Animation->Sample();
+    ExpectVector(Vector3f(5.0f, 0.0f, 0.0f), RootPosition());
+    state.SetTime(0.5f);
+    m_Animation->Sample();
+    ExpectVector(Vector3f(5.5f, 0.0f, 0.0f), RootPosition());
+}
+
+TEST_F(AnimationTests, MoreThanThirtyTwoStatesBlendThroughTheSameCascade)
+{
+    std::vector<AnimationClip*> clips;
+    for (int i = 0; i < 33; ++i)
+    {
+        AnimationClip& clip = MakeClip(("S" + std::to_string(100 + i)).c_str());
+        clip.AddPositionCurve(ConstantVector(Vector3f(float(i), 0.0f, 0.0f)), "");
+        clips.push_back(&clip);
+    }
+    dynamic_array<PPtr<AnimationClip>> list(kMemTempAlloc);
+    for (AnimationClip* clip : clips)
+        list.push_back(PPtr<AnimationClip>(clip));
+    m_Animation->SetClips(list);
+    m_Animation->EnsureStates();
+    float sum = 0.0f;
+    for (int i = 0; i < 32; ++i)
+    {
+        Playing(("S" + std::to_string(100 + i)).c_str(), 1.0f);
+        sum += float(i);
+    }
+    Playing("S132", 0.5f, 1);
+    m_Animation->Sample();
+    EXPECT_EQ(0, m_Animation->GetActiveStateCount());
+    ExpectVector(Vector3f(0.5f * 32.0f + 0.5f * sum / 32.0f, 0.0f, 0.0f), RootPosition(), 1e-4f);
+}
+
+TEST_F(AnimationTests, ATargetDestroyedBetweenFramesIsRebuiltNotWritten)
+{
+    AnimationClip& clip = MakeClip("Move");
+    clip.AddPositionCurve(ConstantVector(Vector3f(1.0f, 2.0f, 3.0f)), "Child");
+    UseClips({&clip});
+    Playing("Move", 1.0f);
+    m_Animation->Sample();
+    ASSERT_EQ(1u, m_Animation->GetBoundCurves().size());
+    EXPECT_EQ(kBindTransformPosition, m_Animation->GetBoundCurves()[0].bindType);
+    GameObjectUtility::DestroyObjectFully(m_Child);
+    m_Child = nullptr;
+    m_Animation->Sample();
+    ASSERT_EQ(1u, m_Animation->GetBoundCurves().size());
+    EXPECT_EQ(kUnbound, m_Animation->GetBoundCurves()[0].bindType);
+}
+
+TEST_F(AnimationTests, ComponentFieldsAreWrittenAndTheirOwnerAwokenOnce)
+{
+    AnimatedFields& fields = *static_cast<AnimatedFields*>(GameObjectUtility::AddComponent(*m_Child, AnimatedFields::GetTypeStatic()));
+    AnimationClip& clip = MakeClip("Fields");
+    AnimationCurve speed;
+    speed.AddKey(Keyframe(0.0f, 4.0f));
+    speed.AddKey(Keyframe(1.0f, 4.0f));
+    clip.AddFloatCurve(speed, "Child", AnimatedFields::GetTypeStatic(), "m_Speed", 0);
+    AnimationCurve count;
+    count.AddKey(Keyframe(0.0f, 2.6f));
+    count.AddKey(Keyframe(1.0f, 2.6f));
+    clip.AddFloatCurve(count, "Child", AnimatedFields::GetTypeStatic(), "m_Count", 0);
+    UseClips({&clip});
+    Playing("Fields", 1.0f);
+    fields.awakeModes = 0;
+    m_Animation->Sample();
+    EXPECT_EQ(4.0f, fields.speed);
+    EXPECT_EQ(3, fields.count);
+    EXPECT_EQ(1, fields.awakeModes);
+}
+
+TEST_F(AnimationTests, PlayOfAMissingNameReportsAndFails)
+{
+    AnimationClip& clip = MakeClip("Walk");
+    UseClips({&clip});
+    TestLogCapture log;
+    EXPECT_FALSE(m_Animation->Play("Run", Animation::kStopSameLayer));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("The animation state Run could not be played because it couldn't be found!\nPlease attach an animation clip with the name 'Run' or call this function only for existing animations.",
+              log.Messages()[0]);
+    EXPECT_FALSE(m_Animation->IsPlayingAny());
+    EXPECT_TRUE(m_Animation->Play("Walk", Animation::kStopSameLayer));
+    EXPECT_TRUE(m_Animation->IsPlaying("Walk"));
+}
+
+TEST_F(AnimationTests, PlayStopsTheSameLayerOrEveryLayer)
+{
+    AnimationClip& a = MakeClip("A");
+    AnimationClip& b = MakeClip("B");
+    AnimationClip& c = MakeClip("C");
+    UseClips({&a, &b, &c});
+    m_Animation->GetState("C")->m_Layer = 1;
+    m_Animation->Play("A", Animation::kStopSameLayer);
+    m_Animation->Play("C", Animation::kStopSameLayer);
+    m_Animation->Play("B", Animation::kStopSameLayer);
+    EXPECT_FALSE(m_Animation->IsPlaying("A"));
+    EXPECT_EQ(0.0f, m_Animation->GetState("A")->m_Weight);
+    EXPECT_TRUE(m_Animation->IsPlaying("B"));
+    EXPECT_TRUE(m_Animation->IsPlaying("C"));
+    m_Animation->Play("A", Animation::kStopAll);
+    EXPECT_FALSE(m_Animation->IsPlaying("C"));
+    EXPECT_FALSE(m_Animation->IsPlaying("B"));
+}
+
+TEST_F(AnimationTests, AQueuedCloneStartsWhenTheLayerEndsAndGoesWhenItStops)
+{
+    AnimationClip& first = MakeClip("First", AnimationState::kWrapOnce);
+    first.AddPositionCurve(ConstantVector(Vector3f(1.0f, 0.0f, 0.0f), 0.8f), "");
+    AnimationClip& second = MakeClip("Second", AnimationState::kWrapOnce);
+    second.AddPositionCurve(ConstantVector(Vector3f(2.0f, 0.0f, 0.0f), 0.5f), "");
+    UseClips({&first, &second});
+    m_Animation->Play("First", Animation::kStopSameLayer);
+    EXPECT_TRUE(m_Animation->Play("Second", Animation::kQueue));
+    ASSERT_EQ(3u, m_Animation->GetStates().size());
+    const AnimationState* clone = m_Animation->GetStates()[2];
+    EXPECT_EQ("Second - Queued Clone", std::string(clone->m_Name.c_str()));
+    EXPECT_FALSE(clone->IsEnabled());
+    EXPECT_FALSE(m_Animation->IsPlaying("Second"));
+
+    m_Animation->UpdateAnimation(0.5);
+    EXPECT_FALSE(clone->IsEnabled());
+    // First ends in this update: the clone starts, First is sampled once more at its end.
+    m_Animation->UpdateAnimation(0.9);
+    EXPECT_FALSE(m_Animation->IsPlaying("First"));
+    EXPECT_TRUE(clone->IsEnabled());
+    EXPECT_TRUE(m_Animation->IsPlaying("Second"));
+    EXPECT_FALSE(m_Animation->GetState("Second")->IsEnabled());
+    // The two states' weights in that sample: First at 0.0001001 against the clone's 1.
+    ExpectVector(Vector3f((0.0001001f * 1.0f + 1.0f * 2.0f) / 1.0001001f, 0.0f, 0.0f), RootPosition(), 1e-6f);
+
+    m_Animation->UpdateAnimation(1.5);
+    EXPECT_FALSE(m_Animation->IsPlaying("Second"));
+    m_Animation->UpdateAnimation(1.6);
+    EXPECT_EQ(2u, m_Animation->GetStates().size());
+}
+
+TEST_F(AnimationTests, AQueuedCloneNeverStartsBehindALoopingState)
+{
+    AnimationClip& loop = MakeClip("Loop", AnimationState::kWrapLoop);
+    AnimationClip& next = MakeClip("Next", AnimationState::kWrapOnce);
+    UseClips({&loop, &next});
+    m_Animation->Play("Loop", Animation::kStopSameLayer);
+    m_Animation->Play("Next", Animation::kQueue);
+    for (double t = 0.5; t < 10.0; t += 0.5)
+        m_Animation->UpdateAnimation(t);
+    EXPECT_FALSE(m_Animation->IsPlaying("Next"));
+    m_Animation->GetState("Loop")->Stop();
+    m_Animation->UpdateAnimation(10.5);
+    EXPECT_TRUE(m_Animation->IsPlaying("Next"));
+}
+
+TEST_F(AnimationTests, PlayDefaultNeedsTheDefaultClipInTheList)
+{
+    AnimationClip& listed = MakeClip("Listed");
+    AnimationClip& other = MakeClip("Other");
+    UseClips({&listed});
+    EXPECT_FALSE(m_Animation->PlayDefault(Animation::kStopAll));
+    m_Animation->SetClip(PPtr<AnimationClip>(&other));
+    TestLogCapture log;
+    EXPECT_FALSE(m_Animation->PlayDefault(Animation::kStopAll));
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("Default clip could not be found in attached animations list.", log.Messages()[0]);
+    m_Animation->SetClip(PPtr<AnimationClip>(&listed));
+    EXPECT_TRUE(m_Animation->PlayDefault(Animation::kStopAll));
+    EXPECT_TRUE(m_Animation->IsPlaying("Listed"));
+}
+
+TEST_F(AnimationTests, ANonLegacyClipGetsNoStateAndAWarning)
+{
+    AnimationClip& legacy = MakeClip("Legacy");
+    AnimationClip& modern = MakeClip("Modern");
+    modern.SetLegacy(false);
+    TestLogCapture log;
+    UseClips({&modern, &legacy});
+    EXPECT_EQ(1, m_Animation->GetStateCount());
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_NE(std::string::npos, log.Messages()[0].find("The AnimationClip 'Modern' used by the Animation component"));
+}
+
+TEST_F(AnimationTests, CullingByRenderersWithoutAnyNeverJoinsTheManager)
+{
+    AnimationClip& clip = MakeClip("Walk");
+    m_Animation->SetCullingType(Animation::kBasedOnRenderers);
+    UseClips({&clip});
+    m_Animation->Play("Walk", Animation::kStopSameLayer);
+    EXPECT_FALSE(m_Animation->GetManagerNode().IsInList());
+    m_Animation->SetCullingType(Animation::kAlwaysAnimate);
+    EXPECT_TRUE(m_Animation->GetManagerNode().IsInList());
+}
+
+TEST_F(AnimationTests, NetworkRecordsWrittenBackLeaveTheStatesAsTheyWere)
+{
+    AnimationClip& a = MakeClip("A");
+    AnimationClip& b = MakeClip("B");
+    UseClips({&a, &b});
+    Playing("A", 0.3f).SetTime(0.123456789f);
+    IAnimationStateNetworkProvider& provider = *GetIAnimationStateNetworkProvider();
+    ASSERT_EQ(2, provider.GetStateCount(*m_Animation));
+    AnimationStateRecord records[3] = {};
+    provider.GetStates(*m_Animation, records, 2);
+    EXPECT_EQ(1, records[0].enabled);
+    EXPECT_EQ(0, records[1].enabled);
+    m_Animation->GetState("A")->m_Weight = 0.9f;
+    provider.SetStates(*m_Animation, records, 2);
+    EXPECT_EQ(0.3f, m_Animation->GetState("A")->m_Weight);
+    EXPECT_EQ(double(0.123456789f), m_Animation->GetState("A")->m_Time);
+    EXPECT_FALSE(m_Animation->GetState("B")->IsEnabled());
+    // More records than states: refused.
+    records[0].enabled = 0;
+    provider.SetStates(*m_Animation, records, 3);
+    EXPECT_TRUE(m_Animation->GetState("A")->IsEnabled());
+}
+
+// Updates every member once in list order; a member leaving or joining during the walk.
+TEST_F(AnimationTests, TheManagerWalksEachMemberOnceInOrder)
+{
+    AnimationClip& clip = MakeClip("Walk");
+    std::vector<Animation*> members;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject& object = MakeObject(("M" + std::to_string(i)).c_str(), nullptr);
+        objects.push_back(&object);
+        Animation& animation = *static_cast<Animation*>(GameObjectUtility::AddComponent(object, Animation::GetTypeStatic()));
+        dynamic_array<PPtr<AnimationClip>> list(kMemTempAlloc);
+        list.push_back(PPtr<AnimationClip>(&clip));
+        animation.SetClips(list);
+        animation.Play("Walk", Animation::kStopSameLayer);
+        members.push_back(&animation);
+    }
+    const List<Animation>& list = AnimationManager::Get().GetList(false);
+    std::vector<Animation*> order;
+    for (ListNode<Animation>* node = list.first(); node != list.end(); node = node->GetNext())
+        if (std::find(members.begin(), members.end(), node->GetOwner()) != members.end())
+            order.push_back(node->GetOwner());
+    EXPECT_EQ(members, order);
+    m_Clock.BeginFrame(0.25);
+    AnimationManager::Get().Update();
+    for (Animation* animation : members)
+        EXPECT_NEAR(0.25, animation->GetState("Walk")->m_Time, 1e-9);
+    for (GameObject* object : objects)
+        GameObjectUtility::DestroyObjectFully(object);
+}
+} // namespace
