@@ -12,6 +12,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -371,6 +372,25 @@ TEST_F(AnimationTests, CullingByRenderersWithoutAnyNeverJoinsTheManager)
     EXPECT_FALSE(m_Animation->GetManagerNode().IsInList());
     m_Animation->SetCullingType(Animation::kAlwaysAnimate);
     EXPECT_TRUE(m_Animation->GetManagerNode().IsInList());
+}
+
+TEST_F(AnimationTests, ARendererBecomingVisibleRejoinsAndCatchesUpInOneUpdate)
+{
+    AnimationClip& clip = MakeClip("Walk");
+    clip.AddPositionCurve(LinearVector(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f)), "");
+    Renderer& renderer = *static_cast<Renderer*>(GameObjectUtility::AddComponent(*m_Child, SpriteRenderer::GetTypeStatic()));
+    m_Animation->SetCullingType(Animation::kBasedOnRenderers);
+    UseClips({&clip});
+    m_Animation->Play("Walk", Animation::kStopSameLayer);
+    EXPECT_FALSE(m_Animation->GetManagerNode().IsInList());
+    m_Clock.BeginFrame(0.5);
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(m_Animation->GetManagerNode().IsInList());
+    EXPECT_NEAR(0.5, m_Animation->GetState("Walk")->m_Time, 1e-9);
+    ExpectVector(Vector3f(0.5f, 0.0f, 0.0f), RootPosition(), 1e-5f);
+    // Invisible again (no renderer in a scene): it leaves the manager.
+    renderer.RendererBecameInvisible();
+    EXPECT_FALSE(m_Animation->GetManagerNode().IsInList());
 }
 
 TEST_F(AnimationTests, NetworkRecordsWrittenBackLeaveTheStatesAsTheyWere)

@@ -4,6 +4,7 @@
 // manager over the core module, so wrappers are made of the engine's own script classes.
 #include "Player/Export/ExportTestSupport.h"
 
+#include "Modules/Animation/AnimationModule.h"
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
@@ -72,6 +73,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
+        RegisterAnimationModuleTypes();
         RegisterMiscTypes();
         RegisterInputTypes();
         RegisterCameraTypes();
@@ -99,6 +101,7 @@ int main(int argc, char** argv)
             std::abort();
         RegisterEngineScriptImages();
         ExportTest::RegisterExportTestScripts();
+        ExportTest::RegisterAnimationTestScripts();
         IMGUITest::RegisterIMGUITestScripts();
         // The kits' classes join the game image as in the player, before the metadata check.
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));

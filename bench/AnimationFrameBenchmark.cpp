@@ -1,0 +1,163 @@
+// One frame of the legacy animation for 1, 100, 1,000 and 10,000 objects, each with an Animation
+// playing one looping clip of position, Euler rotation, scale and one float field: the manager's
+// update (advance, sample, blend, write, queue) beside a direct loop that evaluates the same
+// curves at the same times and writes the same local values through the transform setters and
+// the field. The ratio is what the states, bindings, masks and weights cost.
+
+#include "Modules/Animation/Animation.h"
+#include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationManager.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Math/EulerAngles.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kLength = 2.0f;
+
+class BenchFields : public Trelm::Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(BenchFields, Trelm::Component)
+    TRELM_DECLARE_SERIALIZE(BenchFields)
+public:
+    explicit BenchFields(MemLabelId label) : Component(label) {}
+    float value = 0.0f;
+};
+
+template<class TransferFunction>
+void BenchFields::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(value, "m_Value");
+}
+} // namespace
+
+TRELM_IMPLEMENT_OBJECT_CLASS(BenchFields)
+TRELM_IMPLEMENT_SERIALIZE(BenchFields)
+
+namespace
+{
+ManualClock s_Clock;
+AnimationClip* s_Clip = nullptr;
+
+template<class T>
+AnimationCurveTpl<T> MakeCurve(const T& a, const T& b, const T& c)
+{
+    AnimationCurveTpl<T> curve;
+    curve.AddKey(KeyframeTpl<T>(0.0f, a));
+    curve.AddKey(KeyframeTpl<T>(0.7f, b));
+    curve.AddKey(KeyframeTpl<T>(kLength, c));
+    return curve;
+}
+
+void StartEngineOnce()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    StartObjectModel([] {
+        RegisterGameCodeTypes();
+        AnimationClip::RegisterClass();
+        Animation::RegisterClass();
+        GetTypeManager().RegisterType(MakeObjectTypeRegistration<BenchFields>("BenchFields", "", "Bench", 400201));
+    });
+    GenericAnimationBindingCache::Create();
+    SetTimeSource(&s_Clock);
+    s_Clip = CreateObjectFromCode<AnimationClip>();
+    s_Clip->SetName("Loop");
+    s_Clip->SetLegacy(true);
+    s_Clip->SetWrapMode(AnimationState::kWrapLoop);
+    s_Clip->AddPositionCurve(MakeCurve(Vector3f(0, 0, 0), Vector3f(1, 2, 0), Vector3f(0, 0, 0)), "");
+    s_Clip->AddEulerCurve(MakeCurve(Vector3f(0, 0, 0), Vector3f(10, 45, 90), Vector3f(0, 0, 0)), "");
+    s_Clip->AddScaleCurve(MakeCurve(Vector3f(1, 1, 1), Vector3f(2, 1, 0.5f), Vector3f(1, 1, 1)), "");
+    s_Clip->AddFloatCurve(MakeCurve(0.0f, 1.0f, 0.0f), "", BenchFields::GetTypeStatic(), "m_Value", 0);
+}
+
+struct Scene
+{
+    std::vector<GameObject*> objects;
+    std::vector<Transform*> transforms;
+    std::vector<BenchFields*> fields;
+
+    explicit Scene(int count, bool animated)
+    {
+        dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
+        clips.push_back(PPtr<AnimationClip>(s_Clip));
+        for (int i = 0; i < count; ++i)
+        {
+            GameObject& object = *CreateObjectFromCode<GameObject>();
+            transforms.push_back(static_cast<Transform*>(GameObjectUtility::AddComponent(object, Transform::GetTypeStatic())));
+            fields.push_back(static_cast<BenchFields*>(GameObjectUtility::AddComponent(object, BenchFields::GetTypeStatic())));
+            object.Activate();
+            if (animated)
+            {
+                Animation& animation = *static_cast<Animation*>(GameObjectUtility::AddComponent(object, Animation::GetTypeStatic()));
+                animation.SetClips(clips);
+                animation.Play("Loop", Animation::kStopSameLayer);
+            }
+            objects.push_back(&object);
+        }
+    }
+    ~Scene()
+    {
+        for (GameObject* object : objects)
+            GameObjectUtility::DestroyObjectFully(object);
+    }
+};
+
+void LegacyFrame(benchmark::State& state)
+{
+    StartEngineOnce();
+    Scene scene(int(state.range(0)), true);
+    for (auto _ : state)
+    {
+        s_Clock.BeginFrame(kFrame);
+        AnimationManager::Get().Update();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void DirectLoop(benchmark::State& state)
+{
+    StartEngineOnce();
+    Scene scene(int(state.range(0)), false);
+    const AnimationCurveVec3& position = s_Clip->GetPositionCurves()[0].curve;
+    const AnimationCurveVec3& euler = s_Clip->GetEulerCurves()[0].curve;
+    const AnimationCurveVec3& scale = s_Clip->GetScaleCurves()[0].curve;
+    const AnimationCurve& value = s_Clip->GetFloatCurves()[0].curve;
+    double time = 0.0;
+    for (auto _ : state)
+    {
+        s_Clock.BeginFrame(kFrame);
+        time += kFrame;
+        const float t = float(std::fmod(time, double(kLength)));
+        for (size_t i = 0; i < scene.transforms.size(); ++i)
+        {
+            Transform& transform = *scene.transforms[i];
+            transform.SetLocalPosition(position.Evaluate(t));
+            transform.SetLocalRotation(EulerToQuaternion(euler.Evaluate(t) * 0.017453292f, kOrderZXY));
+            transform.SetLocalScale(scale.Evaluate(t));
+            scene.fields[i]->value = value.Evaluate(t);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+} // namespace
+
+BENCHMARK(LegacyFrame)->Name("LegacyAnimationFrame/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(DirectLoop)->Name("LegacyAnimationFrame/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
