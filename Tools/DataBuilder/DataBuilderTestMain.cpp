@@ -3,6 +3,7 @@
 // render textures they draw, the sprites and atlases they write, the built-in font and the grid's notice
 // recorder.
 
+#include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(argc, argv, [] {
         RegisterInputTypes();
         AnimationClip::RegisterClass();
+        Animation::RegisterClass();
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
