@@ -1,0 +1,44 @@
+#include "Modules/Animation/orvane/EulerToQuaternion.h"
+
+#include "Modules/Animation/orvane/ClipMuscleConstant.h"
+#include "Modules/Animation/orvane/RotationOrderSigns.h"
+
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+// u in quarter turns from the nearest zero of the cosine, mapped through the odd polynomial.
+float Polynomial(float u)
+{
+    const float c = u * u;
+    return u * (6.283185f + c * (-41.34166f + c * (81.60182f + c * (-76.56862f + c * 39.657032f))));
+}
+
+float CosTurns(float t)
+{
+    return Polynomial(0.25f - std::fabs(t - std::nearbyint(t)));
+}
+
+float SinTurns(float t)
+{
+    const float shifted = t - 0.25f;
+    return Polynomial(0.25f - std::fabs(shifted - std::nearbyint(shifted)));
+}
+} // namespace
+
+float4 EulerToQuaternion(const float4& degrees, RotationOrder order)
+{
+    const float kHalfTurnsPerDegree = 0.017453292f * 0.5f * 0.15915494f;
+    const float tx = degrees.x * kHalfTurnsPerDegree;
+    const float ty = degrees.y * kHalfTurnsPerDegree;
+    const float tz = degrees.z * kHalfTurnsPerDegree;
+    const float cx = CosTurns(tx), sx = SinTurns(tx);
+    const float cy = CosTurns(ty), sy = SinTurns(ty);
+    const float cz = CosTurns(tz), sz = SinTurns(tz);
+    const RotationOrderSigns& signs = GetRotationOrderSigns(order);
+    return float4{signs.s0[0] * sx * cy * cz + signs.s1[0] * cx * sy * sz, signs.s0[1] * sx * cy * sz + signs.s1[1] * cx * sy * cz,
+                  signs.s0[2] * cx * cy * sz + signs.s1[2] * sx * sy * cz, signs.s0[3] * cx * cy * cz + signs.s1[3] * sx * sy * sz};
+}
+} // namespace orvane
