@@ -1,7 +1,8 @@
 // The instancing batcher on programs described by hand: layout and limits from the instancing
 // buffers (both warnings, the variable-size bound, rounding), block compatibility, the instance
 // layout, and renderer instances cut into chunks and runs on a recording device that checks
-// each upload carries the packed values behind the job's fence.
+// each upload carries the packed values behind the job's fence; explicit instances in chunks,
+// the default instance from the material, the two intermediate-renderer pools.
 
 #include "Runtime/Camera/InstancingBatcher.h"
 
@@ -19,6 +20,8 @@
 #include "Runtime/Graphics/Mesh/MeshRenderingData.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Utilities/MemoryPool.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -424,5 +427,44 @@ namespace InstancingBatcherTestsDetail
         MeshRenderingData::Release(data);
         Object::DestroyObject(&mesh);
         SetGfxDevice(nullptr);
+    }
+
+    TEST_F(InstancingBatcherTests, TheDefaultInstanceTakesTheMaterialValuesOnlyInVariableSizeMode)
+    {
+        GpuProgramParameters params;
+        AddInstancingBuffer(params, "TrelmInstancing_PerDraw0", 2, 80, kMatrixAndColor);
+        InstancingTestDevice device;
+        SetUpPrograms(&params);
+        EXPECT_FALSE(m_Batcher.PrepareDefaultInstance(device));
+        EXPECT_TRUE(device.uploads.empty());
+
+        UseVariableSizes(kInstancingRoundedSizes, 100);
+        SetUpPrograms(&params);
+        SharedMaterialData* material = TRELM_NEW(SharedMaterialData, kMemTempAlloc)(kMemTempAlloc);
+        material->m_Properties.SetVector(Id("_Color"), Vector4f(0.5f, 0.25f, 1, 1), 0);
+        m_Batcher.SetSharedMaterialData(material);
+        ASSERT_TRUE(m_Batcher.PrepareDefaultInstance(device));
+        ASSERT_EQ(1u, device.uploads.size());
+        EXPECT_EQ(size_t(99 * 80 + 80), device.uploads[0].blocks[0].size());
+        float color[4];
+        std::memcpy(color, device.uploads[0].blocks[0].data() + 64, 16);
+        EXPECT_EQ(0.5f, color[0]);
+        EXPECT_EQ(0.25f, color[1]);
+        // Sized for the chunk, then back to the declared size.
+        ASSERT_EQ(2u, device.resizes.size());
+        EXPECT_EQ(m_Batcher.GetConstantBuffers()[0], device.resizes[1].to[0]);
+        m_Batcher.SetSharedMaterialData(nullptr);
+        EXPECT_EQ(1, material->GetRefCount());
+        SharedObject::Release(material);
+    }
+
+    TEST_F(InstancingBatcherTests, StartUpMakesTheTwoIntermediateRendererPools)
+    {
+        for (MemoryPool* pool : { GetInstancedMeshIntermediateRendererPool(), GetIndirectMeshIntermediateRendererPool() })
+        {
+            ASSERT_NE(nullptr, pool);
+            EXPECT_EQ(kInstancedIntermediateRendererSize, pool->GetElementSize());
+        }
+        EXPECT_NE(GetInstancedMeshIntermediateRendererPool(), GetIndirectMeshIntermediateRendererPool());
     }
 }
