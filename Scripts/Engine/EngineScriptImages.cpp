@@ -10,7 +10,9 @@
 #include "Scripts/Engine/Physics/Physics.h"
 #include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Engine/Physics2D/Physics2D.h"
+#include "Scripts/Engine/TextRendering/TextRenderingModuleRegistration.h"
 #include "Scripts/Engine/Tilemap/Tilemaps.h"
+#include "Scripts/Engine/UIModule/UIModuleRegistration.h"
 #include "Scripts/Engine/WebRequest/WebRequestModuleRegistration.h"
 
 void RegisterEngineScriptImages()
@@ -25,6 +27,9 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterImageConversionModule(Tarnix::Image::Create("TrelmEngine.ImageConversionModule.dll"));
     TrelmEngine::RegisterGridModule(Tarnix::Image::Create("TrelmEngine.GridModule.dll"));
     TrelmEngine::RegisterTilemapModule(Tarnix::Image::Create("TrelmEngine.TilemapModule.dll"));
+    // The canvas renderer's stream lists hold the text module's vertices: text first.
+    TrelmEngine::RegisterTextRenderingModule(Tarnix::Image::Create("TrelmEngine.TextRenderingModule.dll"));
+    TrelmEngine::RegisterUIModule(Tarnix::Image::Create("TrelmEngine.UIModule.dll"));
     TrelmEngine::RegisterTrelmWebRequestModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestModule.dll"));
     TrelmEngine::RegisterTrelmWebRequestWWWModule(Tarnix::Image::Create("TrelmEngine.TrelmWebRequestWWWModule.dll"));
     TrelmEngine::SocialPlatforms::GameCenter::RegisterGameCenterModule(Tarnix::Image::Create("TrelmEngine.GameCenterModule.dll"));

@@ -23,7 +23,7 @@ void RegisterTextRenderingTestScripts()
 {
     using namespace Tarnix;
     using TrelmEngine::RegistrationHelpers::kValueType;
-    Image* module = Image::Create("TrelmEngine.TextRenderingModule.dll");
+    Image* module = Image::Find("TrelmEngine.TextRenderingModule.dll");
     ClassBuilder<Font>(module, "TrelmEngine", "Font", TypeAttributes::Public | TypeAttributes::Sealed);
     ClassBuilder<CharacterInfo>(module, "TrelmEngine", "CharacterInfo", kValueType)
         .Field("index", &CharacterInfo::index)
@@ -33,15 +33,6 @@ void RegisterTextRenderingTestScripts()
         .Field("size", &CharacterInfo::size)
         .Field("style", &CharacterInfo::style)
         .Field("flipped", &CharacterInfo::flipped);
-    ClassBuilder<UIVertex>(module, "TrelmEngine", "UIVertex", kValueType)
-        .Field("position", &UIVertex::position)
-        .Field("normal", &UIVertex::normal)
-        .Field("tangent", &UIVertex::tangent)
-        .Field("color", &UIVertex::color)
-        .Field("uv0", &UIVertex::uv0)
-        .Field("uv1", &UIVertex::uv1)
-        .Field("uv2", &UIVertex::uv2)
-        .Field("uv3", &UIVertex::uv3);
     ClassBuilder<UICharInfo>(module, "TrelmEngine", "UICharInfo", kValueType)
         .Field("cursorPos", &UICharInfo::cursorPos)
         .Field("charWidth", &UICharInfo::charWidth);

@@ -1,8 +1,8 @@
 #pragma once
 // The text module's script classes for the binding tests, of the layouts the internal calls read
-// and write, in an image "TrelmEngine.TextRenderingModule.dll" of their own (the engine has no
-// script image of that module yet): Font (an engine object wrapper), CharacterInfo, UIVertex,
-// UICharInfo and UILineInfo. A text generator's script object is ExportTest::NativeHandle. And
+// and write, added to the engine's "TrelmEngine.TextRenderingModule.dll" (which holds only the
+// engine's UIVertex so far): Font (an engine object wrapper), CharacterInfo, UICharInfo and
+// UILineInfo. A text generator's script object is ExportTest::NativeHandle. And
 // the fixture with the fonts the tests call on.
 
 #include "Platform/Tarnix/List.h"
@@ -13,6 +13,7 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
+#include "Scripts/Engine/TextRendering/UIVertex.h"
 
 #include <cstdint>
 #include <vector>
@@ -41,18 +42,7 @@ struct CharacterInfo
     bool flipped;
 };
 
-struct UIVertex
-{
-    TARNIX_VALUE_TYPE(UIVertex)
-    TrelmEngine::Vector3 position;
-    TrelmEngine::Vector3 normal;
-    TrelmEngine::Vector4 tangent;
-    TrelmEngine::Color32 color;
-    TrelmEngine::Vector2 uv0;
-    TrelmEngine::Vector2 uv1;
-    TrelmEngine::Vector2 uv2;
-    TrelmEngine::Vector2 uv3;
-};
+using UIVertex = TrelmEngine::UIVertex;
 
 struct UICharInfo
 {

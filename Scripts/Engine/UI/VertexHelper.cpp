@@ -266,15 +266,6 @@ void RegisterVertexHelper(Tarnix::Image* image)
     using namespace Tarnix;
     namespace RH = TE::RegistrationHelpers;
     using RH::Member;
-    ClassBuilder<UIVertex>(image, kNamespace, "UIVertex", RH::kValueType)
-        .Field("position", &UIVertex::position)
-        .Field("normal", &UIVertex::normal)
-        .Field("tangent", &UIVertex::tangent)
-        .Field("color", &UIVertex::color)
-        .Field("uv0", &UIVertex::uv0)
-        .Field("uv1", &UIVertex::uv1)
-        .Field("uv2", &UIVertex::uv2)
-        .Field("uv3", &UIVertex::uv3);
     using V = VertexHelper;
     using TE::Color32;
     using TE::Vector2;

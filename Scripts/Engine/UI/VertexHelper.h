@@ -1,5 +1,5 @@
 #pragma once
-// UIVertex and VertexHelper: the mesh builder every canvas UI graphic fills when its geometry is
+// VertexHelper: the mesh builder every canvas UI graphic fills when its geometry is
 // rebuilt. A vertex is the entries at one index of eight parallel streams (position, colour,
 // four texture-coordinate sets, normal, tangent), kept beside a flat triangle list; the nine
 // lists come from the shared list pools on first use and go back on Release. The triangle-stream
@@ -8,8 +8,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
-
-#include <cstddef>
+#include "Scripts/Engine/TextRendering/UIVertex.h"
 
 namespace Tarnix
 {
@@ -23,21 +22,7 @@ class Mesh;
 
 namespace CanvasUI
 {
-// One vertex as the native canvas renderer reads and writes arrays of it: 76 bytes, no padding.
-struct UIVertex
-{
-    TARNIX_VALUE_TYPE(UIVertex)
-    TrelmEngine::Vector3 position;
-    TrelmEngine::Vector3 normal;
-    TrelmEngine::Vector4 tangent;
-    TrelmEngine::Color32 color;
-    TrelmEngine::Vector2 uv0;
-    TrelmEngine::Vector2 uv1;
-    TrelmEngine::Vector2 uv2;
-    TrelmEngine::Vector2 uv3;
-};
-static_assert(sizeof(UIVertex) == 76 && offsetof(UIVertex, normal) == 12 && offsetof(UIVertex, tangent) == 24 &&
-              offsetof(UIVertex, color) == 40 && offsetof(UIVertex, uv0) == 44 && offsetof(UIVertex, uv3) == 68);
+using TrelmEngine::UIVertex;
 
 class VertexHelper : public Tarnix::Object
 {
