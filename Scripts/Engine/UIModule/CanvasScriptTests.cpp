@@ -17,6 +17,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjectsTestScripts.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Transform.h"
