@@ -67,6 +67,7 @@
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/BaseClasses/PreloadData.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Scripts/Kits/Oxbel/layout/EnvelopContent.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -100,6 +101,7 @@
 #include "Scripts/Game/BoardWindowLayout.h"
 #include "Scripts/Game/GameNames.h"
 #include "Tools/BoardScene/BoardSceneWriter.h"
+#include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/HeadlessPlayer/DirectorProbe.h"
 #include "Tools/HeadlessPlayer/OnlineScene.h"
@@ -421,6 +423,7 @@ bool WriteDemoSceneData(const Options& options)
     writer.Add(*managerAssets, "globalgamemanagers.assets");
     writer.Add(*spawnerScript, "globalgamemanagers.assets");
     writer.Add(*sceneAssets, "sharedassets0.assets");
+    RenderSettings* settings = AddRenderSettings(writer, "level0");
     for (Object* object : std::initializer_list<Object*>{board, &boardTransform, grid, capsule, &capsuleTransform, light, &lightTransform, spawner,
                                                           spawner->GetComponentPtrAtIndex(0), spawnerBehaviour})
         writer.Add(*object, "level0");
@@ -438,11 +441,11 @@ bool WriteDemoSceneData(const Options& options)
     if (speaker != nullptr)
         for (Object* object : std::initializer_list<Object*>{speaker, speaker->GetComponentPtrAtIndex(0), speaker->GetComponentPtrAtIndex(1), speakerClip})
             writer.Add(*object, "level0");
-    const bool written = writer.Write() && WriteGlobalManagers(options, scripts, writer);
+    const bool written = settings != nullptr && writer.Write() && WriteGlobalManagers(options, scripts, writer);
     for (GameObject* root : {board, light, spawner, speaker})
         if (root != nullptr)
             GameObjectUtility::DestroyObjectFully(root);
-    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, saveProbeScript, speakerClip})
+    for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, saveProbeScript, speakerClip, settings})
         if (asset != nullptr)
             Object::DestroyObject(asset);
     return written;
