@@ -16,7 +16,9 @@
 #include "Runtime/Interfaces/IAnimationStateNetworkProvider.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
@@ -445,5 +447,58 @@ TEST_F(AnimationTests, TheManagerWalksEachMemberOnceInOrder)
         EXPECT_NEAR(0.25, animation->GetState("Walk")->m_Time, 1e-9);
     for (GameObject* object : objects)
         GameObjectUtility::DestroyObjectFully(object);
+}
+// A script's enumeration field is discrete: over more than 32 states (the general path) it takes
+// the heaviest state's value, the first of equal weights.
+class AnimationScriptTests : public MonoTest::Fixture
+{
+};
+
+TEST_F(AnimationScriptTests, ADiscreteFieldTakesTheHeaviestStateBeyondThirtyTwo)
+{
+    using AnimationBindingTest::AnimatedScript;
+    GameObject& root = *CreateObjectFromCode<GameObject>();
+    GameObjectUtility::AddComponent(root, Transform::GetTypeStatic());
+    auto& behaviour = *static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(root, MonoBehaviour::GetTypeStatic()));
+    {
+        TestLogCapture log;
+        behaviour.m_Ref.SetScriptClass(behaviour, AnimatedScript::StaticClass(), nullptr);
+    }
+    root.Activate();
+    MonoScript* script = CreateMonoScriptForClass(AnimatedScript::StaticClass());
+    Animation& animation = *static_cast<Animation*>(GameObjectUtility::AddComponent(root, Animation::GetTypeStatic()));
+    std::vector<AnimationClip*> clips;
+    dynamic_array<PPtr<AnimationClip>> list(kMemTempAlloc);
+    for (int i = 0; i < 34; ++i)
+    {
+        AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
+        clip->SetName(("S" + std::to_string(100 + i)).c_str());
+        clip->SetLegacy(true);
+        AnimationCurve mood;
+        mood.AddKey(Keyframe(0.0f, i == 7 ? 1.0f : 0.0f));
+        mood.AddKey(Keyframe(1.0f, i == 7 ? 1.0f : 0.0f));
+        clip->AddFloatCurve(mood, "", MonoBehaviour::GetTypeStatic(), "mood", script->GetInstanceID());
+        clips.push_back(clip);
+        list.push_back(PPtr<AnimationClip>(clip));
+    }
+    animation.SetClips(list);
+    animation.EnsureStates();
+    // Every state Calm at 0.5 but S105 (Calm) and S107 (Angry) at 0.9; the list runs by name
+    // descending, so S107 is the first of the two heaviest. A weighted sum would round to Calm.
+    for (int i = 0; i < 34; ++i)
+    {
+        AnimationState& state = *animation.GetState(("S" + std::to_string(100 + i)).c_str());
+        state.SetEnabled(true);
+        state.m_Weight = i == 5 || i == 7 ? 0.9f : 0.5f;
+    }
+    animation.Sample();
+    ASSERT_EQ(kBindEnum, animation.GetBoundCurves()[0].bindType);
+    EXPECT_EQ(0, animation.GetActiveStateCount());
+    auto& instance = *static_cast<AnimatedScript*>(behaviour.GetLiveInstance());
+    EXPECT_EQ(AnimationBindingTest::Mood::Angry, instance.mood);
+    GameObjectUtility::DestroyObjectFully(&root);
+    for (AnimationClip* clip : clips)
+        Object::DestroyObject(clip);
+    Object::DestroyObject(script);
 }
 } // namespace
