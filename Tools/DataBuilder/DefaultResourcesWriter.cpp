@@ -1,7 +1,6 @@
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
@@ -15,8 +14,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-
-#define TRELM_LOG_SOURCE "Tools/DataBuilder/DefaultResourcesWriter"
 
 namespace DefaultResources
 {
@@ -53,15 +50,9 @@ namespace DefaultResources
         def.name = "Soft";
         def.width = def.height = kSoftCookieSize;
         def.wrapMode = 1;
-        // Inline pixels: no resource file beside the built-in resources.
-        Texture2DWriter textures("");
-        std::string error;
-        Texture2D* texture = textures.AddTexture(def, pixels, &error);
+        Texture2D* texture = Texture2DWriter::NewInlineTexture(def, pixels);
         if (texture == nullptr)
-        {
-            TRELM_ERROR("%s", error.c_str());
             return false;
-        }
         const bool added = writer.SetNextLocalIdentifier(kSoftCookieLocalIdentifier) && writer.AddObject(*texture) == kSoftCookieLocalIdentifier;
         Object::DestroyObject(texture);
         return added;

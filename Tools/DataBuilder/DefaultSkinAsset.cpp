@@ -4,7 +4,6 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/GUIStyleReferenceTransfers.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheWriter.h"
@@ -20,8 +19,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#define TRELM_LOG_SOURCE "Tools/DataBuilder/DefaultSkinAsset"
 
 namespace DefaultSkinAsset
 {
@@ -104,13 +101,7 @@ namespace
         def.width = def.height = skin.size;
         def.filterMode = 0;
         def.wrapMode = 1;
-        // Inline pixels: no resource file beside the built-in resources.
-        Texture2DWriter textures("");
-        std::string error;
-        Texture2D* texture = textures.AddTexture(def, pixels, &error);
-        if (texture == nullptr)
-            TRELM_ERROR("%s", error.c_str());
-        return texture;
+        return Texture2DWriter::NewInlineTexture(def, pixels);
     }
 
     void Dress(GUIStyle& style, const Texture2D& texture)

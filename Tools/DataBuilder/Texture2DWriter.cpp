@@ -5,10 +5,13 @@
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/Texture2DWriter"
 
 namespace
 {
@@ -28,6 +31,16 @@ namespace
 
 Texture2DWriter::Texture2DWriter(const char* resourcePath) : m_ResourcePath(resourcePath)
 {
+}
+
+Texture2D* Texture2DWriter::NewInlineTexture(const Texture2DDef& def, const std::vector<uint8_t>& pixels)
+{
+    Texture2DWriter textures("");
+    std::string error;
+    Texture2D* texture = textures.AddTexture(def, pixels, &error);
+    if (texture == nullptr)
+        TRELM_ERROR("%s", error.c_str());
+    return texture;
 }
 
 Texture2D* Texture2DWriter::AddTexture(const Texture2DDef& def, const std::vector<uint8_t>& pixels, std::string* error)

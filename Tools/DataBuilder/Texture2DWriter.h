@@ -60,6 +60,10 @@ public:
     // The resource file at its path on disk; false when it cannot be written.
     bool WriteResourceFile(const char* diskPath) const;
 
+    // A new Texture2D whose pixels are stored in the object itself (no resource file), as the
+    // built-in resources keep theirs; null, with the refusal logged, when AddTexture refuses.
+    static Texture2D* NewInlineTexture(const Texture2DDef& def, const std::vector<uint8_t>& pixels);
+
 private:
     std::string m_ResourcePath;
     std::vector<uint8_t> m_Bytes;
