@@ -112,7 +112,6 @@ int main(int argc, char** argv)
         Physics2DTest::RegisterContactTestScript();
         GameCenterTest::RegisterGameCenterTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
-        TextRenderingTest::RegisterTextRenderingTestScripts();
         Tarnix::RequireVerifiedMetadata("the binding test images");
         ExportTest::s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
         ExportTest::s_Manager->AwakeFromLoad(0);

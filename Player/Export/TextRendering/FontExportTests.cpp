@@ -74,7 +74,7 @@ TEST_F(FontExportTests, AStaticFontAnswersAtItsOwnSizeOnly)
     ASSERT_EQ(1, calls.characterInfo(self, u'b', &info, 10, 0));
     EXPECT_EQ(int32_t(u'b'), info.index) << "the character code, not the glyph index";
     EXPECT_EQ(10, info.size);
-    EXPECT_EQ(0, info.style);
+    EXPECT_EQ(TrelmEngine::FontStyle::Normal, info.style);
     EXPECT_FLOAT_EQ(7, info.width);
     EXPECT_FLOAT_EQ(0.25f, info.uv.x);
     EXPECT_FLOAT_EQ(0.25f, info.uv.height);

@@ -156,7 +156,7 @@ TEST_F(TextGeneratorExportTests, RecordsReachScriptListsByteForByte)
     EXPECT_EQ(3, characters->Count());
     EXPECT_EQ(items, characters->m_Items);
     EXPECT_EQ(0, std::memcmp(items->Data(), Native().GetCharacters().data(), 3 * sizeof(ScriptUICharInfo)));
-    EXPECT_FLOAT_EQ(6, (*characters)[1].cursorPos.x) << "after the 'a'";
+    EXPECT_FLOAT_EQ(6, (*characters)[1].cursorPosition.x) << "after the 'a'";
 
     auto* lines = Tarnix::List<ScriptUILineInfo>::New(0);
     calls.lines(m_Self, ListObject(lines));

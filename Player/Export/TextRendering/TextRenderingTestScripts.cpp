@@ -19,30 +19,6 @@
 
 namespace TextRenderingTest
 {
-void RegisterTextRenderingTestScripts()
-{
-    using namespace Tarnix;
-    using TrelmEngine::RegistrationHelpers::kValueType;
-    Image* module = Image::Find("TrelmEngine.TextRenderingModule.dll");
-    ClassBuilder<Font>(module, "TrelmEngine", "Font", TypeAttributes::Public | TypeAttributes::Sealed);
-    ClassBuilder<CharacterInfo>(module, "TrelmEngine", "CharacterInfo", kValueType)
-        .Field("index", &CharacterInfo::index)
-        .Field("uv", &CharacterInfo::uv)
-        .Field("vert", &CharacterInfo::vert)
-        .Field("width", &CharacterInfo::width)
-        .Field("size", &CharacterInfo::size)
-        .Field("style", &CharacterInfo::style)
-        .Field("flipped", &CharacterInfo::flipped);
-    ClassBuilder<UICharInfo>(module, "TrelmEngine", "UICharInfo", kValueType)
-        .Field("cursorPos", &UICharInfo::cursorPos)
-        .Field("charWidth", &UICharInfo::charWidth);
-    ClassBuilder<UILineInfo>(module, "TrelmEngine", "UILineInfo", kValueType)
-        .Field("startCharIdx", &UILineInfo::startCharIdx)
-        .Field("height", &UILineInfo::height)
-        .Field("topY", &UILineInfo::topY)
-        .Field("leading", &UILineInfo::leading);
-}
-
 void Fixture::SetUp()
 {
     ExportTest::Fixture::SetUp();

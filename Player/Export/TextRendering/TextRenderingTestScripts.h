@@ -13,6 +13,9 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
+#include "Scripts/Engine/TextRendering/CharacterInfo.h"
+#include "Scripts/Engine/TextRendering/Font.h"
+#include "Scripts/Engine/TextRendering/TextRecords.h"
 #include "Scripts/Engine/TextRendering/UIVertex.h"
 
 #include <cstdint>
@@ -25,46 +28,14 @@ class Font;
 
 namespace TextRenderingTest
 {
-class Font : public TrelmEngine::Object
-{
-    TARNIX_CLASS(Font, TrelmEngine::Object)
-};
-
-struct CharacterInfo
-{
-    TARNIX_VALUE_TYPE(CharacterInfo)
-    int32_t index;
-    TrelmEngine::Rect uv;
-    TrelmEngine::Rect vert;
-    float width;
-    int32_t size;
-    int32_t style;
-    bool flipped;
-};
-
+using Font = TrelmEngine::Font;
+using CharacterInfo = TrelmEngine::CharacterInfo;
 using UIVertex = TrelmEngine::UIVertex;
-
-struct UICharInfo
-{
-    TARNIX_VALUE_TYPE(UICharInfo)
-    TrelmEngine::Vector2 cursorPos;
-    float charWidth;
-};
-
-struct UILineInfo
-{
-    TARNIX_VALUE_TYPE(UILineInfo)
-    int32_t startCharIdx;
-    int32_t height;
-    float topY;
-    float leading;
-};
+using UICharInfo = TrelmEngine::UICharInfo;
+using UILineInfo = TrelmEngine::UILineInfo;
 
 // A script string of the UTF-8 text.
 ScriptingStringPtr Utf8String(const char* text);
-
-// Before the script manager is made, so wrappers of fonts are of the Font class above.
-void RegisterTextRenderingTestScripts();
 
 // A recording device (dynamic fonts upload their glyphs) and fonts destroyed after the test.
 class Fixture : public ExportTest::Fixture

@@ -24,6 +24,12 @@ struct UIVertex
     Vector2 uv1;
     Vector2 uv2;
     Vector2 uv3;
+
+    // White, (1, 0, 0, -1), and a vertex at the origin facing -z with those and zero texture
+    // coordinates.
+    static const Color32 s_DefaultColor;
+    static const Vector4 s_DefaultTangent;
+    static const UIVertex s_DefaultVertex;
 };
 static_assert(sizeof(UIVertex) == 76 && offsetof(UIVertex, normal) == 12 && offsetof(UIVertex, tangent) == 24 &&
               offsetof(UIVertex, color) == 40 && offsetof(UIVertex, uv0) == 44 && offsetof(UIVertex, uv3) == 68);

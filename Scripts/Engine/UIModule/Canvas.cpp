@@ -9,7 +9,8 @@
 
 namespace TrelmEngine
 {
-namespace
+// Named, not anonymous: files compiled together must not meet each other's call sites.
+namespace CanvasScriptCalls
 {
 using Tarnix::InternalCallSite;
 InternalCallSite<int32_t(Canvas*)> s_GetRenderMode("TrelmEngine.Canvas::get_renderMode()");
@@ -31,27 +32,27 @@ InternalCallSite<Canvas*(Canvas*)> s_GetRootCanvas("TrelmEngine.Canvas::get_root
 InternalCallSite<Camera*(Canvas*)> s_GetWorldCamera("TrelmEngine.Canvas::get_worldCamera()");
 InternalCallSite<Material*()> s_GetDefaultCanvasMaterial("TrelmEngine.Canvas::GetDefaultCanvasMaterial()");
 InternalCallSite<Material*()> s_GetETC1SupportedCanvasMaterial("TrelmEngine.Canvas::GetETC1SupportedCanvasMaterial()");
-} // namespace
+} // namespace CanvasScriptCalls
 
-RenderMode Canvas::GetRenderMode() { return static_cast<RenderMode>(s_GetRenderMode(this)); }
-bool Canvas::GetIsRootCanvas() { return s_GetIsRootCanvas(this); }
-float Canvas::GetScaleFactor() { return s_GetScaleFactor(this); }
-void Canvas::SetScaleFactor(float value) { s_SetScaleFactor(this, value); }
-float Canvas::GetReferencePixelsPerUnit() { return s_GetReferencePixelsPerUnit(this); }
-void Canvas::SetReferencePixelsPerUnit(float value) { s_SetReferencePixelsPerUnit(this, value); }
-bool Canvas::GetPixelPerfect() { return s_GetPixelPerfect(this); }
-int32_t Canvas::GetRenderOrder() { return s_GetRenderOrder(this); }
-bool Canvas::GetOverrideSorting() { return s_GetOverrideSorting(this); }
-void Canvas::SetOverrideSorting(bool value) { s_SetOverrideSorting(this, value); }
-int32_t Canvas::GetSortingOrder() { return s_GetSortingOrder(this); }
-void Canvas::SetSortingOrder(int32_t value) { s_SetSortingOrder(this, value); }
-int32_t Canvas::GetTargetDisplay() { return s_GetTargetDisplay(this); }
-int32_t Canvas::GetSortingLayerID() { return s_GetSortingLayerID(this); }
-void Canvas::SetSortingLayerID(int32_t value) { s_SetSortingLayerID(this, value); }
-Canvas* Canvas::GetRootCanvas() { return s_GetRootCanvas(this); }
-Camera* Canvas::GetWorldCamera() { return s_GetWorldCamera(this); }
-Material* Canvas::GetDefaultCanvasMaterial() { return s_GetDefaultCanvasMaterial(); }
-Material* Canvas::GetETC1SupportedCanvasMaterial() { return s_GetETC1SupportedCanvasMaterial(); }
+RenderMode Canvas::GetRenderMode() { return static_cast<RenderMode>(CanvasScriptCalls::s_GetRenderMode(this)); }
+bool Canvas::GetIsRootCanvas() { return CanvasScriptCalls::s_GetIsRootCanvas(this); }
+float Canvas::GetScaleFactor() { return CanvasScriptCalls::s_GetScaleFactor(this); }
+void Canvas::SetScaleFactor(float value) { CanvasScriptCalls::s_SetScaleFactor(this, value); }
+float Canvas::GetReferencePixelsPerUnit() { return CanvasScriptCalls::s_GetReferencePixelsPerUnit(this); }
+void Canvas::SetReferencePixelsPerUnit(float value) { CanvasScriptCalls::s_SetReferencePixelsPerUnit(this, value); }
+bool Canvas::GetPixelPerfect() { return CanvasScriptCalls::s_GetPixelPerfect(this); }
+int32_t Canvas::GetRenderOrder() { return CanvasScriptCalls::s_GetRenderOrder(this); }
+bool Canvas::GetOverrideSorting() { return CanvasScriptCalls::s_GetOverrideSorting(this); }
+void Canvas::SetOverrideSorting(bool value) { CanvasScriptCalls::s_SetOverrideSorting(this, value); }
+int32_t Canvas::GetSortingOrder() { return CanvasScriptCalls::s_GetSortingOrder(this); }
+void Canvas::SetSortingOrder(int32_t value) { CanvasScriptCalls::s_SetSortingOrder(this, value); }
+int32_t Canvas::GetTargetDisplay() { return CanvasScriptCalls::s_GetTargetDisplay(this); }
+int32_t Canvas::GetSortingLayerID() { return CanvasScriptCalls::s_GetSortingLayerID(this); }
+void Canvas::SetSortingLayerID(int32_t value) { CanvasScriptCalls::s_SetSortingLayerID(this, value); }
+Canvas* Canvas::GetRootCanvas() { return CanvasScriptCalls::s_GetRootCanvas(this); }
+Camera* Canvas::GetWorldCamera() { return CanvasScriptCalls::s_GetWorldCamera(this); }
+Material* Canvas::GetDefaultCanvasMaterial() { return CanvasScriptCalls::s_GetDefaultCanvasMaterial(); }
+Material* Canvas::GetETC1SupportedCanvasMaterial() { return CanvasScriptCalls::s_GetETC1SupportedCanvasMaterial(); }
 
 void Canvas::AddBeforeCanvasRender(CanvasRenderHandler* handler) { AddEventHandler(s_BeforeCanvasRender, handler); }
 void Canvas::RemoveBeforeCanvasRender(CanvasRenderHandler* handler) { RemoveEventHandler(s_BeforeCanvasRender, handler); }

@@ -7,7 +7,8 @@
 
 namespace TrelmEngine
 {
-namespace
+// Named, not anonymous: files compiled together must not meet each other's call sites.
+namespace CanvasGroupScriptCalls
 {
 using Tarnix::InternalCallSite;
 InternalCallSite<float(CanvasGroup*)> s_GetAlpha("TrelmEngine.CanvasGroup::get_alpha()");
@@ -15,13 +16,13 @@ InternalCallSite<void(CanvasGroup*, float)> s_SetAlpha("TrelmEngine.CanvasGroup:
 InternalCallSite<bool(CanvasGroup*)> s_GetInteractable("TrelmEngine.CanvasGroup::get_interactable()");
 InternalCallSite<bool(CanvasGroup*)> s_GetBlocksRaycasts("TrelmEngine.CanvasGroup::get_blocksRaycasts()");
 InternalCallSite<bool(CanvasGroup*)> s_GetIgnoreParentGroups("TrelmEngine.CanvasGroup::get_ignoreParentGroups()");
-} // namespace
+} // namespace CanvasGroupScriptCalls
 
-float CanvasGroup::GetAlpha() { return s_GetAlpha(this); }
-void CanvasGroup::SetAlpha(float value) { s_SetAlpha(this, value); }
-bool CanvasGroup::GetInteractable() { return s_GetInteractable(this); }
-bool CanvasGroup::GetBlocksRaycasts() { return s_GetBlocksRaycasts(this); }
-bool CanvasGroup::GetIgnoreParentGroups() { return s_GetIgnoreParentGroups(this); }
+float CanvasGroup::GetAlpha() { return CanvasGroupScriptCalls::s_GetAlpha(this); }
+void CanvasGroup::SetAlpha(float value) { CanvasGroupScriptCalls::s_SetAlpha(this, value); }
+bool CanvasGroup::GetInteractable() { return CanvasGroupScriptCalls::s_GetInteractable(this); }
+bool CanvasGroup::GetBlocksRaycasts() { return CanvasGroupScriptCalls::s_GetBlocksRaycasts(this); }
+bool CanvasGroup::GetIgnoreParentGroups() { return CanvasGroupScriptCalls::s_GetIgnoreParentGroups(this); }
 bool CanvasGroup::AcceptsRaycastAt(Vector2, Camera*) { return GetBlocksRaycasts(); }
 
 void RegisterCanvasGroup(Tarnix::Image* module)

@@ -9,7 +9,8 @@
 
 namespace TrelmEngine
 {
-namespace
+// Named, not anonymous: files compiled together must not meet each other's call sites.
+namespace CanvasRendererScriptCalls
 {
 using Tarnix::InternalCallSite;
 using O = Tarnix::Object*;
@@ -39,28 +40,28 @@ InternalCallSite<void(O, O)> s_SplitIndicesStreams("TrelmEngine.CanvasRenderer::
 InternalCallSite<void(O, O, O, O, O, O, O, O, O, O)> s_CreateUIVertexStream(
     "TrelmEngine.CanvasRenderer::CreateUIVertexStreamInternal(System.Object,System.Object,System.Object,System.Object,System.Object,"
     "System.Object,System.Object,System.Object,System.Object,System.Object)");
-} // namespace
+} // namespace CanvasRendererScriptCalls
 
-void CanvasRenderer::SetHasPopInstruction(bool value) { s_SetHasPopInstruction(this, value); }
-int32_t CanvasRenderer::GetMaterialCount() { return s_GetMaterialCount(this); }
-void CanvasRenderer::SetMaterialCount(int32_t value) { s_SetMaterialCount(this, value); }
-void CanvasRenderer::SetPopMaterialCount(int32_t value) { s_SetPopMaterialCount(this, value); }
-int32_t CanvasRenderer::GetAbsoluteDepth() { return s_GetAbsoluteDepth(this); }
-bool CanvasRenderer::GetHasMoved() { return s_GetHasMoved(this); }
-bool CanvasRenderer::GetCull() { return s_GetCull(this); }
-void CanvasRenderer::SetCull(bool value) { s_SetCull(this, value); }
-void CanvasRenderer::SetColor(Color color) { s_SetColor(this, &color); }
+void CanvasRenderer::SetHasPopInstruction(bool value) { CanvasRendererScriptCalls::s_SetHasPopInstruction(this, value); }
+int32_t CanvasRenderer::GetMaterialCount() { return CanvasRendererScriptCalls::s_GetMaterialCount(this); }
+void CanvasRenderer::SetMaterialCount(int32_t value) { CanvasRendererScriptCalls::s_SetMaterialCount(this, value); }
+void CanvasRenderer::SetPopMaterialCount(int32_t value) { CanvasRendererScriptCalls::s_SetPopMaterialCount(this, value); }
+int32_t CanvasRenderer::GetAbsoluteDepth() { return CanvasRendererScriptCalls::s_GetAbsoluteDepth(this); }
+bool CanvasRenderer::GetHasMoved() { return CanvasRendererScriptCalls::s_GetHasMoved(this); }
+bool CanvasRenderer::GetCull() { return CanvasRendererScriptCalls::s_GetCull(this); }
+void CanvasRenderer::SetCull(bool value) { CanvasRendererScriptCalls::s_SetCull(this, value); }
+void CanvasRenderer::SetColor(Color color) { CanvasRendererScriptCalls::s_SetColor(this, &color); }
 
 Color CanvasRenderer::GetColor()
 {
     Color color{};
-    s_GetColor(this, &color);
+    CanvasRendererScriptCalls::s_GetColor(this, &color);
     return color;
 }
 
-void CanvasRenderer::EnableRectClipping(Rect rect) { s_EnableRectClipping(this, &rect); }
-void CanvasRenderer::DisableRectClipping() { s_DisableRectClipping(this); }
-void CanvasRenderer::SetMaterial(Material* material, int32_t index) { s_SetMaterial(this, material, index); }
+void CanvasRenderer::EnableRectClipping(Rect rect) { CanvasRendererScriptCalls::s_EnableRectClipping(this, &rect); }
+void CanvasRenderer::DisableRectClipping() { CanvasRendererScriptCalls::s_DisableRectClipping(this); }
+void CanvasRenderer::SetMaterial(Material* material, int32_t index) { CanvasRendererScriptCalls::s_SetMaterial(this, material, index); }
 
 void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
 {
@@ -70,29 +71,29 @@ void CanvasRenderer::SetMaterial(Material* material, Texture* texture)
     SetTexture(texture);
 }
 
-void CanvasRenderer::SetPopMaterial(Material* material, int32_t index) { s_SetPopMaterial(this, material, index); }
-void CanvasRenderer::SetTexture(Texture* texture) { s_SetTexture(this, texture); }
-void CanvasRenderer::SetAlphaTexture(Texture* texture) { s_SetAlphaTexture(this, texture); }
-void CanvasRenderer::SetMesh(Mesh* mesh) { s_SetMesh(this, mesh); }
-void CanvasRenderer::Clear() { s_Clear(this); }
+void CanvasRenderer::SetPopMaterial(Material* material, int32_t index) { CanvasRendererScriptCalls::s_SetPopMaterial(this, material, index); }
+void CanvasRenderer::SetTexture(Texture* texture) { CanvasRendererScriptCalls::s_SetTexture(this, texture); }
+void CanvasRenderer::SetAlphaTexture(Texture* texture) { CanvasRendererScriptCalls::s_SetAlphaTexture(this, texture); }
+void CanvasRenderer::SetMesh(Mesh* mesh) { CanvasRendererScriptCalls::s_SetMesh(this, mesh); }
+void CanvasRenderer::Clear() { CanvasRendererScriptCalls::s_Clear(this); }
 
 void CanvasRenderer::SplitUIVertexStreams(VertexList* vertices, Vector3List* positions, Color32List* colors, Vector2List* uv0S, Vector2List* uv1S,
                                           Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, Vector4List* tangents, IndexList* indices)
 {
     SplitUIVertexStreamsNoIndices(vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents);
-    s_SplitIndicesStreams(vertices, indices);
+    CanvasRendererScriptCalls::s_SplitIndicesStreams(vertices, indices);
 }
 
 void CanvasRenderer::SplitUIVertexStreamsNoIndices(VertexList* vertices, Vector3List* positions, Color32List* colors, Vector2List* uv0S,
                                                    Vector2List* uv1S, Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, Vector4List* tangents)
 {
-    s_SplitUIVertexStreams(vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents);
+    CanvasRendererScriptCalls::s_SplitUIVertexStreams(vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents);
 }
 
 void CanvasRenderer::CreateUIVertexStream(VertexList* vertices, Vector3List* positions, Color32List* colors, Vector2List* uv0S, Vector2List* uv1S,
                                           Vector2List* uv2S, Vector2List* uv3S, Vector3List* normals, Vector4List* tangents, IndexList* indices)
 {
-    s_CreateUIVertexStream(vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents, indices);
+    CanvasRendererScriptCalls::s_CreateUIVertexStream(vertices, positions, colors, uv0S, uv1S, uv2S, uv3S, normals, tangents, indices);
 }
 
 void RegisterCanvasRenderer(Tarnix::Image* module)

@@ -12,7 +12,8 @@
 
 namespace TrelmEngine
 {
-namespace
+// Named, not anonymous: files compiled together must not meet each other's call sites.
+namespace RectTransformUtilityScriptCalls
 {
 using Tarnix::InternalCallSite;
 InternalCallSite<bool(Vector2*, RectTransform*, Camera*)> s_PointInRectangle(
@@ -37,11 +38,11 @@ void ForEachRectChild(RectTransform* rect, Visit visit)
             visit(static_cast<RectTransform*>(child));
     }
 }
-} // namespace
+} // namespace RectTransformUtilityScriptCalls
 
 bool RectTransformUtility::ScreenPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam)
 {
-    return s_PointInRectangle(&screenPoint, rect, cam);
+    return RectTransformUtilityScriptCalls::s_PointInRectangle(&screenPoint, rect, cam);
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, Camera* cam, Vector3& worldPoint)
@@ -71,14 +72,14 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rec
 
 Ray RectTransformUtility::ScreenPointToRay(Camera* cam, Vector2 screenPos)
 {
-    if (!IsGone(cam))
+    if (!RectTransformUtilityScriptCalls::IsGone(cam))
         return cam->ScreenPointToRay(Vector3{screenPos.x, screenPos.y, 0}, Camera::MonoOrStereoscopicEye::Mono);
     return Ray{Vector3{screenPos.x, screenPos.y, -100}, Vector3{0, 0, 1}};
 }
 
 Vector2 RectTransformUtility::WorldToScreenPoint(Camera* cam, Vector3 worldPoint)
 {
-    if (IsGone(cam))
+    if (RectTransformUtilityScriptCalls::IsGone(cam))
         return {worldPoint.x, worldPoint.y};
     Vector3 screen = cam->WorldToScreenPoint(worldPoint, Camera::MonoOrStereoscopicEye::Mono);
     return {screen.x, screen.y};
@@ -86,10 +87,10 @@ Vector2 RectTransformUtility::WorldToScreenPoint(Camera* cam, Vector3 worldPoint
 
 void RectTransformUtility::MirrorLayoutOnAxis(RectTransform* rect, int32_t axis, bool keepPlacement, bool recursive)
 {
-    if (IsGone(rect))
+    if (RectTransformUtilityScriptCalls::IsGone(rect))
         return;
     if (recursive)
-        ForEachRectChild(rect, [axis](RectTransform* child) { MirrorLayoutOnAxis(child, axis, false, true); });
+        RectTransformUtilityScriptCalls::ForEachRectChild(rect, [axis](RectTransform* child) { MirrorLayoutOnAxis(child, axis, false, true); });
     Vector2 pivot = rect->GetPivot();
     pivot.SetItem(axis, 1 - pivot.GetItem(axis));
     rect->SetPivot(pivot);
@@ -110,30 +111,30 @@ void RectTransformUtility::MirrorLayoutOnAxis(RectTransform* rect, int32_t axis,
 
 void RectTransformUtility::SwapLayoutAxes(RectTransform* rect, bool keepPlacement, bool recursive)
 {
-    if (IsGone(rect))
+    if (RectTransformUtilityScriptCalls::IsGone(rect))
         return;
     if (recursive)
-        ForEachRectChild(rect, [](RectTransform* child) { SwapLayoutAxes(child, false, true); });
-    rect->SetPivot(Transposed(rect->GetPivot()));
-    rect->SetSizeDelta(Transposed(rect->GetSizeDelta()));
+        RectTransformUtilityScriptCalls::ForEachRectChild(rect, [](RectTransform* child) { SwapLayoutAxes(child, false, true); });
+    rect->SetPivot(RectTransformUtilityScriptCalls::Transposed(rect->GetPivot()));
+    rect->SetSizeDelta(RectTransformUtilityScriptCalls::Transposed(rect->GetSizeDelta()));
     if (keepPlacement)
         return;
-    rect->SetAnchoredPosition(Transposed(rect->GetAnchoredPosition()));
-    rect->SetAnchorMin(Transposed(rect->GetAnchorMin()));
-    rect->SetAnchorMax(Transposed(rect->GetAnchorMax()));
+    rect->SetAnchoredPosition(RectTransformUtilityScriptCalls::Transposed(rect->GetAnchoredPosition()));
+    rect->SetAnchorMin(RectTransformUtilityScriptCalls::Transposed(rect->GetAnchorMin()));
+    rect->SetAnchorMax(RectTransformUtilityScriptCalls::Transposed(rect->GetAnchorMax()));
 }
 
 Vector2 RectTransformUtility::PixelAdjustPoint(Vector2 point, Transform* elementTransform, Canvas* canvas)
 {
     Vector2 result{};
-    s_PixelAdjustPoint(&point, elementTransform, canvas, &result);
+    RectTransformUtilityScriptCalls::s_PixelAdjustPoint(&point, elementTransform, canvas, &result);
     return result;
 }
 
 Rect RectTransformUtility::PixelAdjustRect(RectTransform* rectTransform, Canvas* canvas)
 {
     Rect result{};
-    s_PixelAdjustRect(rectTransform, canvas, &result);
+    RectTransformUtilityScriptCalls::s_PixelAdjustRect(rectTransform, canvas, &result);
     return result;
 }
 

@@ -8,18 +8,19 @@
 
 namespace TrelmEngine
 {
-namespace
+// Named, not anonymous: files compiled together must not meet each other's call sites.
+namespace UISystemProfilerScriptCalls
 {
 using Tarnix::InternalCallSite;
 using S = UISystemProfilerApi::SampleType;
 InternalCallSite<void(S)> s_BeginSample("TrelmEngine.UISystemProfilerApi::BeginSample(TrelmEngine.UISystemProfilerApi/SampleType)");
 InternalCallSite<void(S)> s_EndSample("TrelmEngine.UISystemProfilerApi::EndSample(TrelmEngine.UISystemProfilerApi/SampleType)");
 InternalCallSite<void(Tarnix::String*, Object*)> s_AddMarker("TrelmEngine.UISystemProfilerApi::AddMarker(System.String,TrelmEngine.Object)");
-} // namespace
+} // namespace UISystemProfilerScriptCalls
 
-void UISystemProfilerApi::BeginSample(SampleType type) { s_BeginSample(type); }
-void UISystemProfilerApi::EndSample(SampleType type) { s_EndSample(type); }
-void UISystemProfilerApi::AddMarker(Tarnix::String* name, TrelmEngine::Object* obj) { s_AddMarker(name, obj); }
+void UISystemProfilerApi::BeginSample(SampleType type) { UISystemProfilerScriptCalls::s_BeginSample(type); }
+void UISystemProfilerApi::EndSample(SampleType type) { UISystemProfilerScriptCalls::s_EndSample(type); }
+void UISystemProfilerApi::AddMarker(Tarnix::String* name, TrelmEngine::Object* obj) { UISystemProfilerScriptCalls::s_AddMarker(name, obj); }
 
 void RegisterUISystemProfilerApi(Tarnix::Image* module)
 {
