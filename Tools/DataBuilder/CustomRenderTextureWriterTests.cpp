@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -66,19 +65,7 @@ TEST(CustomRenderTextureWriterTests, DefinitionsTheTextureWouldChangeOrThatNameN
     }
 }
 
-class CustomRenderTextureWriterSceneTests : public PersistentFileTest
-{
-protected:
-    void TearDown() override
-    {
-        for (int32_t id : m_Loaded)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
-        PersistentFileTest::TearDown();
-    }
-
-    std::vector<int32_t> m_Loaded;
-};
+using CustomRenderTextureWriterSceneTests = LoadedLevelTest;
 
 // A texture drawn by one material, initialised by another over a second custom render texture,
 // in a scene file: each setting and reference loads back as written.
@@ -124,11 +111,7 @@ TEST_F(CustomRenderTextureWriterSceneTests, AWrittenTextureLoadsBackWithItsSetti
         Object::DestroyObject(object);
 
     TestLogCapture log;
-    m_Loaded.assign(4, 0);
-    const std::string level = (m_Scratch / "level0").c_str();
-    std::thread loader([&] { m_Manager.LoadFileCompletely(level.c_str(), nullptr, m_Loaded.data(), -1, 0, 0); });
-    loader.join();
-    m_Manager.IntegrateAllQueuedObjects();
+    LoadLevel0(4);
     ExpectNothingLogged(log);
     CustomRenderTexture* read = nullptr;
     for (int32_t id : m_Loaded)

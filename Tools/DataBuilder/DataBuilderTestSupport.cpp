@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 WrittenFile::WrittenFile()
     : bytes(kMemSerialization)
@@ -51,4 +53,21 @@ void PersistentFileTest::TearDown()
     SetPersistentManager(nullptr);
     DestroyAsyncReadManager();
     FileSystemTest::TearDown();
+}
+
+void LoadedLevelTest::TearDown()
+{
+    for (int32_t id : m_Loaded)
+        if (Object* object = Object::IDToPointer(id))
+            Object::DestroyObject(object);
+    PersistentFileTest::TearDown();
+}
+
+void LoadedLevelTest::LoadLevel0(size_t count)
+{
+    m_Loaded.assign(count, 0);
+    const std::string level = (m_Scratch / "level0").c_str();
+    std::thread loader([&] { m_Manager.LoadFileCompletely(level.c_str(), nullptr, m_Loaded.data(), -1, 0, 0); });
+    loader.join();
+    m_Manager.IntegrateAllQueuedObjects();
 }

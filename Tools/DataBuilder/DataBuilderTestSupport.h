@@ -6,7 +6,9 @@
 #include "TestSupport/FileSystem/FileSystemTestSupport.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 class SerializedFile;
 class TestLogCapture;
@@ -44,4 +46,16 @@ protected:
     void TearDown() override;
 
     PathNamePersistentManager m_Manager;
+};
+
+// Loads the scratch folder's "level0" as the player's preload does (read on a loader thread, then
+// integrated); the loaded objects still alive at tear-down are destroyed.
+class LoadedLevelTest : public PersistentFileTest
+{
+protected:
+    void TearDown() override;
+    // The file's first count objects into m_Loaded.
+    void LoadLevel0(size_t count);
+
+    std::vector<int32_t> m_Loaded;
 };

@@ -10,23 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
 {
-    class RenderSettingsWriterTests : public PersistentFileTest
-    {
-    protected:
-        void TearDown() override
-        {
-            for (int32_t id : m_Loaded)
-                if (Object* object = Object::IDToPointer(id))
-                    Object::DestroyObject(object);
-            PersistentFileTest::TearDown();
-        }
-        std::vector<int32_t> m_Loaded;
-    };
+    using RenderSettingsWriterTests = LoadedLevelTest;
 }
 
 TEST_F(RenderSettingsWriterTests, TheScenesSettingsReadBackWithTheirFogAndAmbientValues)
@@ -46,11 +34,7 @@ TEST_F(RenderSettingsWriterTests, TheScenesSettingsReadBackWithTheirFogAndAmbien
         Object::DestroyObject(written);
     }
     TestLogCapture log;
-    m_Loaded.assign(1, 0);
-    const std::string level = (m_Scratch / "level0").c_str();
-    std::thread loader([&] { m_Manager.LoadFileCompletely(level.c_str(), nullptr, m_Loaded.data(), -1, 0, 0); });
-    loader.join();
-    m_Manager.IntegrateAllQueuedObjects();
+    LoadLevel0(1);
     ExpectNothingLogged(log);
     RenderSettings* read = dynamic_cast<RenderSettings*>(Object::IDToPointer(m_Loaded[0]));
     ASSERT_NE(nullptr, read);
