@@ -3,7 +3,7 @@
 // coroutines, inactive game objects, and callbacks that destroy the clip or the game object.
 
 #include "Modules/Animation/AnimationClip.h"
-#include "Modules/Animation/AnimationEventTestTypes.h"
+#include "Modules/Animation/AnimationEventTestFixture.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,37 +27,9 @@ typedef std::vector<std::string> Calls;
 
 namespace
 {
-struct EventSpec
-{
-    float time;
-    const char* function;
-};
-
-class AnimationEventDeliveryTests : public MonoTest::Fixture
+class AnimationEventDeliveryTests : public EventFixture
 {
 protected:
-    void SetUp() override
-    {
-        MonoTest::Fixture::SetUp();
-        Receiver::s_Calls.clear();
-        Receiver::s_OnStep = nullptr;
-        SetTimeSource(&m_Clock);
-        m_DelayedCalls = CreateObjectFromCode<DelayedCallManager>();
-        SetManagerBySlot(ManagerContext::kDelayedCallManager, m_DelayedCalls);
-    }
-    void TearDown() override
-    {
-        Receiver::s_OnStep = nullptr;
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                GameObjectUtility::DestroyObjectFully(object);
-        m_DelayedCalls->ClearAll();
-        Object::DestroyObject(m_DelayedCalls);
-        SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
-        SetTimeSource(nullptr);
-        MonoTest::Fixture::TearDown();
-    }
-
     // A game object with a transform and the behaviours, in order: a Receiver per tag above 0,
     // a Listener for tag 0.
     GameObject& MakeTarget(std::initializer_list<int32_t> tags, bool active = true)
@@ -109,22 +81,11 @@ protected:
         return window;
     }
 
-    static Calls Take()
-    {
-        Calls calls;
-        calls.swap(Receiver::s_Calls);
-        return calls;
-    }
-
     void NextFrame()
     {
         m_Clock.BeginFrame(0.02);
         GetDelayedCallManager().Update(kRunDynamicFrameRate);
     }
-
-    ManualClock m_Clock;
-    DelayedCallManager* m_DelayedCalls = nullptr;
-    std::vector<int32_t> m_Made;
 };
 
 TEST_F(AnimationEventDeliveryTests, AStepFiresTheEventsItCrossesCycleByCycle)

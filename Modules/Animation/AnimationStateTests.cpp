@@ -4,7 +4,7 @@
 // wrap mode. Events fire into a recording script behaviour.
 
 #include "Modules/Animation/AnimationClip.h"
-#include "Modules/Animation/AnimationEventTestTypes.h"
+#include "Modules/Animation/AnimationEventTestFixture.h"
 #include "Modules/Animation/AnimationState.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -27,17 +27,12 @@ typedef std::vector<std::string> Calls;
 
 namespace
 {
-class AnimationStateTests : public MonoTest::Fixture
+class AnimationStateTests : public EventFixture
 {
 protected:
     void SetUp() override
     {
-        MonoTest::Fixture::SetUp();
-        Receiver::s_Calls.clear();
-        Receiver::s_OnStep = nullptr;
-        SetTimeSource(&m_Clock);
-        m_DelayedCalls = CreateObjectFromCode<DelayedCallManager>();
-        SetManagerBySlot(ManagerContext::kDelayedCallManager, m_DelayedCalls);
+        EventFixture::SetUp();
         m_Target = CreateObjectFromCode<GameObject>();
         GameObjectUtility::AddComponent(*m_Target, Transform::GetTypeStatic());
         auto& behaviour = *static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*m_Target, MonoBehaviour::GetTypeStatic()));
@@ -50,23 +45,9 @@ protected:
     }
     void TearDown() override
     {
-        Receiver::s_OnStep = nullptr;
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
         GameObjectUtility::DestroyObjectFully(m_Target);
-        m_DelayedCalls->ClearAll();
-        Object::DestroyObject(m_DelayedCalls);
-        SetManagerBySlot(ManagerContext::kDelayedCallManager, nullptr);
-        SetTimeSource(nullptr);
-        MonoTest::Fixture::TearDown();
+        EventFixture::TearDown();
     }
-
-    struct EventSpec
-    {
-        float time;
-        const char* function;
-    };
 
     // A legacy clip over [0, 1] (a float curve gives the range) whose events carry their time in
     // hundredths as the int parameter.
@@ -95,17 +76,7 @@ protected:
         return state.UpdateAnimationState(to, *m_Target->GetTransformPtr());
     }
 
-    static Calls Take()
-    {
-        Calls calls;
-        calls.swap(Receiver::s_Calls);
-        return calls;
-    }
-
-    ManualClock m_Clock;
-    DelayedCallManager* m_DelayedCalls = nullptr;
     GameObject* m_Target = nullptr;
-    std::vector<int32_t> m_Made;
 };
 
 TEST_F(AnimationStateTests, WrapTimeByMode)
