@@ -13,6 +13,7 @@
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
@@ -156,6 +157,7 @@ bool InitializeEngine()
     GetTypeManager().CallInitCallbacks();
     InstallPlayerLoopSystems();
     InstallRenderTextureDeviceLifetime();
+    InstallGeneratedTextureHooks();
     InstallDynamicVBO();
     DynamicTemporaryBufferPool pool;
     pool.get = [](uint64_t size, uint32_t targetBits, uint32_t stride) { return GetRenderBufferManager().GetBuffers().GetTempBuffer(size, targetBits, stride); };

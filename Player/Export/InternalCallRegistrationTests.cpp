@@ -721,6 +721,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Texture2D::Internal_CreateImpl(TrelmEngine.Texture2D,System.Int32,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags,System.IntPtr)",
          "TrelmEngine.Texture2D::get_format()",
          "TrelmEngine.Texture2D::get_isReadable()",
+         "TrelmEngine.Texture2D::get_whiteTexture()",
          "TrelmEngine.Texture2D::GetRawTextureData()",
      }},
     {"Runtime/Export/Graphics/GraphicsExport",

@@ -105,6 +105,9 @@ struct GraphicsCaps
     uint32_t defaultFormat = 0;
     uint32_t defaultHDRFormat = 0;
     uint32_t defaultR16Format = 0;
+    // The graphics format of the light attenuation ramp; 0 lets the engine choose (R16 UNorm
+    // when it can be sampled, else R8 UNorm).
+    uint32_t attenuationFormat = 0;
     // Restricted until a device's set-up finds more (or less).
     NPOTSupport npotSupport = NPOTSupport::kRestricted;
     // The mirror-once wrap mode (textures fall back to mirror without it).

@@ -5,6 +5,7 @@
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -73,6 +74,12 @@ namespace TextureCalls
 
     ScriptingBool Bind_Texture2D_get_isReadable(ScriptingObjectPtr self) { return Self2D(self).IsReadable() ? 1 : 0; }
 
+    ScriptingObjectPtr Bind_Texture2D_get_whiteTexture()
+    {
+        Texture2D* texture = GetWhiteTexture();
+        return texture != nullptr ? Scripting::ScriptingWrapperFor(texture) : nullptr;
+    }
+
     ScriptingArrayPtr Bind_Texture2D_GetRawTextureData(ScriptingObjectPtr self)
     {
         const Texture2D& texture = Self2D(self);
@@ -106,6 +113,7 @@ namespace TextureCalls
          BindingFunction(&Bind_Texture2D_Internal_CreateImpl)},
         {"TrelmEngine.Texture2D::get_format()", BindingFunction(&Bind_Texture2D_get_format)},
         {"TrelmEngine.Texture2D::get_isReadable()", BindingFunction(&Bind_Texture2D_get_isReadable)},
+        {"TrelmEngine.Texture2D::get_whiteTexture()", BindingFunction(&Bind_Texture2D_get_whiteTexture)},
         {"TrelmEngine.Texture2D::GetRawTextureData()", BindingFunction(&Bind_Texture2D_GetRawTextureData)},
     };
 

@@ -13,6 +13,7 @@
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/PlayerSettings.h"
@@ -196,6 +197,19 @@ namespace
         EXPECT_FLOAT_EQ(0.25f, texel.x);
         EXPECT_FLOAT_EQ(0.5f, texel.y);
         EXPECT_EQ("System.NotImplementedException: The method or operation is not implemented.", RaisedBy([&] { texture->SetWidth(8); }));
+    }
+
+    TEST_F(TextureExportTests, WhiteTextureIsTheGeneratedOneOnceMade)
+    {
+        EXPECT_EQ(nullptr, ScriptTexture2D::GetWhiteTexture());
+        CreateGeneratedTextures();
+        ScriptTexture2D* white = ScriptTexture2D::GetWhiteTexture();
+        ASSERT_NE(nullptr, white);
+        EXPECT_EQ(GetWhiteTexture(), &Native<Texture2D>(white));
+        EXPECT_EQ(white, ScriptTexture2D::GetWhiteTexture());
+        EXPECT_EQ("TrelmWhite", std::string(Native<Texture2D>(white).GetName()));
+        ClearGeneratedTextures();
+        EXPECT_EQ(nullptr, ScriptTexture2D::GetWhiteTexture());
     }
 
     TEST_F(TextureExportTests, DescriptorChecksInOrder)
