@@ -1,8 +1,8 @@
 #pragma once
 // The script classes and the one method the animation module's native code needs from
 // "TrelmEngine.AnimationModule.dll", looked up once per script-runtime start and read by slot.
-// Every entry is looked up silently: no script image of this system holds the animation classes
-// yet, and a missing one answers null instead of an error at every start. Main thread.
+// Every entry is looked up silently: test programs register only the classes they use, and a
+// missing one answers null instead of an error at every start. Main thread.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 

@@ -101,7 +101,6 @@ int main(int argc, char** argv)
             std::abort();
         RegisterEngineScriptImages();
         ExportTest::RegisterExportTestScripts();
-        ExportTest::RegisterAnimationTestScripts();
         IMGUITest::RegisterIMGUITestScripts();
         // The kits' classes join the game image as in the player, before the metadata check.
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));

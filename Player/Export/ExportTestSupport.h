@@ -140,8 +140,6 @@ public:
 
 void RegisterExportTestTypes();
 void RegisterExportTestScripts();
-// The animation module's AnimationState class, for its internal calls' tests.
-void RegisterAnimationTestScripts();
 bool AllBindingsWereBound();
 
 // The function registered for the signature, resolved as script code resolves it.

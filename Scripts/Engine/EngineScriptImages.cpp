@@ -1,6 +1,7 @@
 #include "Scripts/Engine/EngineScriptImages.h"
 
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Engine/Animation/AnimationModuleRegistration.h"
 #include "Scripts/Engine/Audio/AudioSettings.h"
 #include "Scripts/Engine/Core/CoreModuleRegistration.h"
 #include "Scripts/Engine/GameCenter/GameCenterPlatform.h"
@@ -21,6 +22,7 @@ void RegisterEngineScriptImages()
     TrelmEngine::RegisterCoreModule(Tarnix::Image::Create("TrelmEngine.CoreModule.dll"));
     TrelmEngine::RegisterPhysicsModule(Tarnix::Image::Create("TrelmEngine.PhysicsModule.dll"));
     TrelmEngine::RegisterPhysics2DModule(Tarnix::Image::Create("TrelmEngine.Physics2DModule.dll"));
+    TrelmEngine::RegisterAnimationModule(Tarnix::Image::Create("TrelmEngine.AnimationModule.dll"));
     TrelmEngine::RegisterAudioModule(Tarnix::Image::Create("TrelmEngine.AudioModule.dll"));
     TrelmEngine::RegisterParticleSystemModule(Tarnix::Image::Create("TrelmEngine.ParticleSystemModule.dll"));
     TrelmEngine::RegisterIMGUIModuleScripts(Tarnix::Image::Create("TrelmEngine.IMGUIModule.dll"));

@@ -2,7 +2,8 @@
 // The engine's script assemblies, compiled in: "TrelmEngine.dll", whose classes live in the
 // module assemblies (the game data gives those the kind word that makes lookups asked of
 // "TrelmEngine.dll" fall back to them), the core module "TrelmEngine.CoreModule.dll", the 2-D
-// physics module "TrelmEngine.Physics2DModule.dll", the audio module "TrelmEngine.AudioModule.dll",
+// physics module "TrelmEngine.Physics2DModule.dll", the animation module
+// "TrelmEngine.AnimationModule.dll", the audio module "TrelmEngine.AudioModule.dll",
 // the particle system module "TrelmEngine.ParticleSystemModule.dll",
 // the image conversion module "TrelmEngine.ImageConversionModule.dll" and the input module
 // "TrelmEngine.InputModule.dll" (its engine-called placeholders only).

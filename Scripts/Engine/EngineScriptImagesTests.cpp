@@ -87,7 +87,7 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     // the built ones and the parents of built or pending ones and the classes of required methods.
     const std::set<size_t> presentOptional = {kBehaviour, kBounds,    kCamera,     kColor,    kColor32,   kComputeShader, kDisplay,
                                               kGameObject, kGradientColorKey, kLayerMask, kMatrix4x4, kPlane, kPlayableHandle, kQuaternion, kRect, kRectInt,
-                                              kRectOffset, kRenderer, kRenderTexture, kTexture, kTexture2D, kTrelmEventBase, kVector2, kVector2Int, kVector3, kVector3Int, kVector4,
+                                              kRectOffset, kRenderer, kRenderTexture, kTexture, kTexture2D, kTrackedReference, kTrelmEventBase, kVector2, kVector2Int, kVector3, kVector3Int, kVector4,
                                               kYieldInstruction};
     const ScriptingClassTable& table = GetCoreScriptingClasses();
     for (size_t i = 0; i < table.GetCount(); ++i)

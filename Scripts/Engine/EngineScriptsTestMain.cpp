@@ -2,6 +2,7 @@
 // player starts it (MonoManager::InitializeScriptingRuntime) and the engine's script images
 // registered.
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/Animation/AnimationTestSupport.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 
 #include "Platform/Tarnix/Class.h"
@@ -64,6 +65,7 @@ void BindRecordingInternalCalls()
                      reinterpret_cast<const void*>(&RecordNativeHandler));
     BindPhysics2DRecordingCalls();
     BindPhysicsRecordingCalls();
+    AnimationTest::BindAnimationTestCalls();
 }
 } // namespace EngineScriptsTest
 

@@ -4,8 +4,6 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
-#include "Platform/Tarnix/ClassBuilder.h"
-#include "Platform/Tarnix/Image.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -15,26 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-
-namespace
-{
-// TrelmEngine.AnimationState as the animation module's image declares it: the state behind it
-// in its first field.
-class AnimationStateScript : public Tarnix::Object
-{
-    TARNIX_CLASS(AnimationStateScript, Tarnix::Object)
-public:
-    int64_t m_Ptr;
-};
-} // namespace
-
-void ExportTest::RegisterAnimationTestScripts()
-{
-    Tarnix::Image* image = Tarnix::Image::Find("TrelmEngine.AnimationModule.dll");
-    if (image == nullptr)
-        image = Tarnix::Image::Create("TrelmEngine.AnimationModule.dll");
-    Tarnix::ClassBuilder<AnimationStateScript>(image, "TrelmEngine", "AnimationState").Field("m_Ptr", &AnimationStateScript::m_Ptr);
-}
 
 namespace
 {

@@ -48,6 +48,7 @@
 #include "Scripts/Engine/Core/TextAsset.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
+#include "Scripts/Engine/Core/TrackedReference.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/TrelmSynchronizationContext.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
@@ -114,6 +115,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
     Playables::RegisterPlayables(coreModule);
+    RegisterTrackedReference(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine

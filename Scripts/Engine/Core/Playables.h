@@ -2,8 +2,10 @@
 // TrelmEngine.Playables: the values the native playable graph hands its script behaviours (the
 // playable's handle, the playable, the frame's data, laid out as the native records) and
 // PlayableBehaviour, the base of script playables. The graph calls a behaviour's callbacks by
-// name on the derived class; the base's bodies do nothing.
+// name on the derived class; the base's bodies do nothing. A handle is compared by node and
+// version; whether it still reaches a playable, and of which class, the engine answers.
 #include "Platform/Tarnix/Object.h"
+#include "Platform/Tarnix/TypeObject.h"
 
 #include <cstdint>
 
@@ -21,6 +23,31 @@ struct PlayableHandle
     TARNIX_VALUE_TYPE(PlayableHandle)
     void* m_Handle;
     uint32_t m_Version;
+
+    static PlayableHandle GetNull() { return s_Null; }
+    static bool CompareVersion(const PlayableHandle& lhs, const PlayableHandle& rhs)
+    {
+        return lhs.m_Handle == rhs.m_Handle && lhs.m_Version == rhs.m_Version;
+    }
+    static bool op_Equality(PlayableHandle x, PlayableHandle y) { return CompareVersion(x, y); }
+    static bool op_Inequality(PlayableHandle x, PlayableHandle y) { return !CompareVersion(x, y); }
+    bool Equals(const PlayableHandle& other) const { return CompareVersion(*this, other); }
+    // Only a box of exactly PlayableHandle with the same words.
+    bool Equals(Tarnix::Object* other) const;
+    int32_t GetHashCode() const;
+    // False for the null handle and for one whose playable was destroyed.
+    bool IsValid() const;
+    // The type object of the playable's class; a null or stale handle raises what the engine
+    // reports.
+    Tarnix::TypeObject* GetPlayableType() const;
+    // Whether the playable is of exactly T's class (derived classes do not count).
+    template<class T>
+    bool IsPlayableOfType() const
+    {
+        return Tarnix::GetClassFromTypeObject(GetPlayableType()) == T::StaticClass();
+    }
+
+    static const PlayableHandle s_Null;
 };
 static_assert(sizeof(PlayableHandle) == 16);
 
