@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Animation/Animation.h"
 #include "Scripts/Engine/Animation/AnimationTestSupport.h"
 
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/String.h"
 #include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
