@@ -25,7 +25,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -45,7 +45,7 @@ namespace
     const ModuleDescriptor kMonoBehaviour = Area(&RegisterMonoBehaviourType);
     const ModuleDescriptor kGraphics = Area(&RegisterGraphicsTypes);
     const ModuleDescriptor kRenderer = Area(&RegisterRendererTypes, &RegisterSpriteRendererCallbacks);
-    const ModuleDescriptor kTexture2D = Area(&Texture2D::RegisterClass);
+    const ModuleDescriptor kTextures = Area(&RegisterTextureClasses);
     const ModuleDescriptor kMesh = Area(&Mesh::RegisterClass);
     const ModuleDescriptor kMeshFilter = Area(&MeshFilter::RegisterClass);
     const ModuleDescriptor kSprite = Area(&Sprite::RegisterClass);
@@ -55,7 +55,7 @@ namespace
     const ModuleDescriptor kInputManager = Area(&RegisterInputTypes);
 
     const ModuleDescriptor* const kModules[] = {
-        &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTexture2D, &kMesh, &kMeshFilter, &kSprite,
+        &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTextures, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
         &kTextRenderingModule, &kTLSModule, &kTrelmWebRequestModule, &kUIModule,

@@ -13,7 +13,6 @@ namespace
 
     const TypeRecord s_ShaderVariantCollectionRecord = MakePendingRecord("ShaderVariantCollection", 200);
     const TypeRecord s_LightProbesRecord = MakePendingRecord("LightProbes", 258);
-    const TypeRecord s_CubemapRecord = MakePendingRecord("Cubemap", 89);
     const TypeRecord s_LightRecord = MakePendingRecord("Light", 108);
 }
 
@@ -25,11 +24,6 @@ const TypeRecord* ShaderVariantCollection::GetTypeStatic()
 const TypeRecord* LightProbes::GetTypeStatic()
 {
     return &s_LightProbesRecord;
-}
-
-const TypeRecord* Cubemap::GetTypeStatic()
-{
-    return &s_CubemapRecord;
 }
 
 const TypeRecord* Light::GetTypeStatic()

@@ -1,14 +1,15 @@
 #pragma once
-// ShaderVariantCollection, LightProbes, Cubemap and Light as the settings' and shaders'
-// references see them until their classes are built: a class name for
-// "PPtr<ShaderVariantCollection>", "PPtr<LightProbes>", "PPtr<Cubemap>" and "PPtr<Light>" and
-// nothing more. The texture classes (Runtime/Graphics/Texture) and
-// sprites (Runtime/2D/Common) are built; this header still brings them to its includers.
+// ShaderVariantCollection, LightProbes and Light as the settings' and shaders' references see
+// them until their classes are built: a class name for "PPtr<ShaderVariantCollection>",
+// "PPtr<LightProbes>" and "PPtr<Light>" and nothing more. The texture classes (cube maps among
+// them, Runtime/Graphics/Texture) and sprites (Runtime/2D/Common) are built; this header still
+// brings them to its includers.
 // Nothing registers or creates them, so a reference to one stores and transfers its ID but
 // always resolves to null. The real classes replace this header.
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
 class ShaderVariantCollection : public Object
@@ -22,13 +23,6 @@ class LightProbes : public Object
 {
 public:
     // Never registered (class ID 258).
-    static const TypeRecord* GetTypeStatic();
-};
-
-class Cubemap : public Object
-{
-public:
-    // Never registered (class ID 89).
     static const TypeRecord* GetTypeStatic();
 };
 

@@ -22,7 +22,7 @@
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         RegisterTextRenderingTypes();
         RegisterCameraTypes();
         RegisterUITypes();
-        Texture2D::RegisterClass();
+        RegisterTextureClasses();
         Mesh::RegisterClass();
         RenderTexture::RegisterClass();
         Sprite::RegisterClass();

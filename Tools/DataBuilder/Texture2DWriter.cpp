@@ -84,25 +84,33 @@ Texture2D* Texture2DWriter::AddTexture(const Texture2DDef& def, const std::vecto
     texture->SetIsReadable(def.readable && !def.streamed);
     if (def.streamed)
     {
-        const size_t offset = (m_Bytes.size() + kTextureAlignment - 1) / kTextureAlignment * kTextureAlignment;
-        // The stored offset and size are 32-bit: a resource file past 4 GiB cannot be named.
-        if (offset > UINT32_MAX || pixels.size() > UINT32_MAX - offset)
+        if (!AppendToResource(def.name, pixels, texture->GetStreamDataForWriting(), error))
         {
-            *error = name + ": the resource file would pass 4 GiB";
             Object::DestroyObject(texture);
             return nullptr;
         }
-        m_Bytes.resize(offset, 0);
-        m_Bytes.insert(m_Bytes.end(), pixels.begin(), pixels.end());
-        StreamingInfo& stream = texture->GetStreamDataForWriting();
-        stream.path.assign(m_ResourcePath.c_str());
-        stream.offset = uint32_t(offset);
-        stream.size = uint32_t(pixels.size());
         texture->ReleaseTextureData();
     }
     else
         std::memcpy(texture->GetSharedTextureData()->GetData(), pixels.data(), pixels.size());
     return texture;
+}
+
+bool Texture2DWriter::AppendToResource(const char* textureName, const std::vector<uint8_t>& pixels, StreamingInfo& stream, std::string* error)
+{
+    const size_t offset = (m_Bytes.size() + kTextureAlignment - 1) / kTextureAlignment * kTextureAlignment;
+    // The stored offset and size are 32-bit: a resource file past 4 GiB cannot be named.
+    if (offset > UINT32_MAX || pixels.size() > UINT32_MAX - offset)
+    {
+        *error = std::string("texture '") + textureName + "': the resource file would pass 4 GiB";
+        return false;
+    }
+    m_Bytes.resize(offset, 0);
+    m_Bytes.insert(m_Bytes.end(), pixels.begin(), pixels.end());
+    stream.path.assign(m_ResourcePath.c_str());
+    stream.offset = uint32_t(offset);
+    stream.size = uint32_t(pixels.size());
+    return true;
 }
 
 bool Texture2DWriter::WriteResourceFile(const char* diskPath) const

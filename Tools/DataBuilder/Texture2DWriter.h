@@ -11,6 +11,7 @@
 #include <vector>
 
 class Texture2D;
+struct StreamingInfo;
 
 struct Texture2DDef
 {
@@ -54,6 +55,10 @@ public:
     // first); the caller adds it to its file and destroys it. Null with *error naming the
     // texture when the layout or format is refused or the pixels do not fill the layout.
     Texture2D* AddTexture(const Texture2DDef& def, const std::vector<uint8_t>& pixels, std::string* error);
+
+    // Appends pixels to the resource file at the next 16-byte offset and names them in stream;
+    // false with *error naming the texture when the file would pass 4 GiB.
+    bool AppendToResource(const char* textureName, const std::vector<uint8_t>& pixels, StreamingInfo& stream, std::string* error);
 
     const std::vector<uint8_t>& ResourceBytes() const { return m_Bytes; }
     bool HasResourceBytes() const { return !m_Bytes.empty(); }

@@ -403,6 +403,28 @@ void NullGfxDevice::UploadTextureCube(TextureID texture, const void*, size_t siz
     Record("UploadTextureCube", texture, static_cast<unsigned long>(size), static_cast<unsigned long>(faceDataSize), faceSize, format, mipCount, flags);
 }
 
+void NullGfxDevice::UploadTexture2DArray(TextureID texture, const void*, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags)
+{
+    Record("UploadTexture2DArray", texture, static_cast<unsigned long>(size), width, height, depth, format, mipCount, flags);
+}
+
+void NullGfxDevice::UploadTextureCubeArray(TextureID texture, const void*, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags)
+{
+    Record("UploadTextureCubeArray", texture, static_cast<unsigned long>(size), faceSize, count, format, mipCount, flags);
+}
+
+void NullGfxDevice::CopyTexture(TextureID source, TextureID destination) { Record("CopyTexture", source, destination); }
+
+void NullGfxDevice::CopyTextureElement(const int32_t (&a)[8])
+{
+    Record("CopyTextureElement", a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7]);
+}
+
+void NullGfxDevice::CopyTextureRegion(const int32_t (&a)[17])
+{
+    Record("CopyTextureRegion", a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8], a[9], a[10], a[11], a[12], a[13], a[14], a[15], a[16]);
+}
+
 void NullGfxDevice::UploadTexture3D(TextureID texture, const void*, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags)
 {
     Record("UploadTexture3D", texture, static_cast<unsigned long>(size), width, height, depth, format, mipCount, flags);

@@ -797,6 +797,89 @@ void GfxDeviceGLES::UploadTexture2DArray(TextureID texture, const void* data, si
     UploadWholeTexture(*this, texture, GL_TEXTURE_2D_ARRAY, uint32_t(format), data, size_t(total), size, width, height, depth, mipCount);
 }
 
+// size: the bytes of one face, as the cube-map array passes it; the GL texture holds 6 x count
+// layers. Nothing without cube-array support (ES 3.2).
+void GfxDeviceGLES::UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t)
+{
+    const uint64_t layers = uint64_t(std::max(count, 1)) * 6;
+    if (!GetGraphicsCaps().hasCubeArrayTextures || uint64_t(size) * layers > SIZE_MAX)
+        return;
+    UploadWholeTexture(*this, texture, GL_TEXTURE_CUBE_MAP_ARRAY, uint32_t(format), data, size_t(uint64_t(size) * layers), size, faceSize, faceSize, int(layers), mipCount);
+}
+
+namespace GfxDeviceGLESCopies
+{
+    // Both GL textures of a copy, or null (logged) when either is missing or their formats fall
+    // in different block-size groups.
+    bool FindCopyPair(const TextureIdMapGLES& map, TextureID source, TextureID destination, const TextureGLES*& src, const TextureGLES*& dst)
+    {
+        src = map.GetResource(source);
+        dst = map.GetResource(destination);
+        if (src == nullptr || src->name == 0)
+        {
+            TRELM_ERROR("Graphics.CopyTexture could not find source GL texture object. Maybe it is a RenderTexture that is not created yet?");
+            return false;
+        }
+        if (dst == nullptr || dst->name == 0)
+        {
+            TRELM_ERROR("Graphics.CopyTexture could not find destination GL texture object. Maybe it is a RenderTexture that is not created yet?");
+            return false;
+        }
+        if (GetBlockSize(src->format) != GetBlockSize(dst->format))
+        {
+            TRELM_ERROR("Graphics.CopyTexture can only copy between same texture format groups (OpenGL internal formats: src=%i, blockSize=%i ; dst=%i, blockSize=%i)",
+                int(src->internalFormat), GetBlockSize(src->format), int(dst->internalFormat), GetBlockSize(dst->format));
+            return false;
+        }
+        return true;
+    }
+
+    ApiGLES::TextureCopyGLES At(const TextureGLES& texture, int mip, int x, int y, int z) { return {texture.name, texture.target, mip, x, y, z}; }
+}
+
+void GfxDeviceGLES::CopyTexture(TextureID source, TextureID destination)
+{
+    const TextureGLES* src;
+    const TextureGLES* dst;
+    if (!GfxDeviceGLESCopies::FindCopyPair(m_TextureIdMap, source, destination, src, dst))
+        return;
+    // A 3-D destination takes the source's depth as one block; others one layer per slice.
+    const bool volume = dst->target == GL_TEXTURE_3D;
+    GetApi().CopyTextureImage(GfxDeviceGLESCopies::At(*src, 0, 0, 0, 0), GfxDeviceGLESCopies::At(*dst, 0, 0, 0, 0), src->width, src->height,
+        volume ? src->depth : 1, volume ? 1 : src->depth, src->mipCount);
+}
+
+// arguments: source id, element, mip, mip count, destination id, element, mip, mip count.
+void GfxDeviceGLES::CopyTextureElement(const int32_t (&arguments)[8])
+{
+    const TextureGLES* src;
+    const TextureGLES* dst;
+    if (!GfxDeviceGLESCopies::FindCopyPair(m_TextureIdMap, TextureID(arguments[0]), TextureID(arguments[4]), src, dst))
+        return;
+    const int mip = arguments[2];
+    GetApi().CopyTextureImage(GfxDeviceGLESCopies::At(*src, mip, 0, 0, arguments[1]), GfxDeviceGLESCopies::At(*dst, arguments[6], 0, 0, arguments[5]),
+        std::max(src->width >> mip, 1), std::max(src->height >> mip, 1), 1, 1, 1);
+}
+
+// arguments: source id, element, mip, mip count, x, y, z, width, height, depth, destination id,
+// element, mip, mip count, x, y, z.
+void GfxDeviceGLES::CopyTextureRegion(const int32_t (&arguments)[17])
+{
+    const TextureGLES* src;
+    const TextureGLES* dst;
+    if (!GfxDeviceGLESCopies::FindCopyPair(m_TextureIdMap, TextureID(arguments[0]), TextureID(arguments[10]), src, dst))
+        return;
+    GetApi().CopyTextureImage(GfxDeviceGLESCopies::At(*src, arguments[2], arguments[4], arguments[5], arguments[1] + arguments[6]),
+        GfxDeviceGLESCopies::At(*dst, arguments[12], arguments[14], arguments[15], arguments[11] + arguments[16]), arguments[7], arguments[8],
+        std::max(arguments[9], 1), 1, 1);
+}
+
+void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
+{
+    if (const TextureGLES* entry = m_TextureIdMap.GetResource(texture))
+        GetApi().ObjectLabel(kLabelTexture, entry->name, name);
+}
+
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)
 {
     if (surface == nullptr || *surface == nullptr)

@@ -156,6 +156,11 @@ public:
     void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override;
     void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
     void UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
+    void UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) override;
+    void CopyTexture(TextureID source, TextureID destination) override;
+    void CopyTextureElement(const int32_t (&arguments)[8]) override;
+    void CopyTextureRegion(const int32_t (&arguments)[17]) override;
+    void SetTextureName(TextureID texture, const char* name) override;
     // Sparse 2-D textures (SparseTexturesGLES.h).
     SparseTileSize CreateSparseTexture(TextureID texture, int width, int height, uint32_t format, int mipCount) { return m_SparseTextures.Create(*this, texture, width, height, format, mipCount); }
     void UpdateSparseTile(TextureID texture, int tileX, int tileY, int mip, const void* data) { m_SparseTextures.UpdateTile(*this, texture, tileX, tileY, mip, data); }

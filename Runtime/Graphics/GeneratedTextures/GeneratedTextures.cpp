@@ -7,7 +7,11 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextureWriters.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DPixelAccess.h"
 #include "Runtime/Graphics/TextureSettings.h"
@@ -53,7 +57,10 @@ namespace GeneratedTexturesDetail
     constexpr int kDimensionCount = 7;
     constexpr int kDimensionAny = 1;
     constexpr int kDimension2D = 2;
+    constexpr int kDimension3D = 3;
+    constexpr int kDimensionCube = 4;
     constexpr int kDimension2DArray = 5;
+    constexpr int kDimensionCubeArray = 6;
     constexpr uint32_t kKeptHideFlags = 61;
     constexpr int kAttenuationWidth = 1024;
     constexpr uint32_t kTextureFormatAlpha8 = 1;
@@ -123,6 +130,52 @@ namespace GeneratedTexturesDetail
         }
     }
 
+    Texture* Keep(Generated which, Texture* texture)
+    {
+        g_Textures[which] = PPtr<Texture>(texture);
+        return texture;
+    }
+
+    template<class T>
+    T* MakeKept(const char* name)
+    {
+        T* texture = CreateObjectFromCode<T>();
+        texture->SetHideFlags(kKeptHideFlags);
+        texture->SetName(name);
+        return texture;
+    }
+
+    // Every face's one texel the colour; uploaded with clamped wraps.
+    Cubemap* MakeFilledCubemap(Generated which, const char* name, uint32_t format, const uint8_t (&color)[4])
+    {
+        Cubemap* cube = CreateObjectFromCode<Cubemap>();
+        cube->SetHideFlags(kKeptHideFlags);
+        cube->InitTexture(1, 1, format, 0, nullptr, -1);
+        cube->SetName(name);
+        cube->UnshareTextureData();
+        SharedTextureData* store = cube->GetSharedTextureData();
+        if (store != nullptr && store->HasData())
+            for (int face = 0; face < Cubemap::kFaceCount; ++face)
+                std::memcpy(store->GetData() + face * store->GetImageSize(), color, sizeof(color));
+        cube->UploadWithoutMipRebuild();
+        cube->SetWrapModeUVW(TextureSettings::kWrapClamp);
+        Keep(which, cube);
+        return cube;
+    }
+
+    // A 1 x 1 (x 1) default of a dimension, every texel (and face) the default grey.
+    template<class T, class Init>
+    T* MakeDefault(Generated which, const char* name, int texels, Init init)
+    {
+        T* texture = MakeKept<T>(name);
+        if (init(*texture))
+            for (int i = 0; i < texels; ++i)
+                std::memset(texture->GetImageData() + i * 4, 128, 4);
+        texture->Apply(false);
+        Keep(which, texture);
+        return texture;
+    }
+
     void CreateDitherMasks()
     {
         Texture2D* mask = CreateObjectFromCode<Texture2D>();
@@ -137,6 +190,17 @@ namespace GeneratedTexturesDetail
         SharedTextureData* store = mask->GetSharedTextureData();
         if (store != nullptr && store->HasData() && store->GetDataSize() >= sizeof(levels))
             std::memcpy(store->GetData(), levels, sizeof(levels));
+        if (GetGraphicsCaps().has3DTextures)
+        {
+            Texture3D* volume = MakeKept<Texture3D>("TrelmDitherMask3D");
+            if (volume->InitTexture(4, 4, 16, kFormatAlpha8_UNorm, false))
+                std::memcpy(volume->GetImageData(), levels, sizeof(levels));
+            volume->GetSettingsForWriting().m_FilterMode = TextureSettings::kFilterPoint;
+            volume->GetSettingsForWriting().m_Aniso = 0;
+            volume->ApplySettings();
+            volume->Apply(false);
+            Keep(kDitherMask3D, volume);
+        }
         mask->RebuildMipMapsAndUpload();
         g_Textures[kDitherMask2D] = PPtr<Texture>(mask);
     }
@@ -192,7 +256,21 @@ void CreateGeneratedTextures()
     const AttenuationChoice attenuation = ChooseAttenuation();
     Clamp(MakeFilled(kAttenuation, "TrelmAttenuation", kAttenuationWidth, 1, attenuation.format, attenuation.writer));
 
+    const uint8_t black[4] = {0, 0, 0, 0};
+    const uint8_t grey[4] = {128, 128, 128, 128};
+    MakeFilledCubemap(kBlackCube, "TrelmBlackCube", color, black);
     g_DefaultTextures[kDimension2D] = PPtr<Texture>(MakeFilled(kDefault2D, "TrelmDefault2D", 16, 16, color, &WriteColor<128, 128, 128, 128>));
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    if (caps.has3DTextures)
+        g_DefaultTextures[kDimension3D] = PPtr<Texture>(MakeDefault<Texture3D>(kDefault3D, "TrelmDefault3D", 1,
+            [&](Texture3D& texture) { return texture.InitTexture(1, 1, 1, color, false); }));
+    if (caps.has2DArrayTextures)
+        g_DefaultTextures[kDimension2DArray] = PPtr<Texture>(MakeDefault<Texture2DArray>(kDefault2DArray, "TrelmDefault2DArray", 1,
+            [&](Texture2DArray& texture) { return texture.InitTexture(1, 1, 1, color, false); }));
+    if (caps.hasCubeArrayTextures)
+        g_DefaultTextures[kDimensionCubeArray] = PPtr<Texture>(MakeDefault<CubemapArray>(kDefaultCubeArray, "TrelmDefaultCubeArray", 6,
+            [&](CubemapArray& texture) { return texture.InitTexture(1, 1, 1, color, false); }));
+    g_DefaultTextures[kDimensionCube] = PPtr<Texture>(MakeFilledCubemap(kDefaultCube, "TrelmDefaultCube", color, grey));
     // The "any" record is filled before the any-dimension default exists, so it holds no texture.
     FillDefaultRecords();
     CreateDitherMasks();

@@ -6,10 +6,8 @@
 // to the default texture records an empty texture property falls back on. Until the render
 // settings carry graphics callbacks of their own, creation follows the engine's graphics
 // start-up and clearing the device's shut-down (InstallGeneratedTextureHooks). Main thread.
-//
-// Not made yet: the cube maps ("TrelmBlackCube", "TrelmDefaultCube"), the 3-D, 2-D array and
-// cube-array defaults and the 3-D dither mask, which wait for their texture classes; their
-// references, records and device bindings stay empty.
+// The 3-D, 2-D array and cube-array defaults and the 3-D dither mask exist only where the device
+// supports their kind; otherwise their records and bindings hold no texture.
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 

@@ -1,10 +1,9 @@
-// The generated-texture tests run inside the engine's start-up order with the 2-D texture class
-// registered.
+// The generated-texture tests run inside the engine's start-up order with the texture classes registered.
 
-#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {
-    return RunTestsInObjectModel(argc, argv, [] { Texture2D::RegisterClass(); });
+    return RunTestsInObjectModel(argc, argv, [] { RegisterTextureClasses(); });
 }

@@ -11,7 +11,9 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextureWriters.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
@@ -267,6 +269,60 @@ namespace
         EXPECT_EQ(0, m_Device.GetBuiltinState().textures[18].textureID);
         EXPECT_EQ(0, GetDefaultTextureForDimension(3, false).textureID);
         EXPECT_EQ(0, GetDefaultTextureInstanceID(6));
+        // Cube maps need no device support of their own.
+        EXPECT_NE(0, GetDefaultTextureForDimension(4, false).textureID);
+    }
+
+    TEST_F(GeneratedTexturesTests, EveryDimensionHasItsDefaultWhereTheDeviceHoldsTheKind)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.has3DTextures = caps.has2DArrayTextures = caps.hasCubeArrayTextures = true;
+        caps.maxTextureArraySlices = 6;
+        CreateGeneratedTextures();
+        struct Row
+        {
+            int dimension;
+            const char* name;
+            int texels;
+        };
+        const Row rows[] = {{3, "TrelmDefault3D", 1}, {4, "TrelmDefaultCube", 6}, {5, "TrelmDefault2DArray", 1}, {6, "TrelmDefaultCubeArray", 6}};
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            const ShaderTextureRecord& record = GetDefaultTextureForDimension(row.dimension, false);
+            Texture* texture = Texture::FindTextureByID(TextureID(record.textureID));
+            ASSERT_NE(nullptr, texture);
+            EXPECT_STREQ(row.name, texture->GetName());
+            EXPECT_EQ(row.dimension, record.dimension);
+            EXPECT_EQ(row.dimension, texture->GetDimension());
+            EXPECT_EQ(texture->GetInstanceID(), GetDefaultTextureInstanceID(row.dimension));
+            EXPECT_EQ(1, texture->GetStoredColorSpace());
+            const uint8_t* texels = row.dimension == 4 ? static_cast<Cubemap*>(texture)->GetSharedTextureData()->GetData()
+                                                       : static_cast<PixelBufferTexture*>(texture)->GetImageData();
+            for (int i = 0; i < row.texels * 4; ++i)
+                EXPECT_EQ(128, texels[i]) << i;
+        }
+        // The flagged 2-D-array record, and the cube bindings.
+        EXPECT_EQ(GetDefaultTextureForDimension(5, false).textureID, GetDefaultTextureForDimension(5, true).textureID);
+        Texture* blackCube = GetBlackCubeTexture();
+        ASSERT_NE(nullptr, blackCube);
+        EXPECT_STREQ("TrelmBlackCube", blackCube->GetName());
+        EXPECT_EQ(TextureSettings::kWrapClamp, blackCube->GetSettings().m_WrapW);
+        for (const char* property : {"blackCube", "trelm_SpecCube0"})
+        {
+            const ShaderTextureRecord* bound = GetBuiltinTexture(GetPropertyId(property), 4);
+            ASSERT_NE(nullptr, bound) << property;
+            EXPECT_EQ(int32_t(GetBlackCubeTextureID()), bound->textureID);
+        }
+        const ShaderTextureRecord* dither = GetBuiltinTexture(GetPropertyId("_DitherMaskLOD"), 3);
+        ASSERT_NE(nullptr, dither);
+        Texture3D* volume = static_cast<Texture3D*>(Texture::FindTextureByID(TextureID(dither->textureID)));
+        ASSERT_NE(nullptr, volume);
+        EXPECT_STREQ("TrelmDitherMask3D", volume->GetName());
+        uint8_t levels[GeneratedTextureWriters::kDitherBytes];
+        GeneratedTextureWriters::FillDitherLevels(levels);
+        EXPECT_EQ(0, std::memcmp(levels, volume->GetImageData(), sizeof(levels)));
+        EXPECT_EQ(TextureSettings::kFilterPoint, volume->GetSettings().m_FilterMode);
     }
 
     TEST_F(GeneratedTexturesTests, SecondCreationReplacesEveryReference)

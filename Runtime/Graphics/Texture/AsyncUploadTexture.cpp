@@ -241,9 +241,20 @@ namespace
                     settings.Apply(device, request.textureID, 3, hasMips, colorSpace, 2, false);
                 }
                 return true;
+            case 4:
+                device.UploadTextureCube(request.textureID, request.data, size_t(request.imageSize), size_t(request.faceSize), request.width, int(graphics), mipCount, 0);
+                settings.Apply(device, request.textureID, 4, hasMips, colorSpace, 2, false);
+                return true;
             case 5:
                 device.UploadTexture2DArray(request.textureID, request.data, size_t(request.sliceSize), request.width, request.height, request.depth, int(graphics), mipCount, 0);
                 settings.Apply(device, request.textureID, 5, hasMips, colorSpace, 2, false);
+                return true;
+            case 6:
+                if (GetGraphicsCaps().hasCubeArrayTextures)
+                {
+                    device.UploadTextureCubeArray(request.textureID, request.data, size_t(request.sliceSize), request.width, request.arrayLength, int(graphics), mipCount, 0);
+                    settings.Apply(device, request.textureID, 6, hasMips, colorSpace, 2, false);
+                }
                 return true;
             default:
                 return false;

@@ -655,9 +655,9 @@ void Texture2D::ApplySettings()
     const int format = m_TextureFormat < 0 ? 5 : m_TextureFormat;
     m_TextureSettings.ValidateFilterForGraphicsFormat(GetGraphicsFormat(format, false));
     const int colorSpace = GetActiveTextureColorSpace();
-    m_TextureSettings.Apply(m_TexID, m_TextureDimension, HasMipMap(), colorSpace, GetShadowSamplingMode(), !m_IsPowerOfTwo);
+    m_TextureSettings.Apply(m_TexID, GetDimension(), HasMipMap(), colorSpace, GetShadowSamplingMode(), !m_IsPowerOfTwo);
     if (m_HasUnscaledCopy)
-        m_TextureSettings.Apply(m_UnscaledTexID, m_TextureDimension, HasMipMap(), colorSpace, GetShadowSamplingMode(), !m_IsPowerOfTwo);
+        m_TextureSettings.Apply(m_UnscaledTexID, GetDimension(), HasMipMap(), colorSpace, GetShadowSamplingMode(), !m_IsPowerOfTwo);
 }
 
 void Texture2D::Apply(bool updateMipmaps, bool makeNoLongerReadable)

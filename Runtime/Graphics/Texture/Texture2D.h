@@ -121,6 +121,7 @@ private:
     void TransferImageData(TransferFunction& transfer);
     void UpdateDeviceSize();
 
+protected:
     int32_t m_TextureDimension = 0;
     int32_t m_Width = 0;
     int32_t m_Height = 0;

@@ -1,14 +1,14 @@
 // The texture tests run inside the engine's start-up order (registry initialisers make the
 // upload manager), with the texture classes registered and a job system for the upload jobs.
 
-#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
 int main(int argc, char** argv)
 {
     return RunTestsInObjectModel(
-        argc, argv, [] { Texture2D::RegisterClass(); }, [] { InitializeJobSystem(); },
+        argc, argv, [] { RegisterTextureClasses(); }, [] { InitializeJobSystem(); },
         [] {
             ShutdownJobSystem();
             CleanupJobSystem();

@@ -1,0 +1,13 @@
+// The copy tests run inside the engine's start-up order with the texture classes registered.
+
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
+#include "TestSupport/ObjectModel/ObjectModelTestMain.h"
+
+int main(int argc, char** argv)
+{
+    return RunTestsInObjectModel(argc, argv, [] {
+        RegisterTextureClasses();
+        RenderTexture::RegisterClass();
+    });
+}
