@@ -34,7 +34,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -79,7 +79,7 @@ int main(int argc, char** argv)
         RegisterCameraTypes();
         RegisterRendererTypes();
         RegisterShaderTypes();
-        Texture2D::RegisterClass();
+        RegisterTextureClasses();
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
         Sprite::RegisterClass();

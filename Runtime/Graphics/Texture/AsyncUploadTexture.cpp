@@ -74,6 +74,50 @@ namespace
         }
     }
 
+    // A streamed cube map skipping its top mips: the faces' chains are read whole, and the kept
+    // levels of each face (its last bytes) are copied face after face behind the file bytes.
+    struct CubeCompaction
+    {
+        int skip = 0;
+        int width = 0;
+        int height = 0;
+        int mipCount = 0;
+        uint64_t keptFace = 0;
+    };
+
+    CubeCompaction PlanCubeCompaction(const AsyncTextureUploadRequest& request)
+    {
+        CubeCompaction plan;
+        if (AsyncTextureDimension(request.settings) != 4 || request.mipsToSkip <= 0 || IsCrunchTextureFormat(request.format))
+            return plan;
+        const int mipCount = AsyncTextureMipCount(request.settings);
+        plan.skip = ComputeMipsToSkip(request.mipsToSkip, request.width, request.height, mipCount, false, GetGraphicsCaps().maxTextureSize);
+        plan.width = std::max(request.width >> plan.skip, 1);
+        plan.height = std::max(request.height >> plan.skip, 1);
+        plan.mipCount = std::max(mipCount - plan.skip, 1);
+        plan.keptFace = SharedTextureData::GetImageSize(plan.width, plan.height, request.format, plan.mipCount);
+        return plan;
+    }
+
+    void CompactCubemapFacesJob(void* userData)
+    {
+        AsyncTextureUploadRequest& request = *static_cast<AsyncTextureUploadRequest*>(userData);
+        const CubeCompaction plan = PlanCubeCompaction(request);
+        const uint64_t sourceFace = request.imageSize / 6;
+        if (plan.skip == 0 || plan.keptFace > sourceFace)
+            return;
+        const uint8_t* source = static_cast<const uint8_t*>(request.data);
+        uint8_t* target = static_cast<uint8_t*>(request.data) + request.readSize + SharedTextureData::GetExtraPixelBytes(request.format);
+        for (int face = 0; face < 6; ++face)
+            std::memcpy(target + face * plan.keptFace, source + (face + 1) * sourceFace - plan.keptFace, size_t(plan.keptFace));
+        request.data = target;
+        request.width = request.dataWidth = plan.width;
+        request.height = request.dataHeight = plan.height;
+        request.settings = (request.settings & ~0xFFu) | uint32_t(plan.mipCount);
+        request.imageSize = plan.keptFace * 6;
+        request.faceSize = plan.keptFace;
+    }
+
     // Every level of every image of the file bytes into the device-sized images (scaled,
     // unless the texture is padded) and the stored-size ones (unscaled, padded).
     void ConvertTextureImagesJob(void* userData)
@@ -146,6 +190,8 @@ namespace
             request->storedSizeImages.data = block + request->deviceImagesOffset;
             job = &ConvertTextureImagesJob;
         }
+        else if (PlanCubeCompaction(*request).skip > 0)
+            job = &CompactCubemapFacesJob;
         else if (IsCrunchTextureFormat(request->format))
             job = &DoDeCruncherJob;
         if (job == nullptr)
@@ -333,6 +379,8 @@ void AsyncUploadTexture::ComputeBufferSizes(AsyncTextureUploadRequest& request)
         request.deviceImagesOffset = total + device.bytesPerImage * uint64_t(device.imageCount) + uint64_t(SharedTextureData::GetExtraPixelBytes(device.format));
         total = request.deviceImagesOffset + stored.bytesPerImage * uint64_t(stored.imageCount) + uint64_t(SharedTextureData::GetExtraPixelBytes(stored.format));
     }
+    else if (const CubeCompaction plan = PlanCubeCompaction(request); plan.skip > 0)
+        total += plan.keptFace * 6;
     total = (total + 3) & ~uint64_t(3);
     request.readSize = read <= UINT32_MAX ? uint32_t(read) : 0;
     request.totalSize = total <= UINT32_MAX ? uint32_t(total) : 0;

@@ -1,11 +1,16 @@
 // Streamed pixels of 2-D textures through the upload manager: the forced wait uploads them,
-// a failed read and a failed Crunch decompression upload nothing and report failure.
+// a failed read and a failed Crunch decompression upload nothing and report failure; a
+// streamed cube map skipping mips uploads each face's kept levels.
 
 #include "Runtime/Graphics/Texture/Texture2D.h"
+
+#include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Graphics/Texture/SharedTextureData.h"
 
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -290,4 +295,51 @@ TEST_F(AsyncUploadTextureTests, AStreamThatDoesNotFitInItsFileIsRefusedAtLoad)
             EXPECT_EQ(0, GetAsyncUploadManager()->GetPendingCount());
         EXPECT_LE(GetAsyncUploadManager()->GetRingCapacity(), 16u << 20);
     }
+}
+
+// A streamed cube map asked to skip its top level: each face's kept levels reach the device,
+// face after face, at the reduced size.
+TEST_F(AsyncUploadTextureTests, AStreamedCubeSkippingMipsUploadsEachFacesKeptLevels)
+{
+    class CubeDevice : public RecordingGfxDevice
+    {
+    public:
+        void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override
+        {
+            RecordingGfxDevice::UploadTextureCube(texture, data, size, faceDataSize, faceSize, format, mipCount, flags);
+            const uint8_t* bytes = static_cast<const uint8_t*>(data);
+            uploaded.assign(bytes, bytes + size);
+        }
+        std::vector<uint8_t> uploaded;
+    };
+    CubeDevice device;
+    SetGfxDevice(&device);
+    // 16 x 16 RGBA32 faces with three levels: 1344 bytes each, face f's bytes all f + 1.
+    const uint64_t face = SharedTextureData::GetImageSize(16, 16, 4, 3);
+    std::string bytes(16, 'x');
+    for (int f = 0; f < 6; ++f)
+        bytes.append(size_t(face), char(f + 1));
+    m_Scratch.Write("cube.resS", bytes);
+    Cubemap* cube = CreateObjectFromCode<Cubemap>();
+    ASSERT_TRUE(cube->InitTexture(16, 16, kFormatRGBA8_UNorm, Texture2D::kMipChain, nullptr, 3));
+    cube->SetIsReadable(false);
+    cube->ReleaseTextureData();
+    StreamingInfo& stream = cube->GetStreamDataForWriting();
+    const std::string path = m_Scratch / "cube.resS";
+    stream.path.assign(path.c_str());
+    stream.offset = 16;
+    stream.size = uint32_t(face * 6);
+    ASSERT_TRUE(cube->RequestStreamedMipUpload(1));
+    EXPECT_TRUE(cube->UploadFromStreamData());
+    const uint64_t kept = SharedTextureData::GetImageSize(8, 8, 4, 2);
+    ASSERT_EQ(1, device.Count("UploadTextureCube"));
+    ASSERT_EQ(kept * 6, device.uploaded.size());
+    for (int f = 0; f < 6; ++f)
+        for (uint64_t i = 0; i < kept; ++i)
+            ASSERT_EQ(f + 1, device.uploaded[size_t(f * kept + i)]) << f << " " << i;
+    for (const std::string& call : device.Calls())
+        if (call.rfind("UploadTextureCube", 0) == 0)
+            EXPECT_NE(std::string::npos, call.find(" " + std::to_string(kept * 6) + " " + std::to_string(kept) + " 8 ")) << call;
+    Object::DestroyObject(cube);
+    SetGfxDevice(&m_Device);
 }
