@@ -5,6 +5,7 @@
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
+#include "Modules/UI/UIModule.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/Runtime.h"
@@ -64,6 +65,8 @@ void RegisterScriptKitTypes()
     RegisterPhysicsTypes();
     RegisterPhysics2DTypes();
     InitializePhysics2DModule();
+    // Canvases, groups and renderers under the canvas UI components.
+    RegisterUITypes();
 }
 
 void StartScriptKitRuntime(const TestProgram& program)

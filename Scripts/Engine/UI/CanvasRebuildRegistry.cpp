@@ -2,15 +2,18 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/ClippingRegistry.h"
 #include "Scripts/Engine/UI/InterfaceOperation.h"
+#include "Scripts/Engine/UIModule/Canvas.h"
 
 #include <string>
 
@@ -47,12 +50,6 @@ void LogRefusal(const char* before, Tarnix::Object* element, const char* after)
     TE::Debug::LogError(Tarnix::String::New(text.c_str()));
 }
 
-CanvasRebuildRegistry::Queue* QueueIn(CanvasRebuildRegistry::Queue*& field)
-{
-    if (field == nullptr)
-        Collector::StoreReference(&field, CanvasRebuildRegistry::Queue::New());
-    return field;
-}
 } // namespace
 
 namespace RebuildElement
@@ -94,14 +91,26 @@ bool IsValid(Tarnix::Object* element)
 }
 } // namespace RebuildElement
 
+void CanvasRebuildRegistry::Subscribe()
+{
+    Collector::StoreReference(&s_LayoutQueue, Queue::New());
+    Collector::StoreReference(&s_GraphicQueue, Queue::New());
+    TE::Canvas::AddBeforeCanvasRender(static_cast<TE::Canvas::CanvasRenderHandler*>(
+        Tarnix::Delegate::Create(TE::Canvas::CanvasRenderHandler::StaticClass(), nullptr, StaticClass()->FindOwnMethod("RunRebuilds", 0))));
+}
+
 CanvasRebuildRegistry::Queue* CanvasRebuildRegistry::LayoutQueue()
 {
-    return QueueIn(s_LayoutQueue);
+    if (s_LayoutQueue == nullptr)
+        Subscribe();
+    return s_LayoutQueue;
 }
 
 CanvasRebuildRegistry::Queue* CanvasRebuildRegistry::GraphicQueue()
 {
-    return QueueIn(s_GraphicQueue);
+    if (s_GraphicQueue == nullptr)
+        Subscribe();
+    return s_GraphicQueue;
 }
 
 bool CanvasRebuildRegistry::TryRegisterForLayoutRebuild(Tarnix::Object* element)
@@ -226,5 +235,16 @@ void RegisterCanvasRebuildRegistry(Tarnix::Image* image)
         .AbstractMethod<void()>("OnLayoutComplete")
         .AbstractMethod<void()>("OnGraphicUpdateComplete")
         .AbstractMethod<bool()>("IsDestroyed");
+    using Self = CanvasRebuildRegistry;
+    namespace RH = TE::RegistrationHelpers;
+    ClassBuilder<Self>(image, kNamespace, "CanvasRebuildRegistry", RH::kStaticClass)
+        .Method("RegisterForLayoutRebuild", &Self::RegisterForLayoutRebuild)
+        .Method("TryRegisterForLayoutRebuild", &Self::TryRegisterForLayoutRebuild)
+        .Method("RegisterForGraphicRebuild", &Self::RegisterForGraphicRebuild)
+        .Method("TryRegisterForGraphicRebuild", &Self::TryRegisterForGraphicRebuild)
+        .Method("UnregisterFromRebuild", &Self::UnregisterFromRebuild)
+        .Method("LayoutPassRunning", &Self::LayoutPassRunning)
+        .Method("GraphicPassRunning", &Self::GraphicPassRunning)
+        .Method("RunRebuilds", &Self::RunRebuilds, MethodAttributes::Private);
 }
 } // namespace CanvasUI

@@ -50,8 +50,9 @@ bool IsDestroyed(Tarnix::Object* element);
 bool IsValid(Tarnix::Object* element);
 } // namespace RebuildElement
 
-class CanvasRebuildRegistry
+class CanvasRebuildRegistry : public Tarnix::Object
 {
+    TARNIX_CLASS(CanvasRebuildRegistry, Tarnix::Object)
 public:
     using Queue = IndexedList<Tarnix::Object*>;
 
@@ -66,13 +67,14 @@ public:
     static void UnregisterFromRebuild(Tarnix::Object* element);
     static bool LayoutPassRunning() { return s_PerformingLayout; }
     static bool GraphicPassRunning() { return s_PerformingGraphics; }
-    // The frame's rebuild.
+    // The frame's rebuild, run from the canvases' will-render event from the registry's first use.
     static void RunRebuilds();
 
     static Queue* LayoutQueue();
     static Queue* GraphicQueue();
 
 private:
+    static void Subscribe();
     static void DropInvalidElements();
     static void RunPhases(Queue* queue, RebuildPhase first, RebuildPhase last);
 
@@ -82,6 +84,6 @@ private:
     static inline Queue* s_GraphicQueue = nullptr;
 };
 
-// RebuildPhase and the element interface.
+// RebuildPhase, the element interface and the registry's static class.
 void RegisterCanvasRebuildRegistry(Tarnix::Image* image);
 } // namespace CanvasUI

@@ -9,6 +9,8 @@
 #include "Scripts/Engine/UI/EventReceivers.h"
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTrigger.h"
+#include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/GraphicInterfaces.h"
 #include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/InputSource.h"
 #include "Scripts/Engine/UI/LayoutElement.h"
@@ -20,6 +22,7 @@
 #include "Scripts/Engine/UI/RaycastResult.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
+#include "Scripts/Engine/UI/TweenedColor.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 
 void RegisterCanvasUIScripts(Tarnix::Image* image)
@@ -51,4 +54,7 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterLayoutInterfaces(image);
     RegisterLayoutRebuild(image);
     RegisterLayoutElement(image);
+    RegisterGraphicInterfaces(image);
+    RegisterTweenedColor(image);
+    RegisterGraphic(image);
 }

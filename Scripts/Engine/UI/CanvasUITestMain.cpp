@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/UI/CanvasUITestScripts.h"
 #include "Scripts/Engine/UI/EventTestScripts.h"
+#include "Scripts/Engine/UI/GraphicTestScripts.h"
 #include "Scripts/Engine/UI/LayoutTestScripts.h"
 #include "Scripts/Engine/UI/RebuildTestScripts.h"
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
             CanvasUITest::RegisterEventTestScripts(game);
             CanvasUITest::RegisterRebuildTestScripts(game);
             CanvasUITest::RegisterLayoutTestScripts(game);
+            CanvasUITest::RegisterGraphicTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -16,6 +16,10 @@
 //     (LayoutComplete, GraphicUpdateComplete); CanvasRebuildRegistry.UnregisterFromRebuild,
 //     LayoutPassRunning, GraphicPassRunning: Unregister, IsRebuildingLayout, IsRebuildingGraphics;
 //   ClippingRegistry, IClippingProvider.ApplyClipping: ClipperList, IClipSource.PerformClipping;
+//   Graphic.GetSnappedRect, SnapPointToPixels, ApplyMaterial, CullingChanged, m_SkipLayoutUpdate,
+//     m_SkipMaterialUpdate, useLegacyMeshGeneration: PixelAdjustedRect, PixelAdjustPoint,
+//     UpdateMaterial, "culling-changed hook", skipLayoutOnce, skipMaterialOnce,
+//     legacyMeshGeneration;
 //   VertexHelper.SetVertexStream: AddUIVertexStream;
 //   LayoutRootRebuilder.MarkForLayout, LayoutQuery, ILayoutSelfDriver: "layout rebuilder: mark for
 //     rebuild", "layout utility", "self-layout-controller interface".
@@ -78,10 +82,23 @@ inline constexpr const char* kLayoutRebuilderPrefix = "(Layout rebuild of) ";
 // EventTrigger.delegates.
 inline constexpr const char* kDelegatesObsolete = "Please use triggers instead (TrelmUpgradable) -> triggers";
 
+// The one mesh every graphic's geometry is filled into.
+inline constexpr const char* kWorkerMeshName = "Canvas UI worker mesh";
+// A graphic's step that needs its rect transform or canvas renderer, without one.
+inline constexpr const char* kMissingComponent = "The graphic has no rect transform or canvas renderer.";
+// The obsolete mesh forms of graphics, mesh modifiers and mesh effects.
+inline constexpr const char* kFillVBOObsolete = "Use OnPopulateMesh instead.";
+inline constexpr const char* kPopulateMeshObsolete = "Use OnPopulateMesh(VertexHelper vh) instead.";
+inline constexpr const char* kMeshModifierObsolete = "use IMeshModifier.ModifyMesh (VertexHelper verts)  instead";
+inline constexpr const char* kMeshEffectObsolete = "use IMeshModifier.ModifyMesh (VertexHelper verts) instead";
+inline constexpr const char* kOldMeshEffectObsolete = "Use BaseMeshEffect instead";
+
 // Names stored fields had before, which data stored then still uses: the event system's first
 // selection, the event trigger's entries, the standalone and the touch module's force flag.
 inline constexpr const char* kFormerFirstSelected = "m_Selected";
 inline constexpr const char* kFormerTriggers = "delegates";
 inline constexpr const char* kFormerForceOnMobile = "m_AllowActivationOnMobileDevice";
 inline constexpr const char* kFormerForceOnStandalone = "m_AllowActivationOnStandalone";
+// The graphic's material.
+inline constexpr const char* kFormerMaterial = "m_Mat";
 } // namespace CanvasUI

@@ -5,13 +5,19 @@
 #include "Platform/Tarnix/Invocation.h"
 #include "Platform/Tarnix/Method.h"
 
+#include <cstring>
+
 namespace CanvasUI
 {
 const Tarnix::Method* InterfaceOperation::Operation() const
 {
-    if (m_Operation == nullptr)
-        m_Operation = m_InterfaceClass()->FindOwnMethod(m_Name, m_ParameterCount);
-    return m_Operation;
+    if (m_Operation != nullptr)
+        return m_Operation;
+    int seen = 0;
+    for (const Tarnix::Method* method : m_InterfaceClass()->GetMethods())
+        if (std::strcmp(method->GetName(), m_Name) == 0 && method->GetParameterCount() == m_ParameterCount && seen++ == m_Overload)
+            return m_Operation = method;
+    return nullptr;
 }
 
 Tarnix::Object* InterfaceOperation::Call(Tarnix::Object* target, void* const* arguments) const

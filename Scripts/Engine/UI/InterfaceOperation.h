@@ -16,8 +16,9 @@ namespace CanvasUI
 class InterfaceOperation
 {
 public:
-    InterfaceOperation(Tarnix::Class* (*interfaceClass)(), const char* name, int parameterCount)
-        : m_InterfaceClass(interfaceClass), m_Name(name), m_ParameterCount(parameterCount)
+    // `overload` picks among operations of one name and parameter count, in slot order.
+    InterfaceOperation(Tarnix::Class* (*interfaceClass)(), const char* name, int parameterCount, int overload = 0)
+        : m_InterfaceClass(interfaceClass), m_Name(name), m_ParameterCount(parameterCount), m_Overload(overload)
     {
     }
 
@@ -37,6 +38,7 @@ private:
     Tarnix::Class* (*m_InterfaceClass)();
     const char* m_Name;
     int m_ParameterCount;
+    int m_Overload;
     mutable const Tarnix::Method* m_Operation = nullptr;
 };
 } // namespace CanvasUI

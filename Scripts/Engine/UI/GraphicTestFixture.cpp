@@ -1,0 +1,112 @@
+#include "Scripts/Engine/UI/GraphicTestFixture.h"
+
+#include "Modules/UI/CanvasGroup.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/GraphicTestScripts.h"
+#include "Scripts/Engine/UIModule/Canvas.h"
+#include "Scripts/Engine/UIModule/CanvasGroup.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+namespace CanvasUITest
+{
+namespace TE = TrelmEngine;
+using CanvasUI::CanvasRebuildRegistry;
+
+void GraphicFixture::SetUp()
+{
+    ScriptKitFixture::SetUp();
+    ScriptKitTest::Take();
+    platform.clock = 10.0;
+    time = CreateObjectFromCode<TimeManager>();
+    SetManagerBySlot(ManagerContext::kTimeManager, time);
+    time->Update();
+}
+
+void GraphicFixture::TearDown()
+{
+    CanvasRebuildRegistry::LayoutQueue()->Clear();
+    CanvasRebuildRegistry::GraphicQueue()->Clear();
+    ScriptKitFixture::TearDown();
+    if (m_UIShader != nullptr)
+        ::Object::DestroyObject(m_UIShader);
+    SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
+    ::Object::DestroyObject(time);
+}
+
+void GraphicFixture::Frame(double seconds)
+{
+    *platform.clock += seconds;
+    time->Update();
+    delayedCalls->Update(kRunDynamicFrameRate);
+}
+
+TE::GameObject* GraphicFixture::RectObject(const char* name, TE::GameObject* parent, const char* component)
+{
+    ::GameObject& native = GameObjectUtility::CreateGameObjectWithComponents(name, "RectTransform", component, nullptr);
+    gameObjects.push_back(native.GetInstanceID());
+    auto* object = static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&native));
+    if (parent != nullptr)
+        object->GetTransform()->SetParent(parent->GetTransform(), false);
+    return object;
+}
+
+TE::Canvas* GraphicFixture::NewCanvas(const char* name, TE::GameObject* parent)
+{
+    return RectObject(name, parent, "Canvas")->GetComponent<TE::Canvas>();
+}
+
+TestGraphic* GraphicFixture::NewGraphic(TE::GameObject* parent, float width, float height)
+{
+    TE::GameObject* object = RectObject("Graphic", parent, "CanvasRenderer");
+    static_cast<TE::RectTransform*>(object->GetTransform())->SetSizeDelta({width, height});
+    return object->AddComponent<TestGraphic>();
+}
+
+TE::CanvasGroup* GraphicFixture::Group(TE::GameObject* on, bool blocks, bool ignoreParents)
+{
+    auto* group = on->AddComponent<TE::CanvasGroup>();
+    static_cast<UI::CanvasGroup*>(group->GetNativePointer())->SetStoredSwitches(true, blocks, ignoreParents);
+    return group;
+}
+
+HitFilter* GraphicFixture::Filter(TE::GameObject* on, const char* label, bool accept)
+{
+    auto* filter = on->AddComponent<HitFilter>();
+    Tarnix::Collector::StoreReference(&filter->label, Tarnix::String::New(label));
+    filter->accept = accept;
+    return filter;
+}
+
+TE::Material* GraphicFixture::UIMaterial()
+{
+    if (m_UIShader == nullptr)
+    {
+        ShaderAssetRecord record;
+        EXPECT_TRUE(BuildShaderAsset(DescribeUIDefaultShader(), record));
+        m_UIShader = CreateObjectFromCode<::Shader>();
+        *m_UIShader->GetParsedForm() = record.parsed;
+        m_UIShader->GetProgramData() = record.programData;
+        m_UIShader->EnsureBuilt();
+        m_UIShader->SetName("UI/Default");
+    }
+    auto* shader = static_cast<TE::Shader*>(Scripting::ScriptingWrapperFor(m_UIShader));
+    return static_cast<TE::Material*>(TrackAsset(TE::Material::New(shader)));
+}
+
+bool GraphicFixture::Queued(CanvasUI::Graphic* graphic)
+{
+    return CanvasRebuildRegistry::GraphicQueue()->IndexOf(reinterpret_cast<Tarnix::Object*>(graphic)) >= 0;
+}
+} // namespace CanvasUITest

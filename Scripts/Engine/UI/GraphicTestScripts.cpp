@@ -1,0 +1,71 @@
+#include "Scripts/Engine/UI/GraphicTestScripts.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Scripts/Engine/Core/Camera.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Mesh.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/UI/GraphicInterfaces.h"
+#include "Scripts/Engine/UI/VertexHelper.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
+
+#include <string>
+
+namespace CanvasUITest
+{
+namespace TE = TrelmEngine;
+using ScriptKitTest::Recorded;
+
+void TestGraphic::Ctor()
+{
+    Graphic::Ctor();
+    useLegacyMeshGeneration = false;
+}
+
+void VertexCounter::ModifyMesh(TE::Mesh* mesh)
+{
+    Recorded().push_back("mesh " + std::to_string(mesh->GetVertexCount()));
+}
+
+void VertexCounter::ModifyMesh(CanvasUI::VertexHelper* vertices)
+{
+    Recorded().push_back("helper " + std::to_string(vertices->GetVertexCount()));
+}
+
+TE::Material* MaterialSwap::ModifyRenderMaterial(TE::Material* baseMaterial)
+{
+    Tarnix::Collector::StoreReference(&received, baseMaterial);
+    return replacement;
+}
+
+bool HitFilter::AcceptsRaycastAt(TE::Vector2, TE::Camera*)
+{
+    Recorded().push_back("filter " + Tarnix::Utf8Of(label));
+    return accept;
+}
+
+void RegisterGraphicTestScripts(Tarnix::Image* game)
+{
+    using namespace Tarnix;
+    using namespace CanvasUI;
+    namespace RH = TE::RegistrationHelpers;
+    using RH::Member;
+    ClassBuilder<TestGraphic>(game, "CanvasUITests", "TestGraphic").Constructor<&TestGraphic::Ctor>();
+    ClassBuilder<VertexCounter>(game, "CanvasUITests", "VertexCounter")
+        .Interface<IMeshModifier>()
+        .Method("ModifyMesh", Member<VertexCounter, void(TE::Mesh*)>(&VertexCounter::ModifyMesh), RH::kOverride)
+        .Method("ModifyMesh", Member<VertexCounter, void(VertexHelper*)>(&VertexCounter::ModifyMesh), RH::kOverride);
+    ClassBuilder<MaterialSwap>(game, "CanvasUITests", "MaterialSwap")
+        .Interface<IRenderMaterialModifier>()
+        .Field("replacement", &MaterialSwap::replacement)
+        .Field("received", &MaterialSwap::received)
+        .Method("ModifyRenderMaterial", &MaterialSwap::ModifyRenderMaterial, RH::kOverride);
+    ClassBuilder<HitFilter>(game, "CanvasUITests", "HitFilter")
+        .Interface<IRaycastLocationFilter>()
+        .Field("label", &HitFilter::label)
+        .Field("accept", &HitFilter::accept)
+        .Method("AcceptsRaycastAt", &HitFilter::AcceptsRaycastAt, RH::kOverride);
+}
+} // namespace CanvasUITest
