@@ -4,6 +4,7 @@
 #include "Modules/Grid/GridModule.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
 #include "Modules/UI/UIModule.h"
 #include "Platform/Tarnix/Collector.h"
@@ -65,8 +66,9 @@ void RegisterScriptKitTypes()
     RegisterPhysicsTypes();
     RegisterPhysics2DTypes();
     InitializePhysics2DModule();
-    // Canvases, groups and renderers under the canvas UI components.
+    // Canvases, groups and renderers under the canvas UI components, and the fonts of their texts.
     RegisterUITypes();
+    RegisterTextRenderingTypes();
 }
 
 void StartScriptKitRuntime(const TestProgram& program)

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/CanvasUIScripts.h"
 
+#include "Scripts/Engine/UI/BaseMeshEffect.h"
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/ClippingRegistry.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Engine/UI/EventReceivers.h"
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTrigger.h"
+#include "Scripts/Engine/UI/FontTextureTracker.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/GraphicInterfaces.h"
 #include "Scripts/Engine/UI/InputModule.h"
@@ -21,6 +23,7 @@
 #include "Scripts/Engine/UI/PointerModule.h"
 #include "Scripts/Engine/UI/RaycastResult.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
 #include "Scripts/Engine/UI/TweenedColor.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
@@ -57,4 +60,7 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterGraphicInterfaces(image);
     RegisterTweenedColor(image);
     RegisterGraphic(image);
+    RegisterBaseMeshEffect(image);
+    RegisterTextFontSettings(image);
+    RegisterFontTextureTracker(image);
 }

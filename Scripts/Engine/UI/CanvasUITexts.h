@@ -16,6 +16,8 @@
 //     (LayoutComplete, GraphicUpdateComplete); CanvasRebuildRegistry.UnregisterFromRebuild,
 //     LayoutPassRunning, GraphicPassRunning: Unregister, IsRebuildingLayout, IsRebuildingGraphics;
 //   ClippingRegistry, IClippingProvider.ApplyClipping: ClipperList, IClipSource.PerformClipping;
+//   TextFontSettings: FontSettings; FontTextureTracker RegisterText, UnregisterText,
+//     RebuildTextsOfFont: FontRebuildTracker TrackText, UntrackText, RebuildForFont;
 //   Graphic.GetSnappedRect, SnapPointToPixels, ApplyMaterial, CullingChanged, m_SkipLayoutUpdate,
 //     m_SkipMaterialUpdate, useLegacyMeshGeneration: PixelAdjustedRect, PixelAdjustPoint,
 //     UpdateMaterial, "culling-changed hook", skipLayoutOnce, skipMaterialOnce,
@@ -93,6 +95,10 @@ inline constexpr const char* kMeshModifierObsolete = "use IMeshModifier.ModifyMe
 inline constexpr const char* kMeshEffectObsolete = "use IMeshModifier.ModifyMesh (VertexHelper verts) instead";
 inline constexpr const char* kOldMeshEffectObsolete = "Use BaseMeshEffect instead";
 
+// What the font texture tracker calls on a text: its font, and the rebuild of its font's texture.
+inline constexpr const char* kTextFontGetter = "get_font";
+inline constexpr const char* kTextFontRebuilt = "OnFontTextureRebuilt";
+
 // Names stored fields had before, which data stored then still uses: the event system's first
 // selection, the event trigger's entries, the standalone and the touch module's force flag.
 inline constexpr const char* kFormerFirstSelected = "m_Selected";
@@ -101,4 +107,10 @@ inline constexpr const char* kFormerForceOnMobile = "m_AllowActivationOnMobileDe
 inline constexpr const char* kFormerForceOnStandalone = "m_AllowActivationOnStandalone";
 // The graphic's material.
 inline constexpr const char* kFormerMaterial = "m_Mat";
+// Text font settings.
+inline constexpr const char* kFormerFont = "font";
+inline constexpr const char* kFormerFontSize = "fontSize";
+inline constexpr const char* kFormerFontStyle = "fontStyle";
+inline constexpr const char* kFormerAlignment = "alignment";
+inline constexpr const char* kFormerRichText = "richText";
 } // namespace CanvasUI

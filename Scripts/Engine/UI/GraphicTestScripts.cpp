@@ -1,12 +1,15 @@
 #include "Scripts/Engine/UI/GraphicTestScripts.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/TextRendering/Font.h"
+#include "Scripts/Engine/UI/FontTextureTracker.h"
 #include "Scripts/Engine/UI/GraphicInterfaces.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
@@ -46,6 +49,35 @@ bool HitFilter::AcceptsRaycastAt(TE::Vector2, TE::Camera*)
     return accept;
 }
 
+void ShiftEffect::ModifyMesh(CanvasUI::VertexHelper* vertices)
+{
+    Recorded().push_back("shift " + std::to_string(vertices->GetVertexCount()));
+    if (raise)
+        Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "effect failed");
+    for (int32_t i = 0; i < vertices->GetVertexCount(); ++i)
+    {
+        TE::UIVertex vertex{};
+        vertices->ReadVertex(vertex, i);
+        vertex.position.x += 1.0f;
+        vertices->WriteVertex(vertex, i);
+    }
+}
+
+FontUser* FontUser::New(const char* label, TE::Font* font)
+{
+    auto* text = static_cast<FontUser*>(StaticClass()->NewObject());
+    Tarnix::Collector::StoreReference(&text->label, Tarnix::String::New(label));
+    Tarnix::Collector::StoreReference(&text->font, font);
+    return text;
+}
+
+void FontUser::OnFontTextureRebuilt()
+{
+    if (untrack != nullptr)
+        CanvasUI::FontTextureTracker::UnregisterText(untrack);
+    Recorded().push_back("rebuilt " + Tarnix::Utf8Of(label));
+}
+
 void RegisterGraphicTestScripts(Tarnix::Image* game)
 {
     using namespace Tarnix;
@@ -67,5 +99,14 @@ void RegisterGraphicTestScripts(Tarnix::Image* game)
         .Field("label", &HitFilter::label)
         .Field("accept", &HitFilter::accept)
         .Method("AcceptsRaycastAt", &HitFilter::AcceptsRaycastAt, RH::kOverride);
+    ClassBuilder<ShiftEffect>(game, "CanvasUITests", "ShiftEffect")
+        .Field("raise", &ShiftEffect::raise)
+        .Method("ModifyMesh", Member<ShiftEffect, void(VertexHelper*)>(&ShiftEffect::ModifyMesh), RH::kOverride);
+    ClassBuilder<FontUser>(game, "CanvasUITests", "FontUser")
+        .Field("label", &FontUser::label)
+        .Field("font", &FontUser::font)
+        .Field("untrack", &FontUser::untrack)
+        .Method("get_font", &FontUser::GetFont, RH::kAccessor)
+        .Method("OnFontTextureRebuilt", &FontUser::OnFontTextureRebuilt);
 }
 } // namespace CanvasUITest

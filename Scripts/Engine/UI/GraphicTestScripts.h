@@ -2,7 +2,9 @@
 // Script classes of the graphic tests, in "CanvasUITests": a concrete graphic on the current
 // mesh path (or the legacy one when asked), a mesh modifier recording the vertex counts it is
 // handed, a render-material modifier answering its own material, and a raycast filter with a
-// fixed answer that records being asked (ScriptKitTest::Recorded).
+// fixed answer that records being asked (ScriptKitTest::Recorded); a mesh effect that moves every
+// vertex (or raises), and a text with a font that records its font's texture rebuilds.
+#include "Scripts/Engine/UI/BaseMeshEffect.h"
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/Graphic.h"
 
@@ -11,6 +13,11 @@ namespace Tarnix
 class Image;
 class String;
 } // namespace Tarnix
+
+namespace TrelmEngine
+{
+class Font;
+}
 
 namespace CanvasUITest
 {
@@ -50,6 +57,31 @@ public:
 
     Tarnix::String* label;
     bool accept;
+};
+
+class ShiftEffect : public CanvasUI::BaseMeshEffect
+{
+    TARNIX_CLASS(ShiftEffect, CanvasUI::BaseMeshEffect)
+public:
+    using BaseMeshEffect::ModifyMesh;
+    // Adds 1 to every vertex's x; raises InvalidOperationException when asked to.
+    void ModifyMesh(CanvasUI::VertexHelper* vertices) override;
+
+    bool raise;
+};
+
+class FontUser : public Tarnix::Object
+{
+    TARNIX_CLASS(FontUser, Tarnix::Object)
+public:
+    static FontUser* New(const char* label, TrelmEngine::Font* font);
+    TrelmEngine::Font* GetFont() { return font; }
+    // "rebuilt <label>"; untracks the text named in untrack first when set.
+    void OnFontTextureRebuilt();
+
+    Tarnix::String* label;
+    TrelmEngine::Font* font;
+    FontUser* untrack;
 };
 
 void RegisterGraphicTestScripts(Tarnix::Image* game);

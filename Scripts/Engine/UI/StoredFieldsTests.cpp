@@ -1,13 +1,15 @@
 // The components' stored fields as the script serializer's checked reader sees them: each is
-// read from stored data (private, marked serialized), and the four renamed ones also under the
-// name older data stored them under.
+// read from stored data (private, marked serialized), and the renamed ones also under the name
+// older data stored them under.
 #include "Platform/Tarnix/Class.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTrigger.h"
+#include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
 #include "TestSupport/ScriptKits/ScriptKitFixture.h"
 
@@ -52,6 +54,11 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {StandaloneInputModule::StaticClass(), "m_RepeatDelay", nullptr},
         {TouchInputModule::StaticClass(), "m_ForceModuleActive", "m_AllowActivationOnStandalone"},
         {Physics2DRaycaster::StaticClass(), "m_EventMask", nullptr},
+        {Graphic::StaticClass(), "m_Material", "m_Mat"},
+        {Graphic::StaticClass(), "m_RaycastTarget", nullptr},
+        {TextFontSettings::StaticClass(), "m_Font", "font"},
+        {TextFontSettings::StaticClass(), "m_RichText", "richText"},
+        {TextFontSettings::StaticClass(), "m_LineSpacing", nullptr},
     };
     for (const StoredField& row : kFields)
     {
@@ -65,5 +72,6 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
     }
     // State the components keep for themselves is never read.
     EXPECT_EQ(nullptr, ReadCommandOf(EventSystem::StaticClass(), "m_CurrentSelected"));
+    EXPECT_EQ(nullptr, ReadCommandOf(Graphic::StaticClass(), "m_VertsDirty"));
 }
 } // namespace
