@@ -18,11 +18,16 @@
 #include "Scripts/Engine/UI/LayoutElement.h"
 #include "Scripts/Engine/UI/LayoutInterfaces.h"
 #include "Scripts/Engine/UI/LayoutRebuild.h"
+#include "Scripts/Engine/UI/Mask.h"
+#include "Scripts/Engine/UI/MaskTargets.h"
+#include "Scripts/Engine/UI/MaskedGraphic.h"
 #include "Scripts/Engine/UI/PhysicsRaycastCache.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
 #include "Scripts/Engine/UI/PointerModule.h"
 #include "Scripts/Engine/UI/RaycastResult.h"
+#include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/StencilMaterialCache.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
 #include "Scripts/Engine/UI/TweenedColor.h"
@@ -63,4 +68,10 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterBaseMeshEffect(image);
     RegisterTextFontSettings(image);
     RegisterFontTextureTracker(image);
+    RegisterMaskTargets(image);
+    RegisterStencilMaterialCache(image);
+    RegisterMask(image);
+    DeclareRectMask2D(image);
+    RegisterMaskedGraphic(image);
+    RegisterRectMask2DMembers(image);
 }

@@ -16,6 +16,7 @@
 //     (LayoutComplete, GraphicUpdateComplete); CanvasRebuildRegistry.UnregisterFromRebuild,
 //     LayoutPassRunning, GraphicPassRunning: Unregister, IsRebuildingLayout, IsRebuildingGraphics;
 //   ClippingRegistry, IClippingProvider.ApplyClipping: ClipperList, IClipSource.PerformClipping;
+//   (RectMask2D registers its PerformClipping as ApplyClipping);
 //   TextFontSettings: FontSettings; FontTextureTracker RegisterText, UnregisterText,
 //     RebuildTextsOfFont: FontRebuildTracker TrackText, UntrackText, RebuildForFont;
 //   Graphic.GetSnappedRect, SnapPointToPixels, ApplyMaterial, CullingChanged, m_SkipLayoutUpdate,
@@ -98,6 +99,25 @@ inline constexpr const char* kOldMeshEffectObsolete = "Use BaseMeshEffect instea
 // What the font texture tracker calls on a text: its font, and the rebuild of its font's texture.
 inline constexpr const char* kTextFontGetter = "get_font";
 inline constexpr const char* kTextFontRebuilt = "OnFontTextureRebuilt";
+
+// The stencil properties, alpha-clip flag and keyword of the canvas shader "UI/Default".
+inline constexpr const char* kStencilRefProperty = "_Stencil";
+inline constexpr const char* kStencilOpProperty = "_StencilOp";
+inline constexpr const char* kStencilCompProperty = "_StencilComp";
+inline constexpr const char* kStencilReadMaskProperty = "_StencilReadMask";
+inline constexpr const char* kStencilWriteMaskProperty = "_StencilWriteMask";
+inline constexpr const char* kColorMaskProperty = "_ColorMask";
+inline constexpr const char* kAlphaClipProperty = "_UseUIAlphaClip";
+inline constexpr const char* kAlphaClipKeyword = "TRELM_UI_ALPHACLIP";
+// A base material without them: "<warning><name><lacks><property>".
+inline constexpr const char* kStencilMaterialWarning = "Material ";
+inline constexpr const char* kStencilMaterialLacks = " cannot be used for masking: its shader has no property ";
+// The prefix of a derived stencil material's name.
+inline constexpr const char* kStencilMaterialName = "Stencil ";
+// A mask under eight others.
+inline constexpr const char* kMaskTooDeep = "A stencil mask under eight others writes no stencil: it draws unmasked.";
+// The profiler marker of a masked graphic's cull change.
+inline constexpr const char* kCullingChangedMarker = "MaskedGraphic.CullingChanged";
 
 // Names stored fields had before, which data stored then still uses: the event system's first
 // selection, the event trigger's entries, the standalone and the touch module's force flag.

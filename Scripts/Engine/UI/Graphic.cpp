@@ -171,7 +171,7 @@ TE::Texture* Graphic::GetMainTexture()
 
 void Graphic::CullingChanged()
 {
-    if (!Required(GetCanvasRenderer())->GetCull() && (m_VertsDirty || m_MaterialDirty))
+    if (!RequireCanvasRenderer()->GetCull() && (m_VertsDirty || m_MaterialDirty))
         CanvasRebuildRegistry::RegisterForGraphicRebuild(this);
 }
 
@@ -196,7 +196,7 @@ void Graphic::ApplyMaterial()
 {
     if (!IsActive())
         return;
-    TE::CanvasRenderer* renderer = Required(GetCanvasRenderer());
+    TE::CanvasRenderer* renderer = RequireCanvasRenderer();
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(GetMaterialForRendering(), 0);
     renderer->SetTexture(GetMainTexture());
@@ -233,7 +233,7 @@ void Graphic::RebuildGeometry()
 
     if (!useLegacyMeshGeneration)
         vertices->FillMesh(mesh);
-    Required(GetCanvasRenderer())->SetMesh(mesh);
+    RequireCanvasRenderer()->SetMesh(mesh);
 }
 
 void Graphic::OnPopulateMesh(TE::Mesh* mesh)
@@ -414,7 +414,7 @@ void Graphic::OnCanvasHierarchyChanged()
 
 int32_t Graphic::GetDepth()
 {
-    return Required(GetCanvasRenderer())->GetAbsoluteDepth();
+    return RequireCanvasRenderer()->GetAbsoluteDepth();
 }
 
 TE::RectTransform* Graphic::GetRectTransform()
@@ -436,6 +436,11 @@ TE::CanvasRenderer* Graphic::GetCanvasRenderer()
     if (m_CanvasRenderer == nullptr)
         Collector::StoreReference(&m_CanvasRenderer, GetComponent<TE::CanvasRenderer>());
     return m_CanvasRenderer;
+}
+
+TE::CanvasRenderer* Graphic::RequireCanvasRenderer()
+{
+    return Required(GetCanvasRenderer());
 }
 
 TE::Rect Graphic::GetSnappedRect()

@@ -101,6 +101,8 @@ public:
     TrelmEngine::RectTransform* GetRectTransform();
     TrelmEngine::Canvas* GetCanvas();
     TrelmEngine::CanvasRenderer* GetCanvasRenderer();
+    // The canvas renderer, or the runtime's null-reference failure without one.
+    TrelmEngine::CanvasRenderer* RequireCanvasRenderer();
     // The rect, or a point, snapped to the canvas's pixels on a pixel-perfect screen-space canvas.
     TrelmEngine::Rect GetSnappedRect();
     TrelmEngine::Vector2 SnapPointToPixels(TrelmEngine::Vector2 point);

@@ -9,6 +9,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -39,8 +40,12 @@ void GraphicFixture::TearDown()
     CanvasRebuildRegistry::LayoutQueue()->Clear();
     CanvasRebuildRegistry::GraphicQueue()->Clear();
     ScriptKitFixture::TearDown();
-    if (m_UIShader != nullptr)
-        ::Object::DestroyObject(m_UIShader);
+    for (::Shader* shader : {m_UIShader, m_PlainShader})
+        if (shader != nullptr)
+        {
+            ::Object::DestroyObject(shader);
+            GetGraphicsCaps().maxTextureUnits = m_TextureUnits;
+        }
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
     ::Object::DestroyObject(time);
 }
@@ -89,20 +94,36 @@ HitFilter* GraphicFixture::Filter(TE::GameObject* on, const char* label, bool ac
     return filter;
 }
 
+TE::Material* GraphicFixture::MaterialOf(::Shader*& shader, bool canvasShader)
+{
+    if (shader == nullptr)
+    {
+        // The shaders build for a device with texture units.
+        m_TextureUnits = GetGraphicsCaps().maxTextureUnits;
+        GetGraphicsCaps().maxTextureUnits = 8;
+        ShaderAssetRecord record;
+        const ShaderDescription description = canvasShader ? DescribeUIDefaultShader() : DescribeUnlitTextureShader();
+        EXPECT_TRUE(BuildShaderAsset(description, record));
+        shader = CreateObjectFromCode<::Shader>();
+        *shader->GetParsedForm() = record.parsed;
+        shader->GetProgramData() = record.programData;
+        shader->EnsureBuilt();
+        shader->SetName(description.name.c_str());
+    }
+    auto* wrapper = static_cast<TE::Shader*>(Scripting::ScriptingWrapperFor(shader));
+    auto* material = static_cast<TE::Material*>(TrackAsset(TE::Material::New(wrapper)));
+    material->SetName(Tarnix::String::New(canvasShader ? "canvas" : "plain"));
+    return material;
+}
+
 TE::Material* GraphicFixture::UIMaterial()
 {
-    if (m_UIShader == nullptr)
-    {
-        ShaderAssetRecord record;
-        EXPECT_TRUE(BuildShaderAsset(DescribeUIDefaultShader(), record));
-        m_UIShader = CreateObjectFromCode<::Shader>();
-        *m_UIShader->GetParsedForm() = record.parsed;
-        m_UIShader->GetProgramData() = record.programData;
-        m_UIShader->EnsureBuilt();
-        m_UIShader->SetName("UI/Default");
-    }
-    auto* shader = static_cast<TE::Shader*>(Scripting::ScriptingWrapperFor(m_UIShader));
-    return static_cast<TE::Material*>(TrackAsset(TE::Material::New(shader)));
+    return MaterialOf(m_UIShader, true);
+}
+
+TE::Material* GraphicFixture::PlainMaterial()
+{
+    return MaterialOf(m_PlainShader, false);
 }
 
 bool GraphicFixture::Queued(CanvasUI::Graphic* graphic)

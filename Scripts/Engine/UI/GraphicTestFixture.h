@@ -44,12 +44,18 @@ protected:
     HitFilter* Filter(TrelmEngine::GameObject* on, const char* label, bool accept);
     // A new material of "UI/Default", destroyed at the end.
     TrelmEngine::Material* UIMaterial();
+    // A new material of a shader without stencil properties ("Unlit/Texture").
+    TrelmEngine::Material* PlainMaterial();
     static bool Queued(CanvasUI::Graphic* graphic);
 
     TestPlatformCalls platform;
     ::TimeManager* time = nullptr;
 
 private:
+    TrelmEngine::Material* MaterialOf(::Shader*& shader, bool canvasShader);
+
     ::Shader* m_UIShader = nullptr;
+    ::Shader* m_PlainShader = nullptr;
+    int32_t m_TextureUnits = 0;
 };
 } // namespace CanvasUITest

@@ -8,9 +8,11 @@
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/TextRendering/Font.h"
 #include "Scripts/Engine/UI/FontTextureTracker.h"
 #include "Scripts/Engine/UI/GraphicInterfaces.h"
+#include "Scripts/Engine/UI/MaskTargets.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
@@ -25,6 +27,33 @@ void TestGraphic::Ctor()
 {
     Graphic::Ctor();
     useLegacyMeshGeneration = false;
+}
+
+void TestMaskedGraphic::Ctor()
+{
+    MaskedGraphic::Ctor();
+    useLegacyMeshGeneration = false;
+}
+
+void TestMaskedGraphic::RecordCull(bool cull)
+{
+    Recorded().push_back(cull ? "culled" : "shown");
+}
+
+TE::RectTransform* ClipTargetRecorder::GetRectTransform()
+{
+    return static_cast<TE::RectTransform*>(GetTransform());
+}
+
+void ClipTargetRecorder::Cull(TE::Rect, bool)
+{
+    Recorded().push_back("cull");
+}
+
+void ClipTargetRecorder::SetClipRect(TE::Rect clipRect, bool validRect)
+{
+    Recorded().push_back(std::string("clip ") + (validRect ? "valid " : "invalid ") + std::to_string(int(clipRect.x)) + " " +
+                         std::to_string(int(clipRect.width)));
 }
 
 void VertexCounter::ModifyMesh(TE::Mesh* mesh)
@@ -85,6 +114,15 @@ void RegisterGraphicTestScripts(Tarnix::Image* game)
     namespace RH = TE::RegistrationHelpers;
     using RH::Member;
     ClassBuilder<TestGraphic>(game, "CanvasUITests", "TestGraphic").Constructor<&TestGraphic::Ctor>();
+    ClassBuilder<TestMaskedGraphic>(game, "CanvasUITests", "TestMaskedGraphic")
+        .Constructor<&TestMaskedGraphic::Ctor>()
+        .Method("RecordCull", &TestMaskedGraphic::RecordCull);
+    ClassBuilder<ClipTargetRecorder>(game, "CanvasUITests", "ClipTargetRecorder")
+        .Interface<IClipTarget>()
+        .Method("RecalculateClipping", &ClipTargetRecorder::RecalculateClipping, RH::kOverride)
+        .Method("get_rectTransform", &ClipTargetRecorder::GetRectTransform, RH::kAccessor)
+        .Method("Cull", &ClipTargetRecorder::Cull, RH::kOverride)
+        .Method("SetClipRect", &ClipTargetRecorder::SetClipRect, RH::kOverride);
     ClassBuilder<VertexCounter>(game, "CanvasUITests", "VertexCounter")
         .Interface<IMeshModifier>()
         .Method("ModifyMesh", Member<VertexCounter, void(TE::Mesh*)>(&VertexCounter::ModifyMesh), RH::kOverride)

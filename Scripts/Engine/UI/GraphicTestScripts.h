@@ -7,6 +7,7 @@
 #include "Scripts/Engine/UI/BaseMeshEffect.h"
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/MaskedGraphic.h"
 
 namespace Tarnix
 {
@@ -26,6 +27,26 @@ class TestGraphic : public CanvasUI::Graphic
     TARNIX_CLASS(TestGraphic, CanvasUI::Graphic)
 public:
     void Ctor();
+};
+
+class TestMaskedGraphic : public CanvasUI::MaskedGraphic
+{
+    TARNIX_CLASS(TestMaskedGraphic, CanvasUI::MaskedGraphic)
+public:
+    void Ctor();
+    // "cull <label> <state>", subscribed to a graphic's cull-state event.
+    static void RecordCull(bool cull);
+};
+
+// A clip target that is no masked graphic: records "clip <valid> <x> <width>" and "cull".
+class ClipTargetRecorder : public CanvasUI::CanvasBehaviour
+{
+    TARNIX_CLASS(ClipTargetRecorder, CanvasUI::CanvasBehaviour)
+public:
+    void RecalculateClipping() {}
+    TrelmEngine::RectTransform* GetRectTransform();
+    void Cull(TrelmEngine::Rect clipRect, bool validRect);
+    void SetClipRect(TrelmEngine::Rect clipRect, bool validRect);
 };
 
 class VertexCounter : public CanvasUI::CanvasBehaviour
