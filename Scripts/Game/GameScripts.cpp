@@ -22,6 +22,7 @@
 #include "Scripts/Game/ScoreCounter.h"
 #include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Game/UIEventLogger.h"
+#include "Scripts/Game/UIShape.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/GameCenterCaller.h"
@@ -58,6 +59,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetEventPrinter(game);
     Game::RegisterPhysicsTapper(game);
     Game::RegisterUIEventLogger(game);
+    Game::RegisterUIShape(game);
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);

@@ -6,6 +6,7 @@
 #include <iterator>
 
 extern const KitScene kUIEventsScene;
+extern const KitScene kUIMasksScene;
 
 namespace
 {
@@ -13,6 +14,7 @@ namespace
 // canvas_scenes in CMakeLists.txt.
 const KitScene* const kScenes[] = {
     &kUIEventsScene,
+    &kUIMasksScene,
 };
 } // namespace
 
