@@ -134,6 +134,7 @@ std::vector<KitProbe> Probes()
         Probe(46, 96, kBackground, "the red square's corner outside the disc"),
         Probe(75, 80, kGreen, "the green bar inside mask B's square"),
         Probe(52, 80, kBackground, "the green bar between the masks"),
+        Probe(75, 93, kBackground, "mask B's square above the bar, drawn without colour"),
         Probe(40, 80, kRed, "the green bar over mask A's disc, whose bit was cleared: the red shows"),
         Probe(120, 40, kYellow, "the yellow bar inside the rect mask"),
         Probe(150, 40, kBackground, "the yellow bar cut at the rect mask's right edge"),
