@@ -13,6 +13,7 @@
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -38,6 +38,10 @@ void TestMaskedGraphic::Ctor()
 void TestMaskedGraphic::RecordCull(bool cull)
 {
     Recorded().push_back(cull ? "culled" : "shown");
+    std::vector<TE::GameObject*> doomed;
+    doomed.swap(s_Destroy);
+    for (TE::GameObject* object : doomed)
+        TE::Object::DestroyImmediate(object);
 }
 
 TE::RectTransform* ClipTargetRecorder::GetRectTransform()

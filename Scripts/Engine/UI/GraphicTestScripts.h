@@ -9,6 +9,8 @@
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/MaskedGraphic.h"
 
+#include <vector>
+
 namespace Tarnix
 {
 class Image;
@@ -34,8 +36,11 @@ class TestMaskedGraphic : public CanvasUI::MaskedGraphic
     TARNIX_CLASS(TestMaskedGraphic, CanvasUI::MaskedGraphic)
 public:
     void Ctor();
-    // "cull <label> <state>", subscribed to a graphic's cull-state event.
+    // "culled" or "shown", subscribed to a graphic's cull-state event; the first call destroys
+    // the game objects listed in s_Destroy (and forgets them).
     static void RecordCull(bool cull);
+
+    static inline std::vector<TrelmEngine::GameObject*> s_Destroy;
 };
 
 // A clip target that is no masked graphic: records "clip <valid> <x> <width>" and "cull".

@@ -18,6 +18,7 @@
 #include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/StencilMaterialCache.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Scripts/Engine/UIModule/CanvasRenderer.h"
 
 #include <gtest/gtest.h>
@@ -275,5 +276,24 @@ TEST_F(MaskTests, AnOverrideSortingCanvasBetweenARectMaskAndAGraphicKeepsItUncli
     sorted->SetMaskable(false);
     sorted->RecalculateClipping();
     EXPECT_EQ(nullptr, sorted->m_ParentMask) << "not maskable: no rect mask either";
+}
+// A cull-state listener that destroys its own graphic and the next target of the same rect mask:
+// the clipping goes on with the target left and touches none that is gone (the first graphic,
+// leaving its rect mask as it goes, is shown again on its way out).
+TEST_F(MaskTests, ACullListenerDestroyingTargetsMidClippingEndsNothingElse)
+{
+    RectMask2D* mask = RectMaskAt(canvas->GetGameObject(), 0.0f, 100.0f);
+    TestMaskedGraphic* first = Masked(mask->GetGameObject(), 20.0f, 20.0f, 200.0f, 0.0f);
+    TestMaskedGraphic* second = Masked(mask->GetGameObject(), 20.0f, 20.0f, 300.0f, 0.0f);
+    TestMaskedGraphic* third = Masked(mask->GetGameObject(), 20.0f, 20.0f, 400.0f, 0.0f);
+    for (TestMaskedGraphic* graphic : {first, second, third})
+        Subscribe(graphic);
+    TestMaskedGraphic::s_Destroy = {first->GetGameObject(), second->GetGameObject()};
+    ClippingRegistry::Cull();
+    EXPECT_EQ((Strings{"culled", "shown", "culled"}), ScriptKitTest::Take());
+    EXPECT_TRUE(third->GetCanvasRenderer()->GetCull());
+    EXPECT_EQ(1, mask->m_MaskableTargets->Count());
+    EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Exceptions().empty());
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/UI/ObjectDisposal.h"
 
+#include "Platform/Tarnix/Class.h"
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Transform.h"
