@@ -426,6 +426,8 @@ inline constexpr char kSpawnTemplate[] = "Capsule";
 inline constexpr char kMeshRewriterClass[] = "MeshRewriter";
 // The player runs' saved-progress probe (test data only).
 inline constexpr char kSaveProbeClass[] = "SaveProbe";
+// The player runs' probe of the animation module's script image (test data only).
+inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
 // The player runs' online-client probe (test data only).
 inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";

@@ -10,6 +10,7 @@
 #include "Scripts/Game/PhysicsDropScripts.h"
 #include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
+#include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Screens/ScreenScripts.h"
 #include "Scripts/Game/Screens/SocialServices.h"
@@ -65,6 +66,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterMenuPlay(game);
     Game::RegisterCollectionFiller(game);
     Game::RegisterSaveProbe(game);
+    Game::RegisterAnimationApiProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);
     Game::RegisterAds(game);

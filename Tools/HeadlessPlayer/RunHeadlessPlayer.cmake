@@ -105,6 +105,27 @@ foreach(damaged level0 sharedassets0.assets)
   expect_run(damaged-${damaged} 1 SHOWS "HeadlessPlayer: the first scene 'Level0' did not load" HIDES "== frame 1")
 endforeach()
 
+# The animation module's script image through the player: the probe's lines, one per case, in
+# order, and no missing class, placeholder or exception on the way.
+write_data(animation --animation-probe)
+expect_run(animation 0 FRAMES 2 SHOWS "== frame 2" HIDES "Exception" "is not implemented yet" "Unable to find")
+string(REGEX MATCHALL "AnimationApiProbe: [^\n]*" animation_lines "${last_output}")
+set(animation_expected
+  "AnimationApiProbe: AnimationLayerMixerPlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: AnimationMixerPlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: AnimationMotionXToDeltaPlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: AnimationOffsetPlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: AnimationPosePlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: AnimationRemoveScalePlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: AnimationScriptPlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: AnimatorControllerPlayable from the null handle: holds the null handle True"
+  "AnimationApiProbe: two AnimationMixerPlayable of the null handle: equal True"
+  "AnimationApiProbe: AnimationEvent: time 0 function '' string '' object null float 0 int 0 options 0"
+  "AnimationApiProbe: AnimatorControllerParameter: name '' type 0 float 0 int 0 bool False equals itself True")
+if(NOT animation_lines STREQUAL animation_expected)
+  message(FATAL_ERROR "animation: the probe wrote\n${animation_lines}\nexpected\n${animation_expected}\n${last_output}")
+endif()
+
 # The director through the player loop (the probe's graph, Tools/HeadlessPlayer/DirectorProbe.h):
 # frame by frame, rows 0 and 1 once per fixed step (each right after the probe's own FixedUpdate,
 # the loop's own count of the steps), then the frame's delta as behaviours see it, the script
@@ -160,7 +181,7 @@ if(result EQUAL 0 OR NOT errors MATCHES "no audio setting is named \"m_Loudness\
 endif()
 # The demo scene's own options without it (the default data is the game), and the demo beside
 # another first scene, are refused.
-foreach(options "--corner-probe" "--director-probe" "--save-probe" "--audio-source" "--demo-scene;--game" "--demo-scene;--game-board")
+foreach(options "--corner-probe" "--director-probe" "--save-probe" "--animation-probe" "--audio-source" "--demo-scene;--game" "--demo-scene;--game-board")
   execute_process(COMMAND ${WRITER} ${WORK}/refused/Data ${options} RESULT_VARIABLE result ERROR_VARIABLE errors)
   if(result EQUAL 0 OR NOT errors MATCHES "go on the demo scene: give --demo-scene|each choose the first scene" OR EXISTS ${WORK}/refused/Data/level0)
     message(FATAL_ERROR "WritePlayerData ${options} was not refused (${result}): ${errors}")

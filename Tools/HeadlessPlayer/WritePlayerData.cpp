@@ -6,7 +6,7 @@
 //
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
-//                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe]
+//                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
 //                      | --milestone | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene) <name> [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
@@ -28,7 +28,9 @@
 // board: only the headless test player has its class, so the data the player is given (tools/play)
 // goes without it; --director-probe puts the tests' DirectorProbe there likewise (a playable graph
 // logging the director's rows and its frame deltas, Tools/HeadlessPlayer/DirectorProbe.h). --save-probe puts the game's Game.SaveProbe on the "Spawner" (the saved
-// progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only. --milestone writes the milestone scene as "level0" in place of
+// progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only, and so is --animation-probe,
+// which puts the game's Game.AnimationApiProbe there in its place (the animation module's script image through the
+// player: Scripts/Game/AnimationApiProbe.h). --milestone writes the milestone scene as "level0" in place of
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets. --fog writes
 // its fog variant (linear fog over the opaque quads at three depths); it needs --milestone.
@@ -145,7 +147,8 @@ struct Options
     bool audioSource = false;
     bool cornerProbe = false;
     bool directorProbe = false;
-    bool saveProbe = false;
+    // The game's probe on the "Spawner" (--save-probe, --animation-probe), or null.
+    const char* gameProbe = nullptr;
     bool milestone = false;
     bool milestoneFog = false;
     bool boardScene = false;
@@ -378,12 +381,12 @@ bool WriteDemoSceneData(const Options& options)
     MonoScript* spawnerScript = NewSpawnerScript();
     MonoBehaviour* spawnerBehaviour = nullptr;
     GameObject* spawner = NewSpawnerObject(*spawnerScript, spawnerBehaviour);
-    MonoScript* saveProbeScript = options.saveProbe ? NewGameScript(GameNames::kSaveProbeClass) : nullptr;
+    MonoScript* saveProbeScript = options.gameProbe != nullptr ? NewGameScript(options.gameProbe) : nullptr;
     MonoBehaviour* saveProbe =
-        options.saveProbe ? static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*spawner, MonoBehaviour::GetTypeStatic())) : nullptr;
+        options.gameProbe != nullptr ? static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(*spawner, MonoBehaviour::GetTypeStatic())) : nullptr;
     if (saveProbe != nullptr)
         saveProbe->m_Ref.SetScript(*saveProbe, saveProbeScript->GetInstanceID(), nullptr);
-    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || (options.directorProbe && directorProbe == nullptr) || spawnerBehaviour == nullptr || (options.saveProbe && saveProbe == nullptr))
+    if (grid == nullptr || (options.cornerProbe && probe == nullptr) || (options.directorProbe && directorProbe == nullptr) || spawnerBehaviour == nullptr || (options.gameProbe != nullptr && saveProbe == nullptr))
     {
         GameObjectUtility::DestroyObjectFully(board);
         GameObjectUtility::DestroyObjectFully(spawner);
@@ -864,8 +867,16 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.cornerProbe = true;
         else if (std::strcmp(argv[i], "--director-probe") == 0)
             options.directorProbe = true;
-        else if (std::strcmp(argv[i], "--save-probe") == 0)
-            options.saveProbe = true;
+        else if (std::strcmp(argv[i], "--save-probe") == 0 || std::strcmp(argv[i], "--animation-probe") == 0)
+        {
+            const char* probe = std::strcmp(argv[i], "--save-probe") == 0 ? GameNames::kSaveProbeClass : GameNames::kAnimationApiProbeClass;
+            if (options.gameProbe != nullptr && std::strcmp(options.gameProbe, probe) != 0)
+            {
+                std::fprintf(stderr, "WritePlayerData: --save-probe and --animation-probe exclude each other: give one\n");
+                return false;
+            }
+            options.gameProbe = probe;
+        }
         else if (std::strcmp(argv[i], "--milestone") == 0)
         {
             options.milestone = true;
@@ -958,9 +969,9 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices == 0)
         options.game = true;
-    if ((options.saveProbe || options.cornerProbe || options.directorProbe || options.audioSource) && !options.demoScene)
+    if ((options.gameProbe != nullptr || options.cornerProbe || options.directorProbe || options.audioSource) && !options.demoScene)
     {
-        std::fprintf(stderr, "WritePlayerData: --save-probe, --corner-probe, --director-probe and --audio-source go on the demo scene: give --demo-scene\n");
+        std::fprintf(stderr, "WritePlayerData: --save-probe, --animation-probe, --corner-probe, --director-probe and --audio-source go on the demo scene: give --demo-scene\n");
         return false;
     }
     if (options.milestoneFog && !options.milestone)
@@ -988,7 +999,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe] | --milestone [--fog] | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene) <name> [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;

@@ -33,27 +33,25 @@ InternalCallSite<float(AnimationState*)> s_GetLength("TrelmEngine.AnimationState
 InternalCallSite<String*(AnimationState*)> s_GetName("TrelmEngine.AnimationState::get_name()");
 } // namespace AnimationScriptCalls
 
-using namespace AnimationScriptCalls;
-
 // --- AnimationState ----------------------------------------------------------------------------
 
-float AnimationState::GetTime() { return s_GetTime(this); }
-void AnimationState::SetTime(float value) { s_SetTime(this, value); }
-float AnimationState::GetSpeed() { return s_GetSpeed(this); }
-void AnimationState::SetSpeed(float value) { s_SetSpeed(this, value); }
-float AnimationState::GetLength() { return s_GetLength(this); }
-Tarnix::String* AnimationState::GetName() { return s_GetName(this); }
+float AnimationState::GetTime() { return AnimationScriptCalls::s_GetTime(this); }
+void AnimationState::SetTime(float value) { AnimationScriptCalls::s_SetTime(this, value); }
+float AnimationState::GetSpeed() { return AnimationScriptCalls::s_GetSpeed(this); }
+void AnimationState::SetSpeed(float value) { AnimationScriptCalls::s_SetSpeed(this, value); }
+float AnimationState::GetLength() { return AnimationScriptCalls::s_GetLength(this); }
+Tarnix::String* AnimationState::GetName() { return AnimationScriptCalls::s_GetName(this); }
 
 // --- Animation ---------------------------------------------------------------------------------
 
-void Animation::Sample() { s_Sample(this); }
-bool Animation::GetIsPlaying() { return s_GetIsPlaying(this); }
-bool Animation::IsPlaying(Tarnix::String* name) { return s_IsPlaying(this, name); }
-bool Animation::Play(PlayMode mode) { return s_PlayDefault(this, int32_t(mode)); }
-bool Animation::Play(Tarnix::String* animation, PlayMode mode) { return s_Play(this, animation, int32_t(mode)); }
+void Animation::Sample() { AnimationScriptCalls::s_Sample(this); }
+bool Animation::GetIsPlaying() { return AnimationScriptCalls::s_GetIsPlaying(this); }
+bool Animation::IsPlaying(Tarnix::String* name) { return AnimationScriptCalls::s_IsPlaying(this, name); }
+bool Animation::Play(PlayMode mode) { return AnimationScriptCalls::s_PlayDefault(this, int32_t(mode)); }
+bool Animation::Play(Tarnix::String* animation, PlayMode mode) { return AnimationScriptCalls::s_Play(this, animation, int32_t(mode)); }
 Animation::Enumerator* Animation::GetEnumerator() { return Enumerator::New(this); }
-AnimationState* Animation::GetStateAtIndex(int32_t index) { return s_GetStateAtIndex(this, index); }
-int32_t Animation::GetStateCount() { return s_GetStateCount(this); }
+AnimationState* Animation::GetStateAtIndex(int32_t index) { return AnimationScriptCalls::s_GetStateAtIndex(this, index); }
+int32_t Animation::GetStateCount() { return AnimationScriptCalls::s_GetStateCount(this); }
 
 // --- Enumerator --------------------------------------------------------------------------------
 

@@ -1,15 +1,24 @@
 #include "Scripts/Engine/Animation/AnimationTestSupport.h"
 
 #include "Platform/Tarnix/Class.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/ScriptingBackend/RegisterInternalCalls.h"
+#include "Runtime/Utilities/CRC32.h"
 #include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
+#include <cstring>
+
+#include <cstdio>
 #include <deque>
 
 using TrelmEngine::Animation;
 using TrelmEngine::AnimationState;
+using TrelmEngine::Animator;
+using TrelmEngine::AnimatorStateInfo;
+using TrelmEngine::AnimatorTransitionInfo;
+using TrelmEngine::Playables::PlayableHandle;
 
 namespace AnimationTest
 {
@@ -120,6 +129,171 @@ void SetSpeed(AnimationState* self, float value)
 float GetLength(AnimationState* self) { return 1.5f + float(StateOf(self).index); }
 Tarnix::String* GetName(AnimationState* self) { return Tarnix::String::New(("state " + std::to_string(StateOf(self).index)).c_str()); }
 
+// --- animator ---
+
+FakeAnimator& Self(Animator* self)
+{
+    if (self == nullptr || self->m_CachedPtr == nullptr)
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "");
+    return *static_cast<FakeAnimator*>(self->m_CachedPtr);
+}
+
+void Record(FakeAnimator& fake, const std::string& call) { fake.calls.push_back(call); }
+template<class M, class V>
+void SetIfPresent(M& parameters, int32_t id, V value)
+{
+    auto found = parameters.find(id);
+    if (found != parameters.end())
+        found->second = value;
+}
+template<class M>
+typename M::mapped_type GetOrZero(const M& parameters, int32_t id)
+{
+    auto found = parameters.find(id);
+    return found != parameters.end() ? found->second : typename M::mapped_type{};
+}
+template<class V>
+bool IsZero(const V& value)
+{
+    static const V zero{};
+    return std::memcmp(&value, &zero, sizeof(V)) == 0;
+}
+
+int32_t StringToHash(Tarnix::String* name) { return name != nullptr ? EngineHash(ScriptingTest::Utf8(name).c_str()) : 0; }
+float GetFloatID(Animator* self, int32_t id)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "GetFloatID " + std::to_string(id));
+    return GetOrZero(fake.floats, id);
+}
+void SetFloatID(Animator* self, int32_t id, float value)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "SetFloatID " + std::to_string(id));
+    SetIfPresent(fake.floats, id, value);
+}
+bool GetBoolID(Animator* self, int32_t id)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "GetBoolID " + std::to_string(id));
+    return GetOrZero(fake.bools, id);
+}
+void SetBoolID(Animator* self, int32_t id, bool value)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "SetBoolID " + std::to_string(id));
+    SetIfPresent(fake.bools, id, value);
+}
+int32_t GetIntegerID(Animator* self, int32_t id)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "GetIntegerID " + std::to_string(id));
+    return GetOrZero(fake.ints, id);
+}
+void SetIntegerID(Animator* self, int32_t id, int32_t value)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "SetIntegerID " + std::to_string(id));
+    SetIfPresent(fake.ints, id, value);
+}
+void SetTriggerString(Animator* self, Tarnix::String* name)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "SetTriggerString " + ScriptingTest::Utf8(name));
+    SetIfPresent(fake.triggers, StringToHash(name), 1);
+}
+void SetTriggerID(Animator* self, int32_t id)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "SetTriggerID " + std::to_string(id));
+    SetIfPresent(fake.triggers, id, 1);
+}
+void ResetTriggerString(Animator* self, Tarnix::String* name)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "ResetTriggerString " + ScriptingTest::Utf8(name));
+    SetIfPresent(fake.triggers, StringToHash(name), 0);
+}
+void GetAnimatorStateInfo(Animator* self, int32_t layer, int32_t index, AnimatorStateInfo* info)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "GetAnimatorStateInfo " + std::to_string(layer) + " " + std::to_string(index));
+    fake.receivedZeroed = IsZero(*info);
+    // Layer 0 only; the next state only during a transition. Otherwise the value stays as given.
+    if (layer == 0 && index == 0)
+        *info = fake.current;
+    else if (layer == 0 && index == 1 && fake.inTransition)
+        *info = fake.next;
+}
+void GetAnimatorTransitionInfo(Animator* self, int32_t layer, AnimatorTransitionInfo* info)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "GetAnimatorTransitionInfo " + std::to_string(layer));
+    fake.receivedZeroed = IsZero(*info);
+    if (layer == 0 && fake.inTransition)
+        *info = fake.transition;
+}
+bool IsInTransition(Animator* self, int32_t layer)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "IsInTransition " + std::to_string(layer));
+    return layer == 0 && fake.inTransition;
+}
+Tarnix::ArrayOf<TrelmEngine::AnimatorControllerParameter*>* GetParameters(Animator* self)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "get_parameters");
+    auto* array = Tarnix::ArrayOf<TrelmEngine::AnimatorControllerParameter*>::New(int32_t(fake.parameters.size()));
+    for (size_t i = 0; i < fake.parameters.size(); ++i)
+    {
+        const FakeAnimator::Parameter& from = fake.parameters[i];
+        auto* parameter = TrelmEngine::AnimatorControllerParameter::New();
+        Tarnix::Collector::StoreReference(&parameter->m_Name, Tarnix::String::New(from.name.c_str()));
+        parameter->m_Type = from.type;
+        parameter->m_DefaultFloat = from.defaultFloat;
+        parameter->m_DefaultInt = from.defaultInt;
+        parameter->m_DefaultBool = from.defaultBool;
+        Tarnix::Collector::StoreReference(&(*array)[int32_t(i)], parameter);
+    }
+    return array;
+}
+void PlayState(Animator* self, int32_t stateHash, int32_t layer, float normalizedTime)
+{
+    FakeAnimator& fake = Self(self);
+    char text[96];
+    std::snprintf(text, sizeof(text), "Play %d %d %g", stateHash, layer, normalizedTime);
+    Record(fake, text);
+}
+bool GetHasBoundPlayables(Animator* self)
+{
+    FakeAnimator& fake = Self(self);
+    Record(fake, "get_hasBoundPlayables");
+    return false;
+}
+void Update(Animator* self, float deltaTime)
+{
+    FakeAnimator& fake = Self(self);
+    char text[48];
+    std::snprintf(text, sizeof(text), "Update %g", deltaTime);
+    Record(fake, text);
+}
+
+// --- playable handles ---
+
+bool IsValid(const PlayableHandle* handle)
+{
+    const auto* playable = static_cast<const FakePlayable*>(handle->m_Handle);
+    return playable != nullptr && playable->version == handle->m_Version;
+}
+Tarnix::TypeObject* GetPlayableType(const PlayableHandle* handle)
+{
+    if (handle->m_Handle == nullptr)
+        Tarnix::RaiseNew(Tarnix::ArgumentNullException::StaticClass(), "The Playable is null.");
+    if (!IsValid(handle))
+        Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), "The Playable is invalid.");
+    return static_cast<const FakePlayable*>(handle->m_Handle)->type->GetTypeObject();
+}
+
 template<class F>
 void Bind(const char* name, F* function)
 {
@@ -133,6 +307,21 @@ TrelmEngine::Animation* NewAnimation(FakeAnimation* fake)
     animation->m_CachedPtr = fake;
     return animation;
 }
+
+TrelmEngine::Animator* NewAnimator(FakeAnimator* fake)
+{
+    auto* animator = static_cast<Animator*>(Animator::StaticClass()->NewObject());
+    animator->m_CachedPtr = fake;
+    return animator;
+}
+
+int32_t EngineHash(const char* text)
+{
+    return static_cast<int32_t>(CRC32::End(CRC32::UpdateBytes(CRC32::Begin(), text, std::strlen(text))));
+}
+
+PlayableHandle HandleOf(FakePlayable& playable, uint32_t version) { return PlayableHandle{&playable, version}; }
+PlayableHandle HandleOf(FakePlayable& playable) { return HandleOf(playable, playable.version); }
 
 std::string Raised(const std::function<void()>& call)
 {
@@ -157,5 +346,24 @@ void BindAnimationTestCalls()
     Bind("TrelmEngine.AnimationState::set_speed", &SetSpeed);
     Bind("TrelmEngine.AnimationState::get_length", &GetLength);
     Bind("TrelmEngine.AnimationState::get_name", &GetName);
+    Bind("TrelmEngine.Animator::GetFloatID", &GetFloatID);
+    Bind("TrelmEngine.Animator::SetFloatID", &SetFloatID);
+    Bind("TrelmEngine.Animator::GetBoolID", &GetBoolID);
+    Bind("TrelmEngine.Animator::SetBoolID", &SetBoolID);
+    Bind("TrelmEngine.Animator::GetIntegerID", &GetIntegerID);
+    Bind("TrelmEngine.Animator::SetIntegerID", &SetIntegerID);
+    Bind("TrelmEngine.Animator::SetTriggerString", &SetTriggerString);
+    Bind("TrelmEngine.Animator::SetTriggerID", &SetTriggerID);
+    Bind("TrelmEngine.Animator::ResetTriggerString", &ResetTriggerString);
+    Bind("TrelmEngine.Animator::GetAnimatorStateInfo", &GetAnimatorStateInfo);
+    Bind("TrelmEngine.Animator::GetAnimatorTransitionInfo", &GetAnimatorTransitionInfo);
+    Bind("TrelmEngine.Animator::IsInTransition", &IsInTransition);
+    Bind("TrelmEngine.Animator::get_parameters", &GetParameters);
+    Bind("TrelmEngine.Animator::Play", &PlayState);
+    Bind("TrelmEngine.Animator::get_hasBoundPlayables", &GetHasBoundPlayables);
+    Bind("TrelmEngine.Animator::StringToHash", &StringToHash);
+    Bind("TrelmEngine.Animator::Update", &Update);
+    Bind("TrelmEngine.Playables.PlayableHandle::IsValid_Injected", &IsValid);
+    Bind("TrelmEngine.Playables.PlayableHandle::GetPlayableType_Injected", &GetPlayableType);
 }
 } // namespace AnimationTest
