@@ -277,9 +277,45 @@ GLObjectRef FrameBufferGLES::GetOrCreate(const RenderTargetSetup& set)
     if (key.colorCount > 0 && caps.hasDrawBuffers)
         m_Api.DrawBuffers(GLsizei(key.colorCount), drawBuffers);
     CheckComplete(set);
+    if (caps.hasDebugLabel)
+    {
+        uint32_t attachments[kMaxColorRenderTargets + 1];
+        int count = 0;
+        for (uint32_t i = 0; i < key.colorCount; ++i)
+            if (drawBuffers[i] != GL_NONE)
+                attachments[count++] = drawBuffers[i];
+        if (key.depthPresent != 0)
+            attachments[count++] = GL_DEPTH_ATTACHMENT;
+        LabelFromAttachments(framebuffer.name, attachments, count);
+    }
     m_Api.BindFramebuffer(kFramebufferDraw, previous.name, previous.context);
     m_Cache.emplace(key, entry);
     return framebuffer;
+}
+
+void FrameBufferGLES::LabelFromAttachments(uint32_t framebuffer, const uint32_t* attachments, int count)
+{
+    constexpr GLsizei kLabelSize = 128;
+    const GLenum target = GetGraphicsCaps().gles.drawFramebufferTarget;
+    char first[kLabelSize] = {};
+    for (int i = 0; i < count; ++i)
+    {
+        GLint type = GL_NONE;
+        GLint name = 0;
+        m_Api.glGetFramebufferAttachmentParameteriv(target, attachments[i], GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+        if (type == GL_TEXTURE || type == GL_RENDERBUFFER)
+            m_Api.glGetFramebufferAttachmentParameteriv(target, attachments[i], GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+        char label[kLabelSize] = {};
+        GLsizei length = 0;
+        if (name != 0)
+            m_Api.GetObjectLabel(type == GL_TEXTURE ? kLabelTexture : kLabelRenderbuffer, GLuint(name), kLabelSize, &length, label);
+        if (i == 0)
+            std::memcpy(first, label, sizeof(label));
+        else if (std::strcmp(first, label) != 0)
+            return;
+    }
+    if (count > 0 && first[0] != '\0')
+        m_Api.ObjectLabel(kLabelFramebuffer, framebuffer, first);
 }
 
 void FrameBufferGLES::DeleteOwned(CacheEntry& entry)

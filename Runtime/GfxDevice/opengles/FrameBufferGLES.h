@@ -127,6 +127,9 @@ private:
     void AttachTexture(uint32_t attachment, const RenderSurfaceGLES& surface, uint32_t name, uint32_t target, int mipCount,
                        const RenderTargetSetup& set);
     void CheckComplete(const RenderTargetSetup& set);
+    // With debug labels: the bound draw framebuffer takes its attachments' label when they all
+    // carry the same one (an attachment without texture or renderbuffer counts as unlabelled).
+    void LabelFromAttachments(uint32_t framebuffer, const uint32_t* attachments, int count);
     void DeleteOwned(CacheEntry& entry);
     // Removes the surface from the active and default sets; true when the requested set had it.
     bool LeaveSets(const RenderSurfaceBase* surface);

@@ -880,6 +880,92 @@ void GfxDeviceGLES::SetTextureName(TextureID texture, const char* name)
         GetApi().ObjectLabel(kLabelTexture, entry->name, name);
 }
 
+void GfxDeviceGLES::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name)
+{
+    constexpr uint32_t kNoLabelFlag = 0x40;
+    if (surface == nullptr || !GetGraphicsCaps().gles.hasDebugLabel || (surface->flags & kNoLabelFlag) != 0)
+        return;
+    if (surface->textureID == 0)
+        GetApi().ObjectLabel(kLabelRenderbuffer, static_cast<RenderSurfaceGLES*>(surface)->buffer, name);
+    else if (const TextureGLES* entry = m_TextureIdMap.GetResource(surface->textureID))
+        GetApi().ObjectLabel(kLabelTexture, entry->name, name);
+}
+
+void GfxDeviceGLES::SetBufferName(GfxBuffer* buffer, const char* name)
+{
+    if (void* native = GetNativeBufferPointer(buffer))
+        GetApi().ObjectLabel(kLabelBuffer, GLuint(reinterpret_cast<uintptr_t>(native)), name);
+}
+
+void* GfxDeviceGLES::GetNativeTexturePointer(TextureID texture)
+{
+    const TextureGLES* entry = m_TextureIdMap.GetResource(texture);
+    return entry != nullptr ? reinterpret_cast<void*>(uintptr_t(entry->name)) : nullptr;
+}
+
+void* GfxDeviceGLES::GetNativeBufferPointer(GfxBuffer* buffer)
+{
+    const DataBufferGLES* data = buffer != nullptr ? static_cast<BufferGLES*>(buffer)->GetDataBuffer() : nullptr;
+    return data != nullptr ? reinterpret_cast<void*>(uintptr_t(data->GetName())) : nullptr;
+}
+
+namespace GfxDeviceGLESPluginUpdates
+{
+    // Byte offsets in the texture-update record of the first and the second version; the
+    // plug-in sees the record from byte 8.
+    struct RecordLayout
+    {
+        size_t texture, format, width, height, bytesPerPixel;
+        int beginEvent, endEvent;
+    };
+    constexpr RecordLayout kFirst = {20, 24, 28, 32, 36, 7, 8};
+    constexpr RecordLayout kSecond = {16, 28, 32, 36, 40, 9, 10};
+    constexpr size_t kDataOffset = 8;
+
+    template<class T>
+    T Read(const uint8_t* record, size_t offset)
+    {
+        T value;
+        std::memcpy(&value, record + offset, sizeof(value));
+        return value;
+    }
+
+    template<class T>
+    void Write(uint8_t* record, size_t offset, T value)
+    {
+        std::memcpy(record + offset, &value, sizeof(value));
+    }
+}
+
+void GfxDeviceGLES::IssuePluginCustomTextureUpdate(GfxPluginCallback callback, const void* parameters)
+{
+    using namespace GfxDeviceGLESPluginUpdates;
+    if (callback == nullptr || parameters == nullptr)
+        return;
+    // The plug-in writes the record it is given.
+    uint8_t* record = static_cast<uint8_t*>(const_cast<void*>(parameters));
+    const RecordLayout& layout = record[0] == 0 ? kFirst : kSecond;
+    const TextureGLES* entry = m_TextureIdMap.GetResource(Read<uint32_t>(record, layout.texture));
+    if (entry == nullptr)
+        return;
+    Write<uint32_t>(record, layout.format, entry->format);
+    Write<uint32_t>(record, layout.width, uint32_t(entry->width));
+    Write<uint32_t>(record, layout.height, uint32_t(entry->height));
+    Write<uint32_t>(record, layout.bytesPerPixel, uint32_t(GetBlockSize(entry->format)));
+    Write<void*>(record, kDataOffset, nullptr);
+    callback(layout.beginEvent, record + kDataOffset);
+    const void* data = Read<void*>(record, kDataOffset);
+    if (data != nullptr)
+    {
+        const int width = int(Read<uint32_t>(record, layout.width));
+        const int height = int(Read<uint32_t>(record, layout.height));
+        const uint64_t size = uint64_t(std::max(width, 0)) * uint64_t(std::max(height, 0)) * uint64_t(Read<uint32_t>(record, layout.bytesPerPixel));
+        if (size <= uint64_t(INT32_MAX))
+            GetApi().UploadTextureLevel(entry->name, entry->target, 0, entry->format, 0, width, height, 1, GLsizei(size), data);
+    }
+    callback(layout.endEvent, record + kDataOffset);
+}
+
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase** surface)
 {
     if (surface == nullptr || *surface == nullptr)

@@ -161,6 +161,16 @@ public:
     void CopyTextureElement(const int32_t (&arguments)[8]) override;
     void CopyTextureRegion(const int32_t (&arguments)[17]) override;
     void SetTextureName(TextureID texture, const char* name) override;
+    // Nothing without debug labels or for surfaces of flag 0x40; a surface without texture
+    // labels its renderbuffer.
+    void SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) override;
+    void SetBufferName(GfxBuffer* buffer, const char* name) override;
+    // The GL texture or buffer name (0 when there is none).
+    void* GetNativeTexturePointer(TextureID texture) override;
+    void* GetNativeBufferPointer(GfxBuffer* buffer) override;
+    // The plug-in fills level 0 of the texture between its two events (7/8, or 9/10 for the
+    // second record version); nothing is uploaded when it leaves the data pointer null.
+    void IssuePluginCustomTextureUpdate(GfxPluginCallback callback, const void* parameters) override;
     // Sparse 2-D textures (SparseTexturesGLES.h).
     SparseTileSize CreateSparseTexture(TextureID texture, int width, int height, uint32_t format, int mipCount) { return m_SparseTextures.Create(*this, texture, width, height, format, mipCount); }
     void UpdateSparseTile(TextureID texture, int tileX, int tileY, int mip, const void* data) { m_SparseTextures.UpdateTile(*this, texture, tileX, tileY, mip, data); }

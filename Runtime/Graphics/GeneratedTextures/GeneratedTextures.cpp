@@ -97,11 +97,16 @@ namespace GeneratedTexturesDetail
 
     bool CanSample(uint32_t graphicsFormat) { return GetGraphicsCaps().IsFormatSupported(graphicsFormat, kFormatUsageSample); }
 
-    Texture2D* MakeFilled(Generated which, const char* name, int width, int height, uint32_t format, TexelWriter writer, bool mips = false)
+    template<class T>
+    T* Keep(Generated which, T* texture)
     {
-        Texture2D* texture = CreateFilledTexture(name, width, height, format, writer, mips);
         g_Textures[which] = PPtr<Texture>(texture);
         return texture;
+    }
+
+    Texture2D* MakeFilled(Generated which, const char* name, int width, int height, uint32_t format, TexelWriter writer, bool mips = false)
+    {
+        return Keep(which, CreateFilledTexture(name, width, height, format, writer, mips));
     }
 
     void Clamp(Texture2D* texture) { texture->SetWrapModeUVW(TextureSettings::kWrapClamp); }
@@ -130,12 +135,6 @@ namespace GeneratedTexturesDetail
         }
     }
 
-    Texture* Keep(Generated which, Texture* texture)
-    {
-        g_Textures[which] = PPtr<Texture>(texture);
-        return texture;
-    }
-
     template<class T>
     T* MakeKept(const char* name)
     {
@@ -148,10 +147,8 @@ namespace GeneratedTexturesDetail
     // Every face's one texel the colour; uploaded with clamped wraps.
     Cubemap* MakeFilledCubemap(Generated which, const char* name, uint32_t format, const uint8_t (&color)[4])
     {
-        Cubemap* cube = CreateObjectFromCode<Cubemap>();
-        cube->SetHideFlags(kKeptHideFlags);
+        Cubemap* cube = MakeKept<Cubemap>(name);
         cube->InitTexture(1, 1, format, 0, nullptr, -1);
-        cube->SetName(name);
         cube->UnshareTextureData();
         SharedTextureData* store = cube->GetSharedTextureData();
         if (store != nullptr && store->HasData())
@@ -159,8 +156,7 @@ namespace GeneratedTexturesDetail
                 std::memcpy(store->GetData() + face * store->GetImageSize(), color, sizeof(color));
         cube->UploadWithoutMipRebuild();
         cube->SetWrapModeUVW(TextureSettings::kWrapClamp);
-        Keep(which, cube);
-        return cube;
+        return Keep(which, cube);
     }
 
     // A 1 x 1 (x 1) default of a dimension, every texel (and face) the default grey.
@@ -172,16 +168,13 @@ namespace GeneratedTexturesDetail
             for (int i = 0; i < texels; ++i)
                 std::memset(texture->GetImageData() + i * 4, 128, 4);
         texture->Apply(false);
-        Keep(which, texture);
-        return texture;
+        return Keep(which, texture);
     }
 
     void CreateDitherMasks()
     {
-        Texture2D* mask = CreateObjectFromCode<Texture2D>();
-        mask->SetHideFlags(kKeptHideFlags);
+        Texture2D* mask = MakeKept<Texture2D>("TrelmDitherMask2D");
         mask->InitTexture(4, 64, kTextureFormatAlpha8, 0, 1, -1, nullptr);
-        mask->SetName("TrelmDitherMask2D");
         mask->GetSettingsForWriting().m_FilterMode = TextureSettings::kFilterPoint;
         mask->GetSettingsForWriting().m_Aniso = 0;
         mask->ApplySettings();
@@ -202,7 +195,7 @@ namespace GeneratedTexturesDetail
             Keep(kDitherMask3D, volume);
         }
         mask->RebuildMipMapsAndUpload();
-        g_Textures[kDitherMask2D] = PPtr<Texture>(mask);
+        Keep(kDitherMask2D, mask);
     }
 
     void FillDefaultRecords()

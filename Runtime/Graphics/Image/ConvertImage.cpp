@@ -14,16 +14,22 @@ bool ConvertImageSlices(uint32_t sourceFormat, const void* sourceData, uint32_t 
         return false;
     const int sourceTextureFormat = GraphicsFormatToTextureFormat(sourceFormat);
     const int destinationTextureFormat = GraphicsFormatToTextureFormat(destinationFormat);
-    if (IsCompressedFormat(sourceFormat))
-        return DecodeNativeTexture(sourceTextureFormat, destinationTextureFormat, width, height, static_cast<const uint8_t*>(sourceData),
-            size_t(ComputeTextureSize(width, height, sourceFormat)), width, height, static_cast<uint8_t*>(destinationData));
-
-    if (!ImageBlitKit::CheckFormatPair(sourceTextureFormat, destinationTextureFormat))
-        return false;
     const uint64_t sourceSliceBytes = ComputeTextureSize(width, height, sourceFormat);
     const uint64_t destinationSliceBytes = ComputeTextureSize(width, height, destinationFormat);
     const uint8_t* source = static_cast<const uint8_t*>(sourceData);
     uint8_t* destination = static_cast<uint8_t*>(destinationData);
+    if (IsCompressedFormat(sourceFormat))
+    {
+        // Every slice: cube faces and array slices decoded in software all reach the destination.
+        for (int slice = 0; slice < sliceCount; ++slice)
+            if (!DecodeNativeTexture(sourceTextureFormat, destinationTextureFormat, width, height, source + uint64_t(slice) * sourceSliceBytes,
+                    size_t(sourceSliceBytes), width, height, destination + uint64_t(slice) * destinationSliceBytes))
+                return false;
+        return true;
+    }
+
+    if (!ImageBlitKit::CheckFormatPair(sourceTextureFormat, destinationTextureFormat))
+        return false;
     for (int slice = 0; slice < sliceCount; ++slice)
     {
         const ImageReference from(width, height, int(GetRowSize(width, sourceFormat)), sourceTextureFormat, const_cast<uint8_t*>(source));

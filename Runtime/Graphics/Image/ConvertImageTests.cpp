@@ -15,14 +15,17 @@ namespace
     int g_DecodeSource = -1;
     int g_DecodeTarget = -1;
     size_t g_DecodeSourceSize = 0;
+    std::vector<const uint8_t*> g_DecodeSources;
 
-    bool CountingDecoder(int format, int target, int width, int height, const uint8_t*, size_t sourceSize, int, int, uint8_t* destination)
+    // Fills the destination with 0x42 + the call's index.
+    bool CountingDecoder(int format, int target, int width, int height, const uint8_t* source, size_t sourceSize, int, int, uint8_t* destination)
     {
-        ++g_DecodeCalls;
         g_DecodeSource = format;
         g_DecodeTarget = target;
         g_DecodeSourceSize = sourceSize;
-        std::fill_n(static_cast<uint8_t*>(destination), size_t(width) * size_t(height) * 4, uint8_t(0x42));
+        g_DecodeSources.push_back(source);
+        std::fill_n(static_cast<uint8_t*>(destination), size_t(width) * size_t(height) * 4, uint8_t(0x42 + g_DecodeCalls));
+        ++g_DecodeCalls;
         return true;
     }
 
@@ -30,7 +33,11 @@ namespace
     {
     protected:
         static void SetUpTestSuite() { InitializeHalfConversionTable(); }
-        void SetUp() override { g_DecodeCalls = 0; }
+        void SetUp() override
+        {
+            g_DecodeCalls = 0;
+            g_DecodeSources.clear();
+        }
         void TearDown() override { SetImageHooks({}); }
     };
 }
@@ -50,18 +57,26 @@ TEST_F(ConvertImageTests, SlicesConvertOneAfterAnother)
     EXPECT_EQ((std::vector<uint8_t>{1, 2, 3, 255, 0xEE, 0xEE, 0xEE, 0xEE, 4, 5, 6, 255}), std::vector<uint8_t>(padded.begin(), padded.begin() + 12));
 }
 
-TEST_F(ConvertImageTests, CompressedSourcesDecodeOnlyTheFirstImage)
+// Cube faces and array slices decoded in software: each slice from its own blocks into its own
+// part of the destination.
+TEST_F(ConvertImageTests, CompressedSourcesDecodeEverySlice)
 {
     SetImageHooks({ &CountingDecoder });
-    std::vector<uint8_t> blocks(8 * 4, 0);
+    const size_t sliceBlocks = 8 * 4; // 8 x 8 ETC2 RGB: four 8-byte blocks
+    std::vector<uint8_t> blocks(sliceBlocks * 3, 0);
     std::vector<uint8_t> destination(8 * 8 * 4 * 3, 0);
     ASSERT_TRUE(ConvertImageSlices(kFormatRGB_ETC2_UNorm, blocks.data(), kFormatRGBA8_UNorm, destination.data(), 32, 8, 8, 3));
-    EXPECT_EQ(1, g_DecodeCalls);
+    EXPECT_EQ(3, g_DecodeCalls);
     EXPECT_EQ(45, g_DecodeSource);
     EXPECT_EQ(4, g_DecodeTarget);
-    EXPECT_EQ(blocks.size(), g_DecodeSourceSize);
-    EXPECT_EQ(0x42, destination[8 * 8 * 4 - 1]);
-    EXPECT_EQ(0, destination[8 * 8 * 4]);
+    EXPECT_EQ(sliceBlocks, g_DecodeSourceSize);
+    ASSERT_EQ(3u, g_DecodeSources.size());
+    for (size_t slice = 0; slice < 3; ++slice)
+    {
+        EXPECT_EQ(blocks.data() + slice * sliceBlocks, g_DecodeSources[slice]) << slice;
+        EXPECT_EQ(0x42 + int(slice), destination[slice * 8 * 8 * 4]) << slice;
+        EXPECT_EQ(0x42 + int(slice), destination[(slice + 1) * 8 * 8 * 4 - 1]) << slice;
+    }
 }
 
 TEST_F(ConvertImageTests, FailuresAreReported)

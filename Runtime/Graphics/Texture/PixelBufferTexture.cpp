@@ -8,7 +8,6 @@
 #include "Runtime/Graphics/Image/ImageMipMaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Logging/LogTiers.h"
-#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -64,7 +63,7 @@ void PixelBufferTexture::ApplySettings()
 
 bool PixelBufferTexture::CanReload() const
 {
-    return m_Data != nullptr || (IsPersistent() && GetPersistentManager().IsObjectAvailable(GetInstanceID()));
+    return m_Data != nullptr || IsPersistentOnDisk();
 }
 
 void PixelBufferTexture::UnloadFromGfxDevice(bool)
@@ -76,7 +75,8 @@ void PixelBufferTexture::UnloadFromGfxDevice(bool)
 
 void PixelBufferTexture::UploadToGfxDevice()
 {
-    UploadTexture();
+    if (!ReloadFromFile(m_Data != nullptr, m_IsReadable))
+        UploadTexture();
 }
 
 bool PixelBufferTexture::ExtractImage(const ImageReference& destination, int blitMode, bool, int) const

@@ -12,7 +12,9 @@
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Utilities/dynamic_array.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <cstring>
@@ -205,6 +207,50 @@ void Texture::Release()
 }
 
 // ---------------------------------------------------------------- streamed upload
+
+bool Texture::ReloadFromFile(bool hasCPUCopy, bool readable)
+{
+    if (hasCPUCopy || readable)
+        return false;
+    const TextureSettings settings = m_TextureSettings;
+    if (IsPersistent())
+        if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
+        {
+            // The re-read object uploads its streamed pixels as a load does: they are asked for first.
+            RequestStreamedUpload(0, true);
+            manager->ReloadFromDisk(*this);
+        }
+    m_TextureSettings = settings;
+    ApplySettings();
+    return true;
+}
+
+bool Texture::IsPersistentOnDisk() const
+{
+    PathNamePersistentManager* manager = GetPathNamePersistentManager();
+    return IsPersistent() && manager != nullptr && manager->IsObjectAvailable(GetInstanceID());
+}
+
+void Texture::ReloadAllTextures(bool unload, bool upload, bool force)
+{
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    Object::FindObjectsOfType(Texture::GetTypeStatic(), textures);
+    dynamic_array<int32_t> ids(kMemTempAlloc);
+    for (Object* object : textures)
+        ids.push_back(object->GetInstanceID());
+    // A reload reads files and integrates what they bring: each texture is looked up again.
+    for (int32_t id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr || !object->IsDerivedFrom(Texture::GetTypeStatic()))
+            continue;
+        Texture* texture = static_cast<Texture*>(object);
+        if (unload)
+            texture->UnloadFromGfxDevice(force);
+        if (upload)
+            texture->UploadToGfxDevice();
+    }
+}
 
 bool Texture::RequestStreamedUpload(int mipsToSkip, bool notifyTexture)
 {

@@ -115,6 +115,10 @@ public:
 
     // Queues the streamed pixels for asynchronous upload; false without a stream path.
     bool RequestStreamedUpload(int mipsToSkip, bool notifyTexture);
+    // A texture without a CPU copy that is not readable is read again from its serialized file
+    // (its streamed pixels from their resource file), keeping its sampler settings: true. False,
+    // with nothing done, otherwise.
+    bool ReloadFromFile(bool hasCPUCopy, bool readable);
     // Upload thread: the streamed bytes arrived (or the read failed).
     void OnAsyncUploadComplete(bool success);
     // Render thread: the streamed bytes arrived but gave no device pixels.
@@ -143,10 +147,15 @@ public:
     // The ring settings a forced streamed upload passes to the device (the quality level's;
     // the player loop keeps them current).
     static void SetAsyncUploadSettings(const AsyncUploadSettings& settings);
+    // Every live texture: unloaded from the device (with force) when unload is set, then
+    // uploaded again when upload is set (the device's resources made anew).
+    static void ReloadAllTextures(bool unload, bool upload, bool force);
     static AsyncUploadSettings GetAsyncUploadSettings();
 
 protected:
     ~Texture() override;
+    // Persistent and found in its file by the persistent manager: it can be read again.
+    bool IsPersistentOnDisk() const;
     // Waits for the pending streamed upload (uploading it) and forgets its handle.
     void FinishPendingStreamedUpload();
 

@@ -793,7 +793,7 @@ void Texture2D::UnloadFromGfxDevice(bool force)
 
 void Texture2D::UploadToGfxDevice()
 {
-    if (m_CannotReload || m_TexData == nullptr)
+    if (m_CannotReload || ReloadFromFile(m_TexData != nullptr && m_TexData->HasData(), m_IsReadable) || m_TexData == nullptr)
         return;
     UploadTexture();
 }
@@ -802,5 +802,5 @@ bool Texture2D::CanReload() const
 {
     if (m_CannotReload || (m_CreationFlags & kExternalTexture) != 0)
         return false;
-    return m_TexData != nullptr || m_IsReadable;
+    return m_TexData != nullptr || m_IsReadable || IsPersistentOnDisk();
 }

@@ -5,7 +5,7 @@
 // the CPU copy by readability. Pixels kept in a resource file ("m_StreamData") arrive through
 // the asynchronous upload. Main thread.
 // Pixel access: Texture2DPixelAccess.h. Not built here: Crunch decompression, the texture
-// streaming manager, reloads from the serialized file.
+// streaming manager.
 
 #include "Runtime/Graphics/Texture/Texture.h"
 

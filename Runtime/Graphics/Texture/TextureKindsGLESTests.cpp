@@ -2,14 +2,16 @@
 // pbuffer context at ES 3.0): every face and slice read back from the GL texture, a cube-map
 // array that this level cannot hold uploads nothing, a region copy on the device equals the CPU
 // mirror copy, textures carry their names as GL labels, and a copy between format groups is
-// refused with the device's message.
+// refused with the device's message; surfaces, framebuffers and plug-in texture updates.
 
 #include "Runtime/Graphics/CopyTexture/CopyTexture.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
@@ -187,4 +189,84 @@ TEST_F(TextureKindsGLESTests, TexturesAreLabelledAndCopiesStayInsideFormatGroups
     m_Device->CopyTexture(plain->GetTextureID(), etc->GetTextureID());
     ASSERT_EQ(1u, log.Count());
     EXPECT_EQ(0u, log.Messages()[0].find("Graphics.CopyTexture can only copy between same texture format groups")) << log.Messages()[0];
+}
+
+namespace
+{
+    std::vector<int> s_PluginEvents;
+    uint8_t s_PluginTexels[4 * 4 * 4];
+    bool s_PluginFills = true;
+
+    // A plug-in's texture update: on the first event it hands over 4 x 4 RGBA texels.
+    void PluginUpdate(int event, void* data)
+    {
+        s_PluginEvents.push_back(event);
+        if ((event == 7 || event == 9) && s_PluginFills)
+        {
+            void* texels = s_PluginTexels;
+            std::memcpy(data, &texels, sizeof(texels));
+        }
+    }
+}
+
+TEST_F(TextureKindsGLESTests, APluginsTextureUpdateFillsLevelZeroBetweenItsTwoEvents)
+{
+    Texture2D* texture = Keep(CreateObjectFromCode<Texture2D>());
+    ASSERT_TRUE(texture->InitTextureFromGraphicsFormat(4, 4, kFormatRGBA8_UNorm, 0, 1, 1, nullptr));
+    texture->UploadTexture();
+    for (int i = 0; i < 64; ++i)
+        s_PluginTexels[i] = uint8_t(i * 4 + 1);
+    struct Case
+    {
+        uint8_t version;
+        size_t textureOffset;
+        bool fills;
+        std::vector<int> events;
+    };
+    const Case cases[] = {{0, 20, true, {7, 8}}, {1, 16, false, {9, 10}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(int(c.version));
+        uint8_t record[48] = {};
+        record[0] = c.version;
+        const uint32_t id = texture->GetTextureID();
+        std::memcpy(record + c.textureOffset, &id, sizeof(id));
+        s_PluginEvents.clear();
+        s_PluginFills = c.fills;
+        const std::vector<uint8_t> before = ReadBack(*texture, GL_TEXTURE_2D, -1);
+        m_Device->IssuePluginCustomTextureUpdate(&PluginUpdate, record);
+        EXPECT_EQ(c.events, s_PluginEvents);
+        const std::vector<uint8_t> after = ReadBack(*texture, GL_TEXTURE_2D, -1);
+        if (c.fills)
+            EXPECT_EQ(std::vector<uint8_t>(s_PluginTexels, s_PluginTexels + 64), after);
+        else
+            EXPECT_EQ(before, after);
+    }
+    EXPECT_NE(nullptr, m_Device->GetNativeTexturePointer(texture->GetTextureID()));
+    EXPECT_EQ(reinterpret_cast<void*>(uintptr_t(Entry(*texture)->name)), m_Device->GetNativeTexturePointer(texture->GetTextureID()));
+}
+
+TEST_F(TextureKindsGLESTests, ASurfaceNameLabelsItsTextureAndAFramebufferOfOneLabelTakesIt)
+{
+    if (!GetGraphicsCaps().gles.hasDebugLabel)
+        GTEST_SKIP() << "no debug labels";
+    const TextureID texture = m_Device->AllocateTextureIDValue();
+    RenderSurfaceBase* color = m_Device->CreateRenderSurfaceColor(texture, 4, 4, 1, 1, 2, kFormatRGBA8_UNorm, 0);
+    ASSERT_NE(nullptr, color);
+    m_Device->SetRenderSurfaceName(color, "target");
+    const TextureGLES* entry = m_Device->GetTextureIdMap().GetResource(texture);
+    ASSERT_NE(nullptr, entry);
+    char label[32] = {};
+    GLsizei length = 0;
+    m_Device->GetApi().GetObjectLabel(kLabelTexture, entry->name, sizeof(label), &length, label);
+    EXPECT_STREQ("target", label);
+
+    RenderTargetSetup set;
+    set.color[0] = color;
+    set.colorCount = 1;
+    const GLObjectRef framebuffer = m_Device->GetFrameBuffer()->GetOrCreate(set);
+    char framebufferLabel[32] = {};
+    m_Device->GetApi().GetObjectLabel(kLabelFramebuffer, framebuffer.name, sizeof(framebufferLabel), &length, framebufferLabel);
+    EXPECT_STREQ("target", framebufferLabel);
+    m_Device->ReleaseRenderSurfaceData(&color);
 }
