@@ -55,6 +55,26 @@ TEST_F(GraphicTests, AnEnabledGraphicIsListedWithItsCanvasAndQueuedOnceForItsReb
     EXPECT_EQ(0, CanvasGraphicRegistry::CanvasCount());
 }
 
+// A graphic leaving a canvas that was destroyed meanwhile (told by the canvas hierarchy's change,
+// or removed by hand) still takes its entry with it: the registry keeps no set for a canvas that
+// is gone.
+TEST_F(GraphicTests, AGraphicLeavingADestroyedCanvasEmptiesItsEntry)
+{
+    for (bool direct : {true, false})
+    {
+        TE::Canvas* canvas = NewCanvas();
+        TestGraphic* graphic = NewGraphic(canvas->GetGameObject());
+        ASSERT_EQ(1, CanvasGraphicRegistry::CanvasCount());
+        TE::Object::DestroyImmediate(canvas);
+        if (direct)
+            CanvasGraphicRegistry::RemoveGraphicFromCanvas(canvas, graphic);
+        else
+            graphic->SetEnabled(false);
+        EXPECT_EQ(0, CanvasGraphicRegistry::CanvasCount()) << (direct ? "removed by the destroyed canvas" : "the graphic disabled");
+        EXPECT_EQ(0, CanvasGraphicRegistry::GraphicsOfCanvas(canvas)->Count());
+    }
+}
+
 TEST_F(GraphicTests, DirtyingFollowsTheColourAndTheSkipFlags)
 {
     TestGraphic* graphic = NewGraphic(NewCanvas()->GetGameObject());
