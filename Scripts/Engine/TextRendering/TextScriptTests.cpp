@@ -1,6 +1,7 @@
 // The text script API as canvas UI text uses it, over the text module's fonts and generator:
 // the generator's cache and its lists, the settings' equality, the fixed-font corrections with
-// their warnings, the glyph record's derived values and the texture-rebuilt relay.
+// their warnings, the logged population errors, the font's own constructor, the generator's
+// finaliser, the glyph record's derived values and the texture-rebuilt relay.
 #include "Scripts/Engine/TextRendering/CharacterInfo.h"
 #include "Scripts/Engine/TextRendering/Font.h"
 #include "Scripts/Engine/TextRendering/TextGenerator.h"
@@ -10,11 +11,14 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Player/Export/TextRendering/TextRenderingTestScripts.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
 
@@ -214,4 +218,90 @@ TEST_F(TextScriptTests, ARebuiltTextureReachesTheEventThenTheFontsHandler)
     ASSERT_TRUE(font->GetCharacterInfo(u'Q', info, 16, TE::FontStyle::Normal));
     EXPECT_GT(info.GetAdvance(), 0);
     EXPECT_FALSE(Script(StaticFont())->GetDynamic());
+}
+
+// The native layout reports what a fixed font cannot do for rich-text tags (validation only
+// corrects the settings): PopulateAndLog logs each as an error with the caller's context.
+TEST_F(TextScriptTests, PopulateAndLogReportsEachFixedFontErrorWithTheContext)
+{
+    TE::TextGenerator* generator = TE::TextGenerator::New();
+    TE::TextGenerationSettings settings = Settings(Script(StaticFont()));
+    settings.richText = true;
+    GameObject& context = NewGameObject("Label");
+    auto* contextScript = static_cast<TE::GameObject*>(WrapperOf(&context));
+    const struct
+    {
+        const char* text;
+        std::vector<std::string> errors;
+    } rows[] = {
+        {"ab", {}},
+        {"<size=20>a</size>", {"is required to override its size"}},
+        {"<b>a</b>", {"is required to override its style"}},
+        {"<size=20><b>a</b></size>", {"is required to override its size", "is required to override its style"}},
+    };
+    for (const auto& row : rows)
+    {
+        TestLogCapture log;
+        EXPECT_EQ(row.errors.empty(), generator->PopulateAndLog(Text(row.text), settings, contextScript)) << row.text;
+        ASSERT_EQ(row.errors.size(), log.Count()) << row.text;
+        for (size_t i = 0; i < row.errors.size(); ++i)
+        {
+            EXPECT_NE(std::string::npos, log.Messages()[i].find(row.errors[i])) << row.text << ": " << log.Messages()[i];
+            EXPECT_NE(std::string::npos, log.Messages()[i].find("Font '")) << log.Messages()[i];
+            EXPECT_EQ(context.GetInstanceID(), log.InstanceIDs()[i]) << row.text;
+        }
+    }
+    // The same request again is a cache hit that still answers false and logs again.
+    TestLogCapture log;
+    EXPECT_FALSE(generator->PopulateAndLog(Text("<b>a</b>"), settings, nullptr));
+    EXPECT_EQ(1u, log.Count());
+    generator->Dispose();
+}
+
+// Font() makes a native font of its own for the new wrapper, with no name.
+TEST_F(TextScriptTests, TheFontConstructorBindsANewNativeFont)
+{
+    auto* font = static_cast<TE::Font*>(Scripting::InstantiateAndConstructLogged(TE::Font::StaticClass()));
+    ASSERT_NE(nullptr, font);
+    auto* native = static_cast<::Object*>(font->m_CachedPtr);
+    ASSERT_NE(nullptr, native);
+    Own(native);
+    EXPECT_NE(nullptr, dynamic_cast<TextRendering::Font*>(native));
+    EXPECT_STREQ("", native->GetName());
+    EXPECT_EQ(font, WrapperOf(native)) << "the native font answers the same wrapper";
+    EXPECT_FALSE(TE::Object::op_Equality(font, nullptr));
+    ::Object::DestroyObject(native);
+    EXPECT_TRUE(TE::Object::op_Equality(font, nullptr)) << "a destroyed font is null";
+}
+
+namespace
+{
+// Generators nobody disposed or refers to once this returns, half of them disposed.
+__attribute__((noinline)) void DropGenerators(int count, TE::TextGenerationSettings settings)
+{
+    for (int i = 0; i < count; ++i)
+    {
+        TE::TextGenerator* generator = TE::TextGenerator::New();
+        generator->Populate(Tarnix::String::New("ab"), settings);
+        if (i % 2 == 0)
+            generator->Dispose();
+    }
+}
+} // namespace
+
+// The finaliser disposes a generator nobody disposed, and a disposed one's finaliser destroys
+// nothing twice (the sanitiser sees a double destroy).
+TEST_F(TextScriptTests, TheFinaliserDisposesWhatNobodyDisposed)
+{
+    Tarnix::Finalizers::RunPending();
+    DropGenerators(64, Settings(Script(StaticFont())));
+    Scripting::CollectGarbage();
+    // The collector scans the stack conservatively: most, not necessarily all, are dead.
+    EXPECT_GT(Tarnix::Finalizers::RunPending(), 32);
+
+    TE::TextGenerator* generator = TE::TextGenerator::New();
+    generator->Finalize();
+    EXPECT_EQ(nullptr, generator->m_NativeGenerator);
+    generator->Finalize();
+    generator->Dispose();
 }

@@ -1,6 +1,7 @@
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 
 #include "Scripts/Kits/Oxbel/assets/BitmapFont.h"
+#include "Scripts/Kits/Oxbel/assets/DynamicFontCalls.h"
 #include "Scripts/Kits/Oxbel/assets/FontSymbol.h"
 #include "Scripts/Kits/Oxbel/assets/IOxbelAtlas.h"
 #include "Scripts/Kits/Oxbel/assets/IOxbelFont.h"
@@ -162,6 +163,8 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIPopupList(game);
     Oxbel::RegisterUILocalize(game);
     Oxbel::RegisterUILanguageSelection(game);
-    // Widgets' 3-D boxes, bodies and rays over the engine's 3-D physics.
+    // Widgets' 3-D boxes, bodies and rays over the engine's 3-D physics; labels' dynamic fonts
+    // over the script Font.
     Oxbel::InstallPhysicsBinding();
+    Oxbel::InstallDynamicFontBinding(game);
 }

@@ -1,12 +1,14 @@
 #pragma once
 // The seam to the engine's dynamic fonts (glyphs rendered on demand at any size and style), which
-// the script font binding installs with its font class. The kit holds such fonts as plain engine
-// object references and reaches them only here. Not installed: no object is a dynamic font, so a
-// kit font wrapping one is not dynamic and draws nothing. Main thread.
+// InstallDynamicFontBinding fills over the script Font where the kit registers. The kit holds
+// such fonts as plain engine object references and reaches them only here. Not installed: no
+// object is a dynamic font, so a kit font wrapping one is not dynamic and draws nothing. Main
+// thread.
 #include <cstdint>
 
 namespace Tarnix
 {
+class Image;
 class String;
 }
 
@@ -42,8 +44,10 @@ struct DynamicFontCalls
     void (*removeTextureRebuilt)(void (*callback)(TrelmEngine::Object* font)) = nullptr;
 };
 
-// The installed calls (a binding or a test double fills them).
+// The installed calls (the binding or a test double fills them).
 DynamicFontCalls& GetDynamicFontCalls();
+// The calls over the script Font; its relay class for the rebuilt event joins the game image.
+void InstallDynamicFontBinding(Tarnix::Image* game);
 // Through the calls, with their answers while not installed.
 bool IsDynamicFont(TrelmEngine::Object* object);
 TrelmEngine::Material* DynamicFontMaterial(TrelmEngine::Object* font);

@@ -34,9 +34,11 @@ using Tarnix::Collector;
 class FontTests : public OxbelTest::WidgetFixture
 {
 protected:
+    // The installed seam, put back after a test installed its double.
+    DynamicFontCalls m_SavedFontCalls = GetDynamicFontCalls();
     void TearDown() override
     {
-        GetDynamicFontCalls() = DynamicFontCalls{};
+        GetDynamicFontCalls() = m_SavedFontCalls;
         for (TE::Object* object : m_Assets)
             if (IsLive(object))
                 TE::Object::DestroyImmediate(object);

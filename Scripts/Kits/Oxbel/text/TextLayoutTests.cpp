@@ -22,6 +22,8 @@ using T = OxbelText;
 class TextLayoutTests : public OxbelTest::OxbelFixture
 {
 protected:
+    // The installed seam, put back after a test installed its double.
+    DynamicFontCalls m_SavedFontCalls = GetDynamicFontCalls();
     void SetUp() override
     {
         OxbelFixture::SetUp();
@@ -35,7 +37,7 @@ protected:
     }
     void TearDown() override
     {
-        GetDynamicFontCalls() = DynamicFontCalls{};
+        GetDynamicFontCalls() = m_SavedFontCalls;
         OxbelTest::ResetLayout();
         TE::Object::DestroyImmediate(font);
         OxbelFixture::TearDown();

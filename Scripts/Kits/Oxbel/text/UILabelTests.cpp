@@ -34,6 +34,8 @@ using OxbelTest::Utf8;
 class UILabelTests : public OxbelTest::WidgetFixture
 {
 protected:
+    // The installed seam, put back after a test installed its double.
+    DynamicFontCalls m_SavedFontCalls = GetDynamicFontCalls();
     void SetUp() override
     {
         WidgetFixture::SetUp();
@@ -45,6 +47,7 @@ protected:
     }
     void TearDown() override
     {
+        GetDynamicFontCalls() = m_SavedFontCalls;
         OxbelTest::ResetLayout();
         TE::Object::DestroyImmediate(font);
         UIPanel::StaticClass()->EnsureInitialized();
@@ -356,7 +359,6 @@ TEST_F(UILabelTests, ACrispDynamicFontShrinksBySize)
     EXPECT_TRUE(label->GetKeepCrisp());
     Fill(label);
     EXPECT_EQ(verts->Count(), 32);
-    GetDynamicFontCalls() = DynamicFontCalls{};
 }
 
 TEST_F(UILabelTests, AnUndrawableDynamicFontDrawsNothingAndSaysSoOnce)
