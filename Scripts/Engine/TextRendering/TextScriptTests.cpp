@@ -16,6 +16,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
 #include "Player/Export/TextRendering/TextRenderingTestScripts.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"

@@ -6,9 +6,9 @@
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/FontImpl.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Player/Export/TextRendering/TextRenderingTestScripts.h"
 #include "Scripts/Engine/Core/Material.h"
-#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
