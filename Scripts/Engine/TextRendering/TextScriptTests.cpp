@@ -278,7 +278,7 @@ TEST_F(TextScriptTests, TheFontConstructorBindsANewNativeFont)
 namespace
 {
 // Generators nobody disposed or refers to once this returns, half of them disposed.
-__attribute__((noinline)) void DropGenerators(int count, TE::TextGenerationSettings settings)
+__attribute__((noinline)) void DropTextGenerators(int count, TE::TextGenerationSettings settings)
 {
     for (int i = 0; i < count; ++i)
     {
@@ -295,7 +295,7 @@ __attribute__((noinline)) void DropGenerators(int count, TE::TextGenerationSetti
 TEST_F(TextScriptTests, TheFinaliserDisposesWhatNobodyDisposed)
 {
     Tarnix::Finalizers::RunPending();
-    DropGenerators(64, Settings(Script(StaticFont())));
+    DropTextGenerators(64, Settings(Script(StaticFont())));
     Scripting::CollectGarbage();
     // The collector scans the stack conservatively: most, not necessarily all, are dead.
     EXPECT_GT(Tarnix::Finalizers::RunPending(), 32);

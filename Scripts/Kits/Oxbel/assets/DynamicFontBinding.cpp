@@ -15,7 +15,8 @@
 // static font-texture event through one relay handler, subscribed while any callback is.
 namespace Oxbel
 {
-namespace
+// Named, not anonymous: files compiled together must not meet each other's helpers.
+namespace DynamicFontBindingDetail
 {
 namespace TE = TrelmEngine;
 using RebuiltCallback = void (*)(TE::Object* font);
@@ -89,10 +90,11 @@ void RemoveTextureRebuilt(RebuiltCallback callback)
     if (callbacks.empty())
         TE::Font::RemoveFontTextureRebuilt(DynamicFontRelay::Handler());
 }
-} // namespace
+} // namespace DynamicFontBindingDetail
 
 void InstallDynamicFontBinding(Tarnix::Image* game)
 {
+    using namespace DynamicFontBindingDetail;
     Tarnix::ClassBuilder<DynamicFontRelay>(game, "", "OxbelDynamicFontRelay", Tarnix::TypeAttributes::NotPublic | Tarnix::TypeAttributes::Sealed)
         .Method("TextureRebuilt", &DynamicFontRelay::TextureRebuilt, Tarnix::MethodAttributes::Private);
     DynamicFontCalls calls;

@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-namespace
+// Named, not anonymous: files compiled together must not meet each other's helpers.
+namespace DynamicFontBindingTest
 {
 namespace TE = TrelmEngine;
-using Heard = std::vector<std::string>;
+using Calls = std::vector<std::string>;
 
-Heard s_Heard;
+Calls s_Heard;
 TE::Object* s_Expected = nullptr;
 void (*s_Removes)(void (*)(TE::Object*)) = nullptr;
 
@@ -53,7 +54,7 @@ protected:
 
     const Oxbel::DynamicFontCalls& calls = Oxbel::GetDynamicFontCalls();
 };
-} // namespace
+
 
 TEST_F(DynamicFontBindingTests, AFontIsADynamicFontAndNothingElseIs)
 {
@@ -128,14 +129,14 @@ TEST_F(DynamicFontBindingTests, ARebuiltTextureReachesEachCallbackOnce)
     calls.addTextureRebuilt(&First);
     calls.addTextureRebuilt(&First);
     native.GetImpl().InvokeTextureRebuilt();
-    EXPECT_EQ((Heard{"first: the font"}), s_Heard);
+    EXPECT_EQ((Calls{"first: the font"}), s_Heard);
 
     // A callback that takes a later one off: that one is not called.
     s_Heard.clear();
     calls.addTextureRebuilt(&RemovesSecond);
     calls.addTextureRebuilt(&Second);
     native.GetImpl().InvokeTextureRebuilt();
-    EXPECT_EQ((Heard{"first: the font", "remover"}), s_Heard);
+    EXPECT_EQ((Calls{"first: the font", "remover"}), s_Heard);
 
     s_Heard.clear();
     calls.removeTextureRebuilt(&First);
@@ -144,3 +145,4 @@ TEST_F(DynamicFontBindingTests, ARebuiltTextureReachesEachCallbackOnce)
     native.GetImpl().InvokeTextureRebuilt();
     EXPECT_TRUE(s_Heard.empty());
 }
+} // namespace DynamicFontBindingTest
