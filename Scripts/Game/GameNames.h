@@ -442,6 +442,8 @@ inline constexpr char kWidgetEventPrinterClass[] = "WidgetEventPrinter";
 inline constexpr char kPhysicsTapperClass[] = "PhysicsTapper";
 // The ui-events canvas scene's behaviour.
 inline constexpr char kUIEventLoggerClass[] = "UIEventLogger";
+// The canvas-text canvas scene's behaviour.
+inline constexpr char kCanvasTextDrawerClass[] = "CanvasTextDrawer";
 inline constexpr char kTriggerTinterClass[] = "TriggerTinter";
 inline constexpr char kKinematicMoverClass[] = "KinematicMover";
 // The game-center kit scene's behaviour.

@@ -24,6 +24,7 @@
 #include "Scripts/Game/SpriteSwitcher.h"
 #include "Scripts/Game/UIEventLogger.h"
 #include "Scripts/Game/UIShape.h"
+#include "Scripts/Game/CanvasTextDrawer.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/GameCenterCaller.h"
@@ -61,6 +62,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterPhysicsTapper(game);
     Game::RegisterUIEventLogger(game);
     Game::RegisterUIShape(game);
+    Game::RegisterCanvasTextDrawer(game);
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);

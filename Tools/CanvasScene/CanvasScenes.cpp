@@ -7,6 +7,7 @@
 
 extern const KitScene kUIEventsScene;
 extern const KitScene kUIMasksScene;
+extern const KitScene kCanvasTextScene;
 
 namespace
 {
@@ -15,6 +16,7 @@ namespace
 const KitScene* const kScenes[] = {
     &kUIEventsScene,
     &kUIMasksScene,
+    &kCanvasTextScene,
 };
 } // namespace
 

@@ -1,5 +1,10 @@
 #include "Tools/SpriteKitScene/KitFont.h"
 
+#include "Modules/TextRendering/Public/CharacterInfo.h"
+#include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/Public/FontImpl.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
@@ -79,4 +84,31 @@ Pennaro::pnroTextMesh* AddKitText(KitSceneBuilder& builder, const char* name, Pe
     record->alignment = Pennaro::pnroTextAlignment::AlignMiddleCentre;
     record->colourCodes = colourCodes;
     return text;
+}
+
+TextRendering::Font* MakeEngineCellFont(const char* name, Texture2D& page, const KitGlyphRow& row)
+{
+    auto* font = CreateObjectFromCode<TextRendering::Font>();
+    if (font == nullptr)
+        return nullptr;
+    font->SetName(name);
+    font->SetFontSize(row.cellHeight);
+    font->SetLineSpacing(float(row.cellHeight));
+    font->SetTexture(page.GetInstanceID());
+    TextRendering::FontImpl& impl = font->GetImpl();
+    impl.m_Ascent = float(row.cellHeight);
+    impl.m_Descent = 0;
+    impl.m_PixelScale = 1;
+    const float pageWidth = float(row.PageWidth());
+    for (int n = 0; row.glyphs[n] != '\0'; ++n)
+    {
+        CharacterInfo glyph;
+        glyph.index = uint8_t(row.glyphs[n]);
+        glyph.uv = Rectf(float(n * row.cellWidth) / pageWidth, 0, float(row.cellWidth) / pageWidth, 1);
+        glyph.vert = Rectf(0, float(row.cellHeight), float(row.cellWidth), -float(row.cellHeight));
+        glyph.advance = float(row.advance);
+        impl.m_CharacterRects.push_back(glyph);
+    }
+    font->AwakeFromLoad(0);
+    return font;
 }

@@ -8,6 +8,12 @@
 
 class KitSceneBuilder;
 class Material;
+class Texture2D;
+
+namespace TextRendering
+{
+class Font;
+}
 
 namespace TrelmEngine
 {
@@ -38,3 +44,7 @@ Pennaro::pnroFontData* AddKitFont(KitSceneBuilder& builder, const char* name, Ma
 // cannot be added.
 Pennaro::pnroTextMesh* AddKitText(KitSceneBuilder& builder, const char* name, Pennaro::pnroFontData& font, const char* content, bool colourCodes,
                                   const Vector3f& position, TrelmEngine::GameObject* parent, std::string& error);
+// The engine's static font over the row's page (named name, not yet written): glyph n of the
+// row from cell n, its quad the cell's size with the pen at its lower left, ascent the cell's
+// height, no descent, a pixel a texel. Null when the font class is not registered.
+TextRendering::Font* MakeEngineCellFont(const char* name, Texture2D& page, const KitGlyphRow& row);

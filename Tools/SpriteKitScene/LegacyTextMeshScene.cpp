@@ -6,16 +6,14 @@
 // of the object and 8 below it. Each glyph has one transparent texel of its own, where the
 // background shows through, so each glyph's place and orientation is probed too.
 
-#include "Modules/TextRendering/Public/CharacterInfo.h"
 #include "Modules/TextRendering/Public/Font.h"
-#include "Modules/TextRendering/Public/FontImpl.h"
 #include "Modules/TextRendering/Public/TextMesh.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Tools/SpriteKitScene/KitFont.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
@@ -32,6 +30,7 @@ const char kText[] = "Hi 42";
 const char kCells[] = "Hi 42";
 constexpr int kGlyphWidth = 5, kGlyphHeight = 8, kAdvance = 6;
 constexpr int kGlyphCount = int(sizeof(kText)) - 1;
+const KitGlyphRow kRow = {kCells, kGlyphWidth, kGlyphHeight, kAdvance};
 constexpr int kPageWidth = kGlyphCount * kGlyphWidth;
 // The text's object: the text's upper left corner.
 constexpr float kObjectX = -15.0f, kObjectY = 4.0f;
@@ -48,39 +47,12 @@ KitTexel PageTexel(int x, int y)
     return x % kGlyphWidth == HoleX(n) && y == HoleY(n) ? KitTexel{0, 0, 0, 0} : kWhite;
 }
 
-// The static font over the page: cell n of the page for kCells[n].
-TextRendering::Font* MakeFont(Texture2D& page)
-{
-    auto* font = CreateObjectFromCode<TextRendering::Font>();
-    if (font == nullptr)
-        return nullptr;
-    font->SetName("Cells");
-    font->SetFontSize(kGlyphHeight);
-    font->SetLineSpacing(kGlyphHeight);
-    font->SetTexture(page.GetInstanceID());
-    TextRendering::FontImpl& impl = font->GetImpl();
-    impl.m_Ascent = kGlyphHeight;
-    impl.m_Descent = 0;
-    impl.m_PixelScale = 1;
-    for (int n = 0; n < kGlyphCount; ++n)
-    {
-        CharacterInfo glyph;
-        glyph.index = uint8_t(kCells[n]);
-        glyph.uv = Rectf(float(n * kGlyphWidth) / kPageWidth, 0, float(kGlyphWidth) / kPageWidth, 1);
-        glyph.vert = Rectf(0, kGlyphHeight, kGlyphWidth, -kGlyphHeight);
-        glyph.advance = kAdvance;
-        impl.m_CharacterRects.push_back(glyph);
-    }
-    font->AwakeFromLoad(0);
-    return font;
-}
-
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     builder.AddKitCamera("Camera", kView.x, kView.y, kPixelsPerUnit, kBackground, kWidth, kHeight);
     Texture2D* page = builder.AddAtlasPage("glyph page", kPageWidth, kGlyphHeight, &PageTexel, error);
     Material* material = page != nullptr ? builder.AddMaterial("glyph page", *page, KitShader::Sprites, error) : nullptr;
-    TextRendering::Font* font = material != nullptr ? MakeFont(*page) : nullptr;
+    TextRendering::Font* font = material != nullptr ? MakeEngineCellFont("Cells", *page, kRow) : nullptr;
     if (font == nullptr)
     {
         error = error.empty() ? "the font class is not registered" : error;
