@@ -72,9 +72,17 @@ namespace SharedObjectDeferredDetail
         static constexpr uint32_t kSlotMask = (1u << kSlotBits) - 1u;
         static constexpr uint32_t kProbes = 16;
 
+        // The address is mixed fully: a single multiply clustered objects allocated at some
+        // strides (48 bytes apart, 64 objects fell into three runs longer than the probe window).
         static uint32_t SlotOf(const SharedObject* object)
         {
-            return uint32_t((uint64_t(uintptr_t(object)) * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits));
+            uint64_t h = uint64_t(uintptr_t(object));
+            h ^= h >> 33;
+            h *= 0xFF51AFD7ED558CCDull;
+            h ^= h >> 33;
+            h *= 0xC4CEB9FE1A85EC53ull;
+            h ^= h >> 33;
+            return uint32_t(h >> (64 - kSlotBits));
         }
 
         static void ApplyCount(Count& count)

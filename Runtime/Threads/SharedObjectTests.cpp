@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -187,6 +188,27 @@ TEST(SharedObjectTests, DeferredCountsApplyEachOfAFewDozenObjectsOnceCycledThrou
         EXPECT_EQ(64, s_AppliedCounts);
         EXPECT_EQ(6400, s_AppliedReferences);
     }
+    // Objects laid out 48 bytes apart (an array of small records) spread over the slots too:
+    // the application count must not depend on where the allocator put them.
+    constexpr size_t kStride = 48;
+    static_assert(sizeof(CountedObject) <= kStride);
+    alignas(16) static unsigned char laidOut[64 * kStride];
+    std::atomic<int> laidOutDestroyed{0};
+    std::vector<CountedObject*> strided;
+    for (int i = 0; i < 64; ++i)
+        strided.push_back(new (laidOut + i * kStride) CountedObject(laidOutDestroyed));
+    s_AppliedCounts = 0;
+    {
+        SharedObjectDeferredDetail::Counts<&CountApplied> counts;
+        for (int round = 0; round < 10; ++round)
+            for (CountedObject* object : strided)
+                counts.Add(object);
+        counts.Flush();
+        EXPECT_EQ(64, s_AppliedCounts);
+    }
+    for (CountedObject* object : strided)
+        object->~CountedObject();
+
     // Many more objects than slots: every reference is still applied, once.
     std::vector<CountedObject*> many;
     for (int i = 0; i < 2000; ++i)
