@@ -1,11 +1,13 @@
 // Texture copies on the recording device: the checks of each form with their messages, the
 // CPU mirror copies of readable textures (every cube face, the addressed volume slice, region
-// blits with conversion, compressed data) and the device copies each form issues.
+// blits with conversion, compressed data), the whole-level rule of depth render textures and
+// the device copies each form issues.
 
 #include "Runtime/Graphics/CopyTexture/CopyTexture.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
@@ -209,5 +211,32 @@ namespace
         EXPECT_EQ(std::vector<std::string>{"Graphics.CopyTexture with a region will not copy readable texture data for compressed formats (source texture format 34)"},
                   Messages(elementLog, 0x200));
         EXPECT_EQ(0, DeviceCopies());
+    }
+
+    // A depth render texture copies only whole levels, to (0, 0), as an element copy on the device.
+    TEST_F(CopyTextureTests, DepthRenderTexturesCopyWholeLevelsOnly)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderTextureSize = 256;
+        caps.hasRenderToDepthTexture = true;
+        for (uint32_t format : {kFormatRGBA8_UNorm, kFormatD16_UNorm, kFormatD24_UNorm_S8_UInt})
+            caps.formatCaps[format] = kFormatUsageSample | kFormatUsageRender;
+        RenderTexture* targets[2];
+        for (RenderTexture*& target : targets)
+        {
+            target = Keep(CreateObjectFromCode<RenderTexture>());
+            target->SetWidth(16);
+            target->SetHeight(16);
+            target->SetColorFormat(142); // depth
+            ASSERT_TRUE(target->Create());
+            ASSERT_TRUE(target->HasDepthColorFormat());
+        }
+        m_Device.ClearCalls();
+        TestLogCapture log;
+        EXPECT_FALSE(CopyTexture(targets[0], 0, 0, 0, 0, 8, 8, targets[1], 0, 0, 0, 0));
+        EXPECT_TRUE(CopyTexture(targets[0], 0, 0, 0, 0, 16, 16, targets[1], 0, 0, 0, 0));
+        EXPECT_EQ(std::vector<std::string>{"Graphics.CopyTexture called with depth resource with region not fitting whole subresource"}, Errors(log));
+        EXPECT_EQ(1, m_Device.Count("CopyTextureElement"));
+        EXPECT_EQ(0, m_Device.Count("CopyTextureRegion"));
     }
 }
