@@ -1,6 +1,7 @@
 // The camera tests run inside the engine's start-up order: registry initialisers, type
-// registration and numbering, class callbacks (the graphics settings' class makes the render
-// manager) and the sprite renderer's row of the renderer-type table.
+// registration and numbering (every texture class: the render settings bind the generated
+// textures), class callbacks (the graphics settings' class makes the render manager) and the
+// sprite renderer's row of the renderer-type table.
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Renderer/SpriteRendererJobs.h"
@@ -10,7 +11,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -21,7 +22,7 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterShaderTypes();
-        Texture2D::RegisterClass();
+        RegisterTextureClasses();
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
         Sprite::RegisterClass();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/SphericalHarmonicsCubemap.h"
 #include "Runtime/Math/Vector3.h"
@@ -32,7 +33,6 @@ namespace RenderSettingsDetail
     constexpr int kKeywordFogExp2 = 19;
 
     RenderSettingsHooks s_Hooks;
-    BuiltinLightTextures s_LightTextures;
 
     // The property ids and built-in vector positions the settings write, looked up once.
     struct Names
@@ -134,11 +134,6 @@ using namespace RenderSettingsDetail;
 void SetRenderSettingsHooks(const RenderSettingsHooks& hooks)
 {
     s_Hooks = hooks;
-}
-
-void SetBuiltinLightTextures(const BuiltinLightTextures& textures)
-{
-    s_LightTextures = textures;
 }
 
 ColorRGBAf GammaToLinearColor(const ColorRGBAf& color)
@@ -291,12 +286,13 @@ void RenderSettings::ApplyRenderSettings()
     {
         ShaderPropertySheet& globals = context->m_Properties;
         ShaderTexturePropertyName name;
+        // The generated textures (none before the engine's graphics start).
         name.name = names.lightTextureB0;
-        globals.SetTextureWithDimension(name, s_LightTextures.attenuation);
+        globals.SetTextureWithDimension(name, GetAttenuationTexture());
         name.name = names.lightTexture0;
-        globals.SetTextureWithDimension(name, s_LightTextures.white);
+        globals.SetTextureWithDimension(name, GetWhiteTexture());
         name.name = names.shadowMapTexture;
-        globals.SetTextureWithDimension(name, s_LightTextures.white);
+        globals.SetTextureWithDimension(name, GetWhiteTexture());
         globals.SetFloat(names.lightAsQuad, 0, 0.0f);
         globals.SetVector(names.lightPos, Vector4f(0.0f, 0.0f, 0.0f, 1.0f), 0);
         globals.SetVector(names.lightDir, Vector4f(0.0f, 0.0f, 1.0f, 0.0f), 0);
@@ -317,7 +313,7 @@ void RenderSettings::ApplyRenderSettings()
         ShaderTexturePropertyName name;
         name.name = names.haloFalloff;
         Texture2D* halo = m_HaloTexture;
-        context->m_Properties.SetTextureWithDimension(name, halo != nullptr ? static_cast<Texture*>(halo) : s_LightTextures.halo);
+        context->m_Properties.SetTextureWithDimension(name, halo != nullptr ? halo : GetHaloTexture());
     }
     const int32_t self = GetInstanceID();
     RefreshLightHalosAndFlares(0);

@@ -24,16 +24,6 @@ class Texture;
 class TrelmScene;
 
 
-// The generated textures the settings bind ("_LightTextureB0", "_LightTexture0",
-// "_ShadowMapTexture", "_HaloFalloff"); each null until the generated textures exist.
-struct BuiltinLightTextures
-{
-    Texture* attenuation = nullptr;
-    Texture* white = nullptr;
-    Texture* halo = nullptr;
-};
-void SetBuiltinLightTextures(const BuiltinLightTextures& textures);
-
 class RenderSettings : public LevelGameManager
 {
     TRELM_DECLARE_OBJECT_CLASS(RenderSettings, LevelGameManager)

@@ -12,6 +12,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Math/SphericalHarmonicsCubemap.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -20,12 +22,15 @@
 #include "Runtime/Serialize/TransferFunctions/TransferFlags.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -480,4 +485,36 @@ TEST_F(RenderSettingsTests, EveryFieldRoundTripsThroughBothReadersAndTheOtherByt
     RenderSettings& other = Make();
     EXPECT_EQ(swapped.bytes.size(), CheckedReadInto(other, swapped, kSwapEndianess));
     expectSame(other, "swapped");
+}
+
+// The light textures are the engine's generated ones: the attenuation ramp, white for the cookie
+// and the shadow map, the halo falloff where the settings name no halo; nothing bound before the
+// generated textures exist.
+TEST_F(RenderSettingsTests, TheLightTexturesAreTheGeneratedOnes)
+{
+    const auto bound = [](const char* property) {
+        const ShaderPropertySheet& globals = GetDefaultPassContext().m_Properties;
+        const int32_t offset = globals.FindPropertyOffset(GetPropertyId(property), kShaderPropTexture);
+        return offset < 0 ? -1 : globals.GetTextureValue(offset)->textureID;
+    };
+    const char* const properties[] = {"_LightTextureB0", "_LightTexture0", "_ShadowMapTexture", "_HaloFalloff"};
+    RenderSettings& settings = MakeActive();
+    settings.ApplyRenderSettings();
+    for (const char* property : properties)
+        EXPECT_EQ(0, bound(property)) << property << " before the generated textures";
+
+    CreateGeneratedTextures();
+    ASSERT_NE(nullptr, GetAttenuationTexture());
+    settings.ApplyRenderSettings();
+    const int32_t expected[] = {int32_t(GetAttenuationTexture()->GetTextureID()), int32_t(GetWhiteTexture()->GetTextureID()),
+                                int32_t(GetWhiteTexture()->GetTextureID()), int32_t(GetHaloTexture()->GetTextureID())};
+    for (size_t i = 0; i < std::size(properties); ++i)
+    {
+        EXPECT_NE(0, expected[i]) << properties[i];
+        EXPECT_EQ(expected[i], bound(properties[i])) << properties[i];
+    }
+    ClearGeneratedTextures();
+    settings.ApplyRenderSettings();
+    for (const char* property : properties)
+        EXPECT_EQ(0, bound(property)) << property << " after the generated textures are forgotten";
 }
