@@ -428,6 +428,8 @@ inline constexpr char kMeshRewriterClass[] = "MeshRewriter";
 inline constexpr char kSaveProbeClass[] = "SaveProbe";
 // The player runs' probe of the animation module's script image (test data only).
 inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
+// The animation scenes' behaviour.
+inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
 // The player runs' online-client probe (test data only).
 inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";

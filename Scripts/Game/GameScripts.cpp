@@ -11,6 +11,7 @@
 #include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/AnimationApiProbe.h"
+#include "Scripts/Game/AnimationProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Screens/ScreenScripts.h"
 #include "Scripts/Game/Screens/SocialServices.h"
@@ -69,6 +70,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterCollectionFiller(game);
     Game::RegisterSaveProbe(game);
     Game::RegisterAnimationApiProbe(game);
+    Game::RegisterAnimationProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);
     Game::RegisterAds(game);

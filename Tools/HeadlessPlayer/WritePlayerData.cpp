@@ -8,7 +8,7 @@
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
 //                      | --milestone | --board-scene [--board-window]
-//                      | (--kit-scene | --canvas-scene) <name> [--kit-probes <file>]
+//                      | (--kit-scene | --canvas-scene | --animation-scene) <name> [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>]
@@ -42,7 +42,9 @@
 // made with the kit's script classes on the script runtime, which this tool then starts); an
 // unknown name is refused with the list of names. --kit-probes writes that scene's pixel probes
 // to the file, for the capture check. --canvas-scene writes the named canvas scene the same way
-// (Tools/CanvasScene: the canvas UI components' objects), and --kit-probes its probes.
+// (Tools/CanvasScene: the canvas UI components' objects), and --kit-probes its probes;
+// --animation-scene likewise (Tools/AnimationScene: animated objects that log their values), and
+// --animation-keys writes its clips' keys as JSON for the reference check (tools/animation-reference.py).
 // --sprite-field writes the frame benchmark's sprite field
 // (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
@@ -109,6 +111,7 @@
 #include "Tools/HeadlessPlayer/OnlineScene.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
+#include "Tools/AnimationScene/AnimationScenes.h"
 #include "Tools/CanvasScene/CanvasScenes.h"
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
@@ -153,10 +156,12 @@ struct Options
     bool milestoneFog = false;
     bool boardScene = false;
     bool boardWindow = false;
-    // --kit-scene's or --canvas-scene's row, and what it is called in messages.
+    // --kit-scene's, --canvas-scene's or --animation-scene's row, and what it is called in messages.
     const KitScene* kitScene = nullptr;
     const char* kitSceneKind = "kit scene";
     const char* kitProbes = nullptr;
+    // --animation-keys' file: the animation scene's keys for the reference check.
+    const char* animationKeys = nullptr;
     // --sprite-field's sprite count; 0 without it.
     int spriteField = 0;
     bool gameBoard = false;
@@ -170,7 +175,7 @@ struct Options
     bool servicesGiven = false;
     // --online-scene's server text (host:port); null without it.
     const char* onlineServer = nullptr;
-    // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene,
+    // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene,
     // --sprite-field, --game-board, --online-scene, --game) were given.
     int sceneChoices = 0;
 };
@@ -765,6 +770,17 @@ bool WriteGameData(const Options& options)
     return written;
 }
 
+bool WriteAnimationKeys(const Options& options)
+{
+    if (options.animationKeys == nullptr)
+        return true;
+    const std::string text = AnimationSceneKeys(*options.kitScene);
+    if (WriteBytes(options.animationKeys, text.data(), text.size()))
+        return true;
+    std::fprintf(stderr, "WritePlayerData: cannot write the animation keys to %s\n", options.animationKeys);
+    return false;
+}
+
 bool WriteKitProbes(const Options& options)
 {
     if (options.kitProbes == nullptr)
@@ -912,8 +928,21 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
             }
         }
+        else if (std::strcmp(argv[i], "--animation-scene") == 0 && i + 1 < argc)
+        {
+            options.kitScene = FindAnimationScene(argv[++i]);
+            options.kitSceneKind = "animation scene";
+            ++options.sceneChoices;
+            if (options.kitScene == nullptr)
+            {
+                std::fprintf(stderr, "WritePlayerData: no animation scene \"%s\"; the animation scenes are: %s\n", argv[i], AnimationSceneNames().c_str());
+                return false;
+            }
+        }
         else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
             options.kitProbes = argv[++i];
+        else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
+            options.animationKeys = argv[++i];
         else if (std::strcmp(argv[i], "--sprite-field") == 0 && i + 1 < argc)
         {
             const char* count = argv[++i];
@@ -964,7 +993,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -984,9 +1013,14 @@ bool ParseOptions(int argc, char** argv, Options& options)
         std::fprintf(stderr, "WritePlayerData: --config-url, --backup-config-url, --location-url, --push-app-id and --server set the --game-board's or the --game's services\n");
         return false;
     }
+    if (options.animationKeys != nullptr && (options.kitScene == nullptr || std::strcmp(options.kitSceneKind, "animation scene") != 0))
+    {
+        std::fprintf(stderr, "WritePlayerData: --animation-keys needs the --animation-scene whose keys it writes\n");
+        return false;
+    }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
-        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene or --canvas-scene whose probes it writes\n");
+        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene or --animation-scene whose probes it writes\n");
         return false;
     }
     return options.dataFolder != nullptr;
@@ -1000,7 +1034,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --board-scene [--board-window]"
-                             " | (--kit-scene | --canvas-scene) <name> [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene | --animation-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
     }
@@ -1030,7 +1064,7 @@ int main(int argc, char** argv)
                               : options.onlineServer != nullptr ? WriteOnlineSceneData(options)
                               : options.demoScene           ? WriteDemoSceneData(options)
                                                             : WriteGameData(options);
-    const bool written = sceneWritten && WriteKitProbes(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
+    const bool written = sceneWritten && WriteKitProbes(options) && WriteAnimationKeys(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 
     ReleaseFileSystem();
