@@ -50,7 +50,7 @@ std::string AnimationKeysJson(const AnimationKeysView& view, const std::vector<L
 {
     auto number = [](float v) { return Number(v); };
     auto integer = [](int v) { return std::to_string(v); };
-    std::string json = "{\"screen\": [" + std::to_string(view.width) + ", " + std::to_string(view.height) + "], \"pixelsPerUnit\": " +
+    std::string json = "{\"frames\": " + std::to_string(view.frames) + ", \"screen\": [" + std::to_string(view.width) + ", " + std::to_string(view.height) + "], \"pixelsPerUnit\": " +
                        Number(view.pixelsPerUnit) + ", \"background\": " + List(view.background, integer) +
                        ", \"darkTexel\": " + List(view.darkTexel, integer) + ", \"spriteSize\": " + Number(view.spriteSize) + ",\n \"sprites\": [";
     for (size_t i = 0; i < sprites.size(); ++i)

@@ -10,7 +10,8 @@
 
 struct AnimationKeysView
 {
-    int width, height;
+    // The captured frames and the screen.
+    int frames, width, height;
     float pixelsPerUnit;
     // The camera's clear and the texel of a dark left quarter, 0-255.
     int background[4];

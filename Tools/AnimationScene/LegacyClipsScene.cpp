@@ -166,7 +166,7 @@ std::vector<std::string> Lines()
 
 std::string LegacyClipsKeys()
 {
-    const AnimationKeysView view = {kWidth, kHeight, kPixelsPerUnit, {kBackground.r, kBackground.g, kBackground.b, kBackground.a},
+    const AnimationKeysView view = {kFrames, kWidth, kHeight, kPixelsPerUnit, {kBackground.r, kBackground.g, kBackground.b, kBackground.a},
                                     {kDark.r, kDark.g, kDark.b}, kTextureSize / kTexelsPerUnit};
     return AnimationKeysJson(view, LegacySprites(), LegacyClipDefs());
 }

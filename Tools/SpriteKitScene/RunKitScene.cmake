@@ -4,13 +4,21 @@
 # any), its behaviours' lines found in the run's
 # output (in order for an ordered scene; for an exact one, no other line with its prefix), no
 # error or warning logged and every probe checked against the captured frames (KitProbeCheck).
+# With REFERENCE (an animation scene's reference check, run by PYTHON) the writer also writes the
+# scene's keys, the check compares the run's logged values with those it computes from them and
+# writes probes of every frame, which KitProbeCheck checks too; with REVIEWED, the captured frame
+# of that number must equal the reviewed picture REVIEWED_DIR/<scene>-frame<n>.png.
 if(NOT OPTION)
   set(OPTION --kit-scene)
 endif()
 set(run ${WORK}/${SCENE})
 # The preferences a run stores lie beside its bundle: each run starts without them.
 file(REMOVE_RECURSE ${run} ${run}.preferences)
-execute_process(COMMAND ${WRITER} ${run}/Data ${OPTION} ${SCENE} --kit-probes ${run}/probes.txt RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(keys "")
+if(REFERENCE)
+  set(keys --animation-keys ${run}/keys.json)
+endif()
+execute_process(COMMAND ${WRITER} ${run}/Data ${OPTION} ${SCENE} --kit-probes ${run}/probes.txt ${keys} RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the kit scene ${SCENE} (${written}):\n${err}${out}")
 endif()
@@ -34,6 +42,7 @@ execute_process(COMMAND ${PROGRAM} --headless --frames ${frames} --screen ${scre
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the kit scene ${SCENE} ran with ${status}:\n${err}${out}")
 endif()
+file(WRITE ${run}/output.txt "${out}")
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoPlaceholderReached.cmake)
 no_placeholder_reached("the kit scene ${SCENE}" "${err}${out}")
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
@@ -75,6 +84,28 @@ endif()
 execute_process(COMMAND ${CHECK} ${run}/probes.txt ${run}/frames RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT checked EQUAL 0)
   message(FATAL_ERROR "the kit scene ${SCENE}'s frames (${run}/frames) against its probes:\n${err}${out}")
+endif()
+if(REFERENCE)
+  execute_process(COMMAND ${PYTHON} ${REFERENCE} ${run}/keys.json ${run}/output.txt ${run}/reference-probes.txt RESULT_VARIABLE compared
+    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT compared EQUAL 0)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s logged values (${run}/output.txt) against the reference (${compared}):\n${err}${out}")
+  endif()
+  execute_process(COMMAND ${CHECK} ${run}/reference-probes.txt ${run}/frames RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT checked EQUAL 0)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s frames (${run}/frames) against the reference's probes:\n${err}${out}")
+  endif()
+endif()
+if(REVIEWED)
+  string(LENGTH "${REVIEWED}" digits)
+  math(EXPR padding "6 - ${digits}")
+  string(REPEAT "0" ${padding} zeros)
+  set(shown ${run}/frames/frame-${zeros}${REVIEWED}.png)
+  set(reference ${REVIEWED_DIR}/${SCENE}-frame${REVIEWED}.png)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${shown} ${reference} RESULT_VARIABLE different)
+  if(NOT different EQUAL 0)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s frame ${REVIEWED} (${shown}) is not the reviewed ${reference}")
+  endif()
 endif()
 # A scene with a reviewed picture of its third frame must draw exactly that.
 set(reference ${CMAKE_CURRENT_LIST_DIR}/TestData/${SCENE}-frame3.png)
