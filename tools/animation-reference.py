@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Checks an animation scene's run against values computed from its clips' keys alone.
 
-    tools/animation-reference.py <keys.json> <run output> <probes file>
+Usage: /usr/bin/python3 tools/animation-reference.py <keys.json> <run output> <probes file>
 
 keys.json is what WritePlayerData --animation-keys writes; the run output holds the
 "anim <frame> <time> <name> px py pz qx qy qz qw sx sy sz r g b a" lines of Game.AnimationProbe.
@@ -180,6 +180,9 @@ def probes_for(keys, frame, name, pose, sprite):
 
 
 def main(argv):
+    if len(argv) == 2 and argv[1] in ("--help", "-h"):
+        print(__doc__)
+        return 0
     if len(argv) != 4:
         print(__doc__, file=sys.stderr)
         return 2
