@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
-#include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
@@ -36,21 +35,8 @@ bool CubemapArray::InitTexture(int width, int height, int count, uint32_t graphi
         TRELM_ERROR_OBJECT(GetInstanceID(), "TextureCubeArray is not supported on this platform/GPU");
         return false;
     }
-    if (!IsValidGraphicsFormat(graphicsFormat))
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "Invalid texture format (%i) for TextureCubeArray", int(graphicsFormat));
+    if (!CheckArrayFormatAndSize("TextureCubeArray", graphicsFormat, width, height))
         return false;
-    }
-    if (width < 1 || width > caps.maxTextureSize)
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "TextureCubeArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
-        return false;
-    }
-    if (height < 1 || height > caps.maxTextureSize)
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "TextureCubeArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize);
-        return false;
-    }
     if (count < 1 || int64_t(count) * 6 > caps.maxTextureArraySlices)
     {
         TRELM_ERROR_OBJECT(GetInstanceID(), "TextureCubeArray has out of range cubemap count (got %i max supported %i)", count, caps.maxTextureArraySlices / 6);
@@ -66,13 +52,7 @@ bool CubemapArray::InitTexture(int width, int height, int count, uint32_t graphi
     }
     if (!ReplaceData(half * 2, 0, 0xFF))
         return false;
-    m_Width = m_Height = width;
-    m_Depth = count;
-    m_Format = graphicsFormat;
-    m_ColorSpace = IsSRGBFormat(graphicsFormat) ? 1 : 0;
-    m_MipCount = mipCount;
-    m_SliceDataSize = faceSize;
-    m_TexelSizeX = m_TexelSizeY = 1.0f / float(width);
+    AdoptLayout(width, width, count, graphicsFormat, mipCount, faceSize);
     return true;
 }
 
@@ -94,7 +74,6 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     Super::Transfer(transfer);
     int32_t format = int32_t(m_Format);
-    uint32_t dataSize = GetStoredDataSize();
     bool storedAsTextureFormat = false;
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         storedAsTextureFormat = transfer.IsVersionSmallerOrEqual(1);
@@ -103,38 +82,18 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Width, "m_Width", 16);
     transfer.Transfer(m_Depth, "m_CubemapCount", 16);
     transfer.Transfer(m_MipCount, "m_MipCount", 16);
-    transfer.Transfer(dataSize, "m_DataSize", 16);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
     if constexpr (TransferFunction::kIsReading)
-    {
         m_Height = m_Width;
-        m_Format = uint32_t(format);
-        FixFormatAfterRead(storedAsTextureFormat);
-        m_SliceDataSize = m_Depth > 0 ? dataSize / (6 * uint32_t(m_Depth)) : 0;
-    }
-    else
-        m_ColorSpace = m_ColorSpace > 0 ? 1 : 0;
-    TransferPixelData(transfer, dataSize);
+    TransferDataSizeAndPixels(transfer, format, storedAsTextureFormat);
 }
 TRELM_IMPLEMENT_SERIALIZE(CubemapArray)
 
 void CubemapArray::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
 {
-    request.format = GraphicsFormatToTextureFormat(m_Format);
-    request.path = m_StreamData.path;
-    request.fileOffset = m_StreamData.offset;
+    FillStreamedUploadRequest(request, ComputeMipChainSize(m_Width, m_Width, m_Format, AsyncTextureMipCount(request.settings)) * uint64_t(std::max(GetSliceCount(), 0)));
+    request.height = m_Width;
     request.sliceSize = m_SliceDataSize;
     request.arrayLength = m_Depth;
-    request.width = m_Width;
-    request.height = m_Width;
-    request.depth = GetSliceCount();
-    request.imageSize = IsCrunchTextureFormat(request.format) ? m_StreamData.size
-        : ComputeMipChainSize(m_Width, m_Width, m_Format, AsyncTextureMipCount(request.settings)) * uint64_t(std::max(request.depth, 0));
-    if (HasMipMap())
-        request.flags |= kAsyncTextureHasMips;
-    m_TextureUploaded = true;
 }
 
 void CubemapArray::UploadTexture()
@@ -147,12 +106,6 @@ void CubemapArray::UploadTexture()
 
 void CubemapArray::RebuildMipMap()
 {
-    if (m_MipCount == 1 || m_Data == nullptr)
-        return;
-    if (IsCompressedFormat(m_Format))
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "Rebuilding mipmaps of compressed CubemapArray textures is not supported");
-        return;
-    }
-    RebuildSliceMips(6 * m_Depth, m_Width, m_Width);
+    if (CanRebuildMips("Rebuilding mipmaps of compressed CubemapArray textures is not supported"))
+        RebuildSliceMips(6 * m_Depth, m_Width, m_Width);
 }

@@ -2,11 +2,14 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageBlit.h"
 #include "Runtime/Graphics/Image/ImageMipMaps.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
+#include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -123,11 +126,74 @@ bool PixelBufferTexture::InitStoredLayout(int width, int height, int depth, uint
         m_MipCount = saved[4];
         return false;
     }
-    m_SliceDataSize = GetDimension() == 3 ? 0 : size / uint64_t(GetSliceCount());
+    AdoptLayout(width, height, depth, graphicsFormat, mipCount, SliceSizeOf(size));
+    return true;
+}
+
+void PixelBufferTexture::AdoptLayout(int width, int height, int depth, uint32_t graphicsFormat, int mipCount, uint64_t sliceSize)
+{
+    m_Width = width;
+    m_Height = height;
+    m_Depth = depth;
+    m_Format = graphicsFormat;
     m_ColorSpace = IsSRGBFormat(graphicsFormat) ? 1 : 0;
+    m_MipCount = mipCount;
+    m_SliceDataSize = sliceSize;
     m_TexelSizeX = 1.0f / float(width);
     m_TexelSizeY = 1.0f / float(height);
+}
+
+uint64_t PixelBufferTexture::SliceSizeOf(uint64_t size) const
+{
+    const int slices = GetSliceCount();
+    return GetDimension() == 3 || slices <= 0 ? 0 : size / uint64_t(slices);
+}
+
+bool PixelBufferTexture::CheckArrayFormatAndSize(const char* shownName, uint32_t graphicsFormat, int width, int height) const
+{
+    const int maxSize = GetGraphicsCaps().maxTextureSize;
+    if (!IsValidGraphicsFormat(graphicsFormat))
+    {
+        TRELM_ERROR_OBJECT(GetInstanceID(), "Invalid texture format (%i) for %s", int(graphicsFormat), shownName);
+        return false;
+    }
+    if (width < 1 || width > maxSize)
+    {
+        TRELM_ERROR_OBJECT(GetInstanceID(), "%s has out of range width (got %i max supported %i)", shownName, width, maxSize);
+        return false;
+    }
+    if (height < 1 || height > maxSize)
+    {
+        TRELM_ERROR_OBJECT(GetInstanceID(), "%s has out of range height (got %i max supported %i)", shownName, height, maxSize);
+        return false;
+    }
     return true;
+}
+
+bool PixelBufferTexture::CanRebuildMips(const char* compressedError) const
+{
+    if (m_MipCount == 1 || m_Data == nullptr)
+        return false;
+    if (IsCompressedFormat(m_Format))
+    {
+        TRELM_ERROR_OBJECT(GetInstanceID(), "%s", compressedError);
+        return false;
+    }
+    return true;
+}
+
+void PixelBufferTexture::FillStreamedUploadRequest(AsyncTextureUploadRequest& request, uint64_t uncompressedSize)
+{
+    request.format = GraphicsFormatToTextureFormat(m_Format);
+    request.path = m_StreamData.path;
+    request.fileOffset = m_StreamData.offset;
+    request.width = m_Width;
+    request.height = m_Height;
+    request.depth = GetSliceCount();
+    request.imageSize = IsCrunchTextureFormat(request.format) ? m_StreamData.size : uncompressedSize;
+    if (HasMipMap())
+        request.flags |= kAsyncTextureHasMips;
+    m_TextureUploaded = true;
 }
 
 bool PixelBufferTexture::ReplaceData(uint64_t size, uint64_t padding, uint8_t fill)
@@ -252,8 +318,27 @@ void PixelBufferTexture::TransferPixelData(TransferFunction& transfer, uint32_t 
     }
 }
 
-template void PixelBufferTexture::TransferPixelData<BinaryStreamWrite>(BinaryStreamWrite&, uint32_t);
-template void PixelBufferTexture::TransferPixelData<BinaryStreamRead>(BinaryStreamRead&, uint32_t);
-template void PixelBufferTexture::TransferPixelData<PPtrRemapper>(PPtrRemapper&, uint32_t);
-template void PixelBufferTexture::TransferPixelData<TypeTreeBuilder>(TypeTreeBuilder&, uint32_t);
-template void PixelBufferTexture::TransferPixelData<SafeBinaryRead>(SafeBinaryRead&, uint32_t);
+template<class TransferFunction>
+void PixelBufferTexture::TransferDataSizeAndPixels(TransferFunction& transfer, int32_t storedFormat, bool storedAsTextureFormat)
+{
+    uint32_t dataSize = GetStoredDataSize();
+    transfer.Transfer(dataSize, "m_DataSize", 16);
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Align();
+    if constexpr (TransferFunction::kIsReading)
+    {
+        m_Format = uint32_t(storedFormat);
+        FixFormatAfterRead(storedAsTextureFormat);
+        m_SliceDataSize = SliceSizeOf(dataSize);
+    }
+    else
+        m_ColorSpace = m_ColorSpace > 0 ? 1 : 0;
+    TransferPixelData(transfer, dataSize);
+}
+
+template void PixelBufferTexture::TransferDataSizeAndPixels<BinaryStreamWrite>(BinaryStreamWrite&, int32_t, bool);
+template void PixelBufferTexture::TransferDataSizeAndPixels<BinaryStreamRead>(BinaryStreamRead&, int32_t, bool);
+template void PixelBufferTexture::TransferDataSizeAndPixels<PPtrRemapper>(PPtrRemapper&, int32_t, bool);
+template void PixelBufferTexture::TransferDataSizeAndPixels<TypeTreeBuilder>(TypeTreeBuilder&, int32_t, bool);
+template void PixelBufferTexture::TransferDataSizeAndPixels<SafeBinaryRead>(SafeBinaryRead&, int32_t, bool);

@@ -72,17 +72,26 @@ protected:
     // The common end of an upload: the texture registered under its handle, settings and name
     // applied, the CPU copy dropped when not readable.
     void FinishUpload();
-    // After reading the stored format: a version-1 TextureFormat becomes its GraphicsFormat,
-    // then the format follows the colour space (sRGB in linear projects for colour space 1).
-    void FixFormatAfterRead(bool storedAsTextureFormat);
+    // The error-free part of making a layout: sizes, format, colour space from the format, mip
+    // count, slice size and texel sizes taken as given.
+    void AdoptLayout(int width, int height, int depth, uint32_t graphicsFormat, int mipCount, uint64_t sliceSize);
+    // The bytes of one slice or face of a total of size bytes (0 for a volume).
+    uint64_t SliceSizeOf(uint64_t size) const;
+    // The format and sizes every array layout checks against the device's limit; false, with one
+    // error naming shownName, for an invalid format or a width or height outside 1..that limit.
+    bool CheckArrayFormatAndSize(const char* shownName, uint32_t graphicsFormat, int width, int height) const;
+    // False when there is nothing to rebuild; also, with compressedError logged, for a block format.
+    bool CanRebuildMips(const char* compressedError) const;
+    // The streamed-upload fields every kind fills alike; uncompressedSize: the pixels' bytes for
+    // the request's mip count.
+    void FillStreamedUploadRequest(AsyncTextureUploadRequest& request, uint64_t uncompressedSize);
     // Regenerates the mips of each of count slices of width x height (m_SliceDataSize apart)
     // from its top level, within the levels the texture keeps.
     void RebuildSliceMips(int count, int width, int height);
-    // "m_DataSize" as written: the pixels' size, or the stream's for streamed pixels.
-    uint32_t GetStoredDataSize() const { return m_Data != nullptr ? uint32_t(m_DataSize) : (m_StreamData.path.empty() ? 0 : m_StreamData.size); }
-    // The stored pixel block and stream. storedDataSize: the "m_DataSize" read before them.
+    // The stored form's common tail, from "m_DataSize" on: the settings, readability, then the
+    // pixel block and stream. storedFormat: the "m_Format" transferred before it.
     template<class TransferFunction>
-    void TransferPixelData(TransferFunction& transfer, uint32_t storedDataSize);
+    void TransferDataSizeAndPixels(TransferFunction& transfer, int32_t storedFormat, bool storedAsTextureFormat);
 
     int32_t m_Width = 0;
     int32_t m_Height = 0;
@@ -94,4 +103,14 @@ protected:
     uint64_t m_SliceDataSize = 0;
     bool m_TextureUploaded = false;
     bool m_IsReadable = true;
+
+private:
+    // After reading the stored format: a version-1 TextureFormat becomes its GraphicsFormat,
+    // then the format follows the colour space (sRGB in linear projects for colour space 1).
+    void FixFormatAfterRead(bool storedAsTextureFormat);
+    // "m_DataSize" as written: the pixels' size, or the stream's for streamed pixels.
+    uint32_t GetStoredDataSize() const { return m_Data != nullptr ? uint32_t(m_DataSize) : (m_StreamData.path.empty() ? 0 : m_StreamData.size); }
+    // The stored pixel block and stream. storedDataSize: the "m_DataSize" read before them.
+    template<class TransferFunction>
+    void TransferPixelData(TransferFunction& transfer, uint32_t storedDataSize);
 };

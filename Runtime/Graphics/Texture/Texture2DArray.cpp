@@ -5,7 +5,6 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
-#include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 
@@ -38,26 +37,13 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, uint32_t grap
         TRELM_ERROR_OBJECT(GetInstanceID(), "Texture2DArray is not supported on this platform/GPU");
         return false;
     }
-    if (!IsValidGraphicsFormat(graphicsFormat))
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "Invalid texture format (%i) for Texture2DArray", int(graphicsFormat));
-        return false;
-    }
     if (graphicsFormat == kFormatYUV2 && IsGfxDeviceValid() && GetGfxDevice().GetRenderer() == GfxDeviceRenderer::kMetal)
     {
         TRELM_ERROR_OBJECT(GetInstanceID(), "Metal do not support YUV2 texture format for Texture2DArray");
         return false;
     }
-    if (width < 1 || width > caps.maxTextureSize)
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "Texture2DArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
+    if (!CheckArrayFormatAndSize("Texture2DArray", graphicsFormat, width, height))
         return false;
-    }
-    if (height < 1 || height > caps.maxTextureSize)
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "Texture2DArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize);
-        return false;
-    }
     if (depth < 1 || depth > caps.maxTextureArraySlices)
     {
         TRELM_ERROR_OBJECT(GetInstanceID(), "Texture2DArray has out of range depth (got %i max supported %i)", depth, caps.maxTextureArraySlices);
@@ -73,15 +59,7 @@ bool Texture2DArray::InitTexture(int width, int height, int depth, uint32_t grap
     }
     if (!ReplaceData(total, 0, 0xFF))
         return false;
-    m_Width = width;
-    m_Height = height;
-    m_Depth = depth;
-    m_Format = graphicsFormat;
-    m_ColorSpace = IsSRGBFormat(graphicsFormat) ? 1 : 0;
-    m_MipCount = mipCount;
-    m_SliceDataSize = sliceSize;
-    m_TexelSizeX = 1.0f / float(width);
-    m_TexelSizeY = 1.0f / float(height);
+    AdoptLayout(width, height, depth, graphicsFormat, mipCount, sliceSize);
     return true;
 }
 
@@ -104,7 +82,6 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     Super::Transfer(transfer);
     int32_t format = int32_t(m_Format);
-    uint32_t dataSize = GetStoredDataSize();
     bool storedAsTextureFormat = false;
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         storedAsTextureFormat = transfer.IsVersionSmallerOrEqual(1);
@@ -114,36 +91,14 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Height, "m_Height", 16);
     transfer.Transfer(m_Depth, "m_Depth", 16);
     transfer.Transfer(m_MipCount, "m_MipCount", 16);
-    transfer.Transfer(dataSize, "m_DataSize", 16);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
-    if constexpr (TransferFunction::kIsReading)
-    {
-        m_Format = uint32_t(format);
-        FixFormatAfterRead(storedAsTextureFormat);
-        m_SliceDataSize = m_Depth > 0 ? dataSize / uint32_t(m_Depth) : 0;
-    }
-    else
-        m_ColorSpace = m_ColorSpace > 0 ? 1 : 0;
-    TransferPixelData(transfer, dataSize);
+    TransferDataSizeAndPixels(transfer, format, storedAsTextureFormat);
 }
 TRELM_IMPLEMENT_SERIALIZE(Texture2DArray)
 
 void Texture2DArray::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
 {
-    request.format = GraphicsFormatToTextureFormat(m_Format);
-    request.path = m_StreamData.path;
-    request.fileOffset = m_StreamData.offset;
-    request.width = m_Width;
-    request.height = m_Height;
-    request.depth = GetSliceCount();
+    FillStreamedUploadRequest(request, ComputeMipChainSize(m_Width, m_Height, m_Format, AsyncTextureMipCount(request.settings)) * uint64_t(std::max(GetSliceCount(), 0)));
     request.sliceSize = m_SliceDataSize;
-    request.imageSize = IsCrunchTextureFormat(request.format) ? m_StreamData.size
-        : ComputeMipChainSize(m_Width, m_Height, m_Format, AsyncTextureMipCount(request.settings)) * uint64_t(std::max(request.depth, 0));
-    if (HasMipMap())
-        request.flags |= kAsyncTextureHasMips;
-    m_TextureUploaded = true;
 }
 
 void Texture2DArray::UploadTexture()
@@ -156,12 +111,6 @@ void Texture2DArray::UploadTexture()
 
 void Texture2DArray::RebuildMipMap()
 {
-    if (m_MipCount == 1 || m_Data == nullptr)
-        return;
-    if (IsCompressedFormat(m_Format))
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "Rebuilding mipmaps of compressed 2DArray textures is not supported");
-        return;
-    }
-    RebuildSliceMips(m_Depth, m_Width, m_Height);
+    if (CanRebuildMips("Rebuilding mipmaps of compressed 2DArray textures is not supported"))
+        RebuildSliceMips(m_Depth, m_Width, m_Height);
 }

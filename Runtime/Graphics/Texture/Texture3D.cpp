@@ -8,7 +8,6 @@
 #include "Runtime/Graphics/Image/ImageMipMaps.h"
 #include "Runtime/Graphics/Image/ImagePixelAccess.h"
 #include "Runtime/Graphics/Texture/AsyncUploadTexture.h"
-#include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -66,14 +65,7 @@ bool Texture3D::InitTexture(int width, int height, int depth, uint32_t graphicsF
     }
     if (!ReplaceData(size, uint64_t(GetBlockSize(graphicsFormat)), 0xCD))
         return false;
-    m_Width = width;
-    m_Height = height;
-    m_Depth = depth;
-    m_Format = graphicsFormat;
-    m_ColorSpace = IsSRGBFormat(graphicsFormat) ? 1 : 0;
-    m_MipCount = mipCount;
-    m_TexelSizeX = 1.0f / float(width);
-    m_TexelSizeY = 1.0f / float(height);
+    AdoptLayout(width, height, depth, graphicsFormat, mipCount, 0);
     return true;
 }
 
@@ -93,7 +85,6 @@ void Texture3D::Transfer(TransferFunction& transfer)
     transfer.SetVersion(3);
     Super::Transfer(transfer);
     int32_t format = int32_t(m_Format);
-    uint32_t dataSize = GetStoredDataSize();
     int32_t mipCount = m_MipCount;
     bool oldMipFlag = false, storedAsTextureFormat = false;
     if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
@@ -112,35 +103,15 @@ void Texture3D::Transfer(TransferFunction& transfer)
     else
         transfer.Transfer(mipCount, "m_MipCount", 16);
     transfer.Align();
-    transfer.Transfer(dataSize, "m_DataSize", 16);
-    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
-    transfer.Transfer(m_IsReadable, "m_IsReadable");
-    transfer.Align();
     if constexpr (TransferFunction::kIsReading)
-    {
-        m_Format = uint32_t(format);
         m_MipCount = oldMipFlag ? (mipMap ? Texture3DDetail::FullChain(m_Width, m_Height, m_Depth) : 1) : mipCount;
-        FixFormatAfterRead(storedAsTextureFormat);
-    }
-    else
-        m_ColorSpace = m_ColorSpace > 0 ? 1 : 0;
-    TransferPixelData(transfer, dataSize);
+    TransferDataSizeAndPixels(transfer, format, storedAsTextureFormat);
 }
 TRELM_IMPLEMENT_SERIALIZE(Texture3D)
 
 void Texture3D::FillAsyncUploadRequest(AsyncTextureUploadRequest& request)
 {
-    request.format = GraphicsFormatToTextureFormat(m_Format);
-    request.path = m_StreamData.path;
-    request.fileOffset = m_StreamData.offset;
-    request.width = m_Width;
-    request.height = m_Height;
-    request.depth = GetSliceCount();
-    request.imageSize = IsCrunchTextureFormat(request.format) ? m_StreamData.size
-        : ComputeMipChainSize3D(m_Width, m_Height, m_Depth, m_Format, AsyncTextureMipCount(request.settings));
-    if (HasMipMap())
-        request.flags |= kAsyncTextureHasMips;
-    m_TextureUploaded = true;
+    FillStreamedUploadRequest(request, ComputeMipChainSize3D(m_Width, m_Height, m_Depth, m_Format, AsyncTextureMipCount(request.settings)));
 }
 
 void Texture3D::UploadTexture()
@@ -153,13 +124,8 @@ void Texture3D::UploadTexture()
 
 void Texture3D::RebuildMipMap()
 {
-    if (m_MipCount == 1 || m_Data == nullptr)
+    if (!CanRebuildMips("Rebuilding mipmaps of compressed textures is not supported"))
         return;
-    if (IsCompressedFormat(m_Format))
-    {
-        TRELM_ERROR_OBJECT(GetInstanceID(), "Rebuilding mipmaps of compressed textures is not supported");
-        return;
-    }
     const int format = GraphicsFormatToTextureFormat(m_Format);
     const int fullChain = Texture3DDetail::FullChain(m_Width, m_Height, m_Depth);
     if (m_MipCount >= fullChain)
