@@ -98,8 +98,7 @@ namespace
 
     TEST_F(ImageEncodeTests, ExrReadBackEqualsTheFloats)
     {
-        Texture2D* texture = CreateObjectFromCode<Texture2D>();
-        m_Textures.push_back(texture);
+        Texture2D* texture = Keep(CreateObjectFromCode<Texture2D>());
         ASSERT_TRUE(texture->InitTexture(2, 2, kTexFormatRGBA32Float, 0, 1, 1, nullptr));
         float* floats = reinterpret_cast<float*>(texture->GetSharedTextureData()->GetData());
         for (int i = 0; i < 16; ++i)
@@ -203,8 +202,7 @@ namespace
     TEST_F(ImageEncodeTests, RefusedEncodesNameTheirReason)
     {
         Texture2D* rgba = MakePatterned(4, 4, kTexFormatRGBA8);
-        Texture2D* dxt = CreateObjectFromCode<Texture2D>();
-        m_Textures.push_back(dxt);
+        Texture2D* dxt = Keep(CreateObjectFromCode<Texture2D>());
         ASSERT_TRUE(dxt->InitTexture(4, 4, kTexFormatDXT1, 0, 1, 1, nullptr));
         Texture2D* empty = MakePatterned(4, 4, kTexFormatRGBA8);
         empty->ReleaseTextureData();
@@ -216,7 +214,7 @@ namespace
         EXPECT_FALSE(EncodeTo(*empty, bytes, kTextureEncodePNG, 0));
         EXPECT_FALSE(EncodeTo(*rgba, bytes, 7, 0));
         EXPECT_TRUE(bytes.empty());
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(4u, errors.size());
         EXPECT_EQ("Unsupported texture format - Texture2D::EncodeToEXR needs an uncompressed HDR texture format.", errors[0]);
         EXPECT_EQ("Unsupported texture format - Texture2D::EncodeTo functions do not support compressed texture formats.", errors[1]);

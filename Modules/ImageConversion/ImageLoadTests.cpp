@@ -198,7 +198,7 @@ namespace
         Texture2D* texture = Make(4, 4, kTexFormatRGBA8);
         TestLogCapture log;
         EXPECT_FALSE(LoadImage(*texture, png.data(), png.size(), false, false));
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(1u, errors.size());
         EXPECT_EQ("Texture has out of range width / height", errors[0]);
         EXPECT_EQ(8, texture->GetDataWidth());

@@ -35,6 +35,15 @@ void TestLogCapture::Collect(const void* self, const LogRecord& record, LogType,
     capture->m_Lines.push_back(record.line);
 }
 
+std::vector<std::string> TestLogCapture::Errors() const
+{
+    std::vector<std::string> errors;
+    for (size_t i = 0; i < m_Messages.size(); ++i)
+        if ((m_Modes[i] & 1) != 0)
+            errors.push_back(m_Messages[i]);
+    return errors;
+}
+
 std::vector<TestLogCapture::Record> TestLogCapture::Records() const
 {
     std::lock_guard<std::mutex> guard(m_Lock);

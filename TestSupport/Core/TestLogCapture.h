@@ -26,6 +26,8 @@ public:
     const std::vector<std::string>& Files() const { return m_Files; }
     const std::vector<int>& Lines() const { return m_Lines; }
     size_t Count() const { return m_Messages.size(); }
+    // The messages logged as errors, in order.
+    std::vector<std::string> Errors() const;
 
     struct Record
     {

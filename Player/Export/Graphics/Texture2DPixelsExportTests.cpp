@@ -91,15 +91,6 @@ namespace Texture2DPixelsExportTest
 
         static const uint8_t* Pixels(Texture2D& texture) { return texture.GetSharedTextureData()->GetData(); }
 
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
-
         static Tarnix::ArrayOf<TrelmEngine::Color>* Colors(int count, TrelmEngine::Color color)
         {
             Tarnix::ArrayOf<TrelmEngine::Color>* colors = Tarnix::ArrayOf<TrelmEngine::Color>::New(count);
@@ -128,8 +119,8 @@ TEST_F(Texture2DPixelsExportTests, SetPixelFollowsTheWrapModeAndRefusesAnUndefin
     Texture2D& texture = Make(4, 4, kTexFormatRGBA8);
     TestLogCapture log;
     SetPixelImpl()(WrapperOf(&texture), 1, 0, 0, &kRed);
-    ASSERT_EQ(1u, Errors(log).size());
-    EXPECT_EQ("SetPixel called on an undefined image (valid values are 0 - 0", Errors(log)[0]);
+    ASSERT_EQ(1u, log.Errors().size());
+    EXPECT_EQ("SetPixel called on an undefined image (valid values are 0 - 0", log.Errors()[0]);
     EXPECT_EQ(0, Pixels(texture)[0]);
 }
 
@@ -150,7 +141,7 @@ TEST_F(Texture2DPixelsExportTests, GetPixelBilinearSamplesTheCopyAndAnswersWhite
     EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), sample);
     GetPixelBilinearImpl()(WrapperOf(&texture), 2, 0.5f, 0.5f, &sample);
     EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), sample);
-    const std::vector<std::string> errors = Errors(log);
+    const std::vector<std::string> errors = log.Errors();
     ASSERT_EQ(2u, errors.size());
     EXPECT_EQ("Texture 'tex' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in the "
               "Texture Import Settings.",
@@ -181,7 +172,7 @@ TEST_F(Texture2DPixelsExportTests, SetPixelsWritesTheArrayIntoTheLevelAndLeavesA
     SetPixelsImpl()(WrapperOf(&mipped), 0, 0, 1, 1, Colors(1, TrelmEngine::Color::GetRed()), 0, 1);
     SetPixelsImpl()(WrapperOf(&mipped), 0, 0, 2, 2, Colors(3, TrelmEngine::Color::GetRed()), 0, 0);
     SetPixelsImpl()(WrapperOf(&mipped), 0, 0, 1, 1, nullptr, 0, 0);
-    const std::vector<std::string> errors = Errors(log);
+    const std::vector<std::string> errors = log.Errors();
     ASSERT_EQ(3u, errors.size());
     EXPECT_EQ("Invalid mip level", errors[0]);
     EXPECT_EQ("SetPixels called on an undefined image (valid values are 0 - 0", errors[1]);
@@ -205,7 +196,7 @@ TEST_F(Texture2DPixelsExportTests, ReadPixelsClipsANegativeSourceAndNamesAFormat
     TestLogCapture log;
     ReadPixelsImpl()(WrapperOf(&unreadable), &whole, 0, 0, 0);
     ReadPixelsImpl()(WrapperOf(&texture), &whole, 128, 0, 0);
-    const std::vector<std::string> errors = Errors(log);
+    const std::vector<std::string> errors = log.Errors();
     ASSERT_EQ(2u, errors.size());
     EXPECT_EQ("Texture2D: Unsupported texture format for ReadPixels (RGBA16 SFloat, 17). Use SystemInfo.IsFormatSupported(format, "
               "FormatUsage.ReadPixels) to check supported formats",

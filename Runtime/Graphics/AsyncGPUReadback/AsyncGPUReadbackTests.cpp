@@ -9,8 +9,8 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "TestSupport/Core/TestLogCapture.h"
-#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -20,30 +20,26 @@
 
 namespace
 {
-    class AsyncGPUReadbackTests : public ::testing::Test
+    class AsyncGPUReadbackTests : public TextureTestFixture
     {
     protected:
         void SetUp() override
         {
-            m_Caps = GetGraphicsCaps();
+            TextureTestFixture::SetUp();
             GetGraphicsCaps().maxTextureSize = 16384;
             GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
-            SetGfxDevice(&m_Device);
             m_Device.SetAsyncReadbackLatency(1);
         }
         void TearDown() override
         {
-            for (Texture2D* texture : m_Textures)
-                Object::DestroyObject(texture);
+            DestroyKept();
             for (GfxBuffer* buffer : m_Buffers)
                 m_Device.DeleteBuffer(buffer);
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
+            TextureTestFixture::TearDown();
         }
         Texture2D* MakeTexture(int width, int height, int format, int mipCount = 1)
         {
-            Texture2D* texture = CreateObjectFromCode<Texture2D>();
-            m_Textures.push_back(texture);
+            Texture2D* texture = Keep(CreateObjectFromCode<Texture2D>());
             EXPECT_TRUE(texture->InitTexture(width, height, format, mipCount != 1 ? Texture2D::kMipChain : 0, 1, mipCount, nullptr));
             return texture;
         }
@@ -56,18 +52,7 @@ namespace
             m_Buffers.push_back(m_Device.CreateBuffer(desc));
             return m_Buffers.back();
         }
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
 
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Texture2D*> m_Textures;
         std::vector<GfxBuffer*> m_Buffers;
     };
 
@@ -81,7 +66,7 @@ namespace
         EXPECT_EQ(0u, ValidateBufferRequest(nullptr, 4, 0));
         EXPECT_EQ(0u, ValidateBufferRequest(noHandle, 4, 0));
         EXPECT_EQ(8u, ValidateBufferRequest(buffer, 8, 8));
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(4u, errors.size());
         EXPECT_EQ("AsyncGPUReadback - Out of bounds arguments - src offset:0 dst size:0 src size:16", errors[0]);
         EXPECT_EQ("AsyncGPUReadback - Out of bounds arguments - src offset:8 dst size:12 src size:16", errors[1]);
@@ -99,7 +84,7 @@ namespace
         EXPECT_EQ(0u, ValidateTextureRequest(texture, texture->GetMipmapCount(), 0, 1, 0, 1, 0, 1, format));
         EXPECT_EQ(0u, ValidateTextureRequest(texture, 0, -1, 2, 0, 1, 0, 1, format));
         EXPECT_EQ(0u, ValidateTextureRequest(texture, 0, 0, 0, 0, 1, 0, 1, format));
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(4u, errors.size());
         EXPECT_EQ("AsyncGPUReadback - Out of bounds arguments - src offset:(5,0,0) dst dim:(4,4,1) src dim:(8,4,1)", errors[0]);
         EXPECT_EQ("AsyncGPUReadback - Invalid mipIndex: 5", errors[1]);
@@ -115,7 +100,7 @@ namespace
         EXPECT_EQ(0u, ValidateTextureRequest(dxt, 0, 0, 4, 0, 4, 0, 1, GetGraphicsFormat(kTexFormatRGBA8, false)));
         EXPECT_EQ(0u, ValidateTextureRequest(rgba, 0, 0, 4, 0, 4, 0, 1, 0));
         EXPECT_EQ(0u, ValidateTextureRequest(nullptr, 0, 0, 4, 0, 4, 0, 1, 0));
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(3u, errors.size());
         EXPECT_EQ("AsyncGPUReadback - The source format RGB Compressed DXT1 UNorm (" + std::to_string(int(GetGraphicsFormat(kTexFormatDXT1, false)))
                 + ") is a compressed format which is not supported by async read back",
@@ -177,8 +162,8 @@ namespace
         request.Init(16, true);
         TestLogCapture log;
         EXPECT_EQ(kReadbackStatusInvalid, request.RequestBuffer(buffer, 16, 0));
-        ASSERT_EQ(1u, Errors(log).size());
-        EXPECT_EQ("This GfxDevice does not support asynchronous readback", Errors(log)[0]);
+        ASSERT_EQ(1u, log.Errors().size());
+        EXPECT_EQ("This GfxDevice does not support asynchronous readback", log.Errors()[0]);
         EXPECT_EQ(kReadbackStatusInvalid, request.Update(false));
     }
 

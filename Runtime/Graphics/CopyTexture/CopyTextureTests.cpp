@@ -13,8 +13,8 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "TestSupport/Core/TestLogCapture.h"
-#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +25,17 @@
 
 namespace
 {
-    class CopyTextureTests : public ::testing::Test
+    class CopyTextureTests : public TextureTestFixture
     {
     protected:
         void SetUp() override
         {
-            m_Caps = GetGraphicsCaps();
+            TextureTestFixture::SetUp();
             GraphicsCaps& caps = GetGraphicsCaps();
             caps.maxTextureSize = 4096;
             caps.maxTextureArraySlices = 16;
             caps.npotSupport = NPOTSupport::kFull;
             caps.has3DTextures = caps.has2DArrayTextures = true;
-            SetGfxDevice(&m_Device);
-        }
-        void TearDown() override
-        {
-            for (Object* object : m_Objects)
-                Object::DestroyObject(object);
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
-        }
-        template<class T>
-        T* Keep(T* texture)
-        {
-            m_Objects.push_back(texture);
-            return texture;
         }
         // An RGBA32 2-D texture whose byte i holds (i + seed) & 0xFF.
         Texture2D* Make2D(int width, int height, int seed, int format = 4, bool mips = false)
@@ -69,12 +55,7 @@ namespace
                     out.push_back(log.Messages()[i]);
             return out;
         }
-        static std::vector<std::string> Errors(const TestLogCapture& log) { return Messages(log, 1); }
         int DeviceCopies() const { return m_Device.Count("CopyTexture") + m_Device.Count("CopyTextureElement") + m_Device.Count("CopyTextureRegion"); }
-
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Object*> m_Objects;
     };
 
     TEST_F(CopyTextureTests, RefusalsNameTheirValuesAndCopyNothing)
@@ -115,7 +96,7 @@ namespace
             m_Device.ClearCalls();
             TestLogCapture log;
             EXPECT_FALSE(row.copy());
-            EXPECT_EQ(std::vector<std::string>{row.error}, Errors(log));
+            EXPECT_EQ(std::vector<std::string>{row.error}, log.Errors());
             EXPECT_EQ(0, DeviceCopies());
         }
         // Another face of the same cube is no identical element.
@@ -146,7 +127,7 @@ namespace
         TestLogCapture log;
         EXPECT_FALSE(CopyTexture(rgba, alpha));
         EXPECT_EQ(std::vector<std::string>{"Graphics.CopyTexture called with mismatching texture data sizes, perhaps formats are incompatible? (srcsize=64 dstsize=16)"},
-                  Errors(log));
+                  log.Errors());
     }
 
     TEST_F(CopyTextureTests, ElementCopiesAddressTheirSliceAndIssueOneDeviceCopyPerLevel)
@@ -235,7 +216,7 @@ namespace
         TestLogCapture log;
         EXPECT_FALSE(CopyTexture(targets[0], 0, 0, 0, 0, 8, 8, targets[1], 0, 0, 0, 0));
         EXPECT_TRUE(CopyTexture(targets[0], 0, 0, 0, 0, 16, 16, targets[1], 0, 0, 0, 0));
-        EXPECT_EQ(std::vector<std::string>{"Graphics.CopyTexture called with depth resource with region not fitting whole subresource"}, Errors(log));
+        EXPECT_EQ(std::vector<std::string>{"Graphics.CopyTexture called with depth resource with region not fitting whole subresource"}, log.Errors());
         EXPECT_EQ(1, m_Device.Count("CopyTextureElement"));
         EXPECT_EQ(0, m_Device.Count("CopyTextureRegion"));
     }

@@ -6,8 +6,8 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "TestSupport/Core/TestLogCapture.h"
-#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -18,29 +18,16 @@
 
 namespace
 {
-    class CubemapTests : public ::testing::Test
+    class CubemapTests : public TextureTestFixture
     {
     protected:
         void SetUp() override
         {
-            m_Caps = GetGraphicsCaps();
+            TextureTestFixture::SetUp();
             GetGraphicsCaps().maxTextureSize = 4096;
             GetGraphicsCaps().npotSupport = NPOTSupport::kRestricted;
-            SetGfxDevice(&m_Device);
         }
-        void TearDown() override
-        {
-            for (Object* object : m_Objects)
-                Object::DestroyObject(object);
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
-        }
-        Cubemap* Make()
-        {
-            Cubemap* cube = CreateObjectFromCode<Cubemap>();
-            m_Objects.push_back(cube);
-            return cube;
-        }
+        Cubemap* Make() { return Keep(CreateObjectFromCode<Cubemap>()); }
         // An RGBA8 cube of edge size whose face i is filled with bytes 0x10 * (i + 1).
         Cubemap* MakeFilled(int size, uint32_t flags = 0)
         {
@@ -51,18 +38,6 @@ namespace
                 std::memset(store.GetData() + face * store.GetImageSize(), 0x10 * (face + 1), size_t(store.GetImageSize()));
             return cube;
         }
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
-
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Object*> m_Objects;
     };
 
     TEST_F(CubemapTests, CreationWantsSquareFacesAndPowerOfTwoWithMipsUnlessTheDeviceTakesAny)
@@ -90,11 +65,11 @@ namespace
             EXPECT_EQ(row.error == nullptr, cube->InitTexture(row.width, row.height, kFormatRGBA8_SRGB, row.flags, nullptr, -1));
             if (row.error != nullptr)
             {
-                EXPECT_EQ(std::vector<std::string>{row.error}, Errors(log));
+                EXPECT_EQ(std::vector<std::string>{row.error}, log.Errors());
                 EXPECT_EQ(nullptr, cube->GetSharedTextureData());
                 continue;
             }
-            EXPECT_TRUE(Errors(log).empty());
+            EXPECT_TRUE(log.Errors().empty());
             EXPECT_EQ(6, cube->GetSharedTextureData()->GetImageCount());
             EXPECT_EQ(4, cube->GetDimension());
             EXPECT_EQ(6, cube->GetSliceCount());
@@ -144,7 +119,7 @@ namespace
         std::vector<uint8_t> before(compressed->GetSharedTextureData()->GetData(), compressed->GetSharedTextureData()->GetData() + 6 * compressed->GetSharedTextureData()->GetImageSize());
         TestLogCapture log;
         compressed->RebuildMipMap();
-        EXPECT_EQ(std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"}, Errors(log));
+        EXPECT_EQ(std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"}, log.Errors());
         EXPECT_EQ(0, std::memcmp(before.data(), compressed->GetSharedTextureData()->GetData(), before.size()));
     }
 
@@ -214,8 +189,8 @@ namespace
             else
                 StreamReadValue(oneFace, *read);
             EXPECT_EQ(nullptr, read->GetSharedTextureData());
-            ASSERT_EQ(1u, Errors(log).size());
-            EXPECT_NE(std::string::npos, Errors(log)[0].find("not six square faces"));
+            ASSERT_EQ(1u, log.Errors().size());
+            EXPECT_NE(std::string::npos, log.Errors()[0].find("not six square faces"));
             m_Device.ClearCalls();
             read->AwakeFromLoad(0);
             EXPECT_EQ(0, m_Device.Count("UploadTextureCube"));

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"
+#include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
@@ -27,12 +28,15 @@ namespace
     ColorSpace s_ColorSpace = ColorSpace::Linear;
     ColorSpace TestColorSpace() { return s_ColorSpace; }
 
-    class PixelBufferTextureTests : public ::testing::Test
+    class PixelBufferTextureTests : public TextureTestFixture
     {
     public:
+        // Public: the creation table's rows call it through the fixture.
+        using TextureTestFixture::Make;
+
         void SetUp() override
         {
-            m_Caps = GetGraphicsCaps();
+            TextureTestFixture::SetUp();
             GraphicsCaps& caps = GetGraphicsCaps();
             caps.maxTextureSize = 4096;
             caps.maxTextureArraySlices = 60;
@@ -41,35 +45,12 @@ namespace
             caps.formatCaps[kFormatRGBA8_UNorm] = caps.formatCaps[kFormatRGBA8_SRGB] = kFormatUsageSample | kFormatUsageLinear;
             s_ColorSpace = ColorSpace::Linear;
             SetTextureFormatHooks({&TestColorSpace});
-            SetGfxDevice(&m_Device);
         }
         void TearDown() override
         {
-            for (Object* object : m_Objects)
-                Object::DestroyObject(object);
-            SetGfxDevice(nullptr);
+            TextureTestFixture::TearDown();
             SetTextureFormatHooks({});
-            GetGraphicsCaps() = m_Caps;
         }
-        template<class T>
-        T* Make()
-        {
-            T* texture = CreateObjectFromCode<T>();
-            m_Objects.push_back(texture);
-            return texture;
-        }
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
-
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Object*> m_Objects;
     };
 
     TEST_F(PixelBufferTextureTests, CreationChecksInOrderWithTheirMessages)
@@ -112,11 +93,11 @@ namespace
             EXPECT_EQ(row.error == nullptr, row.init(*this));
             if (row.error != nullptr)
             {
-                EXPECT_EQ(std::vector<std::string>{row.error}, Errors(log));
+                EXPECT_EQ(std::vector<std::string>{row.error}, log.Errors());
                 EXPECT_EQ(nullptr, static_cast<PixelBufferTexture*>(m_Objects.back())->GetImageData());
             }
             else
-                EXPECT_TRUE(Errors(log).empty());
+                EXPECT_TRUE(log.Errors().empty());
         }
     }
 
@@ -127,7 +108,7 @@ namespace
         EXPECT_FALSE(Make<Texture2DArray>()->InitTexture(4, 4, 1, kFormatRGBA8_UNorm, false));
         EXPECT_FALSE(Make<CubemapArray>()->InitTexture(4, 4, 1, kFormatRGBA8_UNorm, false));
         EXPECT_EQ((std::vector<std::string>{"Texture2DArray is not supported on this platform/GPU", "TextureCubeArray is not supported on this platform/GPU"}),
-                  Errors(log));
+                  log.Errors());
 
         GetGraphicsCaps().has2DArrayTextures = true;
         RecordingGfxDevice metal(GfxDeviceRenderer::kMetal);
@@ -135,10 +116,8 @@ namespace
         TestLogCapture metalLog;
         EXPECT_FALSE(Make<Texture2DArray>()->InitTexture(4, 4, 1, 141, false));
         EXPECT_TRUE(Make<Texture2DArray>()->InitTexture(4, 4, 1, kFormatRGBA8_UNorm, false));
-        EXPECT_EQ(std::vector<std::string>{"Metal do not support YUV2 texture format for Texture2DArray"}, Errors(metalLog));
-        for (Object* object : m_Objects)
-            Object::DestroyObject(object);
-        m_Objects.clear();
+        EXPECT_EQ(std::vector<std::string>{"Metal do not support YUV2 texture format for Texture2DArray"}, metalLog.Errors());
+        DestroyKept();
         SetGfxDevice(&m_Device);
     }
 
@@ -181,7 +160,7 @@ namespace
         EXPECT_FALSE(Make<Texture3D>()->InitTexture(1024, 1024, 512, kFormatRGBA8_UNorm, false));
         EXPECT_EQ((std::vector<std::string>{"TextureCubeArray is too large; only support up to 2GB sizes", "Texture2DArray is too large; only support up to 2GB sizes",
                                             "Texture3D (1024x1024x512) is too large, currently up to 2GB is allowed"}),
-                  Errors(log));
+                  log.Errors());
     }
 
     TEST_F(PixelBufferTextureTests, UploadsFollowDeviceSupportAndNonReadableTexturesDropTheirPixels)
@@ -251,7 +230,7 @@ namespace
         ASSERT_TRUE(compressed->InitTexture(8, 8, 1, kFormatRGB_DXT1_UNorm, true));
         TestLogCapture log;
         compressed->RebuildMipMap();
-        EXPECT_EQ(std::vector<std::string>{"Rebuilding mipmaps of compressed CubemapArray textures is not supported"}, Errors(log));
+        EXPECT_EQ(std::vector<std::string>{"Rebuilding mipmaps of compressed CubemapArray textures is not supported"}, log.Errors());
         EXPECT_EQ(0xFF, compressed->GetImageData()[compressed->GetImageDataSize() - 1]);
     }
 
@@ -269,7 +248,7 @@ namespace
         TestLogCapture log;
         EXPECT_FALSE(volume->GetPixels(colors.data(), 4));
         EXPECT_FALSE(volume->GetPixels(nullptr, 0));
-        EXPECT_EQ(std::vector<std::string>{"Invalid mip level"}, Errors(log));
+        EXPECT_EQ(std::vector<std::string>{"Invalid mip level"}, log.Errors());
     }
 
     // The stored form as each class lays it out, written field by field.
@@ -379,7 +358,7 @@ namespace
                 PixelBufferTexture* read = kind.make(*this);
                 TestLogCapture log;
                 ReadStored(*read, stored, checked);
-                EXPECT_TRUE(Errors(log).empty());
+                EXPECT_TRUE(log.Errors().empty());
                 ASSERT_NE(nullptr, read->GetImageData());
                 ASSERT_EQ(kind.bytes, read->GetImageDataSize());
                 EXPECT_EQ(0, std::memcmp(described.pixels.data(), read->GetImageData(), size_t(kind.bytes)));
@@ -457,7 +436,7 @@ namespace
                     EXPECT_EQ(0u, read->GetImageDataSize());
                     // One error naming the texture; a count past the file fails the reader itself
                     // (the checked one refuses the block before the texture sees it).
-                    const std::vector<std::string> errors = Errors(log);
+                    const std::vector<std::string> errors = log.Errors();
                     const auto ours = std::count_if(errors.begin(), errors.end(),
                                                     [&](const std::string& e) { return e.find(std::string(kind.type) + " ''") != std::string::npos; });
                     if (hostile.change == cases[4].change)

@@ -10,9 +10,9 @@
 #include "Runtime/Graphics/Image/ImageHooks.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "Runtime/Math/FloatConversion.h"
 #include "TestSupport/Core/TestLogCapture.h"
-#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -22,46 +22,29 @@
 
 namespace
 {
-    class Texture2DPixelAccessTests : public ::testing::Test
+    class Texture2DPixelAccessTests : public TextureTestFixture
     {
     protected:
         void SetUp() override
         {
-            m_Caps = GetGraphicsCaps();
+            TextureTestFixture::SetUp();
             GetGraphicsCaps().maxTextureSize = 16384;
             GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
             for (uint32_t& word : GetGraphicsCaps().formatCaps)
                 word |= 1u; // sampled: half and float textures can be made
-            SetGfxDevice(&m_Device);
         }
         void TearDown() override
         {
-            for (Texture2D* texture : m_Textures)
-                Object::DestroyObject(texture);
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
+            TextureTestFixture::TearDown();
             SetImageHooks({});
         }
         Texture2D* Make(int width, int height, int format, int mipCount = 1)
         {
-            Texture2D* texture = CreateObjectFromCode<Texture2D>();
-            m_Textures.push_back(texture);
+            Texture2D* texture = Keep(CreateObjectFromCode<Texture2D>());
             EXPECT_TRUE(texture->InitTexture(width, height, format, mipCount != 1 ? Texture2D::kMipChain : 0, 1, mipCount, nullptr));
             texture->SetName("tex");
             return texture;
         }
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
-
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Texture2D*> m_Textures;
     };
 
     const ColorRGBAf kRed(1, 0, 0, 1);
@@ -78,7 +61,7 @@ namespace
         EXPECT_FALSE(CheckPixelAccess(*noData));
         const ColorRGBAf sample = GetPixelBilinear(*unreadable, 0, 0.5f, 0.5f);
         EXPECT_EQ(ColorRGBAf(1, 1, 1, 1), sample);
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(2u, errors.size());
         EXPECT_EQ("Texture 'tex' has no data", errors[0]);
         EXPECT_EQ("Texture 'tex' is not readable, the texture memory can not be accessed from scripts. You can make the texture readable in the "
@@ -92,8 +75,8 @@ namespace
         const int updates = texture->GetUpdateCount();
         TestLogCapture log;
         SetPixel(*texture, 1, 0, 0, kRed);
-        ASSERT_EQ(1u, Errors(log).size());
-        EXPECT_EQ("SetPixel called on an undefined image (valid values are 0 - 0", Errors(log)[0]);
+        ASSERT_EQ(1u, log.Errors().size());
+        EXPECT_EQ("SetPixel called on an undefined image (valid values are 0 - 0", log.Errors()[0]);
         EXPECT_EQ(updates, texture->GetUpdateCount());
     }
 
@@ -139,7 +122,7 @@ namespace
         SetPixels(*texture, 0, 0, 1, 1, 1, colors, 1, 0);
         SetPixels(*texture, 0, 0, 1, 1, 1, colors, 0, 2);
         SetPixels(*texture, 0, 0, 0, 1, 1, colors, 5, 5);
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(2u, errors.size());
         EXPECT_EQ("Invalid mip level", errors[0]);
         EXPECT_EQ("SetPixels called on an undefined image (valid values are 0 - 0", errors[1]);
@@ -160,7 +143,7 @@ namespace
         EXPECT_FALSE(GetPixels32Rect(*texture, 0, 0, 1, 1, 3, out, 0));
         ColorRGBAf floats[1];
         EXPECT_FALSE(GetPixels(*texture, 0, 0, 1, 1, 0, floats, 1));
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(2u, errors.size());
         EXPECT_EQ("Invalid mip level", errors[0]);
         EXPECT_EQ("GetPixels called on an undefined image (valid values are 0 - 0", errors[1]);
@@ -182,8 +165,8 @@ namespace
         std::vector<ColorRGBA32> colors(16, ColorRGBA32(0, 0, 0, 0));
         TestLogCapture log;
         EXPECT_FALSE(GetPixels32(*texture, 3, colors.data(), 4));
-        ASSERT_EQ(1u, Errors(log).size());
-        EXPECT_EQ("GetPixels32 failed: insufficent pixel buffer size (4), must be at least 4 x 4", Errors(log)[0]);
+        ASSERT_EQ(1u, log.Errors().size());
+        EXPECT_EQ("GetPixels32 failed: insufficent pixel buffer size (4), must be at least 4 x 4", log.Errors()[0]);
         EXPECT_TRUE(GetPixels32(*texture, 3, colors.data(), 16));
         EXPECT_EQ(0x42, colors[15].a);
     }
@@ -199,7 +182,7 @@ namespace
         EXPECT_EQ(ColorRGBA32(6, 7, 8, 5), colors[1]);
         TestLogCapture log;
         EXPECT_FALSE(GetPixels32(*texture, 0, colors, 1));
-        EXPECT_EQ("GetPixels32 failed: insufficent pixel buffer size (1), must be at least 2 x 1", Errors(log).at(0));
+        EXPECT_EQ("GetPixels32 failed: insufficent pixel buffer size (1), must be at least 2 x 1", log.Errors().at(0));
     }
 
     TEST_F(Texture2DPixelAccessTests, SetPixels32ChecksFormatAndCount)
@@ -214,7 +197,7 @@ namespace
         SetPixels32(*texture, 0, colors.data(), 255);
         EXPECT_EQ(0, texture->GetSharedTextureData()->GetData()[0]);
         SetPixels32(*half, 0, colors.data(), 16);
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(2u, errors.size());
         EXPECT_EQ("SetPixels32 called with invalid number of pixels in the array", errors[0]);
         EXPECT_EQ("SetPixels32 can only be called on a RGBA32 or BGRA32 texture but is being called on GraphicsFormat RGBA16 SFloat (48)", errors[1]);
@@ -242,7 +225,7 @@ namespace
         ReadPixels(*texture, 0, 0, 0, 8, 8, 128, 0, 0);
         ReadPixels(*texture, 0, 0, 0, -1, 8, 0, 0, 0);
         ReadPixels(*texture, 3, 0, 0, 1, 1, 0, 0, 0);
-        const std::vector<std::string> errors = Errors(log);
+        const std::vector<std::string> errors = log.Errors();
         ASSERT_EQ(4u, errors.size());
         EXPECT_EQ("Texture2D: Unsupported texture format for ReadPixels (RGBA16 SFloat, 17). Use SystemInfo.IsFormatSupported(format, "
                   "FormatUsage.ReadPixels) to check supported formats",
@@ -264,8 +247,7 @@ namespace
         };
         for (const Case& c : cases)
         {
-            Texture2D* texture = CreateFilledTexture("ramp", 1024, 1, c.graphicsFormat, c.writer, false);
-            m_Textures.push_back(texture);
+            Texture2D* texture = Keep(CreateFilledTexture("ramp", 1024, 1, c.graphicsFormat, c.writer, false));
             EXPECT_EQ(125u, texture->GetHideFlags());
             EXPECT_EQ(0, texture->GetSettings().m_Aniso);
             const uint8_t* pixels = texture->GetSharedTextureData()->GetData();

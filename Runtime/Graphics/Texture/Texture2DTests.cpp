@@ -7,11 +7,11 @@
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
+#include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Serialize/TypeTreeCache.h"
 #include "TestSupport/Core/TestLogCapture.h"
-#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,28 +22,16 @@
 
 namespace
 {
-    class Texture2DTests : public ::testing::Test
+    class Texture2DTests : public TextureTestFixture
     {
     protected:
         void SetUp() override
         {
-            m_Caps = GetGraphicsCaps();
+            TextureTestFixture::SetUp();
             GetGraphicsCaps().maxTextureSize = 16384;
             GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
-            SetGfxDevice(&m_Device);
         }
-        void TearDown() override
-        {
-            for (Texture2D* texture : m_Textures)
-                Object::DestroyObject(texture);
-            SetGfxDevice(nullptr);
-            GetGraphicsCaps() = m_Caps;
-        }
-        Texture2D* Make()
-        {
-            m_Textures.push_back(CreateObjectFromCode<Texture2D>());
-            return m_Textures.back();
-        }
+        Texture2D* Make() { return Keep(CreateObjectFromCode<Texture2D>()); }
         // A 2 x 2 ARGB32 (format 5) texture with a recognisable pixel pattern.
         Texture2D* MakePatterned(bool readable = true)
         {
@@ -55,19 +43,6 @@ namespace
                 pixels[i] = uint8_t(0xA0 + i);
             return texture;
         }
-
-        static std::vector<std::string> Errors(const TestLogCapture& log)
-        {
-            std::vector<std::string> errors;
-            for (size_t i = 0; i < log.Messages().size(); ++i)
-                if ((log.Modes()[i] & 1) != 0)
-                    errors.push_back(log.Messages()[i]);
-            return errors;
-        }
-
-        RecordingGfxDevice m_Device;
-        GraphicsCaps m_Caps;
-        std::vector<Texture2D*> m_Textures;
     };
 
     // The position of the "image data" count in a stored 2 x 2 patterned texture.
@@ -123,7 +98,7 @@ TEST_F(Texture2DTests, CreationRefusesOutOfRangeSizesAndFormatsAndLeavesTheTextu
         SCOPED_TRACE(row.error);
         TestLogCapture log;
         EXPECT_FALSE(texture->InitTexture(row.width, row.height, row.format, 0, 1, 1, nullptr));
-        EXPECT_EQ(std::vector<std::string>{row.error}, Errors(log));
+        EXPECT_EQ(std::vector<std::string>{row.error}, log.Errors());
         EXPECT_EQ(texture->GetInstanceID(), log.InstanceIDs().empty() ? 0 : log.InstanceIDs()[0]);
         EXPECT_EQ(8, texture->GetDataWidth());
         EXPECT_EQ(4, texture->GetTextureFormat());
@@ -426,7 +401,7 @@ TEST_F(Texture2DTests, ImageDataOfAnotherSizeThanTheLayoutIsRefusedWithOneError)
             m_Device.ClearCalls();
             read->AwakeFromLoad(kDidLoadFromDisk);
             EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
-            const std::vector<std::string> errors = Errors(log);
+            const std::vector<std::string> errors = log.Errors();
             int mismatches = 0;
             for (const std::string& error : errors)
                 mismatches += error.find("does not match its layout") != std::string::npos ? 1 : 0;
@@ -452,7 +427,7 @@ TEST_F(Texture2DTests, NonReadableTexturesDropTheirPixelsAfterUpload)
 
     TestLogCapture log;
     texture->Apply(true, false);
-    EXPECT_EQ(std::vector<std::string>{"No texture data available to upload"}, Errors(log));
+    EXPECT_EQ(std::vector<std::string>{"No texture data available to upload"}, log.Errors());
     EXPECT_EQ(1, m_Device.Count("UploadTexture2D"));
 }
 
@@ -475,7 +450,7 @@ TEST_F(Texture2DTests, ApplyRebuildsTheMipsOfUncompressedPixelsOnly)
     TestLogCapture log;
     compressed->Apply(true, false);
     compressed->RebuildMipMap();
-    EXPECT_EQ(std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"}, Errors(log));
+    EXPECT_EQ(std::vector<std::string>{"Rebuilding mipmaps of compressed textures is not supported"}, log.Errors());
 }
 
 TEST_F(Texture2DTests, ApplyUploadsWithTheGraphicsFormatOfTheColourSpace)
@@ -530,7 +505,7 @@ TEST_F(Texture2DTests, ExtractingNeedsACpuCopy)
     texture->ReleaseTextureData();
     TestLogCapture log;
     EXPECT_FALSE(texture->ExtractImage(image, 0, false, 0));
-    EXPECT_EQ(std::vector<std::string>{"Texture is not accessible."}, Errors(log));
+    EXPECT_EQ(std::vector<std::string>{"Texture is not accessible."}, log.Errors());
 }
 
 TEST(TextureUploadTests, MipsToSkipKeepLevelsAboveSevenPixelsAndUnderTheDeviceMaximum)
@@ -600,7 +575,7 @@ TEST_F(Texture2DTests, UploadDataShortOfItsLevelsIsRefused)
         TestLogCapture log;
         EXPECT_EQ(row.uploads, UploadTexture2DData(m_Device, desc));
         EXPECT_EQ(row.uploads ? 1 : 0, m_Device.Count("UploadTexture2D"));
-        EXPECT_EQ(row.uploads ? 0u : 1u, Errors(log).size());
+        EXPECT_EQ(row.uploads ? 0u : 1u, log.Errors().size());
     }
 }
 
@@ -646,7 +621,7 @@ TEST_F(Texture2DTests, GraphicsFormatsGiveTheirTextureFormatAndColourSpace)
     EXPECT_EQ(1, texture->GetStoredColorSpace());
     TestLogCapture log;
     EXPECT_FALSE(texture->InitTextureFromGraphicsFormat(4, 4, 0xFFFFFFFFu, 0, 1, 1, nullptr)); // row 0: no format
-    EXPECT_EQ(1u, Errors(log).size());
+    EXPECT_EQ(1u, log.Errors().size());
 
     TextureDesc desc;
     desc.texture = 77;
@@ -673,7 +648,7 @@ TEST_F(Texture2DTests, CrunchDataThatCannotBeDecompressedIsNotUploaded)
     m_Device.ClearCalls();
     EXPECT_FALSE(UploadTexture2DData(m_Device, desc));
     EXPECT_EQ(0, m_Device.Count("UploadTexture2D"));
-    const std::vector<std::string> errors = Errors(log);
+    const std::vector<std::string> errors = log.Errors();
     ASSERT_EQ(2u, errors.size());
     EXPECT_EQ("Failed getting crunch texture info.", errors[0]);
     EXPECT_EQ("Failed to decompress Crunch texture data (size 4x4 format 28 mips 1)", errors[1]);
