@@ -1,8 +1,11 @@
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 
 #include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 
 GfxRenderingAPI GLESContextFixture::s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
@@ -41,4 +44,27 @@ void GLESContextFixture::TearDown()
         m_Context->release();
         m_Context = nullptr;
     }
+}
+
+void GLESDeviceFixture::SetUp()
+{
+    GLESContextFixture::SetUp();
+    if (IsSkipped())
+        return;
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
+    ASSERT_NE(nullptr, m_Device);
+    SetGfxDevice(m_Device);
+    SetRealGfxDevice(m_Device);
+}
+
+void GLESDeviceFixture::TearDown()
+{
+    if (m_Device != nullptr)
+    {
+        SetGfxDevice(nullptr);
+        SetRealGfxDevice(nullptr);
+        TRELM_DELETE(m_Device, kMemGfxDevice);
+        m_Device = nullptr;
+    }
+    GLESContextFixture::TearDown();
 }

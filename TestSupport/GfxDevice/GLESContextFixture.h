@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 class EAGLContext;
+class GfxDeviceGLES;
 
 class GLESContextFixture : public ::testing::Test
 {
@@ -20,4 +21,16 @@ protected:
     // What the platform's rendering-API call answers.
     static GfxRenderingAPI s_RenderingAPI;
     EAGLContext* m_Context = nullptr;
+};
+
+// With an ES 3 device over that context, the current and the real device while the test runs;
+// m_Device stays null when the test is skipped or the device is not made. A derived TearDown
+// destroys what it made on the device before calling this one.
+class GLESDeviceFixture : public GLESContextFixture
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    GfxDeviceGLES* m_Device = nullptr;
 };

@@ -4,7 +4,7 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
-#include "Player/Export/ExportTestSupport.h"
+#include "Player/Export/Animation/AnimatedObjectFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -23,28 +23,7 @@ typedef float FloatGetCall(ScriptingObjectPtr);
 typedef void FloatSetCall(ScriptingObjectPtr, float);
 typedef ScriptingStringPtr NameCall(ScriptingObjectPtr);
 
-class AnimationExportTests : public ExportTest::Fixture
-{
-protected:
-    void SetUp() override
-    {
-        Fixture::SetUp();
-        GameObject& gameObject = NewGameObject("Animated");
-        m_Animation = static_cast<Animation*>(GameObjectUtility::AddComponent(gameObject, Animation::GetTypeStatic()));
-        for (const char* name : {"Walk", "Run"})
-        {
-            AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
-            clip->SetName(name);
-            clip->SetLegacy(true);
-            Track(clip);
-            m_Clips.push_back(PPtr<AnimationClip>(clip));
-        }
-        m_Animation->SetClips(m_Clips);
-    }
-
-    Animation* m_Animation = nullptr;
-    dynamic_array<PPtr<AnimationClip>> m_Clips{kMemTempAlloc};
-};
+using AnimationExportTests = ExportTest::AnimatedObjectFixture;
 
 TEST_F(AnimationExportTests, PlayAnswersWhetherAStatePlayed)
 {

@@ -23,18 +23,14 @@ namespace
 {
     constexpr int kSize = 64;
 
-    class RenderTextureGLESTests : public GLESContextFixture
+    class RenderTextureGLESTests : public GLESDeviceFixture
     {
     protected:
         void SetUp() override
         {
-            GLESContextFixture::SetUp();
-            if (IsSkipped())
+            GLESDeviceFixture::SetUp();
+            if (m_Device == nullptr)
                 return;
-            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
-            ASSERT_NE(nullptr, m_Device);
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
             // The pbuffer is the back buffer: the context's framebuffer 0.
             m_BackColor.width = m_BackColor.height = m_BackDepth.width = m_BackDepth.height = kSize;
             m_BackColor.flags = m_BackDepth.flags = kSurfaceNoNativeStorage;
@@ -45,13 +41,7 @@ namespace
         {
             for (RenderTexture* texture : m_Textures)
                 Object::DestroyObject(texture);
-            if (m_Device != nullptr)
-            {
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(m_Device, kMemGfxDevice);
-            }
-            GLESContextFixture::TearDown();
+            GLESDeviceFixture::TearDown();
         }
         RenderTexture* Make(int antiAliasing = 1, int depthFormat = kRTDepth24Stencil)
         {
@@ -98,7 +88,6 @@ namespace
             return count;
         }
 
-        GfxDeviceGLES* m_Device = nullptr;
         RenderSurfaceGLES m_BackColor;
         RenderSurfaceGLES m_BackDepth;
         std::vector<RenderTexture*> m_Textures;

@@ -34,30 +34,14 @@ namespace
 {
     constexpr int kEdge = 4;
 
-    class TextureKindsGLESTests : public GLESContextFixture
+    class TextureKindsGLESTests : public GLESDeviceFixture
     {
     protected:
-        void SetUp() override
-        {
-            GLESContextFixture::SetUp();
-            if (IsSkipped())
-                return;
-            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
-            ASSERT_NE(nullptr, m_Device);
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
-        }
         void TearDown() override
         {
             for (Object* object : m_Objects)
                 Object::DestroyObject(object);
-            if (m_Device != nullptr)
-            {
-                SetGfxDevice(nullptr);
-                SetRealGfxDevice(nullptr);
-                TRELM_DELETE(m_Device, kMemGfxDevice);
-            }
-            GLESContextFixture::TearDown();
+            GLESDeviceFixture::TearDown();
         }
         template<class T>
         T* Keep(T* texture)
@@ -94,7 +78,6 @@ namespace
 
         static std::vector<uint8_t> Filled(size_t texels, uint8_t value) { return std::vector<uint8_t>(texels * 4, value); }
 
-        GfxDeviceGLES* m_Device = nullptr;
         std::vector<Object*> m_Objects;
         TestWatchdog m_Watchdog{"TextureKindsGLESTests"};
     };

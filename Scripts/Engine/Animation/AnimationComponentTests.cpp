@@ -4,9 +4,8 @@
 #include "Scripts/Engine/Animation/Animation.h"
 
 #include "Modules/Animation/Animation.h"
-#include "Modules/Animation/AnimationClip.h"
 #include "Platform/Tarnix/String.h"
-#include "Player/Export/ExportTestSupport.h"
+#include "Player/Export/Animation/AnimatedObjectFixture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -22,23 +21,12 @@ namespace AnimationComponentTesting
 {
 namespace TE = TrelmEngine;
 
-class AnimationComponentTests : public ExportTest::Fixture
+class AnimationComponentTests : public ExportTest::AnimatedObjectFixture
 {
 protected:
     void SetUp() override
     {
-        Fixture::SetUp();
-        GameObject& gameObject = NewGameObject("Animated");
-        m_Animation = static_cast<Animation*>(GameObjectUtility::AddComponent(gameObject, Animation::GetTypeStatic()));
-        for (const char* name : {"Walk", "Run"})
-        {
-            AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
-            clip->SetName(name);
-            clip->SetLegacy(true);
-            Track(clip);
-            m_Clips.push_back(PPtr<AnimationClip>(clip));
-        }
-        m_Animation->SetClips(m_Clips);
+        AnimatedObjectFixture::SetUp();
         m_Script = static_cast<TE::Animation*>(WrapperOf(m_Animation));
     }
 
@@ -51,9 +39,7 @@ protected:
         return names;
     }
 
-    Animation* m_Animation = nullptr;
     TE::Animation* m_Script = nullptr;
-    dynamic_array<PPtr<AnimationClip>> m_Clips{kMemTempAlloc};
 };
 
 TEST_F(AnimationComponentTests, TheScriptClassWrapsTheComponentAndWalksItsStates)

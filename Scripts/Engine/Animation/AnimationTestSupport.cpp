@@ -47,7 +47,13 @@ FakeState& StateOf(AnimationState* self)
     return *static_cast<FakeState*>(self->m_Ptr);
 }
 
-void Record(FakeAnimation& fake, const std::string& call) { fake.calls.push_back(call); }
+// The fake behind self, with the call noted.
+FakeAnimation& Called(Animation* self, const std::string& call)
+{
+    FakeAnimation& fake = Self(self);
+    fake.calls.push_back(call);
+    return fake;
+}
 bool Plays(const FakeAnimation& fake, const std::string& name)
 {
     for (const std::string& clip : fake.clips)
@@ -56,41 +62,35 @@ bool Plays(const FakeAnimation& fake, const std::string& name)
     return false;
 }
 
-void Sample(Animation* self) { Record(Self(self), "Sample"); }
+void Sample(Animation* self) { Called(self, "Sample"); }
 bool GetIsPlaying(Animation* self)
 {
-    FakeAnimation& fake = Self(self);
-    Record(fake, "get_isPlaying");
+    FakeAnimation& fake = Called(self, "get_isPlaying");
     return !fake.clips.empty();
 }
 bool IsPlaying(Animation* self, Tarnix::String* name)
 {
-    FakeAnimation& fake = Self(self);
-    Record(fake, "IsPlaying " + ScriptingTest::Utf8(name));
+    FakeAnimation& fake = Called(self, "IsPlaying " + ScriptingTest::Utf8(name));
     return Plays(fake, ScriptingTest::Utf8(name));
 }
 bool PlayDefault(Animation* self, int32_t mode)
 {
-    FakeAnimation& fake = Self(self);
-    Record(fake, "PlayDefaultAnimation " + std::to_string(mode));
+    FakeAnimation& fake = Called(self, "PlayDefaultAnimation " + std::to_string(mode));
     return fake.hasDefaultClip;
 }
 bool Play(Animation* self, Tarnix::String* name, int32_t mode)
 {
-    FakeAnimation& fake = Self(self);
-    Record(fake, "Play " + ScriptingTest::Utf8(name) + " " + std::to_string(mode));
+    FakeAnimation& fake = Called(self, "Play " + ScriptingTest::Utf8(name) + " " + std::to_string(mode));
     return Plays(fake, ScriptingTest::Utf8(name));
 }
 int32_t GetStateCount(Animation* self)
 {
-    FakeAnimation& fake = Self(self);
-    Record(fake, "GetStateCount");
+    FakeAnimation& fake = Called(self, "GetStateCount");
     return fake.stateCount;
 }
 AnimationState* GetStateAtIndex(Animation* self, int32_t index)
 {
-    FakeAnimation& fake = Self(self);
-    Record(fake, "GetStateAtIndex " + std::to_string(index));
+    FakeAnimation& fake = Called(self, "GetStateAtIndex " + std::to_string(index));
     if (index < 0 || index >= fake.stateCount)
         Tarnix::RaiseNew(TrelmEngine::TrelmException::StaticClass(), "Animation State out of bounds!");
     // A new handle each call, over the one record of the state: handles compare by record.
@@ -138,7 +138,13 @@ FakeAnimator& Self(Animator* self)
     return *static_cast<FakeAnimator*>(self->m_CachedPtr);
 }
 
-void Record(FakeAnimator& fake, const std::string& call) { fake.calls.push_back(call); }
+// The fake behind self, with the call noted.
+FakeAnimator& Called(Animator* self, const std::string& call)
+{
+    FakeAnimator& fake = Self(self);
+    fake.calls.push_back(call);
+    return fake;
+}
 template<class M, class V>
 void SetIfPresent(M& parameters, int32_t id, V value)
 {
@@ -152,6 +158,16 @@ typename M::mapped_type GetOrZero(const M& parameters, int32_t id)
     auto found = parameters.find(id);
     return found != parameters.end() ? found->second : typename M::mapped_type{};
 }
+template<class M>
+typename M::mapped_type GetByID(Animator* self, const char* call, M FakeAnimator::*parameters, int32_t id)
+{
+    return GetOrZero(Called(self, call + (" " + std::to_string(id))).*parameters, id);
+}
+template<class M, class V>
+void SetByID(Animator* self, const char* call, M FakeAnimator::*parameters, int32_t id, V value)
+{
+    SetIfPresent(Called(self, call + (" " + std::to_string(id))).*parameters, id, value);
+}
 template<class V>
 bool IsZero(const V& value)
 {
@@ -160,64 +176,30 @@ bool IsZero(const V& value)
 }
 
 int32_t StringToHash(Tarnix::String* name) { return name != nullptr ? EngineHash(ScriptingTest::Utf8(name).c_str()) : 0; }
-float GetFloatID(Animator* self, int32_t id)
-{
-    FakeAnimator& fake = Self(self);
-    Record(fake, "GetFloatID " + std::to_string(id));
-    return GetOrZero(fake.floats, id);
-}
-void SetFloatID(Animator* self, int32_t id, float value)
-{
-    FakeAnimator& fake = Self(self);
-    Record(fake, "SetFloatID " + std::to_string(id));
-    SetIfPresent(fake.floats, id, value);
-}
-bool GetBoolID(Animator* self, int32_t id)
-{
-    FakeAnimator& fake = Self(self);
-    Record(fake, "GetBoolID " + std::to_string(id));
-    return GetOrZero(fake.bools, id);
-}
-void SetBoolID(Animator* self, int32_t id, bool value)
-{
-    FakeAnimator& fake = Self(self);
-    Record(fake, "SetBoolID " + std::to_string(id));
-    SetIfPresent(fake.bools, id, value);
-}
-int32_t GetIntegerID(Animator* self, int32_t id)
-{
-    FakeAnimator& fake = Self(self);
-    Record(fake, "GetIntegerID " + std::to_string(id));
-    return GetOrZero(fake.ints, id);
-}
-void SetIntegerID(Animator* self, int32_t id, int32_t value)
-{
-    FakeAnimator& fake = Self(self);
-    Record(fake, "SetIntegerID " + std::to_string(id));
-    SetIfPresent(fake.ints, id, value);
-}
+float GetFloatID(Animator* self, int32_t id) { return GetByID(self, "GetFloatID", &FakeAnimator::floats, id); }
+void SetFloatID(Animator* self, int32_t id, float value) { SetByID(self, "SetFloatID", &FakeAnimator::floats, id, value); }
+bool GetBoolID(Animator* self, int32_t id) { return GetByID(self, "GetBoolID", &FakeAnimator::bools, id); }
+void SetBoolID(Animator* self, int32_t id, bool value) { SetByID(self, "SetBoolID", &FakeAnimator::bools, id, value); }
+int32_t GetIntegerID(Animator* self, int32_t id) { return GetByID(self, "GetIntegerID", &FakeAnimator::ints, id); }
+void SetIntegerID(Animator* self, int32_t id, int32_t value) { SetByID(self, "SetIntegerID", &FakeAnimator::ints, id, value); }
 void SetTriggerString(Animator* self, Tarnix::String* name)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "SetTriggerString " + ScriptingTest::Utf8(name));
+    FakeAnimator& fake = Called(self, "SetTriggerString " + ScriptingTest::Utf8(name));
     SetIfPresent(fake.triggers, StringToHash(name), 1);
 }
 void SetTriggerID(Animator* self, int32_t id)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "SetTriggerID " + std::to_string(id));
+    FakeAnimator& fake = Called(self, "SetTriggerID " + std::to_string(id));
     SetIfPresent(fake.triggers, id, 1);
 }
 void ResetTriggerString(Animator* self, Tarnix::String* name)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "ResetTriggerString " + ScriptingTest::Utf8(name));
+    FakeAnimator& fake = Called(self, "ResetTriggerString " + ScriptingTest::Utf8(name));
     SetIfPresent(fake.triggers, StringToHash(name), 0);
 }
 void GetAnimatorStateInfo(Animator* self, int32_t layer, int32_t index, AnimatorStateInfo* info)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "GetAnimatorStateInfo " + std::to_string(layer) + " " + std::to_string(index));
+    FakeAnimator& fake = Called(self, "GetAnimatorStateInfo " + std::to_string(layer) + " " + std::to_string(index));
     fake.receivedZeroed = IsZero(*info);
     // Layer 0 only; the next state only during a transition. Otherwise the value stays as given.
     if (layer == 0 && index == 0)
@@ -227,22 +209,19 @@ void GetAnimatorStateInfo(Animator* self, int32_t layer, int32_t index, Animator
 }
 void GetAnimatorTransitionInfo(Animator* self, int32_t layer, AnimatorTransitionInfo* info)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "GetAnimatorTransitionInfo " + std::to_string(layer));
+    FakeAnimator& fake = Called(self, "GetAnimatorTransitionInfo " + std::to_string(layer));
     fake.receivedZeroed = IsZero(*info);
     if (layer == 0 && fake.inTransition)
         *info = fake.transition;
 }
 bool IsInTransition(Animator* self, int32_t layer)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "IsInTransition " + std::to_string(layer));
+    FakeAnimator& fake = Called(self, "IsInTransition " + std::to_string(layer));
     return layer == 0 && fake.inTransition;
 }
 Tarnix::ArrayOf<TrelmEngine::AnimatorControllerParameter*>* GetParameters(Animator* self)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "get_parameters");
+    FakeAnimator& fake = Called(self, "get_parameters");
     auto* array = Tarnix::ArrayOf<TrelmEngine::AnimatorControllerParameter*>::New(int32_t(fake.parameters.size()));
     for (size_t i = 0; i < fake.parameters.size(); ++i)
     {
@@ -259,23 +238,20 @@ Tarnix::ArrayOf<TrelmEngine::AnimatorControllerParameter*>* GetParameters(Animat
 }
 void PlayState(Animator* self, int32_t stateHash, int32_t layer, float normalizedTime)
 {
-    FakeAnimator& fake = Self(self);
-    char text[96];
+        char text[96];
     std::snprintf(text, sizeof(text), "Play %d %d %g", stateHash, layer, normalizedTime);
-    Record(fake, text);
+    Called(self, text);
 }
 bool GetHasBoundPlayables(Animator* self)
 {
-    FakeAnimator& fake = Self(self);
-    Record(fake, "get_hasBoundPlayables");
+    Called(self, "get_hasBoundPlayables");
     return false;
 }
 void Update(Animator* self, float deltaTime)
 {
-    FakeAnimator& fake = Self(self);
-    char text[48];
+        char text[48];
     std::snprintf(text, sizeof(text), "Update %g", deltaTime);
-    Record(fake, text);
+    Called(self, text);
 }
 
 // --- playable handles ---
