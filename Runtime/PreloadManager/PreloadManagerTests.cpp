@@ -82,6 +82,8 @@ namespace
             EXPECT_TRUE(IsMainThread());
             m_LastBudget = budgetMs;
             ++m_SliceCalls;
+            if (m_ReleaseOnIntegrate)
+                m_Released.store(true);
             return m_SliceCalls > m_SlicedSteps;
         }
         void IntegrateMainThread() override
@@ -102,6 +104,8 @@ namespace
         std::atomic<bool> m_Allow{ true };
         bool m_MustComplete = false;
         bool m_CanPerformWhileIntegrating = true;
+        // Main thread only: the first integration step lets the perform finish.
+        bool m_ReleaseOnIntegrate = false;
         int m_PerformDelayMs = 0;
         int m_SlicedSteps = 0;
         int m_SliceCalls = 0;
@@ -304,7 +308,9 @@ TEST_F(PreloadManagerTests, StopIntegratesWhatTheThreadTookAndCancelsWhatNeverSt
     ASSERT_TRUE(WaitUntil([taken] { return taken->m_Started.load(); }));
     TestOperation* queued = Make("queued");
     m_Manager.AddToQueue(queued);
-    taken->m_Released.store(true);
+    // Released from Stop's own integration step, so the quit is signalled before the thread
+    // could look for more work: released here, it could take "queued" first.
+    taken->m_ReleaseOnIntegrate = true;
 
     m_Manager.Stop();
     EXPECT_FALSE(m_Manager.IsLoadingThreadRunning());
