@@ -13,6 +13,7 @@
 #include "Scripts/Engine/UI/FontTextureTracker.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/GraphicInterfaces.h"
+#include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/InputSource.h"
 #include "Scripts/Engine/UI/LayoutElement.h"
@@ -74,4 +75,5 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     DeclareRectMask2D(image);
     RegisterMaskedGraphic(image);
     RegisterRectMask2DMembers(image);
+    RegisterImage(image);
 }

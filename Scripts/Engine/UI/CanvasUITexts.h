@@ -133,4 +133,13 @@ inline constexpr const char* kFormerFontSize = "fontSize";
 inline constexpr const char* kFormerFontStyle = "fontStyle";
 inline constexpr const char* kFormerAlignment = "alignment";
 inline constexpr const char* kFormerRichText = "richText";
+
+// Image: the sprite's former field name; too many tiles and an unreadable texture under the alpha
+// hit test, each "<before><object name or exception message><after>"; the obsolete threshold.
+inline constexpr const char* kFormerSprite = "m_Frame";
+inline constexpr const char* kTooManyTilesBefore = "Too many tiles on the tiled image ";
+inline constexpr const char* kTooManyTilesAfter = ": its mesh would pass 65000 vertices, so its tiles were made larger.";
+inline constexpr const char* kUnreadableHitTestBefore = "The alpha hit test of an image reads its sprite's texture, which failed: ";
+inline constexpr const char* kUnreadableHitTestAfter = " The texture must be readable; the raycast is accepted.";
+inline constexpr const char* kEventAlphaThresholdObsolete = "Use alphaHitTestMinimumThreshold, which holds one minus this value.";
 } // namespace CanvasUI

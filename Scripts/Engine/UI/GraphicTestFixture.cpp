@@ -9,7 +9,9 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -48,6 +50,21 @@ void GraphicFixture::TearDown()
         }
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
     ::Object::DestroyObject(time);
+    if (m_Device != nullptr)
+    {
+        GetGraphicsCaps() = m_SavedCaps;
+        SetGfxDevice(nullptr);
+        m_Device.reset();
+    }
+}
+
+void GraphicFixture::UseTextures()
+{
+    m_Device = std::make_unique<RecordingGfxDevice>();
+    SetGfxDevice(m_Device.get());
+    m_SavedCaps = GetGraphicsCaps();
+    for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
+        GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
 }
 
 void GraphicFixture::Frame(double seconds)

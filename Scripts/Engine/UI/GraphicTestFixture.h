@@ -3,8 +3,12 @@
 // manager on a test clock, rect-transform objects, canvases, graphics with their canvas
 // renderers, canvas groups, raycast filters, and materials of the canvas shader "UI/Default" as
 // the data builder writes it. Queues of the rebuild registry are emptied at the end.
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
+
+#include <memory>
 #include "TestSupport/ScriptKits/ScriptKitFixture.h"
 
 class Shader;
@@ -47,6 +51,8 @@ protected:
     // A new material of a shader without stencil properties ("Unlit/Texture").
     TrelmEngine::Material* PlainMaterial();
     static bool Queued(CanvasUI::Graphic* graphic);
+    // A recording device with the RGBA8 formats, so textures can be made; put back at the end.
+    void UseTextures();
 
     TestPlatformCalls platform;
     ::TimeManager* time = nullptr;
@@ -57,5 +63,7 @@ private:
     ::Shader* m_UIShader = nullptr;
     ::Shader* m_PlainShader = nullptr;
     int32_t m_TextureUnits = 0;
+    std::unique_ptr<RecordingGfxDevice> m_Device;
+    GraphicsCaps m_SavedCaps;
 };
 } // namespace CanvasUITest

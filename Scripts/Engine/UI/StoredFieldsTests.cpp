@@ -7,6 +7,7 @@
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTrigger.h"
 #include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
@@ -59,6 +60,9 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {TextFontSettings::StaticClass(), "m_Font", "font"},
         {TextFontSettings::StaticClass(), "m_RichText", "richText"},
         {TextFontSettings::StaticClass(), "m_LineSpacing", nullptr},
+        {Image::StaticClass(), "m_Sprite", "m_Frame"},
+        {Image::StaticClass(), "m_FillOrigin", nullptr},
+        {Image::StaticClass(), "m_UseSpriteMesh", nullptr},
     };
     for (const StoredField& row : kFields)
     {
@@ -73,5 +77,7 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
     // State the components keep for themselves is never read.
     EXPECT_EQ(nullptr, ReadCommandOf(EventSystem::StaticClass(), "m_CurrentSelected"));
     EXPECT_EQ(nullptr, ReadCommandOf(Graphic::StaticClass(), "m_VertsDirty"));
+    EXPECT_EQ(nullptr, ReadCommandOf(Image::StaticClass(), "m_OverrideSprite"));
+    EXPECT_EQ(nullptr, ReadCommandOf(Image::StaticClass(), "m_Tracked"));
 }
 } // namespace
