@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Mesh/VertexTransform.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
+#include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 
 #include <algorithm>
 #include <cstring>
@@ -62,7 +63,7 @@ namespace BatchRenderingDetail
         return mesh != nullptr && mesh->shared != nullptr && !mesh->shared->subMeshes.empty();
     }
 
-    bool SetUp(GfxDevice& device, const RenderNodeQueue& nodes, const RenderNodeBatcher::DrawEntry& entry, uint32_t channels, Setup& out)
+    bool SetUp(GfxDevice& device, const RenderNodeQueue& nodes, const RenderNodeDrawEntry& entry, uint32_t channels, Setup& out)
     {
         out.node = &nodes.GetNode(entry.nodeIndex);
         out.mesh = MeshOf(*out.node);
@@ -84,7 +85,7 @@ namespace BatchRenderingDetail
 
     uint32_t CountedIndices(const MeshDrawInfo& draw) { return draw.indexCount + (draw.topology == kPrimitiveTriangleStrip ? 3 : 0); }
 
-    void DrawAlone(GfxDevice& device, const RenderNodeQueue& nodes, const RenderNodeBatcher::DrawEntry& entry, uint32_t channels)
+    void DrawAlone(GfxDevice& device, const RenderNodeQueue& nodes, const RenderNodeDrawEntry& entry, uint32_t channels)
     {
         const RenderNode& node = nodes.GetNode(entry.nodeIndex);
         if (node.draw == nullptr)
@@ -461,21 +462,23 @@ namespace BatchRenderingDetail
         return true;
     }
 
-    void RenderInstanced(GfxDevice& device, RenderNodeQueue& nodes, InstancingBatcher& batcher, const RenderNodeBatcher::DrawEntry* entries, uint32_t count, uint32_t channels)
+    void RenderInstanced(GfxDevice& device, const RenderNodeQueue& nodes, InstancingBatcher& batcher, const RenderNodeDrawEntry* entries, uint32_t count, uint32_t channels)
     {
         InstanceLayout layout;
         batcher.ComputeInstanceLayout(0, &layout);
+        static const int shFirst = [] { int position = -1; FindBuiltinVectorParam("trelm_SHAr", &position); return position; }();
+        const Vector4f* shVectors = shFirst >= 0 && shFirst + 7 <= kBuiltinVectorParamCount ? device.GetBuiltinState().vectors + shFirst : nullptr;
         dynamic_array<InstanceRecord> records(size_t(count) * layout.recordsPerInstance, kMemTempAlloc);
         for (uint32_t i = 0; i < count; ++i)
         {
             InstanceRecord* record = records.data() + size_t(i) * layout.recordsPerInstance;
             const RenderNode& node = nodes.GetNode(entries[i].nodeIndex);
             record[0] = { { entries[i].nodeIndex, uint32_t(entries[i].subMesh), 0, 0 } };
-            // No probes are sampled: the default coefficients, full occlusion, the node's own
-            // lightmap scale-offsets.
+            // No probes are sampled per node: the coefficients the loop set for the run (the
+            // device's built-ins), full occlusion, the node's own lightmap scale-offsets.
             if (layout.hasSH)
                 for (int v = 0; v < 7; ++v)
-                    std::memcpy(record[1 + v].words, &kDefaultSHShaderConstants.vectors[v], 16);
+                    std::memcpy(record[1 + v].words, shVectors != nullptr ? &shVectors[v] : &kDefaultSHShaderConstants.vectors[v], 16);
             if (layout.occlusionSlot != 0)
             {
                 const Vector4f ones(1, 1, 1, 1);
@@ -511,7 +514,7 @@ bool CanBatchMesh(const SharedMeshData& mesh, uint32_t filledChannels, uint32_t 
     return baseVertex == 0;
 }
 
-void RenderBatch(GfxDevice& device, RenderNodeQueue& nodes, const RenderNodeBatcher::DrawEntry* entries, uint32_t count, const BatchRenderSettings& settings,
+void RenderBatch(GfxDevice& device, const RenderNodeQueue& nodes, const RenderNodeDrawEntry* entries, uint32_t count, const BatchRenderSettings& settings,
     uint32_t channels)
 {
     using namespace BatchRenderingDetail;

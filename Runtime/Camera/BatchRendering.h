@@ -5,11 +5,13 @@
 // (small meshes transformed to world space on job threads and drawn once from the dynamic
 // buffers), or one draw per entry through the node's own callback. Rendering thread.
 
-#include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/RenderNode.h"
 
 #include <cstdint>
 
+class GfxDevice;
 class InstancingBatcher;
+class RenderNodeQueue;
 class SharedMeshData;
 
 struct BatchRenderSettings
@@ -25,5 +27,5 @@ uint32_t FillBatchChannelMask(uint32_t channels);
 // at most 300 vertices and 900 attributes, vertex data kept in memory, base vertex 0.
 bool CanBatchMesh(const SharedMeshData& mesh, uint32_t filledChannels, uint32_t vertexCount, uint32_t baseVertex);
 
-void RenderBatch(GfxDevice& device, RenderNodeQueue& nodes, const RenderNodeBatcher::DrawEntry* entries, uint32_t count, const BatchRenderSettings& settings,
+void RenderBatch(GfxDevice& device, const RenderNodeQueue& nodes, const RenderNodeDrawEntry* entries, uint32_t count, const BatchRenderSettings& settings,
     uint32_t channels);

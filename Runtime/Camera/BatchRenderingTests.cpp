@@ -81,7 +81,7 @@ namespace BatchRenderingTestsDetail
             return index;
         }
 
-        void Render(const std::vector<RenderNodeBatcher::DrawEntry>& entries, bool dynamicBatching = true)
+        void Render(const std::vector<RenderNodeDrawEntry>& entries, bool dynamicBatching = true)
         {
             BatchRenderSettings settings;
             settings.dynamicBatching = dynamicBatching;
@@ -186,7 +186,7 @@ namespace BatchRenderingTestsDetail
         {
             SCOPED_TRACE(c.name);
             m_Device.ClearCalls();
-            std::vector<RenderNodeBatcher::DrawEntry> entries;
+            std::vector<RenderNodeDrawEntry> entries;
             for (uint32_t node : c.nodes)
                 entries.push_back({ node, 0 });
             Render(entries, c.dynamicBatching);
@@ -240,7 +240,7 @@ namespace BatchRenderingTestsDetail
         ASSERT_TRUE(batcher.IsUsable());
 
         Mesh& triangle = MakeMesh(3, { 0, 1, 2 }, kPrimitiveTriangles);
-        const std::vector<RenderNodeBatcher::DrawEntry> entries = { { AddNode(triangle, 0), 0 }, { AddNode(triangle, 1), 0 }, { AddNode(triangle, 2), 0 } };
+        const std::vector<RenderNodeDrawEntry> entries = { { AddNode(triangle, 0), 0 }, { AddNode(triangle, 1), 0 }, { AddNode(triangle, 2), 0 } };
         BatchRenderSettings settings;
         settings.instancing = &batcher;
         RenderBatch(m_Device, m_Queue, entries.data(), uint32_t(entries.size()), settings, kPositions);

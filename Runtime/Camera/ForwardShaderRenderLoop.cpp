@@ -229,7 +229,7 @@ namespace ForwardDetail
         ShaderPassContext passContext;
         passContext.CopyFrom(GetDefaultPassContext());
         const RenderNodeQueue& queue = *loop.context.queue;
-        RenderNodeBatcher batcher(device, queue, loop.dynamicBatching, false);
+        RenderNodeBatcher batcher(device, queue, loop.dynamicBatching, true, false);
         LODFadeState lodFade(batcher);
         LightmapSTState lightmapST(batcher);
         SHProbeState sh(batcher, passContext);

@@ -473,7 +473,7 @@ void InstancingBatcher::RestoreDeclaredSizes(GfxDevice& device, const ChunkBuffe
 
 // ---------------------------------------------------------------- draws
 
-void InstancingBatcher::RenderInstances(GfxDevice& device, RenderNodeQueue& nodes, const InstanceRecord* records, uint32_t recordCount, uint32_t channels,
+void InstancingBatcher::RenderInstances(GfxDevice& device, const RenderNodeQueue& nodes, const InstanceRecord* records, uint32_t recordCount, uint32_t channels,
     InstancedPrepareDrawFunction* prepareDraw)
 {
     InstanceLayout layout;

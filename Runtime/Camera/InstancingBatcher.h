@@ -74,7 +74,7 @@ public:
     void SetSharedMaterialData(SharedMaterialData* data);
 
     // Renderer instances: recordCount records of the layout; prepareDraw sets up each run's mesh.
-    void RenderInstances(GfxDevice& device, RenderNodeQueue& nodes, const InstanceRecord* records, uint32_t recordCount, uint32_t channels,
+    void RenderInstances(GfxDevice& device, const RenderNodeQueue& nodes, const InstanceRecord* records, uint32_t recordCount, uint32_t channels,
         InstancedPrepareDrawFunction* prepareDraw);
     // One mesh drawn for each element of the block's "trelm_ObjectToWorldArray" (or each visible
     // index); the packing fences go to fenceOwner.

@@ -1,5 +1,6 @@
 #include "Runtime/Camera/MeshNode.h"
 
+#include "Runtime/Camera/BatchRendering.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DrawUtil.h"
@@ -22,6 +23,16 @@ void MeshNode::Draw(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t c
         return;
     RenderNode::ApplyCustomProperties(device, node, subsetIndex);
     DrawUtil::DrawRange(device, buffers, drawInfo);
+}
+
+void MeshNode::DrawBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask)
+{
+    if (!IsGfxDeviceValid())
+        return;
+    BatchRenderSettings settings;
+    settings.instancing = batch.instancing;
+    settings.dynamicBatching = batch.dynamicBatching;
+    RenderBatch(GetGfxDevice(), queue, batch.entries, batch.count, settings, channelMask);
 }
 
 void MeshNode::Cleanup(RenderNodeQueue& queue, uint32_t nodeIndex)

@@ -79,6 +79,7 @@ namespace MeshRendererNodesDetail
         node.customData = data;
         node.drawFlags = kMeshNode | (renderer.GetSubMeshCount() == 0 ? kNotStaticallyBatched : 0);
         node.draw = MeshNode::Draw;
+        node.batchDraw = MeshNode::DrawBatch;
         node.cleanup = MeshNode::Cleanup;
         ++context.outputIndex;
         return true;

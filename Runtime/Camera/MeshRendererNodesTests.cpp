@@ -223,7 +223,7 @@ TEST_F(MeshRendererNodesTests, NodesDrawEachSubsetWithItsSlotsProperties)
     const RenderNode& node = queue.GetNode(0);
     ASSERT_EQ(&MeshNode::Draw, node.draw);
     EXPECT_EQ(&MeshNode::Cleanup, node.cleanup);
-    EXPECT_EQ(nullptr, node.batchDraw);
+    EXPECT_EQ(&MeshNode::DrawBatch, node.batchDraw);
     ASSERT_EQ(2, node.materialCount);
 
     // Subset, the submesh drawn (its first index byte, 16-bit indices) and the sheet applied

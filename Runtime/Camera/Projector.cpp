@@ -183,7 +183,7 @@ void Projector::DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint3
     const Matrix4x4f savedWorld = device.GetWorldMatrix();
     ShaderPassContext context;
     context.CopyFrom(GetDefaultPassContext());
-    RenderNodeBatcher batcher(device, queue, false, true);
+    RenderNodeBatcher batcher(device, queue, false, false, true);
     for (int32_t c = 0; c < data.coveredCount; ++c)
     {
         const uint32_t coveredIndex = uint32_t(data.covered[c]);

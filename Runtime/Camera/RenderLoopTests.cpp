@@ -8,6 +8,9 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/GfxDevice/InstancingSettings.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
+#include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -197,15 +200,16 @@ namespace
     std::vector<std::string> s_KindDraws;
     void DrawKindA(const RenderNodeQueue&, uint32_t node, uint32_t, int32_t) { s_KindDraws.push_back("A" + std::to_string(node)); }
     void DrawKindB(const RenderNodeQueue&, uint32_t node, uint32_t, int32_t) { s_KindDraws.push_back("B" + std::to_string(node)); }
-    void BatchKind(const char* kind, const uint32_t* nodes, int32_t count)
+    // A run's kind in lower case, "+" when it may batch dynamically, then its nodes.
+    void BatchKind(const char* kind, const RenderNodeBatch& batch)
     {
-        std::string text = kind;
-        for (int32_t i = 0; i < count; ++i)
-            text += (i == 0 ? "" : ",") + std::to_string(nodes[i]);
+        std::string text = std::string(kind) + (batch.dynamicBatching ? "+" : "");
+        for (uint32_t i = 0; i < batch.count; ++i)
+            text += (i == 0 ? "" : ",") + std::to_string(batch.entries[i].nodeIndex);
         s_KindDraws.push_back(text);
     }
-    void BatchKindA(const RenderNodeQueue&, const uint32_t* nodes, int32_t count, uint32_t, int32_t) { BatchKind("a", nodes, count); }
-    void BatchKindB(const RenderNodeQueue&, const uint32_t* nodes, int32_t count, uint32_t, int32_t) { BatchKind("b", nodes, count); }
+    void BatchKindA(const RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t) { BatchKind("a", batch); }
+    void BatchKindB(const RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t) { BatchKind("b", batch); }
 }
 
 TEST_F(RenderLoopTests, NodesOfDifferentRendererKindsNeverShareABatch)
@@ -224,31 +228,113 @@ TEST_F(RenderLoopTests, NodesOfDifferentRendererKindsNeverShareABatch)
     context.CopyFrom(GetDefaultPassContext());
     s_KindDraws.clear();
     {
-        RenderNodeBatcher batcher(m_Device, m_Queue, true, false);
+        RenderNodeBatcher batcher(m_Device, m_Queue, true, false, false);
         ShaderPass& pass = *m_Acquired[0]->m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
         ASSERT_TRUE(batcher.ApplyPass(context, *m_Acquired[0], m_Acquired[0]->m_Shader, pass, false));
         for (uint32_t i = 0; i < m_Queue.GetNodeCount(); ++i)
             batcher.Add(RenderNodeBatcher::DrawEntry{ i, 0 });
         batcher.Finish();
     }
-    EXPECT_EQ((std::vector<std::string>{ "a0,1", "b2,3", "A4", "B5" }), s_KindDraws);
+    EXPECT_EQ((std::vector<std::string>{ "a+0,1", "b+2,3", "A4", "B5" }), s_KindDraws);
 
-    // Without dynamic batching every node draws alone through its own callback.
+    // Without dynamic batching a run still goes to its kind, told not to batch dynamically (a
+    // static batch may still draw it at once); a single node draws alone.
     s_KindDraws.clear();
     {
-        RenderNodeBatcher batcher(m_Device, m_Queue, false, false);
+        RenderNodeBatcher batcher(m_Device, m_Queue, false, false, false);
         ShaderPass& pass = *m_Acquired[0]->m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
         ASSERT_TRUE(batcher.ApplyPass(context, *m_Acquired[0], m_Acquired[0]->m_Shader, pass, false));
         for (uint32_t i = 0; i < 3; ++i)
             batcher.Add(RenderNodeBatcher::DrawEntry{ i, 0 });
         batcher.Finish();
     }
-    EXPECT_EQ((std::vector<std::string>{ "A0", "A1", "B2" }), s_KindDraws);
+    EXPECT_EQ((std::vector<std::string>{ "a0,1", "B2" }), s_KindDraws);
+}
+
+namespace
+{
+    std::vector<const InstancingBatcher*> s_BatchInstancing;
+    void BatchInstanced(const RenderNodeQueue&, const RenderNodeBatch& batch, uint32_t)
+    {
+        s_BatchInstancing.push_back(batch.instancing);
+        BatchKind("i", batch);
+    }
+}
+
+TEST_F(RenderLoopTests, InstancingMaterialsHandEveryRunToTheKindWithThePassBatcher)
+{
+    Material& material = MakeMaterial(MakeShader({"ALWAYS"}));
+    for (int i = 0; i < 2; ++i)
+    {
+        RenderNode& node = AddNode(&material, Vector3f(0, 0, 0));
+        node.batchDraw = &BatchInstanced;
+        node.drawFlags = 1;
+    }
+    SharedMaterialData& shared = *m_Acquired[0];
+    ShaderPass& pass = *shared.m_Shader->GetShaderImpl()->subShaders[0]->passes[0];
+    pass.hasInstancingVariant = true;
+    // The selected vertex variant declares an instancing buffer of 100 matrices.
+    ShaderPassContext context;
+    context.CopyFrom(GetDefaultPassContext());
+    ShaderSubProgram* variants[kShaderStageCount] = {};
+    SelectVariants(pass.state, shared.m_Shader, variants, context);
+    ASSERT_NE(nullptr, variants[1]);
+    GpuProgramParameters& params = variants[1]->GetParameters();
+    const int cb = params.AddConstantBuffer("TrelmInstancing_PerDraw0", 100 * 64, 0);
+    params.GetConstantBuffers()[cb].isInstancingBuffer = true;
+    const int structure = params.AddStructParam(cb, "TrelmInstancing", 0, 100, 64, nullptr);
+    params.AddValueParam("trelm_ObjectToWorldArray", 0, 0, 0, 4, 4, cb, kGpuValueMatrix, structure, nullptr);
+    m_Device.inputMask = 1;
+
+    InstancingSettings supported;
+    supported.bits = kInstancingSupported;
+    struct Case
+    {
+        bool materialSwitch;
+        bool deviceSupport;
+        bool allowed;
+        std::vector<std::string> draws;
+        bool instanced;
+    };
+    // Instanced, a single node goes to its kind too; otherwise a run goes to the kind
+    // without a batcher and a single node draws alone.
+    const Case cases[] = {
+        { true, true, true, { "i+0,1", "i+0" }, true },
+        { false, true, true, { "i+0,1", "R0" }, false },
+        { true, false, true, { "i+0,1", "R0" }, false },
+        { true, true, false, { "i+0,1", "R0" }, false },
+    };
+    for (const Case& c : cases)
+    {
+        shared.m_InstancingEnabled = c.materialSwitch;
+        SetInstancingSettings(c.deviceSupport ? supported : InstancingSettings());
+        s_KindDraws.clear();
+        s_BatchInstancing.clear();
+        s_Draws.clear();
+        {
+            RenderNodeBatcher batcher(m_Device, m_Queue, true, c.allowed, false);
+            ASSERT_TRUE(batcher.ApplyPass(context, shared, shared.m_Shader, pass, false));
+            EXPECT_EQ(c.instanced, batcher.IsPassInstanced());
+            EXPECT_EQ(c.instanced, context.m_Keywords.IsEnabled(kKeywordInstancingOn));
+            batcher.Add(RenderNodeBatcher::DrawEntry{ 0, 0 });
+            batcher.Add(RenderNodeBatcher::DrawEntry{ 1, 0 });
+            batcher.Flush();
+            batcher.Add(RenderNodeBatcher::DrawEntry{ 0, 0 });
+            batcher.Finish();
+        }
+        std::vector<std::string> draws = s_KindDraws;
+        for (uint32_t node : s_Draws)
+            draws.push_back("R" + std::to_string(node));
+        EXPECT_EQ(c.draws, draws) << c.materialSwitch << c.deviceSupport << c.allowed;
+        for (const InstancingBatcher* batcher : s_BatchInstancing)
+            EXPECT_EQ(c.instanced, batcher != nullptr);
+    }
+    SetInstancingSettings(InstancingSettings());
 }
 
 TEST_F(RenderLoopTests, LODFadeWritesOnlyWhenItsSixteenthChanges)
 {
-    RenderNodeBatcher batcher(m_Device, m_Queue, false, false);
+    RenderNodeBatcher batcher(m_Device, m_Queue, false, false, false);
     LODFadeState fade(batcher);
     struct Step
     {

@@ -100,20 +100,19 @@ bool RenderNode::FillCustomProperties(ShaderPropertySheet* const* sheets, int32_
     return true;
 }
 
+const ShaderPropertySheet* RenderNode::CustomPropertiesFor(const RenderNode& node, int32_t subsetIndex)
+{
+    if ((node.customPropertiesInfo & kCustomPropertiesArray) == 0)
+        return static_cast<const ShaderPropertySheet*>(node.customProperties);
+    // The render loops pass the first submesh plus a slot; a slot past the array has no sheet.
+    const int64_t slot = int64_t(subsetIndex) - int64_t(node.firstSubMesh);
+    if (slot >= 0 && slot < int64_t(node.materialCount))
+        return static_cast<const RenderNodeCustomProperties*>(node.customProperties)[slot].sheet;
+    return nullptr;
+}
+
 void RenderNode::ApplyCustomProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex)
 {
-    const ShaderPropertySheet* sheet = nullptr;
-    if ((node.customPropertiesInfo & kCustomPropertiesArray) != 0)
-    {
-        // The render loops pass the first submesh plus a slot; a slot past the array has no sheet.
-        const int64_t slot = int64_t(subsetIndex) - int64_t(node.firstSubMesh);
-        if (slot >= 0 && slot < int64_t(node.materialCount))
-            sheet = static_cast<const RenderNodeCustomProperties*>(node.customProperties)[slot].sheet;
-    }
-    else
-    {
-        sheet = static_cast<const ShaderPropertySheet*>(node.customProperties);
-    }
-    if (sheet != nullptr)
+    if (const ShaderPropertySheet* sheet = CustomPropertiesFor(node, subsetIndex))
         device.SetShaderProperties(*sheet);
 }

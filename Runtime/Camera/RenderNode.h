@@ -12,6 +12,7 @@
 
 class BaseRenderer;
 class GfxDevice;
+class InstancingBatcher;
 class RenderNodePageBlock;
 class RenderNodeQueue;
 class ShaderPropertySheet;
@@ -19,9 +20,24 @@ struct RenderNodeMaterial;
 
 // Draws the node alone for the applied pass, whose shader reads the channels of channelMask.
 typedef void RenderNodeDrawFunction(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex);
-// Draws count nodes that share the node's draw functions and batching key as one run, for the
-// applied pass; called only while dynamic batching is on.
-typedef void RenderNodeBatchDrawFunction(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex);
+// One draw a render loop collected: the node and the sub-mesh it draws.
+struct RenderNodeDrawEntry
+{
+    uint32_t nodeIndex;
+    int32_t subMesh;
+};
+
+// A run of entries whose nodes share their draw functions and batching key, for the applied
+// pass: instanced through the pass's batcher when it has one, else dynamically batched where
+// allowed (static batches and single draws otherwise).
+struct RenderNodeBatch
+{
+    const RenderNodeDrawEntry* entries;
+    uint32_t count;
+    InstancingBatcher* instancing;
+    bool dynamicBatching;
+};
+typedef void RenderNodeBatchDrawFunction(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask);
 // Runs once per node when the queue is cleared.
 typedef void RenderNodeCleanupFunction(RenderNodeQueue& queue, uint32_t nodeIndex);
 
@@ -112,6 +128,8 @@ struct RenderNode
     // One sheet (or none): the sheet with a reference, its hashes in the info words. Several:
     // count entries from pages, each holding a reference; null when no page is left.
     static bool FillCustomProperties(ShaderPropertySheet* const* sheets, int32_t count, RenderNodePageBlock& pages, RenderNode& node);
+    // The node's sheet for the subset (ApplyCustomProperties' choice), or null.
+    static const ShaderPropertySheet* CustomPropertiesFor(const RenderNode& node, int32_t subsetIndex);
     // Hands the next draw the node's sheet for the subset: with an array, entry subsetIndex -
     // firstSubMesh (none outside the array), else the single sheet. Nothing without a sheet.
     static void ApplyCustomProperties(GfxDevice& device, const RenderNode& node, int32_t subsetIndex);

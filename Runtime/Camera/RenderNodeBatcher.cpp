@@ -2,6 +2,8 @@
 
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/InstancingSettings.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
@@ -9,7 +11,9 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstring>
 
 namespace RenderNodeBatcherDetail
@@ -42,12 +46,13 @@ namespace RenderNodeBatcherDetail
     const Vector4f kNeutralScaleOffset(1.0f, 1.0f, 0.0f, 0.0f);
 }
 
-RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& queue, bool dynamicBatching, bool singleDraw)
+RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& queue, bool dynamicBatching, bool allowInstancing, bool singleDraw)
     : m_Device(device)
     , m_Writer(device, kMemTempAlloc)
     , m_Pending(kMemTempAlloc)
     , m_Queue(queue)
     , m_DynamicBatching(dynamicBatching)
+    , m_InstancingPossible(allowInstancing && !singleDraw && (GetInstancingSettings().bits & kInstancingSupported) != 0)
     , m_SingleDraw(singleDraw)
 {
     m_Pending.reserve(RenderNodeBatcherDetail::kPendingReserve);
@@ -55,13 +60,42 @@ RenderNodeBatcher::RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& q
 
 bool RenderNodeBatcher::ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit)
 {
-    context.m_Keywords.Disable(kKeywordInstancingOn);
+    const bool instanced = m_InstancingPossible && material.m_InstancingEnabled && pass.hasInstancingVariant;
+    if (instanced)
+        context.m_Keywords.Enable(kKeywordInstancingOn);
+    else
+        context.m_Keywords.Disable(kKeywordInstancingOn);
     context.m_Keywords.Disable(kKeywordProceduralInstancingOn);
     ShaderSubProgram* variants[kShaderStageCount] = {};
     m_PassValue = ApplySharedMaterialPass(material, context, shader, pass, variants);
     const int batching = shader != nullptr && shader->GetShaderImpl() != nullptr ? shader->GetShaderImpl()->batchingMode : 0;
     m_PassFlags = uint8_t((m_PassValue != -1 ? (m_PassValue & 1) : 0) | (callerBit ? 2 : 0) | ((batching & 3) << 2));
+    UpdateInstancing(instanced && m_PassValue != -1, variants, material);
     return m_PassValue != -1;
+}
+
+void RenderNodeBatcher::UpdateInstancing(bool instanced, ShaderSubProgram* const* variants, const SharedMaterialData& material)
+{
+    if (!instanced)
+    {
+        if (m_PassInstanced || m_Instancing.IsUsable())
+            m_Instancing.Reset();
+        std::fill(std::begin(m_InstancingPrograms), std::end(m_InstancingPrograms), nullptr);
+        m_PassInstanced = false;
+        return;
+    }
+    const GpuProgramParameters* programs[kInstancingStageCount] = {};
+    for (int stage = 0; stage < kInstancingStageCount && stage < kShaderStageCount; ++stage)
+        programs[stage] = variants[stage] != nullptr ? &variants[stage]->GetParameters() : nullptr;
+    if (!std::equal(std::begin(programs), std::end(programs), std::begin(m_InstancingPrograms)))
+    {
+        m_Instancing.SetupFromPrograms(programs);
+        std::copy(std::begin(programs), std::end(programs), std::begin(m_InstancingPrograms));
+    }
+    // The batcher holds a reference on the material whose values fill absent properties.
+    m_Instancing.SetSharedMaterialData(const_cast<SharedMaterialData*>(&material));
+    // A variant without an instancing buffer draws as a plain one.
+    m_PassInstanced = m_Instancing.IsUsable();
 }
 
 void RenderNodeBatcher::HandOverSheet()
@@ -92,9 +126,18 @@ void RenderNodeBatcher::Add(const DrawEntry& entry)
         m_KeyFlags = node.drawFlags;
         m_KeyBatching = node.drawKey;
     }
+    if (m_PassInstanced && !m_Instancing.IsPropertyBlockCompatible(RenderNode::CustomPropertiesFor(node, entry.subMesh)))
+    {
+        // A block instances cannot carry (textures, arrays, kinds the layout reads otherwise)
+        // is set on the device for an instanced draw of its own.
+        Flush();
+        RenderNode::ApplyCustomProperties(m_Device, node, entry.subMesh);
+        Submit(&entry, 1);
+        return;
+    }
     const int batchingDisabled = (m_PassFlags >> 2) & 3;
     const bool shaderRefuses = batchingDisabled != 0 && !(batchingDisabled == RenderNodeBatcherDetail::kBatchingDisabledForLODFading && node.lodFade == 0.0f);
-    if (m_SingleDraw || (!kInstancingPossible && ((m_PassFlags & 1) == 0 || (node.drawFlags & 1) == 0 || shaderRefuses)))
+    if (m_SingleDraw || (!m_PassInstanced && ((m_PassFlags & 1) == 0 || (node.drawFlags & 1) == 0 || shaderRefuses)))
     {
         Flush();
         Submit(&entry, 1);
@@ -116,13 +159,14 @@ void RenderNodeBatcher::Submit(const DrawEntry* entries, size_t count)
     if (m_PassValue == -1)
         return;
     const RenderNode& first = m_Queue.GetNode(entries[0].nodeIndex);
-    if (count > 1 && first.batchDraw != nullptr && m_DynamicBatching && (m_PassFlags & 2) == 0)
+    if ((count > 1 || m_PassInstanced) && first.batchDraw != nullptr)
     {
-        dynamic_array<uint32_t> indices(kMemTempAlloc);
-        indices.resize_uninitialized(count);
-        for (size_t i = 0; i < count; ++i)
-            indices[i] = entries[i].nodeIndex;
-        first.batchDraw(m_Queue, indices.data(), int32_t(count), uint32_t(m_PassValue), entries[0].subMesh);
+        RenderNodeBatch batch;
+        batch.entries = entries;
+        batch.count = uint32_t(count);
+        batch.instancing = m_PassInstanced ? &m_Instancing : nullptr;
+        batch.dynamicBatching = m_DynamicBatching && (m_PassFlags & 2) == 0;
+        first.batchDraw(m_Queue, batch, uint32_t(m_PassValue));
         return;
     }
     for (size_t i = 0; i < count; ++i)

@@ -1,13 +1,15 @@
 #pragma once
 // RenderNodeBatcher: how the render loops draw render nodes. It remembers the applied pass,
 // gathers consecutive draws of nodes with the same draw callbacks and words into a pending
-// batch, and flushes when something a batch cannot span changes. Dynamic batching and
-// instancing are off in this build, so a flushed batch draws its nodes one by one through
-// their own draw callbacks (or the kind's batch callback when it has one). Beside it, the
-// per-draw built-in values: each keeps the last value it sent and writes only on change, into
-// the device's built-in values and the batcher's per-draw sheet. One batcher per thread.
+// batch, and flushes when something a batch cannot span changes. A flushed run goes to the
+// renderer kind's batch callback (instanced through the pass's instancing batcher when the
+// material and pass allow it, dynamically batched where the player allows it); a single draw
+// without instancing goes to the node's own draw callback. Beside it, the per-draw built-in
+// values: each keeps the last value it sent and writes only on change, into the device's
+// built-in values and the batcher's per-draw sheet. One batcher per thread.
 
 #include "Runtime/Camera/DynamicPropertySheet.h"
+#include "Runtime/Camera/InstancingBatcher.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Math/SphericalHarmonicsL2.h"
 #include "Runtime/Math/Vector4.h"
@@ -19,6 +21,7 @@ class GfxDevice;
 class RenderNodeQueue;
 class Shader;
 class ShaderPass;
+class ShaderSubProgram;
 class SharedMaterialData;
 struct ShaderPassContext;
 
@@ -31,13 +34,10 @@ constexpr int kKeywordProceduralInstancingOn = 26;
 class RenderNodeBatcher
 {
 public:
-    struct DrawEntry
-    {
-        uint32_t nodeIndex;
-        int32_t subMesh;
-    };
+    typedef RenderNodeDrawEntry DrawEntry;
 
-    RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& queue, bool dynamicBatching, bool singleDraw);
+    // Instancing also needs the device's support and single-draw mode off.
+    RenderNodeBatcher(GfxDevice& device, const RenderNodeQueue& queue, bool dynamicBatching, bool allowInstancing, bool singleDraw);
 
     // Applies the pass with the material; false (and no pass remembered) when it did not apply.
     bool ApplyPass(ShaderPassContext& context, const SharedMaterialData& material, Shader* shader, ShaderPass& pass, bool callerBit);
@@ -53,19 +53,27 @@ public:
     bool HasAppliedPass() const { return m_PassValue != -1; }
     size_t GetPendingCount() const { return m_Pending.size(); }
     const DynamicPropertySheet& GetSheet() const { return m_Writer.GetSheet(); }
+    // Whether the applied pass draws instanced.
+    bool IsPassInstanced() const { return m_PassInstanced; }
 
 private:
     void Submit(const DrawEntry* entries, size_t count);
     void HandOverSheet();
+    // Sets the instancing batcher up from the applied variants (kept while they stay the same),
+    // or resets it when the pass does not draw instanced.
+    void UpdateInstancing(bool instanced, ShaderSubProgram* const* variants, const SharedMaterialData& material);
 
     GfxDevice& m_Device;
     BuiltinOverrideWriter m_Writer;
     dynamic_array<DrawEntry> m_Pending;
     const RenderNodeQueue& m_Queue;
     bool m_DynamicBatching;
-    // No instanced draw exists in this build.
-    static constexpr bool kInstancingPossible = false;
+    bool m_InstancingPossible;
     bool m_SingleDraw;
+    bool m_PassInstanced = false;
+    InstancingBatcher m_Instancing;
+    // The programs the instancing batcher was set up from.
+    const GpuProgramParameters* m_InstancingPrograms[kInstancingStageCount] = {};
     // The pending batch's keys.
     RenderNodeDrawFunction* m_KeyDraw = nullptr;
     RenderNodeBatchDrawFunction* m_KeyBatchDraw = nullptr;

@@ -83,8 +83,9 @@ void RenderNodeQueue::Clear(bool keepMemory)
     }
 }
 
-void RenderNodeQueue::AddDependency(const JobFence& fence)
+void RenderNodeQueue::AddDependency(const JobFence& fence) const
 {
+    Mutex::AutoLock lock(m_DependencyMutex);
     m_Dependencies.push_back(fence);
 }
 

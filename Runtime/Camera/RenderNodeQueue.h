@@ -9,6 +9,7 @@
 #include "Runtime/Allocator/PageAllocator.h"
 #include "Runtime/Camera/RenderNode.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
@@ -32,7 +33,9 @@ public:
 
     // Each node's cleanup and releases once, then the pages and the cleanup table.
     void Clear(bool keepMemory);
-    void AddDependency(const JobFence& fence);
+    // Draws add the fences of the jobs they schedule to read nodes while the queue is
+    // read-only to them.
+    void AddDependency(const JobFence& fence) const;
     // Waits for every added fence as one group, then forgets them.
     void SyncDependencies();
 
@@ -68,7 +71,8 @@ private:
     PageAllocator m_PageAllocator;
     uint32_t m_NodeCount = 0;
     uint32_t m_ProjectorNodeCount = 0;
-    dynamic_array<JobFence> m_Dependencies;
+    mutable Mutex m_DependencyMutex;
+    mutable dynamic_array<JobFence> m_Dependencies;
     CleanupSlot m_CleanupTable[kRendererTypeRows][kCleanupSlots] = {};
     std::atomic<bool> m_OutOfPages{false};
     SharedObjectDeferredReleases* m_ClearReleases = nullptr;

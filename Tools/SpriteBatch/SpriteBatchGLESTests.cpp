@@ -439,7 +439,11 @@ TEST_F(SpriteBatchGLESTests, BatchedAndSingleDrawsGiveTheComputedImage)
     DrawFrame([&](uint32_t channels) {
         const RenderNode& first = m_Queue.GetNode(nodes[0]);
         ASSERT_NE(nullptr, first.batchDraw);
-        first.batchDraw(m_Queue, nodes.data(), int32_t(nodes.size()), channels, 0);
+        std::vector<RenderNodeDrawEntry> entries;
+        for (uint32_t node : nodes)
+            entries.push_back({ node, 0 });
+        const RenderNodeBatch batch = { entries.data(), uint32_t(entries.size()), nullptr, true };
+        first.batchDraw(m_Queue, batch, channels);
     }, batched, batchedDraws, "SpriteBatch-batched.png");
     ExpectImage(batched, "SpriteBatch-batched.png");
     EXPECT_EQ(kRuns, batchedDraws) << "one draw per run of equal mask interaction";

@@ -137,3 +137,25 @@ void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeInd
         first = end;
     }
 }
+
+void DrawSpriteRenderNodeBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask)
+{
+    if (batch.count == 0 || !IsGfxDeviceValid())
+        return;
+    if (!batch.dynamicBatching)
+    {
+        GfxDevice& device = GetGfxDevice();
+        for (uint32_t i = 0; i < batch.count; ++i)
+        {
+            const RenderNode& node = queue.GetNode(batch.entries[i].nodeIndex);
+            device.SetWorldMatrixAndType(node.worldMatrix, int(node.transformType));
+            DrawSpriteRenderNode(queue, batch.entries[i].nodeIndex, channelMask, batch.entries[i].subMesh);
+        }
+        return;
+    }
+    dynamic_array<uint32_t> nodes(kMemTempAlloc);
+    nodes.resize_uninitialized(batch.count);
+    for (uint32_t i = 0; i < batch.count; ++i)
+        nodes[i] = batch.entries[i].nodeIndex;
+    DrawSpriteRenderNodes(queue, nodes.data(), int32_t(batch.count), channelMask, batch.entries[0].subMesh);
+}

@@ -159,7 +159,7 @@ namespace SpriteRendererJobsDetail
         node.customData = new (storage) SpriteNodeData{ buffers, mesh, color, uint8_t(renderer.GetFlipX() ? 1 : 0), uint8_t(renderer.GetFlipY() ? 1 : 0),
                                                         renderer.GetMaskInteraction(), sheet };
         node.draw = DrawSpriteRenderNode;
-        node.batchDraw = DrawSpriteRenderNodes;
+        node.batchDraw = DrawSpriteRenderNodeBatch;
         node.cleanup = CleanupSpriteRenderNode;
         node.drawFlags = kSpriteBatchingKind;
         // Hashed when the renderer filled the sheet; computing it here would write a sheet

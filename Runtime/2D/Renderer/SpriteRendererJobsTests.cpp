@@ -255,7 +255,7 @@ TEST_F(SpriteRenderNodeTest, NodeCarriesTheMeshReferencesAndTheRenderersLook)
     EXPECT_EQ(kSpriteBatchingKind, node.drawFlags);
     EXPECT_EQ(0u, node.drawKey) << "no property sheet";
     EXPECT_EQ(&DrawSpriteRenderNode, node.draw);
-    EXPECT_EQ(&DrawSpriteRenderNodes, node.batchDraw);
+    EXPECT_EQ(&DrawSpriteRenderNodeBatch, node.batchDraw);
     EXPECT_EQ(&CleanupSpriteRenderNode, node.cleanup);
     EXPECT_EQ(1, node.materialCount);
     EXPECT_EQ(Vector3f(3, 0, 0), node.worldAABB.GetCenter());
@@ -326,7 +326,7 @@ TEST_F(SpriteRenderNodeTest, MeshReplacedAfterPreparationLivesUntilTheClear)
     // which holds it once more until the draw has ended the job.
     const uint32_t node = 0;
     const uint32_t channels = (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0);
-    m_Queue.GetNode(0).batchDraw(m_Queue, &node, 1, channels, 0);
+    DrawSpriteRenderNodes(m_Queue, &node, 1, channels, 0);
     ASSERT_EQ(1u, m_Device.drawnRanges.size());
     const uint8_t* vertexBytes = m_Device.GetBufferData(m_Device.drawnVertexBuffers[0]) + size_t(m_Device.drawnRanges[0].baseVertex) * 24;
     float corner[3];
@@ -722,7 +722,7 @@ TEST_F(SpriteRenderNodeTest, DrawManyBatchesRunsThroughAGeometryJob)
     m_Device.drawnRanges.clear();
     m_Device.drawnVertexBuffers.clear();
     m_Device.drawnIndexBuffers.clear();
-    m_Queue.GetNode(0).batchDraw(m_Queue, nodes, 4, channels, 0);
+    DrawSpriteRenderNodes(m_Queue, nodes, 4, channels, 0);
     ASSERT_EQ(3u, m_Device.drawnRanges.size()) << "the two unmasked sprites share one draw";
     const DrawBuffersRange& batch = m_Device.drawnRanges[0];
     EXPECT_EQ(8u, batch.vertexCount);
