@@ -3,8 +3,8 @@
 // page 1, page 1, page 2, page 1: three material runs), in the lower row as four plain sprites
 // of their own. Every pixel of every sprite and a one-pixel border around it is probed in both
 // rows against the same picture computed from the scene's data, so the batch and the unbatched
-// sprites are pixel-equal. The engine counts seven draw calls a frame: one per material run of
-// the batch and one per unbatched sprite.
+// sprites are pixel-equal. The engine counts five draw calls a frame: one per material run of
+// the batch, and the unbatched sprites (sorted by material) dynamically batched, one draw a page.
 //
 // Each page is 16 x 8 texels, each its own colour; "a" is its left half, "b" its right half.
 // At 2 texels a unit and 8 pixels a unit each texel covers 4 x 4 pixels, and every sprite edge
@@ -47,9 +47,9 @@ struct Placed
 };
 const Placed kSprites[] = {{0, 0, -7.5f}, {0, 1, -2.5f}, {1, 0, 2.5f}, {0, 1, 7.5f}};
 constexpr float kBatchY = 3.0f, kUnbatchedY = -3.0f;
-constexpr int kSpriteCount = int(std::size(kSprites));
 // Pages 1, 1, 2, 1: the batch's material runs.
 constexpr int kRuns = 3;
+constexpr int kPages = 2;
 
 KitTexel PageTexel(int page, int x, int y)
 {
@@ -133,5 +133,5 @@ std::vector<KitProbe> Probes()
 extern const KitScene kStaticBatchScene = {
     "static-batch",
     "four sprites of two pages merged by a static batcher (three material runs) above the same four as plain sprites; both rows pixel-equal",
-    kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame " + std::to_string(kFrames) + ", " + std::to_string(kRuns + kSpriteCount) + " draw calls"}, nullptr,
+    kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame " + std::to_string(kFrames) + ", " + std::to_string(kRuns + kPages) + " draw calls"}, nullptr,
 };
