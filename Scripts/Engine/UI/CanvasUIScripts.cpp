@@ -25,8 +25,11 @@
 #include "Scripts/Engine/UI/PhysicsRaycastCache.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
 #include "Scripts/Engine/UI/PointerModule.h"
+#include "Scripts/Engine/UI/PositionAsUV1.h"
+#include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RaycastResult.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
+#include "Scripts/Engine/UI/Shadow.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/StencilMaterialCache.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
@@ -76,4 +79,7 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterMaskedGraphic(image);
     RegisterRectMask2DMembers(image);
     RegisterImage(image);
+    RegisterRawImage(image);
+    RegisterShadow(image);
+    RegisterPositionAsUV1(image);
 }

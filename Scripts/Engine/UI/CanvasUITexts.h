@@ -142,4 +142,7 @@ inline constexpr const char* kTooManyTilesAfter = ": its mesh would pass 65000 v
 inline constexpr const char* kUnreadableHitTestBefore = "The alpha hit test of an image reads its sprite's texture, which failed: ";
 inline constexpr const char* kUnreadableHitTestAfter = " The texture must be readable; the raycast is accepted.";
 inline constexpr const char* kEventAlphaThresholdObsolete = "Use alphaHitTestMinimumThreshold, which holds one minus this value.";
+
+// The raw image's texture's former field name.
+inline constexpr const char* kFormerRawTexture = "m_Tex";
 } // namespace CanvasUI

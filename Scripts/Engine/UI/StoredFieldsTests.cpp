@@ -9,6 +9,8 @@
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
+#include "Scripts/Engine/UI/RawImage.h"
+#include "Scripts/Engine/UI/Shadow.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
@@ -63,6 +65,10 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {Image::StaticClass(), "m_Sprite", "m_Frame"},
         {Image::StaticClass(), "m_FillOrigin", nullptr},
         {Image::StaticClass(), "m_UseSpriteMesh", nullptr},
+        {RawImage::StaticClass(), "m_Texture", "m_Tex"},
+        {RawImage::StaticClass(), "m_UVRect", nullptr},
+        {Shadow::StaticClass(), "m_EffectDistance", nullptr},
+        {Outline::StaticClass(), "m_UseGraphicAlpha", nullptr},
     };
     for (const StoredField& row : kFields)
     {
