@@ -153,10 +153,25 @@ namespace
         t_GroupStock.Give(&group->ownJob);
     }
 
+    // Counts a group down by count; returns what is left. A party that holds every count left
+    // needs no locked instruction: nobody else can change the word then, and the acquire makes
+    // what the others did before their counts visible here, as their read-modify-writes would.
+    // Only where that party is usually the last (one job's group, a holder): on a count many
+    // threads share, the look first would only add a transfer of its line.
+    uint32_t CountDownLast(std::atomic<uint32_t>& remaining, uint32_t count)
+    {
+        if (remaining.load(std::memory_order_acquire) == count)
+        {
+            remaining.store(0, std::memory_order_relaxed);
+            return 0;
+        }
+        return remaining.fetch_sub(count, std::memory_order_seq_cst) - count;
+    }
+
     // The holder's part once its group needs nothing more from it: the last to let go frees it.
     void ReleaseHeldGroup(JobGroup* group)
     {
-        if (group->remaining.fetch_sub(kJobGroupHeld, std::memory_order_seq_cst) - kJobGroupHeld != 0)
+        if (CountDownLast(group->remaining, kJobGroupHeld) != 0)
             return;
         // The last job may still be between its count and its completing exchange.
         while (group->list.LoadTag() & 1)
@@ -838,7 +853,7 @@ bool JobQueue::FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseC
     const bool ownJob = group->IsOwnJob(job);
     // Read before counting down: once another job finished the group it may be recycled.
     const bool hasCompletion = group->completion != nullptr;
-    const uint32_t remaining = group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
+    const uint32_t remaining = (job->flags & JobFlags::kMultiJob) == 0 ? CountDownLast(group->remaining, releaseCount) : group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
     // Other jobs left, or the completion function pending for one of them.
     const bool done = (remaining & ~kJobGroupHeld) <= (hasCompletion ? 1u : 0u);
     if (done)
@@ -854,7 +869,8 @@ __attribute__((noinline)) void JobQueue::CompleteGroup(JobGroup* group, uint32_t
     if (group->completion != nullptr && (remaining & ~kJobGroupHeld) == 1)
     {
         group->completion(group->completionUserData);
-        remaining = group->remaining.fetch_sub(1, std::memory_order_seq_cst) - 1;
+        // Only a holder may still count besides this thread.
+        remaining = CountDownLast(group->remaining, 1);
     }
     JobInfo* dependents = static_cast<JobInfo*>(group->list.Exchange(completionTag));
     ReleaseDependents(dependents, true);

@@ -2,8 +2,18 @@
 
 #include "Runtime/Threads/AtomicStack.h"
 
-AtomicLink* JobRecordStock::TakeFromPool()
+AtomicLink* JobRecordStock::TakeKeptOrFromPool()
 {
+    if (m_KeptCount > 0)
+    {
+        // A kept batch becomes the given chain again.
+        const Batch batch = m_Kept[--m_KeptCount];
+        m_Given = batch.first->Next();
+        m_GivenLast = batch.last;
+        m_GivenCount = kBatch - 1;
+        Prefetch(m_Given);
+        return batch.first;
+    }
     if (m_Taken == nullptr && *m_Pool != nullptr)
         m_Taken = (*m_Pool)->PopAll();
     AtomicLink* record = m_Taken;
@@ -16,6 +26,20 @@ AtomicLink* JobRecordStock::TakeFromPool()
         Prefetch(ahead != nullptr ? ahead : m_Taken);
     }
     return record;
+}
+
+void JobRecordStock::KeepOrGiveBatch()
+{
+    if (m_KeptCount < kKeptBatches && m_Takes >= kBatch)
+    {
+        m_Takes -= kBatch;
+        m_Kept[m_KeptCount++] = {m_Given, m_GivenLast};
+        m_Given = nullptr;
+        m_GivenLast = nullptr;
+        m_GivenCount = 0;
+        return;
+    }
+    GiveBatchToPool();
 }
 
 void JobRecordStock::GiveBatchToPool()
@@ -43,9 +67,13 @@ void JobRecordStock::GiveBatchToPool()
 
 void JobRecordStock::GiveAllBack()
 {
-    AtomicLink* chains[] = {m_Given, m_Taken};
+    AtomicLink* chains[2 + kKeptBatches] = {m_Given, m_Taken};
+    for (int i = 0; i < m_KeptCount; ++i)
+        chains[2 + i] = m_Kept[i].first;
     m_Given = m_GivenLast = m_Taken = nullptr;
     m_GivenCount = 0;
+    m_KeptCount = 0;
+    m_Takes = 0;
     for (AtomicLink* record : chains)
     {
         while (record != nullptr)

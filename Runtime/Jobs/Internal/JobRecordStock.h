@@ -2,7 +2,11 @@
 // A thread's own stock of pooled job records in front of a shared pool (an AtomicStack that
 // every thread pushes and pops): most records are taken and given back without touching the
 // pool's contended word. Records given back here return to the pool a batch at a time; an
-// empty stock takes the pool's whole chain in one step. One instance per thread and pool.
+// empty stock takes the pool's whole chain in one step. A full batch stays with the thread
+// instead, up to kKeptBatches of them, while the thread took at least as many records since
+// it last kept one: a thread that schedules and runs its own jobs (a waiter helping, a queue
+// without workers) then never walks a chain through the pool, while one that only finishes
+// others' jobs hands their records on as before. One instance per thread and pool.
 
 #include "Runtime/Threads/PrefetchForWrite.h"
 #include "Runtime/Threads/AtomicNode.h"
@@ -32,10 +36,12 @@ public:
     // the pool: every job takes and gives back a record or two.
     AtomicLink* Take()
     {
+        if (m_Takes < kBatch * kKeptBatches)
+            ++m_Takes;
         // The most recently given first: it is likely still in this core's cache.
         AtomicLink* record = m_Given;
         if (record == nullptr)
-            return TakeFromPool();
+            return TakeKeptOrFromPool();
         m_Given = record->Next();
         if (--m_GivenCount == 0)
             m_GivenLast = nullptr;
@@ -49,15 +55,17 @@ public:
             m_GivenLast = record;
         m_Given = record;
         if (++m_GivenCount >= kBatch)
-            GiveBatchToPool();
+            KeepOrGiveBatch();
     }
     // Everything held back to the pool now (before the pool is emptied and destroyed).
     void GiveAllBack();
 
 private:
     static constexpr int kBatch = 64;
+    static constexpr int kKeptBatches = 16;
     static constexpr int kAhead = 4;
-    AtomicLink* TakeFromPool();
+    AtomicLink* TakeKeptOrFromPool();
+    void KeepOrGiveBatch();
     void GiveBatchToPool();
     // Records in a chain from the pool were last written on other cores: walking it is one
     // cache miss after the other unless the next records are on their way while this one is
@@ -82,6 +90,16 @@ private:
     AtomicLink* m_Given = nullptr;
     AtomicLink* m_GivenLast = nullptr;
     int m_GivenCount = 0;
+    // Full batches kept on this thread, each a chain of kBatch records.
+    struct Batch
+    {
+        AtomicLink* first;
+        AtomicLink* last;
+    };
+    Batch m_Kept[kKeptBatches] = {};
+    int m_KeptCount = 0;
+    // Records taken since a batch was last kept, up to what the kept batches hold.
+    int m_Takes = 0;
     // The rest of a chain taken from the pool.
     AtomicLink* m_Taken = nullptr;
 };

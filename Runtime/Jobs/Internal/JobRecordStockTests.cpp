@@ -72,6 +72,47 @@ TEST(JobRecordStockTests, BatchesGoToThePoolAndComeBackWhole)
     AtomicStack::Destroy(pool);
 }
 
+// A thread that took records keeps the full batches it gives back, one per batch it took and
+// at most 16: a thread that only gives hands its batches to the pool. Kept batches come back
+// before the pool's chain and go to the pool with the rest when all is given back.
+TEST(JobRecordStockTests, ThreadsThatTakeKeepTheirBatches)
+{
+    std::vector<AtomicLink> records(17 * 64 + 64);
+    AtomicStack* pool = AtomicStack::Create();
+    {
+        JobRecordStock stock(&pool, &CountDestroyed);
+        for (int i = 0; i < 64; ++i)
+            stock.Give(&records[i]);
+        EXPECT_EQ(64, CountPool(pool)) << "nothing taken: the batch goes on";
+
+        AtomicStack* empty = AtomicStack::Create();
+        JobRecordStock taker(&empty, &CountDestroyed);
+        for (int i = 0; i < 2000; ++i)
+            EXPECT_EQ(nullptr, taker.Take());
+        for (int i = 64; i < 64 + 17 * 64; ++i)
+            taker.Give(&records[i]);
+        EXPECT_EQ(64, CountPool(empty)) << "16 batches kept, the 17th given on";
+        std::set<AtomicLink*> seen;
+        for (int i = 0; i < 16 * 64; ++i)
+            seen.insert(taker.Take());
+        EXPECT_EQ(16u * 64u, seen.size());
+        EXPECT_EQ(0u, seen.count(nullptr));
+        EXPECT_EQ(64, CountPool(empty)) << "kept batches come back before the pool's chain";
+        for (AtomicLink* record : seen)
+            taker.Give(record);
+        taker.GiveAllBack();
+        EXPECT_EQ(17 * 64, CountPool(empty));
+        while (empty->Pop() != nullptr)
+        {
+        }
+        AtomicStack::Destroy(empty);
+    }
+    while (pool->Pop() != nullptr)
+    {
+    }
+    AtomicStack::Destroy(pool);
+}
+
 namespace
 {
     struct RecordWithAhead
