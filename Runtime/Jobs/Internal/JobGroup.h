@@ -56,8 +56,11 @@ struct alignas(64) JobGroup
     void* completionUserData = nullptr;
     // The pending-queue node that carries this group (data word 0 points back here).
     AtomicNode* node = nullptr;
+    // Read by whoever starts the group, and by nobody after: a combined wait that started the
+    // group itself notes its combining group here instead of hanging a job on the dependents
+    // (countsDownCombined), and the completion counts that group down.
     JobFence dependency;
-    uint8_t scheduleMode = 0;
+    uint8_t countsDownCombined = 0;
     // Read by CompleteManualJobFenceGroup before it knows the record is still this cycle's.
     std::atomic<uint8_t> manual{0};
     // The first job of every cycle: one record fewer to take, and the scheduling thread writes

@@ -480,7 +480,7 @@ JobGroup* JobQueue::CreateJobGroup(int jobCount, JobGroup* dependencyGroup, int3
     group->completion = nullptr;
     group->completionUserData = nullptr;
     group->dependency = {dependencyGroup, dependencyVersion};
-    group->scheduleMode = 0;
+    group->countsDownCombined = 0;
     group->manual.store(0, std::memory_order_relaxed);
     // Last: whoever reads the list word later sees the fields above. Until it is scheduled
     // only this thread changes the word (a late waiter on an old fence sees a newer tag).
@@ -501,7 +501,6 @@ JobFence JobQueue::ScheduleGroupInternal(JobGroup* group, ScheduleMode mode)
     }
     const JobFence fence = {group, static_cast<int32_t>(tag + 2)};
     const uint32_t jobs = UnstartedJobs(group);
-    group->scheduleMode = static_cast<uint8_t>(mode);
 
     if (mode == kScheduleResolveNow)
     {
@@ -565,7 +564,8 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
     if (count <= 0)
         return JobFence();
     // One job per fence still running, made as the fence is looked at: a fence that is done
-    // costs no record. Until the end the count holds every fence, so no attached job can
+    // costs no record, nor one whose group nobody started yet (started here, it counts this
+    // group down as it completes). Until the end the count holds every fence, so no attached job can
     // finish the group while this call still walks them.
     JobGroup* group = CreateJobGroup(1, nullptr, 0);
     group->remaining.store(static_cast<uint32_t>(count), std::memory_order_relaxed);
@@ -605,6 +605,8 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
             ++doneCount;
             continue;
         }
+        if (StartCountingDown(fences[i], group, ready))
+            continue;
         JobInfo* job = makeJob(static_cast<uint32_t>(i));
         AttachToDependency(fences[i], job, job, 1, ready);
     }
@@ -620,6 +622,25 @@ JobFence JobQueue::ScheduleDependencies(JobFunc* completion, void* userData, con
     }
     PushReady(ready);
     return fence;
+}
+
+bool JobQueue::StartCountingDown(const JobFence& fence, JobGroup* combined, ReadyChain& ready)
+{
+    JobGroup* group = fence.group;
+    // Tag, then head: a pair torn by a start in between only fails the compare-and-swap.
+    const uint64_t tag = group->list.LoadTag();
+    JobInfo* head = static_cast<JobInfo*>(group->list.LoadHead());
+    if (!TagIs(tag, fence.version, 2) || head == nullptr || group->list.CompareClearAndBump(head, tag) != head)
+        return false;
+    // Started here with its jobs in this thread's hands: nothing of it runs, so nothing reads
+    // the fields below, before they are pushed or hung on its own dependency.
+    JobInfo* last = group->lastJob;
+    const JobFence next = group->dependency;
+    const uint32_t jobs = UnstartedJobs(group);
+    group->dependency = {combined, 0};
+    group->countsDownCombined = 1;
+    AttachToDependency(next, head, last, jobs, ready);
+    return true;
 }
 
 JobFence JobQueue::CreateManualJobFence()
@@ -851,15 +872,21 @@ bool JobQueue::FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseC
     JobGroup* group = job->group;
     // Decided now: once the group is counted down, its record (and own job) may be recycled.
     const bool ownJob = group->IsOwnJob(job);
+    const bool done = CountDownGroup(group, releaseCount, completionTag, (job->flags & JobFlags::kMultiJob) == 0);
+    if (!ownJob)
+        FreeJob(job);
+    return done;
+}
+
+bool JobQueue::CountDownGroup(JobGroup* group, uint32_t releaseCount, uint64_t completionTag, bool oneJob)
+{
     // Read before counting down: once another job finished the group it may be recycled.
     const bool hasCompletion = group->completion != nullptr;
-    const uint32_t remaining = (job->flags & JobFlags::kMultiJob) == 0 ? CountDownLast(group->remaining, releaseCount) : group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
+    const uint32_t remaining = oneJob ? CountDownLast(group->remaining, releaseCount) : group->remaining.fetch_sub(releaseCount, std::memory_order_seq_cst) - releaseCount;
     // Other jobs left, or the completion function pending for one of them.
     const bool done = (remaining & ~kJobGroupHeld) <= (hasCompletion ? 1u : 0u);
     if (done)
         CompleteGroup(group, remaining, completionTag);
-    if (!ownJob)
-        FreeJob(job);
     return done;
 }
 
@@ -872,7 +899,13 @@ __attribute__((noinline)) void JobQueue::CompleteGroup(JobGroup* group, uint32_t
         // Only a holder may still count besides this thread.
         remaining = CountDownLast(group->remaining, 1);
     }
+    // Read before the exchange: once complete, a holder may recycle the record.
+    JobGroup* combined = group->countsDownCombined != 0 ? group->dependency.group : nullptr;
     JobInfo* dependents = static_cast<JobInfo*>(group->list.Exchange(completionTag));
+    // Combining groups are started as they are made, so never noted here: this completes at
+    // most one level of them before those count their own down in ReleaseDependents.
+    if (combined != nullptr)
+        CountDownGroup(combined, 1, combined->list.LoadTag() + 1, false);
     ReleaseDependents(dependents, true);
     // A group still held is recycled by its holder.
     if (remaining == 0)

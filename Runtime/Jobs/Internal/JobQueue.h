@@ -160,10 +160,17 @@ private:
     // What a chain of jobs hung on a running group adds to the held count: nothing for a
     // combining job, which its release counts down on the spot and so needs no worker.
     static int32_t HeldJobs(const JobInfo* head, uint32_t jobs);
+    // A combined wait's fence whose group nobody started: started here, with its jobs (to ready
+    // or hung on its own dependency) and the combining group noted for its completion to count
+    // down, without a combining job. False when the group was not waiting to start.
+    bool StartCountingDown(const JobFence& fence, JobGroup* combined, ReadyChain& ready);
     bool ExecuteJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
     // ExecuteJob after the job's function: counts the group down, completes it when this was
     // its last job; true then.
     bool FinishJob(JobInfo* job, uint64_t completionTag, uint32_t releaseCount);
+    // FinishJob's count on the group itself. oneJob: the group has no other job that could
+    // count at the same time (its last party needs no locked instruction).
+    bool CountDownGroup(JobGroup* group, uint32_t releaseCount, uint64_t completionTag, bool oneJob);
     // The last count of a group (remaining: the count it left): its completion function, then
     // the group completes and releases its dependents.
     void CompleteGroup(JobGroup* group, uint32_t remaining, uint64_t completionTag);

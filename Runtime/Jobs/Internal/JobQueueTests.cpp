@@ -302,6 +302,44 @@ TEST(JobQueueTests, CombiningMixedFencesWaitsForEachUnfinishedOne)
     EXPECT_FALSE(queue.ExecuteOneJob());
 }
 
+// Groups nobody started yet are started by the combined wait over them, which runs none of
+// their jobs itself, and each counts the combined group down as it completes, whatever it
+// waits on or runs after its jobs: one hung on a manual fence, a for-each group with its
+// completion, and one that a dependent scheduled later waits on. The combined group completes
+// once, after the last of them.
+TEST(JobQueueTests, CombiningGroupsNobodyStartedCountsEachDownAsItCompletes)
+{
+    JobQueue queue(0, 32 * 1024, -1, 0, "Test", "Worker");
+    Counter done;
+    Counter later;
+    Counter completions;
+    JobFence manual = queue.CreateManualJobFence();
+    const JobFence fences[] = {
+        queue.ScheduleGroup(&Counter::Add, &done, manual, JobQueue::kScheduleQueued),
+        queue.ScheduleForEachGroup(&Counter::AddIndexed, &done, 3, &Counter::Add, JobFence(), JobQueue::kScheduleQueued),
+        queue.ScheduleGroup(&Counter::Add, &done, JobFence(), JobQueue::kScheduleQueued)};
+    const JobFence combined = queue.ScheduleDependencies(&Counter::Add, &completions, fences, 3);
+    EXPECT_EQ(0, done.value.load());
+    const JobFence after = queue.ScheduleGroup(&Counter::Add, &later, fences[2], JobQueue::kScheduleResolveNow);
+    while (queue.ExecuteOneJob())
+    {
+    }
+    EXPECT_EQ(5, done.value.load()) << "the for-each jobs, their completion and the single job";
+    EXPECT_TRUE(queue.HasJobGroupCompleted(after.group, after.version));
+    EXPECT_EQ(1, later.value.load());
+    EXPECT_FALSE(queue.HasJobGroupCompleted(fences[0].group, fences[0].version));
+    EXPECT_FALSE(queue.HasJobGroupCompleted(combined.group, combined.version));
+    EXPECT_EQ(0, completions.value.load());
+
+    ASSERT_TRUE(queue.CompleteManualJobFenceGroup(manual));
+    JobWatchdog watchdog([&] { return "combined over groups it started: " + DescribeFence(combined); });
+    queue.WaitForJobGroup(combined.group, combined.version, JobQueue::kWaitHelp);
+    EXPECT_TRUE(queue.HasJobGroupCompleted(fences[0].group, fences[0].version));
+    EXPECT_EQ(6, done.value.load());
+    EXPECT_EQ(1, completions.value.load());
+    EXPECT_FALSE(queue.ExecuteOneJob());
+}
+
 // A combining group's jobs do nothing but count it down: the job that finishes its last fence
 // counts it down at once, nested combinations too, so it completes (and its completion runs)
 // with no further job taken. A manual fence's completion releases combining jobs to the
