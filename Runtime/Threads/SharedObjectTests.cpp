@@ -169,45 +169,49 @@ namespace
 
 // A preparation job's nodes cycle through a few dozen objects (an atlas page's sprites' meshes
 // and buffers): each is applied once, at the flush, where two sharing a slot were applied at
-// every swap.
+// every swap. Laid out as an allocator's size class or an array of small records would lay
+// them out; heap objects wherever the allocator put them get every reference applied exactly
+// (ThreadSanitizer's allocator hands out runs of addresses that crowd some slots, so how many
+// counts are applied early there is the allocator's).
 TEST(SharedObjectTests, DeferredCountsApplyEachOfAFewDozenObjectsOnceCycledThrough)
 {
     std::atomic<int> destroyed{0};
     std::vector<CountedObject*> objects;
     for (int i = 0; i < 64; ++i)
         objects.push_back(TRELM_NEW(CountedObject, kMemDefault)(destroyed));
-    s_AppliedCounts = 0;
     s_AppliedReferences = 0;
     {
         SharedObjectDeferredDetail::Counts<&CountApplied> counts;
         for (int round = 0; round < 100; ++round)
             for (CountedObject* object : objects)
                 counts.Add(object);
-        EXPECT_EQ(0, s_AppliedCounts);
-        counts.Flush();
-        EXPECT_EQ(64, s_AppliedCounts);
-        EXPECT_EQ(6400, s_AppliedReferences);
     }
-    // Objects laid out 48 bytes apart (an array of small records) spread over the slots too:
-    // the application count must not depend on where the allocator put them.
-    constexpr size_t kStride = 48;
-    static_assert(sizeof(CountedObject) <= kStride);
-    alignas(16) static unsigned char laidOut[64 * kStride];
-    std::atomic<int> laidOutDestroyed{0};
-    std::vector<CountedObject*> strided;
-    for (int i = 0; i < 64; ++i)
-        strided.push_back(new (laidOut + i * kStride) CountedObject(laidOutDestroyed));
-    s_AppliedCounts = 0;
+    EXPECT_EQ(6400, s_AppliedReferences);
+
+    constexpr size_t kLargestStride = 64;
+    static_assert(sizeof(CountedObject) <= 48);
+    alignas(64) static unsigned char laidOut[64 * kLargestStride];
+    for (size_t stride : {size_t(48), size_t(64)})
     {
-        SharedObjectDeferredDetail::Counts<&CountApplied> counts;
-        for (int round = 0; round < 10; ++round)
-            for (CountedObject* object : strided)
-                counts.Add(object);
-        counts.Flush();
-        EXPECT_EQ(64, s_AppliedCounts);
+        std::atomic<int> laidOutDestroyed{0};
+        std::vector<CountedObject*> strided;
+        for (size_t i = 0; i < 64; ++i)
+            strided.push_back(new (laidOut + i * stride) CountedObject(laidOutDestroyed));
+        s_AppliedCounts = 0;
+        s_AppliedReferences = 0;
+        {
+            SharedObjectDeferredDetail::Counts<&CountApplied> counts;
+            for (int round = 0; round < 100; ++round)
+                for (CountedObject* object : strided)
+                    counts.Add(object);
+            EXPECT_EQ(0, s_AppliedCounts) << stride << " bytes apart";
+            counts.Flush();
+            EXPECT_EQ(64, s_AppliedCounts) << stride << " bytes apart";
+            EXPECT_EQ(6400, s_AppliedReferences) << stride << " bytes apart";
+        }
+        for (CountedObject* object : strided)
+            object->~CountedObject();
     }
-    for (CountedObject* object : strided)
-        object->~CountedObject();
 
     // Many more objects than slots: every reference is still applied, once.
     std::vector<CountedObject*> many;
