@@ -2,6 +2,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/DrawBatchRecord.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/DynamicVBOHooks.h"
@@ -164,7 +165,7 @@ void GfxDevice::CallObjectSlotTwo(GfxDevice* object, int a, int b)
         object->CallObjectSlotTwo(nullptr, a, b);
 }
 void* GfxDevice::BeginBufferWriteAll(GfxBuffer* buffer) { return BeginBufferWrite(buffer, 0, 0); }
-void GfxDevice::DrawBuffersWithState(const void*) {}
+void GfxDevice::DrawBuffersWithState(const DrawBatchRecord& batch) { FreeDrawBatchItems(batch.items); }
 VertexDeclaration* GfxDevice::GetVertexDeclaration(const VertexChannelsInfo&) { return nullptr; }
 void GfxDevice::DrawBuffers(GfxBuffer*, int, const VertexStreamSource*, int, const DrawBuffersRange*, int, VertexDeclaration*) {}
 void GfxDevice::DrawBuffersIndirect(GfxBuffer*, const VertexStreamSource*, int, VertexDeclaration*, int, int, uint32_t) {}

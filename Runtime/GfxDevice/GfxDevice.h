@@ -65,6 +65,7 @@ struct GfxRasterState;
 struct GfxStencilState;
 class ImageReference;
 typedef void GeometryJobFenceCallback(void* userData, const JobFence& fence);
+struct DrawBatchRecord;
 struct DrawBuffersRange;
 struct DynamicBufferChunk;
 struct GeometryJobInstruction;
@@ -197,7 +198,8 @@ public:
     virtual void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) = 0;       // 77
     virtual void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) = 0;                 // 78
     virtual void DeleteBuffer(GfxBuffer* buffer) = 0;                                        // 79
-    virtual void DrawBuffersWithState(const void* draw);                                     // 80
+    // Frees the record's item array; the base draws nothing.
+    virtual void DrawBuffersWithState(const DrawBatchRecord& batch);                         // 80
     virtual VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels);     // 81
     virtual GfxBuffer* GetDynamicBuffer(int index, int vertexCount, int* stride = nullptr);  // 82
     // indexSize: 2 or 4 bytes (ignored without indices). A stream index equal to streamCount

@@ -1,4 +1,5 @@
 #include "Runtime/GfxDevice/AsyncReadbackDesc.h"
+#include "Runtime/GfxDevice/DrawBatchRecord.h"
 #include "Runtime/GfxDevice/DynamicBufferChunk.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -104,7 +105,9 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     device.CallObjectSlotTwo(nullptr, 1, 2);
     EXPECT_NE(nullptr, device.BeginBufferWriteAll(buffer));
     device.UpdateBufferRanges(buffer, nullptr, 0, 0, 8, 0);
-    device.DrawBuffersWithState(nullptr);
+    DrawBatchRecord batch;
+    batch.items = AllocateDrawBatchItems(2);
+    device.DrawBuffersWithState(batch);
     EXPECT_EQ(nullptr, device.GetVertexDeclaration(*reinterpret_cast<const VertexChannelsInfo*>(&desc)));
     device.GetDynamicBuffer(0, 1);
     device.DrawBuffersIndirect(nullptr, nullptr, 0, nullptr, 0, 0, 0);

@@ -2,15 +2,15 @@
 
 namespace
 {
-    GfxDeviceTextureHooks s_Hooks;
+    GfxDeviceTextureHooks s_TextureHooks;
 }
 
 void SetGfxDeviceTextureHooks(const GfxDeviceTextureHooks& hooks)
 {
-    s_Hooks = hooks;
+    s_TextureHooks = hooks;
 }
 
 const GfxDeviceTextureHooks& GetGfxDeviceTextureHooks()
 {
-    return s_Hooks;
+    return s_TextureHooks;
 }

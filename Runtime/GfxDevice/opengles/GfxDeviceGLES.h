@@ -111,6 +111,7 @@ public:
     // The draws of DrawBuffers for one eye pass; stereoInstancing doubles every instance count.
     void DrawBuffersStereo(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
         VertexDeclaration* declaration, int attributeRange, bool stereoInstancing);
+    void DrawBuffersWithState(const DrawBatchRecord& batch) override;
     void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
     void DrawNullGeometry(int topology, int vertexCount, int instanceCount) override;
     void DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset) override;
