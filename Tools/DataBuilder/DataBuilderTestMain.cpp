@@ -21,7 +21,6 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -49,7 +48,6 @@ int main(int argc, char** argv)
         RegisterUITypes();
         RegisterTextureClasses();
         Mesh::RegisterClass();
-        RenderTexture::RegisterClass();
         Sprite::RegisterClass();
         SpriteAtlas::RegisterClass();
     });

@@ -563,6 +563,24 @@ void GfxDeviceGLES::SubmitConstantBufferData(JobFence* fence, void** blocks, con
     }
 }
 
+void GfxDeviceGLES::UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size)
+{
+    // An id is the buffer's name without its size: every record of the name takes the bytes that
+    // fit it; without one, a record of the given size is made.
+    bool found = false;
+    for (uint32_t i = 0; i < m_ConstantBuffers.GetCount(); ++i)
+    {
+        const uint64_t key = m_ConstantBuffers.GetKey(i);
+        if (uint32_t(key) != id)
+            continue;
+        found = true;
+        if (data != nullptr)
+            m_ConstantBuffers.SetData(i, 0, data, uint32_t(std::min<size_t>(size, ConstantBuffersGLES::SizeOf(key))));
+    }
+    if (!found && size > 0 && size <= 0xFFFFFFFFu)
+        m_ConstantBuffers.AddOrUpdate(ConstantBuffersGLES::Key(id, uint32_t(size)), data, uint32_t(size));
+}
+
 void GfxDeviceGLES::UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size)
 {
     if (buffer.size <= 0)

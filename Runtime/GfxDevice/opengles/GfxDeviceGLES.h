@@ -202,6 +202,7 @@ public:
     // Moves each changed key's binding to the new key's constant buffer (made zeroed).
     void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) override;
     void SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count) override;
+    void UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size) override;
     void UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size) override;
     void PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) override;
     ConstantBuffersGLES& GetConstantBuffers() { return m_ConstantBuffers; }

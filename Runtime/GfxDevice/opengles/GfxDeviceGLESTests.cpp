@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Utilities/Argv.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <utility>
@@ -439,6 +441,44 @@ TEST_F(GfxDeviceGLESContextTests, GPUFencesPassWithTheirFramesSyncObject)
 
 // Buffers: a compute kind on a device without compute shaders is refused; the default streams
 // are real buffers with GL storage; passes are not taken on a threadable device.
+// By id (the name without a size, as the base device submits packed blocks) every record of
+// the name takes the bytes that fit it; an unknown id makes a record of the given size.
+TEST_F(RecordingDeviceTests, ConstantBufferUpdatesByIDReachEveryRecordOfTheName)
+{
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
+    ASSERT_NE(nullptr, m_Device);
+    const uint8_t zeros[32] = {};
+    m_Device->UpdateConstantBuffer(ConstantBufferDesc{ "IDBlock", 16 }, zeros, 16);
+    m_Device->UpdateConstantBuffer(ConstantBufferDesc{ "IDBlock", 32 }, zeros, 32);
+    FastPropertyName name;
+    name.Init("IDBlock");
+    uint8_t values[24];
+    for (int i = 0; i < 24; ++i)
+        values[i] = uint8_t(i + 1);
+    m_Device->UpdateConstantBuffer(ConstantBufferID(name.index), values, sizeof(values));
+    ConstantBuffersGLES& buffers = m_Device->GetConstantBuffers();
+    struct Row
+    {
+        uint32_t size;
+        uint32_t written;
+    };
+    for (const Row& row : { Row{ 16, 16 }, Row{ 32, 24 } })
+    {
+        const uint32_t index = buffers.Find(ConstantBuffersGLES::Key(uint32_t(name.index), row.size));
+        ASSERT_NE(ConstantBuffersGLES::kNotFound, index) << row.size;
+        const uint8_t* contents = buffers.GetRecord(index).contents;
+        EXPECT_EQ(0, std::memcmp(contents, values, row.written)) << row.size;
+        for (uint32_t i = row.written; i < row.size; ++i)
+            EXPECT_EQ(0, contents[i]) << row.size << " byte " << i;
+    }
+    FastPropertyName fresh;
+    fresh.Init("IDBlockFresh");
+    m_Device->UpdateConstantBuffer(ConstantBufferID(fresh.index), values, 8);
+    const uint32_t made = buffers.Find(ConstantBuffersGLES::Key(uint32_t(fresh.index), 8));
+    ASSERT_NE(ConstantBuffersGLES::kNotFound, made);
+    EXPECT_EQ(0, std::memcmp(buffers.GetRecord(made).contents, values, 8));
+}
+
 TEST_F(RecordingDeviceTests, BuffersAndTheThreadableDevicesRefusals)
 {
     m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
