@@ -135,10 +135,13 @@ namespace GeneratedTexturesDetail
         }
     }
 
+    // Null when the program does not register the class: that texture is left out.
     template<class T>
     T* MakeKept(const char* name)
     {
         T* texture = CreateObjectFromCode<T>();
+        if (texture == nullptr)
+            return nullptr;
         texture->SetHideFlags(kKeptHideFlags);
         texture->SetName(name);
         return texture;
@@ -148,6 +151,8 @@ namespace GeneratedTexturesDetail
     Cubemap* MakeFilledCubemap(Generated which, const char* name, uint32_t format, const uint8_t (&color)[4])
     {
         Cubemap* cube = MakeKept<Cubemap>(name);
+        if (cube == nullptr)
+            return nullptr;
         cube->InitTexture(1, 1, format, 0, nullptr, -1);
         cube->UnshareTextureData();
         SharedTextureData* store = cube->GetSharedTextureData();
@@ -164,6 +169,8 @@ namespace GeneratedTexturesDetail
     T* MakeDefault(Generated which, const char* name, int texels, Init init)
     {
         T* texture = MakeKept<T>(name);
+        if (texture == nullptr)
+            return nullptr;
         if (init(*texture))
             for (int i = 0; i < texels; ++i)
                 std::memset(texture->GetImageData() + i * 4, 128, 4);
@@ -174,6 +181,8 @@ namespace GeneratedTexturesDetail
     void CreateDitherMasks()
     {
         Texture2D* mask = MakeKept<Texture2D>("TrelmDitherMask2D");
+        if (mask == nullptr)
+            return;
         mask->InitTexture(4, 64, kTextureFormatAlpha8, 0, 1, -1, nullptr);
         mask->GetSettingsForWriting().m_FilterMode = TextureSettings::kFilterPoint;
         mask->GetSettingsForWriting().m_Aniso = 0;
@@ -185,14 +194,16 @@ namespace GeneratedTexturesDetail
             std::memcpy(store->GetData(), levels, sizeof(levels));
         if (GetGraphicsCaps().has3DTextures)
         {
-            Texture3D* volume = MakeKept<Texture3D>("TrelmDitherMask3D");
-            if (volume->InitTexture(4, 4, 16, kFormatAlpha8_UNorm, false))
-                std::memcpy(volume->GetImageData(), levels, sizeof(levels));
-            volume->GetSettingsForWriting().m_FilterMode = TextureSettings::kFilterPoint;
-            volume->GetSettingsForWriting().m_Aniso = 0;
-            volume->ApplySettings();
-            volume->Apply(false);
-            Keep(kDitherMask3D, volume);
+            if (Texture3D* volume = MakeKept<Texture3D>("TrelmDitherMask3D"))
+            {
+                if (volume->InitTexture(4, 4, 16, kFormatAlpha8_UNorm, false))
+                    std::memcpy(volume->GetImageData(), levels, sizeof(levels));
+                volume->GetSettingsForWriting().m_FilterMode = TextureSettings::kFilterPoint;
+                volume->GetSettingsForWriting().m_Aniso = 0;
+                volume->ApplySettings();
+                volume->Apply(false);
+                Keep(kDitherMask3D, volume);
+            }
         }
         mask->RebuildMipMapsAndUpload();
         Keep(kDitherMask2D, mask);
