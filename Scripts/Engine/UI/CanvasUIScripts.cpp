@@ -1,6 +1,7 @@
 #include "Scripts/Engine/UI/CanvasUIScripts.h"
 
 #include "Scripts/Engine/UI/BaseMeshEffect.h"
+#include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/ClippingRegistry.h"
@@ -30,11 +31,14 @@
 #include "Scripts/Engine/UI/RaycastResult.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
 #include "Scripts/Engine/UI/Shadow.h"
+#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/SelectionColors.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/StencilMaterialCache.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
 #include "Scripts/Engine/UI/TweenedColor.h"
+#include "Scripts/Engine/UI/TweenedFloat.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 
 void RegisterCanvasUIScripts(Tarnix::Image* image)
@@ -82,4 +86,8 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterRawImage(image);
     RegisterShadow(image);
     RegisterPositionAsUV1(image);
+    RegisterTweenedFloat(image);
+    RegisterSelectionColors(image);
+    RegisterSelectable(image);
+    RegisterButton(image);
 }

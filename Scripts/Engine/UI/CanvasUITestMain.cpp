@@ -7,6 +7,7 @@
 #include "Scripts/Engine/UI/GraphicTestScripts.h"
 #include "Scripts/Engine/UI/LayoutTestScripts.h"
 #include "Scripts/Engine/UI/RebuildTestScripts.h"
+#include "Scripts/Engine/UI/SelectableTestScripts.h"
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 
 int main(int argc, char** argv)
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
             CanvasUITest::RegisterRebuildTestScripts(game);
             CanvasUITest::RegisterLayoutTestScripts(game);
             CanvasUITest::RegisterGraphicTestScripts(game);
+            CanvasUITest::RegisterSelectableTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -25,7 +25,8 @@
 //     legacyMeshGeneration;
 //   VertexHelper.SetVertexStream: AddUIVertexStream;
 //   LayoutRootRebuilder.MarkForLayout, LayoutQuery, ILayoutSelfDriver: "layout rebuilder: mark for
-//     rebuild", "layout utility", "self-layout-controller interface".
+//     rebuild", "layout utility", "self-layout-controller interface";
+//   SelectionColors, TransitionTriggers: StateColors, StateTriggers.
 
 namespace CanvasUI
 {
@@ -145,4 +146,41 @@ inline constexpr const char* kEventAlphaThresholdObsolete = "Use alphaHitTestMin
 
 // The raw image's texture's former field name.
 inline constexpr const char* kFormerRawTexture = "m_Tex";
+// The default animation trigger names of the five selectable states.
+inline constexpr const char* kNormalTrigger = "Normal";
+inline constexpr const char* kHighlightedTrigger = "Highlighted";
+inline constexpr const char* kPressedTrigger = "Pressed";
+inline constexpr const char* kSelectedTrigger = "Selected";
+inline constexpr const char* kDisabledTrigger = "Disabled";
+// The profiler marker of a button press.
+inline constexpr const char* kButtonPressMarker = "Button.onClick";
+// The button's submit routine refuses a reset.
+inline constexpr const char* kPressRoutineReset = "A button's pressed-look routine cannot be reset.";
+// Selectable.allSelectables.
+inline constexpr const char* kAllSelectablesObsolete = "Replaced with allSelectablesArray to have better performance when disabling a element";
+
+// The selection colours' and triggers' former names (the selected colour and trigger were once
+// stored as the highlighted ones).
+inline constexpr const char* kFormerNormalColor = "normalColor";
+inline constexpr const char* kFormerHighlightedColor = "highlightedColor";
+inline constexpr const char* kFormerPressedColor = "pressedColor";
+inline constexpr const char* kFormerSelectedColor = "m_HighlightedColor";
+inline constexpr const char* kFormerDisabledColor = "disabledColor";
+inline constexpr const char* kFormerFadeDuration = "fadeDuration";
+inline constexpr const char* kFormerNormalTrigger = "normalTrigger";
+inline constexpr const char* kFormerHighlightedTrigger = "highlightedTrigger";
+inline constexpr const char* kFormerPressedTrigger = "pressedTrigger";
+inline constexpr const char* kFormerSelectedTrigger = "m_HighlightedTrigger";
+inline constexpr const char* kFormerDisabledTrigger = "disabledTrigger";
+// The selectable's fields; the selected sprite falls back to data of the highlighted one.
+inline constexpr const char* kFormerNavigation = "navigation";
+inline constexpr const char* kFormerTransition = "transition";
+inline constexpr const char* kFormerColors = "colors";
+inline constexpr const char* kFormerSpriteState = "spriteState";
+inline constexpr const char* kFormerAnimationTriggers = "animationTriggers";
+inline constexpr const char* kFormerTargetGraphic = "highlightGraphic";
+inline constexpr const char* kFormerTargetGraphicField = "m_HighlightGraphic";
+inline constexpr const char* kFormerSelectedSprite = "m_HighlightedSprite";
+// The button's click event.
+inline constexpr const char* kFormerOnClick = "onClick";
 } // namespace CanvasUI

@@ -4,13 +4,17 @@
 #include "Platform/Tarnix/Class.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
+#include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTrigger.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/Navigation.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
 #include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/Shadow.h"
+#include "Scripts/Engine/UI/Selectable.h"
+#include "Scripts/Engine/UI/SelectionColors.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
@@ -69,6 +73,25 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {RawImage::StaticClass(), "m_UVRect", nullptr},
         {Shadow::StaticClass(), "m_EffectDistance", nullptr},
         {Outline::StaticClass(), "m_UseGraphicAlpha", nullptr},
+        {Selectable::StaticClass(), "m_Navigation", "navigation"},
+        {Selectable::StaticClass(), "m_Transition", "transition"},
+        {Selectable::StaticClass(), "m_Colors", "colors"},
+        {Selectable::StaticClass(), "m_SpriteState", "spriteState"},
+        {Selectable::StaticClass(), "m_AnimationTriggers", "animationTriggers"},
+        {Selectable::StaticClass(), "m_Interactable", nullptr},
+        {Selectable::StaticClass(), "m_TargetGraphic", "highlightGraphic"},
+        {Button::StaticClass(), "m_OnClick", "onClick"},
+        {SelectionColors::StaticClass(), "m_NormalColor", "normalColor"},
+        {SelectionColors::StaticClass(), "m_HoverColor", "highlightedColor"},
+        {SelectionColors::StaticClass(), "m_SelectedColor", "m_HighlightedColor"},
+        {SelectionColors::StaticClass(), "m_ColorMultiplier", nullptr},
+        {SelectionColors::StaticClass(), "m_FadeDuration", "fadeDuration"},
+        {TransitionTriggers::StaticClass(), "m_HoverTrigger", "highlightedTrigger"},
+        {TransitionTriggers::StaticClass(), "m_SelectedTrigger", "m_HighlightedTrigger"},
+        {TransitionTriggers::StaticClass(), "m_DisabledTrigger", "disabledTrigger"},
+        {SpriteState::StaticClass(), "m_HighlightedSprite", nullptr},
+        {SpriteState::StaticClass(), "m_SelectedSprite", "m_HighlightedSprite"},
+        {Navigation::StaticClass(), "m_SelectOnLeft", nullptr},
     };
     for (const StoredField& row : kFields)
     {
@@ -85,5 +108,6 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
     EXPECT_EQ(nullptr, ReadCommandOf(Graphic::StaticClass(), "m_VertsDirty"));
     EXPECT_EQ(nullptr, ReadCommandOf(Image::StaticClass(), "m_OverrideSprite"));
     EXPECT_EQ(nullptr, ReadCommandOf(Image::StaticClass(), "m_Tracked"));
+    EXPECT_EQ(nullptr, ReadCommandOf(Selectable::StaticClass(), "isPointerDown"));
 }
 } // namespace

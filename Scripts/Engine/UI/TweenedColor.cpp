@@ -47,7 +47,15 @@ void RegisterTweenedColor(Tarnix::Image* image)
         .Method("AdvanceTween", &Self::AdvanceTween)
         .Method("HasTarget", &Self::HasTarget)
         .Method("get_duration", &Self::GetDuration, RH::kAccessor)
+        .Method("set_duration", &Self::SetDuration, RH::kAccessor)
         .Method("get_ignoreTimeScale", &Self::GetIgnoreTimeScale, RH::kAccessor)
+        .Method("set_ignoreTimeScale", &Self::SetIgnoreTimeScale, RH::kAccessor)
+        .Method("get_startColor", &Self::GetStartColor, RH::kAccessor)
+        .Method("set_startColor", &Self::SetStartColor, RH::kAccessor)
+        .Method("get_targetColor", &Self::GetTargetColor, RH::kAccessor)
+        .Method("set_targetColor", &Self::SetTargetColor, RH::kAccessor)
+        .Method("get_tweenMode", &Self::GetTweenMode, RH::kAccessor)
+        .Method("set_tweenMode", &Self::SetTweenMode, RH::kAccessor)
         .Method("AddChangedListener", &Self::AddChangedListener);
 }
 } // namespace CanvasUI

@@ -35,6 +35,15 @@ struct TweenedColor
     // Creates the changed event on the first listener.
     void AddChangedListener(TrelmEngine::Events::TrelmAction<TrelmEngine::Color>* callback);
 
+    TrelmEngine::Color GetStartColor() const { return m_StartColor; }
+    void SetStartColor(TrelmEngine::Color value) { m_StartColor = value; }
+    TrelmEngine::Color GetTargetColor() const { return m_TargetColor; }
+    void SetTargetColor(TrelmEngine::Color value) { m_TargetColor = value; }
+    ColorFadeMode GetTweenMode() const { return m_TweenMode; }
+    void SetTweenMode(ColorFadeMode value) { m_TweenMode = value; }
+    void SetDuration(float value) { m_Duration = value; }
+    void SetIgnoreTimeScale(bool value) { m_IgnoreTimeScale = value; }
+
     ColorChangedEvent* m_Target;
     TrelmEngine::Color m_StartColor;
     TrelmEngine::Color m_TargetColor;

@@ -1,0 +1,72 @@
+#include "Scripts/Engine/UI/SelectableTestScripts.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Delegate.h"
+#include "Scripts/Engine/UI/Button.h"
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
+
+#include <cstdio>
+
+namespace CanvasUITest
+{
+void ClickCounter::Count()
+{
+    ScriptKitTest::Recorded().push_back("click");
+    if (disable != nullptr)
+        disable->SetEnabled(false);
+    if (lock != nullptr)
+        lock->SetInteractable(false);
+    if (destroy != nullptr)
+        TrelmEngine::Object::DestroyImmediate(destroy->GetGameObject());
+}
+
+void ClickCounter::TakeColor(TrelmEngine::Color color)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f %.2f %.2f %.2f", color.r, color.g, color.b, color.a);
+    ScriptKitTest::Recorded().push_back(text);
+}
+
+void ClickCounter::TakeFloat(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.2f", value);
+    ScriptKitTest::Recorded().push_back(text);
+}
+
+namespace
+{
+template<class Action>
+Action* ActionOf(ClickCounter* counter, const char* method, int parameters)
+{
+    return static_cast<Action*>(Tarnix::Delegate::Create(Action::StaticClass(), counter, counter->GetClass()->FindOwnMethod(method, parameters)));
+}
+} // namespace
+
+TrelmEngine::Events::TrelmAction<>* ClickCounter::CountAction()
+{
+    return ActionOf<TrelmEngine::Events::TrelmAction<>>(this, "Count", 0);
+}
+
+TrelmEngine::Events::TrelmAction<TrelmEngine::Color>* ClickCounter::ColorAction()
+{
+    return ActionOf<TrelmEngine::Events::TrelmAction<TrelmEngine::Color>>(this, "TakeColor", 1);
+}
+
+TrelmEngine::Events::TrelmAction<float>* ClickCounter::FloatAction()
+{
+    return ActionOf<TrelmEngine::Events::TrelmAction<float>>(this, "TakeFloat", 1);
+}
+
+void RegisterSelectableTestScripts(Tarnix::Image* game)
+{
+    using namespace Tarnix;
+    ClassBuilder<ClickCounter>(game, "CanvasUITests", "ClickCounter")
+        .Field("disable", &ClickCounter::disable)
+        .Field("lock", &ClickCounter::lock)
+        .Field("destroy", &ClickCounter::destroy)
+        .Method("Count", &ClickCounter::Count)
+        .Method("TakeColor", &ClickCounter::TakeColor)
+        .Method("TakeFloat", &ClickCounter::TakeFloat);
+}
+} // namespace CanvasUITest
