@@ -151,6 +151,21 @@ namespace BatchRenderingTestsDetail
         EXPECT_EQ((std::vector<float>{ 10, 11, 12, 13, 20, 21, 22, 23 }), VertexX(draw));
     }
 
+    // Mesh nodes' batch callback: the run through the batch renderer, batched only while the
+    // batch allows dynamic batching.
+    TEST_F(BatchRenderingTests, MeshNodesBatchCallbackDrawsTheRunThroughTheBatchRenderer)
+    {
+        Mesh& quad = MakeMesh(4, { 0, 1, 2, 3, 0, 1, 2, 3 }, kPrimitiveQuads);
+        const std::vector<RenderNodeDrawEntry> entries = { { AddNode(quad, 10), 0 }, { AddNode(quad, 20), 0 } };
+        for (const bool dynamicBatching : { true, false })
+        {
+            m_Device.ClearCalls();
+            const RenderNodeBatch batch = { entries.data(), uint32_t(entries.size()), nullptr, dynamicBatching };
+            MeshNode::DrawBatch(m_Queue, batch, kPositions);
+            EXPECT_EQ(dynamicBatching ? 1u : 2u, m_Device.GetDraws().size()) << dynamicBatching;
+        }
+    }
+
     TEST_F(BatchRenderingTests, StripsJoinedInOneBatchCountWhatTheyWrite)
     {
         Mesh& four = MakeMesh(4, { 0, 1, 2, 3 }, kPrimitiveTriangleStrip);

@@ -499,7 +499,9 @@ void InstancingBatcher::RenderInstances(GfxDevice& device, const RenderNodeQueue
     uint32_t chunkStart = 0;
     for (uint32_t i = 0; i < instances; ++i)
     {
-        const bool stateDiffers = i > 0 && (node(i).drawKey != node(i - 1).drawKey || subMesh(i) != subMesh(i - 1));
+        // A run draws one mesh: its asset changes the state as the batch key and sub-mesh do
+        // (mesh nodes share batch key 0 unless statically batched).
+        const bool stateDiffers = i > 0 && (node(i).drawKey != node(i - 1).drawKey || node(i).assetID != node(i - 1).assetID || subMesh(i) != subMesh(i - 1));
         if (i == 0 || i - chunkStart == m_MaxInstances)
         {
             chunkStart = i;

@@ -344,6 +344,40 @@ namespace InstancingBatcherTestsDetail
         }
     }
 
+    // Nodes of two meshes in one chunk: the mesh change starts a run set up from its own node.
+    TEST_F(InstancingBatcherTests, AMeshChangeStartsARunOfItsOwn)
+    {
+        GpuProgramParameters params;
+        AddInstancingBuffer(params, "TrelmInstancing_PerDraw0", 250, 64, { { "trelm_ObjectToWorldArray", 0, 4, 4, 0 } });
+        SetUpPrograms(&params);
+        const uint32_t kInstances = 10;
+        RenderNodeQueue queue(kMemTempJobAlloc);
+        queue.GetNodes().resize_uninitialized(kInstances);
+        std::memset(queue.GetNodes().data(), 0, sizeof(RenderNode) * kInstances);
+        queue.SetNodeCount(kInstances);
+        std::vector<InstanceRecord> records(kInstances);
+        for (uint32_t i = 0; i < kInstances; ++i)
+        {
+            queue.GetNode(i).assetID = i < 4 ? 7 : 9;
+            records[i] = { { i, 0, 0, 0 } };
+        }
+        static std::vector<uint32_t> s_Prepared;
+        s_Prepared.clear();
+        InstancingTestDevice device;
+        m_Batcher.RenderInstances(device, queue, records.data(), kInstances, 1,
+            [](const RenderNodeQueue&, uint32_t node, uint32_t, uint32_t, MeshDrawBuffers&, DrawBuffersRange&) {
+                s_Prepared.push_back(node);
+                return true;
+            });
+        queue.SyncDependencies();
+        EXPECT_EQ((std::vector<uint32_t>{ 0, 4 }), s_Prepared);
+        ASSERT_EQ(2u, device.ranges.size());
+        EXPECT_EQ(4u, device.ranges[0].instanceCount);
+        EXPECT_EQ(6u, device.ranges[1].instanceCount);
+        EXPECT_EQ(4u, device.ranges[1].baseInstance);
+        EXPECT_EQ(1u, device.uploads.size()) << "one chunk's buffers serve both runs";
+    }
+
     TEST_F(InstancingBatcherTests, VariableSizeDrawsRestoreTheDeclaredSizes)
     {
         UseVariableSizes(kInstancingRoundedSizes, 0xFFFFFFFFu);
