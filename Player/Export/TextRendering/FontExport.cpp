@@ -8,6 +8,7 @@
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Player/Export/Marshalling/StringArgument.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Core/Containers/UnicodeConversion.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -60,9 +61,10 @@ namespace FontCalls
 
     Font& Self(ScriptingObjectPtr self) { return *ScriptingObjectOfType<Font>(self).GetPtr(); }
 
+    // Through the reference, so a material not loaded yet (a built-in font's) is loaded.
     ScriptingObjectPtr Bind_Font_get_material(ScriptingObjectPtr self)
     {
-        return Marshalling::ObjectResult(Object::IDToPointer(Self(self).GetMaterial()));
+        return Marshalling::ObjectResult(PPtr<Object>(Self(self).GetMaterial()).Get());
     }
 
     ScriptingArrayPtr Bind_Font_get_fontNames(ScriptingObjectPtr self)

@@ -35,6 +35,7 @@
 #include "Scripts/Engine/UI/SelectionColors.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/StencilMaterialCache.h"
+#include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
 #include "Scripts/Engine/UI/TweenedColor.h"
@@ -90,4 +91,5 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterSelectionColors(image);
     RegisterSelectable(image);
     RegisterButton(image);
+    RegisterText(image);
 }

@@ -183,4 +183,7 @@ inline constexpr const char* kFormerTargetGraphicField = "m_HighlightGraphic";
 inline constexpr const char* kFormerSelectedSprite = "m_HighlightedSprite";
 // The button's click event.
 inline constexpr const char* kFormerOnClick = "onClick";
+
+// The engine's built-in font, which a text's UseDefaultFont takes.
+inline constexpr const char* kDefaultFontName = "Arial.ttf";
 } // namespace CanvasUI

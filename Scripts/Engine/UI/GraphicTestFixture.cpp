@@ -65,6 +65,7 @@ void GraphicFixture::UseTextures()
     m_SavedCaps = GetGraphicsCaps();
     for (uint32_t format : {uint32_t(kFormatRGBA8_UNorm), uint32_t(kFormatRGBA8_SRGB)})
         GetGraphicsCaps().formatCaps[format] |= 1u | 2u;
+    GetGraphicsCaps().maxTextureUnits = 8;
 }
 
 void GraphicFixture::Frame(double seconds)

@@ -51,7 +51,8 @@ protected:
     // A new material of a shader without stencil properties ("Unlit/Texture").
     TrelmEngine::Material* PlainMaterial();
     static bool Queued(CanvasUI::Graphic* graphic);
-    // A recording device with the RGBA8 formats, so textures can be made; put back at the end.
+    // A recording device with the RGBA8 formats and texture units, so textures can be made and
+    // shaders sample them; put back at the end.
     void UseTextures();
 
     TestPlatformCalls platform;

@@ -16,6 +16,7 @@
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UI/SelectionColors.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
+#include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
 #include "TestSupport/ScriptKits/ScriptKitFixture.h"
@@ -92,6 +93,8 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {SpriteState::StaticClass(), "m_HighlightedSprite", nullptr},
         {SpriteState::StaticClass(), "m_SelectedSprite", "m_HighlightedSprite"},
         {Navigation::StaticClass(), "m_SelectOnLeft", nullptr},
+        {Text::StaticClass(), "m_FontSettings", nullptr},
+        {Text::StaticClass(), "m_Text", nullptr},
     };
     for (const StoredField& row : kFields)
     {
@@ -109,5 +112,6 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
     EXPECT_EQ(nullptr, ReadCommandOf(Image::StaticClass(), "m_OverrideSprite"));
     EXPECT_EQ(nullptr, ReadCommandOf(Image::StaticClass(), "m_Tracked"));
     EXPECT_EQ(nullptr, ReadCommandOf(Selectable::StaticClass(), "isPointerDown"));
+    EXPECT_EQ(nullptr, ReadCommandOf(Text::StaticClass(), "m_TextGenerator"));
 }
 } // namespace
