@@ -40,11 +40,15 @@ namespace
         out.material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
         out.material->SetName(name);
         out.material->SetShader(shader);
+        // The shader may be a stand-in that declares no properties, so the values go into the
+        // material's stored record itself: a loaded font's material draws with its texture.
         FastPropertyName color;
         color.Init("_Color");
+        out.material->GetSavedProperties().m_Colors[color.index] = ColorRGBAf(1, 1, 1, 1);
         out.material->SetColor(color.index, ColorRGBAf(1, 1, 1, 1));
         FastPropertyName mainTexture;
         mainTexture.Init("_MainTex");
+        out.material->GetSavedProperties().m_TexEnvs[mainTexture.index].m_Texture = PPtr<Texture>(texture);
         out.material->SetTexture(mainTexture.index, texture);
 
         out.font = CreateObjectFromCode<TextRendering::Font>();

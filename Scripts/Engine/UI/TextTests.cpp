@@ -116,6 +116,7 @@ TEST_F(TextTests, TheDefaultFontIsTheBuiltInDynamicArial)
     ASSERT_TRUE(IsAlive(font));
     EXPECT_TRUE(font->GetDynamic());
     ASSERT_TRUE(IsAlive(font->GetMaterial()));
+    EXPECT_NE(nullptr, font->GetMaterial()->GetMainTexture()) << "the glyph texture";
     EXPECT_EQ(font->GetMaterial()->GetMainTexture(), text->GetMainTexture());
     EXPECT_EQ(1, FontTextureTracker::TextsOf(font)->Count()) << "tracked under its font";
 
