@@ -60,18 +60,32 @@ namespace
         return s_Names.insert(std::string(name.c_str(), name.size())).first->c_str();
     }
 
-    // The old name of the field's FormerlySerializedAs attribute (the first one), or null.
+    // The old names of the field's FormerlySerializedAs attributes in declaration order, one a
+    // line ("a\nb"), or null: a field renamed twice still reads data stored under either name.
     const char* FormerNameOf(ScriptingFieldPtr field)
     {
         ScriptingClassPtr attribute = GetSerializationClasses().formerlySerializedAs;
         if (attribute == nullptr || !Scripting::FieldHasAttribute(field, attribute))
             return nullptr;
         ScriptingFieldPtr oldName = Scripting::FindField(attribute, "m_oldName");
-        ScriptingObjectPtr instance = Scripting::GetAttribute(Scripting::GetFieldAttributes(field), attribute);
-        if (oldName == nullptr || instance == nullptr)
+        ScriptingArrayPtr attributes = Scripting::ConstructAttributes(Scripting::GetFieldAttributes(field));
+        if (oldName == nullptr || attributes == nullptr)
             return nullptr;
-        ScriptingStringPtr text = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(instance) + Scripting::GetFieldOffset(oldName));
-        return text != nullptr ? InternFormerName(Scripting::StringToCoreString(text)) : nullptr;
+        core::string names;
+        const int count = Scripting::GetArrayLength(attributes);
+        for (int i = 0; i < count; ++i)
+        {
+            ScriptingObjectPtr instance = *static_cast<ScriptingObjectPtr*>(Scripting::GetArrayElementAddress(attributes, i, sizeof(ScriptingObjectPtr)));
+            if (instance == nullptr || !Scripting::IsSubclassOf(Scripting::GetObjectClass(instance), attribute))
+                continue;
+            ScriptingStringPtr text = *reinterpret_cast<ScriptingStringPtr*>(reinterpret_cast<char*>(instance) + Scripting::GetFieldOffset(oldName));
+            if (text == nullptr)
+                continue;
+            if (!names.empty())
+                names += '\n';
+            names += Scripting::StringToCoreString(text);
+        }
+        return names.empty() ? nullptr : InternFormerName(names);
     }
 
     SerializationCommand MakeFieldCommand(const SerializationFieldDescriptor& field, SerializationCommandFunction function)

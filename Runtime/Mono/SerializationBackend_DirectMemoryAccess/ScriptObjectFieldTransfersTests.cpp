@@ -441,7 +441,8 @@ namespace SerializationTest
 // Data stored under the fields' old names reaches the renamed fields through the checked reader,
 // for every kind of field: a number, a string, an array, a nested class and a nested value. A
 // field stored under its own name as well as its former one takes its own; a field whose name
-// is not stored keeps its value (no former name of the field before it applies to it).
+// is not stored keeps its value (no former name of the field before it applies to it); a field
+// with two former names reads data stored under the second.
 TEST(ScriptObjectFieldTransfersTests, TheCheckedReaderFindsRenamedFieldsUnderTheirFormerNames)
 {
     auto* source = static_cast<FormerNamesBefore*>(FormerNamesBefore::StaticClass()->NewObject());
@@ -455,6 +456,7 @@ TEST(ScriptObjectFieldTransfersTests, TheCheckedReaderFindsRenamedFieldsUnderThe
     source->m_Place = {4, {5, 6.5f}};
     source->m_Both = 10;
     source->m_Old = 20;
+    source->m_Older = 30;
     StoredScript stored = StoreScript(source);
 
     auto* read = static_cast<FormerNamesAfter*>(FormerNamesAfter::StaticClass()->NewObject());
@@ -471,5 +473,6 @@ TEST(ScriptObjectFieldTransfersTests, TheCheckedReaderFindsRenamedFieldsUnderThe
     EXPECT_EQ(0, memcmp(&source->m_Place, &read->place, sizeof(Outer)));
     EXPECT_EQ(10, read->m_Both);
     EXPECT_EQ(5, read->m_Kept);
+    EXPECT_EQ(30, read->twice);
 }
 } // namespace SerializationTest

@@ -217,7 +217,8 @@ namespace
             .Field("m_Node", &FormerNamesBefore::m_Node)
             .Field("m_Place", &FormerNamesBefore::m_Place)
             .Field("m_Both", &FormerNamesBefore::m_Both)
-            .Field("m_Old", &FormerNamesBefore::m_Old);
+            .Field("m_Old", &FormerNamesBefore::m_Old)
+            .Field("m_Older", &FormerNamesBefore::m_Older);
         ClassBuilder<FormerNamesAfter>(game, "Game", "FormerNamesAfter", kSerializable)
             .Field("count", &FormerNamesAfter::count).MemberAttribute([] { return FormerName("m_Count"); })
             .Field("label", &FormerNamesAfter::label).MemberAttribute([] { return FormerName("m_Label"); })
@@ -225,7 +226,10 @@ namespace
             .Field("node", &FormerNamesAfter::node).MemberAttribute([] { return FormerName("m_Node"); })
             .Field("place", &FormerNamesAfter::place).MemberAttribute([] { return FormerName("m_Place"); })
             .Field("m_Both", &FormerNamesAfter::m_Both).MemberAttribute([] { return FormerName("m_Old"); })
-            .Field("m_Kept", &FormerNamesAfter::m_Kept);
+            .Field("m_Kept", &FormerNamesAfter::m_Kept)
+            .Field("twice", &FormerNamesAfter::twice)
+            .MemberAttribute([] { return FormerName("m_Earlier"); })
+            .MemberAttribute([] { return FormerName("m_Older"); });
         ClassBuilder<WithCallbackValue>(game, "Game", "WithCallbackValue", kSerializable)
             .Field("m_Before", &WithCallbackValue::m_Before)
             .Field("m_Value", &WithCallbackValue::m_Value);

@@ -388,7 +388,8 @@ public:
 };
 
 // A class stored under its fields' old names, and the same fields renamed, each but m_Kept
-// with its old name as its former name; m_Both's former name is stored too, beside m_Both itself.
+// with its old name as its former name; m_Both's former name is stored too, beside m_Both itself;
+// twice has two former names, the second of them stored.
 class FormerNamesBefore : public MonoBehaviour
 {
     TARNIX_CLASS(FormerNamesBefore, MonoBehaviour)
@@ -400,6 +401,7 @@ public:
     Outer m_Place;
     int32_t m_Both;
     int32_t m_Old;
+    int32_t m_Older;
 };
 class FormerNamesAfter : public MonoBehaviour
 {
@@ -412,6 +414,7 @@ public:
     Outer place;
     int32_t m_Both;
     int32_t m_Kept;
+    int32_t twice;
 };
 
 // Registers the classes above (after the engine test images, before the metadata check).

@@ -49,8 +49,9 @@ struct SerializationCommand
     SerializationCommandFunction function;
     ScriptingFieldPtr field;              // null for callback commands
     const char* name;                     // the serialized name
-    const char* formerName;               // the name its data was stored under before (the field's
-                                          // FormerlySerializedAs), or null; the checked reader finds either
+    const char* formerName;               // the names its data was stored under before (the field's
+                                          // FormerlySerializedAs attributes, one a line), or null; the
+                                          // checked reader finds any
     const char* typeName;                 // name of the field type's class
     ScriptingClassPtr fieldTypeClass;     // for an array field the array class; fixed buffers: the buffer struct
     int32_t typeCode;                     // element-type code of the field's type

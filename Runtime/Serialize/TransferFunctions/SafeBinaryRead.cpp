@@ -181,6 +181,27 @@ uint64_t SafeBinaryRead::SkipNode(const TypeTreeIterator& node, uint64_t positio
     return position > DataEnd() ? PastEnd() : position;
 }
 
+namespace
+{
+// Whether the stored name is one of the former names (one a line).
+bool IsFormerName(const char* formerNames, const char* stored)
+{
+    if (formerNames == nullptr || stored == nullptr)
+        return false;
+    const size_t length = strlen(stored);
+    for (const char* at = formerNames;;)
+    {
+        const char* end = strchr(at, '\n');
+        const size_t size = end != nullptr ? static_cast<size_t>(end - at) : strlen(at);
+        if (size == length && strncmp(at, stored, size) == 0)
+            return true;
+        if (end == nullptr)
+            return false;
+        at = end + 1;
+    }
+}
+} // namespace
+
 bool SafeBinaryRead::FindChild(const char* name, const char* formerName, TypeTreeIterator& found, uint64_t& position)
 {
     Entry& entry = Current();
@@ -201,7 +222,7 @@ bool SafeBinaryRead::FindChild(const char* name, const char* formerName, TypeTre
     {
         const char* stored = child.Name();
         if ((stored != nullptr && strcmp(stored, name) == 0) || IsRenamed(entry.requestedType, name, stored) ||
-            (formerName != nullptr && stored != nullptr && strcmp(stored, formerName) == 0))
+            IsFormerName(formerName, stored))
         {
             found = child;
             position = at;

@@ -5,7 +5,7 @@
 //   - fields in both are read at the position computed by skipping the stored data before them;
 //   - stored-only fields are skipped, requested-only fields keep their values;
 //   - renamed fields are found through RegisterAllowNameConversion, and a script field also under
-//     the former name its command gives (SetNextFieldFormerName);
+//     a former name its command gives (SetNextFieldFormerName: one name a line);
 //   - fields of another basic type convert through RegisterConversionFunction.
 // Array counts read from the data are bounded by the bytes that remain at the least stored size
 // of one element (from the stored tree), so damaged data cannot make the reader allocate more
