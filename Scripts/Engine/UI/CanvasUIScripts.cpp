@@ -4,6 +4,7 @@
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/CanvasScaler.h"
 #include "Scripts/Engine/UI/ClippingRegistry.h"
 #include "Scripts/Engine/UI/CanvasUIGenerics.h"
 #include "Scripts/Engine/UI/EventData.h"
@@ -14,6 +15,7 @@
 #include "Scripts/Engine/UI/FontTextureTracker.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/GraphicInterfaces.h"
+#include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/InputSource.h"
@@ -92,4 +94,6 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterSelectable(image);
     RegisterButton(image);
     RegisterText(image);
+    RegisterGraphicRaycaster(image);
+    RegisterCanvasScaler(image);
 }

@@ -186,4 +186,7 @@ inline constexpr const char* kFormerOnClick = "onClick";
 
 // The engine's built-in font, which a text's UseDefaultFont takes.
 inline constexpr const char* kDefaultFontName = "Arial.ttf";
+// The graphic raycaster's switches.
+inline constexpr const char* kFormerIgnoreReversedGraphics = "ignoreReversedGraphics";
+inline constexpr const char* kFormerBlockingObjects = "blockingObjects";
 } // namespace CanvasUI

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -13,6 +14,20 @@
 namespace CanvasUI
 {
 namespace TE = TrelmEngine;
+
+namespace
+{
+Tarnix::InternalCallSite<int32_t(int32_t, int32_t, int32_t&, int32_t&)> s_RelativeMouseAt(
+    "TrelmEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)");
+} // namespace
+
+TE::Vector3 EventRaycaster::DisplayRelativePosition(TE::Vector2 position)
+{
+    int32_t x = 0;
+    int32_t y = 0;
+    const int32_t display = s_RelativeMouseAt(static_cast<int32_t>(position.x), static_cast<int32_t>(position.y), x, y);
+    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(display)};
+}
 
 void EventRaycaster::Raycast(UIPointerEventData*, RaycastResults*)
 {

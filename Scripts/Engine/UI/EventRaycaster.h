@@ -31,6 +31,9 @@ public:
     virtual int32_t GetSortOrderPriority() { return INT_MIN; }
     virtual int32_t GetRenderOrderPriority() { return INT_MIN; }
     EventRaycaster* GetOutermostRaycaster();
+    // The display-relative position of a screen position: x, y and the display's index in z; all
+    // zero where the platform does not tell displays apart.
+    static TrelmEngine::Vector3 DisplayRelativePosition(TrelmEngine::Vector2 position);
     Tarnix::String* ToString() override;
 
     void OnEnable() override;

@@ -283,7 +283,12 @@ bool Graphic::Raycast(TE::Vector2 screenPoint, TE::Camera* eventCamera)
                     ignoreParentGroups = group->GetIgnoreParentGroups();
             }
             else if (component != nullptr && component->GetClass()->IsSubclassOf(IRaycastLocationFilter::StaticClass(), true))
+            {
                 accepted = GraphicCalls::AcceptsRaycastAt(component, screenPoint, eventCamera);
+                // A filter may destroy this graphic (or what holds it): a graphic that is gone is
+                // not hit.
+                accepted = accepted && !IsDestroyed();
+            }
             if (!accepted)
             {
                 ComponentPool::Release(components);

@@ -79,6 +79,12 @@ TE::Material* MaterialSwap::ModifyRenderMaterial(TE::Material* baseMaterial)
 bool HitFilter::AcceptsRaycastAt(TE::Vector2, TE::Camera*)
 {
     Recorded().push_back("filter " + Tarnix::Utf8Of(label));
+    if (destroy != nullptr)
+    {
+        TE::GameObject* victim = destroy;
+        Tarnix::Collector::StoreReference(&destroy, static_cast<TE::GameObject*>(nullptr));
+        TE::Object::DestroyImmediate(victim);
+    }
     return accept;
 }
 
@@ -140,6 +146,7 @@ void RegisterGraphicTestScripts(Tarnix::Image* game)
         .Interface<IRaycastLocationFilter>()
         .Field("label", &HitFilter::label)
         .Field("accept", &HitFilter::accept)
+        .Field("destroy", &HitFilter::destroy)
         .Method("AcceptsRaycastAt", &HitFilter::AcceptsRaycastAt, RH::kOverride);
     ClassBuilder<ShiftEffect>(game, "CanvasUITests", "ShiftEffect")
         .Field("raise", &ShiftEffect::raise)

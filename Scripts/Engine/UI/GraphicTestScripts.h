@@ -83,6 +83,8 @@ public:
 
     Tarnix::String* label;
     bool accept;
+    // Destroyed (at once) by the filter's next call when set.
+    TrelmEngine::GameObject* destroy;
 };
 
 class ShiftEffect : public CanvasUI::BaseMeshEffect

@@ -2,7 +2,6 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/InternalCalls.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -25,18 +24,6 @@ using Tarnix::Collector;
 
 namespace
 {
-// The display's relative position of a screen position: x, y and the display index.
-Tarnix::InternalCallSite<int32_t(int32_t, int32_t, int32_t&, int32_t&)> s_RelativeMouseAt(
-    "TrelmEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)");
-
-TE::Vector3 RelativeMouseAt(TE::Vector2 position)
-{
-    int32_t x = 0;
-    int32_t y = 0;
-    const int32_t display = s_RelativeMouseAt(static_cast<int32_t>(position.x), static_cast<int32_t>(position.y), x, y);
-    return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(display)};
-}
-
 // The runtime's float order for the sort: not-a-number first.
 bool NearerHit(const TE::RaycastHit& a, const TE::RaycastHit& b)
 {
@@ -85,7 +72,7 @@ bool PhysicsRaycaster::ComputeRayAndDistance(UIPointerEventData* eventData, TE::
     TE::Camera* camera = GetRaycastCamera();
     if (!IsAlive(camera))
         return false;
-    TE::Vector3 position = RelativeMouseAt(eventData->position);
+    TE::Vector3 position = DisplayRelativePosition(eventData->position);
     if (position.x != 0.0f || position.y != 0.0f || position.z != 0.0f)
     {
         if (static_cast<int32_t>(position.z) != camera->GetTargetDisplay())

@@ -18,6 +18,8 @@
 #include "Scripts/Engine/UIModule/CanvasGroup.h"
 #include "Scripts/Engine/UIModule/CanvasRenderer.h"
 
+#include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace
@@ -201,6 +203,28 @@ TEST_F(SelectableTests, TheSpriteSwapSetsTheImagesOverrideSpritePerState)
     EXPECT_TRUE(Errors().empty());
 }
 
+// Without an animator on the object the animation transition does nothing; the trigger names are
+// read for every state, so a control without its trigger object fails with the runtime's
+// null-reference error, except for a state outside the five.
+TEST_F(SelectableTests, TheAnimationTransitionNeedsAnAnimatorAndItsTriggerNames)
+{
+    Selectable* selectable = Tinted();
+    TE::CanvasRenderer* renderer = selectable->GetTargetGraphic()->GetCanvasRenderer();
+    selectable->SetTransition(TransitionKind::Animation);
+    EXPECT_EQ(nullptr, selectable->GetAnimator());
+    selectable->ApplyState(SelectableState::Pressed, true);
+    ExpectColor({1.0f, 1.0f, 1.0f, 1.0f}, renderer->GetColor(), "no tint under the animation transition");
+    EXPECT_TRUE(Errors().empty());
+
+    selectable->m_AnimationTriggers = nullptr;
+    EXPECT_EQ("", ScriptKitTest::Raised([&] { selectable->ApplyState(static_cast<SelectableState>(9), true); }));
+    for (SelectableState state : {SelectableState::Normal, SelectableState::Disabled})
+        EXPECT_EQ(0u, ScriptKitTest::Raised([&] { selectable->ApplyState(state, true); }).rfind("System.NullReferenceException", 0))
+            << static_cast<int>(state);
+    EXPECT_EQ(0u, ScriptKitTest::Raised([&] { selectable->ClearStateInstantly(); }).rfind("System.NullReferenceException", 0));
+    Tarnix::Collector::Store(&selectable->m_AnimationTriggers, TransitionTriggers::New());
+}
+
 TEST_F(SelectableTests, TheRegistryCompactsOnReadAndGrowsByDoubling)
 {
     std::vector<Selectable*> five;
@@ -251,7 +275,7 @@ TEST_F(SelectableTests, CanvasGroupsAboveDecideWhetherInteractionIsAllowed)
         {"an own group ignoring parents forbids itself", true, false, true, SelectableState::Disabled},
         {"every group allows", true, true, false, SelectableState::Normal},
     };
-    const auto setGroup = [this](TE::GameObject* on, bool allows, bool ignoresParents) {
+    const auto setGroup = [](TE::GameObject* on, bool allows, bool ignoresParents) {
         static_cast<UI::CanvasGroup*>(Group(on, true, ignoresParents)->GetNativePointer())->SetStoredSwitches(allows, true, ignoresParents);
     };
     for (const Row& row : kRows)

@@ -5,9 +5,11 @@
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCache.h"
 #include "Runtime/Mono/SerializationBackend_DirectMemoryAccess/SerializationCommand.h"
 #include "Scripts/Engine/UI/Button.h"
+#include "Scripts/Engine/UI/CanvasScaler.h"
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTrigger.h"
 #include "Scripts/Engine/UI/Graphic.h"
+#include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/Navigation.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
@@ -80,7 +82,7 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {Selectable::StaticClass(), "m_SpriteState", "spriteState"},
         {Selectable::StaticClass(), "m_AnimationTriggers", "animationTriggers"},
         {Selectable::StaticClass(), "m_Interactable", nullptr},
-        {Selectable::StaticClass(), "m_TargetGraphic", "highlightGraphic"},
+        {Selectable::StaticClass(), "m_TargetGraphic", "highlightGraphic\nm_HighlightGraphic"},
         {Button::StaticClass(), "m_OnClick", "onClick"},
         {SelectionColors::StaticClass(), "m_NormalColor", "normalColor"},
         {SelectionColors::StaticClass(), "m_HoverColor", "highlightedColor"},
@@ -95,6 +97,11 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {Navigation::StaticClass(), "m_SelectOnLeft", nullptr},
         {Text::StaticClass(), "m_FontSettings", nullptr},
         {Text::StaticClass(), "m_Text", nullptr},
+        {GraphicRaycaster::StaticClass(), "m_IgnoreReversedGraphics", "ignoreReversedGraphics"},
+        {GraphicRaycaster::StaticClass(), "m_BlockingObjects", "blockingObjects"},
+        {GraphicRaycaster::StaticClass(), "m_BlockingMask", nullptr},
+        {CanvasScaler::StaticClass(), "m_UiScaleMode", nullptr},
+        {CanvasScaler::StaticClass(), "m_DynamicPixelsPerUnit", nullptr},
     };
     for (const StoredField& row : kFields)
     {
