@@ -76,6 +76,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace
 {
 namespace TE = TrelmEngine;
@@ -161,18 +163,32 @@ void StartEngine()
     CreateJobQueue("Job", "Worker", 1);
 }
 
+// The temporary folder of the default resources, which objects load from as they are first used:
+// removed when the process ends.
+char s_ResourceFolder[] = "/tmp/trelm-canvas-ui-bench-XXXXXX";
+std::string s_ResourceFile;
+
+void RemoveDefaultResources()
+{
+    unlink(s_ResourceFile.c_str());
+    rmdir(s_ResourceFolder);
+}
+
 // The built-in resources the data builder writes, with their "Arial.ttf", as the player opens them.
 const char* OpenDefaultResources(PathNamePersistentManager& files)
 {
-    char folder[] = "/tmp/trelm-canvas-ui-bench-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
+    if (mkdtemp(s_ResourceFolder) == nullptr)
         return "default resources: no temporary folder";
+    s_ResourceFile = std::string(s_ResourceFolder) + "/" + kDefaultResourcesFileName;
+    std::atexit(&RemoveDefaultResources);
     dynamic_array<uint8_t> bytes(kMemSerialization);
-    if (!BuildDefaultResources(folder, bytes))
+    if (!BuildDefaultResources(s_ResourceFolder, bytes))
         return "default resources: the data builder failed";
-    const std::string path = std::string(folder) + "/" + kDefaultResourcesFileName;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    files.SetPathRemap("library/trelm default resources", path.c_str());
+    std::ofstream file(s_ResourceFile, std::ios::binary);
+    if (!file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())))
+        return "default resources: the file does not write";
+    file.close();
+    files.SetPathRemap("library/trelm default resources", s_ResourceFile.c_str());
     GetBuiltinResourceManager().RegisterBuiltinResources();
     return nullptr;
 }
