@@ -44,6 +44,7 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Threads/ThreadStackTop.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Kits/Common/CommonKitScripts.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
@@ -103,6 +104,7 @@ int main(int argc, char** argv)
         ExportTest::RegisterExportTestScripts();
         IMGUITest::RegisterIMGUITestScripts();
         // The kits' classes join the game image as in the player, before the metadata check.
+        RegisterCommonKitScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterPoolingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterConstraintsScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterTargetingScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));

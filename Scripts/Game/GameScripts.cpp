@@ -32,6 +32,7 @@
 #include "Scripts/Game/MenuPlay.h"
 #include "Scripts/Game/CollectionFiller.h"
 #include "Scripts/Game/WidgetSwatch.h"
+#include "Scripts/Kits/Common/CommonKitScripts.h"
 #include "Scripts/Kits/Constraints/ConstraintsScripts.h"
 #include "Scripts/Kits/Oxbel/OxbelScripts.h"
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
@@ -41,6 +42,7 @@
 void RegisterGameScriptImage()
 {
     Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
+    RegisterCommonKitScripts(game);
     RegisterPoolingScripts(game);
     RegisterConstraintsScripts(game);
     RegisterTargetingScripts(game);
