@@ -71,6 +71,7 @@ namespace UI
         , m_CanvasAlpha(1)
         , m_OverlayMatrix(Matrix4x4f::identity)
     {
+        m_SlotList.SetBatchJobFence(&m_BatchData.batchJobFence);
     }
 
     // The nesting links run both ways: whichever side goes first unhooks the other.

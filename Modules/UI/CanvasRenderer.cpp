@@ -13,7 +13,6 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Shaders/Material.h"
@@ -608,9 +607,8 @@ namespace UI
 
     void CanvasRenderer::ReleaseSlots()
     {
-        Canvas* canvas = GetCanvas();
-        if (canvas != nullptr && (m_MainSlot.IsAttached() || m_PopSlot.IsAttached()))
-            SyncFence(canvas->GetBatchData().batchJobFence);
+        // Each list waits for its own canvas's batch jobs: the renderer's canvas may already be
+        // another one (or none) while its slots still sit in the old list.
         if (m_MainSlot.IsAttached())
             m_MainSlot.list->ReleaseHandle(m_MainSlot);
         if (m_PopSlot.IsAttached())

@@ -56,6 +56,8 @@ void CanvasSlotList::ReleaseHandle(CanvasSlotHandle& handle)
 {
     if (handle.list == this)
     {
+        if (m_BatchJobFence != nullptr)
+            SyncFence(*m_BatchJobFence);
         if (handle.slotIndex >= 0 && handle.slotIndex < GetSlotCount())
             SharedObject::Release(m_Slots[handle.slotIndex].geometry);
         if (handle.handleIndex >= 0 && handle.handleIndex < GetHandleCount())

@@ -48,8 +48,11 @@ public:
     void RegisterHandle(CanvasSlotHandle& handle);
     // Appends a slot no handle owns (a nested canvas's place), its own index set.
     CanvasRenderSlot& AppendUnownedSlot();
-    // Drops the slot's geometry and detaches handle when it is attached here; the slot stays
-    // until the next rebuild. Both dirty flags are set in every case.
+    // The fence of the batch jobs that read this list (its canvas's), waited on before a slot's
+    // geometry is dropped: a renderer may still hold a slot here after it lost track of the canvas.
+    void SetBatchJobFence(JobFence* fence) { m_BatchJobFence = fence; }
+    // Drops the slot's geometry and detaches handle when it is attached here, after the batch
+    // jobs are done; the slot stays until the next rebuild. Both dirty flags are set in every case.
     void ReleaseHandle(CanvasSlotHandle& handle);
     // Waits for batchJobFence, detaches every handle, drops every geometry, empties both lists,
     // zeroes the totals and the dirty word. Destroy also frees the lists' storage.
@@ -77,4 +80,5 @@ private:
     dynamic_array<CanvasSlotHandle*> m_Handles;
     dynamic_array<CanvasRenderSlot> m_Slots;
     uint16_t m_Dirty = 0;
+    JobFence* m_BatchJobFence = nullptr;
 };

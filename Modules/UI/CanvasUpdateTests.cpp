@@ -46,6 +46,20 @@ TEST_F(CanvasUpdateTests, APopSlotFollowsTheRenderersDescendants)
     EXPECT_EQ(2, SlotOf(mask.GetPopSlot()));
 }
 
+// A renderer forgets its canvas as its destruction begins, while its slot still sits in the
+// canvas's list: dropping the slot's geometry waits for the list's own batch jobs, which read it.
+TEST_F(CanvasUpdateTests, ADestroyedRendererWaitsForTheBatchJobsReadingItsSlot)
+{
+    UI::Canvas& canvas = MakeCanvas();
+    UI::CanvasRenderer& renderer = MakeRenderer(canvas.GetGameObject());
+    MakeRenderer(canvas.GetGameObject());
+    ASSERT_TRUE(canvas.UpdateCanvas(false));
+    ASSERT_NE(nullptr, canvas.GetBatchData().batchJobFence.group) << "the batches are scheduled";
+
+    GameObjectUtility::DestroyObjectFully(&renderer.GetGameObject());
+    EXPECT_EQ(nullptr, canvas.GetBatchData().batchJobFence.group) << "waited for before the geometry went";
+}
+
 // A nested canvas takes one place at its first renderer; the walk does not go below it.
 TEST_F(CanvasUpdateTests, NestedCanvasesTakeThePlaceOfTheirFirstRenderer)
 {
