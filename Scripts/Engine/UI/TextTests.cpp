@@ -4,6 +4,7 @@
 // reaching tracked texts only, the preferred sizes against the generator's extents, best fit and
 // a bitmap font's pixels per unit.
 #include "Modules/UI/Canvas.h"
+#include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -49,6 +50,7 @@ protected:
         GraphicFixture::SetUp();
         UseTextures();
         m_Material = UIMaterial();
+        m_Handles.push_back(Tarnix::GCHandle::NewStrong(m_Material));
         CreateFileSystem();
         CreateAsyncReadManager();
         SetPersistentManager(&m_Manager);
@@ -59,6 +61,7 @@ protected:
         GetBuiltinResourceManager().DestroyAllLoaded();
         GetBuiltinResourceManager().RegisterBuiltinResources();
         m_Vertices = VertexHelper::New();
+        m_Handles.push_back(Tarnix::GCHandle::NewStrong(m_Vertices));
         // New materials (ours, the builder's) look for the error shader among the built-in
         // resources, which lack it once an earlier test opened their table: the fixture's
         // message, not the test's.
@@ -68,6 +71,8 @@ protected:
     void TearDown() override
     {
         m_Vertices->Release();
+        for (uint32_t handle : m_Handles)
+            Tarnix::GCHandle::Free(handle);
         GraphicFixture::TearDown();
         TE::Font::s_FontTextureRebuilt = nullptr;
         GetBuiltinResourceManager().DestroyAllLoaded();
@@ -105,8 +110,10 @@ protected:
 
     PathNamePersistentManager m_Manager;
     ScratchFolder m_Scratch;
+    // The fixture's memory is not scanned: handles keep the builder and the material alive.
     VertexHelper* m_Vertices = nullptr;
     TE::Material* m_Material = nullptr;
+    std::vector<uint32_t> m_Handles;
 };
 
 TEST_F(TextTests, TheDefaultFontIsTheBuiltInDynamicArial)
