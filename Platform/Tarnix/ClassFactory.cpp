@@ -162,6 +162,19 @@ Class* ClassFactory::CreateGenericDefinition(Image* image, const char* nameSpace
     return Create(desc);
 }
 
+Class* ClassFactory::CreateNestedGenericDefinition(Class* outer, const char* name, int32_t arity, uint32_t flags)
+{
+    ClassDesc desc;
+    desc.declaringClass = outer;
+    desc.name = name;
+    desc.flags = flags;
+    desc.kind = ClassKind::GenericDefinition;
+    desc.genericArity = arity;
+    desc.valueSize = -1;
+    desc.runtimeLayout = true;
+    return Create(desc);
+}
+
 Class* ClassFactory::FindGenericInstance(Class* definition, Class* const* arguments, int32_t count)
 {
     std::lock_guard<std::mutex> lock(s_Lock);

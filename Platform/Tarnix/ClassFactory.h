@@ -41,6 +41,8 @@ public:
     // their declaring class, generic instances in their definition.
     static Class* Create(const ClassDesc& desc);
     static Class* CreateGenericDefinition(Image* image, const char* nameSpace, const char* name, int32_t arity, uint32_t flags);
+    // A generic definition nested in outer (an enumerator or view of a generic collection).
+    static Class* CreateNestedGenericDefinition(Class* outer, const char* name, int32_t arity, uint32_t flags);
     static Class* FindGenericInstance(Class* definition, Class* const* arguments, int32_t count);
     static Class* GetOrCreateArrayClass(Class* element, Class::EmplaceFunction emplace);
 

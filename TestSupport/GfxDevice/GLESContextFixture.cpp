@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GLExtensions.h"
 
+#include <GLES3/gl3.h>
+
 GfxRenderingAPI GLESContextFixture::s_RenderingAPI = GfxRenderingAPI::kOpenGLES3;
 
 namespace
@@ -67,4 +69,24 @@ void GLESDeviceFixture::TearDown()
         m_Device = nullptr;
     }
     GLESContextFixture::TearDown();
+}
+
+bool GLESColorTarget::Create(int width, int height)
+{
+    glGenRenderbuffers(1, &color);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GLESColorTarget::Destroy()
+{
+    if (framebuffer != 0)
+        glDeleteFramebuffers(1, &framebuffer);
+    if (color != 0)
+        glDeleteRenderbuffers(1, &color);
+    framebuffer = color = 0;
 }

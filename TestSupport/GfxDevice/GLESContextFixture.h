@@ -34,3 +34,15 @@ protected:
 
     GfxDeviceGLES* m_Device = nullptr;
 };
+
+// An RGBA8 renderbuffer as the one colour attachment of a new frame buffer, left bound to
+// GL_FRAMEBUFFER. Create answers whether the frame buffer is complete; Destroy deletes both
+// (nothing when none was made).
+struct GLESColorTarget
+{
+    bool Create(int width, int height);
+    void Destroy();
+
+    unsigned framebuffer = 0;
+    unsigned color = 0;
+};

@@ -69,13 +69,7 @@ namespace GUIDrawGLES
             m_Texture->SetFilterModeInternal(TextureSettings::kFilterPoint);
             SetGUIRenderer(&GetGUIDeviceRenderer());
 
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            ASSERT_TRUE(m_Target.Create(kWidth, kHeight));
         }
 
         void TearDown() override
@@ -96,8 +90,7 @@ namespace GUIDrawGLES
                 for (Object* object : std::initializer_list<Object*>{m_Mapper, m_Texture, m_ClipShader, m_TextureShader})
                     if (object != nullptr)
                         Object::DestroyObject(object);
-                glDeleteFramebuffers(1, &m_Target);
-                glDeleteRenderbuffers(1, &m_Color);
+                m_Target.Destroy();
             }
             GLESDrawFixture::TearDown();
         }
@@ -108,7 +101,7 @@ namespace GUIDrawGLES
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target.framebuffer);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
             IGUIRenderer& renderer = GetGUIDeviceRenderer();
@@ -177,8 +170,7 @@ namespace GUIDrawGLES
         Shader* m_TextureShader = nullptr;
         ScriptMapper* m_Mapper = nullptr;
         Texture2D* m_Texture = nullptr;
-        GLuint m_Target = 0;
-        GLuint m_Color = 0;
+        GLESColorTarget m_Target;
     };
 }
 

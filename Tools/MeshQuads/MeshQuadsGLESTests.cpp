@@ -156,13 +156,7 @@ namespace
 
         void MakeTarget()
         {
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            ASSERT_TRUE(m_Target.Create(kSize, kSize));
         }
 
         typedef std::function<void(uint32_t channels)> DrawFunction;
@@ -173,7 +167,7 @@ namespace
             device.InvalidateState();
             if (FrameBufferGLES* frameBuffer = device.GetFrameBuffer())
                 frameBuffer->BeginPass(false);
-            device.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            device.BindFramebuffer(GL_FRAMEBUFFER, m_Target.framebuffer);
             glViewport(0, 0, kSize, kSize);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -213,7 +207,7 @@ namespace
         ScratchFolder m_Scratch;
         std::string m_Path;
         bool m_Started = false;
-        GLuint m_Target = 0, m_Color = 0;
+        GLESColorTarget m_Target;
         TestWatchdog m_Watchdog{"MeshQuadsGLESTests"};
     };
 }
@@ -289,8 +283,7 @@ TEST_F(MeshQuadsGLESTests, TwoLoadedQuadsDrawTheirColoursExactly)
         Object::DestroyObject(material);
         Object::DestroyObject(mesh);
         Object::DestroyObject(shader);
-        glDeleteFramebuffers(1, &m_Target);
-        glDeleteRenderbuffers(1, &m_Color);
+        m_Target.Destroy();
         ShaderPassContext::DestroyGlobal();
         // The interned formats' declarations belong to this level's device.
         GetMeshVertexFormatManager().ClearDeclarations();

@@ -215,8 +215,7 @@ namespace
                 for (Texture2D* texture : scene.textures)
                     Object::DestroyObject(texture);
                 Object::DestroyObject(scene.shader);
-                glDeleteFramebuffers(1, &m_Target);
-                glDeleteRenderbuffers(1, &m_Color);
+                m_Target.Destroy();
                 ShaderPassContext::DestroyGlobal();
                 SetGfxDevice(nullptr);
                 SetRealGfxDevice(nullptr);
@@ -227,13 +226,7 @@ namespace
 
         void MakeTarget()
         {
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            ASSERT_TRUE(m_Target.Create(kSize, kSize));
         }
 
         // The quad over the whole target through the material's first pass; the pixels read
@@ -244,7 +237,7 @@ namespace
             device.InvalidateState();
             if (FrameBufferGLES* frameBuffer = device.GetFrameBuffer())
                 frameBuffer->BeginPass(false);
-            device.BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            device.BindFramebuffer(GL_FRAMEBUFFER, m_Target.framebuffer);
             glViewport(0, 0, kSize, kSize);
             glClearColor(0, 0, 0, 0);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -330,7 +323,7 @@ namespace
         ScratchFolder m_Scratch;
         std::string m_Path;
         bool m_Started = false;
-        GLuint m_Target = 0, m_Color = 0;
+        GLESColorTarget m_Target;
         TestWatchdog m_Watchdog{"TexturedQuadGLESTests"};
     };
 }

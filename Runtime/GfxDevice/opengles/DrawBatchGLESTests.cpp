@@ -106,13 +106,7 @@ namespace
                 return;
             m_Program = m_Device->CreateGpuProgram(4, kProgram, std::strlen(kProgram), m_Creation);
             ASSERT_NE(nullptr, m_Program);
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            ASSERT_TRUE(m_Target.Create(kSize, kSize));
             VertexChannelsInfo channels = {};
             channels.channels[0] = { 0, 0, 0, 3 };
             channels.channels[3] = { 0, 12, 2, 4 };
@@ -129,11 +123,7 @@ namespace
                     m_Device->DeleteGpuProgram(m_Program);
                 for (GfxBuffer* buffer : m_Buffers)
                     m_Device->DeleteBuffer(buffer);
-                if (m_Target != 0)
-                {
-                    glDeleteFramebuffers(1, &m_Target);
-                    glDeleteRenderbuffers(1, &m_Color);
-                }
+                m_Target.Destroy();
             }
             GLESDeviceFixture::TearDown();
         }
@@ -177,7 +167,7 @@ namespace
             m_Device->InvalidateState();
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target.framebuffer);
             glViewport(0, 0, kSize, kSize);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearColor(0, 0, 0, 1);
@@ -236,7 +226,7 @@ namespace
         dynamic_array<uint8_t> m_Stream;
         std::vector<GfxBuffer*> m_Buffers;
         VertexDeclaration* m_Declaration = nullptr;
-        GLuint m_Target = 0, m_Color = 0;
+        GLESColorTarget m_Target;
         int m_Alignment = 0;
     };
 

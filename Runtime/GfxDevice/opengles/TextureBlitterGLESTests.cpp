@@ -72,15 +72,9 @@ namespace TextureBlitterTest
             glBindTexture(GL_TEXTURE_2D, 0);
             m_Device->GetTextureIdMap().SetResource(kSourceID, TextureGLES{ m_Source });
 
-            glGenRenderbuffers(1, &m_Color);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Color);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Color);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            ASSERT_TRUE(m_Target.Create(kSize, kSize));
             m_Device->InvalidateState();
-            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target.framebuffer);
             // The device passes viewports on through a context's frame buffer, which this
             // bare context has not: GL gets its own.
             m_Device->SetViewport(RectInt{ 0, 0, kSize, kSize });
@@ -91,8 +85,7 @@ namespace TextureBlitterTest
             if (m_Device != nullptr)
             {
                 m_Blitter.Release(*m_Device);
-                glDeleteFramebuffers(1, &m_Target);
-                glDeleteRenderbuffers(1, &m_Color);
+                m_Target.Destroy();
                 glDeleteTextures(1, &m_Source);
                 TRELM_DELETE(m_Device, kMemGfxDevice);
             }
@@ -108,7 +101,8 @@ namespace TextureBlitterTest
         GfxDeviceGLES* m_Device = nullptr;
         TextureBlitterGLES m_Blitter;
         unsigned char m_Texels[kSize * kSize * 4] = {};
-        GLuint m_Source = 0, m_Color = 0, m_Target = 0;
+        GLuint m_Source = 0;
+        GLESColorTarget m_Target;
     };
 
     TEST_P(TextureBlitterTests, ACopyIsPixelExact)
@@ -172,7 +166,7 @@ namespace TextureBlitterTest
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, m_Texels);
         glBindTexture(GL_TEXTURE_2D, 0);
         m_Device->InvalidateState();
-        m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target);
+        m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target.framebuffer);
         ASSERT_TRUE(m_Blitter.Create(*m_Device, TextureBlitterGLES::kVariantKeepAlpha, true));
         EXPECT_EQ(0u, m_Blitter.GetSampler());
         m_Blitter.Blit(*m_Device, kSourceID);

@@ -47,21 +47,14 @@ namespace
             GLint linked = 0;
             glGetProgramiv(m_Program, GL_LINK_STATUS, &linked);
             ASSERT_TRUE(linked);
-            glGenRenderbuffers(1, &m_Colour);
-            glBindRenderbuffer(GL_RENDERBUFFER, m_Colour);
-            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-            glGenFramebuffers(1, &m_Target);
-            glBindFramebuffer(GL_FRAMEBUFFER, m_Target);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Colour);
-            ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            ASSERT_TRUE(m_Target.Create(kSize, kSize));
         }
 
         void TearDown() override
         {
             if (m_Program != 0)
             {
-                glDeleteFramebuffers(1, &m_Target);
-                glDeleteRenderbuffers(1, &m_Colour);
+                m_Target.Destroy();
                 glDeleteProgram(m_Program);
             }
             GLESContextFixture::TearDown();
@@ -87,7 +80,8 @@ namespace
             return pixels;
         }
 
-        GLuint m_Program = 0, m_Colour = 0, m_Target = 0;
+        GLuint m_Program = 0;
+        GLESColorTarget m_Target;
     };
 
     std::vector<uint8_t> RandomBlocks(size_t bytes, uint32_t seed)

@@ -13,19 +13,6 @@ Tarnix::Class* s_EnumeratorDefinition = nullptr;
 Tarnix::Class* s_KeyCollectionDefinition = nullptr;
 Tarnix::Class* s_ValueCollectionDefinition = nullptr;
 Tarnix::Class* s_ReadOnlyDefinition = nullptr;
-
-Tarnix::Class* NestedDefinition(Tarnix::Class* outer, const char* name, uint32_t flags)
-{
-    Tarnix::ClassDesc desc;
-    desc.declaringClass = outer;
-    desc.name = name;
-    desc.flags = flags;
-    desc.kind = Tarnix::ClassKind::GenericDefinition;
-    desc.genericArity = 2;
-    desc.valueSize = -1;
-    desc.runtimeLayout = true;
-    return Tarnix::ClassFactory::Create(desc);
-}
 } // namespace
 
 void RaiseKeyExists()
@@ -103,9 +90,9 @@ void RegisterCommonKitScripts(Tarnix::Image* game)
     using namespace Tarnix;
     using namespace KitsCommon;
     s_OrderedDefinition = ClassFactory::CreateGenericDefinition(game, "", "OrderedDictionary`2", 2, TypeAttributes::Public);
-    s_EnumeratorDefinition = NestedDefinition(s_OrderedDefinition, "Enumerator", TypeAttributes::NestedPrivate | TypeAttributes::Sealed);
-    s_KeyCollectionDefinition = NestedDefinition(s_OrderedDefinition, "KeyCollection", TypeAttributes::NestedPublic | TypeAttributes::Sealed);
-    s_ValueCollectionDefinition = NestedDefinition(s_OrderedDefinition, "ValueCollection", TypeAttributes::NestedPublic | TypeAttributes::Sealed);
+    s_EnumeratorDefinition = Tarnix::ClassFactory::CreateNestedGenericDefinition(s_OrderedDefinition, "Enumerator", 2, TypeAttributes::NestedPrivate | TypeAttributes::Sealed);
+    s_KeyCollectionDefinition = Tarnix::ClassFactory::CreateNestedGenericDefinition(s_OrderedDefinition, "KeyCollection", 2, TypeAttributes::NestedPublic | TypeAttributes::Sealed);
+    s_ValueCollectionDefinition = Tarnix::ClassFactory::CreateNestedGenericDefinition(s_OrderedDefinition, "ValueCollection", 2, TypeAttributes::NestedPublic | TypeAttributes::Sealed);
     s_ReadOnlyDefinition = ClassFactory::CreateGenericDefinition(game, "", "ReadOnlyDictionary`2", 2, TypeAttributes::Public);
     ReadOnlyDictionary<Canon<0>*, Canon<1>*>::StaticClass();
 }

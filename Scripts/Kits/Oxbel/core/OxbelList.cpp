@@ -13,19 +13,6 @@ namespace
 Tarnix::Class* s_ListDefinition = nullptr;
 Tarnix::Class* s_CompareFuncDefinition = nullptr;
 Tarnix::Class* s_EnumeratorDefinition = nullptr;
-
-Tarnix::Class* NestedDefinition(Tarnix::Class* outer, const char* name, uint32_t flags)
-{
-    Tarnix::ClassDesc desc;
-    desc.declaringClass = outer;
-    desc.name = name;
-    desc.flags = flags;
-    desc.kind = Tarnix::ClassKind::GenericDefinition;
-    desc.genericArity = 1;
-    desc.valueSize = -1;
-    desc.runtimeLayout = true;
-    return Tarnix::ClassFactory::Create(desc);
-}
 } // namespace
 
 void RaiseListIndexOutOfRange()
@@ -67,8 +54,8 @@ void RegisterOxbelList(Tarnix::Image* game)
 {
     using namespace Tarnix;
     s_ListDefinition = ClassFactory::CreateGenericDefinition(game, "", "OxbelList`1", 1, TypeAttributes::Public);
-    s_CompareFuncDefinition = NestedDefinition(s_ListDefinition, "CompareFunc", TypeAttributes::NestedPublic | TypeAttributes::Sealed);
-    s_EnumeratorDefinition = NestedDefinition(s_ListDefinition, "Enumerator", TypeAttributes::NestedPrivate | TypeAttributes::Sealed);
+    s_CompareFuncDefinition = Tarnix::ClassFactory::CreateNestedGenericDefinition(s_ListDefinition, "CompareFunc", 1, TypeAttributes::NestedPublic | TypeAttributes::Sealed);
+    s_EnumeratorDefinition = Tarnix::ClassFactory::CreateNestedGenericDefinition(s_ListDefinition, "Enumerator", 1, TypeAttributes::NestedPrivate | TypeAttributes::Sealed);
     OxbelList<Canon<0>*>::StaticClass();
     OxbelList<float>::StaticClass();
     OxbelList<TrelmEngine::Color>::StaticClass();
