@@ -62,6 +62,19 @@ const char* ComposeFullName(const ClassDesc& desc, const char* nameSpace, const 
         text = name;
     return MetaCopyString(text.data(), text.size());
 }
+
+// A generic definition's description; where it is declared is the caller's.
+ClassDesc GenericDefinitionDesc(const char* name, int32_t arity, uint32_t flags)
+{
+    ClassDesc desc;
+    desc.name = name;
+    desc.flags = flags;
+    desc.kind = ClassKind::GenericDefinition;
+    desc.genericArity = arity;
+    desc.valueSize = -1;
+    desc.runtimeLayout = true;
+    return desc;
+}
 } // namespace
 
 Class* ClassFactory::Create(const ClassDesc& desc)
@@ -150,28 +163,16 @@ Class* ClassFactory::CreateLocked(const ClassDesc& desc)
 
 Class* ClassFactory::CreateGenericDefinition(Image* image, const char* nameSpace, const char* name, int32_t arity, uint32_t flags)
 {
-    ClassDesc desc;
+    ClassDesc desc = GenericDefinitionDesc(name, arity, flags);
     desc.image = image;
     desc.nameSpace = nameSpace;
-    desc.name = name;
-    desc.flags = flags;
-    desc.kind = ClassKind::GenericDefinition;
-    desc.genericArity = arity;
-    desc.valueSize = -1;
-    desc.runtimeLayout = true;
     return Create(desc);
 }
 
 Class* ClassFactory::CreateNestedGenericDefinition(Class* outer, const char* name, int32_t arity, uint32_t flags)
 {
-    ClassDesc desc;
+    ClassDesc desc = GenericDefinitionDesc(name, arity, flags);
     desc.declaringClass = outer;
-    desc.name = name;
-    desc.flags = flags;
-    desc.kind = ClassKind::GenericDefinition;
-    desc.genericArity = arity;
-    desc.valueSize = -1;
-    desc.runtimeLayout = true;
     return Create(desc);
 }
 
