@@ -186,6 +186,9 @@ TEST_F(GameCenterBackEndTests, ASignInViewIsPresentedBeforeTheAnswer)
 TEST_F(GameCenterBackEndTests, ARefusedSignInAnswersWithGameKitsText)
 {
     Load(R"({"localPlayer": {"signIn": "refused", "error": "The player cancelled"}})");
+    // The answer fills the local user, which must exist by then (a missing one raises): made here
+    // as a script makes it, by reading it, not left to whichever test ran before.
+    SP::SocialApi::GetLocalUser();
     SP::SocialPlatformSelector::GetInstance()->Authenticate(
         nullptr, static_cast<SP::AuthenticateCallback*>(NewCallback(SP::AuthenticateCallback::StaticClass(), "OnAuthenticate")));
     Settle();

@@ -136,6 +136,8 @@ TEST(GameCenterScriptTests, TheAnswersReuseArraysOfTheSameLength)
     SP::GameCenter::GcAchievementDescriptionData description{};
     EXPECT_THROW(GameCenterPlatform::SetAchievementDescription(description, 5), Tarnix::ManagedException);
 
+    // Filling the local user needs one (a missing one raises): made here, not by an earlier test.
+    SP::SocialPlatformSelector::GetInstance()->GetLocalUser();
     GameCenterPlatform::PopulateLocalUser();
     AnswerRecorder::Answers().clear();
     GameCenterPlatform::TriggerFriendsCallbackWrapper(
