@@ -8,8 +8,10 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #define TRELM_LOG_SOURCE "GpuProgramParamsGLES"
 
@@ -91,6 +93,133 @@ namespace
         };
         return kTypes[rows - 2][columns - 2];
     }
+
+    // Steps shared by loose values and structure members: a vectorised matrix becomes the matrix
+    // it holds, comparison samplers lose their prefix and an array name its index. False: the
+    // uniform is skipped (logged under rawName).
+    bool ValueNameOf(std::string& name, GLenum& type, GLint& arraySize, uint8_t& matrixFlag, const char* rawName)
+    {
+        if (name.compare(0, 10, "hlslcc_mtx") == 0)
+        {
+            if (type != GL_FLOAT_VEC4)
+            {
+                LogReflectionError("GLSL: Invalid type in hlslcc vectorized matrix%s", "");
+                return false;
+            }
+            const int rows = name.size() > 12 ? name[10] - '0' : 0;
+            const int columns = name.size() > 12 ? name[12] - '0' : 0;
+            if (rows < 2 || rows > 4 || columns < 2 || columns > 4 || name.size() <= 13)
+            {
+                LogReflectionError("GLSL: Invalid matrix dimensions in shader!%s", "");
+                return false;
+            }
+            type = ReflectedMatrixType(rows, columns);
+            arraySize /= columns;
+            name = name.substr(13);
+            matrixFlag = kGpuValueVectorizedMatrix;
+        }
+        else if (name.compare(0, 11, "hlslcc_zcmp") == 0)
+            name = name.substr(11);
+
+        size_t baseLength = name.size();
+        if (ParseArrayParameterName(name.c_str(), baseLength))
+            name.resize(baseLength);
+        else if (!GetGraphicsCaps().gles.hasArrayUniformsGLES)
+        {
+            LogReflectionError("GLSL: unsupported array parameter '%s'", rawName);
+            return false;
+        }
+        return true;
+    }
+
+    // The structures of a program's uniform blocks, from the members GL lists one element at a
+    // time ("s[0].a", "s[0].b", "s[1].a", ..., in no set order): element 0 gives the members and
+    // their offsets, element 1 the stride, and the highest element the array size.
+    class StructReflectionGLES
+    {
+    public:
+        void Add(ApiGLES& api, GLuint program, GpuProgramParameters& params, GpuProgramParameters::NameList* names, int cbPosition,
+            const char* rawName, const core::string& structName, const core::string& memberName, int element, GLint offset, GLenum type, GLint arraySize)
+        {
+            const std::pair<int, std::string> key(cbPosition, structName.c_str());
+            if (element != 0)
+            {
+                LaterElement& later = m_LaterElements[key];
+                if (later.firstName.empty())
+                    later.firstName = rawName;
+                later.highest = std::max(later.highest, element);
+                return;
+            }
+            auto found = m_Structs.find(key);
+            if (found == m_Structs.end())
+            {
+                const int32_t stride = StrideOf(api, program, structName, memberName, offset);
+                if (stride <= 0)
+                {
+                    LogReflectionError("GLSL: Cannot determine the struct size for '%s'.", rawName);
+                    return;
+                }
+                const int index = params.AddStructParam(cbPosition, structName.c_str(), offset, 1, stride, names);
+                found = m_Structs.emplace(key, index).first;
+            }
+
+            std::string name = memberName.c_str();
+            uint8_t matrixFlag = kGpuValueMatrix;
+            ReflectedValueShape shape;
+            if (!ValueNameOf(name, type, arraySize, matrixFlag, rawName) || !ReflectedShapeOf(type, shape))
+                return;
+            GpuStructParameter& structure = params.GetConstantBuffers()[size_t(cbPosition)].structs[size_t(found->second)];
+            if (offset < structure.index)
+            {
+                for (GpuStructMember& member : structure.members)
+                    member.index += structure.index - offset;
+                structure.index = offset;
+            }
+            params.AddValueParam(name.c_str(), offset - structure.index, arraySize > 1 ? arraySize : 0, shape.type, shape.rows, shape.columns, cbPosition,
+                shape.matrix ? matrixFlag : uint8_t(kGpuValueNotMatrix), found->second, names);
+        }
+
+        // Array sizes from the highest element GL listed (in any order); elements of a structure
+        // whose element 0 was not placed are reported.
+        void Finish(GpuProgramParameters& params) const
+        {
+            for (const auto& entry : m_LaterElements)
+            {
+                const auto found = m_Structs.find(entry.first);
+                if (found == m_Structs.end())
+                {
+                    LogReflectionError("GLSL: unexpected struct parameter '%s'.", entry.second.firstName.c_str());
+                    continue;
+                }
+                GpuStructParameter& structure = params.GetConstantBuffers()[size_t(entry.first.first)].structs[size_t(found->second)];
+                structure.arraySize = std::max(structure.arraySize, entry.second.highest + 1);
+            }
+        }
+
+    private:
+        struct LaterElement
+        {
+            int highest = 0;
+            std::string firstName;
+        };
+
+        // Bytes from element 0 of the member to element 1; 0 when GL has no element 1.
+        static int32_t StrideOf(ApiGLES& api, GLuint program, const core::string& structName, const core::string& memberName, GLint offset)
+        {
+            const std::string second = std::string(structName.c_str()) + "[1]." + memberName.c_str();
+            const GLchar* query[1] = {second.c_str()};
+            GLuint index = GL_INVALID_INDEX;
+            api.glGetUniformIndices(program, 1, query, &index);
+            if (index == GL_INVALID_INDEX)
+                return 0;
+            GLint secondOffset = -1;
+            api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &secondOffset);
+            return secondOffset - offset;
+        }
+
+        std::map<std::pair<int, std::string>, int> m_Structs; // (buffer, structure name) -> index there
+        std::map<std::pair<int, std::string>, LaterElement> m_LaterElements;
+    };
 
     // Uniform blocks become the record's constant buffers, indexed by binding; returns the
     // binding of each block index.
@@ -239,6 +368,9 @@ void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params
             atomicBindings.push_back(ResourceValue(api, program, GL_ATOMIC_COUNTER_BUFFER, GLuint(i), GL_BUFFER_BINDING));
     }
     std::vector<AtomicCounterGLES> counters;
+    // Structure members are read where instancing is: its buffers hold arrays of structures.
+    const bool structParameters = allCaps.instancingSupport != 0;
+    StructReflectionGLES structs;
 
     GLint uniformCount = 0;
     api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniformCount);
@@ -283,46 +415,25 @@ void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params
             cbPosition = blockBindings[size_t(block)];
         }
 
-        std::string name = rawName;
         core::string structName, memberName, error;
         int structIndex = 0;
         if (ParseStructParameterName(rawName, structName, memberName, structIndex, error))
         {
-            LogReflectionError("GLSL: ignoring struct parameter '%s'.", rawName);
+            if (!structParameters)
+                LogReflectionError("GLSL: ignoring struct parameter '%s'.", rawName);
+            else if (cbPosition < 0)
+                LogReflectionError("GLSL: struct parameter '%s' resides outside of a uniform block.", rawName);
+            else if (!error.empty())
+                LogReflectionError("GLSL: %s. Ignoring.", error.c_str());
+            else
+                structs.Add(api, program, params, names, cbPosition, rawName, structName, memberName, structIndex, location, type, arraySize);
             continue;
         }
 
+        std::string name = rawName;
         uint8_t matrixFlag = kGpuValueMatrix;
-        if (name.compare(0, 10, "hlslcc_mtx") == 0)
-        {
-            if (type != GL_FLOAT_VEC4)
-            {
-                LogReflectionError("GLSL: Invalid type in hlslcc vectorized matrix%s", "");
-                continue;
-            }
-            const int rows = name.size() > 12 ? name[10] - '0' : 0;
-            const int columns = name.size() > 12 ? name[12] - '0' : 0;
-            if (rows < 2 || rows > 4 || columns < 2 || columns > 4 || name.size() <= 13)
-            {
-                LogReflectionError("GLSL: Invalid matrix dimensions in shader!%s", "");
-                continue;
-            }
-            type = ReflectedMatrixType(rows, columns);
-            arraySize /= columns;
-            name = name.substr(13);
-            matrixFlag = kGpuValueVectorizedMatrix;
-        }
-        else if (name.compare(0, 11, "hlslcc_zcmp") == 0)
-            name = name.substr(11);
-
-        size_t baseLength = name.size();
-        if (ParseArrayParameterName(name.c_str(), baseLength))
-            name.resize(baseLength);
-        else if (!caps.hasArrayUniformsGLES)
-        {
-            LogReflectionError("GLSL: unsupported array parameter '%s'", rawName);
+        if (!ValueNameOf(name, type, arraySize, matrixFlag, rawName))
             continue;
-        }
         const int32_t storedArraySize = arraySize > 1 ? arraySize : 0;
 
         ReflectedValueShape shape;
@@ -365,6 +476,7 @@ void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params
             params.AddTextureParam(name.c_str(), unit, unit, IsShadowSamplerType(type) || IsMultisampleSampler(type), dimension, names);
         glNames.samplers.push_back(rawName);
     }
+    structs.Finish(params);
     if (compute)
         ReflectStorageBlocks(api, program, params, names, counters);
     params.Finalize();

@@ -6,7 +6,9 @@
 // uniform skipped; reflection always completes. The program must be current.
 // On compute-capable devices storage blocks become buffer parameters, merged with the atomic
 // counter of their name ("<name>_counter"); counters without a block become buffer parameters
-// without a binding. Not reflected: structure members (the struct-parameter switch is off).
+// without a binding. Where the device supports instancing, members of structures (and arrays of
+// structures) in uniform blocks become the block's structures with their members' offsets from
+// the structure's first member, the array stride and size; elsewhere they are skipped, logged.
 
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 
