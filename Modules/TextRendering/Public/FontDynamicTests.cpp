@@ -338,6 +338,26 @@ TEST_F(FontDynamicTests, PartialUpdatesUploadEachGlyph)
     EXPECT_FALSE(TextureOf(font).IsReadable());
 }
 
+TEST_F(FontDynamicTests, WithoutADeviceGlyphsGoIntoTheTexturesImage)
+{
+    // A program without a graphics device (the data writer laying text out) has nothing to
+    // upload to: the glyphs go into the CPU-side image even where partial updates are supported.
+    GetGraphicsCaps().partialTextureUpdatesUnsupported = false;
+    SetGfxDevice(nullptr);
+    Font& font = DynamicFont(kDejaVuSans, 16, "DejaVu Sans");
+    ASSERT_TRUE(Request(font, Text("ab"), 16));
+    EXPECT_TRUE(font.GetImpl().HasCharacterInTexture('b', 16, 0, nullptr, 1));
+    Texture2D& texture = TextureOf(font);
+    ASSERT_TRUE(texture.IsReadable());
+    ImageReference image;
+    ASSERT_TRUE(texture.GetImageReference(image, 0, 0));
+    int covered = 0;
+    for (int y = 0; y < texture.GetDataHeight(); ++y)
+        for (int x = 0; x < texture.GetDataWidth(); ++x)
+            covered += image.GetRowPtr(y)[x] != 0;
+    EXPECT_GT(covered, 20) << "the glyphs' pixels are in the image";
+}
+
 TEST_F(FontDynamicTests, IndexAtWidth)
 {
     Font& font = DynamicFont(kDejaVuSans, 16, "DejaVu Sans");

@@ -37,7 +37,9 @@ uint32_t NextPowerOfTwo(uint32_t n)
     return power;
 }
 
-bool PartialUpdatesSupported() { return !GetGraphicsCaps().partialTextureUpdatesUnsupported; }
+// Without a device (a program laying text out to no screen) there is nothing to upload to: the
+// glyphs go into the texture's CPU-side image.
+bool PartialUpdatesSupported() { return IsGfxDeviceValid() && !GetGraphicsCaps().partialTextureUpdatesUnsupported; }
 
 Texture2D* FontTexture2D(const Font& font)
 {
