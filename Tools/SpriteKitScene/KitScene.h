@@ -40,6 +40,26 @@ struct KitProbe
     std::string what;
 };
 
+// A rectangle of screen pixels from the lower left; width or height 0: none.
+struct KitPixelRect
+{
+    int x, y, width, height;
+};
+
+// The ink of an area of a captured frame: the pixels that differ from the background by more
+// than the tolerance in some channel. Their bounding box must be exactly `ink` (none at all when
+// `ink` is empty): a text's place and shape, without its renderer's grey levels. A 1 x 1 area
+// asks whether one pixel holds ink.
+struct KitInkProbe
+{
+    int frame;
+    KitPixelRect area;
+    KitTexel background;
+    int tolerance;
+    KitPixelRect ink;
+    std::string what;
+};
+
 // A touch of the scene's replay, delivered before display-link tick `tick` (0 the first; README.md:
 // which frame shows it): a finger, its phase (0 began, 1 moved, 2 stationary, 3 ended) and where,
 // in screen pixels from the lower left as the probes count.
@@ -88,4 +108,6 @@ struct KitScene
     // When set, the run's lines that start with it must be exactly the output lines, in order:
     // none missing and none besides.
     const char* exactOutputPrefix = nullptr;
+    // The ink probes, computed from the scene's own data; null for none.
+    std::vector<KitInkProbe> (*inkProbes)() = nullptr;
 };

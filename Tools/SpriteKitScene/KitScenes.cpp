@@ -125,5 +125,13 @@ std::string KitProbeText(const KitScene& scene)
         text += "probe " + std::to_string(probe.frame) + " " + std::to_string(probe.x) + " " + std::to_string(probe.y) + " " + std::to_string(probe.r) + " " +
                 std::to_string(probe.g) + " " + std::to_string(probe.b) + " " + std::to_string(probe.a) + " " + std::to_string(probe.tolerance) + " " +
                 probe.what + "\n";
+    const std::vector<KitInkProbe> inks = scene.inkProbes != nullptr ? scene.inkProbes() : std::vector<KitInkProbe>();
+    auto rect = [](const KitPixelRect& r) {
+        return std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.width) + " " + std::to_string(r.height) + " ";
+    };
+    for (const KitInkProbe& ink : inks)
+        text += "ink " + std::to_string(ink.frame) + " " + rect(ink.area) + std::to_string(ink.background.r) + " " + std::to_string(ink.background.g) + " " +
+                std::to_string(ink.background.b) + " " + std::to_string(ink.background.a) + " " + std::to_string(ink.tolerance) + " " + rect(ink.ink) +
+                ink.what + "\n";
     return text;
 }

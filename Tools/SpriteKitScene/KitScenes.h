@@ -19,5 +19,7 @@ std::string KitSceneNames();
 // "frames N", "screen WxH", one "output <line>" per line the run must show, "ordered" and
 // "exact <prefix>" when the scene asks for them, the lines of the
 // input file it replays each after "input " when it replays touches, then one
-// "probe frame x y r g b a tolerance what" line each.
+// "probe frame x y r g b a tolerance what" line each, then one
+// "ink frame area-x area-y area-width area-height r g b a tolerance x y width height what" line
+// per ink probe.
 std::string KitProbeText(const KitScene& scene);

@@ -7,7 +7,10 @@
 # With REFERENCE (an animation scene's reference check, run by PYTHON) the writer also writes the
 # scene's keys, the check compares the run's logged values with those it computes from them and
 # writes probes of every frame, which KitProbeCheck checks too; with REVIEWED, the captured frame
-# of that number must equal the reviewed picture REVIEWED_DIR/<scene>-frame<n>.png.
+# of that number must equal the reviewed picture REVIEWED_DIR/<scene>-frame<n>.png. A reviewed
+# picture of frame 3 or of the last frame (<scene>-frame3.png, <scene>-last.png in REVIEWED_DIR,
+# this folder's TestData unless given) is checked likewise; the probes of its frame must hold on
+# each reviewed picture too.
 if(NOT OPTION)
   set(OPTION --kit-scene)
 endif()
@@ -96,34 +99,33 @@ if(REFERENCE)
     message(FATAL_ERROR "the kit scene ${SCENE}'s frames (${run}/frames) against the reference's probes:\n${err}${out}")
   endif()
 endif()
-if(REVIEWED)
-  string(LENGTH "${REVIEWED}" digits)
+# A reviewed picture of a frame: the frame's probes must hold on it, and the run's capture of that
+# frame must equal it byte for byte.
+function(check_reviewed frame reference)
+  string(LENGTH "${frame}" digits)
   math(EXPR padding "6 - ${digits}")
   string(REPEAT "0" ${padding} zeros)
-  set(shown ${run}/frames/frame-${zeros}${REVIEWED}.png)
-  set(reference ${REVIEWED_DIR}/${SCENE}-frame${REVIEWED}.png)
+  set(shown ${run}/frames/frame-${zeros}${frame}.png)
+  execute_process(COMMAND ${CHECK} ${run}/probes.txt --frame ${frame} ${reference} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT checked EQUAL 0)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s reviewed ${reference} against the probes of frame ${frame}:\n${err}${out}")
+  endif()
   execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${shown} ${reference} RESULT_VARIABLE different)
   if(NOT different EQUAL 0)
-    message(FATAL_ERROR "the kit scene ${SCENE}'s frame ${REVIEWED} (${shown}) is not the reviewed ${reference}")
+    message(FATAL_ERROR "the kit scene ${SCENE}'s frame ${frame} (${shown}) is not the reviewed ${reference}")
   endif()
+endfunction()
+if(NOT REVIEWED_DIR)
+  set(REVIEWED_DIR ${CMAKE_CURRENT_LIST_DIR}/TestData)
+endif()
+if(REVIEWED)
+  check_reviewed(${REVIEWED} ${REVIEWED_DIR}/${SCENE}-frame${REVIEWED}.png)
 endif()
 # A scene with a reviewed picture of its third frame must draw exactly that.
-set(reference ${CMAKE_CURRENT_LIST_DIR}/TestData/${SCENE}-frame3.png)
-if(EXISTS ${reference})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${run}/frames/frame-000003.png ${reference} RESULT_VARIABLE different)
-  if(NOT different EQUAL 0)
-    message(FATAL_ERROR "the kit scene ${SCENE}'s frame 3 (${run}/frames/frame-000003.png) is not the reviewed ${reference}")
-  endif()
+if(EXISTS ${REVIEWED_DIR}/${SCENE}-frame3.png)
+  check_reviewed(3 ${REVIEWED_DIR}/${SCENE}-frame3.png)
 endif()
 # And one with a reviewed picture of its last frame (frame <frames>), likewise.
-set(reference ${CMAKE_CURRENT_LIST_DIR}/TestData/${SCENE}-last.png)
-if(EXISTS ${reference})
-  string(LENGTH "${frames}" digits)
-  math(EXPR padding "6 - ${digits}")
-  string(REPEAT "0" ${padding} zeros)
-  set(last ${run}/frames/frame-${zeros}${frames}.png)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${last} ${reference} RESULT_VARIABLE different)
-  if(NOT different EQUAL 0)
-    message(FATAL_ERROR "the kit scene ${SCENE}'s last frame (${last}) is not the reviewed ${reference}")
-  endif()
+if(EXISTS ${REVIEWED_DIR}/${SCENE}-last.png)
+  check_reviewed(${frames} ${REVIEWED_DIR}/${SCENE}-last.png)
 endif()
