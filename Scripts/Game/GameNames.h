@@ -446,6 +446,8 @@ inline constexpr char kPhysicsTapperClass[] = "PhysicsTapper";
 inline constexpr char kUIEventLoggerClass[] = "UIEventLogger";
 // The canvas-text canvas scene's behaviour.
 inline constexpr char kCanvasTextDrawerClass[] = "CanvasTextDrawer";
+// The canvas-button canvas scene's behaviour.
+inline constexpr char kTapCounterClass[] = "TapCounter";
 inline constexpr char kTriggerTinterClass[] = "TriggerTinter";
 inline constexpr char kKinematicMoverClass[] = "KinematicMover";
 // The game-center kit scene's behaviour.

@@ -26,6 +26,7 @@
 #include "Scripts/Game/UIEventLogger.h"
 #include "Scripts/Game/UIShape.h"
 #include "Scripts/Game/CanvasTextDrawer.h"
+#include "Scripts/Game/TapCounter.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/GameCenterCaller.h"
@@ -66,6 +67,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterUIEventLogger(game);
     Game::RegisterUIShape(game);
     Game::RegisterCanvasTextDrawer(game);
+    Game::RegisterTapCounter(game);
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);

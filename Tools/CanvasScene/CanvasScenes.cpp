@@ -8,6 +8,7 @@
 extern const KitScene kUIEventsScene;
 extern const KitScene kUIMasksScene;
 extern const KitScene kCanvasTextScene;
+extern const KitScene kCanvasButtonScene;
 
 namespace
 {
@@ -17,6 +18,7 @@ const KitScene* const kScenes[] = {
     &kUIEventsScene,
     &kUIMasksScene,
     &kCanvasTextScene,
+    &kCanvasButtonScene,
 };
 } // namespace
 

@@ -34,6 +34,7 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
 #include "Scripts/Kits/Pennaro/tilemap/pnroRuntimeCollectionBuilder.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -102,9 +103,10 @@ KitSceneBuilder::~KitSceneBuilder()
         for (int32_t id : *roots)
             if (GameObject* root = Live<GameObject>(id))
                 GameObjectUtility::DestroyObjectFully(root);
-    for (int32_t id : m_Assets)
-        if (Object* asset = Object::IDToPointer(id))
-            Object::DestroyObject(asset);
+    for (const std::vector<int32_t>* assets : {&m_Assets, &m_StandIns})
+        for (int32_t id : *assets)
+            if (Object* asset = Object::IDToPointer(id))
+                Object::DestroyObject(asset);
     for (int32_t id : m_MadeScripts)
         if (Object* script = Object::IDToPointer(id))
             Object::DestroyObject(script);
@@ -329,6 +331,12 @@ Pennaro::pnroSprite* KitSceneBuilder::AddSprite(const char* name, Pennaro::pnroS
 void KitSceneBuilder::AddAsset(Object& asset)
 {
     m_Assets.push_back(asset.GetInstanceID());
+}
+
+bool KitSceneBuilder::PlaceBuiltin(Object& standIn, int64_t localIdentifier)
+{
+    m_StandIns.push_back(standIn.GetInstanceID());
+    return m_Writer.PlaceOutside(standIn, kDefaultResourcesReferencePath, localIdentifier);
 }
 
 void KitSceneBuilder::AddTextResource(const char* path, const std::string& text)

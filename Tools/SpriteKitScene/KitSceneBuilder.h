@@ -118,6 +118,10 @@ public:
     TrelmEngine::Object* AddScriptAsset(Tarnix::Class* klass);
     // An asset the caller made (a font), written to the asset file and destroyed with the builder.
     void AddAsset(Object& asset);
+    // A stand-in (an object made from code) for the built-in resources' object at
+    // localIdentifier: what refers to it is written referring into the built-in resources. Never
+    // written itself; destroyed with the builder. False (logged) when it cannot be placed.
+    bool PlaceBuiltin(Object& standIn, int64_t localIdentifier);
     // A text asset holding text, written to the asset file, that scripts load by its resource
     // path (Resources.Load of a TextAsset; the path is also its name).
     void AddTextResource(const char* path, const std::string& text);
@@ -146,6 +150,7 @@ private:
     std::vector<int32_t> m_PrefabHolders;
     std::vector<int32_t> m_GameObjects;
     std::vector<int32_t> m_Assets;
+    std::vector<int32_t> m_StandIns;
     // The script assets of the classes used, and those of them the builder made.
     std::vector<MonoScript*> m_Scripts;
     std::vector<int32_t> m_MadeScripts;
