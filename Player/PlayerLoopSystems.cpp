@@ -26,6 +26,7 @@
 #include "Runtime/Graphics/AsyncGPUReadback/AsyncGPUReadbackManaged.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/DebugLines.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
@@ -388,7 +389,7 @@ namespace
         {"Initialization/PlayerUpdateTime", &PlayerUpdateTime},
         {"Initialization/AsyncUploadTimeSlicedUpdate", &AsyncUploadTimeSlicedUpdate},
         {"EarlyUpdate/GpuTimestamp", &DoNothing},
-        {"EarlyUpdate/ClearLines", &DoNothing},
+        {"EarlyUpdate/ClearLines", &DebugLines::Clear},
         {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},
         {"EarlyUpdate/ClearIntermediateRenderers", &ClearIntermediateRenderers},
         {"EarlyUpdate/PresentBeforeUpdate", &PresentBeforeUpdate},

@@ -231,6 +231,10 @@ inline constexpr char kButtonRotateClockwise[] = "CapsuleTurnRight";
 inline constexpr char kButtonQuit[] = "Quit";
 inline constexpr const char* kCapsuleButtons[] = {kButtonLeft, kButtonRight, kButtonDown, kButtonRotateCounterClockwise,
                                                   kButtonRotateClockwise};
+// Log lines of the small scene components: a sound player without a source, and a probed
+// collection that holds a usable sprite (then its index).
+inline constexpr char kLogSoundPlayerNoSource[] = "SoundPlayer: no AudioSource on the object; nothing will play";
+inline constexpr char kLogCollectionSpriteUsable[] = "CollectionSpriteProbe: the collection holds a usable sprite at index ";
 // --- development aids ---------------------------------------------------------------------------
 // The frame-rate display's text (one float argument) and its line when it has no display.
 inline constexpr char kFpsFormat[] = "%.0f FPS";

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Game/Board/BoardTestSupport.h"
 #include "Scripts/Game/Online/EngineValueJson.h"
 #include "Scripts/Game/Online/JsonObject.h"
@@ -67,6 +68,11 @@ void Recorder::Window(Game::GuiWindow* window)
 void Recorder::Key(Tarnix::String* text)
 {
     Record(Utf8(name) + " " + Utf8(text));
+}
+
+void Recorder::Collider(TrelmEngine::Collider2D* collider)
+{
+    Record(Utf8(name) + " " + (collider != nullptr ? Utf8(collider->GetGameObject()->GetName()) : std::string("null")));
 }
 
 void Recorder::Reply(Game::OnlineReply* reply)
@@ -208,6 +214,7 @@ void RegisterTestScripts(Tarnix::Image* game)
         .Method("Value", &Recorder::Value)
         .Method("Window", &Recorder::Window)
         .Method("Key", &Recorder::Key)
+        .Method("Collider", &Recorder::Collider)
         .Method("Reply", &Recorder::Reply)
         .Method("Fill", &Recorder::Fill)
         .Method("Event", &Recorder::Event)

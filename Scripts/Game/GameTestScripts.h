@@ -5,6 +5,11 @@
 #include "Scripts/Engine/Core/VectorTypes.h"
 #include "Scripts/Game/Shell/Singletons.h"
 
+namespace TrelmEngine
+{
+class Collider2D;
+}
+
 namespace Game
 {
 class DelayedTask;
@@ -33,6 +38,8 @@ public:
     void Window(Game::GuiWindow* window);
     // Records "<name> <text>".
     void Key(Tarnix::String* text);
+    // Records "<name> <the collider's object name>", or "<name> null".
+    void Collider(TrelmEngine::Collider2D* collider);
     // Records "<name> <the reply's JSON>".
     void Reply(Game::OnlineReply* reply);
     // Records "<name> <the node's compact print>", then puts its name under "by" in the node.

@@ -5,6 +5,7 @@
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/StringArgument.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Misc/DebugLines.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -46,8 +47,12 @@ namespace
             Scripting::LogException(exception, ContextInstanceID(context), nullptr, true);
     }
 
-    // The player draws no debug lines.
-    void Bind_Debug_DrawLine_Injected(const void*, const void*, const void*, float, Marshalling::ScriptingBool) {}
+    // The player draws no debug lines; it keeps this frame's for whoever reads them.
+    void Bind_Debug_DrawLine_Injected(const void* start, const void* end, const void* colour, float duration, Marshalling::ScriptingBool depthTest)
+    {
+        DebugLines::Add(DebugLine{*static_cast<const Vector3f*>(start), *static_cast<const Vector3f*>(end), *static_cast<const ColorRGBAf*>(colour),
+                                  duration, Marshalling::BoolArgument(depthTest)});
+    }
 
     Marshalling::ScriptingBool Bind_Debug_get_isDebugBuild()
     {

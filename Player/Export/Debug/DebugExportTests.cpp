@@ -1,6 +1,7 @@
 // The native side of the engine's unhandled-exception handler: a finaliser's exception reaches
 // it through the handler script and its report is logged once per subscription, with no
-// NotImplementedException; called off the main thread it does nothing.
+// NotImplementedException; called off the main thread it does nothing. The debug lines scripts
+// draw are kept, as drawn, until the frame's ClearLines cell.
 #include "Platform/Tarnix/AppDomain.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
@@ -9,6 +10,12 @@
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
 #include "Player/Export/ExportTestSupport.h"
+#include "Player/PlayerLoop.h"
+#include "Player/PlayerLoopSystems.h"
+#include "Runtime/Misc/DebugLines.h"
+#include "Scripts/Engine/Core/Color.h"
+#include "Scripts/Engine/Core/Debug.h"
+#include "Scripts/Engine/Core/VectorTypes.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 
@@ -77,4 +84,33 @@ TEST(DebugExportTests, TheNativeHandlerDoesNothingOffTheMainThread)
     EXPECT_EQ(0u, log.Count());
     handler(nullptr, nullptr, nullptr);
     EXPECT_EQ(std::vector<std::string>({"Unhandled script exception reported: : \n"}), log.Messages()) << "null texts are empty";
+}
+
+TEST(DebugExportTests, DrawnLinesAreKeptAsDrawnUntilTheFrameClearsThem)
+{
+    namespace TE = TrelmEngine;
+    DebugLines::Clear();
+    TE::Debug::DrawLine(TE::Vector3{1, 2, 3}, TE::Vector3{4, 5, 6}, TE::Color{0, 0, 1, 1});
+    TE::Debug::DrawRay(TE::Vector3{1, 1, 0}, TE::Vector3{0, -2, 0}, TE::Color{1, 0, 0, 0.5f}, 2.5f, false);
+    const dynamic_array<DebugLine> lines = DebugLines::GetLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_EQ(Vector3f(1, 2, 3), lines[0].start);
+    EXPECT_EQ(Vector3f(4, 5, 6), lines[0].end);
+    EXPECT_EQ(ColorRGBAf(0, 0, 1, 1), lines[0].colour);
+    EXPECT_EQ(0.0f, lines[0].duration);
+    EXPECT_TRUE(lines[0].depthTest);
+    EXPECT_EQ(Vector3f(1, -1, 0), lines[1].end) << "a ray ends at start + direction";
+    EXPECT_EQ(ColorRGBAf(1, 0, 0, 0.5f), lines[1].colour);
+    EXPECT_EQ(2.5f, lines[1].duration);
+    EXPECT_FALSE(lines[1].depthTest);
+
+    InstallPlayerLoopSystems();
+    PlayerLoopSystem::UpdateFunction fixedCell = GetPlayerLoopFunctionTable().systems[GetPlayerLoopCellIndex("FixedUpdate/ClearLines")];
+    ASSERT_NE(nullptr, fixedCell);
+    fixedCell();
+    EXPECT_EQ(2u, DebugLines::GetLines().size()) << "a fixed step keeps the frame's lines";
+    PlayerLoopSystem::UpdateFunction cell = GetPlayerLoopFunctionTable().systems[GetPlayerLoopCellIndex("EarlyUpdate/ClearLines")];
+    ASSERT_NE(nullptr, cell);
+    cell();
+    EXPECT_TRUE(DebugLines::GetLines().empty()) << "the next frame starts without them, whatever their duration";
 }

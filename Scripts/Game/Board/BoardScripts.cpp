@@ -10,6 +10,7 @@
 #include "Scripts/Game/Board/PieceLook.h"
 #include "Scripts/Game/Board/PieceLookBase.h"
 #include "Scripts/Game/Board/ScoreKeeper.h"
+#include "Scripts/Game/Board/SmallComponents.h"
 #include "Scripts/Game/Board/TileBoardBackground.h"
 #include "Scripts/Game/Online/OnlineRoomState.h"
 #include "Scripts/Game/Screens/BoardStandalone.h"
@@ -37,5 +38,7 @@ void RegisterBoardScripts(Tarnix::Image* game)
     RegisterTileBoardBackground(game);
     RegisterGameFlow(game);
     RegisterBottleGame(game);
+    RegisterSmallComponents(game);
+    RegisterRayUtilities(game);
 }
 } // namespace Game
