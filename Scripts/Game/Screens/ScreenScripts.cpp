@@ -6,6 +6,7 @@
 #include "Scripts/Game/Screens/Leaderboards.h"
 #include "Scripts/Game/Screens/LoadingScreen.h"
 #include "Scripts/Game/Screens/MenuScreens.h"
+#include "Scripts/Game/Screens/SceneFader.h"
 #include "Scripts/Game/Screens/PopupPanel.h"
 #include "Scripts/Game/Screens/ScreenCounters.h"
 #include "Scripts/Game/Screens/SettingsPopups.h"
@@ -27,5 +28,6 @@ void RegisterScreenScripts(Tarnix::Image* game)
     RegisterLoadingScreen(game);
     RegisterShop(game);
     RegisterMenuScreens(game);
+    RegisterSceneFader(game);
 }
 } // namespace Game
