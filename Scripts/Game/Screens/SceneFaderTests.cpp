@@ -8,14 +8,13 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Time.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
 #include "Scripts/Engine/UIModule/CanvasGroup.h"
 #include "Scripts/Game/GameTestSupport.h"
 #include "Scripts/Game/Screens/SceneFader.h"
 
 #include <gtest/gtest.h>
-
-#include <optional>
 
 namespace SceneFaderTest
 {
