@@ -62,6 +62,7 @@ namespace ForwardDetail
         uint32_t word = 0;
         const ShaderPropertySheet* customProperties = nullptr;
         uint32_t customHash = 0;
+        uint32_t customLayoutHash = 0;
         bool valid = false;
 
         bool SameDraw(const DrawState& other) const
@@ -78,10 +79,12 @@ namespace ForwardDetail
             const RenderNodeCustomProperties& entry = static_cast<const RenderNodeCustomProperties*>(node.customProperties)[slot];
             state.customProperties = entry.sheet;
             state.customHash = entry.hash;
+            state.customLayoutHash = entry.layoutHash;
             return;
         }
         state.customProperties = static_cast<const ShaderPropertySheet*>(node.customProperties);
         state.customHash = node.customPropertiesInfo;
+        state.customLayoutHash = node.customPropertiesExtra;
     }
 
     // Sheets are told apart by content, the hash first and the bytes where the hashes agree, so
@@ -270,7 +273,9 @@ namespace ForwardDetail
             const int32_t mode = item.GetLightMode();
             const bool add = mode == kLightModeForwardAdd;
             bool setup = add || previousWasAdd || !state.SameDraw(previous) || LightmapWord(node) != previousLightmaps;
-            if (!setup && !SameCustomProperties(state, previous))
+            // Instanced, each instance carries its own sheet's values: only a sheet of other
+            // properties needs the pass again.
+            if (!setup && (batcher.IsPassInstanced() ? state.customLayoutHash != previous.customLayoutHash : !SameCustomProperties(state, previous)))
                 setup = true;
             if (setup)
             {

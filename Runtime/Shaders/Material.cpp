@@ -106,6 +106,14 @@ void Material::AwakeFromLoad(int mode)
     BuildProperties();
 }
 
+void Material::SetEnableInstancing(bool enable)
+{
+    m_EnableInstancingVariants = enable;
+    EnsureSharedData();
+    UnshareMaterialData();
+    m_SharedMaterialData->m_InstancingEnabled = enable;
+}
+
 Material* Material::CreateMaterial(Shader& shader, uint32_t hideFlags)
 {
     Material* material = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);

@@ -89,6 +89,11 @@ public:
     const core::string& GetShaderKeywordString() const { return m_ShaderKeywords; }
     void SetShaderKeywordString(const char* keywords);
 
+    // --- Instancing ---
+    // Whether draws use the shader's instancing variants (where the device and the pass have them).
+    bool GetEnableInstancing() const { return m_EnableInstancingVariants; }
+    void SetEnableInstancing(bool enable);
+
     // --- Queue, tags, passes ---
     int32_t GetActualRenderQueue() const;
     int32_t GetCustomRenderQueue() const { return m_CustomRenderQueue; }

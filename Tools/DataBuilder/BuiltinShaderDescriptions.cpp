@@ -3,9 +3,13 @@
 // and material values as loose uniforms.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
+#include "Runtime/Logging/LogTiers.h"
+#include "Tools/DataBuilder/InstancingVariant.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 
 #include <string>
+
+#define TRELM_LOG_SOURCE "Tools/DataBuilder/BuiltinShaderDescriptions"
 
 using namespace ShaderDescriptionParts;
 
@@ -240,6 +244,18 @@ namespace ShaderDescriptionParts
         subShader.passes.push_back(std::move(pass));
         description.subShaders.push_back(std::move(subShader));
     }
+
+    void AddInstancingVariant(ShaderPassDescription& pass, const std::vector<std::string>& instancedValues)
+    {
+        ShaderVariantDescription variant;
+        std::string error;
+        if (!MakeInstancingVariant(pass.variants.front(), instancedValues, variant, error))
+        {
+            TRELM_ERROR("The pass '%s' has no instancing variant: %s", pass.name.c_str(), error.c_str());
+            return;
+        }
+        pass.variants.push_back(std::move(variant));
+    }
 }
 
 ShaderDescription DescribeUnlitTextureShader()
@@ -262,6 +278,7 @@ ShaderDescription DescribeUnlitTextureShader()
     subShader.tags.emplace_back(core::string("RenderType", kMemShader), core::string("Opaque", kMemShader));
     subShader.lod = 100;
     subShader.passes.push_back(OnePass(std::move(variant)));
+    AddInstancingVariant(subShader.passes.back(), { "_Color" });
     description.subShaders.push_back(std::move(subShader));
     return description;
 }
@@ -286,6 +303,7 @@ ShaderDescription DescribeVertexColorShader()
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
     ShaderSubShaderDescription subShader;
     subShader.passes.push_back(OnePass(std::move(variant)));
+    AddInstancingVariant(subShader.passes.back(), {});
     description.subShaders.push_back(std::move(subShader));
     return description;
 }
@@ -351,6 +369,7 @@ ShaderDescription DescribeTransparentVertexColorShader()
     ShaderVariantDescription variant = TransformedVariant(kVertexColorCode);
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
     AddTransparentSubShader(description, std::move(variant));
+    AddInstancingVariant(description.subShaders.back().passes.back(), {});
     return description;
 }
 

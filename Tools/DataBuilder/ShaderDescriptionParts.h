@@ -6,6 +6,8 @@
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // GLSL lines of a vertex program: the vertex in world space ("world") and on screen, through the
 // object and view-projection matrices every pass here declares.
@@ -49,4 +51,7 @@ namespace ShaderDescriptionParts
     TextureParameter Texture2DParameter(const char* name, int32_t index);
     // A sub-shader in the transparent queue of one alpha-blended pass of the variant.
     void AddTransparentSubShader(ShaderDescription& description, ShaderVariantDescription variant);
+    // The "INSTANCING_ON" variant of the pass's first variant (InstancingVariant.h), its named
+    // float4 values per instance; logged and left out when the text does not allow it.
+    void AddInstancingVariant(ShaderPassDescription& pass, const std::vector<std::string>& instancedValues);
 }

@@ -110,11 +110,21 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
                 record.m_Code.resize_uninitialized(variantDescription.code.size());
                 memcpy(record.m_Code.data(), variantDescription.code.c_str(), variantDescription.code.size());
                 AddKeywords(resolver, variantDescription, record.m_KeywordSet);
+                for (const core::string& keyword : variantDescription.keywords)
+                    pass.m_HasInstancingVariant = pass.m_HasInstancingVariant || keyword == "INSTANCING_ON";
                 record.m_Channels.m_Channels = variantDescription.channels;
                 for (const ShaderBindChannel& channel : variantDescription.channels)
                     record.m_Channels.m_SourceMap |= SourceMapBit(channel.source);
                 record.m_VectorParams = variantDescription.vectors;
                 record.m_MatrixParams = variantDescription.matrices;
+                record.m_ConstantBuffers = variantDescription.constantBuffers;
+                // Blocks are bound in their order, as the device binds them below ES 3.1.
+                for (const ConstantBuffer& buffer : variantDescription.constantBuffers)
+                {
+                    BufferBinding& binding = record.m_ConstantBufferBindings.emplace_back();
+                    binding.m_Name = buffer.m_Name;
+                    binding.m_Index = int32_t(record.m_ConstantBufferBindings.size() - 1);
+                }
                 record.m_TextureParams = variantDescription.textures;
                 dynamic_array<uint8_t>& bytes = asset.records.emplace_back(kMemShader);
                 WriteSubProgramDataRecord(record, resolver, bytes);

@@ -17,7 +17,8 @@ class SerializedFileWriter;
 class TypeTree;
 
 // The compiled code of one keyword combination: its text and what the device's reflection of
-// it would find (loose values, textures, vertex inputs).
+// it would find (loose values, constant buffers with their structures, textures, vertex inputs).
+// A pass with a variant of the keyword "INSTANCING_ON" has instancing variants.
 struct ShaderVariantDescription
 {
     core::string code { kMemShader };
@@ -26,6 +27,7 @@ struct ShaderVariantDescription
     dynamic_array<ShaderBindChannel> channels { kMemShader };
     dynamic_array<VectorParameter> vectors { kMemShader };
     dynamic_array<MatrixParameter> matrices { kMemShader };
+    dynamic_array<ConstantBuffer> constantBuffers { kMemShader };
     dynamic_array<TextureParameter> textures { kMemShader };
 };
 

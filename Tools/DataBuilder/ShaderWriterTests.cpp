@@ -149,11 +149,16 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     EXPECT_TRUE(pass.m_Tags.tags.empty());
     EXPECT_EQ(6u, pass.m_ProgramMask);
     EXPECT_EQ(15.0f, pass.m_State.rtBlend[0].colMask.val);
+    // The plain variant and the instancing one.
+    EXPECT_TRUE(pass.m_HasInstancingVariant);
     for (int stage : { 1, 2 })
     {
-        ASSERT_EQ(1u, pass.m_Programs[stage].m_SubPrograms.size()) << stage;
-        EXPECT_EQ(0u, pass.m_Programs[stage].m_SubPrograms[0].m_BlobIndex) << stage;
-        EXPECT_EQ(4, pass.m_Programs[stage].m_SubPrograms[0].m_GpuProgramType) << stage;
+        ASSERT_EQ(2u, pass.m_Programs[stage].m_SubPrograms.size()) << stage;
+        for (uint32_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(i, pass.m_Programs[stage].m_SubPrograms[i].m_BlobIndex) << stage;
+            EXPECT_EQ(4, pass.m_Programs[stage].m_SubPrograms[i].m_GpuProgramType) << stage;
+        }
     }
 
     const uint8_t* entry = nullptr;
@@ -166,6 +171,23 @@ TEST_F(ShaderWriterFileTests, TheUnlitShaderLoadsThroughThePersistentManager)
     const core::string& code = description.subShaders[0].passes[0].variants[0].code;
     EXPECT_EQ(std::string(code.c_str(), code.size()), std::string(read->m_Code.begin(), read->m_Code.end()));
     EXPECT_EQ(3u, read->m_VectorParams.size() + read->m_TextureParams.size());
+    TRELM_DELETE(read, kMemShader);
+
+    // The instancing record keeps its buffer's structure and the buffer's binding.
+    ASSERT_TRUE(GetSubProgramData(*shader, 1, entry, length));
+    read = ReadBinarySubProgram(entry, entry + length, *GetShaderGlobalKeywordMap(), shader->GetKeywordResolver().GetLocalMap());
+    ASSERT_NE(nullptr, read);
+    ASSERT_EQ(1u, read->m_ConstantBuffers.size());
+    EXPECT_STREQ("TrelmInstancing_PerDraw0", read->m_ConstantBuffers[0].m_Name.c_str());
+    ASSERT_EQ(1u, read->m_ConstantBuffers[0].m_StructParams.size());
+    const StructParameter& structure = read->m_ConstantBuffers[0].m_StructParams[0];
+    EXPECT_EQ(80, structure.m_StructSize);
+    ASSERT_EQ(1u, structure.m_MatrixMembers.size());
+    ASSERT_EQ(1u, structure.m_VectorMembers.size());
+    EXPECT_STREQ("_Color", structure.m_VectorMembers[0].m_Name.c_str());
+    EXPECT_EQ(64, structure.m_VectorMembers[0].m_Index);
+    ASSERT_EQ(1u, read->m_ConstantBufferBindings.size());
+    EXPECT_EQ(0, read->m_ConstantBufferBindings[0].m_Index);
     TRELM_DELETE(read, kMemShader);
     Object::DestroyObject(shader);
 }
