@@ -7,7 +7,8 @@ namespace
 {
 bool Inside(const int rect[4], int width, int height)
 {
-    return rect[0] >= 0 && rect[1] >= 0 && rect[2] >= 0 && rect[3] >= 0 && rect[0] + rect[2] <= width && rect[1] + rect[3] <= height;
+    // In 64 bits: a file's numbers may be near the int's limit.
+    return rect[0] >= 0 && rect[1] >= 0 && rect[2] >= 0 && rect[3] >= 0 && int64_t(rect[0]) + rect[2] <= width && int64_t(rect[1]) + rect[3] <= height;
 }
 
 bool Empty(const int box[4])

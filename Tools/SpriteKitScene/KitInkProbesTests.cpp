@@ -121,6 +121,7 @@ TEST(KitInkProbes, ProbeLinesOutsideTheRunOrTheScreenAreRefused)
         {"2 1 0 12 9 20 40 60 255 8 3 2 4 5 x", false},  // area past the right edge
         {"2 0 0 12 0 20 40 60 255 8 3 2 4 5 x", false},  // an empty area
         {"2 0 0 12 9 20 40 60 255 8 3 2 4 8 x", false},  // box past the top
+        {"2 2147483647 0 2147483647 9 20 40 60 255 8 3 2 4 5 x", false}, // an area whose end passes the int
         {"2 0 0 12 9 20 40 60 255 -1 3 2 4 5 x", false}, // a negative tolerance
         {"2 0 0 12 9 20 40 60 255 8 3 2 4", false},      // a word missing
     };
