@@ -13,6 +13,7 @@
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteForms.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 
 #include <string>
@@ -20,6 +21,7 @@
 namespace Game
 {
 namespace TE = TrelmEngine;
+using Pennaro::pnroSprite;
 using Tarnix::Collector;
 
 void SoundPlayer::Awake()
@@ -55,8 +57,14 @@ void BackKeyButton::Update()
 
 void CollectionSpriteProbe::Awake()
 {
-    auto* found = GetComponent<Pennaro::pnroSprite>();
-    Collector::StoreReference(&sprite, TE::Object::op_Implicit(found) ? found : GetGameObject()->AddComponent<Pennaro::pnroSprite>());
+    pnroSprite* found = GetComponent<pnroSprite>();
+    if (!TE::Object::op_Implicit(found))
+    {
+        // The sprite draws through these and cannot wake without them.
+        Pennaro::SpriteForms::AddDrawComponents(GetGameObject());
+        found = GetGameObject()->AddComponent<pnroSprite>();
+    }
+    Collector::StoreReference(&sprite, found);
 }
 
 void CollectionSpriteProbe::Start()

@@ -4,7 +4,6 @@
 // as the debug lines they draw.
 #include "Scripts/Game/Board/SmallComponents.h"
 
-#include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Physics2D/Public/Physics2DSettings.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
@@ -14,6 +13,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Shaders/Material.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/KeyNames.h"
 #include "Runtime/Misc/DebugLines.h"
@@ -30,6 +30,8 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/sprites/pnroSpriteForms.h"
+#include "TestSupport/Audio/MemoryAudio.h"
 
 #include <gtest/gtest.h>
 
@@ -50,18 +52,23 @@ int CountLogged(const Strings& logged, const std::string& line)
     return count;
 }
 
+// The exceptions among the logged lines (the fixture's Errors() leaves them out).
+Strings Exceptions(const Strings& logged)
+{
+    Strings found;
+    for (const std::string& line : logged)
+        if (line.rfind("exception: ", 0) == 0)
+            found.push_back(line);
+    return found;
+}
+
 // --- the sound player ---------------------------------------------------------------------------
 
+// Heard on the memory output: clips of constant levels 0.1, 0.2 and 0.4, told apart by the peak
+// of the block mixed after each play.
 class SoundPlayerTests : public GameFixture
 {
 protected:
-    TE::AudioClip* NewClip(const char* name)
-    {
-        ::AudioClip* clip = CreateObjectFromCode<::AudioClip>();
-        clip->SetName(name);
-        clips.push_back(clip->GetInstanceID());
-        return static_cast<TE::AudioClip*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(clip)));
-    }
     // A player with its three clips on a new object with an audio source, woken.
     Game::SoundPlayer* Player()
     {
@@ -73,44 +80,49 @@ protected:
         Collector::StoreReference(&player->thirdClip, third);
         return player;
     }
+    // The peak heard after the play; the source is stopped again.
+    float Heard(Game::SoundPlayer* player, void (Game::SoundPlayer::*play)())
+    {
+        (player->*play)();
+        const float peak = sound.MixPeak();
+        if (TE::Object::op_Implicit(source))
+            source->Stop();
+        sound.MixPeak();
+        return peak;
+    }
     void SetUp() override
     {
         GameFixture::SetUp();
-        first = NewClip("first");
-        second = NewClip("second");
-        third = NewClip("third");
+        sound.Start();
+        first = sound.Clip(0.1f);
+        second = sound.Clip(0.2f);
+        third = sound.Clip(0.4f);
     }
     void TearDown() override
     {
         GameFixture::TearDown();
-        for (int32_t id : clips)
-            if (::Object* clip = ::Object::IDToPointer(id))
-                ::Object::DestroyObject(clip);
+        sound.Stop();
     }
 
+    AudioTest::MemoryAudio sound;
     TE::AudioClip* first = nullptr;
     TE::AudioClip* second = nullptr;
     TE::AudioClip* third = nullptr;
     TE::AudioSource* source = nullptr;
-    std::vector<int32_t> clips;
 };
 
-TEST_F(SoundPlayerTests, EachPlaySetsItsClipOnTheSource)
+TEST_F(SoundPlayerTests, EachPlayPlaysItsClipOnTheSource)
 {
     Game::SoundPlayer* player = Player();
     ASSERT_EQ(source, player->audioSource);
-    const struct
-    {
-        void (Game::SoundPlayer::*play)();
-        TE::AudioClip* clip;
-    } kCases[] = {{&Game::SoundPlayer::PlaySecond, second}, {&Game::SoundPlayer::PlayFirst, first}, {&Game::SoundPlayer::PlayThird, third}};
-    for (const auto& played : kCases)
-    {
-        (player->*played.play)();
-        EXPECT_EQ(played.clip, source->GetClip());
-    }
-    player->Play(nullptr);
-    EXPECT_EQ(third, source->GetClip()) << "a missing clip changes nothing";
+    const float unit = Heard(player, &Game::SoundPlayer::PlayFirst);
+    ASSERT_GT(unit, 0.0f);
+    EXPECT_NEAR(2.0f, Heard(player, &Game::SoundPlayer::PlaySecond) / unit, 0.01f);
+    EXPECT_EQ(second, source->GetClip());
+    EXPECT_NEAR(4.0f, Heard(player, &Game::SoundPlayer::PlayThird) / unit, 0.01f);
+    Collector::StoreReference(&player->secondClip, static_cast<TE::AudioClip*>(nullptr));
+    EXPECT_EQ(0.0f, Heard(player, &Game::SoundPlayer::PlaySecond)) << "a missing clip plays nothing";
+    EXPECT_EQ(third, source->GetClip());
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -122,20 +134,19 @@ TEST_F(SoundPlayerTests, APlayerThatCannotPlayPlaysNothingAndRaisesNothing)
     TE::AudioSource* unused = sleeping->AddComponent<TE::AudioSource>();
     auto* asleep = sleeping->AddComponent<Game::SoundPlayer>();
     Collector::StoreReference(&asleep->firstClip, first);
-    asleep->PlayFirst();
+    EXPECT_EQ(0.0f, Heard(asleep, &Game::SoundPlayer::PlayFirst));
     EXPECT_EQ(nullptr, unused->GetClip());
 
     Game::SoundPlayer* player = Player();
     player->GetGameObject()->SetActive(false);
-    player->PlayFirst();
-    EXPECT_EQ(nullptr, source->GetClip()) << "woken, then its object deactivated";
+    EXPECT_EQ(0.0f, Heard(player, &Game::SoundPlayer::PlayFirst)) << "woken, then its object deactivated";
     player->GetGameObject()->SetActive(true);
     source->SetEnabled(false);
-    player->PlaySecond();
-    EXPECT_EQ(nullptr, source->GetClip()) << "its source disabled";
+    EXPECT_EQ(0.0f, Heard(player, &Game::SoundPlayer::PlaySecond)) << "its source disabled";
+    EXPECT_EQ(nullptr, source->GetClip());
     TE::Object::DestroyImmediate(source);
-    player->PlayThird();
-    EXPECT_TRUE(Errors().empty()) << "its source destroyed";
+    EXPECT_EQ(0.0f, Heard(player, &Game::SoundPlayer::PlayThird)) << "its source destroyed";
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(SoundPlayerTests, AwakeWithoutASourceLogsOnce)
@@ -172,11 +183,11 @@ protected:
         ::Object::DestroyObject(input);
     }
     // A canvas button that records "click", with the back key watching `name` on its object.
-    Game::BackKeyButton* BackKey(const char* name)
+    Game::BackKeyButton* BackKey(const char* name, bool withButton = true)
     {
         TE::GameObject* object = NewObject("Close");
-        auto* button = object->AddComponent<CanvasUI::Button>();
-        button->GetOnClick()->Subscribe(Call("click"));
+        if (withButton)
+            object->AddComponent<CanvasUI::Button>()->GetOnClick()->Subscribe(Call("click"));
         auto* back = object->AddComponent<Game::BackKeyButton>();
         Collector::StoreReference(&back->buttonName, name != nullptr ? Text(name) : nullptr);
         return back;
@@ -211,6 +222,7 @@ TEST_F(BackKeyButtonTests, APressClicksTheButtonOnceThenResetsTheInput)
     EXPECT_EQ(Strings{"click"}, Take()) << "a second press clicks again";
     EXPECT_EQ(2, platform.touchResets);
     EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Exceptions(Logged()).empty());
 }
 
 TEST_F(BackKeyButtonTests, WithoutANameItNeverReadsInput)
@@ -229,6 +241,20 @@ TEST_F(BackKeyButtonTests, WithoutANameItNeverReadsInput)
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(0, platform.touchResets);
     EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Exceptions(Logged()).empty()) << "a null name is not read either";
+}
+
+TEST_F(BackKeyButtonTests, APressWithoutAButtonRaisesAndResetsNothing)
+{
+    BackKey(kBack, false);
+    Frame();
+    EXPECT_TRUE(Errors().empty()) << "nothing is read before the press";
+    EXPECT_TRUE(Exceptions(Logged()).empty());
+    FrameWithEscape(true);
+    const Strings raised = Exceptions(Logged());
+    ASSERT_EQ(1u, raised.size());
+    EXPECT_NE(std::string::npos, raised[0].find("NullReferenceException")) << raised[0];
+    EXPECT_EQ(0, platform.touchResets);
 }
 
 TEST_F(BackKeyButtonTests, AClickThatDestroysTheButtonStillResetsTheInput)
@@ -240,6 +266,7 @@ TEST_F(BackKeyButtonTests, AClickThatDestroysTheButtonStillResetsTheInput)
     EXPECT_EQ(Strings{"click"}, Take());
     EXPECT_EQ(1, platform.touchResets);
     EXPECT_TRUE(Errors().empty());
+    EXPECT_TRUE(Exceptions(Logged()).empty());
 }
 
 // --- the sprite probe ---------------------------------------------------------------------------
@@ -299,20 +326,26 @@ TEST_F(CollectionSpriteProbeTests, ItLogsOnceForAUsableIndexOnly)
         EXPECT_EQ(probed.logs, CountLogged(Logged(), std::string("log: ") + GameNames::kLogCollectionSpriteUsable + std::to_string(probed.id)))
             << "collection " << probed.withCollection << ", index " << probed.id;
         EXPECT_TRUE(Errors().empty());
+        EXPECT_EQ(Strings{}, Exceptions(Logged()));
     }
 }
 
 TEST_F(CollectionSpriteProbeTests, ItKeepsTheObjectsSpriteOrAddsOne)
 {
     TE::GameObject* bare = NewObject("Bare");
-    Game::CollectionSpriteProbe* added = Probe(bare, nullptr, 0);
+    Game::CollectionSpriteProbe* added = Probe(bare, collection, 1);
     ASSERT_TRUE(TE::Object::op_Implicit(added->sprite));
     EXPECT_EQ(bare, added->sprite->GetGameObject());
+    EXPECT_TRUE(TE::Object::op_Implicit(added->sprite->mesh)) << "it woke with what it draws through";
+    EXPECT_EQ(Strings{}, Exceptions(Logged()));
 
     TE::GameObject* drawn = NewObject("Drawn");
+    Pennaro::SpriteForms::AddDrawComponents(drawn);
     auto* own = drawn->AddComponent<Pennaro::pnroSprite>();
     EXPECT_EQ(own, Probe(drawn, nullptr, 0)->sprite);
     EXPECT_EQ(1, drawn->GetComponents<Pennaro::pnroSprite>()->GetLength()) << "no second sprite";
+    EXPECT_EQ(Strings{}, Exceptions(Logged()));
+    EXPECT_TRUE(Errors().empty());
 }
 
 // --- the singletons -----------------------------------------------------------------------------
