@@ -26,6 +26,7 @@
 #include "Scripts/Game/UIEventLogger.h"
 #include "Scripts/Game/UIShape.h"
 #include "Scripts/Game/CanvasTextDrawer.h"
+#include "Scripts/Game/SceneFaderProbe.h"
 #include "Scripts/Game/TapCounter.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
@@ -67,6 +68,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterUIEventLogger(game);
     Game::RegisterUIShape(game);
     Game::RegisterCanvasTextDrawer(game);
+    Game::RegisterSceneFaderProbe(game);
     Game::RegisterTapCounter(game);
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);

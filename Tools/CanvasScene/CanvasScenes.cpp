@@ -8,6 +8,10 @@
 extern const KitScene kUIEventsScene;
 extern const KitScene kUIMasksScene;
 extern const KitScene kCanvasTextScene;
+extern const KitScene kFaderScene;
+extern const KitScene kFaderQuickScene;
+extern const KitScene kFaderNoCanvasScene;
+extern const KitScene kFaderRefusedScene;
 extern const KitScene kCanvasButtonScene;
 
 namespace
@@ -19,6 +23,10 @@ const KitScene* const kScenes[] = {
     &kUIMasksScene,
     &kCanvasTextScene,
     &kCanvasButtonScene,
+    &kFaderScene,
+    &kFaderQuickScene,
+    &kFaderNoCanvasScene,
+    &kFaderRefusedScene,
 };
 } // namespace
 

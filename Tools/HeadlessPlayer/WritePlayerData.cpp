@@ -136,6 +136,8 @@
 namespace
 {
 const char* const kFirstScenePath = "Assets/Scenes/Level0.trelm";
+// A kit scene's second scene, which the first loads by name ("Level1").
+const char* const kSecondScenePath = "Assets/Scenes/Level1.trelm";
 // The game's board as the first scene: the scripts know it by its name.
 const char* const kBoardScenePath = "Assets/Scenes/Board.trelm";
 const char* const kManagerFiles[] = {"globalgamemanagers", "globalgamemanagers.assets", "boot.config"};
@@ -566,9 +568,10 @@ bool WriteSpriteFieldData(const Options& options)
 
 // level0: a scene made through the kit scene builder (write), its assets in sharedassets0.assets
 // and the script assets of the classes it uses in globalgamemanagers.assets, written with the
-// script runtime running; the script manager that ran them is the one stored. what names the
-// scene in messages.
-bool WriteBuiltSceneData(const Options& options, const std::string& what, const std::function<bool(KitSceneBuilder&, std::string&)>& write)
+// script runtime running; the script manager that ran them is the one stored. With writeNext,
+// level1 and sharedassets1.assets likewise, build scene 1. what names the scene in messages.
+bool WriteBuiltSceneData(const Options& options, const std::string& what, const std::function<bool(KitSceneBuilder&, std::string&)>& write,
+                         bool (*writeNext)(KitSceneBuilder&, std::string&) = nullptr)
 {
     MonoManager* scripts = NewScriptManager({});
     if (scripts == nullptr)
@@ -579,6 +582,7 @@ bool WriteBuiltSceneData(const Options& options, const std::string& what, const 
         std::string error;
         PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
         PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+        PreloadData* nextAssets = nullptr;
         if (!scripting.Start(*scripts, error))
             std::fprintf(stderr, "WritePlayerData: %s: %s\n", what.c_str(), error.c_str());
         else
@@ -587,7 +591,14 @@ bool WriteBuiltSceneData(const Options& options, const std::string& what, const 
             writer.Add(*managerAssets, "globalgamemanagers.assets");
             writer.Add(*sceneAssets, "sharedassets0.assets");
             KitSceneBuilder scene(writer, "level0", "sharedassets0.assets", "globalgamemanagers.assets");
-            if (!write(scene, error) || !scene.Finish(error))
+            std::unique_ptr<KitSceneBuilder> next;
+            if (writeNext != nullptr)
+            {
+                nextAssets = CreateObjectFromCode<PreloadData>();
+                writer.Add(*nextAssets, "sharedassets1.assets");
+                next = std::make_unique<KitSceneBuilder>(writer, "level1", "sharedassets1.assets", "globalgamemanagers.assets");
+            }
+            if (!write(scene, error) || !scene.Finish(error) || (next != nullptr && (!writeNext(*next, error) || !next->Finish(error))))
                 std::fprintf(stderr, "WritePlayerData: %s: %s\n", what.c_str(), error.c_str());
             else
             {
@@ -595,11 +606,20 @@ bool WriteBuiltSceneData(const Options& options, const std::string& what, const 
                 std::vector<GameBoard::Resource> resources;
                 for (const auto& [path, instanceID] : scene.GetResources())
                     resources.push_back({path, instanceID});
-                written = writer.Write() && WriteGlobalManagers(options, scene.GetScripts(), writer, scripts, resources.empty() ? nullptr : &resources);
+                std::vector<MonoScript*> used = scene.GetScripts();
+                if (next != nullptr)
+                    for (MonoScript* script : next->GetScripts())
+                        if (std::find(used.begin(), used.end(), script) == used.end())
+                            used.push_back(script);
+                const std::vector<std::string> paths = {kFirstScenePath, kSecondScenePath};
+                written = writer.Write() && WriteGlobalManagers(options, used, writer, scripts, resources.empty() ? nullptr : &resources,
+                                                                next != nullptr ? &paths : nullptr);
             }
         }
         Object::DestroyObject(managerAssets);
         Object::DestroyObject(sceneAssets);
+        if (nextAssets != nullptr)
+            Object::DestroyObject(nextAssets);
     }
     Object::DestroyObject(scripts);
     return written;
@@ -608,7 +628,8 @@ bool WriteBuiltSceneData(const Options& options, const std::string& what, const 
 bool WriteKitSceneData(const Options& options)
 {
     return WriteBuiltSceneData(options, std::string("the ") + options.kitSceneKind + " " + options.kitScene->name,
-                               [&](KitSceneBuilder& scene, std::string& error) { return options.kitScene->write(scene, error); });
+                               [&](KitSceneBuilder& scene, std::string& error) { return options.kitScene->write(scene, error); },
+                               options.kitScene->writeNext);
 }
 
 bool WriteOnlineSceneData(const Options& options)

@@ -77,7 +77,8 @@ bool ReadProbes(const char* path, Probes& read, std::string& error)
             read.inks.push_back(ink);
         }
         else
-            good = kind.empty() || kind == "output" || kind == "input" || kind == "ordered" || kind == "exact"; // the run's lines and replay are the run script's
+            good = kind.empty() || kind == "output" || kind == "input" || kind == "ordered" || kind == "exact" ||
+                   kind == "logged"; // the run's lines and replay are the run script's
         if (!good)
         {
             error = "line " + std::to_string(lineNumber) + " is not a frames, screen, probe or ink line of this scene: " + line;

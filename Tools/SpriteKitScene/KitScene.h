@@ -110,4 +110,10 @@ struct KitScene
     const char* exactOutputPrefix = nullptr;
     // The ink probes, computed from the scene's own data; null for none.
     std::vector<KitInkProbe> (*inkProbes)() = nullptr;
+    // The scene the first loads by name, when it has one: build scene 1, "Level1" (the files
+    // "level1" and "sharedassets1.assets"), made through a builder of its own; null for none.
+    bool (*writeNext)(KitSceneBuilder& builder, std::string& error) = nullptr;
+    // The errors and warnings the run must log, each by its message's first line (no other may
+    // be logged).
+    std::vector<std::string> logged = {};
 };

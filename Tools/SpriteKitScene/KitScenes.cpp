@@ -100,6 +100,8 @@ std::string KitProbeText(const KitScene& scene)
         text += "ordered\n";
     if (scene.exactOutputPrefix != nullptr)
         text += std::string("exact ") + scene.exactOutputPrefix + "\n";
+    for (const std::string& entry : scene.logged)
+        text += "logged " + entry + "\n";
     if (scene.touches != nullptr || scene.inputLines != nullptr)
     {
         // The host's input file: view points from the top left, a point a pixel; the touches and

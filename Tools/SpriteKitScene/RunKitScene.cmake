@@ -3,7 +3,8 @@
 # the scene's screen for its frames with a capture of each (replaying its touches when it has
 # any), its behaviours' lines found in the run's
 # output (in order for an ordered scene; for an exact one, no other line with its prefix), no
-# error or warning logged and every probe checked against the captured frames (KitProbeCheck).
+# error or warning logged but the scene's own (its "logged" entries, each exactly once) and every
+# probe checked against the captured frames (KitProbeCheck).
 # With REFERENCE (an animation scene's reference check, run by PYTHON) the writer also writes the
 # scene's keys, the check compares the run's logged values with those it computes from them and
 # writes probes of every frame, which KitProbeCheck checks too; with REVIEWED, the captured frame
@@ -49,7 +50,33 @@ file(WRITE ${run}/output.txt "${out}")
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoPlaceholderReached.cmake)
 no_placeholder_reached("the kit scene ${SCENE}" "${err}${out}")
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/NoErrorLogged.cmake)
-no_error_logged("the kit scene ${SCENE}" "${err}${out}")
+# The entries the scene must log (its "logged" lines, each a message's first line) are taken out
+# of the run's output, each through its "(Filename: ...)" line; then nothing else may be logged.
+file(STRINGS ${run}/probes.txt expected_logs REGEX "^logged ")
+set(unexpected "${err}${out}")
+foreach(entry IN LISTS expected_logs)
+  string(REGEX REPLACE "^logged " "" entry "${entry}")
+  string(FIND "${unexpected}" "${entry}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s run did not log \"${entry}\":\n${err}${out}")
+  endif()
+  string(SUBSTRING "${unexpected}" 0 ${at} before)
+  string(SUBSTRING "${unexpected}" ${at} -1 rest)
+  string(FIND "${rest}" "(Filename: " filename)
+  if(filename EQUAL -1)
+    message(FATAL_ERROR "the kit scene ${SCENE}'s entry \"${entry}\" has no \"(Filename: \" line:\n${err}${out}")
+  endif()
+  string(SUBSTRING "${rest}" ${filename} -1 rest)
+  string(FIND "${rest}" "\n" line_end)
+  if(line_end EQUAL -1)
+    set(rest "")
+  else()
+    math(EXPR line_end "${line_end} + 1")
+    string(SUBSTRING "${rest}" ${line_end} -1 rest)
+  endif()
+  set(unexpected "${before}${rest}")
+endforeach()
+no_error_logged("the kit scene ${SCENE}" "${unexpected}")
 # An ordered scene's lines are looked for each after the one before.
 set(rest "${out}")
 foreach(line IN LISTS lines)

@@ -23,7 +23,6 @@ using Tarnix::Collector;
 namespace
 {
 constexpr int32_t kDone = -1;
-constexpr float kDefaultSeconds = 0.25f;
 
 bool IsNullOrEmpty(Tarnix::String* text)
 {
@@ -43,10 +42,10 @@ T* NewRoutine(SceneFader* fader)
 
 void SceneFader::Ctor()
 {
-    overlayHoldSeconds = kDefaultSeconds;
-    activationDelay = kDefaultSeconds;
-    fadeInTime = kDefaultSeconds;
-    fadeOutTime = kDefaultSeconds;
+    overlayHoldSeconds = SceneFader::kDefaultSeconds;
+    activationDelay = SceneFader::kDefaultSeconds;
+    fadeInTime = SceneFader::kDefaultSeconds;
+    fadeOutTime = SceneFader::kDefaultSeconds;
 }
 
 void SceneFader::Load(Tarnix::String* name)

@@ -24,6 +24,8 @@ class SceneFader : public TrelmEngine::MonoBehaviour
 {
     TARNIX_CLASS(SceneFader, TrelmEngine::MonoBehaviour)
 public:
+    // The scene data's default times, in seconds.
+    static constexpr float kDefaultSeconds = 0.25f;
     // The progress a held-back scene load stops at.
     static constexpr float kLoadReadyProgress = 0.9f;
     // How long the loader outlives its fade-out.
