@@ -1,12 +1,17 @@
 // The scene fader on the scripted clock (frames of 1/30 s) without a build list: every load it
 // asks for is refused by the scene manager ("Scene '<name>' couldn't be loaded ..."), which is
-// how the tests see which scene was asked for, and when. The real load, its activation and the
-// fade-out are shown through the player (Tools/CanvasScene's fader scenes).
+// how the tests see which scene was asked for, and when; from the load on, a scripted operation
+// stands in for the engine's. The real load is shown through the player (Tools/CanvasScene's
+// fader scenes).
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
@@ -306,5 +311,105 @@ TEST_F(SceneFaderTests, CallsWithoutALoaderOrALoadRaise)
     SceneFader::Load(Text("Menu"));
     Note();
     EXPECT_EQ(1u, TakeLoads().size());
+}
+
+// A scene load moved by hand in place of the engine's: its progress is the test's.
+class ScriptedLoad : public ::AsyncOperation
+{
+public:
+    ScriptedLoad() : ::AsyncOperation(kMemSceneLoad) {}
+    bool IsDone() const override { return false; }
+    float GetProgress() const override { return progress; }
+    bool GetAllowSceneActivation() const override { return allow; }
+    void SetAllowSceneActivation(bool value) override { allow = value; }
+
+    float progress = 0.0f;
+    bool allow = false;
+};
+
+// The sequence from the load on, over a scripted load: the fader as its load left it (the overlay
+// up, the operation held back), its load routine past the engine's call.
+class SceneFaderLoadTests : public SceneFaderTests
+{
+protected:
+    void SetUp() override
+    {
+        SceneFaderTests::SetUp();
+        fader = Loader();
+        Tarnix::Collector::StoreReference(&fader->sceneName, Text("Menu"));
+        Run(1);
+        load = TRELM_NEW(ScriptedLoad, kMemSceneLoad)();
+        twin = static_cast<TE::AsyncOperation*>(TE::AsyncOperation::StaticClass()->NewObject());
+        twin->m_Ptr = static_cast<::AsyncOperation*>(load);
+        load->SetScriptingObject(twin);
+        fader->isLoading = true;
+        canvasObject->SetActive(true);
+        group->SetAlpha(1.0f);
+        Tarnix::Collector::StoreReference(&fader->loadOperation, twin);
+        Game::SceneLoadRoutine* routine = Game::SceneLoadRoutine::New(fader);
+        routine->state = 1;
+        fader->StartCoroutine(routine->AsEnumerator());
+    }
+    void TearDown() override
+    {
+        load->ReleaseScriptingObject();
+        twin->Finalize();
+        SceneFaderTests::TearDown();
+    }
+
+    SceneFader* fader = nullptr;
+    ScriptedLoad* load = nullptr;
+    TE::AsyncOperation* twin = nullptr;
+};
+
+TEST_F(SceneFaderLoadTests, HeldBackUntilReadyThenTheDelayTheActivationAndTheFadeOut)
+{
+    load->progress = 0.5f;
+    Run(3);
+    EXPECT_FALSE(load->allow);
+    EXPECT_EQ(0.5f, fader->get_LoadProgress());
+    load->progress = 0.9f;
+    Run(1);
+    const int ready = frame;
+    EXPECT_EQ(TE::Time::GetTime(), fader->loadReadyTime);
+    EXPECT_FLOAT_EQ(fader->loadReadyTime - fader->loadStartTime, fader->get_LoadDuration());
+    // 0.25 s of delay: 7 frames of 1/30 s fall short, the 8th reaches it.
+    Run(7);
+    EXPECT_FALSE(load->allow);
+    EXPECT_EQ(1.0f, Alpha());
+    Run(1);
+    EXPECT_EQ(ready + 8, frame);
+    EXPECT_TRUE(load->allow);
+    EXPECT_EQ(-1.0f, fader->get_LoadProgress()) << "the operation is let go at the activation";
+    EXPECT_TRUE(fader->get_IsLoading());
+    std::vector<float> alphas = {Alpha()};
+    for (int i = 0; i < 8; ++i)
+    {
+        Run(1);
+        alphas.push_back(Alpha());
+    }
+    // t = 0, 2/15, ..., 14/15 lerped from 1, then at 1: exactly 0.
+    const std::vector<float> expected = {1.0f, 13 / 15.0f, 11 / 15.0f, 9 / 15.0f, 7 / 15.0f, 5 / 15.0f, 3 / 15.0f, 1 / 15.0f, 0.0f};
+    ASSERT_EQ(expected.size(), alphas.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(expected[i], alphas[i], 1e-5f) << "fade-out frame " << i;
+    EXPECT_TRUE(Alive(fader));
+    Run(1);
+    EXPECT_FALSE(Alive(fader)) << "destroyed 0.01 s after the alpha reached 0";
+    EXPECT_FALSE(Alive(SceneFader::get_Instance()));
+    EXPECT_TRUE(lines.empty()) << lines.front();
+}
+
+// ActivateScene called while the load runs: the load routine has nothing left to wait for and
+// ends without raising; the fade-out and the end follow.
+TEST_F(SceneFaderLoadTests, AnEarlyActivationEndsTheWait)
+{
+    load->progress = 0.3f;
+    Run(2);
+    fader->ActivateScene();
+    EXPECT_TRUE(load->allow);
+    Run(10);
+    EXPECT_FALSE(Alive(fader));
+    EXPECT_TRUE(lines.empty()) << lines.front();
 }
 } // namespace SceneFaderTest
