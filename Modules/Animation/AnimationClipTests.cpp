@@ -325,6 +325,7 @@ TEST_F(AnimationClipTests, AConstantThatFailsItsCheckIsDroppedWithItsErrorAndThe
         { "curve index S", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[9] = 1; } },
         { "frames out of order", [](ClipMuscleConstant& c) { c.m_Clip->m_StreamedClip.data[7] = FloatWord(-INFINITY); } },
         { "sample count off by one", [](ClipMuscleConstant& c) { c.m_Clip->m_DenseClip.m_FrameCount = 3; } },
+        { "dense curves without frames", [](ClipMuscleConstant& c) { c.m_Clip->m_DenseClip.m_FrameCount = 0; c.m_Clip->m_DenseClip.m_SampleArraySize = 0; } },
         { "index entry S + D + C", [](ClipMuscleConstant& c) { c.m_IndexArray[30] = 3; } },
         { "index entry below -1", [](ClipMuscleConstant& c) { c.m_IndexArray[30] = -2; } },
         { "delta array of the wrong count", [](ClipMuscleConstant& c) { c.m_ValueArrayDeltaSize = 2; } },

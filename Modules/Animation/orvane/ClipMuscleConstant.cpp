@@ -386,6 +386,8 @@ const char* CheckClipMuscleConstant(const ClipMuscleConstant& constant)
     const uint64_t samples = dense.m_SampleArray.IsNull() ? 0 : dense.m_SampleArraySize;
     if (dense.m_FrameCount < 0 || uint64_t(dense.m_FrameCount) * dense.m_CurveCount != samples)
         return "its dense samples are not one per frame and curve";
+    if (dense.m_CurveCount != 0 && dense.m_FrameCount == 0)
+        return "its dense curves have no frame";
     const uint64_t curves = uint64_t(clip->m_StreamedClip.curveCount) + dense.m_CurveCount + clip->m_ConstantClip.dataSize;
     for (int32_t index : constant.m_IndexArray)
         if (index < -1 || (index >= 0 && uint64_t(index) >= curves))

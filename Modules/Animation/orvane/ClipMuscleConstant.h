@@ -212,7 +212,8 @@ ClipMuscleConstant* CreateClipMuscleConstant(RuntimeBaseAllocator& allocator);
 
 // Why a stored constant cannot be used (null when it can): its readers index its values by
 // what it stores, so frames must be in ascending time inside the stream, end with +infinity and
-// no keys, and name curves below S; the dense samples must be F x D; index entries -1 or below
-// S + D + C; the delta and reference-pose arrays none or one per curve.
+// no keys, and name curves below S; the dense samples must be F x D with a frame whenever D is not
+// 0; index entries -1 or below S + D + C; the delta and reference-pose arrays none or one per
+// curve.
 const char* CheckClipMuscleConstant(const ClipMuscleConstant& constant);
 } // namespace orvane
