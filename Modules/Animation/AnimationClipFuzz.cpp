@@ -1,11 +1,16 @@
 // libFuzzer target: an animation clip read from stored bytes, the plain way and the
 // type-tree-checked way. Whatever the bytes, a constant the clip keeps passes its check (its
 // readers index by what it stores), and the clip's range, queries, rewrite and destruction run
-// clean, and the clip samples at any time (forward, backward, infinite, NaN). Built with TRELM_FUZZ; run by tools/fuzz.
+// clean, the clip samples at any time (forward, backward, infinite, NaN) and its samples move
+// through its own animation set's maps into a value array with its start and stop values. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/ClipSampling.h"
+#include "Modules/Animation/orvane/ClipValues.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
+#include "Modules/Animation/orvane/RotationOrderSigns.h"
+#include "Modules/Animation/orvane/ValueArray.h"
 #include "Modules/Animation/orvane/memory/HeapAllocator.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -18,13 +23,34 @@ namespace
 {
 TypeTree* s_Tree = nullptr;
 
-void SampleClip(const orvane::Clip& clip)
+// samples: one per curve of the clip.
+void MoveIntoValues(AnimationClip& clip, const orvane::ClipMuscleConstant& constant, const float* samples, RuntimeBaseAllocator& heap)
+{
+    using namespace orvane;
+    AnimationClip* clips[] = { &clip };
+    AnimationSetBindings* bindings = CreateAnimationSetBindings(clips, 1, heap);
+    const ValueArrayConstant& slots = *bindings->m_AnimationSet->m_Constant;
+    ValueArray* values[4];
+    for (ValueArray*& array : values)
+        array = CreateValueArray(slots, heap);
+    ValueArrayMask* mask = CreateValueArrayMask(slots, heap);
+    const AnimationSetClip& maps = bindings->m_AnimationSet->m_Clips[0];
+    ValuesFromClip(*values[0], samples, maps, sizeof(PPtr<Object>), *values[1], *mask, true, nullptr);
+    DeltasFromClip(constant, maps, *mask, *values[1], *values[2], *values[3]);
+    DestroyValueArrayMask(mask, heap);
+    for (ValueArray* array : values)
+        DestroyValueArray(array, heap);
+    DestroyAnimationSetBindings(bindings, heap);
+}
+
+void SampleClip(AnimationClip& clip, const orvane::ClipMuscleConstant& constant, const orvane::Clip& curves)
 {
     orvane::memory::HeapAllocator heap(kMemTempAlloc);
-    orvane::ClipMemory* memory = orvane::CreateClipMemory(clip, heap);
-    orvane::ClipOutput* output = orvane::CreateClipOutput(clip, heap);
+    orvane::ClipMemory* memory = orvane::CreateClipMemory(curves, heap);
+    orvane::ClipOutput* output = orvane::CreateClipOutput(curves, heap);
     for (float time : { 0.0f, 1.0f, 0.5f, 1e30f, INFINITY, -INFINITY, NAN, 2.0f })
-        orvane::EvaluateClip(clip, time, *memory, *output);
+        orvane::EvaluateClip(curves, time, *memory, *output);
+    MoveIntoValues(clip, constant, output->m_Values, heap);
     orvane::DestroyClipOutput(output, heap);
     orvane::DestroyClipMemory(memory, heap);
 }
@@ -35,8 +61,8 @@ void CheckClip(AnimationClip& clip)
     {
         if (orvane::CheckClipMuscleConstant(*constant) != nullptr)
             __builtin_trap();
-        if (const orvane::Clip* sampled = constant->m_Clip.Get())
-            SampleClip(*sampled);
+        if (const orvane::Clip* curves = constant->m_Clip.Get())
+            SampleClip(clip, *constant, *curves);
     }
     (void)clip.GetRange();
     (void)clip.IsHumanMotion();
@@ -50,6 +76,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] { AnimationClip::RegisterClass(); });
     orvane::InitHumanoidBindingNames();
+    orvane::InitRotationOrderSigns();
     s_Tree = BuildRunningTypeTreeOf([] { return CreateObjectFromCode<AnimationClip>(); });
     return 0;
 }
