@@ -16,12 +16,15 @@
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/GraphicInterfaces.h"
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
+#include "Scripts/Engine/UI/GridLayoutGroup.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/InputSource.h"
 #include "Scripts/Engine/UI/LayoutElement.h"
+#include "Scripts/Engine/UI/LayoutGroup.h"
 #include "Scripts/Engine/UI/LayoutInterfaces.h"
 #include "Scripts/Engine/UI/LayoutRebuild.h"
+#include "Scripts/Engine/UI/LinearLayoutGroup.h"
 #include "Scripts/Engine/UI/Mask.h"
 #include "Scripts/Engine/UI/MaskTargets.h"
 #include "Scripts/Engine/UI/MaskedGraphic.h"
@@ -73,6 +76,9 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterLayoutInterfaces(image);
     RegisterLayoutRebuild(image);
     RegisterLayoutElement(image);
+    RegisterLayoutGroup(image);
+    RegisterLinearLayoutGroups(image);
+    RegisterGridLayoutGroup(image);
     RegisterGraphicInterfaces(image);
     RegisterTweenedColor(image);
     RegisterGraphic(image);

@@ -156,6 +156,10 @@ inline constexpr const char* kDisabledTrigger = "Disabled";
 inline constexpr const char* kButtonPressMarker = "Button.onClick";
 // The button's submit routine refuses a reset.
 inline constexpr const char* kPressRoutineReset = "A button's pressed-look routine cannot be reset.";
+// A layout group's deferred mark refuses a reset.
+inline constexpr const char* kDelayedMarkReset = "A layout group's delayed mark cannot be reset.";
+// A layout group whose padding was set to null.
+inline constexpr const char* kNullPadding = "Object reference not set to an instance of an object.";
 // Selectable.allSelectables.
 inline constexpr const char* kAllSelectablesObsolete = "Replaced with allSelectablesArray to have better performance when disabling a element";
 

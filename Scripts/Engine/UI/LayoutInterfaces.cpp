@@ -23,6 +23,7 @@ const InterfaceOperation kFlexibleHeight{&ILayoutSizeSource::StaticClass, "get_f
 const InterfaceOperation kPriority{&ILayoutSizeSource::StaticClass, "get_priority", 0};
 const InterfaceOperation kApplyHorizontal{&ILayoutDriver::StaticClass, "ApplyLayoutHorizontal", 0};
 const InterfaceOperation kApplyVertical{&ILayoutDriver::StaticClass, "ApplyLayoutVertical", 0};
+const InterfaceOperation kExcludeFromLayout{&ILayoutExclusion::StaticClass, "get_excludeFromLayout", 0};
 } // namespace
 
 namespace LayoutCalls
@@ -38,6 +39,7 @@ float FlexibleWidth(TE::Component* source) { return kFlexibleWidth.CallForValue<
 float MinHeight(TE::Component* source) { return kMinHeight.CallForValue<float>(source); }
 float PreferredHeight(TE::Component* source) { return kPreferredHeight.CallForValue<float>(source); }
 float FlexibleHeight(TE::Component* source) { return kFlexibleHeight.CallForValue<float>(source); }
+bool ExcludeFromLayout(TE::Component* exclusion) { return kExcludeFromLayout.CallForValue<bool>(exclusion); }
 } // namespace LayoutCalls
 
 namespace LayoutComponents

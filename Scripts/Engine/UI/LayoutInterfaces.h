@@ -58,6 +58,7 @@ float FlexibleWidth(TrelmEngine::Component* source);
 float MinHeight(TrelmEngine::Component* source);
 float PreferredHeight(TrelmEngine::Component* source);
 float FlexibleHeight(TrelmEngine::Component* source);
+bool ExcludeFromLayout(TrelmEngine::Component* exclusion);
 } // namespace LayoutCalls
 
 namespace LayoutComponents

@@ -76,5 +76,8 @@ void RegisterLayoutTestScripts(Tarnix::Image* game)
         .Interface<ILayoutSelfDriver>()
         .Method("ApplyLayoutHorizontal", &SelfDriver::ApplyLayoutHorizontal, RH::kOverride)
         .Method("ApplyLayoutVertical", &SelfDriver::ApplyLayoutVertical, RH::kOverride);
+    ClassBuilder<SpacingChanger>(game, "CanvasUITests", "SpacingChanger")
+        .Field("group", &SpacingChanger::group)
+        .Method("CalculateInputHorizontal", &SpacingChanger::ChangeSpacing, RH::kOverride);
 }
 } // namespace CanvasUITest

@@ -3,6 +3,7 @@
 // test gives it, a child driver (as a layout group is: also a size source) and a self driver,
 // each recording its calls as "<object> <call>" (ScriptKitTest::Recorded).
 #include "Scripts/Engine/Core/EngineObjects.h"
+#include "Scripts/Engine/UI/LinearLayoutGroup.h"
 
 namespace Tarnix
 {
@@ -46,6 +47,17 @@ class SelfDriver : public TrelmEngine::MonoBehaviour
 public:
     void ApplyLayoutHorizontal();
     void ApplyLayoutVertical();
+};
+
+// A size source that widens its group's spacing by 1 in each horizontal calculate pass: a
+// change made while a layout pass runs.
+class SpacingChanger : public SizeSource
+{
+    TARNIX_CLASS(SpacingChanger, SizeSource)
+public:
+    void ChangeSpacing() { group->SetSpacing(group->GetSpacing() + 1.0f); }
+
+    CanvasUI::LinearLayoutGroup* group;
 };
 
 void RegisterLayoutTestScripts(Tarnix::Image* game);
