@@ -19,7 +19,7 @@
 
 namespace
 {
-constexpr float kStep = 0.02f;
+constexpr float kFixedStep = 0.02f;
 
 class PhysicsEventsTests : public PhysicsTestFixture
 {
@@ -33,7 +33,7 @@ protected:
     void Step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
-            m_Manager->Simulate(PhysicsManager::GetDefaultPhysicsSceneHandle(), kStep);
+            m_Manager->Simulate(PhysicsManager::GetDefaultPhysicsSceneHandle(), kFixedStep);
     }
     // Steps until some message came, at most limit steps; the messages of that step.
     std::vector<std::string> StepUntilMessages(int limit)

@@ -30,12 +30,6 @@ namespace
         FreeLabelled(memory, kMemTempJobAlloc);
     }
 
-    void GrowBounds(Vector3f& min, Vector3f& max, const Vector3f& addMin, const Vector3f& addMax)
-    {
-        min = Vector3f(std::min(min.x, addMin.x), std::min(min.y, addMin.y), std::min(min.z, addMin.z));
-        max = Vector3f(std::max(max.x, addMax.x), std::max(max.y, addMax.y), std::max(max.z, addMax.z));
-    }
-
     void ReleaseElementGeometry(UIBatchElement* elements, int count)
     {
         for (int i = 0; i < count; ++i)
@@ -175,7 +169,7 @@ namespace UI
                 element.elementIndex = visible++;
                 range.vertexTotal += element.subMesh.vertexCount;
                 range.indexTotal += element.subMesh.indexCount;
-                GrowBounds(range.boundsMin, range.boundsMax, element.canvasBoundsMin, element.canvasBoundsMax);
+                UniteBounds(range.boundsMin, range.boundsMax, element.canvasBoundsMin, element.canvasBoundsMax);
             }
         }
         range.visibleCount = visible;
@@ -194,7 +188,7 @@ namespace UI
             context.vertexTotal += range.vertexTotal;
             context.indexTotal += range.indexTotal;
             if (range.vertexTotal != 0)
-                GrowBounds(context.boundsMin, context.boundsMax, range.boundsMin, range.boundsMax);
+                UniteBounds(context.boundsMin, context.boundsMax, range.boundsMin, range.boundsMax);
         }
         for (int32_t i = 0; i < count; ++i)
             context.elements[i].elementIndex = i;

@@ -8,12 +8,20 @@
 #include "Modules/UI/CanvasBatchTypes.h"
 #include "Runtime/GfxDevice/GeometryJob.h"
 
+#include <algorithm>
 #include <cstdint>
 
 struct CanvasBatchData;
 
 namespace UI
 {
+    // Widens the box min..max to hold addMin..addMax too.
+    inline void UniteBounds(Vector3f& min, Vector3f& max, const Vector3f& addMin, const Vector3f& addMax)
+    {
+        min = Vector3f(std::min(min.x, addMin.x), std::min(min.y, addMin.y), std::min(min.z, addMin.z));
+        max = Vector3f(std::max(max.x, addMax.x), std::max(max.y, addMax.y), std::max(max.z, addMax.z));
+    }
+
     constexpr int kMaxFillJobs = 16;
     constexpr int kFillSlotsPerJob = 1024;
 

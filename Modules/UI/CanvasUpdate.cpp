@@ -30,12 +30,6 @@ namespace
         return (access.hierarchy->m_Changed[access.index] & (uint64_t(1) << system)) != 0;
     }
 
-    void GrowBounds(Vector3f& min, Vector3f& max, const Vector3f& addMin, const Vector3f& addMax)
-    {
-        min = Vector3f(std::min(min.x, addMin.x), std::min(min.y, addMin.y), std::min(min.z, addMin.z));
-        max = Vector3f(std::max(max.x, addMax.x), std::max(max.y, addMax.y), std::max(max.z, addMax.z));
-    }
-
     float BucketFactorOf(UI::Canvas& canvas)
     {
         const float size = canvas.GetRootCanvas().GetSortingBucketNormalizedSize();
@@ -269,7 +263,7 @@ namespace UI
             {
                 Vector3f nestedMin, nestedMax;
                 nested->GetBounds(nestedMin, nestedMax);
-                GrowBounds(m_BoundsMin, m_BoundsMax, nestedMin, nestedMax);
+                UniteBounds(m_BoundsMin, m_BoundsMax, nestedMin, nestedMax);
             }
             m_BoundsDirty = false;
         }

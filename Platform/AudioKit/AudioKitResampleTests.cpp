@@ -420,12 +420,12 @@ TEST(ResamplerSetting, TheDefaultIsBandLimitedAndUnknownResamplersAreRefused)
 // Callbacks that stop a resampling channel and release the sound it plays: a channel's end
 // callback (on the thread calling Update) stopping another one, and on the mixer thread, in
 // the middle of a block, the rolloff callback of a 3-D channel and the system's mix callback.
-Channel g_Victim;
-Sound g_Shared;
+Channel g_StoppedChannel;
+Sound g_ReleasedSound;
 void Destroy()
 {
-    g_Victim.Stop();
-    g_Shared.Release();
+    g_StoppedChannel.Stop();
+    g_ReleasedSound.Release();
 }
 Result DestroyAtEnd(Channel, int32_t type, void*, void*)
 {
@@ -455,15 +455,15 @@ TEST_F(ResampleTests, ResamplingVoicesDestroyedFromCallbacksAndAtClose)
         {
             SCOPED_TRACE(testing::Message() << "callback " << int(from) << ", mode " << kind);
             Start();
-            g_Shared = Create(wav, kind | ModeLoopNormal | (from == From::Rolloff ? uint32_t(Mode3D) : 0u));
+            g_ReleasedSound = Create(wav, kind | ModeLoopNormal | (from == From::Rolloff ? uint32_t(Mode3D) : 0u));
             Sound shorter = Create(wav, ModeCreateSample);
             Channel first = Play(shorter, true);
             ASSERT_EQ(first.SetFrequency(kSourceRate * 1.3f), ResultOk);
             ASSERT_EQ(first.SetCallback(from == From::EndCallback ? DestroyAtEnd : nullptr), ResultOk);
             ASSERT_EQ(first.SetPaused(false), ResultOk);
-            g_Victim = Play(g_Shared, true);
-            ASSERT_EQ(g_Victim.SetFrequency(kSourceRate * 0.7f), ResultOk);
-            ASSERT_EQ(g_Victim.SetPaused(false), ResultOk);
+            g_StoppedChannel = Play(g_ReleasedSound, true);
+            ASSERT_EQ(g_StoppedChannel.SetFrequency(kSourceRate * 0.7f), ResultOk);
+            ASSERT_EQ(g_StoppedChannel.SetPaused(false), ResultOk);
             g_BlocksToGo = 3;
             if (from == From::Rolloff)
             {
@@ -479,7 +479,7 @@ TEST_F(ResampleTests, ResamplingVoicesDestroyedFromCallbacksAndAtClose)
                 ASSERT_EQ(m_System->Update(), ResultOk);
             }
             bool playing = true;
-            EXPECT_EQ(g_Victim.IsPlaying(&playing), ResultInvalidHandle) << "stopped by the callback";
+            EXPECT_EQ(g_StoppedChannel.IsPlaying(&playing), ResultInvalidHandle) << "stopped by the callback";
             ASSERT_EQ(m_System->Set3DRolloffCallback(nullptr), ResultOk);
             ASSERT_EQ(m_System->SetCallback(nullptr), ResultOk);
             // More voices resampling when the system closes, and after it opens again.

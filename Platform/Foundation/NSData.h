@@ -2,16 +2,11 @@
 // Immutable bytes (NSData), held in one contiguous range. Any thread.
 
 #include "Platform/Foundation/NSObject.h"
+#include "Platform/Foundation/NSRange.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
-
-struct NSRange
-{
-    size_t location = 0;
-    size_t length = 0;
-};
 
 class NSData : public NSObject
 {

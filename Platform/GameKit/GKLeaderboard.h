@@ -7,6 +7,7 @@
 // handler runs on the "GameKit" completion thread; the results are readable once it runs.
 
 #include "Platform/Foundation/NSObject.h"
+#include "Platform/Foundation/NSRange.h"
 #include "Platform/GameKit/GKLeaderboardScopes.h"
 
 #include <cstdint>
@@ -18,12 +19,6 @@
 class GKPlayer;
 class GKScore;
 class NSError;
-
-struct NSRange
-{
-    uint64_t location;
-    uint64_t length;
-};
 
 class GKLeaderboard : public NSObject
 {

@@ -33,19 +33,19 @@ Class* PairDefinition()
 }
 
 template<class T>
-class Holder : public Object
+class GenericHolder : public Object
 {
 public:
-    using TarnixSelf = Holder;
+    using TarnixSelf = GenericHolder;
     using TarnixBase = Object;
     static Class* StaticClass()
     {
-        static Class* const s_Class = ClassBuilder<Holder>(HolderDefinition(), {ClassOf<T>()})
-                                          .ClassField(&Holder::m_Class)
-                                          .Field("value", &Holder::m_Value)
-                                          .Field("values", &Holder::m_Values)
-                                          .Method("Set", &Holder::Set)
-                                          .Method("Get", &Holder::Get)
+        static Class* const s_Class = ClassBuilder<GenericHolder>(HolderDefinition(), {ClassOf<T>()})
+                                          .ClassField(&GenericHolder::m_Class)
+                                          .Field("value", &GenericHolder::m_Value)
+                                          .Field("values", &GenericHolder::m_Values)
+                                          .Method("Set", &GenericHolder::Set)
+                                          .Method("Get", &GenericHolder::Get)
                                           .Get();
         return s_Class;
     }
@@ -58,13 +58,13 @@ public:
     ArrayOf<T>* m_Values;
 };
 
-// Pair<A, B> : Holder<B>, its parent over its second argument.
+// Pair<A, B> : GenericHolder<B>, its parent over its second argument.
 template<class A, class B>
-class Pair : public Holder<B>
+class Pair : public GenericHolder<B>
 {
 public:
     using TarnixSelf = Pair;
-    using TarnixBase = Holder<B>;
+    using TarnixBase = GenericHolder<B>;
     static Class* StaticClass()
     {
         static Class* const s_Class = ClassBuilder<Pair>(PairDefinition(), {ClassOf<A>(), ClassOf<B>()})
@@ -100,7 +100,7 @@ void RegisterEnums()
     (void)s_Registered;
 }
 
-using SharedHolder = Holder<Canon<0>*>;
+using SharedHolder = GenericHolder<Canon<0>*>;
 using SharedPair = Pair<Canon<0>*, Canon<1>*>;
 
 Class* Make(Class* definition, std::initializer_list<Class*> arguments)
@@ -157,7 +157,7 @@ TEST(SharedGenericsTests, ParentsAndMemberTypesFollowTheArgumentsByPosition)
 TEST(SharedGenericsTests, ValueArgumentsUseTheirOwnRegisteredBodyAndOtherwiseThereIsNone)
 {
     SharedHolder::StaticClass();
-    Class* ints = Holder<int32_t>::StaticClass();
+    Class* ints = GenericHolder<int32_t>::StaticClass();
     EXPECT_EQ(ints, Make(HolderDefinition(), {ClassOf<int32_t>()}));
     EXPECT_EQ(ints, ints->NewObject()->GetClass());
     TarnixTest::LogCapture log;
@@ -178,7 +178,7 @@ TEST(SharedGenericsTests, ValueArgumentsUseTheirOwnRegisteredBodyAndOtherwiseThe
 TEST(SharedGenericsTests, EnumerationsOfThirtyTwoBitsShareTheEnumerationBody)
 {
     RegisterEnums();
-    Class* shared = Holder<EnumCanon<0>>::StaticClass();
+    Class* shared = GenericHolder<EnumCanon<0>>::StaticClass();
     Class* phases = Make(HolderDefinition(), {ClassOf<Phase>()});
     ASSERT_NE(nullptr, phases);
     EXPECT_NE(shared, phases);

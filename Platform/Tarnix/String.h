@@ -45,4 +45,6 @@ public:
 };
 // The UTF-8 form of text; "" for null.
 std::string Utf8Of(const String* text);
+// Whether text is null or holds no characters.
+inline bool IsNullOrEmpty(const String* text) { return text == nullptr || text->GetLength() == 0; }
 } // namespace Tarnix

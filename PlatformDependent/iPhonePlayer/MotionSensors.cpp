@@ -24,7 +24,7 @@ namespace
         double lastTime = -1.0;
         uint32_t frameStamp = 0;
     };
-    AccelerationQueue& Queue()
+    AccelerationQueue& Accelerations()
     {
         static AccelerationQueue queue;
         return queue;
@@ -165,7 +165,7 @@ int IPhoneGetAccelerometerFrequency()
 
 void PushAccelerationSample(float x, float y, float z, double timestamp)
 {
-    AccelerationQueue& queue = Queue();
+    AccelerationQueue& queue = Accelerations();
     const uint32_t frame = IPhoneInputFrameCounter();
     Mutex::AutoLock lock(queue.mutex);
     if (queue.frameStamp != frame)
@@ -182,14 +182,14 @@ void PushAccelerationSample(float x, float y, float z, double timestamp)
 
 void ClearAccelerationQueue()
 {
-    AccelerationQueue& queue = Queue();
+    AccelerationQueue& queue = Accelerations();
     Mutex::AutoLock lock(queue.mutex);
     ClearLocked(queue);
 }
 
 void GetAccelerationQueue(AccelerationQueueState& state)
 {
-    AccelerationQueue& queue = Queue();
+    AccelerationQueue& queue = Accelerations();
     Mutex::AutoLock lock(queue.mutex);
     state.count = int(queue.events.size());
     for (int i = 0; i < state.count; ++i)
@@ -205,7 +205,7 @@ MotionValues GetMotionValues()
 
 void ResetMotionSensorState()
 {
-    AccelerationQueue& queue = Queue();
+    AccelerationQueue& queue = Accelerations();
     {
         Mutex::AutoLock lock(queue.mutex);
         ClearLocked(queue);

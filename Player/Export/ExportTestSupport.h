@@ -152,6 +152,8 @@ F* Resolve(const char* signature)
 
 // "Namespace.Class: message" of the script exception the call raised, "" when it raised none.
 std::string RaisedBy(const std::function<void()>& call);
+// What an instance call raises when its object is null or destroyed.
+constexpr const char* kSelfRefused = "System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self";
 
 // Calls a binding row's function through its own type F, with self first and every other
 // argument zero (a null address or reference, 0, false).

@@ -51,7 +51,7 @@ namespace
         int m_Number;
     };
 
-    class CapturingDevice : public RecordingGfxDevice
+    class IntermediateCapturingDevice : public RecordingGfxDevice
     {
     public:
         void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
@@ -111,7 +111,7 @@ namespace
             return results.GetOrCreateRenderSceneSnapshot()->queues[0];
         }
 
-        CapturingDevice m_Device;
+        IntermediateCapturingDevice m_Device;
         CullingTestJobQueue m_Jobs;
         std::vector<int> m_ObjectIDs;
     };

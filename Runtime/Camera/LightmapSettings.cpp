@@ -12,15 +12,6 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(LightmapSettings)
 
-namespace
-{
-    template<class TransferFunction>
-    constexpr bool IsSafeRead()
-    {
-        return std::is_same_v<TransferFunction, SafeBinaryRead>;
-    }
-}
-
 SharedLightmapSettingsData::SharedLightmapSettingsData(const SharedLightmapSettingsData& other)
     : refCount(1)
     , giModeCode(other.giModeCode)
@@ -60,7 +51,7 @@ void GISettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_EnableBakedLightmaps, "m_EnableBakedLightmaps");
     transfer.Transfer(m_EnableRealtimeLightmaps, "m_EnableRealtimeLightmaps");
     transfer.Align();
-    if constexpr (IsSafeRead<TransferFunction>())
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
     {
         if (transfer.IsVersionSmallerOrEqual(1))
         {
@@ -82,7 +73,7 @@ void LightmapData::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Lightmap, "m_Lightmap");
     transfer.Transfer(m_DirLightmap, "m_DirLightmap");
     transfer.Transfer(m_ShadowMask, "m_ShadowMask");
-    if constexpr (IsSafeRead<TransferFunction>())
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         if (transfer.IsVersionSmallerOrEqual(1))
             transfer.Transfer(m_DirLightmap, "m_IndirectLightmap");
 }
@@ -234,7 +225,7 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(data.m_GISettings, "m_GISettings");
     transfer.Transfer(m_UseShadowmask, "m_UseShadowmask");
-    if constexpr (IsSafeRead<TransferFunction>())
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
     {
         if (transfer.IsVersionSmallerOrEqual(3))
             data.m_LightmapsMode = 1;

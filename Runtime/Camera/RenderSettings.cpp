@@ -121,12 +121,6 @@ namespace RenderSettingsDetail
         if (device != nullptr && position >= 0)
             device->SetBuiltinVector(position, value);
     }
-
-    template<class TransferFunction>
-    constexpr bool IsSafeRead()
-    {
-        return std::is_same_v<TransferFunction, SafeBinaryRead>;
-    }
 }
 
 using namespace RenderSettingsDetail;
@@ -544,7 +538,7 @@ void RenderSettings::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Sun, "m_Sun");
     transfer.Transfer(m_IndirectSpecularColor, "m_IndirectSpecularColor");
     transfer.Transfer(m_UseRadianceAmbientProbe, "m_UseRadianceAmbientProbe");
-    if constexpr (IsSafeRead<TransferFunction>())
+    if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
         UpgradeOlderVersions(transfer);
 }
 TRELM_IMPLEMENT_SERIALIZE(RenderSettings)

@@ -19,7 +19,7 @@ struct ManagedAttributeManagerTests : MonoTest::Fixture
 };
 
 ScriptingClassPtr Base() { return AttributeTest::RuledBase::StaticClass(); }
-ScriptingClassPtr Derived() { return AttributeTest::RuledDerived::StaticClass(); }
+ScriptingClassPtr DerivedClass() { return AttributeTest::RuledDerived::StaticClass(); }
 ScriptingClassPtr Again() { return AttributeTest::RuledAgain::StaticClass(); }
 ScriptingClassPtr Plain() { return AttributeTest::Unruled::StaticClass(); }
 ScriptingClassPtr Needed() { return AttributeTest::Needed::StaticClass(); }
@@ -76,7 +76,7 @@ TEST_F(ManagedAttributeManagerTests, SearchEnumeratesEachEntryOnceWithItsCarrier
 
     // From the derived class only the inherited entries match, on the base.
     AttributeSearch onDerived;
-    onDerived.Begin(Derived(), filter);
+    onDerived.Begin(DerivedClass(), filter);
     AttributeSearch* first = onDerived.Next();
     ASSERT_NE(nullptr, first);
     EXPECT_EQ(AttributeTest::DefaultExecutionOrder::StaticClass(), first->matchedClass);
@@ -95,7 +95,7 @@ TEST_F(ManagedAttributeManagerTests, SearchEnumeratesEachEntryOnceWithItsCarrier
 TEST_F(ManagedAttributeManagerTests, DisallowMultipleAnswersTheMostBaseCarrier)
 {
     EXPECT_EQ(Base(), ManagedAttributeManager::GetDisallowMultipleClass(Base()));
-    EXPECT_EQ(Base(), ManagedAttributeManager::GetDisallowMultipleClass(Derived()));
+    EXPECT_EQ(Base(), ManagedAttributeManager::GetDisallowMultipleClass(DerivedClass()));
     EXPECT_EQ(Base(), ManagedAttributeManager::GetDisallowMultipleClass(Again()));
     EXPECT_EQ(nullptr, ManagedAttributeManager::GetDisallowMultipleClass(Plain()));
     EXPECT_EQ(nullptr, ManagedAttributeManager::GetDisallowMultipleClass(nullptr));
@@ -109,7 +109,7 @@ TEST_F(ManagedAttributeManagerTests, InheritedRequirementIsListedOncePerClassUpT
     ASSERT_EQ(1u, classes.size()); // m_Type1 and m_Type2 are empty
     EXPECT_EQ(Needed(), classes[0]);
 
-    ManagedAttributeManager::GetRequiredComponents(Derived(), classes);
+    ManagedAttributeManager::GetRequiredComponents(DerivedClass(), classes);
     ASSERT_EQ(2u, classes.size());
     EXPECT_EQ(Needed(), classes[0]);
     EXPECT_EQ(Needed(), classes[1]);
@@ -117,21 +117,21 @@ TEST_F(ManagedAttributeManagerTests, InheritedRequirementIsListedOncePerClassUpT
     ManagedAttributeManager::GetRequiredComponents(Plain(), classes);
     EXPECT_TRUE(classes.empty());
     // From the cache: the same answer.
-    ManagedAttributeManager::GetRequiredComponents(Derived(), classes);
+    ManagedAttributeManager::GetRequiredComponents(DerivedClass(), classes);
     EXPECT_EQ(2u, classes.size());
 }
 
 TEST_F(ManagedAttributeManagerTests, ExecutionOrderOfTheClassOrAnInheritedBase)
 {
     EXPECT_EQ(-100, ManagedAttributeManager::GetDefaultExecutionOrder(Base()));
-    EXPECT_EQ(-100, ManagedAttributeManager::GetDefaultExecutionOrder(Derived())); // inherited usage
+    EXPECT_EQ(-100, ManagedAttributeManager::GetDefaultExecutionOrder(DerivedClass())); // inherited usage
     EXPECT_EQ(0, ManagedAttributeManager::GetDefaultExecutionOrder(Plain()));
 
     // The same order under a usage that is not inherited reaches only the carrier.
     AttributeFilter local(AttributeFilter::kClassAttributes);
     local.Add(AttributeTest::LocalOrder::StaticClass());
     AttributeSearch onDerived;
-    onDerived.Begin(Derived(), local);
+    onDerived.Begin(DerivedClass(), local);
     EXPECT_EQ(nullptr, onDerived.Next());
     AttributeSearch onBase;
     onBase.Begin(Base(), local);
@@ -141,10 +141,10 @@ TEST_F(ManagedAttributeManagerTests, ExecutionOrderOfTheClassOrAnInheritedBase)
 
 TEST_F(ManagedAttributeManagerTests, ScriptCacheTakesTheAttributeOrderUnlessGivenOne)
 {
-    MonoScriptCache* fromAttribute = BuildMonoScriptCache(Derived(), nullptr, 0);
+    MonoScriptCache* fromAttribute = BuildMonoScriptCache(DerivedClass(), nullptr, 0);
     EXPECT_EQ(-100, fromAttribute->executionOrder.load());
     fromAttribute->Release();
-    MonoScriptCache* given = BuildMonoScriptCache(Derived(), nullptr, 7);
+    MonoScriptCache* given = BuildMonoScriptCache(DerivedClass(), nullptr, 7);
     EXPECT_EQ(7, given->executionOrder.load());
     given->Release();
 }

@@ -50,14 +50,6 @@ namespace
         return true;
     }
 
-    bool Contains(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& set)
-    {
-        for (const ShaderKeywordSet& entry : sets)
-            if (entry == set)
-                return true;
-        return false;
-    }
-
     uint32_t ChunkOf(uint32_t index) { return 31u - uint32_t(__builtin_clz(index + 8)) - 3u; }
     uint32_t ChunkStart(uint32_t chunk) { return 8u * ((1u << chunk) - 1u); }
     uint32_t ChunkSize(uint32_t chunk) { return 8u << chunk; }
@@ -110,7 +102,7 @@ void ShaderPassState::InstallStageProgram(int slot, ShaderStageProgram* program)
 void ShaderPassState::AddFailedKeywordSet(const ShaderKeywordSet& set)
 {
     ReadWriteLock::AutoWriteLock lock(m_FailedLock);
-    if (!Contains(m_FailedKeywords, set))
+    if (!ContainsKeywordSet(m_FailedKeywords, set))
         m_FailedKeywords.push_back(set);
 }
 

@@ -57,7 +57,7 @@ namespace
         return std::min(std::max(value, low), high);
     }
 
-    void OnLayersChanged(Object* receiver, int, void*)
+    void WakeBodyOnLayersChanged(Object* receiver, int, void*)
     {
         if (b2Body* body = static_cast<Rigidbody2D*>(receiver)->GetBody())
             WakeBody2D(*body);
@@ -143,7 +143,7 @@ Rigidbody2D::~Rigidbody2D()
 void Rigidbody2D::InitializeClass()
 {
     MessageHandler& messages = GetMessageHandler();
-    messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnLayersChangedMessage, &OnLayersChanged, nullptr);
+    messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnLayersChangedMessage, &WakeBodyOnLayersChanged, nullptr);
     messages.RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnAnimatorMoveBuiltinMessage, &OnAnimatorMoveBuiltin, &NonObjectTypes::RootMotionData);
 }
 

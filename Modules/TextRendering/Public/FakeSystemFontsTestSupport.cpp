@@ -25,7 +25,7 @@ const char* const* LanguageTable()
     return names;
 }
 
-void List(PlatformFontReceiver receive, void* context)
+void ListFonts(PlatformFontReceiver receive, void* context)
 {
     receive(context, Record(false));
     receive(context, Record(true));
@@ -43,7 +43,7 @@ void InstallFakeSystemFonts()
 {
     PlatformHooks calls = GetPlatformHooks();
     calls.fonts.languageTable = &LanguageTable;
-    calls.fonts.listSystemFonts = &List;
+    calls.fonts.listSystemFonts = &ListFonts;
     calls.fonts.systemFontFallback = &BestMatch;
     SetPlatformHooks(calls);
 }

@@ -216,5 +216,5 @@ TEST_F(MaterialExportTests, APropertyBlockChecksItsTextureAndIsFreedOnce)
     block->Dispose();
     EXPECT_EQ(nullptr, block->nativeBlock);
     block->Dispose();
-    EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self", RaisedBy([&] { block->SetTexture(Text("_MainTex"), NewTexture()); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, RaisedBy([&] { block->SetTexture(Text("_MainTex"), NewTexture()); }));
 }

@@ -20,7 +20,6 @@
 
 namespace IMGUIExportTest
 {
-const char* const kSelfRefused = "System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self";
 
 typedef unsigned char Bool;
 
@@ -110,8 +109,8 @@ TEST(IMGUIExportTests, PopEventTakesTheQueueOldestFirstAndRefusesADisposedEvent)
 
     // A disposed event has a zero record: refused before the queue is touched.
     GetGUIEventManager().QueueEvent(first);
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { calls.popEvent(HandleTo(nullptr)); }));
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { calls.popEvent(nullptr); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { calls.popEvent(HandleTo(nullptr)); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { calls.popEvent(nullptr); }));
     EXPECT_EQ(1u, GetGUIEventManager().GetEventCount());
     GetGUIEventManager().Clear();
 }
@@ -162,7 +161,7 @@ TEST(IMGUIExportTests, StylesAndTheirStates)
     cleanupState(HandleTo(state));
     EXPECT_EQ(2.0f, flashSpeed());
 
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { getName(HandleTo(nullptr)); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { getName(HandleTo(nullptr)); }));
     destroy(copied);
     destroy(style);
     destroy(nullptr);
@@ -174,7 +173,7 @@ TEST(IMGUIExportTests, DrawAndMeasureCallsRefuseANullStyleBeforeTheContent)
         "TrelmEngine.GUIStyle::Internal_CalcSize_Injected(TrelmEngine.GUIContent,TrelmEngine.Vector2&)");
     float size[2] = {-1, -1};
     TestLogCapture log;
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { calcSize(HandleTo(nullptr), nullptr, size); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { calcSize(HandleTo(nullptr), nullptr, size); }));
     EXPECT_EQ(0u, log.Count()) << "the null content was never converted";
 
     GUIStyle style;

@@ -79,7 +79,7 @@ TEST_F(MarshallingTests, HandleBackedThisWithoutPointerNamesTheSelfParameter)
     ExportTest::NativeHandle* handle = static_cast<ExportTest::NativeHandle*>(ExportTest::NativeHandle::StaticClass()->NewObject());
     ScriptingObjectPtr reference = handle;
     for (ScriptingObjectPtr self : {static_cast<ScriptingObjectPtr>(nullptr), reference})
-        EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self",
+        EXPECT_EQ(ExportTest::kSelfRefused,
                   RaisedBy([&] { Marshalling::GetHandleBackedPtrOrRaise(self); }));
     int native = 0;
     Marshalling::SetHandleBackedPtr(reference, &native);

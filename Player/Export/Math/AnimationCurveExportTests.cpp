@@ -21,7 +21,6 @@ namespace TrelmEngine
 {
 namespace
 {
-const char* const kSelfRefused = "System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self";
 
 Tarnix::ArrayOf<Keyframe>* Keys(std::initializer_list<Keyframe> keys)
 {
@@ -125,9 +124,9 @@ TEST(AnimationCurveExportTests, EqualCurvesHashEqualAndADictionaryFindsThem)
 TEST(AnimationCurveExportTests, AReceiverWithoutACurveIsRefused)
 {
     auto* orphan = static_cast<AnimationCurve*>(AnimationCurve::StaticClass()->NewObject());
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { orphan->GetLength(); }));
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { orphan->Evaluate(0); }));
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { orphan->AddKey(Keyframe::Make(0, 0)); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { orphan->GetLength(); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { orphan->Evaluate(0); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { orphan->AddKey(Keyframe::Make(0, 0)); }));
     AnimationCurve* curve = AnimationCurve::New(nullptr);
     EXPECT_TRUE(curve->Equals(curve));
     curve->Finalize();
@@ -156,10 +155,10 @@ TEST(GradientExportTests, NewGradientKeysEqualityAndHash)
     EXPECT_FALSE(a->Equals(b));
 
     auto* orphan = static_cast<Gradient*>(Gradient::StaticClass()->NewObject());
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { orphan->GetColorKeys(); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { orphan->GetColorKeys(); }));
     a->Finalize();
     EXPECT_EQ(nullptr, a->m_Ptr);
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { a->Cleanup(); })) << "a second cleanup frees nothing";
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { a->Cleanup(); })) << "a second cleanup frees nothing";
     a->Finalize(); // nothing to free, nothing raised
     orphan->Finalize();
 }

@@ -14,7 +14,6 @@ using TrelmEngine::Rect;
 
 namespace
 {
-const char* const kSelfRefused = "System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self";
 
 TrelmEngine::RectOffset* NewOffset(int32_t left, int32_t right, int32_t top, int32_t bottom)
 {
@@ -58,7 +57,7 @@ TEST(RectOffsetExportTests, OwnedRecordsAreFreedByThePumpAndStyleRecordsNever)
     owned->Finalize();
     EXPECT_EQ(nullptr, owned->m_Ptr) << "freed and forgotten";
     owned->Finalize(); // a second run frees nothing (the sanitiser sees a double free)
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { owned->GetLeft(); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { owned->GetLeft(); }));
 
     RectOffset styleRecord;
     styleRecord.m_Top = 9;
@@ -76,9 +75,9 @@ TEST(RectOffsetExportTests, OwnedRecordsAreFreedByThePumpAndStyleRecordsNever)
 TEST(RectOffsetExportTests, ANullReceiverIsRefused)
 {
     auto* getLeft = ExportTest::Resolve<int32_t(ScriptingObjectPtr)>("TrelmEngine.RectOffset::get_left()");
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { getLeft(nullptr); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { getLeft(nullptr); }));
     auto* orphan = static_cast<TrelmEngine::RectOffset*>(TrelmEngine::RectOffset::StaticClass()->NewObject());
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { orphan->SetTop(1); }));
-    EXPECT_EQ(kSelfRefused, ExportTest::RaisedBy([&] { orphan->Remove({0, 0, 1, 1}); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { orphan->SetTop(1); }));
+    EXPECT_EQ(ExportTest::kSelfRefused, ExportTest::RaisedBy([&] { orphan->Remove({0, 0, 1, 1}); }));
     orphan->DestroyNative(); // zero: nothing to free
 }

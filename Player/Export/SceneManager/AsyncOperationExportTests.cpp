@@ -106,7 +106,7 @@ TEST_F(AsyncOperationExportTests, ScriptCodeReadsAndSetsTheNativeOperation)
 TEST_F(AsyncOperationExportTests, AZeroHandleOrNullThisRaisesArgumentNullNamingTheSelf)
 {
     auto* orphan = static_cast<TrelmEngine::AsyncOperation*>(TrelmEngine::AsyncOperation::StaticClass()->NewObject());
-    const std::string expected = "System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self";
+    const std::string expected = ExportTest::kSelfRefused;
     for (ScriptingObjectPtr self : {static_cast<ScriptingObjectPtr>(orphan), static_cast<ScriptingObjectPtr>(nullptr)})
     {
         EXPECT_EQ(expected, ExportTest::RaisedBy([&] { Bind_AsyncOperation_get_isDone(self); }));

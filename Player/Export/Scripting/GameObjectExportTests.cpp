@@ -37,12 +37,12 @@ using ScriptingTest::Utf8;
 namespace
 {
 typedef Tarnix::Object* Ref;
-typedef Tarnix::String* Text;
+typedef Tarnix::String* StringRef;
 
 struct GameObjectExportTests : ExportTest::Fixture
 {
     Ref Wrap(Object* object) { return WrapperOf(object); }
-    Text Managed(const char* utf8) { return Tarnix::String::New(utf8); }
+    StringRef Managed(const char* utf8) { return Tarnix::String::New(utf8); }
 };
 } // namespace
 
@@ -65,15 +65,15 @@ TEST_F(GameObjectExportTests, SetLayerAcceptsZeroToThirtyOneAndLogsTheRangeOther
 
 TEST_F(GameObjectExportTests, TagsReadRaiseForAnUndefinedTagAndWritesOnlyLog)
 {
-    auto getTag = Resolve<Text(Ref)>("TrelmEngine.GameObject::get_tag()");
-    auto setTag = Resolve<void(Ref, Text)>("TrelmEngine.GameObject::set_tag(System.String)");
+    auto getTag = Resolve<StringRef(Ref)>("TrelmEngine.GameObject::get_tag()");
+    auto setTag = Resolve<void(Ref, StringRef)>("TrelmEngine.GameObject::set_tag(System.String)");
     GameObject& gameObject = NewGameObject("Tagged");
     setTag(Wrap(&gameObject), Managed("Player"));
     EXPECT_EQ("Player", Utf8(getTag(Wrap(&gameObject))));
 
     struct Case
     {
-        Text name;
+        StringRef name;
         const char* logged;
     };
     const Case refused[] = {{Managed("Nobody"), "Tag: Nobody is not defined."}, {nullptr, "Tag: tag name is null or empty."},
@@ -94,8 +94,8 @@ TEST_F(GameObjectExportTests, TagsReadRaiseForAnUndefinedTagAndWritesOnlyLog)
 
 TEST_F(GameObjectExportTests, CreateGameObjectBindsTheCallingScriptObject)
 {
-    auto create = Resolve<void(Ref, Text)>("TrelmEngine.GameObject::Internal_CreateGameObject(TrelmEngine.GameObject,System.String)");
-    for (Text name : {static_cast<Text>(nullptr), Managed("Named")})
+    auto create = Resolve<void(Ref, StringRef)>("TrelmEngine.GameObject::Internal_CreateGameObject(TrelmEngine.GameObject,System.String)");
+    for (StringRef name : {static_cast<StringRef>(nullptr), Managed("Named")})
     {
         Ref scriptObject = TrelmEngine::GameObject::StaticClass()->NewObject();
         create(scriptObject, name);
@@ -162,8 +162,8 @@ TEST_F(GameObjectExportTests, AddComponentByScriptType)
 TEST_F(GameObjectExportTests, DestroyedAndNullObjects)
 {
     auto dontDestroy = Resolve<void(Ref)>("TrelmEngine.Object::DontDestroyOnLoad(TrelmEngine.Object)");
-    auto toString = Resolve<Text(Ref)>("TrelmEngine.Object::ToString(TrelmEngine.Object)");
-    auto getName = Resolve<Text(Ref)>("TrelmEngine.Object::GetName(TrelmEngine.Object)");
+    auto toString = Resolve<StringRef(Ref)>("TrelmEngine.Object::ToString(TrelmEngine.Object)");
+    auto getName = Resolve<StringRef(Ref)>("TrelmEngine.Object::GetName(TrelmEngine.Object)");
     auto getTransform = Resolve<Ref(Ref)>("TrelmEngine.GameObject::get_transform()");
     EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { dontDestroy(nullptr); }));
 
@@ -203,10 +203,10 @@ TEST_F(GameObjectExportTests, ActivationNamesFlagsAndLookups)
     auto setActive = Resolve<void(Ref, bool)>("TrelmEngine.GameObject::SetActive(System.Boolean)");
     auto activeSelf = Resolve<bool(Ref)>("TrelmEngine.GameObject::get_activeSelf()");
     auto activeInHierarchy = Resolve<bool(Ref)>("TrelmEngine.GameObject::get_activeInHierarchy()");
-    auto setName = Resolve<void(Ref, Text)>("TrelmEngine.Object::SetName(TrelmEngine.Object,System.String)");
+    auto setName = Resolve<void(Ref, StringRef)>("TrelmEngine.Object::SetName(TrelmEngine.Object,System.String)");
     auto setHideFlags = Resolve<void(Ref, int32_t)>("TrelmEngine.Object::set_hideFlags(TrelmEngine.HideFlags)");
     auto getHideFlags = Resolve<int32_t(Ref)>("TrelmEngine.Object::get_hideFlags()");
-    auto find = Resolve<Ref(Text)>("TrelmEngine.GameObject::Find(System.String)");
+    auto find = Resolve<Ref(StringRef)>("TrelmEngine.GameObject::Find(System.String)");
     auto fromID = Resolve<Ref(int32_t)>("TrelmEngine.Object::FindObjectFromInstanceID(System.Int32)");
     auto offset = Resolve<int32_t()>("TrelmEngine.Object::GetOffsetOfInstanceIDInCPlusPlusObject()");
 
@@ -362,8 +362,8 @@ TEST_F(GameObjectExportTests, FastPathWritesTheSlotBeforeTheAddress)
 
 TEST_F(GameObjectExportTests, MessagesReachBehaviourScriptsDownTheHierarchy)
 {
-    auto sendMessage = Resolve<void(Ref, Text, Ref, int32_t)>("TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
-    auto broadcast = Resolve<void(Ref, Text, Ref, int32_t)>("TrelmEngine.GameObject::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
+    auto sendMessage = Resolve<void(Ref, StringRef, Ref, int32_t)>("TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
+    auto broadcast = Resolve<void(Ref, StringRef, Ref, int32_t)>("TrelmEngine.GameObject::BroadcastMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
     GameObject& root = NewGameObject("Root");
     GameObject& first = NewGameObject("First");
     GameObject& second = NewGameObject("Second");
@@ -417,7 +417,7 @@ TEST_F(GameObjectExportTests, MessagesReachBehaviourScriptsDownTheHierarchy)
 // of the row with DestroyImmediate. Every receiver that was there and is still alive is reached.
 TEST_F(GameObjectExportTests, AMessageReachesEveryReceiverLeftWhenOneDestroysReceivers)
 {
-    auto sendMessage = Resolve<void(Ref, Text, Ref, int32_t)>("TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
+    auto sendMessage = Resolve<void(Ref, StringRef, Ref, int32_t)>("TrelmEngine.GameObject::SendMessage(System.String,System.Object,TrelmEngine.SendMessageOptions)");
     auto destroyImmediate = Resolve<void(Ref, bool)>("TrelmEngine.Object::DestroyImmediate(TrelmEngine.Object,System.Boolean)");
     const struct
     {

@@ -38,18 +38,18 @@ using ExportTest::Resolve;
 namespace
 {
 typedef Tarnix::Object* Ref;
-typedef Tarnix::String* Text;
+typedef Tarnix::String* StringRef;
 typedef std::vector<std::string> Calls;
-typedef Ref StartByNameCall(Ref, Text, Ref);
+typedef Ref StartByNameCall(Ref, StringRef, Ref);
 typedef Ref StartEnumeratorCall(Ref, Ref);
-typedef void StopByNameCall(Ref, Text);
+typedef void StopByNameCall(Ref, StringRef);
 typedef void StopHandleCall(Ref, Ref);
 typedef void StopEnumeratorCall(Ref, Ref);
 typedef void StopAllCall(Ref);
-typedef void InvokeCall(Ref, Text, float, float);
-typedef void CancelCall(Ref, Text);
+typedef void InvokeCall(Ref, StringRef, float, float);
+typedef void CancelCall(Ref, StringRef);
 typedef void CancelAllCall(Ref);
-typedef unsigned char IsInvokingCall(Ref, Text);
+typedef unsigned char IsInvokingCall(Ref, StringRef);
 typedef unsigned char IsInvokingAnyCall(Ref);
 
 Calls& Recorded()
@@ -122,7 +122,7 @@ struct MonoBehaviourExportTests : ExportTest::Fixture
         return *behaviour;
     }
     Ref Self(MonoBehaviour& behaviour) { return behaviour.GetLiveInstance(); }
-    Text Managed(const char* utf8) { return utf8 != nullptr ? Tarnix::String::New(utf8) : nullptr; }
+    StringRef Managed(const char* utf8) { return utf8 != nullptr ? Tarnix::String::New(utf8) : nullptr; }
     // One frame of 0.02 s on both clocks; what was recorded in it.
     Calls Frame()
     {
@@ -291,7 +291,7 @@ TEST_F(MonoBehaviourExportTests, TheLayoutSwitchTheClassNameAndWhatIsABehaviourS
     setLayout(Self(behaviour), 5);
     EXPECT_EQ(1, getLayout(Self(behaviour)));
 
-    auto className = Resolve<Text(Ref)>("TrelmEngine.MonoBehaviour::GetScriptClassName()");
+    auto className = Resolve<StringRef(Ref)>("TrelmEngine.MonoBehaviour::GetScriptClassName()");
     EXPECT_EQ("Runner", std::string(Scripting::StringToCoreString(className(Self(behaviour))).c_str()));
 
     auto isBehaviour = Resolve<unsigned char(Ref)>("TrelmEngine.MonoBehaviour::IsObjectMonoBehaviour(TrelmEngine.Object)");
@@ -440,7 +440,7 @@ TEST_F(MonoBehaviourExportTests, EveryBehaviourCallRaisesForADestroyedBehaviourF
          {"TrelmEngine.MonoBehaviour::Internal_IsInvokingAll(TrelmEngine.MonoBehaviour)", "TrelmEngine.MonoBehaviour::get_useGUILayout()",
           "TrelmEngine.MonoBehaviour::IsObjectMonoBehaviour(TrelmEngine.Object)"}},
         {&ZeroArguments<void(Ref, unsigned char)>::Call, {"TrelmEngine.MonoBehaviour::set_useGUILayout(System.Boolean)"}},
-        {&ZeroArguments<Text(Ref)>::Call, {"TrelmEngine.MonoBehaviour::GetScriptClassName()"}},
+        {&ZeroArguments<StringRef(Ref)>::Call, {"TrelmEngine.MonoBehaviour::GetScriptClassName()"}},
     };
     MonoBehaviour& behaviour = NewRunner();
     Ref destroyed = Self(behaviour);

@@ -25,7 +25,6 @@ using TrelmEngine::TouchScreenKeyboardType;
 
 namespace
 {
-const char* const kSelfRefused = "System.ArgumentNullException: Value cannot be null.\nParameter name: _trelm_self";
 const char* const kOutOfRange = "System.ArgumentOutOfRangeException: Selection is out of range.";
 
 std::string Utf8(Tarnix::String* text)
@@ -125,7 +124,7 @@ TEST_F(TouchScreenKeyboardExportTests, ASelectionOutsideTheTextIsRefused)
     keyboard->Destroy();
     // Destroyed: the start is checked before the text is read, which now refuses the handle.
     EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->SetSelection(IntRange{ -1, 0 }); }), kOutOfRange);
-    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->SetSelection(IntRange{ 0, 0 }); }), kSelfRefused);
+    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->SetSelection(IntRange{ 0, 0 }); }), ExportTest::kSelfRefused);
 }
 
 TEST_F(TouchScreenKeyboardExportTests, ADestroyedHandleIsNotDoneAndRefusesItsCalls)
@@ -136,9 +135,9 @@ TEST_F(TouchScreenKeyboardExportTests, ADestroyedHandleIsNotDoneAndRefusesItsCal
     EXPECT_EQ(keyboard->m_Ptr, nullptr);
     EXPECT_FALSE(keyboard->GetDone());
     EXPECT_FALSE(keyboard->GetWasCanceled());
-    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->GetText(); }), kSelfRefused);
-    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->GetStatus(); }), kSelfRefused);
-    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->SetCharacterLimit(1); }), kSelfRefused);
+    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->GetText(); }), ExportTest::kSelfRefused);
+    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->GetStatus(); }), ExportTest::kSelfRefused);
+    EXPECT_EQ(ExportTest::RaisedBy([&] { keyboard->SetCharacterLimit(1); }), ExportTest::kSelfRefused);
     keyboard->Destroy(); // a second destroy frees nothing (the sanitiser sees a double free)
     EXPECT_EQ(GetLiveKeyboardRecordCount(), m_LiveBefore + 1) << "released at the end of the frame";
     EndOfFrameCallback::TriggerAll();

@@ -52,9 +52,9 @@ namespace
         "void main() { SV_Target0 = vs_COLOR0; }\n"
         "#endif\n";
 
-    constexpr int kSize = 64;
+    constexpr int kTargetSize = 64;
 
-    struct Vertex
+    struct BatchVertex
     {
         float x, y, z;
         uint8_t color[4];
@@ -106,7 +106,7 @@ namespace
                 return;
             m_Program = m_Device->CreateGpuProgram(4, kProgram, std::strlen(kProgram), m_Creation);
             ASSERT_NE(nullptr, m_Program);
-            ASSERT_TRUE(m_Target.Create(kSize, kSize));
+            ASSERT_TRUE(m_Target.Create(kTargetSize, kTargetSize));
             VertexChannelsInfo channels = {};
             channels.channels[0] = { 0, 0, 0, 3 };
             channels.channels[3] = { 0, 12, 2, 4 };
@@ -143,7 +143,7 @@ namespace
         // count quads of 8 x 8 pixels in a row from (x, y), each its own colour, wound so the
         // device draws them with back faces culled; reversed ones only with culling inverted.
         // Indices name each quad's own vertices.
-        void MakeQuads(float x, float y, int count, bool reversed, std::vector<Vertex>& vertices, std::vector<uint16_t>& indices)
+        void MakeQuads(float x, float y, int count, bool reversed, std::vector<BatchVertex>& vertices, std::vector<uint16_t>& indices)
         {
             for (int q = 0; q < count; ++q)
             {
@@ -168,7 +168,7 @@ namespace
             if (FrameBufferGLES* frameBuffer = m_Device->GetFrameBuffer())
                 frameBuffer->BeginPass(false);
             m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_Target.framebuffer);
-            glViewport(0, 0, kSize, kSize);
+            glViewport(0, 0, kTargetSize, kTargetSize);
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glClearColor(0, 0, 0, 1);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -185,7 +185,7 @@ namespace
             identity.SetIdentity();
             m_Device->SetViewMatrix(identity);
             Matrix4x4f projection;
-            projection.SetOrtho(0, float(kSize), 0, float(kSize), -1, 1);
+            projection.SetOrtho(0, float(kTargetSize), 0, float(kTargetSize), -1, 1);
             m_Device->SetProjectionMatrix(projection);
             m_Device->UpdateViewProjectionMatrix();
             m_Device->SetWorldMatrix(identity);
@@ -203,9 +203,9 @@ namespace
 
         std::vector<uint8_t> ReadPixels()
         {
-            std::vector<uint8_t> pixels(kSize * kSize * 4);
+            std::vector<uint8_t> pixels(kTargetSize * kTargetSize * 4);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            glReadPixels(0, 0, kTargetSize, kTargetSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
             EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
             return pixels;
         }
@@ -219,7 +219,7 @@ namespace
             return int(index);
         }
 
-        static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * kSize + x) * 4]; }
+        static const uint8_t* Pixel(const std::vector<uint8_t>& pixels, int x, int y) { return &pixels[size_t(y * kTargetSize + x) * 4]; }
 
         GpuProgram* m_Program = nullptr;
         GpuProgramCreation m_Creation;
@@ -247,7 +247,7 @@ namespace
 // vertices; each item tints with its own constant data.
 TEST_F(DrawBatchGLESTests, ThreeItemsOfTwoDrawsGiveTheImageOfTheSixPlainDraws)
 {
-    std::vector<Vertex> verticesA, verticesB;
+    std::vector<BatchVertex> verticesA, verticesB;
     std::vector<uint16_t> indicesA, indicesB;
     MakeQuads(2, 4, 2, false, verticesA, indicesA);
     MakeQuads(2, 24, 2, true, verticesA, indicesA);
@@ -255,10 +255,10 @@ TEST_F(DrawBatchGLESTests, ThreeItemsOfTwoDrawsGiveTheImageOfTheSixPlainDraws)
     // B's second quad is drawn from the first one's indices with base vertex 4.
     indicesB.resize(6);
     VertexStreamSource streamA, streamB;
-    streamA.buffer = MakeBuffer(kGfxBufferTargetVertex, verticesA.data(), verticesA.size() * sizeof(Vertex), sizeof(Vertex));
-    streamA.stride = sizeof(Vertex);
-    streamB.buffer = MakeBuffer(kGfxBufferTargetVertex, verticesB.data(), verticesB.size() * sizeof(Vertex), sizeof(Vertex));
-    streamB.stride = sizeof(Vertex);
+    streamA.buffer = MakeBuffer(kGfxBufferTargetVertex, verticesA.data(), verticesA.size() * sizeof(BatchVertex), sizeof(BatchVertex));
+    streamA.stride = sizeof(BatchVertex);
+    streamB.buffer = MakeBuffer(kGfxBufferTargetVertex, verticesB.data(), verticesB.size() * sizeof(BatchVertex), sizeof(BatchVertex));
+    streamB.stride = sizeof(BatchVertex);
     GfxBuffer* indexA = MakeBuffer(kGfxBufferTargetIndex, indicesA.data(), indicesA.size() * 2, 2);
     GfxBuffer* indexB = MakeBuffer(kGfxBufferTargetIndex, indicesB.data(), indicesB.size() * 2, 2);
     const float colors[3][4] = { { 1, 0.5f, 0.25f, 1 }, { 0.25f, 1, 0.5f, 1 }, { 0.5f, 0.25f, 1, 1 } };
@@ -338,12 +338,12 @@ TEST_F(DrawBatchGLESTests, ThreeItemsOfTwoDrawsGiveTheImageOfTheSixPlainDraws)
 // with the chunk's offsets bound, as five plain draws moved by their own offsets.
 TEST_F(DrawBatchGLESTests, InstanceArraysAreDrawnInChunksTheirBlockHolds)
 {
-    std::vector<Vertex> vertices;
+    std::vector<BatchVertex> vertices;
     std::vector<uint16_t> indices;
     MakeQuads(2, 2, 1, false, vertices, indices);
     VertexStreamSource stream;
-    stream.buffer = MakeBuffer(kGfxBufferTargetVertex, vertices.data(), vertices.size() * sizeof(Vertex), sizeof(Vertex));
-    stream.stride = sizeof(Vertex);
+    stream.buffer = MakeBuffer(kGfxBufferTargetVertex, vertices.data(), vertices.size() * sizeof(BatchVertex), sizeof(BatchVertex));
+    stream.stride = sizeof(BatchVertex);
     GfxBuffer* index = MakeBuffer(kGfxBufferTargetIndex, indices.data(), indices.size() * 2, 2);
     const float offsets[5][4] = { { 0, 0, 0, 0 }, { 12, 0, 0, 0 }, { 24, 0, 0, 0 }, { 0, 12, 0, 0 }, { 12, 24, 0, 0 } };
     const DrawBuffersRange range = QuadRange(0);

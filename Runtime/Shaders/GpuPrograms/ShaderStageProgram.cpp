@@ -19,14 +19,14 @@ namespace
         const GfxDevice* device = GetUncheckedGfxDevice();
         return device == nullptr || device->GetRenderer() == GfxDeviceRenderer::kNull;
     }
+}
 
-    bool Contains(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& set)
-    {
-        for (const ShaderKeywordSet& entry : sets)
-            if (entry == set)
-                return true;
-        return false;
-    }
+bool ContainsKeywordSet(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& set)
+{
+    for (const ShaderKeywordSet& entry : sets)
+        if (entry == set)
+            return true;
+    return false;
 }
 
 uint32_t HashKeywordSet(const ShaderKeywordSet& set)
@@ -80,7 +80,7 @@ void ShaderStageProgram::AddVariant(ShaderSubProgram* variant)
     const GpuProgram* program = variant->GetDeviceProgram();
     if (program != nullptr && !program->IsSupported() && !OnNullDevice())
     {
-        if (!Contains(m_FailedKeywords, variant->GetKeywords()))
+        if (!ContainsKeywordSet(m_FailedKeywords, variant->GetKeywords()))
             m_FailedKeywords.push_back(variant->GetKeywords());
         DestroyShaderSubProgram(variant);
         return;
@@ -91,7 +91,7 @@ void ShaderStageProgram::AddVariant(ShaderSubProgram* variant)
 
 bool ShaderStageProgram::IsFailedLocked(const ShaderKeywordSet& set) const
 {
-    return Contains(m_FailedKeywords, set);
+    return ContainsKeywordSet(m_FailedKeywords, set);
 }
 
 ShaderSubProgram* ShaderStageProgram::FindBestVariantLocked(const ShaderKeywordSet& request) const
@@ -164,7 +164,7 @@ void ShaderStageProgram::CopyFailedKeywordSets(dynamic_array<ShaderKeywordSet>& 
 {
     ReadWriteLock::AutoReadLock lock(m_Lock);
     for (const ShaderKeywordSet& set : m_FailedKeywords)
-        if (!Contains(out, set))
+        if (!ContainsKeywordSet(out, set))
             out.push_back(set);
 }
 
@@ -172,7 +172,7 @@ bool ShaderStageProgram::HasVariantIn(const dynamic_array<ShaderKeywordSet>& set
 {
     ReadWriteLock::AutoReadLock lock(m_Lock);
     for (const ShaderKeywordSet& set : m_VariantKeywords)
-        if (Contains(sets, set))
+        if (ContainsKeywordSet(sets, set))
             return true;
     return false;
 }

@@ -17,6 +17,7 @@
 
 class ShaderSubProgram;
 
+bool ContainsKeywordSet(const dynamic_array<ShaderKeywordSet>& sets, const ShaderKeywordSet& set);
 // xxHash32 of the 40 bytes of a keyword set (seed 0x8f37154b).
 uint32_t HashKeywordSet(const ShaderKeywordSet& set);
 // Bits set in both, minus 16 for each bit set in the variant but not in the request.

@@ -22,8 +22,6 @@ Tarnix::InternalCallSite<Tarnix::String*(Tarnix::Object*, NativeBool)> s_ToJsonI
 Tarnix::InternalCallSite<Tarnix::Object*(Tarnix::String*, Tarnix::Object*, Tarnix::TypeObject*)> s_FromJsonInternal(
     "TrelmEngine.JsonUtility::FromJsonInternal(System.String,System.Object,System.Type)");
 
-bool IsEmpty(Tarnix::String* text) { return text == nullptr || text->GetLength() == 0; }
-
 // An engine object other than a behaviour script or a script-data asset, by its class alone (a
 // destroyed object is sorted the same).
 bool IsRefusedEngineObject(Tarnix::Object* object)
@@ -52,7 +50,7 @@ Tarnix::String* JsonUtility::ToJson(Tarnix::Object* obj, bool prettyPrint)
 
 Tarnix::Object* JsonUtility::FromJson(Tarnix::String* json, Tarnix::TypeObject* type)
 {
-    if (IsEmpty(json))
+    if (Tarnix::IsNullOrEmpty(json))
         return nullptr;
     if (type == nullptr)
         Tarnix::Raise(Tarnix::ArgumentNullException::New("type"));
@@ -70,7 +68,7 @@ Tarnix::Object* JsonUtility::FromJsonAs(Tarnix::String* json, Tarnix::Class* kla
 
 void JsonUtility::FromJsonOverwrite(Tarnix::String* json, Tarnix::Object* objectToOverwrite)
 {
-    if (IsEmpty(json))
+    if (Tarnix::IsNullOrEmpty(json))
         return;
     if (objectToOverwrite == nullptr)
         Tarnix::Raise(Tarnix::ArgumentNullException::New("objectToOverwrite"));

@@ -17,7 +17,7 @@ using TrelmEngine::Vector4;
 namespace
 {
 // "Class: message" of what the call raised.
-std::string Raised(const std::function<void()>& call)
+std::string RaisedIndexError(const std::function<void()>& call)
 {
     Tarnix::Exception* exception = ScriptingTest::RaisedAs<Tarnix::IndexOutOfRangeException>(call);
     return exception == nullptr ? "nothing" : "IndexOutOfRange: " + ScriptingTest::Utf8(exception->GetMessage());
@@ -47,12 +47,12 @@ TEST(Matrix4x4Tests, StorageIsColumnMajorAndIndicesAreChecked)
 
     for (int bad : {-1, 16})
     {
-        EXPECT_EQ("IndexOutOfRange: Invalid matrix index!", Raised([&] { m.SetItem(bad, 0.0f); }));
-        EXPECT_EQ("IndexOutOfRange: Invalid matrix index!", Raised([&] { (void)m.GetItem(bad); }));
+        EXPECT_EQ("IndexOutOfRange: Invalid matrix index!", RaisedIndexError([&] { m.SetItem(bad, 0.0f); }));
+        EXPECT_EQ("IndexOutOfRange: Invalid matrix index!", RaisedIndexError([&] { (void)m.GetItem(bad); }));
     }
-    EXPECT_EQ("IndexOutOfRange: Invalid matrix index!", Raised([&] { m.SetItem(0, 4, 1.0f); }))
+    EXPECT_EQ("IndexOutOfRange: Invalid matrix index!", RaisedIndexError([&] { m.SetItem(0, 4, 1.0f); }))
         << "row 0, column 4 is index 16";
-    EXPECT_EQ("IndexOutOfRange: Invalid column index!", Raised([&] { (void)m.GetColumn(4); }));
+    EXPECT_EQ("IndexOutOfRange: Invalid column index!", RaisedIndexError([&] { (void)m.GetColumn(4); }));
     EXPECT_EQ(16.0f, m.m33) << "a refused store changes nothing";
 }
 

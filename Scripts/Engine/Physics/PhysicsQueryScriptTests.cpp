@@ -249,7 +249,7 @@ TEST_F(PhysicsQueryScriptTests, TheModuleImageHoldsTheClasses)
     for (const char* name : {"Physics", "PhysicsScene", "RaycastHit", "QueryTriggerInteraction", "Collider", "BoxCollider", "SphereCollider",
                              "CapsuleCollider", "PhysicMaterial"})
         EXPECT_NE(nullptr, module->FindClass("TrelmEngine", name)) << name;
-    EXPECT_TRUE(Collider::StaticClass()->IsSubclassOf(Component::StaticClass(), false));
+    EXPECT_TRUE(Collider::StaticClass()->IsSubclassOf(TrelmEngine::Component::StaticClass(), false));
     EXPECT_FALSE(Collider::StaticClass()->IsSubclassOf(Behaviour::StaticClass(), false));
     for (Tarnix::Class* kind : {BoxCollider::StaticClass(), SphereCollider::StaticClass(), CapsuleCollider::StaticClass()})
         EXPECT_TRUE(kind->IsSubclassOf(Collider::StaticClass(), false)) << kind->GetName();

@@ -35,10 +35,6 @@ TransitionTriggers* Required(TransitionTriggers* triggers)
     return triggers;
 }
 
-bool IsEmpty(Tarnix::String* text)
-{
-    return text == nullptr || text->GetLength() == 0;
-}
 } // namespace
 
 void Selectable::Ctor()
@@ -298,7 +294,7 @@ void Selectable::FireTrigger(Tarnix::String* name)
     if (m_Transition != TransitionKind::Animation)
         return;
     TE::Animator* animator = GetAnimator();
-    if (!IsAlive(animator) || !animator->GetIsActiveAndEnabled() || !animator->GetHasBoundPlayables() || IsEmpty(name))
+    if (!IsAlive(animator) || !animator->GetIsActiveAndEnabled() || !animator->GetHasBoundPlayables() || Tarnix::IsNullOrEmpty(name))
         return;
     TransitionTriggers* triggers = Required(m_AnimationTriggers);
     for (Tarnix::String* each : {triggers->m_NormalTrigger, triggers->m_HighlightedTrigger, triggers->m_PressedTrigger, triggers->m_SelectedTrigger,

@@ -33,7 +33,7 @@
 namespace Game
 {
 namespace TE = TrelmEngine;
-using namespace OnlineTools;
+namespace OT = OnlineTools;
 using Tarnix::Collector;
 using Tarnix::String;
 
@@ -68,9 +68,9 @@ void ChatPanel::Open()
     Collector::StoreReference(&messageHandler, Bound<MessageHandler>(this, "OnChatMessage", 1));
     if (!historyLoaded)
         OnlineSession::RequestList();
-    const bool signedIn = SignedIn();
-    SetActive(loginPrompt, !signedIn);
-    SetActive(inputArea, signedIn);
+    const bool signedIn = OT::SignedIn();
+    OT::SetActive(loginPrompt, !signedIn);
+    OT::SetActive(inputArea, signedIn);
 }
 
 void ChatPanel::Close()
@@ -93,7 +93,7 @@ void ChatPanel::CloseSilently()
 
 void ChatPanel::CheckConnection()
 {
-    SetActive(onlineContent, false);
+    OT::SetActive(onlineContent, false);
     StartCoroutine(ShowIfConnected());
 }
 
@@ -121,8 +121,8 @@ void ChatPanel::SendMessage()
 
 void ChatPanel::StartSendCooldown()
 {
-    SetActive(sendButton, false);
-    SetActive(sendIcon, false);
+    OT::SetActive(sendButton, false);
+    OT::SetActive(sendIcon, false);
     StartCoroutine(SendCooldown());
 }
 
@@ -141,8 +141,8 @@ void ChatPanel::LoginClicked()
 
 void ChatPanel::OnLoggedIn()
 {
-    SetActive(loginPrompt, false);
-    SetActive(inputArea, true);
+    OT::SetActive(loginPrompt, false);
+    OT::SetActive(inputArea, true);
     AppData::SendProfile();
 }
 
@@ -229,7 +229,7 @@ void OnlineUsersPopup::RequestUsers()
         return;
     auto* request = NewRecord<UserListRequest>();
     Collector::StoreReference(&request->userId, AppData::get_Current()->userId);
-    OnlineSession::Emit(Text(GameNames::kEventUserList), request, OnlineReplies::To("Users"));
+    OnlineSession::Emit(OT::Text(GameNames::kEventUserList), request, OnlineReplies::To("Users"));
 }
 
 void OnlineUsersPopup::OnUsersReply(OnlineReply* reply)
@@ -251,7 +251,7 @@ void OnlineUsersPopup::ShowUsers(UserListReply* reply)
 void OnlineUsersPopup::Fill(Tarnix::List<PlayerInfo*>* users)
 {
     loaded = true;
-    SetActive(loadingIndicator, false);
+    OT::SetActive(loadingIndicator, false);
     if (!TE::Object::op_Implicit(grid))
         return;
     const int32_t count = users->Count();
@@ -279,7 +279,7 @@ void OnlineUsersPopup::Close()
 void OnlineUsersPopup::Invite()
 {
     SoundShortcuts::PlayClick();
-    if (SignedIn())
+    if (OT::SignedIn())
         Share();
     else
         FacebookManager::GetInstance()->LogIn(Bound<FacebookManager::Callback>(this, "OnLoggedInForInvite", 0));
@@ -293,7 +293,7 @@ void OnlineUsersPopup::OnLoggedInForInvite()
 
 void OnlineUsersPopup::Share()
 {
-    FacebookManager::GetInstance()->FeedShare(Text(GameNames::kInvitationShare), Bound<FacebookManager::Callback>(this, "NoOp", 0));
+    FacebookManager::GetInstance()->FeedShare(OT::Text(GameNames::kInvitationShare), Bound<FacebookManager::Callback>(this, "NoOp", 0));
 }
 
 void RegisterChatPanel(Tarnix::Image* game)

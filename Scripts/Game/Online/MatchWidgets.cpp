@@ -38,7 +38,7 @@
 namespace Game
 {
 namespace TE = TrelmEngine;
-using namespace OnlineTools;
+namespace OT = OnlineTools;
 using Tarnix::Collector;
 using Tarnix::String;
 using ScreenTexts::SetLabel;
@@ -61,7 +61,7 @@ MatchPlayerPanel* FindRow(Tarnix::List<MatchPlayerPanel*>* panels, bool own)
     {
         if (!TE::Object::op_Implicit(panel) || panel->player == nullptr)
             continue;
-        if (SameText(panel->player->socketId, self) != own)
+        if (OT::SameText(panel->player->socketId, self) != own)
             continue;
         if (found != nullptr)
             return nullptr;
@@ -72,7 +72,7 @@ MatchPlayerPanel* FindRow(Tarnix::List<MatchPlayerPanel*>* panels, bool own)
 
 void EmitKeyed(const char* event)
 {
-    OnlineSession::Emit(Text(event), RoomKeyPayload::Current(), nullptr);
+    OnlineSession::Emit(OT::Text(event), RoomKeyPayload::Current(), nullptr);
 }
 } // namespace
 
@@ -106,7 +106,7 @@ void MatchPlayerPanel::SetMonsters(int32_t n)
 
 void MatchPlayerPanel::ShowQuickMessage(int32_t index)
 {
-    SetActive(bubble, true);
+    OT::SetActive(bubble, true);
     SetLabel(bubbleLabel, QuickChatPanel::PhraseText(index));
     StartCoroutine(HideBubble());
 }
@@ -124,7 +124,7 @@ void RoomPlayerRow::Setup(PlayerInfo* info)
         return;
     SetLabel(nameLabel, info->name);
     const bool winner = info->socketId != nullptr && OnlineRoomState::winnerSocketId != nullptr && info->socketId->Equals(OnlineRoomState::winnerSocketId);
-    SetLabel(resultLabel, Text(winner ? GameNames::kTextWinner : GameNames::kTextOtherPlayer));
+    SetLabel(resultLabel, OT::Text(winner ? GameNames::kTextWinner : GameNames::kTextOtherPlayer));
     if (TE::Object::op_Implicit(resultLabel))
         resultLabel->SetColor(winner ? TE::Color{1.0f, 0.92156863f, 0.015686275f, 1.0f} : TE::Color{1.0f, 0.5294118f, 1.0f, 1.0f});
     Avatar::Show(this, info->id, info->country, avatar, flag);
@@ -140,7 +140,7 @@ void MatchHud::Start()
 
 void MatchHud::Init()
 {
-    SetActive(rowContainer, true);
+    OT::SetActive(rowContainer, true);
     Tarnix::List<PlayerInfo*>* players = OnlineRoomState::players;
     if (panels != nullptr)
         for (int32_t i = 0; i < panels->Count(); ++i)
@@ -207,7 +207,7 @@ void MatchController::OnOwnMonsterKilled()
         auto* payload = NewRecord<CountPayload>();
         Collector::StoreReference(&payload->roomKey, OnlineRoomState::roomKey);
         payload->count = own->get_MonstersLeft();
-        OnlineSession::Emit(Text(GameNames::kEventCount), payload, nullptr);
+        OnlineSession::Emit(OT::Text(GameNames::kEventCount), payload, nullptr);
         return;
     }
     Collector::StoreReference(&OnlineRoomState::winnerSocketId, OwnId());
@@ -225,7 +225,7 @@ void MatchController::OnOwnGameOver()
 
 void MatchController::OnOpponentWon(String* socketId)
 {
-    if (SameText(socketId, OwnId()))
+    if (OT::SameText(socketId, OwnId()))
         return;
     Collector::StoreReference(&OnlineRoomState::winnerSocketId, socketId);
     if (OnlineDefeatPopup* popup = OnlineDefeatPopup::FindLoaded())
@@ -234,7 +234,7 @@ void MatchController::OnOpponentWon(String* socketId)
 
 void MatchController::OnOpponentLost(String* socketId)
 {
-    if (SameText(socketId, OwnId()))
+    if (OT::SameText(socketId, OwnId()))
         return;
     Collector::StoreReference(&OnlineRoomState::winnerSocketId, OwnId());
     if (OnlineWinPopup* popup = OnlineWinPopup::FindLoaded())
@@ -243,10 +243,10 @@ void MatchController::OnOpponentLost(String* socketId)
 
 void MatchController::OnCountUpdate(String* socketId, int32_t count)
 {
-    if (panels == nullptr || IsEmpty(socketId))
+    if (panels == nullptr || Tarnix::IsNullOrEmpty(socketId))
         return;
     for (MatchPlayerPanel* panel : *panels)
-        if (TE::Object::op_Implicit(panel) && panel->player != nullptr && SameText(panel->player->socketId, socketId))
+        if (TE::Object::op_Implicit(panel) && panel->player != nullptr && OT::SameText(panel->player->socketId, socketId))
         {
             panel->SetMonsters(count);
             return;
@@ -259,7 +259,7 @@ void QuickChatPanel::TypeInitializer()
 {
     auto* phrases = Tarnix::List<String*>::New();
     for (const char* phrase : GameNames::kQuickPhrases)
-        phrases->Add(Text(phrase));
+        phrases->Add(OT::Text(phrase));
     Collector::StoreReference(&Phrases, phrases);
 }
 
@@ -275,13 +275,13 @@ void QuickChatPanel::Show()
 {
     if (cooldown != 0)
         return;
-    SetActive(panel, true);
+    OT::SetActive(panel, true);
     SetLabel(countdownLabel, std::string());
 }
 
 void QuickChatPanel::Hide()
 {
-    SetActive(panel, false);
+    OT::SetActive(panel, false);
 }
 
 void QuickChatPanel::StartCooldown()
@@ -308,7 +308,7 @@ void QuickChatButton::OnClick()
     auto* payload = NewRecord<QuickMessagePayload>();
     Collector::StoreReference(&payload->roomKey, OnlineRoomState::roomKey);
     payload->index = index;
-    OnlineSession::Emit(Text(GameNames::kEventQuickMessage), payload, nullptr);
+    OnlineSession::Emit(OT::Text(GameNames::kEventQuickMessage), payload, nullptr);
 }
 
 void QuickChatToggle::OnClick()
@@ -354,13 +354,13 @@ void StickerPicker::Toggle()
         Hide();
         return;
     }
-    SetActive(panel, true);
+    OT::SetActive(panel, true);
     shown = true;
 }
 
 void StickerPicker::Hide()
 {
-    SetActive(panel, false);
+    OT::SetActive(panel, false);
     shown = false;
 }
 
@@ -380,7 +380,7 @@ void StickerButton::OnClick()
     auto* message = NewRecord<ChatMessage>();
     Collector::StoreReference(&message->senderId, profile->userId);
     Collector::StoreReference(&message->senderName, profile->userName);
-    Collector::StoreReference(&message->text, Text(GameNames::kStickerLineText));
+    Collector::StoreReference(&message->text, OT::Text(GameNames::kStickerLineText));
     message->stickerIndex = index;
     message->kind = ChatMessage::kSticker;
     Collector::StoreReference(&message->country, profile->countryCode);
@@ -410,7 +410,7 @@ void ChatLineRow::Setup(ChatMessage* shown)
         return;
     Collector::StoreReference(&message, shown);
     SetLabel(senderLabel, shown->senderName);
-    if (SameText(shown->senderId, AppData::get_Current()->userId))
+    if (OT::SameText(shown->senderId, AppData::get_Current()->userId))
     {
         if (TE::Object::op_Implicit(background))
             background->SetColor(ownColor);
@@ -420,14 +420,14 @@ void ChatLineRow::Setup(ChatMessage* shown)
     switch (shown->kind)
     {
     case ChatMessage::kText:
-        SetActive(textGroup, true);
+        OT::SetActive(textGroup, true);
         SetLabel(textLabel, shown->text);
         if (TE::Object::op_Implicit(background) && TE::Object::op_Implicit(textLabel))
             background->SetDimensions(kWidth, textLabel->GetHeight() + kTextPadding);
         break;
     case ChatMessage::kSticker:
     {
-        SetActive(stickerGroup, true);
+        OT::SetActive(stickerGroup, true);
         if (TE::Object::op_Implicit(stickerSprite))
         {
             stickerSprite->GetGameObject()->SetActive(true);
@@ -441,7 +441,7 @@ void ChatLineRow::Setup(ChatMessage* shown)
         break;
     }
     case ChatMessage::kNotice:
-        SetActive(noticeGroup, true);
+        OT::SetActive(noticeGroup, true);
         break;
     default:
         break;
@@ -457,37 +457,37 @@ void InviteRow::Setup(PlayerInfo* shown)
         return;
     Collector::StoreReference(&user, shown);
     SetLabel(nameLabel, shown->name);
-    SetActive(inviteButton, shown->id == nullptr || !OnlineRoomState::GetInvited()->Contains(shown->id));
+    OT::SetActive(inviteButton, shown->id == nullptr || !OnlineRoomState::GetInvited()->Contains(shown->id));
     Avatar::Show(this, shown->id, shown->country, picture, flag);
 }
 
 void InviteRow::OnInviteClick()
 {
     SoundShortcuts::PlayClick();
-    if (user == nullptr || IsEmpty(user->id) || OnlineRoomState::GetInvited()->Contains(user->id))
+    if (user == nullptr || Tarnix::IsNullOrEmpty(user->id) || OnlineRoomState::GetInvited()->Contains(user->id))
         return;
     String* code = OnlineRoomState::GetRoomCode();
-    if (IsEmpty(code))
+    if (Tarnix::IsNullOrEmpty(code))
     {
         if (MessagePopup* popup = MessagePopup::FindLoaded())
         {
             auto* confirm = static_cast<Callback*>(Tarnix::Delegate::Create(
                 Callback::StaticClass(), this, StaticClass()->FindOwnMethod("LoadOnlineMenu", 0)));
-            popup->Show(String::Empty(), Text(GameNames::kMessageInviteNeedsRoom), confirm, nullptr);
+            popup->Show(String::Empty(), OT::Text(GameNames::kMessageInviteNeedsRoom), confirm, nullptr);
             if (TE::Object::op_Implicit(popup))
                 popup->SingleButton();
         }
         return;
     }
     OnlineRoomState::GetInvited()->Add(user->id);
-    SetActive(inviteButton, false);
+    OT::SetActive(inviteButton, false);
     auto* payload = NewRecord<InvitePayload>();
     const std::string text =
         std::string(GameNames::kInviteBeforeCode) + Tarnix::Utf8Of(code) + GameNames::kInviteBeforeName + (user->name ? Tarnix::Utf8Of(user->name) : std::string()) +
         GameNames::kInviteAfterName;
-    Collector::StoreReference(&payload->text, Text(text));
+    Collector::StoreReference(&payload->text, OT::Text(text));
     Collector::StoreReference(&payload->socketId, user->socketId);
-    OnlineSession::Emit(Text(GameNames::kEventInvite), payload, nullptr);
+    OnlineSession::Emit(OT::Text(GameNames::kEventInvite), payload, nullptr);
 }
 
 void InviteRow::LoadOnlineMenu()
@@ -499,7 +499,7 @@ void InviteRow::LoadOnlineMenu()
 
 void OnlineOnlyObject::Start()
 {
-    SetActive(target, GameMode::IsMode3());
+    OT::SetActive(target, GameMode::IsMode3());
 }
 
 void RegisterMatchWidgets(Tarnix::Image* game)

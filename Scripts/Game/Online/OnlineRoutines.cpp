@@ -20,7 +20,7 @@
 namespace Game
 {
 namespace TE = TrelmEngine;
-using namespace OnlineTools;
+namespace OT = OnlineTools;
 
 Tarnix::IEnumerator* OnlineRoutine::New(TE::MonoBehaviour* owner, int32_t kind)
 {
@@ -41,7 +41,7 @@ bool OnlineRoutine::MoveNext()
     case kHideBubble:
         if (first)
             return WaitSeconds(MatchPlayerPanel::kBubbleSeconds);
-        SetActive(static_cast<MatchPlayerPanel*>(owner)->bubble, false);
+        OT::SetActive(static_cast<MatchPlayerPanel*>(owner)->bubble, false);
         return Finish();
     case kMatchSeconds:
         if (!first)
@@ -80,7 +80,7 @@ bool OnlineRoutine::MoveNext()
         if (first)
             return WaitSeconds(ChatPanel::kConnectionCheckDelay);
         if (OnlineSession::Connected())
-            SetActive(static_cast<ChatPanel*>(owner)->onlineContent, true);
+            OT::SetActive(static_cast<ChatPanel*>(owner)->onlineContent, true);
         return Finish();
     case kDeactivateAfterClose:
     {
@@ -96,8 +96,8 @@ bool OnlineRoutine::MoveNext()
         if (first)
             return WaitSeconds(ChatPanel::kSendCooldownSeconds);
         auto* chat = static_cast<ChatPanel*>(owner);
-        SetActive(chat->sendButton, true);
-        SetActive(chat->sendIcon, true);
+        OT::SetActive(chat->sendButton, true);
+        OT::SetActive(chat->sendIcon, true);
         return Finish();
     }
     default:

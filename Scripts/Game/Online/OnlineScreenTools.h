@@ -18,11 +18,6 @@ inline std::string Utf8(Tarnix::String* text)
     return text ? Tarnix::Utf8Of(text) : std::string();
 }
 
-inline bool IsEmpty(Tarnix::String* text)
-{
-    return text == nullptr || text->GetLength() == 0;
-}
-
 // Ordinal equality of two present texts.
 inline bool SameText(Tarnix::String* a, Tarnix::String* b)
 {
@@ -37,6 +32,6 @@ inline void SetActive(TrelmEngine::GameObject* object, bool active)
 
 inline bool SignedIn()
 {
-    return !IsEmpty(AppData::get_Current()->userId);
+    return !Tarnix::IsNullOrEmpty(AppData::get_Current()->userId);
 }
 } // namespace Game::OnlineTools

@@ -31,7 +31,7 @@
 namespace Game
 {
 namespace TE = TrelmEngine;
-using namespace OnlineTools;
+namespace OT = OnlineTools;
 using Tarnix::Collector;
 using Tarnix::String;
 
@@ -39,7 +39,7 @@ namespace
 {
 void WarnUnreadable(const char* prefix, SocketEvent* event, const Tarnix::ManagedException& failure)
 {
-    TE::Debug::LogWarning(Text(prefix + Utf8(event->name) + ": " + Utf8(failure.GetException()->GetMessage())));
+    TE::Debug::LogWarning(OT::Text(prefix + OT::Utf8(event->name) + ": " + OT::Utf8(failure.GetException()->GetMessage())));
 }
 
 // The event's data read as a T; null for an event without data, and null with one warning for
@@ -66,7 +66,7 @@ bool TwoDistinctPlayers(Tarnix::List<PlayerInfo*>* players)
         return false;
     PlayerInfo* first = (*players)[0];
     PlayerInfo* second = (*players)[1];
-    return first && second && !IsEmpty(first->socketId) && !IsEmpty(second->socketId) && !first->socketId->Equals(second->socketId);
+    return first && second && !Tarnix::IsNullOrEmpty(first->socketId) && !Tarnix::IsNullOrEmpty(second->socketId) && !first->socketId->Equals(second->socketId);
 }
 
 void ShowNotice(const char* message)
@@ -74,7 +74,7 @@ void ShowNotice(const char* message)
     if (RoomSearchPopup* search = RoomSearchPopup::FindLoaded())
         search->ClosePopup();
     if (MessagePopup* popup = MessagePopup::FindLoaded())
-        popup->Show(Text(GameNames::kNoticeTitle), Text(message), nullptr, nullptr);
+        popup->Show(OT::Text(GameNames::kNoticeTitle), OT::Text(message), nullptr, nullptr);
 }
 
 OnlineClient::Handler* HandlerOf(OnlineSession* session, const char* method)
@@ -121,7 +121,7 @@ bool OnlineSession::HoldsHandlers()
         return false;
     Tarnix::Monitor::Scope guard(client->handlersLock);
     Tarnix::List<OnlineClient::Handler*>* list = nullptr;
-    if (!client->handlers->TryGetValue(Text(GameNames::kOnlineEventOpen), list))
+    if (!client->handlers->TryGetValue(OT::Text(GameNames::kOnlineEventOpen), list))
         return false;
     for (OnlineClient::Handler* handler : *list)
         if (handler && handler->GetTarget() == this)
@@ -142,7 +142,7 @@ void OnlineSession::RegisterHandlers()
     else
         Collector::StoreReference(&registeredReplies, Tarnix::List<String*>::New());
     for (const HandlerEntry& entry : kHandlers)
-        client->On(Text(entry.event), HandlerOf(this, entry.method));
+        client->On(OT::Text(entry.event), HandlerOf(this, entry.method));
 }
 
 String* OnlineSession::get_ConnectionId()
@@ -171,13 +171,13 @@ void OnlineSession::EmitWithAck(String* eventName, Tarnix::Object* data, int32_t
         session->client->Emit(eventName, JsonObject::FromText(JsonHelper::ToJson(data)));
     else
         session->client->Emit(eventName);
-    const std::string name = Utf8(eventName);
-    String* key = Text(name + GameNames::kReplySeparator + std::to_string(index));
+    const std::string name = OT::Utf8(eventName);
+    String* key = OT::Text(name + GameNames::kReplySeparator + std::to_string(index));
     if (callback == nullptr || session->registeredReplies->Contains(key))
         return;
     session->registeredReplies->Add(key);
     const std::string replyName = index < 1 ? name + GameNames::kReplySuffix : name + GameNames::kReplyIndexSuffix + std::to_string(index);
-    session->client->On(Text(replyName), static_cast<OnlineClient::Handler*>(Tarnix::Delegate::Create(
+    session->client->On(OT::Text(replyName), static_cast<OnlineClient::Handler*>(Tarnix::Delegate::Create(
                                              OnlineClient::Handler::StaticClass(), handler, OnlineReplyHandler::StaticClass()->FindOwnMethod("OnReply", 1))));
 }
 
@@ -186,7 +186,7 @@ void OnlineSession::SendRecord(Tarnix::Object* record)
     OnlineSession* session = FindLoaded();
     if (!Connected() || session == nullptr || !TE::Object::op_Implicit(session->client))
         return;
-    session->client->Emit(Text(GameNames::kEventChatSend), JsonObject::FromText(JsonHelper::ToJson(record)));
+    session->client->Emit(OT::Text(GameNames::kEventChatSend), JsonObject::FromText(JsonHelper::ToJson(record)));
 }
 
 void OnlineSession::RequestList()
@@ -194,7 +194,7 @@ void OnlineSession::RequestList()
     OnlineSession* session = FindLoaded();
     if (!Connected() || session == nullptr || !TE::Object::op_Implicit(session->client))
         return;
-    session->client->Emit(Text(GameNames::kEventChatHistoryRequest));
+    session->client->Emit(OT::Text(GameNames::kEventChatHistoryRequest));
 }
 
 void OnlineReplyHandler::OnReply(SocketEvent* event)
@@ -222,13 +222,13 @@ void OnlineSession::OnOpen(SocketEvent*)
 {
     // On the receive thread: the id straight from this session's client, no engine lookup.
     SetConnected(true);
-    TE::Debug::Log(Text(GameNames::kLogOnlineConnected + Utf8(client ? client->get_ConnectionId() : nullptr)));
+    TE::Debug::Log(OT::Text(GameNames::kLogOnlineConnected + OT::Utf8(client ? client->get_ConnectionId() : nullptr)));
 }
 
 void OnlineSession::OnClose(SocketEvent*)
 {
     SetConnected(false);
-    TE::Debug::Log(Text(GameNames::kLogOnlineDisconnected));
+    TE::Debug::Log(OT::Text(GameNames::kLogOnlineDisconnected));
 }
 
 void OnlineSession::OnChatHistory(SocketEvent* event)
@@ -242,7 +242,7 @@ void OnlineSession::OnChatHistory(SocketEvent* event)
 
 void OnlineSession::OnChatMessage(SocketEvent* event)
 {
-    const std::string scene = Utf8(TE::SceneManagement::SceneManager::GetActiveScene().GetName());
+    const std::string scene = OT::Utf8(TE::SceneManagement::SceneManager::GetActiveScene().GetName());
     if (scene != GameNames::kSceneOnlineMenu && scene != GameNames::kSceneOnlineMenuNotch)
         return;
     ChatMessage* message = Read<ChatMessage>(event);
@@ -258,7 +258,7 @@ void OnlineSession::StartMatch(String* key, Tarnix::List<PlayerInfo*>* players, 
     // is not two distinct players, starts nothing.
     if (!IsWellFormedRoomKey(key) || !TwoDistinctPlayers(players))
     {
-        TE::Debug::LogWarning(Text(GameNames::kLogMatchStartRefused + Utf8(key)));
+        TE::Debug::LogWarning(OT::Text(GameNames::kLogMatchStartRefused + OT::Utf8(key)));
         return;
     }
     Collector::StoreReference(&OnlineRoomState::players, players);
@@ -273,7 +273,7 @@ void OnlineSession::StartMatch(String* key, Tarnix::List<PlayerInfo*>* players, 
             RoomWaitingBar::pending = false;
     }
     OnlineRoomState::roomStatus = 2;
-    TE::SceneManagement::SceneManager::LoadSceneAsync(Text(GameNames::kSceneBoard));
+    TE::SceneManagement::SceneManager::LoadSceneAsync(OT::Text(GameNames::kSceneBoard));
 }
 
 void OnlineSession::OnMatchStart(SocketEvent* event)

@@ -45,7 +45,7 @@
 namespace Game
 {
 namespace TE = TrelmEngine;
-using namespace OnlineTools;
+namespace OT = OnlineTools;
 using Tarnix::Collector;
 using Tarnix::String;
 using ScreenTexts::SetLabel;
@@ -56,7 +56,7 @@ void ShowMessage(const char* message)
 {
     if (MessagePopup* popup = MessagePopup::FindLoaded())
     {
-        popup->Show(String::Empty(), Text(message), nullptr, nullptr);
+        popup->Show(String::Empty(), OT::Text(message), nullptr, nullptr);
         if (TE::Object::op_Implicit(popup))
             popup->SingleButton();
     }
@@ -78,21 +78,21 @@ void ClosePanel(PopupPanel* popup)
 void LeaveAndReset()
 {
     if (OnlineRoomState::IsInRoom())
-        OnlineSession::Emit(Text(GameNames::kEventLeaveRoom), RoomKeyPayload::Current(), nullptr);
+        OnlineSession::Emit(OT::Text(GameNames::kEventLeaveRoom), RoomKeyPayload::Current(), nullptr);
     OnlineRoomState::Reset();
 }
 
 // "<prefix><user id>_<monsters>_<stake>_<players>_<code>".
 String* BuildKey(int32_t monsters, int32_t stake)
 {
-    return Text(std::string(GameNames::kRoomPrefix) + Utf8(AppData::get_Current()->userId) + "_" + std::to_string(monsters) + "_" +
-                std::to_string(stake) + "_" + std::to_string(GameNames::kRoomPlayers) + "_" + Utf8(OnlineRoomState::MakeRoomCode()));
+    return OT::Text(std::string(GameNames::kRoomPrefix) + OT::Utf8(AppData::get_Current()->userId) + "_" + std::to_string(monsters) + "_" +
+                std::to_string(stake) + "_" + std::to_string(GameNames::kRoomPlayers) + "_" + OT::Utf8(OnlineRoomState::MakeRoomCode()));
 }
 
 // A typed count: decimal digits only (no sign, no spaces), at most 50.
 int32_t TypedMonsters(String* text)
 {
-    const std::string typed = Utf8(text);
+    const std::string typed = OT::Utf8(text);
     if (typed.empty() || typed.size() > 9)
         return -1;
     int32_t value = 0;
@@ -135,7 +135,7 @@ void FillRows(Tarnix::List<RoomPlayerRow*>* rows)
 void AddProgress(const char* const* ids, size_t count, int32_t amount)
 {
     for (size_t i = 0; i < count; ++i)
-        Achievements::AddProgress(Text(ids[i]), amount);
+        Achievements::AddProgress(OT::Text(ids[i]), amount);
 }
 
 void StopMonsterCounter()
@@ -157,7 +157,7 @@ OnlineStats* Result(int32_t wins, int32_t losses, int32_t matchPoints)
 void LoadOnlineMenuScene()
 {
     TE::SceneManagement::SceneManager::LoadSceneAsync(
-        Text(ScreenUtil::IsNotchedScreen() ? GameNames::kSceneOnlineMenuNotch : GameNames::kSceneOnlineMenu));
+        OT::Text(ScreenUtil::IsNotchedScreen() ? GameNames::kSceneOnlineMenuNotch : GameNames::kSceneOnlineMenu));
 }
 
 bool IsWellFormedRoomKey(String* key)
@@ -207,13 +207,13 @@ void OnlineReplies::Users(OnlineReply* reply)
 
 void RoomCreatePopup::Open()
 {
-    SetActive(optionsPanel, true);
-    SetActive(createPanel, true);
+    OT::SetActive(optionsPanel, true);
+    OT::SetActive(createPanel, true);
 }
 
 void RoomCreatePopup::SetCreatePanelVisible(bool visible)
 {
-    SetActive(createPanel, visible);
+    OT::SetActive(createPanel, visible);
 }
 
 void RoomCreatePopup::ChooseStake(int32_t level)
@@ -224,9 +224,9 @@ void RoomCreatePopup::ChooseStake(int32_t level)
     if (stakeMarks != nullptr)
     {
         for (TE::GameObject* mark : *stakeMarks)
-            SetActive(mark, false);
+            OT::SetActive(mark, false);
         if (level < stakeMarks->Count())
-            SetActive((*stakeMarks)[level], true);
+            OT::SetActive((*stakeMarks)[level], true);
     }
     stake = level;
 }
@@ -239,17 +239,17 @@ void RoomCreatePopup::Create()
     const int32_t monsters = TypedMonsters(monstersInput->GetValue());
     if (monsters < OnlineRoomState::kMinMonsters || monsters > OnlineRoomState::kMaxMonsters)
         return;
-    SetActive(optionsPanel, false);
+    OT::SetActive(optionsPanel, false);
     // The key carries the number's own digits: a typed "+7" or "007" keeps the key readable.
     Collector::StoreReference(&OnlineRoomState::roomKey, BuildKey(monsters, stake));
-    OnlineSession::Emit(Text(GameNames::kEventCreateRoom), CreateRoomPayload::Current(), OnlineReplies::To("RoomCreated"));
+    OnlineSession::Emit(OT::Text(GameNames::kEventCreateRoom), CreateRoomPayload::Current(), OnlineReplies::To("RoomCreated"));
 }
 
 void RoomCreatePopup::OnRoomCreated(OnlineReply* reply)
 {
     SetPlayers(reply);
     OnlineRoomState::joined = true;
-    SetActive(createPanel, false);
+    OT::SetActive(createPanel, false);
     if (RoomCreatedPanel* created = RoomCreatedPanel::FindLoaded())
         created->Show();
     OnlineRoomState::roomStatus = 1;
@@ -259,13 +259,13 @@ void RoomCreatePopup::OnRoomCreated(OnlineReply* reply)
 
 void RoomCreatedPanel::Show()
 {
-    SetActive(panel, true);
-    SetLabel(codeLabel, GameNames::kLabelRoomCodePrefix + Utf8(OnlineRoomState::GetRoomCode()));
+    OT::SetActive(panel, true);
+    SetLabel(codeLabel, GameNames::kLabelRoomCodePrefix + OT::Utf8(OnlineRoomState::GetRoomCode()));
 }
 
 void RoomCreatedPanel::Hide()
 {
-    SetActive(panel, false);
+    OT::SetActive(panel, false);
 }
 
 void RoomCreatedPanel::Minimize()
@@ -286,8 +286,8 @@ void RoomWaitingBar::Start()
 void RoomWaitingBar::Show()
 {
     pending = true;
-    SetActive(bar, true);
-    SetLabel(codeLabel, GameNames::kLabelRoomCodePrefix + Utf8(OnlineRoomState::GetRoomCode()));
+    OT::SetActive(bar, true);
+    SetLabel(codeLabel, GameNames::kLabelRoomCodePrefix + OT::Utf8(OnlineRoomState::GetRoomCode()));
 }
 
 void RoomWaitingBar::ToggleDetails()
@@ -301,15 +301,15 @@ void RoomWaitingBar::LeaveRoom()
 {
     SoundShortcuts::PlayClick();
     LeaveAndReset();
-    SetActive(bar, false);
-    SetActive(details, false);
+    OT::SetActive(bar, false);
+    OT::SetActive(details, false);
     pending = false;
 }
 
 void RoomWaitingBar::Hide()
 {
-    SetActive(details, false);
-    SetActive(bar, false);
+    OT::SetActive(details, false);
+    OT::SetActive(bar, false);
     pending = false;
 }
 
@@ -366,8 +366,8 @@ void OnlinePlayPopup::Open()
 {
     OpenPanel(popup);
     SoundShortcuts::PlayCueC();
-    SetActive(searchingPanel, false);
-    SetActive(choicePanel, true);
+    OT::SetActive(searchingPanel, false);
+    OT::SetActive(choicePanel, true);
 }
 
 void OnlinePlayPopup::CloseAndLeave()
@@ -380,12 +380,12 @@ void OnlinePlayPopup::CloseAndLeave()
 void OnlinePlayPopup::QuickMatch()
 {
     SoundShortcuts::PlayClick();
-    SetActive(choicePanel, false);
-    SetActive(searchingPanel, true);
+    OT::SetActive(choicePanel, false);
+    OT::SetActive(searchingPanel, true);
     const int32_t monsters = TE::Random::Range(OnlineRoomState::kMinMonsters, OnlineRoomState::kMaxMonsters);
     const int32_t stakeLevel = TE::Random::Range(0, 3);
     Collector::StoreReference(&OnlineRoomState::roomKey, BuildKey(monsters, stakeLevel));
-    OnlineSession::Emit(Text(GameNames::kEventQuickMatch), CreateRoomPayload::Current(), OnlineReplies::To("QuickMatch"));
+    OnlineSession::Emit(OT::Text(GameNames::kEventQuickMatch), CreateRoomPayload::Current(), OnlineReplies::To("QuickMatch"));
 }
 
 void OnlinePlayPopup::OnQuickMatchReply(OnlineReply* reply)
@@ -429,7 +429,7 @@ void OnlineDefeatPopup::Open()
     StoreRatingTrigger::finishedGames = WrappingAdd(StoreRatingTrigger::finishedGames, 1);
     AppData::SendProfile();
     StopMonsterCounter();
-    AdsController::GetInstance()->CountPlacement(Text(GameNames::kPlacementGameOver));
+    AdsController::GetInstance()->CountPlacement(OT::Text(GameNames::kPlacementGameOver));
     AddProgress(GameNames::kOnlineMatchAchievements, std::size(GameNames::kOnlineMatchAchievements), 1);
 }
 
@@ -461,7 +461,7 @@ void OnlineWinPopup::Open()
     StoreRatingTrigger::finishedGames = WrappingAdd(StoreRatingTrigger::finishedGames, 1);
     AppData::SendProfile();
     StopMonsterCounter();
-    AdsController::GetInstance()->CountPlacement(Text(GameNames::kPlacementLevelEnd));
+    AdsController::GetInstance()->CountPlacement(OT::Text(GameNames::kPlacementLevelEnd));
     AddProgress(GameNames::kOnlineMatchAchievements, std::size(GameNames::kOnlineMatchAchievements), 1);
     if (reward > 0)
         AddProgress(GameNames::kOnlinePointsAchievements, std::size(GameNames::kOnlinePointsAchievements), reward);
@@ -485,8 +485,8 @@ void RoomListPopup::Open()
         for (int32_t i = container->GetChildCount() - 1; i >= 0; --i)
             TE::Object::Destroy(container->GetChild(i)->GetGameObject());
     }
-    SetActive(loadingIndicator, true);
-    OnlineSession::Emit(Text(GameNames::kEventRoomList), nullptr, OnlineReplies::To("RoomList"));
+    OT::SetActive(loadingIndicator, true);
+    OnlineSession::Emit(OT::Text(GameNames::kEventRoomList), nullptr, OnlineReplies::To("RoomList"));
 }
 
 void RoomListPopup::OnRoomList(OnlineReply* reply)
@@ -502,7 +502,7 @@ void RoomListPopup::OnRoomList(OnlineReply* reply)
 
 void RoomListPopup::Fill(Tarnix::List<String*>* keys)
 {
-    SetActive(loadingIndicator, false);
+    OT::SetActive(loadingIndicator, false);
     if (!TE::Object::op_Implicit(grid))
         return;
     TE::Transform* container = grid->GetTransform();
@@ -538,7 +538,7 @@ bool RoomListRow::Setup(String* key)
     const int32_t stake = OnlineRoomState::GetStakeLevel();
     Collector::StoreReference(&OnlineRoomState::roomKey, stored);
     SetLabel(monstersLabel, GameNames::kLabelMonstersPrefix + std::to_string(monsters));
-    SetLabel(stakeLabel, Text(GameNames::kStakeTexts[stake]));
+    SetLabel(stakeLabel, OT::Text(GameNames::kStakeTexts[stake]));
     Avatar::Show(this, creator, nullptr, avatar, nullptr);
     return true;
 }
@@ -561,9 +561,9 @@ void RoomListRow::OnClicked()
 void OnlineMenuScreen::Start()
 {
     SoundShortcuts::PlayCueC();
-    const bool signedIn = SignedIn();
-    SetActive(lobby, signedIn);
-    SetActive(signInPrompt, !signedIn);
+    const bool signedIn = OT::SignedIn();
+    OT::SetActive(lobby, signedIn);
+    OT::SetActive(signInPrompt, !signedIn);
     if (signedIn)
         if (RoomListPopup* list = RoomListPopup::FindLoaded())
             list->Open();
@@ -574,13 +574,13 @@ void OnlineMenuScreen::Start()
 void OnlineMenuScreen::Back()
 {
     SoundShortcuts::PlayClick();
-    TE::SceneManagement::SceneManager::LoadSceneAsync(Text(GameNames::kSceneHome));
+    TE::SceneManagement::SceneManager::LoadSceneAsync(OT::Text(GameNames::kSceneHome));
 }
 
 void OnlineMenuScreen::RefreshRooms()
 {
     SoundShortcuts::PlayClick();
-    if (!SignedIn())
+    if (!OT::SignedIn())
     {
         ShowMessage(GameNames::kMessageSignInNeeded);
         return;
@@ -592,7 +592,7 @@ void OnlineMenuScreen::RefreshRooms()
 void OnlineMenuScreen::CreateRoom()
 {
     SoundShortcuts::PlayClick();
-    if (!SignedIn())
+    if (!OT::SignedIn())
         ShowMessage(GameNames::kMessageSignInNeeded);
     else if (OnlineRoomState::IsInRoom())
         ShowMessage(GameNames::kMessageAlreadyInRoom);
@@ -603,7 +603,7 @@ void OnlineMenuScreen::CreateRoom()
 void OnlineMenuScreen::JoinRoom()
 {
     SoundShortcuts::PlayClick();
-    if (!SignedIn())
+    if (!OT::SignedIn())
         ShowMessage(GameNames::kMessageSignInNeeded);
     else if (OnlineRoomState::IsInRoom())
         ShowMessage(GameNames::kMessageAlreadyInRoom);
@@ -629,8 +629,8 @@ void OnlineMenuScreen::SignIn()
 void OnlineMenuScreen::OnSignedIn()
 {
     AppData::SendProfile();
-    SetActive(lobby, true);
-    SetActive(signInPrompt, false);
+    OT::SetActive(lobby, true);
+    OT::SetActive(signInPrompt, false);
     if (RoomListPopup* list = RoomListPopup::FindLoaded())
         list->Open();
 }

@@ -22,15 +22,10 @@ using Tarnix::Collector;
 
 namespace
 {
-constexpr int32_t kDone = -1;
-
-bool IsNullOrEmpty(Tarnix::String* text)
-{
-    return text == nullptr || text->GetLength() == 0;
-}
+constexpr int32_t kRoutineDone = -1;
 
 template<class T>
-T* NewRoutine(SceneFader* fader)
+T* NewFaderRoutine(SceneFader* fader)
 {
     T* routine = static_cast<T*>(T::StaticClass()->NewObject());
     Collector::StoreReference(&routine->fader, fader);
@@ -57,13 +52,13 @@ void SceneFader::Load(Tarnix::String* name)
 
 void SceneFader::LoadScene(Tarnix::String* name)
 {
-    if (!IsNullOrEmpty(name))
+    if (!Tarnix::IsNullOrEmpty(name))
     {
-        if (!IsNullOrEmpty(sceneName))
+        if (!Tarnix::IsNullOrEmpty(sceneName))
             TE::Debug::LogWarning(Tarnix::String::New(kOverrideWarning));
         Collector::StoreReference(&sceneName, name);
     }
-    if (IsNullOrEmpty(sceneName))
+    if (Tarnix::IsNullOrEmpty(sceneName))
     {
         TE::Debug::LogWarning(Tarnix::String::New(kNoSceneWarning));
         return;
@@ -123,7 +118,7 @@ TE::CanvasGroup* SceneFader::LiveGroup()
 
 SceneFadeInRoutine* SceneFadeInRoutine::New(SceneFader* fader)
 {
-    return NewRoutine<SceneFadeInRoutine>(fader);
+    return NewFaderRoutine<SceneFadeInRoutine>(fader);
 }
 
 bool SceneFadeInRoutine::MoveNext()
@@ -175,7 +170,7 @@ bool SceneFadeInRoutine::Hold()
 
 SceneLoadRoutine* SceneLoadRoutine::New(SceneFader* fader)
 {
-    return NewRoutine<SceneLoadRoutine>(fader);
+    return NewFaderRoutine<SceneLoadRoutine>(fader);
 }
 
 bool SceneLoadRoutine::MoveNext()
@@ -191,7 +186,7 @@ bool SceneLoadRoutine::MoveNext()
         if (fader->loadOperation == nullptr)
         {
             // The engine logged why; the overlay stays up and later requests are ignored.
-            state = kDone;
+            state = kRoutineDone;
             return NextFrame();
         }
         fader->loadOperation->SetAllowSceneActivation(false);
@@ -213,7 +208,7 @@ bool SceneLoadRoutine::MoveNext()
         if (TE::Time::GetTime() < fader->loadReadyTime + fader->activationDelay)
             return NextFrame();
         fader->ActivateScene();
-        state = kDone;
+        state = kRoutineDone;
         return NextFrame();
     default:
         return Finish();
@@ -222,7 +217,7 @@ bool SceneLoadRoutine::MoveNext()
 
 SceneFadeOutRoutine* SceneFadeOutRoutine::New(SceneFader* fader)
 {
-    return NewRoutine<SceneFadeOutRoutine>(fader);
+    return NewFaderRoutine<SceneFadeOutRoutine>(fader);
 }
 
 bool SceneFadeOutRoutine::MoveNext()

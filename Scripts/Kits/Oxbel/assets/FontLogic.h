@@ -29,11 +29,6 @@ namespace Oxbel::FontLogic
 {
 using Tarnix::Collector;
 
-inline bool IsEmpty(Tarnix::String* text)
-{
-    return text == nullptr || text->GetLength() == 0;
-}
-
 inline bool SameText(Tarnix::String* a, Tarnix::String* b)
 {
     if (a == nullptr || b == nullptr)
@@ -110,7 +105,7 @@ UISpriteData* Sprite(F* font)
     if (FontRef next = Next(font))
         return next.GetSprite();
     const AtlasRef atlas = AtlasRef::Of(font->atlasObject);
-    if (font->cachedSprite != nullptr || !atlas || font->fontData == nullptr || IsEmpty(font->fontData->spriteName))
+    if (font->cachedSprite != nullptr || !atlas || font->fontData == nullptr || Tarnix::IsNullOrEmpty(font->fontData->spriteName))
         return font->cachedSprite;
     UISpriteData* found = atlas.GetSprite(font->fontData->spriteName);
     if (found == nullptr)
@@ -347,7 +342,7 @@ FontSymbol* MatchSymbol(F* font, Tarnix::String* text, int32_t offset, int32_t t
 template<class F>
 bool UsesSprite(F* font, Tarnix::String* name)
 {
-    if (IsEmpty(name))
+    if (Tarnix::IsNullOrEmpty(name))
         return false;
     if (SameText(name, font->GetSpriteName()))
         return true;

@@ -44,11 +44,6 @@ bool SameText(Tarnix::String* a, Tarnix::String* b)
     return std::memcmp(a->GetChars(), b->GetChars(), sizeof(char16_t) * static_cast<size_t>(a->GetLength())) == 0;
 }
 
-bool IsEmpty(Tarnix::String* text)
-{
-    return !text || text->GetLength() == 0;
-}
-
 Tarnix::TypeObject* VoidType()
 {
     return Tarnix::ClassOf<void>()->GetTypeObject();
@@ -109,7 +104,7 @@ Tarnix::Object* EventDelegateParameter::GetValue()
         resolved = true;
         cachedProperty = nullptr;
         cachedField = nullptr;
-        if (Alive(source) && !IsEmpty(memberName))
+        if (Alive(source) && !Tarnix::IsNullOrEmpty(memberName))
         {
             const std::string name = Tarnix::Utf8Of(memberName);
             const Tarnix::Property property = Tarnix::FindProperty(source->GetClass(), name.c_str());
@@ -218,7 +213,7 @@ bool EventDelegate::GetIsValid()
         Cache();
     if (isRawDelegate && cachedCallback)
         return true;
-    return TargetAlive() && !IsEmpty(methodName);
+    return TargetAlive() && !Tarnix::IsNullOrEmpty(methodName);
 }
 
 bool EventDelegate::GetIsEnabled()
@@ -276,7 +271,7 @@ void EventDelegate::Cache()
     if (cachedCallback && TE::Object::CompareEngineObjects(AsScriptComponent(cachedCallback->GetTarget()), target) &&
         SameText(GetMethodName(cachedCallback), methodName))
         return;
-    if (!TargetAlive() || IsEmpty(methodName))
+    if (!TargetAlive() || Tarnix::IsNullOrEmpty(methodName))
         return;
     cachedMethod = nullptr;
     const std::string name = Tarnix::Utf8Of(methodName);
@@ -434,7 +429,7 @@ Tarnix::String* EventDelegate::ToString()
         if (period != std::string::npos && period > 0)
             type = type.substr(period + 1);
         return Tarnix::String::New(
-            (type + Texts::kEntrySeparator + (IsEmpty(methodName) ? std::string(Texts::kNoMethodName) : Tarnix::Utf8Of(methodName)))
+            (type + Texts::kEntrySeparator + (Tarnix::IsNullOrEmpty(methodName) ? std::string(Texts::kNoMethodName) : Tarnix::Utf8Of(methodName)))
                 .c_str());
     }
     return isRawDelegate ? Tarnix::String::New(Texts::kRawEntry) : nullptr;
@@ -542,7 +537,7 @@ void EventDelegate::Add(EntryList* list, EventDelegate* entry, bool oneShot)
 {
     if (!entry)
         return;
-    if (entry->isRawDelegate || !entry->TargetAlive() || IsEmpty(entry->methodName))
+    if (entry->isRawDelegate || !entry->TargetAlive() || Tarnix::IsNullOrEmpty(entry->methodName))
     {
         Add(list, entry->cachedCallback, oneShot);
         return;

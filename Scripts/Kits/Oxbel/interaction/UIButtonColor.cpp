@@ -28,7 +28,7 @@ bool HasText(Tarnix::String* text)
     return text != nullptr && text->GetLength() > 0;
 }
 
-bool SameText(Tarnix::String* a, Tarnix::String* b)
+bool SameSpriteName(Tarnix::String* a, Tarnix::String* b)
 {
     return Tarnix::Utf8Of(a) == Tarnix::Utf8Of(b);
 }
@@ -340,7 +340,7 @@ void UIButton::SetNormalSprite(Tarnix::String* value)
 {
     if (!initDone)
         OnInit();
-    if (IsLive(sprite) && HasText(normalSprite) && SameText(normalSprite, sprite->GetSpriteName()))
+    if (IsLive(sprite) && HasText(normalSprite) && SameSpriteName(normalSprite, sprite->GetSpriteName()))
     {
         Collector::StoreReference(&normalSprite, value);
         SetSprite(value);
@@ -379,7 +379,7 @@ void UIButton::SetSprite(TE::Sprite* value)
 
 void UIButton::SetSprite(Tarnix::String* name)
 {
-    if (!IsLive(sprite) || !HasText(name) || SameText(name, sprite->GetSpriteName()))
+    if (!IsLive(sprite) || !HasText(name) || SameSpriteName(name, sprite->GetSpriteName()))
         return;
     sprite->SetSpriteName(name);
     if (pixelSnap && IsLive(sprite))

@@ -15,14 +15,6 @@ namespace Oxbel
 {
 using Tarnix::Collector;
 
-namespace
-{
-bool IsEmpty(Tarnix::String* text)
-{
-    return text == nullptr || text->GetLength() == 0;
-}
-} // namespace
-
 bool UIImageButton::GetIsEnabled()
 {
     TE::GameObject* go = GetGameObject();
@@ -68,7 +60,7 @@ void UIImageButton::FillEmptyNames()
         return;
     Tarnix::String* shown = target->GetSpriteName();
     for (Tarnix::String** name : {&normalSprite, &hoverSprite, &pressedSprite, &disabledSprite})
-        if (IsEmpty(*name))
+        if (Tarnix::IsNullOrEmpty(*name))
             Collector::StoreReference(name, shown);
 }
 
@@ -98,7 +90,7 @@ void UIImageButton::OnPress(bool pressed)
 
 void UIImageButton::SetSprite(Tarnix::String* name)
 {
-    if (IsEmpty(name) || !IsLive(target))
+    if (Tarnix::IsNullOrEmpty(name) || !IsLive(target))
         return;
     const AtlasRef atlas = AtlasRef::Of(target->GetAtlas());
     if (!atlas || atlas.GetSprite(name) == nullptr)

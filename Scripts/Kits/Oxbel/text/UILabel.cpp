@@ -19,7 +19,7 @@ using Tarnix::Collector;
 
 namespace
 {
-bool SameText(Tarnix::String* a, Tarnix::String* b)
+bool SameLabelText(Tarnix::String* a, Tarnix::String* b)
 {
     if (a == b)
         return true;
@@ -81,7 +81,7 @@ void UILabel::SetText(Tarnix::String* value)
     }
     else
     {
-        if (SameText(text, value))
+        if (SameLabelText(text, value))
             return;
         Collector::StoreReference(&text, value);
     }

@@ -27,15 +27,10 @@ using Tarnix::Collector;
 
 namespace
 {
-bool IsEmpty(Tarnix::String* text)
-{
-    return text == nullptr || text->GetLength() == 0;
-}
-
 bool SameText(Tarnix::String* a, Tarnix::String* b)
 {
     if (a == nullptr || b == nullptr)
-        return IsEmpty(a) && IsEmpty(b);
+        return Tarnix::IsNullOrEmpty(a) && Tarnix::IsNullOrEmpty(b);
     return a->EqualsUtf16(b->GetChars(), b->GetLength());
 }
 
@@ -110,7 +105,7 @@ void UISprite::SetAtlas(TE::Object* value)
     Collector::StoreReference(&atlas, value);
     DropSprite();
     const AtlasRef next = AtlasRef::Of(value);
-    if (IsEmpty(spriteName) && next)
+    if (Tarnix::IsNullOrEmpty(spriteName) && next)
     {
         SpriteList* list = next.GetSpriteList();
         if (list != nullptr && list->Count() > 0 && (*list)[0] != nullptr)
@@ -119,7 +114,7 @@ void UISprite::SetAtlas(TE::Object* value)
             Collector::StoreReference(&spriteName, (*list)[0]->name);
         }
     }
-    if (!IsEmpty(spriteName))
+    if (!Tarnix::IsNullOrEmpty(spriteName))
     {
         Tarnix::String* name = spriteName;
         Collector::StoreReference(&spriteName, Tarnix::String::Empty());
@@ -130,9 +125,9 @@ void UISprite::SetAtlas(TE::Object* value)
 
 void UISprite::SetSpriteName(Tarnix::String* value)
 {
-    if (IsEmpty(value))
+    if (Tarnix::IsNullOrEmpty(value))
     {
-        if (IsEmpty(spriteName))
+        if (Tarnix::IsNullOrEmpty(spriteName))
             return;
         Collector::StoreReference(&spriteName, Tarnix::String::Empty());
     }
@@ -208,7 +203,7 @@ UISpriteData* UISprite::GetAtlasSprite()
     const AtlasRef own = AtlasRef::Of(atlas);
     if (!own)
         return cachedSprite;
-    if (!IsEmpty(spriteName))
+    if (!Tarnix::IsNullOrEmpty(spriteName))
     {
         UISpriteData* sprite = own.GetSprite(spriteName);
         if (sprite == nullptr)

@@ -21,11 +21,6 @@ bool SameText(Tarnix::String* a, Tarnix::String* b)
     return a->Equals(b);
 }
 
-bool IsNullOrEmpty(Tarnix::String* text)
-{
-    return text == nullptr || text->GetLength() == 0;
-}
-
 std::string Utf8(Tarnix::String* text)
 {
     return Tarnix::Utf8Of(text);

@@ -34,7 +34,6 @@ inline constexpr char kPlatformName4x[] = "4x";
 bool IsLive(TrelmEngine::Object* object);
 // Ordinal equality; two nulls are equal, null and empty are not.
 bool SameText(Tarnix::String* a, Tarnix::String* b);
-bool IsNullOrEmpty(Tarnix::String* text);
 // "" for null.
 std::string Utf8(Tarnix::String* text);
 Tarnix::String* Text(const std::string& utf8);

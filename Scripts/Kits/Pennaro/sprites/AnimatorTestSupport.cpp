@@ -58,7 +58,7 @@ void AnimatorListener::SpriteCompleted(Pennaro::pnroAnimatedSprite*, int32_t cli
 
 void ClipPlayer::Start()
 {
-    if (!Pennaro::IsNullOrEmpty(clipName))
+    if (!Tarnix::IsNullOrEmpty(clipName))
         animator->Run(clipName);
 }
 

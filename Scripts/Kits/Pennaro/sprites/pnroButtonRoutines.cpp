@@ -182,7 +182,7 @@ pnroButtonPress::Next pnroButtonPress::Step()
         b.PlaySound(b.clickSound);
         if (still())
             b.ShowLook(b.clickedSpriteIndex);
-        if (still() && IsLive(b.messageTarget) && !IsNullOrEmpty(b.messageName))
+        if (still() && IsLive(b.messageTarget) && !Tarnix::IsNullOrEmpty(b.messageName))
             b.messageTarget->SendMessage(b.messageName, nullptr, TE::SendMessageOptions::DontRequireReceiver);
         if (still())
             b.Fire(b.pressEndedListeners);

@@ -138,7 +138,7 @@ pnroAnimationFrame* pnroAnimationClip::FrameAt(int32_t index)
 
 bool pnroAnimationClip::IsBlank()
 {
-    return IsNullOrEmpty(clipName) || LengthOf(frameList) == 0;
+    return Tarnix::IsNullOrEmpty(clipName) || LengthOf(frameList) == 0;
 }
 
 int32_t pnroAnimationClip::FrameCount()

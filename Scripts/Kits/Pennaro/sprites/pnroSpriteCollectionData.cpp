@@ -93,7 +93,7 @@ String* pnroSpriteCollectionData::PlatformKey()
         if (!SameText((*platformNames)[i], current))
             continue;
         String* key = i < LengthOf(platformKeys) ? (*platformKeys)[i] : nullptr;
-        if (!IsNullOrEmpty(key))
+        if (!Tarnix::IsNullOrEmpty(key))
             return key;
         break;
     }

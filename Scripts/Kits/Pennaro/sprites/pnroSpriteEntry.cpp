@@ -69,7 +69,7 @@ pnroSpriteEntry* pnroSpriteEntry::New()
 
 TE::Bounds pnroSpriteEntry::GetTrimmedBounds() { return BoundsOf(trimmedBounds); }
 TE::Bounds pnroSpriteEntry::GetFullBounds() { return BoundsOf(fullBounds); }
-bool pnroSpriteEntry::IsUsable() { return !IsNullOrEmpty(spriteName); }
+bool pnroSpriteEntry::IsUsable() { return !Tarnix::IsNullOrEmpty(spriteName); }
 
 void RegisterSpriteEntry(Tarnix::Image* game)
 {

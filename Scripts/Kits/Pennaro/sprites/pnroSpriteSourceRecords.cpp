@@ -301,7 +301,7 @@ void pnroPlatformSourceRecord::Ctor()
 
 bool pnroPlatformSourceRecord::IsUsable()
 {
-    return !IsNullOrEmpty(platformLabel) && IsLive(platformCollection);
+    return !Tarnix::IsNullOrEmpty(platformLabel) && IsLive(platformCollection);
 }
 
 void pnroPlatformSourceRecord::CopyPlatformFrom(pnroPlatformSourceRecord* source)

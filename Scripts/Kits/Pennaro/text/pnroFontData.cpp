@@ -50,7 +50,7 @@ String* pnroFontData::VariantKey()
             key = i < LengthOf(variantKeys) ? (*variantKeys)[i] : nullptr;
             break;
         }
-    return IsNullOrEmpty(key) ? (*variantKeys)[0] : key;
+    return Tarnix::IsNullOrEmpty(key) ? (*variantKeys)[0] : key;
 }
 
 pnroFontData* pnroFontData::GetEffective()

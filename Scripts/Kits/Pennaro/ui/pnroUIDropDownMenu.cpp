@@ -160,7 +160,7 @@ void pnroUIDropDownMenu::ApplySelection()
     pnroTextMesh::CommitAllPending();
     UIEvents::Raise(SelectionChanged, nullptr);
     TE::GameObject* target = get_MessageTarget();
-    if (IsLive(target) && !IsNullOrEmpty(selectionMessage))
+    if (IsLive(target) && !Tarnix::IsNullOrEmpty(selectionMessage))
         target->SendMessage(selectionMessage, this, TE::SendMessageOptions::RequireReceiver);
 }
 

@@ -203,7 +203,7 @@ void pnroUIItem::SetEnclosingItem(pnroUIItem* item)
 
 void pnroUIItem::SendToTarget(Tarnix::String* messageName)
 {
-    if (!IsLive(notifyTarget) || IsNullOrEmpty(messageName))
+    if (!IsLive(notifyTarget) || Tarnix::IsNullOrEmpty(messageName))
         return;
     notifyTarget->SendMessage(messageName, this, TE::SendMessageOptions::RequireReceiver);
 }

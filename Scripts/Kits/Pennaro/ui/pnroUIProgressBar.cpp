@@ -69,7 +69,7 @@ void pnroUIProgressBar::ReportCompletion()
     completedLatch = true;
     UIEvents::Raise(Completed, nullptr);
     // A listener may have destroyed the bar.
-    if (IsLive(this) && IsLive(completedTarget) && !IsNullOrEmpty(completedMessage))
+    if (IsLive(this) && IsLive(completedTarget) && !Tarnix::IsNullOrEmpty(completedMessage))
         completedTarget->SendMessage(completedMessage, this, TE::SendMessageOptions::RequireReceiver);
 }
 

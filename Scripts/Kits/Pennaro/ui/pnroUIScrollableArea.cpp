@@ -177,7 +177,7 @@ void pnroUIScrollableArea::EndTracking()
 void pnroUIScrollableArea::SendScrolledMessage()
 {
     TE::GameObject* target = get_MessageTarget();
-    if (IsLive(target) && !IsNullOrEmpty(scrolledMessage))
+    if (IsLive(target) && !Tarnix::IsNullOrEmpty(scrolledMessage))
         target->SendMessage(scrolledMessage, this, TE::SendMessageOptions::RequireReceiver);
 }
 

@@ -81,7 +81,7 @@ void pnroUIScrollbar::set_Fraction(float value)
         return;
     RefreshKnob();
     TE::GameObject* target = get_MessageTarget();
-    if (IsLive(this) && IsLive(target) && !IsNullOrEmpty(scrolledMessage))
+    if (IsLive(this) && IsLive(target) && !Tarnix::IsNullOrEmpty(scrolledMessage))
         target->SendMessage(scrolledMessage, this, TE::SendMessageOptions::RequireReceiver);
 }
 

@@ -269,7 +269,7 @@ void pnroUITextInput::SetKeysHooked(bool hooked)
 
 bool pnroUITextInput::GainFocus()
 {
-    if (IsNullOrEmpty(text) && !HideHint())
+    if (Tarnix::IsNullOrEmpty(text) && !HideHint())
         return false;
     focused = true;
     SetKeysHooked(true);
@@ -294,7 +294,7 @@ bool pnroUITextInput::GainFocus()
 
 bool pnroUITextInput::LoseFocus()
 {
-    if (IsNullOrEmpty(text) && !ShowHint())
+    if (Tarnix::IsNullOrEmpty(text) && !ShowHint())
         return false;
     focused = false;
     SetKeysHooked(false);
@@ -378,7 +378,7 @@ bool pnroUITextInput::FireTextChanged()
     if (!scope.Run([&] { UIEvents::Raise(TextChanged, arguments); }, this) || !IsLive(this))
         return IsLive(this);
     TE::GameObject* target = get_MessageTarget();
-    if (IsLive(target) && !IsNullOrEmpty(changedMessage))
+    if (IsLive(target) && !Tarnix::IsNullOrEmpty(changedMessage))
         scope.Run([&] { target->SendMessage(changedMessage, this, TE::SendMessageOptions::RequireReceiver); }, this);
     return IsLive(this);
 }

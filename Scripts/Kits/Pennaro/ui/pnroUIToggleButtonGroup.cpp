@@ -112,7 +112,7 @@ void pnroUIToggleButtonGroup::Select(pnroUIToggleButton* button)
     RefreshIndex();
     void* arguments[] = {this};
     UIEvents::Raise(SelectionChanged, arguments);
-    if (IsLive(groupTarget) && !IsNullOrEmpty(selectionMessage))
+    if (IsLive(groupTarget) && !Tarnix::IsNullOrEmpty(selectionMessage))
         groupTarget->SendMessage(selectionMessage, this, TE::SendMessageOptions::RequireReceiver);
 }
 
