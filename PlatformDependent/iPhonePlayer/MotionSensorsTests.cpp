@@ -16,7 +16,8 @@ protected:
     {
         m_Settings = CreateObjectFromCode<PlayerSettings>();
         SetManagerBySlot(ManagerContext::kPlayerSettings, m_Settings);
-        IPhoneResetInput();
+        // The queue follows the input's frames, which run only with the input started.
+        IPhoneInitInput();
         ResetMotionSensorState();
     }
     void TearDown() override
@@ -25,6 +26,7 @@ protected:
         CMMotionManagerFake::Remove();
         TrelmGyroscopeEnabled = false;
         ResetMotionSensorState();
+        IPhoneShutdownInput();
         SetManagerBySlot(ManagerContext::kPlayerSettings, nullptr);
         Object::DestroyObject(m_Settings);
     }

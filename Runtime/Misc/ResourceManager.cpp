@@ -272,6 +272,13 @@ void BuiltinResourceManager::DestroyAllLoaded()
         Object::DestroyObject(Object::IDToPointer(instanceID));
 }
 
+void BuiltinResourceManager::Close()
+{
+    DestroyAllLoaded();
+    m_Open = false;
+    s_BuiltinResourcesInitialized = false;
+}
+
 ScriptingObjectPtr GetBuiltinResource(ScriptingClassPtr klass, std::string_view path)
 {
     if (path.empty())

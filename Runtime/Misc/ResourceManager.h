@@ -57,6 +57,9 @@ public:
     void UnloadResource(const TypeRecord* type, const char* name);
     // Destroys every loaded object of the table and empties it (graphics clean-up).
     void DestroyAllLoaded();
+    // Empties the table as DestroyAllLoaded does and closes it, as it was before it was filled
+    // (a table filled over a test's own files must not outlive them).
+    void Close();
 
     bool IsOpen() const { return m_Open; }
     const core::string& GetResourcePath() const { return m_ResourcePath; }

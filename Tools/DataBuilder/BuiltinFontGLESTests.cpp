@@ -131,5 +131,5 @@ TEST_F(BuiltinFontGLESTests, RequestedGlyphsHoldCoverageInsideTheirCellsOnly)
         stray += !inGlyph[i] && texels[i] != 0;
     EXPECT_EQ(0, stray);
     ExpectNothingLogged(log);
-    table.DestroyAllLoaded();
+    table.Close();
 }

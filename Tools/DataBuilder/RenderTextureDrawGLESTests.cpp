@@ -74,6 +74,7 @@ namespace RenderTextureDrawTests
                 glDeleteFramebuffers(1, &m_BackFramebuffer);
                 glDeleteRenderbuffers(1, &m_BackRenderbuffer);
             }
+            GetBuiltinResourceManager().Close();
             GLESDrawFixture::TearDown();
         }
 

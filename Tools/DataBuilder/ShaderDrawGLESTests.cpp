@@ -156,7 +156,7 @@ namespace ShaderDrawGLES
                 for (Object* object : m_Objects)
                     Object::DestroyObject(object);
                 Shader::UnloadDefaultShaders();
-                GetBuiltinResourceManager().DestroyAllLoaded();
+                GetBuiltinResourceManager().Close();
                 glDeleteFramebuffers(1, &m_DepthTarget);
                 glDeleteRenderbuffers(2, m_Renderbuffers);
             }

@@ -87,6 +87,7 @@ namespace
         {
             if (m_Started)
             {
+                GetBuiltinResourceManager().Close();
                 SetPersistentManager(nullptr);
                 DestroyAsyncReadManager();
                 ReleaseFileSystem();

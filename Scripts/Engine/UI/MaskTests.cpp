@@ -293,7 +293,7 @@ TEST_F(MaskTests, ACullListenerDestroyingTargetsMidClippingEndsNothingElse)
     EXPECT_EQ((Strings{"culled", "shown", "culled"}), ScriptKitTest::Take());
     EXPECT_TRUE(third->GetCanvasRenderer()->GetCull());
     EXPECT_EQ(1, mask->m_MaskableTargets->Count());
-    EXPECT_TRUE(Errors().empty());
+    EXPECT_EQ(Strings{}, Errors());
     EXPECT_TRUE(Exceptions().empty());
 }
 } // namespace

@@ -62,10 +62,6 @@ protected:
         GetBuiltinResourceManager().RegisterBuiltinResources();
         m_Vertices = VertexHelper::New();
         m_Handles.push_back(Tarnix::GCHandle::NewStrong(m_Vertices));
-        // New materials (ours, the builder's) look for the error shader among the built-in
-        // resources, which lack it once an earlier test opened their table: the fixture's
-        // message, not the test's.
-        ClearLog();
     }
 
     void TearDown() override
@@ -75,7 +71,7 @@ protected:
             Tarnix::GCHandle::Free(handle);
         GraphicFixture::TearDown();
         TE::Font::s_FontTextureRebuilt = nullptr;
-        GetBuiltinResourceManager().DestroyAllLoaded();
+        GetBuiltinResourceManager().Close();
         SetPersistentManager(nullptr);
         DestroyAsyncReadManager();
         ReleaseFileSystem();
