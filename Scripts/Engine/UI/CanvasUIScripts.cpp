@@ -1,11 +1,13 @@
 #include "Scripts/Engine/UI/CanvasUIScripts.h"
 
+#include "Scripts/Engine/UI/AspectRatioFitter.h"
 #include "Scripts/Engine/UI/BaseMeshEffect.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
 #include "Scripts/Engine/UI/ClippingRegistry.h"
+#include "Scripts/Engine/UI/ContentSizeFitter.h"
 #include "Scripts/Engine/UI/CanvasUIGenerics.h"
 #include "Scripts/Engine/UI/EventData.h"
 #include "Scripts/Engine/UI/EventRaycaster.h"
@@ -43,6 +45,7 @@
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/TouchInputModule.h"
+#include "Scripts/Engine/UI/Toggle.h"
 #include "Scripts/Engine/UI/TweenedColor.h"
 #include "Scripts/Engine/UI/TweenedFloat.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
@@ -79,6 +82,8 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterLayoutGroup(image);
     RegisterLinearLayoutGroups(image);
     RegisterGridLayoutGroup(image);
+    RegisterAspectRatioFitter(image);
+    RegisterContentSizeFitter(image);
     RegisterGraphicInterfaces(image);
     RegisterTweenedColor(image);
     RegisterGraphic(image);
@@ -99,6 +104,7 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterSelectionColors(image);
     RegisterSelectable(image);
     RegisterButton(image);
+    RegisterToggle(image);
     RegisterText(image);
     RegisterGraphicRaycaster(image);
     RegisterCanvasScaler(image);

@@ -160,6 +160,10 @@ inline constexpr const char* kPressRoutineReset = "A button's pressed-look routi
 inline constexpr const char* kDelayedMarkReset = "A layout group's delayed mark cannot be reset.";
 // A layout group whose padding was set to null.
 inline constexpr const char* kNullPadding = "Object reference not set to an instance of an object.";
+// The profiler marker of a toggle's value change.
+inline constexpr const char* kToggleValueMarker = "Toggle.value";
+// A toggle group's member list holding a null.
+inline constexpr const char* kNullToggleMember = "Object reference not set to an instance of an object.";
 // Selectable.allSelectables.
 inline constexpr const char* kAllSelectablesObsolete = "Replaced with allSelectablesArray to have better performance when disabling a element";
 

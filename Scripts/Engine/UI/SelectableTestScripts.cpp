@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
@@ -34,6 +35,13 @@ void ClickCounter::TakeFloat(float value)
     ScriptKitTest::Recorded().push_back(text);
 }
 
+void ClickCounter::TakeBool(bool value)
+{
+    ScriptKitTest::Recorded().push_back(Tarnix::Utf8Of(GetName()) + (value ? " on" : " off"));
+    if (destroyOnValue != nullptr)
+        TrelmEngine::Object::DestroyImmediate(destroyOnValue);
+}
+
 namespace
 {
 template<class Action>
@@ -58,6 +66,11 @@ TrelmEngine::Events::TrelmAction<float>* ClickCounter::FloatAction()
     return ActionOf<TrelmEngine::Events::TrelmAction<float>>(this, "TakeFloat", 1);
 }
 
+TrelmEngine::Events::TrelmAction<bool>* ClickCounter::BoolAction()
+{
+    return ActionOf<TrelmEngine::Events::TrelmAction<bool>>(this, "TakeBool", 1);
+}
+
 void RegisterSelectableTestScripts(Tarnix::Image* game)
 {
     using namespace Tarnix;
@@ -65,8 +78,10 @@ void RegisterSelectableTestScripts(Tarnix::Image* game)
         .Field("disable", &ClickCounter::disable)
         .Field("lock", &ClickCounter::lock)
         .Field("destroy", &ClickCounter::destroy)
+        .Field("destroyOnValue", &ClickCounter::destroyOnValue)
         .Method("Count", &ClickCounter::Count)
         .Method("TakeColor", &ClickCounter::TakeColor)
-        .Method("TakeFloat", &ClickCounter::TakeFloat);
+        .Method("TakeFloat", &ClickCounter::TakeFloat)
+        .Method("TakeBool", &ClickCounter::TakeBool);
 }
 } // namespace CanvasUITest

@@ -1,6 +1,7 @@
 #pragma once
 // Script classes of the selectable and button tests, in "CanvasUITests": a listener that records
-// each click, colour and float it gets and may turn off or destroy a button from inside a click.
+// each click, colour, float and bool it gets and may turn off or destroy a button from inside a
+// click, or destroy an object from inside a bool.
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Events/TrelmAction.h"
@@ -27,14 +28,18 @@ public:
     // Records "r g b a" and the float with two decimals.
     void TakeColor(TrelmEngine::Color color);
     void TakeFloat(float value);
+    // Records "<object> on" or "<object> off", then destroys destroyOnValue when set.
+    void TakeBool(bool value);
     // Delegates of the three, for events' runtime listeners.
     TrelmEngine::Events::TrelmAction<>* CountAction();
     TrelmEngine::Events::TrelmAction<TrelmEngine::Color>* ColorAction();
     TrelmEngine::Events::TrelmAction<float>* FloatAction();
+    TrelmEngine::Events::TrelmAction<bool>* BoolAction();
 
     CanvasUI::Button* disable;
     CanvasUI::Button* lock;
     CanvasUI::Button* destroy;
+    TrelmEngine::GameObject* destroyOnValue;
 };
 
 void RegisterSelectableTestScripts(Tarnix::Image* game);

@@ -15,9 +15,11 @@
 #include "Scripts/Engine/TextRendering/Font.h"
 #include "Scripts/Engine/TextRendering/TextGenerator.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
+#include "Scripts/Engine/UI/ContentSizeFitter.h"
 #include "Scripts/Engine/UI/FontTextureTracker.h"
 #include "Scripts/Engine/UI/GraphicTestFixture.h"
 #include "Scripts/Engine/UI/GraphicTestScripts.h"
+#include "Scripts/Engine/UI/LayoutRebuild.h"
 #include "Scripts/Engine/UI/LayoutTestScripts.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
@@ -260,6 +262,24 @@ TEST_F(TextTests, PreferredSizesAreTheLayoutGeneratorsMeasures)
         right = std::max(right, v.position.x);
     }
     EXPECT_NEAR(width, right - left, 4.0f) << "the glyphs' bearings apart";
+    generator->Dispose();
+}
+
+TEST_F(TextTests, APreferredSizeFitterSizesTheTextToTheGeneratorsExtents)
+{
+    Text* text = NewText("Fitted label", 10.0f, 10.0f);
+    auto* rect = static_cast<TE::RectTransform*>(text->GetTransform());
+    auto* fitter = text->GetGameObject()->AddComponent<ContentSizeFitter>();
+    fitter->SetHorizontalFit(FitMode::PreferredSize);
+    fitter->SetVerticalFit(FitMode::PreferredSize);
+    LayoutRootRebuilder::RebuildNow(rect);
+    TE::TextGenerator* generator = TE::TextGenerator::New();
+    const float width = generator->MeasureWidth(text->GetText(), text->GenerationSettings({0.0f, 0.0f}));
+    // The height is measured at the width the horizontal pass gave: one line.
+    const float height = generator->MeasureHeight(text->GetText(), text->GenerationSettings({width, 0.0f}));
+    EXPECT_FLOAT_EQ(width, rect->GetRect().width);
+    EXPECT_FLOAT_EQ(height, rect->GetRect().height);
+    EXPECT_FLOAT_EQ(generator->MeasureHeight(Tarnix::String::New("F"), text->GenerationSettings({width, 0.0f})), height);
     generator->Dispose();
 }
 
