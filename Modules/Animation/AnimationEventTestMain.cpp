@@ -1,6 +1,7 @@
 // The event-delivery tests run inside the object model with the frame managers and the script
 // runtime started on the main thread over the test images.
 
+#include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationEventTestTypes.h"
 #include "Platform/Tarnix/Runtime.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
         AnimationClip::RegisterClass();
+        Animation::RegisterClass();
         ScriptingTest::RegisterScriptingNativeTestTypes();
         MonoTest::RegisterMonoNativeTestTypes();
     }, [] {

@@ -418,7 +418,8 @@ TEST_F(AnimationTests, NetworkRecordsWrittenBackLeaveTheStatesAsTheyWere)
     EXPECT_TRUE(m_Animation->GetState("A")->IsEnabled());
 }
 
-// Updates every member once in list order; a member leaving or joining during the walk.
+// Updates every member once in list order (members leaving and joining during the walk are in
+// AnimationManagerWalkTests, through script event handlers).
 TEST_F(AnimationTests, TheManagerWalksEachMemberOnceInOrder)
 {
     AnimationClip& clip = MakeClip("Walk");
