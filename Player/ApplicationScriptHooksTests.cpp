@@ -38,7 +38,8 @@ TEST_F(ApplicationScriptHooksTests, TheApplicationMethodsOfTheCoreTableAreRealOn
                          CoreScriptingClassSlot::kApplication_InvokeOnBeforeRender};
     for (int slot : slots)
         EXPECT_FALSE(IsPlaceholderSlot(slot)) << slot;
-    EXPECT_TRUE(IsPlaceholderSlot(CoreScriptingClassSlot::kScriptingUtility_IsManagedCodeWorking));
+    EXPECT_TRUE(IsPlaceholderSlot(CoreScriptingClassSlot::kBatchRendererGroup_InvokeOnPerformCulling));
+    EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kScriptingUtility_IsManagedCodeWorking));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kAsyncOperation_InvokeCompletionEvent));
     EXPECT_FALSE(IsPlaceholderSlot(CoreScriptingClassSlot::kTrelmSynchronizationContext_ExecuteTasks));
     EXPECT_FALSE(Scripting::IsPlaceholderMethod(nullptr));

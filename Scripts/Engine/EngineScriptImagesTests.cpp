@@ -88,7 +88,9 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     const std::set<size_t> presentOptional = {kBehaviour, kBounds,    kCamera,     kColor,    kColor32,   kComputeShader, kDisplay,
                                               kGameObject, kGradientColorKey, kLayerMask, kMatrix4x4, kPlane, kPlayableHandle, kQuaternion, kRect, kRectInt,
                                               kRectOffset, kRenderer, kRenderTexture, kTexture, kTexture2D, kTrackedReference, kTrelmEventBase, kVector2, kVector2Int, kVector3, kVector3Int, kVector4,
-                                              kYieldInstruction};
+                                              kYieldInstruction, kDefaultExecutionOrder, kExcludeFromObjectFactoryAttribute, kExcludeFromPresetAttribute,
+                                              kExecuteAlways, kExecuteInEditMode, kHelpURLAttribute, kHideInInspector, kImageEffectAfterScale,
+                                              kImageEffectOpaque, kImageEffectTransformsToLDR, kImageEffectUsesCommandBuffer};
     const ScriptingClassTable& table = GetCoreScriptingClasses();
     for (size_t i = 0; i < table.GetCount(); ++i)
     {
@@ -112,13 +114,23 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
     EXPECT_EQ(TrelmEngine::Transform::StaticClass(), manager->GetScriptingClass("TrelmEngine.dll", "TrelmEngine", "Transform"));
 
     // A method the engine calls back whose script API is not built raises into the slot.
-    ScriptingInvocation pending(table.GetMethod(kScriptingUtility_IsManagedCodeWorking));
+    ScriptingInvocation pending(table.GetMethod(kBatchRendererGroup_InvokeOnPerformCulling));
     pending.logException = false;
     ScriptingExceptionPtr exception = nullptr;
     pending.Invoke(&exception);
     ASSERT_NE(nullptr, exception);
     EXPECT_EQ(Tarnix::NotImplementedException::StaticClass(), exception->GetClass());
-    EXPECT_EQ("TrelmEngine.ScriptingUtility::IsManagedCodeWorking is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
+    EXPECT_EQ("TrelmEngine.Rendering.BatchRendererGroup::InvokeOnPerformCulling is not implemented yet", std::string(Scripting::StringToCoreString(exception->GetMessage()).c_str()));
+}
+
+// The engine's scripting check reaches the built method.
+TEST_F(HostStartUp, ManagedCodeIsWorking)
+{
+    ScriptingInvocation check(GetCoreScriptingClasses().GetMethod(kScriptingUtility_IsManagedCodeWorking));
+    ScriptingExceptionPtr exception = nullptr;
+    for (int call = 0; call < 2; ++call)
+        EXPECT_TRUE(check.InvokeBoolean(&exception));
+    EXPECT_EQ(nullptr, exception);
 }
 
 // The bridge's exception text comes from the core module's stack-trace utility: the innermost

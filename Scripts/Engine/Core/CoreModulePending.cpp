@@ -62,31 +62,18 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(aPIUpdaterRuntimeHelpers, "GetMovedFromAttributeDataForType");
     PendingMethod(aPIUpdaterRuntimeHelpers, "GetObsoleteTypeRedirection");
     // TrelmEngine
-    Pending(core, "TrelmEngine", "AssemblyIsEditorAssembly", attribute);
-    Class* attributeHelperEngine = Pending(core, "TrelmEngine", "AttributeHelperEngine", systemObject);
-    PendingMethod(attributeHelperEngine, "CheckIsEditorScript");
-    PendingMethod(attributeHelperEngine, "GetDefaultExecutionOrderFor");
-    PendingMethod(attributeHelperEngine, "GetParentTypeDisallowingMultipleInclusion");
-    PendingMethod(attributeHelperEngine, "GetRequiredComponents");
-    Class* bootConfigData = Pending(core, "TrelmEngine", "BootConfigData", systemObject);
-    PendingMethod(bootConfigData, "WrapBootConfigData");
     Class* classLibraryInitializer = Pending(core, "TrelmEngine", "ClassLibraryInitializer", systemObject);
     PendingMethod(classLibraryInitializer, "Init");
     Class* computeShader = Pending(core, "TrelmEngine", "ComputeShader", engineObject);
     PendingMethod(computeShader, "FindKernel");
-    Pending(core, "TrelmEngine", "ContextMenu", attribute);
     Class* cullingGroup = Pending(core, "TrelmEngine", "CullingGroup", systemObject);
     PendingMethod(cullingGroup, "SendEvents");
-    Pending(core, "TrelmEngine", "DisallowMultipleComponent", attribute);
     Class* display = Pending(core, "TrelmEngine", "Display", systemObject);
     PendingMethod(display, "FireDisplaysUpdated");
     PendingMethod(display, "RecreateDisplayList");
     // TrelmEngine.Experimental.LowLevel
     Pending(core, "TrelmEngine.Experimental.LowLevel", "PlayerLoopSystemInternal", systemObject);
     // TrelmEngine.Experimental.Playables
-    Pending(core, "TrelmEngine.Experimental.Playables", "CameraPlayable", systemObject);
-    Pending(core, "TrelmEngine.Experimental.Playables", "MaterialEffectPlayable", systemObject);
-    Pending(core, "TrelmEngine.Experimental.Playables", "TextureMixerPlayable", systemObject);
     Pending(core, "TrelmEngine.Experimental.Playables", "TexturePlayableOutput", systemObject);
     // TrelmEngine.Experimental.PlayerLoop
     Pending(core, "TrelmEngine.Experimental.PlayerLoop", "EarlyUpdate", systemObject);
@@ -224,14 +211,11 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine.Experimental.U2D
     Pending(core, "TrelmEngine.Experimental.U2D", "SpriteBone", systemObject);
     // TrelmEngine
-    Pending(core, "TrelmEngine", "ExtensionOfNativeClassAttribute", attribute);
     Pending(core, "TrelmEngine", "FailedToLoadScriptObject", engineObject);
     // TrelmEngine.iOS
     Pending(core, "TrelmEngine.iOS", "LocalNotification", systemObject);
     Pending(core, "TrelmEngine.iOS", "RemoteNotification", systemObject);
     // TrelmEngine
-    Class* lowerResBlitTexture = Pending(core, "TrelmEngine", "LowerResBlitTexture", engineObject);
-    PendingMethod(lowerResBlitTexture, "LowerResBlitTextureDontStripMe");
     Class* managedStreamHelpers = Pending(core, "TrelmEngine", "ManagedStreamHelpers", systemObject);
     PendingMethod(managedStreamHelpers, "ManagedStreamLength");
     PendingMethod(managedStreamHelpers, "ManagedStreamRead");
@@ -258,9 +242,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(playableAsset, "Internal_GetPlayableAssetDuration");
     Pending(core, "TrelmEngine.Playables", "PlayableOutput", systemObject);
     Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
-    // TrelmEngine
-    Pending(core, "TrelmEngine", "PreferBinarySerialization", attribute);
-    PendingMethod(PreloadData::StaticClass(), "PreloadDataDontStripMe");
     // TrelmEngine.Profiling.Memory.Experimental
     Class* memoryProfiler = Pending(core, "TrelmEngine.Profiling.Memory.Experimental", "MemoryProfiler", systemObject);
     PendingMethod(memoryProfiler, "PrepareMetadata");
@@ -281,19 +262,10 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(supportedRenderingFeatures, "IsLightmapsModeSupportedByRef");
     PendingMethod(supportedRenderingFeatures, "IsMixedLightingModeSupportedByRef");
     // TrelmEngine
-    Pending(core, "TrelmEngine", "RequireComponent", attribute);
     Pending(core, "TrelmEngine", "ResourceRequest", asyncOperation);
-    Pending(core, "TrelmEngine", "RuntimeInitializeOnLoadMethodAttribute", attribute);
-    // TrelmEngine.Scripting
-    Pending(core, "TrelmEngine.Scripting", "PreserveAttribute", attribute);
     // TrelmEngine
-    Class* scriptingUtility = Pending(core, "TrelmEngine", "ScriptingUtility", systemObject);
-    PendingMethod(scriptingUtility, "IsManagedCodeWorking");
     Class* sendMouseEvents = Pending(core, "TrelmEngine", "SendMouseEvents", systemObject);
     PendingMethod(sendMouseEvents, "DoSendMouseEvents");
     PendingMethod(sendMouseEvents, "SetMouseMoved");
-    // TrelmEngine
-    Pending(core, "TrelmEngine", "SerializePrivateVariables", attribute);
-    Pending(core, "TrelmEngine", "SerializeReference", attribute);
 }
 } // namespace TrelmEngine

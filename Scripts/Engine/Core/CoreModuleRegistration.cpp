@@ -4,6 +4,7 @@
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Assert.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
+#include "Scripts/Engine/Core/Attributes.h"
 #include "Scripts/Engine/Core/BindingAttributes.h"
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
@@ -116,6 +117,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterJsonUtility(coreModule);
     Playables::RegisterPlayables(coreModule);
     RegisterTrackedReference(coreModule);
+    RegisterAttributes(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine

@@ -163,7 +163,10 @@ void RegisterEngineObjects(Tarnix::Image* coreModule)
     ClassBuilder<RectTransform>(coreModule, "TrelmEngine", "RectTransform", kSealed);
     ClassBuilder<GameObject>(coreModule, "TrelmEngine", "GameObject", kSealed);
     ClassBuilder<ScriptableObject>(coreModule, "TrelmEngine", "ScriptableObject");
-    ClassBuilder<PreloadData>(coreModule, "TrelmEngine", "PreloadData", kSealed);
+    ClassBuilder<PreloadData>(coreModule, "TrelmEngine", "PreloadData", kSealed)
+        .Method("PreloadDataDontStripMe", &PreloadData::PreloadDataDontStripMe, MethodAttributes::Private);
+    ClassBuilder<LowerResBlitTexture>(coreModule, "TrelmEngine", "LowerResBlitTexture", kSealed)
+        .Method("LowerResBlitTextureDontStripMe", &LowerResBlitTexture::LowerResBlitTextureDontStripMe, MethodAttributes::Private);
     ClassBuilder<TrelmException>(coreModule, "TrelmEngine", "TrelmException", kException);
     ClassBuilder<DestroyedObjectException>(coreModule, "TrelmEngine", "DestroyedObjectException", kException);
 }

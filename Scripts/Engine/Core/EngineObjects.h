@@ -406,6 +406,16 @@ public:
 class PreloadData : public Object
 {
     TARNIX_CLASS(PreloadData, Object)
+public:
+    // Empty: the engine's class table names it, which keeps the class when code is stripped.
+    static void PreloadDataDontStripMe() {}
+};
+// A texture of the engine's lower-resolution blits; script code only keeps it.
+class LowerResBlitTexture : public Object
+{
+    TARNIX_CLASS(LowerResBlitTexture, Object)
+public:
+    static void LowerResBlitTextureDontStripMe() {}
 };
 
 // --- the exceptions ----------------------------------------------------------------------------

@@ -33,6 +33,18 @@ int32_t PlayableHandle::GetHashCode() const
 bool PlayableHandle::IsValid() const { return PlayableHandleScriptCalls::s_IsValid(this); }
 Tarnix::TypeObject* PlayableHandle::GetPlayableType() const { return PlayableHandleScriptCalls::s_GetPlayableType(this); }
 
+namespace
+{
+template<class P>
+void RegisterExperimentalPlayable(Tarnix::Image* coreModule, const char* name)
+{
+    using namespace RegistrationHelpers;
+    Tarnix::ClassBuilder<P>(coreModule, "TrelmEngine.Experimental.Playables", name, kValueType)
+        .Field("m_Handle", &P::m_Handle, Tarnix::FieldAttributes::Private)
+        .Method("Equals", &P::Equals);
+}
+} // namespace
+
 void RegisterPlayables(Tarnix::Image* coreModule)
 {
     using namespace RegistrationHelpers;
@@ -53,6 +65,9 @@ void RegisterPlayables(Tarnix::Image* coreModule)
         .Method("IsValid", &PlayableHandle::IsValid)
         .Method("GetPlayableType", &PlayableHandle::GetPlayableType);
     ClassBuilder<Playable>(coreModule, kNamespace, "Playable", kValueType).Field("m_Handle", &Playable::m_Handle, kPrivate);
+    RegisterExperimentalPlayable<Experimental::Playables::CameraPlayable>(coreModule, "CameraPlayable");
+    RegisterExperimentalPlayable<Experimental::Playables::MaterialEffectPlayable>(coreModule, "MaterialEffectPlayable");
+    RegisterExperimentalPlayable<Experimental::Playables::TextureMixerPlayable>(coreModule, "TextureMixerPlayable");
     ClassBuilder<FrameData>(coreModule, kNamespace, "FrameData", kValueType)
         .Field("m_FrameID", &FrameData::m_FrameID, kPrivate)
         .Field("m_DeltaTime", &FrameData::m_DeltaTime, kPrivate)

@@ -57,6 +57,31 @@ struct Playable
     PlayableHandle m_Handle;
 };
 
+} // namespace Playables
+
+// TrelmEngine.Experimental.Playables: playables of the camera, material-effect and texture-mixer
+// kinds, each one handle, equal when the handles' node and version are.
+namespace Experimental::Playables
+{
+#define TRELM_EXPERIMENTAL_PLAYABLE(Name)                                          \
+    struct Name                                                                    \
+    {                                                                              \
+        TARNIX_VALUE_TYPE(Name)                                                    \
+        TrelmEngine::Playables::PlayableHandle m_Handle;                           \
+        bool Equals(const Name& other) const                                       \
+        {                                                                          \
+            return TrelmEngine::Playables::PlayableHandle::CompareVersion(m_Handle, other.m_Handle); \
+        }                                                                          \
+    };
+TRELM_EXPERIMENTAL_PLAYABLE(CameraPlayable)
+TRELM_EXPERIMENTAL_PLAYABLE(MaterialEffectPlayable)
+TRELM_EXPERIMENTAL_PLAYABLE(TextureMixerPlayable)
+#undef TRELM_EXPERIMENTAL_PLAYABLE
+} // namespace Experimental::Playables
+
+namespace Playables
+{
+
 struct FrameData
 {
     TARNIX_VALUE_TYPE(FrameData)
