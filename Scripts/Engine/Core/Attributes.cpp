@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TypeObject.h"
 #include "Scripts/Engine/Core/CoreTexts.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
@@ -155,6 +156,24 @@ bool ParameterDefaultAttribute::Equals(Tarnix::Object* other)
 int32_t ParameterDefaultAttribute::GetHashCode()
 {
     return m_DefaultValue == nullptr ? Attribute::GetHashCode() : m_DefaultValue->GetHashCode();
+}
+
+void EngineVersionAttribute::Ctor(Tarnix::String* version, bool checkOnlyEngineVersion)
+{
+    if (!checkOnlyEngineVersion)
+        Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), CoreTexts::kEngineVersionHashesMissing);
+    Tarnix::Collector::Store(&m_Version, version);
+}
+
+void EngineVersionAttribute::Ctor(Tarnix::String* version, Tarnix::ArrayOf<Tarnix::String*>* assemblyHashes)
+{
+    Tarnix::Collector::Store(&m_Version, version);
+    Tarnix::Collector::Store(&m_AssemblyHashes, assemblyHashes);
+}
+
+void ResultTypeRuleAttribute::Ctor(Tarnix::String* rule)
+{
+    Tarnix::Collector::Store(&m_Rule, rule);
 }
 
 TypeArray* AttributeHelperEngine::s_DisallowMultipleComponentArray;
@@ -329,6 +348,16 @@ void RegisterAttributes(Tarnix::Image* core)
         .Method(".ctor", Member<RuntimeInitializeOnLoadMethodAttribute, void(int32_t)>(&RuntimeInitializeOnLoadMethodAttribute::Ctor), kConstructor)
         .Method("get_loadType", &RuntimeInitializeOnLoadMethodAttribute::GetLoadType, kAccessor)
         .Method("set_loadType", &RuntimeInitializeOnLoadMethodAttribute::SetLoadType, kAccessor);
+
+    ClassBuilder<EngineVersionAttribute>(core, "TrelmEngine", "EngineVersionAttribute", kSealed)
+        .Field("version", &EngineVersionAttribute::m_Version, kPrivate)
+        .Field("assemblyHashes", &EngineVersionAttribute::m_AssemblyHashes, kPrivate)
+        .Method(".ctor", Member<EngineVersionAttribute, void(String*, bool)>(&EngineVersionAttribute::Ctor), kConstructor)
+        .Method(".ctor", Member<EngineVersionAttribute, void(String*, ArrayOf<String*>*)>(&EngineVersionAttribute::Ctor), kConstructor);
+    ClassBuilder<ResultTypeRuleAttribute>(core, "TrelmEngine", "ResultTypeRuleAttribute", kSealed)
+        .Field("rule", &ResultTypeRuleAttribute::m_Rule, kPrivate)
+        .Method(".ctor", &ResultTypeRuleAttribute::Ctor, kConstructor)
+        .Method("ToString", &ResultTypeRuleAttribute::ToString, kOverride);
 
     ClassBuilder<AttributeHelperEngine>(core, "TrelmEngine", "AttributeHelperEngine", kStaticClass)
         .StaticField("_disallowMultipleComponentArray", &AttributeHelperEngine::s_DisallowMultipleComponentArray, kPrivateStatic)

@@ -182,5 +182,28 @@ public:
     static bool IsManagedCodeWorking() { return true; }
 };
 
+// The engine version an assembly was built against, and its configuration hashes
+// ("Assembly:" and 40 hexadecimal digits each).
+class EngineVersionAttribute : public Tarnix::Attribute
+{
+    TARNIX_CLASS(EngineVersionAttribute, Tarnix::Attribute)
+public:
+    // Only the version: the flag must be true (else ArgumentException, nothing stored).
+    void Ctor(Tarnix::String* version, bool checkOnlyEngineVersion);
+    void Ctor(Tarnix::String* version, Tarnix::ArrayOf<Tarnix::String*>* assemblyHashes);
+    Tarnix::String* m_Version;
+    Tarnix::ArrayOf<Tarnix::String*>* m_AssemblyHashes;
+};
+
+// How a script API method's result type follows from its arguments.
+class ResultTypeRuleAttribute : public Tarnix::Attribute
+{
+    TARNIX_CLASS(ResultTypeRuleAttribute, Tarnix::Attribute)
+public:
+    void Ctor(Tarnix::String* rule);
+    Tarnix::String* ToString() override { return m_Rule; }
+    Tarnix::String* m_Rule;
+};
+
 void RegisterAttributes(Tarnix::Image* coreModule);
 } // namespace TrelmEngine

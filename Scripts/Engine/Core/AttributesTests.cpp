@@ -232,3 +232,18 @@ TEST(ExperimentalPlayableTests, EqualByNodeAndVersion)
     EXPECT_FALSE(camera.Equals({{&node, 2}}));
     EXPECT_FALSE(camera.Equals({{nullptr, 1}}));
 }
+
+TEST(AttributeClassTests, AnEngineVersionWithoutHashesNeedsTheVersionOnlyFlag)
+{
+    auto* version = static_cast<EngineVersionAttribute*>(EngineVersionAttribute::StaticClass()->NewObject());
+    Tarnix::Exception* raised = ScriptingTest::RaisedException([version] { version->Ctor(Tarnix::String::New("5.0.1"), false); });
+    ASSERT_NE(nullptr, raised);
+    EXPECT_EQ(Tarnix::ArgumentException::StaticClass(), raised->GetClass());
+    EXPECT_EQ(nullptr, version->m_Version);
+    version->Ctor(Tarnix::String::New("5.0.1"), true);
+    EXPECT_EQ("5.0.1", ScriptingTest::Utf8(version->m_Version));
+
+    auto* rule = static_cast<ResultTypeRuleAttribute*>(ResultTypeRuleAttribute::StaticClass()->NewObject());
+    rule->Ctor(Tarnix::String::New("FirstArgument"));
+    EXPECT_EQ("FirstArgument", ScriptingTest::Utf8(rule->ToString()));
+}

@@ -33,7 +33,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* const systemObject = Tarnix::Object::StaticClass();
     Class* const attribute = Tarnix::Attribute::StaticClass();
     Class* const engineObject = Object::StaticClass();
-    Class* const behaviour = Behaviour::StaticClass();
     Class* const scriptableObject = ScriptableObject::StaticClass();
     Class* const asyncOperation = AsyncOperation::StaticClass();
 
@@ -57,10 +56,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "Trelm.Collections", "NativeMatchesParallelForLengthAttribute", attribute);
     Pending(core, "Trelm.Collections", "ReadOnlyAttribute", attribute);
     Pending(core, "Trelm.Collections", "WriteOnlyAttribute", attribute);
-    // TrelmEngine._Scripting.APIUpdating
-    Class* aPIUpdaterRuntimeHelpers = Pending(core, "TrelmEngine._Scripting.APIUpdating", "APIUpdaterRuntimeHelpers", systemObject);
-    PendingMethod(aPIUpdaterRuntimeHelpers, "GetMovedFromAttributeDataForType");
-    PendingMethod(aPIUpdaterRuntimeHelpers, "GetObsoleteTypeRedirection");
     // TrelmEngine
     Class* classLibraryInitializer = Pending(core, "TrelmEngine", "ClassLibraryInitializer", systemObject);
     PendingMethod(classLibraryInitializer, "Init");
@@ -242,14 +237,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(playableAsset, "Internal_GetPlayableAssetDuration");
     Pending(core, "TrelmEngine.Playables", "PlayableOutput", systemObject);
     Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
-    // TrelmEngine.Profiling.Memory.Experimental
-    Class* memoryProfiler = Pending(core, "TrelmEngine.Profiling.Memory.Experimental", "MemoryProfiler", systemObject);
-    PendingMethod(memoryProfiler, "PrepareMetadata");
-    PendingMethod(memoryProfiler, "FinalizeSnapshot");
-    // TrelmEngine
-    Class* reflectionProbe = Pending(core, "TrelmEngine", "ReflectionProbe", behaviour);
-    PendingMethod(reflectionProbe, "CallReflectionProbeEvent");
-    PendingMethod(reflectionProbe, "CallSetDefaultReflection");
     // TrelmEngine.Rendering
     Class* batchRendererGroup = Pending(core, "TrelmEngine.Rendering", "BatchRendererGroup", systemObject);
     PendingMethod(batchRendererGroup, "InvokeOnPerformCulling");

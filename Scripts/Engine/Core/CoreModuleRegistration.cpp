@@ -3,6 +3,7 @@
 #include "Scripts/Engine/Core/AnimationCurve.h"
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Assert.h"
+#include "Scripts/Engine/Core/APIUpdating.h"
 #include "Scripts/Engine/Core/AsyncOperation.h"
 #include "Scripts/Engine/Core/Attributes.h"
 #include "Scripts/Engine/Core/BindingAttributes.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Engine/Core/Cubemap.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Events/TrelmEventBase.h"
@@ -28,6 +30,7 @@
 #include "Scripts/Engine/Core/LayerMask.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"
+#include "Scripts/Engine/Core/MemoryProfiler.h"
 #include "Scripts/Engine/Core/Plane.h"
 #include "Scripts/Engine/Core/Playables.h"
 #include "Scripts/Engine/Core/Quaternion.h"
@@ -36,6 +39,7 @@
 #include "Scripts/Engine/Core/Rect.h"
 #include "Scripts/Engine/Core/RectInt.h"
 #include "Scripts/Engine/Core/RectOffset.h"
+#include "Scripts/Engine/Core/ReflectionProbe.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/QualitySettings.h"
@@ -118,6 +122,10 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     Playables::RegisterPlayables(coreModule);
     RegisterTrackedReference(coreModule);
     RegisterAttributes(coreModule);
+    RegisterAPIUpdating(coreModule);
+    RegisterCubemap(coreModule);
+    RegisterReflectionProbe(coreModule);
+    RegisterMemoryProfiler(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine

@@ -4,5 +4,6 @@
 namespace TrelmEngine::CoreTexts
 {
 inline constexpr char kBootConfigNullHandle[] = "The boot configuration handle must not be null.";
+inline constexpr char kEngineVersionHashesMissing[] = "An engine version without configuration hashes must be checked on its own.";
 
 } // namespace TrelmEngine::CoreTexts
