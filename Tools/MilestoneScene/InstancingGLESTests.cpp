@@ -125,20 +125,7 @@ namespace InstancedQuads
             camera.SetBackgroundColor(ColorRGBAf(kClearColor.r / 255.0f, kClearColor.g / 255.0f, kClearColor.b / 255.0f, 1));
             roots.push_back(&cameraObject);
 
-            for (Object* asset : assets)
-                if (dynamic_cast<Shader*>(asset) == nullptr)
-                    writer.Add(*asset, "level0");
-            for (GameObject* object : roots)
-            {
-                writer.Add(*object, "level0");
-                for (int i = 0; i < object->GetComponentCount(); ++i)
-                    writer.Add(*object->GetComponentPtrAtIndex(i), "level0");
-            }
-            EXPECT_TRUE(writer.Write());
-            for (GameObject* object : roots)
-                GameObjectUtility::DestroyObjectFully(object);
-            for (Object* asset : assets)
-                Object::DestroyObject(asset);
+            WriteLevel(writer, assets, roots);
         }
 
         static int32_t Name(const char* name)

@@ -13,10 +13,13 @@
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
+#include "Tools/DataBuilder/DataFolderWriter.h"
 
+#include <gtest/gtest.h>
 #include <thread>
 
 using MilestoneScene::kHeight;
@@ -92,6 +95,24 @@ void SceneGLESTestFixture::MakeBackBuffer()
     m_BackDepth.colorSurface = false;
     m_Device->MakeFramebuffer(&m_BackColor, &m_BackDepth, m_BackFramebuffer);
     m_Device->SetBackBufferSurfaces(&m_BackColor, &m_BackDepth);
+}
+
+void SceneGLESTestFixture::WriteLevel(DataFolderWriter& writer, const std::vector<Object*>& assets, const std::vector<GameObject*>& roots)
+{
+    for (Object* asset : assets)
+        if (dynamic_cast<Shader*>(asset) == nullptr)
+            writer.Add(*asset, "level0");
+    for (GameObject* object : roots)
+    {
+        writer.Add(*object, "level0");
+        for (int i = 0; i < object->GetComponentCount(); ++i)
+            writer.Add(*object->GetComponentPtrAtIndex(i), "level0");
+    }
+    EXPECT_TRUE(writer.Write());
+    for (GameObject* object : roots)
+        GameObjectUtility::DestroyObjectFully(object);
+    for (Object* asset : assets)
+        Object::DestroyObject(asset);
 }
 
 void SceneGLESTestFixture::LoadScene()

@@ -21,6 +21,7 @@
 #include <vector>
 
 class DataFolderWriter;
+class GameObject;
 
 // The OpenGL ES device, noting the profile events the render opens.
 class MarkerNotingDeviceGLES : public GfxDeviceGLES
@@ -40,6 +41,10 @@ class SceneGLESTestFixture : public GLESContextFixture
 protected:
     void SetUp() override;
     void TearDown() override;
+
+    // Writes the assets (shaders already added as records) and the roots with their components as
+    // "level0", then destroys them: the test loads them back from the file.
+    static void WriteLevel(DataFolderWriter& writer, const std::vector<Object*>& assets, const std::vector<GameObject*>& roots);
 
     // Loads "level0" of the scratch folder completely (not persistent, on a loading thread),
     // then wakes each game object as a scene load does.

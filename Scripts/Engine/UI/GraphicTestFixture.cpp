@@ -39,9 +39,11 @@ void GraphicFixture::SetUp()
 
 void GraphicFixture::TearDown()
 {
+    ScriptKitFixture::TearDown();
+    // After the objects are gone: groups and graphics disabled as they go queue themselves, and
+    // entries left queued would carry into the next test.
     CanvasRebuildRegistry::LayoutQueue()->Clear();
     CanvasRebuildRegistry::GraphicQueue()->Clear();
-    ScriptKitFixture::TearDown();
     for (::Shader* shader : {m_UIShader, m_PlainShader})
         if (shader != nullptr)
         {
