@@ -11,7 +11,7 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/ValueArray.h"
-#include "Modules/Animation/orvane/memory/HeapAllocator.h"
+#include "Modules/Animation/orvane/RecordingAllocatorTestSupport.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
@@ -30,27 +30,6 @@ using namespace orvane;
 
 constexpr uint32_t kPosition = 1, kRotation = 2, kScale = 3, kEuler = 4;
 constexpr int32_t kComponentClassID = 212;
-
-// Counts what is live; frees through the heap.
-class CountingAllocator final : public RuntimeBaseAllocator
-{
-public:
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        ++live;
-        return m_Heap.Allocate(size, alignment);
-    }
-    void Deallocate(void* pointer) override
-    {
-        if (pointer != nullptr)
-            --live;
-        m_Heap.Deallocate(pointer);
-    }
-    int live = 0;
-
-private:
-    memory::HeapAllocator m_Heap{ kMemAnimation };
-};
 
 GenericBinding TransformChannel(uint32_t path, uint32_t attribute, uint8_t order = 0)
 {
@@ -133,7 +112,7 @@ protected:
         return list;
     }
 
-    CountingAllocator m_Allocator;
+    RecordingAllocator m_Allocator;
     AnimationSetBindings* m_Bindings = nullptr;
     AnimationSet* m_Set = nullptr;
     std::vector<int32_t> m_Made;

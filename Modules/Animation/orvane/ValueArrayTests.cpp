@@ -3,7 +3,7 @@
 // prefix, masked copies, mask algebra and the copies through an index map.
 
 #include "Modules/Animation/orvane/ValueArray.h"
-#include "Modules/Animation/orvane/memory/HeapAllocator.h"
+#include "Modules/Animation/orvane/RecordingAllocatorTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -23,30 +23,6 @@ static_assert(offsetof(ValueArray, m_BoolCount) == 80 && offsetof(ValueArray, m_
 static_assert(offsetof(ValueArrayMask, m_FloatCount) == 48 && offsetof(ValueArrayMask, m_IntCount) == 64);
 static_assert(offsetof(ValueArrayWeight, m_IntCount) == 48 && offsetof(ValueArrayWeight, m_FloatCount) == 64);
 
-// Counts every allocation and its size; frees through the heap.
-class RecordingAllocator final : public RuntimeBaseAllocator
-{
-public:
-    void* Allocate(size_t size, size_t alignment) override
-    {
-        sizes.push_back(size);
-        alignments.push_back(alignment);
-        ++live;
-        return m_Heap.Allocate(size, alignment);
-    }
-    void Deallocate(void* pointer) override
-    {
-        if (pointer != nullptr)
-            --live;
-        m_Heap.Deallocate(pointer);
-    }
-    std::vector<size_t> sizes;
-    std::vector<size_t> alignments;
-    int live = 0;
-
-private:
-    memory::HeapAllocator m_Heap{kMemAnimation};
-};
 
 class ValueArrayTests : public ::testing::Test
 {
