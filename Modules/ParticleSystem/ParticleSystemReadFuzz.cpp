@@ -1,5 +1,6 @@
 // libFuzzer target: a particle system read from stored bytes by the stream reader and the
-// type-tree-checked reader into fresh systems, whose main settings must come out in their ranges.
+// type-tree-checked reader into fresh systems, whose main settings and shape must come out in
+// their ranges.
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
@@ -30,6 +31,20 @@ namespace
             __builtin_trap();
         if (uint32_t(s.stopAction) > 3u || uint32_t(s.cullingMode) > 3u || uint32_t(s.ringBufferMode) > 2u ||
             uint32_t(s.moveWithTransform) > 2u || uint32_t(s.scalingMode) > 2u)
+            __builtin_trap();
+        const ShapeModule& shape = static_cast<ParticleSystem&>(object).GetModules().shape;
+        if (uint32_t(shape.type) > 20u || !(shape.radius.value >= 0.0001f) || !InRange(shape.arc.value, 0.0f, 360.0f) ||
+            !InRange(shape.angle, 0.0f, 90.0f) || !(shape.length >= 0.0f) || !InRange(shape.radiusThickness, 0.0f, 1.0f) ||
+            !(shape.donutRadius >= 0.0001f) || !InRange(shape.boxThickness.x, 0.0f, 1.0f) || !InRange(shape.boxThickness.y, 0.0f, 1.0f) ||
+            !InRange(shape.boxThickness.z, 0.0f, 1.0f) || !InRange(shape.m_TextureClipThreshold, 0.0f, 1.0f) ||
+            !InRange(shape.randomDirectionAmount, 0.0f, 1.0f) || !InRange(shape.sphericalDirectionAmount, 0.0f, 1.0f) ||
+            !(shape.randomPositionAmount >= 0.0f))
+            __builtin_trap();
+        for (const MultiModeParameter* p : {&shape.radius, &shape.arc, &shape.m_MeshSpawn})
+            if (uint32_t(p->mode) > 3u || !InRange(p->spread, 0.0f, 1.0f))
+                __builtin_trap();
+        if (uint32_t(shape.m_TextureClipChannel) > 3u || uint32_t(shape.m_TextureUVChannel) > 7u || uint32_t(shape.placementMode) > 2u ||
+            shape.m_MeshMaterialIndex < 0)
             __builtin_trap();
     }
 }

@@ -1,12 +1,187 @@
 #pragma once
-// The emitter shape; its shape fields come with the shape module.
+// The emitter shape: where a new particle starts and which way it leaves. An analytic form
+// (sphere, hemisphere, cone, cone volume, box and its shell and edges, circle, single-sided
+// edge, donut, rectangle) or the geometry of a mesh, mesh renderer, skinned mesh renderer,
+// sprite or sprite renderer, with an optional texture that tints or clips what it places.
+//
+// Every field is kept in its range by every transfer (a write stores the value first). The
+// module places new particles four at a time from a four-lane generator of its own; the phases
+// of the looping arc and radius modes advance once per update step. Main thread, or the owning
+// system's update job while it runs.
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/BaseClasses/DependentsList.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Random.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+class SafeBinaryRead;
+class BinaryStreamRead;
+class BinaryStreamWrite;
+class TypeTreeBuilder;
+class PPtrRemapper;
+class Mesh;
+class MeshRenderer;
+class Sprite;
+class SpriteRenderer;
+class Texture2D;
+class Object;
+class ParticleBuffer;
+class ParticleSystemReadOnlyState;
+struct ParticleSystemState;
+class Matrix3x3f;
+
+enum ShapeType
+{
+    kShapeSphere = 0,
+    kShapeSphereShell = 1,  // legacy: a sphere of thickness 0
+    kShapeHemisphere = 2,
+    kShapeHemisphereShell = 3,  // legacy
+    kShapeCone = 4,
+    kShapeBox = 5,
+    kShapeMesh = 6,
+    kShapeConeShell = 7,  // legacy
+    kShapeConeVolume = 8,
+    kShapeConeVolumeShell = 9,  // legacy
+    kShapeCircle = 10,
+    kShapeCircleEdge = 11,  // legacy
+    kShapeSingleSidedEdge = 12,
+    kShapeMeshRenderer = 13,
+    kShapeSkinnedMeshRenderer = 14,
+    kShapeBoxShell = 15,
+    kShapeBoxEdge = 16,
+    kShapeDonut = 17,
+    kShapeRectangle = 18,
+    kShapeSprite = 19,
+    kShapeSpriteRenderer = 20,
+    kShapeTypeCount = 21
+};
+
+enum MeshPlacementMode { kMeshPlacementVertex = 0, kMeshPlacementEdge = 1, kMeshPlacementTriangle = 2 };
+enum MultiModeParameterMode { kMultiModeRandom = 0, kMultiModeLoop = 1, kMultiModePingPong = 2, kMultiModeBurstSpread = 3 };
+enum TextureClipChannel { kTextureClipRed = 0, kTextureClipGreen = 1, kTextureClipBlue = 2, kTextureClipAlpha = 3 };
+
+// Mesh, MeshRenderer, SkinnedMeshRenderer, Sprite, SpriteRenderer.
+bool IsMeshLikeShape(int32_t type);
+
+// A radius, arc or mesh-spawn parameter: its value, how values are generated (mode), the
+// quantisation step as a fraction of the range (spread) and the phase speed of the looping modes.
+struct MultiModeParameter
+{
+    MultiModeParameter(MemLabelId label, bool hasValue);
+    // value, Random, spread 0, speed constant 1.
+    void Reset(float defaultValue);
+    // mode into 0-3, spread into 0-1, value into [low, high] (NaN: low) when it has one; the
+    // speed's fast form rebuilt.
+    void Clamp(float low, float high);
+
+    static const char* GetTypeString() { return "MultiModeParameter"; }
+    // "value" (only with a value), "mode", "spread", "speed".
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    float value = 0.0f;
+    int32_t mode = kMultiModeRandom;
+    float spread = 0.0f;
+    MinMaxCurve speed;
+    const bool m_HasValue;
+};
 
 class ShapeModule : public ParticleSystemModule
 {
 public:
     explicit ShapeModule(MemLabelId label);
     static const char* GetTypeString() { return "ShapeModule"; }
+    // Every setting but the six references to its default; the run-time state to its reset
+    // values. The tables, the mesh user link and the generator stay.
     void Reset() override;
+
+    // Version 6; the checked read converts versions 2 to 5.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // The system woke after loading: unlink from a mesh's users, adopt the system, seed the
+    // generator and zero the phases.
+    void AwakeFromLoad(Object& system, const ParticleSystemReadOnlyState& settings);
+    // The system restarts: the generator from its seed; current phases and the mesh counter 0.
+    void ResetRandomAndPhases(const ParticleSystemReadOnlyState& settings);
+    // Out of the source mesh's list of users.
+    void UnlinkMeshUser();
+    // One update step of dt: each phase's previous value takes its current one, which grows by
+    // dt times the speed at the system's normalised time.
+    void UpdatePhases(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, float dt);
+    // The box (min, max) replaced by the shape's, scaled by emitterScale and swept by the travel
+    // distances (dMin, dMax) along every start direction; with a random direction the distances
+    // become their absolute values, also in the caller's pair.
+    void GetShapeBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& emitterScale, float& dMin, float& dMax) const;
+    // Main thread, before emission: "m_Texture" resolved, its texels read when it changed.
+    void AcquireTextureData();
+
+    // ---- stored settings, in declaration order ----
+    int32_t type;
+    MultiModeParameter radius;
+    float angle;             // degrees, 0-90
+    float length;            // cone-volume length, >= 0
+    float radiusThickness;   // 0-1, inward from the surface
+    float donutRadius;       // >= 0.0001
+    Vector3f boxThickness;   // each 0-1
+    MultiModeParameter arc;  // degrees, 0-360
+    Vector3f m_Position;
+    Vector3f m_Rotation;     // Euler degrees: z, then x, then y
+    Vector3f m_Scale;
+    int32_t placementMode;
+    int32_t m_MeshMaterialIndex;
+    float m_MeshNormalOffset;
+    bool m_UseMeshMaterialIndex;
+    bool m_UseMeshColors;
+    MultiModeParameter m_MeshSpawn;
+    PPtr<Mesh> m_Mesh;
+    PPtr<MeshRenderer> m_MeshRenderer;
+    int32_t m_SkinnedMeshRenderer;  // instance ID: the class is not in this engine
+    PPtr<Sprite> m_Sprite;
+    PPtr<SpriteRenderer> m_SpriteRenderer;
+    PPtr<Texture2D> m_Texture;
+    int32_t m_TextureClipChannel;
+    float m_TextureClipThreshold;
+    bool m_TextureColorAffectsParticles;
+    bool m_TextureAlphaAffectsParticles;
+    bool m_TextureBilinearFiltering;
+    int32_t m_TextureUVChannel;
+    float randomDirectionAmount;
+    float sphericalDirectionAmount;
+    float randomPositionAmount;
+    bool alignToDirection;
+
+    // ---- run-time state ----
+    Texture2D* m_CachedTexture = nullptr;
+    AABB m_SourceBounds;
+    dynamic_array<ColorRGBA32> m_TexturePixels;
+    // Links the owning system into its source mesh's users; made when the system wakes.
+    std::optional<DependentLink> m_MeshUserNode;
+    Object* m_System = nullptr;
+    Random4 m_Random;
+    float m_RadiusPhase = 0.0f;
+    float m_RadiusPhasePrev = 0.0f;
+    float m_ArcPhase = 0.0f;
+    float m_ArcPhasePrev = 0.0f;
+    float m_MeshSpawnPhase = 0.0f;
+    float m_MeshSpawnPhasePrev = 0.0f;
+    uint32_t m_MeshEmitCounter = 0;
+
+private:
+    // Every field into its range.
+    void ClampFields();
 };
+
+extern template void ShapeModule::Transfer(SafeBinaryRead&);
+extern template void ShapeModule::Transfer(BinaryStreamRead&);
+extern template void ShapeModule::Transfer(BinaryStreamWrite&);
+extern template void ShapeModule::Transfer(TypeTreeBuilder&);
+extern template void ShapeModule::Transfer(PPtrRemapper&);

@@ -102,6 +102,8 @@ ParticleSystem::~ParticleSystem()
     }
     RemoveFromManager();
     SetTransformInterest(false);
+    // The module block may outlive the system: no mesh may message it any more.
+    m_Modules->shape.UnlinkMeshUser();
     TRELM_DELETE(m_State, GetMemoryLabel());
     TRELM_DELETE(m_ReadOnlyState, GetMemoryLabel());
     ParticleBuffer::Release(m_Particles);
@@ -169,8 +171,9 @@ void ParticleSystem::DrawAutomaticSeed()
 void ParticleSystem::ReseedModules()
 {
     DrawAutomaticSeed();
-    // The shape, collision, lights and force modules' generators join as those modules land.
+    // The collision, lights and force modules' generators join as those modules land.
     m_Modules->initial.ResetSeed(m_ReadOnlyState->randomSeed);
+    m_Modules->shape.ResetRandomAndPhases(*m_ReadOnlyState);
 }
 
 double ParticleSystem::GetEngineTime() const
@@ -197,6 +200,7 @@ void ParticleSystem::AwakeFromLoad(int mode)
     if (mode == kAwakeModeNone || mode == kAwakeModeLoadedInactive || !IsActive())
         return;
     m_Modules->initial.AwakeFromLoad(m_ReadOnlyState->randomSeed);
+    m_Modules->shape.AwakeFromLoad(*this, *m_ReadOnlyState);
     m_State->maxScriptedSize = 0.0f;
     m_State->proceduralBlocked = false;
     m_State->rotation3DRequested = false;

@@ -343,6 +343,8 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
 void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, float dt)
 {
     const ParticleSystemReadOnlyState& settings = *context.readOnly;
+    if (m_Modules->shape.enabled)
+        m_Modules->shape.UpdatePhases(settings, *context.state, dt);
     const ParticleSystemModules& modules = *m_Modules;
     UpdateModules(context, particles, 0, particles.GetParticleCount(), nullptr, dt);
     size_t count = particles.GetParticleCount();
