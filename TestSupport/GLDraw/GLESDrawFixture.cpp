@@ -35,6 +35,18 @@ void GLESDrawFixture::SetUp()
     ShaderPassContext::CreateGlobal();
 }
 
+void GLESDrawFixture::RestartDevice(GfxRenderingAPI api)
+{
+    SetGfxDevice(nullptr);
+    SetRealGfxDevice(nullptr);
+    TRELM_DELETE(m_Device, kMemGfxDevice);
+    s_RenderingAPI = api;
+    m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
+    ASSERT_NE(nullptr, m_Device);
+    SetGfxDevice(m_Device);
+    SetRealGfxDevice(m_Device);
+}
+
 void GLESDrawFixture::LoadUnlitTextureShader()
 {
     m_Shader = WriteAndLoadShader(DescribeUnlitTextureShader(), m_Scratch, m_Manager, "shaders.assets");

@@ -29,6 +29,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // The device made again at the given level (SetUp makes one at ES 3.0; kNone: the
+    // context's highest).
+    void RestartDevice(GfxRenderingAPI api);
+
     // The builder's unlit texture shader, written to "shaders.assets" and loaded into m_Shader,
     // its first pass into m_Pass; a fatal failure when any step fails. TearDown destroys it.
     void LoadUnlitTextureShader();

@@ -7,10 +7,13 @@
 
 namespace
 {
-    // The i-th shader the mapper names: the GUI's, then the scripts'.
+    // The i-th shader the mapper names: the GUI's, then the scripts', then the blits'.
     const BuiltinNamedShader& NamedShader(int i)
     {
-        return i < kBuiltinGUIShaderCount ? kBuiltinGUIShaders[i] : kBuiltinScriptShaders[i - kBuiltinGUIShaderCount];
+        if (i < kBuiltinGUIShaderCount)
+            return kBuiltinGUIShaders[i];
+        i -= kBuiltinGUIShaderCount;
+        return i < kBuiltinScriptShaderCount ? kBuiltinScriptShaders[i] : kBuiltinBlitShaders[i - kBuiltinScriptShaderCount];
     }
 }
 

@@ -32,6 +32,8 @@ namespace DefaultResources
         [] { return DescribeOxbelShader(2); }, [] { return DescribeOxbelShader(3); }, [] { return DescribeOxbelShader(4); },
         [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }, &DescribeUIDefaultShader, &DescribeUIDefaultETC1Shader};
     static_assert(kOxbelShaderCount + 3 == kBuiltinScriptShaderCount);
+    // By kBuiltinBlitShaders.
+    ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {&DescribeBlitCopyShader, &DescribeConvertTextureShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -89,6 +91,12 @@ const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount] = {
     {"UI/DefaultETC1", 8009},
 };
 
+// Above the GUI's shaders and below the table's first texture.
+const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount] = {
+    {"Hidden/BlitCopy", 9100},
+    {"Hidden/ConvertTexture", 9101},
+};
+
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)
 {
     using namespace DefaultResources;
@@ -101,6 +109,9 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
             return false;
     for (int i = 0; i < kBuiltinGUIShaderCount; ++i)
         if (!AddShaderAt(writer, kGUIShaderDescriptions[i](), kBuiltinGUIShaders[i].localIdentifier))
+            return false;
+    for (int i = 0; i < kBuiltinBlitShaderCount; ++i)
+        if (!AddShaderAt(writer, kBlitShaderDescriptions[i](), kBuiltinBlitShaders[i].localIdentifier))
             return false;
     return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) &&
            DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);

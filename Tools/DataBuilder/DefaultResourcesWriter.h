@@ -31,5 +31,10 @@ extern const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
 constexpr int kBuiltinScriptShaderCount = 10;
 extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount];
 
+// The engine's hidden blit shaders ("Hidden/BlitCopy", "Hidden/ConvertTexture"), named by the
+// script mapper likewise.
+constexpr int kBuiltinBlitShaderCount = 2;
+extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
+
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes);

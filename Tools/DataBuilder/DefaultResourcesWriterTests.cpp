@@ -96,7 +96,7 @@ TEST_F(DefaultResourcesWriterTests, TheGUIShadersAndSkinTexturesLoadWhereTheirRe
 
 // The global managers' script mapper as the player's data writer stores it, loaded as the player
 // loads it: every shader it names comes from the built-in resources under that name, the GUI's
-// hidden ones, "Unlit/Texture", which scripts ask for by name, and the canvases' defaults.
+// hidden ones, "Unlit/Texture", which scripts ask for by name, the canvases' defaults and the blits'.
 TEST_F(DefaultResourcesWriterTests, TheStoredScriptMapperFindsTheBuiltinShadersByName)
 {
     WriteResources();
@@ -115,7 +115,8 @@ TEST_F(DefaultResourcesWriterTests, TheStoredScriptMapperFindsTheBuiltinShadersB
     ASSERT_NE(nullptr, mapper);
     std::vector<Shader*> found;
     for (const char* name : {"Unlit/Texture", "Hidden/Internal-GUITextureBlit", "Hidden/Internal-GUITextureClip",
-                             "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUIRoundedRect", "UI/Default", "UI/DefaultETC1"})
+                             "Hidden/Internal-GUITextureClipText", "Hidden/Internal-GUIRoundedRect", "UI/Default", "UI/DefaultETC1", "Hidden/BlitCopy",
+                             "Hidden/ConvertTexture"})
     {
         Shader* shader = mapper->FindShader(core::string(name));
         ASSERT_NE(nullptr, shader) << name;

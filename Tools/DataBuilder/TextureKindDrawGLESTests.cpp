@@ -107,19 +107,6 @@ namespace TextureKindDrawTesting
             GLESDrawFixture::TearDown();
         }
 
-        // The device again at the given level (the fixture makes one at ES 3.0).
-        void RestartDevice(GfxRenderingAPI api)
-        {
-            SetGfxDevice(nullptr);
-            SetRealGfxDevice(nullptr);
-            TRELM_DELETE(m_Device, kMemGfxDevice);
-            s_RenderingAPI = api;
-            m_Device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
-            ASSERT_NE(nullptr, m_Device);
-            SetGfxDevice(m_Device);
-            SetRealGfxDevice(m_Device);
-        }
-
         // Written into "level0" and loaded back as the player loads it.
         Texture* WriteAndLoad(Texture* written)
         {

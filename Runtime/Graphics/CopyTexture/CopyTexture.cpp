@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/CopyTexture/CopyTexture.h"
 
+#include "Runtime/Graphics/CopyTexture/CopyTextureChecks.h"
+
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"

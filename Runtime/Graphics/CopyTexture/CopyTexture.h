@@ -13,3 +13,10 @@ bool CopyTexture(Texture* src, int srcElement, Texture* dst, int dstElement);
 bool CopyTexture(Texture* src, int srcElement, int srcMip, Texture* dst, int dstElement, int dstMip);
 bool CopyTexture(Texture* src, int srcElement, int srcMip, int srcX, int srcY, int srcWidth, int srcHeight, Texture* dst, int dstElement, int dstMip, int dstX,
                  int dstY);
+
+// Element srcElement of src drawn into a temporary render texture of dst's format, then copied
+// into element dstElement of dst (every level when dst has mips). Sources are 2-D textures and
+// cube maps (into a cube map, or a cube-map array where face srcElement is drawn). Needs a device
+// that copies from render textures; dst may not be a render texture. The temporary always goes
+// back to the pool.
+bool ConvertTexture(Texture* src, int srcElement, Texture* dst, int dstElement);

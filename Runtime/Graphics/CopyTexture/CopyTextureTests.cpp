@@ -7,6 +7,7 @@
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
@@ -219,5 +220,66 @@ namespace
         EXPECT_EQ(std::vector<std::string>{"Graphics.CopyTexture called with depth resource with region not fitting whole subresource"}, log.Errors());
         EXPECT_EQ(1, m_Device.Count("CopyTextureElement"));
         EXPECT_EQ(0, m_Device.Count("CopyTextureRegion"));
+    }
+
+    // Conversion refusals: each logs its one message, copies nothing and leaves no temporary
+    // taken from the pool. Pairings without a draw (a cube into a 2-D texture, a volume as the
+    // source) are refused after the temporary was taken, which goes back; a missing blit
+    // shader likewise.
+    TEST_F(CopyTextureTests, ConversionRefusalsCopyNothingAndReturnTheTemporary)
+    {
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.maxRenderTextureSize = 256;
+        caps.copyTextureSupport = 31;
+        caps.formatCaps[kFormatRGBA8_UNorm] = kFormatUsageSample | kFormatUsageRender;
+        caps.formatCaps[kFormatR8_UNorm] = kFormatUsageSample;
+        Texture2D* flat = Make2D(4, 4, 1);
+        Texture2D* other = Make2D(4, 4, 2);
+        Texture2D* red = Keep(CreateObjectFromCode<Texture2D>());
+        ASSERT_TRUE(red->InitTexture(4, 4, 63, 0, 1, 1, nullptr));
+        Cubemap* cube = Keep(CreateObjectFromCode<Cubemap>());
+        ASSERT_TRUE(cube->InitTexture(4, 4, kFormatRGBA8_UNorm, 0, nullptr, 1));
+        Texture3D* volume = Keep(CreateObjectFromCode<Texture3D>());
+        ASSERT_TRUE(volume->InitTexture(4, 4, 2, kFormatRGBA8_UNorm, false));
+        RenderTexture* target = Keep(CreateObjectFromCode<RenderTexture>());
+        target->SetWidth(4);
+        target->SetHeight(4);
+        struct Row
+        {
+            const char* name;
+            std::function<bool()> convert;
+            std::string error;
+        };
+        const Row rows[] = {
+            {"render texture destination", [&] { return ConvertTexture(flat, 0, target, 0); },
+             "Graphics.ConvertTexture called with a RenderTexture destination.  Please use Graphics.Blit instead."},
+            {"null destination", [&] { return ConvertTexture(flat, 0, nullptr, 0); }, "Graphics.CopyTexture called with null destination texture"},
+            {"source element", [&] { return ConvertTexture(cube, 6, other, 0); },
+             "Graphics.CopyTexture called with invalid source element index (got 6, have 6 elements/layers)"},
+            {"format not renderable", [&] { return ConvertTexture(flat, 0, red, 0); },
+             "Unsupported destination format in Graphics.ConvertTexture (" + std::to_string(kFormatR8_UNorm) +
+                 "). This is likely because the device does not support this format as a rendertarget format."},
+            {"cube into 2-D", [&] { return ConvertTexture(cube, 3, other, 0); },
+             "Graphics.ConvertTexture called with unsupported source and destination texture types (src=4 dst=2)"},
+            {"volume source", [&] { return ConvertTexture(volume, 1, other, 0); },
+             "Graphics.ConvertTexture called with unsupported source and destination texture types (src=3 dst=2)"},
+            {"no blit shader", [&] { return ConvertTexture(flat, 0, other, 0); }, "Unable to blit. Shader is not yet initialized!"},
+        };
+        for (const Row& row : rows)
+        {
+            SCOPED_TRACE(row.name);
+            m_Device.ClearCalls();
+            TestLogCapture log;
+            EXPECT_FALSE(row.convert());
+            EXPECT_EQ(std::vector<std::string>{row.error}, log.Errors());
+            EXPECT_EQ(0, DeviceCopies());
+            EXPECT_EQ(0, GetRenderBufferManager().GetTextures().GetInUseCount());
+        }
+
+        caps.copyTextureSupport = 15;
+        TestLogCapture log;
+        EXPECT_FALSE(ConvertTexture(flat, 0, other, 0));
+        EXPECT_EQ(std::vector<std::string>{"Graphics.ConvertTexture is not supported on the target device."}, log.Errors());
+        GetRenderBufferManager().Cleanup();
     }
 }

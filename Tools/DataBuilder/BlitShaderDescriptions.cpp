@@ -1,0 +1,99 @@
+// The engine's hidden blit shaders: one pass over a clip-space quad whose corners give the
+// texture coordinates, without depth test, depth write or culling, so a draw covers its target
+// texel for texel.
+#include "Tools/DataBuilder/ShaderDescriptionParts.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include <string>
+
+using namespace ShaderDescriptionParts;
+
+namespace
+{
+    const char* const kBlitVertexCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "in highp vec4 in_POSITION0;\n"
+        "out highp vec2 vs_TEXCOORD0;\n"
+        "void main()\n"
+        "{\n"
+        "    gl_Position = vec4(in_POSITION0.xy, 0.0, 1.0);\n"
+        "    vs_TEXCOORD0 = in_POSITION0.xy * 0.5 + 0.5;\n"
+        "}\n"
+        "#endif\n";
+
+    const char* const kCopyFragmentCode =
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "uniform highp sampler2D _MainTex;\n"
+        "in highp vec2 vs_TEXCOORD0;\n"
+        "layout(location = 0) out highp vec4 SV_Target0;\n"
+        "void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0); }\n"
+        "#endif\n";
+
+    // Face "_faceIndex" (+x, -x, +y, -y, +z, -z) of the cube: the direction whose face
+    // coordinates are the target's, so face texel (s, t) lands on target texel (s, t).
+    const char* const kConvertFragmentCode =
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision highp float;\n"
+        "uniform highp float _faceIndex;\n"
+        "uniform highp samplerCube _MainTex;\n"
+        "in highp vec2 vs_TEXCOORD0;\n"
+        "layout(location = 0) out highp vec4 SV_Target0;\n"
+        "void main()\n"
+        "{\n"
+        "    vec2 st = vs_TEXCOORD0 * 2.0 - 1.0;\n"
+        "    int face = int(_faceIndex + 0.5);\n"
+        "    vec3 direction = face == 0 ? vec3(1.0, -st.y, -st.x)\n"
+        "        : face == 1 ? vec3(-1.0, -st.y, st.x)\n"
+        "        : face == 2 ? vec3(st.x, 1.0, st.y)\n"
+        "        : face == 3 ? vec3(st.x, -1.0, -st.y)\n"
+        "        : face == 4 ? vec3(st.x, -st.y, 1.0)\n"
+        "        : vec3(-st.x, -st.y, -1.0);\n"
+        "    SV_Target0 = texture(_MainTex, direction);\n"
+        "}\n"
+        "#endif\n";
+
+    ShaderDescription DescribeBlitShader(const char* assetName, const char* name, const char* fragment, int32_t textureDimension)
+    {
+        ShaderDescription description;
+        description.assetName = assetName;
+        description.name = name;
+        SerializedProperty mainTexture = MainTextureProperty("Texture");
+        mainTexture.m_DefTexture.m_TexDim = textureDimension;
+        description.properties.push_back(mainTexture);
+
+        ShaderVariantDescription variant;
+        variant.code = std::string(kBlitVertexCode).append(fragment).c_str();
+        variant.channels.push_back(ShaderBindChannel { kChannelVertex, kChannelVertex });
+        TextureParameter texture = Texture2DParameter("_MainTex", 0);
+        texture.m_Dim = textureDimension;
+        variant.textures.push_back(texture);
+        if (textureDimension == 4)
+        {
+            VectorParameter face = Vector("_faceIndex", 0);
+            face.m_Dim = 1;
+            variant.vectors.push_back(face);
+        }
+        ShaderPassDescription pass = OnePass(std::move(variant));
+        pass.state.zTest.val = kCompareAlways;
+        pass.state.zWrite.val = 0.0f;
+        pass.state.culling.val = kCullOff;
+        ShaderSubShaderDescription subShader;
+        subShader.passes.push_back(std::move(pass));
+        description.subShaders.push_back(std::move(subShader));
+        return description;
+    }
+}
+
+ShaderDescription DescribeBlitCopyShader()
+{
+    return DescribeBlitShader("BlitCopy.shader", "Hidden/BlitCopy", kCopyFragmentCode, kTexture2D);
+}
+
+ShaderDescription DescribeConvertTextureShader()
+{
+    return DescribeBlitShader("ConvertTexture.shader", "Hidden/ConvertTexture", kConvertFragmentCode, 4);
+}
