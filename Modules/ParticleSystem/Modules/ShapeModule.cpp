@@ -66,17 +66,6 @@ namespace
         return type == kShapeBox || type == kShapeBoxShell || type == kShapeBoxEdge;
     }
 
-    // The rotation of m_Rotation (degrees): about z first, then x, then y.
-    Quaternionf ShapeRotation(const Vector3f& degrees)
-    {
-        Quaternionf q = EulerToQuaternion(degrees * kDegToRad, kOrderZXY);
-        const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
-        if (!(lengthSquared > 1e-30f))
-            return Quaternionf::identity;
-        const float inverse = 1.0f / std::sqrt(lengthSquared);
-        return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
-    }
-
     // The legacy layouts of the checked read, applied after the current fields.
     void ConvertOldShape(SafeBinaryRead& transfer, ShapeModule& shape)
     {
@@ -122,6 +111,16 @@ namespace
             shape.randomDirectionAmount = randomDirection ? 1.0f : 0.0f;
         }
     }
+}
+
+Quaternionf ShapeRotation(const Vector3f& degrees)
+{
+    const Quaternionf q = EulerToQuaternion(degrees * kDegToRad, kOrderZXY);
+    const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (!(lengthSquared > 1e-30f))
+        return Quaternionf::identity;
+    const float inverse = 1.0f / std::sqrt(lengthSquared);
+    return Quaternionf(q.x * inverse, q.y * inverse, q.z * inverse, q.w * inverse);
 }
 
 bool IsMeshLikeShape(int32_t type)
@@ -439,18 +438,22 @@ void ShapeModule::AcquireTextureData()
     if (texture == m_CachedTexture)
         return;
     m_CachedTexture = texture;
+    m_TexturePixels.clear();
+    m_TextureWidth = m_TextureHeight = 0;
     if (texture == nullptr)
-    {
-        m_TexturePixels.clear();
         return;
-    }
     if (!texture->IsReadable())
         TRELM_ERROR_OBJECT(texture->GetInstanceID(), "Ensure Read/Write is enabled on the Particle System's Texture.");
     const int width = std::max(texture->GetDataWidth(), 0);
     const int height = std::max(texture->GetDataHeight(), 0);
     m_TexturePixels.resize_uninitialized(size_t(width) * size_t(height));
     if (m_TexturePixels.empty() || !GetPixels32(*texture, 0, m_TexturePixels.data(), width * height))
+    {
         m_TexturePixels.clear();
+        return;
+    }
+    m_TextureWidth = width;
+    m_TextureHeight = height;
 }
 
 template void ShapeModule::Transfer(SafeBinaryRead&);

@@ -14,7 +14,9 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/Math/Simd/Float4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -70,6 +72,31 @@ enum TextureClipChannel { kTextureClipRed = 0, kTextureClipGreen = 1, kTextureCl
 
 // Mesh, MeshRenderer, SkinnedMeshRenderer, Sprite, SpriteRenderer.
 bool IsMeshLikeShape(int32_t type);
+// The shape rotation of Euler degrees (about z first, then x, then y), normalised; the
+// identity when it has no length.
+Quaternionf ShapeRotation(const Vector3f& degrees);
+
+// One emission batch's timing: particle k of the batch was born the fraction
+// clamp(fractionStep * (fractionOffset + k), 0, 1) of its step before the step's end.
+struct ShapeEmissionBatch
+{
+    float fractionStep = 0.0f;
+    float fractionOffset = 0.0f;
+};
+
+// Shape space to the emitter's: a point p goes to c0 p.x + c1 p.y + c2 p.z + t.
+struct ShapeMatrix
+{
+    Vector3f c0, c1, c2, t;
+};
+
+// Four new particles in shape space, one per lane.
+struct ShapeLanes
+{
+    math4::float4 px, py, pz;  // position
+    math4::float4 dx, dy, dz;  // direction, of any length
+    math4::float4 u, v;        // texture coordinate
+};
 
 // A radius, arc or mesh-spawn parameter: its value, how values are generated (mode), the
 // quantisation step as a fraction of the range (spread) and the phase speed of the looping modes.
@@ -124,6 +151,23 @@ public:
     // Main thread, before emission: "m_Texture" resolved, its texels read when it changed.
     void AcquireTextureData();
 
+    // The batch's new particles, [first, particle count) in groups of four, get an offset on the
+    // shape added to their positions and a direction written as their velocities (the emitter
+    // matrix takes both from shape space to the simulation's); with axisRequest their axis of
+    // rotation too. The mesh-like, legacy and unknown types leave the batch as it is.
+    void Start(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles,
+               const ShapeEmissionBatch& batch, const Matrix3x3f& emitterMatrix, size_t first, bool axisRequest, size_t count);
+    // One draw per lane: range times it, or with a step the multiple of step it picks among the
+    // ceil(range / step) below range.
+    static math4::float4 RandomModeValue(Random4& random, float range, float step);
+    // A group's end: the direction and position amounts (drawing from random), both through the
+    // shape and emitter matrices, the position added to the particles' and the direction written
+    // as their velocity; the alignment and the axis of rotation where the buffer keeps them.
+    // lanes' position ends as the added offset.
+    static void FinishPlacement(const Matrix3x3f& emitterMatrix, const ShapeMatrix& shapeMatrix, ParticleBuffer& particles, size_t first,
+                                ShapeLanes& lanes, Random4& random, float randomDirection, float sphericalDirection, float randomPosition,
+                                bool alignToDirection, bool axisRequest);
+
     // ---- stored settings, in declaration order ----
     int32_t type;
     MultiModeParameter radius;
@@ -161,6 +205,8 @@ public:
 
     // ---- run-time state ----
     Texture2D* m_CachedTexture = nullptr;
+    int32_t m_TextureWidth = 0;  // of the texels as read
+    int32_t m_TextureHeight = 0;
     AABB m_SourceBounds;
     dynamic_array<ColorRGBA32> m_TexturePixels;
     // Links the owning system into its source mesh's users; made when the system wakes.
@@ -176,8 +222,37 @@ public:
     uint32_t m_MeshEmitCounter = 0;
 
 private:
+    struct Placement
+    {
+        ParticleBuffer& particles;
+        const ShapeEmissionBatch& batch;
+        const Matrix3x3f& emitterMatrix;
+        ShapeMatrix shapeMatrix;
+        size_t first;
+        bool axisRequest;
+        size_t count;
+    };
+
     // Every field into its range.
     void ClampFields();
+    // place(lanes, k) fills each group's shape-space lanes (k the batch ordinal of its first),
+    // then the group is finished and tinted.
+    template<class Place>
+    void EmitGroups(const Placement& at, float randomDirection, Place&& place);
+    // The group's values of a parameter over [0, range) by its mode; phaseScale turns phases
+    // into the range's unit. BurstSpread over a full 360-degree arc spreads over the whole
+    // batch when fullTurnSpreads.
+    math4::float4 ModeValue(const MultiModeParameter& parameter, float range, float phaseScale, float phase, float previous, bool fullTurnSpreads,
+                            const Placement& at, size_t k0);
+    math4::float4 ArcAngle(const Placement& at, size_t k0);
+    void EmitSphere(const Placement& at, bool hemisphere);
+    void EmitCone(const Placement& at);
+    void EmitConeVolume(const Placement& at);
+    void EmitCircle(const Placement& at);
+    void EmitEdge(const Placement& at);
+    void EmitDonut(const Placement& at);
+    void EmitBox(const Placement& at);
+    void EmitRectangle(const Placement& at);
 };
 
 extern template void ShapeModule::Transfer(SafeBinaryRead&);

@@ -143,6 +143,14 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
     const ParticleSystemReadOnlyState& settings = *context.readOnly;
     const ParticleSystemEmissionState& emission = context.state->emissionState;
     m_Modules->initial.StartParticles(particles, frame, first, t1);
+    if (ShapeModule& shape = m_Modules->shape; shape.enabled)
+    {
+        // Bursts alone are born at the step's end.
+        const ShapeEmissionBatch batch = spreadCount != 0 ? ShapeEmissionBatch{emission.interval, emission.carry} : ShapeEmissionBatch{};
+        Matrix3x3f emitter;
+        emitter.SetFromMatrix4x4(frame);
+        shape.Start(settings, *context.state, particles, batch, emitter, first, true, count);
+    }
 
     // In chunks on the stack: each particle's share of the step (the rate-driven ones spread,
     // the rest at its end), start speed at its birth time, the module pass over its own age,
@@ -251,6 +259,8 @@ void ParticleSystem::Emit(int32_t n)
     EnsureStreams(particles, *m_Modules, state);
     const ParticleSystemTransformFrame saved = state.frame;
     UpdateTransformFrame();
+    if (m_Modules->shape.enabled)
+        m_Modules->shape.AcquireTextureData();
     ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, state, 0.0f, ParticleSystemStepTimes::FromTimeManager());
     EmitParticles(context, particles, 0, size_t(n), state.playbackTime, 0.0f, 0.0f);
     state.frame = saved;
@@ -328,6 +338,20 @@ void ParticleSystem::EmitParticlesExternal(const ParticleEmitParams& params, int
     const size_t first = AllocateParticles(particles, granted, oldCount);
     for (size_t i = 0; i < RoundUp4(granted); ++i)
         particles.SetFromParticleRecord(first + i, i < granted ? records[i] : records[0]);
+    if (ShapeModule& shape = m_Modules->shape; shape.enabled && (!params.positionSet || params.applyShapeToPosition))
+    {
+        shape.AcquireTextureData();
+        Matrix3x3f emitter;
+        emitter.SetFromMatrix4x4(frame);
+        shape.Start(settings, state, particles, ShapeEmissionBatch{}, emitter, first, !params.axisOfRotationSet, granted);
+        if (params.velocitySet)
+            for (size_t i = first; i < first + granted; ++i)
+            {
+                particles.velocity.x[i] = params.particle.velocity[0];
+                particles.velocity.y[i] = params.particle.velocity[1];
+                particles.velocity.z[i] = params.particle.velocity[2];
+            }
+    }
     if (m_Modules->trigger.enabled)
         particles.SetTriggerBits(true);
     const ParticleBufferStreams& streams = particles.GetStreams();

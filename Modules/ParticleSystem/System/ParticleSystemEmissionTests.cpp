@@ -118,6 +118,7 @@ TEST(ParticleSystemEmissionTests, RateParticlesAreSpreadOverTheStep)
 {
     ParticleTestScene scene;
     ParticleSystem& system = scene.Add();
+    system.GetModules().shape.enabled = false;  // born at the emitter, going +z
     system.GetModules().emission.data.rateOverTime.Reset(kModeScalar, 160.0f);
     system.GetModules().initial.startLifetime.Reset(kModeScalar, 1.0f);
     system.GetModules().initial.startSpeed.Reset(kModeScalar, 2.0f);
@@ -213,6 +214,7 @@ TEST(ParticleSystemEmissionTests, Gravity)
     ParticleTestClock clock;
     ParticleSystem& procedural = scene.Add();
     procedural.GetReadOnlyState().looping = false;
+    procedural.GetModules().shape.enabled = false;  // born at the emitter, going +z
     procedural.GetModules().initial.gravityModifier.Reset(kModeScalar, 1.0f);
     procedural.Simulate(kSimulateRestart | kSimulateFixedSteps, 1.0f);
     ASSERT_TRUE(procedural.GetState().isProcedural);

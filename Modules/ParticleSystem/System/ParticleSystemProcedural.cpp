@@ -68,6 +68,16 @@ bool ParticleSystem::ComputeProcedural() const
         (!HasPolynomialForm(velocity.x) || !HasPolynomialForm(velocity.y) || !HasPolynomialForm(velocity.z) || !IsZero(velocity.orbitalX) ||
          !IsZero(velocity.orbitalY) || !IsZero(velocity.orbitalZ) || !IsZero(velocity.radial)))
         return false;
+    // The looping and spread arc modes follow phases only a stepped system advances.
+    const ShapeModule& shape = m.shape;
+    if (shape.enabled)
+    {
+        const int32_t type = shape.type;
+        if ((type == kShapeCone || type == kShapeConeVolume || type == kShapeCircle || type == kShapeDonut) && shape.arc.mode != kMultiModeRandom)
+            return false;
+        if (type == kShapeSingleSidedEdge && shape.radius.mode != kMultiModeRandom)
+            return false;
+    }
     const ForceModule& force = m.force;
     return !force.enabled || (HasPolynomialForm(force.x) && HasPolynomialForm(force.y) && HasPolynomialForm(force.z));
 }
@@ -106,12 +116,20 @@ void ParticleSystem::ProceduralUpdate(ParticleSystemUpdateContext& context, Part
     particles.Clear();
     particles.Reserve(size_t(total + 34) & ~size_t(31));
     const float duration = settings.lengthInSec;
+    // Every rebuild places the same particles alike.
+    ShapeModule& shape = m_Modules->shape;
+    if (shape.enabled)
+        shape.m_Random.SetSeed(settings.randomSeed);
+    Matrix3x3f identity;
+    identity.SetIdentity();
     for (size_t b = 0; b < batches.size();)
     {
         const ParticleEmissionBatch& batch = batches[b];
         const size_t before = particles.GetParticleCount();
         initial.StartParticlesProcedural(particles, Matrix4x4f::identity, Vector3f(0.0f, 0.0f, 0.0f), batch.cycleTime / duration, batch.age,
                                          batch.carry, batch.spacing, size_t(batch.count), size_t(std::max<int64_t>(batch.spreadCount, 0)));
+        if (shape.enabled)
+            shape.Start(settings, state, particles, ShapeEmissionBatch{}, identity, before, true, particles.GetParticleCount() - before);
         // Particles already start at their age: the start speed at their birth, gravity in
         // closed form over that age.
         const float t = batch.cycleTime / duration;

@@ -139,6 +139,9 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     if (inherit.enabled && inherit.m_Mode == kInheritVelocityInitial &&
         (inherit.m_Curve.minMaxState == kModeCurve || inherit.m_Curve.minMaxState == kModeRandomBetweenCurves))
         m_Particles->EnableBirthVelocity();
+    // Here, on the main thread: the update job only reads what the shape acquired.
+    if (m_Modules->shape.enabled)
+        m_Modules->shape.AcquireTextureData();
 }
 
 void ParticleSystem::SyncJobs(bool syncAll)
@@ -263,7 +266,8 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
 
 void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSystemModules& modules, const ParticleSystemState& state)
 {
-    const bool rotation3D = (modules.initial.enabled && modules.initial.rotation3D) || state.rotation3DRequested;
+    const bool rotation3D = (modules.initial.enabled && modules.initial.rotation3D) || (modules.shape.enabled && modules.shape.alignToDirection) ||
+                            state.rotation3DRequested;
     const bool size3D = (modules.initial.enabled && modules.initial.size3D) || state.size3DRequested;
     if (modules.rotation.enabled || modules.rotationBySpeed.enabled)
         particles.EnableAngularVelocity();
