@@ -1,10 +1,18 @@
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 
 namespace CanvasUI
 {
+TrelmEngine::RectTransform* AsRectTransform(TrelmEngine::Transform* transform)
+{
+    if (!IsAlive(transform) || !transform->GetClass()->HasParent(TrelmEngine::RectTransform::StaticClass()))
+        return nullptr;
+    return static_cast<TrelmEngine::RectTransform*>(transform);
+}
+
 void RegisterCanvasBehaviour(Tarnix::Image* image)
 {
     using namespace Tarnix;

@@ -9,6 +9,11 @@ namespace Tarnix
 class Image;
 }
 
+namespace TrelmEngine
+{
+class RectTransform;
+}
+
 namespace CanvasUI
 {
 class CanvasBehaviour : public TrelmEngine::MonoBehaviour
@@ -35,6 +40,9 @@ inline bool IsAlive(TrelmEngine::Object* object)
 {
     return TrelmEngine::Object::op_Implicit(object);
 }
+
+// The transform as a live rect transform, else null.
+TrelmEngine::RectTransform* AsRectTransform(TrelmEngine::Transform* transform);
 
 // The object's component of type T when present and alive, else a new one.
 template<class T>

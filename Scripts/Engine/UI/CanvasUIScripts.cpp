@@ -1,14 +1,15 @@
-#include "Scripts/Engine/UI/CanvasUIScripts.h"
 
 #include "Scripts/Engine/UI/AspectRatioFitter.h"
+#include "Scripts/Engine/UI/BarDirection.h"
 #include "Scripts/Engine/UI/BaseMeshEffect.h"
 #include "Scripts/Engine/UI/Button.h"
 #include "Scripts/Engine/UI/CanvasBehaviour.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/CanvasScaler.h"
+#include "Scripts/Engine/UI/CanvasUIGenerics.h"
+#include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Engine/UI/ClippingRegistry.h"
 #include "Scripts/Engine/UI/ContentSizeFitter.h"
-#include "Scripts/Engine/UI/CanvasUIGenerics.h"
 #include "Scripts/Engine/UI/EventData.h"
 #include "Scripts/Engine/UI/EventRaycaster.h"
 #include "Scripts/Engine/UI/EventReceivers.h"
@@ -37,15 +38,17 @@
 #include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RaycastResult.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
-#include "Scripts/Engine/UI/Shadow.h"
+#include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UI/SelectionColors.h"
+#include "Scripts/Engine/UI/Shadow.h"
+#include "Scripts/Engine/UI/Slider.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/StencilMaterialCache.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
-#include "Scripts/Engine/UI/TouchInputModule.h"
 #include "Scripts/Engine/UI/Toggle.h"
+#include "Scripts/Engine/UI/TouchInputModule.h"
 #include "Scripts/Engine/UI/TweenedColor.h"
 #include "Scripts/Engine/UI/TweenedFloat.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
@@ -105,6 +108,9 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterSelectable(image);
     RegisterButton(image);
     RegisterToggle(image);
+    RegisterBarDirection(image);
+    RegisterScrollbar(image);
+    RegisterSlider(image);
     RegisterText(image);
     RegisterGraphicRaycaster(image);
     RegisterCanvasScaler(image);

@@ -164,6 +164,12 @@ inline constexpr const char* kNullPadding = "Object reference not set to an inst
 inline constexpr const char* kToggleValueMarker = "Toggle.value";
 // A toggle group's member list holding a null.
 inline constexpr const char* kNullToggleMember = "Object reference not set to an instance of an object.";
+// The profiler markers of a scrollbar's, a slider's and a scroll rect's value change.
+inline constexpr const char* kScrollbarValueMarker = "Scrollbar.value";
+inline constexpr const char* kSliderValueMarker = "Slider.value";
+inline constexpr const char* kScrollRectValueMarker = "ScrollRect.value";
+// The scrollbar's click repeat refuses a reset.
+inline constexpr const char* kClickRepeatReset = "A scrollbar's click repeat cannot be reset.";
 // Selectable.allSelectables.
 inline constexpr const char* kAllSelectablesObsolete = "Replaced with allSelectablesArray to have better performance when disabling a element";
 

@@ -33,6 +33,8 @@ void ClickCounter::TakeFloat(float value)
     char text[32];
     std::snprintf(text, sizeof(text), "%.2f", value);
     ScriptKitTest::Recorded().push_back(text);
+    if (destroyOnValue != nullptr)
+        TrelmEngine::Object::DestroyImmediate(destroyOnValue);
 }
 
 void ClickCounter::TakeBool(bool value)

@@ -25,7 +25,7 @@ public:
     // Records "click"; disables `disable`, makes `lock` not interactable and destroys the object
     // of `destroy`, each when set.
     void Count();
-    // Records "r g b a" and the float with two decimals.
+    // Records "r g b a" and the float with two decimals (then destroys destroyOnValue when set).
     void TakeColor(TrelmEngine::Color color);
     void TakeFloat(float value);
     // Records "<object> on" or "<object> off", then destroys destroyOnValue when set.
