@@ -3,6 +3,7 @@
 // drags that keep their grip, presses that jump or page once per frame while held, arrow keys
 // along and across the bar, and a value listener that destroys the bar mid-repeat.
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/String.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/UI/EventData.h"

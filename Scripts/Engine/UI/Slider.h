@@ -7,6 +7,11 @@
 #include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UI/Selectable.h"
 
+namespace TrelmEngine
+{
+class Camera;
+}
+
 namespace CanvasUI
 {
 class Image;
