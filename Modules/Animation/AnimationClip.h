@@ -22,9 +22,34 @@
 namespace orvane
 {
 struct ClipMuscleConstant;
+struct AnimationSetBindings;
 }
 
 class AnimationClip;
+
+// What a clip built from its curves copies into its new muscle constant, with the clip an additive
+// clip's reference pose is taken from. Not stored: a clip holds the defaults until it is set.
+struct ClipMuscleSettings
+{
+    PPtr<AnimationClip> m_AdditiveReferencePoseClip;
+    float m_AdditiveReferencePoseTime = 0;
+    float m_StartTime = 0;
+    float m_StopTime = 1;
+    float m_OrientationOffsetY = 0;
+    float m_Level = 0;
+    float m_CycleOffset = 0;
+    bool m_HasAdditiveReferencePose = false;
+    bool m_LoopTime = false;
+    bool m_LoopBlend = false;
+    bool m_LoopBlendOrientation = false;
+    bool m_LoopBlendPositionY = false;
+    bool m_LoopBlendPositionXZ = false;
+    bool m_KeepOriginalOrientation = false;
+    bool m_KeepOriginalPositionY = true;
+    bool m_KeepOriginalPositionXZ = false;
+    bool m_HeightFromFeet = false;
+    bool m_Mirror = false;
+};
 
 // One clip's step in an animator's evaluation: the events it crossed fire after the evaluation.
 struct ClipEventWindow
@@ -140,9 +165,27 @@ public:
     // cleanup: CleanupRuntimeData first. Then "OnDidModifyMotion", the range recomputed on
     // demand, the clip-state hook told.
     void ClipWasModified(bool cleanup);
-    // The constant is built from the curves by the runtime build (not here yet): a clip without
-    // a stored one stays without.
-    AnimationClip& EnsureMuscleClip() { return *this; }
+    // A clip without a constant builds it from its curves (GenerateMuscleClip). A listener told
+    // of the old data going may destroy the clip: callers re-check it by its ID.
+    AnimationClip& EnsureMuscleClip();
+    // The runtime build: the curves sorted into a new constant's stores with their bindings, the
+    // settings copied in with the start/stop values and speeds derived from them, an additive
+    // reference pose from the settings' clip, and the constant's image size; a legacy clip keeps
+    // none, a clip without curves or events gets the default constant of size 0.
+    void GenerateMuscleClip();
+    // The settings into constant, its start/stop values and 20-step average speeds, and the
+    // reference pose when the settings name a live clip.
+    void ApplyMuscleSettings(const ClipMuscleSettings& settings, bool isHuman, orvane::ClipMuscleConstant& constant,
+                             RuntimeBaseAllocator& allocator);
+    // constant's m_ValueArrayReferencePose (one float per curve) from reference evaluated at time,
+    // slot by slot through bindings (of [this clip, the reference clip]) and through the humanoid
+    // binding table.
+    static void ComputeReferencePoseValues(orvane::ClipMuscleConstant& constant, const orvane::ClipMuscleConstant& reference,
+                                           const orvane::AnimationSetBindings& bindings, RuntimeBaseAllocator& allocator, float time);
+    const ClipMuscleSettings& GetMuscleSettings() const { return m_MuscleSettings; }
+    void SetMuscleSettings(const ClipMuscleSettings& settings) { m_MuscleSettings = settings; }
+    bool HasGenericRootTransform() const { return m_HasGenericRootTransform; }
+    bool HasMotionFloatCurves() const { return m_HasMotionFloatCurves; }
     // Null without a constant or with a stored size of 0.
     orvane::ClipMuscleConstant* GetRuntimeAsset() const;
     bool HasRuntimeAsset() const { return GetRuntimeAsset() != nullptr; }
@@ -213,6 +256,7 @@ private:
     bool m_HasMotionFloatCurves = false;
     orvane::ClipMuscleConstant* m_MuscleClip = nullptr;
     uint32_t m_MuscleClipSize = 0;
+    ClipMuscleSettings m_MuscleSettings;
     AnimationClipBindingConstant m_ClipBindingConstant;
     std::pair<float, float> m_CachedRange{ 0.0f, 0.0f };
     AABB m_Bounds;

@@ -5,6 +5,8 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/ParticleSystem/ParticlesModule.h"
@@ -50,5 +52,12 @@ int main(int argc, char** argv)
         Mesh::RegisterClass();
         Sprite::RegisterClass();
         SpriteAtlas::RegisterClass();
+    }, [] {
+        // Clips built from their curves bind them as the animation module's start-up lets them.
+        orvane::InitHumanoidBindingNames();
+        GenericAnimationBindingCache::Create();
+    }, [] {
+        GenericAnimationBindingCache::Destroy();
+        orvane::ReleaseHumanoidBindingNames();
     });
 }

@@ -2,32 +2,10 @@
 
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/RotationOrderSigns.h"
-
-#include <cmath>
+#include "Modules/Animation/orvane/XformMath.h"
 
 namespace orvane
 {
-namespace
-{
-// u in quarter turns from the nearest zero of the cosine, mapped through the odd polynomial.
-float Polynomial(float u)
-{
-    const float c = u * u;
-    return u * (6.283185f + c * (-41.34166f + c * (81.60182f + c * (-76.56862f + c * 39.657032f))));
-}
-
-float CosTurns(float t)
-{
-    return Polynomial(0.25f - std::fabs(t - std::nearbyint(t)));
-}
-
-float SinTurns(float t)
-{
-    const float shifted = t - 0.25f;
-    return Polynomial(0.25f - std::fabs(shifted - std::nearbyint(shifted)));
-}
-} // namespace
-
 float4 EulerToQuaternion(const float4& degrees, RotationOrder order)
 {
     const float kHalfTurnsPerDegree = 0.017453292f * 0.5f * 0.15915494f;
