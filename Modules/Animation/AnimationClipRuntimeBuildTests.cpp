@@ -6,6 +6,7 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationClipCurves.h"
+#include "Modules/Animation/DependencyNotifier.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/ClipMuscleConstantBlob.h"
@@ -306,6 +307,35 @@ TEST_F(AnimationClipRuntimeBuildTests, TheReferencePoseComesFromALiveReferenceCl
     ASSERT_TRUE(clip->HasRuntimeAsset());
     EXPECT_EQ(0u, clip->GetRuntimeAsset()->m_ValueArrayReferencePoseSize);
     EXPECT_TRUE(clip->GetRuntimeAsset()->m_ValueArrayReferencePose.IsNull());
+}
+
+// A listener told of a clip's data going destroys the clip being built: from the clip itself, or
+// from the reference clip built for it.
+TEST_F(AnimationClipRuntimeBuildTests, AListenerDestroyingTheClipEndsTheBuild)
+{
+    auto destroyOnChange = [](void* data, int32_t event) {
+        if (event == kDependencyDataChanging)
+            if (Object* object = Object::IDToPointer(*static_cast<int32_t*>(data)))
+                Object::DestroyObject(object);
+    };
+    for (bool fromReference : { false, true })
+    {
+        AnimationClip* reference = MakeClip();
+        reference->AddPositionCurve(LineCurve(0, Vector3f(0, 0, 0), 1, Vector3f(1, 0, 0)), "A");
+        AnimationClip* clip = MakeClip();
+        clip->AddPositionCurve(LineCurve(0, Vector3f(0, 0, 0), 1, Vector3f(1, 0, 0)), "A");
+        ClipMuscleSettings settings;
+        settings.m_HasAdditiveReferencePose = true;
+        settings.m_AdditiveReferencePoseClip = reference;
+        clip->SetMuscleSettings(settings);
+        int32_t id = clip->GetInstanceID();
+        DependencyListener listener;
+        listener.Assign(&(fromReference ? reference : clip)->GetDependencyNotifier(), &id, destroyOnChange);
+        clip->EnsureMuscleClip();
+        EXPECT_EQ(nullptr, Object::IDToPointer(id)) << fromReference;
+        if (fromReference)
+            EXPECT_TRUE(reference->HasRuntimeAsset());
+    }
 }
 
 TEST_F(AnimationClipRuntimeBuildTests, TheRecordedSizeIsTheImageOfTheConstant)
