@@ -107,6 +107,7 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
             {
                 SerializedSubProgram record;
                 record.m_GpuProgramType = kProgramTypeGLES3;
+                record.m_ShaderRequirements = variantDescription.requirements;
                 record.m_Code.resize_uninitialized(variantDescription.code.size());
                 memcpy(record.m_Code.data(), variantDescription.code.c_str(), variantDescription.code.size());
                 AddKeywords(resolver, variantDescription, record.m_KeywordSet);
@@ -132,6 +133,7 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
                 SerializedSubProgram stage;
                 stage.m_BlobIndex = uint32_t(asset.records.size() - 1);
                 stage.m_GpuProgramType = kProgramTypeGLES3;
+                stage.m_ShaderRequirements = variantDescription.requirements;
                 stage.m_KeywordSet = record.m_KeywordSet;
                 pass.m_Programs[kStageVertex].m_SubPrograms.push_back(stage);
                 pass.m_Programs[kStageFragment].m_SubPrograms.push_back(stage);

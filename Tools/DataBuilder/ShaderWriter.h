@@ -29,6 +29,9 @@ struct ShaderVariantDescription
     dynamic_array<MatrixParameter> matrices { kMemShader };
     dynamic_array<ConstantBuffer> constantBuffers { kMemShader };
     dynamic_array<TextureParameter> textures { kMemShader };
+    // Shader capability bits the variant needs (GraphicsCaps::shaderCaps, e.g. 0x2000 cube-map
+    // arrays): a device without one of them has no program for it.
+    uint32_t requirements = 0;
 };
 
 struct ShaderPassDescription

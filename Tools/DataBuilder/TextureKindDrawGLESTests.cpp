@@ -1,6 +1,6 @@
 // The builder's cube maps, 3-D textures, 2-D arrays and cube-map arrays sampled on the OpenGL
-// ES device (the host's driver, a pbuffer context) by shaders of the builder's written here as
-// test data: a cube along each axis direction, a volume at each slice's depth, an array at each
+// ES device (the host's driver, a pbuffer context) by the builder's sampling shaders (test
+// data): a cube along each axis direction, a volume at each slice's depth, an array at each
 // slice (at ES 3.0 and 3.2), a cube array at each cube's faces (ES 3.2: its shader is GLSL ES
 // 3.20). Each element is one colour, so each sample is it. At ES 3.0 a cube array does not upload.
 #include "Tools/DataBuilder/TextureKindWriters.h"
@@ -17,8 +17,8 @@
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
-#include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
+#include "Tools/DataBuilder/TextureSamplingShaders.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
@@ -30,49 +30,6 @@
 // Named, not anonymous: the writer tests are compiled together.
 namespace TextureKindDrawTesting
 {
-    // The sampler and the texture call of a kind; "_Coord" is the coordinate.
-    struct SamplerKind
-    {
-        const char* name;
-        const char* version;
-        const char* sampler;
-        const char* lookup;
-        int dimension;
-    };
-    const SamplerKind kCube = { "cube", "300 es", "samplerCube", "texture(_Tex, _Coord.xyz)", 4 };
-    const SamplerKind kVolume = { "volume", "300 es", "sampler3D", "texture(_Tex, _Coord.xyz)", 3 };
-    const SamplerKind kArray = { "array", "300 es", "sampler2DArray", "texture(_Tex, _Coord.xyz)", 5 };
-    const SamplerKind kCubes = { "cubes", "320 es", "samplerCubeArray", "texture(_Tex, _Coord)", 6 };
-
-    // A clip-space quad whose every fragment samples "_Tex" at "_Coord".
-    ShaderDescription DescribeSamplingShader(const SamplerKind& kind)
-    {
-        using namespace ShaderDescriptionParts;
-        const std::string code = std::string("#ifdef VERTEX\n#version ") + kind.version + "\n" +
-            "in highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n" + "#ifdef FRAGMENT\n#version " + kind.version + "\n" +
-            "precision highp float;\nuniform highp vec4 _Coord;\nuniform highp " + kind.sampler + " _Tex;\n" +
-            "layout(location = 0) out mediump vec4 SV_Target0;\nvoid main() { SV_Target0 = " + kind.lookup + "; }\n#endif\n";
-        ShaderDescription description;
-        description.assetName = std::string("Sample-").append(kind.name).append(".shader").c_str();
-        description.name = std::string("Test/Sample-").append(kind.name).c_str();
-        ShaderVariantDescription variant;
-        variant.code = code.c_str();
-        variant.channels.push_back(ShaderBindChannel { kChannelVertex, kChannelVertex });
-        variant.vectors.push_back(Vector("_Coord", 0));
-        TextureParameter texture;
-        texture.m_Name = "_Tex";
-        texture.m_Index = 0;
-        texture.m_Dim = kind.dimension;
-        variant.textures.push_back(texture);
-        ShaderSubShaderDescription subShader;
-        ShaderPassDescription pass = OnePass(std::move(variant));
-        pass.state.zTest.val = ShaderDescriptionParts::kCompareAlways;
-        pass.state.zWrite.val = 0.0f;
-        subShader.passes.push_back(std::move(pass));
-        description.subShaders.push_back(std::move(subShader));
-        return description;
-    }
-
     // Element i's colour.
     ColorRGBA32 ElementColor(int i)
     {
@@ -126,7 +83,7 @@ namespace TextureKindDrawTesting
             return dynamic_cast<Texture*>(Object::IDToPointer(id));
         }
 
-        Shader* LoadSampler(const SamplerKind& kind)
+        Shader* LoadSampler(const SamplingShaderKind& kind)
         {
             Shader* shader = WriteAndLoadShader(DescribeSamplingShader(kind), m_Scratch, m_Manager, (std::string(kind.name) + ".assets").c_str());
             if (shader != nullptr)
@@ -170,7 +127,7 @@ namespace TextureKindDrawTesting
             def.width = 2;
             Texture* cube = WriteAndLoad(AddCubemap(resources, def, ElementPixels(6, 4), &error));
             ASSERT_NE(nullptr, cube) << error;
-            Shader* cubeShader = LoadSampler(kCube);
+            Shader* cubeShader = LoadSampler(SamplingShaders::kCube);
             ASSERT_NE(nullptr, cubeShader);
             const Vector4f directions[6] = { Vector4f(1, 0, 0, 0), Vector4f(-1, 0, 0, 0), Vector4f(0, 1, 0, 0),
                                              Vector4f(0, -1, 0, 0), Vector4f(0, 0, 1, 0), Vector4f(0, 0, -1, 0) };
@@ -182,7 +139,7 @@ namespace TextureKindDrawTesting
             def.depth = 4;
             Texture* volume = WriteAndLoad(AddTexture3D(resources, def, ElementPixels(4, 4), &error));
             ASSERT_NE(nullptr, volume) << error;
-            Shader* volumeShader = LoadSampler(kVolume);
+            Shader* volumeShader = LoadSampler(SamplingShaders::kVolume);
             ASSERT_NE(nullptr, volumeShader);
             for (int slice = 0; slice < 4; ++slice)
                 ExpectColor(ElementColor(slice), Sample(*volumeShader, *volume, 3, Vector4f(0.5f, 0.5f, (float(slice) + 0.5f) / 4.0f, 0)),
@@ -191,7 +148,7 @@ namespace TextureKindDrawTesting
             def.name = "array";
             Texture* array = WriteAndLoad(AddTexture2DArray(resources, def, ElementPixels(4, 4), &error));
             ASSERT_NE(nullptr, array) << error;
-            Shader* arrayShader = LoadSampler(kArray);
+            Shader* arrayShader = LoadSampler(SamplingShaders::kArray);
             ASSERT_NE(nullptr, arrayShader);
             for (int slice = 0; slice < 4; ++slice)
                 ExpectColor(ElementColor(slice), Sample(*arrayShader, *array, 5, Vector4f(0.5f, 0.5f, float(slice), 0)), "array slice " + std::to_string(slice));
@@ -239,7 +196,7 @@ TEST_F(TextureKindDrawGLESTests, AtES32EachCubeOfACubeArraySamplesItsFaces)
     def.filterMode = 0;
     Texture* cubes = WriteAndLoad(AddCubemapArray(resources, def, TextureKindDrawTesting::ElementPixels(12, 4), &error));
     ASSERT_NE(nullptr, cubes) << error;
-    Shader* shader = LoadSampler(TextureKindDrawTesting::kCubes);
+    Shader* shader = LoadSampler(SamplingShaders::kCubes);
     ASSERT_NE(nullptr, shader);
     ASSERT_TRUE(shader->IsSupported());
     const Vector4f directions[6] = { Vector4f(1, 0, 0, 0), Vector4f(-1, 0, 0, 0), Vector4f(0, 1, 0, 0),

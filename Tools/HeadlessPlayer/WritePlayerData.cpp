@@ -7,7 +7,7 @@
 //     WritePlayerData <data folder> [--no-scenes] [--archive] [--boot "key=value"]...
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
-//                      | --milestone | --board-scene [--board-window]
+//                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene) <name> [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
@@ -34,6 +34,9 @@
 // the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets. --fog writes
 // its fog variant (linear fog over the opaque quads at three depths); it needs --milestone.
+// --texture-scene writes the texture scene likewise (Tools/MilestoneScene/TextureScene.h: a
+// camera over quads sampling a cube map, a 3-D texture, a 2-D array, a cube-map array and the
+// generated white, grey and dither textures, for the same 160 x 80 screen).
 // --board-scene writes the board scene likewise (Tools/BoardScene: a camera over the game's grid,
 // its tile map and 10 x 20 sprite cells, which the game's Game.BoardPainter lays out);
 // --board-window adds the game's Game.BoardWindow to it, an immediate-mode GUI window with a
@@ -111,6 +114,7 @@
 #include "Tools/HeadlessPlayer/OnlineScene.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
+#include "Tools/MilestoneScene/TextureSceneWriter.h"
 #include "Tools/AnimationScene/AnimationScenes.h"
 #include "Tools/CanvasScene/CanvasScenes.h"
 #include "Tools/SpriteKitScene/KitScene.h"
@@ -156,6 +160,7 @@ struct Options
     const char* gameProbe = nullptr;
     bool milestone = false;
     bool milestoneFog = false;
+    bool textureScene = false;
     bool boardScene = false;
     bool boardWindow = false;
     // --kit-scene's, --canvas-scene's or --animation-scene's row, and what it is called in messages.
@@ -499,6 +504,29 @@ bool WriteMilestoneData(const Options& options)
     }
     for (Object* asset : std::initializer_list<Object*>{managerAssets, sceneAssets, spawnerScript, rewriterScript})
         Object::DestroyObject(asset);
+    return written;
+}
+
+// level0: the texture scene's game objects, its assets in sharedassets0.assets; the rest as for
+// the milestone scene, without scripts.
+bool WriteTextureSceneData(const Options& options)
+{
+    PreloadData* managerAssets = CreateObjectFromCode<PreloadData>();
+    PreloadData* sceneAssets = CreateObjectFromCode<PreloadData>();
+    bool written = false;
+    {
+        DataFolderWriter writer(options.dataFolder);
+        writer.Add(*managerAssets, "globalgamemanagers.assets");
+        writer.Add(*sceneAssets, "sharedassets0.assets");
+        TextureSceneWriter scene;
+        std::string error;
+        if (!scene.AddTo(writer, "level0", "sharedassets0.assets", error))
+            std::fprintf(stderr, "WritePlayerData: the texture scene: %s\n", error.c_str());
+        else
+            written = writer.Write() && WriteGlobalManagers(options, {}, writer);
+    }
+    Object::DestroyObject(managerAssets);
+    Object::DestroyObject(sceneAssets);
     return written;
 }
 
@@ -921,6 +949,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (std::strcmp(argv[i], "--fog") == 0)
             options.milestoneFog = true;
+        else if (std::strcmp(argv[i], "--texture-scene") == 0)
+        {
+            options.textureScene = true;
+            ++options.sceneChoices;
+        }
         else if (std::strcmp(argv[i], "--board-scene") == 0)
         {
             options.boardScene = true;
@@ -1014,7 +1047,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -1054,7 +1087,7 @@ int main(int argc, char** argv)
     if (!ParseOptions(argc, argv, options))
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
-                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --board-scene [--board-window]"
+                             " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
                              " | (--kit-scene | --canvas-scene | --animation-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
@@ -1078,6 +1111,7 @@ int main(int argc, char** argv)
     CreateFileSystem();
 
     const bool sceneWritten = options.milestone ? WriteMilestoneData(options)
+                              : options.textureScene ? WriteTextureSceneData(options)
                               : options.boardScene ? WriteBoardSceneData(options)
                               : options.kitScene != nullptr ? WriteKitSceneData(options)
                               : options.spriteField > 0     ? WriteSpriteFieldData(options)

@@ -9,7 +9,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
-#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -21,7 +21,7 @@ int main(int argc, char** argv)
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterShaderTypes();
-        Texture2D::RegisterClass();
+        RegisterTextureClasses();
         Mesh::RegisterClass();
         MeshFilter::RegisterClass();
         Sprite::RegisterClass();
