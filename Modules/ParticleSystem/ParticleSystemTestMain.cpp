@@ -1,9 +1,11 @@
 // The particle tests run inside the engine's start-up order (the memory manager and the type
-// registry the transfers use), with the module's classes (and a test listener of adds) registered, the module initialised
+// registry the transfers use), with the module's classes (and a test listener of adds) and the
+// textures the shape module samples registered, the module initialised
 // and the job system the update jobs run on.
 
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 
@@ -14,6 +16,8 @@ int main(int argc, char** argv)
         [] {
             RegisterParticleSystemTypes();
             RegisterParticleSystemTestTypes();
+            // The shape module's textures.
+            Texture2D::RegisterClass();
             InitializeParticleModule();
         },
         &InitializeJobSystem, [] {

@@ -3,10 +3,12 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -45,6 +47,69 @@ namespace
         if (!Within(burst.probability, 0.0f, 1.0f))
             return "a burst's probability must be 0 to 1";
         return "";
+    }
+
+    bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+    // Empty, or why the shape would not place as written.
+    const char* CheckShape(const ParticleShapeSettings& shape)
+    {
+        const int32_t t = shape.type;
+        if (t < kShapeSphere || t > kShapeSpriteRenderer || IsMeshLikeShape(t) || t == kShapeSphereShell || t == kShapeHemisphereShell ||
+            t == kShapeConeShell || t == kShapeConeVolumeShell || t == kShapeCircleEdge)
+            return "the shape must be one of the analytic shapes";
+        if (!Within(shape.radius, 0.0001f, 3.4e38f) || !Within(shape.donutRadius, 0.0001f, 3.4e38f) || !Within(shape.length, 0.0f, 3.4e38f))
+            return "the shape's radius and donut radius must be at least 0.0001 and its length not negative";
+        if (!Within(shape.angle, 0.0f, 90.0f) || !Within(shape.arc, 0.0f, 360.0f))
+            return "the shape's angle must be 0 to 90 degrees and its arc 0 to 360";
+        if (!Within(shape.radiusMode, 0, 3) || !Within(shape.arcMode, 0, 3) || !Within(shape.radiusSpread, 0.0f, 1.0f) ||
+            !Within(shape.arcSpread, 0.0f, 1.0f) || !std::isfinite(shape.radiusSpeed) || !std::isfinite(shape.arcSpeed))
+            return "the shape's radius and arc modes must be 0 to 3, their spreads 0 to 1 and their speeds finite";
+        if (!Within(shape.radiusThickness, 0.0f, 1.0f) || !Within(shape.boxThickness.x, 0.0f, 1.0f) || !Within(shape.boxThickness.y, 0.0f, 1.0f) ||
+            !Within(shape.boxThickness.z, 0.0f, 1.0f))
+            return "the shape's thicknesses must be 0 to 1";
+        if (!Finite(shape.position) || !Finite(shape.rotation) || !Finite(shape.scale))
+            return "the shape's position, rotation and scale must be finite";
+        if (!Within(shape.randomDirectionAmount, 0.0f, 1.0f) || !Within(shape.sphericalDirectionAmount, 0.0f, 1.0f) ||
+            !Within(shape.randomPositionAmount, 0.0f, 3.4e38f))
+            return "the shape's direction amounts must be 0 to 1 and its position amount not negative";
+        if (!Within(shape.textureClipChannel, 0, 3) || !Within(shape.textureClipThreshold, 0.0f, 1.0f))
+            return "the shape's clip channel must be 0 to 3 and its threshold 0 to 1";
+        return "";
+    }
+
+    void SetParameter(MultiModeParameter& parameter, float value, int32_t mode, float spread, float speed)
+    {
+        parameter.value = value;
+        parameter.mode = mode;
+        parameter.spread = spread;
+        parameter.speed.Reset(kModeScalar, speed);
+    }
+
+    void SetShape(ShapeModule& shape, const ParticleShapeSettings& s)
+    {
+        shape.enabled = s.enabled;
+        shape.type = s.type;
+        SetParameter(shape.radius, s.radius, s.radiusMode, s.radiusSpread, s.radiusSpeed);
+        SetParameter(shape.arc, s.arc, s.arcMode, s.arcSpread, s.arcSpeed);
+        shape.angle = s.angle;
+        shape.length = s.length;
+        shape.radiusThickness = s.radiusThickness;
+        shape.donutRadius = s.donutRadius;
+        shape.boxThickness = s.boxThickness;
+        shape.m_Position = s.position;
+        shape.m_Rotation = s.rotation;
+        shape.m_Scale = s.scale;
+        shape.randomDirectionAmount = s.randomDirectionAmount;
+        shape.sphericalDirectionAmount = s.sphericalDirectionAmount;
+        shape.randomPositionAmount = s.randomPositionAmount;
+        shape.alignToDirection = s.alignToDirection;
+        shape.m_Texture = PPtr<Texture2D>(s.texture);
+        shape.m_TextureClipChannel = s.textureClipChannel;
+        shape.m_TextureClipThreshold = s.textureClipThreshold;
+        shape.m_TextureColorAffectsParticles = s.textureColorAffectsParticles;
+        shape.m_TextureAlphaAffectsParticles = s.textureAlphaAffectsParticles;
+        shape.m_TextureBilinearFiltering = s.textureBilinearFiltering;
     }
 
     bool IsModuleName(const char* name)
@@ -97,6 +162,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
             snprintf(text, sizeof(text), "'%s' is not a module", s.enabledModules[i] != nullptr ? s.enabledModules[i] : "(null)");
             return core::string(text);
         }
+    if (const char* shape = CheckShape(s.shape); *shape != '\0')
+        return core::string(shape);
     return core::string();
 }
 
@@ -134,6 +201,8 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     s.moveWithTransform = settings.moveWithTransform;
     s.scalingMode = settings.scalingMode;
     s.randomSeed = settings.autoRandomSeed ? 0 : settings.randomSeed;
+    // Before the switches: a shape listed there is on whatever its own setting says.
+    SetShape(system->GetModules().shape, settings.shape);
     system->GetModules().ForEachInStoredOrder([&](ParticleSystemModule& module, const char* moduleName) {
         for (int i = 0; i < settings.enabledModuleCount; ++i)
             if (std::strcmp(settings.enabledModules[i], moduleName) == 0)

@@ -1,18 +1,21 @@
 #pragma once
 // A scene's particle system as the data builder writes it: a ParticleSystem (with the
 // ParticleSystemRenderer its reset adds) on a game object, made with the stored main settings and
-// module switches, its emission and its particles' start values; the scene file then takes them
+// module switches, its emission, its particles' start values and its emitter shape; the scene
+// file then takes them
 // with the game object. Settings the system would
 // change on load are refused, so what is written is what the player reads. Main thread.
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 
 class GameObject;
 class ParticleSystem;
+class Texture2D;
 
 // A start value: a constant when both ends are equal, else a random pick between them.
 struct ParticleValueRange
@@ -28,6 +31,40 @@ struct ParticleBurstSettings
     int32_t cycleCount = 1;                  // 0 without end
     float repeatInterval = 0.01f;            // seconds, at least 0.01
     float probability = 1.0f;                // 0 to 1
+};
+
+// The emitter shape: where new particles start and which way they leave.
+struct ParticleShapeSettings
+{
+    bool enabled = true;
+    int32_t type = 4;                 // an analytic shape: 0, 2, 4, 5, 8, 10, 12, 15, 16, 17 or 18
+    float radius = 1.0f;              // at least 0.0001
+    int32_t radiusMode = 0;           // 0 to 3: random, loop, ping-pong, burst spread (the edge's)
+    float radiusSpread = 0.0f;        // 0 to 1
+    float radiusSpeed = 1.0f;         // phase speed of the looping modes
+    float angle = 25.0f;              // degrees, 0 to 90
+    float length = 5.0f;              // not negative
+    float radiusThickness = 1.0f;     // 0 to 1
+    float donutRadius = 0.2f;         // at least 0.0001
+    Vector3f boxThickness = Vector3f(0.0f, 0.0f, 0.0f);  // each 0 to 1
+    float arc = 360.0f;               // degrees, 0 to 360
+    int32_t arcMode = 0;              // 0 to 3
+    float arcSpread = 0.0f;           // 0 to 1
+    float arcSpeed = 1.0f;
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f rotation = Vector3f(0.0f, 0.0f, 0.0f);  // Euler degrees
+    Vector3f scale = Vector3f(1.0f, 1.0f, 1.0f);
+    float randomDirectionAmount = 0.0f;     // 0 to 1
+    float sphericalDirectionAmount = 0.0f;  // 0 to 1
+    float randomPositionAmount = 0.0f;      // not negative
+    bool alignToDirection = false;
+    // Tints and clips each new particle by the texel at its place; the file must hold it too.
+    Texture2D* texture = nullptr;
+    int32_t textureClipChannel = 3;   // 0 to 3: red, green, blue, alpha
+    float textureClipThreshold = 0.0f;  // 0 to 1
+    bool textureColorAffectsParticles = true;
+    bool textureAlphaAffectsParticles = true;
+    bool textureBilinearFiltering = false;
 };
 
 struct ParticleSystemSettings
@@ -67,6 +104,8 @@ struct ParticleSystemSettings
     float gravityModifier = 0.0f;                     // -100000 to 100000
     float randomizeRotationDirection = 0.0f;          // 0 to 1
     int32_t maxNumParticles = 1000;                   // not negative
+
+    ParticleShapeSettings shape;
 };
 
 // Empty when the system keeps the settings as they are; else why it would not.

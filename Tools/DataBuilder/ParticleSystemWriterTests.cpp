@@ -1,5 +1,5 @@
 // The particle system writer: refused settings, and two systems written into a scene file read
-// back by the player's reader.
+// back by the player's reader, and the shape with its texture reference.
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
@@ -7,8 +7,12 @@
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
@@ -24,7 +28,7 @@
 TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
 {
     const char* const unknown[] = {"WobbleModule"};
-    ParticleSystemSettings rows[10];
+    ParticleSystemSettings rows[13];
     rows[0].lengthInSec = 0.0f;
     rows[1].simulationSpeed = std::nanf("");
     rows[2].stopAction = 4;
@@ -40,13 +44,17 @@ TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
     rows[7].burstCount = 1;
     rows[8].startLifetime = {0.0f, 2.0f};
     rows[9].rateOverTime = -1.0f;
+    rows[10].shape.type = kShapeMesh;  // the writer gives no mesh to emit from
+    rows[11].shape.arc = 400.0f;
+    rows[12].shape.scale.y = std::nanf("");
     const char* const reasons[] = {
         "the duration must be 0.05 to 100000 seconds", "the simulation speed must be 0 to 100", "an enumerated setting is out of its range",
         "the ring buffer's loop range must lie in 0 to 1", "only a looping system prewarms", "a prewarmed system starts at once",
         "'WobbleModule' is not a module", "a burst's time must lie in the duration", "the start lifetime must be at least 0.0001 seconds",
-        "an emission rate must be 0 to 10000000"};
+        "an emission rate must be 0 to 10000000", "the shape must be one of the analytic shapes",
+        "the shape's angle must be 0 to 90 degrees and its arc 0 to 360", "the shape's position, rotation and scale must be finite"};
     GameObject& holder = GameObjectUtility::CreateGameObjectWithComponents("Sparks", "Transform", nullptr);
-    for (int i = 0; i < 10; ++i)
+    for (int i = 0; i < 13; ++i)
     {
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str()));
         TestLogCapture log;
@@ -185,4 +193,67 @@ TEST(ParticleSystemWriterTests, TwoSystemsReadBackFromTheirSceneFile)
         Object::DestroyObject(&read);
     }
     ExpectNothingLogged(log);
+}
+
+TEST(ParticleSystemWriterTests, TheShapeAndItsTextureReadBack)
+{
+    Texture2D* texture = CreateObjectFromCode<Texture2D>();
+    ASSERT_TRUE(texture->InitTexture(4, 2, kTexFormatRGBA8, 0, 1, 1, nullptr));
+    ParticleSystemSettings settings;
+    ParticleShapeSettings& shape = settings.shape;
+    shape.type = kShapeDonut;
+    shape.radius = 2.0f;
+    shape.arcMode = kMultiModeBurstSpread;
+    shape.arcSpread = 0.25f;
+    shape.donutRadius = 0.5f;
+    shape.radiusThickness = 0.0f;
+    shape.position = Vector3f(1.0f, 2.0f, 3.0f);
+    shape.rotation = Vector3f(0.0f, 90.0f, 0.0f);
+    shape.randomPositionAmount = 0.5f;
+    shape.alignToDirection = true;
+    shape.texture = texture;
+    shape.textureClipChannel = 1;
+    shape.textureClipThreshold = 0.25f;
+    shape.textureBilinearFiltering = true;
+    GameObject& holder = GameObjectUtility::CreateGameObjectWithComponents("Ring", "Transform", nullptr);
+    ParticleSystem* written = AddParticleSystem(holder, settings);
+    ASSERT_NE(nullptr, written);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(*written, bytes, 0);
+    ParticleSystem& read = *CreateObjectFromCode<ParticleSystem>();
+    DeserializeObjectFromBytes(read, bytes, 0);
+    const ShapeModule& s = read.GetModules().shape;
+    EXPECT_TRUE(s.enabled);
+    EXPECT_EQ(kShapeDonut, s.type);
+    EXPECT_EQ(2.0f, s.radius.value);
+    EXPECT_EQ(kMultiModeBurstSpread, s.arc.mode);
+    EXPECT_EQ(0.25f, s.arc.spread);
+    EXPECT_EQ(0.5f, s.donutRadius);
+    EXPECT_EQ(0.0f, s.radiusThickness);
+    EXPECT_EQ(3.0f, s.m_Position.z);
+    EXPECT_EQ(90.0f, s.m_Rotation.y);
+    EXPECT_EQ(0.5f, s.randomPositionAmount);
+    EXPECT_TRUE(s.alignToDirection);
+    EXPECT_EQ(texture->GetInstanceID(), s.m_Texture.GetInstanceID());
+    EXPECT_EQ(1, s.m_TextureClipChannel);
+    EXPECT_EQ(0.25f, s.m_TextureClipThreshold);
+    EXPECT_TRUE(s.m_TextureBilinearFiltering);
+    EXPECT_TRUE(s.m_TextureColorAffectsParticles);
+
+    // A shape switched off stays off, unless the module list names it.
+    settings.shape.enabled = false;
+    ParticleSystem* off = AddParticleSystem(GameObjectUtility::CreateGameObjectWithComponents("Off", "Transform", nullptr), settings);
+    ASSERT_NE(nullptr, off);
+    EXPECT_FALSE(off->GetModules().shape.enabled);
+    const char* const named[] = {"ShapeModule"};
+    settings.enabledModules = named;
+    settings.enabledModuleCount = 1;
+    ParticleSystem* on = AddParticleSystem(GameObjectUtility::CreateGameObjectWithComponents("On", "Transform", nullptr), settings);
+    ASSERT_NE(nullptr, on);
+    EXPECT_TRUE(on->GetModules().shape.enabled);
+    GameObjectUtility::DestroyObjectFully(&off->GetGameObject());
+    GameObjectUtility::DestroyObjectFully(&on->GetGameObject());
+    Object::DestroyObject(&read);
+    GameObjectUtility::DestroyObjectFully(&holder);
+    Object::DestroyObject(texture);
 }
