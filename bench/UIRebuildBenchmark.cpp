@@ -6,48 +6,22 @@
 // (tools/bench-ratios):
 //   UIRebuildFrame/project ........... the graphics' dirtying and the registry's rebuild against
 //   UIRebuildFrame/peer-directloop .... the same quads written by hand into one mesh.
-#include "Modules/TextRendering/TextRenderingModule.h"
-#include "Modules/UI/UIModule.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/GCHandle.h"
-#include "Platform/Tarnix/GameImage.h"
-#include "Platform/Tarnix/Image.h"
-#include "Platform/Tarnix/Runtime.h"
-#include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/ManagerContext.h"
-#include "Runtime/BaseClasses/ObjectFactory.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/BaseClasses/TagManager.h"
-#include "Runtime/Camera/CameraRegistration.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
-#include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/Graphics/Mesh/Mesh.h"
-#include "Runtime/Input/InputRegistration.h"
-#include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/GameObjectUtility.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/PlayerAssemblies.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
-#include "Scripts/Engine/EngineScriptImages.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
-#include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
+#include "bench/CanvasUIBenchEngine.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace
@@ -57,12 +31,6 @@ using namespace CanvasUI;
 
 constexpr int32_t kGraphics = 1000;
 constexpr float kSize = 8.0f;
-
-[[noreturn]] void Fail(const char* what)
-{
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, what);
-    std::abort();
-}
 
 // A graphic drawing the default quad through the current mesh path.
 class BenchQuad : public Graphic
@@ -97,47 +65,15 @@ TE::GameObject* NewObject(const char* name, const char* first, const char* secon
     return static_cast<TE::GameObject*>(Scripting::ScriptingWrapperFor(&object));
 }
 
-void StartEngine()
-{
-    StartObjectModel([] {
-        RegisterGameCodeTypes();
-        RegisterMonoBehaviourType();
-        RegisterMiscTypes();
-        RegisterInputTypes();
-        RegisterCameraTypes();
-        RegisterShaderTypes();
-        Mesh::RegisterClass();
-        RegisterUITypes();
-        RegisterTextRenderingTypes();
-    });
-    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        Fail("the script runtime did not start");
-    RegisterEngineScriptImages();
-    RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
-    Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
-    Tarnix::ClassBuilder<BenchQuad>(game, "UIRebuildBench", "BenchQuad").Constructor<&BenchQuad::Ctor>();
-    if (!Tarnix::VerifyMetadata())
-        Fail("the images failed the metadata check");
-    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
-    SetPlayerAssemblies(*manager);
-    manager->AwakeFromLoad(0);
-    if (!manager->IsScriptingReady())
-        Fail("scripting is not ready");
-    SetManagerBySlot(ManagerContext::kTagManager, CreateObjectFromCode<TagManager>());
-    SetManagerBySlot(ManagerContext::kDelayedCallManager, CreateObjectFromCode<DelayedCallManager>());
-    SetManagerBySlot(ManagerContext::kResourceManager, CreateObjectFromCode<ResourceManager>());
-    TimeManager* time = CreateObjectFromCode<TimeManager>();
-    SetManagerBySlot(ManagerContext::kTimeManager, time);
-    time->Update();
-}
-
 // 1,000 quads of 8 x 8 on a grid of 10 under one canvas.
 Scene& TheScene()
 {
     static Scene* scene = nullptr;
     if (scene != nullptr)
         return *scene;
-    StartEngine();
+    StartCanvasUIBenchEngine([](Tarnix::Image* game) {
+        Tarnix::ClassBuilder<BenchQuad>(game, "UIRebuildBench", "BenchQuad").Constructor<&BenchQuad::Ctor>();
+    });
     scene = new Scene();
     TE::GameObject* canvas = NewObject("Canvas", "RectTransform", "Canvas");
     for (int32_t i = 0; i < kGraphics; ++i)
@@ -168,7 +104,7 @@ void RebuildFrame(benchmark::State& state)
         CanvasRebuildRegistry::RunRebuilds();
     }
     if (Graphic::WorkerMesh()->GetVertexCount() != 4 || scene.graphics.back()->m_VertsDirty)
-        Fail("every graphic should have rebuilt its quad");
+        FailCanvasUIBench("every graphic should have rebuilt its quad");
 }
 BENCHMARK(RebuildFrame)->Name("UIRebuildFrame/project");
 
@@ -209,7 +145,7 @@ void DirectLoop(benchmark::State& state)
         benchmark::DoNotOptimize(scene.mesh);
     }
     if (scene.mesh->GetVertexCount() != 4 * kGraphics)
-        Fail("the mesh should hold every quad");
+        FailCanvasUIBench("the mesh should hold every quad");
 }
 BENCHMARK(DirectLoop)->Name("UIRebuildFrame/peer-directloop");
 } // namespace

@@ -4,15 +4,13 @@
 // along and across the bar, and a value listener that destroys the bar mid-repeat.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/GameCode/DelayedCallManager.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/UI/ControlTestFixture.h"
 #include "Scripts/Engine/UI/EventData.h"
-#include "Scripts/Engine/UI/GraphicTestFixture.h"
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UI/SelectableTestScripts.h"
 #include "Scripts/Engine/UI/Slider.h"
-#include "Scripts/Engine/UIModule/Canvas.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,53 +25,10 @@ namespace TE = TrelmEngine;
 using CanvasUITest::ClickCounter;
 using Strings = std::vector<std::string>;
 
-// The coroutine pass of the frame's end (WaitForEndOfFrame).
-constexpr int kEndOfFramePass = 32;
-
-class BarFixture : public CanvasUITest::GraphicFixture
+class BarFixture : public CanvasUITest::ControlFixture
 {
 protected:
-    void SetUp() override
-    {
-        GraphicFixture::SetUp();
-        canvas = NewCanvas()->GetGameObject();
-    }
-    static TE::RectTransform* Rect(TE::GameObject* object) { return static_cast<TE::RectTransform*>(object->GetTransform()); }
-    static TE::RectTransform* Rect(TE::Component* component) { return Rect(component->GetGameObject()); }
-    // A child filling its parent.
-    TE::GameObject* Stretched(const char* name, TE::GameObject* parent)
-    {
-        TE::GameObject* object = RectObject(name, parent);
-        Rect(object)->SetAnchorMin({0.0f, 0.0f});
-        Rect(object)->SetAnchorMax({1.0f, 1.0f});
-        Rect(object)->SetSizeDelta({0.0f, 0.0f});
-        return object;
-    }
-    // A control's object of the size with its lower-left corner at the canvas's centre, the
-    // world origin, so screen points are points in its rect.
-    TE::GameObject* Track(const char* name, TE::Vector2 size)
-    {
-        TE::GameObject* object = RectObject(name, canvas);
-        Rect(object)->SetSizeDelta(size);
-        Rect(object)->SetAnchoredPosition(size * 0.5f);
-        return object;
-    }
-    ClickCounter* Listen(TE::GameObject* object, BarValueEvent* event)
-    {
-        auto* counter = object->AddComponent<ClickCounter>();
-        event->Subscribe(counter->FloatAction());
-        return counter;
-    }
-    // A scrollbar 100 x 20 whose handle fills its anchor range in a sliding area.
-    Scrollbar* NewScrollbar()
-    {
-        TE::GameObject* object = Track("Scrollbar", {100.0f, 20.0f});
-        TE::GameObject* handle = Stretched("Handle", Stretched("Sliding Area", object));
-        auto* bar = object->AddComponent<Scrollbar>();
-        bar->SetHandleRect(Rect(handle));
-        Listen(object, bar->GetOnValueChanged());
-        return bar;
-    }
+    void Listen(TE::GameObject* object, BarValueEvent* event) { event->Subscribe(Recorder(object)->FloatAction()); }
     // A slider 200 x 20 with a fill and a 20-wide handle, each in an area filling the slider.
     Slider* NewSlider(float max = 1.0f, bool wholeNumbers = false)
     {
@@ -89,28 +44,6 @@ protected:
         Listen(object, slider->GetOnValueChanged());
         return slider;
     }
-    static UIPointerEventData* Pointer(TE::Vector2 at)
-    {
-        UIPointerEventData* data = UIPointerEventData::New(nullptr);
-        data->position = data->pressScreenPosition = at;
-        return data;
-    }
-    static NavigationEventData* Key(NavigationDirection direction)
-    {
-        NavigationEventData* data = NavigationEventData::New(nullptr);
-        data->SetNavDirection(direction);
-        return data;
-    }
-    void EndOfFrame() { delayedCalls->Update(kEndOfFramePass); }
-    // "min max" of the anchors on the axis.
-    static std::string Anchors(TE::RectTransform* rect, int32_t axis)
-    {
-        char text[48];
-        std::snprintf(text, sizeof(text), "%.2f %.2f", rect->GetAnchorMin().GetItem(axis), rect->GetAnchorMax().GetItem(axis));
-        return text;
-    }
-
-    TE::GameObject* canvas = nullptr;
 };
 
 using ScrollbarTests = BarFixture;

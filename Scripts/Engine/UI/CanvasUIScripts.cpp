@@ -38,6 +38,7 @@
 #include "Scripts/Engine/UI/RawImage.h"
 #include "Scripts/Engine/UI/RaycastResult.h"
 #include "Scripts/Engine/UI/RectMask2D.h"
+#include "Scripts/Engine/UI/ScrollRect.h"
 #include "Scripts/Engine/UI/Scrollbar.h"
 #include "Scripts/Engine/UI/Selectable.h"
 #include "Scripts/Engine/UI/SelectionColors.h"
@@ -111,6 +112,7 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterBarDirection(image);
     RegisterScrollbar(image);
     RegisterSlider(image);
+    RegisterScrollRect(image);
     RegisterText(image);
     RegisterGraphicRaycaster(image);
     RegisterCanvasScaler(image);

@@ -168,6 +168,8 @@ inline constexpr const char* kNullToggleMember = "Object reference not set to an
 inline constexpr const char* kScrollbarValueMarker = "Scrollbar.value";
 inline constexpr const char* kSliderValueMarker = "Slider.value";
 inline constexpr const char* kScrollRectValueMarker = "ScrollRect.value";
+// A scroll rect without a viewport on an object whose transform is no rect transform.
+inline constexpr const char* kScrollViewNotRect = "A scroll rect without a viewport needs a rect transform of its own.";
 // The scrollbar's click repeat refuses a reset.
 inline constexpr const char* kClickRepeatReset = "A scrollbar's click repeat cannot be reset.";
 // Selectable.allSelectables.

@@ -7,6 +7,7 @@
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
 #include <cstdio>
+#include <string>
 
 namespace CanvasUITest
 {
@@ -73,6 +74,32 @@ TrelmEngine::Events::TrelmAction<bool>* ClickCounter::BoolAction()
     return ActionOf<TrelmEngine::Events::TrelmAction<bool>>(this, "TakeBool", 1);
 }
 
+void ClickCounter::TakeVector(TrelmEngine::Vector2 value)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.2f %.2f", value.x, value.y);
+    ScriptKitTest::Recorded().push_back(text);
+    if (destroyOnValue != nullptr)
+        TrelmEngine::Object::DestroyImmediate(destroyOnValue);
+}
+
+void ClickCounter::TakeInt(int32_t value)
+{
+    ScriptKitTest::Recorded().push_back(std::to_string(value));
+    if (destroyOnValue != nullptr)
+        TrelmEngine::Object::DestroyImmediate(destroyOnValue);
+}
+
+TrelmEngine::Events::TrelmAction<TrelmEngine::Vector2>* ClickCounter::VectorAction()
+{
+    return ActionOf<TrelmEngine::Events::TrelmAction<TrelmEngine::Vector2>>(this, "TakeVector", 1);
+}
+
+TrelmEngine::Events::TrelmAction<int32_t>* ClickCounter::IntAction()
+{
+    return ActionOf<TrelmEngine::Events::TrelmAction<int32_t>>(this, "TakeInt", 1);
+}
+
 void RegisterSelectableTestScripts(Tarnix::Image* game)
 {
     using namespace Tarnix;
@@ -84,6 +111,8 @@ void RegisterSelectableTestScripts(Tarnix::Image* game)
         .Method("Count", &ClickCounter::Count)
         .Method("TakeColor", &ClickCounter::TakeColor)
         .Method("TakeFloat", &ClickCounter::TakeFloat)
-        .Method("TakeBool", &ClickCounter::TakeBool);
+        .Method("TakeBool", &ClickCounter::TakeBool)
+        .Method("TakeVector", &ClickCounter::TakeVector)
+        .Method("TakeInt", &ClickCounter::TakeInt);
 }
 } // namespace CanvasUITest

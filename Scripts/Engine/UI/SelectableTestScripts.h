@@ -3,6 +3,7 @@
 // each click, colour, float and bool it gets and may turn off or destroy a button from inside a
 // click, or destroy an object from inside a bool.
 #include "Scripts/Engine/Core/Color.h"
+#include "Scripts/Engine/Core/VectorTypes.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Events/TrelmAction.h"
 
@@ -30,11 +31,16 @@ public:
     void TakeFloat(float value);
     // Records "<object> on" or "<object> off", then destroys destroyOnValue when set.
     void TakeBool(bool value);
+    // Record "x y" with two decimals, and the integer; then destroy destroyOnValue when set.
+    void TakeVector(TrelmEngine::Vector2 value);
+    void TakeInt(int32_t value);
     // Delegates of the three, for events' runtime listeners.
     TrelmEngine::Events::TrelmAction<>* CountAction();
     TrelmEngine::Events::TrelmAction<TrelmEngine::Color>* ColorAction();
     TrelmEngine::Events::TrelmAction<float>* FloatAction();
     TrelmEngine::Events::TrelmAction<bool>* BoolAction();
+    TrelmEngine::Events::TrelmAction<TrelmEngine::Vector2>* VectorAction();
+    TrelmEngine::Events::TrelmAction<int32_t>* IntAction();
 
     CanvasUI::Button* disable;
     CanvasUI::Button* lock;
