@@ -237,9 +237,10 @@ void AnimationClip::ApplyMuscleSettings(const ClipMuscleSettings& settings, bool
     const int32_t referenceID = reference->GetInstanceID();
     if (reference->m_MuscleClip == nullptr)
     {
-        // Its listeners hear its old data go: either clip may be gone after.
+        // Its listeners hear its old data go: either clip may be gone after, or this clip's data
+        // (and the constant) with it.
         reference->GenerateMuscleClip();
-        if (!Object::StillExists(id, this) || !Object::StillExists(referenceID, reference))
+        if (!Object::StillExists(id, this) || !Object::StillExists(referenceID, reference) || m_MuscleClip != &constant)
             return;
     }
     const orvane::ClipMuscleConstant* runtime = reference->GetRuntimeAsset();

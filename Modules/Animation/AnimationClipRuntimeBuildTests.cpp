@@ -336,6 +336,25 @@ TEST_F(AnimationClipRuntimeBuildTests, AListenerDestroyingTheClipEndsTheBuild)
         if (fromReference)
             EXPECT_TRUE(reference->HasRuntimeAsset());
     }
+
+    // Dropping the clip's data from the reference clip's build leaves no reference pose to write.
+    AnimationClip* reference = MakeClip();
+    reference->AddPositionCurve(LineCurve(0, Vector3f(0, 0, 0), 1, Vector3f(1, 0, 0)), "A");
+    AnimationClip* clip = MakeClip();
+    clip->AddPositionCurve(LineCurve(0, Vector3f(0, 0, 0), 1, Vector3f(1, 0, 0)), "A");
+    ClipMuscleSettings settings;
+    settings.m_HasAdditiveReferencePose = true;
+    settings.m_AdditiveReferencePoseClip = reference;
+    clip->SetMuscleSettings(settings);
+    int32_t id = clip->GetInstanceID();
+    DependencyListener listener;
+    listener.Assign(&reference->GetDependencyNotifier(), &id, [](void* data, int32_t event) {
+        if (event == kDependencyDataChanging)
+            if (auto* other = dynamic_cast<AnimationClip*>(Object::IDToPointer(*static_cast<int32_t*>(data))))
+                other->CleanupRuntimeData();
+    });
+    clip->EnsureMuscleClip();
+    EXPECT_EQ(nullptr, clip->GetMuscleClip());
 }
 
 TEST_F(AnimationClipRuntimeBuildTests, TheRecordedSizeIsTheImageOfTheConstant)

@@ -117,6 +117,17 @@ TEST_F(ClipMuscleConstantPrecomputeTests, TheLastOfTwentyOneSamplesCounts)
     EXPECT_NEAR(1.0f, constant.m_AverageSpeed.z, 1e-3f);
 }
 
+TEST_F(ClipMuscleConstantPrecomputeTests, ARangeOfNoLengthHasNoSpeed)
+{
+    // Its steps would divide by a step of 0 seconds.
+    ClipMuscleSettings settings;
+    settings.m_StartTime = settings.m_StopTime = 0.5f;
+    const ClipMuscleConstant& constant = Build({ "RootT.z", "RootQ.y" }, [](int, float t) { return t; }, settings);
+    EXPECT_EQ(float3(), constant.m_AverageSpeed);
+    EXPECT_EQ(0.0f, constant.m_AverageAngularSpeed);
+    EXPECT_NEAR(0.5f, constant.m_StartX.t.z, 1e-6f);
+}
+
 TEST_F(ClipMuscleConstantPrecomputeTests, TheOrientationOffsetWrapsAndClamps)
 {
     auto offset = [](float degrees, bool keep = false) {

@@ -201,10 +201,10 @@ void PrecomputeClipAverageSpeed(ClipMuscleConstant& constant, int32_t sampleCoun
                                       constant.m_LoopBlendPositionXZ ? 0.0f : speed.z, 0 };
 }
 
-float4 OrientationOffset(const ClipMuscleConstant& constant)
+float4 OrientationOffsetQuaternion(float degrees)
 {
     const float kPi = 3.14159265f;
-    const float a = constant.m_OrientationOffsetY * 0.017453292f;
+    const float a = degrees * 0.017453292f;
     const float shifted = std::fabs(a) + kPi;
     float w = shifted - std::trunc(shifted / (2.0f * kPi)) * (2.0f * kPi) - kPi;
     if (std::signbit(a))
@@ -212,7 +212,12 @@ float4 OrientationOffset(const ClipMuscleConstant& constant)
     const float h = std::clamp(w * 0.5f, -1.5707954f, 1.5707954f);
     const float turns = h / (2.0f * kPi);
     const float tangent = SinTurns(turns) / CosTurns(turns);
-    float4 offset = QuaternionNormalize(float4{ 0, tangent, 0, 1 });
+    return QuaternionNormalize(float4{ 0, tangent, 0, 1 });
+}
+
+float4 OrientationOffset(const ClipMuscleConstant& constant)
+{
+    float4 offset = OrientationOffsetQuaternion(constant.m_OrientationOffsetY);
     if (constant.m_KeepOriginalOrientation)
         offset = QuaternionNormalize(QuaternionMultiply(offset, QuaternionConjugate(constant.m_StartX.q)));
     return offset;

@@ -38,8 +38,10 @@ void PrecomputeClipStartStop(ClipMuscleConstant& constant, bool humanoid);
 // of the motion frame; zero for a count below 1 or a range of no length.
 void PrecomputeClipAverageSpeed(ClipMuscleConstant& constant, int32_t sampleCount);
 
-// The rotation about +y by m_OrientationOffsetY degrees (wrapped into a half turn either way, the
-// half angle clamped short of a quarter turn), less m_StartX's rotation when the original
+// The rotation about +y by degrees, wrapped into a half turn either way, the half angle clamped
+// short of a quarter turn.
+float4 OrientationOffsetQuaternion(float degrees);
+// The constant's m_OrientationOffsetY rotation, less m_StartX's rotation when the original
 // orientation is kept.
 float4 OrientationOffset(const ClipMuscleConstant& constant);
 // The rotation about +y that r makes once its up axis is turned back upright; identity when none.
