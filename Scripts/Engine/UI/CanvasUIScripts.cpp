@@ -10,6 +10,7 @@
 #include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Engine/UI/ClippingRegistry.h"
 #include "Scripts/Engine/UI/ContentSizeFitter.h"
+#include "Scripts/Engine/UI/Dropdown.h"
 #include "Scripts/Engine/UI/EventData.h"
 #include "Scripts/Engine/UI/EventRaycaster.h"
 #include "Scripts/Engine/UI/EventReceivers.h"
@@ -114,6 +115,7 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterSlider(image);
     RegisterScrollRect(image);
     RegisterText(image);
+    RegisterDropdown(image);
     RegisterGraphicRaycaster(image);
     RegisterCanvasScaler(image);
 }

@@ -172,6 +172,25 @@ inline constexpr const char* kScrollRectValueMarker = "ScrollRect.value";
 inline constexpr const char* kScrollViewNotRect = "A scroll rect without a viewport needs a rect transform of its own.";
 // The scrollbar's click repeat refuses a reset.
 inline constexpr const char* kClickRepeatReset = "A scrollbar's click repeat cannot be reset.";
+// The dropdown: its value marker, the shown list's, the blocker's and the rows' names ("<prefix><index>"
+// then "<separator><text>" for an option with a text), the template's faults and the delayed
+// destroy's refused reset.
+inline constexpr const char* kDropdownValueMarker = "Dropdown.value";
+inline constexpr const char* kDropdownListName = "Shown List";
+inline constexpr const char* kDropdownBlockerName = "List Blocker";
+inline constexpr const char* kDropdownRowPrefix = "Row ";
+inline constexpr const char* kDropdownRowSeparator = ": ";
+inline constexpr const char* kDropdownNoTemplate =
+    "The dropdown has no template: it needs one holding a toggle that serves as its row.";
+inline constexpr const char* kDropdownTemplateNoItem =
+    "The dropdown's template holds no toggle below its root to serve as the row.";
+inline constexpr const char* kDropdownItemParentNotRect =
+    "The dropdown's row toggle must sit under a rect transform.";
+inline constexpr const char* kDropdownItemTextOutside =
+    "The dropdown's item text must be on the row toggle's object or below it.";
+inline constexpr const char* kDropdownItemImageOutside =
+    "The dropdown's item image must be on the row toggle's object or below it.";
+inline constexpr const char* kDropdownDestroyReset = "A dropdown's delayed destroy cannot be reset.";
 // Selectable.allSelectables.
 inline constexpr const char* kAllSelectablesObsolete = "Replaced with allSelectablesArray to have better performance when disabling a element";
 
