@@ -29,6 +29,7 @@ const char* const kBoneAndMuscleNames[kHumanBoneCount + kMuscleCount] = {
     "Right Hand In-Out"
 };
 const char* const kFingerNames[5] = { "Thumb", "Index", "Middle", "Ring", "Little" };
+const char* const kPhalangeNames[3] = { "Proximal", "Intermediate", "Distal" };
 const char* const kFingerMuscleNames[4] = { "1 Stretched", "Spread", "2 Stretched", "3 Stretched" };
 const char* const kMotionAndRootNames[14] = { "MotionT.x", "MotionT.y", "MotionT.z", "MotionQ.x", "MotionQ.y", "MotionQ.z", "MotionQ.w",
                                               "RootT.x", "RootT.y", "RootT.z", "RootQ.x", "RootQ.y", "RootQ.z", "RootQ.w" };
@@ -129,6 +130,21 @@ const char* GetHumanBoneName(int32_t bone)
 const char* GetMuscleName(int32_t muscle)
 {
     return kBoneAndMuscleNames[kHumanBoneCount + muscle];
+}
+
+const char* FingerName(int32_t finger)
+{
+    return kFingerNames[finger];
+}
+
+const char* PhalangeName(int32_t phalange)
+{
+    return kPhalangeNames[phalange];
+}
+
+const char* FingerDoFName(int32_t dof)
+{
+    return kFingerMuscleNames[dof];
 }
 
 int32_t GetTDoFBoneIndex(int32_t tdof)

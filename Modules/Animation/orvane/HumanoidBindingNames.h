@@ -53,6 +53,12 @@ const HumanoidBindingHash* GetHumanoidBindingHashIndex();
 const char* GetHumanBoneName(int32_t bone);
 // Muscle 0-54 (unchecked).
 const char* GetMuscleName(int32_t muscle);
+// Finger 0-4 ("Thumb" .. "Little"), phalange 0-2 ("Proximal", "Intermediate", "Distal") and a
+// finger's degree of freedom 0-3 ("1 Stretched", "Spread", "2 Stretched", "3 Stretched"),
+// unchecked.
+const char* FingerName(int32_t finger);
+const char* PhalangeName(int32_t phalange);
+const char* FingerDoFName(int32_t dof);
 // -1 outside 0-20.
 int32_t GetTDoFBoneIndex(int32_t tdof);
 } // namespace orvane
