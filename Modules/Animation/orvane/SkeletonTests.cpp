@@ -7,6 +7,8 @@
 #include "Modules/Animation/orvane/Skeleton.h"
 #include "Modules/Animation/orvane/XformMath.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <gtest/gtest.h>
 
