@@ -203,16 +203,8 @@ void PrecomputeClipAverageSpeed(ClipMuscleConstant& constant, int32_t sampleCoun
 
 float4 OrientationOffsetQuaternion(float degrees)
 {
-    const float kPi = 3.14159265f;
-    const float a = degrees * 0.017453292f;
-    const float shifted = std::fabs(a) + kPi;
-    float w = shifted - std::trunc(shifted / (2.0f * kPi)) * (2.0f * kPi) - kPi;
-    if (std::signbit(a))
-        w = -w;
-    const float h = std::clamp(w * 0.5f, -1.5707954f, 1.5707954f);
-    const float turns = h / (2.0f * kPi);
-    const float tangent = SinTurns(turns) / CosTurns(turns);
-    return QuaternionNormalize(float4{ 0, tangent, 0, 1 });
+    const float h = std::clamp(WrapAngle(degrees * 0.017453292f) * 0.5f, -1.5707954f, 1.5707954f);
+    return QuaternionNormalize(float4{ 0, PolynomialTan(h), 0, 1 });
 }
 
 float4 OrientationOffset(const ClipMuscleConstant& constant)

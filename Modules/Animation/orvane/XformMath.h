@@ -83,6 +83,21 @@ inline float CosTurns(float x)
     return r * (6.283185f + r2 * (-41.34166f + r2 * (81.60182f + r2 * (-76.56862f + r2 * 39.657032f))));
 }
 inline float SinTurns(float x) { return CosTurns(x - 0.25f); }
+// tan(h) from the polynomial sine and cosine.
+inline float PolynomialTan(float h)
+{
+    const float turns = h * 0.15915494f;
+    return SinTurns(turns) / CosTurns(turns);
+}
+
+// a wrapped into a half turn either way, the result's sign flipped with a's.
+inline float WrapAngle(float a)
+{
+    const float kPi = 3.14159265f;
+    const float shifted = std::fabs(a) + kPi;
+    const float w = shifted - std::trunc(shifted / (2.0f * kPi)) * (2.0f * kPi) - kPi;
+    return std::signbit(a) ? -w : w;
+}
 
 // The odd polynomial arc tangent; above 1 in magnitude through the reciprocal from pi/2.
 inline float PolynomialAtan(float x)
