@@ -16,8 +16,6 @@
 // tinted button, and the text's ink against the text generator's layout of the same settings.
 
 #include "Modules/TextRendering/Public/Font.h"
-#include "Modules/TextRendering/Public/FontImpl.h"
-#include "Modules/TextRendering/Public/TextGenerator.h"
 #include "Modules/UI/Canvas.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
@@ -29,7 +27,6 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
-#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/RectTransform.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Events/StoredListeners.h"
@@ -47,9 +44,9 @@
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Game/TapCounter.h"
+#include "Tools/CanvasScene/BuiltinTextLayout.h"
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Tools/DataBuilder/CanvasWriter.h"
-#include "Tools/DataBuilder/FontWriter.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
@@ -343,59 +340,8 @@ std::vector<KitProbe> Probes()
     return probes;
 }
 
-// The text generator's layout of a text as the label lays it out: the built-in font's face at
-// the label's size, upper left in its rect from its pivot, a canvas pixel a unit.
-struct Layout
-{
-    // The glyph quads' bounds in screen pixels, inside the ring of empty texels the font packs
-    // around each glyph: where the glyphs' ink must reach, on each side.
-    KitPixelRect ink;
-    KitPixelRect last;      // the last glyph's quad
-    int lastCellCentre = 0; // the middle of the last character's advance, in screen pixels
-};
-
-bool LayOut(const char* text, Layout& layout)
-{
-    DynamicFontDef def;
-    def.name = "Arial";
-    def.fontNames = {"Arial"};
-    FontObjects objects;
-    Shader* shader = CreateObjectFromCode<Shader>();
-    std::string error;
-    const bool made = ReadFontFile(BuiltinFontAsset::FontFilePath(), def.fontData) && MakeDynamicFont(def, shader, objects, &error);
-    // Awoken as the player loads it, which opens its face.
-    if (made)
-        objects.font->AwakeFromLoad(kDidLoadFromDisk);
-    TextRendering::TextGenerator generator;
-    TextRendering::TextGenerationSettings settings;
-    settings.fontSize = kFontSize;
-    settings.generationExtents = Vector2f(float(kLabel.width), float(kLabel.height));
-    settings.pivot = Vector2f(kLabel.pivotX, kLabel.pivotY);
-    uint32_t errors = 0;
-    const bool populated = made && generator.Populate(text, std::strlen(text), objects.font, settings, errors) && generator.GetVertices().size() >= 4;
-    if (populated)
-    {
-        const auto& vertices = generator.GetVertices();
-        auto bounds = [&](size_t first, size_t end) {
-            float x0 = vertices[first].position.x, x1 = x0, y0 = vertices[first].position.y, y1 = y0;
-            for (size_t i = first; i < end; ++i)
-            {
-                x0 = std::min(x0, vertices[i].position.x), x1 = std::max(x1, vertices[i].position.x);
-                y0 = std::min(y0, vertices[i].position.y), y1 = std::max(y1, vertices[i].position.y);
-            }
-            return KitPixelRect{kLabel.x + int(x0), kLabel.y + int(y0), int(x1 - x0), int(y1 - y0)};
-        };
-        const int padding = objects.font->GetImpl().m_CharacterPadding;
-        const KitPixelRect quads = bounds(0, vertices.size());
-        layout.ink = {quads.x + padding, quads.y + padding, quads.width - 2 * padding, quads.height - 2 * padding};
-        layout.last = bounds(vertices.size() - 4, vertices.size());
-        const UICharInfo& character = generator.GetCharacters()[std::strlen(text) - 1];
-        layout.lastCellCentre = kLabel.x + int(std::floor(character.cursorPos.x + character.charWidth * 0.5f));
-    }
-    objects.Destroy();
-    Object::DestroyObject(shader);
-    return populated;
-}
+// The label's box for the text generator's layout.
+constexpr BuiltinTextBox kLabelBox = {kLabel.x, kLabel.y, kLabel.width, kLabel.height, kLabel.pivotX, kLabel.pivotY};
 
 // Ink is any coverage of the glyphs, a little above the blend's rounding.
 constexpr int kInkTolerance = 8;
@@ -412,8 +358,8 @@ KitInkProbe InkAt(int frame, int x, int y, bool ink, const std::string& what)
 // the '0' had its left stroke).
 std::vector<KitInkProbe> InkProbes()
 {
-    Layout zero, one;
-    if (!LayOut("Taps: 0", zero) || !LayOut("Taps: 1", one))
+    BuiltinTextLayout zero, one;
+    if (!LayOutBuiltinText("Taps: 0", kFontSize, kLabelBox, zero) || !LayOutBuiltinText("Taps: 1", kFontSize, kLabelBox, one))
         // A box outside its own area, which no frame can show: the check fails with the reason.
         return {{1, {0, 0, 1, 1}, kBackground, 0, {1, 1, 1, 1}, "the text generator could not lay the label out"}};
     std::vector<KitInkProbe> probes;

@@ -13,6 +13,7 @@ extern const KitScene kFaderQuickScene;
 extern const KitScene kFaderNoCanvasScene;
 extern const KitScene kFaderRefusedScene;
 extern const KitScene kCanvasButtonScene;
+extern const KitScene kCanvasControlsScene;
 
 namespace
 {
@@ -23,6 +24,7 @@ const KitScene* const kScenes[] = {
     &kUIMasksScene,
     &kCanvasTextScene,
     &kCanvasButtonScene,
+    &kCanvasControlsScene,
     &kFaderScene,
     &kFaderQuickScene,
     &kFaderNoCanvasScene,

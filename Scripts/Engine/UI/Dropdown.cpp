@@ -27,6 +27,7 @@
 #include "Scripts/Engine/UI/Toggle.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
 #include "Scripts/Engine/UIModule/CanvasGroup.h"
+#include "Scripts/Engine/UIModule/CanvasRenderer.h"
 #include "Scripts/Engine/UIModule/RectTransformUtility.h"
 #include "Scripts/Engine/UIModule/UISystemProfilerApi.h"
 
@@ -559,6 +560,7 @@ TE::GameObject* Dropdown::CreateBlocker(TE::Canvas* rootCanvas)
     canvas->SetSortingLayerID(listCanvas->GetSortingLayerID());
     canvas->SetSortingOrder(listCanvas->GetSortingOrder() - 1);
     CopyRaycasters(blocker);
+    blocker->AddComponent<TE::CanvasRenderer>();
     auto* image = blocker->AddComponent<Image>();
     image->SetColor(TE::Color::GetClear());
     auto* button = blocker->AddComponent<Button>();

@@ -135,6 +135,7 @@ TEST_F(DropdownTests, ShowBuildsARowPerOptionWithTheCurrentOneOn)
     ASSERT_TRUE(IsAlive(dropdown->m_Blocker));
     EXPECT_EQ(29999, dropdown->m_Blocker->GetComponent<TE::Canvas>()->GetSortingOrder());
     EXPECT_EQ(canvas->GetTransform(), dropdown->m_Blocker->GetTransform()->GetParent());
+    EXPECT_TRUE(IsAlive(dropdown->m_Blocker->GetComponent<TE::CanvasRenderer>())) << "the raycast reads its image's depth from it";
     EXPECT_FALSE(dropdown->GetTemplate()->GetGameObject()->GetActiveSelf());
     // Navigation runs down the rows.
     Toggle* first = (*dropdown->m_Rows)[0]->GetToggle();

@@ -74,6 +74,11 @@ void ClickRecorder::OnPointerClick(UIPointerEventData* data)
     EventLog().push_back(NameOf(this) + " click " + std::to_string(data->clickCount));
 }
 
+void DragRecorder::OnDrag(UIPointerEventData*)
+{
+    EventLog().push_back(NameOf(this) + " drag");
+}
+
 void ScrollRecorder::OnScroll(UIPointerEventData*)
 {
     EventLog().push_back(NameOf(this) + " scroll");
@@ -148,6 +153,9 @@ void RegisterEventTestScripts(Tarnix::Image* game)
     ClassBuilder<ClickRecorder>(game, "CanvasUITests", "ClickRecorder")
         .Interface<IPointerClickReceiver>()
         .Method("OnPointerClick", &ClickRecorder::OnPointerClick, RH::kOverride);
+    ClassBuilder<DragRecorder>(game, "CanvasUITests", "DragRecorder")
+        .Interface<IDragReceiver>()
+        .Method("OnDrag", &DragRecorder::OnDrag, RH::kOverride);
     ClassBuilder<ScrollRecorder>(game, "CanvasUITests", "ScrollRecorder")
         .Interface<IScrollReceiver>()
         .Method("OnScroll", &ScrollRecorder::OnScroll, RH::kOverride);

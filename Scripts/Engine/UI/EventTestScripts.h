@@ -66,6 +66,14 @@ public:
     void OnPointerClick(UIPointerEventData* data);
 };
 
+// Receives drag only (no begin-drag, potential-drag or end-drag).
+class DragRecorder : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(DragRecorder, TE::MonoBehaviour)
+public:
+    void OnDrag(UIPointerEventData* data);
+};
+
 // Receives scroll only.
 class ScrollRecorder : public TE::MonoBehaviour
 {

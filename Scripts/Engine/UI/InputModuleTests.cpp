@@ -13,6 +13,7 @@ namespace
 using namespace CanvasUI;
 namespace TE = TrelmEngine;
 using CanvasUITest::EventRecorder;
+using CanvasUITest::DragRecorder;
 using CanvasUITest::ScrollRecorder;
 using Strings = std::vector<std::string>;
 
@@ -209,6 +210,17 @@ TEST_F(InputModuleTests, DragWithoutTheThresholdStartsOnTheFirstMove)
     TakeEvents();
     MoveTo({100.5f, 100});
     EXPECT_EQ((Strings{"box begin-drag", "box drag"}), TakeEvents());
+}
+
+// The drag object is the nearest drag receiver: one without a begin-drag receiver (a slider) is
+// dragged too.
+TEST_F(InputModuleTests, AReceiverOfDragsAloneIsDragged)
+{
+    DragRecorder* handle = Recorder<DragRecorder>("handle");
+    Hits({handle->GetGameObject()});
+    Press({100, 100});
+    MoveTo({120, 100});
+    EXPECT_EQ(Strings{"handle drag"}, TakeEvents());
 }
 
 TEST_F(InputModuleTests, DragOntoAnotherObjectDropsThereAndEndsTheDrag)

@@ -40,7 +40,7 @@ void PointerPress::Press(PointerModuleBase& module, UIPointerEventData* pointer,
     pointer->SetPressedObject(pressed);
     pointer->SetRawPressedObject(target);
     pointer->lastClickTime = now;
-    pointer->SetDragObject(EventDispatch::FindReceiverObject(target, EventDispatch::beginDrag));
+    pointer->SetDragObject(EventDispatch::FindReceiverObject(target, EventDispatch::drag));
     if (pointer->dragObject != nullptr)
         EventDispatch::Execute(pointer->dragObject, pointer, EventDispatch::potentialDrag);
     Tarnix::Collector::StoreReference(&inputPointerEvent, pointer);
