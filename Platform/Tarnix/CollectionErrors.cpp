@@ -5,18 +5,6 @@
 
 namespace Tarnix
 {
-namespace
-{
-[[noreturn]] void RaiseWithParameter(Class* klass, const char* message, const char* parameterName)
-{
-    ArgumentException* exception = static_cast<ArgumentException*>(Exception::Create(klass, message));
-    if (!exception)
-        RaiseNew(klass, message); // out of memory: raises the shared exception
-    exception->m_ParamName = String::New(parameterName);
-    Raise(exception);
-}
-} // namespace
-
 void RaiseCollectionModified()
 {
     RaiseNew(InvalidOperationException::StaticClass(), "Collection was modified; enumeration operation may not execute.");

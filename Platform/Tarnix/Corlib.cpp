@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/File.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Stream.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Platform/Tarnix/MethodInfo.h"
 #include "Platform/Tarnix/SharedGenerics.h"
@@ -225,6 +226,7 @@ void RegisterCorlib()
     RegisterDomainEvents(corlib);
     RegisterSynchronization(corlib);
     RegisterFile(corlib);
+    RegisterStreams(corlib);
     RegisterCanonClasses(corlib);
 }
 } // namespace Tarnix

@@ -1,7 +1,7 @@
 #pragma once
 // The core library ("mscorlib.dll"): System.Object, ValueType, Enum, Void, the primitives,
 // IntPtr/UIntPtr, String, Array, Type, Attribute, the exception classes the engine raises, the
-// whole-file operations of System.IO.File, the
+// whole-file operations of System.IO.File, System.IO.Stream and MemoryStream, the
 // generic definitions List`1 and Dictionary`2, and the classes the engine recognises script
 // values by (the enumerator and disposable interfaces, the non-generic collections, DateTime and
 // three attributes). Registered by Initialize, in that order.

@@ -109,6 +109,15 @@ void RaiseNew(Class* klass, const char* message)
     throw ManagedException(exception ? exception : s_OutOfMemory);
 }
 
+void RaiseWithParameter(Class* klass, const char* message, const char* parameterName)
+{
+    auto* exception = static_cast<ArgumentException*>(Exception::Create(klass, message));
+    if (!exception || !klass->HasParent(ArgumentException::StaticClass()))
+        RaiseNew(klass, message); // out of memory (the shared exception) or no argument exception
+    Collector::StoreReference(&exception->m_ParamName, String::New(parameterName));
+    Raise(exception);
+}
+
 Exception* GetOutOfMemoryException()
 {
     return s_OutOfMemory;

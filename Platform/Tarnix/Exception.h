@@ -160,6 +160,8 @@ private:
 // Creates an exception of `klass` with the message and raises it; a preallocated
 // OutOfMemoryException is raised when the exception cannot be created.
 [[noreturn]] void RaiseNew(Class* klass, const char* message);
+// The same for an ArgumentException or a subclass, naming the parameter at fault.
+[[noreturn]] void RaiseWithParameter(Class* klass, const char* message, const char* parameterName);
 // Creates the runtime's shared out-of-memory exception; called once by Initialize.
 void CreateOutOfMemoryException();
 // The shared exception that stands for std::bad_alloc and failed exception allocations.

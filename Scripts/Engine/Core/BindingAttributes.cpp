@@ -26,13 +26,7 @@ void ValidateName(String* name, const char* parameter)
     if (!name)
         Tarnix::Raise(Tarnix::ArgumentNullException::New(parameter));
     if (name->GetLength() == 0)
-    {
-        Tarnix::Exception* error = Tarnix::Exception::Create(Tarnix::ArgumentException::StaticClass(), "The name must not be empty.");
-        if (!error)
-            throw std::bad_alloc();
-        Store(&static_cast<Tarnix::ArgumentException*>(error)->m_ParamName, String::New(parameter));
-        Tarnix::Raise(error);
-    }
+        Tarnix::RaiseWithParameter(Tarnix::ArgumentException::StaticClass(), "The name must not be empty.", parameter);
 }
 
 // The fixed prefix of a native class's qualified name joined with the name.

@@ -210,11 +210,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine.iOS
     Pending(core, "TrelmEngine.iOS", "LocalNotification", systemObject);
     Pending(core, "TrelmEngine.iOS", "RemoteNotification", systemObject);
-    // TrelmEngine
-    Class* managedStreamHelpers = Pending(core, "TrelmEngine", "ManagedStreamHelpers", systemObject);
-    PendingMethod(managedStreamHelpers, "ManagedStreamLength");
-    PendingMethod(managedStreamHelpers, "ManagedStreamRead");
-    PendingMethod(managedStreamHelpers, "ManagedStreamSeek");
     // TrelmEngine.Networking.PlayerConnection
     Class* playerConnection = Pending(core, "TrelmEngine.Networking.PlayerConnection", "PlayerConnection", systemObject);
     PendingMethod(playerConnection, "ConnectedCallbackInternal");

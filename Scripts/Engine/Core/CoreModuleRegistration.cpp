@@ -28,6 +28,7 @@
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Keyframe.h"
 #include "Scripts/Engine/Core/LayerMask.h"
+#include "Scripts/Engine/Core/ManagedStreamHelpers.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/MemoryProfiler.h"
@@ -126,6 +127,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterCubemap(coreModule);
     RegisterReflectionProbe(coreModule);
     RegisterMemoryProfiler(coreModule);
+    RegisterManagedStreamHelpers(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine

@@ -49,11 +49,7 @@ constexpr int32_t kUVSetCount = 8;
 
 [[noreturn]] void RaiseArgument(const char* message, const char* parameter)
 {
-    Tarnix::Exception* error = Tarnix::Exception::Create(Tarnix::ArgumentException::StaticClass(), message);
-    if (error == nullptr)
-        throw std::bad_alloc();
-    Tarnix::Collector::StoreReference(&static_cast<Tarnix::ArgumentException*>(error)->m_ParamName, Tarnix::String::New(parameter));
-    Tarnix::Raise(error);
+    Tarnix::RaiseWithParameter(Tarnix::ArgumentException::StaticClass(), message, parameter);
 }
 
 Tarnix::String* Text(const std::string& text)
