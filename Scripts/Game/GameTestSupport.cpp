@@ -52,7 +52,7 @@ void GameFixture::SetUp()
     platform.clock = 100.0;
     platform.screenWidth = 640;
     platform.screenHeight = 960;
-    ScriptKitTest::CreateScriptApiManagers(tags, delayedCalls, resources);
+    ScriptKitTest::CreateScriptApiManagers(tags, delayedCalls, resources, input);
     time = CreateObjectFromCode<TimeManager>();
     SetManagerBySlot(ManagerContext::kTimeManager, time);
     GetSceneManager().CreateAndActivateEmptyScene();
@@ -67,6 +67,7 @@ void GameFixture::SetUp()
 
 void GameFixture::TearDown()
 {
+    ScriptKitTest::ExpectNoUncheckedExceptions(*log, exceptionsChecked);
     DestroyEveryGameObject();
     delayedCalls->ClearAll();
     delete log;
@@ -75,7 +76,7 @@ void GameFixture::TearDown()
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
     ::Object::DestroyObject(time);
     time = nullptr;
-    ScriptKitTest::DestroyScriptApiManagers(tags, delayedCalls, resources);
+    ScriptKitTest::DestroyScriptApiManagers(tags, delayedCalls, resources, input);
     UnloadIMGUIModule();
 }
 
@@ -121,14 +122,23 @@ std::vector<std::string> GameFixture::Errors() const
     return ScriptKitTest::Errors(*log);
 }
 
+std::vector<std::string> GameFixture::Exceptions() const
+{
+    std::vector<std::string> exceptions = ScriptKitTest::Exceptions(*log);
+    exceptionsChecked = exceptions.size();
+    return exceptions;
+}
+
 void GameFixture::ClearLog()
 {
+    exceptionsChecked = 0;
     delete log;
     log = new TestLogCapture();
 }
 
 std::vector<std::string> GameFixture::Logged() const
 {
+    exceptionsChecked = ScriptKitTest::Exceptions(*log).size();
     std::vector<std::string> lines;
     for (const TestLogCapture::Record& record : log->Records())
     {

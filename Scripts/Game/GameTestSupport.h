@@ -17,6 +17,7 @@
 #include <vector>
 
 class DelayedCallManager;
+class InputManager;
 class ResourceManager;
 class TagManager;
 class TimeManager;
@@ -60,8 +61,10 @@ protected:
     // The single-mode load's scene change: a new active scene, every other scene unloaded (the
     // objects marked to survive stay).
     void ChangeScene();
-    // The captured error texts; the log records by level ("error: ...").
+    // The captured error texts; the log records by level ("error: ..."). An exception logged
+    // after the test last read the records (or cleared the log) fails the test at its end.
     std::vector<std::string> Errors() const;
+    std::vector<std::string> Exceptions() const;
     // Forgets what was logged so far (a set-up's own lines).
     void ClearLog();
     std::vector<std::string> Logged() const;
@@ -72,7 +75,9 @@ protected:
     TagManager* tags = nullptr;
     DelayedCallManager* delayedCalls = nullptr;
     ResourceManager* resources = nullptr;
+    InputManager* input = nullptr;
     TestLogCapture* log = nullptr;
+    mutable size_t exceptionsChecked = 0;
 };
 
 // A delegate of class D over the method of the target (a static method for a null target).

@@ -25,12 +25,13 @@ std::vector<std::string> Matching(const TestLogCapture& log, int32_t mask, bool 
 void ScriptKitFixture::SetUp()
 {
     SetTimeSource(&clock);
-    CreateScriptApiManagers(tags, delayedCalls, resources);
+    CreateScriptApiManagers(tags, delayedCalls, resources, input);
     log = new TestLogCapture();
 }
 
 void ScriptKitFixture::TearDown()
 {
+    ExpectNoUncheckedExceptions(*log, exceptionsChecked);
     delete log;
     log = nullptr;
     for (int32_t id : gameObjects)
@@ -41,7 +42,7 @@ void ScriptKitFixture::TearDown()
     gameObjects.clear();
     assets.clear();
     delayedCalls->ClearAll();
-    DestroyScriptApiManagers(tags, delayedCalls, resources);
+    DestroyScriptApiManagers(tags, delayedCalls, resources, input);
     SetTimeSource(nullptr);
 }
 
@@ -71,11 +72,14 @@ std::vector<std::string> ScriptKitFixture::Warnings() const
 
 std::vector<std::string> ScriptKitFixture::Exceptions() const
 {
-    return Matching(*log, LogMode::kException, true);
+    std::vector<std::string> exceptions = ScriptKitTest::Exceptions(*log);
+    exceptionsChecked = exceptions.size();
+    return exceptions;
 }
 
 void ScriptKitFixture::ClearLog()
 {
+    exceptionsChecked = 0;
     delete log;
     log = new TestLogCapture();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 class DelayedCallManager;
+class InputManager;
 class ResourceManager;
 class TagManager;
 
@@ -33,7 +34,8 @@ protected:
     }
     // The asset destroyed at the end (after the game objects); answers it.
     TrelmEngine::Object* TrackAsset(TrelmEngine::Object* asset);
-    // The captured error and warning texts; the exceptions' texts apart.
+    // The captured error and warning texts; the exceptions' texts apart. An exception logged
+    // after the test last asked for them (or cleared the log) fails the test at its end.
     std::vector<std::string> Errors() const;
     std::vector<std::string> Warnings() const;
     std::vector<std::string> Exceptions() const;
@@ -44,8 +46,10 @@ protected:
     TagManager* tags = nullptr;
     DelayedCallManager* delayedCalls = nullptr;
     ResourceManager* resources = nullptr;
+    InputManager* input = nullptr;
     TestLogCapture* log = nullptr;
     std::vector<int32_t> gameObjects;
     std::vector<int32_t> assets;
+    mutable size_t exceptionsChecked = 0;
 };
 } // namespace ScriptKitTest

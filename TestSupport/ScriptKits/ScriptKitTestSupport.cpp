@@ -7,10 +7,13 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TagManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ScriptingBackend/ScriptTestHelpers.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cctype>
@@ -68,7 +71,23 @@ std::vector<std::string> Errors(const TestLogCapture& log)
     return errors;
 }
 
-void CreateScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources)
+std::vector<std::string> Exceptions(const TestLogCapture& log)
+{
+    std::vector<std::string> exceptions;
+    for (const TestLogCapture::Record& record : log.Records())
+        if ((record.mode & LogMode::kException) != 0)
+            exceptions.push_back(record.message);
+    return exceptions;
+}
+
+void ExpectNoUncheckedExceptions(const TestLogCapture& log, size_t checked)
+{
+    const std::vector<std::string> exceptions = Exceptions(log);
+    for (size_t i = checked; i < exceptions.size(); ++i)
+        ADD_FAILURE() << "exception logged and never checked: " << exceptions[i];
+}
+
+void CreateScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources, InputManager*& input)
 {
     tags = CreateObjectFromCode<TagManager>();
     SetManagerBySlot(ManagerContext::kTagManager, tags);
@@ -76,15 +95,19 @@ void CreateScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCall
     SetManagerBySlot(ManagerContext::kDelayedCallManager, delayedCalls);
     resources = CreateObjectFromCode<ResourceManager>();
     SetManagerBySlot(ManagerContext::kResourceManager, resources);
+    input = CreateObjectFromCode<InputManager>();
+    SetManagerBySlot(ManagerContext::kInputManager, input);
 }
 
-void DestroyScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources)
+void DestroyScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources, InputManager*& input)
 {
-    for (int32_t slot : {ManagerContext::kResourceManager, ManagerContext::kDelayedCallManager, ManagerContext::kTagManager})
+    for (int32_t slot : {ManagerContext::kInputManager, ManagerContext::kResourceManager, ManagerContext::kDelayedCallManager, ManagerContext::kTagManager})
         SetManagerBySlot(slot, nullptr);
+    ::Object::DestroyObject(input);
     ::Object::DestroyObject(resources);
     ::Object::DestroyObject(delayedCalls);
     ::Object::DestroyObject(tags);
+    input = nullptr;
     resources = nullptr;
     delayedCalls = nullptr;
     tags = nullptr;

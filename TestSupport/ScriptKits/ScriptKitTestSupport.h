@@ -9,6 +9,7 @@
 #include <vector>
 
 class DelayedCallManager;
+class InputManager;
 class ResourceManager;
 class TagManager;
 class TestLogCapture;
@@ -34,11 +35,17 @@ std::vector<std::string> Take(std::vector<std::string>& records);
 
 // The captured error texts (exceptions left out: they are logged apart).
 std::vector<std::string> Errors(const TestLogCapture& log);
+// The captured exception texts, in order.
+std::vector<std::string> Exceptions(const TestLogCapture& log);
+// A test failure naming each exception after the first `checked` ones: an exception is logged
+// apart from the errors, so a test that looks only at the errors would pass over it.
+void ExpectNoUncheckedExceptions(const TestLogCapture& log, size_t checked);
 
-// The managers the script API reaches outside a scene (tags, delayed calls, resources), made and
-// put in their slots; then out of their slots and destroyed (clear the delayed calls first).
-void CreateScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources);
-void DestroyScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources);
+// The managers the script API reaches outside a scene (tags, delayed calls, resources, input),
+// made and put in their slots; then out of their slots and destroyed (clear the delayed calls
+// first). Without the input manager every script that reads Input throws in its update.
+void CreateScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources, InputManager*& input);
+void DestroyScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCalls, ResourceManager*& resources, InputManager*& input);
 
 // The object as a resource at the path (lower-cased, as the resource table keys them).
 void AddResource(ResourceManager& resources, const std::string& path, TrelmEngine::Object* object);

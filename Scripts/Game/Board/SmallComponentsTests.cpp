@@ -52,16 +52,6 @@ int CountLogged(const Strings& logged, const std::string& line)
     return count;
 }
 
-// The exceptions among the logged lines (the fixture's Errors() leaves them out).
-Strings Exceptions(const Strings& logged)
-{
-    Strings found;
-    for (const std::string& line : logged)
-        if (line.rfind("exception: ", 0) == 0)
-            found.push_back(line);
-    return found;
-}
-
 // --- the sound player ---------------------------------------------------------------------------
 
 // Heard on the memory output: clips of constant levels 0.1, 0.2 and 0.4, told apart by the peak
@@ -222,7 +212,7 @@ TEST_F(BackKeyButtonTests, APressClicksTheButtonOnceThenResetsTheInput)
     EXPECT_EQ(Strings{"click"}, Take()) << "a second press clicks again";
     EXPECT_EQ(2, platform.touchResets);
     EXPECT_TRUE(Errors().empty());
-    EXPECT_TRUE(Exceptions(Logged()).empty());
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 TEST_F(BackKeyButtonTests, WithoutANameItNeverReadsInput)
@@ -241,7 +231,7 @@ TEST_F(BackKeyButtonTests, WithoutANameItNeverReadsInput)
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(0, platform.touchResets);
     EXPECT_TRUE(Errors().empty());
-    EXPECT_TRUE(Exceptions(Logged()).empty()) << "a null name is not read either";
+    EXPECT_TRUE(Exceptions().empty()) << "a null name is not read either";
 }
 
 TEST_F(BackKeyButtonTests, APressWithoutAButtonRaisesAndResetsNothing)
@@ -249,9 +239,9 @@ TEST_F(BackKeyButtonTests, APressWithoutAButtonRaisesAndResetsNothing)
     BackKey(kBack, false);
     Frame();
     EXPECT_TRUE(Errors().empty()) << "nothing is read before the press";
-    EXPECT_TRUE(Exceptions(Logged()).empty());
+    EXPECT_TRUE(Exceptions().empty());
     FrameWithEscape(true);
-    const Strings raised = Exceptions(Logged());
+    const Strings raised = Exceptions();
     ASSERT_EQ(1u, raised.size());
     EXPECT_NE(std::string::npos, raised[0].find("NullReferenceException")) << raised[0];
     EXPECT_EQ(0, platform.touchResets);
@@ -266,7 +256,7 @@ TEST_F(BackKeyButtonTests, AClickThatDestroysTheButtonStillResetsTheInput)
     EXPECT_EQ(Strings{"click"}, Take());
     EXPECT_EQ(1, platform.touchResets);
     EXPECT_TRUE(Errors().empty());
-    EXPECT_TRUE(Exceptions(Logged()).empty());
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 // --- the sprite probe ---------------------------------------------------------------------------
@@ -326,7 +316,7 @@ TEST_F(CollectionSpriteProbeTests, ItLogsOnceForAUsableIndexOnly)
         EXPECT_EQ(probed.logs, CountLogged(Logged(), std::string("log: ") + GameNames::kLogCollectionSpriteUsable + std::to_string(probed.id)))
             << "collection " << probed.withCollection << ", index " << probed.id;
         EXPECT_TRUE(Errors().empty());
-        EXPECT_EQ(Strings{}, Exceptions(Logged()));
+        EXPECT_EQ(Strings{}, Exceptions());
     }
 }
 
@@ -337,14 +327,14 @@ TEST_F(CollectionSpriteProbeTests, ItKeepsTheObjectsSpriteOrAddsOne)
     ASSERT_TRUE(TE::Object::op_Implicit(added->sprite));
     EXPECT_EQ(bare, added->sprite->GetGameObject());
     EXPECT_TRUE(TE::Object::op_Implicit(added->sprite->mesh)) << "it woke with what it draws through";
-    EXPECT_EQ(Strings{}, Exceptions(Logged()));
+    EXPECT_EQ(Strings{}, Exceptions());
 
     TE::GameObject* drawn = NewObject("Drawn");
     Pennaro::SpriteForms::AddDrawComponents(drawn);
     auto* own = drawn->AddComponent<Pennaro::pnroSprite>();
     EXPECT_EQ(own, Probe(drawn, nullptr, 0)->sprite);
     EXPECT_EQ(1, drawn->GetComponents<Pennaro::pnroSprite>()->GetLength()) << "no second sprite";
-    EXPECT_EQ(Strings{}, Exceptions(Logged()));
+    EXPECT_EQ(Strings{}, Exceptions());
     EXPECT_TRUE(Errors().empty());
 }
 

@@ -315,27 +315,37 @@ TEST_F(StartupServicesTests, HostileConfigurationsTakeTheFailurePath)
     while (bigList.size() <= (1u << 20))
         bigList += "0,";
     bigList += "0]";
-    const std::string hostile[] = {
-        "not json",
-        deep,
-        bigList,
-        R"({"switches":{"bannerRulesOn":"yes"}})",
-        R"({"placements":[{"key":"p","count":"3"}]})",
-        R"({"server":[1,2]})",
-        R"({"rewardedNetworks":{"network":"x"}})",
-    };
-    for (const std::string& text : hostile)
+    // Each is refused with its reason, raised once for the primary and once for the backup.
+    const struct
     {
-        SCOPED_TRACE(text.substr(0, 40));
+        std::string text;
+        const char* reason;
+    } hostile[] = {
+        {"not json", "not a JSON object"},
+        {deep, "nests objects and arrays too deeply"},
+        {bigList, "longer than 1048576 characters"},
+        {R"({"switches":{"bannerRulesOn":"yes"}})", "switches.bannerRulesOn is of the wrong kind"},
+        {R"({"placements":[{"key":"p","count":"3"}]})", "placements[0].count is of the wrong kind"},
+        {R"({"server":[1,2]})", "server is of the wrong kind"},
+        {R"({"rewardedNetworks":{"network":"x"}})", "rewardedNetworks is of the wrong kind"},
+    };
+    for (const auto& row : hostile)
+    {
+        SCOPED_TRACE(row.text.substr(0, 40));
         DestroyEveryGameObjectNow();
         GameConfig::ResetStatics();
-        LoopbackHttpServer primary({Ok(text)});
-        LoopbackHttpServer backup({Ok(text)});
+        ClearLog();
+        LoopbackHttpServer primary({Ok(row.text)});
+        LoopbackHttpServer backup({Ok(row.text)});
         StartupServices* services = NewServices(Url(primary), Url(backup));
         Frame();
         ASSERT_TRUE(RunUntil([] { return GameConfig::s_Loaded && Rating() == 3; }));
         EXPECT_EQ(services->retriesLeft, -1) << "primary, backup, then the default";
         EXPECT_EQ(backup.Connections(), 1);
+        const Strings raised = Exceptions();
+        ASSERT_EQ(raised.size(), 2u);
+        for (const std::string& text : raised)
+            EXPECT_NE(text.find(row.reason), std::string::npos) << text;
     }
 }
 

@@ -148,8 +148,6 @@ void ButtonFixture::SetUp()
     platform.multiTouchEnabled = true;
     time = CreateObjectFromCode<TimeManager>();
     SetManagerBySlot(ManagerContext::kTimeManager, time);
-    input = CreateObjectFromCode<InputManager>();
-    SetManagerBySlot(ManagerContext::kInputManager, input);
     Pennaro::SetButtonPhysicsCalls(&kDoubles);
     s_Casts = &casts;
     s_Hooks.clear();
@@ -172,9 +170,7 @@ void ButtonFixture::TearDown()
     buttons.clear();
     blockers.clear();
     SpriteFixture::TearDown();
-    SetManagerBySlot(ManagerContext::kInputManager, nullptr);
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
-    ::Object::DestroyObject(input);
     ::Object::DestroyObject(time);
 }
 

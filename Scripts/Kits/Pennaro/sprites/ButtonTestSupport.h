@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-class InputManager;
 
 namespace Pennaro
 {
@@ -68,7 +67,6 @@ protected:
     void Frame(double seconds = 1.0 / 60.0);
     void MouseButton(bool down, float x, float y);
 
-    InputManager* input = nullptr;
     TimeManager* time = nullptr;
     TE::Camera* camera = nullptr;
     Pennaro::pnroSpriteCollectionData* looks = nullptr;

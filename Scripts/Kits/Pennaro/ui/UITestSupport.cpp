@@ -173,8 +173,6 @@ void UIFixture::SetUp()
     platform.clock = 100.0;
     time = CreateObjectFromCode<TimeManager>();
     SetManagerBySlot(ManagerContext::kTimeManager, time);
-    input = CreateObjectFromCode<InputManager>();
-    SetManagerBySlot(ManagerContext::kInputManager, input);
     ClearUIState();
     PlacedObjects().clear();
     Take();
@@ -194,9 +192,7 @@ void UIFixture::TearDown()
     ClearUIState();
     PlacedObjects().clear();
     Take();
-    SetManagerBySlot(ManagerContext::kInputManager, nullptr);
     SetManagerBySlot(ManagerContext::kTimeManager, nullptr);
-    ::Object::DestroyObject(input);
     ::Object::DestroyObject(time);
     KitCameraFixture::TearDown();
 }

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-class InputManager;
 class TimeManager;
 
 namespace Tarnix
@@ -87,7 +86,6 @@ protected:
     void MouseButton(bool down);
     void Touches(const std::vector<Pennaro::pnroTouchRecord>& touches);
 
-    InputManager* input = nullptr;
     TimeManager* time = nullptr;
 };
 

@@ -407,7 +407,9 @@ TEST_F(pnroUITextInputTests, AMaskedFieldsValueNeverReachesTheLog)
         EXPECT_EQ("xBa", Value()) << c.name;
         EXPECT_FALSE(Logged("xBa")) << c.name;
         EXPECT_TRUE(Logged(kWithheldLogNotice)) << c.name << ": what it logged";
-        EXPECT_TRUE(Logged(std::string("System.ArgumentException") + kWithheldExceptionNotice)) << c.name << ": what it raised";
+        const std::vector<std::string> raised = Exceptions();
+        ASSERT_FALSE(raised.empty()) << c.name;
+        EXPECT_NE(raised.back().find(std::string("System.ArgumentException") + kWithheldExceptionNotice), std::string::npos) << c.name << ": what it raised";
         field->SetFocus(false);
         Take();
     }
