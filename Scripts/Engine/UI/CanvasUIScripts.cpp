@@ -22,6 +22,7 @@
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/GridLayoutGroup.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/InputSource.h"
 #include "Scripts/Engine/UI/LayoutElement.h"
@@ -116,6 +117,7 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterScrollRect(image);
     RegisterText(image);
     RegisterDropdown(image);
+    RegisterInputField(image);
     RegisterGraphicRaycaster(image);
     RegisterCanvasScaler(image);
 }

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/UI/CanvasUITestScripts.h"
 #include "Scripts/Engine/UI/EventTestScripts.h"
 #include "Scripts/Engine/UI/GraphicTestScripts.h"
+#include "Scripts/Engine/UI/InputFieldTestScripts.h"
 #include "Scripts/Engine/UI/LayoutTestScripts.h"
 #include "Scripts/Engine/UI/RebuildTestScripts.h"
 #include "Scripts/Engine/UI/SelectableTestScripts.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
             CanvasUITest::RegisterLayoutTestScripts(game);
             CanvasUITest::RegisterGraphicTestScripts(game);
             CanvasUITest::RegisterSelectableTestScripts(game);
+            CanvasUITest::RegisterInputFieldTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

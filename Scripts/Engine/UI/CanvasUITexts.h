@@ -224,4 +224,26 @@ inline constexpr const char* kDefaultFontName = "Arial.ttf";
 // The graphic raycaster's switches.
 inline constexpr const char* kFormerIgnoreReversedGraphics = "ignoreReversedGraphics";
 inline constexpr const char* kFormerBlockingObjects = "blockingObjects";
+// The input field's events as the profiler's markers name them.
+inline constexpr const char* kInputValueChangedMarker = "InputField.onValueChanged";
+inline constexpr const char* kInputEndEditMarker = "InputField.onEndEdit";
+// Characters the input field never stores, and those a single-line field also drops.
+inline constexpr char16_t kInputRemovedChar = u'\0';
+inline constexpr const char16_t* kInputSingleLineRemoved = u"\n\r";
+// The punctuation an e-mail address may hold besides letters, digits, "@" and ".".
+inline constexpr const char16_t* kEmailPunctuation = u"!#$%&'*+-/=?^_`{|}~";
+inline constexpr const char* kOnValueChangeObsolete = "onValueChange has been renamed to onValueChanged";
+// The input field's fields under older names.
+inline constexpr const char* kFormerInputText = "text";
+inline constexpr const char* kFormerInputType = "inputType";
+inline constexpr const char* kFormerAsteriskChar = "asteriskChar";
+inline constexpr const char* kFormerKeyboardType = "keyboardType";
+inline constexpr const char* kFormerHideMobileInput = "hideMobileInput";
+inline constexpr const char* kFormerValidation = "validation";
+inline constexpr const char* kFormerCharacterLimit = "characterLimit";
+inline constexpr const char* kFormerEndEdit[] = {"onSubmit", "m_OnSubmit", "m_EndEdit"};
+inline constexpr const char* kFormerValueChanged[] = {"onValueChange", "m_OnValueChange"};
+inline constexpr const char* kFormerValidateInput = "onValidateInput";
+inline constexpr const char* kFormerCaretColor = "selectionColor";
+inline constexpr const char* kFormerInputValue = "mValue";
 } // namespace CanvasUI

@@ -84,6 +84,11 @@ void ScrollRecorder::OnScroll(UIPointerEventData*)
     EventLog().push_back(NameOf(this) + " scroll");
 }
 
+Tarnix::String* ScriptedInput::GetCompositionString()
+{
+    return composition != nullptr ? composition : Tarnix::String::New("");
+}
+
 float ScriptedInput::GetAxisRaw(Tarnix::String* axisName)
 {
     const std::string name = Tarnix::Utf8Of(axisName);
@@ -173,7 +178,8 @@ void RegisterEventTestScripts(Tarnix::Image* game)
         .Field("submitDown", &S::submitDown)
         .Field("cancelDown", &S::cancelDown)
         .Field("horizontalDown", &S::horizontalDown)
-        .Field("touches", &S::touches);
+        .Field("touches", &S::touches)
+        .Field("composition", &S::composition);
     using L = ListedRaycaster;
     ClassBuilder<L>(game, "CanvasUITests", "ListedRaycaster")
         .Field("targets", &L::targets)

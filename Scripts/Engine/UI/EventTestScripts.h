@@ -87,6 +87,8 @@ class ScriptedInput : public CanvasUI::InputSource
 {
     TARNIX_CLASS(ScriptedInput, CanvasUI::InputSource)
 public:
+    // The text being composed: "" while none is set.
+    Tarnix::String* GetCompositionString() override;
     bool GetMousePresent() override { return mousePresent; }
     bool GetMouseButtonDown(int32_t button) override { return button == 0 && mouseDown; }
     bool GetMouseButtonUp(int32_t button) override { return button == 0 && mouseUp; }
@@ -114,6 +116,7 @@ public:
     bool cancelDown;
     bool horizontalDown;
     Tarnix::List<TE::Touch>* touches;
+    Tarnix::String* composition;
 };
 
 // A raycaster whose hits are the test's: each of its targets as one hit, in list order.

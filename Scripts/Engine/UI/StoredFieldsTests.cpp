@@ -11,6 +11,7 @@
 #include "Scripts/Engine/UI/Graphic.h"
 #include "Scripts/Engine/UI/GraphicRaycaster.h"
 #include "Scripts/Engine/UI/Image.h"
+#include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/Navigation.h"
 #include "Scripts/Engine/UI/PhysicsRaycasters.h"
 #include "Scripts/Engine/UI/RawImage.h"
@@ -102,6 +103,18 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
         {GraphicRaycaster::StaticClass(), "m_BlockingMask", nullptr},
         {CanvasScaler::StaticClass(), "m_UiScaleMode", nullptr},
         {CanvasScaler::StaticClass(), "m_DynamicPixelsPerUnit", nullptr},
+        {InputField::StaticClass(), "m_TextComponent", "text"},
+        {InputField::StaticClass(), "m_Placeholder", nullptr},
+        {InputField::StaticClass(), "m_InputType", "inputType"},
+        {InputField::StaticClass(), "m_AsteriskChar", "asteriskChar"},
+        {InputField::StaticClass(), "m_KeyboardType", "keyboardType"},
+        {InputField::StaticClass(), "m_HideMobileInput", "hideMobileInput"},
+        {InputField::StaticClass(), "m_CharacterValidation", "validation"},
+        {InputField::StaticClass(), "m_CharacterLimit", "characterLimit"},
+        {InputField::StaticClass(), "m_CaretColor", "selectionColor"},
+        {InputField::StaticClass(), "m_SelectionColor", nullptr},
+        {InputField::StaticClass(), "m_Text", "mValue"},
+        {InputField::StaticClass(), "m_ReadOnly", nullptr},
     };
     for (const StoredField& row : kFields)
     {
@@ -120,5 +133,6 @@ TEST_F(StoredFieldsTests, StoredFieldsAreReadAndTheRenamedOnesAlsoUnderTheirForm
     EXPECT_EQ(nullptr, ReadCommandOf(Image::StaticClass(), "m_Tracked"));
     EXPECT_EQ(nullptr, ReadCommandOf(Selectable::StaticClass(), "isPointerDown"));
     EXPECT_EQ(nullptr, ReadCommandOf(Text::StaticClass(), "m_TextGenerator"));
+    EXPECT_EQ(nullptr, ReadCommandOf(InputField::StaticClass(), "m_CaretPosition"));
 }
 } // namespace
