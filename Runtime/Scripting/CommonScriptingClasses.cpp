@@ -107,7 +107,10 @@ bool CommonScriptingClasses::Initialize(CommonScriptingClasses& t)
     InitializeList().Invoke();
     // The core table first (its Object class names the core image), then every module table:
     // all are built here, on the main thread, never first on a reader's thread.
-    const bool coreComplete = GetCoreScriptingClasses().GetMissingRequiredCount() == 0;
+    ScriptingClassTable& core = GetCoreScriptingClasses();
+    if (core.GetSlots() == nullptr)
+        core.BuildNow();
+    const bool coreComplete = core.GetMissingRequiredCount() == 0;
     ScriptingClassTable::BuildAllAbsent();
     ScriptingClassPtr objectClass = GetCoreTableSlots().objectClass;
     t.coreModuleImage = objectClass != nullptr ? Scripting::GetClassImage(objectClass) : nullptr;

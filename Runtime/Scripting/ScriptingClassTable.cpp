@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Threads/CurrentThread.h"
 
 #include <cstring>
@@ -25,12 +26,15 @@ ScriptingClassTable::ScriptingClassTable(const char* assembly, const char* sourc
 
 void* const* ScriptingClassTable::Get()
 {
-    if (m_Slots == nullptr && IsMainThread())
-    {
-        m_BuildFunction();
-        CommonScriptingClasses::RegisterInitAndCleanup(m_BuildFunction, m_FreeFunction);
-    }
+    if (m_Slots == nullptr && IsMainThread() && Scripting::IsRuntimeInitialized())
+        BuildNow();
     return m_Slots;
+}
+
+void ScriptingClassTable::BuildNow()
+{
+    m_BuildFunction();
+    CommonScriptingClasses::RegisterInitAndCleanup(m_BuildFunction, m_FreeFunction);
 }
 
 void ScriptingClassTable::Build()
@@ -80,5 +84,6 @@ const ScriptingClassTableEntry* ScriptingClassTable::GetFirstMissingRequired() c
 void ScriptingClassTable::BuildAllAbsent()
 {
     for (ScriptingClassTable* table = s_FirstTable; table != nullptr; table = table->m_Next)
-        table->Get();
+        if (table->m_Slots == nullptr)
+            table->BuildNow();
 }

@@ -36,9 +36,13 @@ public:
     ScriptingClassTable(const char* assembly, const char* sourceFile, const ScriptingClassTableEntry* entries, size_t count,
                         TableFunction build, TableFunction free);
 
-    // The slots; absent ones are built first on the main thread (and the pair registered).
-    // Elsewhere an absent table stays absent (null): scripting has not started.
+    // The slots; absent ones are built first on the main thread once the script runtime is up
+    // (and the pair registered). Elsewhere, or before the runtime starts, an absent table stays
+    // absent (null): a program without scripts looks nothing up and logs nothing missing.
     void* const* Get();
+    // Builds the table now (main thread) and registers the pair, runtime or not: the start-up's
+    // build of every table.
+    void BuildNow();
     // Allocates the zeroed slots under the script-manager label, publishes them before the first
     // lookup (a reader reached from a lookup sees the partial table), then fills every slot;
     // a missing entry never stops the build. A block still held is freed first.

@@ -17,7 +17,6 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
-#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -196,14 +195,9 @@ TEST_F(InstancingGLESTests, InstancedQuadsGiveTheImageOfTheirSingleDrawsInFewDra
     ASSERT_EQ(size_t(InstancedQuads::kQuads), m_Blocks.size());
 
     uint64_t instancedDraws = 0, singleDraws = 0;
-    // A first frame outside the capture: the test program loads no script image, and the first
-    // render reports the script classes it looks up once.
-    Render("Instancing-first", instancedDraws);
-    TestLogCapture log;
     const std::vector<uint8_t> instanced = Render("Instancing-instanced", instancedDraws);
     material->SetEnableInstancing(false);
     const std::vector<uint8_t> single = Render("Instancing-single", singleDraws);
-    EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
 
     EXPECT_EQ(0, InstancedQuads::CheckQuads(single, "single draws"));
     ExpectPixels(instanced, single, kWidth, "the instanced draws against the single draws");

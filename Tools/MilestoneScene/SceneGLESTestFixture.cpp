@@ -30,6 +30,7 @@ void SceneGLESTestFixture::SetUp()
     GLESContextFixture::SetUp();
     if (IsSkipped())
         return;
+    m_Log = std::make_unique<TestLogCapture>();
     CreateFileSystem();
     CreateAsyncReadManager();
     SetPersistentManager(&m_Manager);
@@ -53,6 +54,9 @@ void SceneGLESTestFixture::SetUp()
 
 void SceneGLESTestFixture::TearDown()
 {
+    if (m_Log != nullptr)
+        EXPECT_EQ(std::vector<std::string>{}, m_Log->Errors());
+    m_Log.reset();
     if (m_Device != nullptr)
     {
         for (int32_t id : m_Loaded)

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 #include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -77,5 +79,7 @@ private:
 
     GLuint m_BackFramebuffer = 0, m_BackRenderbuffer = 0;
     RenderSurfaceGLES m_BackColor, m_BackDepth;
+    // What the test logs; an error fails it at its end.
+    std::unique_ptr<TestLogCapture> m_Log;
     TestWatchdog m_Watchdog{"SceneGLESTestFixture"};
 };

@@ -99,6 +99,7 @@ namespace Scripting
     ScriptingImagePtr GetCorlibImage() { return Image::GetCorlib(); }
     ScriptingImagePtr OpenAssemblyImage(const char* assemblyFileName) { return assemblyFileName != nullptr ? Image::Find(assemblyFileName) : nullptr; }
     bool InitializeRuntime() { return Tarnix::Initialize(); }
+    bool IsRuntimeInitialized() { return Tarnix::IsInitialized(); }
     int GetImageClassCount(ScriptingImagePtr image) { return image->GetClassCount(); }
     ScriptingClassPtr GetImageClass(ScriptingImagePtr image, int index) { return image->GetClass(index); }
     void SetClassUserData(ScriptingClassPtr klass, void* data) { klass->SetUserData(data); }

@@ -72,6 +72,7 @@ namespace Scripting
     ScriptingImagePtr OpenAssemblyImage(const char* assemblyFileName);
     // Starts the runtime on the calling (main) thread; idempotent. False when it cannot start.
     bool InitializeRuntime();
+    bool IsRuntimeInitialized();
     int GetImageClassCount(ScriptingImagePtr image);
     ScriptingClassPtr GetImageClass(ScriptingImagePtr image, int index);
     void SetClassUserData(ScriptingClassPtr klass, void* data);
