@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/File.h"
 #include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Stack.h"
 #include "Platform/Tarnix/Stream.h"
 #include "Platform/Tarnix/SynchronizationContext.h"
 #include "Platform/Tarnix/MethodInfo.h"
@@ -222,11 +223,13 @@ void RegisterCorlib()
         .Field("_error", &ObsoleteAttribute::m_Error, FieldAttributes::Private);
     ClassBuilder<FixedBufferAttribute>(corlib, "System.Runtime.CompilerServices", "FixedBufferAttribute", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<DateTime>(corlib, "System", "DateTime", kPublicClass | TypeAttributes::Sealed | TypeAttributes::SequentialLayout)
-        .Field("dateData", &DateTime::m_DateData, FieldAttributes::Private);
+        .Field("dateData", &DateTime::m_DateData, FieldAttributes::Private)
+        .Method("get_Ticks", &DateTime::GetTicks, MethodAttributes::Public | MethodAttributes::SpecialName);
     RegisterDomainEvents(corlib);
     RegisterSynchronization(corlib);
     RegisterFile(corlib);
     RegisterStreams(corlib);
+    RegisterStack(corlib);
     RegisterCanonClasses(corlib);
 }
 } // namespace Tarnix

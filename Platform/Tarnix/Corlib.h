@@ -1,7 +1,7 @@
 #pragma once
 // The core library ("mscorlib.dll"): System.Object, ValueType, Enum, Void, the primitives,
 // IntPtr/UIntPtr, String, Array, Type, Attribute, the exception classes the engine raises, the
-// whole-file operations of System.IO.File, System.IO.Stream and MemoryStream, the
+// whole-file operations of System.IO.File, System.IO.Stream and MemoryStream, System.Collections.Stack, the
 // generic definitions List`1 and Dictionary`2, and the classes the engine recognises script
 // values by (the enumerator and disposable interfaces, the non-generic collections, DateTime and
 // three attributes). Registered by Initialize, in that order.
@@ -85,9 +85,24 @@ class FixedBufferAttribute : public Attribute
     TARNIX_CLASS(FixedBufferAttribute, Attribute)
 };
 
+enum class DateTimeKind : int32_t
+{
+    Unspecified = 0,
+    Utc = 1,
+    Local = 2,
+};
+
+// Ticks of 100 ns since 0001-01-01 00:00:00 in the low 62 bits, the kind above them.
 struct DateTime
 {
     TARNIX_VALUE_TYPE(DateTime)
+    static constexpr int kKindShift = 62;
+
+    // A part out of range raises ArgumentOutOfRangeException, an unknown kind ArgumentException.
+    static DateTime New(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second, DateTimeKind kind);
+    int64_t GetTicks() const { return static_cast<int64_t>(m_DateData & ((uint64_t{1} << kKindShift) - 1)); }
+    DateTimeKind GetKind() const { return static_cast<DateTimeKind>(m_DateData >> kKindShift); }
+
     uint64_t m_DateData;
 };
 

@@ -65,6 +65,7 @@ void BindRecordingInternalCalls()
                      reinterpret_cast<const void*>(&RecordNativeHandler));
     BindPhysics2DRecordingCalls();
     BindPhysicsRecordingCalls();
+    BindNotificationRecordingCalls();
     AnimationTest::BindAnimationTestCalls();
 }
 } // namespace EngineScriptsTest

@@ -22,4 +22,6 @@ void BindRecordingInternalCalls();
 void BindPhysics2DRecordingCalls();
 // The 3-D physics queries' recorders (PhysicsQueryScriptTests).
 void BindPhysicsRecordingCalls();
+// The notification handles' release calls (NotificationsTests).
+void BindNotificationRecordingCalls();
 } // namespace EngineScriptsTest

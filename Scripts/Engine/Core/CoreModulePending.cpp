@@ -207,9 +207,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "TrelmEngine.Experimental.U2D", "SpriteBone", systemObject);
     // TrelmEngine
     Pending(core, "TrelmEngine", "FailedToLoadScriptObject", engineObject);
-    // TrelmEngine.iOS
-    Pending(core, "TrelmEngine.iOS", "LocalNotification", systemObject);
-    Pending(core, "TrelmEngine.iOS", "RemoteNotification", systemObject);
     // TrelmEngine.Networking.PlayerConnection
     Class* playerConnection = Pending(core, "TrelmEngine.Networking.PlayerConnection", "PlayerConnection", systemObject);
     PendingMethod(playerConnection, "ConnectedCallbackInternal");

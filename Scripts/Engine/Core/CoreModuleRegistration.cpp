@@ -30,9 +30,12 @@
 #include "Scripts/Engine/Core/LayerMask.h"
 #include "Scripts/Engine/Core/ManagedStreamHelpers.h"
 #include "Scripts/Engine/Core/Mathf.h"
+#include "Scripts/Engine/Core/Notifications.h"
+#include "Scripts/Engine/Core/ObjectStack.h"
 #include "Scripts/Engine/Core/Matrix4x4.h"
 #include "Scripts/Engine/Core/MemoryProfiler.h"
 #include "Scripts/Engine/Core/Plane.h"
+#include "Scripts/Engine/Core/PlayerLoopUpdateDelegate.h"
 #include "Scripts/Engine/Core/Playables.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Random.h"
@@ -128,6 +131,9 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterReflectionProbe(coreModule);
     RegisterMemoryProfiler(coreModule);
     RegisterManagedStreamHelpers(coreModule);
+    RegisterObjectStack(coreModule);
+    RegisterPlayerLoopUpdateDelegate(coreModule);
+    iOS::RegisterNotifications(coreModule);
     RegisterPendingCoreModule(coreModule);
 }
 } // namespace TrelmEngine
