@@ -1,5 +1,6 @@
 // System.Collections.Stack: last in, first out across growth, null items, the empty-stack errors,
 // and items kept alive only by the stack surviving collections.
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/Stack.h"

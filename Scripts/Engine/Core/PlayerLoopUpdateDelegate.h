@@ -3,6 +3,11 @@
 // loop invokes it at the system's turn, each entry of its invocation list in order.
 #include "Platform/Tarnix/Delegate.h"
 
+namespace Tarnix
+{
+class Image;
+}
+
 namespace TrelmEngine
 {
 class PlayerLoopUpdateDelegate : public Tarnix::MulticastDelegate // void()
