@@ -2,9 +2,7 @@
 // transforms, the average speeds over 21 samples of the motion frame (mirrored, with loop-blended
 // positions), and the orientation offset with its wrap and clamp.
 
-#include "Modules/Animation/AnimationClip.h"
-#include "Modules/Animation/AnimationClipCurves.h"
-#include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/CurveClipTestFixture.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/ClipMuscleConstantOps.h"
 #include "Modules/Animation/orvane/XformMath.h"
@@ -19,38 +17,7 @@ namespace
 {
 using namespace orvane;
 
-class ClipMuscleConstantPrecomputeTests : public ::testing::Test
-{
-protected:
-    ~ClipMuscleConstantPrecomputeTests() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
-    }
-    // Root curves sampled from value(attribute, t) at 60 keys per second over [0, 1].
-    const ClipMuscleConstant& Build(std::vector<const char*> attributes, std::function<float(int, float)> value, ClipMuscleSettings settings = {})
-    {
-        AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
-        m_Made.push_back(clip->GetInstanceID());
-        for (size_t a = 0; a < attributes.size(); ++a)
-        {
-            AnimationCurve curve;
-            for (int i = 0; i <= 60; ++i)
-            {
-                const float t = i / 60.0f;
-                Keyframe key(t, value(int(a), t));
-                key.inSlope = key.outSlope = (value(int(a), t + 1e-3f) - value(int(a), t - 1e-3f)) / 2e-3f;
-                curve.AddKey(key);
-            }
-            clip->AddFloatCurve(curve, "", TypeOfClassID(GenericAnimationBindingCache::kAnimatorClassID), attributes[a], 0);
-        }
-        clip->SetMuscleSettings(settings);
-        clip->EnsureMuscleClip();
-        return *clip->GetMuscleClip();
-    }
-    std::vector<int32_t> m_Made;
-};
+using ClipMuscleConstantPrecomputeTests = CurveClipFixture;
 
 TEST_F(ClipMuscleConstantPrecomputeTests, WithoutMotionOrRootCurvesTheEndsAreIdentityAndNothingMoves)
 {

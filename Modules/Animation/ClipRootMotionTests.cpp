@@ -3,9 +3,7 @@
 // loop-blend locks of root curves, a bound root transform's frames, and the humanoid pose placed
 // by the body root.
 
-#include "Modules/Animation/AnimationClip.h"
-#include "Modules/Animation/AnimationClipCurves.h"
-#include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/CurveClipTestFixture.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/ClipRootMotion.h"
 #include "Modules/Animation/orvane/ClipSampling.h"
@@ -78,36 +76,9 @@ TEST(ClipTimeTests, PowersAndLoopCyclesComposeTheStartToStopStep)
     EXPECT_EQ(x, AdvanceLoopCycles(x, start, stop, 0, 1));
 }
 
-class ClipRootMotionTests : public ::testing::Test
+class ClipRootMotionTests : public CurveClipFixture
 {
 protected:
-    ~ClipRootMotionTests() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
-    }
-    // Animator curves sampled from value(curve, t) at 60 keys per second over [0, 1].
-    const ClipMuscleConstant& Build(std::vector<const char*> attributes, std::function<float(int, float)> value, ClipMuscleSettings settings = {})
-    {
-        AnimationClip* clip = CreateObjectFromCode<AnimationClip>();
-        m_Made.push_back(clip->GetInstanceID());
-        for (size_t a = 0; a < attributes.size(); ++a)
-        {
-            AnimationCurve curve;
-            for (int i = 0; i <= 60; ++i)
-            {
-                const float t = i / 60.0f;
-                Keyframe key(t, value(int(a), t));
-                key.inSlope = key.outSlope = (value(int(a), t + 1e-3f) - value(int(a), t - 1e-3f)) / 2e-3f;
-                curve.AddKey(key);
-            }
-            clip->AddFloatCurve(curve, "", TypeOfClassID(GenericAnimationBindingCache::kAnimatorClassID), attributes[a], 0);
-        }
-        clip->SetMuscleSettings(settings);
-        clip->EnsureMuscleClip();
-        return *clip->GetMuscleClip();
-    }
     // The clip's values at a normalized time as the playable samples them.
     std::vector<float> ValuesAt(const ClipMuscleConstant& constant, float normalizedTime, bool loop)
     {
@@ -135,7 +106,6 @@ protected:
     ClipInput m_Input;
     MotionOutput m_Motion;
     RootMotionState m_State;
-    std::vector<int32_t> m_Made;
 };
 
 TEST_F(ClipRootMotionTests, WithoutCurvesOrARootTransformTheRecordsAreReset)

@@ -49,6 +49,7 @@
 #include "Scripts/Engine/UI/TextFontSettings.h"
 #include "Scripts/Engine/UI/Toggle.h"
 #include "Tools/CanvasScene/BuiltinTextLayout.h"
+#include "Tools/CanvasScene/OverlayCanvas.h"
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Tools/DataBuilder/CanvasWriter.h"
 #include "Tools/SpriteKitScene/KitScene.h"
@@ -375,25 +376,9 @@ bool Write(KitSceneBuilder& builder, std::string& error)
         error = "the built-in font could not be referred to";
         return false;
     }
-    TE::GameObject* events = builder.AddGameObject("EventSystem", Vector3f(0, 0, 0));
-    if (builder.AddScript<CanvasUI::EventSystem>(events) == nullptr || builder.AddScript<CanvasUI::StandaloneInputModule>(events) == nullptr)
-    {
-        error = "the event system's components could not be added";
+    TE::GameObject* canvasObject = AddOverlayCanvasWithEvents(builder, error);
+    if (canvasObject == nullptr)
         return false;
-    }
-    TE::GameObject* canvasObject = builder.AddGameObject("Canvas", Vector3f(0, 0, 0));
-    UI::CanvasStoredValues overlay;
-    overlay.renderMode = UI::kScreenSpaceOverlay;
-    auto* scaler = AddCanvas(*static_cast<::GameObject*>(canvasObject->m_CachedPtr), overlay) != nullptr
-                       ? builder.AddScript<CanvasUI::CanvasScaler>(canvasObject)
-                       : nullptr;
-    if (scaler == nullptr || builder.AddScript<CanvasUI::GraphicRaycaster>(canvasObject) == nullptr)
-    {
-        error = "the canvas, its scaler or its raycaster could not be made";
-        return false;
-    }
-    scaler->m_UiScaleMode = CanvasUI::CanvasScaleMode::FixedPixelSize;
-    scaler->m_ScaleFactor = 1.0f;
 
     const RectSpec columnSpec = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 1.0f}, {float(kColumnWidth), float(kColumnHeight)},
                                  {0.0f, float(kColumnTop - kHeight / 2)}};

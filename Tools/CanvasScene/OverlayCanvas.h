@@ -1,0 +1,11 @@
+#pragma once
+// The root of a canvas scene: an event system with the standalone input module, and a
+// screen-space overlay canvas scaled at a fixed pixel size with its graphic raycaster.
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+#include <string>
+
+class KitSceneBuilder;
+
+// The canvas's game object, or null with the error said when a part could not be made.
+TrelmEngine::GameObject* AddOverlayCanvasWithEvents(KitSceneBuilder& builder, std::string& error);
