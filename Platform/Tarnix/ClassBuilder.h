@@ -20,6 +20,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/ClassFactory.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Field.h"
 #include "Platform/Tarnix/Method.h"
 #include "Platform/Tarnix/MethodInvoker.h"
@@ -258,6 +259,17 @@ public:
         static_assert(BuilderDetail::InterfaceType<I>, "interfaces are declared with TARNIX_INTERFACE");
         ClassFactory::AddInterface(m_Class, ClassOf<I>());
         return *this;
+    }
+    // An iterator class (a coroutine's routine): IEnumerator and IDisposable with MoveNext,
+    // get_Current (over GetCurrent), Reset and Dispose.
+    ClassBuilder& Enumerator()
+    {
+        return Interface<IEnumerator>()
+            .template Interface<IDisposable>()
+            .Method("MoveNext", &Self::MoveNext)
+            .Method("get_Current", &Self::GetCurrent, MethodAttributes::Public | MethodAttributes::SpecialName)
+            .Method("Reset", &Self::Reset)
+            .Method("Dispose", &Self::Dispose);
     }
 
     // Custom attributes: ClassAttribute<A>() builds A with its registered .ctor;

@@ -10,18 +10,6 @@
 
 namespace ScriptKitTest
 {
-namespace
-{
-std::vector<std::string> Matching(const TestLogCapture& log, int32_t mask, bool exceptions)
-{
-    std::vector<std::string> texts;
-    for (size_t i = 0; i < log.Count(); ++i)
-        if ((log.Modes()[i] & mask) != 0 && ((log.Modes()[i] & LogMode::kException) != 0) == exceptions)
-            texts.push_back(log.Messages()[i]);
-    return texts;
-}
-} // namespace
-
 void ScriptKitFixture::SetUp()
 {
     SetTimeSource(&clock);
@@ -67,7 +55,11 @@ std::vector<std::string> ScriptKitFixture::Errors() const
 
 std::vector<std::string> ScriptKitFixture::Warnings() const
 {
-    return Matching(*log, LogMode::kWarningMask, false);
+    std::vector<std::string> warnings;
+    for (const TestLogCapture::Record& record : log->Records())
+        if ((record.mode & LogMode::kWarningMask) != 0 && (record.mode & LogMode::kException) == 0)
+            warnings.push_back(record.message);
+    return warnings;
 }
 
 std::vector<std::string> ScriptKitFixture::Exceptions() const

@@ -113,11 +113,6 @@ void RegisterButton(Tarnix::Image* image)
         .Field("m_FadeTime", &R::m_FadeTime, FieldAttributes::Private)
         .Field("m_Elapsed", &R::m_Elapsed, FieldAttributes::Private)
         .Field("m_State", &R::m_State, FieldAttributes::Private)
-        .Interface<IEnumerator>()
-        .Interface<IDisposable>()
-        .Method("MoveNext", &R::MoveNext)
-        .Method("get_Current", &R::GetCurrent, RH::kAccessor)
-        .Method("Reset", &R::Reset)
-        .Method("Dispose", &R::Dispose);
+        .Enumerator();
 }
 } // namespace CanvasUI

@@ -768,11 +768,6 @@ void RegisterDropdown(Tarnix::Image* image)
         .Field("m_Delay", &W::m_Delay, FieldAttributes::Private)
         .Field("m_Wait", &W::m_Wait, FieldAttributes::Private)
         .Field("m_State", &W::m_State, FieldAttributes::Private)
-        .Interface<IEnumerator>()
-        .Interface<IDisposable>()
-        .Method("MoveNext", &W::MoveNext)
-        .Method("get_Current", &W::GetCurrent, RH::kAccessor)
-        .Method("Reset", &W::Reset)
-        .Method("Dispose", &W::Dispose);
+        .Enumerator();
 }
 } // namespace CanvasUI

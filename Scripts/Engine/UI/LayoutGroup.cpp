@@ -263,11 +263,6 @@ void RegisterLayoutGroup(Tarnix::Image* image)
     ClassBuilder<R>(image, kNamespace, "DelayedMarkDirty", TypeAttributes::NotPublic | TypeAttributes::Sealed)
         .Field("m_RectTransform", &R::m_RectTransform, FieldAttributes::Private)
         .Field("m_State", &R::m_State, FieldAttributes::Private)
-        .Interface<IEnumerator>()
-        .Interface<IDisposable>()
-        .Method("MoveNext", &R::MoveNext)
-        .Method("get_Current", &R::GetCurrent, RH::kAccessor)
-        .Method("Reset", &R::Reset)
-        .Method("Dispose", &R::Dispose);
+        .Enumerator();
 }
 } // namespace CanvasUI

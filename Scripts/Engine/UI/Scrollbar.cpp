@@ -345,11 +345,6 @@ void RegisterScrollbar(Tarnix::Image* image)
         .Field("m_Event", &R::m_Event, FieldAttributes::Private)
         .Field("m_Wait", &R::m_Wait, FieldAttributes::Private)
         .Field("m_Done", &R::m_Done, FieldAttributes::Private)
-        .Interface<IEnumerator>()
-        .Interface<IDisposable>()
-        .Method("MoveNext", &R::MoveNext)
-        .Method("get_Current", &R::GetCurrent, RH::kAccessor)
-        .Method("Reset", &R::Reset)
-        .Method("Dispose", &R::Dispose);
+        .Enumerator();
 }
 } // namespace CanvasUI

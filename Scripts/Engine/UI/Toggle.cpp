@@ -324,11 +324,6 @@ void RegisterToggle(Tarnix::Image* image)
         .Field("m_Group", &W::m_Group, FieldAttributes::Private)
         .Field("m_Current", &W::m_Current, FieldAttributes::Private)
         .Field("m_Next", &W::m_Next, FieldAttributes::Private)
-        .Interface<IEnumerator>()
-        .Interface<IDisposable>()
-        .Method("MoveNext", &W::MoveNext)
-        .Method("get_Current", &W::GetCurrent, RH::kAccessor)
-        .Method("Reset", &W::Reset)
-        .Method("Dispose", &W::Dispose);
+        .Enumerator();
 }
 } // namespace CanvasUI
