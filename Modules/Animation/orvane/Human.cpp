@@ -7,18 +7,13 @@
 #include "Modules/Animation/orvane/memory/RuntimeBaseAllocator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace orvane
 {
 namespace
 {
-enum HumanBone : int32_t
-{
-    kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg, kLeftFoot, kRightFoot, kSpine, kChest, kUpperChest, kNeck, kHead,
-    kLeftShoulder, kRightShoulder, kLeftUpperArm, kRightUpperArm, kLeftLowerArm, kRightLowerArm, kLeftHand, kRightHand, kLeftToes, kRightToes
-};
-
 // The bone's node position in the global pose; the origin for a bone the avatar lacks (the body's
 // required bones are always mapped).
 struct BonePositions
@@ -60,6 +55,41 @@ float4 BonePoint(const BonePositions& T, int32_t bone)
         case kRightLowerArm: return (T[kRightLowerArm] + T[kRightHand]) * 0.5f;
         default: return T[bone];
     }
+}
+
+float4 Normalized3(const float4& v)
+{
+    return v * (1.0f / Length3(v));
+}
+
+// The unit quaternion of the rotation whose matrix columns are x, y and z, from the trace or,
+// when that is not positive, the largest diagonal element.
+float4 RotationMatrixToQuaternion(const float4& x, const float4& y, const float4& z)
+{
+    const float m00 = x.x, m10 = x.y, m20 = x.z, m01 = y.x, m11 = y.y, m21 = y.z, m02 = z.x, m12 = z.y, m22 = z.z;
+    const float trace = m00 + m11 + m22;
+    float4 q;
+    if (trace > 0.0f)
+    {
+        const float s = 2.0f * std::sqrt(trace + 1.0f);
+        q = float4{ (m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s };
+    }
+    else if (m00 > m11 && m00 > m22)
+    {
+        const float s = 2.0f * std::sqrt(1.0f + m00 - m11 - m22);
+        q = float4{ 0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s };
+    }
+    else if (m11 > m22)
+    {
+        const float s = 2.0f * std::sqrt(1.0f + m11 - m00 - m22);
+        q = float4{ (m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s };
+    }
+    else
+    {
+        const float s = 2.0f * std::sqrt(1.0f + m22 - m00 - m11);
+        q = float4{ (m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s };
+    }
+    return QuaternionNormalize(q);
 }
 
 const Axes* NodeAxes(const Human& human, int32_t node)
@@ -141,6 +171,17 @@ float4 HumanComputeCenterOfMass(const Human& human, const SkeletonPose& global)
         mass += human.m_BoneMass[bone];
     }
     return mass > 0.0f ? sum * (1.0f / mass) : float4();
+}
+
+float4 HumanComputeBodyOrientation(const Human& human, const SkeletonPose& global)
+{
+    const BonePositions T{ human, global };
+    const float4 up = Normalized3((T[kLeftUpperArm] + T[kRightUpperArm]) * 0.5f - (T[kLeftUpperLeg] + T[kRightUpperLeg]) * 0.5f);
+    const float4 right = Normalized3((T[kRightUpperLeg] - T[kLeftUpperLeg]) + (T[kRightUpperArm] - T[kLeftUpperArm]));
+    // Unit, so the three columns are a rotation when right and up are not quite perpendicular.
+    const float4 forward = Normalized3(Cross3(right, up));
+    const float4 q = RotationMatrixToQuaternion(Cross3(up, forward), up, forward);
+    return QuaternionNormalize(QuaternionMultiply(q, QuaternionConjugate(human.m_DefaultBodyX.q)));
 }
 
 float4 HumanNodeAxesRotation(const Human& human, int32_t node, const float4& q)

@@ -13,6 +13,14 @@ class RuntimeBaseAllocator;
 
 namespace orvane
 {
+enum HumanBone : int32_t
+{
+    kHips, kLeftUpperLeg, kRightUpperLeg, kLeftLowerLeg, kRightLowerLeg, kLeftFoot, kRightFoot, kSpine, kChest, kUpperChest, kNeck, kHead,
+    kLeftShoulder, kRightShoulder, kLeftUpperArm, kRightUpperArm, kLeftLowerArm, kRightLowerArm, kLeftHand, kRightHand, kLeftToes, kRightToes,
+    kLeftEye, kRightEye, kJaw
+};
+
+struct AxesSetup;
 struct Hand;
 struct Skeleton;
 struct SkeletonPose;
@@ -53,6 +61,22 @@ void DestroyHuman(Human* human, RuntimeBaseAllocator& allocator);
 void HumanAdjustMassForMissingBones(Human& human);
 // The mass-weighted mean of each mapped bone's point in the global pose.
 float4 HumanComputeCenterOfMass(const Human& human, const SkeletonPose& global);
+// The body's frame from the upper legs and arms (right along +x, up along +y is the identity),
+// relative to the default pose's.
+float4 HumanComputeBodyOrientation(const Human& human, const SkeletonPose& global);
+// The default body frame and scale, the local reference pose and every mapped bone's axes from a
+// global pose of the human skeleton.
+void HumanSetupDefaultPose(Human& human, const SkeletonPose& global);
+// Bone 0-24's axes set-up of the default pose.
+const AxesSetup& GetHumanDefaultAxesSetup(int32_t bone);
+
+// Muscle m of bone's axis (0 x, 1 y, 2 z), or -1 when that axis has none.
+int32_t GetHumanBoneMuscle(int32_t bone, int32_t axis);
+// Bones 1-24's local rotations from the pose's muscles, then the fingers of each hand present.
+void HumanMusclesToSkeleton(const Human& human, const HumanPose& pose, SkeletonPose& local);
+// The muscles of missing neck, upper chest, chest and shoulders moved to the bones that stand in
+// for them (half of the upper chest's; the rest is dropped).
+void HumanFixMissingBoneMuscles(const Human& human, HumanPose& pose);
 // q turned into (or back out of) the node's axes frame.
 float4 HumanNodeAxesRotation(const Human& human, int32_t node, const float4& q);
 float4 HumanNodeAxesRotationInverse(const Human& human, int32_t node, const float4& q);
