@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace
 {
