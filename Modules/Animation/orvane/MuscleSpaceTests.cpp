@@ -48,7 +48,7 @@ protected:
         DestroySkeleton(m_Skeleton, m_Allocator);
         EXPECT_EQ(0, m_Allocator.live);
     }
-    AxesSetup Setup(int32_t type) const
+    AxesSetup AxesSetupOf(int32_t type) const
     {
         AxesSetup setup;
         setup.m_Seed = QuaternionNormalize(float4{ 0.1f, -0.2f, 0.05f, 1 });
@@ -104,7 +104,7 @@ TEST_F(MuscleSpaceTests, MusclesRoundTripThroughTheRotationOfEachAxesType)
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     for (int32_t type : { 1, 2, 3 })
     {
-        SetupBoneAxes(*m_Skeleton, *m_Global, Setup(type), 1, 2, type != 2, float4{ 1, 1, 1, 1 });
+        SetupBoneAxes(*m_Skeleton, *m_Global, AxesSetupOf(type), 1, 2, type != 2, float4{ 1, 1, 1, 1 });
         if (type == 3)
         {
             // Euler axes read their angles unmapped: only the default limits round-trip.
@@ -125,7 +125,7 @@ TEST_F(MuscleSpaceTests, MusclesRoundTripThroughTheRotationOfEachAxesType)
 
 TEST_F(MuscleSpaceTests, TheSetUpWritesLimitsSignsLengthAndFrame)
 {
-    const float4 pre = SetupBoneAxes(*m_Skeleton, *m_Global, Setup(1), 1, 2, false, float4{ -2, 0, 0, 0 });
+    const float4 pre = SetupBoneAxes(*m_Skeleton, *m_Global, AxesSetupOf(1), 1, 2, false, float4{ -2, 0, 0, 0 });
     const Axes& axes = NodeAxes();
     EXPECT_EQ(pre, axes.m_PreQ);
     EXPECT_FLOAT_EQ(-40 * 0.017453292f, axes.m_LimitMin.x);
@@ -134,7 +134,7 @@ TEST_F(MuscleSpaceTests, TheSetUpWritesLimitsSignsLengthAndFrame)
     const float4 d = ToFloat4(m_Global->m_X[2].t) - ToFloat4(m_Global->m_X[1].t);
     EXPECT_FLOAT_EQ(2.0f * Length3(d * -2.0f), axes.m_Length);
     // At the reference pose an identity seed gives zero muscles.
-    AxesSetup still = Setup(1);
+    AxesSetup still = AxesSetupOf(1);
     still.m_Seed = kIdentityQuaternion;
     SetupBoneAxes(*m_Skeleton, *m_Global, still, 1, 2, true, float4{ 1, 0, 0, 0 });
     SkeletonPoseGlobalToLocal(*m_Skeleton, *m_Global, *m_Local);
@@ -153,7 +153,7 @@ TEST_F(MuscleSpaceTests, TheSetUpWritesLimitsSignsLengthAndFrame)
 
 TEST_F(MuscleSpaceTests, KeepingTheMainAxisTurnsTheCurrentRotationBack)
 {
-    SetupBoneAxes(*m_Skeleton, *m_Global, Setup(1), 1, 2, true, float4{ 1, 0, 0, 0 });
+    SetupBoneAxes(*m_Skeleton, *m_Global, AxesSetupOf(1), 1, 2, true, float4{ 1, 0, 0, 0 });
     std::mt19937 random(5);
     const float4 previous = RandomUnit(random), current = RandomUnit(random);
     const float4 kept = KeepBoneMainAxis(*m_Skeleton, previous, current, 1);
