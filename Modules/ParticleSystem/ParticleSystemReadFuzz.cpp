@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
@@ -52,6 +53,7 @@ namespace
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModel([] {
+        RegisterRendererTypes();
         RegisterParticleSystemTypes();
         InitializeParticleModule();
     });

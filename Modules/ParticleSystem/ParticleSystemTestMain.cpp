@@ -5,6 +5,8 @@
 
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
@@ -14,10 +16,13 @@ int main(int argc, char** argv)
     return RunTestsInObjectModel(
         argc, argv,
         [] {
+            RegisterRendererTypes();
             RegisterParticleSystemTypes();
             RegisterParticleSystemTestTypes();
             // The shape module's textures.
             Texture2D::RegisterClass();
+            // The renderer's meshes.
+            Mesh::RegisterClass();
             InitializeParticleModule();
         },
         &InitializeJobSystem, [] {

@@ -2,7 +2,7 @@
 
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
-#include "Modules/ParticleSystem/System/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
@@ -74,7 +74,7 @@ void RegisterParticleSystemTypes()
     system.initCallback = &ParticleSystem::InitializeClass;
     system.cleanupCallback = &ParticleSystem::CleanupClass;
     types.RegisterType(system);
-    types.RegisterType(MakeObjectTypeRegistration<ParticleSystemRenderer>("ParticleSystemRenderer", "", "ParticleSystem", 199));
+    ParticleSystemRenderer::RegisterClass();
     RegisterAllowNameConversion("ParticleSystem", "speed", "simulationSpeed");
 }
 

@@ -25,6 +25,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/TextureRegistration.h"
 #include "Runtime/Input/InputRegistration.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         RegisterGridTestTypes();
         RegisterPhysicsTypes();
         RegisterPhysics2DTypes();
+        RegisterRendererTypes();
         RegisterParticleSystemTypes();
         RegisterAudioTypes();
         RegisterTextRenderingTypes();

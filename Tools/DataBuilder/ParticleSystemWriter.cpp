@@ -2,7 +2,9 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -76,6 +78,60 @@ namespace
         if (!Within(shape.textureClipChannel, 0, 3) || !Within(shape.textureClipThreshold, 0.0f, 1.0f))
             return "the shape's clip channel must be 0 to 3 and its threshold 0 to 1";
         return "";
+    }
+
+    // Empty, or why the renderer would not load as written.
+    const char* CheckRenderer(const ParticleRendererWriterSettings& r)
+    {
+        if (!Within(r.renderMode, 0, 5) || !Within(r.sortMode, 0, 3) || !Within(r.renderAlignment, 0, 4) || !Within(r.maskInteraction, 0, 2))
+            return "the renderer's mode, sort mode, alignment and mask interaction must be in their ranges";
+        if (!Within(r.minParticleSize, 0.0f, 3.4e38f) || !Within(r.maxParticleSize, r.minParticleSize, 3.4e38f))
+            return "the renderer's smallest size must not be negative and its largest at least the smallest";
+        if (!Within(r.normalDirection, 0.0f, 1.0f) || !Within(r.flip.x, 0.0f, 1.0f) || !Within(r.flip.y, 0.0f, 1.0f) || !Within(r.flip.z, 0.0f, 1.0f))
+            return "the renderer's normal direction and flips must be 0 to 1";
+        if (!std::isfinite(r.cameraVelocityScale) || !std::isfinite(r.velocityScale) || !std::isfinite(r.lengthScale) ||
+            !std::isfinite(r.sortingFudge) || !std::isfinite(r.shadowBias) || !Finite(r.pivot))
+            return "the renderer's scales, fudge, bias and pivot must be finite";
+        if (r.vertexStreamCount < 0 || r.vertexStreamCount > kMaxParticleVertexStreams || (r.vertexStreamCount > 0 && r.vertexStreams == nullptr))
+            return "a renderer has 0 to 46 vertex streams";
+        for (int i = 0; i < r.vertexStreamCount; ++i)
+            if (r.vertexStreams[i] >= kParticleStreamEndOfStreams)
+                return "a vertex stream id must be 0 to 45";
+        for (const Mesh* mesh : r.meshes)
+            if (mesh != nullptr && (!mesh->IsReadable() || mesh->GetSubMeshCount() != 1))
+                return "a particle mesh must be readable with exactly one submesh";
+        return "";
+    }
+
+    void SetRenderer(ParticleSystemRenderer& renderer, const ParticleRendererWriterSettings& r)
+    {
+        renderer.SetRenderMode(uint16_t(r.renderMode));
+        ParticleRendererSettings& s = renderer.GetWritableSettings();
+        s.sortMode = uint16_t(r.sortMode);
+        s.minParticleSize = r.minParticleSize;
+        s.maxParticleSize = r.maxParticleSize;
+        s.cameraVelocityScale = r.cameraVelocityScale;
+        s.velocityScale = r.velocityScale;
+        s.lengthScale = r.lengthScale;
+        s.sortingFudge = r.sortingFudge;
+        s.normalDirection = r.normalDirection;
+        s.shadowBias = r.shadowBias;
+        s.renderAlignment = r.renderAlignment;
+        s.pivot = r.pivot;
+        s.flip = r.flip;
+        s.enableGPUInstancing = r.enableGPUInstancing;
+        s.applyActiveColorSpace = r.applyActiveColorSpace;
+        s.allowRoll = r.allowRoll;
+        s.useCustomVertexStreams = r.vertexStreamCount > 0;
+        if (r.vertexStreamCount > 0)
+            renderer.SetVertexStreams(r.vertexStreams, size_t(r.vertexStreamCount));
+        for (int i = 0; i < kParticleRendererMeshCount; ++i)
+            renderer.SetMeshReference(i, PPtr<Mesh>(r.meshes[i]));
+        renderer.SetMaterialCount(2);
+        renderer.SetMaterial(PPtr<Material>(r.material), 0);
+        renderer.SetMaterial(PPtr<Material>(r.trailMaterial), 1);
+        renderer.SetMaskInteraction(r.maskInteraction);
+        renderer.UpdateMeshList();
     }
 
     void SetParameter(MultiModeParameter& parameter, float value, int32_t mode, float spread, float speed)
@@ -164,6 +220,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         }
     if (const char* shape = CheckShape(s.shape); *shape != '\0')
         return core::string(shape);
+    if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
+        return core::string(renderer);
     return core::string();
 }
 
@@ -233,5 +291,8 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     initial.gravityModifier.Reset(kModeScalar, settings.gravityModifier);
     initial.randomizeRotationDirection = settings.randomizeRotationDirection;
     initial.maxNumParticles = settings.maxNumParticles;
+    // The system's reset added the renderer; a callback of the add may have removed it.
+    if (auto* renderer = static_cast<ParticleSystemRenderer*>(gameObject.FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic())))
+        SetRenderer(*renderer, settings.renderer);
     return system;
 }

@@ -14,6 +14,8 @@
 #include <cstdint>
 
 class GameObject;
+class Material;
+class Mesh;
 class ParticleSystem;
 class Texture2D;
 
@@ -67,6 +69,36 @@ struct ParticleShapeSettings
     bool textureBilinearFiltering = false;
 };
 
+// How the particles are drawn: the settings of the renderer the system's reset adds.
+struct ParticleRendererWriterSettings
+{
+    int32_t renderMode = 0;            // 0 to 5: billboard, stretched, horizontal, vertical, mesh, none
+    int32_t sortMode = 0;              // 0 to 3: none, by distance, oldest or youngest in front
+    float minParticleSize = 0.0f;      // share of the view, not negative
+    float maxParticleSize = 0.5f;      // at least the minimum
+    float cameraVelocityScale = 0.0f;  // the stretching of mode 1, finite
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
+    float sortingFudge = 0.0f;
+    float normalDirection = 1.0f;      // 0 to 1
+    float shadowBias = 0.0f;
+    int32_t renderAlignment = 0;       // 0 to 4: view, world, local, facing, velocity
+    Vector3f pivot = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f flip = Vector3f(0.0f, 0.0f, 0.0f);  // each a chance, 0 to 1
+    bool enableGPUInstancing = true;
+    bool applyActiveColorSpace = true;
+    bool allowRoll = true;
+    // Custom vertex streams (ids 0 to 45, at most 46); none keeps the built-in layout.
+    const uint8_t* vertexStreams = nullptr;
+    int vertexStreamCount = 0;
+    // The particles' and the trails' materials; the file must hold them too.
+    Material* material = nullptr;
+    Material* trailMaterial = nullptr;
+    // Mesh mode's meshes, readable with one submesh each (others would not load as written).
+    Mesh* meshes[4] = {};
+    int32_t maskInteraction = 0;       // 0 to 2: none, inside, outside
+};
+
 struct ParticleSystemSettings
 {
     float lengthInSec = 5.0f;       // seconds, 0.05 to 100000
@@ -106,6 +138,7 @@ struct ParticleSystemSettings
     int32_t maxNumParticles = 1000;                   // not negative
 
     ParticleShapeSettings shape;
+    ParticleRendererWriterSettings renderer;
 };
 
 // Empty when the system keeps the settings as they are; else why it would not.

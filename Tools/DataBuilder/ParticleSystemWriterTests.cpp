@@ -5,13 +5,15 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
-#include "Modules/ParticleSystem/System/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -24,11 +26,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
 {
     const char* const unknown[] = {"WobbleModule"};
-    ParticleSystemSettings rows[13];
+    ParticleSystemSettings rows[15];
     rows[0].lengthInSec = 0.0f;
     rows[1].simulationSpeed = std::nanf("");
     rows[2].stopAction = 4;
@@ -47,14 +50,19 @@ TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
     rows[10].shape.type = kShapeMesh;  // the writer gives no mesh to emit from
     rows[11].shape.arc = 400.0f;
     rows[12].shape.scale.y = std::nanf("");
+    rows[13].renderer.maxParticleSize = -1.0f;
+    const uint8_t endMarker[] = {0, 46};
+    rows[14].renderer.vertexStreams = endMarker;
+    rows[14].renderer.vertexStreamCount = 2;
     const char* const reasons[] = {
         "the duration must be 0.05 to 100000 seconds", "the simulation speed must be 0 to 100", "an enumerated setting is out of its range",
         "the ring buffer's loop range must lie in 0 to 1", "only a looping system prewarms", "a prewarmed system starts at once",
         "'WobbleModule' is not a module", "a burst's time must lie in the duration", "the start lifetime must be at least 0.0001 seconds",
         "an emission rate must be 0 to 10000000", "the shape must be one of the analytic shapes",
-        "the shape's angle must be 0 to 90 degrees and its arc 0 to 360", "the shape's position, rotation and scale must be finite"};
+        "the shape's angle must be 0 to 90 degrees and its arc 0 to 360", "the shape's position, rotation and scale must be finite",
+        "the renderer's smallest size must not be negative and its largest at least the smallest", "a vertex stream id must be 0 to 45"};
     GameObject& holder = GameObjectUtility::CreateGameObjectWithComponents("Sparks", "Transform", nullptr);
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 15; ++i)
     {
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str()));
         TestLogCapture log;
@@ -256,4 +264,57 @@ TEST(ParticleSystemWriterTests, TheShapeAndItsTextureReadBack)
     Object::DestroyObject(&read);
     GameObjectUtility::DestroyObjectFully(&holder);
     Object::DestroyObject(texture);
+}
+
+TEST(ParticleSystemWriterTests, TheRendererReadsBackWithItsMaterialsAndMeshes)
+{
+    Mesh& mesh = *CreateObjectFromCode<Mesh>();
+    const Vector3f vertices[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    ASSERT_TRUE(mesh.SetVertices(vertices, 3));
+    const uint16_t indices[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh.SetIndices(indices, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0));
+    Material& material = *CreateObjectFromCode<Material>();
+    ParticleSystemSettings settings;
+    ParticleRendererWriterSettings& r = settings.renderer;
+    r.renderMode = kParticleRenderMesh;
+    r.sortMode = kParticleSortByDistance;
+    r.maxParticleSize = 2.0f;
+    r.renderAlignment = kParticleAlignWorld;
+    r.pivot = Vector3f(0, 1, 0);
+    r.flip = Vector3f(0.5f, 0, 0);
+    const uint8_t streams[] = {0, 3, 4, 26};
+    r.vertexStreams = streams;
+    r.vertexStreamCount = 4;
+    r.material = &material;
+    r.meshes[1] = &mesh;
+    r.maskInteraction = kParticleMaskInside;
+    GameObject& holder = GameObjectUtility::CreateGameObjectWithComponents("Rocks", "Transform", nullptr);
+    TestLogCapture log;
+    ASSERT_NE(nullptr, AddParticleSystem(holder, settings));
+    auto& written = *static_cast<ParticleSystemRenderer*>(holder.FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()));
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(written, bytes, 0);
+    ParticleSystemRenderer& read = *CreateObjectFromCode<ParticleSystemRenderer>();
+    DeserializeObjectFromBytes(read, bytes, 0);
+    read.AwakeFromLoad(kDidLoadFromDisk);
+    const ParticleRendererSettings& s = read.GetSettings();
+    EXPECT_EQ(kParticleRenderMesh, s.renderMode);
+    EXPECT_EQ(kParticleSortByDistance, s.sortMode);
+    EXPECT_EQ(2.0f, s.maxParticleSize);
+    EXPECT_EQ(kParticleAlignWorld, s.renderAlignment);
+    EXPECT_EQ(Vector3f(0, 1, 0), s.pivot);
+    EXPECT_EQ(0.5f, s.flip.x);
+    EXPECT_TRUE(s.useCustomVertexStreams);
+    EXPECT_EQ(std::vector<uint8_t>(streams, streams + 4), std::vector<uint8_t>(s.vertexStreams, s.vertexStreams + 4));
+    EXPECT_EQ(kParticleStreamEndOfStreams, s.vertexStreams[4]);
+    ASSERT_EQ(2, read.GetMaterialCount());
+    EXPECT_EQ(material.GetInstanceID(), read.GetMaterialID(0));
+    EXPECT_EQ(0, read.GetMaterialID(1));
+    EXPECT_EQ(&mesh, read.GetResolvedMesh(0)) << "the second reference resolves into the first slot";
+    EXPECT_EQ(kParticleMaskInside, read.GetMaskInteraction());
+    ExpectNothingLogged(log);
+    Object::DestroyObject(&read);
+    GameObjectUtility::DestroyObjectFully(&holder);
+    Object::DestroyObject(&material);
+    Object::DestroyObject(&mesh);
 }

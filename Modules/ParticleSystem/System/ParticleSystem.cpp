@@ -4,7 +4,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
-#include "Modules/ParticleSystem/System/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"

@@ -173,6 +173,7 @@ public:
     int GetIndexFormat() const { return m_SharedData->indexFormat; }
     bool IsReadable() const { return m_IsReadable; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    bool GetKeepVertices() const { return m_KeepVertices; }
     uint8_t GetFlags() const { return m_Flags; }
     const AABB& GetBounds() const { return m_LocalAABB; }
     // Start of the submesh's indices, null when its first byte is at or past the end.
