@@ -1,5 +1,6 @@
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 
+#include "Modules/Animation/orvane/BlobTransfer.h"
 #include "Modules/Animation/orvane/memory/RuntimeBaseAllocator.h"
 #include "Runtime/Serialize/SerializeRecordTransfer.h"
 
@@ -9,118 +10,21 @@
 #include <new>
 #include <type_traits>
 
-namespace
-{
-// A fixed array as stored: a count and that many elements ("staticvector").
-template<class T>
-struct StaticVector
-{
-    dynamic_array<T> items{ kMemTempAlloc };
-    bool present = false;
-};
-
-// A blob array as stored: a "vector".
-template<class T>
-struct BlobVector
-{
-    dynamic_array<T> items{ kMemTempAlloc };
-};
-
-// An offset pointer as stored: "OffsetPtr" holding its target as "data".
-template<class T>
-struct OffsetTarget
-{
-    T* target;
-};
-} // namespace
-
-template<class T>
-struct SerializeTraits<StaticVector<T>>
-{
-    static const char* GetTypeString() { return "staticvector"; }
-    template<class TransferFunction>
-    static void Transfer(StaticVector<T>& value, TransferFunction& transfer)
-    {
-        value.present = true;
-        transfer.TransferSTLStyleArray(value.items);
-    }
-};
-
-template<class T>
-struct SerializeTraits<BlobVector<T>>
-{
-    static const char* GetTypeString() { return "vector"; }
-    template<class TransferFunction>
-    static void Transfer(BlobVector<T>& value, TransferFunction& transfer) { transfer.TransferSTLStyleArray(value.items); }
-};
-
-template<class T>
-struct SerializeTraits<OffsetTarget<T>>
-{
-    static const char* GetTypeString() { return "OffsetPtr"; }
-    template<class TransferFunction>
-    static void Transfer(OffsetTarget<T>& value, TransferFunction& transfer) { transfer.Transfer(*value.target, "data"); }
-};
-
 namespace orvane
 {
+using blob::TransferBlobArray;
+using blob::TransferOffsetRecord;
+using blob::TransferStaticArray;
+
 namespace
 {
+// The type tree marks the vector's own node, after its components: children inherit the flags
+// their parent has when they open.
 template<class TransferFunction>
-RuntimeBaseAllocator* AllocatorOf(TransferFunction& transfer)
+void MarkVectorNode(TransferFunction& transfer)
 {
-    return static_cast<RuntimeBaseAllocator*>(transfer.GetUserData());
-}
-
-// Written at full capacity; a read keeps at most the capacity (the rest is read and dropped)
-// and leaves the slots past the stored count as they were. Answers the stored count (-1: absent).
-template<class T, size_t N, class TransferFunction>
-int64_t TransferStaticArray(TransferFunction& transfer, T (&items)[N], const char* name)
-{
-    StaticVector<T> stored;
-    if constexpr (!TransferFunction::kIsReading)
-    {
-        stored.items.resize_uninitialized(N);
-        std::copy(items, items + N, stored.items.begin());
-    }
-    transfer.Transfer(stored, name);
-    if constexpr (TransferFunction::kIsReading)
-    {
-        if (!stored.present)
-            return -1;
-        std::copy(stored.items.begin(), stored.items.begin() + std::min(stored.items.size(), N), items);
-    }
-    return int64_t(stored.items.size());
-}
-
-// Reads always allocate a new array from the transfer's allocator (the old one stays there until
-// the whole graph is released); a type-checked read that does not find the field copies the old.
-template<class T, class TransferFunction>
-void TransferBlobArray(TransferFunction& transfer, OffsetPtr<T>& data, uint32_t& count, const char* name)
-{
-    BlobVector<T> stored;
-    if (!data.IsNull())
-    {
-        stored.items.resize_uninitialized(count);
-        std::copy(data.Get(), data.Get() + count, stored.items.begin());
-    }
-    transfer.Transfer(stored, name);
-    if constexpr (TransferFunction::kIsReading)
-    {
-        RuntimeBaseAllocator* allocator = AllocatorOf(transfer);
-        T* memory = nullptr;
-        if (!stored.items.empty() && allocator != nullptr)
-            memory = static_cast<T*>(allocator->Allocate(stored.items.size() * sizeof(T), alignof(T)));
-        if (memory == nullptr)
-        {
-            data.Set(nullptr);
-            count = 0;
-            return;
-        }
-        std::copy(stored.items.begin(), stored.items.end(), memory);
-        data.Set(memory);
-        count = uint32_t(stored.items.size());
-    }
+    if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
+        transfer.AddCurrentMetaFlags(0x200000);
 }
 } // namespace
 
@@ -130,6 +34,7 @@ void float3::Transfer(TransferFunction& transfer)
     transfer.Transfer(x, "x");
     transfer.Transfer(y, "y");
     transfer.Transfer(z, "z");
+    MarkVectorNode(transfer);
 }
 
 template<class TransferFunction>
@@ -139,6 +44,7 @@ void float4::Transfer(TransferFunction& transfer)
     transfer.Transfer(y, "y");
     transfer.Transfer(z, "z");
     transfer.Transfer(w, "w");
+    MarkVectorNode(transfer);
 }
 
 template<class TransferFunction>
@@ -271,26 +177,8 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_RightFootStartX, "m_RightFootStartX");
     transfer.Transfer(m_AverageSpeed, "m_AverageSpeed");
 
-    // Reads and writes always hold a Clip (a null one becomes a new empty one); the type tree
-    // walks the shape of one.
-    Clip shape;
-    OffsetTarget<Clip> clip{ m_Clip.Get() };
-    if (clip.target == nullptr)
-    {
-        if constexpr (TransferFunction::kIsReading || TransferFunction::kIsWriting)
-        {
-            RuntimeBaseAllocator* allocator = AllocatorOf(transfer);
-            void* memory = allocator != nullptr ? allocator->Allocate(sizeof(Clip), 8) : nullptr;
-            if (memory != nullptr)
-            {
-                clip.target = new (memory) Clip();
-                m_Clip.Set(clip.target);
-            }
-        }
-        if (clip.target == nullptr)
-            clip.target = &shape;
-    }
-    transfer.Transfer(clip, "m_Clip");
+    // Reads and writes always hold a Clip (a null one becomes a new empty one).
+    TransferOffsetRecord(transfer, m_Clip, "m_Clip");
 
     transfer.Transfer(m_StartTime, "m_StartTime");
     transfer.Transfer(m_StopTime, "m_StopTime");

@@ -41,14 +41,15 @@ const int32_t kPhalangeStretch[3] = { 0, 2, 3 };
 const int32_t kFingerSpread = 1;
 } // namespace
 
+Hand::Hand()
+{
+    std::fill(m_HandBoneIndex, m_HandBoneIndex + kHandBoneCount, -1);
+}
+
 Hand* CreateHand(RuntimeBaseAllocator& allocator)
 {
     void* memory = allocator.Allocate(sizeof(Hand), alignof(Hand));
-    if (memory == nullptr)
-        return nullptr;
-    Hand* hand = new (memory) Hand;
-    std::fill(hand->m_HandBoneIndex, hand->m_HandBoneIndex + kHandBoneCount, -1);
-    return hand;
+    return memory == nullptr ? nullptr : new (memory) Hand;
 }
 
 void DestroyHand(Hand* hand, RuntimeBaseAllocator& allocator)

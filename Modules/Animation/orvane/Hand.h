@@ -19,7 +19,12 @@ constexpr int32_t kHandBoneCount = 15;
 
 struct Hand
 {
+    // Every bone missing.
+    Hand();
     int32_t m_HandBoneIndex[kHandBoneCount];
+    static const char* GetTypeString() { return "Hand"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(Hand) == 60);
 

@@ -102,6 +102,11 @@ const Axes* NodeAxes(const Human& human, int32_t node)
 }
 } // namespace
 
+Human::Human()
+{
+    HumanReset(*this);
+}
+
 void HumanReset(Human& human)
 {
     human.m_DefaultBodyX = xform();
@@ -128,7 +133,6 @@ Human* CreateHuman(Skeleton* skeleton, SkeletonPose* pose, RuntimeBaseAllocator&
     if (memory == nullptr)
         return nullptr;
     Human* human = new (memory) Human;
-    HumanReset(*human);
     human->m_HumanSkeleton.Set(skeleton);
     human->m_HumanSkeletonPose.Set(pose);
     return human;

@@ -27,6 +27,8 @@ struct SkeletonPose;
 
 struct alignas(16) Human
 {
+    // The defaults of HumanReset.
+    Human();
     xform m_DefaultBodyX;
     OffsetPtr<Skeleton> m_HumanSkeleton;
     OffsetPtr<SkeletonPose> m_HumanSkeletonPose;
@@ -45,6 +47,9 @@ struct alignas(16) Human
     uint8_t m_HasLeftHand;
     uint8_t m_HasRightHand;
     uint8_t m_UsesTranslationDoF;
+    static const char* GetTypeString() { return "Human"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(Human) == 320);
 

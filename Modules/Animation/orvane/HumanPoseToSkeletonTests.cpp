@@ -68,7 +68,7 @@ protected:
     HumanPose m_Work;
 };
 
-void ExpectNear(const float4& expected, const float4& actual, float tolerance, const char* what)
+void ExpectNearXyz(const float4& expected, const float4& actual, float tolerance, const char* what)
 {
     EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
     EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
@@ -93,7 +93,7 @@ TEST_F(HumanPoseToSkeletonTests, TheRootCarriesTheBodyFrame)
         EXPECT_EQ(expected, m_Work.m_RootX);
         EXPECT_EQ(expected, m_Local->m_X[0]);
         const SkeletonPose& global = Globals();
-        ExpectNear(ToFloat4(expected.t), HumanComputeCenterOfMass(*m_Rig.human, global), 2e-5f, "centre of mass");
+        ExpectNearXyz(ToFloat4(expected.t), HumanComputeCenterOfMass(*m_Rig.human, global), 2e-5f, "centre of mass");
         EXPECT_NEAR(1.0f, std::fabs(Dot4(expected.q, HumanComputeBodyOrientation(*m_Rig.human, global))), 1e-5f);
     }
 }
@@ -136,7 +136,7 @@ TEST_F(HumanPoseToSkeletonTests, TranslationOffsetsMoveBonesInTheirAncestorsFram
         const float4 frame = QuaternionMultiply(global.m_X[size_t(HumanRig::BoneNode(ancestor))].q, m_Rig.NodeAxes(HumanRig::BoneNode(ancestor)).m_PostQ);
         const float4 unmoved = ToFloat4(global.m_X[size_t(HumanRig::BoneNode(GetHumanBoneParent(bone)))].t) +
             QuaternionRotate(global.m_X[size_t(HumanRig::BoneNode(GetHumanBoneParent(bone)))].q, ToFloat4(reference.m_X[size_t(node)].t));
-        ExpectNear(QuaternionRotate(QuaternionNormalize(frame), ToFloat4(offset) * 2.0f), ToFloat4(global.m_X[size_t(node)].t) - unmoved, 1e-5f,
+        ExpectNearXyz(QuaternionRotate(QuaternionNormalize(frame), ToFloat4(offset) * 2.0f), ToFloat4(global.m_X[size_t(node)].t) - unmoved, 1e-5f,
                    GetHumanBoneName(bone));
     };
     Convert(body);
@@ -171,7 +171,7 @@ TEST_F(HumanPoseToSkeletonTests, ALimbPoseGivesGoalsAndMusclesWhileTheBodyPlaces
     for (int32_t bone = 1; bone < kHumanBoneCount; ++bone)
         EXPECT_NEAR(1.0f, std::fabs(Dot4(QuaternionNormalize(LocalQ(bone)), QuaternionNormalize(first->m_X[size_t(HumanRig::BoneNode(bone))].q))), 1e-6f)
             << GetHumanBoneName(bone);
-    ExpectNear(ToFloat4(m_Local->m_X[size_t(HumanRig::BoneNode(kLeftFoot))].t), ToFloat4(first->m_X[size_t(HumanRig::BoneNode(kLeftFoot))].t), 1e-6f,
+    ExpectNearXyz(ToFloat4(m_Local->m_X[size_t(HumanRig::BoneNode(kLeftFoot))].t), ToFloat4(first->m_X[size_t(HumanRig::BoneNode(kLeftFoot))].t), 1e-6f,
                "the limb's offset");
     for (int32_t goal = 0; goal < kGoalCount; ++goal)
         EXPECT_EQ(m_Work.m_GoalArray[goal].m_X, work.m_GoalArray[goal].m_X) << goal;
@@ -209,8 +209,8 @@ TEST_F(HumanPoseToSkeletonTests, FootGoalsMoveBackByTheFootLength)
     {
         foot.m_Length = row.length;
         Convert(body);
-        ExpectNear(row.expected, ToFloat4(m_Work.m_GoalArray[0].m_X.t), 1e-6f, "left foot goal");
-        ExpectNear(float4{ 0.4f, 0.5f, 0.6f, 0 }, ToFloat4(m_Work.m_GoalArray[2].m_X.t), 0, "a hand goal stays");
+        ExpectNearXyz(row.expected, ToFloat4(m_Work.m_GoalArray[0].m_X.t), 1e-6f, "left foot goal");
+        ExpectNearXyz(float4{ 0.4f, 0.5f, 0.6f, 0 }, ToFloat4(m_Work.m_GoalArray[2].m_X.t), 0, "a hand goal stays");
     }
 }
 } // namespace

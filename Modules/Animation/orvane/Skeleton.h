@@ -17,6 +17,9 @@ struct SkeletonNode
 {
     int32_t m_ParentId = -1; // -1 for the root
     int32_t m_AxesId = -1;   // -1 for a node without limits
+    static const char* GetTypeString() { return "SkeletonNode"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // A limited node's frame and limits (their meaning is the muscle space's).
@@ -29,6 +32,9 @@ struct alignas(16) Axes
     float4 m_LimitMax{ -1, -1, -1, -1 };
     float m_Length = 1;
     int32_t m_Type = 3;
+    static const char* GetTypeString() { return "Axes"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(Axes) == 96);
 
@@ -39,12 +45,18 @@ struct Skeleton
     OffsetPtr<uint32_t> m_ID;
     uint32_t m_AxesCount = 0;
     OffsetPtr<Axes> m_AxesArray;
+    static const char* GetTypeString() { return "Skeleton"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct SkeletonPose
 {
     uint32_t m_Count = 0;
     OffsetPtr<xform> m_X;
+    static const char* GetTypeString() { return "SkeletonPose"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Four columns: the rotation's basis scaled by the matching scale component, then the translation.
