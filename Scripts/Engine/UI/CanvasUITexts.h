@@ -246,4 +246,9 @@ inline constexpr const char* kFormerValueChanged[] = {"onValueChange", "m_OnValu
 inline constexpr const char* kFormerValidateInput = "onValidateInput";
 inline constexpr const char* kFormerCaretColor = "selectionColor";
 inline constexpr const char* kFormerInputValue = "mValue";
+// The caret object's name after the field's object name.
+inline constexpr const char* kInputCaretSuffix = " Input Caret";
+inline constexpr const char* kScreenToLocalObsolete =
+    "This function is no longer used. Please use RectTransformUtility.ScreenPointToLocalPointInRectangle() instead.";
+inline constexpr const char* kInputRoutineReset = "An input field's caret or drag loop cannot be reset.";
 } // namespace CanvasUI

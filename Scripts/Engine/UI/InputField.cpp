@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/Boxing.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Delegate.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Application.h"
@@ -9,6 +10,7 @@
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/EventSystem.h"
+#include "Scripts/Engine/UI/InputFieldStrings.h"
 #include "Scripts/Engine/UI/InputModule.h"
 #include "Scripts/Engine/UI/InputSource.h"
 #include "Scripts/Engine/UI/PropertyChange.h"
@@ -23,6 +25,9 @@ namespace CanvasUI
 {
 namespace TE = TrelmEngine;
 using Tarnix::Collector;
+using InputFieldStrings::NewString;
+using InputFieldStrings::SameText;
+using InputFieldStrings::View;
 
 namespace
 {
@@ -49,25 +54,6 @@ constexpr ContentPreset kPresets[] = {
 
 // The platforms whose on-screen keyboard may hide its own text box.
 constexpr int32_t kKeyboardPlatforms[] = {8, 11, 31};
-
-std::u16string_view View(Tarnix::String* text)
-{
-    if (text == nullptr)
-        return {};
-    return {text->GetChars(), static_cast<size_t>(text->GetLength())};
-}
-
-Tarnix::String* NewString(std::u16string_view units)
-{
-    return Tarnix::String::NewUtf16(units.data(), static_cast<int32_t>(units.size()));
-}
-
-bool SameText(Tarnix::String* a, Tarnix::String* b)
-{
-    if (a == nullptr || b == nullptr)
-        return a == b;
-    return View(a) == View(b);
-}
 
 void InvokeText(InputTextEvent* event, Tarnix::String* text)
 {
@@ -144,6 +130,7 @@ void InputField::SetText(Tarnix::String* value, bool notify)
         m_CaretSelectPosition = length;
     if (notify)
         SendValueChanged();
+    UpdateLabel();
 }
 
 char16_t InputField::Validate(Tarnix::String* text, int32_t pos, char16_t ch)
@@ -157,8 +144,38 @@ char16_t InputField::Validate(Tarnix::String* text, int32_t pos, char16_t ch)
 
 void InputField::SetTextComponent(Text* value)
 {
-    if (PropertyChange::SetReferenceIfChanged(m_TextComponent, value))
-        ApplyTextOverflow();
+    if (m_TextComponent == value)
+        return;
+    RemoveTextListeners();
+    Collector::StoreReference(&m_TextComponent, value);
+    ApplyTextOverflow();
+    AddTextListeners();
+}
+
+namespace
+{
+Graphic::Callback* CallbackOn(InputField* field, const char* method)
+{
+    return static_cast<Graphic::Callback*>(Tarnix::Delegate::Create(Graphic::Callback::StaticClass(), field, InputField::StaticClass()->FindOwnMethod(method, 0)));
+}
+} // namespace
+
+void InputField::AddTextListeners()
+{
+    if (!IsAlive(m_TextComponent))
+        return;
+    m_TextComponent->AddVerticesDirtyListener(CallbackOn(this, "MarkCaretDirty"));
+    m_TextComponent->AddVerticesDirtyListener(CallbackOn(this, "UpdateLabel"));
+    m_TextComponent->AddMaterialDirtyListener(CallbackOn(this, "UpdateCaretMaterial"));
+}
+
+void InputField::RemoveTextListeners()
+{
+    if (!IsAlive(m_TextComponent))
+        return;
+    m_TextComponent->RemoveVerticesDirtyListener(CallbackOn(this, "MarkCaretDirty"));
+    m_TextComponent->RemoveVerticesDirtyListener(CallbackOn(this, "UpdateLabel"));
+    m_TextComponent->RemoveMaterialDirtyListener(CallbackOn(this, "UpdateCaretMaterial"));
 }
 
 void InputField::SetPlaceholder(Graphic* value)
@@ -200,33 +217,42 @@ void InputField::SetCharacterValidation(CharacterValidation value)
 
 void InputField::SetAsteriskChar(char16_t value)
 {
-    PropertyChange::SetValueIfChanged(m_AsteriskChar, value);
+    if (PropertyChange::SetValueIfChanged(m_AsteriskChar, value))
+        UpdateLabel();
 }
 
 void InputField::SetCharacterLimit(int32_t value)
 {
     // The keyboard gets what was stored: a negative limit handed on would be refused or
     // misread where the field itself has none.
-    if (PropertyChange::SetValueIfChanged(m_CharacterLimit, std::max(0, value)) && m_Keyboard != nullptr)
+    if (!PropertyChange::SetValueIfChanged(m_CharacterLimit, std::max(0, value)))
+        return;
+    UpdateLabel();
+    if (m_Keyboard != nullptr)
         m_Keyboard->SetCharacterLimit(m_CharacterLimit);
+}
+
+bool InputField::OnKeyboardPlatform()
+{
+    const int32_t platform = TE::Application::GetPlatform();
+    return std::find(std::begin(kKeyboardPlatforms), std::end(kKeyboardPlatforms), platform) != std::end(kKeyboardPlatforms);
 }
 
 bool InputField::GetShouldHideMobileInput()
 {
-    const int32_t platform = TE::Application::GetPlatform();
-    if (std::find(std::begin(kKeyboardPlatforms), std::end(kKeyboardPlatforms), platform) != std::end(kKeyboardPlatforms))
-        return m_HideMobileInput;
-    return true;
+    return OnKeyboardPlatform() ? m_HideMobileInput : true;
 }
 
 void InputField::SetCaretBlinkRate(float value)
 {
-    PropertyChange::SetValueIfChanged(m_CaretBlinkRate, value);
+    if (PropertyChange::SetValueIfChanged(m_CaretBlinkRate, value) && m_AllowInput)
+        StartCaretBlink();
 }
 
 void InputField::SetCaretWidth(int32_t value)
 {
-    PropertyChange::SetValueIfChanged(m_CaretWidth, value);
+    if (PropertyChange::SetValueIfChanged(m_CaretWidth, value))
+        MarkCaretDirty();
 }
 
 TE::Color InputField::GetCaretColor()
@@ -240,17 +266,20 @@ TE::Color InputField::GetCaretColor()
 
 void InputField::SetCaretColor(TE::Color value)
 {
-    PropertyChange::SetColorIfChanged(m_CaretColor, value);
+    if (PropertyChange::SetColorIfChanged(m_CaretColor, value))
+        MarkCaretDirty();
 }
 
 void InputField::SetCustomCaretColor(bool value)
 {
-    PropertyChange::SetValueIfChanged(m_CustomCaretColor, value);
+    if (PropertyChange::SetValueIfChanged(m_CustomCaretColor, value))
+        MarkCaretDirty();
 }
 
 void InputField::SetSelectionColor(TE::Color value)
 {
-    PropertyChange::SetColorIfChanged(m_SelectionColor, value);
+    if (PropertyChange::SetColorIfChanged(m_SelectionColor, value))
+        MarkCaretDirty();
 }
 
 void InputField::SetOnEndEdit(InputTextEvent* value)

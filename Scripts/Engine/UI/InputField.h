@@ -1,22 +1,32 @@
 #pragma once
-// InputField: a selectable that holds one editable string. This file is its model: the settings
-// and their content-type presets, the value set from code with the character limit and the
-// per-character validation (built in, or a script's OnValidateInput in its place), the caret
-// and selection indices clamped into the value, and the value-changed and end-edit events.
+// InputField: a selectable that holds one editable string. The model: the settings and their
+// content-type presets, the value set from code with the character limit and the per-character
+// validation (built in, or a script's OnValidateInput in its place), the caret and selection
+// indices clamped into the value, and the value-changed and end-edit events. The label shows
+// the part of the value around the caret; the caret and selection highlight are drawn into a
+// mesh of their own on a caret object beside the text, and the caret blinks on unscaled time.
 // Main thread.
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Events/TypedEvents.h"
+#include "Scripts/Engine/TextRendering/UIVertex.h"
+#include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/Selectable.h"
 
 namespace TrelmEngine
 {
+class CanvasRenderer;
+class Coroutine;
+class Mesh;
+class TextGenerator;
 class TouchScreenKeyboard;
-}
+} // namespace TrelmEngine
 
 namespace CanvasUI
 {
 class Text;
+class VertexHelper;
 
 enum class ContentType : int32_t
 {
@@ -105,6 +115,8 @@ public:
     void SetCharacterLimit(int32_t value);
     // Only the platforms with an on-screen keyboard of their own may show it; elsewhere hidden.
     bool GetShouldHideMobileInput();
+    // The platforms whose on-screen keyboard may hide its own text box: 8, 11 and 31.
+    static bool OnKeyboardPlatform();
     void SetShouldHideMobileInput(bool value) { m_HideMobileInput = value; }
     bool GetReadOnly() { return m_ReadOnly; }
     void SetReadOnly(bool value) { m_ReadOnly = value; }
@@ -158,6 +170,74 @@ public:
     void SwitchToCustom();
     void SwitchToCustomUnless(ContentType keepA, ContentType keepB);
 
+    // The label: which part of the value (masked for passwords, with a composition inserted at
+    // the anchor) the text shows, scrolled so that the caret stays in view.
+    void UpdateLabel();
+    void ForceLabelUpdate() { UpdateLabel(); }
+    void UpdateDrawRange(int32_t caretPos);
+    bool IsSelectionVisible();
+
+    // Line and point queries over a generator's output (pixels); points are in the text's units.
+    int32_t LineOfCharacter(int32_t pos, TrelmEngine::TextGenerator* generator);
+    static int32_t LineStartIndex(TrelmEngine::TextGenerator* generator, int32_t line);
+    static int32_t LineEndIndex(TrelmEngine::TextGenerator* generator, int32_t line);
+    int32_t LineAtPosition(TrelmEngine::Vector2 point, TrelmEngine::TextGenerator* generator);
+    // The index in the shown text nearest the point; callers add m_DrawStart.
+    int32_t CharacterIndexAtPosition(TrelmEngine::Vector2 point);
+    TrelmEngine::Vector2 ScreenToLocal(TrelmEngine::Vector2 screen);
+
+    // Caret moves over the internal positions.
+    void MoveLeft(bool shift, bool ctrl);
+    void MoveRight(bool shift, bool ctrl);
+    void MoveUp(bool shift) { MoveUp(shift, true); }
+    void MoveUp(bool shift, bool goToFirstChar);
+    void MoveDown(bool shift) { MoveDown(shift, true); }
+    void MoveDown(bool shift, bool goToLastChar);
+    void MoveTextStart(bool shift);
+    void MoveTextEnd(bool shift);
+    void SelectAll();
+    int32_t PrevWordStart();
+    int32_t NextWordStart();
+    int32_t CharacterOneLineUp(int32_t pos, bool goToFirstChar);
+    int32_t CharacterOneLineDown(int32_t pos, bool goToLastChar);
+
+    // The caret object and its mesh, rebuilt in the canvas's late render phase.
+    void MarkCaretDirty();
+    void Rebuild(RebuildPhase phase);
+    void OnLayoutComplete() {}
+    void OnGraphicUpdateComplete() {}
+    void UpdateCaretGeometry();
+    void UpdateCaretMaterial();
+    void CopyLayoutToCaret();
+    void FillCaretMesh(TrelmEngine::Mesh* mesh);
+    void BuildCaretQuad(VertexHelper* vertices, TrelmEngine::Vector2 pixelOffset);
+    void BuildSelectionHighlight(VertexHelper* vertices, TrelmEngine::Vector2 pixelOffset);
+    void CreateCaretVertices();
+
+    // Blinking: visible the first half of each 1 / rate seconds from the last restart.
+    void StartCaretBlink();
+    void RestartCaretBlink();
+    // One frame of the blink loop: false once the field stops editing or the rate is 0 or less.
+    bool BlinkStep();
+    bool IsBlinking() { return m_AllowInput && m_CaretBlinkRate > 0.0f; }
+
+    // Layout sizes: the value's unwrapped width and wrapped height in the text's settings.
+    void CalculateInputHorizontal() {}
+    void CalculateInputVertical() {}
+    float GetMinWidth() { return 0.0f; }
+    float GetPreferredWidth();
+    float GetFlexibleWidth() { return -1.0f; }
+    float GetMinHeight() { return 0.0f; }
+    float GetPreferredHeight();
+    float GetFlexibleHeight() { return -1.0f; }
+    int32_t GetLayoutPriority() { return 1; }
+
+    // The text component's dirty listeners: the label and the caret follow its changes.
+    void AddTextListeners();
+    void RemoveTextListeners();
+
+    static Tarnix::ArrayOf<char16_t>* GetWordSeparators();
+
     Text* m_TextComponent;
     Graphic* m_Placeholder;
     ContentType m_ContentType;
@@ -184,6 +264,19 @@ public:
     int32_t m_CaretSelectPosition;
     bool m_AllowInput;
     bool m_WasCanceled;
+    TrelmEngine::RectTransform* m_CaretRect;
+    Tarnix::ArrayOf<TrelmEngine::UIVertex>* m_CursorVerts;
+    TrelmEngine::TextGenerator* m_InputTextCache;
+    TrelmEngine::CanvasRenderer* m_CaretRenderer;
+    bool m_PreventLabelUpdate;
+    TrelmEngine::Mesh* m_Mesh;
+    bool m_CaretVisible;
+    TrelmEngine::Coroutine* m_BlinkCoroutine;
+    float m_BlinkStartTime;
+    int32_t m_DrawStart;
+    int32_t m_DrawEnd;
+
+    static inline Tarnix::ArrayOf<char16_t>* s_WordSeparators = nullptr;
 
 private:
     // The script's validator when one is set, else ValidateChar.
@@ -191,6 +284,35 @@ private:
     char16_t ValidateNumber(Tarnix::String* text, int32_t pos, char16_t ch);
     static char16_t ValidateName(Tarnix::String* text, int32_t pos, char16_t ch);
     static char16_t ValidateEmail(Tarnix::String* text, int32_t pos, char16_t ch);
+    // The cache filled with the shown string, made on first use.
+    TrelmEngine::TextGenerator* InputTextCache();
+    // The shown string: the value with the composition at the anchor, masked for passwords.
+    Tarnix::String* FullText();
+    void UpdateMultiLineDrawRange(int32_t caretPos);
+    void UpdateSingleLineDrawRange(int32_t caretPos);
+    // Anchor then focus, each clamped.
+    void SetBoth(int32_t position);
+    void CreateCaretObject();
+    // The candidate window of the input method at the caret's top.
+    void PlaceCompositionCursor(float x, float top);
+};
+
+// The blink loop: visible at once, then each frame the phase of the field's clock.
+class CaretBlinkRoutine final : public Tarnix::Object
+{
+    TARNIX_CLASS(CaretBlinkRoutine, Tarnix::Object)
+public:
+    static CaretBlinkRoutine* New(InputField* field);
+    Tarnix::IEnumerator* AsEnumerator() { return reinterpret_cast<Tarnix::IEnumerator*>(this); }
+
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return nullptr; }
+    [[noreturn]] void Reset();
+    void Dispose() { m_Done = true; }
+
+    InputField* m_Field;
+    bool m_Started;
+    bool m_Done;
 };
 
 void RegisterInputField(Tarnix::Image* image);

@@ -4,10 +4,15 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
+#include "Scripts/Engine/TextRendering/TextGenerator.h"
+#include "Scripts/Engine/UIModule/CanvasRenderer.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/LayoutInterfaces.h"
 #include "Scripts/Engine/UI/Text.h"
 
 namespace CanvasUI
@@ -24,7 +29,9 @@ void RegisterInputField(Tarnix::Image* image)
     constexpr uint16_t kState = FieldAttributes::Private | FieldAttributes::NotSerialized;
     constexpr uint32_t kNested = TypeAttributes::NestedPublic | TypeAttributes::Sealed;
     InputTextEvent::StaticClass();
-    Class* field = ClassBuilder<F>(image, kNamespace, "InputField").Get();
+    constexpr uint16_t kVirtual = MethodAttributes::Public | MethodAttributes::Virtual;
+    constexpr uint16_t kPrivateStatic = FieldAttributes::Private | FieldAttributes::Static;
+    Class* field = ClassBuilder<F>(image, kNamespace, "InputField").Interface<ICanvasRebuildElement>().Interface<ILayoutSizeSource>().Get();
     ClassBuilder<ContentType>(field, "ContentType", kNested);
     ClassBuilder<LineType>(field, "LineType", kNested);
     ClassBuilder<InputType>(field, "InputType", kNested);
@@ -91,6 +98,18 @@ void RegisterInputField(Tarnix::Image* image)
         .Field("m_CaretSelectPosition", &F::m_CaretSelectPosition, kState)
         .Field("m_AllowInput", &F::m_AllowInput, kState)
         .Field("m_WasCanceled", &F::m_WasCanceled, kState)
+        .Field("m_CaretRect", &F::m_CaretRect, kState)
+        .Field("m_CursorVerts", &F::m_CursorVerts, kState)
+        .Field("m_InputTextCache", &F::m_InputTextCache, kState)
+        .Field("m_CaretRenderer", &F::m_CaretRenderer, kState)
+        .Field("m_PreventLabelUpdate", &F::m_PreventLabelUpdate, kState)
+        .Field("m_Mesh", &F::m_Mesh, kState)
+        .Field("m_CaretVisible", &F::m_CaretVisible, kState)
+        .Field("m_BlinkCoroutine", &F::m_BlinkCoroutine, kState)
+        .Field("m_BlinkStartTime", &F::m_BlinkStartTime, kState)
+        .Field("m_DrawStart", &F::m_DrawStart, kState)
+        .Field("m_DrawEnd", &F::m_DrawEnd, kState)
+        .StaticField("kSeparators", &F::s_WordSeparators, kPrivateStatic)
         .Constructor<&F::Ctor>()
         .Method("get_text", &F::GetText, RH::kAccessor)
         .Method("set_text", RH::Member<F, void(String*)>(&F::SetText), RH::kAccessor)
@@ -160,6 +179,58 @@ void RegisterInputField(Tarnix::Image* image)
         .Method("SendEndEdit", &F::SendEndEdit, MethodAttributes::Family)
         .Method("ApplyContentType", &F::ApplyContentType, MethodAttributes::Private)
         .Method("ApplyTextOverflow", &F::ApplyTextOverflow, MethodAttributes::Private)
-        .Method("SwitchToCustom", &F::SwitchToCustom, MethodAttributes::Private);
+        .Method("SwitchToCustom", &F::SwitchToCustom, MethodAttributes::Private)
+        .Method("UpdateLabel", &F::UpdateLabel, MethodAttributes::Family)
+        .Method("ForceLabelUpdate", &F::ForceLabelUpdate)
+        .Method("UpdateDrawRange", &F::UpdateDrawRange, MethodAttributes::Private)
+        .Method("IsSelectionVisible", &F::IsSelectionVisible, MethodAttributes::Family)
+        .Method("LineOfCharacter", &F::LineOfCharacter, MethodAttributes::Private)
+        .Method("LineStartIndex", &F::LineStartIndex, MethodAttributes::Private | MethodAttributes::Static)
+        .Method("LineEndIndex", &F::LineEndIndex, MethodAttributes::Private | MethodAttributes::Static)
+        .Method("LineAtPosition", &F::LineAtPosition, MethodAttributes::Private)
+        .Method("CharacterIndexAtPosition", &F::CharacterIndexAtPosition, MethodAttributes::Family)
+        .Method("ScreenToLocal", &F::ScreenToLocal)
+        .MemberAttribute([] { return ObsoleteAttribute::New(kScreenToLocalObsolete); })
+        .Method("MoveLeft", &F::MoveLeft, MethodAttributes::Private)
+        .Method("MoveRight", &F::MoveRight, MethodAttributes::Private)
+        .Method("MoveUp", RH::Member<F, void(bool)>(&F::MoveUp), MethodAttributes::Private)
+        .Method("MoveUp", RH::Member<F, void(bool, bool)>(&F::MoveUp), MethodAttributes::Private)
+        .Method("MoveDown", RH::Member<F, void(bool)>(&F::MoveDown), MethodAttributes::Private)
+        .Method("MoveDown", RH::Member<F, void(bool, bool)>(&F::MoveDown), MethodAttributes::Private)
+        .Method("MoveTextStart", &F::MoveTextStart)
+        .Method("MoveTextEnd", &F::MoveTextEnd)
+        .Method("SelectAll", &F::SelectAll, MethodAttributes::Family)
+        .Method("PrevWordStart", &F::PrevWordStart, MethodAttributes::Private)
+        .Method("NextWordStart", &F::NextWordStart, MethodAttributes::Private)
+        .Method("CharacterOneLineUp", &F::CharacterOneLineUp, MethodAttributes::Private)
+        .Method("CharacterOneLineDown", &F::CharacterOneLineDown, MethodAttributes::Private)
+        .Method("MarkCaretDirty", &F::MarkCaretDirty, MethodAttributes::Private)
+        .Method("Rebuild", &F::Rebuild, kVirtual)
+        .Method("OnLayoutComplete", &F::OnLayoutComplete, kVirtual)
+        .Method("OnGraphicUpdateComplete", &F::OnGraphicUpdateComplete, kVirtual)
+        .Method("UpdateCaretGeometry", &F::UpdateCaretGeometry, MethodAttributes::Private)
+        .Method("UpdateCaretMaterial", &F::UpdateCaretMaterial, MethodAttributes::Private)
+        .Method("CopyLayoutToCaret", &F::CopyLayoutToCaret, MethodAttributes::Private)
+        .Method("FillCaretMesh", &F::FillCaretMesh, MethodAttributes::Private)
+        .Method("BuildCaretQuad", &F::BuildCaretQuad, MethodAttributes::Private)
+        .Method("BuildSelectionHighlight", &F::BuildSelectionHighlight, MethodAttributes::Private)
+        .Method("CreateCaretVertices", &F::CreateCaretVertices, MethodAttributes::Private)
+        .Method("StartCaretBlink", &F::StartCaretBlink, MethodAttributes::Private)
+        .Method("RestartCaretBlink", &F::RestartCaretBlink, MethodAttributes::Private)
+        .Method("CalculateInputHorizontal", &F::CalculateInputHorizontal, kVirtual)
+        .Method("CalculateInputVertical", &F::CalculateInputVertical, kVirtual)
+        .Method("get_minWidth", &F::GetMinWidth, kVirtual | MethodAttributes::SpecialName)
+        .Method("get_preferredWidth", &F::GetPreferredWidth, kVirtual | MethodAttributes::SpecialName)
+        .Method("get_flexibleWidth", &F::GetFlexibleWidth, kVirtual | MethodAttributes::SpecialName)
+        .Method("get_minHeight", &F::GetMinHeight, kVirtual | MethodAttributes::SpecialName)
+        .Method("get_preferredHeight", &F::GetPreferredHeight, kVirtual | MethodAttributes::SpecialName)
+        .Method("get_flexibleHeight", &F::GetFlexibleHeight, kVirtual | MethodAttributes::SpecialName)
+        .Method("get_priority", &F::GetLayoutPriority, kVirtual | MethodAttributes::SpecialName);
+    using B = CaretBlinkRoutine;
+    ClassBuilder<B>(image, kNamespace, "CaretBlinkRoutine", TypeAttributes::NotPublic | TypeAttributes::Sealed)
+        .Field("m_Field", &B::m_Field, FieldAttributes::Private)
+        .Field("m_Started", &B::m_Started, FieldAttributes::Private)
+        .Field("m_Done", &B::m_Done, FieldAttributes::Private)
+        .Enumerator();
 }
 } // namespace CanvasUI

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/InputFieldStrings.h"
 
 #include <unicode/uchar.h>
 
@@ -13,12 +14,7 @@ namespace CanvasUI
 {
 namespace
 {
-std::u16string_view View(Tarnix::String* text)
-{
-    if (text == nullptr)
-        return {};
-    return {text->GetChars(), static_cast<size_t>(text->GetLength())};
-}
+using InputFieldStrings::View;
 
 bool Contains(std::u16string_view text, char16_t unit)
 {

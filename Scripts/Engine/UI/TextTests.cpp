@@ -6,16 +6,13 @@
 #include "Modules/UI/Canvas.h"
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/File/AsyncReadManager.h"
-#include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Serialize/PathNamePersistentManager.h"
-#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/TextRendering/Font.h"
 #include "Scripts/Engine/TextRendering/TextGenerator.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
 #include "Scripts/Engine/UI/ContentSizeFitter.h"
+#include "Scripts/Engine/UI/DefaultResourcesTestSupport.h"
 #include "Scripts/Engine/UI/FontTextureTracker.h"
 #include "Scripts/Engine/UI/GraphicTestFixture.h"
 #include "Scripts/Engine/UI/GraphicTestScripts.h"
@@ -26,9 +23,7 @@
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
 #include "Scripts/Engine/UIModule/RectTransformUtility.h"
-#include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
-#include "Tools/DataBuilder/DefaultResourcesWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +48,7 @@ protected:
         UseTextures();
         m_Material = UIMaterial();
         m_Handles.push_back(Tarnix::GCHandle::NewStrong(m_Material));
-        CreateFileSystem();
-        CreateAsyncReadManager();
-        SetPersistentManager(&m_Manager);
-        dynamic_array<uint8_t> bytes(kMemSerialization);
-        ASSERT_TRUE(BuildDefaultResources(m_Scratch.Path().c_str(), bytes));
-        m_Scratch.Write(kDefaultResourcesFileName, std::string(bytes.begin(), bytes.end()));
-        m_Manager.SetPathRemap("library/trelm default resources", (m_Scratch / kDefaultResourcesFileName).c_str());
-        GetBuiltinResourceManager().DestroyAllLoaded();
-        GetBuiltinResourceManager().RegisterBuiltinResources();
+        ASSERT_TRUE(m_Resources.Open());
         m_Vertices = VertexHelper::New();
         m_Handles.push_back(Tarnix::GCHandle::NewStrong(m_Vertices));
     }
@@ -72,11 +59,7 @@ protected:
         for (uint32_t handle : m_Handles)
             Tarnix::GCHandle::Free(handle);
         GraphicFixture::TearDown();
-        TE::Font::s_FontTextureRebuilt = nullptr;
-        GetBuiltinResourceManager().Close();
-        SetPersistentManager(nullptr);
-        DestroyAsyncReadManager();
-        ReleaseFileSystem();
+        m_Resources.Close();
     }
 
     // An overlay canvas (pixel perfect when asked) with a text of the size in the built-in font.
@@ -106,8 +89,7 @@ protected:
         return result;
     }
 
-    PathNamePersistentManager m_Manager;
-    ScratchFolder m_Scratch;
+    CanvasUITest::DefaultResourcesScope m_Resources;
     // The fixture's memory is not scanned: handles keep the builder and the material alive.
     VertexHelper* m_Vertices = nullptr;
     TE::Material* m_Material = nullptr;
