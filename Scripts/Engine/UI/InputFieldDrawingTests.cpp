@@ -40,6 +40,9 @@ protected:
     {
         ControlFixture::SetUp();
         UseTextures();
+        // Made before the default resources open: a material made after them loads their error
+        // shader, which outlives the test.
+        TE::Material* material = UIMaterial();
         ASSERT_TRUE(m_Resources.Open());
         TE::GameObject* events = RectObject("Events", nullptr);
         auto* system = events->AddComponent<EventSystem>();
@@ -52,7 +55,7 @@ protected:
         TE::GameObject* label = Stretched("Text", object);
         label->AddComponent<TE::CanvasRenderer>();
         text = label->AddComponent<Text>();
-        text->SetMaterial(UIMaterial());
+        text->SetMaterial(material);
         text->UseDefaultFont();
         field->SetTextComponent(text);
         m_Vertices = VertexHelper::New();
