@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/TextRendering/TextGenerator.h"
 #include "Scripts/Engine/TextRendering/TextRecords.h"

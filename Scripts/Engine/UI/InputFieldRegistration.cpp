@@ -8,12 +8,14 @@
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/TextRendering/TextGenerator.h"
 #include "Scripts/Engine/UIModule/CanvasRenderer.h"
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/LayoutInterfaces.h"
 #include "Scripts/Engine/UI/Text.h"
+#include "Scripts/Engine/UI/VertexHelper.h"
 
 namespace CanvasUI
 {
