@@ -60,7 +60,9 @@ bool VerifyClass(const Class* klass)
     int32_t alignment = ClassFactory::GetNativeAlignment(klass);
     int32_t header = klass->IsValueType() ? static_cast<int32_t>(sizeof(Object)) : 0;
     int32_t size = klass->IsValueType() ? klass->GetValueSize() : ClassFactory::GetNativeSize(klass);
-    if (AlignUp(end - header, alignment) != size)
+    // A value type without fields occupies one byte, in C++ as in the class library.
+    const bool emptyValue = klass->IsValueType() && end == header && size == 1;
+    if (!emptyValue && AlignUp(end - header, alignment) != size)
     {
         ClassFactory::ReportError("Tarnix: %s has %d bytes but its registered fields end at %d: a member is unregistered",
                                   klass->GetFullName(), size, end - header);

@@ -171,6 +171,11 @@ void EngineVersionAttribute::Ctor(Tarnix::String* version, Tarnix::ArrayOf<Tarni
     Tarnix::Collector::Store(&m_AssemblyHashes, assemblyHashes);
 }
 
+void FieldTextAttribute::Ctor(Tarnix::String* text)
+{
+    Tarnix::Collector::Store(&m_Text, text);
+}
+
 void ResultTypeRuleAttribute::Ctor(Tarnix::String* rule)
 {
     Tarnix::Collector::Store(&m_Rule, rule);
@@ -349,6 +354,25 @@ void RegisterAttributes(Tarnix::Image* core)
         .Method("get_loadType", &RuntimeInitializeOnLoadMethodAttribute::GetLoadType, kAccessor)
         .Method("set_loadType", &RuntimeInitializeOnLoadMethodAttribute::SetLoadType, kAccessor);
 
+    ClassBuilder<FieldAnnotationAttribute>(core, "TrelmEngine", "FieldAnnotationAttribute").Method(".ctor", &FieldAnnotationAttribute::Ctor, kConstructor);
+    ClassBuilder<FieldTextAttribute>(core, "TrelmEngine", "FieldTextAttribute", kSealed)
+        .Field("m_Text", &FieldTextAttribute::m_Text, kPrivate)
+        .Method(".ctor", &FieldTextAttribute::Ctor, kConstructor);
+    ClassBuilder<FieldFloatAttribute>(core, "TrelmEngine", "FieldFloatAttribute", kSealed)
+        .Field("m_Value", &FieldFloatAttribute::m_Value, kPrivate)
+        .Method(".ctor", Member<FieldFloatAttribute, void()>(&FieldFloatAttribute::Ctor), kConstructor)
+        .Method(".ctor", Member<FieldFloatAttribute, void(float)>(&FieldFloatAttribute::Ctor), kConstructor);
+    ClassBuilder<FieldRangeAttribute>(core, "TrelmEngine", "FieldRangeAttribute", kSealed)
+        .Field("m_Min", &FieldRangeAttribute::m_Min, kPrivate)
+        .Field("m_Max", &FieldRangeAttribute::m_Max, kPrivate)
+        .Method(".ctor", &FieldRangeAttribute::Ctor, kConstructor);
+    ClassBuilder<FieldIntegerAttribute>(core, "TrelmEngine", "FieldIntegerAttribute", kSealed)
+        .Field("m_Value", &FieldIntegerAttribute::m_Value, kPrivate)
+        .Method(".ctor", &FieldIntegerAttribute::Ctor, kConstructor);
+    ClassBuilder<FieldIntegerPairAttribute>(core, "TrelmEngine", "FieldIntegerPairAttribute", kSealed)
+        .Field("m_First", &FieldIntegerPairAttribute::m_First, kPrivate)
+        .Field("m_Second", &FieldIntegerPairAttribute::m_Second, kPrivate)
+        .Method(".ctor", &FieldIntegerPairAttribute::Ctor, kConstructor);
     ClassBuilder<EngineVersionAttribute>(core, "TrelmEngine", "EngineVersionAttribute", kSealed)
         .Field("version", &EngineVersionAttribute::m_Version, kPrivate)
         .Field("assemblyHashes", &EngineVersionAttribute::m_AssemblyHashes, kPrivate)

@@ -131,6 +131,66 @@ public:
     Tarnix::Object* m_DefaultValue;
 };
 
+// Constant data on members of script classes (a text, a number, a pair of bounds), written by
+// the script assemblies' attribute records; nothing in the engine reads them.
+class FieldAnnotationAttribute : public Tarnix::Attribute
+{
+    TARNIX_CLASS(FieldAnnotationAttribute, Tarnix::Attribute)
+public:
+    void Ctor() {}
+};
+
+class FieldTextAttribute : public FieldAnnotationAttribute
+{
+    TARNIX_CLASS(FieldTextAttribute, FieldAnnotationAttribute)
+public:
+    void Ctor(Tarnix::String* text);
+    Tarnix::String* m_Text;
+};
+
+class FieldFloatAttribute : public FieldAnnotationAttribute
+{
+    TARNIX_CLASS(FieldFloatAttribute, FieldAnnotationAttribute)
+public:
+    void Ctor() { m_Value = 8.0f; }
+    void Ctor(float value) { m_Value = value; }
+    float m_Value;
+};
+
+class FieldRangeAttribute : public FieldAnnotationAttribute
+{
+    TARNIX_CLASS(FieldRangeAttribute, FieldAnnotationAttribute)
+public:
+    void Ctor(float min, float max)
+    {
+        m_Min = min;
+        m_Max = max;
+    }
+    float m_Min;
+    float m_Max;
+};
+
+class FieldIntegerAttribute : public FieldAnnotationAttribute
+{
+    TARNIX_CLASS(FieldIntegerAttribute, FieldAnnotationAttribute)
+public:
+    void Ctor(int32_t value) { m_Value = value; }
+    int32_t m_Value;
+};
+
+class FieldIntegerPairAttribute : public FieldAnnotationAttribute
+{
+    TARNIX_CLASS(FieldIntegerPairAttribute, FieldAnnotationAttribute)
+public:
+    void Ctor(int32_t first, int32_t second)
+    {
+        m_First = first;
+        m_Second = second;
+    }
+    int32_t m_First;
+    int32_t m_Second;
+};
+
 // A static method run when the game loads (load type 0: after the first scene, 1: before it).
 class RuntimeInitializeOnLoadMethodAttribute : public Tarnix::Attribute
 {

@@ -185,6 +185,33 @@ TEST(AttributeClassTests, ConstructorsStoreTheirArgumentsAndDefaults)
     EXPECT_TRUE(SectionHeaderAttribute::StaticClass()->HasParent(PropertyAttribute::StaticClass()));
 }
 
+TEST(AttributeClassTests, FieldAnnotationsKeepTheirConstantsUnderOneBase)
+{
+    auto make = [](Class* klass) { return klass->NewObject(); };
+    auto* text = static_cast<FieldTextAttribute*>(make(FieldTextAttribute::StaticClass()));
+    text->Ctor(Tarnix::String::New("speed"));
+    EXPECT_EQ("speed", ScriptingTest::Utf8(text->m_Text));
+    auto* number = static_cast<FieldFloatAttribute*>(make(FieldFloatAttribute::StaticClass()));
+    number->Ctor();
+    EXPECT_EQ(8.0f, number->m_Value) << "the default";
+    number->Ctor(-0.5f);
+    EXPECT_EQ(-0.5f, number->m_Value);
+    auto* range = static_cast<FieldRangeAttribute*>(make(FieldRangeAttribute::StaticClass()));
+    range->Ctor(-1.0f, 3.0f);
+    EXPECT_EQ(-1.0f, range->m_Min);
+    EXPECT_EQ(3.0f, range->m_Max);
+    auto* integer = static_cast<FieldIntegerAttribute*>(make(FieldIntegerAttribute::StaticClass()));
+    integer->Ctor(-7);
+    EXPECT_EQ(-7, integer->m_Value);
+    auto* pair = static_cast<FieldIntegerPairAttribute*>(make(FieldIntegerPairAttribute::StaticClass()));
+    pair->Ctor(2, 9);
+    EXPECT_EQ(2, pair->m_First);
+    EXPECT_EQ(9, pair->m_Second);
+    for (Class* klass : {FieldTextAttribute::StaticClass(), FieldFloatAttribute::StaticClass(), FieldRangeAttribute::StaticClass(),
+                         FieldIntegerAttribute::StaticClass(), FieldIntegerPairAttribute::StaticClass()})
+        EXPECT_TRUE(klass->HasParent(FieldAnnotationAttribute::StaticClass())) << klass->GetFullName();
+}
+
 TEST(AttributeClassTests, DefaultValuesCompareByValueAndNullOnlyEqualsNull)
 {
     auto make = [](Tarnix::Object* value) {

@@ -33,7 +33,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Class* const systemObject = Tarnix::Object::StaticClass();
     Class* const attribute = Tarnix::Attribute::StaticClass();
     Class* const engineObject = Object::StaticClass();
-    Class* const scriptableObject = ScriptableObject::StaticClass();
     Class* const asyncOperation = AsyncOperation::StaticClass();
 
     // Trelm.Collections
@@ -213,21 +212,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(playerConnection, "DisconnectedCallback");
     PendingMethod(playerConnection, "MessageCallbackInternal");
     // TrelmEngine.Playables
-    Class* iNotificationReceiver = Pending(core, "TrelmEngine.Playables", "INotificationReceiver", nullptr, PendingKind::Interface);
-    PendingMethod(iNotificationReceiver, "OnNotify");
-    Class* iPlayableBehaviour = Pending(core, "TrelmEngine.Playables", "IPlayableBehaviour", nullptr, PendingKind::Interface);
-    PendingMethod(iPlayableBehaviour, "OnBehaviourPause");
-    PendingMethod(iPlayableBehaviour, "OnBehaviourPlay");
-    PendingMethod(iPlayableBehaviour, "OnGraphStart");
-    PendingMethod(iPlayableBehaviour, "OnGraphStop");
-    PendingMethod(iPlayableBehaviour, "OnPlayableCreate");
-    PendingMethod(iPlayableBehaviour, "OnPlayableDestroy");
-    PendingMethod(iPlayableBehaviour, "PrepareFrame");
-    PendingMethod(iPlayableBehaviour, "ProcessFrame");
-    Class* playableAsset = Pending(core, "TrelmEngine.Playables", "PlayableAsset", scriptableObject);
-    PendingMethod(playableAsset, "Internal_CreatePlayable");
-    PendingMethod(playableAsset, "Internal_GetPlayableAssetDuration");
-    Pending(core, "TrelmEngine.Playables", "PlayableOutput", systemObject);
     Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
     // TrelmEngine.Rendering
     Class* batchRendererGroup = Pending(core, "TrelmEngine.Rendering", "BatchRendererGroup", systemObject);
