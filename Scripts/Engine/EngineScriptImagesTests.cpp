@@ -85,7 +85,7 @@ TEST_F(HostStartUp, FindsTheWholeCoreTableAndPreparesTheScriptSide)
 
     // Null slots are exactly the optional entries not built: the optional classes present are
     // the built ones and the parents of built or pending ones and the classes of required methods.
-    const std::set<size_t> presentOptional = {kBehaviour, kBounds,    kCamera,     kColor,    kColor32,   kComputeShader, kDisplay,
+    const std::set<size_t> presentOptional = {kAllocator, kBehaviour, kBounds,    kCamera,     kColor,    kColor32,   kComputeShader, kDisplay,
                                               kGameObject, kGradientColorKey, kLayerMask, kMatrix4x4, kPlane, kPlayableGraph, kPlayableHandle, kPlayableOutputHandle, kQuaternion, kRect, kRectInt,
                                               kRectOffset, kRenderer, kRenderTexture, kTexture, kTexture2D, kTrackedReference, kTrelmEventBase, kVector2, kVector2Int, kVector3, kVector3Int, kVector4,
                                               kYieldInstruction, kDefaultExecutionOrder, kExcludeFromObjectFactoryAttribute, kExcludeFromPresetAttribute,

@@ -92,9 +92,8 @@ void Assert::AreEqual(TrelmEngine::Object* expected, TrelmEngine::Object* actual
 
 void Assert::AreEqual(int32_t expected, int32_t actual)
 {
-    if (expected == actual)
-        return;
-    Fail(AssertionMessages::GetEqualityMessage(Tarnix::Box(actual), Tarnix::Box(expected), true), nullptr);
+    if (expected != actual)
+        AreEqual<int32_t>(expected, actual, nullptr);
 }
 } // namespace Assertions
 
@@ -116,6 +115,8 @@ void RegisterAssertions(Tarnix::Image* core)
         .TypeInitializer<&Assert::Cctor>()
         .Method("Fail", &Assert::Fail)
         .Method("AreEqual", RegistrationHelpers::Static<void(TrelmEngine::Object*, TrelmEngine::Object*, String*)>(&Assert::AreEqual))
-        .Method("AreEqual", RegistrationHelpers::Static<void(int32_t, int32_t)>(&Assert::AreEqual));
+        .Method("AreEqual", RegistrationHelpers::Static<void(int32_t, int32_t)>(&Assert::AreEqual))
+        .GenericMethodDefinition<void(Tarnix::Object*, Tarnix::Object*, String*)>("AreEqual")
+        .GenericMethodDefinition<void(Tarnix::Object*, Tarnix::Object*, String*, Tarnix::Object*)>("AreEqual");
 }
 } // namespace TrelmEngine

@@ -36,6 +36,7 @@
 #include "Scripts/Engine/Core/MemoryProfiler.h"
 #include "Scripts/Engine/Core/Plane.h"
 #include "Scripts/Engine/Core/PlayerLoopUpdateDelegate.h"
+#include "Scripts/Engine/Core/NativeBuffer.h"
 #include "Scripts/Engine/Core/Playables.h"
 #include "Scripts/Engine/Core/Quaternion.h"
 #include "Scripts/Engine/Core/Random.h"
@@ -124,6 +125,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);
     Playables::RegisterPlayables(coreModule);
+    Trelm::Collections::RegisterNativeBuffer(coreModule);
     RegisterTrackedReference(coreModule);
     RegisterAttributes(coreModule);
     RegisterAPIUpdating(coreModule);

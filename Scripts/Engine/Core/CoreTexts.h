@@ -11,5 +11,9 @@ inline constexpr char kStreamNotReadable[] = "The stream must be readable.";
 inline constexpr char kStreamNotSeekable[] = "The stream must be seekable.";
 inline constexpr char kStreamResultAddressParameter[] = "returnValueAddress";
 inline constexpr char kStreamResultAddressZero[] = "The address for the result must not be zero.";
+inline constexpr char kCubemapCreateFailed[] = "Failed to create cubemap because of invalid parameters.";
+inline constexpr char kCubemapArrayCreateFailed[] = "Failed to create cubemap array because of invalid parameters.";
+// An engine memory view's enumerator read before its first step or after its last.
+inline constexpr char kEnumerationOutside[] = "Enumeration has either not started or has already finished.";
 
 } // namespace TrelmEngine::CoreTexts

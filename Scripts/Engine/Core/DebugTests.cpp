@@ -8,7 +8,12 @@
 #include "Scripts/Engine/Core/Assert.h"
 #include "Scripts/Engine/EngineScriptsTestSupport.h"
 
+#include "Scripts/Engine/Core/EngineObjects.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 using TrelmEngine::Debug;
 using TrelmEngine::Logger;
@@ -211,4 +216,49 @@ TEST(DebugTests, AFailedAssertionLogsAnAssertOrRaisesWhenAskedTo)
     EXPECT_EQ("broken\ndetail", ScriptingTest::Utf8(raised->GetFullMessage()));
     EXPECT_EQ("broken", ScriptingTest::Utf8(AssertionException::New(LogText("broken"), nullptr)->GetFullMessage()));
     EXPECT_EQ(3u, logged.size());
+}
+
+namespace
+{
+// Answers from a fixed verdict and records the order it was asked in.
+struct RecordingComparer
+{
+    bool Equals(const int32_t& x, const int32_t& y) const
+    {
+        asked.push_back(std::to_string(x) + "," + std::to_string(y));
+        return verdict;
+    }
+    bool verdict;
+    mutable std::vector<std::string> asked;
+};
+} // namespace
+
+TEST(DebugTests, TypedEqualityAsksTheComparerActualFirstAndEngineObjectsTheirOwnEquality)
+{
+    using namespace TrelmEngine::Assertions;
+    LoggerState restore;
+    std::vector<std::string>& logged = FreshLoggedMessages();
+
+    RecordingComparer yes{true, {}};
+    Assert::AreEqual<int32_t>(1, 2, LogText("ignored"), &yes);
+    EXPECT_EQ((std::vector<std::string>{"2,1"}), yes.asked) << "actual, then expected";
+    EXPECT_TRUE(logged.empty());
+    RecordingComparer no{false, {}};
+    Assert::AreEqual<int32_t>(5, 6, LogText("while loading"), &no);
+    ASSERT_EQ(1u, logged.size());
+    EXPECT_EQ("1|while loading\nAssertion failure. Values are not equal.\nExpected: 6 == 5|(null)", logged[0]);
+    EXPECT_EQ(Tarnix::NullReferenceException::StaticClass(),
+              ScriptingTest::RaisedClass([] { Assert::AreEqual<int32_t>(1, 1, nullptr, static_cast<const RecordingComparer*>(nullptr)); }));
+
+    // Engine objects: a wrapper whose native object is gone equals null; the comparer is not asked.
+    auto* gone = static_cast<TrelmEngine::GameObject*>(TrelmEngine::GameObject::StaticClass()->NewObject());
+    Assert::AreEqual<TrelmEngine::GameObject*>(gone, nullptr, nullptr, static_cast<const DefaultEqualityComparer<TrelmEngine::GameObject*>*>(nullptr));
+    Assert::AreEqual<TrelmEngine::GameObject*>(nullptr, gone, nullptr);
+    EXPECT_EQ(1u, logged.size());
+
+    // Other references through the default comparer: equal strings by text.
+    Assert::AreEqual<Tarnix::String*>(LogText("same"), LogText("same"), nullptr);
+    Assert::AreEqual<Tarnix::String*>(LogText("a"), LogText("b"), nullptr);
+    ASSERT_EQ(2u, logged.size());
+    EXPECT_EQ("1|Assertion failure. Values are not equal.\nExpected: b == a|(null)", logged[1]);
 }
