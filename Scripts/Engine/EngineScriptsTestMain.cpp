@@ -66,6 +66,7 @@ void BindRecordingInternalCalls()
     BindPhysics2DRecordingCalls();
     BindPhysicsRecordingCalls();
     BindNotificationRecordingCalls();
+    BindCubemapRecordingCalls();
     AnimationTest::BindAnimationTestCalls();
 }
 } // namespace EngineScriptsTest

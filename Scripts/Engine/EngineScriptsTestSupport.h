@@ -24,4 +24,6 @@ void BindPhysics2DRecordingCalls();
 void BindPhysicsRecordingCalls();
 // The notification handles' release calls (NotificationsTests).
 void BindNotificationRecordingCalls();
+// The cube textures' and kernels' engine calls (CubemapTests).
+void BindCubemapRecordingCalls();
 } // namespace EngineScriptsTest

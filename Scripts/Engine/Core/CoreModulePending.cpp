@@ -58,8 +58,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine
     Class* classLibraryInitializer = Pending(core, "TrelmEngine", "ClassLibraryInitializer", systemObject);
     PendingMethod(classLibraryInitializer, "Init");
-    Class* computeShader = Pending(core, "TrelmEngine", "ComputeShader", engineObject);
-    PendingMethod(computeShader, "FindKernel");
     Class* cullingGroup = Pending(core, "TrelmEngine", "CullingGroup", systemObject);
     PendingMethod(cullingGroup, "SendEvents");
     Class* display = Pending(core, "TrelmEngine", "Display", systemObject);
