@@ -67,6 +67,8 @@ void BindRecordingInternalCalls()
     BindPhysicsRecordingCalls();
     BindNotificationRecordingCalls();
     BindCubemapRecordingCalls();
+    BindCullingGroupRecordingCalls();
+    BindDisplayRecordingCalls();
     AnimationTest::BindAnimationTestCalls();
 }
 } // namespace EngineScriptsTest

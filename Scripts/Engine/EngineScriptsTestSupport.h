@@ -26,4 +26,8 @@ void BindPhysicsRecordingCalls();
 void BindNotificationRecordingCalls();
 // The cube textures' and kernels' engine calls (CubemapTests).
 void BindCubemapRecordingCalls();
+// The culling group's two engine calls (CullingGroupTests).
+void BindCullingGroupRecordingCalls();
+// The display sizes and the pointer's display (DisplayTests).
+void BindDisplayRecordingCalls();
 } // namespace EngineScriptsTest

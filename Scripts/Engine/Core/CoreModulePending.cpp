@@ -58,11 +58,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     // TrelmEngine
     Class* classLibraryInitializer = Pending(core, "TrelmEngine", "ClassLibraryInitializer", systemObject);
     PendingMethod(classLibraryInitializer, "Init");
-    Class* cullingGroup = Pending(core, "TrelmEngine", "CullingGroup", systemObject);
-    PendingMethod(cullingGroup, "SendEvents");
-    Class* display = Pending(core, "TrelmEngine", "Display", systemObject);
-    PendingMethod(display, "FireDisplaysUpdated");
-    PendingMethod(display, "RecreateDisplayList");
     // TrelmEngine.Experimental.LowLevel
     Pending(core, "TrelmEngine.Experimental.LowLevel", "PlayerLoopSystemInternal", systemObject);
     // TrelmEngine.Experimental.Playables

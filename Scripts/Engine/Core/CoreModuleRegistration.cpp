@@ -18,6 +18,8 @@
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Cubemap.h"
+#include "Scripts/Engine/Core/CullingGroup.h"
+#include "Scripts/Engine/Core/Display.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Events/TrelmEventBase.h"
@@ -130,6 +132,8 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterAttributes(coreModule);
     RegisterAPIUpdating(coreModule);
     RegisterCubemap(coreModule);
+    RegisterCullingGroup(coreModule);
+    RegisterDisplay(coreModule);
     RegisterReflectionProbe(coreModule);
     RegisterMemoryProfiler(coreModule);
     RegisterManagedStreamHelpers(coreModule);
