@@ -1,4 +1,5 @@
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Guid.h"
 
 #include "Platform/Tarnix/AppDomain.h"
 #include "Platform/Tarnix/ClassBuilder.h"
@@ -98,6 +99,8 @@ void RegisterExceptions(Image* corlib)
     ClassBuilder<SynchronizationLockException>(corlib, "System.Threading", "SynchronizationLockException", kPublicClass);
     ClassBuilder<TypeInitializationException>(corlib, "System", "TypeInitializationException", kPublicClass | TypeAttributes::Sealed);
     ClassBuilder<KeyNotFoundException>(corlib, "System.Collections.Generic", "KeyNotFoundException", kPublicClass);
+    ClassBuilder<ArithmeticException>(corlib, "System", "ArithmeticException", kPublicClass);
+    ClassBuilder<OverflowException>(corlib, "System", "OverflowException", kPublicClass);
     ClassBuilder<FormatException>(corlib, "System", "FormatException", kPublicClass);
     ClassBuilder<NotSupportedException>(corlib, "System", "NotSupportedException", kPublicClass);
     ClassBuilder<TargetInvocationException>(corlib, "System.Reflection", "TargetInvocationException", kPublicClass | TypeAttributes::Sealed);
@@ -230,6 +233,7 @@ void RegisterCorlib()
     RegisterFile(corlib);
     RegisterStreams(corlib);
     RegisterStack(corlib);
+    RegisterGuid(corlib);
     RegisterCanonClasses(corlib);
 }
 } // namespace Tarnix

@@ -71,6 +71,15 @@ class KeyNotFoundException : public SystemException
 {
     TARNIX_CLASS(KeyNotFoundException, SystemException)
 };
+class ArithmeticException : public SystemException
+{
+    TARNIX_CLASS(ArithmeticException, SystemException)
+};
+// A checked conversion whose value does not fit.
+class OverflowException : public ArithmeticException
+{
+    TARNIX_CLASS(OverflowException, ArithmeticException)
+};
 // A composite format text that is malformed or names a missing argument.
 class FormatException : public SystemException
 {

@@ -38,6 +38,7 @@
 #include "Player/Export/Math/RectOffsetExport.h"
 #include "Player/Export/Physics/PhysicsExport.h"
 #include "Player/Export/Physics2D/Physics2DExport.h"
+#include "Player/Export/PlayerConnection/PlayerConnectionExport.h"
 #include "Player/Export/PlayerPrefs/PlayerPrefsExport.h"
 #include "Player/Export/Renderer/RendererExport.h"
 #include "Player/Export/Resources/ResourcesExport.h"
@@ -91,6 +92,7 @@ namespace
         &GetDebugBindings,
         &GetApplicationBindings,
         &GetScreenBindings,
+        &GetPlayerConnectionBindings,
         &GetUtilitiesBindings,
         &GetCameraBindings,
         &GetMaterialBindings,

@@ -4,6 +4,7 @@
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/StringArgument.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/DebugLines.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -54,6 +55,13 @@ namespace
                                   duration, Marshalling::BoolArgument(depthTest)});
     }
 
+    // Straight to the console: no log record, no stack trace.
+    void Bind_TrelmLogWriter_WriteStringToTrelmLogImpl(ScriptingStringPtr text)
+    {
+        Marshalling::StringArgument converted(text);
+        printf_console("%s", converted.ToCoreString().c_str());
+    }
+
     Marshalling::ScriptingBool Bind_Debug_get_isDebugBuild()
     {
         const BuildSettings* settings = GetBuildSettingsPtr();
@@ -86,6 +94,7 @@ namespace
         {"TrelmEngine.Debug::DrawLine_Injected(TrelmEngine.Vector3&,TrelmEngine.Vector3&,TrelmEngine.Color&,System.Single,System.Boolean)",
          BindingFunction(&Bind_Debug_DrawLine_Injected)},
         {"TrelmEngine.Debug::get_isDebugBuild()", BindingFunction(&Bind_Debug_get_isDebugBuild)},
+        {"TrelmEngine.TrelmLogWriter::WriteStringToTrelmLogImpl(System.String)", BindingFunction(&Bind_TrelmLogWriter_WriteStringToTrelmLogImpl)},
         {"TrelmEngine.UnhandledExceptionHandler::iOSNativeUnhandledExceptionHandler(System.String,System.String,System.String)",
          BindingFunction(&Bind_UnhandledExceptionHandler_iOSNativeUnhandledExceptionHandler)},
     };

@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/String.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Player/PlayerLoop.h"
 #include "Player/PlayerLoopSystems.h"
@@ -16,6 +17,7 @@
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/VectorTypes.h"
+#include "TestSupport/Core/ConsoleCapture.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/UnhandledExceptionHandler.h"
 
@@ -113,4 +115,16 @@ TEST(DebugExportTests, DrawnLinesAreKeptAsDrawnUntilTheFrameClearsThem)
     ASSERT_NE(nullptr, cell);
     cell();
     EXPECT_TRUE(DebugLines::GetLines().empty()) << "the next frame starts without them, whatever their duration";
+}
+
+TEST(DebugExportTests, TheLogWriterPrintsToTheConsoleWithoutARecord)
+{
+    auto* write = ExportTest::Resolve<void(ScriptingStringPtr)>("TrelmEngine.TrelmLogWriter::WriteStringToTrelmLogImpl(System.String)");
+    TestLogCapture log;
+    ConsoleCapture console;
+    write(Tarnix::String::New("half a line, 100% as written"));
+    write(nullptr);
+    write(Tarnix::String::New("\n"));
+    EXPECT_EQ("half a line, 100% as written\n", console.Text()) << "null prints nothing";
+    EXPECT_EQ(0u, log.Count());
 }

@@ -199,11 +199,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "TrelmEngine.Experimental.U2D", "SpriteBone", systemObject);
     // TrelmEngine
     Pending(core, "TrelmEngine", "FailedToLoadScriptObject", engineObject);
-    // TrelmEngine.Networking.PlayerConnection
-    Class* playerConnection = Pending(core, "TrelmEngine.Networking.PlayerConnection", "PlayerConnection", systemObject);
-    PendingMethod(playerConnection, "ConnectedCallbackInternal");
-    PendingMethod(playerConnection, "DisconnectedCallback");
-    PendingMethod(playerConnection, "MessageCallbackInternal");
     // TrelmEngine.Playables
     Pending(core, "TrelmEngine.Playables", "ScriptPlayableOutput", systemObject);
     // TrelmEngine.Rendering

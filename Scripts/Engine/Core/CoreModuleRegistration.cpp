@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Core/Cubemap.h"
 #include "Scripts/Engine/Core/CullingGroup.h"
 #include "Scripts/Engine/Core/Display.h"
+#include "Scripts/Engine/Core/PlayerConnection.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Events/TrelmEventBase.h"
@@ -134,6 +135,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterCubemap(coreModule);
     RegisterCullingGroup(coreModule);
     RegisterDisplay(coreModule);
+    RegisterPlayerConnection(coreModule);
     RegisterReflectionProbe(coreModule);
     RegisterMemoryProfiler(coreModule);
     RegisterManagedStreamHelpers(coreModule);

@@ -13,6 +13,12 @@ inline constexpr char kStreamResultAddressParameter[] = "returnValueAddress";
 inline constexpr char kStreamResultAddressZero[] = "The address for the result must not be zero.";
 inline constexpr char kCubemapCreateFailed[] = "Failed to create cubemap because of invalid parameters.";
 inline constexpr char kCubemapArrayCreateFailed[] = "Failed to create cubemap array because of invalid parameters.";
+// The player connection's refusals and its message without listeners (followed by the ID).
+inline constexpr char kPlayerConnectionEmptyMessageId[] = "Cannot use Guid.Empty as the message id.";
+inline constexpr char kPlayerConnectionMessageIdParameter[] = "messageId";
+inline constexpr char kPlayerConnectionNoSubscribers[] = "No actions found for messageId: ";
+inline constexpr char kMoreThanOneMatch[] = "Sequence contains more than one matching element";
+inline constexpr char kArithmeticOverflow[] = "Arithmetic operation resulted in an overflow.";
 // An engine memory view's enumerator read before its first step or after its last.
 inline constexpr char kEnumerationOutside[] = "Enumeration has either not started or has already finished.";
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/CoreTexts.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/SystemInfo.h"

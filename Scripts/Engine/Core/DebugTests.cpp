@@ -262,3 +262,12 @@ TEST(DebugTests, TypedEqualityAsksTheComparerActualFirstAndEngineObjectsTheirOwn
     ASSERT_EQ(2u, logged.size());
     EXPECT_EQ("1|Assertion failure. Values are not equal.\nExpected: b == a|(null)", logged[1]);
 }
+
+TEST(DebugTests, ABehavioursLogMessageIsAnOrdinaryLog)
+{
+    LoggerState restore;
+    std::vector<std::string>& logged = FreshLoggedMessages();
+    TrelmEngine::MonoBehaviour::LogMessage(LogText("from a behaviour"));
+    TrelmEngine::MonoBehaviour::LogMessage(nullptr);
+    EXPECT_EQ((std::vector<std::string>{"3|from a behaviour|(null)", "3|Null|(null)"}), logged);
+}

@@ -242,6 +242,8 @@ public:
     void StopCoroutine(Tarnix::String* methodName);
     void StopAllCoroutines();
     static bool IsObjectMonoBehaviour(Object* object);
+    // The object as an ordinary log message (Debug.Log).
+    static void LogMessage(Tarnix::Object* message);
 
     bool GetUseGUILayout();
     void SetUseGUILayout(bool value);

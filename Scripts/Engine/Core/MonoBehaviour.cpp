@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Engine/Core/Debug.h"
 
 namespace TrelmEngine
 {
@@ -111,4 +112,5 @@ int32_t NoAllocHelpers::ArrayLengthOrZero(Tarnix::Array* array)
 }
 
 Tarnix::Array* NoAllocHelpers::ExtractArrayFromList(Tarnix::Object* list) { return MonoBehaviourCalls::s_ExtractArrayFromList(list); }
+void MonoBehaviour::LogMessage(Tarnix::Object* message) { Debug::Log(message); }
 } // namespace TrelmEngine
