@@ -22,4 +22,7 @@ public:
     int32_t tilesX = 1;
     int32_t tilesY = 1;
     int32_t rowIndex = 0;
+    // The texture-coordinate channels the sheet animates, bit per channel (all of them); kept
+    // in memory only until the module's own fields are stored.
+    int32_t uvChannelMask = -1;
 };

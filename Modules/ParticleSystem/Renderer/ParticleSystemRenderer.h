@@ -7,15 +7,20 @@
 //
 //   Settings ....... stored form (version 6) with the upgrades of older versions, the checks
 //   Meshes ......... UpdateMeshList, ForgetMesh, GetMeshCount
+//   Geometry ....... UpdateVertexLayout (ParticleRendererLayout.cpp), FillGeometryConstants
+//                    (ParticleRendererConstants.cpp), the pass's draw data
 //
 // Main thread; the geometry jobs read a copy of the settings block.
 
+#include "Modules/ParticleSystem/Renderer/ParticleRendererDrawData.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
 class Mesh;
 class ParticleSystem;
+struct ParticleGeometryConstants;
+struct ParticleRenderPassContext;
 
 // One resolved mesh: the link that lists the renderer among the mesh's users and, for a strip
 // submesh, its triangles as a list of 32-bit indices (empty otherwise).
@@ -88,6 +93,17 @@ public:
     // Refreshes the renderer's bounds entry now; nothing while it is not registered.
     void UpdateRendererBoundsNow();
 
+    // --- Geometry -------------------------------------------------------------------------
+    // Rebuilds the layout when stale or forced.
+    void UpdateVertexLayout(bool force);
+    // A job's per-camera constants and its copy of the settings (the shape module's alignment
+    // to the direction turns the copy's alignment to Local).
+    void FillGeometryConstants(ParticleSystem& system, const ParticleRenderPassContext& pass, ParticleGeometryConstants& constants,
+                               ParticleRendererSettings& settings, bool shadowPass);
+    // What the last camera pass's geometry set-up left for the draw.
+    const ParticleRendererDrawData& GetDrawData() const { return m_DrawData; }
+    ParticleRendererDrawData& GetWritableDrawData() { return m_DrawData; }
+
 protected:
     ~ParticleSystemRenderer() override;
 
@@ -100,4 +116,5 @@ private:
     PPtr<Mesh> m_MeshReferences[kParticleRendererMeshCount];
     int32_t m_MaskInteraction = kParticleMaskNone;
     ParticleRendererMeshSlot m_MeshSlots[kParticleRendererMeshCount];
+    ParticleRendererDrawData m_DrawData;
 };

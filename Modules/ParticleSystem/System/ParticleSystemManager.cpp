@@ -2,8 +2,10 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/RandomSeed.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -13,6 +15,7 @@ namespace
 
 ParticleSystemManager::ParticleSystemManager(MemLabelId label)
     : playing(label)
+    , geometryFences(label)
 {
     playing.reserve(32, true);
     random.SetSeed(0);
@@ -37,6 +40,17 @@ void ParticleSystemManager::SyncAll()
             device->WaitOnCPUFence(pendingGraphicsFence);
         pendingGraphicsFence = 0;
     }
+    for (JobFence& fence : geometryFences)
+        SyncFence(fence);
+    geometryFences.clear();
+}
+
+void ParticleSystemManager::PublishGeometryFence(const JobFence& fence)
+{
+    if (fence.IsNull())
+        return;
+    geometryFences.erase(std::remove_if(geometryFences.begin(), geometryFences.end(), [](const JobFence& f) { return IsFenceDone(f); }), geometryFences.end());
+    geometryFences.push_back(fence);
 }
 
 ParticleSystemManager* GetParticleSystemManagerPtr()

@@ -1,9 +1,10 @@
 #pragma once
 // The module's one manager: the systems in the playing list (each knows its index), the device
-// fence of render work still reading last frame's particles, and the generator that draws
+// fence of render work still reading last frame's particles, the geometry jobs reading them, and the generator that draws
 // automatic seeds, seeded from system randomness. Made by ParticleSystem::InitializeClass. Main
 // thread.
 
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -19,11 +20,15 @@ public:
     ParticleSystemManager(const ParticleSystemManager&) = delete;
     ParticleSystemManager& operator=(const ParticleSystemManager&) = delete;
 
-    // Waits for the graphics fence.
+    // Waits for the graphics fence and the published geometry jobs.
     void SyncAll();
+    // A geometry job group that reads particle buffers: waited for before a system changes its
+    // particles in place. Groups already done are dropped.
+    void PublishGeometryFence(const JobFence& fence);
 
     dynamic_array<ParticleSystem*> playing;
     uint32_t pendingGraphicsFence = 0;  // the device's CPU fence; 0 none
+    dynamic_array<JobFence> geometryFences;
     Random random;
     // The transform-change bit of "gParticleSystemTRSInterest" and the hierarchy-change index
     // of "gParticleSystemHierarchyInterest"; -1 when not registered.

@@ -1,0 +1,233 @@
+#include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
+
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
+#include "Modules/ParticleSystem/Geometry/ParticleDrawOrder.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GfxDevice/GeometryJob.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+
+#include <algorithm>
+#include <new>
+
+namespace
+{
+    // Before a batch's records: where its jobs lie. The device hands the job function the
+    // records' address, which the geometry-job service reads first.
+    struct alignas(16) BatchHeader
+    {
+        ParticleSystemGeometryJob* jobs;
+        int32_t capacity;
+    };
+
+    BatchHeader& HeaderOf(void* records)
+    {
+        return *reinterpret_cast<BatchHeader*>(static_cast<uint8_t*>(records) - sizeof(BatchHeader));
+    }
+
+    size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
+
+    // Records and jobs of capacity entries after the header, one allocation of the job label.
+    DynamicGeometryJobData* AllocateBatch(int capacity)
+    {
+        const size_t recordsBytes = AlignUp(sizeof(DynamicGeometryJobData) * size_t(capacity), 16);
+        const size_t bytes = sizeof(BatchHeader) + recordsBytes + sizeof(ParticleSystemGeometryJob) * size_t(capacity);
+        uint8_t* memory = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
+        auto* records = reinterpret_cast<DynamicGeometryJobData*>(memory + sizeof(BatchHeader));
+        BatchHeader& header = *new (memory) BatchHeader{reinterpret_cast<ParticleSystemGeometryJob*>(memory + sizeof(BatchHeader) + recordsBytes), capacity};
+        for (int i = 0; i < capacity; ++i)
+        {
+            new (&records[i]) DynamicGeometryJobData();
+            new (&header.jobs[i]) ParticleSystemGeometryJob();
+        }
+        return records;
+    }
+
+    // The systems wait for the pass's jobs before they change their particles in place.
+    void PublishFence(void*, const JobFence& fence)
+    {
+        if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+            manager->PublishGeometryFence(fence);
+    }
+
+    ParticleSystem* FindSystem(ParticleSystemRenderer& renderer)
+    {
+        GameObject* gameObject = renderer.GetGameObjectPtr();
+        return gameObject != nullptr ? static_cast<ParticleSystem*>(gameObject->FindComponentByTypeIndex(ParticleSystem::GetTypeStatic())) : nullptr;
+    }
+}
+
+void ParticleGeometryScratch::Allocate(ParticleGeometryScratch& scratch, size_t count, bool needFrames, bool needOrder)
+{
+    const size_t m = AlignUp(std::max<size_t>(count, 1), 4);
+    const size_t bytes = m * (sizeof(uint32_t) + (needFrames ? sizeof(float) : 0) + (needOrder ? sizeof(ParticleSortEntry) : 0));
+    uint8_t* memory = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
+    scratch.count = AlignUp(count, 4);
+    scratch.colors = reinterpret_cast<uint32_t*>(memory);
+    memory += m * sizeof(uint32_t);
+    scratch.frames = needFrames ? reinterpret_cast<float*>(memory) : nullptr;
+    memory += needFrames ? m * sizeof(float) : 0;
+    scratch.order = needOrder ? reinterpret_cast<ParticleSortEntry*>(memory) : nullptr;
+}
+
+void ParticleGeometryScratch::Free(ParticleGeometryScratch& scratch)
+{
+    TRELM_FREE(kMemTempJobAlloc, scratch.colors);
+    scratch = ParticleGeometryScratch();
+}
+
+void WriteParticleQuadIndices(uint16_t* indices, uint32_t quadCount)
+{
+    for (uint32_t k = 0; k < quadCount; ++k)
+    {
+        const uint16_t v = uint16_t(4 * k);
+        const uint16_t quad[6] = {v, uint16_t(v + 1), uint16_t(v + 2), v, uint16_t(v + 2), uint16_t(v + 3)};
+        std::copy(quad, quad + 6, indices + 6 * size_t(k));
+    }
+}
+
+void ParticleSystemGeometryJob::Bind(ParticleSystemGeometryJob& job, ParticleSystem* system)
+{
+    job.meshCount = 0;
+    job.buffer = nullptr;
+    job.modules = nullptr;
+    if (system == nullptr)
+        return;
+    job.label = system->GetMemoryLabel();
+    job.buffer = &system->GetParticles();
+    job.modules = &system->GetModules();
+}
+
+void ParticleSystemGeometryJob::Release(ParticleSystemGeometryJob& job)
+{
+    if (job.buffer == nullptr)
+        return;
+    ParticleBuffer::Release(job.buffer);
+    job.buffer = nullptr;
+    job.modules = nullptr;
+}
+
+void ParticleSystemGeometryJob::Generate(ParticleSystemGeometryJob& job, void* vertices, void*)
+{
+    const ParticleBuffer& buffer = *job.buffer;
+    ParticleGeometryScratch scratch;
+    // Sheet positions come from the texture-sheet module's frame pass, not yet part of it: the
+    // first tile is drawn.
+    const uint16_t sort = job.settings.sortMode;
+    ParticleGeometryScratch::Allocate(scratch, buffer.GetParticleCount(), false, sort >= kParticleSortByDistance && sort <= kParticleSortYoungestInFront);
+    PrepareParticles(scratch, buffer, job.constants, job.settings);
+    GenerateBillboards(job, scratch, static_cast<uint8_t*>(vertices));
+    ParticleGeometryScratch::Free(scratch);
+}
+
+void ParticleSystemGeometryJob::Run(void* batch, unsigned index)
+{
+    const DynamicGeometryJobData& record = static_cast<DynamicGeometryJobData*>(batch)[index];
+    ParticleSystemGeometryJob& job = HeaderOf(batch).jobs[index];
+    if (record.vertices != nullptr && job.buffer != nullptr)
+        Generate(job, record.vertices, record.indices);
+    else if (record.vertices == nullptr && record.indices != nullptr)
+        WriteParticleQuadIndices(static_cast<uint16_t*>(record.indices), record.indexCount / 6);
+    Release(job);
+}
+
+void ParticleSystemGeometryJob::FreeBatch(void* batch)
+{
+    TRELM_FREE(kMemTempJobAlloc, &HeaderOf(batch));
+}
+
+void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* renderers, int count, const ParticleRenderPassContext& pass)
+{
+    if (count <= 0)
+        return;
+    DynamicGeometryJobData* records = AllocateBatch(count + 1);
+    ParticleSystemGeometryJob* jobs = HeaderOf(records).jobs;
+    dynamic_array<ParticleRendererDrawData*> drawn(kMemTempAlloc);
+    drawn.reserve(size_t(count));
+    int written = 0;
+    size_t vertexBytes = 0;
+    uint32_t largestRounded = 0;
+    uint32_t largestStride = 1;
+    for (int r = 0; r < count; ++r)
+    {
+        ParticleSystemRenderer& renderer = *renderers[r];
+        ParticleRendererDrawData& draw = renderer.GetWritableDrawData();
+        draw = ParticleRendererDrawData();
+        ParticleSystem* system = FindSystem(renderer);
+        if (system != nullptr)
+            system->SyncJobs(false);
+        const size_t n = system != nullptr ? system->GetParticles().GetParticleCount() : 0;
+        draw.particleCount = uint32_t(n);
+        if (n > 0 || renderer.GetSettings().layout.hash == 0)
+            renderer.UpdateVertexLayout(false);
+        const ParticleRendererSettings& settings = renderer.GetSettings();
+        draw.vertexStride = settings.layout.stride;
+        // Mesh particles and trails have geometry of their own; a stored mode past None draws
+        // nothing.
+        if (n == 0 || !settings.IsBillboardMode() || settings.layout.stride == 0)
+            continue;
+        ParticleSystemGeometryJob& job = jobs[written];
+        Bind(job, system);
+        renderer.FillGeometryConstants(*system, pass, job.constants, job.settings, pass.shadowCaster);
+        const uint32_t rounded = uint32_t(AlignUp(n, 4));
+        DynamicGeometryJobData& record = records[written];
+        record.vertexCount = 4 * rounded;
+        record.vertexStride = settings.layout.stride;
+        record.indexStride = sizeof(uint16_t);
+        vertexBytes = AlignUp(vertexBytes, record.vertexStride);
+        draw.vertexOffset = uint32_t(vertexBytes);
+        vertexBytes += size_t(record.vertexCount) * record.vertexStride;
+        job.buffer->AddReference();
+        largestRounded = std::max(largestRounded, rounded);
+        largestStride = std::max<uint32_t>(largestStride, record.vertexStride);
+        drawn.push_back(&draw);
+        ++written;
+    }
+    if (written == 0 || !IsGfxDeviceValid())
+    {
+        for (int i = 0; i < written; ++i)
+            Release(jobs[i]);
+        FreeBatch(records);
+        return;
+    }
+    // The shared quad indices, after every mesh's indices (none yet).
+    const uint32_t quads = std::min(largestRounded, kParticleQuadBlockQuads);
+    DynamicGeometryJobData& indexRecord = records[written];
+    indexRecord.indexCount = 6 * quads;
+    indexRecord.vertexStride = 1;
+    indexRecord.indexStride = sizeof(uint16_t);
+    for (ParticleRendererDrawData* draw : drawn)
+    {
+        draw->indexOffset = 0;
+        draw->quadBlockQuads = quads;
+    }
+    ++written;
+
+    GfxDevice& device = GetGfxDevice();
+    const DynamicBufferChunk vertices =
+        GetDynamicBufferForTopology(device, kDynamicBufferVertices, uint32_t((vertexBytes + largestStride - 1) / largestStride), largestStride);
+    const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, indexRecord.indexCount, sizeof(uint16_t));
+    const int slot = vertices.buffer != nullptr && indices.buffer != nullptr ? device.AllocateGeometryJobIndex() : -1;
+    if (slot < 0)
+    {
+        for (int i = 0; i < written; ++i)
+            Release(jobs[i]);
+        FreeBatch(records);
+        for (ParticleRendererDrawData* draw : drawn)
+            draw->quadBlockQuads = 0;
+        return;
+    }
+    device.ScheduleDynamicGeometryJob(slot, &ParticleSystemGeometryJob::Run, &ParticleSystemGeometryJob::FreeBatch, &PublishFence, records, written, &vertices,
+                                      &indices);
+    for (ParticleRendererDrawData* draw : drawn)
+    {
+        draw->geometryJob = slot;
+        draw->vertices = vertices;
+        draw->indices = indices;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The particle geometry of one camera pass: one job per particle renderer with live particles,
+// each writing its billboard quads into a range of the device's shared dynamic vertex buffer,
+// and one job writing the quad indices every billboard range draws with, all under one
+// geometry-job slot. The set-up runs on the main thread; the jobs on workers, each reading the
+// system's particles through a counted reference on its buffer.
+//
+//   ScheduleAll ....... the pass's set-up: layouts, constants, sizes, the batch
+//   Run, FreeBatch .... the job function per record and the batch's release
+//   Generate .......... order and colours (ParticleDrawOrder), then the billboards
+
+#include "Modules/ParticleSystem/Renderer/ParticleGeometryConstants.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
+#include "Runtime/Allocator/MemoryLabels.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ParticleBuffer;
+class ParticleSystem;
+class ParticleSystemModules;
+class ParticleSystemRenderer;
+
+// One entry of a draw order: the particle and its key.
+struct ParticleSortEntry
+{
+    uint32_t index;
+    float key;
+};
+
+// A job's per-particle arrays in one allocation (job label), each of the alive count rounded up
+// to 4 entries: colours, frames (texture sheets) and the draw order (sorted renderers).
+struct ParticleGeometryScratch
+{
+    uint32_t* colors = nullptr;
+    float* frames = nullptr;
+    ParticleSortEntry* order = nullptr;
+    size_t count = 0;
+
+    static void Allocate(ParticleGeometryScratch& scratch, size_t count, bool needFrames, bool needOrder);
+    static void Free(ParticleGeometryScratch& scratch);
+};
+
+// The most quads one shared index block holds: 65,536 vertices, the 16-bit limit.
+constexpr uint32_t kParticleQuadBlockQuads = 16384;
+
+// One renderer's job: its snapshot of the pass and the settings, and the system's particles.
+struct alignas(16) ParticleSystemGeometryJob
+{
+    MemLabelId label = kMemParticles;
+    ParticleGeometryConstants constants;
+    // 0: billboards.
+    int32_t meshCount = 0;
+    ParticleRendererSettings settings;
+    // One counted reference while set; null for the shared quad-index record.
+    ParticleBuffer* buffer = nullptr;
+    ParticleSystemModules* modules = nullptr;
+
+    // The system's label, buffer and modules (null without a system); no meshes.
+    static void Bind(ParticleSystemGeometryJob& job, ParticleSystem* system);
+    // Schedules the pass's geometry for the renderers' systems (renderers without a system or
+    // particles schedule nothing) and leaves each renderer's draw data.
+    static void ScheduleAll(ParticleSystemRenderer* const* renderers, int count, const ParticleRenderPassContext& pass);
+    // The job of record index of a batch: a renderer's quads, or the shared quad indices.
+    static void Run(void* batch, unsigned index);
+    // Frees a batch once all its jobs are done.
+    static void FreeBatch(void* batch);
+    // Orders and colours the particles, then writes their quads into vertices.
+    static void Generate(ParticleSystemGeometryJob& job, void* vertices, void* indices);
+    // Gives back the buffer reference; the last holder frees the buffer and its modules.
+    static void Release(ParticleSystemGeometryJob& job);
+};
+
+// Quads first .. first + count - 1 of the shared block: 4k, 4k+1, 4k+2 and 4k, 4k+2, 4k+3.
+void WriteParticleQuadIndices(uint16_t* indices, uint32_t quadCount);

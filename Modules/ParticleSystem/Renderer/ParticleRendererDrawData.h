@@ -1,0 +1,24 @@
+#pragma once
+// What a camera pass's geometry set-up leaves in a particle renderer for its draw: where its
+// vertices and indices lie in the pass's dynamic buffers and the geometry job that writes them.
+
+#include "Runtime/GfxDevice/DynamicBufferChunk.h"
+
+#include <cstdint>
+
+struct ParticleRendererDrawData
+{
+    uint32_t particleCount = 0;
+    uint16_t vertexStride = 0;
+    // 0: billboards, drawn with the shared quad indices.
+    int32_t meshCount = 0;
+    // Bytes into the pass's vertex and index chunks; a billboard renderer's indices are the
+    // shared quad block, quadBlockQuads quads long.
+    uint32_t vertexOffset = 0;
+    uint32_t indexOffset = 0;
+    uint32_t quadBlockQuads = 0;
+    // The pass's geometry-job slot; -1 when nothing was scheduled.
+    int32_t geometryJob = -1;
+    DynamicBufferChunk vertices;
+    DynamicBufferChunk indices;
+};
