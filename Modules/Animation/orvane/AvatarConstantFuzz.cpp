@@ -1,9 +1,10 @@
-// libFuzzer target: an avatar constant read from stored bytes, the plain way and the
-// type-tree-checked way, into memory of the reader's allocator. Whatever the bytes, a constant
-// that passes its check takes the root-motion node pose, its skeletons' hierarchy passes, and on
-// its human the pose-to-skeleton conversion and the IK pass, all clean. Built with TRELM_FUZZ; run
-// by tools/fuzz.
+// libFuzzer target: an avatar constant and an avatar memory read from stored bytes, the plain way
+// and the type-tree-checked way, the constant into memory of the reader's allocator. Whatever the
+// bytes, a constant that passes its check takes the root-motion node pose, its skeletons'
+// hierarchy passes, and on its human the pose-to-skeleton conversion and the IK pass, all clean;
+// the memory takes its first-evaluation update. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/Animation/orvane/AvatarConstant.h"
+#include "Modules/Animation/orvane/AvatarMemory.h"
 #include "Modules/Animation/orvane/Human.h"
 #include "Modules/Animation/orvane/HumanIK.h"
 #include "Modules/Animation/orvane/HumanPoseToSkeleton.h"
@@ -18,6 +19,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace
@@ -25,6 +27,19 @@ namespace
 using namespace orvane;
 
 TypeTree* s_Tree = nullptr;
+TypeTree* s_MemoryTree = nullptr;
+
+template<class T>
+TypeTree* BuildTree()
+{
+    TypeTree* tree = new TypeTree(kMemDefault);
+    T prototype;
+    TypeTreeBuilder builder(0, *tree, &prototype, sizeof(prototype));
+    builder.OpenField("Base", T::GetTypeString(), &prototype, 0);
+    prototype.Transfer(builder);
+    builder.CloseField();
+    return tree;
+}
 
 void ExerciseHuman(const Human& human, RuntimeBaseAllocator& allocator)
 {
@@ -67,27 +82,54 @@ void Exercise(const AvatarConstant& avatar, RuntimeBaseAllocator& allocator)
         ExerciseHuman(*human, allocator);
 }
 
-template<class Reader>
+// A T read by reader, then exercised.
+template<class T, class Reader>
 void ReadAndExercise(Reader& reader)
 {
-    memory::ChainedAllocator allocator(4096, kMemTempAlloc);
-    reader.SetUserData(static_cast<RuntimeBaseAllocator*>(&allocator));
-    AvatarConstant avatar;
-    avatar.Transfer(reader);
-    Exercise(avatar, allocator);
-    allocator.Release();
+    if constexpr (std::is_same_v<T, AvatarConstant>)
+    {
+        memory::ChainedAllocator allocator(4096, kMemTempAlloc);
+        reader.SetUserData(static_cast<RuntimeBaseAllocator*>(&allocator));
+        AvatarConstant avatar;
+        avatar.Transfer(reader);
+        Exercise(avatar, allocator);
+        allocator.Release();
+    }
+    else
+    {
+        AvatarMemory memory;
+        memory.Transfer(reader);
+        UpdateFirstEvaluation(memory, memory.m_PivotWeight);
+    }
+}
+
+// The bytes as a T through both readers.
+template<class T>
+void ReadByBothReaders(dynamic_array<uint8_t>& bytes, const TypeTree& tree)
+{
+    {
+        MemoryCacheReader source(bytes);
+        BinaryStreamRead reader(0, kMemTempAlloc);
+        reader.InitRead(source, 0, bytes.size());
+        ReadAndExercise<T>(reader);
+    }
+    {
+        MemoryCacheReader source(bytes);
+        SafeBinaryRead reader;
+        reader.Start(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc).InitRead(source, 0, bytes.size());
+        reader.OpenField("Base", T::GetTypeString(), nullptr, true);
+        ReadAndExercise<T>(reader);
+        reader.CloseField();
+        reader.End();
+    }
 }
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RegisterAvatarConstantNameConversions();
-    s_Tree = new TypeTree(kMemDefault);
-    AvatarConstant prototype;
-    TypeTreeBuilder builder(0, *s_Tree, &prototype, sizeof(prototype));
-    builder.OpenField("Base", AvatarConstant::GetTypeString(), &prototype, 0);
-    prototype.Transfer(builder);
-    builder.CloseField();
+    s_Tree = BuildTree<AvatarConstant>();
+    s_MemoryTree = BuildTree<AvatarMemory>();
     return 0;
 }
 
@@ -96,20 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
     bytes.resize_uninitialized(size);
     std::copy(data, data + size, bytes.begin());
-    {
-        MemoryCacheReader source(bytes);
-        BinaryStreamRead reader(0, kMemTempAlloc);
-        reader.InitRead(source, 0, bytes.size());
-        ReadAndExercise(reader);
-    }
-    {
-        MemoryCacheReader source(bytes);
-        SafeBinaryRead reader;
-        reader.Start(s_Tree->Root(), 0, bytes.size(), 0, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        reader.OpenField("Base", AvatarConstant::GetTypeString(), nullptr, true);
-        ReadAndExercise(reader);
-        reader.CloseField();
-        reader.End();
-    }
+    ReadByBothReaders<AvatarConstant>(bytes, *s_Tree);
+    ReadByBothReaders<AvatarMemory>(bytes, *s_MemoryTree);
     return 0;
 }

@@ -1,9 +1,10 @@
 // The avatar constant's stored form: the whole graph (skeletons, poses, the human with its hands,
 // the maps) through the stream and the type-checked reader into memory of the reader's allocator,
 // the old names of the skeleton and its pose, and the check that refuses graphs the runtime would
-// index outside.
+// index outside; the avatar memory's stored order.
 
 #include "Modules/Animation/orvane/AvatarConstant.h"
+#include "Modules/Animation/orvane/AvatarMemory.h"
 #include "Modules/Animation/orvane/BlobTransfer.h"
 #include "Modules/Animation/orvane/Hand.h"
 #include "Modules/Animation/orvane/Human.h"
@@ -178,6 +179,39 @@ TEST(AvatarConstantStoredFormTests, TheSkeletonAndItsPoseAreReadUnderTheirOldNam
     allocator.Release();
 }
 
+TEST(AvatarConstantStoredFormTests, TheAvatarMemoryRoundTripsInItsOrder)
+{
+    AvatarMemory memory;
+    memory.m_AvatarX.t = float3{ 1, 2, 3, 0 };
+    memory.m_RightFootX.q = float4{ 0, 0.6f, 0, 0.8f };
+    memory.m_Pivot = float4{ 0.5f, 0, -0.5f, 0 };
+    memory.m_PivotWeight = 0.25f;
+    memory.m_FirstEvaluation = false;
+    memory.m_PoseWritten = true;
+    Stored stored = Store(memory);
+    const char* names[] = { "m_AvatarX", "m_LeftFootX", "m_RightFootX", "m_Pivot", "m_PivotWeight", "m_FirstEvaluation", "m_PoseWritten" };
+    TypeTreeIterator field = stored.tree.Root().Children();
+    for (const char* name : names)
+    {
+        EXPECT_STREQ(name, field.Name());
+        field = field.Next();
+    }
+    for (int reader = 0; reader < 2; ++reader)
+    {
+        AvatarMemory back;
+        if (reader == 0)
+            StreamReadValue(stored, back);
+        else
+            CheckedReadValue(stored, back);
+        EXPECT_EQ(memory.m_AvatarX, back.m_AvatarX);
+        EXPECT_EQ(memory.m_RightFootX, back.m_RightFootX);
+        EXPECT_EQ(memory.m_Pivot, back.m_Pivot);
+        EXPECT_EQ(0.25f, back.m_PivotWeight);
+        EXPECT_FALSE(back.m_FirstEvaluation);
+        EXPECT_TRUE(back.m_PoseWritten);
+    }
+}
+
 TEST(AvatarConstantStoredFormTests, TheCheckRefusesGraphsTheRuntimeWouldIndexOutside)
 {
     const struct
@@ -186,7 +220,8 @@ TEST(AvatarConstantStoredFormTests, TheCheckRefusesGraphsTheRuntimeWouldIndexOut
         void (*damage)(AvatarGraph&);
     } cases[] = {
         { "parent after its child", [](AvatarGraph& g) { g.avatar.m_AvatarSkeleton->m_Node[1].m_ParentId = 2; } },
-        { "parent below -1", [](AvatarGraph& g) { g.avatar.m_AvatarSkeleton->m_Node[1].m_ParentId = -2; } },
+        { "a second root", [](AvatarGraph& g) { g.avatar.m_AvatarSkeleton->m_Node[1].m_ParentId = -1; } },
+        { "a root with a parent", [](AvatarGraph& g) { g.avatar.m_RootMotionChain->m_Node[0].m_ParentId = 0; } },
         { "axes past the array", [](AvatarGraph& g) { g.avatar.m_AvatarSkeleton->m_Node[2].m_AxesId = 1; } },
         { "a pose of another size", [](AvatarGraph& g) { g.avatar.m_AvatarDefaultPose->m_Count = 2; } },
         { "a human bone outside", [](AvatarGraph& g) { g.avatar.m_HumanConstant->m_BoneNode[kSpine] = 2; } },

@@ -114,8 +114,8 @@ uint32_t CountOf(const Skeleton* skeleton)
     return skeleton == nullptr ? 0 : skeleton->m_Count;
 }
 
-// Every parent before its child and every axes index inside the axes array, so the passes end
-// and index inside their arrays.
+// One root, node 0, every other node's parent before it and every axes index inside the axes
+// array, so the passes end and index inside their arrays.
 const char* CheckSkeleton(const Skeleton* skeleton)
 {
     if (skeleton == nullptr)
@@ -127,8 +127,8 @@ const char* CheckSkeleton(const Skeleton* skeleton)
     for (uint32_t n = 0; n < skeleton->m_Count; ++n)
     {
         const SkeletonNode& node = skeleton->m_Node[n];
-        if (node.m_ParentId < -1 || node.m_ParentId >= int32_t(n))
-            return "a skeleton node's parent does not come before it";
+        if (n == 0 ? node.m_ParentId != -1 : (node.m_ParentId < 0 || node.m_ParentId >= int32_t(n)))
+            return "a skeleton node's parent does not come before it, or a node other than the first is a root";
         if (node.m_AxesId < -1 || (node.m_AxesId >= 0 && uint32_t(node.m_AxesId) >= skeleton->m_AxesCount))
             return "a skeleton node names axes the skeleton does not have";
     }

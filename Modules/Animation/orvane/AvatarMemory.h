@@ -1,6 +1,7 @@
 #pragma once
 // The per-animator state of its avatar: the body and feet transforms, the pivot between the feet,
-// and whether an update of a non-zero delta time has happened.
+// whether an update of a non-zero delta time has happened and whether the pose was written, with
+// their stored form.
 
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 
@@ -15,6 +16,11 @@ struct alignas(16) AvatarMemory
     float m_PivotWeight = 0.5f; // from the left foot (0) to the right (1)
     bool m_FirstEvaluation = true;
     bool m_PoseWritten = false;
+
+    static const char* GetTypeString() { return "AvatarMemory"; }
+    // Every field, in this order.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(AvatarMemory) == 176);
 

@@ -316,6 +316,13 @@ TEST_F(LimbTests, AStraightLimbIsAimedAtAGoalBesideIt)
     for (uint32_t n = 0; n < 3; ++n)
         EXPECT_TRUE(Finite(m_Local->m_X[n]) && Finite(m_Global->m_X[n])) << n;
     EXPECT_LT(AngleBetween(ToFloat4(m_Global->m_X[2].t), ToFloat4(goal.t)), 1e-4f);
+
+    // A goal straight behind gives no axis to aim about: the limb stays as it is.
+    Place(0);
+    goal.t = float3{ -0.5f, 0, 0, 0 };
+    SolveTwoBoneIK(*m_Skeleton, 0, 1, 2, goal, *m_Local, *m_Global, 1);
+    for (uint32_t n = 0; n < 3; ++n)
+        EXPECT_EQ(xform().q, m_Local->m_X[n].q) << n;
 }
 
 TEST_F(LimbTests, ABentLimbReachesItsGoalByWeight)

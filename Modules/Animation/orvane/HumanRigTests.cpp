@@ -42,6 +42,22 @@ TEST(HumanRigTests, TheBodyOrientationFollowsTheRig)
     EXPECT_TRUE(SameRotation(turn, HumanComputeBodyOrientation(human, *rig.global), 1e-5f));
     human.m_DefaultBodyX.q = turn;
     EXPECT_TRUE(SameRotation(kIdentityQuaternion, HumanComputeBodyOrientation(human, *rig.global), 1e-5f));
+
+    // Leaning, turned, with the arms not above the legs: the quaternion numpy gives for the frame
+    // of those axes (normalised, eigenvector method).
+    human.m_DefaultBodyX = xform();
+    const struct
+    {
+        int32_t bone;
+        float3 position;
+    } pose[] = { { kLeftUpperLeg, { -0.1f, 0.9f, 0.05f } }, { kRightUpperLeg, { 0.12f, 0.95f, -0.02f } },
+                 { kLeftUpperArm, { -0.25f, 1.4f, 0.2f } }, { kRightUpperArm, { 0.15f, 1.5f, -0.1f } } };
+    for (const auto& row : pose)
+        rig.global->m_X[size_t(HumanRig::BoneNode(row.bone))].t = row.position;
+    const float4 numpy{ 0.01684222f, 0.26512653f, 0.06353049f, 0.96197097f };
+    const float4 q = QuaternionAlign(HumanComputeBodyOrientation(human, *rig.global), numpy);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR((&numpy.x)[i], (&q.x)[i], 2e-6f) << i;
 }
 
 TEST(HumanRigTests, TheDefaultPoseSetsTheBodyFrameReferenceAndAxes)
