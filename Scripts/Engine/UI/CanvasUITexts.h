@@ -250,5 +250,7 @@ inline constexpr const char* kFormerInputValue = "mValue";
 inline constexpr const char* kInputCaretSuffix = " Input Caret";
 inline constexpr const char* kScreenToLocalObsolete =
     "This function is no longer used. Please use RectTransformUtility.ScreenPointToLocalPointInRectangle() instead.";
+// The command of validate and execute command events that selects a field's whole value.
+inline constexpr const char* kSelectAllCommand = "SelectAll";
 inline constexpr const char* kInputRoutineReset = "An input field's caret or drag loop cannot be reset.";
 } // namespace CanvasUI

@@ -342,13 +342,18 @@ void InputField::ClampIndex(int32_t& position)
     position = std::clamp(position, 0, m_Text->GetLength());
 }
 
-Tarnix::String* InputField::GetCompositionString()
+InputSource* InputField::CurrentInputSource()
 {
-    Tarnix::String* composition = nullptr;
     EventSystem* system = EventSystem::GetCurrent();
     InputModule* module = IsAlive(system) ? system->GetActiveModule() : nullptr;
     InputSource* source = IsAlive(module) ? module->GetInputSource() : nullptr;
-    composition = IsAlive(source) ? source->GetCompositionString() : TE::Input::GetCompositionString();
+    return IsAlive(source) ? source : nullptr;
+}
+
+Tarnix::String* InputField::GetCompositionString()
+{
+    InputSource* source = CurrentInputSource();
+    Tarnix::String* composition = source != nullptr ? source->GetCompositionString() : TE::Input::GetCompositionString();
     return composition != nullptr ? composition : Tarnix::String::New("");
 }
 

@@ -5,7 +5,10 @@
 // indices clamped into the value, and the value-changed and end-edit events. The label shows
 // the part of the value around the caret; the caret and selection highlight are drawn into a
 // mesh of their own on a caret object beside the text, and the caret blinks on unscaled time.
-// Main thread.
+// Editing starts in the late update after a selection, click or submit: on a platform with an
+// on-screen keyboard the keyboard owns the typing and the late update copies its text back
+// through the validation; elsewhere key events of the engine's queue edit the value, with the
+// clipboard and drag selection. Main thread.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Delegate.h"
 #include "Scripts/Engine/Core/Color.h"
@@ -17,6 +20,9 @@
 namespace TrelmEngine
 {
 class CanvasRenderer;
+class Event;
+class WaitForRealSeconds;
+struct IntRange;
 class Coroutine;
 class Mesh;
 class TextGenerator;
@@ -25,7 +31,10 @@ class TouchScreenKeyboard;
 
 namespace CanvasUI
 {
+class InputSource;
 class Text;
+class UIEventData;
+class UIPointerEventData;
 class VertexHelper;
 
 enum class ContentType : int32_t
@@ -75,6 +84,13 @@ class OnValidateInput : public Tarnix::MulticastDelegate
 {
     TARNIX_CLASS(OnValidateInput, Tarnix::MulticastDelegate)
 };
+
+enum class EditResult : int32_t
+{
+    Continue = 0,
+    Finish = 1,
+};
+TARNIX_ENUM(EditResult)
 
 // The value and end-edit events: TrelmEvent`1<string>.
 using InputTextEvent = TrelmEngine::Events::TrelmEvent<Tarnix::Canon<0>*>;
@@ -238,6 +254,53 @@ public:
 
     static Tarnix::ArrayOf<char16_t>* GetWordSeparators();
 
+    // Activation: requested now, begun in the next late update; ended by deselection, a
+    // finishing key, the keyboard closing or a disable.
+    void ActivateInputField();
+    void ActivateNow();
+    void DeactivateInputField();
+    // The keyboard's text back through the validation, its selection, and its closing.
+    void LateUpdate();
+    void PushTextToKeyboard();
+    void SyncCaretFromKeyboard();
+    bool EditsInPlace();
+    // The range the keyboard shows for the anchor and focus: a backward selection as its
+    // forward equivalent, which is all the keyboard takes.
+    static TrelmEngine::IntRange KeyboardSelection(int32_t anchor, int32_t focus);
+
+    // Keys from the engine's event queue while selected and editing.
+    void OnUpdateSelected(UIEventData* eventData);
+    EditResult ProcessEvent(TrelmEngine::Event* event) { return HandleKey(event); }
+    EditResult HandleKey(TrelmEngine::Event* event);
+    bool IsValidChar(char16_t c);
+    // Typing and pasting, overridable: dropped when read-only, on a keyboard that does not edit
+    // in place, for surrogate halves and past 16,381 units, and by the validation.
+    virtual void AppendText(Tarnix::String* input);
+    virtual void AppendChar(char16_t input);
+    void InsertChar(char16_t c);
+    void DeleteSelection();
+    void Backspace();
+    void ForwardDelete();
+    Tarnix::String* SelectedString();
+    void SendValueChangedAndUpdateLabel();
+
+    // Pointer presses place the caret; drags select, scrolling while outside the text.
+    bool CanDrag(UIPointerEventData* eventData);
+    void OnPointerDown(UIPointerEventData* eventData) override;
+    void OnBeginDrag(UIPointerEventData* eventData);
+    void OnDrag(UIPointerEventData* eventData);
+    void OnEndDrag(UIPointerEventData* eventData);
+    // One step of the drag loop: the selection moved towards the pointer; the wait until the next.
+    TrelmEngine::WaitForRealSeconds* DragOutsideStep(UIPointerEventData* eventData);
+    void OnPointerClick(UIPointerEventData* eventData);
+    void OnSubmit(UIEventData* eventData);
+    void OnSelect(UIEventData* eventData) override;
+    void OnDeselect(UIEventData* eventData) override;
+    // From the first press until editing ends the field shows the highlighted look.
+    void ApplyState(SelectableState state, bool instant) override;
+    void OnEnable() override;
+    void OnDisable() override;
+
     Text* m_TextComponent;
     Graphic* m_Placeholder;
     ContentType m_ContentType;
@@ -275,6 +338,15 @@ public:
     float m_BlinkStartTime;
     int32_t m_DrawStart;
     int32_t m_DrawEnd;
+    bool m_ShouldActivateNextUpdate;
+    bool m_UpdateDrag;
+    bool m_DragPositionOutOfBounds;
+    TrelmEngine::Coroutine* m_DragCoroutine;
+    Tarnix::String* m_TextBeforeEdit;
+    bool m_HasDoneFocusTransition;
+    TrelmEngine::WaitForRealSeconds* m_DragWait;
+    bool m_KeyboardAllowsInPlaceEditing;
+    TrelmEngine::Event* m_ProcessingEvent;
 
     static inline Tarnix::ArrayOf<char16_t>* s_WordSeparators = nullptr;
 
@@ -284,6 +356,9 @@ private:
     char16_t ValidateNumber(Tarnix::String* text, int32_t pos, char16_t ch);
     static char16_t ValidateName(Tarnix::String* text, int32_t pos, char16_t ch);
     static char16_t ValidateEmail(Tarnix::String* text, int32_t pos, char16_t ch);
+    // The current input module's source; null without one, where the field goes without
+    // composition settings.
+    static InputSource* CurrentInputSource();
     // The cache filled with the shown string, made on first use.
     TrelmEngine::TextGenerator* InputTextCache();
     // The shown string: the value with the composition at the anchor, masked for passwords.
@@ -295,6 +370,33 @@ private:
     void CreateCaretObject();
     // The candidate window of the input method at the caret's top.
     void PlaceCompositionCursor(float x, float top);
+    // The keyboard's text, validated as typed at the end; false when a submitting line feed
+    // ended editing.
+    bool TakeKeyboardText(Tarnix::String* typed);
+    // The closed keyboard's outcome (cancelled or not), then the edit ended.
+    void EndFromKeyboard();
+    void Copy();
+    // The point in the text's rectangle under the pointer, through its press camera.
+    TrelmEngine::Vector2 LocalPointOf(UIPointerEventData* eventData);
+};
+
+// The drag loop: while the drag goes on outside the text, the selection grows towards it.
+class DragOutsideRoutine final : public Tarnix::Object
+{
+    TARNIX_CLASS(DragOutsideRoutine, Tarnix::Object)
+public:
+    static DragOutsideRoutine* New(InputField* field, UIPointerEventData* eventData);
+    Tarnix::IEnumerator* AsEnumerator() { return reinterpret_cast<Tarnix::IEnumerator*>(this); }
+
+    bool MoveNext();
+    Tarnix::Object* GetCurrent() { return m_Wait; }
+    [[noreturn]] void Reset();
+    void Dispose() { m_Done = true; }
+
+    InputField* m_Field;
+    UIPointerEventData* m_EventData;
+    Tarnix::Object* m_Wait;
+    bool m_Done;
 };
 
 // The blink loop: visible at once, then each frame the phase of the field's clock.

@@ -52,14 +52,6 @@ TE::UIVertex BlankVertex(TE::Color32 color)
     vertex.color = color;
     return vertex;
 }
-
-InputSource* CurrentInputSource()
-{
-    EventSystem* system = EventSystem::GetCurrent();
-    InputModule* module = IsAlive(system) ? system->GetActiveModule() : nullptr;
-    InputSource* source = IsAlive(module) ? module->GetInputSource() : nullptr;
-    return IsAlive(source) ? source : nullptr;
-}
 } // namespace
 
 void InputField::MarkCaretDirty()

@@ -11,13 +11,10 @@
 #include "Scripts/Engine/TextRendering/TextGenerator.h"
 #include "Scripts/Engine/TextRendering/TextRecords.h"
 #include "Scripts/Engine/UI/CanvasRebuildRegistry.h"
-#include "Scripts/Engine/UI/ControlTestFixture.h"
-#include "Scripts/Engine/UI/DefaultResourcesTestSupport.h"
-#include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTestScripts.h"
 #include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/InputFieldTestFixture.h"
 #include "Scripts/Engine/UI/LayoutElement.h"
-#include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 #include "Scripts/Engine/UIModule/CanvasRenderer.h"
@@ -34,31 +31,12 @@ namespace
 using namespace CanvasUI;
 namespace TE = TrelmEngine;
 
-class InputFieldDrawingTests : public CanvasUITest::ControlFixture
+class InputFieldDrawingTests : public CanvasUITest::InputFieldFixture
 {
 protected:
     void SetUp() override
     {
-        ControlFixture::SetUp();
-        UseTextures();
-        // Made before the default resources open: a material made after them loads their error
-        // shader, which outlives the test.
-        TE::Material* material = UIMaterial();
-        ASSERT_TRUE(m_Resources.Open());
-        TE::GameObject* events = RectObject("Events", nullptr);
-        auto* system = events->AddComponent<EventSystem>();
-        input = events->AddComponent<CanvasUITest::ScriptedInput>();
-        auto* module = events->AddComponent<StandaloneInputModule>();
-        module->SetInputSourceOverride(input);
-        system->SwitchModule(module);
-        TE::GameObject* object = Track("Field", {60.0f, 30.0f});
-        field = object->AddComponent<InputField>();
-        TE::GameObject* label = Stretched("Text", object);
-        label->AddComponent<TE::CanvasRenderer>();
-        text = label->AddComponent<Text>();
-        text->SetMaterial(material);
-        text->UseDefaultFont();
-        field->SetTextComponent(text);
+        InputFieldFixture::SetUp();
         m_Vertices = VertexHelper::New();
         m_Handle = Tarnix::GCHandle::NewStrong(m_Vertices);
     }
@@ -66,12 +44,9 @@ protected:
     {
         m_Vertices->Release();
         Tarnix::GCHandle::Free(m_Handle);
-        ControlFixture::TearDown();
-        m_Resources.Close();
+        InputFieldFixture::TearDown();
     }
 
-    static Tarnix::String* Str(const char* utf8) { return Tarnix::String::New(utf8); }
-    std::string Shown() { return Tarnix::Utf8Of(text->GetText()); }
     // The value, editing, with the caret (no selection) at the index.
     void Edit(const char* value, int32_t caret)
     {
@@ -85,14 +60,6 @@ protected:
         field->SetCaretSelectPositionInternal(focus);
         field->UpdateLabel();
     }
-    void Size(float width, float height) { Rect(field)->SetSizeDelta({width, height}); }
-    // The text's own generator after laying out what it shows, in pixels.
-    TE::TextGenerator* Generator()
-    {
-        TE::TextGenerator* generator = text->GetTextGenerator();
-        generator->Populate(text->GetText(), text->GenerationSettings(text->GetRectTransform()->GetRect().GetSize()));
-        return generator;
-    }
     std::vector<TE::Vector3> Positions()
     {
         std::vector<TE::Vector3> result;
@@ -105,13 +72,9 @@ protected:
         return result;
     }
 
-    InputField* field = nullptr;
-    Text* text = nullptr;
-    CanvasUITest::ScriptedInput* input = nullptr;
     VertexHelper* m_Vertices = nullptr;
 
 private:
-    CanvasUITest::DefaultResourcesScope m_Resources;
     uint32_t m_Handle = 0;
 };
 
@@ -200,7 +163,7 @@ TEST_F(InputFieldDrawingTests, TheLabelMasksPasswordsShowsTheCompositionAndThePl
     field->SetPlaceholder(placeholder);
 
     Edit("abc", 1);
-    Tarnix::Collector::StoreReference(&input->composition, Str("xy"));
+    Tarnix::Collector::StoreReference(&scripted->composition, Str("xy"));
     field->UpdateLabel();
     EXPECT_EQ("axybc", Shown()) << "composed at the anchor";
     EXPECT_FALSE(placeholder->GetEnabled());
@@ -211,7 +174,7 @@ TEST_F(InputFieldDrawingTests, TheLabelMasksPasswordsShowsTheCompositionAndThePl
     field->SetAsteriskChar(u'#');
     EXPECT_EQ("#####", Shown());
 
-    Tarnix::Collector::StoreReference(&input->composition, Str(""));
+    Tarnix::Collector::StoreReference(&scripted->composition, Str(""));
     field->SetText(Str(""));
     EXPECT_EQ("", Shown());
     EXPECT_TRUE(placeholder->GetEnabled());
@@ -312,7 +275,7 @@ TEST_F(InputFieldDrawingTests, TheCaretQuadSitsAtTheCursorAndTheHighlightHasARec
     field->SetCaretWidth(2);
     Edit("abc", 2);
     field->m_CaretVisible = true;
-    TE::TextGenerator* generator = Generator();
+    TE::TextGenerator* generator = Laid();
     const TE::UICharInfo at = (*generator->GetCharactersList())[2];
     const TE::UILineInfo line = (*generator->GetLinesList())[0];
     field->BuildCaretQuad(m_Vertices, {0.0f, 0.0f});
@@ -334,7 +297,7 @@ TEST_F(InputFieldDrawingTests, TheCaretQuadSitsAtTheCursorAndTheHighlightHasARec
     field->m_PreventLabelUpdate = true;
     text->SetText(Str("abcdef"));
     field->m_PreventLabelUpdate = false;
-    Generator();
+    Laid();
     field->BuildCaretQuad(m_Vertices, {0.0f, 0.0f});
     ASSERT_EQ(4, m_Vertices->GetVertexCount());
     EXPECT_EQ(text->GetRectTransform()->GetRect().GetXMax(), Positions()[0].x);
@@ -346,7 +309,7 @@ TEST_F(InputFieldDrawingTests, TheCaretQuadSitsAtTheCursorAndTheHighlightHasARec
     field->SetLineType(LineType::MultiLineNewline);
     Edit("abc\ndef\nghi", 0);
     Caret(1, 10);
-    generator = Generator();
+    generator = Laid();
     field->BuildSelectionHighlight(m_Vertices, {0.0f, 0.0f});
     const std::vector<TE::Vector3> quads = Positions();
     ASSERT_EQ(12u, quads.size());

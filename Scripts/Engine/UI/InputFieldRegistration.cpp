@@ -14,6 +14,10 @@
 #include "Scripts/Engine/UI/CanvasUITexts.h"
 #include "Scripts/Engine/UI/InputField.h"
 #include "Scripts/Engine/UI/LayoutInterfaces.h"
+#include "Scripts/Engine/UI/EventData.h"
+#include "Scripts/Engine/UI/EventReceivers.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 
@@ -32,8 +36,17 @@ void RegisterInputField(Tarnix::Image* image)
     constexpr uint32_t kNested = TypeAttributes::NestedPublic | TypeAttributes::Sealed;
     InputTextEvent::StaticClass();
     constexpr uint16_t kVirtual = MethodAttributes::Public | MethodAttributes::Virtual;
+    constexpr uint16_t kMessage = MethodAttributes::Family | MethodAttributes::Virtual;
     constexpr uint16_t kPrivateStatic = FieldAttributes::Private | FieldAttributes::Static;
-    Class* field = ClassBuilder<F>(image, kNamespace, "InputField").Interface<ICanvasRebuildElement>().Interface<ILayoutSizeSource>().Get();
+    Class* field = ClassBuilder<F>(image, kNamespace, "InputField").Interface<ICanvasRebuildElement>().Interface<ILayoutSizeSource>()
+                       .Interface<ISelectedUpdateReceiver>()
+                       .Interface<IDragBeginReceiver>()
+                       .Interface<IDragReceiver>()
+                       .Interface<IDragEndReceiver>()
+                       .Interface<IPointerClickReceiver>()
+                       .Interface<ISubmitReceiver>()
+                       .Get();
+    ClassBuilder<EditResult>(field, "EditResult", kNested);
     ClassBuilder<ContentType>(field, "ContentType", kNested);
     ClassBuilder<LineType>(field, "LineType", kNested);
     ClassBuilder<InputType>(field, "InputType", kNested);
@@ -111,6 +124,15 @@ void RegisterInputField(Tarnix::Image* image)
         .Field("m_BlinkStartTime", &F::m_BlinkStartTime, kState)
         .Field("m_DrawStart", &F::m_DrawStart, kState)
         .Field("m_DrawEnd", &F::m_DrawEnd, kState)
+        .Field("m_ShouldActivateNextUpdate", &F::m_ShouldActivateNextUpdate, kState)
+        .Field("m_UpdateDrag", &F::m_UpdateDrag, kState)
+        .Field("m_DragPositionOutOfBounds", &F::m_DragPositionOutOfBounds, kState)
+        .Field("m_DragCoroutine", &F::m_DragCoroutine, kState)
+        .Field("m_TextBeforeEdit", &F::m_TextBeforeEdit, kState)
+        .Field("m_HasDoneFocusTransition", &F::m_HasDoneFocusTransition, kState)
+        .Field("m_DragWait", &F::m_DragWait, kState)
+        .Field("m_KeyboardAllowsInPlaceEditing", &F::m_KeyboardAllowsInPlaceEditing, kState)
+        .Field("m_ProcessingEvent", &F::m_ProcessingEvent, kState)
         .StaticField("WordSeparators", &F::s_WordSeparators, kPrivateStatic)
         .Constructor<&F::Ctor>()
         .Method("get_text", &F::GetText, RH::kAccessor)
@@ -227,7 +249,45 @@ void RegisterInputField(Tarnix::Image* image)
         .Method("get_minHeight", &F::GetMinHeight, kVirtual | MethodAttributes::SpecialName)
         .Method("get_preferredHeight", &F::GetPreferredHeight, kVirtual | MethodAttributes::SpecialName)
         .Method("get_flexibleHeight", &F::GetFlexibleHeight, kVirtual | MethodAttributes::SpecialName)
-        .Method("get_priority", &F::GetLayoutPriority, kVirtual | MethodAttributes::SpecialName);
+        .Method("get_priority", &F::GetLayoutPriority, kVirtual | MethodAttributes::SpecialName)
+        .Method("ActivateInputField", &F::ActivateInputField)
+        .Method("ActivateNow", &F::ActivateNow, MethodAttributes::Private)
+        .Method("DeactivateInputField", &F::DeactivateInputField)
+        .Method("LateUpdate", &F::LateUpdate, kMessage)
+        .Method("PushTextToKeyboard", &F::PushTextToKeyboard, MethodAttributes::Private)
+        .Method("SyncCaretFromKeyboard", &F::SyncCaretFromKeyboard, MethodAttributes::Private)
+        .Method("EditsInPlace", &F::EditsInPlace, MethodAttributes::Private)
+        .Method("OnUpdateSelected", &F::OnUpdateSelected, kVirtual)
+        .Method("ProcessEvent", &F::ProcessEvent)
+        .Method("HandleKey", &F::HandleKey, MethodAttributes::Family)
+        .Method("IsValidChar", &F::IsValidChar, MethodAttributes::Family)
+        .Method("AppendText", RH::Member<F, void(String*)>(&F::AppendText), MethodAttributes::Family | MethodAttributes::Virtual)
+        .Method("AppendChar", RH::Member<F, void(char16_t)>(&F::AppendChar), MethodAttributes::Family | MethodAttributes::Virtual)
+        .Method("InsertChar", &F::InsertChar, MethodAttributes::Private)
+        .Method("DeleteSelection", &F::DeleteSelection, MethodAttributes::Private)
+        .Method("Backspace", &F::Backspace, MethodAttributes::Private)
+        .Method("ForwardDelete", &F::ForwardDelete, MethodAttributes::Private)
+        .Method("SelectedString", &F::SelectedString, MethodAttributes::Private)
+        .Method("SendValueChangedAndUpdateLabel", &F::SendValueChangedAndUpdateLabel, MethodAttributes::Private)
+        .Method("CanDrag", &F::CanDrag, MethodAttributes::Private)
+        .Method("OnPointerDown", &F::OnPointerDown, kVirtual)
+        .Method("OnBeginDrag", &F::OnBeginDrag, kVirtual)
+        .Method("OnDrag", &F::OnDrag, kVirtual)
+        .Method("OnEndDrag", &F::OnEndDrag, kVirtual)
+        .Method("OnPointerClick", &F::OnPointerClick, kVirtual)
+        .Method("OnSubmit", &F::OnSubmit, kVirtual)
+        .Method("OnSelect", &F::OnSelect, kVirtual)
+        .Method("OnDeselect", &F::OnDeselect, kVirtual)
+        .Method("ApplyState", &F::ApplyState, MethodAttributes::Family | MethodAttributes::Virtual)
+        .Method("OnEnable", &F::OnEnable, kMessage)
+        .Method("OnDisable", &F::OnDisable, kMessage);
+    using D = DragOutsideRoutine;
+    ClassBuilder<D>(image, kNamespace, "DragOutsideRoutine", TypeAttributes::NotPublic | TypeAttributes::Sealed)
+        .Field("m_Field", &D::m_Field, FieldAttributes::Private)
+        .Field("m_EventData", &D::m_EventData, FieldAttributes::Private)
+        .Field("m_Wait", &D::m_Wait, FieldAttributes::Private)
+        .Field("m_Done", &D::m_Done, FieldAttributes::Private)
+        .Enumerator();
     using B = CaretBlinkRoutine;
     ClassBuilder<B>(image, kNamespace, "CaretBlinkRoutine", TypeAttributes::NotPublic | TypeAttributes::Sealed)
         .Field("m_Field", &B::m_Field, FieldAttributes::Private)

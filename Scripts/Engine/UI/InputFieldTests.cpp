@@ -4,13 +4,13 @@
 // the character limit handed to an open keyboard.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
-#include "Runtime/Interfaces/PlatformHooks.h"
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/TouchScreenKeyboard.h"
 #include "Scripts/Engine/UI/ControlTestFixture.h"
 #include "Scripts/Engine/UI/EventSystem.h"
 #include "Scripts/Engine/UI/EventTestScripts.h"
 #include "Scripts/Engine/UI/InputField.h"
+#include "Scripts/Engine/UI/InputFieldTestFixture.h"
 #include "Scripts/Engine/UI/InputFieldTestScripts.h"
 #include "Scripts/Engine/UI/StandaloneInputModule.h"
 #include "Scripts/Engine/UI/Text.h"
@@ -27,32 +27,6 @@ namespace
 using namespace CanvasUI;
 namespace TE = TrelmEngine;
 using Strings = std::vector<std::string>;
-
-// The platform's keyboard while it lives: the limits and texts the engine hands it, in order.
-class FakeKeyboard
-{
-public:
-    FakeKeyboard() : m_Saved(GetPlatformHooks())
-    {
-        Told().clear();
-        PlatformHooks hooks = m_Saved;
-        PlatformKeyboardCalls& calls = hooks.keyboard;
-        calls.create = [](KeyboardRecord*, const char*, int32_t, bool, bool, bool, bool, const char*, int32_t) {};
-        calls.destroyParams = [](KeyboardRecord*) {};
-        calls.setText = [](const char* text) { Told().push_back(std::string("text ") + text); };
-        calls.setCharacterLimit = [](KeyboardRecord*, int32_t limit) { Told().push_back("limit " + std::to_string(limit)); };
-        SetPlatformHooks(hooks);
-    }
-    ~FakeKeyboard() { SetPlatformHooks(m_Saved); }
-    static Strings& Told()
-    {
-        static Strings s_Told;
-        return s_Told;
-    }
-
-private:
-    PlatformHooks m_Saved;
-};
 
 class InputFieldTests : public CanvasUITest::ControlFixture
 {
@@ -304,7 +278,7 @@ TEST_F(InputFieldTests, SettingsAndTheirReadings)
 {
     // A negative limit is none, and an open keyboard is told none, not the negative number; a
     // limit that stays none tells it nothing. The value set from code reaches it too.
-    FakeKeyboard platformKeyboard;
+    CanvasUITest::TestKeyboard platformKeyboard;
     TE::TouchScreenKeyboard* keyboard = TE::TouchScreenKeyboard::Open(Str(""), TE::TouchScreenKeyboardType::Default, false, false, false);
     Tarnix::Collector::StoreReference(&field->m_Keyboard, keyboard);
     field->SetCharacterLimit(10);
@@ -312,7 +286,7 @@ TEST_F(InputFieldTests, SettingsAndTheirReadings)
     EXPECT_EQ(0, field->GetCharacterLimit());
     field->SetCharacterLimit(-3);
     field->SetText(Str("typed"));
-    EXPECT_EQ((Strings{"limit 10", "limit 0", "text typed"}), FakeKeyboard::Told());
+    EXPECT_EQ((Strings{"open ", "limit 10", "limit 0", "text typed"}), platformKeyboard.told);
     field->m_Keyboard = nullptr;
     keyboard->Destroy();
 

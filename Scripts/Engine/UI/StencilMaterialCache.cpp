@@ -20,7 +20,7 @@ using Tarnix::String;
 
 namespace
 {
-Tarnix::String* Text(const char* text)
+Tarnix::String* ScriptText(const char* text)
 {
     return String::New(text);
 }
@@ -30,7 +30,7 @@ const char* MissingStencilProperty(TE::Material* material)
 {
     for (const char* name : {kStencilRefProperty, kStencilOpProperty, kStencilCompProperty, kStencilReadMaskProperty, kStencilWriteMaskProperty,
                              kColorMaskProperty})
-        if (!material->HasProperty(Text(name)))
+        if (!material->HasProperty(ScriptText(name)))
             return name;
     return nullptr;
 }
@@ -57,7 +57,7 @@ TE::Material* StencilMaterialCache::Acquire(TE::Material* baseMaterial, int32_t 
     if (const char* missing = MissingStencilProperty(baseMaterial))
     {
         const std::string text = std::string(kStencilMaterialWarning) + Tarnix::Utf8Of(baseMaterial->GetName()) + kStencilMaterialLacks + missing;
-        TE::Debug::LogWarning(Text(text.c_str()), baseMaterial);
+        TE::Debug::LogWarning(ScriptText(text.c_str()), baseMaterial);
         return baseMaterial;
     }
     Tarnix::List<StencilMaterialEntry*>* entries = Entries();
@@ -89,18 +89,18 @@ TE::Material* StencilMaterialCache::Acquire(TE::Material* baseMaterial, int32_t 
                              ", Comp:" + std::to_string(comparison) + ", WriteMask:" + std::to_string(writeMask) + ", ReadMask:" +
                              std::to_string(readMask) + ", ColorMask:" + std::to_string(colorMask) + ", AlphaClip:" + (entry->alphaClip ? "1" : "0") +
                              " (" + Tarnix::Utf8Of(baseMaterial->GetName()) + ")";
-    custom->SetName(Text(name.c_str()));
-    custom->SetFloat(Text(kStencilRefProperty), float(stencilRef));
-    custom->SetFloat(Text(kStencilOpProperty), float(operation));
-    custom->SetFloat(Text(kStencilCompProperty), float(comparison));
-    custom->SetFloat(Text(kStencilReadMaskProperty), float(readMask));
-    custom->SetFloat(Text(kStencilWriteMaskProperty), float(writeMask));
-    custom->SetFloat(Text(kColorMaskProperty), float(colorMask));
-    custom->SetFloat(Text(kAlphaClipProperty), entry->alphaClip ? 1.0f : 0.0f);
+    custom->SetName(ScriptText(name.c_str()));
+    custom->SetFloat(ScriptText(kStencilRefProperty), float(stencilRef));
+    custom->SetFloat(ScriptText(kStencilOpProperty), float(operation));
+    custom->SetFloat(ScriptText(kStencilCompProperty), float(comparison));
+    custom->SetFloat(ScriptText(kStencilReadMaskProperty), float(readMask));
+    custom->SetFloat(ScriptText(kStencilWriteMaskProperty), float(writeMask));
+    custom->SetFloat(ScriptText(kColorMaskProperty), float(colorMask));
+    custom->SetFloat(ScriptText(kAlphaClipProperty), entry->alphaClip ? 1.0f : 0.0f);
     if (entry->alphaClip)
-        custom->EnableKeyword(Text(kAlphaClipKeyword));
+        custom->EnableKeyword(ScriptText(kAlphaClipKeyword));
     else
-        custom->DisableKeyword(Text(kAlphaClipKeyword));
+        custom->DisableKeyword(ScriptText(kAlphaClipKeyword));
     entries->Add(entry);
     return custom;
 }
