@@ -78,6 +78,15 @@ void TrelmSetDisplayListChanged(bool changed)
     s_DisplayListChanged = changed;
 }
 
+int TrelmConnectedDisplayHandles(void* handles[kMaxEngineDisplays])
+{
+    int count = 0;
+    for (int slot = 0; slot < s_DisplayCount; ++slot)
+        if (s_Displays[slot].handle != nullptr)
+            handles[count++] = s_Displays[slot].handle;
+    return count;
+}
+
 void TrelmResetDisplayList()
 {
     std::fill(s_Displays, s_Displays + kMaxEngineDisplays, DisplayDevice{});

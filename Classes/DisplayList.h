@@ -29,5 +29,7 @@ bool TrelmIsDisplayResolutionQueried(int index);
 // Set by every update; DeliverIosPlatformEvents takes it.
 bool TrelmDisplayListChanged();
 void TrelmSetDisplayListChanged(bool changed);
+// The screens of the occupied slots, in slot order (the main screen first); their count.
+int TrelmConnectedDisplayHandles(void* handles[kMaxEngineDisplays]);
 // Start-up and tests: the list empty, every record zeroed.
 void TrelmResetDisplayList();

@@ -1,6 +1,8 @@
 #include "Classes/TrelmPause.h"
 
+#include "Classes/DisplayList.h"
 #include "Classes/EngineStart.h"
+#include "Runtime/Camera/DisplayScripts.h"
 #include "Platform/Foundation/NSRunLoop.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -80,6 +82,12 @@ void TrelmWillResume()
 
 void DeliverIosPlatformEvents()
 {
+    if (TrelmDisplayListChanged())
+    {
+        TrelmSetDisplayListChanged(false);
+        void* handles[kMaxEngineDisplays];
+        SendDisplaysToScripts(handles, TrelmConnectedDisplayHandles(handles));
+    }
     if (s_PauseMessagePending)
     {
         s_PauseMessagePending = false;

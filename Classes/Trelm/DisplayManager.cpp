@@ -32,6 +32,16 @@ namespace
         return s_Instance != nullptr ? s_Instance->displayCount() : 0;
     }
 
+    void SystemResolutionOf(void* display, int32_t* width, int32_t* height)
+    {
+        TrelmGetDisplaySystemResolution(static_cast<UIScreen*>(display), width, height);
+    }
+
+    void RenderingResolutionOf(void* display, int32_t* width, int32_t* height)
+    {
+        TrelmGetDisplayRenderingResolution(static_cast<UIScreen*>(display), width, height);
+    }
+
     bool DisplayListRenderingSize(int displayIndex, int* width, int* height)
     {
         const DisplayDevice* display = IPhoneGetDisplayByIndex(displayIndex);
@@ -301,6 +311,7 @@ DisplayManager* DisplayManager::Instance()
         s_Instance->init();
         SetTrelmDisplayCountSource(&InstanceDisplayCount);
         SetTrelmDisplaySizeSource(&DisplayListRenderingSize);
+        SetTrelmDisplayResolutionSources(&SystemResolutionOf, &RenderingResolutionOf);
     }
     return s_Instance;
 }
@@ -311,6 +322,7 @@ void DisplayManager::DestroyInstance()
     s_Instance = nullptr;
     SetTrelmDisplayCountSource(nullptr);
     SetTrelmDisplaySizeSource(nullptr);
+    SetTrelmDisplayResolutionSources(nullptr, nullptr);
     if (instance != nullptr)
         instance->release();
 }

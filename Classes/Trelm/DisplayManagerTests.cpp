@@ -8,6 +8,7 @@
 #include "Platform/UIKit/UIWindow.h"
 #include "Classes/DisplayList.h"
 #include "Classes/iPhoneGLES.h"
+#include "PlatformDependent/iPhonePlayer/HostDisplays.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -419,6 +420,25 @@ TEST_F(DisplayListTests, NinthScreenIsLeftOutAndTheMainScreenComesFirst)
     EXPECT_EQ(1u, DisplayManager::Instance()->displayCount());
 }
 
+// What the scripts' list is made from: the occupied slots' screens, the main one first, a freed
+// slot left out.
+TEST_F(DisplayListTests, TheConnectedHandlesSkipFreedSlots)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    UIScreen* second = UIScreen::hostConnectScreen(320, 240, 1);
+    UIScreen* third = UIScreen::hostConnectScreen(640, 480, 1);
+    void* handles[kMaxEngineDisplays] = {};
+    ASSERT_EQ(3, TrelmConnectedDisplayHandles(handles));
+    EXPECT_EQ(UIScreen::mainScreen(), handles[0]);
+    EXPECT_EQ(second, handles[1]);
+    EXPECT_EQ(third, handles[2]);
+    UIScreen::hostDisconnectScreen(second);
+    ASSERT_EQ(2, TrelmConnectedDisplayHandles(handles));
+    EXPECT_EQ(UIScreen::mainScreen(), handles[0]);
+    EXPECT_EQ(third, handles[1]);
+    UIScreen::hostDisconnectScreen(third);
+}
+
 TEST_F(DisplayListTests, AFreedSlotIsReusedByTheNextScreen)
 {
     Start(kEAGLRenderingAPIOpenGLES3);
@@ -441,6 +461,29 @@ TEST_F(DisplayListTests, AFreedSlotIsReusedByTheNextScreen)
     UIScreen::hostDisconnectScreen(third);
     UIScreen::hostDisconnectScreen(fourth);
     second->release();
+}
+
+// The engine's resolution calls by handle answer each display's surface; a null handle writes
+// nothing.
+TEST_F(DisplayListTests, ResolutionsByHandleAreTheSurfacesSizes)
+{
+    Start(kEAGLRenderingAPIOpenGLES3);
+    UIScreen* second = UIScreen::hostConnectScreen(320, 240, 1);
+    int32_t width = -1, height = -1;
+    TrelmGetDisplaySystemSize(second, &width, &height);
+    TrelmDisplaySurfaceBase* surface = DisplayManager::Instance()->display(second)->surface();
+    ASSERT_NE(nullptr, surface);
+    EXPECT_EQ(int32_t(surface->systemW), width);
+    EXPECT_EQ(int32_t(surface->systemH), height);
+    TrelmGetDisplayTargetSize(second, &width, &height);
+    EXPECT_EQ(int32_t(surface->targetW), width);
+    EXPECT_EQ(int32_t(surface->targetH), height);
+    EXPECT_EQ(320, width);
+    width = height = -1;
+    TrelmGetDisplaySystemSize(nullptr, &width, &height);
+    EXPECT_EQ(-1, width);
+    EXPECT_EQ(-1, height);
+    UIScreen::hostDisconnectScreen(second);
 }
 
 // An external display's first query makes its surface, which invalidates the display's

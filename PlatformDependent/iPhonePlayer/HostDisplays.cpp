@@ -8,6 +8,26 @@ namespace
     void (*s_FramerateChangeHandler)(int) = nullptr;
     uint64_t (*s_DisplayCountSource)() = nullptr;
     bool (*s_DisplaySizeSource)(int, int*, int*) = nullptr;
+    void (*s_SystemResolutionSource)(void*, int32_t*, int32_t*) = nullptr;
+    void (*s_RenderingResolutionSource)(void*, int32_t*, int32_t*) = nullptr;
+}
+
+void SetTrelmDisplayResolutionSources(void (*system)(void*, int32_t*, int32_t*), void (*rendering)(void*, int32_t*, int32_t*))
+{
+    s_SystemResolutionSource = system;
+    s_RenderingResolutionSource = rendering;
+}
+
+void TrelmGetDisplaySystemSize(void* display, int32_t* width, int32_t* height)
+{
+    if (s_SystemResolutionSource != nullptr)
+        s_SystemResolutionSource(display, width, height);
+}
+
+void TrelmGetDisplayTargetSize(void* display, int32_t* width, int32_t* height)
+{
+    if (s_RenderingResolutionSource != nullptr)
+        s_RenderingResolutionSource(display, width, height);
 }
 
 void SetTrelmDisplaySizeSource(bool (*source)(int displayIndex, int* width, int* height))

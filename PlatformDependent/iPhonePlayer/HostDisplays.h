@@ -14,6 +14,12 @@ void SetTrelmDisplayCountSource(uint64_t (*source)());
 // 0 .. count - 1.
 bool TrelmGetDisplayRenderingSize(int displayIndex, int* width, int* height);
 void SetTrelmDisplaySizeSource(bool (*source)(int displayIndex, int* width, int* height));
+// A display's system and rendering sizes by its handle (its screen), from the display manager;
+// nothing is written without one.
+void TrelmGetDisplaySystemSize(void* display, int32_t* width, int32_t* height);
+void TrelmGetDisplayTargetSize(void* display, int32_t* width, int32_t* height);
+void SetTrelmDisplayResolutionSources(void (*system)(void* display, int32_t* width, int32_t* height),
+                                      void (*rendering)(void* display, int32_t* width, int32_t* height));
 // Whether the display is to be rendered; false outside 0 .. count - 1.
 bool TrelmIsDisplayActive(int displayIndex);
 // Frames per second; -1 is the platform's default rate. Recorded, then given to the handler.

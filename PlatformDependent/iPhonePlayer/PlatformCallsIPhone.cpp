@@ -45,6 +45,8 @@ void InstallIPhonePlatformHooks()
     calls.displays.displayCount = &TrelmGetDisplayCount;
     calls.displays.isDisplayActive = &TrelmIsDisplayActive;
     calls.displays.renderingSize = &TrelmGetDisplayRenderingSize;
+    calls.displays.systemResolution = &TrelmGetDisplaySystemSize;
+    calls.displays.renderingResolution = &TrelmGetDisplayTargetSize;
     calls.displays.framerateChanged = &TrelmNotifyFramerateChange;
     calls.screen.width = &GetHostScreenWidth;
     calls.screen.height = &GetHostScreenHeight;

@@ -275,6 +275,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Cursor::get_lockState()",
          "TrelmEngine.Cursor::set_lockState(TrelmEngine.CursorLockMode)",
          "TrelmEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)",
+         "TrelmEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
+         "TrelmEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
      }},
     {"Runtime/Export/PlayerConnection/PlayerConnectionExport",
      {

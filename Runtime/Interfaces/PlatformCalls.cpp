@@ -34,6 +34,18 @@ bool PlatformDisplayRenderingSize(int displayIndex, int& width, int& height)
     return s_Calls.displays.renderingSize != nullptr && s_Calls.displays.renderingSize(displayIndex, &width, &height);
 }
 
+void PlatformDisplaySystemResolution(void* display, int32_t& width, int32_t& height)
+{
+    if (display != nullptr && s_Calls.displays.systemResolution != nullptr)
+        s_Calls.displays.systemResolution(display, &width, &height);
+}
+
+void PlatformDisplayRenderingResolution(void* display, int32_t& width, int32_t& height)
+{
+    if (display != nullptr && s_Calls.displays.renderingResolution != nullptr)
+        s_Calls.displays.renderingResolution(display, &width, &height);
+}
+
 void PlatformFramerateChanged(int framesPerSecond)
 {
     if (s_Calls.displays.framerateChanged != nullptr)

@@ -14,6 +14,9 @@ uint64_t PlatformDisplayCount();
 bool PlatformIsDisplayActive(int displayIndex);
 // False, nothing written, without the call or when the index names no display.
 bool PlatformDisplayRenderingSize(int displayIndex, int& width, int& height);
+// Nothing written without the call or for a null handle.
+void PlatformDisplaySystemResolution(void* display, int32_t& width, int32_t& height);
+void PlatformDisplayRenderingResolution(void* display, int32_t& width, int32_t& height);
 void PlatformFramerateChanged(int framesPerSecond);
 int PlatformScreenWidth();
 int PlatformScreenHeight();

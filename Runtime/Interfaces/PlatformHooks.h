@@ -20,6 +20,10 @@ struct PlatformDisplayCalls
     bool (*isDisplayActive)(int displayIndex) = nullptr;
     // A display's rendering size in pixels; false when the index names no display.
     bool (*renderingSize)(int displayIndex, int* width, int* height) = nullptr;
+    // A display's sizes by its handle (its screen): the system size is the screen's own, the
+    // rendering size what the engine renders at. A handle that names no display writes nothing.
+    void (*systemResolution)(void* display, int32_t* width, int32_t* height) = nullptr;
+    void (*renderingResolution)(void* display, int32_t* width, int32_t* height) = nullptr;
     // The player's target frame rate changed (-1: the platform's default rate).
     void (*framerateChanged)(int framesPerSecond) = nullptr;
 };

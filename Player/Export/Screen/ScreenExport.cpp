@@ -35,6 +35,10 @@ namespace
         return 0;
     }
 
+    // The display manager's sizes of the display's surface; a null handle writes nothing.
+    void Bind_Display_GetSystemExtImpl(void* display, int32_t* width, int32_t* height) { PlatformDisplaySystemResolution(display, *width, *height); }
+    void Bind_Display_GetRenderingExtImpl(void* display, int32_t* width, int32_t* height) { PlatformDisplayRenderingResolution(display, *width, *height); }
+
     const InternalCallBinding kScreenBindings[] = {
         {"TrelmEngine.Screen::get_width()", BindingFunction(&Bind_Screen_get_width)},
         {"TrelmEngine.Screen::get_height()", BindingFunction(&Bind_Screen_get_height)},
@@ -46,6 +50,8 @@ namespace
         {"TrelmEngine.Cursor::get_lockState()", BindingFunction(&Bind_Cursor_get_lockState)},
         {"TrelmEngine.Cursor::set_lockState(TrelmEngine.CursorLockMode)", BindingFunction(&Bind_Cursor_set_lockState)},
         {"TrelmEngine.Display::RelativeMouseAtImpl(System.Int32,System.Int32,System.Int32&,System.Int32&)", BindingFunction(&Bind_Display_RelativeMouseAtImpl)},
+        {"TrelmEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)", BindingFunction(&Bind_Display_GetSystemExtImpl)},
+        {"TrelmEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)", BindingFunction(&Bind_Display_GetRenderingExtImpl)},
     };
 
     const InternalCallBindingTable kScreenBindingTable = {"Runtime/Export/Screen/ScreenExport", kScreenBindings,
