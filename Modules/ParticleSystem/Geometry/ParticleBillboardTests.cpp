@@ -1,6 +1,7 @@
 // Billboard geometry read back from a job's vertices: camera-facing quads with pivots, deaths,
-// size limits, stretching and flips; texture-sheet tiles; the custom stream layouts against the
-// built-in one, their per-particle records and per-corner values.
+// size limits, stretching and flips; the planes of the alignments and the flat modes;
+// texture-sheet tiles; the custom stream layouts against the built-in one, their per-particle
+// records and per-corner values.
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryTestSupport.h"
 #include "Modules/ParticleSystem/Geometry/ParticleVertexStreamWriter.h"
@@ -221,4 +222,47 @@ TEST(ParticleBillboardTests, FrameStreamsFromTheSheetPosition)
     EXPECT_EQ(0.5f, values[0]) << "frame blend";
     EXPECT_EQ(5.5f, values[1]) << "frame number";
     EXPECT_FLOAT_EQ(0.1f, values[2]) << "normalised age";
+}
+
+TEST(ParticleBillboardTests, AlignmentsAndFlatQuads)
+{
+    // A camera turned a quarter turn about y: its right axis is -z, its up axis y.
+    const float half = 0.70710677f;
+    Matrix4x4f view;
+    view.SetTRInverse(Vector3f(0, 0, 0), Quaternionf(0, half, 0, half));
+    const struct Case
+    {
+        const char* what;
+        uint16_t mode;
+        int32_t alignment;
+        Vector3f position;
+        Vector3f velocity;
+        // The world axis each corner's offset from the centre has no part along.
+        int flatAxis;
+        float cornerDistance;
+    } cases[] = {
+        {"view: in the camera's plane", kParticleRenderBillboard, kParticleAlignView, Vector3f(3, 0, 0), Vector3f(0, 0, 0), 0, 0.70710677f},
+        {"world: in the xy plane", kParticleRenderBillboard, kParticleAlignWorld, Vector3f(3, 0, 0), Vector3f(0, 0, 0), 2, 0.70710677f},
+        {"facing: towards the camera's position", kParticleRenderBillboard, kParticleAlignFacing, Vector3f(0, 0, -3), Vector3f(0, 0, 0), 2, 0.70710677f},
+        {"velocity: across the direction of travel", kParticleRenderBillboard, kParticleAlignVelocity, Vector3f(3, 0, 0), Vector3f(0, 2, 0), 1, 0.70710677f},
+        {"horizontal: on the ground", kParticleRenderHorizontalBillboard, kParticleAlignView, Vector3f(3, 0, 0), Vector3f(0, 0, 0), 1, 0.5f},
+        {"vertical: upright, facing the camera", kParticleRenderVerticalBillboard, kParticleAlignView, Vector3f(3, 0, 0), Vector3f(0, 0, 0), 0, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleGeometryFixture fixture;
+        fixture.pass.viewMatrix = view;
+        fixture.renderer.SetRenderMode(c.mode);
+        fixture.renderer.GetWritableSettings().renderAlignment = c.alignment;
+        fixture.SetParticles({TestParticle{.position = c.position, .velocity = c.velocity, .rotation = 0.3f}});
+        const std::vector<Vector3f> corners = Corners(fixture.GenerateVertices(), 0);
+        for (const Vector3f& corner : corners)
+        {
+            const Vector3f offset = corner - c.position;
+            const float components[3] = {offset.x, offset.y, offset.z};
+            EXPECT_NEAR(0.0f, components[c.flatAxis], 1e-5f);
+            EXPECT_NEAR(c.cornerDistance, Length(offset), 1e-4f);
+        }
+    }
 }

@@ -1,8 +1,13 @@
 // The particle renderer component: its mesh list (compaction, unusable meshes, strips in both
 // index formats, destroyed meshes), its checks, the layout's staleness, and its stored form in
-// every transfer kind with the upgrades of older versions.
+// every transfer kind with the upgrades of older versions; culling's visibility calls.
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
@@ -455,4 +460,36 @@ TEST(ParticleSystemRendererTests, AStoredListKeepsAtMost46Ids)
     CheckedReadInto(read, stored);
     EXPECT_EQ(kept, Streams(read.GetSettings()));
     EXPECT_EQ(kParticleStreamEndOfStreams, read.GetSettings().vertexStreams[46]);
+}
+
+TEST(ParticleSystemRendererTests, CullingVisibilityPausesAndResumesTheSystem)
+{
+    const struct Case
+    {
+        const char* what;
+        int32_t cullingMode;
+        bool enabled;
+        bool pausedWhenInvisible;
+    } cases[] = {
+        {"pause", kCullingPause, true, true},
+        {"pause and catch up", kCullingPauseAndCatchup, true, true},
+        {"always simulate", kCullingAlwaysSimulate, true, false},
+        {"a renderer out of the scene", kCullingPause, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleTestScene scene;
+        ParticleSystem& system = scene.Add();
+        system.GetReadOnlyState().cullingMode = c.cullingMode;
+        system.Play(false);
+        auto& renderer = *static_cast<ParticleSystemRenderer*>(system.GetGameObject().FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()));
+        renderer.SetEnabled(c.enabled);
+        ASSERT_EQ(c.enabled, renderer.IsInScene());
+        renderer.RendererBecameInvisible();
+        EXPECT_EQ(c.pausedWhenInvisible, system.GetState().isCulled);
+        EXPECT_EQ(!c.pausedWhenInvisible, system.IsListed());
+        renderer.RendererBecameVisible();
+        EXPECT_FALSE(system.GetState().isCulled);
+    }
 }
