@@ -54,6 +54,7 @@
 #include "Scripts/Engine/UI/TouchInputModule.h"
 #include "Scripts/Engine/UI/TweenedColor.h"
 #include "Scripts/Engine/UI/TweenedFloat.h"
+#include "Scripts/Engine/UI/UiControlFactory.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
 
 void RegisterCanvasUIScripts(Tarnix::Image* image)
@@ -120,4 +121,5 @@ void RegisterCanvasUIScripts(Tarnix::Image* image)
     RegisterInputField(image);
     RegisterGraphicRaycaster(image);
     RegisterCanvasScaler(image);
+    RegisterUiControlFactory(image);
 }

@@ -253,4 +253,40 @@ inline constexpr const char* kScreenToLocalObsolete =
 // The command of validate and execute command events that selects a field's whole value.
 inline constexpr const char* kSelectAllCommand = "SelectAll";
 inline constexpr const char* kInputRoutineReset = "An input field's caret or drag loop cannot be reset.";
+// The objects UiControlFactory makes, and the texts it shows.
+inline constexpr const char* kFactoryPanel = "Panel";
+inline constexpr const char* kFactoryButton = "Button";
+// A button's label, a created text and an input field's text.
+inline constexpr const char* kFactoryText = "Text";
+// A toggle's and a dropdown's label.
+inline constexpr const char* kFactoryLabel = "Label";
+inline constexpr const char* kFactoryNewText = "New Text";
+inline constexpr const char* kFactoryImage = "Image";
+inline constexpr const char* kFactoryRawImage = "Raw Image";
+inline constexpr const char* kFactorySlider = "Slider";
+inline constexpr const char* kFactoryBackground = "Background";
+inline constexpr const char* kFactoryFillArea = "Fill Bounds";
+inline constexpr const char* kFactoryFill = "Fill";
+inline constexpr const char* kFactoryHandleArea = "Handle Bounds";
+inline constexpr const char* kFactoryHandle = "Handle";
+inline constexpr const char* kFactoryScrollbar = "Scrollbar";
+inline constexpr const char* kFactorySlidingArea = "Handle Track";
+inline constexpr const char* kFactoryToggle = "Toggle";
+inline constexpr const char* kFactoryCheckmark = "Check";
+inline constexpr const char* kFactoryInputField = "Input Field";
+inline constexpr const char* kFactoryPlaceholder = "Placeholder";
+inline constexpr const char* kFactoryPlaceholderText = "Type here...";
+inline constexpr const char* kFactoryDropdown = "Dropdown";
+inline constexpr const char* kFactoryArrow = "Arrow";
+inline constexpr const char* kFactoryTemplate = "List Template";
+inline constexpr const char* kFactoryViewport = "Viewport";
+inline constexpr const char* kFactoryContent = "Content";
+inline constexpr const char* kFactoryItem = "Row";
+inline constexpr const char* kFactoryItemBackground = "Row Background";
+inline constexpr const char* kFactoryItemCheckmark = "Row Check";
+inline constexpr const char* kFactoryItemLabel = "Row Label";
+inline constexpr const char* kFactoryOptions[] = {"First", "Second", "Third"};
+inline constexpr const char* kFactoryScrollView = "Scroll View";
+inline constexpr const char* kFactoryHorizontalBar = "Horizontal Bar";
+inline constexpr const char* kFactoryVerticalBar = "Vertical Bar";
 } // namespace CanvasUI
