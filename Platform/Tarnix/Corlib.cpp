@@ -213,6 +213,7 @@ void RegisterCorlib()
         .AbstractMethod<Object*()>("get_Current")
         .AbstractMethod<void()>("Reset");
     ClassBuilder<IDisposable>(corlib, "System", "IDisposable", TypeAttributes::Public).AbstractMethod<void()>("Dispose");
+    ClassBuilder<IEnumerable>(corlib, "System.Collections", "IEnumerable", TypeAttributes::Public).AbstractMethod<Object*()>("GetEnumerator");
     ClassBuilder<IList>(corlib, "System.Collections", "IList", TypeAttributes::Public);
     ClassBuilder<IDictionary>(corlib, "System.Collections", "IDictionary", TypeAttributes::Public);
     ClassBuilder<Hashtable>(corlib, "System.Collections", "Hashtable", kPublicClass);

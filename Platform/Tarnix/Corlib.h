@@ -37,6 +37,12 @@ struct IDisposable
     TARNIX_INTERFACE(IDisposable)
 };
 
+// Collections whose GetEnumerator answers an IEnumerator.
+struct IEnumerable
+{
+    TARNIX_INTERFACE(IEnumerable)
+};
+
 struct IList
 {
     TARNIX_INTERFACE(IList)

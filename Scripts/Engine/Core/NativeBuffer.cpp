@@ -45,7 +45,8 @@ Tarnix::Class* NativeBuffer<T>::StaticClass()
         ClassBuilder<NativeBuffer>::Extend(view)
             .Method("get_Length", &NativeBuffer::GetLength, kAccessor)
             .Method("Equals", &NativeBuffer::Equals, kOverride)
-            .Method("GetEnumerator", &NativeBuffer::GetEnumerator);
+            .Method("GetEnumerator", &NativeBuffer::GetEnumerator)
+            .template Interface<IEnumerable>();
         return view;
     }();
     return s_Class;

@@ -5,7 +5,10 @@
 
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/Invocation.h"
+#include "Platform/Tarnix/Method.h"
 #include "Scripts/Engine/Animation/AnimationTestSupport.h"
 #include "Scripts/Engine/Core/Plane.h"
 #include "Scripts/Engine/Core/Playables.h"
@@ -68,6 +71,15 @@ TEST(NativeBufferTests, TheEnumeratorStartsBeforeTheFirstElementAndBoxesEach)
     auto& enumerator = Tarnix::UnboxAs<NativeBuffer<TrelmEngine::Plane>::Enumerator>(boxed);
     EXPECT_EQ(-1, enumerator.m_Index);
     EXPECT_NE(nullptr, ScriptingTest::RaisedAs<Tarnix::InvalidOperationException>([&] { enumerator.GetCurrent(); })) << "not advanced yet";
+
+    // Through the enumerable interface, as a script's loop asks.
+    const Tarnix::Method* getEnumerator = Tarnix::IEnumerable::StaticClass()->FindOwnMethod("GetEnumerator", 0);
+    ASSERT_NE(nullptr, getEnumerator);
+    Tarnix::Object* viewBox = Tarnix::Box(view);
+    Tarnix::Object* viaInterface = Tarnix::Invoke(getEnumerator, viewBox, nullptr, nullptr);
+    ASSERT_NE(nullptr, viaInterface);
+    EXPECT_EQ(boxed->GetClass(), viaInterface->GetClass());
+    EXPECT_EQ(-1, Tarnix::UnboxAs<NativeBuffer<TrelmEngine::Plane>::Enumerator>(viaInterface).m_Index);
 
     std::vector<float> distances;
     while (enumerator.MoveNext())
