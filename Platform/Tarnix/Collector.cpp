@@ -7,12 +7,26 @@
 
 #include <atomic>
 #include <cstring>
+#include <new>
 
 namespace Tarnix
 {
 void Collector::StoreReference(void* slot, Object* value)
 {
     GC_ptr_store_and_dirty(slot, value);
+}
+
+void* ScannedByCollector::operator new(size_t bytes)
+{
+    void* memory = GC_MALLOC_UNCOLLECTABLE(bytes);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return memory;
+}
+
+void ScannedByCollector::operator delete(void* memory) noexcept
+{
+    GC_FREE(memory);
 }
 
 void Collector::Collect()

@@ -74,4 +74,15 @@ public:
     static void UnregisterCurrentThread();
     static bool IsCurrentThreadRegistered();
 };
+
+// A base for C++ objects made with new whose members hold script objects (test fixtures, which
+// the test framework allocates on the malloc heap the collector does not scan): their memory is
+// a root, never collected, freed by delete. Containers they own keep their elements in malloc
+// memory, which is still not scanned.
+class ScannedByCollector
+{
+public:
+    static void* operator new(size_t bytes);
+    static void operator delete(void* memory) noexcept;
+};
 } // namespace Tarnix

@@ -76,6 +76,34 @@ TEST(CollectorTests, RegisteredThreadStackKeepsItsObjects)
     GCHandle::Free(weak);
 }
 
+struct Holder : ScannedByCollector
+{
+    List<String*>* names = nullptr;
+};
+
+// The list reaches the holder only, not this thread's stack.
+__attribute__((noinline)) uint32_t FillHolder(Holder& holder)
+{
+    Collector::Store(&holder.names, List<String*>::New());
+    for (int i = 0; i < 100; ++i)
+        holder.names->Add(String::New(("held " + std::to_string(i)).c_str()));
+    return GCHandle::NewWeak(holder.names);
+}
+
+TEST(CollectorTests, AnObjectMadeWithNewScannedByTheCollectorKeepsWhatItHolds)
+{
+    auto* holder = new Holder;
+    const uint32_t weak = FillHolder(*holder);
+    MakeGarbage();
+    TarnixTest::CollectFully();
+    MakeGarbage();
+    TarnixTest::CollectFully();
+    EXPECT_NE(GCHandle::GetTarget(weak), nullptr);
+    EXPECT_EQ("held 99", TarnixTest::ToUtf8((*holder->names)[99]));
+    delete holder;
+    GCHandle::Free(weak);
+}
+
 TEST(CollectorTests, HeapFigures)
 {
     EXPECT_GT(Collector::GetHeapSize(), 0u);

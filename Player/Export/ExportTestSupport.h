@@ -2,6 +2,7 @@
 // The binding tests' shared pieces: a behaviour script class and a handle-backed class of their
 // own in the game image, the managers the calls reach, and the raise a call makes.
 
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/Object.h"
 #include "Runtime/GameCode/ManualClock.h"
@@ -179,7 +180,7 @@ struct RowsOfType
 ZeroArgumentCall FindZeroArgumentCall(const std::vector<RowsOfType>& groups, const char* signature);
 
 // The tag and delayed-call managers; game objects made through it are destroyed at the end.
-class Fixture : public ::testing::Test
+class Fixture : public ::testing::Test, public Tarnix::ScannedByCollector
 {
 protected:
     void SetUp() override;

@@ -6,6 +6,7 @@
 // GUI passes, and the log captured. Frame() runs the player loop's script phases in the player's
 // order: time, delayed start calls, Update, coroutines and invokes, LateUpdate, a GUI pass. Every
 // game object left at the end is destroyed.
+#include "Platform/Tarnix/Collector.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
@@ -45,7 +46,7 @@ void RegisterTestScripts(Tarnix::Image* game);
 
 constexpr double kDefaultFrame = 1.0 / 30.0;
 
-class GameFixture : public ::testing::Test
+class GameFixture : public ::testing::Test, public Tarnix::ScannedByCollector
 {
 protected:
     void SetUp() override;

@@ -2,6 +2,7 @@
 // The fixture of the script kits' tests outside a scene: a manual clock as the time source, the
 // managers the script API reaches, the log captured, and the game objects and assets the test
 // makes destroyed at the end (game objects first: their components may hold the assets).
+#include "Platform/Tarnix/Collector.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
@@ -18,7 +19,7 @@ class TagManager;
 
 namespace ScriptKitTest
 {
-class ScriptKitFixture : public ::testing::Test
+class ScriptKitFixture : public ::testing::Test, public Tarnix::ScannedByCollector
 {
 protected:
     void SetUp() override;

@@ -4,6 +4,7 @@
 // messages have each signature case. MonoTest::Fixture starts a script manager over them.
 
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
@@ -277,7 +278,7 @@ namespace MonoTest
 {
 
 // A started script manager over the test assemblies (core module, the game image).
-struct Fixture : ::testing::Test
+struct Fixture : ::testing::Test, Tarnix::ScannedByCollector
 {
     void SetUp() override;
     void TearDown() override;
