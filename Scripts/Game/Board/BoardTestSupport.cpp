@@ -3,7 +3,6 @@
 #include "Modules/Grid/Public/Grid.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -115,7 +114,6 @@ void BoardFixture::SetUp()
     piecePrefab->AddComponent<RecordingLook>();
 
     bottle = Game::Bottle::New();
-    m_BottleHandle = Tarnix::GCHandle::NewStrong(bottle);
     ASSERT_TRUE(bottle->Setup(10, 22, 4, 2));
 
     Game::BoardLinks& links = Game::GetBoardLinks();
@@ -139,8 +137,6 @@ void BoardFixture::TearDown()
     Game::ScoreKeeper::Reset();
     Game::OnlineRoomState::Reset();
     SaveFixture::TearDown();
-    if (m_BottleHandle != 0)
-        Tarnix::GCHandle::Free(m_BottleHandle);
 }
 
 void BoardFixture::Tick(int count)

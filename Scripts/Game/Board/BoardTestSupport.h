@@ -101,10 +101,6 @@ protected:
     Pooling::SpawnPool* effects = nullptr;
     Game::Bottle* bottle = nullptr;
     std::vector<std::string> linked;
-
-private:
-    // The fixture's memory is not scanned: a handle keeps the bottle it made.
-    uint32_t m_BottleHandle = 0;
 };
 
 // A 1.0 s wait on frames of 0.04 s ends in the 25th frame after it began.
