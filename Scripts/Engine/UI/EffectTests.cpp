@@ -1,7 +1,6 @@
 // The raw image and the mesh effects over real canvases and textures: the raw image's UVs from
 // its UV rectangle and its native size, the shadow's and the outline's copies with their colours
 // and order, the effect distance's bounds and dirtying, and the positions written into uv1.
-#include "Platform/Tarnix/GCHandle.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -34,13 +33,11 @@ protected:
         GraphicFixture::SetUp();
         UseTextures();
         m_Vertices = VertexHelper::New();
-        m_VerticesHandle = Tarnix::GCHandle::NewStrong(m_Vertices);
     }
 
     void TearDown() override
     {
         m_Vertices->Release();
-        Tarnix::GCHandle::Free(m_VerticesHandle);
         GraphicFixture::TearDown();
     }
 
@@ -79,9 +76,7 @@ protected:
         return graphic->GetGameObject()->AddComponent<Effect>();
     }
 
-    // The fixture's memory is not scanned: a handle keeps the builder alive.
     VertexHelper* m_Vertices = nullptr;
-    uint32_t m_VerticesHandle = Tarnix::GCHandle::kNone;
 };
 
 TEST_F(EffectTests, ARawImageShowsItsUVRectOfTheTexture)

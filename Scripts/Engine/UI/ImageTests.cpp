@@ -5,7 +5,6 @@
 // reference, setters and the checks after loading, and the images waiting for an atlas.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Sprite.h"
 #include "Scripts/Engine/Core/SpriteAtlas.h"
@@ -45,10 +44,7 @@ protected:
     {
         Image::TrackedImages()->Clear();
         if (m_Vertices != nullptr)
-        {
             m_Vertices->Release();
-            Tarnix::GCHandle::Free(m_VerticesHandle);
-        }
         GraphicFixture::TearDown();
     }
 
@@ -79,10 +75,7 @@ protected:
     std::vector<TE::UIVertex> Mesh(Image* image)
     {
         if (m_Vertices == nullptr)
-        {
             m_Vertices = VertexHelper::New();
-            m_VerticesHandle = Tarnix::GCHandle::NewStrong(m_Vertices);
-        }
         image->OnPopulateMesh(m_Vertices);
         std::vector<TE::UIVertex> result(m_Vertices->GetVertexCount());
         for (int32_t i = 0; i < m_Vertices->GetVertexCount(); ++i)
@@ -93,9 +86,7 @@ protected:
     int32_t IndexCount() const { return m_Vertices->GetIndexCount(); }
 
     TE::Canvas* m_Canvas = nullptr;
-    // The fixture's memory is not scanned: a handle keeps the builder alive.
     VertexHelper* m_Vertices = nullptr;
-    uint32_t m_VerticesHandle = Tarnix::GCHandle::kNone;
 };
 
 // The distinct positions of a mesh to a thousandth, sorted.

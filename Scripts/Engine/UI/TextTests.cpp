@@ -4,7 +4,6 @@
 // reaching tracked texts only, the preferred sizes against the generator's extents, best fit and
 // a bitmap font's pixels per unit.
 #include "Modules/UI/Canvas.h"
-#include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Transform.h"
@@ -47,17 +46,13 @@ protected:
         GraphicFixture::SetUp();
         UseTextures();
         m_Material = UIMaterial();
-        m_Handles.push_back(Tarnix::GCHandle::NewStrong(m_Material));
         ASSERT_TRUE(m_Resources.Open());
         m_Vertices = VertexHelper::New();
-        m_Handles.push_back(Tarnix::GCHandle::NewStrong(m_Vertices));
     }
 
     void TearDown() override
     {
         m_Vertices->Release();
-        for (uint32_t handle : m_Handles)
-            Tarnix::GCHandle::Free(handle);
         GraphicFixture::TearDown();
         m_Resources.Close();
     }
@@ -90,10 +85,8 @@ protected:
     }
 
     CanvasUITest::DefaultResourcesScope m_Resources;
-    // The fixture's memory is not scanned: handles keep the builder and the material alive.
     VertexHelper* m_Vertices = nullptr;
     TE::Material* m_Material = nullptr;
-    std::vector<uint32_t> m_Handles;
 };
 
 TEST_F(TextTests, TheDefaultFontIsTheBuiltInDynamicArial)
