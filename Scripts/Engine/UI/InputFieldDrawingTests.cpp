@@ -3,7 +3,6 @@
 // the composition, word and line moves against the generator's cursor positions, the caret quad
 // and the highlight's rectangles per line, the caret object, and the blink on the test clock.
 #include "Platform/Tarnix/Collector.h"
-#include "Platform/Tarnix/GCHandle.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Mesh.h"
@@ -38,12 +37,10 @@ protected:
     {
         InputFieldFixture::SetUp();
         m_Vertices = VertexHelper::New();
-        m_Handle = Tarnix::GCHandle::NewStrong(m_Vertices);
     }
     void TearDown() override
     {
         m_Vertices->Release();
-        Tarnix::GCHandle::Free(m_Handle);
         InputFieldFixture::TearDown();
     }
 
@@ -73,9 +70,6 @@ protected:
     }
 
     VertexHelper* m_Vertices = nullptr;
-
-private:
-    uint32_t m_Handle = 0;
 };
 
 TEST_F(InputFieldDrawingTests, ASingleLineFieldScrollsByCharactersToKeepTheCaretInView)
