@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+class RuntimeBaseAllocator;
+
 namespace orvane
 {
 struct Human;
@@ -42,6 +44,18 @@ struct alignas(16) AvatarConstant
     void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(AvatarConstant) == 176);
+
+// Holds the given records (each may be null; the constant owns them afterwards). A human over a
+// skeleton gets the node maps both ways; a generic avatar with a root-motion node the chain's map
+// into the skeleton. Null when an allocation fails (the given records are then still the
+// caller's).
+AvatarConstant* CreateAvatarConstant(Skeleton* skeleton, SkeletonPose* skeletonPose, SkeletonPose* defaultPose, Human* human,
+                                     Skeleton* rootMotionChain, int32_t rootMotionNodeIndex, const xform& rootMotionNodeX,
+                                     RuntimeBaseAllocator& allocator);
+// Nothing but the identity root motion transform: an animator without a usable avatar.
+AvatarConstant* CreateEmptyAvatarConstant(RuntimeBaseAllocator& allocator);
+// Every record the constant holds, then the constant; null accepted.
+void DestroyAvatarConstant(AvatarConstant* constant, RuntimeBaseAllocator& allocator);
 
 // "m_Skeleton" and "m_SkeletonPose" read as the skeleton and its pose.
 void RegisterAvatarConstantNameConversions();
