@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
+#include "Modules/ParticleSystem/Geometry/ParticleBufferPool.h"
 #include "Modules/ParticleSystem/Geometry/ParticleDrawOrder.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
@@ -53,6 +54,20 @@ namespace
     {
         if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
             manager->PublishGeometryFence(fence);
+    }
+
+    // A whole pool buffer for the pass's bytes of the kind, else a range of the calling thread's
+    // shared dynamic buffer.
+    DynamicBufferChunk TakeBuffer(GfxDevice& device, uint32_t kind, size_t bytes, uint32_t count, uint32_t elementSize)
+    {
+        const GeometryBufferHandle pooled = bytes <= UINT32_MAX ? GetParticleBufferPool().Acquire(device, kind, uint32_t(bytes)) : GeometryBufferHandle();
+        if (pooled.valid == 0)
+            return GetDynamicBufferForTopology(device, kind, count, elementSize);
+        DynamicBufferChunk chunk;
+        chunk.buffer = pooled.buffer;
+        chunk.isStandalone = 1;
+        chunk.kind = kind;
+        return chunk;
     }
 
     ParticleSystem* FindSystem(ParticleSystemRenderer& renderer)
@@ -210,8 +225,9 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
 
     GfxDevice& device = GetGfxDevice();
     const DynamicBufferChunk vertices =
-        GetDynamicBufferForTopology(device, kDynamicBufferVertices, uint32_t((vertexBytes + largestStride - 1) / largestStride), largestStride);
-    const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, indexRecord.indexCount, sizeof(uint16_t));
+        TakeBuffer(device, kDynamicBufferVertices, vertexBytes, uint32_t((vertexBytes + largestStride - 1) / largestStride), largestStride);
+    const DynamicBufferChunk indices =
+        TakeBuffer(device, kDynamicBufferIndices, size_t(indexRecord.indexCount) * sizeof(uint16_t), indexRecord.indexCount, sizeof(uint16_t));
     const int slot = vertices.buffer != nullptr && indices.buffer != nullptr ? device.AllocateGeometryJobIndex() : -1;
     if (slot < 0)
     {

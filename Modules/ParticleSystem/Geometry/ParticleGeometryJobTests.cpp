@@ -4,6 +4,7 @@
 // particles; a system destroyed while its job runs.
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryTestSupport.h"
+#include "Modules/ParticleSystem/Geometry/ParticleBufferPool.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
@@ -167,4 +168,33 @@ TEST_F(ParticleGeometryJobTests, ADestroyedSystemWaitsForItsJobsAndAJobOutlivesI
     ParticleSystemGeometryJob::Generate(job, vertices.data(), nullptr);
     ParticleSystemGeometryJob::Release(job);
     EXPECT_EQ(nullptr, job.buffer);
+}
+
+TEST_F(ParticleGeometryJobTests, APassInsideAFrameWritesIntoThePoolsBuffers)
+{
+    TestWatchdog watchdog("particle geometry jobs");
+    ParticleBufferPool& pool = GetParticleBufferPool();
+    auto five = System(5);
+    const std::vector<uint8_t> expected = five->Generate();
+    ParticleSystemRenderer* renderers[1] = {&five->renderer};
+    // The first pass of a frame makes the pool and falls back to the shared buffers; after the
+    // frame's end the pool's mapped buffers serve.
+    m_Device.BeginFrame();
+    ParticleSystemGeometryJob::ScheduleAll(renderers, 1, five->pass);
+    End(five->renderer.GetWritableDrawData());
+    EXPECT_EQ(0, five->renderer.GetDrawData().vertices.isStandalone);
+    m_Device.EndFrame();
+    m_Device.RunFrameCallbacks();
+    m_Device.BeginFrame();
+    ParticleSystemGeometryJob::ScheduleAll(renderers, 1, five->pass);
+    ParticleRendererDrawData& draw = five->renderer.GetWritableDrawData();
+    EXPECT_EQ(pool.GetSlot(ParticleBufferPool::kVertexKind, 0).buffer, draw.vertices.buffer);
+    EXPECT_EQ(pool.GetSlot(ParticleBufferPool::kIndexKind, 0).buffer, draw.indices.buffer);
+    EXPECT_EQ(1, draw.vertices.isStandalone);
+    End(draw);
+    EXPECT_EQ(expected, Written(draw, expected.size()));
+    EXPECT_EQ(QuadIndices(8), Indices(draw));
+    m_Device.EndFrame();
+    pool.Shutdown();
+    EXPECT_EQ(0u, pool.GetSlotCount(ParticleBufferPool::kVertexKind));
 }

@@ -493,3 +493,23 @@ TEST(ParticleSystemRendererTests, CullingVisibilityPausesAndResumesTheSystem)
         EXPECT_FALSE(system.GetState().isCulled);
     }
 }
+
+TEST(ParticleSystemRendererTests, TheSystemShowsItsRendererWhilePlayingOrHoldingParticles)
+{
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    auto& renderer = *static_cast<ParticleSystemRenderer*>(system.GetGameObject().FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()));
+    system.Stop(false);
+    EXPECT_FALSE(renderer.IsInScene()) << "stopped without particles";
+    EXPECT_FALSE(system.HasTransformInterest());
+    system.Play(false);
+    EXPECT_TRUE(renderer.IsInScene());
+    EXPECT_TRUE(system.HasTransformInterest());
+    // A stop that keeps its particles keeps them drawn.
+    system.Emit(3);
+    system.Stop(true);
+    EXPECT_TRUE(renderer.IsInScene());
+    system.Stop(false);
+    EXPECT_FALSE(renderer.IsInScene());
+    EXPECT_FALSE(system.HasTransformInterest());
+}

@@ -290,7 +290,7 @@ void ParticleSystem::Play(bool resetSeeds)
     state.emissionStopped = false;
     state.firstUpdate = true;
     UpdateTransformFrame();
-    SetTransformInterest(true);
+    SetVisibleToRenderer(true);
     if (!state.isCulled)
         AddToManager();
     else
@@ -309,7 +309,20 @@ void ParticleSystem::StopEmitting(bool keepParticles, double now)
     m_State->emissionStopped = true;
     m_State->stopTime = now;
     if (!keepParticles || m_Particles->GetParticleCount() == 0)
+    {
         ResetParticles();
+        SetVisibleToRenderer(false);
+    }
+}
+
+void ParticleSystem::SetVisibleToRenderer(bool hasParticles)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    Component* renderer = gameObject != nullptr ? gameObject->FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()) : nullptr;
+    if (renderer != nullptr)
+        static_cast<ParticleSystemRenderer*>(renderer)->SetVisibleBySystem(hasParticles, this);
+    else
+        SetTransformInterest(hasParticles);
 }
 
 void ParticleSystem::EnsurePlaying()

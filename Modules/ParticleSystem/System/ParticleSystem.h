@@ -131,6 +131,9 @@ public:
     // Interest in the transform's position, rotation and scale changes and in its hierarchy's
     // child changes; nothing when it already matches.
     void SetTransformInterest(bool on);
+    // The renderer's has-something-to-draw condition (bounds first) and the transform interest:
+    // on when the system starts, off when it stops without particles.
+    void SetVisibleToRenderer(bool hasParticles);
     bool HasTransformInterest() const { return m_TransformInterest; }
     // The change bit the renderer tests (0 before the class is initialised).
     static uint64_t GetTransformChangeMask();

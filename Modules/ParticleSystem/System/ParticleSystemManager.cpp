@@ -40,6 +40,11 @@ void ParticleSystemManager::SyncAll()
             device->WaitOnCPUFence(pendingGraphicsFence);
         pendingGraphicsFence = 0;
     }
+    SyncGeometryJobs();
+}
+
+void ParticleSystemManager::SyncGeometryJobs()
+{
     for (JobFence& fence : geometryFences)
         SyncFence(fence);
     geometryFences.clear();

@@ -22,6 +22,8 @@ public:
 
     // Waits for the graphics fence and the published geometry jobs.
     void SyncAll();
+    // Waits for the published geometry jobs only.
+    void SyncGeometryJobs();
     // A geometry job group that reads particle buffers: waited for before a system changes its
     // particles in place. Groups already done are dropped.
     void PublishGeometryFence(const JobFence& fence);

@@ -170,7 +170,7 @@ void ParticleSystem::EndLife()
 {
     m_State->playState = kPlayStateStopped;
     RemoveFromManager();
-    SetTransformInterest(false);
+    SetVisibleToRenderer(false);
     const int32_t action = m_ReadOnlyState->stopAction;
     if (action == kStopActionNone || !IsWorldPlaying())
         return;
