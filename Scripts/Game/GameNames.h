@@ -452,6 +452,9 @@ inline constexpr char kUIEventLoggerClass[] = "UIEventLogger";
 inline constexpr char kCanvasTextDrawerClass[] = "CanvasTextDrawer";
 // The canvas-button canvas scene's behaviour.
 inline constexpr char kTapCounterClass[] = "TapCounter";
+// The canvas-input canvas scene's behaviour and its end-edit listener.
+inline constexpr char kEchoFieldClass[] = "EchoField";
+inline constexpr char kEchoFieldEcho[] = "Echo";
 inline constexpr char kTriggerTinterClass[] = "TriggerTinter";
 inline constexpr char kKinematicMoverClass[] = "KinematicMover";
 // The game-center kit scene's behaviour.

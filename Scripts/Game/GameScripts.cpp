@@ -28,6 +28,7 @@
 #include "Scripts/Game/CanvasTextDrawer.h"
 #include "Scripts/Game/SceneFaderProbe.h"
 #include "Scripts/Game/TapCounter.h"
+#include "Scripts/Game/EchoField.h"
 #include "Scripts/Game/WidgetArranger.h"
 #include "Scripts/Game/WidgetEventPrinter.h"
 #include "Scripts/Game/GameCenterCaller.h"
@@ -70,6 +71,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterCanvasTextDrawer(game);
     Game::RegisterSceneFaderProbe(game);
     Game::RegisterTapCounter(game);
+    Game::RegisterEchoField(game);
     Game::RegisterPhysicsDropScripts(game);
     Game::RegisterGameCenterCaller(game);
     Game::RegisterMenuPlay(game);

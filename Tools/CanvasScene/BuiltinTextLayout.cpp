@@ -50,6 +50,9 @@ bool LayOutBuiltinText(const char* text, int fontSize, const BuiltinTextBox& box
         layout.last = bounds(vertices.size() - 4, vertices.size());
         const UICharInfo& character = generator.GetCharacters()[std::strlen(text) - 1];
         layout.lastCellCentre = box.x + int(std::floor(character.cursorPos.x + character.charWidth * 0.5f));
+        const UILineInfo& line = generator.GetLines().back();
+        const float end = generator.GetCharacters().size() > std::strlen(text) ? generator.GetCharacters()[std::strlen(text)].cursorPos.x : 0.0f;
+        layout.caret = {box.x + int(std::floor(end)), box.y + int(std::floor(line.topY)) - line.height, 1, line.height};
     }
     objects.Destroy();
     Object::DestroyObject(shader);

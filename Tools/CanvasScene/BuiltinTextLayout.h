@@ -17,6 +17,9 @@ struct BuiltinTextLayout
     KitPixelRect ink;
     KitPixelRect last;      // the last glyph's quad
     int lastCellCentre = 0; // the middle of the last character's advance, in screen pixels
+    // An input field's caret after the last character: a pixel wide at the end's cursor, over
+    // the last line's height.
+    KitPixelRect caret;
 };
 
 // False when the built-in font cannot be read or the text lays out no glyph.

@@ -14,6 +14,7 @@ extern const KitScene kFaderNoCanvasScene;
 extern const KitScene kFaderRefusedScene;
 extern const KitScene kCanvasButtonScene;
 extern const KitScene kCanvasControlsScene;
+extern const KitScene kCanvasInputScene;
 
 namespace
 {
@@ -25,6 +26,7 @@ const KitScene* const kScenes[] = {
     &kCanvasTextScene,
     &kCanvasButtonScene,
     &kCanvasControlsScene,
+    &kCanvasInputScene,
     &kFaderScene,
     &kFaderQuickScene,
     &kFaderNoCanvasScene,
