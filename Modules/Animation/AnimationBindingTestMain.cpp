@@ -6,6 +6,7 @@
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationBindingTestTypes.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
@@ -43,6 +44,7 @@ int main(int argc, char** argv)
         RegisterMonoBehaviourType();
         AnimationClip::RegisterClass();
         Animation::RegisterClass();
+        Avatar::RegisterClass();
         RegisterAnimationBindingTestTypes();
         ScriptingTest::RegisterScriptingNativeTestTypes();
         MonoTest::RegisterMonoNativeTestTypes();

@@ -3,6 +3,8 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -13,6 +15,20 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AnimatedFields)
 TRELM_IMPLEMENT_OBJECT_CLASS(AnimatorStandIn)
+TRELM_IMPLEMENT_OBJECT_CLASS(AvatarUser)
+
+namespace
+{
+void CountAvatarModified(Object* receiver, int, void*)
+{
+    ++static_cast<AvatarUser*>(receiver)->modified;
+}
+
+void InitializeAvatarUser()
+{
+    GetMessageHandler().RegisterMessageCallback(AvatarUser::GetTypeStatic(), EngineMessages::kOnDidModifyAvatarMessage, &CountAvatarModified, nullptr);
+}
+} // namespace
 
 template<class TransferFunction>
 void AnimatedInner::Transfer(TransferFunction& transfer)
@@ -57,6 +73,9 @@ void RegisterAnimationBindingTestTypes()
     TypeManager& types = GetTypeManager();
     types.RegisterType(MakeObjectTypeRegistration<AnimatedFields>("AnimatedFields", "", "Tests", TestClassIDs::kAnimation + 11));
     types.RegisterType(MakeObjectTypeRegistration<AnimatorStandIn>("Animator", "", "Tests", 95));
+    TypeRegistration user = MakeObjectTypeRegistration<AvatarUser>("AvatarUser", "", "Tests", TestClassIDs::kAnimation + 12);
+    user.initCallback = &InitializeAvatarUser;
+    types.RegisterType(user);
 }
 
 void AnimationBindingTest::RegisterAnimationBindingScriptClasses()

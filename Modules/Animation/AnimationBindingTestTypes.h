@@ -4,6 +4,7 @@
 // record what they are asked.
 
 #include "Runtime/BaseClasses/Component.h"
+#include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/Interfaces/IAnimationBinding.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "TestSupport/Scripting/MonoScriptTestTypes.h"
@@ -47,6 +48,19 @@ class AnimatorStandIn : public Trelm::Component
     TRELM_DECLARE_OBJECT_CLASS(AnimatorStandIn, Trelm::Component)
 public:
     explicit AnimatorStandIn(MemLabelId label) : Component(label) {}
+};
+
+// Holds avatars and counts the "OnDidModifyAvatar" messages they send it.
+class AvatarUser : public Object
+{
+    TRELM_DECLARE_OBJECT_CLASS(AvatarUser, Object)
+public:
+    explicit AvatarUser(MemLabelId label) : Object(label), users(this) {}
+    DependentsList users;
+    int modified = 0;
+
+protected:
+    ~AvatarUser() override {}
 };
 
 // Accepts the attributes it was given; BindValue writes its tag into the address field.

@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
@@ -13,6 +14,7 @@ void RegisterAnimationModuleTypes()
 {
     AnimationClip::RegisterClass();
     Animation::RegisterClass();
+    Avatar::RegisterClass();
 }
 
 void InitializeAnimationModule()
