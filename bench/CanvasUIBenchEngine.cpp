@@ -15,6 +15,7 @@
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Input/InputRegistration.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -45,6 +46,7 @@ void StartCanvasUIBenchEngine(void (*registerGameClasses)(Tarnix::Image* game))
         RegisterCameraTypes();
         RegisterShaderTypes();
         Mesh::RegisterClass();
+        Texture2D::RegisterClass();
         RegisterUITypes();
         RegisterTextRenderingTypes();
     });

@@ -64,7 +64,7 @@
 #include "Scripts/Engine/UI/Image.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UIModule/Canvas.h"
-#include "Tools/DataBuilder/DefaultResourcesWriter.h"
+#include "bench/BenchDefaultResources.h"
 #include "bench/GLESBenchScene.h"
 
 #include <GLES3/gl3.h>
@@ -72,11 +72,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace
 {
@@ -163,36 +160,6 @@ void StartEngine()
     CreateJobQueue("Job", "Worker", 1);
 }
 
-// The temporary folder of the default resources, which objects load from as they are first used:
-// removed when the process ends.
-char s_ResourceFolder[] = "/tmp/trelm-canvas-ui-bench-XXXXXX";
-std::string s_ResourceFile;
-
-void RemoveDefaultResources()
-{
-    unlink(s_ResourceFile.c_str());
-    rmdir(s_ResourceFolder);
-}
-
-// The built-in resources the data builder writes, with their "Arial.ttf", as the player opens them.
-const char* OpenDefaultResources(PathNamePersistentManager& files)
-{
-    if (mkdtemp(s_ResourceFolder) == nullptr)
-        return "default resources: no temporary folder";
-    s_ResourceFile = std::string(s_ResourceFolder) + "/" + kDefaultResourcesFileName;
-    std::atexit(&RemoveDefaultResources);
-    dynamic_array<uint8_t> bytes(kMemSerialization);
-    if (!BuildDefaultResources(s_ResourceFolder, bytes))
-        return "default resources: the data builder failed";
-    std::ofstream file(s_ResourceFile, std::ios::binary);
-    if (!file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size())))
-        return "default resources: the file does not write";
-    file.close();
-    files.SetPathRemap("library/trelm default resources", s_ResourceFile.c_str());
-    GetBuiltinResourceManager().RegisterBuiltinResources();
-    return nullptr;
-}
-
 TE::GameObject* NewObject(const char* name, TE::Transform* parent, const char* component)
 {
     GameObject& object = GameObjectUtility::CreateGameObjectWithComponents(name, "RectTransform", component, nullptr);
@@ -258,7 +225,7 @@ Scene* StartOnce()
     if (s_StartFailure == nullptr)
         s_StartFailure = GLESBench::LoadAssets({page}, made->shader, pages);
     if (s_StartFailure == nullptr)
-        s_StartFailure = OpenDefaultResources(*files);
+        s_StartFailure = OpenBenchDefaultResources(*files);
     if (s_StartFailure == nullptr)
         s_StartFailure = GLESBench::MakeTarget(kTarget, kTarget, made->target);
     if (s_StartFailure != nullptr)

@@ -182,15 +182,19 @@ bool InputField::TakeKeyboardText(Tarnix::String* typed)
 {
     const std::u16string units(View(typed));
     std::u16string accepted;
+    // A validator reads the value typed so far, so it is stored after each character; without
+    // one it is stored once.
+    const bool validating = m_OnValidateInput != nullptr || m_CharacterValidation != CharacterValidation::None;
     Collector::StoreReference(&m_Text, Tarnix::String::New(""));
     for (char16_t c : units)
     {
         if (c == u'\r' || c == u'\x03')
             c = u'\n';
-        if (m_OnValidateInput != nullptr || m_CharacterValidation != CharacterValidation::None)
+        if (validating)
             c = Validate(m_Text, m_Text->GetLength(), c);
         if (c == u'\n' && m_LineType == LineType::MultiLineSubmit)
         {
+            Collector::StoreReference(&m_Text, NewString(accepted));
             if (m_Keyboard != nullptr)
                 m_Keyboard->SetText(m_Text);
             OnDeselect(nullptr);
@@ -199,8 +203,10 @@ bool InputField::TakeKeyboardText(Tarnix::String* typed)
         if (c == 0)
             continue;
         accepted.push_back(c);
-        Collector::StoreReference(&m_Text, NewString(accepted));
+        if (validating)
+            Collector::StoreReference(&m_Text, NewString(accepted));
     }
+    Collector::StoreReference(&m_Text, NewString(accepted));
     if (m_CharacterLimit > 0 && m_Text->GetLength() > m_CharacterLimit)
         Collector::StoreReference(&m_Text, NewString(View(m_Text).substr(0, static_cast<size_t>(m_CharacterLimit))));
     if (m_Keyboard != nullptr && m_Keyboard->GetSelectionReadable())
