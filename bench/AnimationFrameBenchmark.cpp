@@ -3,11 +3,20 @@
 // update (advance, sample, blend, write, queue) beside a direct loop that evaluates the same
 // curves at the same times and writes the same local values through the transform setters and
 // the field. The ratio is what the states, bindings, masks and weights cost.
+//
+// The write-back rows: an animator's evaluated positions and rotations written into 1,000 and
+// 10,000 bound transforms of one hierarchy through its binding constant, beside a direct loop of
+// the transform setters with the same values. Each frame alternates two value sets, so every
+// write changes its transform.
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationManager.h"
+#include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/AnimatorBindingConstant.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/orvane/ValueArray.h"
+#include "Modules/Animation/orvane/memory/HeapAllocator.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -18,10 +27,13 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Utilities/CRC32.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace
@@ -157,7 +169,95 @@ void DirectLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+// count children "T<i>" of one root, each with a position and a rotation binding, and two value
+// sets for them.
+struct WriteBackScene
+{
+    orvane::memory::HeapAllocator allocator{ kMemAnimation };
+    GameObject* root = nullptr;
+    std::vector<Transform*> transforms;
+    std::vector<orvane::TransformBinding> bindings;
+    orvane::AnimationSet set;
+    orvane::AnimationSetBindings setBindings;
+    AnimatorBindingConstant* constant = nullptr;
+    orvane::ValueArray* values[2] = { nullptr, nullptr };
+
+    explicit WriteBackScene(int count)
+    {
+        root = CreateObjectFromCode<GameObject>();
+        GameObjectUtility::AddComponent(*root, Transform::GetTypeStatic());
+        for (int i = 0; i < count; ++i)
+        {
+            GameObject& object = *CreateObjectFromCode<GameObject>();
+            const std::string name = "T" + std::to_string(i);
+            object.SetName(name.c_str());
+            Transform* transform = static_cast<Transform*>(GameObjectUtility::AddComponent(object, Transform::GetTypeStatic()));
+            transform->SetParent(root->GetTransformPtr(), false);
+            transforms.push_back(transform);
+            const uint32_t path = CRC32::End(CRC32::UpdateBytes(CRC32::Begin(), name.c_str(), name.size()));
+            bindings.push_back(orvane::TransformBinding{ path, 1 });
+            bindings.push_back(orvane::TransformBinding{ path, 2 });
+        }
+        root->Activate();
+        set.m_Constant = orvane::CreateValueArrayConstant(orvane::kFloatType, uint32_t(bindings.size()), allocator);
+        for (uint32_t i = 0; i < bindings.size(); ++i)
+            set.m_Constant->m_ValueArray[i] = orvane::ValueConstant{ bindings[i].m_Path, i % 2 == 0 ? orvane::kPositionType : orvane::kQuaternionType, i / 2 };
+        setBindings.m_VaryingTransformCount = setBindings.m_TransformBindingCount = uint32_t(bindings.size());
+        setBindings.m_TransformBindings = bindings.data();
+        setBindings.m_AnimationSet = &set;
+        constant = CreateAnimatorBindingConstant(setBindings, *root->GetTransformPtr(), nullptr, false, allocator);
+        for (int v = 0; v < 2; ++v)
+        {
+            values[v] = orvane::CreateValueArray(*constant->valueArrays.constant, allocator);
+            for (int i = 0; i < count; ++i)
+            {
+                const float a = 0.001f * float(i) + float(v);
+                values[v]->m_PositionValues[size_t(i)] = orvane::float4{ a, 1.0f - a, 0.5f * a, 0 };
+                values[v]->m_QuaternionValues[size_t(i)] = orvane::float4{ 0, std::sin(a * 0.5f), 0, std::cos(a * 0.5f) };
+            }
+        }
+    }
+    ~WriteBackScene()
+    {
+        for (orvane::ValueArray* v : values)
+            orvane::DestroyValueArray(v, allocator);
+        DestroyAnimatorBindingConstant(constant, allocator);
+        orvane::DestroyValueArrayConstant(set.m_Constant, allocator);
+        GameObjectUtility::DestroyObjectFully(root);
+    }
+};
+
+void WriteBack(benchmark::State& state)
+{
+    StartEngineOnce();
+    WriteBackScene scene(int(state.range(0)));
+    int frame = 0;
+    for (auto _ : state)
+        WriteTransformBindings(*scene.constant, *scene.values[frame++ & 1], nullptr, 0);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void WriteBackDirectLoop(benchmark::State& state)
+{
+    StartEngineOnce();
+    WriteBackScene scene(int(state.range(0)));
+    int frame = 0;
+    for (auto _ : state)
+    {
+        const orvane::ValueArray& values = *scene.values[frame++ & 1];
+        for (size_t i = 0; i < scene.transforms.size(); ++i)
+        {
+            const orvane::float4& p = values.m_PositionValues[i];
+            const orvane::float4& q = values.m_QuaternionValues[i];
+            scene.transforms[i]->SetLocalPosition(Vector3f(p.x, p.y, p.z));
+            scene.transforms[i]->SetLocalRotation(Quaternionf(q.x, q.y, q.z, q.w));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 } // namespace
 
+BENCHMARK(WriteBack)->Name("AnimatorWriteBack/project")->Arg(1000)->Arg(10000);
+BENCHMARK(WriteBackDirectLoop)->Name("AnimatorWriteBack/peer-directloop")->Arg(1000)->Arg(10000);
 BENCHMARK(LegacyFrame)->Name("LegacyAnimationFrame/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(DirectLoop)->Name("LegacyAnimationFrame/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);

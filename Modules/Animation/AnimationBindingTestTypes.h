@@ -9,6 +9,7 @@
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "TestSupport/Scripting/MonoScriptTestTypes.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,8 +39,16 @@ public:
     AnimatedInner inner;
     double precise = 0.0; // no animatable shape
     int32_t awakeModes = 0; // not stored: counts AwakeFromLoad(16)
+    std::function<void()> onAnimated; // runs inside each AwakeFromLoad(16)
 
-    void AwakeFromLoad(int mode) override { awakeModes += mode == 16 ? 1 : 0; }
+    void AwakeFromLoad(int mode) override
+    {
+        if (mode != 16)
+            return;
+        ++awakeModes;
+        if (onAnimated)
+            onAnimated();
+    }
 };
 
 // The animator's persistent class ID, for the muscle-curve rules.

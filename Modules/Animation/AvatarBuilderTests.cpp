@@ -8,10 +8,10 @@
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/AvatarBuilder.h"
 #include "Modules/Animation/HumanTrait.h"
+#include "Modules/Animation/HumanoidHierarchyTestSupport.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/Hand.h"
 #include "Modules/Animation/orvane/Human.h"
-#include "Modules/Animation/orvane/HumanRigTestSupport.h"
 #include "Modules/Animation/orvane/MuscleSpace.h"
 #include "Modules/Animation/orvane/Skeleton.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -62,47 +62,10 @@ protected:
         return transform;
     }
 
-    // "Root" above the 25 body bones ("bone <trait>"), placed as the test rig places them, and
-    // each hand's fingers when asked; the description maps every bone made.
     Transform& MakeHumanoid(bool leftFingers, bool rightFingers)
     {
-        Transform& root = Make("Root");
-        Transform* bones[kHumanBoneCount] = {};
-        for (int32_t bone = 0; bone < kHumanBoneCount; ++bone)
-        {
-            const int32_t parent = bone == 0 ? -1 : GetHumanBoneParent(bone);
-            const float3 p = HumanRig::BonePosition(bone);
-            const float3 q = parent < 0 ? float3() : HumanRig::BonePosition(parent);
-            const std::string name = std::string("bone ") + GetHumanBoneName(bone);
-            bones[bone] = &Make(name.c_str(), parent < 0 ? &root : bones[parent], Vector3f(p.x - q.x, p.y - q.y, p.z - q.z));
-            Map(name.c_str(), HumanTrait::GetBodyBoneName(bone).c_str());
-        }
-        for (int32_t side = 0; side < 2; ++side)
-        {
-            if (!(side == 0 ? leftFingers : rightFingers))
-                continue;
-            Transform* hand = bones[side == 0 ? kLeftHand : kRightHand];
-            Transform* previous = hand;
-            for (int32_t b = 0; b < kHandBoneCount; ++b)
-            {
-                const core::string trait = side == 0 ? HumanTrait::GetLeftHandBoneName(b) : HumanTrait::GetRightHandBoneName(b);
-                const float3 p = HumanRig::LeftFingerPosition(b);
-                const float3 q = b % 3 == 0 ? HumanRig::BonePosition(kLeftHand) : HumanRig::LeftFingerPosition(b - 1);
-                const float sign = side == 0 ? 1.0f : -1.0f;
-                const std::string name = std::string("finger ") + trait.c_str();
-                previous = &Make(name.c_str(), b % 3 == 0 ? hand : previous, Vector3f(sign * (p.x - q.x), p.y - q.y, p.z - q.z));
-                Map(name.c_str(), trait.c_str());
-            }
-        }
-        return root;
-    }
-
-    void Map(const char* bone, const char* trait)
-    {
-        HumanBoneDescription record;
-        record.m_BoneName = bone;
-        record.m_HumanName = trait;
-        m_Description.m_Human.push_back(record);
+        auto make = [this](const char* name, Transform* parent, Vector3f position) -> Transform& { return Make(name, parent, position); };
+        return MakeHumanoidHierarchy(make, m_Description, leftFingers, rightFingers);
     }
 
     AvatarConstant* Build(Transform& root, bool humanoid)
