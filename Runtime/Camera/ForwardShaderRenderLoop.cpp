@@ -4,12 +4,14 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
+#include "Runtime/Camera/ParticleGeometryPass.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -23,6 +25,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
 #include <cstring>
@@ -500,6 +503,51 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
             items.push_back(item);
         }
     }
+}
+
+ParticleRenderPassContext MakeParticleRenderPassContext(Camera& camera, const Matrix4x4f& worldToCamera)
+{
+    ParticleRenderPassContext pass;
+    pass.viewMatrix = worldToCamera;
+    // Camera space looks down -z: depth in front is the negated third row.
+    pass.depthMatrix = worldToCamera;
+    for (int column = 0; column < 4; ++column)
+        pass.depthMatrix.Get(2, column) = -worldToCamera.Get(2, column);
+    if (Transform* transform = camera.GetGameObjectPtr() != nullptr ? camera.GetGameObject().GetTransformPtr() : nullptr)
+        pass.cameraRotation = transform->GetRotation();
+    pass.cameraPosition = camera.GetPosition();
+    pass.cameraVelocity = camera.GetVelocity();
+    const Matrix4x4f& projection = camera.GetProjectionMatrix();
+    pass.sizeScale = projection.Get(1, 1) != 0.0f ? 2.0f / projection.Get(1, 1) : 0.0f;
+    pass.depthDivisor = projection.Get(3, 2);
+    pass.orthographic = camera.GetOrthographic();
+    return pass;
+}
+
+void ScheduleParticleGeometry(RenderLoopContext& context)
+{
+    if (context.queue == nullptr || context.camera == nullptr)
+        return;
+    const RenderNodeQueue& queue = *context.queue;
+    dynamic_array<uint32_t> nodes(kMemTempAlloc);
+    // A node is listed once for each material it draws with: each joins once.
+    dynamic_array<uint8_t> listed(kMemTempAlloc);
+    for (const dynamic_array<RenderObjectEntry>* list : {&context.opaque, &context.transparent})
+        for (const RenderObjectEntry& entry : *list)
+        {
+            if (entry.nodeIndex >= queue.GetNodeCount() || queue.GetNode(entry.nodeIndex).particleValue == 0)
+                continue;
+            if (listed.empty())
+                listed.resize_initialized(queue.GetNodeCount(), 0);
+            if (listed[entry.nodeIndex] != 0)
+                continue;
+            listed[entry.nodeIndex] = 1;
+            nodes.push_back(entry.nodeIndex);
+        }
+    if (nodes.empty())
+        return;
+    const ParticleRenderPassContext pass = MakeParticleRenderPassContext(*context.camera, context.worldToCamera);
+    GlobalCallbacks::Get().ParticleGeometry().Invoke(*context.queue, nodes.data(), int(nodes.size()), pass);
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, bool opaque, bool insideDeferred,

@@ -64,5 +64,9 @@ bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem
 void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, bool opaque, bool insideDeferred,
                                bool clearFirst, uint32_t renderSetupFlags);
 
+// Hands the pass's nodes of particle renderers (those its lists draw) with the camera's pass to
+// the ParticleGeometry callbacks, once; a pass without any calls nothing. Before the lists draw.
+void ScheduleParticleGeometry(RenderLoopContext& context);
+
 // The items of a list as prepare makes them, in list order (for tests).
 void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items);

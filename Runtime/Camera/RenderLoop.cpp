@@ -263,6 +263,7 @@ void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResul
     SetupRenderLoopCameraParams(*context, results.replacementShader != nullptr);
     BuildRenderObjectEntries(*context);
     const int32_t cameraID = camera.GetInstanceID();
+    ScheduleParticleGeometry(*context);
 
     {
         RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_OpaqueMarker, &device);

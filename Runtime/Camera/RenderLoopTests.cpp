@@ -5,9 +5,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DynamicPropertySheet.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/ParticleGeometryPass.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/ShaderPass.h"
@@ -434,4 +436,56 @@ TEST_F(RenderLoopDeathTests, AContextReleasedAfterMoreThanFourFramesStopsADebugB
     old->frame = RenderLoopContext::CurrentFrame();
     RenderLoopContext::Release(old);
 #endif
+}
+
+namespace
+{
+    struct ParticleGeometryCall
+    {
+        std::vector<uint32_t> nodes;
+        ParticleRenderPassContext pass;
+    };
+    std::vector<ParticleGeometryCall> s_ParticleGeometryCalls;
+
+    void RecordParticleGeometry(RenderNodeQueue&, const uint32_t* nodes, int count, const ParticleRenderPassContext& pass)
+    {
+        s_ParticleGeometryCalls.push_back(ParticleGeometryCall{std::vector<uint32_t>(nodes, nodes + count), pass});
+    }
+}
+
+TEST_F(RenderLoopTests, ThePassHandsItsParticleNodesToTheParticleGeometryOnce)
+{
+    Camera& camera = OrthographicCamera();
+    Material& opaque = MakeMaterial(MakeShader({"ALWAYS"}));
+    Material& transparent = MakeMaterial(MakeShader({"ALWAYS"}, "Transparent"));
+    AddNode(&opaque, Vector3f(0, 0, 0));
+    AddNode(&opaque, Vector3f(0, 0, 1)).particleValue = 1;
+    AddNode(&transparent, Vector3f(0, 0, 2)).particleValue = 1;
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, camera);
+    BuildRenderObjectEntries(context);
+    // A node drawn with two materials is listed twice.
+    context.transparent.push_back(context.opaque[1]);
+    s_ParticleGeometryCalls.clear();
+    GlobalCallbacks::Get().ParticleGeometry().Register(&RecordParticleGeometry);
+    ScheduleParticleGeometry(context);
+    ASSERT_EQ(1u, s_ParticleGeometryCalls.size());
+    EXPECT_EQ((std::vector<uint32_t>{1, 2}), s_ParticleGeometryCalls[0].nodes);
+    const ParticleRenderPassContext& pass = s_ParticleGeometryCalls[0].pass;
+    EXPECT_TRUE(pass.orthographic);
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            EXPECT_EQ(context.worldToCamera.Get(row, column), pass.viewMatrix.Get(row, column));
+            // Depth in front of the camera is positive.
+            EXPECT_EQ((row == 2 ? -1.0f : 1.0f) * context.worldToCamera.Get(row, column), pass.depthMatrix.Get(row, column));
+        }
+    EXPECT_FLOAT_EQ(2.0f * camera.GetOrthographicSize(), pass.sizeScale);
+
+    // A pass without particle nodes calls nothing.
+    for (RenderNode& node : m_Queue.GetNodes())
+        node.particleValue = 0;
+    ScheduleParticleGeometry(context);
+    EXPECT_EQ(1u, s_ParticleGeometryCalls.size());
+    GlobalCallbacks::Get().ParticleGeometry().Unregister(&RecordParticleGeometry);
 }

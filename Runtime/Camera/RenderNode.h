@@ -91,6 +91,8 @@ struct RenderNode
     uint8_t lodMask;
     // A UI canvas batch's running number inside its canvas; 0 for every other renderer.
     uint16_t canvasBatchOrder;
+    // Non-zero on a particle renderer's node: the forward loop hands those to the particle
+    // geometry of the pass.
     uint32_t particleValue;
     // A ShaderPropertySheet, or RenderNodeCustomProperties[materialCount] (info bit 0).
     void* customProperties;

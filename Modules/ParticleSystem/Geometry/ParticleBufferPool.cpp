@@ -70,13 +70,14 @@ bool ParticleBufferPool::UsesDevice(GfxDevice& device)
 
 void ParticleBufferPool::Forget()
 {
+    // The memory goes too: the pool itself lives until the process ends.
     for (Pool& pool : m_Pools)
     {
-        pool.slots.clear();
+        pool.slots.clear_dealloc();
         pool.wantedSize = pool.initialSize;
         pool.wantedCount = 0;
     }
-    m_Retired.clear();
+    m_Retired.clear_dealloc();
     m_ShutdownPending = false;
     // Shutdown's own phase 1 flipped Q alone.
     m_AcquireParity = 0;

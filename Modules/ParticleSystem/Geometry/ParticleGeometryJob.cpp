@@ -182,6 +182,7 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
             renderer.UpdateVertexLayout(false);
         const ParticleRendererSettings& settings = renderer.GetSettings();
         draw.vertexStride = settings.layout.stride;
+        draw.format = settings.layout.format;
         // Mesh particles and trails have geometry of their own; a stored mode past None draws
         // nothing.
         if (n == 0 || !settings.IsBillboardMode() || settings.layout.stride == 0)

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+class MeshVertexFormat;
+
 struct ParticleRendererDrawData
 {
     uint32_t particleCount = 0;
@@ -21,4 +23,6 @@ struct ParticleRendererDrawData
     int32_t geometryJob = -1;
     DynamicBufferChunk vertices;
     DynamicBufferChunk indices;
+    // The layout's format, declared for the pass's channels.
+    MeshVertexFormat* format = nullptr;
 };

@@ -1,5 +1,10 @@
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
+
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
@@ -86,13 +91,40 @@ void ParticleSystemRenderer::RegisterClass()
 {
     TypeRegistration registration = MakeObjectTypeRegistration<ParticleSystemRenderer>("ParticleSystemRenderer", "", "ParticleSystem", kClassID);
     registration.initCallback = &ParticleSystemRenderer::InitializeClass;
+    registration.cleanupCallback = &ParticleSystemRenderer::CleanupClass;
     GetTypeManager().RegisterType(registration);
+}
+
+namespace
+{
+    // The stencil states follow the device: made with it, forgotten when it goes.
+    void OnGraphicsDeviceEvent(int event)
+    {
+        if (event == kGfxDeviceEventInitialize)
+            CreateParticleMaskStencilStates();
+        else if (event == kGfxDeviceEventShutdown)
+            ReleaseParticleMaskStencilStates();
+    }
 }
 
 void ParticleSystemRenderer::InitializeClass()
 {
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnDidModifyMeshDeleteMessage, &ParticleSystemRenderer::OnMeshDestroyed,
                                                 nullptr);
+    RegisterRendererTypeCallbacks(kRendererParticleSystem, &PrepareParticleRenderNodes, &PrepareParticleRenderNodesChecked, nullptr, nullptr, nullptr);
+    RegisterParticleRendererBounds();
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    if (!callbacks.AfterEngineGraphics().IsRegistered(&CreateParticleMaskStencilStates))
+        callbacks.AfterEngineGraphics().Register(&CreateParticleMaskStencilStates);
+    if (!callbacks.GraphicsDeviceEvent().IsRegistered(&OnGraphicsDeviceEvent))
+        callbacks.GraphicsDeviceEvent().Register(&OnGraphicsDeviceEvent);
+}
+
+void ParticleSystemRenderer::CleanupClass()
+{
+    GlobalCallbacks::Get().AfterEngineGraphics().Unregister(&CreateParticleMaskStencilStates);
+    GlobalCallbacks::Get().GraphicsDeviceEvent().Unregister(&OnGraphicsDeviceEvent);
+    ReleaseParticleMaskStencilStates();
 }
 
 void ParticleSystemRenderer::OnMeshDestroyed(Object* receiver, int, void* data)

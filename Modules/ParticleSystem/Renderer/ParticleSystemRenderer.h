@@ -41,8 +41,12 @@ public:
 
     explicit ParticleSystemRenderer(MemLabelId label);
     static void RegisterClass();
-    // The mesh-destroyed handler.
+    // The mesh-destroyed handler, the render-node fills and bounds of kind 7 and the mask
+    // stencil states' set-up (ParticleRenderNodes.h); CleanupClass undoes the last.
     static void InitializeClass();
+    static void CleanupClass();
+    // The node of a renderer filled without the table's fills (main thread).
+    int32_t AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeSource& source) override;
 
     // --- Component ------------------------------------------------------------------------
     // The settings only (material slots untouched).

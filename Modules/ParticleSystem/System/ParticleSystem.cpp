@@ -120,6 +120,8 @@ void ParticleSystem::InitializeClass()
     // Systems a scene brings are brought up to date before they are first drawn.
     if (!GlobalCallbacks::Get().SceneLoaded().IsRegistered(&ParticleSystem::UpdateAfterSceneLoad))
         GlobalCallbacks::Get().SceneLoaded().Register(&ParticleSystem::UpdateAfterSceneLoad);
+    if (!GlobalCallbacks::Get().ParticleGeometry().IsRegistered(&ParticleSystem::ScheduleGeometryJob))
+        GlobalCallbacks::Get().ParticleGeometry().Register(&ParticleSystem::ScheduleGeometryJob);
 }
 
 void ParticleSystem::CleanupClass()
@@ -128,6 +130,7 @@ void ParticleSystem::CleanupClass()
     if (manager == nullptr)
         return;
     GlobalCallbacks::Get().SceneLoaded().Unregister(&ParticleSystem::UpdateAfterSceneLoad);
+    GlobalCallbacks::Get().ParticleGeometry().Unregister(&ParticleSystem::ScheduleGeometryJob);
     GetTransformChangeDispatch().UnregisterSystem(&manager->trsInterest);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&manager->hierarchyInterest);
     TRELM_DELETE(manager, kMemManager);

@@ -22,6 +22,8 @@ class ParticleBuffer;
 struct ParticleRecord;
 struct ParticleEmitParams;
 class ParticleSystemModules;
+class RenderNodeQueue;
+struct ParticleRenderPassContext;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
 class TrelmScene;
@@ -43,8 +45,12 @@ public:
     explicit ParticleSystem(MemLabelId label);
 
     // The playing-list manager, made and freed with the class.
+    // The manager, the scene-load pass and the geometry callback.
     static void InitializeClass();
     static void CleanupClass();
+    // The forward loop's particle geometry callback: the playing systems' update jobs finished,
+    // then the pass's geometry scheduled for its nodes (ParticleRenderNodes.h).
+    static void ScheduleGeometryJob(RenderNodeQueue& queue, const uint32_t* nodes, int count, const ParticleRenderPassContext& pass);
 
     // Modes 0 and 16, or an inactive game object: the component's awake only. Otherwise plays
     // with "playOnAwake" while the world plays, and lists a system that has particles or plays.

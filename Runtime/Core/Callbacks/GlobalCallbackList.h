@@ -62,5 +62,9 @@ TRELM_GLOBAL_CALLBACK(ScriptCacheCreated, 35, MonoScriptCache*)
 // the engine render hooks; the canvases emit into it here.
 TRELM_GLOBAL_CALLBACK(BeforeStandaloneCameraRender, 2, Camera&)
 
+// The forward loop, once per camera pass with particle nodes, before they are drawn: the pass's
+// queue, the indices of its nodes of particle renderers, their count and the pass.
+TRELM_GLOBAL_CALLBACK(ParticleGeometry, 3, RenderNodeQueue&, const uint32_t*, int, const ParticleRenderPassContext&)
+
 // The audio manager: the output configuration changed.
 TRELM_GLOBAL_CALLBACK(AudioConfigurationChanged, 34)

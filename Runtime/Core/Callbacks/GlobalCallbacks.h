@@ -15,8 +15,10 @@ class AwakeFromLoadQueue;
 class BaseRenderer;
 class Camera;
 class GameObject;
+class RenderNodeQueue;
 class TrelmScene;
 struct CullingCameraInfo;
+struct ParticleRenderPassContext;
 struct MonoScriptCache;
 template<typename T> class dynamic_array;
 

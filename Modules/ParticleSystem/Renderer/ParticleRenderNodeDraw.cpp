@@ -1,0 +1,135 @@
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
+
+#include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
+#include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/Mesh/SpriteMaskStencil.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
+
+namespace
+{
+    // Stencil states of mask interaction 1 and 2; 0 has none (the stencil stays as it is).
+    const DeviceStencilState* s_MaskStencilStates[3] = {};
+
+    constexpr int32_t kParticlesPart = 0;
+
+    const ParticleRenderNodeData* BillboardsOf(const RenderNodeQueue& queue, const RenderNodeDrawEntry& entry)
+    {
+        if (entry.subMesh != kParticlesPart)
+            return nullptr;
+        const auto* data = static_cast<const ParticleRenderNodeData*>(queue.GetNode(entry.nodeIndex).customData);
+        if (data == nullptr || data->renderMode == kParticleRenderNone || data->draw.particleCount == 0 || data->draw.geometryJob < 0 ||
+            data->draw.vertexStride == 0 || data->draw.quadBlockQuads == 0)
+            return nullptr;
+        return data;
+    }
+
+    // The entry's billboards as ranges of at most one quad block each.
+    void AddChunks(const ParticleRendererDrawData& draw, dynamic_array<DrawBuffersRange>& ranges)
+    {
+        const uint32_t stride = draw.vertexStride;
+        uint64_t byteOffset = draw.vertexOffset;
+        for (uint32_t done = 0; done < draw.particleCount;)
+        {
+            const uint32_t chunk = std::min(draw.particleCount - done, std::min(draw.quadBlockQuads, kParticleQuadBlockQuads));
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.firstIndexByte = draw.indexOffset;
+            range.indexCount = 6 * chunk;
+            range.baseVertex = int32_t((byteOffset + stride - 1) / stride);
+            range.firstVertex = 0;
+            range.vertexCount = 4 * chunk;
+            ranges.push_back(range);
+            byteOffset += uint64_t(4) * chunk * stride;
+            done += chunk;
+        }
+    }
+
+    void DrawBillboards(const RenderNodeQueue& queue, const RenderNodeDrawEntry* entries, uint32_t count, uint32_t channelMask, int mask)
+    {
+        if (count == 0 || !IsGfxDeviceValid())
+            return;
+        GfxDevice& device = GetGfxDevice();
+        // The vertices are in world space.
+        device.SetWorldMatrix(Matrix4x4f::identity);
+        if (mask != 0)
+            SetSpriteMaskStencilState(device, s_MaskStencilStates[mask]);
+        RenderNode::ApplyCustomProperties(device, queue.GetNode(entries[0].nodeIndex), entries[0].subMesh);
+        dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+        ranges.reserve(size_t(count) * 2);
+        const ParticleRenderNodeData* first = nullptr;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ParticleRenderNodeData* data = BillboardsOf(queue, entries[i]);
+            if (data == nullptr)
+                continue;
+            if (first == nullptr)
+                first = data;
+            AddChunks(data->draw, ranges);
+        }
+        if (first == nullptr)
+            return;
+        const ParticleRendererDrawData& draw = first->draw;
+        VertexDeclaration* declaration = draw.format != nullptr ? draw.format->GetVertexDeclaration(device, channelMask) : nullptr;
+        // Every chunk of the batch reuses the pass's one block of 16-bit quad indices.
+        int geometryJob = draw.geometryJob;
+        device.DrawBuffersAfterGeometryJob(geometryJob, &draw.vertices, draw.vertexStride, &draw.indices, 2, ranges.data(), int(ranges.size()), declaration);
+    }
+
+    template<int kMask>
+    void DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t part)
+    {
+        const RenderNodeDrawEntry entry{nodeIndex, part};
+        DrawBillboards(queue, &entry, 1, channelMask, kMask);
+    }
+
+    template<int kMask>
+    void DrawBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask)
+    {
+        DrawBillboards(queue, batch.entries, batch.count, channelMask, kMask);
+    }
+
+    int MaskIndex(int32_t maskInteraction)
+    {
+        return maskInteraction == kParticleMaskInside || maskInteraction == kParticleMaskOutside ? maskInteraction : kParticleMaskNone;
+    }
+}
+
+RenderNodeDrawFunction* GetParticleNodeDraw(int32_t maskInteraction)
+{
+    static RenderNodeDrawFunction* const table[3] = {&DrawNode<0>, &DrawNode<1>, &DrawNode<2>};
+    return table[MaskIndex(maskInteraction)];
+}
+
+RenderNodeBatchDrawFunction* GetParticleBatchDraw(int32_t maskInteraction)
+{
+    static RenderNodeBatchDrawFunction* const table[3] = {&DrawBatch<0>, &DrawBatch<1>, &DrawBatch<2>};
+    return table[MaskIndex(maskInteraction)];
+}
+
+void CreateParticleMaskStencilStates()
+{
+    // Graphics can start without a device (headless tools, tests): no states then.
+    GfxDevice* device = GetUncheckedGfxDevice();
+    if (device == nullptr)
+        return;
+    s_MaskStencilStates[1] = CreateSpriteMaskStencilState(*device, SpriteMaskInteraction::kVisibleInsideMask);
+    s_MaskStencilStates[2] = CreateSpriteMaskStencilState(*device, SpriteMaskInteraction::kVisibleOutsideMask);
+}
+
+void ReleaseParticleMaskStencilStates()
+{
+    for (const DeviceStencilState*& state : s_MaskStencilStates)
+        state = nullptr;
+}
+
+const DeviceStencilState* GetParticleMaskStencilState(int32_t maskInteraction)
+{
+    return s_MaskStencilStates[MaskIndex(maskInteraction)];
+}

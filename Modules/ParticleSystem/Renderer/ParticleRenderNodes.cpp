@@ -1,0 +1,147 @@
+#include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
+
+#include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/ParticleGeometryPass.h"
+#include "Runtime/Camera/RenderNodePreparation.h"
+#include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <new>
+
+namespace
+{
+    // Billboard nodes may batch with each other.
+    constexpr uint32_t kBillboardBatchingFlags = 1;
+
+    ParticleSystemRenderer& RendererOf(const SceneNode& node)
+    {
+        return static_cast<ParticleSystemRenderer&>(static_cast<Renderer&>(*node.renderer));
+    }
+
+    bool DrawsBillboards(const ParticleSystemRenderer& renderer)
+    {
+        return renderer.GetSettings().IsBillboardMode();
+    }
+
+    template<bool kMainThread>
+    void Fill(RenderNodePrepareThreadContext& context)
+    {
+        const int type = context.CurrentType();
+        const bool probes = (context.owner->flags & kRenderNodeSampleLightProbes) != 0;
+        for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
+        {
+            ParticleSystemRenderer& renderer = RendererOf(context.CurrentSceneNode());
+            if (!DrawsBillboards(renderer))
+                continue;
+            if (kMainThread)
+                renderer.UpdateVertexLayout(false);
+            // The layout decides the batch key; building it belongs to the main thread.
+            else if (renderer.GetSettings().layout.hash == 0 || !renderer.AreMaterialsLoaded())
+            {
+                RenderNodePrepareContext::AddCustomNode(context);
+                continue;
+            }
+            if (FillParticleRenderNode(renderer, context.CurrentSceneNode().layer, context.CurrentLODFade(), probes, kMainThread, context.pageBlock,
+                                       *context.NextNode()))
+                ++context.outputIndex;
+        }
+    }
+}
+
+uint32_t ParticleRenderNodeBatchKey(uint32_t layoutHash, int32_t trailLighting, int32_t spriteTexture, int32_t spriteKey)
+{
+    return ((((layoutHash * 33u) ^ uint32_t(trailLighting)) * 33u ^ uint32_t(spriteTexture)) * 33u) ^ uint32_t(spriteKey);
+}
+
+bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, float lodFade, bool sampleLightProbes, bool mainThread,
+                            RenderNodePageBlock& pages, RenderNode& node)
+{
+    if (!DrawsBillboards(renderer))
+        return false;
+    const int32_t materialCount = renderer.GetMaterialCount();
+    RenderNodeMaterial* materials =
+        materialCount > 0 ? static_cast<RenderNodeMaterial*>(pages.Allocate(uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial)))) : nullptr;
+    void* storage = pages.Allocate(uint32_t(sizeof(ParticleRenderNodeData)));
+    if ((materialCount > 0 && materials == nullptr) || storage == nullptr)
+        return false;
+    RenderNode::FillTransformAndBounds(renderer, layer, node, lodFade);
+    ShaderPropertySheet* sheet = renderer.GetCustomProperties();
+    RenderNode::FillCustomProperties(&sheet, 1, pages, node);
+    node.instanceID = renderer.GetInstanceID();
+    if (sampleLightProbes)
+        RenderNode::FillLightingData(renderer.GetProbeAnchor().GetInstanceID(), -1, node);
+    if (mainThread)
+        renderer.FillRenderNodeMaterialsWithCustomProps(materials);
+    else
+        renderer.FillRenderNodeMaterials(materials);
+    node.materials = materials;
+    node.materialCount = materialCount;
+
+    const ParticleRendererSettings& settings = renderer.GetSettings();
+    ParticleRenderNodeData* data = new (storage) ParticleRenderNodeData();
+    data->draw = renderer.GetDrawData();
+    data->renderMode = settings.renderMode;
+    node.customData = data;
+    const int32_t mask = renderer.GetMaskInteraction();
+    node.draw = GetParticleNodeDraw(mask);
+    node.batchDraw = GetParticleBatchDraw(mask);
+    // No sprite textures yet: the sheet's sprite mode does not hand one over.
+    node.drawKey = ParticleRenderNodeBatchKey(settings.layout.hash, settings.layout.trailLighting, 0, 0);
+    node.drawFlags = kBillboardBatchingFlags;
+    node.particleValue = 1;
+    return true;
+}
+
+int32_t ParticleSystemRenderer::AddAsRenderNode(RenderNodeQueue& queue, const RenderNodeSource& source)
+{
+    UpdateVertexLayout(false);
+    RenderNode& node = queue.GetNode(uint32_t(source.nodeIndex));
+    return FillParticleRenderNode(*this, uint32_t(GetLayer()), source.lodFade, false, true, *source.pages, node) ? source.nodeIndex : -1;
+}
+
+void PrepareParticleRenderNodes(RenderNodePrepareThreadContext& context)
+{
+    Fill<true>(context);
+}
+
+void PrepareParticleRenderNodesChecked(RenderNodePrepareThreadContext& context)
+{
+    Fill<false>(context);
+}
+
+void ScheduleParticleNodeGeometry(RenderNodeQueue& queue, const uint32_t* nodes, int count, const ParticleRenderPassContext& pass)
+{
+    dynamic_array<ParticleSystemRenderer*> renderers(kMemTempAlloc);
+    dynamic_array<ParticleRenderNodeData*> data(kMemTempAlloc);
+    renderers.reserve(size_t(count));
+    data.reserve(size_t(count));
+    for (int i = 0; i < count; ++i)
+    {
+        RenderNode& node = queue.GetNode(nodes[i]);
+        // Scripts ran since the nodes were filled: a renderer destroyed meanwhile is not asked.
+        Object* object = Object::IDToPointer(node.instanceID);
+        if (object == nullptr || object != static_cast<Object*>(static_cast<Renderer*>(node.renderer)) || node.customData == nullptr ||
+            !object->IsDerivedFrom(ParticleSystemRenderer::GetTypeStatic()))
+            continue;
+        renderers.push_back(static_cast<ParticleSystemRenderer*>(object));
+        data.push_back(static_cast<ParticleRenderNodeData*>(node.customData));
+    }
+    if (renderers.empty())
+        return;
+    ParticleSystemGeometryJob::ScheduleAll(renderers.data(), int(renderers.size()), pass);
+    for (size_t i = 0; i < renderers.size(); ++i)
+        data[i]->draw = renderers[i]->GetDrawData();
+}
+
+void ParticleSystem::ScheduleGeometryJob(RenderNodeQueue& queue, const uint32_t* nodes, int count, const ParticleRenderPassContext& pass)
+{
+    // The playing systems' bounds come from their update jobs: every one is finished first.
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        for (ParticleSystem* system : manager->playing)
+            system->SyncJobs(false);
+    ScheduleParticleNodeGeometry(queue, nodes, count, pass);
+}
