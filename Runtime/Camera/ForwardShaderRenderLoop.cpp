@@ -1,5 +1,6 @@
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightmapBinding.h"
