@@ -1,6 +1,7 @@
 #include "Player/PlayerLoopSystems.h"
 
 #include "Modules/Animation/AnimationManager.h"
+#include "Modules/Animation/Constraints/ConstraintManager.h"
 #include "Runtime/2D/SpriteAtlas/SpriteAtlasManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -379,6 +380,13 @@ namespace
             hook();
     }
 
+    // The constraint manager's cell: its hook, once the manager exists, while the frame runs.
+    void ConstraintManagerUpdate()
+    {
+        if (ConstraintManagerHook hook = GetConstraintManagerUpdateHookSlot(); hook != nullptr && GetPlayerLoopFrameFlag())
+            hook();
+    }
+
     struct InstalledSystem
     {
         const char* name;
@@ -413,6 +421,7 @@ namespace
         {"PostLateUpdate/DirectorRenderImage", &DirectorRenderImage},
         {"FixedUpdate/LegacyFixedAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::fixedUpdate>},
         {"PreLateUpdate/LegacyAnimationUpdate", &RunAnimationHook<&AnimationPlayerLoopHooks::update>},
+        {"PreLateUpdate/ConstraintManagerUpdate", &ConstraintManagerUpdate},
         {"FixedUpdate/ClearLines", &DoNothing},
         {"FixedUpdate/ScriptRunBehaviourFixedUpdate", &ScriptRunBehaviourFixedUpdate},
         {"FixedUpdate/ScriptRunDelayedFixedFrameRate", &ScriptRunDelayedFixedFrameRate},

@@ -63,6 +63,8 @@ struct TransformHierarchy
     // From the root down to slot (inclusive): a world point into slot's local space, in place.
     // Reciprocal scale is 0 for components below 1e-9.
     static void InverseTransformPoint(const TransformAccess& slot, Vector3f& point);
+    // The same for a world rotation (negative scales mirror it as the world getters do).
+    static void InverseTransformRotation(const TransformAccess& slot, Quaternionf& rotation);
     // The same for a world pose.
     static void InversePositionAndRotation(const TransformAccess& slot, Vector3f& position, Quaternionf& rotation);
 };

@@ -323,6 +323,13 @@ void TransformHierarchy::InverseTransformPoint(const TransformAccess& a, Vector3
     }
 }
 
+void TransformHierarchy::InverseTransformRotation(const TransformAccess& a, Quaternionf& q)
+{
+    const TransformHierarchy& h = *a.hierarchy;
+    for (int32_t i : RootPath(h, int32_t(a.index)))
+        q = Flip(Conjugate(h.m_Local[i].q) * q, h.m_Local[i].s);
+}
+
 void TransformHierarchy::InversePositionAndRotation(const TransformAccess& a, Vector3f& p, Quaternionf& q)
 {
     const TransformHierarchy& h = *a.hierarchy;

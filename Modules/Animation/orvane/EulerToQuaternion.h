@@ -12,4 +12,6 @@ struct float4;
 
 // angles: x, y, z in degrees (w unused); the quaternion as (x, y, z, w).
 float4 EulerToQuaternion(const float4& degrees, RotationOrder order);
+// The same for angles in radians.
+float4 EulerRadiansToQuaternion(const float4& radians, RotationOrder order);
 } // namespace orvane
