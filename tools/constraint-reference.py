@@ -1,9 +1,14 @@
 #!/usr/bin/python3
-# Reference values for the constraint solver's kernel tests
-# (Modules/Animation/Constraints/ConstraintSolveJobTests.cpp), computed in double precision with
-# numpy from the scene's transforms alone: matrices for the world values and their inverses,
-# Hamilton products for the rotations, and for the aim a look-at frame built from cross products
-# (not the solver's shortest-arc construction). Prints the expected values as C++ initialisers.
+"""Reference values for the constraint solver's kernel tests.
+
+Usage: /usr/bin/python3 tools/constraint-reference.py
+
+Computes, in double precision with numpy, what the five constraint kinds give on the scene of
+Modules/Animation/Constraints/ConstraintSolveJobTests.cpp from its transforms alone: matrices for
+the world values and their inverses, Hamilton products for the rotations, and for the aim a
+look-at frame built from cross products (not the solver's shortest-arc construction). Prints the
+expected values as C++ initialisers.
+"""
 
 import numpy as np
 

@@ -6,7 +6,9 @@
 // concrete classes that answer the five operations.
 //
 // A constraint joins the constraint manager's list at execution order 0 while it is enabled
-// and its game object is active. Main thread only.
+// and its game object is active. The five operations are queries the manager calls while it
+// holds constraints and transforms of its update: they create, move and destroy nothing (the
+// manager only skips a constraint destroyed before its build). Main thread only.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"

@@ -10,7 +10,12 @@
 #include "Modules/Animation/orvane/XformMath.h"
 #include "Runtime/Math/EulerAngles.h"
 
+#include "Runtime/Jobs/JobBatchRanges.h"
+#include "Runtime/Jobs/Jobs.h"
+
+#include <cstring>
 #include <limits>
+#include <random>
 
 using orvane::float4;
 
@@ -348,6 +353,85 @@ TEST(ConstraintMathTests, EulerRoundTripInOrderFour)
     {
         const Vector4f angles = QuaternionToEuler4(Vector4f(q.x, q.y, q.z, q.w), kOrderZXY);
         ExpectSameRotation(Q(q), orvane::EulerRadiansToQuaternion(float4{ angles.x, angles.y, angles.z, 0 }, kOrderZXY), 2e-6f);
+    }
+}
+
+// The same records solved by the job over its batches and one at a time agree bit for bit:
+// batches write only their own entries and share nothing.
+TEST_F(ConstraintSourceWeightTests, TwoThousandRecordsInOneJobMatchOneAtATime)
+{
+    std::mt19937 random(20261231);
+    auto uniform = [&random](float low, float high) { return std::uniform_real_distribution<float>(low, high)(random); };
+    auto vector = [&uniform](float low, float high) { return Vector3f(uniform(low, high), uniform(low, high), uniform(low, high)); };
+    // Three chains of five transforms, turned and scaled (one negative scale).
+    std::vector<Transform*> made;
+    for (int chain = 0; chain < 3; ++chain)
+    {
+        Transform* parent = nullptr;
+        for (int depth = 0; depth < 5; ++depth)
+        {
+            Vector3f scale = vector(0.5f, 2.0f);
+            if (chain == 1 && depth == 2)
+                scale.y = -scale.y;
+            parent = &Make("Pooled", parent, vector(-3, 3), AxisAngle(vector(-1, 1), uniform(-180, 180)), scale);
+            made.push_back(parent);
+        }
+    }
+    // Taken once the chains are whole: a new child may move its hierarchy.
+    std::vector<TransformAccess> pool;
+    for (Transform* transform : made)
+        pool.push_back(transform->GetTransformAccess());
+    auto pick = [&] { return pool[std::uniform_int_distribution<size_t>(0, pool.size() - 1)(random)]; };
+    const int32_t kinds[] = { kConstraintPosition, kConstraintRotation, kConstraintScale, kConstraintParent, kConstraintAim };
+
+    ConstraintJobData data;
+    ConstraintJobRecord record;
+    for (int i = 0; i < 2000; ++i)
+    {
+        record.kind = kinds[i % 5];
+        record.target = pick();
+        record.restTranslation = vector(-1, 1);
+        record.restRotation = vector(-90, 90);
+        record.restScale = vector(0.5f, 2);
+        record.translationOffset = vector(-1, 1);
+        record.rotationOffset = vector(-45, 45);
+        record.scaleOffset = vector(0.5f, 2);
+        record.weight = uniform(0, 1);
+        record.translationAxes = record.rotationAxes = record.scaleAxes = uint32_t(i % 8);
+        record.aimVector = orvane::float4{ 0, 0, 1, 0 };
+        record.upVector = orvane::float4{ 0, 1, 0, 0 };
+        record.worldUpVector = orvane::float4{ 1, 0, 0, 0 };
+        record.worldUpType = i % 5;
+        record.worldUpObject = i % 3 == 0 ? TransformAccess{ nullptr, 0 } : pick();
+        record.sources.clear();
+        record.sourceWeights.clear();
+        record.sourceTranslationOffsets.clear();
+        record.sourceRotationOffsets.clear();
+        for (int n = 1 + i % 4; n > 0; --n)
+        {
+            record.sources.push_back(pick());
+            record.sourceWeights.push_back(i % 7 == 0 ? 0.0f : uniform(0, 1));
+            record.sourceTranslationOffsets.push_back(vector(-1, 1));
+            record.sourceRotationOffsets.push_back(vector(-90, 90));
+        }
+        CopyConstraintJobRecord(data.records, record);
+    }
+    data.results.resize_initialized(data.records.size(), ConstraintResultTRS());
+    data.resultFlags.resize_initialized(data.records.size(), 0);
+    const int batches = ConfigureBatchRanges(data.batches, int(data.records.size()), 1);
+    EXPECT_GT(batches, 1);
+    JobFence fence;
+    ScheduleJobForEach(fence, &ConstraintSolveJob, &data, batches, nullptr);
+    SyncFence(fence);
+
+    for (size_t i = 0; i < data.records.size(); ++i)
+    {
+        ConstraintResultTRS alone;
+        int32_t flags = -1;
+        SolveConstraintRecord(data.records[i], alone, flags);
+        ASSERT_EQ(flags, data.resultFlags[i]) << i;
+        ASSERT_NE(0, flags) << i;
+        ASSERT_EQ(0, std::memcmp(&alone, &data.results[i], sizeof(alone))) << i;
     }
 }
 } // namespace
