@@ -6,6 +6,7 @@
 #include "PlatformDependent/iPhonePlayer/IPhoneClipboard.h"
 #include "PlatformDependent/iPhonePlayer/Joysticks.h"
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
+#include "PlatformDependent/iPhonePlayer/NotificationRecords.h"
 #include "PlatformDependent/iPhonePlayer/PlayerPrefsIPhone.h"
 #include "PlatformDependent/iPhonePlayer/DeviceSettings.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterBackEnd.h"
@@ -74,6 +75,7 @@ void InstallIPhonePlatformHooks()
     PlayerPrefsIPhone::Fill(calls.preferences);
     FillKeyboardCalls(calls.keyboard);
     FillClipboardCalls(calls.clipboard);
+    FillNotificationCalls(calls.notifications);
     calls.fonts.languageTable = &IPhoneGetLanguageTable;
     calls.fonts.listSystemFonts = &IPhoneListSystemFonts;
     calls.fonts.systemFontFallback = &IPhoneSystemFontFallbacks;

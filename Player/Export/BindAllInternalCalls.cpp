@@ -38,6 +38,7 @@
 #include "Player/Export/Math/RectOffsetExport.h"
 #include "Player/Export/Physics/PhysicsExport.h"
 #include "Player/Export/Physics2D/Physics2DExport.h"
+#include "Player/Export/Notifications/NotificationsExport.h"
 #include "Player/Export/PlayerConnection/PlayerConnectionExport.h"
 #include "Player/Export/PlayerPrefs/PlayerPrefsExport.h"
 #include "Player/Export/Renderer/RendererExport.h"
@@ -93,6 +94,7 @@ namespace
         &GetApplicationBindings,
         &GetScreenBindings,
         &GetPlayerConnectionBindings,
+        &GetNotificationBindings,
         &GetUtilitiesBindings,
         &GetCameraBindings,
         &GetMaterialBindings,

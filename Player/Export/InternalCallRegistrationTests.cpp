@@ -278,6 +278,11 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Display::GetSystemExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
          "TrelmEngine.Display::GetRenderingExtImpl(System.IntPtr,System.Int32&,System.Int32&)",
      }},
+    {"Runtime/Export/Notifications/NotificationsExport",
+     {
+         "TrelmEngine.iOS.NotificationHelper::DestroyLocal(System.IntPtr)",
+         "TrelmEngine.iOS.NotificationHelper::DestroyRemote(System.IntPtr)",
+     }},
     {"Runtime/Export/PlayerConnection/PlayerConnectionExport",
      {
          "TrelmEngine.PlayerConnectionInternal::IsConnected()",

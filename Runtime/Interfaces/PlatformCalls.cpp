@@ -262,6 +262,18 @@ void PlatformKeyboardSetSelection(int32_t start, int32_t length)
         s_Calls.keyboard.setSelection(start, length);
 }
 
+void PlatformDestroyLocalNotification(void* record)
+{
+    if (record != nullptr && s_Calls.notifications.destroyLocal != nullptr)
+        s_Calls.notifications.destroyLocal(record);
+}
+
+void PlatformDestroyRemoteNotification(void* holder)
+{
+    if (holder != nullptr && s_Calls.notifications.destroyRemote != nullptr)
+        s_Calls.notifications.destroyRemote(holder);
+}
+
 void PlatformClipboardText(PlatformTextReceiver receive, void* context)
 {
     if (s_Calls.clipboard.text != nullptr)

@@ -67,6 +67,10 @@ void PlatformKeyboardHide();
 void PlatformKeyboardSetCharacterLimit(KeyboardRecord* record, int32_t limit);
 void PlatformKeyboardSelection(int32_t* start, int32_t* length);
 void PlatformKeyboardSetSelection(int32_t start, int32_t length);
+// A notification record of the platform released and freed; null, or without notification
+// calls (no platform to have made one), nothing.
+void PlatformDestroyLocalNotification(void* record);
+void PlatformDestroyRemoteNotification(void* holder);
 // Without clipboard calls the process keeps a pasteboard of its own: the text set last, empty
 // at first.
 void PlatformClipboardText(PlatformTextReceiver receive, void* context);

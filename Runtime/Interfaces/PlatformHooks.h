@@ -175,6 +175,15 @@ struct PlatformKeyboardCalls
     void (*setSelection)(int32_t start, int32_t length) = nullptr;
 };
 
+// The platform's notification records, whose addresses the script notification handles hold.
+struct PlatformNotificationCalls
+{
+    // Release what a local notification's record (a remote notification's holder) holds and free
+    // it; never given null. Any thread.
+    void (*destroyLocal)(void* record) = nullptr;
+    void (*destroyRemote)(void* holder) = nullptr;
+};
+
 // The system's general pasteboard, as text.
 struct PlatformClipboardCalls
 {
@@ -260,6 +269,7 @@ struct PlatformHooks
     PlatformPreferenceCalls preferences;
     PlatformApplicationCalls application;
     PlatformKeyboardCalls keyboard;
+    PlatformNotificationCalls notifications;
     PlatformSystemInfoCalls systemInfo;
     PlatformClipboardCalls clipboard;
     PlatformFontCalls fonts;
