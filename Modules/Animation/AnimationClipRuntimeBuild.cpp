@@ -80,8 +80,8 @@ struct ReferenceWriter
             std::copy(values + k, values + k + n, pose + h);
     }
     // The four (or three) values from k, converted, into three (or four) slots from h.
-    template<class Convert>
-    void Convert(int32_t h, uint32_t to, int32_t k, uint32_t from, Convert convert) const
+    template<class Conversion>
+    void Convert(int32_t h, uint32_t to, int32_t k, uint32_t from, Conversion convert) const
     {
         if (!Inside(h, to, poseCount) || !Inside(k, from, valueCount))
             return;

@@ -7,8 +7,10 @@
 //
 // A constraint joins the constraint manager's list at execution order 0 while it is enabled
 // and its game object is active. The five operations are queries the manager calls while it
-// holds constraints and transforms of its update: they create, move and destroy nothing (the
-// manager only skips a constraint destroyed before its build). Main thread only.
+// holds constraints and transforms of its update. Objects they destroy while a group's records
+// are built are survived (destroyed constraints are skipped, the group is built again); while
+// it ranks the constraints, and at any time, they must not destroy, re-parent or move objects.
+// Main thread only.
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/GameCode/Behaviour.h"

@@ -163,6 +163,25 @@ void BuildRecords(const dynamic_array<CollectedConstraint>& members, ConstraintJ
     }
 }
 
+// A build that destroyed anything may have taken a transform an earlier record of the group
+// holds: the group is built again from what is left, until a pass destroys nothing (at most
+// three passes; false then, and the group is not evaluated this frame).
+bool BuildGroupRecords(const dynamic_array<CollectedConstraint>& members, dynamic_array<ConstraintJobRecord>& records)
+{
+    const int kPasses = 3;
+    for (int pass = 0; pass < kPasses; ++pass)
+    {
+        const uint64_t unregistrations = Object::GetUnregistrationCount();
+        records.clear();
+        ConstraintJobRecord scratch;
+        BuildRecords(members, scratch, records);
+        if (Object::GetUnregistrationCount() == unregistrations)
+            return true;
+    }
+    records.clear();
+    return false;
+}
+
 } // namespace
 
 ConstraintManager::ConstraintManager()
@@ -253,11 +272,7 @@ void ConstraintManager::Update()
     for (const ConstraintGroup& group : groups)
     {
         ConstraintJobData data;
-        {
-            ConstraintJobRecord scratch;
-            BuildRecords(group.members, scratch, data.records);
-        }
-        if (data.records.empty())
+        if (!BuildGroupRecords(group.members, data.records) || data.records.empty())
             continue;
         data.results.resize_initialized(data.records.size(), ConstraintResultTRS());
         data.resultFlags.resize_initialized(data.records.size(), 0);

@@ -168,6 +168,41 @@ TEST_F(ConstraintManagerTests, AConstraintDestroyedByAnothersCallIsSkipped)
     EXPECT_EQ(Vector3f(4, 0, 0), a.GetPosition());
 }
 
+TEST_F(ConstraintManagerTests, ABuildThatDestroysAnEarlierRecordsSourceRebuildsItsGroup)
+{
+    // B and A rank alike (one job); B is built first and holds S, which A's build destroys.
+    Transform& s = Make("S", nullptr, Vector3f(4, 0, 0));
+    Transform& t = Make("T", nullptr, Vector3f(6, 0, 0));
+    Transform& b = Make("B", nullptr, Vector3f(1, 1, 1));
+    Transform& a = Make("A");
+    AddConstraint<TestPositionConstraint>(b).AddSource(&s, 1.0f);
+    TestPositionConstraint& onA = AddConstraint<TestPositionConstraint>(a);
+    onA.AddSource(&t, 1.0f);
+    const int32_t sID = s.GetGameObject().GetInstanceID();
+    int builds = 0;
+    onA.slots.onGetWeight = [sID, &builds] {
+        ++builds;
+        if (Object* object = Object::IDToPointer(sID))
+            GameObjectUtility::DestroyObjectFully(object);
+    };
+    GetConstraintManager().Update();
+    EXPECT_EQ(2, builds);
+    // B's only source is gone: the rest position. A follows T.
+    EXPECT_EQ(Vector3f::zero, b.GetPosition());
+    EXPECT_EQ(Vector3f(6, 0, 0), a.GetPosition());
+
+    // A build that destroys something each time leaves its group unevaluated after three passes.
+    a.SetLocalPosition(Vector3f::zero);
+    onA.slots.onGetWeight = [&builds] {
+        ++builds;
+        GameObjectUtility::DestroyObjectFully(CreateObjectFromCode<GameObject>());
+    };
+    builds = 0;
+    GetConstraintManager().Update();
+    EXPECT_EQ(3, builds);
+    EXPECT_EQ(Vector3f::zero, a.GetPosition());
+}
+
 // The write-back's marking through four change systems, one per kind of change.
 class ConstraintWriteBackTests : public ConstraintScene
 {
