@@ -85,6 +85,12 @@ Vector3 Display::RelativeMouseAt(Vector3 inputMouseCoordinates)
     return Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(display)};
 }
 
+Tarnix::ArrayOf<Display*>* Display::GetDisplays()
+{
+    StaticClass()->EnsureInitialized();
+    return s_Displays;
+}
+
 void Display::RecreateDisplayList(Tarnix::ArrayOf<Tarnix::IntPtr>* nativeDisplays)
 {
     if (nativeDisplays == nullptr)

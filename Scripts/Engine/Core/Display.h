@@ -39,6 +39,9 @@ public:
     // this platform.
     static Vector3 RelativeMouseAt(Vector3 inputMouseCoordinates);
 
+    // The list, the main display first, after the type's initialiser made it.
+    static Tarnix::ArrayOf<Display*>* GetDisplays();
+
     // The engine's calls. An empty list keeps the current one; a null one raises.
     static void RecreateDisplayList(Tarnix::ArrayOf<Tarnix::IntPtr>* nativeDisplays);
     static void FireDisplaysUpdated();

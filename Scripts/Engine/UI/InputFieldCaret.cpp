@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Coroutines.h"
+#include "Scripts/Engine/Core/Display.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Screen.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -20,6 +21,7 @@
 #include "Scripts/Engine/UI/LayoutElement.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
+#include "Scripts/Engine/UIModule/Canvas.h"
 #include "Scripts/Engine/UIModule/CanvasRenderer.h"
 
 #include <algorithm>
@@ -181,10 +183,17 @@ void InputField::BuildCaretQuad(VertexHelper* vertices, TE::Vector2 pixelOffset)
 
 void InputField::PlaceCompositionCursor(float x, float top)
 {
-    // One display here: the screen's height is the target display's.
     InputSource* source = CurrentInputSource();
-    if (source != nullptr)
-        source->SetCompositionCursorPos({x, static_cast<float>(TE::Screen::GetHeight()) - top});
+    if (source == nullptr)
+        return;
+    // From the bottom of the display the text's canvas renders to.
+    auto screenHeight = static_cast<float>(TE::Screen::GetHeight());
+    TE::Canvas* canvas = m_TextComponent->GetCanvas();
+    const int32_t display = IsAlive(canvas) ? canvas->GetTargetDisplay() : 0;
+    Tarnix::ArrayOf<TE::Display*>* displays = TE::Display::GetDisplays();
+    if (display > 0 && display < displays->GetLength())
+        screenHeight = static_cast<float>(displays->Data()[display]->GetRenderingHeight());
+    source->SetCompositionCursorPos({x, screenHeight - top});
 }
 
 void InputField::BuildSelectionHighlight(VertexHelper* vertices, TE::Vector2 pixelOffset)

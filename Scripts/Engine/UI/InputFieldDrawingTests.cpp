@@ -1,10 +1,15 @@
 // The input field's label, caret and highlight over the built-in Arial: the shown range
 // scrolled by characters in a single-line field and by lines in a multi-line one, masking and
 // the composition, word and line moves against the generator's cursor positions, the caret quad
-// and the highlight's rectangles per line, the caret object, and the blink on the test clock.
+// and the highlight's rectangles per line, the input method's candidate window on the canvas's
+// display, the caret object, and the blink on the test clock.
+#include "Modules/UI/Canvas.h"
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/Interfaces/PlatformHooks.h"
+#include "Scripts/Engine/Core/Display.h"
 #include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/TextRendering/TextGenerator.h"
@@ -16,6 +21,7 @@
 #include "Scripts/Engine/UI/LayoutElement.h"
 #include "Scripts/Engine/UI/Text.h"
 #include "Scripts/Engine/UI/VertexHelper.h"
+#include "Scripts/Engine/UIModule/Canvas.h"
 #include "Scripts/Engine/UIModule/CanvasRenderer.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 
@@ -321,6 +327,47 @@ TEST_F(InputFieldDrawingTests, TheCaretQuadSitsAtTheCursorAndTheHighlightHasARec
         EXPECT_EQ(info.top, quads[row * 4 + 2].y);
         EXPECT_EQ(info.top - info.height, quads[row * 4].y);
     }
+}
+
+TEST_F(InputFieldDrawingTests, TheCandidateWindowIsPlacedFromTheBottomOfTheCanvassDisplay)
+{
+    // The screen 480 high; a second display of 720 rows.
+    const PlatformHooks saved = GetPlatformHooks();
+    PlatformHooks hooks = saved;
+    hooks.screen.height = [] { return 480; };
+    hooks.displays.renderingResolution = [](void* display, int32_t* width, int32_t* height) {
+        if (display == reinterpret_cast<void*>(2))
+            *width = 1280, *height = 720;
+    };
+    SetPlatformHooks(hooks);
+    auto* handles = Tarnix::ArrayOf<Tarnix::IntPtr>::New(2);
+    handles->Data()[0].m_Value = reinterpret_cast<void*>(1);
+    handles->Data()[1].m_Value = reinterpret_cast<void*>(2);
+    TE::Display::RecreateDisplayList(handles);
+
+    Size(200.0f, 100.0f);
+    Edit("abc", 1);
+    field->m_CaretVisible = true;
+    TE::TextGenerator* generator = Laid();
+    const float x = (*generator->GetCharactersList())[1].cursorPosition.x, top = (*generator->GetLinesList())[0].top;
+    // A display index past the list counts as the screen.
+    const struct
+    {
+        int8_t display;
+        float height;
+    } kRows[] = {{0, 480.0f}, {1, 720.0f}, {2, 480.0f}};
+    auto& native = *static_cast<UI::Canvas*>(canvas->GetComponent<TE::Canvas>()->GetNativePointer());
+    for (const auto& row : kRows)
+    {
+        SCOPED_TRACE(row.display);
+        native.SetTargetDisplay(row.display);
+        m_Vertices->Clear();
+        field->BuildCaretQuad(m_Vertices, {0.0f, 0.0f});
+        EXPECT_EQ((TE::Vector2{x, row.height - top}), scripted->GetCompositionCursorPos());
+    }
+    native.SetTargetDisplay(0);
+    TE::Display::InitializeType();
+    SetPlatformHooks(saved);
 }
 
 TEST_F(InputFieldDrawingTests, TheCaretObjectIsMadeOnTheLateRenderPhaseWhereTheFieldShowsTheCaret)
