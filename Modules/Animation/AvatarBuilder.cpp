@@ -79,7 +79,8 @@ Transform* FindDescendantByName(Transform& root, const core::string& name)
     return nullptr;
 }
 
-// What the build makes, freed together when it gives up.
+// What the build makes, freed together when it gives up (the constant takes all but the work
+// pose when it succeeds).
 struct AvatarParts
 {
     Skeleton* skeleton = nullptr;
@@ -89,14 +90,14 @@ struct AvatarParts
     Human* human = nullptr;
     Skeleton* rootMotionChain = nullptr;
 
-    void DestroyOwned(RuntimeBaseAllocator& allocator)
+    void Destroy(RuntimeBaseAllocator& allocator)
     {
         DestroySkeleton(skeleton, allocator);
         DestroySkeletonPose(defaultPose, allocator);
         DestroySkeletonPose(referencePose, allocator);
+        DestroySkeletonPose(work, allocator);
         DestroyHuman(human, allocator);
         DestroySkeleton(rootMotionChain, allocator);
-        *this = AvatarParts{ nullptr, nullptr, nullptr, work };
     }
 };
 
@@ -360,8 +361,7 @@ orvane::AvatarConstant* BuildAvatarConstant(const dynamic_array<NamedTransform>&
     }
     uint32_t* nameIDs = static_cast<uint32_t*>(allocator.Allocate(sizeof(uint32_t) * count, alignof(uint32_t)));
     const auto giveUp = [&]() -> orvane::AvatarConstant* {
-        parts.DestroyOwned(allocator);
-        DestroySkeletonPose(parts.work, allocator);
+        parts.Destroy(allocator);
         allocator.Deallocate(nameIDs);
         return nullptr;
     };
