@@ -2,8 +2,9 @@
 // builder's "Particles/Unlit" shader: a system's particles, set directly, get their camera
 // pass's geometry from the geometry jobs and are drawn through their render node, one unit a
 // pixel. Opaque particles over a white texture show their colours over exactly their quads; the
-// soft dot blended over the background follows the dot's alpha texel for texel. The images go
-// to the test's temporary folder.
+// soft dot blended over the background follows the dot's alpha texel for texel; a masked
+// particle draws only where the stencil says a mask drew (inside) or did not (outside). The
+// images go to the test's temporary folder.
 #include "Tools/DataBuilder/ParticleMaterial.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
@@ -96,6 +97,12 @@ namespace ParticleDrawGLES
                 for (Texture2D* texture : m_Textures)
                     Object::DestroyObject(texture);
             }
+            if (m_Device != nullptr)
+            {
+                glDeleteFramebuffers(1, &m_StencilTarget);
+                glDeleteRenderbuffers(2, m_StencilBuffers);
+                ReleaseParticleMaskStencilStates();
+            }
             if (m_Jobs)
                 DestroyJobQueue();
             GLESDrawFixture::TearDown();
@@ -136,6 +143,46 @@ namespace ParticleDrawGLES
         void Draw(const Texture2D& texture, bool blended)
         {
             BeginTarget(kSize, kSize, true);
+            DrawInto(texture, blended);
+        }
+
+        // A colour and stencil target of the test's (no depth, as BeginTarget's), bound through
+        // the device: colour cleared to transparent black, the stencil 1 left of column split
+        // and 0 from it on; the matrices one unit a pixel as BeginTarget's.
+        void BeginStencilTarget(int split)
+        {
+            if (m_StencilTarget == 0)
+            {
+                glGenRenderbuffers(2, m_StencilBuffers);
+                glBindRenderbuffer(GL_RENDERBUFFER, m_StencilBuffers[0]);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+                glBindRenderbuffer(GL_RENDERBUFFER, m_StencilBuffers[1]);
+                glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, kSize, kSize);
+                glGenFramebuffers(1, &m_StencilTarget);
+                glBindFramebuffer(GL_FRAMEBUFFER, m_StencilTarget);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_StencilBuffers[0]);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_StencilBuffers[1]);
+                ASSERT_EQ(GLenum(GL_FRAMEBUFFER_COMPLETE), glCheckFramebufferStatus(GL_FRAMEBUFFER));
+            }
+            BeginTarget(kSize, kSize, true);
+            m_Device->BindFramebuffer(GL_FRAMEBUFFER, m_StencilTarget);
+            glViewport(0, 0, kSize, kSize);
+            // Raw clears: the stencil written where a mask would have drawn. The scissor goes
+            // off again and the stencil write mask stays the default, as the device expects.
+            glStencilMask(0xFF);
+            glClearColor(0, 0, 0, 0);
+            glClearStencil(0);
+            glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, split, kSize);
+            glClearStencil(1);
+            glClear(GL_STENCIL_BUFFER_BIT);
+            glDisable(GL_SCISSOR_TEST);
+            ASSERT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        }
+
+        void DrawInto(const Texture2D& texture, bool blended)
+        {
             m_Material.SetTextureById(TestPropertyID("_MainTex"), int32_t(texture.GetTextureID()), 2, 0);
             m_Material.SetVector(TestPropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
             m_Material.SetFloat(TestPropertyID("_SrcBlend"), 0, float(blended ? kBlendSrcAlpha : kBlendOne));
@@ -154,7 +201,8 @@ namespace ParticleDrawGLES
             m_Queue.SetNodeCount(1);
             const uint32_t node = 0;
             ParticleSystem::ScheduleGeometryJob(m_Queue, &node, 1, m_Pass3D);
-            GetParticleNodeDraw(kParticleMaskNone)(m_Queue, node, uint32_t(channels), 0);
+            // The node's own callback: the renderer's mask interaction chose it.
+            m_Queue.GetNode(node).draw(m_Queue, node, uint32_t(channels), 0);
         }
 
         GameObject* m_Holder = nullptr;
@@ -164,6 +212,8 @@ namespace ParticleDrawGLES
         RenderNodeQueue m_Queue{kMemTempAlloc};
         std::vector<Texture2D*> m_Textures;
         bool m_Jobs = false;
+        unsigned m_StencilTarget = 0;
+        unsigned m_StencilBuffers[2] = {};
         TestWatchdog m_Watchdog{"ParticleDrawGLESTests"};
     };
 
@@ -203,4 +253,35 @@ TEST_F(ParticleDrawGLESTests, OpaqueParticlesCoverTheirQuadsAndABlendedSoftDotFo
     ExpectPixels(ReadBackRGBA(kSize, kSize, "ParticleDraw-soft-dot.png"), expected, kSize, "the blended dot", 1);
     EXPECT_GT(ParticleSoftDotAlpha(kDot, kDot / 2, kDot / 2), 200) << "the middle is nearly opaque";
     EXPECT_EQ(0, ParticleSoftDotAlpha(kDot, 0, 0)) << "the corners lie outside the dot";
+}
+
+TEST_F(ParticleDrawGLESTests, MaskedParticlesDrawOnlyInsideOrOnlyOutsideTheMasksStencil)
+{
+    CreateParticleMaskStencilStates();
+    SetParticles({{16.0f, 16.0f, 0xFF20C0E0u}}, float(kSize));
+    const Texture2D& white = Texture(1, {255, 255, 255, 255});
+    const struct Case
+    {
+        int32_t mask;
+        const char* png;
+    } cases[] = {
+        {kParticleMaskInside, "ParticleDraw-inside-mask.png"},
+        {kParticleMaskOutside, "ParticleDraw-outside-mask.png"},
+        {kParticleMaskNone, "ParticleDraw-no-mask.png"},
+    };
+    // The stencil holds 1 where a mask drew (the left 12 columns) and 0 elsewhere.
+    constexpr int kSplit = 12;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.png);
+        m_Renderer->SetMaskInteraction(c.mask);
+        BeginStencilTarget(kSplit);
+        DrawInto(white, false);
+        std::vector<uint8_t> expected(size_t(4 * kSize * kSize), 0);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x)
+                if (c.mask == kParticleMaskNone || (c.mask == kParticleMaskInside) == (x < kSplit))
+                    Put(expected, x, y, 0xFF20C0E0u);
+        ExpectPixels(ReadBackRGBA(kSize, kSize, c.png), expected, kSize, c.png);
+    }
 }
