@@ -137,3 +137,7 @@ show("aim ", to_parent_rotation(from_matrix(frame)))
 # offset (1.5, 1, 1) to the power 2 sources / total weight 4.
 s = np.abs(S1.s) ** 0.25 * np.abs(S2.s) ** 0.75 / P.s * np.array([1.5, 1, 1]) ** 0.5
 show("scale ", s)
+
+# Three rotation sources of equal weight fold in order: the first whole, the others at 1/3
+# (the plain mean would differ): 0 and 90 degrees about y, 60 about x.
+show("fold ", fold([axis_angle((0, 1, 0), 0), axis_angle((0, 1, 0), 90), axis_angle((1, 0, 0), 60)], [1 / 3] * 3))

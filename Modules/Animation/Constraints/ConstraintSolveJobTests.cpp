@@ -232,6 +232,14 @@ TEST_F(ConstraintSourceWeightTests, RotationBlendsNormalisedHalvesAndSkipsNeglig
     halves.AddSource(&turned, 0.5f);
     ExpectSameRotation(Q(AxisAngle(Vector3f(0, 1, 0), 45)), Solve(BuildRotationConstraintRecord(record, halves)).result.rotation, 2e-6f);
 
+    // Three of equal weight: the first whole, each later one at 1/3 (numpy, the reference's
+    // "fold"; the plain mean would be (0.184, 0.260, 0, 0.948)).
+    Transform& tilted = Make("Tilted", nullptr, Vector3f::zero, AxisAngle(Vector3f(1, 0, 0), 60));
+    TestRotationConstraint& thirds = AddConstraint<TestRotationConstraint>(Make("Thirds"));
+    for (Transform* source : { &still, &turned, &tilted })
+        thirds.AddSource(source, 1.0f);
+    ExpectSameRotation(float4{ 0.173015f, 0.1749007f, 0, 0.9692655f }, Solve(BuildRotationConstraintRecord(record, thirds)).result.rotation, 2e-5f);
+
     // 1e-7 of the total is below 1e-6: the turned source takes no part in the rotation, but the
     // parent kind still counts it in its position.
     TestParentConstraint& negligible = AddConstraint<TestParentConstraint>(target);
