@@ -6,6 +6,7 @@
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
+#include "Modules/Animation/orvane/ControllerConstant.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Animation/orvane/RotationOrderSigns.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
@@ -22,6 +23,7 @@ void InitializeAnimationModule()
     orvane::InitHumanoidBindingNames();
     orvane::InitRotationOrderSigns();
     orvane::RegisterAvatarConstantNameConversions();
+    orvane::RegisterControllerConstantNameConversions();
     GenericAnimationBindingCache::Create();
     RegisterBuiltinAnimationBindings(GenericAnimationBindingCache::Get());
     // The message carries the clip whose events changed, a class the engine's message table

@@ -37,6 +37,13 @@ struct OffsetTarget
 {
     T* target;
 };
+
+// One slot of a blob table as stored; a read allocates its record from the transfer's allocator.
+template<class T>
+struct TableSlot
+{
+    T* target = nullptr;
+};
 } // namespace orvane::blob
 
 template<class T>
@@ -74,7 +81,30 @@ RuntimeBaseAllocator* AllocatorOf(TransferFunction& transfer)
 {
     return static_cast<RuntimeBaseAllocator*>(transfer.GetUserData());
 }
+} // namespace orvane::blob
 
+template<class T>
+struct SerializeTraits<orvane::blob::TableSlot<T>>
+{
+    static const char* GetTypeString() { return "OffsetPtr"; }
+    // Without a record (the type tree, or a read without memory) the shape is walked and dropped.
+    template<class TransferFunction>
+    static void Transfer(orvane::blob::TableSlot<T>& value, TransferFunction& transfer)
+    {
+        T shape{};
+        if constexpr (TransferFunction::kIsReading)
+        {
+            RuntimeBaseAllocator* allocator = orvane::blob::AllocatorOf(transfer);
+            void* memory = value.target == nullptr && allocator != nullptr ? allocator->Allocate(sizeof(T), alignof(T)) : nullptr;
+            if (memory != nullptr)
+                value.target = new (memory) T();
+        }
+        transfer.Transfer(value.target != nullptr ? *value.target : shape, "data");
+    }
+};
+
+namespace orvane::blob
+{
 // Written at full capacity; a read keeps at most the capacity (the rest is read and dropped)
 // and leaves the slots past the stored count as they were. Answers the stored count (-1: absent).
 template<class T, size_t N, class TransferFunction>
@@ -149,5 +179,39 @@ void TransferOffsetRecord(TransferFunction& transfer, OffsetPtr<T>& pointer, con
             record.target = &shape;
     }
     transfer.Transfer(record, name);
+}
+// A table (count slots, each an OffsetPtr to one record) stored as a "vector" of "OffsetPtr"
+// holding each record as "data". A read builds new slots and records from the transfer's
+// allocator; slots it could not fill stay null.
+template<class T, class TransferFunction>
+void TransferBlobTable(TransferFunction& transfer, OffsetPtr<OffsetPtr<T>>& table, uint32_t& count, const char* name)
+{
+    BlobVector<TableSlot<T>> stored;
+    if (!table.IsNull())
+    {
+        stored.items.resize_initialized(count);
+        for (uint32_t i = 0; i < count; ++i)
+            stored.items[i].target = table[i].Get();
+    }
+    transfer.Transfer(stored, name);
+    if constexpr (TransferFunction::kIsReading)
+    {
+        RuntimeBaseAllocator* allocator = AllocatorOf(transfer);
+        OffsetPtr<T>* slots = nullptr;
+        if (!stored.items.empty() && allocator != nullptr)
+            slots = static_cast<OffsetPtr<T>*>(allocator->Allocate(stored.items.size() * sizeof(OffsetPtr<T>), alignof(OffsetPtr<T>)));
+        if (slots == nullptr)
+        {
+            table.Set(nullptr);
+            count = 0;
+            return;
+        }
+        for (size_t i = 0; i < stored.items.size(); ++i)
+            new (&slots[i]) OffsetPtr<T>();
+        for (size_t i = 0; i < stored.items.size(); ++i)
+            slots[i].Set(stored.items[i].target);
+        table.Set(slots);
+        count = uint32_t(stored.items.size());
+    }
 }
 } // namespace orvane::blob

@@ -76,12 +76,18 @@ struct SkeletonMaskElement
 {
     uint32_t m_PathHash = 0;
     float m_Weight = 0;
+    static const char* GetTypeString() { return "SkeletonMaskElement"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 struct SkeletonMask
 {
     uint32_t m_Count = 0;
     OffsetPtr<SkeletonMaskElement> m_Data;
+    static const char* GetTypeString() { return "SkeletonMask"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // --- Blocks (null when an allocation fails; destroy accepts null) ---------------------------------

@@ -38,6 +38,9 @@ struct ValueConstant
     uint32_t m_ID;    // a name hash
     uint32_t m_Type;  // a ValueType
     uint32_t m_Index; // into the typed array of a ValueArray built from the same constant
+    static const char* GetTypeString() { return "ValueConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(ValueConstant) == 12);
 
@@ -45,6 +48,9 @@ struct ValueArrayConstant
 {
     uint32_t m_Count = 0;
     OffsetPtr<ValueConstant> m_ValueArray;
+    static const char* GetTypeString() { return "ValueArrayConstant"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(ValueArrayConstant) == 16);
 
@@ -63,6 +69,9 @@ struct ValueArray
     OffsetPtr<int32_t> m_IntValues;
     uint32_t m_BoolCount = 0;
     OffsetPtr<bool> m_BoolValues;
+    static const char* GetTypeString() { return "ValueArray"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(ValueArray) == 96);
 
