@@ -213,7 +213,10 @@ TEST(ControllerConstantTests, MotionCountsVisitEachReachableLeafOnce)
     Description::State state;
     state.name = "S";
     state.blendTrees = { { { root, Leaf(0), inner, Leaf(1), Leaf(2), unreachable } }, {} };
-    d.stateMachines = { { "M", { state } } };
+    Description::StateMachine machine;
+    machine.name = "M";
+    machine.states = { state };
+    d.stateMachines = { machine };
     memory::ChainedAllocator allocator(1024, kMemTempAlloc);
     ControllerConstant* controller = ControllerConstantBuilder::Build(d, allocator);
     ASSERT_NE(nullptr, controller);
