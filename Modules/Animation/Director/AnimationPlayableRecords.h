@@ -1,0 +1,40 @@
+#pragma once
+// The records an animator's update passes hand down an animation playable tree: the binding
+// context (what the animator bound: value constants, defaults, avatar, root transform slots), the
+// input record (what one evaluation asks for). The stream a pass writes is an
+// orvane::AnimationNodeState; the clip event windows a tree collects are ClipEventWindow entries
+// (their clip info carries the weight). All are owned by the caller of a pass and valid only
+// during it.
+
+#include "Modules/Animation/orvane/ValueArray.h"
+
+#include <cstdint>
+
+namespace orvane
+{
+struct AvatarConstant;
+}
+
+struct AnimationPlayableBindingContext
+{
+    const orvane::ValueArrayConstant* valueConstant = nullptr;
+    const orvane::ValueArray* defaultValues = nullptr;
+    const orvane::AvatarConstant* avatar = nullptr;
+    // The root transform's position, rotation and scale slots in the values.
+    orvane::TQSIndex rootIndex;
+    bool hasRootTransformValues = false; // all three slots exist
+    bool isHuman = false;
+    bool hasRootMotionCurves = false;
+};
+
+struct AnimationPlayableInput
+{
+    bool valuesPresent = false;
+    bool leaveOutDefaults = false;
+    // Replaces the context's defaults when set.
+    const orvane::ValueArray* defaultValues = nullptr;
+    bool motionRequested = false;
+    bool humanPoseRequested = false;
+    // The target-matching request's goal; -1 asks for none.
+    int32_t targetIndex = -1;
+};
