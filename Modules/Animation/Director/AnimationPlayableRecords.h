@@ -24,6 +24,8 @@ struct AnimationPlayableBindingContext
     orvane::TQSIndex rootIndex;
     bool hasRootTransformValues = false; // all three slots exist
     bool isHuman = false;
+    // Node states made for this context hold one human pose, not two.
+    bool singleHumanPose = false;
     bool hasRootMotionCurves = false;
 };
 

@@ -1,19 +1,8 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/Director/AnimationOutputTarget.h"
-#include "Modules/Animation/Director/AnimationPlayable.h"
-#include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Director/AnimationPlayableRecords.h"
+#include "Modules/Animation/Director/AnimationPlayableTestFixture.h"
 #include "Modules/Animation/orvane/AnimationNodeState.h"
-#include "Runtime/Director/Core/DirectorManager.h"
-#include "Runtime/Director/Core/PlayableGraph.h"
-#include "Runtime/GameCode/ManualClock.h"
-#include "Runtime/GameCode/TimeSource.h"
-#include "TestSupport/Core/TestLogCapture.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace
 {
@@ -50,43 +39,16 @@ std::vector<std::string>& PassLog()
 void ForwardPass(PlayableOutput* const*, size_t count) { PassLog().push_back("forward:" + std::to_string(count)); }
 void WritePass(PlayableOutput* const*, size_t count) { PassLog().push_back("write:" + std::to_string(count)); }
 
-class AnimationPlayableTests : public ::testing::Test
+class AnimationPlayableTests : public AnimationPlayableFixture
 {
 protected:
     void SetUp() override
     {
-        SetTimeSource(&m_Clock);
+        AnimationPlayableFixture::SetUp();
         PassLog().clear();
-        GetDirectorManager().FlushPendingChanges();
-        m_Graph = GetDirectorManager().CreateGraph("animation");
-        m_Output = m_Graph->CreateOutput<AnimationPlayableOutput>("out");
     }
-    void TearDown() override
-    {
-        AnimationPlayableOutput::SetUpdatePasses(nullptr, nullptr);
-        GetDirectorManager().DestroyGraph(m_Graph->GetHandle());
-        GetDirectorManager().FlushPendingChanges();
-        SetTimeSource(nullptr);
-        EXPECT_EQ(std::vector<std::string>{}, m_Log.Errors());
-    }
-
-    RecordingAnimationPlayable* Clip() { return m_Graph->CreatePlayable<RecordingAnimationPlayable>(0); }
-    AnimationPlayable* Mixer() { return m_Graph->CreatePlayable<AnimationPlayable>(0); }
-    // A playable of another kind, as a script playable is.
-    Playable* Script() { return m_Graph->CreatePlayable<Playable>(1); }
-    void RunFrame()
-    {
-        m_Clock.BeginFrame(0.1);
-        GetDirectorManager().SampleGameTime();
-        for (int32_t row = 2; row <= 6; ++row)
-            GetDirectorManager().ExecuteStage(row);
-        GetDirectorManager().FlushPendingChanges();
-    }
-
-    TestLogCapture m_Log;
-    ManualClock m_Clock;
-    PlayableGraph* m_Graph = nullptr;
-    AnimationPlayableOutput* m_Output = nullptr;
+    RecordingAnimationPlayable* Clip() { return Make<RecordingAnimationPlayable>(); }
+    AnimationPlayable* Mixer() { return Make(); }
 };
 
 TEST_F(AnimationPlayableTests, EffectiveInputsSkipOtherKindsThroughTheConnectionsSourcePort)

@@ -1,0 +1,45 @@
+#pragma once
+// AnimationMixerPlayable: blends its inputs by their input weights, in both evaluation passes.
+// Inputs with weight 0, no animation playable or a pending delay take no part; a lone input at
+// weight exactly 1 evaluates straight into the caller's stream; otherwise each input evaluates
+// into the mixer's workspace and is accumulated, the rest completed with the defaults.
+
+#include "Modules/Animation/Director/AnimationPlayable.h"
+
+namespace orvane
+{
+struct ValueArrayMask;
+struct ValueArrayWeight;
+}
+
+class AnimationMixerPlayable : public AnimationPlayable
+{
+public:
+    explicit AnimationMixerPlayable(int32_t kind = 0);
+    ~AnimationMixerPlayable() override;
+
+    // The script class "AnimationMixerPlayable".
+    ScriptingClassPtr GetScriptingClass() const override;
+    bool ConnectInput(Playable* source, int32_t inputPort, int32_t sourceOutputPort) override;
+    void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream) override;
+    void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream) override;
+    // Makes the workspace from the context's value constant when not yet allocated.
+    void Allocate(const AnimationPlayableBindingContext& context) override;
+    void Deallocate() override;
+
+private:
+    enum Pass
+    {
+        kRootMotionPass,
+        kPosePass
+    };
+    void Mix(Pass pass, const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream);
+    void CollectActiveInputs();
+
+    orvane::ValueArrayWeight* m_WorkspaceWeights = nullptr;
+    orvane::ValueArrayMask* m_WorkspaceMask = nullptr;
+    orvane::AnimationNodeState* m_WorkspaceState = nullptr;
+    // This update's inputs that take part, with their weights.
+    dynamic_array<float> m_ActiveWeights;
+    dynamic_array<AnimationPlayable*> m_ActiveInputs;
+};
