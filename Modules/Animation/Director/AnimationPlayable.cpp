@@ -46,6 +46,29 @@ AnimationPlayable* AnimationPlayable::GetEffectiveInput(int32_t index) const
     return FindAnimationSource(input.source, input.sourceOutputPort);
 }
 
+AnimationPlayable* AnimationPlayable::FindAnimationRoot()
+{
+    AnimationPlayable* root = this;
+    Playable* at = this;
+    // Outputs may form a cycle: no chain is longer than the graph has playables.
+    for (int32_t steps = GetGraph() != nullptr ? GetGraph()->GetPlayableCount() : 0; steps > 0; --steps)
+    {
+        if (at->GetOutputCount() != 1 || at->GetOutput(0) == nullptr)
+            break;
+        at = at->GetOutput(0);
+        if (at->GetKind() == 0)
+            root = static_cast<AnimationPlayable*>(at);
+    }
+    return root;
+}
+
+void AnimationPlayable::MarkForReallocation()
+{
+    m_NeedsAllocation = 1;
+    if (AnimationPlayable* root = FindAnimationRoot(); root != this)
+        root->m_SubtreeChanged = 1;
+}
+
 // Every base pass: the same slot on each effective input in input order. The input list is read
 // again at every step, as a pass may rewire the tree below.
 template<class F>

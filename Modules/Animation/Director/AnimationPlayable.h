@@ -57,12 +57,17 @@ public:
     // The animation playable input index reaches, skipping playables of other kinds through their
     // input at the connection's source port; null when a port is out of range or the chain loops.
     AnimationPlayable* GetEffectiveInput(int32_t index) const;
+    // The topmost animation playable reached from this one by following single outputs upwards
+    // (this one when there is none above).
+    AnimationPlayable* FindAnimationRoot();
+    // Sets needsAllocation, and subtreeChanged on the animation root when that is another
+    // playable, so the animator re-binds.
+    void MarkForReallocation();
 
     bool HasInputsChanged() const { return m_InputsChanged != 0; }
     void ClearInputsChanged() { m_InputsChanged = 0; }
     bool IsCaptureNeeded() const { return m_CaptureNeeded != 0; }
     bool NeedsAllocation() const { return m_NeedsAllocation != 0; }
-    void SetNeedsAllocation() { m_NeedsAllocation = 1; }
     bool IsSubtreeChanged() const { return m_SubtreeChanged != 0; }
     void SetSubtreeChanged(bool changed) { m_SubtreeChanged = changed ? 1 : 0; }
     bool IsAllocated() const { return m_Allocated != 0; }

@@ -12,6 +12,7 @@
 
 namespace orvane
 {
+struct AnimationSet;
 struct AvatarConstant;
 }
 
@@ -20,6 +21,8 @@ struct AnimationPlayableBindingContext
     const orvane::ValueArrayConstant* valueConstant = nullptr;
     const orvane::ValueArray* defaultValues = nullptr;
     const orvane::AvatarConstant* avatar = nullptr;
+    // The animator's clips with their slot maps into the values.
+    const orvane::AnimationSet* animationSet = nullptr;
     // The root transform's position, rotation and scale slots in the values.
     orvane::TQSIndex rootIndex;
     bool hasRootTransformValues = false; // all three slots exist
@@ -36,6 +39,8 @@ struct AnimationPlayableInput
     // Replaces the context's defaults when set.
     const orvane::ValueArray* defaultValues = nullptr;
     bool motionRequested = false;
+    // Clips write their difference to their additive reference.
+    bool additive = false;
     bool humanPoseRequested = false;
     // The target-matching request's goal; -1 asks for none.
     int32_t targetIndex = -1;

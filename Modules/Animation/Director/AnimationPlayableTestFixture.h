@@ -1,6 +1,7 @@
 #pragma once
-// The animation playable tests' fixture: a fresh graph with one animation output, a manual
-// frame clock for the director and an error log that must stay empty.
+// The animation playable tests' helpers: a graph with one animation output made and destroyed
+// with the helper, and a fixture that adds a manual frame clock for the director and an error
+// log that must stay empty.
 
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
@@ -12,8 +13,36 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+class AnimationTestGraph
+{
+public:
+    AnimationTestGraph()
+    {
+        GetDirectorManager().FlushPendingChanges();
+        graph = GetDirectorManager().CreateGraph("animation");
+        output = graph->CreateOutput<AnimationPlayableOutput>("out");
+    }
+    ~AnimationTestGraph()
+    {
+        AnimationPlayableOutput::SetUpdatePasses(nullptr, nullptr);
+        GetDirectorManager().DestroyGraph(graph->GetHandle());
+        GetDirectorManager().FlushPendingChanges();
+    }
+    AnimationTestGraph(const AnimationTestGraph&) = delete;
+    AnimationTestGraph& operator=(const AnimationTestGraph&) = delete;
+
+    template<class T = AnimationPlayable>
+    T* Make() { return graph->CreatePlayable<T>(0); }
+    // A playable of another kind, as a script playable is.
+    Playable* Script() { return graph->CreatePlayable<Playable>(1); }
+
+    PlayableGraph* graph = nullptr;
+    AnimationPlayableOutput* output = nullptr;
+};
 
 class AnimationPlayableFixture : public ::testing::Test
 {
@@ -21,23 +50,20 @@ protected:
     void SetUp() override
     {
         SetTimeSource(&m_Clock);
-        GetDirectorManager().FlushPendingChanges();
-        m_Graph = GetDirectorManager().CreateGraph("animation");
-        m_Output = m_Graph->CreateOutput<AnimationPlayableOutput>("out");
+        m_Test.emplace();
+        m_Graph = m_Test->graph;
+        m_Output = m_Test->output;
     }
     void TearDown() override
     {
-        AnimationPlayableOutput::SetUpdatePasses(nullptr, nullptr);
-        GetDirectorManager().DestroyGraph(m_Graph->GetHandle());
-        GetDirectorManager().FlushPendingChanges();
+        m_Test.reset();
         SetTimeSource(nullptr);
         EXPECT_EQ(std::vector<std::string>{}, m_Log.Errors());
     }
 
     template<class T = AnimationPlayable>
-    T* Make() { return m_Graph->CreatePlayable<T>(0); }
-    // A playable of another kind, as a script playable is.
-    Playable* Script() { return m_Graph->CreatePlayable<Playable>(1); }
+    T* Make() { return m_Test->Make<T>(); }
+    Playable* Script() { return m_Test->Script(); }
     // Rows 2 to 6 of one frame, as the player loop runs the director.
     void RunFrame()
     {
@@ -50,6 +76,7 @@ protected:
 
     TestLogCapture m_Log;
     ManualClock m_Clock;
+    std::optional<AnimationTestGraph> m_Test;
     PlayableGraph* m_Graph = nullptr;
     AnimationPlayableOutput* m_Output = nullptr;
 };

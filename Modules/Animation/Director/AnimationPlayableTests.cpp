@@ -147,7 +147,7 @@ TEST_F(AnimationPlayableTests, ConnectingMarksInputsChangedAndCaptureClearsIt)
     mixer->CaptureOutput(AnimationPlayableBindingContext(), nullptr);
     EXPECT_FALSE(mixer->HasInputsChanged());
 
-    mixer->SetNeedsAllocation();
+    mixer->MarkForReallocation();
     mixer->Allocate(AnimationPlayableBindingContext());
     EXPECT_TRUE(mixer->IsAllocated());
     EXPECT_FALSE(mixer->NeedsAllocation());
