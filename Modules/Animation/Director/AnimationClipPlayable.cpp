@@ -204,14 +204,15 @@ void AnimationClipPlayable::Sample(int32_t pair, float normalizedTime)
     orvane::EvaluateClip(*m_Constant->m_Clip.Get(), seconds, *m_Samples[pair].memory, *m_Samples[pair].output);
 }
 
-void AnimationClipPlayable::ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream)
+void AnimationClipPlayable::ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& record)
 {
+    orvane::AnimationNodeState& stream = record.node;
     if (m_Constant == nullptr)
     {
         orvane::ClearValueArrayMask(*stream.m_ValueMask);
         stream.m_MotionValid = false;
         stream.m_HumanPoseValid = false;
-        AnimationPlayable::ProcessRootMotion(context, input, stream);
+        AnimationPlayable::ProcessRootMotion(context, input, record);
         return;
     }
     const orvane::ClipInput clipInput = MakeClipInput();
@@ -237,13 +238,14 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationPlayableBindingCont
             orvane::FloatValuesFromClip(*defaults, m_Samples[0].output->m_Values, *m_Maps, *stream.m_Values, *stream.m_ValueMask, false, nullptr);
     }
     m_MotionSampled = 1;
-    AnimationPlayable::ProcessRootMotion(context, input, stream);
+    AnimationPlayable::ProcessRootMotion(context, input, record);
 }
 
-void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream)
+void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& record)
 {
+    orvane::AnimationNodeState& stream = record.node;
     if (m_MotionSampled == 0)
-        ProcessRootMotion(context, input, stream);
+        ProcessRootMotion(context, input, record);
     m_MotionSampled = 0;
     const orvane::ValueArray* defaults = ChooseDefaults(context, input);
     if (m_Constant != nullptr && defaults != nullptr)
@@ -257,7 +259,7 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableBindingConte
             stream.m_HumanPoseValid = true;
         }
     }
-    AnimationPlayable::ProcessAnimation(context, input, stream);
+    AnimationPlayable::ProcessAnimation(context, input, record);
 }
 
 // --- Events --------------------------------------------------------------------------------------

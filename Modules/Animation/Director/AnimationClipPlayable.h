@@ -40,8 +40,8 @@ public:
     void UpdateTime(double dt) override;
 
     // --- Animation passes ----------------------------------------------------------------------
-    void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream) override;
-    void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream) override;
+    void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream) override;
+    void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream) override;
     void GatherAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     void GatherClipPlayables(dynamic_array<AnimationClipPlayable*>& playables) override;
     void CollectAnimationEvents(dynamic_array<ClipEventWindow>& events, float weight) override;

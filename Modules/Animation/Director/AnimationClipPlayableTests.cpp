@@ -64,7 +64,8 @@ TEST_F(AnimationClipPlayableTests, ThePosePassWritesTheClipsValueAtItsLocalTime)
     {
         playable->SetTime(time);
         orvane::ClearValueArrayMask(*m_Stream->m_ValueMask);
-        playable->ProcessAnimation(m_Context, m_Input, *m_Stream);
+        AnimationPlayableStream record{ *m_Stream };
+        playable->ProcessAnimation(m_Context, m_Input, record);
         EXPECT_TRUE(m_Stream->m_ValueMask->m_FloatValues[0]);
         EXPECT_NEAR(2.0f * time + 1.0f, m_Stream->m_Values->m_FloatValues[0], 1e-4f) << time;
     }

@@ -100,19 +100,20 @@ void AnimationMixerPlayable::CollectActiveInputs()
     }
 }
 
-void AnimationMixerPlayable::ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream)
+void AnimationMixerPlayable::ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream)
 {
     Mix(kRootMotionPass, context, input, stream);
 }
 
-void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream)
+void AnimationMixerPlayable::ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream)
 {
     Mix(kPosePass, context, input, stream);
 }
 
-void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream)
+void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& record)
 {
     CollectActiveInputs();
+    orvane::AnimationNodeState& stream = record.node;
     const orvane::HumanPoseMask fullMask = orvane::HumanPoseFullMask();
     const orvane::TQSIndex& root = context.rootIndex;
     const size_t count = m_ActiveInputs.size();
@@ -137,9 +138,9 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
     if (count == 1 && m_ActiveWeights[0] == 1.0f)
     {
         if (pass == kRootMotionPass)
-            m_ActiveInputs[0]->ProcessRootMotion(context, input, stream);
+            m_ActiveInputs[0]->ProcessRootMotion(context, input, record);
         else
-            m_ActiveInputs[0]->ProcessAnimation(context, input, stream);
+            m_ActiveInputs[0]->ProcessAnimation(context, input, record);
         return;
     }
 
@@ -166,13 +167,14 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
 
     // The inputs' passes run no script code: the collected list stays valid through the loop.
     orvane::AnimationNodeState& workspace = *m_WorkspaceState;
+    AnimationPlayableStream workspaceRecord{ workspace };
     float sum = 0.0f;
     for (size_t i = 0; i < count; ++i)
     {
         const float w = m_ActiveWeights[i];
         if (pass == kRootMotionPass)
         {
-            m_ActiveInputs[i]->ProcessRootMotion(context, input, workspace);
+            m_ActiveInputs[i]->ProcessRootMotion(context, input, workspaceRecord);
             stream.m_MotionValid |= workspace.m_MotionValid;
             if (input.motionRequested)
                 orvane::MotionOutputAccumulate(*stream.m_MotionOutput, *workspace.m_MotionOutput, context.isHuman, fullMask, w);
@@ -183,11 +185,14 @@ void AnimationMixerPlayable::Mix(Pass pass, const AnimationPlayableBindingContex
         }
         else
         {
-            m_ActiveInputs[i]->ProcessAnimation(context, input, workspace);
+            workspaceRecord.outputFlags[0] = workspaceRecord.outputFlags[1] = 0;
+            m_ActiveInputs[i]->ProcessAnimation(context, input, workspaceRecord);
             orvane::ValueArrayAccumulate(*workspace.m_Values, *workspace.m_ValueMask, *stream.m_Values, *stream.m_ValueMask, *m_WorkspaceWeights, w);
             if (context.isHuman)
             {
                 stream.m_HumanPoseValid |= workspace.m_HumanPoseValid;
+                record.outputFlags[0] |= workspaceRecord.outputFlags[0];
+                record.outputFlags[1] |= workspaceRecord.outputFlags[1];
                 AccumulateHumanPoses(workspace, stream, w);
             }
         }

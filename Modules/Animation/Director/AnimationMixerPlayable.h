@@ -21,8 +21,8 @@ public:
     // The script class "AnimationMixerPlayable".
     ScriptingClassPtr GetScriptingClass() const override;
     bool ConnectInput(Playable* source, int32_t inputPort, int32_t sourceOutputPort) override;
-    void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream) override;
-    void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream) override;
+    void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream) override;
+    void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream) override;
     // Makes the workspace from the context's value constant when not yet allocated.
     void Allocate(const AnimationPlayableBindingContext& context) override;
     void Deallocate() override;
@@ -33,7 +33,7 @@ private:
         kRootMotionPass,
         kPosePass
     };
-    void Mix(Pass pass, const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream);
+    void Mix(Pass pass, const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream);
     void CollectActiveInputs();
 
     orvane::ValueArrayWeight* m_WorkspaceWeights = nullptr;

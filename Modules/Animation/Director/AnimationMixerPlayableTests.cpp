@@ -12,8 +12,8 @@ class FloatSource : public AnimationPlayable
 {
 public:
     using AnimationPlayable::AnimationPlayable;
-    void ProcessRootMotion(const AnimationPlayableBindingContext&, const AnimationPlayableInput&, orvane::AnimationNodeState& stream) override { Write(stream); }
-    void ProcessAnimation(const AnimationPlayableBindingContext&, const AnimationPlayableInput&, orvane::AnimationNodeState& stream) override { Write(stream); }
+    void ProcessRootMotion(const AnimationPlayableBindingContext&, const AnimationPlayableInput&, AnimationPlayableStream& stream) override { Write(stream.node); }
+    void ProcessAnimation(const AnimationPlayableBindingContext&, const AnimationPlayableInput&, AnimationPlayableStream& stream) override { Write(stream.node); }
 
     float value = 0;
     std::vector<orvane::AnimationNodeState*> streams;
@@ -50,7 +50,14 @@ protected:
         orvane::DestroyValueArrayConstant(m_Constant, m_Heap);
     }
 
+    AnimationPlayableStream& Record()
+    {
+        m_Record.emplace(AnimationPlayableStream{ *m_Stream });
+        return *m_Record;
+    }
+
     orvane::memory::HeapAllocator m_Heap{ kMemAnimation };
+    std::optional<AnimationPlayableStream> m_Record;
     orvane::ValueArrayConstant* m_Constant = nullptr;
     orvane::ValueArray* m_Defaults = nullptr;
     orvane::AnimationNodeState* m_Stream = nullptr;
@@ -99,9 +106,9 @@ TEST_F(AnimationMixerPlayableTests, InputsBlendByWeightAndTheRestCompletesWithDe
             m_Stream->m_Values->m_FloatValues[0] = -1.0f;
             orvane::SetValueArrayMask(*m_Stream->m_ValueMask, true);
             if (pose)
-                mixer->ProcessAnimation(m_Context, m_Input, *m_Stream);
+                mixer->ProcessAnimation(m_Context, m_Input, Record());
             else
-                mixer->ProcessRootMotion(m_Context, m_Input, *m_Stream);
+                mixer->ProcessRootMotion(m_Context, m_Input, Record());
             EXPECT_EQ(c.written, m_Stream->m_ValueMask->m_FloatValues[0]) << "pose pass " << pose;
             EXPECT_NEAR(c.expected, m_Stream->m_Values->m_FloatValues[0], 1e-5f) << "pose pass " << pose;
         }
@@ -122,11 +129,11 @@ TEST_F(AnimationMixerPlayableTests, AnUnallocatedMixerGivesTheEmptyResultUnlessI
     source->value = 3.0f;
     ASSERT_TRUE(PlayableGraph::Connect(source, 0, mixer, -1));
     mixer->SetInputWeight(0, 0.5f);
-    mixer->ProcessAnimation(m_Context, m_Input, *m_Stream);
+    mixer->ProcessAnimation(m_Context, m_Input, Record());
     EXPECT_FALSE(m_Stream->m_ValueMask->m_FloatValues[0]);
     EXPECT_TRUE(source->streams.empty());
     mixer->SetInputWeight(0, 1.0f);
-    mixer->ProcessAnimation(m_Context, m_Input, *m_Stream);
+    mixer->ProcessAnimation(m_Context, m_Input, Record());
     EXPECT_EQ(3.0f, m_Stream->m_Values->m_FloatValues[0]);
 }
 } // namespace

@@ -81,12 +81,12 @@ static void ForEachEffectiveInput(const AnimationPlayable& playable, F&& functio
     }
 }
 
-void AnimationPlayable::ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream)
+void AnimationPlayable::ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream)
 {
     ForEachEffectiveInput(*this, [&](AnimationPlayable& child, int32_t) { child.ProcessRootMotion(context, input, stream); });
 }
 
-void AnimationPlayable::ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream)
+void AnimationPlayable::ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream)
 {
     ForEachEffectiveInput(*this, [&](AnimationPlayable& child, int32_t) { child.ProcessAnimation(context, input, stream); });
 }

@@ -18,6 +18,7 @@ class AnimatorControllerPlayable;
 class DependencyListener;
 struct AnimationPlayableBindingContext;
 struct AnimationPlayableInput;
+struct AnimationPlayableStream;
 struct ClipEventWindow;
 namespace orvane
 {
@@ -39,8 +40,8 @@ public:
     bool ConnectInput(Playable* source, int32_t inputPort, int32_t sourceOutputPort) override;
 
     // --- Animation passes ----------------------------------------------------------------------
-    virtual void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream);
-    virtual void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, orvane::AnimationNodeState& stream);
+    virtual void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream);
+    virtual void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream);
     virtual void GatherAnimationClips(dynamic_array<AnimationClip*>& clips);
     // Clears inputsChanged, then forwards. A null stream captures nothing.
     virtual void CaptureOutput(const AnimationPlayableBindingContext& context, orvane::AnimationNodeState* stream);

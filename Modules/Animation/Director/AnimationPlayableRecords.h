@@ -1,10 +1,9 @@
 #pragma once
 // The records an animator's update passes hand down an animation playable tree: the binding
 // context (what the animator bound: value constants, defaults, avatar, root transform slots), the
-// input record (what one evaluation asks for). The stream a pass writes is an
-// orvane::AnimationNodeState; the clip event windows a tree collects are ClipEventWindow entries
-// (their clip info carries the weight). All are owned by the caller of a pass and valid only
-// during it.
+// input record (what one evaluation asks for) and the stream a pass writes (a node state with two
+// output flag bytes). The clip event windows a tree collects are ClipEventWindow entries (their
+// clip info carries the weight). All are owned by the caller of a pass and valid only during it.
 
 #include "Modules/Animation/orvane/ValueArray.h"
 
@@ -12,6 +11,7 @@
 
 namespace orvane
 {
+struct AnimationNodeState;
 struct AnimationSet;
 struct AvatarConstant;
 }
@@ -44,4 +44,11 @@ struct AnimationPlayableInput
     bool humanPoseRequested = false;
     // The target-matching request's goal; -1 asks for none.
     int32_t targetIndex = -1;
+};
+
+struct AnimationPlayableStream
+{
+    orvane::AnimationNodeState& node;
+    // Raised by human pose passes: [0] IK on the feet, [1] the IK pass; ORed into the caller's.
+    uint8_t outputFlags[2] = { 0, 0 };
 };

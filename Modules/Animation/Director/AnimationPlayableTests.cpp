@@ -11,7 +11,7 @@ class RecordingAnimationPlayable : public AnimationPlayable
 {
 public:
     using AnimationPlayable::AnimationPlayable;
-    void ProcessAnimation(const AnimationPlayableBindingContext&, const AnimationPlayableInput&, orvane::AnimationNodeState&) override { ++poses; }
+    void ProcessAnimation(const AnimationPlayableBindingContext&, const AnimationPlayableInput&, AnimationPlayableStream&) override { ++poses; }
     void CollectAnimationEvents(dynamic_array<ClipEventWindow>&, float weight) override { eventWeights.push_back(weight); }
 
     int poses = 0;
@@ -75,7 +75,8 @@ TEST_F(AnimationPlayableTests, EffectiveInputsSkipOtherKindsThroughTheConnection
 
     AnimationPlayableBindingContext context;
     AnimationPlayableInput input;
-    orvane::AnimationNodeState stream;
+    orvane::AnimationNodeState node;
+    AnimationPlayableStream stream{ node };
     mixer->ProcessAnimation(context, input, stream);
     EXPECT_EQ(2, clip->poses);
     EXPECT_EQ(0, decoy->poses);
