@@ -5,6 +5,7 @@
 // output flag bytes). The clip event windows a tree collects are ClipEventWindow entries (their
 // clip info carries the weight). All are owned by the caller of a pass and valid only during it.
 
+#include "Modules/Animation/orvane/HumanPoseArithmetic.h"
 #include "Modules/Animation/orvane/ValueArray.h"
 
 #include <cstdint>
@@ -41,6 +42,10 @@ struct AnimationPlayableInput
     bool motionRequested = false;
     // Clips write their difference to their additive reference.
     bool additive = false;
+    // The human body parts a layer may write.
+    orvane::HumanPoseMask bodyMask = orvane::HumanPoseFullMask();
+    // What the layers below produced, for a layer's inputs.
+    const orvane::ValueArray* underlyingValues = nullptr;
     bool humanPoseRequested = false;
     // The target-matching request's goal; -1 asks for none.
     int32_t targetIndex = -1;

@@ -37,8 +37,8 @@ public:
 
     template<class T = AnimationPlayable>
     T* Make() { return graph->CreatePlayable<T>(0); }
-    // A playable of another kind, as a script playable is.
-    Playable* Script() { return graph->CreatePlayable<Playable>(1); }
+    // A playable of another kind, as a script playable is (the kind every output accepts).
+    Playable* Script() { return graph->CreatePlayable<Playable>(Playable::kKindAny); }
 
     PlayableGraph* graph = nullptr;
     AnimationPlayableOutput* output = nullptr;
