@@ -371,7 +371,8 @@ ControllerConstant* ControllerConstantBuilder::Build(const ControllerDescription
         return nullptr;
     memory::InPlaceAllocator inPlace(block, total);
     ControllerConstant* controller = Writer(inPlace).Controller(description);
-    if (controller != block)
+    // A description naming states, selectors, trees or data it does not hold builds nothing.
+    if (controller != block || CheckControllerConstant(*controller) != nullptr)
     {
         allocator.Deallocate(block);
         return nullptr;

@@ -132,7 +132,7 @@ struct ControllerDescription
 class ControllerConstantBuilder
 {
 public:
-    // Null when the memory cannot be had.
+    // Null when the memory cannot be had or the blob would not pass CheckControllerConstant.
     static ControllerConstant* Build(const ControllerDescription& description, RuntimeBaseAllocator& allocator);
     // The hash identifiers are made of; 0 for the empty name.
     static uint32_t NameHash(const std::string& name);

@@ -192,13 +192,26 @@ TEST(ControllerConstantTests, AnEmptyDescriptionBuildsAnEmptyController)
     allocator.Deallocate(controller);
 }
 
-TEST(ControllerConstantTests, AParameterOfAnotherKindIsRefused)
+TEST(ControllerConstantTests, DescriptionsTheBlobCannotHoldAreRefused)
 {
-    RecordingAllocator allocator;
-    Description d;
-    d.parameters = { { "Where", kPositionType } };
-    EXPECT_EQ(nullptr, ControllerConstantBuilder::Build(d, allocator));
-    EXPECT_EQ(0, allocator.live);
+    struct Row
+    {
+        const char* name;
+        void (*damage)(Description&);
+    } rows[] = {
+        { "a parameter of another kind", [](Description& d) { d.parameters.push_back({ "Where", kPositionType }); } },
+        { "a destination past the states", [](Description& d) { d.stateMachines[0].states[0].transitions[0].destination = 7; } },
+        { "fewer thresholds than children", [](Description& d) { d.stateMachines[0].states[0].blendTrees[0].nodes[0].thresholds.pop_back(); } },
+        { "a layer past the machines", [](Description& d) { d.layers[0].stateMachine = 3; } },
+    };
+    for (const Row& row : rows)
+    {
+        RecordingAllocator allocator;
+        Description d = TwoLayerController();
+        row.damage(d);
+        EXPECT_EQ(nullptr, ControllerConstantBuilder::Build(d, allocator)) << row.name;
+        EXPECT_EQ(0, allocator.live) << row.name;
+    }
 }
 
 TEST(ControllerConstantTests, MotionCountsVisitEachReachableLeafOnce)
