@@ -706,12 +706,14 @@ const char* const kInternalCallNames[kInternalCallCount] = {
     "TrelmEngine.Object::Internal_CloneSingleWithParent",
     "TrelmEngine.Object::Internal_InstantiateSingle_Injected",
     "TrelmEngine.Object::FindObjectsOfType",
-    // TrelmEngine.ParticleSystem (5)
+    // TrelmEngine.ParticleSystem (7)
     "TrelmEngine.ParticleSystem::IsAlive",
     "TrelmEngine.ParticleSystem::Clear",
     "TrelmEngine.ParticleSystem::EmitOld_Internal",
     "TrelmEngine.ParticleSystem::Emit_Injected",
     "TrelmEngine.ParticleSystem::Emit_Internal",
+    "TrelmEngine.ParticleSystem::get_particleCount",
+    "TrelmEngine.ParticleSystem::GetParticles",
     // TrelmEngine.ParticleSystem/MainModule (1)
     "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected",
     // TrelmEngine.ParticleSystemRenderer (1)

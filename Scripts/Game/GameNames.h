@@ -434,6 +434,8 @@ inline constexpr char kSaveProbeClass[] = "SaveProbe";
 inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
 // The animation scenes' behaviour.
 inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
+// The particle scenes' behaviour.
+inline constexpr char kParticleStateProbeClass[] = "ParticleStateProbe";
 // The player runs' online-client probe (test data only).
 inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";

@@ -12,6 +12,7 @@
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
+#include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Screens/ScreenScripts.h"
 #include "Scripts/Game/Screens/SocialServices.h"
@@ -79,6 +80,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterSaveProbe(game);
     Game::RegisterAnimationApiProbe(game);
     Game::RegisterAnimationProbe(game);
+    Game::RegisterParticleStateProbe(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);
     Game::RegisterAds(game);

@@ -8,7 +8,7 @@
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
-//                      | (--kit-scene | --canvas-scene | --animation-scene) <name> [--kit-probes <file>]
+//                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene) <name> [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>]
@@ -48,6 +48,7 @@
 // (Tools/CanvasScene: the canvas UI components' objects), and --kit-probes its probes;
 // --animation-scene likewise (Tools/AnimationScene: animated objects that log their values), and
 // --animation-keys writes its clips' keys as JSON for the reference check (tools/animation-reference.py).
+// --particle-scene likewise (Tools/ParticleScene: particle systems whose probes log their particles).
 // --sprite-field writes the frame benchmark's sprite field
 // (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
@@ -116,6 +117,7 @@
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
 #include "Tools/MilestoneScene/TextureSceneWriter.h"
 #include "Tools/AnimationScene/AnimationScenes.h"
+#include "Tools/ParticleScene/ParticleScenes.h"
 #include "Tools/CanvasScene/CanvasScenes.h"
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
@@ -163,7 +165,7 @@ struct Options
     bool textureScene = false;
     bool boardScene = false;
     bool boardWindow = false;
-    // --kit-scene's, --canvas-scene's or --animation-scene's row, and what it is called in messages.
+    // --kit-scene's, --canvas-scene's, --animation-scene's or --particle-scene's row, and what it is called in messages.
     const KitScene* kitScene = nullptr;
     const char* kitSceneKind = "kit scene";
     const char* kitProbes = nullptr;
@@ -182,7 +184,7 @@ struct Options
     bool servicesGiven = false;
     // --online-scene's server text (host:port); null without it.
     const char* onlineServer = nullptr;
-    // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene,
+    // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene,
     // --sprite-field, --game-board, --online-scene, --game) were given.
     int sceneChoices = 0;
 };
@@ -993,6 +995,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
             }
         }
+        else if (std::strcmp(argv[i], "--particle-scene") == 0 && i + 1 < argc)
+        {
+            options.kitScene = FindParticleScene(argv[++i]);
+            options.kitSceneKind = "particle scene";
+            ++options.sceneChoices;
+            if (options.kitScene == nullptr)
+            {
+                std::fprintf(stderr, "WritePlayerData: no particle scene \"%s\"; the particle scenes are: %s\n", argv[i], ParticleSceneNames().c_str());
+                return false;
+            }
+        }
         else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
             options.kitProbes = argv[++i];
         else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
@@ -1047,7 +1060,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -1074,7 +1087,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
-        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene or --animation-scene whose probes it writes\n");
+        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene, --animation-scene or --particle-scene whose probes it writes\n");
         return false;
     }
     return options.dataFolder != nullptr;
@@ -1088,7 +1101,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
-                             " | (--kit-scene | --canvas-scene | --animation-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
     }

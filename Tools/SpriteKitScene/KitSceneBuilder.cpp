@@ -36,6 +36,7 @@
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/DefaultResourcesWriter.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
+#include "Tools/DataBuilder/ParticleMaterial.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 
@@ -243,6 +244,7 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
         return m_Shaders[slot];
     const ShaderDescription description = kind == KitShader::UnlitTexture ? DescribeUnlitTextureShader()
                                           : kind == KitShader::Sprites    ? DescribeSpriteShader()
+                                          : kind == KitShader::Particles  ? DescribeParticlesUnlitShader()
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))
     {

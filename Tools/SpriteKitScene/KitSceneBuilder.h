@@ -55,6 +55,9 @@ enum class KitShader
     // The widget kit's "Oxbel/Unlit/Transparent Colored": the texture times the vertex colour,
     // alpha-blended (its clipped variants are the built-in ones of the same name).
     Widgets,
+    // The particle systems' "Particles/Unlit": the texture times the vertex colour, opaque unless
+    // the material's blend floats say otherwise (Tools/DataBuilder/ParticleMaterial.h).
+    Particles,
 };
 
 class KitSceneBuilder
@@ -142,8 +145,8 @@ private:
     DataFolderWriter& m_Writer;
     std::string m_SceneFile, m_AssetFile, m_ScriptFile;
     // Each built shader's stored record and its stand-in, by KitShader.
-    ShaderAssetRecord m_ShaderRecords[3];
-    Object* m_Shaders[3] = {};
+    ShaderAssetRecord m_ShaderRecords[4];
+    Object* m_Shaders[4] = {};
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_Prefabs;

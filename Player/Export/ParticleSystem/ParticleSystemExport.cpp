@@ -3,10 +3,14 @@
 #include "Modules/ParticleSystem/Buffer/ParticleRecord.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Player/Export/InternalCallBindings.h"
+#include "Player/Export/Marshalling/ArrayArguments.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
+
+#include <algorithm>
 
 // Named, not anonymous: files compiled together must not meet each other's helpers.
 namespace ParticleSystemExport
@@ -47,6 +51,23 @@ void Bind_ParticleSystem_EmitOld_Internal(ScriptingObjectPtr self, const void* p
     system.EmitParticleExternal(Marshalling::ReadInjectedArgument<ParticleRecord>(particle));
 }
 
+int32_t Bind_ParticleSystem_get_particleCount(ScriptingObjectPtr self)
+{
+    return int32_t(Synced(self).GetParticles().GetParticleCount());
+}
+
+// The array's elements are the engine's particle records (both 128 bytes).
+int32_t Bind_ParticleSystem_GetParticles(ScriptingObjectPtr self, ScriptingArrayPtr particles)
+{
+    const ParticleBuffer& buffer = Synced(self).GetParticles();
+    size_t length = 0;
+    auto* records = static_cast<ParticleRecord*>(Marshalling::GetBlittableElements(particles, sizeof(ParticleRecord), length));
+    const size_t count = records != nullptr ? std::min(length, buffer.GetParticleCount()) : 0;
+    if (count != 0)
+        buffer.CopyToParticleRecords(records, count, 0);
+    return int32_t(count);
+}
+
 // The module value holds only its system (whose wrapper it keeps); a null or destroyed one
 // reads 0. No update work is waited for.
 float Bind_MainModule_get_startDelayMultiplier_Injected(const ScriptingObjectPtr* module)
@@ -64,6 +85,8 @@ const InternalCallBinding kParticleSystemBindings[] = {
     {"TrelmEngine.ParticleSystem::Emit_Injected(TrelmEngine.ParticleSystem/EmitParams&,System.Int32)",
      BindingFunction(&Bind_ParticleSystem_Emit_Injected)},
     {"TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)", BindingFunction(&Bind_ParticleSystem_EmitOld_Internal)},
+    {"TrelmEngine.ParticleSystem::get_particleCount()", BindingFunction(&Bind_ParticleSystem_get_particleCount)},
+    {"TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])", BindingFunction(&Bind_ParticleSystem_GetParticles)},
     {"TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
      BindingFunction(&Bind_MainModule_get_startDelayMultiplier_Injected)},
 };

@@ -1,5 +1,5 @@
-// The particle system's script API through the real bindings: emission in its four forms, the
-// start delay of a system and of a destroyed one, and null receivers.
+// The particle system's script API through the real bindings: emission in its four forms, reading
+// the live particles back, the start delay of a system and of a destroyed one, and null receivers.
 #include "Player/Export/ParticleSystem/ParticleSystemExport.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 using ExportTest::RaisedBy;
@@ -98,6 +100,33 @@ TEST_F(ParticleSystemExportTests, TheFourEmissions)
     EXPECT_EQ(0u, system.GetParticleCount());
 }
 
+TEST_F(ParticleSystemExportTests, LiveParticlesReadBackIntoArraysOfAnyLength)
+{
+    ParticleSystem& system = NewSystem("Embers");
+    TE::ParticleSystem* script = ScriptOf(system);
+    ASSERT_NE(nullptr, script);
+    system.Stop(false);
+    for (float x : {1.0f, 2.0f, 3.0f})
+        script->Emit({x, 0.0f, 0.0f}, {0.0f, x, 0.0f}, 1.0f, 4.0f, TE::Color32{255, 255, 255, 255});
+    EXPECT_EQ(3, script->GetParticleCount());
+    // Shorter than the particles, and longer: the first ones, as many as both hold.
+    for (int32_t length : {2, 5})
+    {
+        auto* particles = Tarnix::ArrayOf<TE::ParticleSystem::Particle>::New(length);
+        const int32_t copied = script->GetParticles(particles);
+        ASSERT_EQ(std::min(length, 3), copied);
+        for (int32_t i = 0; i < copied; ++i)
+        {
+            EXPECT_EQ(float(i + 1), (*particles)[i].m_Position.x) << i;
+            EXPECT_EQ(float(i + 1), (*particles)[i].m_Velocity.y) << i;
+            EXPECT_EQ(5u, (*particles)[i].m_RandomSeed) << i;
+        }
+        if (length > 3)
+            EXPECT_EQ(0.0f, (*particles)[3].m_StartLifetime) << "past the live particles nothing is written";
+    }
+    EXPECT_EQ(0, script->GetParticles(nullptr));
+}
+
 TEST_F(ParticleSystemExportTests, TheStartDelayOfASystemAndOfADestroyedOne)
 {
     ParticleSystem& system = NewSystem("Smoke");
@@ -123,6 +152,8 @@ TEST_F(ParticleSystemExportTests, NullAndDestroyedReceiversRaise)
     auto emitParams = Resolve<void(Tarnix::Object*, const void*, int32_t)>(
         "TrelmEngine.ParticleSystem::Emit_Injected(TrelmEngine.ParticleSystem/EmitParams&,System.Int32)");
     auto emitOld = Resolve<void(Tarnix::Object*, const void*)>("TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)");
+    auto count = Resolve<int32_t(Tarnix::Object*)>("TrelmEngine.ParticleSystem::get_particleCount()");
+    auto getParticles = Resolve<int32_t(Tarnix::Object*, void*)>("TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])");
     for (Tarnix::Object* self : {destroyed, static_cast<Tarnix::Object*>(nullptr)})
     {
         // Null value addresses: the receiver is refused before they are read.
@@ -131,5 +162,7 @@ TEST_F(ParticleSystemExportTests, NullAndDestroyedReceiversRaise)
         EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { emit(self, 5); }));
         EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { emitParams(self, nullptr, 5); }));
         EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { emitOld(self, nullptr); }));
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { count(self); }));
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { getParticles(self, nullptr); }));
     }
 }

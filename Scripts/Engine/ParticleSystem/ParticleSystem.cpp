@@ -1,5 +1,6 @@
 #include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 
+#include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
@@ -20,6 +21,9 @@ InternalCallSite<void(System*, System::EmitParams*, int32_t)> s_EmitWithParams(
 InternalCallSite<void(System*, System::Particle*)> s_EmitOld("TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)");
 InternalCallSite<void(System*, bool)> s_Clear("TrelmEngine.ParticleSystem::Clear(System.Boolean)");
 InternalCallSite<bool(System*, bool)> s_IsAlive("TrelmEngine.ParticleSystem::IsAlive(System.Boolean)");
+InternalCallSite<int32_t(System*)> s_GetParticleCount("TrelmEngine.ParticleSystem::get_particleCount()");
+InternalCallSite<int32_t(System*, Tarnix::ArrayOf<System::Particle>*)> s_GetParticles(
+    "TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])");
 InternalCallSite<float(System::MainModule*)> s_GetStartDelayMultiplier(
     "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)");
 
@@ -63,6 +67,8 @@ void ParticleSystem::Emit(Vector3 position, Vector3 velocity, float size, float 
 void ParticleSystem::Clear(bool withChildren) { ParticleSystemCalls::s_Clear(this, withChildren); }
 bool ParticleSystem::IsAlive(bool withChildren) { return ParticleSystemCalls::s_IsAlive(this, withChildren); }
 ParticleSystem::MainModule ParticleSystem::GetMain() { return MainModule{this}; }
+int32_t ParticleSystem::GetParticleCount() { return ParticleSystemCalls::s_GetParticleCount(this); }
+int32_t ParticleSystem::GetParticles(Tarnix::ArrayOf<Particle>* particles) { return ParticleSystemCalls::s_GetParticles(this, particles); }
 
 void RegisterParticleSystemModule(Tarnix::Image* module)
 {
@@ -113,7 +119,9 @@ void RegisterParticleSystemModule(Tarnix::Image* module)
         .Method("Emit", Member<System, void(Vector3, Vector3, float, float, Color32)>(&System::Emit))
         .Method("Clear", &System::Clear)
         .Method("IsAlive", &System::IsAlive)
-        .Method("get_main", &System::GetMain, kAccessor);
+        .Method("get_main", &System::GetMain, kAccessor)
+        .Method("get_particleCount", &System::GetParticleCount, kAccessor)
+        .Method("GetParticles", &System::GetParticles);
 }
 
 static_assert(sizeof(ParticleSystem::Particle) == 128, "the engine reads the particle by reference");

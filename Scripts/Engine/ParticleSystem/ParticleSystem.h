@@ -1,6 +1,7 @@
 #pragma once
 // TrelmEngine.ParticleSystem, in the image "TrelmEngine.ParticleSystemModule.dll": emitting,
-// clearing and asking after a system (its children too when asked), with its value types: the
+// clearing, reading its live particles and asking after a system (its children too when asked),
+// with its value types: the
 // 128-byte Particle the engine reads by reference, the EmitParams overrides (a particle and a
 // flag byte per field it sets) and the MainModule's start delay. Members forward to internal
 // calls, which raise NullReferenceException for a null or destroyed system; a count goes to the
@@ -79,6 +80,11 @@ public:
     void Clear(bool withChildren);
     bool IsAlive(bool withChildren);
     MainModule GetMain();
+    // The live particles.
+    int32_t GetParticleCount();
+    // Copies live particles from the first into particles, as many as both hold; returns how
+    // many. A null array copies none.
+    int32_t GetParticles(Tarnix::ArrayOf<Particle>* particles);
 };
 
 void RegisterParticleSystemModule(Tarnix::Image* module);

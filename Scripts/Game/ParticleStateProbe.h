@@ -1,0 +1,30 @@
+#pragma once
+// Game.ParticleStateProbe, the behaviour of the particle scenes: in its LateUpdates 1, 10, 30 and
+// 90 (each after that frame's particle update) it writes its system's live particles to standard
+// output, flushed:
+//     particles: <frame> <name> count <n>
+//     particles: <frame> <name> seed <seed> position px py pz velocity vx vy vz age <age>
+// one line of the second kind per particle in the system's order, name the system's game
+// object's, age its start lifetime less its remaining one, every number "%.9g".
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+namespace TrelmEngine
+{
+class ParticleSystem;
+}
+
+namespace Game
+{
+class ParticleStateProbe : public TrelmEngine::MonoBehaviour
+{
+    TARNIX_CLASS(ParticleStateProbe, TrelmEngine::MonoBehaviour)
+public:
+    void LateUpdate();
+
+    TrelmEngine::ParticleSystem* target;
+    // Run time: the LateUpdates so far.
+    int32_t frames;
+};
+
+void RegisterParticleStateProbe(Tarnix::Image* game);
+} // namespace Game

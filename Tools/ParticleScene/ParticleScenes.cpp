@@ -1,0 +1,27 @@
+#include "Tools/ParticleScene/ParticleScenes.h"
+
+#include "Tools/SpriteKitScene/KitScene.h"
+#include "Tools/SpriteKitScene/KitScenes.h"
+
+#include <iterator>
+
+extern const KitScene kBallisticScene;
+
+namespace
+{
+// One row per scene; a new scene adds its `extern` above, its row here and its name to
+// particle_scenes in CMakeLists.txt.
+const KitScene* const kScenes[] = {
+    &kBallisticScene,
+};
+} // namespace
+
+const KitScene* FindParticleScene(const char* name)
+{
+    return FindSceneIn(kScenes, std::size(kScenes), name);
+}
+
+std::string ParticleSceneNames()
+{
+    return SceneNamesIn(kScenes, std::size(kScenes));
+}
