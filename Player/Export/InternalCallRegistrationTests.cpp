@@ -409,6 +409,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.ParticleSystem::Emit_Internal(System.Int32)",
          "TrelmEngine.ParticleSystem::Emit_Injected(TrelmEngine.ParticleSystem/EmitParams&,System.Int32)",
          "TrelmEngine.ParticleSystem::EmitOld_Internal(TrelmEngine.ParticleSystem/Particle&)",
+         "TrelmEngine.ParticleSystem::get_particleCount()",
+         "TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])",
          "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
      }},
     {"Runtime/Export/Grid/GridLayoutExport",
