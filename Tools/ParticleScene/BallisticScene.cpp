@@ -74,5 +74,7 @@ std::vector<KitProbe> Probes()
 extern const KitScene kBallisticScene = {
     "ballistic",
     "one particle system played once with a fixed seed: a burst and a steady rate leaving a circle evenly spread, falling under half gravity as opaque squares, its particles logged after particle frames 1, 10, 30 and 90",
-    kFrames, kWidth, kHeight, &Write, &Probes, {}, nullptr, false, false, nullptr, nullptr,
+    // One draw a frame: the system's particles, far below a chunk's 16,384 quads.
+    kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame 1, 1 draw calls", "draws: frame 29, 1 draw calls", "draws: frame 89, 1 draw calls"},
+    nullptr, false, false, nullptr, nullptr,
 };
