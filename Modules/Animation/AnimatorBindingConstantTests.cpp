@@ -11,6 +11,7 @@
 #include "Modules/Animation/AvatarTransformBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/HumanoidHierarchyTestSupport.h"
+#include "Modules/Animation/SceneHierarchyTestFixture.h"
 #include "Modules/Animation/TransformWriteBack.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/Skeleton.h"
@@ -22,10 +23,8 @@
 #include "Runtime/Transform/TransformChangeDispatch.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
-#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -34,21 +33,16 @@ namespace
 {
 using namespace orvane;
 
-uint32_t PathHash(const char* path)
-{
-    return *path == 0 ? 0u : uint32_t(crc32(0, reinterpret_cast<const Bytef*>(path), uInt(std::strlen(path))));
-}
-
 // A binding set made by hand: transform bindings (the varying ones first, then those whose
 // values every clip holds), floats, discretes and object references, with the value constant in
 // the set's order (floats, integers, object references, transforms).
 class TestBindingSet
 {
 public:
-    void Varying(const char* path, uint32_t channel) { m_Transforms.push_back(TransformBinding{ PathHash(path), channel }), ++m_Varying; }
+    void Varying(const char* path, uint32_t channel) { m_Transforms.push_back(TransformBinding{ ZlibPathHash(path), channel }), ++m_Varying; }
     void Constant(const char* path, uint32_t channel, std::initializer_list<float> values)
     {
-        m_Transforms.push_back(TransformBinding{ PathHash(path), channel });
+        m_Transforms.push_back(TransformBinding{ ZlibPathHash(path), channel });
         m_Values.insert(m_Values.end(), values);
     }
     std::vector<GenericBinding> floats, discretes, objects;
@@ -97,32 +91,9 @@ private:
     AnimationSetBindings m_Bindings;
 };
 
-class AnimatorBindingTests : public ::testing::Test
+class AnimatorBindingTests : public SceneHierarchyTest
 {
 protected:
-    ~AnimatorBindingTests() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                GameObjectUtility::DestroyObjectFully(object);
-        EXPECT_EQ(0, m_Allocator.live);
-    }
-
-    Transform& Make(const char* name, Transform* parent = nullptr, Vector3f position = Vector3f(0, 0, 0))
-    {
-        GameObject* gameObject = CreateObjectFromCode<GameObject>();
-        gameObject->SetName(name);
-        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
-        Transform& transform = *gameObject->GetTransformPtr();
-        if (parent != nullptr)
-            transform.SetParent(parent, false);
-        else
-            m_Made.push_back(gameObject->GetInstanceID());
-        transform.SetLocalPosition(position);
-        gameObject->Activate();
-        return transform;
-    }
-
     static AnimatedFields& AddFields(Transform& transform)
     {
         return *static_cast<AnimatedFields*>(GameObjectUtility::AddComponent(transform.GetGameObject(), AnimatedFields::GetTypeStatic()));
@@ -134,16 +105,7 @@ protected:
         return binding;
     }
 
-    AvatarConstant* BuildAvatar(Transform& root, const HumanDescription& description, bool humanoid)
-    {
-        dynamic_array<NamedTransform> transforms(kMemTempAlloc);
-        AvatarBuilder::CollectTransforms(root, transforms);
-        return AvatarBuilder::BuildAvatarConstant(transforms, root.GetGameObject(), description, humanoid, m_Allocator);
-    }
-
-    RecordingAllocator m_Allocator;
     TestBindingSet m_Set;
-    std::vector<int32_t> m_Made;
 };
 
 TEST_F(AnimatorBindingTests, CollectedTransformsCarryPathHashesAndTheirNodeOrNamePosition)
@@ -167,7 +129,7 @@ TEST_F(AnimatorBindingTests, CollectedTransformsCarryPathHashesAndTheirNodeOrNam
         const char* paths[] = { "", "A", "A/B" };
         for (size_t i = 0; i < 3; ++i)
         {
-            EXPECT_EQ(PathHash(paths[i]), entries[i].pathHash) << paths[i];
+            EXPECT_EQ(ZlibPathHash(paths[i]), entries[i].pathHash) << paths[i];
             EXPECT_EQ(row.indices[i], entries[i].index) << paths[i] << " skeleton " << row.useSkeleton;
         }
         EXPECT_EQ(&root, entries[0].transform);
@@ -263,9 +225,9 @@ TEST_F(AnimatorBindingTests, HumanBonesAreLeftToTheHumanoidPose)
     EXPECT_EQ(nullptr, constant->transformBindings[0].targetObject);
     EXPECT_EQ(&prop, constant->transformBindings[1].targetObject);
     EXPECT_EQ(&root, constant->transformBindings[2].targetObject);
-    const int32_t armNode = FindSkeletonNodeById(*avatar->m_AvatarSkeleton.Get(), PathHash(armPath.c_str()));
+    const int32_t armNode = FindSkeletonNodeById(*avatar->m_AvatarSkeleton.Get(), ZlibPathHash(armPath.c_str()));
     EXPECT_EQ(~0u, constant->valueArrays.nodeIndices[armNode].m_QIndex);
-    const int32_t propNode = FindSkeletonNodeById(*avatar->m_AvatarSkeleton.Get(), PathHash("bone Hips/prop"));
+    const int32_t propNode = FindSkeletonNodeById(*avatar->m_AvatarSkeleton.Get(), ZlibPathHash("bone Hips/prop"));
     EXPECT_EQ(1u, constant->valueArrays.nodeIndices[propNode].m_QIndex);
     EXPECT_EQ(0u, constant->valueArrays.nodeIndices[0].m_TIndex);
     DestroyAnimatorBindingConstant(constant, m_Allocator);

@@ -9,6 +9,7 @@
 #include "Modules/Animation/AvatarBuilder.h"
 #include "Modules/Animation/HumanTrait.h"
 #include "Modules/Animation/HumanoidHierarchyTestSupport.h"
+#include "Modules/Animation/SceneHierarchyTestFixture.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/Hand.h"
 #include "Modules/Animation/orvane/Human.h"
@@ -20,7 +21,6 @@
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cmath>
 #include <cstring>
@@ -31,58 +31,23 @@ namespace
 {
 using namespace orvane;
 
-uint32_t ZlibCrc(const char* text)
-{
-    return uint32_t(crc32(0, reinterpret_cast<const Bytef*>(text), uInt(std::strlen(text))));
-}
-
-class AvatarBuilderTests : public ::testing::Test
+class AvatarBuilderTests : public SceneHierarchyTest
 {
 protected:
-    ~AvatarBuilderTests() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                GameObjectUtility::DestroyObjectFully(object);
-        EXPECT_EQ(0, m_Allocator.live);
-    }
-
-    Transform& Make(const char* name, Transform* parent = nullptr, Vector3f position = Vector3f(0, 0, 0))
-    {
-        GameObject* gameObject = CreateObjectFromCode<GameObject>();
-        gameObject->SetName(name);
-        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
-        Transform& transform = *gameObject->GetTransformPtr();
-        if (parent != nullptr)
-            transform.SetParent(parent, false);
-        else
-            m_Made.push_back(gameObject->GetInstanceID());
-        transform.SetLocalPosition(position);
-        gameObject->Activate();
-        return transform;
-    }
-
     Transform& MakeHumanoid(bool leftFingers, bool rightFingers)
     {
         auto make = [this](const char* name, Transform* parent, Vector3f position) -> Transform& { return Make(name, parent, position); };
         return MakeHumanoidHierarchy(make, m_Description, leftFingers, rightFingers);
     }
 
-    AvatarConstant* Build(Transform& root, bool humanoid)
-    {
-        dynamic_array<NamedTransform> transforms(kMemTempAlloc);
-        AvatarBuilder::CollectTransforms(root, transforms);
-        return AvatarBuilder::BuildAvatarConstant(transforms, root.GetGameObject(), m_Description, humanoid, m_Allocator);
-    }
+    AvatarConstant* Build(Transform& root, bool humanoid) { return BuildAvatar(root, m_Description, humanoid); }
 
     static int32_t NodeOf(const AvatarConstant& constant, const char* path)
     {
-        return FindSkeletonNodeById(*constant.m_AvatarSkeleton.Get(), *path == 0 ? 0 : ZlibCrc(path));
+        return FindSkeletonNodeById(*constant.m_AvatarSkeleton.Get(), ZlibPathHash(path));
     }
 
-    RecordingAllocator m_Allocator;
     HumanDescription m_Description;
-    std::vector<int32_t> m_Made;
 };
 
 TEST_F(AvatarBuilderTests, NamedTransformsCarryTheirPathsAndContinuedHashes)
@@ -99,7 +64,7 @@ TEST_F(AvatarBuilderTests, NamedTransformsCarryTheirPathsAndContinuedHashes)
     for (size_t i = 0; i < transforms.size(); ++i)
     {
         EXPECT_STREQ(paths[i], transforms[i].path.c_str());
-        EXPECT_EQ(i == 0 ? 0u : ZlibCrc(paths[i]), transforms[i].pathHash) << paths[i];
+        EXPECT_EQ(i == 0 ? 0u : ZlibPathHash(paths[i]), transforms[i].pathHash) << paths[i];
     }
     EXPECT_EQ(&a, transforms[1].transform);
 }
@@ -113,7 +78,7 @@ TEST_F(AvatarBuilderTests, SkeletonNodesAreTheTransformsWithTheirParentsAndPoses
     ASSERT_EQ(1u, single->m_AvatarSkeleton->m_Count);
     EXPECT_EQ(0u, single->m_AvatarSkeleton->m_ID[0]);
     EXPECT_EQ(-1, single->m_AvatarSkeleton->m_Node[0].m_ParentId);
-    EXPECT_EQ(ZlibCrc("Solo"), single->m_NodeNameIDArray[0]);
+    EXPECT_EQ(ZlibPathHash("Solo"), single->m_NodeNameIDArray[0]);
     EXPECT_EQ(2.0f, single->m_AvatarDefaultPose->m_X[0].t.y);
     EXPECT_EQ(nullptr, single->m_HumanConstant.Get());
     DestroyAvatarConstant(single, m_Allocator);
@@ -132,7 +97,7 @@ TEST_F(AvatarBuilderTests, SkeletonNodesAreTheTransformsWithTheirParentsAndPoses
         EXPECT_EQ(parents[i], skeleton.m_Node[i].m_ParentId) << i;
     EXPECT_NE(skeleton.m_ID[2], skeleton.m_ID[4]);
     EXPECT_EQ(constant->m_NodeNameIDArray[2], constant->m_NodeNameIDArray[4]);
-    EXPECT_EQ(ZlibCrc("B"), constant->m_NodeNameIDArray[4]);
+    EXPECT_EQ(ZlibPathHash("B"), constant->m_NodeNameIDArray[4]);
     EXPECT_EQ(7.0f, constant->m_AvatarDefaultPose->m_X[size_t(NodeOf(*constant, "C/B"))].t.x);
     // Without skeleton bones the reference pose is the default one.
     EXPECT_EQ(5.0f, constant->m_AvatarSkeletonPose->m_X[size_t(NodeOf(*constant, "A/B"))].t.z);
