@@ -18,36 +18,6 @@
 
 namespace
 {
-    // One update's scene boxes and frame number.
-    struct BoundsUpdateData
-    {
-        AABB* boxes;
-        int32_t updateCounter;
-    };
-
-    RendererUpdateData CreateBoundsUpdateData(void*, MemLabelId label)
-    {
-        BoundsUpdateData* data = TRELM_NEW(BoundsUpdateData, label)();
-        RendererScene& scene = GetRendererScene();
-        data->boxes = scene.GetNodeCount() != 0 ? scene.GetBoundingBoxes() : nullptr;
-        data->updateCounter = RendererUpdateManager::Get().GetUpdateCounter();
-        RendererUpdateData update;
-        update.userData = data;
-        return update;
-    }
-
-    RendererUpdateData CreateSingleBoundsUpdateData(void* context, Renderer&, MemLabelId label)
-    {
-        return CreateBoundsUpdateData(context, label);
-    }
-
-    void FinishBoundsUpdate(RendererUpdateData& update, MemLabelId label)
-    {
-        if (BoundsUpdateData* data = static_cast<BoundsUpdateData*>(update.userData))
-            TRELM_DELETE(data, label);
-        update.userData = nullptr;
-    }
-
     Vector3f Abs(const Vector3f& v) { return Vector3f(std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)); }
 
     // An axis scaled to length scale (left as it is when it has no length to scale).
@@ -97,7 +67,7 @@ void ComputeParticleRendererBounds(const ParticleSystem* system, int32_t renderA
 
 void UpdateParticleRendererWorldBounds(RendererUpdateData& update, int, const TransformAccess* accesses, const uint64_t*, int count)
 {
-    const BoundsUpdateData* data = static_cast<const BoundsUpdateData*>(update.userData);
+    const SceneBoundsUpdateData* data = static_cast<const SceneBoundsUpdateData*>(update.userData);
     const int32_t updateCounter = data != nullptr ? data->updateCounter : RendererUpdateManager::Get().GetUpdateCounter();
     for (int i = 0; i < count; ++i)
     {
@@ -127,5 +97,5 @@ void UpdateParticleRendererWorldBounds(RendererUpdateData& update, int, const Tr
 void RegisterParticleRendererBounds()
 {
     RendererUpdateManager::Get().RegisterRendererType(kRendererParticleSystem, ParticleSystem::GetTransformChangeMask(), &UpdateParticleRendererWorldBounds,
-                                                      &CreateBoundsUpdateData, &CreateSingleBoundsUpdateData, &FinishBoundsUpdate);
+                                                      &CreateSceneBoundsUpdateData, &CreateSingleSceneBoundsUpdateData, &FinishSceneBoundsUpdate);
 }

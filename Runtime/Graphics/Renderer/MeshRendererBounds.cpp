@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Renderer/MeshRendererBounds.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Transform/TransformValues.h"
 
@@ -48,4 +50,27 @@ void UpdateRendererBoundsFromTransform(Renderer& renderer, const TransformAccess
 void UpdateRendererBoundsInWorldSpace(Renderer& renderer, int32_t updateCounter, AABB* boxes)
 {
     MeshRendererBoundsDetail::StoreRendererPlacement(renderer, Matrix4x4f::identity, 0, updateCounter, boxes);
+}
+
+RendererUpdateData CreateSceneBoundsUpdateData(void*, MemLabelId label)
+{
+    SceneBoundsUpdateData* data = TRELM_NEW(SceneBoundsUpdateData, label)();
+    RendererScene& scene = GetRendererScene();
+    data->boxes = scene.GetNodeCount() != 0 ? scene.GetBoundingBoxes() : nullptr;
+    data->updateCounter = RendererUpdateManager::Get().GetUpdateCounter();
+    RendererUpdateData update;
+    update.userData = data;
+    return update;
+}
+
+RendererUpdateData CreateSingleSceneBoundsUpdateData(void* context, Renderer&, MemLabelId label)
+{
+    return CreateSceneBoundsUpdateData(context, label);
+}
+
+void FinishSceneBoundsUpdate(RendererUpdateData& update, MemLabelId label)
+{
+    if (SceneBoundsUpdateData* data = static_cast<SceneBoundsUpdateData*>(update.userData))
+        TRELM_DELETE(data, label);
+    update.userData = nullptr;
 }

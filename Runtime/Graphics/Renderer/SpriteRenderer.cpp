@@ -121,31 +121,9 @@ namespace SpriteRendererDetail
 
     // Kind 3's bounds update: the item's own transform always (no static batches), and sprites
     // are never drawn with inverted faces.
-    struct BoundsUpdateData
-    {
-        AABB* boxes;
-        int32_t updateCounter;
-    };
-
-    RendererUpdateData CreateBoundsUpdateData(void*, MemLabelId label)
-    {
-        BoundsUpdateData* data = TRELM_NEW(BoundsUpdateData, label)();
-        RendererScene& scene = GetRendererScene();
-        data->boxes = scene.GetNodeCount() != 0 ? scene.GetBoundingBoxes() : nullptr;
-        data->updateCounter = RendererUpdateManager::Get().GetUpdateCounter();
-        RendererUpdateData update;
-        update.userData = data;
-        return update;
-    }
-
-    RendererUpdateData CreateSingleBoundsUpdateData(void* context, Renderer&, MemLabelId label)
-    {
-        return CreateBoundsUpdateData(context, label);
-    }
-
     void UpdateBoundsJob(RendererUpdateData& update, int, const TransformAccess* accesses, const uint64_t*, int count)
     {
-        const BoundsUpdateData* data = static_cast<const BoundsUpdateData*>(update.userData);
+        const SceneBoundsUpdateData* data = static_cast<const SceneBoundsUpdateData*>(update.userData);
         for (int i = 0; i < count; ++i)
         {
             Transform* transform = accesses[i].hierarchy->m_Owner[accesses[i].index];
@@ -158,14 +136,6 @@ namespace SpriteRendererDetail
                 data != nullptr ? data->boxes : nullptr);
             renderer.GetWritableTransformInfo().transformType &= ~4u;
         }
-    }
-
-    void FinishBoundsUpdate(RendererUpdateData& update, MemLabelId label)
-    {
-        BoundsUpdateData* data = static_cast<BoundsUpdateData*>(update.userData);
-        if (data != nullptr)
-            TRELM_DELETE(data, label);
-        update.userData = nullptr;
     }
 }
 
@@ -232,8 +202,8 @@ void SpriteRenderer::RegisterClass()
 
 void SpriteRenderer::InitializeClass()
 {
-    RendererUpdateManager::Get().RegisterRendererType(kRendererSprite, 0, &SpriteRendererDetail::UpdateBoundsJob, &SpriteRendererDetail::CreateBoundsUpdateData,
-        &SpriteRendererDetail::CreateSingleBoundsUpdateData, &SpriteRendererDetail::FinishBoundsUpdate);
+    RendererUpdateManager::Get().RegisterRendererType(kRendererSprite, 0, &SpriteRendererDetail::UpdateBoundsJob, &CreateSceneBoundsUpdateData,
+        &CreateSingleSceneBoundsUpdateData, &FinishSceneBoundsUpdate);
     GlobalCallbacks::Get().AfterEngineGraphics().Register(&SpriteRenderer::CreateMaskStencilStates);
 }
 
