@@ -52,19 +52,5 @@ void BaseBehaviourManager::CommonUpdate(BehaviourSlot slot)
     ManagedTempMemScope scope(true);
     IntegrateLists();
     for (auto& entry : m_Lists)
-    {
-        BehaviourListNode& live = entry.second.live;
-        BehaviourListNode iteration;
-        iteration.MakeEmptyHead();
-        iteration.SpliceAtTail(live);
-        while (!iteration.IsEmptyHead())
-        {
-            BehaviourListNode* current = iteration.m_Next;
-            current->RemoveFromList();
-            current->InsertBefore(live);
-            (current->m_Owner->*slot)();
-        }
-        // Every element went back to the live list; the head leaves no list behind.
-        iteration.m_Prev = iteration.m_Next = nullptr;
-    }
+        VisitBehaviourList(entry.second.live, [slot](Behaviour* behaviour) { (behaviour->*slot)(); });
 }

@@ -29,3 +29,23 @@ struct BehaviourListNode
     BehaviourListNode* m_Next;
     Behaviour* m_Owner;
 };
+
+// Calls visit(owner) for each element of the list headed by live, in order. Each element goes
+// back into live before it is visited, so a visit may remove it (or others) or add behaviours;
+// those added during the walk are not visited.
+template<class Visit>
+void VisitBehaviourList(BehaviourListNode& live, Visit&& visit)
+{
+    BehaviourListNode iteration;
+    iteration.MakeEmptyHead();
+    iteration.SpliceAtTail(live);
+    while (!iteration.IsEmptyHead())
+    {
+        BehaviourListNode* current = iteration.m_Next;
+        current->RemoveFromList();
+        current->InsertBefore(live);
+        visit(current->m_Owner);
+    }
+    // Every element went back to the live list; the head leaves no list behind.
+    iteration.m_Prev = iteration.m_Next = nullptr;
+}

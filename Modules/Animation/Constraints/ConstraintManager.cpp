@@ -63,22 +63,13 @@ void InsertEligibleConstraints(GameObject& gameObject, ConstraintSet& set)
             set.insert(constraint);
 }
 
-// Step 2: the eligible behaviours in bucket order, each bucket's in list order. A visited
-// behaviour goes back into its list before it is looked at, so it may remove itself.
+// Step 2: the eligible behaviours in bucket order, each bucket's in list order.
 void CollectEligible(BehaviourListNode& live, dynamic_array<CollectedConstraint>& collected)
 {
-    BehaviourListNode iteration;
-    iteration.MakeEmptyHead();
-    iteration.SpliceAtTail(live);
-    while (!iteration.IsEmptyHead())
-    {
-        BehaviourListNode* current = iteration.m_Next;
-        current->RemoveFromList();
-        current->InsertBefore(live);
-        if (ConstraintComponent* constraint = AsConstraint(current->m_Owner); constraint != nullptr && IsEligibleConstraint(*constraint))
+    VisitBehaviourList(live, [&collected](Behaviour* behaviour) {
+        if (ConstraintComponent* constraint = AsConstraint(behaviour); constraint != nullptr && IsEligibleConstraint(*constraint))
             collected.push_back(CollectedConstraint{ 0, constraint, constraint->GetInstanceID() });
-    }
-    iteration.m_Prev = iteration.m_Next = nullptr;
+    });
 }
 
 // Steps 3 to 5: same-object, hierarchy and dependency ranks.
