@@ -66,13 +66,15 @@ Stored StoreObject(Object& object);
 uint64_t CheckedReadInto(Object& object, Stored& stored, uint32_t transferFlags = 0);
 
 // Reads stored into a value (not an object) through the type-tree-checked reader, rooted at its
-// type string; the read must not run past the bytes.
+// type string, with the reader's user data (say the allocator a blob is read into); the read must
+// not run past the bytes.
 template<class T>
-void CheckedReadValue(Stored& stored, T& value)
+void CheckedReadValue(Stored& stored, T& value, void* userData = nullptr)
 {
     MemoryCacheReader source(stored.bytes);
     SafeBinaryRead reader;
     reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
+    reader.SetUserData(userData);
     reader.OpenField("Base", T::GetTypeString(), nullptr, true);
     value.Transfer(reader);
     reader.CloseField();

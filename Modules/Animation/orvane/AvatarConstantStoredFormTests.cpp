@@ -108,21 +108,6 @@ void ExpectSameGraph(const AvatarConstant& a, const AvatarConstant& b)
     EXPECT_EQ(nullptr, CheckAvatarConstant(b));
 }
 
-// The checked read of stored into avatar, allocating from allocator.
-template<class T>
-void CheckedReadWith(Stored& stored, T& value, RuntimeBaseAllocator& allocator)
-{
-    MemoryCacheReader source(stored.bytes);
-    SafeBinaryRead reader;
-    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
-    reader.SetUserData(&allocator);
-    reader.OpenField("Base", T::GetTypeString(), nullptr, true);
-    value.Transfer(reader);
-    reader.CloseField();
-    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
-    reader.End();
-}
-
 TEST(AvatarConstantStoredFormTests, TheGraphRoundTripsThroughBothReaders)
 {
     AvatarGraph graph;
@@ -141,7 +126,7 @@ TEST(AvatarConstantStoredFormTests, TheGraphRoundTripsThroughBothReaders)
         ExpectSameGraph(graph.avatar, streamed);
     }
     AvatarConstant checked;
-    CheckedReadWith(stored, checked, allocator);
+    CheckedReadValue(stored, checked, static_cast<RuntimeBaseAllocator*>(&allocator));
     ExpectSameGraph(graph.avatar, checked);
     EXPECT_TRUE(checked.m_RootMotionChainPose.IsNull()) << "the chain's pose slot is never stored";
     allocator.Release();
@@ -171,7 +156,7 @@ TEST(AvatarConstantStoredFormTests, TheSkeletonAndItsPoseAreReadUnderTheirOldNam
     Stored stored = Store(old);
     memory::ChainedAllocator allocator(1024, kMemTempAlloc);
     AvatarConstant back;
-    CheckedReadWith(stored, back, allocator);
+    CheckedReadValue(stored, back, static_cast<RuntimeBaseAllocator*>(&allocator));
     ASSERT_NE(nullptr, back.m_AvatarSkeleton.Get());
     ASSERT_EQ(3u, back.m_AvatarSkeleton->m_Count);
     EXPECT_EQ(102u, back.m_AvatarSkeleton->m_ID[2]);

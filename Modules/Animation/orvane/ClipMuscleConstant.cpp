@@ -55,6 +55,12 @@ void xform::Transfer(TransferFunction& transfer)
     transfer.Transfer(s, "s");
 }
 
+// Other files' records hold these as fields: an optimised build inlines the uses here and would
+// emit no symbol for them.
+TRELM_INSTANTIATE_TRANSFER(float3)
+TRELM_INSTANTIATE_TRANSFER(float4)
+TRELM_INSTANTIATE_TRANSFER(xform)
+
 bool HumanGoal::operator==(const HumanGoal& o) const
 {
     return m_X == o.m_X && m_WeightT == o.m_WeightT && m_WeightR == o.m_WeightR && m_HintT == o.m_HintT && m_HintWeightT == o.m_HintWeightT;

@@ -140,20 +140,6 @@ void ExpectSameController(const ControllerConstant& a, const ControllerConstant&
     EXPECT_EQ(ControllerConstantBuilder::NameHash("N"), direct.m_ChildParameterIDArray[0]);
 }
 
-template<class T>
-void CheckedRead(Stored& stored, T& value, RuntimeBaseAllocator& allocator)
-{
-    MemoryCacheReader source(stored.bytes);
-    SafeBinaryRead reader;
-    reader.Start(stored.tree.Root(), 0, stored.bytes.size(), 0, kMemDefault).InitRead(source, 0, stored.bytes.size());
-    reader.SetUserData(&allocator);
-    reader.OpenField("Base", T::GetTypeString(), nullptr, true);
-    value.Transfer(reader);
-    reader.CloseField();
-    EXPECT_FALSE(reader.GetCachedReader().HasFailed());
-    reader.End();
-}
-
 TEST(ControllerConstantStoredFormTests, TheBlobRoundTripsThroughBothReaders)
 {
     memory::ChainedAllocator allocator(4096, kMemTempAlloc);
@@ -172,7 +158,7 @@ TEST(ControllerConstantStoredFormTests, TheBlobRoundTripsThroughBothReaders)
         ExpectSameController(*controller, streamed);
     }
     ControllerConstant checked;
-    CheckedRead(stored, checked, allocator);
+    CheckedReadValue(stored, checked, static_cast<RuntimeBaseAllocator*>(&allocator));
     ExpectSameController(*controller, checked);
     allocator.Release();
 }
@@ -261,7 +247,7 @@ TEST(ControllerConstantStoredFormTests, OldNamesReadIntoTheNewFields)
     old.layers.Set(built->m_LayerArray.Get());
     Stored stored = Store(old);
     ControllerConstant back;
-    CheckedRead(stored, back, allocator);
+    CheckedReadValue(stored, back, static_cast<RuntimeBaseAllocator*>(&allocator));
     ASSERT_EQ(2u, back.m_LayerCount);
     EXPECT_EQ(1u, back.m_LayerArray[1]->m_StateMachineSynchronizedLayerIndex);
     EXPECT_TRUE(back.m_LayerArray[1]->m_IKPass);
@@ -269,7 +255,7 @@ TEST(ControllerConstantStoredFormTests, OldNamesReadIntoTheNewFields)
     OldNamedLayer oldLayer{ 0, 3 };
     Stored storedLayer = Store(oldLayer);
     LayerConstant layer;
-    CheckedRead(storedLayer, layer, allocator);
+    CheckedReadValue(storedLayer, layer, static_cast<RuntimeBaseAllocator*>(&allocator));
     EXPECT_EQ(3u, layer.m_StateMachineSynchronizedLayerIndex);
     allocator.Release();
 }
