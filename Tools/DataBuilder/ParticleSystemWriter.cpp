@@ -1,6 +1,7 @@
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/ParticleSystemGradients.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
@@ -50,6 +51,57 @@ namespace
         if (!Within(burst.probability, 0.0f, 1.0f))
             return "a burst's probability must be 0 to 1";
         return "";
+    }
+
+    bool Finite(const ColorRGBAf& c) { return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a); }
+
+    // Empty, or why a gradient would not load as written (fewer than two keys load as two).
+    const char* CheckGradient(const ParticleGradientSettings& g)
+    {
+        if (!Within(g.colorKeyCount, 2, Gradient::kMaxKeys) || !Within(g.alphaKeyCount, 2, Gradient::kMaxKeys) || g.colorKeys == nullptr ||
+            g.alphaKeys == nullptr)
+            return "a colour gradient has 2 to 8 colour keys and 2 to 8 alpha keys";
+        for (int i = 0; i < g.colorKeyCount; ++i)
+            if (!Within(g.colorKeys[i].time, 0.0f, 1.0f) || !Finite(g.colorKeys[i].color))
+                return "a colour gradient's keys must be finite with times 0 to 1";
+        for (int i = 0; i < g.alphaKeyCount; ++i)
+            if (!Within(g.alphaKeys[i].time, 0.0f, 1.0f) || !std::isfinite(g.alphaKeys[i].alpha))
+                return "a colour gradient's keys must be finite with times 0 to 1";
+        return "";
+    }
+
+    // Empty, or why a colour setting would not load as written.
+    const char* CheckColor(const ParticleColorSettings& c)
+    {
+        if (!Within(c.mode, kGradientModeColor, kGradientModeRandomColor))
+            return "a colour's mode must be 0 to 4";
+        if (!Finite(c.minColor) || !Finite(c.maxColor))
+            return "a colour must be finite";
+        if (MinMaxGradient::UsesMaxGradient(c.mode))
+            if (const char* gradient = CheckGradient(c.maxGradient); *gradient != '\0')
+                return gradient;
+        if (MinMaxGradient::UsesMinGradient(c.mode))
+            if (const char* gradient = CheckGradient(c.minGradient); *gradient != '\0')
+                return gradient;
+        return "";
+    }
+
+    void SetGradient(Gradient& gradient, const ParticleGradientSettings& g)
+    {
+        gradient.SetColorKeys(g.colorKeys, g.colorKeyCount);
+        gradient.SetAlphaKeys(g.alphaKeys, g.alphaKeyCount);
+        gradient.m_Mode = g.fixed ? kGradientModeFixed : kGradientModeBlend;
+    }
+
+    void SetColor(MinMaxGradient& color, const ParticleColorSettings& c)
+    {
+        color.Reset(c.mode);
+        color.minColor = c.minColor;
+        color.maxColor = c.maxColor;
+        if (MinMaxGradient::UsesMaxGradient(c.mode))
+            SetGradient(color.EditMaxGradient(), c.maxGradient);
+        if (MinMaxGradient::UsesMinGradient(c.mode))
+            SetGradient(color.EditMinGradient(), c.minGradient);
     }
 
     bool Finite(const Vector3f& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -212,6 +264,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string("the start rotation must be -1745.3292 to 1745.3292 radians");
     if (!Within(s.randomizeRotationDirection, 0.0f, 1.0f) || s.maxNumParticles < 0)
         return core::string("the rotation direction share must be 0 to 1 and the particle cap not negative");
+    if (const char* color = CheckColor(s.startColor); *color != '\0')
+        return core::string(color);
     for (int i = 0; i < s.enabledModuleCount; ++i)
         if (s.enabledModules[i] == nullptr || !IsModuleName(s.enabledModules[i]))
         {
@@ -287,8 +341,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     SetValue(initial.startSpeed, settings.startSpeed);
     SetValue(initial.startSize, settings.startSize);
     SetValue(initial.startRotation, settings.startRotation);
-    initial.startColor.Reset(kGradientModeColor);
-    initial.startColor.minColor = initial.startColor.maxColor = settings.startColor;
+    SetColor(initial.startColor, settings.startColor);
     initial.gravityModifier.Reset(kModeScalar, settings.gravityModifier);
     initial.randomizeRotationDirection = settings.randomizeRotationDirection;
     initial.maxNumParticles = settings.maxNumParticles;

@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 
@@ -24,6 +25,32 @@ struct ParticleValueRange
 {
     float min;
     float max;
+};
+
+// A gradient of a colour setting: 2 to 8 colour keys and 2 to 8 alpha keys, times 0 to 1 (stored
+// in 1/65535 steps), blended between the keys or held at the next one.
+struct ParticleGradientSettings
+{
+    const GradientColorKey* colorKeys = nullptr;
+    int colorKeyCount = 0;
+    const GradientAlphaKey* alphaKeys = nullptr;
+    int alphaKeyCount = 0;
+    bool fixed = false;
+};
+
+// A colour setting (MinMaxGradient): mode 0 the max colour, 1 the max gradient over the system's
+// cycle, 2 a random pick between the two colours, 3 between the two gradients, 4 a random point
+// of the max gradient. A plain colour converts to mode 0.
+struct ParticleColorSettings
+{
+    ParticleColorSettings() = default;
+    ParticleColorSettings(const ColorRGBAf& color) : minColor(color), maxColor(color) {}
+
+    int32_t mode = 0;
+    ColorRGBAf minColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ColorRGBAf maxColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ParticleGradientSettings minGradient;  // mode 3
+    ParticleGradientSettings maxGradient;  // modes 1, 3 and 4
 };
 
 struct ParticleBurstSettings
@@ -132,7 +159,7 @@ struct ParticleSystemSettings
     ParticleValueRange startSpeed = {5.0f, 5.0f};     // -100000 to 100000
     ParticleValueRange startSize = {1.0f, 1.0f};      // 0 to 100000
     ParticleValueRange startRotation = {0.0f, 0.0f};  // radians, -1745.3292 to 1745.3292
-    ColorRGBAf startColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ParticleColorSettings startColor;
     float gravityModifier = 0.0f;                     // -100000 to 100000
     float randomizeRotationDirection = 0.0f;          // 0 to 1
     int32_t maxNumParticles = 1000;                   // not negative

@@ -4,6 +4,7 @@
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/ParticleSystemGradients.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -31,7 +32,7 @@
 TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
 {
     const char* const unknown[] = {"WobbleModule"};
-    ParticleSystemSettings rows[15];
+    ParticleSystemSettings rows[17];
     rows[0].lengthInSec = 0.0f;
     rows[1].simulationSpeed = std::nanf("");
     rows[2].stopAction = 4;
@@ -54,15 +55,21 @@ TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
     const uint8_t endMarker[] = {0, 46};
     rows[14].renderer.vertexStreams = endMarker;
     rows[14].renderer.vertexStreamCount = 2;
+    const GradientColorKey oneKey[] = {{ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f), 0.5f}};
+    const GradientAlphaKey alphas[] = {{1.0f, 0.0f}, {0.0f, 1.0f}};
+    rows[15].startColor.mode = kGradientModeRandomColor;
+    rows[15].startColor.maxGradient = {oneKey, 1, alphas, 2};
+    rows[16].startColor.mode = 5;
     const char* const reasons[] = {
         "the duration must be 0.05 to 100000 seconds", "the simulation speed must be 0 to 100", "an enumerated setting is out of its range",
         "the ring buffer's loop range must lie in 0 to 1", "only a looping system prewarms", "a prewarmed system starts at once",
         "'WobbleModule' is not a module", "a burst's time must lie in the duration", "the start lifetime must be at least 0.0001 seconds",
         "an emission rate must be 0 to 10000000", "the shape must be one of the analytic shapes",
         "the shape's angle must be 0 to 90 degrees and its arc 0 to 360", "the shape's position, rotation and scale must be finite",
-        "the renderer's smallest size must not be negative and its largest at least the smallest", "a vertex stream id must be 0 to 45"};
+        "the renderer's smallest size must not be negative and its largest at least the smallest", "a vertex stream id must be 0 to 45",
+        "a colour gradient has 2 to 8 colour keys and 2 to 8 alpha keys", "a colour's mode must be 0 to 4"};
     GameObject& holder = GameObjectUtility::CreateGameObjectWithComponents("Sparks", "Transform", nullptr);
-    for (int i = 0; i < 15; ++i)
+    for (int i = 0; i < 17; ++i)
     {
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str()));
         TestLogCapture log;
@@ -109,6 +116,11 @@ TEST(ParticleSystemWriterTests, TwoSystemsReadBackFromTheirSceneFile)
     ParticleSystemSettings second;
     second.prewarm = true;
     second.playOnAwake = false;
+    // Keys out of time order are stored sorted.
+    const GradientColorKey keys[] = {{ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f), 1.0f}, {ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f), 0.0f}};
+    const GradientAlphaKey alphas[] = {{1.0f, 0.0f}, {0.25f, 1.0f}};
+    second.startColor.mode = kGradientModeRandomColor;
+    second.startColor.maxGradient = {keys, 2, alphas, 2, true};
 
     WriteRemapper remapper;
     const int32_t level = remapper.AddFile("level0");
@@ -194,7 +206,23 @@ TEST(ParticleSystemWriterTests, TwoSystemsReadBackFromTheirSceneFile)
         EXPECT_EQ(s.startSpeed.max, initial.startSpeed.scalar);
         EXPECT_EQ(s.startSize.max, initial.startSize.scalar);
         EXPECT_EQ(s.startRotation.min, initial.startRotation.minMaxState == kModeScalar ? initial.startRotation.scalar : initial.startRotation.minScalar);
-        EXPECT_EQ(s.startColor.g, initial.startColor.maxColor.g);
+        EXPECT_EQ(s.startColor.mode, initial.startColor.minMaxState);
+        EXPECT_EQ(s.startColor.maxColor.g, initial.startColor.maxColor.g);
+        if (k == 1)
+        {
+            const Gradient* gradient = initial.startColor.GetMaxGradient();
+            ASSERT_NE(nullptr, gradient);
+            EXPECT_EQ(2, gradient->m_NumColorKeys);
+            EXPECT_EQ(0, gradient->ctime[0]);
+            EXPECT_EQ(65535, gradient->ctime[1]);
+            EXPECT_EQ(0.5f, gradient->keys[0].g);
+            EXPECT_EQ(1.0f, gradient->keys[1].b);
+            EXPECT_EQ(0.25f, gradient->keys[1].a);
+            EXPECT_EQ(kGradientModeFixed, gradient->m_Mode);
+            // Random colour: the gradient at the random value, here its ends.
+            EXPECT_EQ(ColorRGBA32(255, 128, 0, 255), initial.startColor.Evaluate(0.5f, 0.0f));
+            EXPECT_EQ(ColorRGBA32(0, 0, 255, 64), initial.startColor.Evaluate(0.5f, 1.0f));
+        }
         EXPECT_EQ(s.gravityModifier, initial.gravityModifier.scalar);
         EXPECT_EQ(s.randomizeRotationDirection, initial.randomizeRotationDirection);
         EXPECT_EQ(s.maxNumParticles, initial.maxNumParticles);

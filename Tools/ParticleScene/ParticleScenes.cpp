@@ -6,6 +6,7 @@
 #include <iterator>
 
 extern const KitScene kBallisticScene;
+extern const KitScene kSparksScene;
 
 namespace
 {
@@ -13,6 +14,7 @@ namespace
 // particle_scenes in CMakeLists.txt.
 const KitScene* const kScenes[] = {
     &kBallisticScene,
+    &kSparksScene,
 };
 } // namespace
 

@@ -2,22 +2,25 @@
 # OPTION --particle-scene: written, run headless with a capture of every frame, its lines, logs,
 # probes and reviewed picture checked); then the independent reference (PARTICLE_REFERENCE, run by
 # PYTHON) checks the particles the run logged and writes probes from its own positions, which
-# must hold on the captured frames and on the reviewed picture (frame REVIEWED); then two more
+# must hold on the captured frames and on the reviewed picture (frame REVIEWED), for a scene the
+# reference holds (PARTICLE_REFERENCE given); then two more
 # runs of the same data, one held to one processor by TASKSET (so one job worker), each of whose
 # captured frames must equal the first run's byte for byte.
 set(OPTION --particle-scene)
 include(${CMAKE_CURRENT_LIST_DIR}/../SpriteKitScene/RunKitScene.cmake)
-execute_process(COMMAND ${PYTHON} ${PARTICLE_REFERENCE} ${SCENE} ${run}/output.txt ${run}/reference-probes.txt RESULT_VARIABLE compared
-  OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT compared EQUAL 0)
-  message(FATAL_ERROR "the particle scene ${SCENE}'s particles (${run}/output.txt) against the reference (${compared}):\n${err}${out}")
-endif()
-foreach(shown ${run}/frames "--frame;${REVIEWED};${REVIEWED_DIR}/${SCENE}-frame${REVIEWED}.png")
-  execute_process(COMMAND ${CHECK} ${run}/reference-probes.txt ${shown} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT checked EQUAL 0)
-    message(FATAL_ERROR "the particle scene ${SCENE}'s pictures (${shown}) against the reference's probes:\n${err}${out}")
+if(PARTICLE_REFERENCE)
+  execute_process(COMMAND ${PYTHON} ${PARTICLE_REFERENCE} ${SCENE} ${run}/output.txt ${run}/reference-probes.txt RESULT_VARIABLE compared
+    OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT compared EQUAL 0)
+    message(FATAL_ERROR "the particle scene ${SCENE}'s particles (${run}/output.txt) against the reference (${compared}):\n${err}${out}")
   endif()
-endforeach()
+  foreach(shown ${run}/frames "--frame;${REVIEWED};${REVIEWED_DIR}/${SCENE}-frame${REVIEWED}.png")
+    execute_process(COMMAND ${CHECK} ${run}/reference-probes.txt ${shown} RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT checked EQUAL 0)
+      message(FATAL_ERROR "the particle scene ${SCENE}'s pictures (${shown}) against the reference's probes:\n${err}${out}")
+    endif()
+  endforeach()
+endif()
 file(GLOB first_frames RELATIVE ${run}/frames ${run}/frames/*.png)
 list(LENGTH first_frames count)
 if(NOT count EQUAL frames)
