@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class AnimationClip;
 class RuntimeBaseAllocator;
 
 namespace orvane
@@ -67,6 +68,15 @@ struct BlendTreeClipTable
 {
     const ClipMuscleConstant* const* m_Clips = nullptr;
     uint32_t m_Count = 0;
+};
+
+// The controller's clips by clip index as its playables play them: each clip beside its runtime
+// data (whose lengths the weights read); both arrays hold m_Constants.m_Count entries, nulls
+// allowed.
+struct ControllerClipTable
+{
+    AnimationClip* const* m_Clips = nullptr;
+    BlendTreeClipTable m_Constants;
 };
 
 // --- Records (null when the memory cannot be had; destroys accept null) -----------------------
