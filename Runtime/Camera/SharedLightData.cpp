@@ -1,6 +1,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
@@ -16,7 +17,7 @@ namespace SharedLightDataDetail
     constexpr float kDegreesToRadians = 0.017453292f;
     constexpr int32_t kCubeDimension = 4;
 
-    LightFalloffTable* (*s_CurrentFalloffTable)() = nullptr;
+    constexpr int kLayerCount = 32;
 
     // NaN is inside no range: it takes the low bound.
     float Clamp(float value, float low, float high)
@@ -31,11 +32,6 @@ namespace SharedLightDataDetail
 
 using namespace SharedLightDataDetail;
 
-void SetLightFalloffTableSource(LightFalloffTable* (*current)())
-{
-    s_CurrentFalloffTable = current;
-}
-
 float DefaultInnerSpotAngle(float spotAngle)
 {
     return 2.0f * std::atan(0.71875f * std::tan(spotAngle * 0.5f * kDegreesToRadians)) / kDegreesToRadians;
@@ -48,8 +44,7 @@ SharedLightData::SharedLightData(MemLabelId label)
 
 SharedLightData::~SharedLightData()
 {
-    FreeExtraMatrices();
-    SetFalloffTable(nullptr);
+    FreeLayerShadowCullDistances();
 }
 
 SharedLightData* SharedLightData::Create(MemLabelId label)
@@ -77,15 +72,18 @@ SharedLightData* SharedLightData::Copy(const SharedLightData& source, MemLabelId
     copy->m_CookieSize = source.m_CookieSize;
     copy->m_SpotCotangent = source.m_SpotCotangent;
     copy->m_SpotInverseCosine = source.m_SpotInverseCosine;
+    copy->m_RenderMode = source.m_RenderMode;
     copy->m_Lightmapping = source.m_Lightmapping;
     copy->m_BakingOutput = source.m_BakingOutput;
     copy->m_LightShadowCasterMode = source.m_LightShadowCasterMode;
+    copy->m_HasCookie = source.m_HasCookie;
     copy->m_DrawHalo = source.m_DrawHalo;
     copy->m_Cookie = source.m_Cookie;
     copy->m_CookieDescription = source.m_CookieDescription;
     copy->m_ColorTemperature = source.m_ColorTemperature;
     copy->m_UseColorTemperature = source.m_UseColorTemperature;
     copy->m_Shadows = source.m_Shadows;
+    copy->m_ShaderConstants = source.m_ShaderConstants;
     copy->m_FinalColor = source.m_FinalColor;
     copy->m_EffectiveRange = source.m_EffectiveRange;
     copy->m_CommandBuffers = source.m_CommandBuffers;
@@ -94,9 +92,8 @@ SharedLightData* SharedLightData::Copy(const SharedLightData& source, MemLabelId
     copy->m_UseBoundingSphereOverride = source.m_UseBoundingSphereOverride;
     std::copy(source.m_BoundingSphereOverride, source.m_BoundingSphereOverride + 4, copy->m_BoundingSphereOverride);
     copy->m_BounceIntensity = source.m_BounceIntensity;
-    if (source.m_ExtraMatrices != nullptr)
-        std::copy(source.m_ExtraMatrices, source.m_ExtraMatrices + 2, copy->GetOrCreateExtraMatrices());
-    copy->SetFalloffTable(source.m_FalloffTable);
+    copy->SetLayerShadowCullDistances(source.m_LayerShadowCullDistances);
+    copy->m_RealtimeGILight = source.m_RealtimeGILight;
     return copy;
 }
 
@@ -134,9 +131,11 @@ void SharedLightData::Reset()
     m_CookieSize = 10.0f;
     m_SpotCotangent = 3.7320507f;
     m_SpotInverseCosine = 1.0352762f;
+    m_RenderMode = 0;
     m_Lightmapping = 4;
     m_BakingOutput = LightBakingOutput();
     m_LightShadowCasterMode = 0;
+    m_HasCookie = false;
     m_DrawHalo = false;
     m_Cookie = PPtr<Texture>();
     m_CookieDescription = LightCookieDescription();
@@ -148,36 +147,27 @@ void SharedLightData::Reset()
     m_UseBoundingSphereOverride = false;
     std::fill(m_BoundingSphereOverride, m_BoundingSphereOverride + 4, 0.0f);
     m_BounceIntensity = 1.0f;
-    FreeExtraMatrices();
-    if (s_CurrentFalloffTable != nullptr)
-        SetFalloffTable(s_CurrentFalloffTable());
+    FreeLayerShadowCullDistances();
+    m_RealtimeGILight.UpdateFalloffTable();
 }
 
-Matrix4x4f* SharedLightData::GetOrCreateExtraMatrices()
+void SharedLightData::SetLayerShadowCullDistances(const float* distances)
 {
-    if (m_ExtraMatrices == nullptr)
+    if (distances == nullptr)
     {
-        m_ExtraMatrices = static_cast<Matrix4x4f*>(TRELM_MALLOC_ALIGNED(m_Label, 2 * sizeof(Matrix4x4f), alignof(Matrix4x4f)));
-        m_ExtraMatrices[0] = Matrix4x4f::identity;
-        m_ExtraMatrices[1] = Matrix4x4f::identity;
+        FreeLayerShadowCullDistances();
+        return;
     }
-    return m_ExtraMatrices;
+    if (m_LayerShadowCullDistances == nullptr)
+        m_LayerShadowCullDistances = static_cast<float*>(TRELM_MALLOC_ALIGNED(m_Label, kLayerCount * sizeof(float), alignof(float)));
+    std::copy(distances, distances + kLayerCount, m_LayerShadowCullDistances);
 }
 
-void SharedLightData::FreeExtraMatrices()
+void SharedLightData::FreeLayerShadowCullDistances()
 {
-    if (m_ExtraMatrices != nullptr)
-        TRELM_FREE(m_Label, m_ExtraMatrices);
-    m_ExtraMatrices = nullptr;
-}
-
-void SharedLightData::SetFalloffTable(LightFalloffTable* table)
-{
-    if (table != nullptr)
-        table->AddRef();
-    if (m_FalloffTable != nullptr)
-        m_FalloffTable->Release();
-    m_FalloffTable = table;
+    if (m_LayerShadowCullDistances != nullptr)
+        TRELM_FREE(m_Label, m_LayerShadowCullDistances);
+    m_LayerShadowCullDistances = nullptr;
 }
 
 void SharedLightData::SetTransform(const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal)
@@ -223,6 +213,8 @@ void SharedLightData::Precalc(bool linearIntensity)
         m_EffectiveRange = std::sqrt(m_AreaSize.x * m_AreaSize.x + m_AreaSize.y * m_AreaSize.y) * 0.5f + m_Range;
     else
         m_EffectiveRange = m_Range;
+    // After the range: the constants carry it.
+    PrecomputeLightShaderConstants(*this, m_ShaderConstants);
 }
 
 void SharedLightData::CheckConsistency()

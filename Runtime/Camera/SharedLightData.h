@@ -7,6 +7,8 @@
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/LightShaderConstants.h"
+#include "Runtime/Camera/RealtimeGILightRecord.h"
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
@@ -51,25 +53,12 @@ struct LightCookieDescription
     int32_t dimension = 0;
 };
 
-// The global-illumination manager's light falloff table, shared by the records that hold it.
-class LightFalloffTable
-{
-public:
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
-
-protected:
-    ~LightFalloffTable() = default;
-};
-// The manager's current table (null while there is none); Reset takes a reference on it.
-void SetLightFalloffTableSource(LightFalloffTable* (*current)());
-
 struct SharedLightData
 {
     // A record of one reference with the defaults, under label.
     static SharedLightData* Create(MemLabelId label);
-    // A copy of source with one reference: the extra matrices copied into a block of the
-    // copy's label, the falloff table shared.
+    // A copy of source with one reference: the per-layer shadow cull distances copied into a
+    // block of the copy's label, the falloff table shared.
     static SharedLightData* Copy(const SharedLightData& source, MemLabelId label);
 
     void AddRef() const { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
@@ -77,20 +66,23 @@ struct SharedLightData
     void Release() const;
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_acquire); }
 
-    // The defaults; frees the extra matrices and takes the current falloff table.
+    // The defaults; frees the per-layer shadow cull distances and takes the GI runtime
+    // manager's falloff table.
     void Reset();
     void SetTransform(const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal);
     void UpdateCookieDescription();
-    // Final colour, spot values and effective range.
+    // Final colour, spot values, effective range and the shader constants.
     void Precalc(bool linearIntensity);
     // Clamps every value to its range and removes a cookie of the wrong kind or shape.
     void CheckConsistency();
 
-    // The two extra matrices (128 bytes), made on first use.
-    Matrix4x4f* GetOrCreateExtraMatrices();
-    const Matrix4x4f* GetExtraMatrices() const { return m_ExtraMatrices; }
-    LightFalloffTable* GetFalloffTable() const { return m_FalloffTable; }
+    // The light's own shadow cull distance of each of the 32 layers (0: no limit), copied into
+    // the record's block (made on first use); null frees the block. Null when it has none.
+    void SetLayerShadowCullDistances(const float* distances);
+    const float* GetLayerShadowCullDistances() const { return m_LayerShadowCullDistances; }
     MemLabelId GetMemoryLabel() const { return m_Label; }
+    // "m_Range", or the effective range of the area types: the reach shaders and culling use.
+    float GetRange() const { return m_Type == kLightRectangle || m_Type == kLightDisc ? m_EffectiveRange : m_Range; }
 
     int32_t m_OwnerInstanceID = 0;
     ColorRGBAf m_Color { 1.0f, 1.0f, 1.0f, 1.0f };
@@ -104,16 +96,24 @@ struct SharedLightData
     float m_InnerSpotAngle = 21.80208f;
     float m_CookieSize = 10.0f;
     float m_SpotCotangent = 3.7320507f;
+    // 1 / cos of half the spot angle: also the factor light culling takes a spot light's range
+    // by for its bounding sphere.
     float m_SpotInverseCosine = 1.0352762f;
+    // 1: ahead of the other lights of an object and always per pixel; 2: behind them and never
+    // per pixel; 0: neither.
+    int32_t m_RenderMode = 0;
     int32_t m_Lightmapping = 4;
     LightBakingOutput m_BakingOutput;
     int32_t m_LightShadowCasterMode = 0;
+    // "m_Cookie" resolves to a texture (the light's Precompute sets it); light culling copies it.
+    bool m_HasCookie = false;
     bool m_DrawHalo = false;
     PPtr<Texture> m_Cookie;
     LightCookieDescription m_CookieDescription;
     float m_ColorTemperature = 6570.0f;
     bool m_UseColorTemperature = false;
     ShadowSettings m_Shadows;
+    LightShaderConstants m_ShaderConstants;
     ColorRGBAf m_FinalColor { 1.0f, 1.0f, 1.0f, 1.0f };
     float m_EffectiveRange = 10.0f;
     RenderingEvents m_CommandBuffers { kLightEventCount };
@@ -122,19 +122,18 @@ struct SharedLightData
     bool m_UseBoundingSphereOverride = false;
     float m_BoundingSphereOverride[4] = {};
     float m_BounceIntensity = 1.0f;
+    RealtimeGILightRecord m_RealtimeGILight;
 
 private:
     explicit SharedLightData(MemLabelId label);
     ~SharedLightData();
     SharedLightData(const SharedLightData&) = delete;
     SharedLightData& operator=(const SharedLightData&) = delete;
-    void FreeExtraMatrices();
-    void SetFalloffTable(LightFalloffTable* table);
+    void FreeLayerShadowCullDistances();
 
     MemLabelId m_Label;
     mutable std::atomic<int32_t> m_RefCount { 1 };
-    Matrix4x4f* m_ExtraMatrices = nullptr;
-    LightFalloffTable* m_FalloffTable = nullptr;
+    float* m_LayerShadowCullDistances = nullptr;
 };
 
 // 2 atan(0.71875 tan(spot angle / 2)), in degrees: the inner angle a spot light starts with.

@@ -2,6 +2,8 @@
 // copy-on-write that lets a job keep a frame's values while the light changes.
 #include "Runtime/Camera/SharedLightData.h"
 
+#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
+
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CameraTestFixture.h"
@@ -17,15 +19,15 @@
 
 namespace
 {
-    class CountingFalloffTable final : public LightFalloffTable
+    // A GI runtime manager of one default table.
+    class TestRuntimeManager final : public EnlightenRuntimeManager
     {
     public:
-        void AddRef() override { ++references; }
-        void Release() override { --references; }
-        int references = 0;
+        TestRuntimeManager() : table(TrelmInputLightFalloffTable::Create()) {}
+        ~TestRuntimeManager() { table->Release(); }
+        TrelmInputLightFalloffTable* GetDefaultFalloffTable() override { return table; }
+        TrelmInputLightFalloffTable* table;
     };
-    CountingFalloffTable* s_Table = nullptr;
-    LightFalloffTable* CurrentTable() { return s_Table; }
 
     class SharedLightDataTests : public CameraTestFixture
     {
@@ -35,8 +37,7 @@ namespace
             for (int id : m_Textures)
                 if (Object* object = Object::IDToPointer(id))
                     Object::DestroyObject(object);
-            SetLightFalloffTableSource(nullptr);
-            s_Table = nullptr;
+            SetEnlightenRuntimeManager(nullptr);
         }
         LightTestTexture& MakeTexture(int width, int height, int dimension)
         {
@@ -64,7 +65,13 @@ TEST_F(SharedLightDataTests, ARecordStartsWithOneReferenceAndTheDefaults)
     EXPECT_EQ(0.05f, data->m_Shadows.m_Bias);
     EXPECT_EQ(0.2f, data->m_Shadows.m_NearPlane);
     EXPECT_EQ(kLightEventCount, data->m_CommandBuffers.GetEventCount());
-    EXPECT_EQ(nullptr, data->GetExtraMatrices());
+    EXPECT_EQ(nullptr, data->GetLayerShadowCullDistances());
+    EXPECT_EQ(0, data->m_RenderMode);
+    EXPECT_FALSE(data->m_HasCookie);
+    EXPECT_EQ(1.0352762f, data->m_SpotInverseCosine);
+    EXPECT_EQ(nullptr, data->m_RealtimeGILight.GetFalloffTable());
+    for (uint32_t word : data->m_RealtimeGILight.m_Values)
+        EXPECT_EQ(0u, word);
     // The stored defaults of the spot values are those Precalc derives from 30 degrees.
     const float cotangent = data->m_SpotCotangent, inverseCosine = data->m_SpotInverseCosine;
     data->Precalc(false);
@@ -193,36 +200,57 @@ TEST_F(SharedLightDataTests, PrecalcDerivesTheFinalColourSpotValuesAndRange)
     data->Release();
 }
 
-TEST_F(SharedLightDataTests, ACopyOwnsItsMatricesAndSharesTheFalloffTable)
+TEST_F(SharedLightDataTests, ACopyOwnsItsCullDistancesAndSharesTheFalloffTable)
 {
-    CountingFalloffTable table;
-    s_Table = &table;
-    SetLightFalloffTableSource(&CurrentTable);
     SharedLightData* original = SharedLightData::Create(kMemDefault);
-    EXPECT_EQ(1, table.references);
-    original->GetOrCreateExtraMatrices()[1].m_Data[12] = 7.0f;
+    // Made before the GI runtime manager: no table until the next reset.
+    EXPECT_EQ(nullptr, original->m_RealtimeGILight.GetFalloffTable());
+    TestRuntimeManager manager;
+    SetEnlightenRuntimeManager(&manager);
+    original->Reset();
+    EXPECT_EQ(manager.table, original->m_RealtimeGILight.GetFalloffTable());
+    EXPECT_EQ(2, manager.table->GetRefCount());
+    // Pointing at the table it holds leaves one reference of its own.
+    original->m_RealtimeGILight.UpdateFalloffTable();
+    EXPECT_EQ(2, manager.table->GetRefCount());
+    manager.table->GetValues()[15] = 0.25f;
+    EXPECT_EQ(0.25f, original->m_RealtimeGILight.GetFalloffTableValues()[15]);
+
+    float distances[32] = {};
+    distances[31] = 40.0f;
+    original->SetLayerShadowCullDistances(distances);
+    distances[31] = 7.0f;
+    EXPECT_EQ(40.0f, original->GetLayerShadowCullDistances()[31]);
+    original->SetLayerShadowCullDistances(distances);
+    original->m_RealtimeGILight.m_Values[12] = 99u;
     original->m_Range = 33.0f;
+    original->m_RenderMode = 2;
     original->AddRef();
 
     SharedLightData* copy = UnshareLightData(original);
     ASSERT_NE(original, copy);
     EXPECT_EQ(1, copy->GetRefCount());
     EXPECT_EQ(1, original->GetRefCount());
-    EXPECT_EQ(2, table.references);
-    EXPECT_EQ(&table, copy->GetFalloffTable());
-    ASSERT_NE(nullptr, copy->GetExtraMatrices());
-    EXPECT_NE(original->GetExtraMatrices(), copy->GetExtraMatrices());
-    EXPECT_EQ(7.0f, copy->GetExtraMatrices()[1].m_Data[12]);
+    EXPECT_EQ(3, manager.table->GetRefCount());
+    EXPECT_EQ(manager.table, copy->m_RealtimeGILight.GetFalloffTable());
+    EXPECT_EQ(99u, copy->m_RealtimeGILight.m_Values[12]);
+    ASSERT_NE(nullptr, copy->GetLayerShadowCullDistances());
+    EXPECT_NE(original->GetLayerShadowCullDistances(), copy->GetLayerShadowCullDistances());
+    EXPECT_EQ(7.0f, copy->GetLayerShadowCullDistances()[31]);
     EXPECT_EQ(33.0f, copy->m_Range);
+    EXPECT_EQ(2, copy->m_RenderMode);
     // Not shared any more: the record itself.
     EXPECT_EQ(copy, UnshareLightData(copy));
 
+    copy->SetLayerShadowCullDistances(nullptr);
+    EXPECT_EQ(nullptr, copy->GetLayerShadowCullDistances());
     copy->Reset();
-    EXPECT_EQ(nullptr, copy->GetExtraMatrices());
-    EXPECT_EQ(2, table.references);
+    EXPECT_EQ(0, copy->m_RenderMode);
+    EXPECT_EQ(3, manager.table->GetRefCount());
     copy->Release();
+    EXPECT_EQ(2, manager.table->GetRefCount());
     original->Release();
-    EXPECT_EQ(0, table.references);
+    EXPECT_EQ(1, manager.table->GetRefCount());
 }
 
 TEST_F(SharedLightDataTests, AJobKeepsTheOldValuesWhileTheOwnerCopiesAndEdits)
