@@ -1,9 +1,11 @@
-// The event-delivery tests run inside the object model with the frame managers and the script
-// runtime started on the main thread over the test images.
+// The event-delivery and behaviour player tests run inside the object model with the frame
+// managers and the script runtime started on the main thread over the test images.
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationEventTestTypes.h"
+#include "Modules/Animation/StateMachineBehaviourPlayer.h"
+#include "Modules/Animation/StateMachineBehaviourTestTypes.h"
 #include "Platform/Tarnix/Runtime.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -26,6 +28,9 @@ int main(int argc, char** argv)
     }, [] {
         MonoTest::StartRuntimeWithMonoTestClasses();
         AnimationEventTest::RegisterAnimationEventTestClasses();
+        BehaviourPlayerTest::RegisterBehaviourPlayerTestClasses();
+        // As the module's start-up does, before any script cache is built.
+        RegisterStateMachineBehaviourMessages();
         Tarnix::RequireVerifiedMetadata("the animation event test images");
     });
 }

@@ -5,6 +5,7 @@
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/ControllerConstant.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
@@ -26,6 +27,7 @@ void InitializeAnimationModule()
     orvane::RegisterControllerConstantNameConversions();
     GenericAnimationBindingCache::Create();
     RegisterBuiltinAnimationBindings(GenericAnimationBindingCache::Get());
+    RegisterStateMachineBehaviourMessages();
     // The message carries the clip whose events changed, a class the engine's message table
     // cannot name below this module.
     EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = AnimationClip::GetTypeStatic();

@@ -2,7 +2,8 @@
 // The animation module's start-up and clean-up (its row of the module table joins them to the
 // linked module "Animation"): the humanoid binding names are built before any curve binding is
 // made and released at the end; the clip kernels' rotation-order signs are filled; the curve binding cache is made with the
-// engine's own custom bindings. Main thread.
+// engine's own custom bindings; the state machine behaviour messages take the script cache's
+// module slots. Main thread.
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 
