@@ -1,24 +1,30 @@
 #!/usr/bin/python3
-"""The particle scenes' motion, computed outside the engine.
+"""The particle scenes' emission and motion, computed outside the engine.
 
     reference.py <scene> <run output> <probes out>
 
-From the scene's settings (held here again, not read from the engine) and the particles
-Game.ParticleStateProbe logged, checks with numpy in float32, as the engine computes:
-  - the counts while no particle can have died: the burst whole in the first frame, then one
-    rate particle each 1 / rate seconds of elapsed time;
-  - the burst: every particle of the first frame left the emitter at the start speed along one
-    of the burst-spread angles 360 / burst x k (one particle each), from a point of the circle's
-    disc on that ray;
-  - the motion between logged frames: each particle (matched by its random seed) stepped through
-    the frames between, a frame of 1/30 s split into two steps of 1/60 s (under "Maximum Particle
-    Timestep" 0.03), one of 0.02 s whole, each step adding gravity to the velocity and then the velocity to
-    the position, within 1e-4 of the logged position and velocity, its age within 1e-5;
-  - removal: a particle gone had reached the shortest lifetime, one still there not the longest,
-    one new is no older than the frames between;
-and writes probes of the captured frames from its own positions (captured frame k shows particle
-frame k + 1): each particle's centre shows the particle colour, and points 4 pixels beside it
-the background where no particle is near.
+From the scene's settings alone (held here again, not read from the engine) it plays the scene's
+system with numpy in float32, as the engine computes:
+  - the random generators: four-lane 128-bit xorshift, lane k seeded from seed + 367 k, the
+    start values' generator and the shape's each seeded from the system's seed; a group of four
+    new particles draws, from the start values' generator, the random seeds and then one value
+    each for the lifetime, size, rotation and colour, and from the shape's one value for the
+    circle's radius;
+  - the headless clock: the system's first update is one frame before the probe's first line,
+    the first three updates last 0.02 s and every later one 1/30 s, which "Maximum Particle
+    Timestep" 0.03 splits into two steps of 1/60 s;
+  - each step: the live particles first (gravity into the velocity, aging, the velocity into the
+    position, removal past their lifetime), then emission: the rate's count carried between
+    steps, the bursts whose time the step reaches, the new particles of the batch spread evenly
+    around the circle (BurstSpread: k / n of the arc), the rate particles spread back over the
+    step by the carry (fraction interval x (carry + k)) and the burst's born at its end, each
+    stepped by its own share;
+and compares the particles Game.ParticleStateProbe logged after its frames 1, 10, 30 and 90 with
+its own: the same count and random seeds, each particle's position and velocity within 1e-4,
+its age within 1e-5. It writes probes of captured frames from its own positions (captured frame
+k shows the probe's frame k + 1; the run's last frame steps no particle, so its capture gets no
+probes): each particle's centre in the particle colour, points 4 pixels beside it the
+background where no particle is near.
 Exit 0 when all hold, 1 with each failure on standard error.
 """
 
@@ -28,6 +34,7 @@ import sys
 import numpy as np
 
 f32 = np.float32
+MASK = 0xFFFFFFFF
 
 SCENES = {
     "ballistic": {
@@ -37,12 +44,14 @@ SCENES = {
         "view": (0.0, -5.0, 10.0),
         "background": (16, 24, 40, 255),
         "colour": (255, 160, 40, 255),
-        "rate": 20.0, "burst": 12, "radius": 1.0, "speed": 4.0,
+        "seed": 12345, "duration": 3.0,
+        "rate": 20.0, "burst": 12, "radius": 1.0, "thickness": 1.0, "speed": 4.0,
         "lifetime": (1.5, 2.5),
-        "gravity": -9.81 * 0.5,
-        # The headless clock: the first two frames' deltas are the fixed step 0.02 s (the first
-        # at time 0), every later one 1/30 s.
-        "early_frames": 2, "early_delta": 0.02, "delta": 1.0 / 30.0, "max_step": 0.03,
+        "gravity": -9.81, "gravity_modifier": 0.5,
+        # The updates before the probe's first line, the early updates of the fixed step and
+        # the later frames' delta.
+        "updates_before": 1, "early_updates": 3, "early_delta": 0.02, "delta": 1.0 / 30.0, "max_step": 0.03,
+        "logged": (1, 10, 30, 90),
     },
 }
 
@@ -55,6 +64,128 @@ def fail(text):
     failures.append(text)
 
 
+class Random4:
+    """Four 128-bit xorshift generators stepped together, lane k seeded from seed + 367 k."""
+
+    UNIT = np.frombuffer(np.uint32(0x34000001).tobytes(), dtype=f32)[0]
+
+    def __init__(self, seed):
+        self.lanes = []
+        for k in range(4):
+            x = (seed + 367 * k) & MASK
+            y = (x * 1812433253 + 1) & MASK
+            z = (y * 1812433253 + 1) & MASK
+            w = (z * 1812433253 + 1) & MASK
+            self.lanes.append([x, y, z, w])
+
+    def draw(self):
+        """One step of every lane: the four new w words."""
+        words = []
+        for lane in self.lanes:
+            x, y, z, w = lane
+            t = (x ^ (x << 11)) & MASK
+            new = w ^ (w >> 19) ^ t ^ (t >> 8)
+            lane[:] = [y, z, w, new]
+            words.append(new)
+        return words
+
+    def fractions(self):
+        """One step of every lane as floats in [0, 1]."""
+        return [f32(f32(w & 0x7FFFFF) * self.UNIT) for w in self.draw()]
+
+
+class Particle:
+    def __init__(self, seed, lifetime, position, velocity):
+        self.seed = seed
+        self.lifetime = lifetime
+        self.inverse = f32(f32(1.0) / lifetime)
+        self.position = position
+        self.velocity = velocity
+        self.percent = f32(0.0)
+        self.age = 0.0
+
+    def step(self, gravity, h):
+        """Gravity into the velocity, aging, the velocity into the position over h seconds."""
+        self.velocity = (self.velocity + (gravity * h).astype(f32)).astype(f32)
+        self.percent = min(f32(self.percent + f32(f32(h * f32(100.0)) * self.inverse)), f32(100.00001))
+        self.position = (self.position + (self.velocity * h).astype(f32)).astype(f32)
+        self.age += float(h)
+
+
+class System:
+    """The scene's system played from its settings."""
+
+    def __init__(self, scene):
+        self.scene = scene
+        self.initial = Random4(scene["seed"])
+        self.shape = Random4(scene["seed"])
+        self.gravity = np.array([0.0, f32(f32(scene["gravity"]) * f32(scene["gravity_modifier"])), 0.0], dtype=f32)
+        self.particles = []
+        self.playback = f32(0.0)
+        self.pending = f32(0.0)
+        self.carry = f32(0.0)
+        self.interval = f32(0.0)
+        self.updates = 0
+
+    def delta(self):
+        early = self.updates < self.scene["early_updates"]
+        return f32(self.scene["early_delta"] if early else self.scene["delta"])
+
+    def update(self):
+        """One frame: the pending time in steps of at most the maximum particle timestep."""
+        dt = self.delta()
+        self.updates += 1
+        limit = f32(self.scene["max_step"])
+        step = f32(dt / f32(np.ceil(dt / limit))) if dt > limit else dt
+        self.pending = f32(self.pending + dt)
+        while self.pending >= f32(0.000001):
+            c = min(self.pending, step)
+            t0 = self.playback
+            self.playback = f32(self.playback + c)
+            for p in self.particles:
+                p.step(self.gravity, c)
+            self.particles = [p for p in self.particles if p.percent <= f32(100.0)]
+            self.emit_over_time(t0, self.playback, c)
+            self.pending = f32(self.pending - c)
+
+    def emit_over_time(self, t0, t1, c):
+        amount = f32(f32(t1 - t0) * f32(self.scene["rate"]))
+        # One burst at time 0 of one cycle, sure to fire: the step that starts at 0 has it.
+        bursts = self.scene["burst"] if t0 <= 0.0 < t1 else 0
+        self.carry = f32(self.carry + amount)
+        rate_count = int(self.carry)
+        self.carry = f32(self.carry - f32(rate_count))
+        self.interval = f32(1.0) if amount < f32(0.0001) else f32(f32(1.0) / amount)
+        if rate_count + bursts > 0:
+            self.emit(rate_count + bursts, rate_count, c)
+
+    def emit(self, n, spread, c):
+        """A batch of n new particles, the first `spread` from the rate, at the end of a step c."""
+        low, high = (f32(v) for v in self.scene["lifetime"])
+        radius, thickness = f32(self.scene["radius"]), f32(self.scene["thickness"])
+        arc = f32(f32(360.0) * f32(0.017453292))
+        inner = f32(f32(1.0) - thickness) * f32(f32(1.0) - thickness)
+        speed = f32(self.scene["speed"])
+        for group in range(0, n, 4):
+            seeds = self.initial.draw()
+            lifetimes, _sizes, _rotations, _colours = (self.initial.fractions() for _ in range(4))
+            circle = self.shape.fractions()
+            for lane in range(4):
+                k = group + lane
+                if k >= n:
+                    continue
+                lifetime = max(f32(low + f32(lifetimes[lane] * f32(high - low))), f32(0.00001))
+                theta = f32(f32(f32(k) * f32(f32(1.0) / f32(n))) * arc)
+                rho = np.sqrt(f32(inner + f32(f32(f32(1.0) - inner) * circle[lane])), dtype=f32)
+                direction = np.array([np.cos(theta, dtype=f32), np.sin(theta, dtype=f32), 0.0], dtype=f32)
+                position = (direction * f32(radius * rho)).astype(f32)
+                p = Particle(seeds[lane], lifetime, position, (direction * speed).astype(f32))
+                share = f32(self.interval * f32(self.carry + f32(k))) if k < spread else f32(0.0)
+                share = min(max(share, f32(0.000001)), f32(1.0))
+                p.step(self.gravity, f32(share * c))
+                self.particles.append(p)
+
+
 def read_states(path, system):
     """{frame: (count, {seed: (position, velocity, age)})} from the run's output."""
     states = {}
@@ -64,7 +195,7 @@ def read_states(path, system):
             if match is None or match.group(2) != system:
                 continue
             frame = int(match.group(1))
-            count, particles = states.setdefault(frame, [None, {}])
+            particles = states.setdefault(frame, [None, {}])[1]
             if match.group(3) is not None:
                 states[frame][0] = int(match.group(3))
                 continue
@@ -76,123 +207,65 @@ def read_states(path, system):
     return states
 
 
-def delta(scene, frame):
-    return scene["early_delta"] if frame <= scene["early_frames"] else scene["delta"]
+def play(scene):
+    """{probe frame: [particles]} for every probe frame up to one past the captured frames."""
+    system = System(scene)
+    for _ in range(scene["updates_before"]):
+        system.update()
+    frames = {}
+    for frame in range(1, scene["frames"] + 2):
+        system.update()
+        frames[frame] = [(p.seed, p.position.copy(), p.velocity.copy(), p.age) for p in system.particles]
+    return frames
 
 
-def elapsed(scene, frame):
-    return sum(delta(scene, f) for f in range(1, frame + 1))
-
-
-def steps_of(scene, frame):
-    d = delta(scene, frame)
-    n = int(np.ceil(d / scene["max_step"])) if d > scene["max_step"] else 1
-    return [f32(d / n)] * n
-
-
-def advance(scene, position, velocity, age, first, last):
-    """The state after frames first + 1 .. last, in float32."""
-    gravity = np.array([0.0, scene["gravity"], 0.0], dtype=f32)
-    p, v, a = position.copy(), velocity.copy(), f32(age)
-    for frame in range(first + 1, last + 1):
-        for h in steps_of(scene, frame):
-            v = (v + gravity * h).astype(f32)
-            a = f32(a + h)
-            p = (p + v * h).astype(f32)
-    return p, v, a
-
-
-def check_counts(scene, states):
-    shortest = scene["lifetime"][0]
-    for frame, (count, particles) in sorted(states.items()):
-        if count != len(particles):
-            fail(f"frame {frame}: count {count} but {len(particles)} particle lines")
-        t = elapsed(scene, frame)
-        if t < shortest:
-            expected = scene["burst"] + int(np.floor(t * scene["rate"] + 1e-6))
-            if count != expected:
-                fail(f"frame {frame}: {count} particles, the reference {expected} ({scene['burst']} of the burst, the rate's over {t:.5f} s)")
-
-
-def check_burst(scene, states):
-    if 1 not in states:
-        fail("no particles logged after the first frame")
-        return
-    gravity = np.array([0.0, scene["gravity"], 0.0], dtype=np.float64)
-    angles = []
-    for seed, (p, v, age) in states[1][1].items():
-        a = float(age)
-        v0 = v.astype(np.float64) - gravity * a
-        if abs(np.linalg.norm(v0) - scene["speed"]) > 1e-4:
-            fail(f"frame 1: seed {seed} left at speed {np.linalg.norm(v0):.6f}, not {scene['speed']}")
-        # One step of its age: the start point is back along the start velocity, then gravity.
-        start = p.astype(np.float64) - (v0 + gravity * a) * a
-        direction = v0 / np.linalg.norm(v0)
-        radius = float(np.dot(start, direction))
-        across = np.linalg.norm(start - direction * radius)
-        if across > 1e-4 or radius < -1e-4 or radius > scene["radius"] + 1e-4 or abs(start[2]) > 1e-6:
-            fail(f"frame 1: seed {seed} did not start on its ray inside the circle (start {start}, radius {radius:.6f})")
-        angles.append(np.degrees(np.arctan2(v0[1], v0[0])) % 360.0)
-    step = 360.0 / scene["burst"]
-    slots = sorted(int(round(a / step)) % scene["burst"] for a in angles)
-    off = max((abs(((a + step / 2) % step) - step / 2) for a in angles), default=0.0)
-    if slots != list(range(scene["burst"])) or off > 1e-3:
-        fail(f"frame 1: the burst's directions {sorted(angles)} are not one each of every {step} degrees")
-
-
-def check_motion(scene, states):
-    frames = sorted(states)
-    lo, hi = scene["lifetime"]
-    for first, last in zip(frames, frames[1:]):
-        before, after = states[first][1], states[last][1]
-        gap = elapsed(scene, last) - elapsed(scene, first)
-        for seed, (p, v, age) in before.items():
-            q, w, b = advance(scene, p, v, age, first, last)
-            if seed not in after:
-                if b < lo - 1e-4:
-                    fail(f"frame {last}: seed {seed} is gone at age {b:.6f}, before the shortest lifetime {lo}")
-                continue
-            shown_p, shown_v, shown_age = after[seed]
-            if np.max(np.abs(shown_p - q)) > 1e-4 or np.max(np.abs(shown_v - w)) > 1e-4 or abs(shown_age - b) > 1e-5:
-                fail(f"frame {last}: seed {seed} at {shown_p} moving {shown_v} age {shown_age}; the reference {q} {w} {b}")
-            if shown_age > hi + 1e-4:
-                fail(f"frame {last}: seed {seed} lives at age {shown_age}, past the longest lifetime {hi}")
-        for seed, (p, v, age) in after.items():
-            if seed not in before and age > gap + 1e-5:
-                fail(f"frame {last}: seed {seed} is new but aged {age} over {gap:.6f} s")
+def compare(scene, logged, computed):
+    for frame in scene["logged"]:
+        if frame > scene["frames"]:
+            continue
+        if frame not in logged:
+            fail(f"no particles logged after frame {frame}")
+            continue
+        count, shown = logged[frame]
+        if count != len(shown):
+            fail(f"frame {frame}: count {count} but {len(shown)} particle lines")
+        mine = {seed: (p, v, age) for seed, p, v, age in computed[frame]}
+        if count != len(mine):
+            fail(f"frame {frame}: {count} particles, the reference {len(mine)}")
+        for seed in sorted(set(mine) - set(shown)):
+            fail(f"frame {frame}: the reference's particle of seed {seed} is not logged")
+        for seed in sorted(set(shown) - set(mine)):
+            fail(f"frame {frame}: the logged particle of seed {seed} is not the reference's")
+        for seed in sorted(set(shown) & set(mine)):
+            p, v, age = shown[seed]
+            q, w, b = mine[seed]
+            if np.max(np.abs(p - q)) > 1e-4 or np.max(np.abs(v - w)) > 1e-4 or abs(float(age) - b) > 1e-5:
+                fail(f"frame {frame}: seed {seed} at {p} moving {v} age {age}; the reference {q} {w} {b:.9g}")
 
 
 def pixel(scene, position):
     x, y, ppu = scene["view"]
-    return (int(np.floor(scene["width"] * 0.5 + (float(position[0]) - x) * ppu)),
-            int(np.floor(scene["height"] * 0.5 + (float(position[1]) - y) * ppu)))
+    return (scene["width"] * 0.5 + (float(position[0]) - x) * ppu, scene["height"] * 0.5 + (float(position[1]) - y) * ppu)
 
 
-def probes(scene, states):
-    """Probes of each logged frame after the first from the particles the reference moved there.
-    The player updates once before its first capture: captured frame k shows particle frame k + 1."""
+def probes(scene, computed):
+    """Probes of captured frames: the first, each one before a logged frame and every tenth, but
+    the last."""
     lines = [f"frames {scene['frames']}", f"screen {scene['width']}x{scene['height']}"]
-    frames = sorted(states)
-    _, _, ppu = scene["view"]
     colour, background = scene["colour"], scene["background"]
-    for first, last in zip(frames, frames[1:]):
-        shown = [pixel(scene, p) for p, _, _ in states[last][1].values()]
-        centres = []
-        for seed, (p, v, age) in states[first][1].items():
-            if seed in states[last][1]:
-                centres.append((seed, advance(scene, p, v, age, first, last)[0]))
-        for seed, position in centres:
-            x, y = pixel(scene, position)
+    captured = sorted({1, *(f - 1 for f in scene["logged"] if f > 1), *range(10, scene["frames"], 10)})
+    for capture in captured:
+        centres = [(seed, pixel(scene, p)) for seed, p, _, _ in computed[capture + 1]]
+        for seed, (sx, sy) in centres:
+            x, y = int(np.floor(sx)), int(np.floor(sy))
             if 0 <= x < scene["width"] and 0 <= y < scene["height"]:
-                lines.append(f"probe {last - 1} {x} {y} {' '.join(map(str, colour))} 0 particle {seed}'s centre")
-            sx = scene["width"] * 0.5 + (float(position[0]) - scene["view"][0]) * ppu
-            sy = scene["height"] * 0.5 + (float(position[1]) - scene["view"][1]) * ppu
+                lines.append(f"probe {capture} {x} {y} {' '.join(map(str, colour))} 0 particle {seed}'s centre")
             for dx, dy in ((4, 0), (-4, 0), (0, 4), (0, -4)):
                 bx, by = int(np.floor(sx + dx)), int(np.floor(sy + dy))
                 # Clear of every particle drawn there: a quad reaches 1 pixel from its centre.
-                near = any(abs(bx + 0.5 - cx - 0.5) < 3 and abs(by + 0.5 - cy - 0.5) < 3 for cx, cy in shown)
+                near = any(abs(bx + 0.5 - cx) < 2.5 and abs(by + 0.5 - cy) < 2.5 for _, (cx, cy) in centres)
                 if not near and 0 <= bx < scene["width"] and 0 <= by < scene["height"]:
-                    lines.append(f"probe {last - 1} {bx} {by} {' '.join(map(str, background))} 0 beside particle {seed}")
+                    lines.append(f"probe {capture} {bx} {by} {' '.join(map(str, background))} 0 beside particle {seed}")
     return lines
 
 
@@ -201,15 +274,10 @@ def main():
         print(f"usage: reference.py <{' | '.join(SCENES)}> <run output> <probes out>", file=sys.stderr)
         return 2
     scene = SCENES[sys.argv[1]]
-    states = read_states(sys.argv[2], scene["system"])
-    for frame in (1, 10, 30, 90):
-        if frame <= scene["frames"] and frame not in states:
-            fail(f"no particles logged after frame {frame}")
-    check_counts(scene, states)
-    check_burst(scene, states)
-    check_motion(scene, states)
+    computed = play(scene)
+    compare(scene, read_states(sys.argv[2], scene["system"]), computed)
     with open(sys.argv[3], "w", encoding="utf-8") as out:
-        out.write("\n".join(probes(scene, states)) + "\n")
+        out.write("\n".join(probes(scene, computed)) + "\n")
     for text in failures:
         print(text, file=sys.stderr)
     return 1 if failures else 0
