@@ -257,6 +257,8 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableBindingConte
         {
             orvane::EvaluateClipHumanPose(*m_Constant, MakeClipInput(), m_Samples[0].output->m_Values, *m_RootState, *stream.m_HumanPose, m_LoopTime != 0);
             stream.m_HumanPoseValid = true;
+            // Read by the animator as its foot-goal speed limit for the IK step.
+            record.outputFlags[0] = m_ApplyFootIK;
         }
     }
     AnimationPlayable::ProcessAnimation(context, input, record);

@@ -2,7 +2,8 @@
 // AnimationClipPlayable: samples one animation clip at its local time. The root-motion pass
 // samples the clip (and, for root motion, the previous time) and computes the motion record; the
 // pose pass writes the sampled values (as differences to the clip's reference when additive) and,
-// for a human clip, the human pose. It also reports the clip's event window of the update.
+// for a human clip, the human pose with its foot IK flag. It also reports the clip's event window
+// of the update.
 
 #include "Modules/Animation/AnimatorStateInfo.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"

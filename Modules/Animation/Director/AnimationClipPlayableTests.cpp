@@ -22,14 +22,16 @@ protected:
         orvane::DestroyAnimationSetBindings(m_Bindings, m_Heap);
     }
 
-    AnimationClip* MakeClip(std::function<float(int, float)> value)
+    AnimationClip* MakeClip(std::function<float(int, float)> value) { return MakeClip({ "Forward" }, value, false); }
+    // A node state with a human pose when human is set.
+    AnimationClip* MakeClip(std::vector<const char*> attributes, std::function<float(int, float)> value, bool human)
     {
-        Build({ "Forward" }, value);
+        Build(attributes, value);
         AnimationClip* clip = static_cast<AnimationClip*>(Object::IDToPointer(m_Made.back()));
         m_Bindings = orvane::CreateAnimationSetBindings(&clip, 1, m_Heap);
         const orvane::ValueArrayConstant& constant = *m_Bindings->m_AnimationSet->m_Constant;
         m_Defaults = orvane::CreateValueArray(constant, m_Heap);
-        m_Stream = orvane::CreateAnimationNodeState(constant, false, false, m_Heap);
+        m_Stream = orvane::CreateAnimationNodeState(constant, human, false, m_Heap);
         m_Context.valueConstant = &constant;
         m_Context.defaultValues = m_Defaults;
         m_Context.animationSet = m_Bindings->m_AnimationSet;
@@ -68,6 +70,33 @@ TEST_F(AnimationClipPlayableTests, ThePosePassWritesTheClipsValueAtItsLocalTime)
         playable->ProcessAnimation(m_Context, m_Input, record);
         EXPECT_TRUE(m_Stream->m_ValueMask->m_FloatValues[0]);
         EXPECT_NEAR(2.0f * time + 1.0f, m_Stream->m_Values->m_FloatValues[0], 1e-4f) << time;
+    }
+    EXPECT_EQ(std::vector<std::string>{}, m_Log.Errors());
+}
+
+TEST_F(AnimationClipPlayableTests, AHumanPoseCarriesTheFootIKFlag)
+{
+    // Its root, one foot goal and one muscle.
+    AnimationClip* clip = MakeClip({ "RootT.y", "LeftFootT.x", "Spine Left-Right" }, [](int a, float t) { return 0.1f * float(a + 1) * t; }, true);
+    ASSERT_TRUE(clip->IsHumanMotion());
+    struct Case
+    {
+        bool humanContext;
+        bool applyFootIK;
+        uint8_t expected;
+    } cases[] = { { true, true, 1 }, { true, false, 0 }, { false, true, 0 } };
+    for (const Case& c : cases)
+    {
+        m_Context.isHuman = c.humanContext;
+        AnimationClipPlayable* playable = MakePlayable(clip);
+        playable->SetApplyFootIK(c.applyFootIK);
+        playable->SetTime(0.5);
+        m_Stream->m_HumanPoseValid = false;
+        AnimationPlayableStream record{ *m_Stream };
+        playable->ProcessAnimation(m_Context, m_Input, record);
+        EXPECT_EQ(c.humanContext, m_Stream->m_HumanPoseValid) << c.humanContext << c.applyFootIK;
+        EXPECT_EQ(c.expected, record.outputFlags[0]) << c.humanContext << c.applyFootIK;
+        EXPECT_EQ(0, record.outputFlags[1]) << "the IK pass is the layers' to ask for";
     }
     EXPECT_EQ(std::vector<std::string>{}, m_Log.Errors());
 }
