@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Camera/StoredCullingMask.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -28,26 +29,6 @@ namespace
 
     // 49/255, 77/255, 121/255 with alpha 0.
     constexpr ColorRGBAf kDefaultBackground(0.19215687f, 0.3019608f, 0.4745098f, 0.0f);
-
-    // The stored culling mask: "BitField" version 2 of one "m_Bits".
-    struct StoredCullingMask
-    {
-        uint32_t& bits;
-
-        static const char* GetTypeString() { return "BitField"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.SetVersion(2);
-            transfer.Transfer(bits, "m_Bits", 0x400001);
-            // Version 1 masks with layer 5 set meant the upper sixteen layers as well.
-            if constexpr (std::is_same_v<TransferFunction, SafeBinaryRead>)
-            {
-                if (transfer.IsOldVersion(1) && (bits & (1u << 5)) != 0)
-                    bits |= 0xFFFF0000u;
-            }
-        }
-    };
 
     void ReadSortSettings(int32_t& mode, Vector3f& axis)
     {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRendererNodes.h"
 #include "Runtime/Camera/QualitySettings.h"
@@ -35,6 +36,7 @@ void RegisterCameraTypes()
 {
     Camera::RegisterClass("Core");
     GraphicsSettings::RegisterClass("Core");
+    Light::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     RenderSettings::RegisterClass("Core");

@@ -106,8 +106,8 @@ public:
     const dynamic_array<PPtr<Shader>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
     const dynamic_array<PlatformShaderDefines>& GetShaderDefinesPerShaderCompiler() const { return m_ShaderDefinesPerShaderCompiler; }
 
-    // Every loaded light recomputes its final colour; installed by the lights, which are not
-    // built yet (without it nothing is called).
+    // Every loaded light recomputes its final colour; installed by the light class's
+    // registration (without it nothing is called).
     typedef void (*RefreshAllLightsFunction)(bool useLinearIntensity);
     static void SetRefreshAllLightsFunction(RefreshAllLightsFunction function);
     void RefreshAllLights();

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 
@@ -34,7 +35,8 @@ namespace
         }
         ~GraphicsSettingsTests() override
         {
-            GraphicsSettings::SetRefreshAllLightsFunction(nullptr);
+            // Back to the lights' own, which the class registration installed.
+            GraphicsSettings::SetRefreshAllLightsFunction(&Light::RefreshAllLights);
             SetManagerBySlot(ManagerContext::kGraphicsSettings, nullptr);
             for (GraphicsSettings* settings : m_Made)
                 Object::DestroyObject(settings);

@@ -2,14 +2,22 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 
-// Holds no halos yet: the drawing arrives with the halo component.
-class HaloManager
-{
-};
-
 namespace
 {
     HaloManager* s_HaloManager = nullptr;
+}
+
+int32_t HaloManager::AddHalo()
+{
+    return 0;
+}
+
+void HaloManager::UpdateHalo(int32_t, Transform*, ColorRGBA32, uint32_t, Object*, float)
+{
+}
+
+void HaloManager::DeleteHalo(int32_t)
+{
 }
 
 void CreateHaloManager()

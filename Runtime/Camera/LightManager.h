@@ -2,9 +2,8 @@
 // LightManager: the list of active lights, newest first, and the listeners told when a light is
 // added, removed or changed. While listed, a light's transform is of interest to the
 // transform-change system "LightManager::kSystemTRS" (position, rotation and scale), and
-// UpdateChangedLights lets every moved light recompute its transform-derived data once. The
-// light component is not built yet, so the list is empty in a running game; lights join it
-// through the LightListEntry face. Main thread.
+// UpdateChangedLights lets every moved light recompute its transform-derived data once. Lights
+// (Light.h) join it through the LightListEntry face. Main thread.
 
 #include "Runtime/Utilities/dynamic_array.h"
 

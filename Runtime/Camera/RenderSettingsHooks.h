@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 
+class Light;
 class LightListEntry;
 
 struct RenderSettingsHooks

@@ -90,7 +90,7 @@ SharedLightData* SharedLightData::Copy(const SharedLightData& source, MemLabelId
     copy->m_LocalToWorld = source.m_LocalToWorld;
     copy->m_WorldToLocal = source.m_WorldToLocal;
     copy->m_UseBoundingSphereOverride = source.m_UseBoundingSphereOverride;
-    std::copy(source.m_BoundingSphereOverride, source.m_BoundingSphereOverride + 4, copy->m_BoundingSphereOverride);
+    copy->m_BoundingSphereOverride = source.m_BoundingSphereOverride;
     copy->m_BounceIntensity = source.m_BounceIntensity;
     copy->SetLayerShadowCullDistances(source.m_LayerShadowCullDistances);
     copy->m_RealtimeGILight = source.m_RealtimeGILight;
@@ -145,7 +145,7 @@ void SharedLightData::Reset()
     m_FinalColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     m_EffectiveRange = m_Range;
     m_UseBoundingSphereOverride = false;
-    std::fill(m_BoundingSphereOverride, m_BoundingSphereOverride + 4, 0.0f);
+    m_BoundingSphereOverride = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
     m_BounceIntensity = 1.0f;
     FreeLayerShadowCullDistances();
     m_RealtimeGILight.UpdateFalloffTable();

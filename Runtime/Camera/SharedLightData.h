@@ -13,6 +13,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector2.h"
+#include "Runtime/Math/Vector4.h"
 
 #include <atomic>
 #include <cstdint>
@@ -120,7 +121,7 @@ struct SharedLightData
     Matrix4x4f m_LocalToWorld = Matrix4x4f::identity;
     Matrix4x4f m_WorldToLocal = Matrix4x4f::identity;
     bool m_UseBoundingSphereOverride = false;
-    float m_BoundingSphereOverride[4] = {};
+    Vector4f m_BoundingSphereOverride { 0.0f, 0.0f, 0.0f, 0.0f };
     float m_BounceIntensity = 1.0f;
     RealtimeGILightRecord m_RealtimeGILight;
 

@@ -13,7 +13,7 @@ namespace
 
     const TypeRecord s_ShaderVariantCollectionRecord = MakePendingRecord("ShaderVariantCollection", 200);
     const TypeRecord s_LightProbesRecord = MakePendingRecord("LightProbes", 258);
-    const TypeRecord s_LightRecord = MakePendingRecord("Light", 108);
+    const TypeRecord s_FlareRecord = MakePendingRecord("Flare", 121);
 }
 
 const TypeRecord* ShaderVariantCollection::GetTypeStatic()
@@ -26,7 +26,7 @@ const TypeRecord* LightProbes::GetTypeStatic()
     return &s_LightProbesRecord;
 }
 
-const TypeRecord* Light::GetTypeStatic()
+const TypeRecord* Flare::GetTypeStatic()
 {
-    return &s_LightRecord;
+    return &s_FlareRecord;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// ShaderVariantCollection, LightProbes and Light as the settings' and shaders' references see
-// them until their classes are built: a class name for "PPtr<ShaderVariantCollection>",
-// "PPtr<LightProbes>" and "PPtr<Light>" and nothing more. The texture classes (cube maps among
+// ShaderVariantCollection, LightProbes and Flare as the settings', shaders' and lights'
+// references see them until their classes are built: a class name for
+// "PPtr<ShaderVariantCollection>", "PPtr<LightProbes>" and "PPtr<Flare>" and nothing more. The texture classes (cube maps among
 // them, Runtime/Graphics/Texture) and sprites (Runtime/2D/Common) are built; this header still
 // brings them to its includers.
 // Nothing registers or creates them, so a reference to one stores and transfers its ID but
@@ -26,9 +26,9 @@ public:
     static const TypeRecord* GetTypeStatic();
 };
 
-class Light : public Object
+class Flare : public Object
 {
 public:
-    // Never registered (class ID 108).
+    // Never registered (class ID 121).
     static const TypeRecord* GetTypeStatic();
 };
