@@ -13,6 +13,7 @@
 #include "Player/Export/Graphics/CameraExport.h"
 #include "Player/Export/Graphics/GraphicsExport.h"
 #include "Player/Export/Graphics/GraphicsFormatUtilityExport.h"
+#include "Player/Export/Graphics/LightExport.h"
 #include "Player/Export/Graphics/MaterialExport.h"
 #include "Player/Export/Graphics/MeshExport.h"
 #include "Player/Export/Graphics/RenderTextureExport.h"
@@ -97,6 +98,7 @@ namespace
         &GetNotificationBindings,
         &GetUtilitiesBindings,
         &GetCameraBindings,
+        &GetLightBindings,
         &GetMaterialBindings,
         &GetTextureBindings,
         &GetGraphicsBindings,

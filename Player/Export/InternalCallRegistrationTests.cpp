@@ -679,6 +679,15 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.LayerMask::LayerToName(System.Int32)",
          "TrelmEngine.LayerMask::NameToLayer(System.String)",
      }},
+    {"Runtime/Export/Graphics/LightExport",
+     {
+         "TrelmEngine.Light::get_color_Injected(TrelmEngine.Color&)",
+         "TrelmEngine.Light::set_color_Injected(TrelmEngine.Color&)",
+         "TrelmEngine.Light::get_intensity()",
+         "TrelmEngine.Light::set_intensity(System.Single)",
+         "TrelmEngine.Light::get_shadowStrength()",
+         "TrelmEngine.Light::set_shadowStrength(System.Single)",
+     }},
     {"Runtime/Export/Graphics/CameraExport",
      {
          "TrelmEngine.Camera::get_nearClipPlane()",

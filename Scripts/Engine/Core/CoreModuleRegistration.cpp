@@ -31,6 +31,7 @@
 #include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/Keyframe.h"
 #include "Scripts/Engine/Core/LayerMask.h"
+#include "Scripts/Engine/Core/Light.h"
 #include "Scripts/Engine/Core/ManagedStreamHelpers.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Notifications.h"
@@ -111,6 +112,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterScreen(coreModule);
     RegisterQualitySettings(coreModule);
     RegisterCamera(coreModule);
+    RegisterLight(coreModule);
     RegisterGraphicsFormats(coreModule);
     RegisterTexture(coreModule);
     RegisterRenderTexture(coreModule);

@@ -14,6 +14,7 @@
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 #include "Scripts/Kits/Oxbel/core/OxbelList.h"
 #include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
+#include "Scripts/Kits/Oxbel/tweens/LightCalls.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/events/UICenterScrollViewOnChild.h"
@@ -166,5 +167,6 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     // Widgets' 3-D boxes, bodies and rays over the engine's 3-D physics; labels' dynamic fonts
     // over the script Font.
     Oxbel::InstallPhysicsBinding();
+    Oxbel::InstallLightBinding();
     Oxbel::InstallDynamicFontBinding(game);
 }

@@ -1,5 +1,7 @@
 #include "Scripts/Kits/Oxbel/tweens/LightCalls.h"
 
+#include "Scripts/Engine/Core/Light.h"
+
 namespace Oxbel
 {
 LightCalls& GetLightCalls()
@@ -39,5 +41,34 @@ void SetLightEnabled(TrelmEngine::Component* light, bool enabled)
 {
     if (GetLightCalls().setEnabled != nullptr)
         GetLightCalls().setEnabled(light, enabled);
+}
+
+namespace
+{
+namespace TE = TrelmEngine;
+
+// A light destroyed since it was found answers through the script API, which raises.
+TE::Light* AsLight(TE::Component* component)
+{
+    return static_cast<TE::Light*>(component);
+}
+
+TE::Component* LightOfObject(TE::GameObject* gameObject)
+{
+    TE::Light* light = gameObject->GetComponent<TE::Light>();
+    return TE::Object::op_Implicit(light) ? light : nullptr;
+}
+} // namespace
+
+void InstallLightBinding()
+{
+    LightCalls calls;
+    calls.lightOf = &LightOfObject;
+    calls.color = [](TE::Component* light) { return AsLight(light)->GetColor(); };
+    calls.setColor = [](TE::Component* light, TE::Color color) { AsLight(light)->SetColor(color); };
+    calls.intensity = [](TE::Component* light) { return AsLight(light)->GetIntensity(); };
+    calls.setIntensity = [](TE::Component* light, float intensity) { AsLight(light)->SetIntensity(intensity); };
+    calls.setEnabled = [](TE::Component* light, bool enabled) { AsLight(light)->SetEnabled(enabled); };
+    GetLightCalls() = calls;
 }
 } // namespace Oxbel

@@ -1,7 +1,7 @@
 #pragma once
-// The tweens' seam to lights: an object's light, its colour, intensity and enabled flag, installed
-// with the script API's light (tests install doubles). Not installed: no object has a light.
-// Main thread.
+// The tweens' seam to lights: an object's light, its colour, intensity and enabled flag.
+// InstallLightBinding fills it over the script API's light (tests install doubles). Not
+// installed: no object has a light. Main thread.
 #include "Scripts/Engine/Core/Color.h"
 
 namespace TrelmEngine
@@ -23,6 +23,8 @@ struct LightCalls
 };
 
 LightCalls& GetLightCalls();
+// The seam over TrelmEngine.Light; at the kit's registration.
+void InstallLightBinding();
 // The object's light; none without one or without the seam.
 TrelmEngine::Component* LightOf(TrelmEngine::GameObject* gameObject);
 // What the seam answers of a light (white and 1 without it); writes do nothing without it.

@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/String.h"
 #include "TestSupport/ScriptKits/ScriptKitTestSupport.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Scripts/Engine/Core/Light.h"
 #include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
@@ -231,6 +232,23 @@ TEST_F(TweenTests, AlphaOnALightScalesItsFirstIntensityAndColourSwitchesANearBla
     TweenColor::Begin(holder, 0.0f, TE::Color{0.5f, 0, 0, 1});
     EXPECT_TRUE(s_Enabled);
     EXPECT_EQ(0, FactorTween::finishes);
+}
+
+// The seam over the engine's light: the tween reaches the light component itself.
+TEST_F(TweenTests, AlphaOnAnEngineLightScalesItsIntensityThroughTheScriptApi)
+{
+    InstallLightBinding();
+    auto* light = holder->AddComponent<TE::Light>();
+    ASSERT_NE(nullptr, light);
+    EXPECT_EQ(light, LightOf(holder));
+    light->SetIntensity(0.8f);
+    TweenAlpha* alpha = TweenAlpha::Begin(holder, 0.0f, 0.5f, 0.0f);
+    ASSERT_NE(nullptr, alpha);
+    EXPECT_NEAR(0.4f, light->GetIntensity(), 1e-6f);
+    TweenColor::Begin(holder, 0.0f, TE::Color{0.003f, 0.003f, 0.003f, 1});
+    EXPECT_FALSE(light->GetEnabled());
+    EXPECT_NEAR(0.003f, light->GetColor().r, 1e-6f);
+    EXPECT_EQ(nullptr, LightOf(NewWrapped("no light")));
 }
 
 TEST_F(TweenTests, InstantBeginsShowTheEndWithoutAFinishAndOvershootsAreOpen)
