@@ -1,0 +1,298 @@
+// The particle system's update over 10,000, 30,000 and 100,000 particles, each beside a direct
+// loop over the same structure of arrays: (a) one system's step (aging, gravity, integration,
+// removal by swap; the engine's also refreshes the bounds) beside the loop; (b) ten systems of a
+// tenth each, stepped by their update jobs on the job system, beside the loop over all of them on
+// one thread; (c) the step and the billboard geometry job's quads (view alignment, the built-in
+// 36-byte layout) into a CPU buffer beside the loop and a direct quad writer. Every iteration
+// starts from the same particles (rewritten outside the timing), about 0.8 % of which die in the
+// step. The ratio of each pair is what the engine's generality costs.
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
+#include "Modules/ParticleSystem/Geometry/ParticleDrawOrder.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/ParticlesModule.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+    constexpr float kStep = 1.0f / 60.0f;
+    constexpr float kGravity = -9.81f;  // the default without the physics module, modifier 1
+    constexpr int kSystems = 10;
+
+    // The frame's delta for the systems' update jobs.
+    class BenchClock : public TimeSource
+    {
+    public:
+        double GetFixedTime() const override { return 0.0; }
+        double GetFrameTime() const override { return 0.0; }
+        double GetCurTime() const override { return 0.0; }
+        int32_t GetFrameCount() const override { return 0; }
+        float GetInvDeltaTime() const override { return 1.0f / kStep; }
+        float GetDeltaTime() const override { return kStep; }
+        float GetUnscaledDeltaTime() const override { return kStep; }
+        float GetFixedDeltaTime() const override { return 0.02f; }
+        float GetRealDeltaTime() const override { return kStep; }
+        bool IsInFixedStep() const override { return false; }
+    };
+
+    // The engine's start-up order with the particle module and the job system, once per process
+    // (a benchmark process never shuts down).
+    void StartEngineOnce()
+    {
+        static bool started = false;
+        if (started)
+            return;
+        started = true;
+        StartObjectModel([] {
+            RegisterRendererTypes();
+            RegisterParticleSystemTypes();
+            Texture2D::RegisterClass();
+            Mesh::RegisterClass();
+            InitializeParticleModule();
+        });
+        InitializeJobSystem();
+        static BenchClock clock;
+        SetTimeSource(&clock);
+    }
+
+    // count particles in front of a camera at the origin, moving, of ages spread over their
+    // lifetime of 2 s.
+    void FillParticles(ParticleBuffer& buffer, size_t count)
+    {
+        buffer.Resize(count);
+        uint32_t state = 7;
+        for (size_t i = 0; i < count; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            buffer.position.x[i] = float(state & 0xFFFF) / 6553.6f - 5.0f;
+            buffer.position.y[i] = float(state >> 16) / 6553.6f - 5.0f;
+            buffer.position.z[i] = -2.0f - float(i % 97) * 0.1f;
+            buffer.velocity.x[i] = float(i % 13) * 0.1f - 0.6f;
+            buffer.velocity.y[i] = float(i % 17) * 0.2f;
+            buffer.velocity.z[i] = 0.0f;
+            buffer.animatedVelocity.x[i] = buffer.animatedVelocity.y[i] = buffer.animatedVelocity.z[i] = 0.0f;
+            buffer.rotation.z[i] = float(i % 628) * 0.01f;
+            buffer.startSize.x[i] = 0.1f + float(i % 10) * 0.01f;
+            buffer.agePercent[i] = float(state % 10000u) * 0.01f;
+            buffer.invStartLifetime[i] = 0.5f;
+            buffer.randomSeed[i] = state;
+            buffer.color[i] = 0xFF000000u | state;
+        }
+    }
+
+    // A playing system under gravity that emits nothing by itself.
+    ParticleSystem& MakeSystem()
+    {
+        GameObject& gameObject = GameObjectUtility::CreateGameObject("Particles", true, "Transform", "ParticleSystem", nullptr);
+        ParticleSystem& system = *static_cast<ParticleSystem*>(gameObject.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
+        system.GetModules().emission.enabled = false;
+        MinMaxCurve& gravity = system.GetModules().initial.gravityModifier;
+        gravity.Reset(kModeScalar, 1.0f);
+        gravity.BuildCurves();
+        system.GetState().playState = kPlayStatePlaying;
+        system.GetState().emissionStopped = true;
+        system.GetState().firstUpdate = false;
+        return system;
+    }
+
+    ParticleBuffer* MakeBuffer()
+    {
+        return TRELM_NEW(ParticleBuffer, kMemParticles)(kMemParticles);
+    }
+
+    // The step written straight: gravity on y, aging, integration, then the dead replaced by the
+    // last particle (the streams the particles use).
+    void DirectStep(ParticleBuffer& b, float dt)
+    {
+        size_t count = b.GetParticleCount();
+        const float dv = kGravity * dt, scale = dt * 100.0f;
+        float* age = b.agePercent.data();
+        for (size_t i = 0; i < count; ++i)
+        {
+            b.velocity.y[i] += dv;
+            age[i] = std::min(age[i] + scale * b.invStartLifetime[i], 100.00001f);
+            b.position.x[i] += b.velocity.x[i] * dt;
+            b.position.y[i] += b.velocity.y[i] * dt;
+            b.position.z[i] += b.velocity.z[i] * dt;
+        }
+        for (size_t i = count; i-- > 0;)
+            if (age[i] > 100.0f)
+            {
+                const size_t last = --count;
+                for (ParticleStream3* s : {&b.position, &b.velocity, &b.animatedVelocity})
+                {
+                    s->x[i] = s->x[last];
+                    s->y[i] = s->y[last];
+                    s->z[i] = s->z[last];
+                }
+                b.rotation.z[i] = b.rotation.z[last];
+                b.startSize.x[i] = b.startSize.x[last];
+                b.color[i] = b.color[last];
+                b.randomSeed[i] = b.randomSeed[last];
+                age[i] = age[last];
+                b.invStartLifetime[i] = b.invStartLifetime[last];
+            }
+        b.Resize(count);
+    }
+
+    // Camera-facing quads of the built-in layout straight from the arrays: camera right and up
+    // are x and y, one rotation.
+    void DirectQuads(const ParticleBuffer& b, uint8_t* out)
+    {
+        const float uvs[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        for (size_t i = 0; i < b.GetParticleCount(); ++i)
+        {
+            const float h = b.startSize.x[i] * 0.5f;
+            const float s = std::sin(b.rotation.z[i]), c = std::cos(b.rotation.z[i]);
+            const float offsets[4][2] = {{-h, h}, {h, h}, {h, -h}, {-h, -h}};
+            for (int k = 0; k < 4; ++k)
+            {
+                const float a = offsets[k][0], d = offsets[k][1];
+                const float vertex[9] = {b.position.x[i] + a * c + d * s, b.position.y[i] - a * s + d * c, b.position.z[i], 0, 0, 1, 0, uvs[k][0], uvs[k][1]};
+                std::memcpy(out, vertex, 24);
+                std::memcpy(out + 24, &b.color[i], 4);
+                std::memcpy(out + 28, vertex + 7, 8);
+                out += 36;
+            }
+        }
+    }
+
+    // The geometry job's billboards of the buffer, as the renderer's job runs them.
+    void JobQuads(ParticleBuffer& buffer, uint8_t* out)
+    {
+        ParticleSystemGeometryJob job;
+        job.buffer = &buffer;
+        job.settings.layout.stride = 36;
+        job.constants.flags = kParticleOrthographic;
+        job.constants.orthographicSizeLimits = Vector2f(0.0f, 1000.0f);
+        ParticleGeometryScratch scratch;
+        ParticleGeometryScratch::Allocate(scratch, buffer.GetParticleCount(), false, false);
+        PrepareParticles(scratch, buffer, job.constants, job.settings);
+        GenerateBillboards(job, scratch, out);
+        ParticleGeometryScratch::Free(scratch);
+    }
+
+    // (a) One system's step on the calling thread.
+    void SystemStep(benchmark::State& state)
+    {
+        StartEngineOnce();
+        const size_t count = size_t(state.range(0));
+        ParticleSystem& system = MakeSystem();
+        system.RemoveFromManager();
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            FillParticles(system.GetParticles(), count);
+            state.ResumeTiming();
+            system.SimulateStep(0, kStep);
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
+    }
+
+    void DirectSystemStep(benchmark::State& state)
+    {
+        const size_t count = size_t(state.range(0));
+        ParticleBuffer* buffer = MakeBuffer();
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            FillParticles(*buffer, count);
+            state.ResumeTiming();
+            DirectStep(*buffer, kStep);
+            benchmark::DoNotOptimize(buffer->position.x.data());
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        ParticleBuffer::Release(buffer);
+    }
+
+    // (b) Ten systems of a tenth each through the frame's two passes: their update jobs.
+    void SystemsOnJobs(benchmark::State& state)
+    {
+        StartEngineOnce();
+        const size_t count = size_t(state.range(0));
+        std::vector<ParticleSystem*> systems;
+        for (int i = 0; i < kSystems; ++i)
+            systems.push_back(&MakeSystem());
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            for (ParticleSystem* system : systems)
+                FillParticles(system->GetParticles(), count / kSystems);
+            state.ResumeTiming();
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        for (ParticleSystem* system : systems)
+            GameObjectUtility::DestroyObjectFully(&system->GetGameObject());
+    }
+
+    // (c) The step, then the quads the renderer draws.
+    void SystemStepAndQuads(benchmark::State& state)
+    {
+        StartEngineOnce();
+        const size_t count = size_t(state.range(0));
+        ParticleSystem& system = MakeSystem();
+        system.RemoveFromManager();
+        std::vector<uint8_t> vertices(count * 4 * 36 + 16 * 36);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            FillParticles(system.GetParticles(), count);
+            state.ResumeTiming();
+            system.SimulateStep(0, kStep);
+            JobQuads(system.GetParticles(), vertices.data());
+            benchmark::DoNotOptimize(vertices.data());
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
+    }
+
+    void DirectStepAndQuads(benchmark::State& state)
+    {
+        const size_t count = size_t(state.range(0));
+        ParticleBuffer* buffer = MakeBuffer();
+        std::vector<uint8_t> vertices(count * 4 * 36);
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            FillParticles(*buffer, count);
+            state.ResumeTiming();
+            DirectStep(*buffer, kStep);
+            DirectQuads(*buffer, vertices.data());
+            benchmark::DoNotOptimize(vertices.data());
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        ParticleBuffer::Release(buffer);
+    }
+
+    void Sizes(benchmark::internal::Benchmark* b)
+    {
+        b->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    }
+}
+
+BENCHMARK(SystemStep)->Name("ParticleStep/project")->Apply(Sizes);
+BENCHMARK(DirectSystemStep)->Name("ParticleStep/peer-directloop")->Apply(Sizes);
+BENCHMARK(SystemsOnJobs)->Name("ParticleStepTenSystems/project")->Apply(Sizes)->UseRealTime();
+BENCHMARK(DirectSystemStep)->Name("ParticleStepTenSystems/peer-directloop")->Apply(Sizes)->UseRealTime();
+BENCHMARK(SystemStepAndQuads)->Name("ParticleStepAndQuads/project")->Apply(Sizes);
+BENCHMARK(DirectStepAndQuads)->Name("ParticleStepAndQuads/peer-directloop")->Apply(Sizes);
