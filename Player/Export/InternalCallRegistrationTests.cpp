@@ -412,6 +412,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.ParticleSystem::get_particleCount()",
          "TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])",
          "TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
+         "TrelmEngine.ParticleSystemRenderer::GetMeshes(TrelmEngine.Mesh[])",
      }},
     {"Runtime/Export/Grid/GridLayoutExport",
      {

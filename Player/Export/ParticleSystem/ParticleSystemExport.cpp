@@ -4,11 +4,16 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/ArrayArguments.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 
 #include <algorithm>
 
@@ -78,6 +83,22 @@ float Bind_MainModule_get_startDelayMultiplier_Injected(const ScriptingObjectPtr
     return static_cast<ParticleSystem*>(native)->GetStartDelayMultiplier();
 }
 
+// The live meshes of the four slots in slot order (an empty slot before a filled one gives the
+// next filled one), into the first elements, as many as the array and GetMeshCount allow; the
+// elements after keep what they held. The renderer is checked before the array.
+int32_t Bind_ParticleSystemRenderer_GetMeshes(ScriptingObjectPtr self, ScriptingArrayPtr meshes)
+{
+    const ParticleSystemRenderer& renderer = *ScriptingObjectOfType<ParticleSystemRenderer>(self).GetPtr();
+    if (meshes == nullptr)
+        Scripting::RaiseManagedException(Scripting::CreateArgumentNullException("meshes"));
+    const int count = std::min(Scripting::GetArrayLength(meshes), renderer.GetMeshCount());
+    int written = 0;
+    for (int slot = 0; slot < kParticleRendererMeshCount && written < count; ++slot)
+        if (Mesh* mesh = renderer.GetMeshReference(slot).Get())
+            Scripting::SetArrayElement(meshes, written++, Scripting::ScriptingWrapperFor(mesh));
+    return int32_t(written);
+}
+
 const InternalCallBinding kParticleSystemBindings[] = {
     {"TrelmEngine.ParticleSystem::Clear(System.Boolean)", BindingFunction(&Bind_ParticleSystem_Clear)},
     {"TrelmEngine.ParticleSystem::IsAlive(System.Boolean)", BindingFunction(&Bind_ParticleSystem_IsAlive)},
@@ -89,6 +110,7 @@ const InternalCallBinding kParticleSystemBindings[] = {
     {"TrelmEngine.ParticleSystem::GetParticles(TrelmEngine.ParticleSystem/Particle[])", BindingFunction(&Bind_ParticleSystem_GetParticles)},
     {"TrelmEngine.ParticleSystem/MainModule::get_startDelayMultiplier_Injected(TrelmEngine.ParticleSystem/MainModule&)",
      BindingFunction(&Bind_MainModule_get_startDelayMultiplier_Injected)},
+    {"TrelmEngine.ParticleSystemRenderer::GetMeshes(TrelmEngine.Mesh[])", BindingFunction(&Bind_ParticleSystemRenderer_GetMeshes)},
 };
 
 const InternalCallBindingTable kParticleSystemTable = {"Runtime/Export/ParticleSystem/ParticleSystemExport", kParticleSystemBindings,

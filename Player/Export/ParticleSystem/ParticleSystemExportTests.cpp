@@ -1,18 +1,25 @@
 // The particle system's script API through the real bindings: emission in its four forms, reading
-// the live particles back, the start delay of a system and of a destroyed one, and null receivers.
+// the live particles back, the start delay of a system and of a destroyed one, the renderer's
+// meshes, and null receivers.
 #include "Player/Export/ParticleSystem/ParticleSystemExport.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Buffer/ParticleRecord.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +148,47 @@ TEST_F(ParticleSystemExportTests, TheStartDelayOfASystemAndOfADestroyedOne)
     EXPECT_EQ(0.0f, none.GetStartDelayMultiplier());
 }
 
+// The live meshes of the four slots in order, as many as the array holds; the elements past them
+// keep what they held.
+TEST_F(ParticleSystemExportTests, TheRenderersMeshesFillTheArrayUpToTheirCount)
+{
+    ParticleSystem& system = NewSystem("Rocks");
+    auto* renderer = static_cast<ParticleSystemRenderer*>(system.GetGameObject().FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()));
+    ASSERT_NE(nullptr, renderer);
+    Tarnix::Object* wrapper = WrapperOf(renderer);
+    ASSERT_TRUE(wrapper != nullptr && wrapper->GetClass()->HasParent(TE::ParticleSystemRenderer::StaticClass())) << "the module's class";
+    auto* script = static_cast<TE::ParticleSystemRenderer*>(wrapper);
+    Mesh* meshes[4];
+    for (Mesh*& mesh : meshes)
+        mesh = CreateObjectFromCode<Mesh>();
+    auto element = [](Tarnix::ArrayOf<TE::Mesh*>* array, int i) { return static_cast<Tarnix::Object*>((*array)[i]); };
+
+    // "m_Mesh" empty, the other three slots filled: the first two of them.
+    for (int slot = 1; slot < 4; ++slot)
+        renderer->SetMeshReference(slot, PPtr<Mesh>(meshes[slot]));
+    auto* two = Tarnix::ArrayOf<TE::Mesh*>::New(2);
+    EXPECT_EQ(2, script->GetMeshes(two));
+    EXPECT_EQ(WrapperOf(meshes[1]), element(two, 0));
+    EXPECT_EQ(WrapperOf(meshes[2]), element(two, 1));
+
+    // One live mesh (one slot cleared, one mesh destroyed) into five elements holding another.
+    renderer->SetMeshReference(1, PPtr<Mesh>());
+    Object::DestroyObject(meshes[2]);
+    meshes[2] = nullptr;
+    auto* five = Tarnix::ArrayOf<TE::Mesh*>::New(5);
+    for (int i = 0; i < 5; ++i)
+        Scripting::SetArrayElement(reinterpret_cast<ScriptingArrayPtr>(five), i, WrapperOf(meshes[0]));
+    EXPECT_EQ(1, script->GetMeshes(five));
+    EXPECT_EQ(WrapperOf(meshes[3]), element(five, 0));
+    for (int i = 1; i < 5; ++i)
+        EXPECT_EQ(WrapperOf(meshes[0]), element(five, i)) << i;
+
+    EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: meshes", RaisedBy([&] { script->GetMeshes(nullptr); }));
+    for (Mesh* mesh : meshes)
+        if (mesh != nullptr)
+            Object::DestroyObject(mesh);
+}
+
 TEST_F(ParticleSystemExportTests, NullAndDestroyedReceiversRaise)
 {
     ParticleSystem& system = NewSystem("Dust");
@@ -165,4 +213,16 @@ TEST_F(ParticleSystemExportTests, NullAndDestroyedReceiversRaise)
         EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { count(self); }));
         EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { getParticles(self, nullptr); }));
     }
+}
+
+// The renderer is refused before the array is looked at.
+TEST_F(ParticleSystemExportTests, NullAndDestroyedRenderersRaise)
+{
+    ParticleSystem& system = NewSystem("Gravel");
+    Tarnix::Object* destroyed = WrapperOf(system.GetGameObject().FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()));
+    ASSERT_NE(nullptr, destroyed);
+    GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
+    auto getMeshes = Resolve<int32_t(Tarnix::Object*, void*)>("TrelmEngine.ParticleSystemRenderer::GetMeshes(TrelmEngine.Mesh[])");
+    for (Tarnix::Object* self : {destroyed, static_cast<Tarnix::Object*>(nullptr)})
+        EXPECT_EQ("System.NullReferenceException: ", RaisedBy([&] { getMeshes(self, nullptr); }));
 }

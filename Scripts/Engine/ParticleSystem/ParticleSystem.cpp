@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/ParticleSystem/ParticleSystemRenderer.h"
 
 #include <cstring>
 
@@ -122,6 +123,7 @@ void RegisterParticleSystemModule(Tarnix::Image* module)
         .Method("get_main", &System::GetMain, kAccessor)
         .Method("get_particleCount", &System::GetParticleCount, kAccessor)
         .Method("GetParticles", &System::GetParticles);
+    RegisterParticleSystemRendererClass(module);
 }
 
 static_assert(sizeof(ParticleSystem::Particle) == 128, "the engine reads the particle by reference");

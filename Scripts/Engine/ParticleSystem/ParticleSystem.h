@@ -87,5 +87,6 @@ public:
     int32_t GetParticles(Tarnix::ArrayOf<Particle>* particles);
 };
 
+// The module's classes: the system with its value types and its renderer.
 void RegisterParticleSystemModule(Tarnix::Image* module);
 } // namespace TrelmEngine
