@@ -2,9 +2,12 @@
 
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
+#include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/orvane/ControllerMemory.h"
 #include "Modules/Animation/orvane/StateMachineStates.h"
 #include "Modules/Animation/orvane/StateMachineTransitions.h"
+#include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableHandle.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +27,31 @@ struct Frame
     StateMachineOutput& output;
     StateMachineMemory& memory;
     StateMachineWorkspace& workspace;
+    // A behaviour's message destroyed the controller playable, and with it the player, the
+    // records and the playables: nothing of them may be read any more.
+    bool gone = false;
 };
+
+bool Aborted(const Frame& frame)
+{
+    return frame.gone || IsStateMachineAborted(frame.input);
+}
+
+// The state machine enter or exit message of a selector to its behaviours, when the controller
+// playable runs on the main thread (behaviours never run in a job). False when the evaluation
+// must stop.
+bool SendSelectorMessage(Frame& frame, const SelectorStateConstant& selector)
+{
+    const StateMachineBehaviourPlayer* player = frame.input.m_BehaviourPlayer;
+    if (player == nullptr || player->sender == nullptr || player->controllerPlayable == nullptr || !player->sender->HasBehaviours() ||
+        player->controllerPlayable->IsJobEligible())
+        return true;
+    const PlayableHandle handle = player->controllerPlayable->GetHandle();
+    player->SendStateMachineMessage(selector.m_FullPathID, frame.input.m_LayerIndex,
+                                    selector.m_IsEntry ? kStateMachineBehaviourMachineEnter : kStateMachineBehaviourMachineExit);
+    frame.gone = handle.Resolve() == nullptr;
+    return !Aborted(frame);
+}
 
 void ConsumeTriggersOf(Frame& frame, const OffsetPtr<ConditionConstant>* conditions, uint32_t count)
 {
@@ -39,7 +66,7 @@ uint32_t ResolveDestinationState(Frame& frame, uint32_t destination)
     const StateMachineConstant& constant = frame.constant;
     for (uint32_t step = 0; step <= constant.m_SelectorStateConstantCount; ++step)
     {
-        if (destination == kNoDestination)
+        if (Aborted(frame) || destination == kNoDestination)
             return 0;
         if (destination < kSelectorStateEncoding)
             return destination;
@@ -48,6 +75,8 @@ uint32_t ResolveDestinationState(Frame& frame, uint32_t destination)
             return 0;
         const SelectorStateConstant& selector = *constant.m_SelectorStateConstantArray[index];
         frame.memory.m_StateMachineMessages |= selector.m_IsEntry ? 2u : 4u;
+        if (!SendSelectorMessage(frame, selector))
+            return 0;
         const SelectorTransitionConstant* taken = nullptr;
         for (uint32_t t = 0; taken == nullptr && t < selector.m_TransitionConstantCount; ++t)
         {
@@ -79,7 +108,10 @@ bool TestTransitions(Frame& frame, const OffsetPtr<TransitionConstant>* list, ui
 
         memory.m_InTransition = true;
         memory.m_StateMachineMessages = 1;
-        memory.m_NextStateIndex = ResolveDestinationState(frame, transition.m_DestinationState);
+        const uint32_t next = ResolveDestinationState(frame, transition.m_DestinationState);
+        if (Aborted(frame))
+            return false;
+        memory.m_NextStateIndex = next;
         memory.m_TransitionIndex = int32_t(i);
         memory.m_TransitionSourceIndex = sourceIndex;
         memory.m_TransitionDuration = transition.m_TransitionDuration;
@@ -128,8 +160,15 @@ uint32_t TransitionLists(const TransitionConstant* running, bool inTransition, L
     }
 }
 
-// Returns whether a transition fired; result keeps the last tested transition's exit overshoot.
-bool SearchTransitions(Frame& frame, bool wasInTransition, float previousTime, TransitionResult& result)
+enum SearchResult
+{
+    kNoneFired,
+    kFired,
+    kSearchAborted
+};
+
+// result keeps the last tested transition's exit overshoot.
+SearchResult SearchTransitions(Frame& frame, bool wasInTransition, float previousTime, TransitionResult& result)
 {
     const StateMachineConstant& constant = frame.constant;
     StateMachineMemory& memory = frame.memory;
@@ -176,10 +215,13 @@ bool SearchTransitions(Frame& frame, bool wasInTransition, float previousTime, T
         }
         if (k == lastList && runningKind != 2)
             count = std::min(count, runningIndex);
-        if (TestTransitions(frame, list, count, test, result, source))
-            return true;
+        const bool fired = TestTransitions(frame, list, count, test, result, source);
+        if (Aborted(frame))
+            return kSearchAborted;
+        if (fired)
+            return kFired;
     }
-    return false;
+    return kNoneFired;
 }
 
 void PlayRequestedTransition(Frame& frame, uint32_t destination)
@@ -354,11 +396,17 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
             requestApplied = true;
         }
 
+    if (input.m_BehaviourPlayer == nullptr)
+        return;
+
     TransitionResult result;
     bool fired = false;
     if (!requestApplied && !memory.m_RequestedTransition)
     {
-        fired = SearchTransitions(frame, wasInTransition, previousTime, result);
+        const SearchResult search = SearchTransitions(frame, wasInTransition, previousTime, result);
+        if (search == kSearchAborted)
+            return;
+        fired = search == kFired;
         output.m_Interrupted = wasInTransition && fired;
     }
 
@@ -367,6 +415,12 @@ void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachi
     if (memory.m_InTransition)
         if (const StateConstant* destination = GetState(constant, memory.m_NextStateIndex))
             AdvanceTransition(frame, *destination, fired || requestApplied, requestApplied, result.offset);
+}
+
+bool IsStateMachineAborted(const StateMachineInput& input)
+{
+    const StateMachineBehaviourPlayer* player = input.m_BehaviourPlayer;
+    return player != nullptr && player->sender != nullptr && !player->sender->IsValid();
 }
 
 void StartStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,

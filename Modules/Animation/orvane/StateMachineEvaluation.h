@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+struct StateMachineBehaviourPlayer;
+
 namespace orvane
 {
 struct ControllerClipTable;
@@ -26,12 +28,19 @@ struct StateMachineInput
     LayerRequest* m_Request = nullptr;         // the owning layer's play request
     // 0 before the controller first advances time, 1 in the evaluation where it first does, 2 on.
     int32_t m_ControllerState = 0;
-    int32_t m_LayerIndex = 0;
+    // Null: the current state's time advances and nothing starts or moves on. Behaviours get the
+    // state machine enter and exit messages of the selectors a transition passes.
+    const StateMachineBehaviourPlayer* m_BehaviourPlayer = nullptr;
+    int32_t m_LayerIndex = 0; // the owning layer's, for behaviour messages
 };
 
 // The workspace's parameter constant and trigger marks and the output's mixers must be set.
 void EvaluateStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,
                           StateMachineWorkspace& workspace);
+// A behaviour destroyed or replaced what the evaluation works on: the player's sender says its
+// controller playable is no longer valid. The evaluation stopped where it saw it; the caller
+// stops the frame.
+bool IsStateMachineAborted(const StateMachineInput& input);
 // When the graph is built: the current state's playables get their clips and its time is updated
 // once (delta 0); a motion set weighs 1 when its current playable has a weighted input.
 void StartStateMachine(const StateMachineConstant& constant, const StateMachineInput& input, StateMachineOutput& output, StateMachineMemory& memory,

@@ -8,6 +8,7 @@
 #include "Modules/Animation/Director/AnimationPlayableTestFixture.h"
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
+#include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/orvane/BlendTree.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/ControllerConstantBuilder.h"
@@ -47,6 +48,19 @@ Description::State State(const char* name, std::vector<Description::Transition> 
     state.loop = true;
     return state;
 }
+
+// A controller playable's answers without behaviours.
+class TestSender : public IStateMachineBehaviourSender
+{
+public:
+    bool IsValid() const override { return valid; }
+    bool HasBehaviours() const override { return false; }
+    const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return behaviours; }
+    const StateMachineBehaviourDescription* GetBehaviourRanges() const override { return nullptr; }
+
+    bool valid = true;
+    dynamic_array<PPtr<MonoBehaviour>> behaviours{ kMemTempAlloc };
+};
 
 class StateMachineEvaluationTests : public AnimationPlayableFixture
 {
@@ -105,6 +119,8 @@ protected:
         m_Input.m_Values = m_Values;
         m_Input.m_MotionSetWeights = m_MotionSetWeights;
         m_Input.m_Request = &m_Request;
+        m_Player = StateMachineBehaviourPlayer{ nullptr, Script(), &m_Sender };
+        m_Input.m_BehaviourPlayer = &m_Player;
         StartStateMachine(*m_Machine, m_Input, *m_Output, *m_Memory, *m_Workspace);
     }
 
@@ -152,6 +168,8 @@ protected:
     ControllerClipTable m_Table;
     float m_MotionSetWeights[2] = { 1.0f, 1.0f };
     LayerRequest m_Request;
+    TestSender m_Sender;
+    StateMachineBehaviourPlayer m_Player;
     StateMachineInput m_Input;
 };
 
@@ -517,5 +535,35 @@ TEST_F(StateMachineEvaluationTests, ASynchronizedLayerWeighsIntoTheStatesDuratio
         ASSERT_NE(nullptr, tree);
         EXPECT_EQ(1.0f, tree->GetInputWeight(0)) << "motion set " << i;
     }
+}
+
+TEST_F(StateMachineEvaluationTests, WithoutABehaviourPlayerOnlyTheCurrentStateAdvances)
+{
+    Description::StateMachine machine;
+    machine.states = { State("A", { To(1, { If("go") }) }), State("B") };
+    Build(machine);
+    m_Input.m_BehaviourPlayer = nullptr;
+    Bool("go") = true;
+    Frame();
+    Frame();
+    EXPECT_FALSE(m_Memory->m_InTransition);
+    EXPECT_TRUE(Bool("go"));
+    EXPECT_FLOAT_EQ(2 * kFrame, m_Memory->m_CurrentStateTime);
+    EXPECT_FALSE(IsStateMachineAborted(m_Input));
+}
+
+TEST_F(StateMachineEvaluationTests, AnInvalidControllerPlayableStopsTheEvaluationAtTheFiringTransition)
+{
+    Description::StateMachine machine;
+    machine.states = { State("A", { To(1, { If("go") }) }), State("B") };
+    Build(machine);
+    m_Sender.valid = false;
+    EXPECT_TRUE(IsStateMachineAborted(m_Input));
+    Bool("go") = true;
+    Frame();
+    EXPECT_EQ(128, m_Output->m_NextStateMessages) << "the transition did not start";
+    EXPECT_EQ(-1, m_Memory->m_TransitionIndex);
+    EXPECT_FALSE(m_Output->m_TransitionCompleted);
+    EXPECT_FLOAT_EQ(kFrame, m_Memory->m_CurrentStateTime) << "the current state ran before";
 }
 } // namespace
