@@ -22,6 +22,12 @@ struct ControllerMemory
     OffsetPtr<float> m_LayerWeights;
     OffsetPtr<ValueArray> m_Values;
     uint32_t m_Updated = 0; // 0, then 1 on the first evaluation that advances time, then 2
+
+    // The stored form (ControllerMemoryTransfer.cpp): reads allocate from the transfer's
+    // allocator; a memory read from outside plays only once CheckControllerMemory accepts it.
+    static const char* GetTypeString() { return "ControllerMemory"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(ControllerMemory) == 48);
 

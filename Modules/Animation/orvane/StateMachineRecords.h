@@ -62,6 +62,10 @@ struct StateMachineMemory
     bool m_FixedDuration = false;
     bool m_ResetMixers = false;
     bool m_NeedsSetup = false;
+
+    static const char* GetTypeString() { return "StateMachineMemory"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 static_assert(sizeof(StateMachineMemory) == 120);
 
