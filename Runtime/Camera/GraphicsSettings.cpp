@@ -123,6 +123,7 @@ GraphicsSettings::GraphicsSettings(MemLabelId label)
     , m_TransparencySortAxis(0.0f, 0.0f, 1.0f)
     , m_LightsUseLinearIntensity(false)
     , m_LightsUseColorTemperature(false)
+    , m_RealtimeAreaLights(false)
 {
 }
 
@@ -141,6 +142,7 @@ void GraphicsSettings::Reset()
     m_TransparencySortAxis = Vector3f(0.0f, 0.0f, 1.0f);
     m_LightsUseLinearIntensity = false;
     m_LightsUseColorTemperature = false;
+    m_RealtimeAreaLights = false;
 }
 
 BuiltinShaderSettings& GraphicsSettings::GetBuiltinShaderSettings(int type)

@@ -101,8 +101,10 @@ public:
     void SetTransparencySort(int mode, const Vector3f& axis);
     bool GetLightsUseLinearIntensity() const { return m_LightsUseLinearIntensity; }
     bool GetLightsUseColorTemperature() const { return m_LightsUseColorTemperature; }
-    // Not a stored setting: area lights are not built.
-    bool GetAreaLightsEnabled() const { return false; }
+    // Rectangle lights stay realtime (GetLightBakeMode). Not stored: cleared at construction and
+    // reset; only tests set it until area lights are built.
+    bool GetRealtimeAreaLights() const { return m_RealtimeAreaLights; }
+    void SetRealtimeAreaLights(bool enabled) { m_RealtimeAreaLights = enabled; }
     const dynamic_array<PPtr<Shader>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
     const dynamic_array<PlatformShaderDefines>& GetShaderDefinesPerShaderCompiler() const { return m_ShaderDefinesPerShaderCompiler; }
 
@@ -142,6 +144,7 @@ private:
 
     bool m_LightsUseLinearIntensity;
     bool m_LightsUseColorTemperature;
+    bool m_RealtimeAreaLights;
 };
 
 // Manager slot 6; GetGraphicsSettingsPtr is null before the managers are loaded.

@@ -174,5 +174,5 @@ TEST_F(GraphicsSettingsTests, CamerasTakeTheSortRuleAndTheTiersRenderingPath)
     EXPECT_TRUE(camera.GetSortSettingsImplicit());
     EXPECT_EQ(1, settings.ResolveRenderingPath(camera.GetRenderingPath()));
     EXPECT_EQ(3, settings.ResolveRenderingPath(3));
-    EXPECT_FALSE(settings.GetAreaLightsEnabled());
+    EXPECT_FALSE(settings.GetRealtimeAreaLights());
 }

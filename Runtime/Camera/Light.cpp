@@ -190,6 +190,12 @@ void Light::UnshareLightData()
     m_SharedData = ::UnshareLightData(m_SharedData);
 }
 
+SharedLightData& Light::GetWritableLightData()
+{
+    UnshareLightData();
+    return *m_SharedData;
+}
+
 void Light::NotifyChanged()
 {
     if (LightManager* manager = GetLightManagerPtr())

@@ -43,6 +43,9 @@ public:
     // --- The record -----------------------------------------------------------------------------
     // Read-only: a caller that keeps it past the current call (a job) takes a reference.
     const SharedLightData& GetLightData() const { return *m_SharedData; }
+    // The record made private to the light, for a writer of several fields (valid until the
+    // next unshare); the writer then notifies and precomputes, as the setters do.
+    SharedLightData& GetWritableLightData();
     // Makes the record private to the light: a copy when anybody else holds it.
     void UnshareLightData();
     void NotifyChanged();
