@@ -566,4 +566,32 @@ TEST_F(StateMachineEvaluationTests, AnInvalidControllerPlayableStopsTheEvaluatio
     EXPECT_FALSE(m_Output->m_TransitionCompleted);
     EXPECT_FLOAT_EQ(kFrame, m_Memory->m_CurrentStateTime) << "the current state ran before";
 }
+
+TEST_F(StateMachineEvaluationTests, AMemoryNamingAStateTheMachineLacksPlaysNothing)
+{
+    Description::StateMachine machine;
+    machine.states = { State("A", { To(1, { If("go") }) }), State("B") };
+    Build(machine);
+    ASSERT_EQ(1.0f, m_Memory->m_SynchronizedLayerAutoWeightArray.Get()[0]);
+    struct Row
+    {
+        const char* name;
+        uint32_t current, next;
+        bool inTransition;
+    } rows[] = { { "current", 7, 0, false }, { "next", 0, 30001, true } };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        m_Memory->m_CurrentStateIndex = row.current;
+        m_Memory->m_NextStateIndex = row.next;
+        m_Memory->m_InTransition = row.inTransition;
+        m_Memory->m_SynchronizedLayerAutoWeightArray.Get()[0] = 1.0f;
+        const float time = m_Memory->m_CurrentStateTime;
+        Bool("go") = true;
+        Frame();
+        EXPECT_EQ(0.0f, m_Memory->m_SynchronizedLayerAutoWeightArray.Get()[0]);
+        EXPECT_EQ(time, m_Memory->m_CurrentStateTime);
+        EXPECT_TRUE(Bool("go")) << "no transition tested";
+    }
+}
 } // namespace
