@@ -4,9 +4,11 @@
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationEventTestTypes.h"
+#include "Modules/Animation/StateMachineBehaviourClass.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/StateMachineBehaviourTestTypes.h"
 #include "Platform/Tarnix/Runtime.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Threads/ThreadStackTop.h"
@@ -31,6 +33,7 @@ int main(int argc, char** argv)
         BehaviourPlayerTest::RegisterBehaviourPlayerTestClasses();
         // As the module's start-up does, before any script cache is built.
         RegisterStateMachineBehaviourMessages();
+        GlobalCallbacks::Get().ScriptCacheCreated().Register(&MarkStateMachineBehaviourClass);
         Tarnix::RequireVerifiedMetadata("the animation event test images");
     });
 }

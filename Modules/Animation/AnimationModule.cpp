@@ -5,12 +5,14 @@
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/StateMachineBehaviourClass.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/ControllerConstant.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Animation/orvane/RotationOrderSigns.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 
 void RegisterAnimationModuleTypes()
 {
@@ -28,6 +30,8 @@ void InitializeAnimationModule()
     GenericAnimationBindingCache::Create();
     RegisterBuiltinAnimationBindings(GenericAnimationBindingCache::Get());
     RegisterStateMachineBehaviourMessages();
+    if (!GlobalCallbacks::Get().ScriptCacheCreated().IsRegistered(&MarkStateMachineBehaviourClass))
+        GlobalCallbacks::Get().ScriptCacheCreated().Register(&MarkStateMachineBehaviourClass);
     // The message carries the clip whose events changed, a class the engine's message table
     // cannot name below this module.
     EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = AnimationClip::GetTypeStatic();
@@ -35,6 +39,7 @@ void InitializeAnimationModule()
 
 void CleanupAnimationModule()
 {
+    GlobalCallbacks::Get().ScriptCacheCreated().Unregister(&MarkStateMachineBehaviourClass);
     GenericAnimationBindingCache::Destroy();
     orvane::ReleaseHumanoidBindingNames();
 }

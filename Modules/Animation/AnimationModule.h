@@ -3,7 +3,8 @@
 // linked module "Animation"): the humanoid binding names are built before any curve binding is
 // made and released at the end; the clip kernels' rotation-order signs are filled; the curve binding cache is made with the
 // engine's own custom bindings; the state machine behaviour messages take the script cache's
-// module slots. Main thread.
+// module slots, and every script cache built from then on has its behaviour class flags set.
+// Main thread.
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 

@@ -14,7 +14,9 @@
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScriptCache.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +192,34 @@ TEST_F(StateMachineBehaviourPlayerTests, TheCacheRefusesWrongSignaturesAndNeverR
     EXPECT_FALSE(Player().SendStateMessage(State(100), 0, kStateMachineBehaviourStateExit));
     EXPECT_FALSE(Player().SendStateMachineMessage(100, 0, kStateMachineBehaviourMachineEnter));
     EXPECT_EQ(Calls{}, Take());
+}
+
+TEST_F(StateMachineBehaviourPlayerTests, BehaviourClassesAreMarkedWhenTheirCacheIsBuilt)
+{
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        bool stateMachineBehaviour;
+        bool shared;
+    } cases[] = {
+        { LongHandlers::StaticClass(), true, false },
+        { DerivedHandlers::StaticClass(), true, false },
+        { SharedHandlers::StaticClass(), true, true },
+        { AnimationEventTest::Receiver::StaticClass(), false, false },
+    };
+    for (const Case& c : cases)
+    {
+        MonoBehaviour* behaviour = CreateObjectFromCode<MonoBehaviour>();
+        m_Made.push_back(behaviour->GetInstanceID());
+        {
+            TestLogCapture log;
+            behaviour->m_Ref.SetScriptClass(*behaviour, c.klass, nullptr);
+        }
+        const MonoScriptCache* cache = behaviour->m_Ref.GetScriptCache();
+        ASSERT_NE(nullptr, cache) << Scripting::GetClassName(c.klass);
+        EXPECT_EQ(c.stateMachineBehaviour, cache->isStateMachineBehaviour) << Scripting::GetClassName(c.klass);
+        EXPECT_EQ(c.shared, cache->isSharedBetweenAnimators) << Scripting::GetClassName(c.klass);
+    }
 }
 
 TEST_F(StateMachineBehaviourPlayerTests, SkipsWhatCannotReceiveAndGoesOnWithTheNext)

@@ -85,6 +85,7 @@ void RegisterBehaviourPlayerTestClasses()
     Image* animation = Image::Find("TrelmEngine.AnimationModule.dll");
     ClassBuilder<AnimatorScript>(animation, "TrelmEngine", "Animator");
     ClassBuilder<ControllerPlayableValue>(animation, "TrelmEngine.Animations", "AnimatorControllerPlayable").Field("m_Handle", &ControllerPlayableValue::handle);
+    ClassBuilder<SharedBetweenAnimatorsAttribute>(animation, "TrelmEngine", "SharedBetweenAnimatorsAttribute");
     ClassBuilder<StateMachineBehaviourScript>(animation, "TrelmEngine", "StateMachineBehaviour")
         .Field("m_Tag", &StateMachineBehaviourScript::m_Tag)
         .Method("OnStateEnter", &StateMachineBehaviourScript::OnStateEnter)
@@ -100,6 +101,7 @@ void RegisterBehaviourPlayerTestClasses()
         .Method("OnStateMachineEnter", &ShortHandlers::OnStateMachineEnter)
         .Method("OnStateMachineExit", &ShortHandlers::OnStateMachineExit)
         .Method("OnStateIK", &ShortHandlers::OnStateIK);
+    ClassBuilder<SharedHandlers>(game, "Game", "SharedHandlers").ClassAttribute<SharedBetweenAnimatorsAttribute>();
     ClassBuilder<NoHandlers>(game, "Game", "NoHandlers");
     ClassBuilder<DerivedHandlers>(game, "Game", "DerivedHandlers");
     ClassBuilder<WrongHandlers>(game, "Game", "WrongHandlers")

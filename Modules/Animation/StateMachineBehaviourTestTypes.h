@@ -78,6 +78,17 @@ class DerivedHandlers : public LongHandlers
     TARNIX_CLASS(DerivedHandlers, LongHandlers)
 };
 
+class SharedBetweenAnimatorsAttribute : public Tarnix::Attribute
+{
+    TARNIX_CLASS(SharedBetweenAnimatorsAttribute, Tarnix::Attribute)
+};
+
+// One instance for every animator.
+class SharedHandlers : public ShortHandlers
+{
+    TARNIX_CLASS(SharedHandlers, ShortHandlers)
+};
+
 // Handlers the cache refuses: a wrong first parameter, one parameter too many, a wrong int.
 class WrongHandlers : public StateMachineBehaviourScript
 {
