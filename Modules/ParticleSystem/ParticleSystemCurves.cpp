@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace
@@ -223,6 +224,25 @@ Vector2f MinMaxCurve::FindMinMaxDoubleIntegrated() const
 }
 
 // ---- range queries --------------------------------------------------------------------------
+
+Vector2f MinMaxCurve::GetRange() const
+{
+    if (minMaxState == kModeScalar)
+        return Vector2f(scalar, scalar);
+    if (minMaxState == kModeRandomBetweenScalars)
+        return Vector2f(std::min(minScalar, scalar), std::max(minScalar, scalar));
+    const float empty = std::numeric_limits<float>::infinity();
+    Vector2f range(empty, -empty);
+    if (m_MaxCurve != nullptr)
+        range = FindCurveMinMax(range, m_MaxCurve->curve);
+    if (m_MinCurve != nullptr && UsesMinCurve(minMaxState))
+        range = FindCurveMinMax(range, m_MinCurve->curve);
+    if (!(range.x <= range.y))
+        return Vector2f(0.0f, 0.0f);
+    // A negative scalar turns the range over.
+    const float a = range.x * scalar, b = range.y * scalar;
+    return Vector2f(std::min(a, b), std::max(a, b));
+}
 
 Vector2f FindCurveMinMax(Vector2f range, const AnimationCurve& curve)
 {

@@ -79,6 +79,9 @@ public:
     // (the curves' own when null). A missing record reads as a curve without keys.
     float Evaluate(float t, float r, AnimationCurve::Cache* maxCache = nullptr, AnimationCurve::Cache* minCache = nullptr) const;
 
+    // The smallest and largest value the curve gives (min, max), its scalar applied; a curve
+    // without keys gives (0, 0).
+    Vector2f GetRange() const;
     // Ranges (min, max) of the integral and of the double integral over [0, 1].
     Vector2f FindMinMaxIntegrated() const;
     Vector2f FindMinMaxDoubleIntegrated() const;

@@ -616,3 +616,25 @@ TEST(ParticleSystemCurvesTests, ClampedFieldsAreWrittenAsTheyStandAndClampedInMe
         }
     }
 }
+
+// The values a curve gives, its scalar applied: a constant is its own range, a negative scalar
+// turns a curve's range over, and the lower curve of two joins in.
+TEST(ParticleSystemCurvesTests, ValueRanges)
+{
+    const std::vector<Keyframe> ramp = {Key(0, 0, 1, 1), Key(1, 1, 1, 1)};
+    const std::vector<Keyframe> low = {Key(0, -1), Key(1, -1)};
+    MinMaxCurve between(kMemParticles);
+    between.Reset(kModeRandomBetweenScalars, 5.0f);
+    between.minScalar = -2.0f;
+    struct Case { const char* name; MinMaxCurve curve; Vector2f range; };
+    const Case cases[] = {
+        {"a constant", CurveOf(kModeScalar, 3.0f, {}), Vector2f(3.0f, 3.0f)},
+        {"two constants", between, Vector2f(-2.0f, 5.0f)},
+        {"a ramp times 2", CurveOf(kModeCurve, 2.0f, ramp), Vector2f(0.0f, 2.0f)},
+        {"a ramp times -2", CurveOf(kModeCurve, -2.0f, ramp), Vector2f(-2.0f, 0.0f)},
+        {"two curves", CurveOf(kModeRandomBetweenCurves, 3.0f, ramp, low), Vector2f(-3.0f, 3.0f)},
+        {"a curve without keys", CurveOf(kModeCurve, 3.0f, {}), Vector2f(0.0f, 0.0f)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.range, c.curve.GetRange()) << c.name;
+}

@@ -12,3 +12,11 @@ void ForceModule::Reset()
 {
     enabled = false;
 }
+
+void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, float lifetime) const
+{
+    const Vector2f rx = x.FindMinMaxDoubleIntegrated(), ry = y.FindMinMaxDoubleIntegrated(), rz = z.FindMinMaxDoubleIntegrated();
+    const float t2 = lifetime * lifetime;
+    boundsMin = Vector3f(rx.x, ry.x, rz.x) * t2;
+    boundsMax = Vector3f(rx.y, ry.y, rz.y) * t2;
+}

@@ -11,6 +11,11 @@ public:
     static const char* GetTypeString() { return "ForceModule"; }
     void Reset() override;
 
+    // The box (minimum and maximum corners) the force moves a particle by in lifetime seconds:
+    // each axis's double integral over the lifetime, in the system's space (the settings here
+    // have no world-space switch).
+    void GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, float lifetime) const;
+
     MinMaxCurve x;
     MinMaxCurve y;
     MinMaxCurve z;

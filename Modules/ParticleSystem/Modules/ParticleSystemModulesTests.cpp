@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Runtime/Math/Matrix4x4.h"
 
 #include <gtest/gtest.h>
 
@@ -146,4 +147,42 @@ TEST(ParticleSystemModulesTests, TheModulesLiveAsLongAsTheBuffer)
     EXPECT_EQ(1, ParticleBuffer::Release(buffer));  // the system goes
     EXPECT_EQ(77, seen->initial.maxNumParticles) << "still readable";
     EXPECT_EQ(0, ParticleBuffer::Release(buffer));  // both freed once: AddressSanitizer checks
+}
+
+// How far the velocity and force modules can carry a particle in its lifetime: the velocity's
+// range times the time, turned into the system's frame when the velocity is in world space; the
+// force's double integral times the time squared.
+TEST(ParticleSystemModulesTests, TheMotionModulesReach)
+{
+    VelocityModule velocity(kMemParticles);
+    velocity.x.Reset(kModeScalar, 2.0f);
+    velocity.y.Reset(kModeRandomBetweenScalars, 3.0f);
+    velocity.y.minScalar = -1.0f;
+    // World +x to local -y, world +y to local +x, and a translation.
+    Matrix4x4f worldToLocal;
+    worldToLocal.SetIdentity();
+    worldToLocal.SetBasis(Vector3f(0.0f, -1.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f));
+    worldToLocal.Get(0, 3) = 7.0f;
+    worldToLocal.Get(1, 3) = 8.0f;
+    Vector3f low, high;
+    velocity.GetBoundsOffset(low, high, worldToLocal, 2.0f);
+    EXPECT_EQ(Vector3f(4.0f, -2.0f, 0.0f), low);
+    EXPECT_EQ(Vector3f(4.0f, 6.0f, 0.0f), high);
+    // The translation does not move a displacement.
+    velocity.inWorldSpace = true;
+    velocity.GetBoundsOffset(low, high, worldToLocal, 2.0f);
+    EXPECT_NEAR(-2.0f, low.x, 1e-5f);
+    EXPECT_NEAR(6.0f, high.x, 1e-5f);
+    EXPECT_NEAR(-4.0f, low.y, 1e-5f);
+    EXPECT_NEAR(-4.0f, high.y, 1e-5f);
+    EXPECT_NEAR(0.0f, low.z, 1e-5f);
+
+    ForceModule force(kMemParticles);
+    force.x.Reset(kModeRandomBetweenScalars, 3.0f);
+    force.x.minScalar = -2.0f;
+    force.y.Reset(kModeScalar, 3.0f);
+    force.z.Reset(kModeScalar, -3.0f);
+    force.GetBounds(low, high, 2.0f);
+    EXPECT_EQ(Vector3f(-4.0f, 0.0f, -6.0f), low);
+    EXPECT_EQ(Vector3f(6.0f, 6.0f, 0.0f), high);
 }

@@ -1,5 +1,8 @@
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+
 VelocityModule::VelocityModule(MemLabelId label)
     : x(MakeModuleCurve(label)), y(MakeModuleCurve(label)), z(MakeModuleCurve(label)), orbitalX(MakeModuleCurve(kMemParticles)), orbitalY(MakeModuleCurve(kMemParticles)), orbitalZ(MakeModuleCurve(kMemParticles)), orbitalOffsetX(MakeModuleCurve(kMemParticles)), orbitalOffsetY(MakeModuleCurve(kMemParticles)), orbitalOffsetZ(MakeModuleCurve(kMemParticles)), radial(MakeModuleCurve(kMemParticles)), speedModifier(MakeModuleCurve(label))
 {
@@ -13,4 +16,19 @@ void VelocityModule::Reset()
         curve->Reset(kModeScalar, 0.0f);
     speedModifier.Reset(kModeScalar, 1.0f);
     inWorldSpace = false;
+}
+
+void VelocityModule::GetBoundsOffset(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& worldToLocal, float lifetime) const
+{
+    const Vector2f rx = x.GetRange(), ry = y.GetRange(), rz = z.GetRange();
+    boundsMin = Vector3f(rx.x, ry.x, rz.x) * lifetime;
+    boundsMax = Vector3f(rx.y, ry.y, rz.y) * lifetime;
+    if (!inWorldSpace)
+        return;
+    Matrix4x4f turn = worldToLocal;
+    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
+    AABB box;
+    TransformBoxAbs(AABB((boundsMin + boundsMax) * 0.5f, (boundsMax - boundsMin) * 0.5f), turn, box);
+    boundsMin = box.GetMin();
+    boundsMax = box.GetMax();
 }

@@ -227,6 +227,11 @@ TEST(ParticleSystemEmissionTests, Gravity)
         EXPECT_NEAR(-9.81f * age, rebuilt.velocity.y[i], 1e-4f) << i;
         EXPECT_NEAR(5.0f * age, rebuilt.position.z[i], 1e-4f) << "the start speed";
     }
+    // Its box from the settings: the fall over the lifetime of 5 s below the flight along +z.
+    ParticleSystem::UpdateBounds(rebuilt, procedural.GetState(), procedural.GetReadOnlyState(), procedural.GetModules());
+    EXPECT_NEAR(-0.5f * 9.81f * 25.0f - 0.71f, procedural.GetState().boundsMin.y, 1e-3f);
+    EXPECT_NEAR(0.71f, procedural.GetState().boundsMax.y, 1e-5f);
+    EXPECT_NEAR(25.0f + 0.71f, procedural.GetState().boundsMax.z, 1e-4f);
     // Once a process: a repeated run of this test (--gtest_repeat) sees nothing more.
     static bool s_FirstRun = true;
     const bool firstRun = std::exchange(s_FirstRun, false);

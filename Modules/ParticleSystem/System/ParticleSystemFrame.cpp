@@ -141,26 +141,74 @@ void ParticleSystem::UpdateEmitterVelocity(ParticleSystemState& state, float dt)
         state.emitterVelocity = ((body.previousPosition - previous) - (body.position - emitter)) / dt + body.velocity;
 }
 
+namespace
+{
+    // A procedural system's box from its settings alone, in the simulation frame: the straight
+    // flight of the fastest and slowest start speed over the longest lifetime (widened by the
+    // emitter shape), then the fall under gravity and the velocity and force modules' reach.
+    void ProceduralBounds(const ParticleSystemState& state, const ParticleSystemReadOnlyState& settings, const ParticleSystemModules& modules,
+                          Vector3f& low, Vector3f& high)
+    {
+        const InitialModule& initial = modules.initial;
+        const float lifetime = ParticleSystem::GetCurveRange(initial.startLifetime).y;
+        const Vector2f speed = ParticleSystem::GetCurveRange(initial.startSpeed);
+        float shortest = lifetime * speed.x, longest = lifetime * speed.y;
+        low = Vector3f(0.0f, 0.0f, std::min({0.0f, shortest, longest}));
+        high = Vector3f(0.0f, 0.0f, std::max({0.0f, shortest, longest}));
+        // The scale the shape places its particles with.
+        if (modules.shape.enabled)
+            modules.shape.GetShapeBounds(low, high, state.frame.shapeScale, shortest, longest);
+
+        const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
+        if (initial.gravityModifier.scalar != 0.0f)
+        {
+            Vector3f fall = initial.GetGravity() * (0.5f * initial.gravityModifier.scalar * lifetime * lifetime);
+            if (!world)
+                fall = state.frame.worldToSimulation.MultiplyVector3x3(fall);
+            low = low + Min(fall, Vector3f(0.0f, 0.0f, 0.0f));
+            high = high + Max(fall, Vector3f(0.0f, 0.0f, 0.0f));
+        }
+        Vector3f reachMin, reachMax;
+        if (modules.velocity.enabled)
+        {
+            modules.velocity.GetBoundsOffset(reachMin, reachMax, state.frame.worldToSimulation, lifetime);
+            low = low + reachMin;
+            high = high + reachMax;
+        }
+        if (modules.force.enabled)
+        {
+            modules.force.GetBounds(reachMin, reachMax, lifetime);
+            low = low + reachMin;
+            high = high + reachMax;
+        }
+    }
+}
+
 void ParticleSystem::UpdateBounds(const ParticleBuffer& particles, ParticleSystemState& state, const ParticleSystemReadOnlyState& settings,
                                   const ParticleSystemModules& modules)
 {
     const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
     const size_t count = particles.GetParticleCount();
-    if (count == 0)
+    Vector3f low(kInfinity, kInfinity, kInfinity);
+    Vector3f high(-kInfinity, -kInfinity, -kInfinity);
+    if (state.isProcedural && !state.proceduralBlocked)
+        ProceduralBounds(state, settings, modules, low, high);
+    else if (count == 0)
     {
         const Vector3f center = world ? state.frame.emitterMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
         state.boundsMin = center - Vector3f(0.00001f, 0.00001f, 0.00001f);
         state.boundsMax = center + Vector3f(0.00001f, 0.00001f, 0.00001f);
         return;
     }
-    Vector3f low(kInfinity, kInfinity, kInfinity);
-    Vector3f high(-kInfinity, -kInfinity, -kInfinity);
-    const ParticleStream3& position = particles.position;
-    for (size_t i = 0; i < count; ++i)
+    else
     {
-        const Vector3f p(position.x[i], position.y[i], position.z[i]);
-        low = Min(low, p);
-        high = Max(high, p);
+        const ParticleStream3& position = particles.position;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Vector3f p(position.x[i], position.y[i], position.z[i]);
+            low = Min(low, p);
+            high = Max(high, p);
+        }
     }
     // Half the largest particle's size, with room for its rotation.
     const InitialModule& initial = modules.initial;

@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -246,6 +247,8 @@ TEST(ParticleSystemFrameTests, Bounds)
 {
     FrameScene scene;
     ParticleSystem& system = scene.Add();
+    // Particles written as a scripted emission would: the box follows them, not the settings.
+    system.GetState().proceduralBlocked = true;
     system.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(5.0f, 0.0f, 0.0f));
     system.UpdateTransformFrame();
     ParticleSystem::UpdateBounds(system.GetParticles(), system.GetState(), system.GetReadOnlyState(), system.GetModules());
@@ -260,6 +263,49 @@ TEST(ParticleSystemFrameTests, Bounds)
     EXPECT_LE(system.GetState().boundsMin.x, -2.0f - 7.1f + 1e-4f);
     EXPECT_GE(system.GetState().boundsMax.x, 1.0f + 7.1f - 1e-4f);
     EXPECT_GE(system.GetState().boundsMax.y, 7.1f - 1e-4f);
+}
+
+// A procedural system's box from its settings: the flight of the start speed over the longest
+// lifetime widened by the shape, the velocity's reach, then the size margin.
+TEST(ParticleSystemFrameTests, ProceduralBoundsComeFromTheSettings)
+{
+    FrameScene scene;
+    ParticleSystem& system = scene.Add();
+    ParticleSystemModules& modules = system.GetModules();
+    modules.initial.startLifetime.Reset(kModeRandomBetweenScalars, 1.0f);
+    modules.initial.startLifetime.minScalar = 0.5f;
+    modules.initial.startSpeed.Reset(kModeScalar, 3.0f);
+    modules.shape.type = kShapeSphere;
+    modules.shape.radius.value = 2.0f;
+    ParticleSystemState& state = system.GetState();
+    state.isProcedural = true;
+    state.proceduralBlocked = false;
+    system.UpdateTransformFrame();
+    auto bounds = [&] {
+        ParticleSystem::UpdateBounds(system.GetParticles(), state, system.GetReadOnlyState(), modules);
+        return std::make_pair(state.boundsMin, state.boundsMax);
+    };
+    constexpr float kMargin = 0.71f;  // start size 1
+    // A sphere of radius 2 and a flight of 3: 5 every way, whatever particles there are.
+    FillParticles(system, {{40.0f, 0, 0, 1}});
+    EXPECT_EQ(std::make_pair(Vector3f(-5.0f - kMargin, -5.0f - kMargin, -5.0f - kMargin), Vector3f(5.0f + kMargin, 5.0f + kMargin, 5.0f + kMargin)), bounds());
+
+    // Without the shape: the flight along +z alone.
+    modules.shape.enabled = false;
+    EXPECT_EQ(std::make_pair(Vector3f(-kMargin, -kMargin, -kMargin), Vector3f(kMargin, kMargin, 3.0f + kMargin)), bounds());
+
+    // A velocity of 2 along x moves the whole box by 2 (gravity's fall: the emission tests,
+    // which own its warning).
+    modules.velocity.enabled = true;
+    modules.velocity.x.Reset(kModeScalar, 2.0f);
+    const auto [low, high] = bounds();
+    EXPECT_NEAR(2.0f - kMargin, low.x, 1e-5f);
+    EXPECT_NEAR(2.0f + kMargin, high.x, 1e-5f);
+    EXPECT_NEAR(3.0f + kMargin, high.z, 1e-5f);
+
+    // Blocked (a scripted emission, a load): the particles' box again.
+    state.proceduralBlocked = true;
+    EXPECT_NEAR(40.0f - kMargin, bounds().first.x, 1e-5f);
 }
 
 TEST(ParticleSystemFrameTests, SpaceTransforms)
