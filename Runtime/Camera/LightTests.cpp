@@ -9,7 +9,9 @@
 #include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RealtimeGILightRecord.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Camera/TrelmInputLightFalloffTable.h"
 #include "Runtime/Graphics/Format/TextureFormatHooks.h"
 #include "Runtime/Math/ColorSpaceConversion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -612,4 +614,33 @@ TEST_F(LightTests, AnOldBakeMaskBecomesTheBakingOutput)
         EXPECT_EQ(c.baked, output.isBaked) << std::hex << c.mask;
         EXPECT_EQ(-1, output.probeOcclusionLightIndex) << std::hex << c.mask;
     }
+}
+
+TEST_F(LightTests, AStoreUnsharesTheRecordOnlyToTakeTheGIManagersNewFalloffTable)
+{
+    struct TestRuntimeManager final : EnlightenRuntimeManager
+    {
+        TestRuntimeManager() : table(TrelmInputLightFalloffTable::Create()) {}
+        ~TestRuntimeManager() { table->Release(); }
+        TrelmInputLightFalloffTable* GetDefaultFalloffTable() override { return table; }
+        TrelmInputLightFalloffTable* table;
+    } manager;
+    Light& light = MakeLooseLight();
+    const SharedLightData* job = &light.GetLightData();
+    job->AddRef();
+    SetEnlightenRuntimeManager(&manager);
+    StoreObject(light);
+    // The job's frame keeps its record as it was; the light took a copy pointing at the table.
+    EXPECT_NE(job, &light.GetLightData());
+    EXPECT_EQ(nullptr, job->m_RealtimeGILight.GetFalloffTable());
+    EXPECT_EQ(manager.table, light.GetLightData().m_RealtimeGILight.GetFalloffTable());
+    job->Release();
+    job = &light.GetLightData();
+    job->AddRef();
+    StoreObject(light);
+    EXPECT_EQ(job, &light.GetLightData()) << "the same table: nothing to write";
+    job->Release();
+    SetEnlightenRuntimeManager(nullptr);
+    Object::DestroyObject(&light);
+    EXPECT_EQ(1, manager.table->GetRefCount());
 }

@@ -499,3 +499,20 @@ TEST_F(LightUtilTests, TheScissorIsTheLightsRectangleInViewportPixels)
     SetOrDisableScissor(true, RectInt{ 1, 2, 3, 4 }, m_Device);
     EXPECT_EQ(3, m_Device.GetScissorRect().width);
 }
+
+// The main light taken from the list leaves every other listed light in the block, the one at
+// active index 0 too.
+TEST_F(LightUtilTests, AMainLightFromTheListLeavesTheOthersListed)
+{
+    AddActive(kLightPoint);
+    AddActive(kLightDirectional);
+    ForwardLightSettings settings;
+    settings.maxAdditionalLights = 1;
+    m_List = { ObjectLight{ 1, 2.0f }, ObjectLight{ 0, 1.0f } };
+    RenderNode node;
+    std::memset(static_cast<void*>(&node), 0, sizeof(node));
+    const size_t offset = BuildForwardLightsBlock(m_Buffer, m_List.data(), 2, m_Active, node, nullptr, false, settings, 0.0f);
+    const ForwardLightsBlock& block = *reinterpret_cast<const ForwardLightsBlock*>(m_Buffer.data() + offset);
+    EXPECT_EQ(&m_Active.lights[1], block.mainLight);
+    EXPECT_EQ((std::vector<int>{ 0 }), Indices(block));
+}
