@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
@@ -158,9 +159,12 @@ void ScheduleCameraCulling(CullResults& results)
     SceneCullingOutput& output = results.sceneCullingOutput;
     results.sceneCullingFence = CullScene(JobFence(), results.sceneCullingParameters, output);
     GroupVisibleRenderersByType(results);
-    // Light culling is not built: no light is visible to any camera.
+    // Beside the scene culling: both wait only for the (empty) start fence.
     if (results.sceneCullingParameters.cullLights)
-        results.visibleLights.empty = 1;
+    {
+        FillLightCullingCameraData(results.sceneCullingParameters, results.GetOrCreateLightCullingCamera());
+        ScheduleLightCulling(results, JobFence());
+    }
     SyncFence(results.sceneCullingFence);
     // Scripts run from here on: no job may still read the lists. The scene stays locked until
     // the renderers the scripts removed are out of the per-type lists.

@@ -1,6 +1,6 @@
 #pragma once
 // The per-camera culling job graph: scene culling, the visible renderers grouped by type, the
-// (empty) light set, then on the main thread the culling-done callbacks, "OnWillRenderObject"
+// light culling (its fences stay open for the render), then on the main thread the culling-done callbacks, "OnWillRenderObject"
 // and the renderer updates. Main thread.
 
 class BaseRenderer;

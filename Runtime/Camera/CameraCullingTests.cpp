@@ -285,7 +285,8 @@ TEST_F(CameraCullTests, ACameraCullsTheRenderersInItsFrustumAndLayers)
         results.SyncJobs();
         EXPECT_TRUE(results.isValid);
         EXPECT_FALSE(camera.IsCulling());
-        EXPECT_EQ(1, results.visibleLights.empty) << "no lights: the visible-light set is empty";
+        EXPECT_TRUE(results.activeLights.lights.empty()) << "no lights: the visible-light set is empty";
+        EXPECT_FALSE(results.activeLights.hasMainLight);
         EXPECT_EQ((std::vector<BaseRenderer*>{ &front, &layered }), Visible(results));
     }
     camera.SetCullingMask(~(1u << 4));

@@ -32,6 +32,9 @@ void CullingCameraInfo::FromCamera(CullingCameraInfo& info, Camera& camera, cons
 
 CullResults::CullResults()
     : willRenderRenderers(kMemTempJobAlloc)
+    , lightShadowBytes(kMemTempJobAlloc)
+    , shadowCasterRecords(kMemTempJobAlloc)
+    , visibleLightRemap(kMemTempJobAlloc)
     , renderNodeProviders(kMemTempJobAlloc)
 {
     for (dynamic_array<BaseRenderer*>& list : renderersByType)
@@ -48,6 +51,9 @@ CullResults::~CullResults()
 {
     SyncJobs();
     ReleaseRenderSceneSnapshot();
+    activeLights.Release();
+    if (lightCullingCamera != nullptr)
+        TRELM_DELETE(lightCullingCamera, kMemTempJobAlloc);
     BatchRendererGroupCullingPass::Release(sceneCullingOutput.batchRendererGroupPass);
     if (sceneCullingOutput.visible != nullptr)
     {
@@ -72,6 +78,13 @@ void CullResults::SyncJobs()
     SyncFence(rendererGroupingFence);
     if (sceneCullingOutput.batchRendererGroupPass != nullptr)
         sceneCullingOutput.batchRendererGroupPass->SyncFences();
+}
+
+LightCullingCameraData& CullResults::GetOrCreateLightCullingCamera()
+{
+    if (lightCullingCamera == nullptr)
+        lightCullingCamera = TRELM_NEW(LightCullingCameraData, kMemTempJobAlloc)();
+    return *lightCullingCamera;
 }
 
 int32_t* CullResults::InitIndexList(VisibleIndexList& list, int32_t capacity)
@@ -152,7 +165,7 @@ RenderSceneSnapshot* CullResults::GetOrCreateRenderSceneSnapshot()
     const uint32_t projectors = replacementShader == nullptr ? uint32_t(kRenderNodeAddProjectors) : 0u;
     PrepareRenderNodes(projectors | kRenderNodeSampleLightProbes, m_Snapshot->queues[0]);
     SyncFence(lightCullingFinishFence);
-    m_Snapshot->visibleLights = visibleLights;
+    m_Snapshot->activeLights.CopyFrom(activeLights);
     SyncFence(reflectionProbeFinishFence);
     return m_Snapshot;
 }

@@ -5,10 +5,11 @@
 // owned by the record. Main thread; the jobs' fences must be completed (SyncJobs) before the
 // lists are read and before destruction.
 //
-// No light, reflection probe or occlusion interface exists here: the visible-light set stays
-// empty and no probe is culled. The six fixed sources are followed by one per batch renderer
-// group slot.
+// The visible lights are light culling's (LightCulling.h), complete once the light-culling
+// finish fence is. No reflection probe or occlusion interface exists here: no probe is culled.
+// The six fixed sources are followed by one per batch renderer group slot.
 
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/JobFence.h"
@@ -42,16 +43,6 @@ struct CullingCameraInfo
     static void FromCamera(CullingCameraInfo& info, Camera& camera, const Matrix4x4f& viewMatrix);
 };
 
-// The visible lights of a pass; none exist here.
-struct VisibleLights
-{
-    uint32_t count = 0;
-    uint8_t hasMainLight = 0;
-    uint32_t directionalCount = 0;
-    // Light culling found nothing to do.
-    uint8_t empty = 0;
-};
-
 class CullResults
 {
 public:
@@ -64,6 +55,8 @@ public:
 
     // Completes every fence of the pass (the batch renderer groups' culling too).
     void SyncJobs();
+    // The camera block light culling reads, made on first use (temp-job memory, owned).
+    LightCullingCameraData& GetOrCreateLightCullingCamera();
 
     // capacity indices (label TempJob, 16-byte aligned); count 0.
     static int32_t* InitIndexList(VisibleIndexList& list, int32_t capacity);
@@ -103,7 +96,14 @@ public:
     // scene nodes the renderers came from.
     dynamic_array<BaseRenderer*> renderersByType[kRendererTypeCount];
     dynamic_array<const SceneNode*> rendererTypeNodes[kRendererTypeCount];
-    VisibleLights visibleLights;
+    ActiveLights activeLights;
+    // Per gathered local light: it casts shadows of full strength.
+    dynamic_array<uint8_t> lightShadowBytes;
+    dynamic_array<ShadowCasterRecord> shadowCasterRecords;
+    // Identity remap of the visible lights.
+    dynamic_array<int32_t> visibleLightRemap;
+    // What light culling reads of the camera (owned; null unless lights are culled).
+    LightCullingCameraData* lightCullingCamera = nullptr;
     JobFence reflectionProbeFinishFence;
     JobFence reflectionProbeJobsFence;
     SceneCullingParameters sceneCullingParameters;

@@ -15,6 +15,7 @@ void RenderSceneSnapshot::Release(RenderSceneSnapshot* snapshot)
     std::atomic_thread_fence(std::memory_order_acquire);
     snapshot->queues[0].SyncDependencies();
     snapshot->queues[1].SyncDependencies();
+    snapshot->activeLights.Release();
     const MemLabelId label = snapshot->label;
     TRELM_DELETE(snapshot, label);
 }

@@ -20,5 +20,6 @@ struct RenderSceneSnapshot
     MemLabelId label;
     std::atomic<int32_t> refCount{1};
     RenderNodeQueue queues[2];
-    VisibleLights visibleLights;
+    // A copy whose entries hold references of their own.
+    ActiveLights activeLights;
 };

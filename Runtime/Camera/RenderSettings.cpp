@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CubemapFaceTable.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -264,7 +265,7 @@ Light* RenderSettings::GetSun() const
 {
     if (Light* sun = m_Sun)
         return sun;
-    return s_Hooks.chooseSun != nullptr ? s_Hooks.chooseSun() : nullptr;
+    return FindBrightestDirectionalLight(false, ~0ull);
 }
 
 ColorRGBAf RenderSettings::InActiveColorSpace(const ColorRGBAf& color)

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class Light;
 class Material;
 class Texture;
 class TrelmScene;
@@ -65,7 +66,8 @@ public:
     Texture2D* GetSpotCookie() const { return m_SpotCookie; }
     void SetSpotCookie(Texture2D* cookie) { m_SpotCookie = cookie; }
     ColorRGBAf GetAmbientSkyColor() const { return m_AmbientSkyColor; }
-    // "m_Sun" when set, else the light manager's choice.
+    // "m_Sun" when set, else the brightest listed directional light (FindBrightestDirectionalLight
+    // over all lights).
     Light* GetSun() const;
     const ColorRGBAf& GetIndirectSpecularColor() const { return m_IndirectSpecularColor; }
 

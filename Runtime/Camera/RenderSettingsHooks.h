@@ -6,7 +6,6 @@
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 
-class Light;
 class LightListEntry;
 
 struct RenderSettingsHooks
@@ -17,7 +16,5 @@ struct RenderSettingsHooks
     // One light's halo and flare refresh.
     void (*refreshHalo)(LightListEntry& light) = nullptr;
     void (*refreshFlare)(LightListEntry& light) = nullptr;
-    // The light manager's choice of a directional light when no sun is set.
-    Light* (*chooseSun)() = nullptr;
 };
 void SetRenderSettingsHooks(const RenderSettingsHooks& hooks);

@@ -176,18 +176,23 @@ void SharedLightData::SetTransform(const Matrix4x4f& localToWorld, const Matrix4
     m_WorldToLocal = worldToLocal;
 }
 
+LightCookieDescription DescribeCookieTexture(Texture* cookie)
+{
+    LightCookieDescription description;
+    if (cookie == nullptr)
+        return description;
+    description.textureID = int32_t(cookie->GetTextureID());
+    description.width = cookie->GetDataWidth();
+    description.height = cookie->GetDataHeight();
+    description.dimension = cookie->GetDimension();
+    if (cookie->IsDerivedFrom(Texture2D::GetTypeStatic()))
+        description.format = static_cast<Texture2D*>(cookie)->GetTextureFormat();
+    return description;
+}
+
 void SharedLightData::UpdateCookieDescription()
 {
-    m_CookieDescription = LightCookieDescription();
-    Texture* cookie = m_Cookie;
-    if (cookie == nullptr)
-        return;
-    m_CookieDescription.textureID = int32_t(cookie->GetTextureID());
-    m_CookieDescription.width = cookie->GetDataWidth();
-    m_CookieDescription.height = cookie->GetDataHeight();
-    m_CookieDescription.dimension = cookie->GetDimension();
-    if (cookie->IsDerivedFrom(Texture2D::GetTypeStatic()))
-        m_CookieDescription.format = static_cast<Texture2D*>(cookie)->GetTextureFormat();
+    m_CookieDescription = DescribeCookieTexture(m_Cookie);
 }
 
 void SharedLightData::Precalc(bool linearIntensity)

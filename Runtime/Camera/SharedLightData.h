@@ -137,6 +137,9 @@ private:
     float* m_LayerShadowCullDistances = nullptr;
 };
 
+// The description of a cookie texture (all zero for none).
+LightCookieDescription DescribeCookieTexture(Texture* cookie);
+
 // 2 atan(0.71875 tan(spot angle / 2)), in degrees: the inner angle a spot light starts with.
 float DefaultInnerSpotAngle(float spotAngle);
 

@@ -1,13 +1,15 @@
 #pragma once
-// IEnlighten: what scene loading asks of the realtime global-illumination module through its
-// interface slot (GetIEnlighten; null when the module is left out), in the order used.
-// Loading thread, under the persistent manager's main lock.
+// IEnlighten: what scene loading and light culling ask of the realtime global-illumination
+// module through its interface slot (GetIEnlighten; null when the module is left out). Scene
+// loading's calls come in the order used, on the loading thread, under the persistent manager's
+// main lock.
 
 #include <cstdint>
 
 #include "Runtime/Core/Containers/StringFwd.h"
 
 class Object;
+struct LightCullingJobHeader;
 
 class IEnlighten
 {
@@ -17,4 +19,7 @@ public:
     // The scene's realtime GI data from its lightmap settings object; false when it has none.
     virtual bool LoadSceneData(int32_t sceneHandle, Object& lightmapSettings, core::string& data) = 0;
     virtual void RegisterSceneData(int32_t sceneHandle, const core::string& data, Object& lightmapSettings) = 0;
+    // A camera's light culling, before its jobs start (main thread): the frame's pre-made
+    // light entries.
+    virtual void AddFrameLights(const LightCullingJobHeader& lights) = 0;
 };

@@ -9,15 +9,19 @@
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class AwakeFromLoadQueue;
 class BaseRenderer;
 class Camera;
+class CullResults;
 class GameObject;
 class RenderNodeQueue;
 class TrelmScene;
 struct CullingCameraInfo;
+struct CustomActiveLights;
+struct LightCullingJobHeader;
 struct ParticleRenderPassContext;
 struct MonoScriptCache;
 template<typename T> class dynamic_array;

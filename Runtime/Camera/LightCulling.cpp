@@ -1,0 +1,708 @@
+#include "Runtime/Camera/LightCulling.h"
+
+#include "Runtime/Allocator/BatchAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/LightUtil.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Interfaces/IEnlighten.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Jobs/JobBatchRanges.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#define TRELM_LOG_SOURCE "./Runtime/Camera/LightCulling"
+
+namespace LightCullingDetail
+{
+    constexpr int kMinimumLightsPerJob = 16;
+    constexpr uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    struct LightCullingJobData
+    {
+        LightCullingJobHeader header;
+        const LightCullingCameraData* camera;
+        // The gathered local lights and what the jobs find of each.
+        size_t count;
+        int eyeCount;
+        const SharedLightData** lights;
+        Vector4f* spheres;
+        // count × eyeCount, eye-major per light.
+        Rectf* rects;
+        // Near fades, at the near list's positions.
+        float* fades;
+        int32_t* eyeMasks;
+        BatchRange ranges[kMaxBatchJobCount];
+        int jobCount;
+        int32_t visibleCounts[kMaxBatchJobCount];
+        int32_t nearCounts[kMaxBatchJobCount];
+    };
+
+    int LocalKindOf(int32_t type)
+    {
+        switch (type)
+        {
+            case kLightSpot: return kActiveSpot;
+            case kLightPoint: return kActivePoint;
+            default: return kActiveArea;
+        }
+    }
+
+    bool IsMixedInMode2(const LightBakingOutput& output)
+    {
+        return output.lightmapBakeType == 1 && output.mixedLightingMode == 2;
+    }
+
+    void FillCommonFields(const SharedLightData& light, ActiveLight& entry)
+    {
+        light.AddRef();
+        entry.light = &light;
+        entry.bakingOutput = light.m_BakingOutput;
+        entry.shadowCasterIndex = -1;
+        entry.bakeMode = GetLightBakeMode(light);
+        entry.cullingMask = uint32_t(light.m_CullingMask);
+        entry.hasCookie = light.m_HasCookie ? 1 : 0;
+        entry.renderMode = light.m_RenderMode;
+        entry.type = light.m_Type;
+        entry.brightness = LightBrightness(light);
+    }
+
+    // The directional list, the local lights (each with one record reference) with their
+    // spheres and shadow bytes, in the light list's order.
+    void GatherCameraLights(dynamic_array<const SharedLightData*>& directional, const SharedLightData** lights, Vector4f* spheres,
+                            uint8_t* shadowBytes, const LightCullingCameraData& camera, size_t& count)
+    {
+        const size_t capacity = count;
+        count = 0;
+        const uint64_t sceneMask = camera.parameters != nullptr ? camera.parameters->sceneCullingMask : ~0ull;
+        GetLightManager().ForEachLight([&](LightListEntry& entry) {
+            const Light* component = dynamic_cast<Light*>(&entry);
+            if (component == nullptr || (GetLightSceneCullingMask() & sceneMask) == 0)
+                return;
+            const SharedLightData& light = component->GetLightData();
+            if (!IsLightAffectingCamera(light, camera.cullingMask))
+                return;
+            const Vector3f position = light.m_LocalToWorld.GetPosition();
+            switch (light.m_Type)
+            {
+                case kLightDirectional:
+                    directional.push_back(&light);
+                    return;
+                case kLightSpot:
+                case kLightPoint:
+                {
+                    if (count == capacity)
+                        return;
+                    Vector4f sphere;
+                    if (light.m_UseBoundingSphereOverride)
+                    {
+                        const Vector4f& local = light.m_BoundingSphereOverride;
+                        const Vector3f center = light.m_LocalToWorld.MultiplyPoint3x4(Vector3f(local.x, local.y, local.z));
+                        sphere = Vector4f(center.x, center.y, center.z, local.w);
+                    }
+                    else
+                    {
+                        const float radius = light.m_Type == kLightSpot ? light.m_Range * light.m_SpotInverseCosine : light.m_Range;
+                        sphere = Vector4f(position.x, position.y, position.z, radius);
+                    }
+                    light.AddRef();
+                    lights[count] = &light;
+                    spheres[count] = sphere;
+                    shadowBytes[count] = light.m_Shadows.m_Type != 0 && light.m_Shadows.m_Strength >= 1.0f ? 1 : 0;
+                    ++count;
+                    return;
+                }
+                case kLightRectangle:
+                    if (count == capacity)
+                        return;
+                    light.AddRef();
+                    lights[count] = &light;
+                    spheres[count] = Vector4f(position.x, position.y, position.z, light.GetRange());
+                    shadowBytes[count] = 0;
+                    ++count;
+                    return;
+                default:
+                    TRELM_ERROR_OBJECT(component->GetInstanceID(), "Unsupported light type");
+                    return;
+            }
+        });
+    }
+
+    void InvokeCustomLightProviders(LightCullingJobHeader& header, CullResults& results, CustomActiveLights& custom)
+    {
+        const auto providers = GlobalCallbacks::Get().CustomLights();
+        size_t spots = 0, points = 0;
+        providers.Invoke(header, results, custom, spots, int(kLightSpot));
+        providers.Invoke(header, results, custom, points, int(kLightPoint));
+        // A provider that reports more than it appended would make the finish read past the
+        // record: keep the counts to what is there.
+        spots = std::min(spots, custom.lights.size());
+        points = std::min(points, custom.lights.size() - spots);
+        custom.counts[kActiveSpot] = spots;
+        custom.counts[kActivePoint] = points;
+        custom.counts[kActiveArea] = 0;
+        const size_t added = spots + points;
+        for (size_t i = 0; i < added; ++i)
+            results.visibleLightRemap.push_back(int32_t(results.visibleLightRemap.size()));
+    }
+
+    void LightCullingJob(void* userData, unsigned job)
+    {
+        LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
+        const LightCullingCameraData& camera = *data.camera;
+        const SceneCullingParameters& parameters = *camera.parameters;
+        const BatchRange& range = data.ranges[job];
+        int32_t* visible = data.header.visible.indices + range.start;
+        int32_t* nearby = data.header.nearby.indices + range.start;
+        float* fades = data.fades + range.start;
+        int32_t visibleCount = 0, nearCount = 0;
+        for (uint64_t k = range.start; k < range.start + range.count; ++k)
+        {
+            data.eyeMasks[k] = 0;
+            const Vector4f& sphere = data.spheres[k];
+            const float radius = sphere.w;
+            const float d = DistanceBehindPlanes(Vector3f(sphere.x, sphere.y, sphere.z), parameters.cullingPlanes, parameters.cullingPlaneCount);
+            if (d < radius)
+            {
+                visible[visibleCount++] = int32_t(k);
+                const SharedLightData& light = *data.lights[k];
+                if (light.m_Type == kLightDirectional || light.m_Type > kLightRectangle)
+                    continue;
+                Rectf* rects = data.rects + k * size_t(data.eyeCount);
+                if (camera.fullViewport)
+                {
+                    for (int eye = 0; eye < data.eyeCount; ++eye)
+                    {
+                        rects[eye] = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+                        data.eyeMasks[k] |= 1 << eye;
+                    }
+                }
+                else
+                    CalculateLightScreenRects(camera, sphere, light, rects, data.eyeMasks[k]);
+            }
+            else if (d < 2.0f * radius)
+            {
+                fades[nearCount] = 1.0f - (d - radius) / radius;
+                nearby[nearCount++] = int32_t(k);
+            }
+        }
+        data.visibleCounts[job] = visibleCount;
+        data.nearCounts[job] = nearCount;
+    }
+
+    // Moves the slices of jobs 1.. behind job 0's, in job order; the fades move with the near
+    // entries.
+    void LightCullingCombineJob(void* userData)
+    {
+        LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
+        int32_t visibleTotal = 0, nearTotal = 0;
+        for (int job = 0; job < data.jobCount; ++job)
+        {
+            const uint64_t start = data.ranges[job].start;
+            std::copy_n(data.header.visible.indices + start, data.visibleCounts[job], data.header.visible.indices + visibleTotal);
+            std::copy_n(data.header.nearby.indices + start, data.nearCounts[job], data.header.nearby.indices + nearTotal);
+            std::copy_n(data.fades + start, data.nearCounts[job], data.fades + nearTotal);
+            visibleTotal += data.visibleCounts[job];
+            nearTotal += data.nearCounts[job];
+        }
+        data.header.visible.count = visibleTotal;
+        data.header.nearby.count = nearTotal;
+    }
+
+    JobFence ScheduleLightCullingJobs(const JobFence& dependency, size_t count, LightCullingJobData& data)
+    {
+        if (count == 0)
+            return JobFence();
+        data.jobCount = ConfigureBatchRanges(data.ranges, int(count), kMinimumLightsPerJob);
+        JobFence fence;
+        ScheduleJobForEachDepends(fence, LightCullingJob, &data, data.jobCount, LightCullingCombineJob, dependency);
+        return fence;
+    }
+
+    const Rectf kNoRects[2] = { Rectf(0.0f, 0.0f, 0.0f, 0.0f), Rectf(0.0f, 0.0f, 0.0f, 0.0f) };
+
+    void FinishActiveLights(LightCullingJobData& data, ActiveLights& active)
+    {
+        const LightCullingCameraData& camera = *data.camera;
+        const LightCullingView& view = data.header.view;
+        const CustomActiveLights& custom = data.header.custom;
+        VisibleIndexList& visible = data.header.visible;
+        VisibleIndexList& nearby = data.header.nearby;
+        active.hasMixedLocal = 0;
+        active.lights.reserve(active.lights.size() + size_t(visible.count) + size_t(nearby.count) + custom.lights.size());
+        size_t customStart = 0;
+        for (int kind = 0; kind < kActiveLocalKindCount; ++kind)
+        {
+            size_t made = 0;
+            for (int32_t v = 0; v < visible.count; ++v)
+            {
+                const int32_t k = visible.indices[v];
+                const SharedLightData& light = *data.lights[k];
+                if (LocalKindOf(light.m_Type) != kind)
+                    continue;
+                if (data.eyeMasks[k] == 0)
+                {
+                    data.fades[nearby.count] = 1.0f;
+                    nearby.indices[nearby.count++] = k;
+                    continue;
+                }
+                ActiveLight& entry = active.lights.emplace_back();
+                SetupLocalActiveLight(view, camera, data.rects + size_t(k) * size_t(data.eyeCount), data.eyeCount == 2, true, light,
+                                      data.spheres[k], entry, 1.0f);
+                if (IsMixedInMode2(entry.bakingOutput))
+                    active.hasMixedLocal = 1;
+                ++made;
+            }
+            for (size_t c = 0; c < custom.counts[kind]; ++c)
+            {
+                const ActiveLight& source = custom.lights[customStart + c];
+                if (source.light != nullptr)
+                    source.light->AddRef();
+                active.lights.push_back(source);
+            }
+            customStart += custom.counts[kind];
+            active.onScreenCounts[kind] = made + custom.counts[kind];
+        }
+        for (int kind = 0; kind < kActiveLocalKindCount; ++kind)
+        {
+            size_t made = 0;
+            for (int32_t n = 0; n < nearby.count; ++n)
+            {
+                const int32_t k = nearby.indices[n];
+                const SharedLightData& light = *data.lights[k];
+                if (LocalKindOf(light.m_Type) != kind)
+                    continue;
+                ActiveLight& entry = active.lights.emplace_back();
+                SetupLocalActiveLight(view, camera, kNoRects, false, false, light, data.spheres[k], entry, data.fades[n]);
+                ++made;
+            }
+            active.offScreenCounts[kind] = made;
+        }
+    }
+
+    void LightCullingFinishJob(void* userData)
+    {
+        LightCullingJobData* data = static_cast<LightCullingJobData*>(userData);
+        CullResults& results = *data->header.results;
+        ActiveLights& active = results.activeLights;
+        FinishActiveLights(*data, active);
+        CullResults::FreeIndexList(data->header.visible);
+        CullResults::FreeIndexList(data->header.nearby);
+        if (data->header.updateShadowRecords && results.sceneCullingParameters.renderingPath != 0)
+        {
+            const size_t first = active.directionalCount;
+            AssignShadowCasterRecords(active.lights.data(), results.shadowCasterRecords, first, first + active.GetOnScreenLocalCount());
+        }
+        for (size_t k = 0; k < data->count; ++k)
+            data->lights[k]->Release();
+        for (const ActiveLight& entry : data->header.custom.lights)
+            if (entry.light != nullptr)
+                entry.light->Release();
+        data->header.custom.~CustomActiveLights();
+        TRELM_FREE(kMemTempJobAlloc, data);
+    }
+}
+
+using namespace LightCullingDetail;
+
+uint64_t GetLightSceneCullingMask()
+{
+    return kDefaultSceneCullingMask;
+}
+
+float LightBrightness(const SharedLightData& light)
+{
+    const ColorRGBAf& c = light.m_Color;
+    return light.m_Intensity * (0.3f * c.r + 0.59f * c.g + 0.11f * c.b);
+}
+
+bool IsLightAffectingCamera(const SharedLightData& light, uint32_t cameraCullingMask)
+{
+    if (GetLightBakeMode(light) == 2)
+        return false;
+    if ((uint32_t(light.m_CullingMask) & cameraCullingMask) == 0)
+        return false;
+    // Written so that a NaN intensity affects nothing.
+    if (!(light.m_Intensity >= 0.001f))
+        return false;
+    return IsLightRangeValid(light);
+}
+
+int FindMainDirectionalLight(const SharedLightData* const* lights, size_t count)
+{
+    int best = -1;
+    float bestScore = -kInfinity;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const SharedLightData& light = *lights[i];
+        if (light.m_RenderMode == 2)
+            continue;
+        const float score = LightBrightness(light) * (light.m_Shadows.m_Type != 0 ? 16.0f : 1.0f);
+        if (score > bestScore)
+        {
+            bestScore = score;
+            best = int(i);
+        }
+    }
+    return best;
+}
+
+void SetupDirectionalActiveLight(const SharedLightData& light, ActiveLight& entry)
+{
+    FillCommonFields(light, entry);
+    entry.shadowsVisible = 1;
+    entry.onScreen = 1;
+    entry.crossesNearPlane = 0;
+    entry.crossesFarPlane = 0;
+    entry.bounds = AABB(Vector3f::zero, Vector3f(kInfinity, kInfinity, kInfinity));
+    entry.screenRects[0] = entry.screenRects[1] = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+    entry.twoEyes = 0;
+    // Taken now: a directional cookie's texture may have changed since the light's last change.
+    entry.cookieDescription = DescribeCookieTexture(light.m_Cookie);
+    entry.boundingSphere = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
+    entry.position = Vector3f::zero;
+    entry.range = 0.0f;
+    entry.offScreen = 0;
+    entry.fade = 1.0f;
+}
+
+void AddDirectionalActiveLights(const SharedLightData* const* lights, size_t count, ActiveLights& active)
+{
+    active.hasShadowedDirectional = 0;
+    active.hasMixedDirectional = 0;
+    const int main = FindMainDirectionalLight(lights, count);
+    const auto add = [&](const SharedLightData& light) {
+        ActiveLight& entry = active.lights.emplace_back();
+        SetupDirectionalActiveLight(light, entry);
+        if (light.m_Shadows.m_Type != 0)
+            active.hasShadowedDirectional = 1;
+        if (IsMixedInMode2(entry.bakingOutput))
+            active.hasMixedDirectional = 1;
+    };
+    active.hasMainLight = main >= 0;
+    if (main >= 0)
+        add(*lights[main]);
+    for (size_t i = 0; i < count; ++i)
+        if (int(i) != main)
+            add(*lights[i]);
+    active.directionalCount = count;
+}
+
+void SetupLightCullingView(const LightCullingCameraData& camera, LightCullingView& view)
+{
+    view.forwardPlane = Plane(camera.forward, -Dot(camera.forward, camera.position));
+    view.farPlane = camera.farPlane;
+    view.shadowsReachBeyondNear = camera.shadowDistance > camera.nearPlane ? 1 : 0;
+    view.cullingMask = camera.cullingMask;
+}
+
+void BuildBoxHull(const Vector3f& center, float halfSize, int& faceCount, uint8_t* vertexCounts, Vector3f* vertices)
+{
+    const float h = halfSize;
+    const Vector3f corner[8] = {
+        center + Vector3f(-h, -h, -h), center + Vector3f(h, -h, -h), center + Vector3f(h, h, -h), center + Vector3f(-h, h, -h),
+        center + Vector3f(-h, -h, h), center + Vector3f(h, -h, h), center + Vector3f(h, h, h), center + Vector3f(-h, h, h),
+    };
+    static const uint8_t kFaces[6][4] = { { 0, 1, 2, 3 }, { 5, 4, 7, 6 }, { 4, 0, 3, 7 }, { 1, 5, 6, 2 }, { 4, 5, 1, 0 }, { 3, 2, 6, 7 } };
+    faceCount = 6;
+    for (int f = 0; f < 6; ++f)
+    {
+        vertexCounts[f] = 4;
+        for (int v = 0; v < 4; ++v)
+            vertices[f * 4 + v] = corner[kFaces[f][v]];
+    }
+}
+
+void CalculateLightScreenRects(const LightCullingCameraData& camera, const Vector4f& sphere, const SharedLightData& light, Rectf* rects, int32_t& eyeMask)
+{
+    Vector3f vertices[24];
+    uint8_t counts[6];
+    int faceCount = 0;
+    if (light.m_UseBoundingSphereOverride || light.m_Type != kLightSpot)
+        BuildBoxHull(Vector3f(sphere.x, sphere.y, sphere.z), sphere.w, faceCount, counts, vertices);
+    else
+    {
+        // The far face, then the four sides from the apex.
+        Vector3f pyramid[5];
+        SpotPyramidPoints(light.m_LocalToWorld, light.m_Range, light.m_SpotCotangent, pyramid);
+        int at = 0;
+        for (int i = 1; i <= 4; ++i)
+            vertices[at++] = pyramid[i];
+        counts[0] = 4;
+        for (int i = 0; i < 4; ++i)
+        {
+            vertices[at++] = pyramid[0];
+            vertices[at++] = pyramid[1 + i];
+            vertices[at++] = pyramid[1 + (i + 1) % 4];
+            counts[1 + i] = 3;
+        }
+        faceCount = 5;
+    }
+    const int eyes = camera.stereo ? 2 : 1;
+    for (int eye = 0; eye < eyes; ++eye)
+    {
+        MinMaxAABB box;
+        ProjectedPolygonsBounds(vertices, counts, faceCount, camera.stereo ? camera.eyeWorldToClip[eye] : camera.worldToClip, box);
+        if (!(box.m_Min.x <= box.m_Max.x && box.m_Min.y <= box.m_Max.y))
+        {
+            rects[eye] = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+            continue;
+        }
+        rects[eye] = Rectf((box.m_Min.x + 1.0f) * 0.5f, (box.m_Min.y + 1.0f) * 0.5f, (box.m_Max.x - box.m_Min.x) * 0.5f, (box.m_Max.y - box.m_Min.y) * 0.5f);
+        eyeMask |= 1 << eye;
+    }
+}
+
+bool IsBoundsInShadowCullingVolume(const LightCullingCameraData& camera, const AABB& bounds)
+{
+    if (!camera.useShadowSphere)
+        return BoxPlanesVisible(bounds, &camera.shadowCullPlane, 1);
+    if (SqrMagnitude(bounds.m_Center - camera.shadowSphereCenter) < camera.shadowSphereRadiusSquared)
+        return true;
+    return BoxSphereOverlap(bounds, Sphere(camera.shadowSphereCenter, camera.shadowSphereRadius));
+}
+
+void SetupLocalActiveLight(const LightCullingView& view, const LightCullingCameraData& camera, const Rectf* rects, bool twoEyes, bool onScreen,
+                           const SharedLightData& light, const Vector4f& sphere, ActiveLight& entry, float fade)
+{
+    FillCommonFields(light, entry);
+    entry.onScreen = onScreen ? 1 : 0;
+    entry.offScreen = onScreen ? 0 : 1;
+    entry.fade = fade;
+    entry.twoEyes = twoEyes ? 1 : 0;
+    entry.screenRects[0] = rects[0];
+    entry.screenRects[1] = twoEyes ? rects[1] : Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+    entry.cookieDescription = light.m_CookieDescription;
+    entry.boundingSphere = sphere;
+    entry.position = light.m_LocalToWorld.GetPosition();
+    entry.range = light.GetRange();
+
+    const Vector3f center(sphere.x, sphere.y, sphere.z);
+    const float radius = sphere.w;
+    const float depth = view.forwardPlane.GetDistanceToPoint(center);
+    float nearest = depth - radius;
+    if (light.m_Type == kLightSpot)
+    {
+        Vector3f pyramid[5];
+        SpotPyramidPoints(light.m_LocalToWorld, light.m_Range, light.m_SpotCotangent, pyramid);
+        float minDepth = kInfinity, maxDepth = -kInfinity;
+        Vector3f low = pyramid[0], high = pyramid[0];
+        for (const Vector3f& p : pyramid)
+        {
+            const float d = view.forwardPlane.GetDistanceToPoint(p);
+            minDepth = std::min(minDepth, d);
+            maxDepth = std::max(maxDepth, d);
+            low = Vector3f(std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z));
+            high = Vector3f(std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z));
+        }
+        entry.crossesNearPlane = camera.nearPlane * 1.001f >= minDepth ? 1 : 0;
+        entry.crossesFarPlane = view.farPlane * 0.999f <= maxDepth ? 1 : 0;
+        nearest = std::max(minDepth, depth - radius);
+        if (nearest > view.farPlane)
+        {
+            entry.onScreen = 0;
+            entry.screenRects[0] = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+            if (twoEyes)
+                entry.screenRects[1] = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+        }
+        entry.bounds = AABB((low + high) * 0.5f, (high - low) * 0.5f);
+    }
+    else
+    {
+        entry.bounds = AABB(center, Vector3f(radius, radius, radius));
+        entry.crossesNearPlane = camera.nearPlane * 1.001f >= depth - radius * 1.27f ? 1 : 0;
+        entry.crossesFarPlane = view.farPlane * 0.999f <= depth + radius * 1.27f ? 1 : 0;
+    }
+
+    entry.shadowsVisible = 0;
+    if (nearest < camera.shadowDistance && view.shadowsReachBeyondNear && entry.onScreen)
+    {
+        bool reached = IsBoundsInShadowCullingVolume(camera, entry.bounds);
+        if (camera.useShadowSphere)
+            reached = reached && Magnitude(center - camera.shadowSphereCenter) <= radius + camera.shadowSphereRadius;
+        entry.shadowsVisible = reached ? 1 : 0;
+    }
+}
+
+ShadowCasterRecord& AddShadowCasterRecord(dynamic_array<ShadowCasterRecord>& records)
+{
+    ShadowCasterRecord& record = records.emplace_back();
+    record.casterBounds = MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
+    record.casterCount = 0;
+    record.visibleCasterCount = 0;
+    return record;
+}
+
+void AssignShadowCasterRecords(ActiveLight* lights, dynamic_array<ShadowCasterRecord>& records, size_t first, size_t end)
+{
+    for (size_t i = first; i < end; ++i)
+    {
+        ActiveLight& entry = lights[i];
+        if (entry.onScreen && entry.shadowsVisible && entry.light != nullptr && entry.light->m_Shadows.m_Type != 0)
+        {
+            entry.shadowCasterIndex = int32_t(records.size());
+            AddShadowCasterRecord(records).activeLightIndex = int32_t(i);
+        }
+        else
+            entry.shadowCasterIndex = -1;
+    }
+}
+
+void ActiveLights::Release()
+{
+    for (const ActiveLight& entry : lights)
+        if (entry.light != nullptr)
+            entry.light->Release();
+    lights.clear_dealloc();
+}
+
+void ActiveLights::CopyFrom(const ActiveLights& source)
+{
+    Release();
+    lights.insert(lights.end(), source.lights.begin(), source.lights.end());
+    for (const ActiveLight& entry : lights)
+        if (entry.light != nullptr)
+            entry.light->AddRef();
+    hasMainLight = source.hasMainLight;
+    directionalCount = source.directionalCount;
+    std::copy_n(source.onScreenCounts, kActiveLocalKindCount, onScreenCounts);
+    std::copy_n(source.offScreenCounts, kActiveLocalKindCount, offScreenCounts);
+    hasShadowedDirectional = source.hasShadowedDirectional;
+    hasMixedDirectional = source.hasMixedDirectional;
+    hasMixedLocal = source.hasMixedLocal;
+}
+
+Light* FindBrightestDirectionalLight(bool relevantOnly, uint64_t sceneMask)
+{
+    LightManager* manager = GetLightManagerPtr();
+    if (manager == nullptr)
+        return nullptr;
+    dynamic_array<Light*> components(kMemTempAlloc);
+    dynamic_array<const SharedLightData*> records(kMemTempAlloc);
+    manager->ForEachLight([&](LightListEntry& entry) {
+        Light* component = dynamic_cast<Light*>(&entry);
+        if (component == nullptr || (GetLightSceneCullingMask() & sceneMask) == 0)
+            return;
+        const SharedLightData& light = component->GetLightData();
+        if (light.m_Type != kLightDirectional || (relevantOnly && !IsLightAffectingCamera(light, ~0u)))
+            return;
+        components.push_back(component);
+        records.push_back(&light);
+    });
+    const int main = FindMainDirectionalLight(records.data(), records.size());
+    return main >= 0 ? components[size_t(main)] : nullptr;
+}
+
+void FillLightCullingCameraData(const SceneCullingParameters& parameters, LightCullingCameraData& camera)
+{
+    const CameraCullingProperties& view = parameters.camera;
+    camera.worldToClip = view.worldToClip;
+    camera.eyeWorldToClip[0] = view.stereoWorldToClip[0];
+    camera.eyeWorldToClip[1] = view.stereoWorldToClip[1];
+    camera.cullingMask = parameters.cullingMask;
+    camera.position = parameters.position;
+    camera.forward = view.viewDirection;
+    camera.stereo = parameters.isStereo;
+    // The far plane of the shadow planes lies at the shadow distance.
+    camera.shadowCullPlane = view.shadowCullPlanes[5];
+    camera.useShadowSphere = 0;
+    camera.nearPlane = view.nearClip;
+    camera.farPlane = view.farClip;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    camera.shadowDistance = quality != nullptr ? std::min(view.farClip, quality->GetShadowDistance()) : view.farClip;
+    camera.fullViewport = 0;
+    camera.parameters = &parameters;
+}
+
+void ScheduleLightCulling(CullResults& results, const JobFence& start)
+{
+    // A second cull into the same results starts from nothing.
+    SyncFence(results.lightCullingFinishFence);
+    SyncFence(results.lightCullingJobsFence);
+    ActiveLights& active = results.activeLights;
+    active.Release();
+    active = ActiveLights();
+    results.shadowCasterRecords.clear();
+    results.visibleLightRemap.clear();
+    results.lightShadowBytes.clear();
+    const auto providers = GlobalCallbacks::Get().CustomLights();
+    const bool hasProviders = providers.GetCount() != 0;
+    LightManager* manager = GetLightManagerPtr();
+    size_t lightCount = 0;
+    if (manager != nullptr)
+        manager->ForEachLight([&](LightListEntry&) { ++lightCount; });
+    const LightCullingCameraData* camera = results.lightCullingCamera;
+    if ((lightCount == 0 && !hasProviders) || camera == nullptr)
+    {
+        active.hasMainLight = false;
+        active.hasShadowedDirectional = 0;
+        return;
+    }
+    // Providers read the per-type renderer lists.
+    if (hasProviders)
+        SyncFence(results.rendererGroupingFence);
+
+    const int eyeCount = camera->stereo ? 2 : 1;
+    LightCullingJobData* data = nullptr;
+    BatchAllocator batch;
+    batch.Add(reinterpret_cast<void**>(&data), -1, sizeof(LightCullingJobData), 1, alignof(LightCullingJobData));
+    batch.Add(offsetof(LightCullingJobData, lights), 0, sizeof(const SharedLightData*), lightCount, alignof(const SharedLightData*));
+    batch.Add(offsetof(LightCullingJobData, spheres), 0, sizeof(Vector4f), lightCount, 16);
+    batch.Add(offsetof(LightCullingJobData, rects), 0, sizeof(Rectf), lightCount * size_t(eyeCount), 16);
+    batch.Add(offsetof(LightCullingJobData, fades), 0, sizeof(float), lightCount, 16);
+    batch.Add(offsetof(LightCullingJobData, eyeMasks), 0, sizeof(int32_t), lightCount, 16);
+    // The array pointers are written by the commit: construct the rest around them.
+    if (batch.Commit(kMemTempJobAlloc) == nullptr)
+    {
+        TRELM_ERROR("Light culling could not allocate its job data for %zu lights; no light is culled this frame", lightCount);
+        active.hasMainLight = false;
+        active.hasShadowedDirectional = 0;
+        return;
+    }
+    new (&data->header) LightCullingJobHeader();
+    data->camera = camera;
+    data->eyeCount = eyeCount;
+    data->jobCount = 0;
+    data->header.results = &results;
+    data->header.updateShadowRecords = results.sceneCullingParameters.updateShadowRecords;
+
+    dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
+    dynamic_array<uint8_t>& shadowBytes = results.lightShadowBytes;
+    shadowBytes.resize_initialized(lightCount, 0);
+    size_t count = lightCount;
+    GatherCameraLights(directional, data->lights, data->spheres, shadowBytes.data(), *camera, count);
+    data->count = count;
+    shadowBytes.resize_uninitialized(count);
+
+    const size_t gathered = directional.size() + count;
+    active.lights.reserve(gathered);
+    results.shadowCasterRecords.reserve(gathered);
+    results.visibleLightRemap.resize_uninitialized(gathered);
+    for (size_t i = 0; i < gathered; ++i)
+        results.visibleLightRemap[i] = int32_t(i);
+
+    AddDirectionalActiveLights(directional.data(), directional.size(), active);
+    if (data->header.updateShadowRecords)
+        AssignShadowCasterRecords(active.lights.data(), results.shadowCasterRecords, 0, active.directionalCount);
+    CullResults::InitIndexList(data->header.visible, int32_t(count));
+    CullResults::InitIndexList(data->header.nearby, int32_t(count));
+    SetupLightCullingView(*camera, data->header.view);
+    InvokeCustomLightProviders(data->header, results, data->header.custom);
+    if (IEnlighten* gi = GetIEnlighten())
+        gi->AddFrameLights(data->header);
+
+    results.lightCullingJobsFence = ScheduleLightCullingJobs(start, count, *data);
+    ScheduleJobDepends(results.lightCullingFinishFence, LightCullingFinishJob, data, results.lightCullingJobsFence);
+}
