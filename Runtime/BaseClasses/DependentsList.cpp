@@ -87,6 +87,9 @@ void DependentsList::SendMessageToAll(const MessageIdentifier& message, void* da
     // The owner and this list may go away inside a receiver: check it through the registry.
     Object* const owner = m_Owner;
     const int32_t ownerID = owner != nullptr ? owner->GetInstanceID() : 0;
+    // An owner in its clean-up is already out of the registry, and its list lives until its
+    // destructor: every receiver still hears it.
+    const bool ownerRegistered = ownerID != 0 && Object::IDToPointer(ownerID) == owner;
     MessageHandler& handler = GetMessageHandler();
 
     for (size_t position = m_Entries.size();;)
@@ -108,7 +111,7 @@ void DependentsList::SendMessageToAll(const MessageIdentifier& message, void* da
         if (!handler.HasMessageCallback(typeIndex, message.messageID))
             continue;
         handler.HandleMessage(receiver, typeIndex, message.messageID, data);
-        if (ownerID != 0 && Object::IDToPointer(ownerID) != owner)
+        if (ownerRegistered && Object::IDToPointer(ownerID) != owner)
             return;
     }
 }

@@ -54,7 +54,8 @@ public:
 
     // Sends the message to the owner of every entry's other side whose class handles it, from
     // the last entry to the first. Receivers may detach, attach or clear: an entry is called at
-    // most once per walk, and the walk ends when this list's owner is destroyed.
+    // most once per walk, and the walk ends when this list's owner is destroyed (an owner sending
+    // from its own clean-up reaches every receiver).
     void SendMessageToAll(const MessageIdentifier& message, void* data);
 
     size_t GetCount() const { return m_Entries.size(); }
