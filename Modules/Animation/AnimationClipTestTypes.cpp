@@ -1,6 +1,7 @@
 #include "Modules/Animation/AnimationClipTestTypes.h"
 
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimatorController.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -20,17 +21,21 @@ void Record(Object* receiver, int, void*)
 }
 constexpr char kModified[] = "OnDidModifyMotion";
 constexpr char kDeleted[] = "OnDidDeleteMotion";
+constexpr char kControllerModified[] = "OnDidModifyAnimatorController";
 
 void InitializeMotionUser()
 {
     GetMessageHandler().RegisterMessageCallback(MotionUser::GetTypeStatic(), EngineMessages::kOnDidModifyMotionMessage, &Record<kModified>, nullptr);
     GetMessageHandler().RegisterMessageCallback(MotionUser::GetTypeStatic(), EngineMessages::kOnDidDeleteMotionMessage, &Record<kDeleted>, nullptr);
+    GetMessageHandler().RegisterMessageCallback(MotionUser::GetTypeStatic(), EngineMessages::kOnDidModifyAnimatorControllerMessage, &Record<kControllerModified>, nullptr);
 }
 } // namespace
 
 void RegisterAnimationClipTestTypes()
 {
     AnimationClip::RegisterClass();
+    RuntimeAnimatorController::RegisterClass();
+    AnimatorController::RegisterClass();
     TypeRegistration user = MakeObjectTypeRegistration<MotionUser>("MotionUser", "", "Tests", TestClassIDs::kAnimation);
     user.initCallback = &InitializeMotionUser;
     GetTypeManager().RegisterType(user);

@@ -1,5 +1,6 @@
 #pragma once
-// The clip tests' types: an object that uses motions and records the messages they send it.
+// The clip and controller tests' types: an object that uses motions and controllers and records
+// the messages they send it.
 
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/NamedObject.h"

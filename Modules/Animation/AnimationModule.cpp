@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
@@ -19,6 +20,8 @@ void RegisterAnimationModuleTypes()
     AnimationClip::RegisterClass();
     Animation::RegisterClass();
     Avatar::RegisterClass();
+    RuntimeAnimatorController::RegisterClass();
+    AnimatorController::RegisterClass();
 }
 
 void InitializeAnimationModule()

@@ -36,6 +36,15 @@ struct StateMachineBehaviourRange
     int32_t layer;
     uint32_t first;
     uint32_t count;
+    static const char* GetTypeString() { return "StateMachineBehaviourRange"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(id, "m_StateID");
+        transfer.Transfer(layer, "m_LayerIndex");
+        transfer.Transfer(first, "m_First");
+        transfer.Transfer(count, "m_Count");
+    }
 };
 
 // A controller's behaviour ranges, sorted by id (unsigned) then layer (signed), and the index

@@ -5,6 +5,7 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Audio/AudioModuleRegistration.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
         RegisterInputTypes();
         AnimationClip::RegisterClass();
         Animation::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
