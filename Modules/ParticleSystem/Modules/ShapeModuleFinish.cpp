@@ -33,7 +33,7 @@ namespace
         const float4 u1 = Draw(random);
         const float4 u2 = Draw(random);
         const float4 z = Splat(2.0f) * u2 - Splat(1.0f);
-        const float4 s = Sqrt(Splat(1.0f) - z * z);
+        const float4 s = shapelanes::Sqrt(Splat(1.0f) - z * z);
         return {s * CosTurn(u1), s * SinTurn(u1), z};
     }
 

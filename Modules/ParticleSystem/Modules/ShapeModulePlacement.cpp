@@ -113,7 +113,7 @@ void ShapeModule::EmitSphere(const Placement& at, bool hemisphere)
         if (hemisphere)
             u1 = Splat(0.5f) + Splat(0.5f) * u1;
         const float4 z = Splat(2.0f) * u1 - Splat(1.0f);
-        const float4 r = Sqrt(Splat(1.0f) - z * z);
+        const float4 r = shapelanes::Sqrt(Splat(1.0f) - z * z);
         const float4 turn = theta * Splat(1.0f / kTwoPi);
         lanes.dx = r * CosTurn(turn);
         lanes.dy = r * SinTurn(turn);
@@ -139,7 +139,7 @@ void ShapeModule::EmitCone(const Placement& at)
     EmitGroups(at, 0.0f, [&](ShapeLanes& lanes, size_t k0) {
         const float4 theta = ArcAngle(at, k0);
         const float4 u2 = Draw(m_Random);
-        const float4 rho = Sqrt(u2 * k + (Splat(1.0f) - u2));
+        const float4 rho = shapelanes::Sqrt(u2 * k + (Splat(1.0f) - u2));
         const float4 turn = theta * Splat(1.0f / kTwoPi);
         const float4 cosTheta = CosTurn(turn), sinTheta = SinTurn(turn);
         const float4 bx = rho * cosTheta, by = rho * sinTheta;
@@ -148,7 +148,7 @@ void ShapeModule::EmitCone(const Placement& at)
         {
             const float4 u3 = Draw(m_Random);
             const float4 u4 = Draw(m_Random);
-            const float4 rho2 = Sqrt(Splat(0.001f) * u4 + (Splat(1.0f) - u4));
+            const float4 rho2 = shapelanes::Sqrt(Splat(0.001f) * u4 + (Splat(1.0f) - u4));
             dirX = bx + Splat(blend) * (rho2 * CosTurn(u3) - bx);
             dirY = by + Splat(blend) * (rho2 * SinTurn(u3) - by);
         }
@@ -175,7 +175,7 @@ void ShapeModule::EmitConeVolume(const Placement& at)
         const float4 theta = ArcAngle(at, k0);
         const float4 u2 = Draw(m_Random);
         const float4 u3 = Draw(m_Random);
-        const float4 rho = Sqrt(u2 * k + (Splat(1.0f) - u2));
+        const float4 rho = shapelanes::Sqrt(u2 * k + (Splat(1.0f) - u2));
         const float4 turn = theta * Splat(1.0f / kTwoPi);
         const float4 cosTheta = CosTurn(turn), sinTheta = SinTurn(turn);
         lanes.dx = rho * cosTheta * sinAlpha;
@@ -200,7 +200,7 @@ void ShapeModule::EmitCircle(const Placement& at)
     EmitGroups(at, randomDirectionAmount, [&](ShapeLanes& lanes, size_t k0) {
         const float4 theta = ArcAngle(at, k0);
         const float4 u2 = Draw(m_Random);
-        const float4 rho = Sqrt(inner + (Splat(1.0f) - inner) * u2);
+        const float4 rho = shapelanes::Sqrt(inner + (Splat(1.0f) - inner) * u2);
         const float4 turn = theta * Splat(1.0f / kTwoPi);
         lanes.dx = CosTurn(turn);
         lanes.dy = SinTurn(turn);

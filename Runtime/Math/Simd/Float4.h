@@ -11,8 +11,10 @@
 // Rcp and Rsqrt seed from an estimate built of the exponent bits and a cubic in the mantissa
 // (within 0.2 %) and refine it by two Newton-Raphson steps; the results are within 2 ULP for
 // finite non-zero normal inputs whose result is normal (Rsqrt: positive). Rcp(+-0) is
-// +-infinity and Rsqrt(0) +infinity; other inputs give unspecified values.
+// +-infinity and Rsqrt(0) +infinity; other inputs give unspecified values. Sqrt is the correctly
+// rounded root of IEEE 754 (as std::sqrt), so both builds give its bits.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -64,6 +66,7 @@ namespace scalar
     // As minps/maxps: the second operand when either is NaN.
     inline float4 Min(float4 a, float4 b) { float4 r; TRELM_FLOAT4_LANES(r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]); return r; }
     inline float4 Max(float4 a, float4 b) { float4 r; TRELM_FLOAT4_LANES(r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i]); return r; }
+    inline float4 Sqrt(float4 a) { float4 r; TRELM_FLOAT4_LANES(r.v[i] = std::sqrt(a.v[i])); return r; }
 
     inline int4 AsInt(float4 a) { int4 r; std::memcpy(r.v, a.v, 16); return r; }
     inline float4 AsFloat(int4 a) { float4 r; std::memcpy(r.v, a.v, 16); return r; }
@@ -170,6 +173,7 @@ namespace sse2
     inline float4 operator/(float4 a, float4 b) { return {_mm_div_ps(a.v, b.v)}; }
     inline float4 Min(float4 a, float4 b) { return {_mm_min_ps(a.v, b.v)}; }
     inline float4 Max(float4 a, float4 b) { return {_mm_max_ps(a.v, b.v)}; }
+    inline float4 Sqrt(float4 a) { return {_mm_sqrt_ps(a.v)}; }
 
     inline int4 AsInt(float4 a) { return {_mm_castps_si128(a.v)}; }
     inline float4 AsFloat(int4 a) { return {_mm_castsi128_ps(a.v)}; }

@@ -78,6 +78,19 @@ TEST(Float4Tests, RcpAndRsqrtAreWithinTwoUlpOfTheExactValue)
     EXPECT_EQ(INFINITY, zeros[0]);
 }
 
+TEST(Float4Tests, SqrtIsTheCorrectlyRoundedRoot)
+{
+    std::vector<float> values = SampleValues();
+    values.insert(values.begin(), {0.0f, -0.0f, INFINITY, 1e-45f});
+    for (size_t i = 0; i + 4 <= values.size(); i += 4)
+    {
+        alignas(16) float roots[4];
+        math4::Store(roots, math4::Sqrt(math4::LoadUnaligned(&values[i])));
+        for (int k = 0; k < 4; ++k)
+            ASSERT_EQ(Bits(float(std::sqrt(double(values[i + k])))), Bits(roots[k])) << values[i + k];
+    }
+}
+
 #if defined(__SSE2__)
 namespace
 {
@@ -103,7 +116,7 @@ namespace
         const float thousands[4] = {1000.0f, 1000.0f, 1000.0f, 1000.0f};
         const F one = FromLanes<F>(ones);
         const F floats[] = {x + y, x - y, x * y, x / y, Min(x, y), Max(x, y), Clamp(x, y, y + one),
-                            MulAdd(x, y, x), Rcp(x), Rsqrt(Max(x, FromLanes<F>(tinies))), CompareLess(x, y),
+                            MulAdd(x, y, x), Rcp(x), Rsqrt(Max(x, FromLanes<F>(tinies))), Sqrt(x * x), CompareLess(x, y),
                             CompareLessEqual(x, y), CompareGreater(x, y), CompareGreaterEqual(x, y),
                             CompareEqual(x, y), Select(CompareLess(x, y), x, y), And(x, y), Or(x, y), Xor(x, y),
                             ToFloat(p)};
