@@ -1,78 +1,20 @@
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Geometry/ParticleBillboardLanes.h"
 #include "Modules/ParticleSystem/Geometry/ParticleVertexStreamWriter.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 
 #include <algorithm>
 #include <cmath>
 
+// The kernels' helpers live beside the lane math (batched builds share one unnamed namespace).
+namespace billboardlanes
+{
 namespace
 {
     constexpr uint32_t kFlipXSalt = 693089735;
     constexpr uint32_t kFlipYSalt = 13945730;
-    constexpr float kTurnsPerRadian = 0.15915494f;
-    constexpr float kQuarterTurn = 0.25f;
-
-    // sin(2 pi t) for t in [-0.25, 0.25].
-    float SinTurnPolynomial(float t)
-    {
-        const float t2 = t * t;
-        return t * (6.283185f + t2 * (-41.34166f + t2 * (81.60182f + t2 * (-76.56862f + t2 * 39.657032f))));
-    }
-
-    // Sine and cosine of an angle in radians, through turns.
-    void SinCos(float radians, float& s, float& c)
-    {
-        const float x = radians * kTurnsPerRadian;
-        c = SinTurnPolynomial(kQuarterTurn - std::fabs(x - std::nearbyint(x)));
-        const float y = x - kQuarterTurn;
-        s = SinTurnPolynomial(kQuarterTurn - std::fabs(y - std::nearbyint(y)));
-    }
-
-    float AtanPolynomial(float z)
-    {
-        const float z2 = z * z;
-        return z * (0.99999946f +
-                    z2 * (-0.3332646f + z2 * (0.19881524f + z2 * (-0.13487266f + z2 * (0.08387136f + z2 * (-0.037013143f + z2 * 0.007862508f))))));
-    }
-
-    float AcosApproximation(float x)
-    {
-        if (x == 0.0f)
-            return 1.5707964f;
-        const float z = std::sqrt(std::max(1.0f - x * x, 0.0f)) / std::fabs(x);
-        const float angle = z > 1.0f ? 1.5707964f - AtanPolynomial(1.0f / z) : AtanPolynomial(z);
-        return x < 0.0f ? 3.1415927f - angle : angle;
-    }
-
-    Vector3f Normalized(const Vector3f& v, const Vector3f& fallback)
-    {
-        const float squared = Dot(v, v);
-        return squared > 1e-30f ? v * (1.0f / std::sqrt(squared)) : fallback;
-    }
-
-    Vector3f Scaled(const Vector3f& a, const Vector3f& s) { return Vector3f(a.x * s.x, a.y * s.y, a.z * s.z); }
-
-    // x, then y, then z: the right-handed rotations of the 3-D members.
-    Vector3f RotateZ(const Vector3f& v, float angle)
-    {
-        float s, c;
-        SinCos(angle, s, c);
-        return Vector3f(v.x * c - v.y * s, v.x * s + v.y * c, v.z);
-    }
-    Vector3f RotateX(const Vector3f& v, float angle)
-    {
-        float s, c;
-        SinCos(angle, s, c);
-        return Vector3f(v.x, v.y * c - v.z * s, v.y * s + v.z * c);
-    }
-    Vector3f RotateY(const Vector3f& v, float angle)
-    {
-        float s, c;
-        SinCos(angle, s, c);
-        return Vector3f(v.x * c + v.z * s, v.y, -v.x * s + v.z * c);
-    }
 
     enum class BillboardKind
     {
@@ -93,181 +35,324 @@ namespace
         Vector3f r, u, w;  // the scaled basis of fixed members
         Vector3f right, up, third;  // the scaled camera axes
         Vector3f cameraPosition, cameraUp, cameraThird;
+        Vector3f cameraVelocity;  // camera space, times its scale and the emitter's x scale
         float roll;
         float shadowBias;
-        Vector2f limitsLow, limitsHigh;  // (orthographic, per unit of depth) for min and max
     };
 
-    // A particle's half sizes under the pass's size limits; 0 for a dead particle.
-    void HalfSizes(const BillboardJob& job, size_t i, float sx, float sy, float& hw, float& hh, float& k)
+    // Four particles' attributes, one a lane: draw order when the job has one, else storage
+    // order with the last particle repeated past the end.
+    struct Particles4
     {
-        const ParticleBuffer& b = *job.buffer;
-        const Vector4f& plane = job.c->depthPlane;
-        const float d = plane.x * b.position.x[i] + plane.y * b.position.y[i] + plane.z * b.position.z[i] + plane.w;
-        const float m = std::max(std::max(sx, sy), 1e-6f);
-        const float lo = job.c->orthographicSizeLimits.x + d * job.c->perspectiveSizeLimits.x;
-        const float hi = job.c->orthographicSizeLimits.y + d * job.c->perspectiveSizeLimits.y;
-        float h = lo >= 0.0f ? std::max(m, lo) * 0.5f : 0.0f;
-        if (hi >= 0.0f)
-            h = std::min(h, hi * 0.5f);
-        k = h / m;
-        const bool dead = b.agePercent[i] >= 100.0f;
-        hw = dead ? 0.0f : sx * k;
-        hh = dead ? 0.0f : sy * k;
+        alignas(16) uint32_t index[4];
+        bool contiguous;  // index[0] .. index[0] + 3: straight loads
+        Vector3x4 position;
+        float4 sizeX, sizeY;
+        float4 rotationX, rotationY, rotationZ;
+        float4 agePercent;
+    };
+
+    float4 Load4(const float* values, const Particles4& p)
+    {
+        if (p.contiguous)
+            return math4::LoadUnaligned(values + p.index[0]);
+        return math4::Set(values[p.index[0]], values[p.index[1]], values[p.index[2]], values[p.index[3]]);
     }
 
-    template<BillboardKind kKind, bool kFull, bool kRotation3D>
-    void BuildQuad(const BillboardJob& job, uint32_t i, ParticleQuads4& quads, int p)
+    Particles4 GatherParticles4(const ParticleBuffer& b, const ParticleGeometryScratch& scratch, size_t group, bool size3D)
     {
-        const ParticleBuffer& b = *job.buffer;
+        Particles4 p;
+        const size_t n = b.GetParticleCount();
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const size_t entry = group + size_t(lane);
+            p.index[lane] = scratch.order != nullptr ? scratch.order[entry].index : uint32_t(std::min(entry, n - 1));
+        }
+        p.contiguous = scratch.order == nullptr && group + 4 <= n;
+        p.position = {Load4(b.position.x.data(), p), Load4(b.position.y.data(), p), Load4(b.position.z.data(), p)};
+        p.sizeX = Load4(b.startSize.x.data(), p);
+        p.sizeY = size3D ? Load4(b.startSize.y.data(), p) : p.sizeX;
+        p.rotationZ = Load4(b.rotation.z.data(), p);
+        p.rotationX = p.rotationY = Splat(0.0f);
+        p.agePercent = Load4(b.agePercent.data(), p);
+        return p;
+    }
+
+    Particles4 GatherParticles4Rotation3(const ParticleBuffer& b, const ParticleGeometryScratch& scratch, size_t group, bool size3D)
+    {
+        Particles4 p = GatherParticles4(b, scratch, group, size3D);
+        p.rotationX = Load4(b.rotation.x.data(), p);
+        p.rotationY = Load4(b.rotation.y.data(), p);
+        return p;
+    }
+
+    // The particles' velocities with their animated parts and speed multipliers (simulation space).
+    Vector3x4 GatherVelocities4(const ParticleBuffer& b, const Particles4& p)
+    {
+        Vector3x4 v = {Load4(b.velocity.x.data(), p) + Load4(b.animatedVelocity.x.data(), p), Load4(b.velocity.y.data(), p) + Load4(b.animatedVelocity.y.data(), p),
+                       Load4(b.velocity.z.data(), p) + Load4(b.animatedVelocity.z.data(), p)};
+        if (b.GetStreams().hasSpeedModifier)
+            v = v * Load4(b.speedModifier.data(), p);
+        return v;
+    }
+
+    // Four quads, one a lane: centres and corners (world space).
+    struct Corners4
+    {
+        Vector3x4 center;
+        Vector3x4 corner[4];
+    };
+
+    // The half sizes under the pass's size limits; 0 for a dead particle.
+    void HalfSizes(const ParticleGeometryConstants& c, const Particles4& p, float4 sx, float4 sy, float4 dead, float4& hw, float4& hh)
+    {
+        const Vector4f& plane = c.depthPlane;
+        const float4 d = p.position.x * Splat(plane.x) + p.position.y * Splat(plane.y) + p.position.z * Splat(plane.z) + Splat(plane.w);
+        const float4 m = MaxOf(MaxOf(sx, sy), Splat(1e-6f));
+        const float4 lo = Splat(c.orthographicSizeLimits.x) + d * Splat(c.perspectiveSizeLimits.x);
+        const float4 hi = Splat(c.orthographicSizeLimits.y) + d * Splat(c.perspectiveSizeLimits.y);
+        const float4 zero = Splat(0.0f);
+        float4 h = math4::Select(math4::CompareGreaterEqual(lo, zero), MaxOf(m, lo) * Splat(0.5f), zero);
+        h = math4::Select(math4::CompareGreaterEqual(hi, zero), MinOf(h, hi * Splat(0.5f)), h);
+        const float4 k = h / m;
+        hw = math4::Select(dead, zero, sx * k);
+        hh = math4::Select(dead, zero, sy * k);
+    }
+
+    // Camera space: the quad from the head (at the particle, moved by the pivot) back along
+    // its velocity less the camera's.
+    template<bool kFull>
+    void StretchedCorners(const BillboardJob& job, const Particles4& p, float4 sy, float4 hw, Corners4& q)
+    {
         const ParticleGeometryConstants& c = *job.c;
         const ParticleRendererSettings& settings = *job.settings;
-        const bool size3D = kFull && b.GetStreams().hasSize3D;
-        const float sx = b.startSize.x[i];
-        const float sy = size3D ? b.startSize.y[i] : sx;
-        const Vector3f position(b.position.x[i], b.position.y[i], b.position.z[i]);
-        const Vector3f center = c.systemMatrix.MultiplyPoint3x4(position) + job.cameraThird * (job.shadowBias * sx);
-        quads.particle[p] = i;
-        quads.center[p] = center;
-        Vector3f* corner = quads.corner[p];
-        float hw, hh, k;
-        HalfSizes(job, i, sx, sy, hw, hh, k);
-        const float px = kFull ? settings.pivot.x * sx : 0.0f;
-        const float py = kFull ? settings.pivot.y * sy : 0.0f;
-        const float pz = kFull ? settings.pivot.z * sx : 0.0f;
+        const Vector3x4 v = GatherVelocities4(*job.buffer, p);
+        const Vector3x4 cameraSpace = MultiplyPoint3x4(c.viewMatrix, q.center);
+        const Vector3x4 velocity = MultiplyVector3x3(c.viewMatrix, MultiplyVector3x3(c.systemMatrix, v)) - Splat3(job.cameraVelocity);
+        const float4 squared = Dot(velocity, velocity);
+        const float4 inverse = math4::Select(math4::CompareGreater(squared, Splat(1e-30f)), Splat(1.0f) / math4::Sqrt(squared), Splat(0.0f));
+        Vector3x4 head = cameraSpace + velocity * (inverse * (Splat(2.0f * (kFull ? settings.pivot.y : 0.0f) * job.s.y) * sy));
+        Vector3x4 tail = head - velocity * (Splat(settings.velocityScale) + sy * Splat(settings.lengthScale) * Splat(job.s.x) * inverse);
+        const Vector3x4 normal = Cross(head, tail) * Splat(-1.0f);
+        const Vector3x4 e2 = Normalized({normal.x, normal.y, Splat(0.0f)}, Vector3f(0.0f, 0.0f, 0.0f)) * hw;
+        if (kFull)
+        {
+            const Vector3x4 shift = e2 * Splat(2.0f * settings.pivot.x * job.s.x);
+            head = head + shift;
+            tail = tail + shift;
+        }
+        const Vector3x4 h = MultiplyPoint3x4(c.cameraToWorld, head), t = MultiplyPoint3x4(c.cameraToWorld, tail);
+        const Vector3x4 e = Splat3(job.right) * e2.x + Splat3(job.up) * e2.y;
+        q.corner[0] = h + e;
+        q.corner[1] = t + e;
+        q.corner[2] = t - e;
+        q.corner[3] = h - e;
+    }
 
+    // On the camera-space axes A and B: corner k along the diagonal at theta + 45 + k x 90 degrees.
+    template<bool kFull>
+    void FlatCorners(const BillboardJob& job, const Particles4& p, float4 px, float4 py, float4 pz, float4 hw, float4 hh, Corners4& q)
+    {
+        const ParticleGeometryConstants& c = *job.c;
+        const float4 theta = p.rotationZ;
+        const Vector3x4 right = Splat3(job.right), up = Splat3(job.up), third = Splat3(job.third);
+        Vector3x4 pivot = Splat3(Vector3f(0.0f, 0.0f, 0.0f));
+        if (kFull)
+        {
+            float4 s, co;
+            SinCos(theta, s, co);
+            pivot = right * px + up * (pz * co - py * s) + third * (py * co + pz * s);
+        }
+        for (int k = 0; k < 4; ++k)
+        {
+            float4 s, co;
+            SinCos(theta + Splat(0.7853982f) + Splat(float(k) * 1.5707964f), s, co);
+            const Vector3x4 local = Splat3(c.axisA) * (co * hw) + Splat3(c.axisB) * (s * hh);
+            q.corner[k] = q.center + pivot + right * local.x + up * local.y + third * local.z;
+        }
+    }
+
+    // The quad in its basis (r, u, w): the job's, or per particle facing the camera or along
+    // the velocity; turned by the particle's rotation and, for 3-D rotations, about all axes.
+    template<BillboardKind kKind, bool kRotation3D>
+    void BasisCorners(const BillboardJob& job, const Particles4& p, float4 px, float4 py, float4 pz, float4 hw, float4 hh, Corners4& q)
+    {
+        const ParticleGeometryConstants& c = *job.c;
+        Vector3x4 r = Splat3(job.r), u = Splat3(job.u), w = Splat3(job.w);
+        if constexpr (kKind == BillboardKind::kFacing)
+        {
+            const Vector3x4 n = Normalized(q.center - Splat3(job.cameraPosition), Vector3f(0.0f, 0.0f, 1.0f));
+            const Vector3x4 right = Normalized(Cross(Splat3(job.cameraUp), n), Vector3f(1.0f, 0.0f, 0.0f));
+            r = right * Splat(job.s.x);
+            u = Cross(n, right) * Splat(job.s.y);
+            w = n * Splat(job.s.z);
+        }
+        else if constexpr (kKind == BillboardKind::kVelocity)
+        {
+            const Vector3x4 v = GatherVelocities4(*job.buffer, p);
+            const Vector3x4 direction = Normalized(MultiplyVector3x3(c.systemMatrix, v), Vector3f(0.0f, 0.0f, 1.0f));
+            const Vector3x4 right =
+                Normalized(Splat3(c.systemMatrix.GetAxisY()) * v.x - Splat3(c.systemMatrix.GetAxisX()) * v.y, Vector3f(1.0f, 0.0f, 0.0f));
+            r = right * Splat(job.s.x);
+            u = Cross(direction, right) * Splat(job.s.y);
+            w = direction * Splat(job.s.z);
+        }
+        const float4 roll = Splat(kKind == BillboardKind::kVelocity ? 0.0f : job.roll);
+        const float4 offsets[4][2] = {{px - hw, py + hh}, {px + hw, py + hh}, {px + hw, py - hh}, {px - hw, py - hh}};
+        if constexpr (kRotation3D)
+        {
+            float4 sz, cz, sx, cx, sy, cy;
+            SinCos(Negate(p.rotationZ + roll), sz, cz);
+            SinCos(Negate(p.rotationX), sx, cx);
+            SinCos(Negate(p.rotationY), sy, cy);
+            for (int k = 0; k < 4; ++k)
+            {
+                const Vector3x4 local = RotateY(RotateX(RotateZ({offsets[k][0], offsets[k][1], pz}, sz, cz), sx, cx), sy, cy);
+                q.corner[k] = q.center + r * local.x + u * local.y + w * local.z;
+            }
+        }
+        else
+        {
+            float4 s, co;
+            SinCos(p.rotationZ + roll, s, co);
+            const Vector3x4 R = r * co - u * s, U = r * s + u * co;
+            for (int k = 0; k < 4; ++k)
+                q.corner[k] = q.center + R * offsets[k][0] + U * offsets[k][1] + w * pz;
+        }
+    }
+
+    // The four quads' corners; a dead particle's collapse to its centre.
+    template<BillboardKind kKind, bool kFull, bool kRotation3D>
+    Corners4 BuildCorners(const BillboardJob& job, const Particles4& p)
+    {
+        const ParticleGeometryConstants& c = *job.c;
+        const ParticleRendererSettings& settings = *job.settings;
+        const float4 sx = p.sizeX, sy = p.sizeY;
+        Corners4 q;
+        q.center = MultiplyPoint3x4(c.systemMatrix, p.position) + Splat3(job.cameraThird) * (Splat(job.shadowBias) * sx);
+        const float4 dead = math4::CompareGreaterEqual(p.agePercent, Splat(100.0f));
+        float4 hw, hh;
+        HalfSizes(c, p, sx, sy, dead, hw, hh);
+        const float4 px = kFull ? Splat(settings.pivot.x) * sx : Splat(0.0f);
+        const float4 py = kFull ? Splat(settings.pivot.y) * sy : Splat(0.0f);
+        const float4 pz = kFull ? Splat(settings.pivot.z) * sx : Splat(0.0f);
         if constexpr (kKind == BillboardKind::kStretched)
-        {
-            Vector3f v(b.velocity.x[i] + b.animatedVelocity.x[i], b.velocity.y[i] + b.animatedVelocity.y[i], b.velocity.z[i] + b.animatedVelocity.z[i]);
-            if (b.GetStreams().hasSpeedModifier)
-                v *= b.speedModifier[i];
-            const Vector3f cameraSpace = c.viewMatrix.MultiplyPoint3x4(center);
-            const Vector3f q = c.viewMatrix.MultiplyVector3x3(c.systemMatrix.MultiplyVector3x3(v)) -
-                               c.cameraVelocity * (settings.cameraVelocityScale * job.s.x);
-            const float squared = Dot(q, q);
-            const float inverse = squared > 1e-30f ? 1.0f / std::sqrt(squared) : 0.0f;
-            Vector3f head = cameraSpace + q * (inverse * (2.0f * (kFull ? settings.pivot.y : 0.0f) * job.s.y * sy));
-            Vector3f tail = head - q * (settings.velocityScale + sy * settings.lengthScale * job.s.x * inverse);
-            const Vector3f normal = Cross(head, tail) * -1.0f;
-            const Vector3f e2 = Normalized(Vector3f(normal.x, normal.y, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)) * hw;
-            if (kFull)
-            {
-                const Vector3f shift = e2 * (2.0f * settings.pivot.x * job.s.x);
-                head += shift;
-                tail += shift;
-            }
-            const Vector3f h = c.cameraToWorld.MultiplyPoint3x4(head), t = c.cameraToWorld.MultiplyPoint3x4(tail);
-            const Vector3f e = job.right * e2.x + job.up * e2.y;
-            corner[0] = h + e;
-            corner[1] = t + e;
-            corner[2] = t - e;
-            corner[3] = h - e;
-        }
+            StretchedCorners<kFull>(job, p, sy, hw, q);
         else if constexpr (kKind == BillboardKind::kFlat)
-        {
-            const float theta = b.rotation.z[i];
-            const Vector3f& A = c.axisA;
-            const Vector3f& B = c.axisB;
-            Vector3f pivot(0.0f, 0.0f, 0.0f);
-            if (kFull)
-            {
-                float s, co;
-                SinCos(theta, s, co);
-                pivot = job.right * px + job.up * (pz * co - py * s) + job.third * (py * co + pz * s);
-            }
-            for (int corner4 = 0; corner4 < 4; ++corner4)
-            {
-                float s, co;
-                SinCos(theta + 0.7853982f + float(corner4) * 1.5707964f, s, co);
-                const Vector3f local = A * (co * hw) + B * (s * hh);
-                corner[corner4] = center + pivot + job.right * local.x + job.up * local.y + job.third * local.z;
-            }
-        }
+            FlatCorners<kFull>(job, p, px, py, pz, hw, hh, q);
         else
-        {
-            Vector3f r = job.r, u = job.u, w = job.w;
-            if constexpr (kKind == BillboardKind::kFacing)
-            {
-                const Vector3f n = Normalized(center - job.cameraPosition, Vector3f(0.0f, 0.0f, 1.0f));
-                const Vector3f right = Normalized(Cross(job.cameraUp, n), Vector3f(1.0f, 0.0f, 0.0f));
-                r = right * job.s.x;
-                u = Cross(n, right) * job.s.y;
-                w = n * job.s.z;
-            }
-            else if constexpr (kKind == BillboardKind::kVelocity)
-            {
-                Vector3f v(b.velocity.x[i] + b.animatedVelocity.x[i], b.velocity.y[i] + b.animatedVelocity.y[i], b.velocity.z[i] + b.animatedVelocity.z[i]);
-                if (b.GetStreams().hasSpeedModifier)
-                    v *= b.speedModifier[i];
-                const Vector3f direction = Normalized(c.systemMatrix.MultiplyVector3x3(v), Vector3f(0.0f, 0.0f, 1.0f));
-                const Vector3f right = Normalized(c.systemMatrix.GetAxisY() * v.x - c.systemMatrix.GetAxisX() * v.y, Vector3f(1.0f, 0.0f, 0.0f));
-                r = right * job.s.x;
-                u = Cross(direction, right) * job.s.y;
-                w = direction * job.s.z;
-            }
-            const float roll = kKind == BillboardKind::kVelocity ? 0.0f : job.roll;
-            const float offsets[4][2] = {{px - hw, py + hh}, {px + hw, py + hh}, {px + hw, py - hh}, {px - hw, py - hh}};
-            if constexpr (kRotation3D)
-            {
-                for (int k4 = 0; k4 < 4; ++k4)
-                {
-                    Vector3f local = RotateZ(Vector3f(offsets[k4][0], offsets[k4][1], pz), -(b.rotation.z[i] + roll));
-                    local = RotateY(RotateX(local, -b.rotation.x[i]), -b.rotation.y[i]);
-                    corner[k4] = center + r * local.x + u * local.y + w * local.z;
-                }
-            }
-            else
-            {
-                float s, co;
-                SinCos(b.rotation.z[i] + roll, s, co);
-                const Vector3f R = r * co - u * s, U = r * s + u * co;
-                for (int k4 = 0; k4 < 4; ++k4)
-                    corner[k4] = center + R * offsets[k4][0] + U * offsets[k4][1] + w * pz;
-            }
-        }
-        if (b.agePercent[i] >= 100.0f)
-            for (int k4 = 0; k4 < 4; ++k4)
-                corner[k4] = center;
+            BasisCorners<kKind, kRotation3D>(job, p, px, py, pz, hw, hh, q);
+        for (Vector3x4& corner : q.corner)
+            corner = Select(dead, q.center, corner);
+        return q;
+    }
 
-        uint8_t* permutation = quads.permutation[p];
-        if ((c.flags & kParticleRandomFlip) != 0)
-            ApplyRandomFlip(settings.flip, b.randomSeed[i], permutation);
-        else
-            for (int k4 = 0; k4 < 4; ++k4)
-                permutation[k4] = uint8_t(k4);
+    // Which UV corner each corner takes, per lane: a flip in x and y by the particle's chances.
+    void ApplyRandomFlip4(const Vector3f& flip, const uint32_t* seeds, uint8_t permutation[4][4])
+    {
+        static const uint8_t kPermutations[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
+        const int x = math4::MoveMask(math4::CompareGreater(Splat(flip.x), ParticleRandom01x4(seeds, kFlipXSalt)));
+        const int y = math4::MoveMask(math4::CompareGreater(Splat(flip.y), ParticleRandom01x4(seeds, kFlipYSalt)));
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const int kind = ((x >> lane) & 1) | (((y >> lane) & 1) << 1);
+            std::copy(kPermutations[kind], kPermutations[kind] + 4, permutation[lane]);
+        }
+    }
+
+    // The corner UVs of four sheet positions on a tilesX x tilesY grid: u[k], v[k] for corner k.
+    void ComputeSheetUVs4(float4 f, uint32_t tilesX, uint32_t tilesY, float4 u[4], float4 v[4])
+    {
+        const float4 tx = Splat(float(std::max(tilesX, 1u))), ty = Splat(float(std::max(tilesY, 1u)));
+        const float4 one = Splat(1.0f);
+        const float4 i = Floor(f);
+        const float4 row = Floor(f / tx);
+        const float4 uL = (i - row * tx) / tx, uR = uL + one / tx;
+        const float4 vB = one - one / ty - row / ty, vT = vB + one / ty;
+        u[0] = uL, v[0] = vT;
+        u[1] = uR, v[1] = vT;
+        u[2] = uR, v[2] = vB;
+        u[3] = uL, v[3] = vB;
     }
 
     const Vector2f kFullRectangle[4] = {Vector2f(0.0f, 1.0f), Vector2f(1.0f, 1.0f), Vector2f(1.0f, 0.0f), Vector2f(0.0f, 0.0f)};
 
-    void SheetUVs(const ParticleGeometryConstants& c, const ParticleRendererSettings& settings, float frame, ParticleQuads4& quads, int p)
+    // The lanes of four sheet tables into the quads' UVs of each corner.
+    void StoreUVs(const float4 u[4], const float4 v[4], Vector2f (*uv)[4])
     {
-        std::copy(kFullRectangle, kFullRectangle + 4, quads.uv[p]);
-        std::copy(kFullRectangle, kFullRectangle + 4, quads.uvNext[p]);
+        for (int k = 0; k < 4; ++k)
+        {
+            alignas(16) float us[4], vs[4];
+            math4::Store(us, u[k]);
+            math4::Store(vs, v[k]);
+            for (int lane = 0; lane < 4; ++lane)
+                uv[lane][k] = Vector2f(us[lane], vs[lane]);
+        }
+    }
+
+    void SheetUVs(const ParticleGeometryConstants& c, const ParticleRendererSettings& settings, const ParticleGeometryScratch& scratch, const Particles4& p,
+                  ParticleQuads4& quads)
+    {
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            std::copy(kFullRectangle, kFullRectangle + 4, quads.uv[lane]);
+            std::copy(kFullRectangle, kFullRectangle + 4, quads.uvNext[lane]);
+        }
         if ((c.flags & kParticleAnimatedUVs) == 0)
             return;
-        const float f = frame * c.totalFrames;
+        const float4 frames = scratch.frames != nullptr ? Load4(scratch.frames, p) : Splat(0.0f);
+        const float4 f = frames * Splat(c.totalFrames);
         const uint32_t mask = c.GetUVChannelMask();
+        float4 u[4], v[4];
         if ((mask & 1) != 0)
-            ComputeSheetUVs(f, c.GetTilesX(), c.GetTilesY(), quads.uv[p]);
+        {
+            ComputeSheetUVs4(f, c.GetTilesX(), c.GetTilesY(), u, v);
+            StoreUVs(u, v, quads.uv);
+        }
         if (settings.useCustomVertexStreams && (mask & 2) != 0)
-            ComputeSheetUVs(f + 1.0f, c.GetTilesX(), c.GetTilesY(), quads.uvNext[p]);
+        {
+            ComputeSheetUVs4(f + Splat(1.0f), c.GetTilesX(), c.GetTilesY(), u, v);
+            StoreUVs(u, v, quads.uvNext);
+        }
+    }
+
+    void StoreCorners(const Corners4& q, ParticleQuads4& quads)
+    {
+        StoreLanes(q.center, quads.center);
+        for (int k = 0; k < 4; ++k)
+        {
+            Vector3f corner[4];
+            StoreLanes(q.corner[k], corner);
+            for (int lane = 0; lane < 4; ++lane)
+                quads.corner[lane][k] = corner[lane];
+        }
     }
 
     template<BillboardKind kKind, bool kFull, bool kRotation3D>
     void GenerateMember(const BillboardJob& job, const ParticleGeometryScratch& scratch, const ParticleQuadWriter& writer, uint8_t* out)
     {
-        const size_t n = job.buffer->GetParticleCount();
+        const ParticleBuffer& b = *job.buffer;
+        const ParticleGeometryConstants& c = *job.c;
+        const bool size3D = kFull && b.GetStreams().hasSize3D;
         for (size_t group = 0; group < scratch.count; group += 4)
         {
+            const Particles4 p = kRotation3D ? GatherParticles4Rotation3(b, scratch, group, size3D) : GatherParticles4(b, scratch, group, size3D);
             ParticleQuads4 quads;
-            for (int p = 0; p < 4; ++p)
+            std::copy(p.index, p.index + 4, quads.particle);
+            StoreCorners(BuildCorners<kKind, kFull, kRotation3D>(job, p), quads);
+            if ((c.flags & kParticleRandomFlip) != 0)
             {
-                const size_t entry = group + size_t(p);
-                const uint32_t i = scratch.order != nullptr ? scratch.order[entry].index : uint32_t(std::min(entry, n - 1));
-                BuildQuad<kKind, kFull, kRotation3D>(job, i, quads, p);
-                SheetUVs(*job.c, *job.settings, scratch.frames != nullptr ? scratch.frames[i] : 0.0f, quads, p);
+                alignas(16) uint32_t seeds[4];
+                for (int lane = 0; lane < 4; ++lane)
+                    seeds[lane] = b.randomSeed[p.index[lane]];
+                ApplyRandomFlip4(job.settings->flip, seeds, quads.permutation);
             }
-            out = WriteQuadVertices(out, quads, writer, *job.buffer, *job.c, scratch.colors);
+            else
+                for (int lane = 0; lane < 4; ++lane)
+                    for (int k = 0; k < 4; ++k)
+                        quads.permutation[lane][k] = uint8_t(k);
+            SheetUVs(c, *job.settings, scratch, p, quads);
+            out = WriteQuadVertices(out, quads, writer, b, c, scratch.colors);
         }
     }
 
@@ -279,6 +364,8 @@ namespace
         else
             rotation3D ? GenerateMember<kKind, false, true>(job, scratch, writer, out) : GenerateMember<kKind, false, false>(job, scratch, writer, out);
     }
+
+    Vector3f Scaled(const Vector3f& a, const Vector3f& s) { return Vector3f(a.x * s.x, a.y * s.y, a.z * s.z); }
 
     // The members' shared set-up: emitter scale, shadow bias, the basis and the roll.
     BillboardJob MakeBillboardJob(const ParticleSystemGeometryJob& record)
@@ -297,6 +384,7 @@ namespace
         job.right = Scaled(c.cameraToWorld.GetAxisX(), job.s);
         job.up = Scaled(job.cameraUp, job.s);
         job.third = Scaled(job.cameraThird, job.s);
+        job.cameraVelocity = c.cameraVelocity * (settings.cameraVelocityScale * job.s.x);
         Vector3f r = c.cameraToWorld.GetAxisX(), u = job.cameraUp, w = job.cameraThird;
         Vector3f s = job.s;
         if (settings.renderAlignment == kParticleAlignWorld)
@@ -327,6 +415,8 @@ namespace
         return job;
     }
 }
+}
+
 
 float ComputeCameraRoll(const Quaternionf& q)
 {
@@ -337,29 +427,24 @@ float ComputeCameraRoll(const Quaternionf& q)
     a = length > 1e-15f ? Quaternionf(a.x / length, a.y / length, a.z / length, a.w / length) : Quaternionf(1.0f, 0.0f, 0.0f, 0.0f);
     const Vector3f v = RotateVectorByQuat(a, Vector3f(0.0f, 1.0f, 0.0f));
     const Vector3f up = RotateVectorByQuat(q, Vector3f(0.0f, 1.0f, 0.0f));
-    const float roll = AcosApproximation(std::clamp(Dot(up, v), -1.0f, 1.0f));
+    const float roll = math4::Lane(billboardlanes::AcosApproximation(math4::Splat(std::clamp(Dot(up, v), -1.0f, 1.0f))), 0);
     return Dot(f, Cross(v, up)) < 0.0f ? -roll : roll;
 }
 
 void ApplyRandomFlip(const Vector3f& flip, uint32_t seed, uint8_t permutation[4])
 {
-    static const uint8_t kPermutations[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}};
-    const bool x = flip.x > ParticleRandom01(seed, kFlipXSalt).value;
-    const bool y = flip.y > ParticleRandom01(seed, kFlipYSalt).value;
-    std::copy(kPermutations[(x ? 1 : 0) | (y ? 2 : 0)], kPermutations[(x ? 1 : 0) | (y ? 2 : 0)] + 4, permutation);
+    alignas(16) const uint32_t seeds[4] = {seed, seed, seed, seed};
+    uint8_t lanes[4][4];
+    billboardlanes::ApplyRandomFlip4(flip, seeds, lanes);
+    std::copy(lanes[0], lanes[0] + 4, permutation);
 }
 
 void ComputeSheetUVs(float f, uint32_t tilesX, uint32_t tilesY, Vector2f uv[4])
 {
-    const float tx = float(std::max(tilesX, 1u)), ty = float(std::max(tilesY, 1u));
-    const float i = std::floor(f);
-    const float row = std::floor(f / tx);
-    const float uL = (i - row * tx) / tx, uR = uL + 1.0f / tx;
-    const float vB = 1.0f - 1.0f / ty - row / ty, vT = vB + 1.0f / ty;
-    uv[0] = Vector2f(uL, vT);
-    uv[1] = Vector2f(uR, vT);
-    uv[2] = Vector2f(uR, vB);
-    uv[3] = Vector2f(uL, vB);
+    math4::float4 u[4], v[4];
+    billboardlanes::ComputeSheetUVs4(math4::Splat(f), tilesX, tilesY, u, v);
+    for (int k = 0; k < 4; ++k)
+        uv[k] = Vector2f(math4::Lane(u[k], 0), math4::Lane(v[k], 0));
 }
 
 void GenerateBillboards(ParticleSystemGeometryJob& record, const ParticleGeometryScratch& scratch, uint8_t* vertices)
@@ -368,6 +453,7 @@ void GenerateBillboards(ParticleSystemGeometryJob& record, const ParticleGeometr
     const ParticleBuffer& buffer = *record.buffer;
     if (buffer.GetParticleCount() == 0)
         return;
+    using namespace billboardlanes;
     const BillboardJob job = MakeBillboardJob(record);
 
     ParticleQuadWriter writer;
