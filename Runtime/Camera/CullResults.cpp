@@ -166,6 +166,12 @@ RenderSceneSnapshot* CullResults::GetOrCreateRenderSceneSnapshot()
     PrepareRenderNodes(projectors | kRenderNodeSampleLightProbes, m_Snapshot->queues[0]);
     SyncFence(lightCullingFinishFence);
     m_Snapshot->activeLights.CopyFrom(activeLights);
+    if (sceneCullingParameters.perObjectCulling)
+    {
+        const RenderNodeQueue& queue = m_Snapshot->queues[0];
+        PerObjectLightCulling::Schedule(sceneCullingParameters.renderingPath, queue.GetNodes().data(), queue.GetNodeCount(), m_Snapshot->activeLights,
+                                        m_Snapshot->perObjectLights);
+    }
     SyncFence(reflectionProbeFinishFence);
     return m_Snapshot;
 }

@@ -11,6 +11,10 @@
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Camera/MeshNode.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -402,4 +406,38 @@ TEST(RenderNodeApplyCustomProperties, TheSubsetPicksTheSheet)
         EXPECT_EQ(c.applied != nullptr ? 1 : 0, device.Count("SetShaderProperties"));
         EXPECT_EQ(c.applied, device.pendingSheet);
     }
+}
+
+TEST_F(MeshRendererNodesTests, TheSnapshotListsTheLightsReachingEachNode)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    MeshRenderer& lit = MakeMeshRenderer(Vector3f(0, 0, 0));
+    MeshRenderer& far = MakeMeshRenderer(Vector3f(8, 0, 0));
+    Mesh& mesh = MakeTriangle();
+    lit.SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+    far.SetSharedMesh(PPtr<Mesh>(mesh.GetInstanceID()));
+    GameObject& holder = GameObjectUtility::CreateGameObject("Light", true, "Transform", "Light", nullptr);
+    m_ObjectIDs.push_back(holder.GetInstanceID());
+    holder.GetTransformPtr()->SetPosition(Vector3f(0, 0, -1));
+    Light& light = *static_cast<Light*>(holder.FindComponentByExactType(Light::GetTypeStatic()));
+    light.GetWritableLightData().m_Range = 3.0f;
+    light.Precompute();
+    GetLightManager().UpdateChangedLights();
+
+    CullResults results;
+    camera.Cull(results);
+    results.SyncJobs();
+    RenderSceneSnapshot* snapshot = results.GetOrCreateRenderSceneSnapshot();
+    ASSERT_EQ(1u, snapshot->activeLights.lights.size());
+    SyncFence(snapshot->perObjectLights.fence);
+    const RenderNodeQueue& queue = snapshot->queues[0];
+    ASSERT_EQ(2u, queue.GetNodeCount());
+    const dynamic_array<int32_t>& offsets = snapshot->perObjectLights.nodeLightOffsets;
+    ASSERT_EQ(3u, offsets.size());
+    const uint32_t litNode = queue.GetNode(0).renderer == static_cast<BaseRenderer*>(&lit) ? 0 : 1;
+    EXPECT_EQ(1, offsets[litNode + 1] - offsets[litNode]);
+    EXPECT_EQ(0, offsets[(1 - litNode) + 1] - offsets[1 - litNode]);
+    EXPECT_EQ(1, offsets[2]);
+    ASSERT_EQ(1u, snapshot->perObjectLights.lightCandidates.size());
+    EXPECT_EQ(0, snapshot->perObjectLights.lightCandidates[0].activeLightIndex);
 }

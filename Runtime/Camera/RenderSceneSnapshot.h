@@ -1,8 +1,10 @@
 #pragma once
 // What the render loops read of one culling pass, reference counted so that render jobs may
-// keep it past the CullResults that built it: the render node queues and the visible lights.
+// keep it past the CullResults that built it: the render node queues, the visible lights and
+// the per-object light lists.
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include <atomic>
@@ -22,4 +24,6 @@ struct RenderSceneSnapshot
     RenderNodeQueue queues[2];
     // A copy whose entries hold references of their own.
     ActiveLights activeLights;
+    // The per-object light lists of queue 0's nodes (over activeLights).
+    PerObjectLightCullingOutput perObjectLights;
 };
