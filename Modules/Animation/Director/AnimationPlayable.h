@@ -68,6 +68,7 @@ public:
     bool HasInputsChanged() const { return m_InputsChanged != 0; }
     void ClearInputsChanged() { m_InputsChanged = 0; }
     bool IsCaptureNeeded() const { return m_CaptureNeeded != 0; }
+    void SetCaptureNeeded(bool needed) { m_CaptureNeeded = needed ? 1 : 0; }
     bool NeedsAllocation() const { return m_NeedsAllocation != 0; }
     bool IsSubtreeChanged() const { return m_SubtreeChanged != 0; }
     void SetSubtreeChanged(bool changed) { m_SubtreeChanged = changed ? 1 : 0; }

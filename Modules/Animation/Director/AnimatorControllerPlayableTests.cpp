@@ -1,0 +1,267 @@
+// The controller playable over controller assets the builder lays out: binding a controller that
+// is not valid, the sub-graph's shape with a synchronized layer, a frame's trigger reset and layer
+// weights, a switch to a controller that is not valid, and the sub-graph going with the playable.
+
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+
+#include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
+#include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
+#include "Modules/Animation/Director/AnimationPlayableTestFixture.h"
+#include "Modules/Animation/Director/AnimationPosePlayable.h"
+#include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
+#include "Modules/Animation/orvane/ClipMuscleConstant.h"
+#include "Modules/Animation/orvane/ControllerConstantBuilder.h"
+#include "Modules/Animation/orvane/ControllerMemory.h"
+#include "Modules/Animation/orvane/StateMachineRecords.h"
+
+namespace
+{
+using namespace orvane;
+using Description = ControllerDescription;
+constexpr float kControllerFrame = 1.0f / 30.0f;
+
+// A state playing clip 0 with the given transitions.
+Description::State ClipState(const char* name, std::vector<Description::Transition> transitions = {})
+{
+    Description::State state;
+    state.name = name;
+    Description::BlendNode leaf;
+    leaf.clipIndex = 0;
+    state.blendTrees = { { { leaf } } };
+    state.blendTreePerLayer = { 0, 0 };
+    state.loop = true;
+    state.transitions = std::move(transitions);
+    return state;
+}
+
+// Machine "A" ("Idle" -> "Move" on trigger "go", a blend of both clips in "Move") played by
+// layers 0 and 2 (synchronized), machine "B" by layer 1.
+Description TwoMachines()
+{
+    Description d;
+    d.parameters = { { "go", kTriggerType }, { "other", kTriggerType }, { "speed", kFloatType, 0.5f } };
+    Description::Transition go;
+    go.destination = 1;
+    go.conditions = { { kConditionIf, "go" } };
+    go.duration = 0.25f;
+    Description::State move = ClipState("Move");
+    Description::BlendNode blend;
+    blend.parameter = "speed";
+    blend.children = { 1, 2 };
+    blend.thresholds = { 0, 1 };
+    Description::BlendNode first, second;
+    first.clipIndex = 0;
+    second.clipIndex = 1;
+    move.blendTrees = { { { blend, first, second } } };
+    Description::StateMachine a;
+    a.name = "A";
+    a.synchronizedLayerCount = 2;
+    a.states = { ClipState("Idle", { go }), move };
+    Description::StateMachine b;
+    b.name = "B";
+    b.states = { ClipState("Still") };
+    d.stateMachines = { a, b };
+    Description::Layer synced;
+    synced.synchronizedIndex = 1;
+    Description::Layer other;
+    other.stateMachine = 1;
+    other.defaultWeight = 0.5f;
+    d.layers = { Description::Layer{}, other, synced };
+    return d;
+}
+
+class AnimatorControllerPlayableTests : public AnimationPlayableFixture
+{
+protected:
+    void TearDown() override
+    {
+        AnimationPlayableFixture::TearDown();
+        for (int32_t id : m_Made)
+            if (Object* object = Object::IDToPointer(id))
+                Object::DestroyObject(object);
+    }
+    template<class T>
+    T* MakeObject()
+    {
+        T* object = CreateObjectFromCode<T>();
+        m_Made.push_back(object->GetInstanceID());
+        return object;
+    }
+    // Two clips of 1 s; the controller laid out from d over them (none: no runtime data).
+    AnimatorController* MakeController(const Description* d)
+    {
+        AnimatorController* controller = MakeObject<AnimatorController>();
+        controller->SetName("Hero");
+        dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
+        for (int i = 0; i < 2; ++i)
+        {
+            AnimationClip* clip = MakeObject<AnimationClip>();
+            clip->CreateMuscleClip(64)->m_StopTime = 1.0f;
+            clips.emplace_back(clip);
+        }
+        controller->SetAnimationClips(clips);
+        if (d != nullptr)
+            controller->SetControllerConstant(ControllerConstantBuilder::Build(*d, controller->GetRuntimeAllocator()), 4096);
+        return controller;
+    }
+    AnimatorControllerPlayable* Bound(const Description& d)
+    {
+        AnimatorControllerPlayable* playable = Make<AnimatorControllerPlayable>();
+        playable->SetAnimatorController(MakeController(&d));
+        return playable;
+    }
+    static bool& Bool(AnimatorControllerPlayable& playable, const char* name)
+    {
+        const ControllerConstant& constant = *playable.GetMemory().constant;
+        const int32_t index = FindValueIndex(constant.m_Values.Get(), ControllerConstantBuilder::NameHash(name));
+        return playable.GetMemory().memory->m_Values->m_BoolValues[constant.m_Values->m_ValueArray[index].m_Index];
+    }
+
+    std::vector<int32_t> m_Made;
+};
+} // namespace
+
+TEST_F(AnimatorControllerPlayableTests, AControllerWithoutRuntimeDataWarnsOnceAndBuildsNothing)
+{
+    AnimatorControllerPlayable* playable = Make<AnimatorControllerPlayable>();
+    AnimatorController* controller = MakeController(nullptr);
+    TestLogCapture log;
+    playable->SetAnimatorController(controller);
+    playable->SetAnimatorController(controller);
+    ASSERT_EQ(1u, log.Count());
+    EXPECT_EQ("The Animator Controller (Hero) you have used is not valid. Animations will not play", log.Messages()[0]);
+    EXPECT_EQ(controller->GetInstanceID(), log.InstanceIDs()[0]);
+    EXPECT_FALSE(playable->IsValid());
+    EXPECT_EQ(0, playable->GetLayerCount());
+    EXPECT_EQ(0, playable->GetInputCount());
+    EXPECT_EQ(nullptr, playable->GetRoot());
+    EXPECT_EQ(controller, playable->GetAsset());
+    playable->EvaluateStateMachines(kControllerFrame);
+    EXPECT_TRUE(playable->NeedsAllocation());
+}
+
+TEST_F(AnimatorControllerPlayableTests, TheSubGraphHasAMixerPerLayerAtItsSlotOverTwoTreesAndAPose)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    ASSERT_TRUE(playable->IsValid());
+    EXPECT_EQ(3, playable->GetLayerCount());
+    EXPECT_TRUE(playable->HasFlag(Playable::kFlagThreadSafe));
+    AnimationLayerMixerPlayable* root = playable->GetRoot();
+    ASSERT_NE(nullptr, root);
+    ASSERT_EQ(1, playable->GetInputCount());
+    EXPECT_EQ(root, playable->GetInput(0).source);
+    ASSERT_EQ(3, root->GetInputCount());
+    // Layer order at the root; machine A's entry holds layers 0 and 2 at slots 0 and 1.
+    EXPECT_EQ(playable->GetStateMachineMixer(0, 0), root->GetInput(0).source);
+    EXPECT_EQ(playable->GetStateMachineMixer(1, 0), root->GetInput(1).source);
+    EXPECT_EQ(playable->GetStateMachineMixer(0, 1), root->GetInput(2).source);
+    EXPECT_EQ(nullptr, playable->GetStateMachineMixer(1, 1));
+    EXPECT_EQ(nullptr, playable->GetStateMachineMixer(2, 0));
+    EXPECT_EQ(1.0f, root->GetInputWeight(0));
+    EXPECT_FLOAT_EQ(0.5f, root->GetInputWeight(1));
+    const int32_t budgets[] = { 2, 1, 2 }; // the largest tree each machine plays
+    for (int32_t layer = 0; layer < 3; ++layer)
+    {
+        SCOPED_TRACE(layer);
+        auto* mixer = dynamic_cast<AnimationStateMachineMixerPlayable*>(root->GetInput(layer).source);
+        ASSERT_NE(nullptr, mixer);
+        EXPECT_EQ(2, mixer->GetMode());
+        ASSERT_EQ(3, mixer->GetInputCount());
+        EXPECT_EQ(1.0f, mixer->GetInputWeight(0));
+        EXPECT_EQ(0.0f, mixer->GetInputWeight(1));
+        EXPECT_EQ(0.0f, mixer->GetInputWeight(2));
+        EXPECT_NE(nullptr, dynamic_cast<AnimationPosePlayable*>(mixer->GetInput(2).source));
+        EXPECT_FALSE(mixer->HasInputsChanged());
+        for (int32_t port = 0; port < 2; ++port)
+        {
+            auto* tree = dynamic_cast<AnimationBlendTreePlayable*>(mixer->GetInput(port).source);
+            ASSERT_NE(nullptr, tree);
+            ASSERT_EQ(budgets[layer] + 1, tree->GetInputCount());
+            EXPECT_NE(nullptr, dynamic_cast<AnimationPosePlayable*>(tree->GetInput(budgets[layer]).source));
+            EXPECT_EQ(0.0f, tree->GetInputWeight(budgets[layer]));
+        }
+        // The default state plays: its clip input weighs 1.
+        auto* current = static_cast<AnimationBlendTreePlayable*>(mixer->GetInput(0).source);
+        EXPECT_EQ(1.0f, current->GetInputWeight(0));
+    }
+}
+
+TEST_F(AnimatorControllerPlayableTests, AFrameResetsTheTriggersTransitionsConsumedAndWeighsTheLayers)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    ASSERT_TRUE(playable->IsValid());
+    Bool(*playable, "go") = true;
+    Bool(*playable, "other") = true;
+    ControllerMemory& memory = *playable->GetMemory().memory;
+    memory.m_LayerWeights[0] = 0.25f;
+    memory.m_LayerWeights[1] = 0.75f;
+    playable->EvaluateStateMachines(kControllerFrame);
+    EXPECT_FALSE(Bool(*playable, "go"));
+    EXPECT_TRUE(Bool(*playable, "other"));
+    EXPECT_TRUE(memory.m_StateMachineMemory[0]->m_InTransition);
+    EXPECT_EQ(1u, memory.m_StateMachineMemory[0]->m_NextStateIndex);
+    AnimationLayerMixerPlayable* root = playable->GetRoot();
+    EXPECT_EQ(1.0f, root->GetInputWeight(0));
+    EXPECT_EQ(1.0f, root->GetLayerWeight(0));
+    EXPECT_FLOAT_EQ(0.75f, root->GetInputWeight(1));
+    EXPECT_FLOAT_EQ(0.75f, root->GetLayerWeight(1));
+}
+
+TEST_F(AnimatorControllerPlayableTests, PrepareFrameMarksTheFirstFrameThatAdvancesAndMarkUpdatedTheNext)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    ControllerMemory& memory = *playable->GetMemory().memory;
+    TraversalContext context{ nullptr, playable, nullptr, 0, 0.0, 1.0f, false };
+    playable->PrepareFrame(context);
+    EXPECT_EQ(0u, memory.m_Updated);
+    playable->MarkUpdated();
+    EXPECT_EQ(0u, memory.m_Updated);
+    context.deltaTime = kControllerFrame;
+    playable->PrepareFrame(context);
+    EXPECT_EQ(1u, memory.m_Updated);
+    playable->MarkUpdated();
+    EXPECT_EQ(2u, memory.m_Updated);
+}
+
+TEST_F(AnimatorControllerPlayableTests, SwitchingToAControllerThatIsNotValidDropsTheOldBlocksAndSubGraph)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    ASSERT_TRUE(playable->IsValid());
+    {
+        TestLogCapture log;
+        playable->SetAnimatorController(MakeController(nullptr));
+        EXPECT_EQ(1u, log.Count());
+    }
+    EXPECT_FALSE(playable->IsValid());
+    EXPECT_EQ(nullptr, playable->GetRoot());
+    EXPECT_EQ(0, playable->GetLayerCount());
+    playable->EvaluateStateMachines(kControllerFrame);
+    TraversalContext context{ nullptr, playable, nullptr, 0, kControllerFrame, 1.0f, false };
+    playable->PrepareFrame(context);
+    playable->SetAnimatorController(nullptr);
+    EXPECT_EQ(nullptr, playable->GetAsset());
+    EXPECT_FALSE(playable->HasFlag(Playable::kFlagThreadSafe));
+}
+
+TEST_F(AnimatorControllerPlayableTests, DestroyingThePlayableTakesItsSubGraphAndClipsAreGathered)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    playable->GatherAnimationClips(clips);
+    EXPECT_EQ(2u, clips.size());
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    playable->GatherControllerPlayables(controllers);
+    ASSERT_EQ(1u, controllers.size());
+    EXPECT_EQ(playable, controllers[0]);
+    const PlayableHandle root = playable->GetRoot()->GetHandle();
+    m_Graph->DestroyPlayable(playable->GetHandle());
+    GetDirectorManager().FlushPendingChanges();
+    EXPECT_EQ(nullptr, root.Resolve());
+}
