@@ -46,6 +46,35 @@ inline math4::float4 ParticleRandom01x4(const uint32_t* seeds, uint32_t salt)
     return ToFloat(r & SplatInt(0x7FFFFF)) * Splat(kParticleRandomScale);
 }
 
+// Draws 1, 2, 3 ... of the per-particle generators of four seeds (16-byte aligned) plus a salt;
+// draw 1 equals ParticleRandom01x4. The seeds are never written back.
+class ParticleRandomStream4
+{
+public:
+    ParticleRandomStream4(const uint32_t* seeds, uint32_t salt)
+    {
+        using namespace math4;
+        const int4 k = SplatInt(1812433253);
+        m_X = LoadInt(seeds) + SplatInt(int32_t(salt));
+        m_Y = k * m_X + SplatInt(1);
+        m_Z = k * m_Y + SplatInt(1);
+        m_W = k * m_Z + SplatInt(1);
+    }
+    math4::float4 Next()
+    {
+        using namespace math4;
+        const int4 m = m_X ^ ShiftLeft(m_X, 11);
+        m_X = m_Y;
+        m_Y = m_Z;
+        m_Z = m_W;
+        m_W = m_W ^ ShiftRight(m_W, 19) ^ m ^ ShiftRight(m, 8);
+        return ToFloat(m_W & SplatInt(0x7FFFFF)) * Splat(kParticleRandomScale);
+    }
+
+private:
+    math4::int4 m_X, m_Y, m_Z, m_W;
+};
+
 // ---- curve values ---------------------------------------------------------------------------
 
 // Chosen once per call, tested in this order.
@@ -149,6 +178,44 @@ inline void DispatchCurveKind(const MinMaxCurve& curve, Kernel&& kernel)
         case kCurveKindFastCurve: kernel.template operator()<kCurveKindFastCurve>(); break;
         case kCurveKindPlain: kernel.template operator()<kCurveKindPlain>(); break;
     }
+}
+
+// The kind a value is read in when a group of values (x, y, z) takes its kernel's kind from
+// another value: the group's kind where the value has what that kind reads (its constants
+// always; the curve record or the fast forms), its own kind otherwise, so no kernel reads an
+// absent curve.
+inline CurveEvaluationKind GetCurveKindInGroup(CurveEvaluationKind group, const MinMaxCurve& curve)
+{
+    const CurveEvaluationKind own = GetCurveEvaluationKind(curve);
+    switch (group)
+    {
+        case kCurveKindTwoConstants:
+        case kCurveKindConstant:
+            return group;
+        case kCurveKindTwoFastCurves:
+            return own == kCurveKindTwoFastCurves ? group : own;
+        case kCurveKindFastCurve:
+            return own == kCurveKindFastCurve || own == kCurveKindTwoFastCurves ? group : own;
+        case kCurveKindPlain:
+            return MinMaxCurve::UsesMaxCurve(curve.minMaxState) ? group : own;
+    }
+    return own;
+}
+
+// EvaluateCurve4 with the kind chosen at run time: for the members of a group read in a kind of
+// their own.
+inline math4::float4 EvaluateCurve4ByKind(CurveEvaluationKind kind, const MinMaxCurve& curve, math4::float4 t, math4::float4 r,
+                                          CurveEvaluationCaches& caches)
+{
+    switch (kind)
+    {
+        case kCurveKindTwoConstants: return EvaluateCurve4<kCurveKindTwoConstants>(curve, t, r, caches);
+        case kCurveKindConstant: return EvaluateCurve4<kCurveKindConstant>(curve, t, r, caches);
+        case kCurveKindTwoFastCurves: return EvaluateCurve4<kCurveKindTwoFastCurves>(curve, t, r, caches);
+        case kCurveKindFastCurve: return EvaluateCurve4<kCurveKindFastCurve>(curve, t, r, caches);
+        case kCurveKindPlain: break;
+    }
+    return EvaluateCurve4<kCurveKindPlain>(curve, t, r, caches);
 }
 
 // ---- gradient lookups -----------------------------------------------------------------------

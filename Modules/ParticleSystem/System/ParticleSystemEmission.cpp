@@ -245,6 +245,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
     if (modules.initial.enabled)
         modules.initial.Update(*context.readOnly, *context.state, particles, from, to, steps, step,
                                modules.rotation.enabled || modules.rotationBySpeed.enabled);
+    if (modules.clampVelocity.enabled)
+        modules.clampVelocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
 }
 
 // ---- the script's emission ------------------------------------------------------------------
