@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 
@@ -35,6 +36,70 @@ namespace
             curve.minScalar = range.min;
         }
         curve.BuildCurves();
+    }
+
+    // Keys that load as given: finite, at rising times from 0 to 1.
+    bool ValidKeys(const Keyframe* keys, int count)
+    {
+        if (keys == nullptr || count < 1 || count > 8)
+            return false;
+        for (int i = 0; i < count; ++i)
+        {
+            const Keyframe& k = keys[i];
+            if (!Within(k.time, 0.0f, 1.0f) || (i > 0 && !(k.time > keys[i - 1].time)) || !std::isfinite(k.value) || std::isnan(k.inSlope) ||
+                std::isnan(k.outSlope) || !std::isfinite(k.inWeight) || !std::isfinite(k.outWeight))
+                return false;
+        }
+        return true;
+    }
+
+    // Whether a module value loads as written with its constants kept in [low, high].
+    bool ValidCurve(const ParticleCurveSettings& c, float low, float high)
+    {
+        if (!Within(c.min, low, high) || !Within(c.max, low, high))
+            return false;
+        if (c.keys == nullptr)
+            return c.keyCount == 0 && c.minKeys == nullptr && c.minKeyCount == 0;
+        return ValidKeys(c.keys, c.keyCount) && (c.minKeys == nullptr ? c.minKeyCount == 0 : ValidKeys(c.minKeys, c.minKeyCount));
+    }
+
+    void SetCurve(MinMaxCurve& curve, const ParticleCurveSettings& c)
+    {
+        if (c.keys == nullptr)
+        {
+            SetValue(curve, {c.min, c.max});
+            return;
+        }
+        curve.Reset(c.minKeys != nullptr ? kModeRandomBetweenCurves : kModeCurve, c.max);
+        curve.minScalar = c.min;
+        curve.EditMaxCurve().curve.Assign(c.keys, c.keys + c.keyCount);
+        if (c.minKeys != nullptr)
+            curve.EditMinCurve().curve.Assign(c.minKeys, c.minKeys + c.minKeyCount);
+        curve.BuildCurves();
+    }
+
+    const char* CheckVelocityLimit(const ParticleVelocityLimitSettings& v)
+    {
+        if (!ValidCurve(v.x, 0.0f, 3.4e38f) || !ValidCurve(v.y, 0.0f, 3.4e38f) || !ValidCurve(v.z, 0.0f, 3.4e38f) ||
+            !ValidCurve(v.magnitude, 0.0f, 3.4e38f))
+            return "a velocity limit must be finite and not negative, its curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!Within(v.dampen, 0.0f, 1.0f) || !ValidCurve(v.drag, 0.0f, 100000.0f))
+            return "the velocity limit's dampen must be 0 to 1 and its drag 0 to 100000";
+        return "";
+    }
+
+    void SetVelocityLimit(ClampVelocityModule& module, const ParticleVelocityLimitSettings& v)
+    {
+        module.separateAxis = v.separateAxis;
+        module.inWorldSpace = v.inWorldSpace;
+        SetCurve(module.x, v.x);
+        SetCurve(module.y, v.y);
+        SetCurve(module.z, v.z);
+        SetCurve(module.magnitude, v.magnitude);
+        module.dampen = v.dampen;
+        SetCurve(module.drag, v.drag);
+        module.multiplyDragByParticleSize = v.multiplyDragByParticleSize;
+        module.multiplyDragByParticleVelocity = v.multiplyDragByParticleVelocity;
     }
 
     // Empty, or why a burst would not load as written.
@@ -275,6 +340,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         }
     if (const char* shape = CheckShape(s.shape); *shape != '\0')
         return core::string(shape);
+    if (const char* limit = CheckVelocityLimit(s.velocityLimit); *limit != '\0')
+        return core::string(limit);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
         return core::string(renderer);
     return core::string();
@@ -345,6 +412,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     initial.gravityModifier.Reset(kModeScalar, settings.gravityModifier);
     initial.randomizeRotationDirection = settings.randomizeRotationDirection;
     initial.maxNumParticles = settings.maxNumParticles;
+    SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);
     // The system's reset added the renderer; a callback of the add may have removed it.
     if (auto* renderer = static_cast<ParticleSystemRenderer*>(gameObject.FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic())))
         SetRenderer(*renderer, settings.renderer);

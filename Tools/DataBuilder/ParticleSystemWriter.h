@@ -19,6 +19,9 @@ class Material;
 class Mesh;
 class ParticleSystem;
 class Texture2D;
+template<class T>
+struct KeyframeTpl;
+typedef KeyframeTpl<float> Keyframe;
 
 // A start value: a constant when both ends are equal, else a random pick between them.
 struct ParticleValueRange
@@ -51,6 +54,38 @@ struct ParticleColorSettings
     ColorRGBAf maxColor = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     ParticleGradientSettings minGradient;  // mode 3
     ParticleGradientSettings maxGradient;  // modes 1, 3 and 4
+};
+
+// A module value over a particle's life (MinMaxCurve). Without keys: the constant max when min
+// equals max, else a random pick between them. With keys: that curve over the normalised age
+// (times 0 to 1, rising) times max, or with minKeys too a random pick between the two curves,
+// each times max.
+struct ParticleCurveSettings
+{
+    ParticleCurveSettings() = default;
+    ParticleCurveSettings(float constant) : min(constant), max(constant) {}
+
+    float min = 0.0f;
+    float max = 0.0f;
+    const Keyframe* keys = nullptr;     // 1 to 8
+    int keyCount = 0;
+    const Keyframe* minKeys = nullptr;  // 1 to 8, only with keys
+    int minKeyCount = 0;
+};
+
+// Limit velocity over lifetime ("ClampVelocityModule").
+struct ParticleVelocityLimitSettings
+{
+    bool separateAxis = false;
+    bool inWorldSpace = false;                 // the per-axis limits' axes
+    ParticleCurveSettings x = 1.0f;            // each limit 0 or above
+    ParticleCurveSettings y = 1.0f;
+    ParticleCurveSettings z = 1.0f;
+    ParticleCurveSettings magnitude = 1.0f;
+    float dampen = 0.0f;                       // 0 to 1, of the excess per 1/30 s
+    ParticleCurveSettings drag = 0.0f;         // 0 to 100000
+    bool multiplyDragByParticleSize = true;
+    bool multiplyDragByParticleVelocity = true;
 };
 
 struct ParticleBurstSettings
@@ -165,6 +200,7 @@ struct ParticleSystemSettings
     int32_t maxNumParticles = 1000;                   // not negative
 
     ParticleShapeSettings shape;
+    ParticleVelocityLimitSettings velocityLimit;
     ParticleRendererWriterSettings renderer;
 };
 

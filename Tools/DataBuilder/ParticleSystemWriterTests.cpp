@@ -346,3 +346,112 @@ TEST(ParticleSystemWriterTests, TheRendererReadsBackWithItsMaterialsAndMeshes)
     Object::DestroyObject(&material);
     Object::DestroyObject(&mesh);
 }
+
+namespace
+{
+    // One system written into a scene file and read back by the player's reader; the caller
+    // destroys it.
+    ParticleSystem& WriteAndReadBack(const ParticleSystemSettings& settings)
+    {
+        WriteRemapper remapper;
+        const int32_t level = remapper.AddFile("level0");
+        SerializedFileWriter writer("/data/Data");
+        GameObject& object = GameObjectUtility::CreateGameObjectWithComponents("Motion", "Transform", nullptr);
+        EXPECT_NE(nullptr, AddParticleSystem(object, settings));
+        remapper.Assign(object.GetInstanceID(), level);
+        for (int i = 0; i < object.GetComponentCount(); ++i)
+            remapper.Assign(object.GetComponentPtrAtIndex(i)->GetInstanceID(), level);
+        int64_t fileID = 0;
+        {
+            WriteReferenceScope scope(remapper, level, writer);
+            writer.AddObject(object);
+            for (int i = 0; i < object.GetComponentCount(); ++i)
+            {
+                Component& component = *object.GetComponentPtrAtIndex(i);
+                const int64_t id = writer.AddObject(component);
+                if (component.IsDerivedFrom(ParticleSystem::GetTypeStatic()))
+                    fileID = id;
+            }
+        }
+        WrittenFile file;
+        EXPECT_TRUE(writer.Write(file.bytes));
+        GameObjectUtility::DestroyObjectFully(&object);
+        EXPECT_TRUE(file.Open());
+        ParticleSystem& read = *CreateObjectFromCode<ParticleSystem>();
+        const TypeTree* tree = nullptr;
+        bool withTypeTree = true;
+        file->ReadObject(fileID, 0, false, &tree, &withTypeTree, read);
+        return read;
+    }
+
+    void ExpectCurve(const ParticleCurveSettings& expected, const MinMaxCurve& read, const char* what)
+    {
+        const int mode = expected.keys != nullptr ? (expected.minKeys != nullptr ? kModeRandomBetweenCurves : kModeCurve)
+                         : expected.min == expected.max ? kModeScalar
+                                                        : kModeRandomBetweenScalars;
+        EXPECT_EQ(mode, read.minMaxState) << what;
+        EXPECT_EQ(expected.max, read.scalar) << what;
+        if (mode == kModeRandomBetweenScalars)
+            EXPECT_EQ(expected.min, read.minScalar) << what;
+        if (expected.keys != nullptr)
+        {
+            ASSERT_NE(nullptr, read.GetMaxRecord()) << what;
+            ASSERT_EQ(expected.keyCount, read.GetMaxRecord()->curve.GetKeyCount()) << what;
+            for (int i = 0; i < expected.keyCount; ++i)
+                EXPECT_EQ(expected.keys[i].value, read.GetMaxRecord()->curve.GetKey(i).value) << what;
+        }
+    }
+}
+
+TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
+{
+    const char* const modules[] = {"ClampVelocityModule"};
+    Keyframe ramp[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.5f)};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 1;
+    ParticleVelocityLimitSettings& limit = settings.velocityLimit;
+    limit.separateAxis = true;
+    limit.inWorldSpace = true;
+    limit.x.min = 1.0f;
+    limit.x.max = 2.0f;
+    limit.y = 3.0f;
+    limit.z.max = 4.0f;
+    limit.z.keys = ramp;
+    limit.z.keyCount = 2;
+    limit.magnitude = 3.0f;
+    limit.dampen = 0.5f;
+    limit.drag = 0.5f;
+    limit.multiplyDragByParticleSize = false;
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const ClampVelocityModule& m = read.GetModules().clampVelocity;
+    EXPECT_TRUE(m.enabled);
+    EXPECT_TRUE(m.separateAxis);
+    EXPECT_TRUE(m.inWorldSpace);
+    ExpectCurve(limit.x, m.x, "x");
+    ExpectCurve(limit.y, m.y, "y");
+    ExpectCurve(limit.z, m.z, "z");
+    EXPECT_TRUE(m.z.IsFastForm()) << "rebuilt on load";
+    ExpectCurve(limit.magnitude, m.magnitude, "magnitude");
+    ExpectCurve(limit.drag, m.drag, "drag");
+    EXPECT_EQ(0.5f, m.dampen);
+    EXPECT_FALSE(m.multiplyDragByParticleSize);
+    EXPECT_TRUE(m.multiplyDragByParticleVelocity);
+    Object::DestroyObject(&read);
+}
+
+TEST(ParticleSystemWriterTests, MotionSettingsTheSystemWouldChangeAreRefused)
+{
+    Keyframe backwards[2] = {Keyframe(0.5f, 1.0f), Keyframe(0.25f, 0.5f)};
+    ParticleSystemSettings rows[4];
+    rows[0].velocityLimit.magnitude = -1.0f;
+    rows[1].velocityLimit.dampen = 2.0f;
+    rows[2].velocityLimit.drag = 200000.0f;
+    rows[3].velocityLimit.x.keys = backwards;
+    rows[3].velocityLimit.x.keyCount = 2;
+    const char* const limitReason = "a velocity limit must be finite and not negative, its curves 1 to 8 finite keys at rising times 0 to 1";
+    const char* const dampReason = "the velocity limit's dampen must be 0 to 1 and its drag 0 to 100000";
+    const char* const reasons[] = {limitReason, dampReason, dampReason, limitReason};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+}
