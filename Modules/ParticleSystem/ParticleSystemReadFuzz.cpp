@@ -1,6 +1,6 @@
 // libFuzzer target: a particle system read from stored bytes by the stream reader and the
-// type-tree-checked reader into fresh systems, whose main settings and shape must come out in
-// their ranges.
+// type-tree-checked reader into fresh systems, whose main settings, shape and velocity limit must
+// come out in their ranges.
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
@@ -46,6 +46,13 @@ namespace
                 __builtin_trap();
         if (uint32_t(shape.m_TextureClipChannel) > 3u || uint32_t(shape.m_TextureUVChannel) > 7u || uint32_t(shape.placementMode) > 2u ||
             shape.m_MeshMaterialIndex < 0)
+            __builtin_trap();
+        // A NaN limit stays (it limits nothing); any other is 0 or above.
+        const ClampVelocityModule& limit = static_cast<ParticleSystem&>(object).GetModules().clampVelocity;
+        for (const MinMaxCurve* c : {&limit.x, &limit.y, &limit.z, &limit.magnitude})
+            if (c->scalar < 0.0f || c->minScalar < 0.0f)
+                __builtin_trap();
+        if (!InRange(limit.dampen, 0.0f, 1.0f) || !InRange(limit.drag.scalar, 0.0f, 100000.0f) || !InRange(limit.drag.minScalar, 0.0f, 100000.0f))
             __builtin_trap();
     }
 }
