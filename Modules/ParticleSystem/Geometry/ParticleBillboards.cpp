@@ -96,13 +96,6 @@ namespace
         return v;
     }
 
-    // Four quads, one a lane: centres and corners (world space).
-    struct Corners4
-    {
-        Vector3x4 center;
-        Vector3x4 corner[4];
-    };
-
     // The half sizes under the pass's size limits; 0 for a dead particle.
     void HalfSizes(const ParticleGeometryConstants& c, const Particles4& p, float4 sx, float4 sy, float4 dead, float4& hw, float4& hh)
     {
@@ -122,7 +115,7 @@ namespace
     // Camera space: the quad from the head (at the particle, moved by the pivot) back along
     // its velocity less the camera's.
     template<bool kFull>
-    void StretchedCorners(const BillboardJob& job, const Particles4& p, float4 sy, float4 hw, Corners4& q)
+    void StretchedCorners(const BillboardJob& job, const Particles4& p, float4 sy, float4 hw, ParticleQuads4& q)
     {
         const ParticleGeometryConstants& c = *job.c;
         const ParticleRendererSettings& settings = *job.settings;
@@ -151,7 +144,7 @@ namespace
 
     // On the camera-space axes A and B: corner k along the diagonal at theta + 45 + k x 90 degrees.
     template<bool kFull>
-    void FlatCorners(const BillboardJob& job, const Particles4& p, float4 px, float4 py, float4 pz, float4 hw, float4 hh, Corners4& q)
+    void FlatCorners(const BillboardJob& job, const Particles4& p, float4 px, float4 py, float4 pz, float4 hw, float4 hh, ParticleQuads4& q)
     {
         const ParticleGeometryConstants& c = *job.c;
         const float4 theta = p.rotationZ;
@@ -175,7 +168,7 @@ namespace
     // The quad in its basis (r, u, w): the job's, or per particle facing the camera or along
     // the velocity; turned by the particle's rotation and, for 3-D rotations, about all axes.
     template<BillboardKind kKind, bool kRotation3D>
-    void BasisCorners(const BillboardJob& job, const Particles4& p, float4 px, float4 py, float4 pz, float4 hw, float4 hh, Corners4& q)
+    void BasisCorners(const BillboardJob& job, const Particles4& p, float4 px, float4 py, float4 pz, float4 hw, float4 hh, ParticleQuads4& q)
     {
         const ParticleGeometryConstants& c = *job.c;
         Vector3x4 r = Splat3(job.r), u = Splat3(job.u), w = Splat3(job.w);
@@ -223,12 +216,11 @@ namespace
 
     // The four quads' corners; a dead particle's collapse to its centre.
     template<BillboardKind kKind, bool kFull, bool kRotation3D>
-    Corners4 BuildCorners(const BillboardJob& job, const Particles4& p)
+    void BuildCorners(const BillboardJob& job, const Particles4& p, ParticleQuads4& q)
     {
         const ParticleGeometryConstants& c = *job.c;
         const ParticleRendererSettings& settings = *job.settings;
         const float4 sx = p.sizeX, sy = p.sizeY;
-        Corners4 q;
         q.center = MultiplyPoint3x4(c.systemMatrix, p.position) + Splat3(job.cameraThird) * (Splat(job.shadowBias) * sx);
         const float4 dead = math4::CompareGreaterEqual(p.agePercent, Splat(100.0f));
         float4 hw, hh;
@@ -244,7 +236,6 @@ namespace
             BasisCorners<kKind, kRotation3D>(job, p, px, py, pz, hw, hh, q);
         for (Vector3x4& corner : q.corner)
             corner = Select(dead, q.center, corner);
-        return q;
     }
 
     // Which UV corner each corner takes, per lane: a flip in x and y by the particle's chances.
@@ -316,18 +307,6 @@ namespace
         }
     }
 
-    void StoreCorners(const Corners4& q, ParticleQuads4& quads)
-    {
-        StoreLanes(q.center, quads.center);
-        for (int k = 0; k < 4; ++k)
-        {
-            Vector3f corner[4];
-            StoreLanes(q.corner[k], corner);
-            for (int lane = 0; lane < 4; ++lane)
-                quads.corner[lane][k] = corner[lane];
-        }
-    }
-
     template<BillboardKind kKind, bool kFull, bool kRotation3D>
     void GenerateMember(const BillboardJob& job, const ParticleGeometryScratch& scratch, const ParticleQuadWriter& writer, uint8_t* out)
     {
@@ -339,7 +318,7 @@ namespace
             const Particles4 p = kRotation3D ? GatherParticles4Rotation3(b, scratch, group, size3D) : GatherParticles4(b, scratch, group, size3D);
             ParticleQuads4 quads;
             std::copy(p.index, p.index + 4, quads.particle);
-            StoreCorners(BuildCorners<kKind, kFull, kRotation3D>(job, p), quads);
+            BuildCorners<kKind, kFull, kRotation3D>(job, p, quads);
             if ((c.flags & kParticleRandomFlip) != 0)
             {
                 alignas(16) uint32_t seeds[4];

@@ -32,12 +32,6 @@ namespace
             Put(at, kept ? (*axes[k])[i] : 0.0f);
     }
 
-    Vector3f Normalized(const Vector3f& v)
-    {
-        const float squared = Dot(v, v);
-        return squared > 1e-30f ? v * (1.0f / std::sqrt(squared)) : Vector3f(0.0f, 0.0f, 0.0f);
-    }
-
     // The particle's velocity as id 19 carries it: with the modules' part and the speed
     // modifier, in world space.
     Vector3f WorldVelocity(const ParticleBuffer& buffer, size_t i, const Matrix4x4f& system)
@@ -141,12 +135,26 @@ void WriteParticleStreamRecords(const uint8_t* list, uint8_t* records, uint32_t 
 uint8_t* WriteQuadVertices(uint8_t* out, const ParticleQuads4& quads, const ParticleQuadWriter& writer, const ParticleBuffer& buffer,
                            const ParticleGeometryConstants& constants, const uint32_t* colors)
 {
+    using namespace billboardlanes;
     const ParticleVertexStreamTargets* targets = writer.targets;
+    // The corners' normals bend along the unit offsets of corners 0 and 1; [corner][quad].
+    const Vector3f zero(0.0f, 0.0f, 0.0f);
+    const Vector3x4 u0 = Normalized(quads.corner[0] - quads.center, zero), u1 = Normalized(quads.corner[1] - quads.center, zero);
+    const Vector3x4 n = Splat3(constants.baseNormal);
+    const float4 b = Splat(constants.normalBend);
+    Vector3f normals[4][4], corners[4][4], centers[4], tangents[4];
+    StoreLanes(n + u0 * b, normals[0]);
+    StoreLanes(n + u1 * b, normals[1]);
+    StoreLanes(n - u0 * b, normals[2]);
+    StoreLanes(n - u1 * b, normals[3]);
+    for (int k = 0; k < 4; ++k)
+        StoreLanes(quads.corner[k], corners[k]);
+    StoreLanes(quads.center, centers);
+    StoreLanes(Normalized(quads.corner[1] - quads.corner[0], zero), tangents);
     for (int p = 0; p < 4; ++p)
     {
         const uint32_t i = quads.particle[p];
-        const Vector3f& c = quads.center[p];
-        const Vector3f* corner = quads.corner[p];
+        const Vector3f& c = centers[p];
         uint8_t* record = writer.custom ? writer.records + size_t(i) * writer.recordSize : nullptr;
         if (record != nullptr)
         {
@@ -162,20 +170,15 @@ uint8_t* WriteQuadVertices(uint8_t* out, const ParticleQuads4& quads, const Part
                     Put(at = record + targets->offset[kParticleStreamSpeed1], std::sqrt(Dot(v, v)));
             }
         }
-        const Vector3f u0 = Normalized(corner[0] - c), u1 = Normalized(corner[1] - c);
-        const Vector3f& n = constants.baseNormal;
-        const float b = constants.normalBend;
-        const Vector3f normals[4] = {n + u0 * b, n + u1 * b, n - u0 * b, n - u1 * b};
-        const Vector3f tangent = Normalized(corner[1] - corner[0]);
         const uint32_t color = colors[i];
         for (int k = 0; k < 4; ++k)
         {
             uint8_t* at = out;
-            Put(at, corner[k]);
+            Put(at, corners[k][p]);
             const Vector2f& uv = quads.uv[p][quads.permutation[p][k]];
             if (!writer.custom)
             {
-                Put(at, normals[k]);
+                Put(at, normals[k][p]);
                 std::memcpy(at, &color, 4);
                 at += 4;
                 Put(at, uv.x);
@@ -184,10 +187,10 @@ uint8_t* WriteQuadVertices(uint8_t* out, const ParticleQuads4& quads, const Part
                 continue;
             }
             if (targets->present[kParticleStreamNormal])
-                Put(at, normals[k]);
+                Put(at, normals[k][p]);
             if (targets->present[kParticleStreamTangent])
             {
-                Put(at, tangent);
+                Put(at, tangents[p]);
                 Put(at, -1.0f);
             }
             if (targets->present[kParticleStreamColor])

@@ -4,6 +4,7 @@
 // UV) or in a custom one (position, the listed normal, tangent and colour, then the particle's
 // record with its per-corner parts patched in).
 
+#include "Modules/ParticleSystem/Geometry/ParticleBillboardLanes.h"
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
 #include "Runtime/Math/Vector2.h"
 
@@ -17,13 +18,14 @@ struct ParticleVertexStreamTargets
     bool present[4];
 };
 
-// Four quads as a billboard kernel built them: for each, its particle, centre and corners
-// (world space), the corner whose UV each corner takes, and the UVs of the frame and the next.
+// Four quads as a billboard kernel built them, one a lane: their particles, centres and corners
+// k = 0-3 (world space); for each quad the corner whose UV each corner takes, and the UVs of
+// the frame and the next.
 struct ParticleQuads4
 {
     uint32_t particle[4];
-    Vector3f center[4];
-    Vector3f corner[4][4];
+    billboardlanes::Vector3x4 center;
+    billboardlanes::Vector3x4 corner[4];
     uint8_t permutation[4][4];
     Vector2f uv[4][4];
     Vector2f uvNext[4][4];
@@ -46,6 +48,7 @@ struct ParticleQuadWriter
     const ParticleVertexStreamTargets* targets = nullptr;
 };
 
-// The 16 vertices of four quads from out; answers the end.
+// The 16 vertices of four quads from out, their normals and tangents four at a time; answers
+// the end.
 uint8_t* WriteQuadVertices(uint8_t* out, const ParticleQuads4& quads, const ParticleQuadWriter& writer, const ParticleBuffer& buffer,
                            const ParticleGeometryConstants& constants, const uint32_t* colors);
