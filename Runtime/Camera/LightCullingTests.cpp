@@ -2,7 +2,8 @@
 // light, local lights on screen, near the view (faded) and projecting to nothing, area and disc
 // kinds, screen rectangles against a projection made here, shadow records, custom providers
 // (one that destroys a light from its call), the record references every stage holds, the
-// brightest directional light, and equal results with 0, 1 and 8 workers.
+// brightest directional light (the render settings' sun), stereo rectangles, and equal results
+// with 0, 1 and 8 workers.
 #include "Runtime/Camera/LightCulling.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Math/Random.h"
@@ -174,6 +176,10 @@ TEST_F(LightCullingTests, TheMainLightIsTheBrightestShadowWeightedDirectionalLig
     Data(first).m_RenderMode = 0;
     Data(second).m_RenderMode = 0;
     EXPECT_EQ(&first, FindBrightestDirectionalLight(false, ~0ull));
+    // The render settings' sun when none is set.
+    RenderSettings& settings = *CreateObjectFromCode<RenderSettings>();
+    m_MadeIDs.push_back(settings.GetInstanceID());
+    EXPECT_EQ(&first, settings.GetSun());
     // Brightest, but of no layer: only the relevant-only search leaves it out.
     Data(first).m_Intensity = 5.0f;
     Data(first).m_CullingMask = 0;
@@ -446,4 +452,34 @@ TEST_F(LightCullingTests, AThousandRandomLightsGiveTheSameEntriesWithAnyWorkerCo
     }
     EXPECT_TRUE(runs[0] == runs[1]) << "1 worker differs from none";
     EXPECT_TRUE(runs[0] == runs[2]) << "8 workers differ from none";
+}
+
+TEST_F(LightCullingTests, EachEyeProjectsTheLightWithItsOwnMatrix)
+{
+    LightCullingCameraData camera;
+    camera.stereo = 1;
+    Matrix4x4f projection, flip, eyeView, eyeProjection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    MultiplyMatrices4x4(projection, flip, eyeProjection);
+    // The left eye at x = -1, the right one at x = +1.
+    eyeView.SetTranslate(Vector3f(1.0f, 0.0f, 0.0f));
+    MultiplyMatrices4x4(eyeProjection, eyeView, camera.eyeWorldToClip[0]);
+    eyeView.SetTranslate(Vector3f(-1.0f, 0.0f, 0.0f));
+    MultiplyMatrices4x4(eyeProjection, eyeView, camera.eyeWorldToClip[1]);
+    SharedLightData* record = SharedLightData::Create(kMemDefault);
+    Rectf rects[2];
+    int32_t mask = 0;
+    CalculateLightScreenRects(camera, Vector4f(0.0f, 0.0f, 10.0f, 1.0f), *record, rects, mask);
+    EXPECT_EQ(3, mask);
+    EXPECT_GT(rects[0].x, rects[1].x) << "the left eye sees the light right of its centre";
+    EXPECT_NEAR(rects[0].width, rects[1].width, 1e-5f);
+    EXPECT_NEAR(0.5f - rects[1].x - rects[1].width, rects[0].x - 0.5f, 1e-5f) << "mirrored";
+    // Behind both eyes: nothing projects.
+    mask = 0;
+    CalculateLightScreenRects(camera, Vector4f(0.0f, 0.0f, -10.0f, 1.0f), *record, rects, mask);
+    EXPECT_EQ(0, mask);
+    EXPECT_EQ(0.0f, rects[0].width);
+    EXPECT_EQ(0.0f, rects[1].height);
+    record->Release();
 }

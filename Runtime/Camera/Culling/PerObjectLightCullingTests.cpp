@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -145,6 +146,14 @@ TEST_F(PerObjectLightCullingTests, ImportanceOrdersShadowsDistanceAndRenderMode)
     ASSERT_EQ((std::vector<int32_t>{ 2, 1, 3, 0 }), Indices(list));
     EXPECT_FLOAT_EQ(1000.01f, list[0].importance);
     EXPECT_FLOAT_EQ(-990.0f, list[3].importance);
+    // A light of NaN brightness (a NaN colour) sorts last without breaking the order.
+    first.renderMode = 0;
+    m_Lights.lights[0].renderMode = 0;
+    m_Lights.lights[3].brightness = std::nanf("");
+    list = Run(nodes, 0);
+    ASSERT_EQ(4u, list.size());
+    EXPECT_EQ(3, list[3].activeLightIndex);
+    EXPECT_EQ((std::vector<int32_t>{ 1, 0, 2 }), Indices(std::vector<LightCandidate>(list.begin(), list.begin() + 3)));
 }
 
 TEST_F(PerObjectLightCullingTests, BakingLayersSpotConesAndTheOffScreenBit)

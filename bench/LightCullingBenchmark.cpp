@@ -1,0 +1,315 @@
+// Light culling for one camera: 1,000 and 10,000 listed point lights culled (gather, culling
+// jobs, finish) with one worker and with every core, beside a direct loop over a flat array of
+// the same spheres doing the same plane tests and screen rectangles (the corners of each light's
+// cube projected). Per-object light culling of 10,000 nodes and 32 lights beside a direct double
+// loop doing the layer, sphere-box and importance work and the per-node sort.
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/CameraRegistration.h"
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/RenderNode.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/TextureRegistration.h"
+#include "Runtime/Jobs/JobSystem.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/Random.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace
+{
+    constexpr int kMaxLights = 10000;
+    constexpr uint32_t kNodes = 10000;
+    constexpr int kObjectLights = 32;
+
+    int AllWorkers()
+    {
+        return std::max(int(std::thread::hardware_concurrency()) - 1, 1);
+    }
+
+    struct World
+    {
+        std::vector<Light*> lights;
+        // The same lights as a flat array, for the direct loop.
+        std::vector<Vector4f> spheres;
+        Matrix4x4f worldToClip;
+        Plane planes[6];
+        int listed = -1;
+        int workers = -1;
+
+        World()
+        {
+            StartObjectModel([] {
+                RegisterMiscTypes();
+                RegisterGameCodeTypes();
+                RegisterShaderTypes();
+                RegisterTextureClasses();
+                RegisterRendererTypes();
+                RegisterCameraTypes();
+            });
+            // A camera at the origin looking down +z.
+            Matrix4x4f projection, flip;
+            projection.SetPerspective(60.0f, 16.0f / 9.0f, 0.3f, 1000.0f);
+            flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+            MultiplyMatrices4x4(projection, flip, worldToClip);
+            ExtractProjectionPlanes(worldToClip, planes);
+            Random random;
+            random.SetSeed(42);
+            for (int i = 0; i < kMaxLights; ++i)
+            {
+                GameObject& gameObject = GameObjectUtility::CreateGameObject("Light", true, "Transform", "Light", nullptr);
+                const Vector3f position((random.GetFloat() * 2.0f - 1.0f) * 150.0f, (random.GetFloat() * 2.0f - 1.0f) * 100.0f, random.GetFloat() * 200.0f - 20.0f);
+                gameObject.GetTransformPtr()->SetPosition(position);
+                Light& light = *static_cast<Light*>(gameObject.FindComponentByExactType(Light::GetTypeStatic()));
+                const float range = 1.0f + random.GetFloat() * 9.0f;
+                light.GetWritableLightData().m_Range = range;
+                light.Precompute();
+                lights.push_back(&light);
+                spheres.push_back(Vector4f(position.x, position.y, position.z, range));
+            }
+            GetLightManager().UpdateChangedLights();
+        }
+
+        void Prepare(int count, int workerCount)
+        {
+            if (count != listed)
+            {
+                for (int i = 0; i < kMaxLights; ++i)
+                    lights[size_t(i)]->SetEnabled(i < count);
+                GetLightManager().UpdateChangedLights();
+                listed = count;
+            }
+            if (workerCount != workers)
+            {
+                if (workers >= 0)
+                    DestroyJobQueue();
+                CreateJobQueue("Job", "Worker", workerCount);
+                workers = workerCount;
+            }
+        }
+    };
+
+    World& GetWorld()
+    {
+        static World* world = new World();
+        return *world;
+    }
+
+    void CullLightsProject(benchmark::State& state)
+    {
+        World& world = GetWorld();
+        world.Prepare(int(state.range(0)), int(state.range(1)));
+        size_t entries = 0;
+        for (auto _ : state)
+        {
+            CullResults results;
+            SceneCullingParameters& parameters = results.sceneCullingParameters;
+            std::memcpy(parameters.cullingPlanes, world.planes, sizeof(world.planes));
+            parameters.cullingPlaneCount = 6;
+            parameters.cullingMask = ~0u;
+            parameters.sceneCullingMask = ~0ull;
+            parameters.cullLights = 1;
+            parameters.renderingPath = 1;
+            parameters.camera.worldToClip = world.worldToClip;
+            parameters.camera.viewDirection = Vector3f(0.0f, 0.0f, 1.0f);
+            parameters.camera.nearClip = 0.3f;
+            parameters.camera.farClip = 1000.0f;
+            parameters.camera.shadowCullPlanes[5] = world.planes[5];
+            FillLightCullingCameraData(parameters, results.GetOrCreateLightCullingCamera());
+            ScheduleLightCulling(results, JobFence());
+            SyncFence(results.lightCullingFinishFence);
+            entries = results.activeLights.lights.size();
+            benchmark::DoNotOptimize(entries);
+        }
+        state.counters["entries"] = double(entries);
+    }
+
+    struct LoopEntry
+    {
+        int32_t index;
+        Rectf rect;
+        float fade;
+        uint8_t onScreen;
+    };
+
+    void CullLightsLoop(benchmark::State& state)
+    {
+        World& world = GetWorld();
+        const size_t count = size_t(state.range(0));
+        const Vector4f* spheres = world.spheres.data();
+        const float* m = world.worldToClip.m_Data;
+        std::vector<LoopEntry> entries;
+        entries.reserve(count);
+        for (auto _ : state)
+        {
+            entries.clear();
+            for (size_t k = 0; k < count; ++k)
+            {
+                const Vector4f& s = spheres[k];
+                const Vector3f center(s.x, s.y, s.z);
+                const float d = DistanceBehindPlanes(center, world.planes, 6);
+                if (d >= 2.0f * s.w)
+                    continue;
+                LoopEntry entry{ int32_t(k), Rectf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0 };
+                if (d < s.w)
+                {
+                    float minX = 1.0f, minY = 1.0f, maxX = -1.0f, maxY = -1.0f;
+                    bool behind = false;
+                    for (int corner = 0; corner < 8; ++corner)
+                    {
+                        const float x = s.x + (corner & 1 ? s.w : -s.w), y = s.y + (corner & 2 ? s.w : -s.w), z = s.z + (corner & 4 ? s.w : -s.w);
+                        const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
+                        if (w <= 0.0f)
+                        {
+                            behind = true;
+                            break;
+                        }
+                        const float cx = (m[0] * x + m[4] * y + m[8] * z + m[12]) / w;
+                        const float cy = (m[1] * x + m[5] * y + m[9] * z + m[13]) / w;
+                        minX = std::min(minX, cx);
+                        maxX = std::max(maxX, cx);
+                        minY = std::min(minY, cy);
+                        maxY = std::max(maxY, cy);
+                    }
+                    minX = std::max(minX, -1.0f);
+                    minY = std::max(minY, -1.0f);
+                    maxX = std::min(maxX, 1.0f);
+                    maxY = std::min(maxY, 1.0f);
+                    entry.rect = behind ? Rectf(0.0f, 0.0f, 1.0f, 1.0f) : Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
+                    entry.onScreen = 1;
+                }
+                else
+                    entry.fade = 1.0f - (d - s.w) / s.w;
+                entries.push_back(entry);
+            }
+            benchmark::DoNotOptimize(entries.data());
+        }
+        state.counters["entries"] = double(entries.size());
+    }
+
+    // 32 on-screen point lights over 10,000 nodes in a 100-unit cube.
+    struct ObjectScene
+    {
+        std::vector<SharedLightData*> records;
+        ActiveLights lights;
+        std::vector<RenderNode> nodes;
+        PerObjectLightCullingOutput output;
+
+        ObjectScene()
+        {
+            GetWorld();
+            Random random;
+            random.SetSeed(7);
+            const auto place = [&] { return Vector3f(random.GetFloat() * 100.0f, random.GetFloat() * 100.0f, random.GetFloat() * 100.0f); };
+            LightCullingCameraData camera;
+            camera.farPlane = 1000.0f;
+            LightCullingView view;
+            view.forwardPlane = Plane(Vector3f(0.0f, 0.0f, 1.0f), 0.0f);
+            view.farPlane = 1000.0f;
+            const Rectf rects[2] = { Rectf(0.0f, 0.0f, 1.0f, 1.0f), Rectf(0.0f, 0.0f, 1.0f, 1.0f) };
+            for (int i = 0; i < kObjectLights; ++i)
+            {
+                SharedLightData* record = SharedLightData::Create(kMemDefault);
+                const Vector3f position = place();
+                Matrix4x4f localToWorld, worldToLocal;
+                localToWorld.SetTranslate(position);
+                worldToLocal.SetTranslate(-position);
+                record->SetTransform(localToWorld, worldToLocal);
+                record->m_Range = 10.0f + random.GetFloat() * 20.0f;
+                record->m_CullingMask = int32_t(random.Get() | 1u);
+                records.push_back(record);
+                SetupLocalActiveLight(view, camera, rects, false, true, *record, Vector4f(position.x, position.y, position.z, record->m_Range),
+                                      lights.lights.emplace_back(), 1.0f);
+            }
+            lights.onScreenCounts[kActivePoint] = kObjectLights;
+            nodes.resize(kNodes);
+            for (RenderNode& node : nodes)
+            {
+                std::memset(static_cast<void*>(&node), 0, sizeof(node));
+                const Vector3f center = place();
+                node.worldMatrix.SetTranslate(center);
+                node.worldAABB = AABB(center, Vector3f(1.0f, 1.0f, 1.0f));
+                node.localAABB = AABB(Vector3f::zero, Vector3f(1.0f, 1.0f, 1.0f));
+                node.layer = random.Get() % 8;
+                node.lightmapIndex = 0xFFFF;
+            }
+        }
+    };
+
+    ObjectScene& GetObjectScene()
+    {
+        static ObjectScene* scene = new ObjectScene();
+        return *scene;
+    }
+
+    void PerObjectProject(benchmark::State& state)
+    {
+        ObjectScene& scene = GetObjectScene();
+        GetWorld().Prepare(GetWorld().listed, AllWorkers());
+        for (auto _ : state)
+        {
+            PerObjectLightCulling::Schedule(1, scene.nodes.data(), kNodes, scene.lights, scene.output);
+            SyncFence(scene.output.fence);
+            benchmark::DoNotOptimize(scene.output.lightCandidates.data());
+        }
+        state.counters["candidates"] = double(scene.output.lightCandidates.size());
+    }
+
+    void PerObjectLoop(benchmark::State& state)
+    {
+        ObjectScene& scene = GetObjectScene();
+        std::vector<LightCandidate> candidates;
+        std::vector<int32_t> offsets(kNodes + 1);
+        candidates.reserve(size_t(kNodes) * 5);
+        const ActiveLight* lights = scene.lights.lights.data();
+        for (auto _ : state)
+        {
+            candidates.clear();
+            for (uint32_t n = 0; n < kNodes; ++n)
+            {
+                const RenderNode& node = scene.nodes[n];
+                offsets[n] = int32_t(candidates.size());
+                const uint32_t layerBit = 1u << node.layer;
+                const Vector3f p = node.worldAABB.GetCenter();
+                for (int l = 0; l < kObjectLights; ++l)
+                {
+                    const ActiveLight& light = lights[l];
+                    if ((light.cullingMask & layerBit) == 0 || !BoxSphereOverlap(node.worldAABB, Sphere(light.position, light.range)))
+                        continue;
+                    const float d2 = SqrMagnitude(p - light.position);
+                    candidates.push_back(LightCandidate{ l, light.brightness / (1.0f + 25.0f * d2 / (light.range * light.range)) });
+                }
+                std::sort(candidates.begin() + offsets[n], candidates.end(),
+                          [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
+            }
+            offsets[kNodes] = int32_t(candidates.size());
+            benchmark::DoNotOptimize(candidates.data());
+        }
+        state.counters["candidates"] = double(candidates.size());
+    }
+}
+
+BENCHMARK(CullLightsProject)->Name("LightCulling/project")->ArgsProduct({ { 1000, 10000 }, { 1, AllWorkers() } })->UseRealTime();
+BENCHMARK(CullLightsLoop)->Name("LightCulling/peer-loop")->ArgsProduct({ { 1000, 10000 }, { 1, AllWorkers() } })->UseRealTime();
+BENCHMARK(PerObjectProject)->Name("PerObjectLights/project")->UseRealTime();
+BENCHMARK(PerObjectLoop)->Name("PerObjectLights/peer-loop")->UseRealTime();
