@@ -73,6 +73,14 @@ const StateMachineBehaviourDescription* AnimatorControllerPlayable::GetBehaviour
     return controller != nullptr ? controller->GetBehaviourRanges() : nullptr;
 }
 
+bool AnimatorControllerPlayable::IsValid() const
+{
+    if (m_Memory.memory == nullptr)
+        return false;
+    RuntimeAnimatorController* controller = GetAnimatorController();
+    return controller != nullptr && controller->GetAsset(true) == m_Memory.constant;
+}
+
 int32_t AnimatorControllerPlayable::GetLayerCount() const
 {
     return IsValid() && m_Memory.constant != nullptr ? int32_t(m_Memory.constant->m_LayerCount) : 0;

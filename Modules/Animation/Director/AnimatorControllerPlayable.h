@@ -6,10 +6,12 @@
 // drives that sub-graph, resets the triggers transitions consumed and weighs the layers. Made by
 // the animator in its own graph; main thread.
 
+#include "Modules/Animation/AnimatorStateInfo.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/orvane/BlendTree.h"
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Director/Core/PlayableHandle.h"
 
 class AnimationLayerMixerPlayable;
@@ -22,7 +24,29 @@ struct ControllerInput;
 struct ControllerMemory;
 struct ControllerWorkspace;
 struct StateMachineInput;
+struct StateMachineMemory;
+struct ValueConstant;
 } // namespace orvane
+
+// What a parameter accessor answers; an animator ORs the answers of its controller playables.
+enum AnimatorParameterResult : int32_t
+{
+    kParameterDone = 1,
+    kParameterWrongType = 2,
+    kParameterNotFound = 4,
+    kParameterControllerInvalid = 8,
+    kParameterCurveDriven = 16
+};
+
+// One controller parameter as scripts list it.
+struct AnimatorControllerParameter
+{
+    core::string name; // empty when the controller does not know the hash
+    int32_t type = 0;  // an orvane::ValueType
+    float defaultFloat = 0;
+    int32_t defaultInt = 0;
+    bool defaultBool = false; // a bool's; false for a trigger
+};
 
 class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
@@ -76,7 +100,9 @@ public:
     int32_t GetLayerCount() const;
 
     // --- Behaviour sender ----------------------------------------------------------------------
-    bool IsValid() const override { return m_Memory.memory != nullptr; }
+    // The blocks exist and the bound controller still answers the data they were made for (the
+    // animator rebinds when the controller tells it of a change).
+    bool IsValid() const override;
     bool HasBehaviours() const override { return !m_Behaviours.empty(); }
     const dynamic_array<PPtr<MonoBehaviour>>& GetBehaviours() const override { return m_Behaviours; }
     // The controller's; null without one.
@@ -89,7 +115,41 @@ public:
     AnimationStateMachineMixerPlayable* GetStateMachineMixer(uint32_t stateMachine, uint32_t slot) const;
     const Memory& GetMemory() const { return m_Memory; }
 
+    // --- Parameters, by name hash ---------------------------------------------------------------
+    // Each answers an AnimatorParameterResult; a getter writes 0 (false) on any failure. Bool
+    // calls take triggers and trigger calls take bools.
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetBool(uint32_t id, bool& value) const;
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t ResetTrigger(uint32_t id);
+    int32_t SetTrigger(uint32_t id);
+    // One record per parameter, in the constant's order; empty when not valid.
+    dynamic_array<AnimatorControllerParameter> GetParameters() const;
+
+    // --- Layers and states -----------------------------------------------------------------------
+    // False when not valid; a layer outside the layers also warns, with the controller as context.
+    bool ValidateLayerIndex(int32_t layer) const;
+    bool IsInTransition(int32_t layer) const;
+    // The layer is not checked.
+    bool IsInTransitionUnchecked(int32_t layer) const;
+    orvane::StateMachineMemory& GetStateMachineMemory(int32_t layer) const;
+    // slot 0 the current state, 1 the next (only in a transition), 2 the previous, 3 the
+    // interrupted one.
+    bool GetAnimatorStateInfo(int32_t layer, int32_t slot, AnimatorStateInfo& info) const;
+    bool GetAnimatorTransitionInfo(int32_t layer, AnimatorTransitionInfo& info) const;
+    // Layer -1 looks for stateHash in the layers that own their state machine. A time of
+    // -infinity (none given) leaves a state already playing outside a transition alone, else
+    // starts at 0. The request is taken by the layer's next evaluation.
+    bool GotoState(int32_t layer, uint32_t stateHash, bool fixedTime, float time, float transitionDuration, float transitionTime);
+    // GotoState in normalized time.
+    bool Play(int32_t layer, uint32_t stateHash, float normalizedTime, float transitionDuration, float transitionTime);
+
 private:
+    // kParameterDone with the parameter when id names one of the type (bool: bool or trigger).
+    int32_t FindParameter(uint32_t id, uint32_t type, const orvane::ValueConstant*& parameter) const;
     // A warning when the controller gives no runtime data; the blocks of a controller bound
     // before are released either way.
     void LoadController();

@@ -1,6 +1,7 @@
 // The controller playable over controller assets the builder lays out: binding a controller that
 // is not valid, the sub-graph's shape with a synchronized layer, a frame's trigger reset and layer
-// weights, a switch to a controller that is not valid, and the sub-graph going with the playable.
+// weights, a switch to a controller that is not valid, the sub-graph going with the playable; the
+// parameter accessors, state and transition queries and play requests.
 
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 
@@ -15,6 +16,8 @@
 #include "Modules/Animation/orvane/ControllerConstantBuilder.h"
 #include "Modules/Animation/orvane/ControllerMemory.h"
 #include "Modules/Animation/orvane/StateMachineRecords.h"
+
+#include <cmath>
 
 namespace
 {
@@ -41,7 +44,7 @@ Description::State ClipState(const char* name, std::vector<Description::Transiti
 Description TwoMachines()
 {
     Description d;
-    d.parameters = { { "go", kTriggerType }, { "other", kTriggerType }, { "speed", kFloatType, 0.5f } };
+    d.parameters = { { "go", kTriggerType }, { "other", kTriggerType }, { "speed", kFloatType, 0.5f }, { "flag", kBoolType, 0, 0, true }, { "count", kIntType, 0, 3 } };
     Description::Transition go;
     go.destination = 1;
     go.conditions = { { kConditionIf, "go" } };
@@ -102,6 +105,11 @@ protected:
             clips.emplace_back(clip);
         }
         controller->SetAnimationClips(clips);
+        dynamic_array<AnimatorControllerName> names(kMemTempAlloc);
+        AnimatorControllerName& speed = names.emplace_back();
+        speed.m_ID = ControllerConstantBuilder::NameHash("speed");
+        speed.m_Text = "speed";
+        controller->SetNames(names);
         if (d != nullptr)
             controller->SetControllerConstant(ControllerConstantBuilder::Build(*d, controller->GetRuntimeAllocator()), 4096);
         return controller;
@@ -264,4 +272,177 @@ TEST_F(AnimatorControllerPlayableTests, DestroyingThePlayableTakesItsSubGraphAnd
     m_Graph->DestroyPlayable(playable->GetHandle());
     GetDirectorManager().FlushPendingChanges();
     EXPECT_EQ(nullptr, root.Resolve());
+}
+
+TEST_F(AnimatorControllerPlayableTests, ParameterAccessorsAnswerByTypeAndTriggersActAsBools)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    auto id = [](const char* name) { return ControllerConstantBuilder::NameHash(name); };
+    float f = 7;
+    int32_t i = 7;
+    bool b = true;
+    EXPECT_EQ(kParameterDone, playable->GetFloat(id("speed"), f));
+    EXPECT_EQ(0.5f, f);
+    EXPECT_EQ(kParameterWrongType, playable->GetInteger(id("speed"), i));
+    EXPECT_EQ(0, i);
+    EXPECT_EQ(kParameterNotFound, playable->GetBool(id("missing"), b));
+    EXPECT_FALSE(b);
+    EXPECT_EQ(kParameterDone, playable->GetInteger(id("count"), i));
+    EXPECT_EQ(3, i);
+    EXPECT_EQ(kParameterWrongType, playable->SetFloat(id("count"), 1.0f));
+    EXPECT_EQ(kParameterDone, playable->SetInteger(id("count"), -4));
+    EXPECT_EQ(kParameterDone, playable->GetInteger(id("count"), i));
+    EXPECT_EQ(-4, i);
+    // A trigger reads and writes as a bool, and a bool takes the trigger calls.
+    EXPECT_EQ(kParameterDone, playable->ResetTrigger(id("flag")));
+    EXPECT_EQ(kParameterDone, playable->GetBool(id("flag"), b));
+    EXPECT_FALSE(b);
+    EXPECT_EQ(kParameterDone, playable->SetTrigger(id("flag")));
+    EXPECT_EQ(kParameterDone, playable->GetBool(id("flag"), b));
+    EXPECT_TRUE(b);
+    EXPECT_EQ(kParameterDone, playable->SetBool(id("go"), true));
+    EXPECT_TRUE(Bool(*playable, "go"));
+    EXPECT_EQ(kParameterWrongType, playable->SetTrigger(id("speed")));
+}
+
+TEST_F(AnimatorControllerPlayableTests, ParametersListNamesTypesAndDefaultsInTheConstantsOrder)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    const dynamic_array<AnimatorControllerParameter> parameters = playable->GetParameters();
+    ASSERT_EQ(5u, parameters.size());
+    // The controller here names only "speed".
+    EXPECT_EQ("speed", parameters[2].name);
+    EXPECT_EQ("", parameters[0].name);
+    EXPECT_EQ(int32_t(kTriggerType), parameters[0].type);
+    EXPECT_FALSE(parameters[0].defaultBool);
+    EXPECT_EQ(int32_t(kFloatType), parameters[2].type);
+    EXPECT_EQ(0.5f, parameters[2].defaultFloat);
+    EXPECT_EQ(int32_t(kBoolType), parameters[3].type);
+    EXPECT_TRUE(parameters[3].defaultBool);
+    EXPECT_EQ(int32_t(kIntType), parameters[4].type);
+    EXPECT_EQ(3, parameters[4].defaultInt);
+}
+
+TEST_F(AnimatorControllerPlayableTests, APlayableThatIsNotValidAnswersEightZeroAndFalseSilently)
+{
+    AnimatorControllerPlayable* playable = Make<AnimatorControllerPlayable>();
+    float f = 7;
+    int32_t i = 7;
+    bool b = true;
+    TestLogCapture log;
+    EXPECT_EQ(kParameterControllerInvalid, playable->GetFloat(1, f));
+    EXPECT_EQ(kParameterControllerInvalid, playable->GetInteger(1, i));
+    EXPECT_EQ(kParameterControllerInvalid, playable->GetBool(1, b));
+    EXPECT_EQ(0.0f, f);
+    EXPECT_EQ(0, i);
+    EXPECT_FALSE(b);
+    EXPECT_EQ(kParameterControllerInvalid, playable->SetFloat(1, 1.0f));
+    EXPECT_EQ(kParameterControllerInvalid, playable->SetInteger(1, 1));
+    EXPECT_EQ(kParameterControllerInvalid, playable->SetBool(1, true));
+    EXPECT_EQ(kParameterControllerInvalid, playable->SetTrigger(1));
+    EXPECT_EQ(kParameterControllerInvalid, playable->ResetTrigger(1));
+    EXPECT_TRUE(playable->GetParameters().empty());
+    AnimatorStateInfo state;
+    AnimatorTransitionInfo transition;
+    EXPECT_FALSE(playable->ValidateLayerIndex(0));
+    EXPECT_FALSE(playable->IsInTransition(0));
+    EXPECT_FALSE(playable->GetAnimatorStateInfo(0, 0, state));
+    EXPECT_FALSE(playable->GetAnimatorTransitionInfo(0, transition));
+    EXPECT_FALSE(playable->Play(0, 0, 0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(0u, log.Count());
+}
+
+TEST_F(AnimatorControllerPlayableTests, StateAndTransitionInfoComeFromTheLayersMachine)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    AnimatorStateInfo state;
+    ASSERT_TRUE(playable->GetAnimatorStateInfo(0, 0, state));
+    EXPECT_EQ(int32_t(ControllerConstantBuilder::NameHash("A.Idle")), state.name);
+    EXPECT_EQ(int32_t(ControllerConstantBuilder::NameHash("Idle")), state.fullPath);
+    EXPECT_EQ(1, state.loop);
+    EXPECT_EQ(1.0f, state.speed);
+    EXPECT_FALSE(playable->GetAnimatorStateInfo(0, 1, state)) << "no next state outside a transition";
+    EXPECT_FALSE(playable->GetAnimatorStateInfo(0, 4, state));
+    AnimatorTransitionInfo transition;
+    EXPECT_FALSE(playable->GetAnimatorTransitionInfo(0, transition));
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(playable->ValidateLayerIndex(3));
+        ASSERT_EQ(1u, log.Count());
+        EXPECT_EQ("Invalid Layer Index '3'", log.Messages()[0]);
+        EXPECT_EQ(playable->GetAnimatorController()->GetInstanceID(), log.InstanceIDs()[0]);
+    }
+
+    Bool(*playable, "go") = true;
+    playable->EvaluateStateMachines(kControllerFrame);
+    EXPECT_TRUE(playable->IsInTransition(0));
+    EXPECT_TRUE(playable->IsInTransition(2)) << "the synchronized layer shares its machine";
+    EXPECT_FALSE(playable->IsInTransition(1));
+    ASSERT_TRUE(playable->GetAnimatorStateInfo(0, 1, state));
+    EXPECT_EQ(int32_t(ControllerConstantBuilder::NameHash("Move")), state.fullPath);
+    ASSERT_TRUE(playable->GetAnimatorTransitionInfo(0, transition));
+    EXPECT_EQ(int32_t(ControllerConstantBuilder::NameHash("A.Idle -> Move")), transition.fullPathHash);
+    EXPECT_EQ(int32_t(ControllerConstantBuilder::NameHash("Idle -> Move")), transition.nameHash);
+    EXPECT_EQ(0.25f, transition.duration);
+    EXPECT_EQ(0, transition.anyState);
+    EXPECT_EQ(1, transition.transitionType & 1);
+}
+
+TEST_F(AnimatorControllerPlayableTests, PlayFindsTheOwningLayerAndWarnsWhenItCannot)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(playable->Play(-1, 12345, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ((std::vector<std::string>{ "Animator.GotoState: State could not be found", "Invalid Layer Index '-1'" }), log.Messages());
+    }
+    {
+        TestLogCapture log;
+        EXPECT_FALSE(playable->Play(2, ControllerConstantBuilder::NameHash("Move"), 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ((std::vector<std::string>{ "Calling Animator.GotoState on Synchronize layer" }), log.Messages());
+    }
+    // "Still" is only machine B's: layer 1.
+    EXPECT_TRUE(playable->Play(-1, ControllerConstantBuilder::NameHash("Still"), 0.5f, 0.0f, 0.0f));
+    EXPECT_TRUE(playable->GetStateMachineMemory(1).m_PendingStartTime);
+    EXPECT_TRUE(playable->GotoState(-1, ControllerConstantBuilder::NameHash("Move"), true, 0.25f, 0.0f, 0.0f));
+    playable->EvaluateStateMachines(kControllerFrame);
+    EXPECT_EQ(1u, playable->GetStateMachineMemory(0).m_CurrentStateIndex);
+}
+
+TEST_F(AnimatorControllerPlayableTests, PlayWithoutATimeKeepsThePlayingStateUnlessItIsInATransition)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    const uint32_t idle = ControllerConstantBuilder::NameHash("Idle");
+    EXPECT_TRUE(playable->Play(0, idle, -INFINITY, 0.0f, 0.0f));
+    EXPECT_FALSE(playable->GetStateMachineMemory(0).m_PendingStartTime);
+    EXPECT_EQ(0, playable->GetMemory().input->m_Requests[0].m_StateID);
+
+    Bool(*playable, "go") = true;
+    playable->EvaluateStateMachines(kControllerFrame);
+    ASSERT_TRUE(playable->IsInTransition(0));
+    playable->GetMemory().input->m_Requests[0].m_NormalizedTime = 0.75f;
+    EXPECT_TRUE(playable->Play(0, idle, -INFINITY, 0.0f, 0.0f));
+    EXPECT_TRUE(playable->GetStateMachineMemory(0).m_PendingStartTime);
+    EXPECT_EQ(int32_t(idle), playable->GetMemory().input->m_Requests[0].m_StateID);
+    EXPECT_EQ(0.0f, playable->GetMemory().input->m_Requests[0].m_NormalizedTime);
+}
+
+TEST_F(AnimatorControllerPlayableTests, AControllerDestroyedAfterBindingLeavesThePlayableNotValid)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    ASSERT_TRUE(playable->IsValid());
+    Object::DestroyObject(playable->GetAnimatorController());
+    EXPECT_FALSE(playable->IsValid());
+    float f = 7;
+    EXPECT_EQ(kParameterControllerInvalid, playable->GetFloat(ControllerConstantBuilder::NameHash("speed"), f));
+    EXPECT_EQ(0, playable->GetLayerCount());
+    playable->EvaluateStateMachines(kControllerFrame);
+    TraversalContext context{ nullptr, playable, nullptr, 0, kControllerFrame, 1.0f, false };
+    playable->PrepareFrame(context);
 }
