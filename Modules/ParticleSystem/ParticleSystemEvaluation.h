@@ -202,6 +202,17 @@ inline CurveEvaluationKind GetCurveKindInGroup(CurveEvaluationKind group, const 
     return own;
 }
 
+// The kernel kind of a group of three values: x's constants, or x's curves in fast form when
+// all three have the fast-form flag and plainly otherwise.
+inline CurveEvaluationKind GetCurveGroupKind(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    const CurveEvaluationKind own = GetCurveEvaluationKind(x);
+    if (own == kCurveKindTwoConstants || own == kCurveKindConstant)
+        return own;
+    const bool allFast = (own == kCurveKindFastCurve || own == kCurveKindTwoFastCurves) && y.IsFastForm() && z.IsFastForm();
+    return allFast ? own : kCurveKindPlain;
+}
+
 // EvaluateCurve4 with the kind chosen at run time: for the members of a group read in a kind of
 // their own.
 inline math4::float4 EvaluateCurve4ByKind(CurveEvaluationKind kind, const MinMaxCurve& curve, math4::float4 t, math4::float4 r,

@@ -88,6 +88,26 @@ namespace
         return "";
     }
 
+    const char* CheckInheritAndForce(const ParticleInheritVelocitySettings& inherit, const ParticleForceSettings& force)
+    {
+        if (!Within(inherit.mode, 0, 1) || !ValidCurve(inherit.curve, -100000.0f, 100000.0f))
+            return "the inherited velocity's mode must be 0 or 1 and its value -100000 to 100000, its curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!ValidCurve(force.x, -3.4e38f, 3.4e38f) || !ValidCurve(force.y, -3.4e38f, 3.4e38f) || !ValidCurve(force.z, -3.4e38f, 3.4e38f))
+            return "a force must be finite, its curves 1 to 8 finite keys at rising times 0 to 1";
+        return "";
+    }
+
+    void SetInheritAndForce(ParticleSystemModules& modules, const ParticleInheritVelocitySettings& inherit, const ParticleForceSettings& force)
+    {
+        modules.inheritVelocity.m_Mode = inherit.mode;
+        SetCurve(modules.inheritVelocity.m_Curve, inherit.curve);
+        SetCurve(modules.force.x, force.x);
+        SetCurve(modules.force.y, force.y);
+        SetCurve(modules.force.z, force.z);
+        modules.force.inWorldSpace = force.inWorldSpace;
+        modules.force.randomizePerFrame = force.randomizePerFrame;
+    }
+
     void SetVelocityLimit(ClampVelocityModule& module, const ParticleVelocityLimitSettings& v)
     {
         module.separateAxis = v.separateAxis;
@@ -340,6 +360,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         }
     if (const char* shape = CheckShape(s.shape); *shape != '\0')
         return core::string(shape);
+    if (const char* motion = CheckInheritAndForce(s.inheritVelocity, s.force); *motion != '\0')
+        return core::string(motion);
     if (const char* limit = CheckVelocityLimit(s.velocityLimit); *limit != '\0')
         return core::string(limit);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
@@ -412,6 +434,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     initial.gravityModifier.Reset(kModeScalar, settings.gravityModifier);
     initial.randomizeRotationDirection = settings.randomizeRotationDirection;
     initial.maxNumParticles = settings.maxNumParticles;
+    SetInheritAndForce(system->GetModules(), settings.inheritVelocity, settings.force);
     SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);
     // The system's reset added the renderer; a callback of the add may have removed it.
     if (auto* renderer = static_cast<ParticleSystemRenderer*>(gameObject.FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic())))

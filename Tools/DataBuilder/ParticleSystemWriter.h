@@ -88,6 +88,23 @@ struct ParticleVelocityLimitSettings
     bool multiplyDragByParticleVelocity = true;
 };
 
+// Inherit velocity ("InheritVelocityModule"), in world-space systems only.
+struct ParticleInheritVelocitySettings
+{
+    int32_t mode = 0;                          // 0 the emitter's velocity at birth, 1 its current
+    ParticleCurveSettings curve = 0.0f;        // -100000 to 100000
+};
+
+// Force over lifetime ("ForceModule").
+struct ParticleForceSettings
+{
+    ParticleCurveSettings x = 0.0f;            // each finite
+    ParticleCurveSettings y = 0.0f;
+    ParticleCurveSettings z = 0.0f;
+    bool inWorldSpace = false;
+    bool randomizePerFrame = false;
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -200,6 +217,8 @@ struct ParticleSystemSettings
     int32_t maxNumParticles = 1000;                   // not negative
 
     ParticleShapeSettings shape;
+    ParticleInheritVelocitySettings inheritVelocity;
+    ParticleForceSettings force;
     ParticleVelocityLimitSettings velocityLimit;
     ParticleRendererWriterSettings renderer;
 };

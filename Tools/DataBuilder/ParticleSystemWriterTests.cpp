@@ -405,11 +405,21 @@ namespace
 
 TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
 {
-    const char* const modules[] = {"ClampVelocityModule"};
+    const char* const modules[] = {"ClampVelocityModule", "InheritVelocityModule", "ForceModule"};
     Keyframe ramp[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.5f)};
     ParticleSystemSettings settings;
     settings.enabledModules = modules;
-    settings.enabledModuleCount = 1;
+    settings.enabledModuleCount = 3;
+    settings.inheritVelocity.mode = 1;
+    settings.inheritVelocity.curve.min = -0.5f;
+    settings.inheritVelocity.curve.max = 0.75f;
+    Keyframe fall[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    settings.force.x = 2.0f;
+    settings.force.y.max = -3.0f;
+    settings.force.y.keys = fall;
+    settings.force.y.keyCount = 2;
+    settings.force.inWorldSpace = true;
+    settings.force.randomizePerFrame = true;
     ParticleVelocityLimitSettings& limit = settings.velocityLimit;
     limit.separateAxis = true;
     limit.inWorldSpace = true;
@@ -437,21 +447,36 @@ TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
     EXPECT_EQ(0.5f, m.dampen);
     EXPECT_FALSE(m.multiplyDragByParticleSize);
     EXPECT_TRUE(m.multiplyDragByParticleVelocity);
+    const InheritVelocityModule& inherit = read.GetModules().inheritVelocity;
+    EXPECT_TRUE(inherit.enabled);
+    EXPECT_EQ(1, inherit.m_Mode);
+    ExpectCurve(settings.inheritVelocity.curve, inherit.m_Curve, "inherit");
+    const ForceModule& force = read.GetModules().force;
+    EXPECT_TRUE(force.enabled && force.inWorldSpace && force.randomizePerFrame);
+    ExpectCurve(settings.force.x, force.x, "force x");
+    ExpectCurve(settings.force.y, force.y, "force y");
+    ExpectCurve(settings.force.z, force.z, "force z");
     Object::DestroyObject(&read);
 }
 
 TEST(ParticleSystemWriterTests, MotionSettingsTheSystemWouldChangeAreRefused)
 {
     Keyframe backwards[2] = {Keyframe(0.5f, 1.0f), Keyframe(0.25f, 0.5f)};
-    ParticleSystemSettings rows[4];
+    ParticleSystemSettings rows[7];
     rows[0].velocityLimit.magnitude = -1.0f;
     rows[1].velocityLimit.dampen = 2.0f;
     rows[2].velocityLimit.drag = 200000.0f;
     rows[3].velocityLimit.x.keys = backwards;
     rows[3].velocityLimit.x.keyCount = 2;
+    rows[4].inheritVelocity.mode = 2;
+    rows[5].inheritVelocity.curve = 1e6f;
+    rows[6].force.z = std::nanf("");
     const char* const limitReason = "a velocity limit must be finite and not negative, its curves 1 to 8 finite keys at rising times 0 to 1";
     const char* const dampReason = "the velocity limit's dampen must be 0 to 1 and its drag 0 to 100000";
-    const char* const reasons[] = {limitReason, dampReason, dampReason, limitReason};
-    for (int i = 0; i < 4; ++i)
+    const char* const inheritReason =
+        "the inherited velocity's mode must be 0 or 1 and its value -100000 to 100000, its curves 1 to 8 finite keys at rising times 0 to 1";
+    const char* const reasons[] = {limitReason, dampReason, dampReason, limitReason, inheritReason, inheritReason,
+                                   "a force must be finite, its curves 1 to 8 finite keys at rising times 0 to 1"};
+    for (int i = 0; i < 7; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }

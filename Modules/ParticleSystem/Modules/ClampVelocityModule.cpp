@@ -109,17 +109,6 @@ namespace ClampVelocityKernels
         Store(s.z.data() + i, v.z);
     }
 
-    // x's kind chooses the kernel: its constants, or its curves in fast form when all three
-    // axes have it and plainly otherwise. y and z are read in that kind where they can be.
-    CurveEvaluationKind GetAxisKind(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
-    {
-        const CurveEvaluationKind own = GetCurveEvaluationKind(x);
-        if (own == kCurveKindTwoConstants || own == kCurveKindConstant)
-            return own;
-        const bool allFast = (own == kCurveKindFastCurve || own == kCurveKindTwoFastCurves) && y.IsFastForm() && z.IsFastForm();
-        return allFast ? own : kCurveKindPlain;
-    }
-
     template<CurveEvaluationKind Kind>
     void LimitPerAxis(const ClampVelocityModule& module, const ClampPass& pass, const ParticleSystemReadOnlyState& settings,
                       const ParticleSystemState& state)
@@ -268,7 +257,8 @@ void ClampVelocityModule::Update(const ParticleSystemReadOnlyState& settings, co
     {
         if (separateAxis)
         {
-            switch (ClampVelocityKernels::GetAxisKind(x, y, z))
+            // x's kind chooses the kernel; y and z are read in it where they can be.
+            switch (GetCurveGroupKind(x, y, z))
             {
                 case kCurveKindTwoConstants: ClampVelocityKernels::LimitPerAxis<kCurveKindTwoConstants>(*this, pass, settings, state); break;
                 case kCurveKindConstant: ClampVelocityKernels::LimitPerAxis<kCurveKindConstant>(*this, pass, settings, state); break;

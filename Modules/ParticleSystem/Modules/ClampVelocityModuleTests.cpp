@@ -11,7 +11,7 @@
 
 namespace
 {
-    constexpr float kStep = 1.0f / 30.0f;
+    constexpr float kThirtieth = 1.0f / 30.0f;
 
     ClampVelocityModule MagnitudeLimit(float limit, float dampen)
     {
@@ -33,25 +33,19 @@ namespace
         }
     };
 
-    void ExpectVector(const Vector3f& expected, const Vector3f& actual, float tolerance, const char* what)
-    {
-        EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-        EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-        EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-    }
 }
 
 TEST(ClampVelocityModuleTests, TheLimitPullsBackByTheDampenedExcess)
 {
     struct Case { float limit; float dampen; float step; Vector3f velocity; Vector3f animated; Vector3f expected; const char* what; };
     const Case cases[] = {
-        {1.0f, 0.0f, kStep, {5, 0, 0}, {0, 0, 0}, {5, 0, 0}, "dampen 0 leaves the speed"},
-        {2.0f, 1.0f, kStep, {5, 0, 0}, {0, 0, 0}, {2, 0, 0}, "dampen 1 drops to the limit at once"},
-        {1.0f, 0.5f, kStep, {5, 0, 0}, {0, 0, 0}, {3, 0, 0}, "half the excess in 1/30 s"},
-        {1.0f, 0.5f, 2 * kStep, {0, 5, 0}, {0, 0, 0}, {0, 2, 0}, "three quarters of it in 2/30 s"},
-        {2.0f, 1.0f, kStep, {0, 0, -1}, {0, 0, 0}, {0, 0, -1}, "below the limit"},
-        {2.0f, 1.0f, kStep, {3, 0, 0}, {2, 0, 0}, {0, 0, 0}, "animated velocity counts towards the speed"},
-        {2.0f, 1.0f, kStep, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, "a zero velocity stays zero"},
+        {1.0f, 0.0f, kThirtieth, {5, 0, 0}, {0, 0, 0}, {5, 0, 0}, "dampen 0 leaves the speed"},
+        {2.0f, 1.0f, kThirtieth, {5, 0, 0}, {0, 0, 0}, {2, 0, 0}, "dampen 1 drops to the limit at once"},
+        {1.0f, 0.5f, kThirtieth, {5, 0, 0}, {0, 0, 0}, {3, 0, 0}, "half the excess in 1/30 s"},
+        {1.0f, 0.5f, 2 * kThirtieth, {0, 5, 0}, {0, 0, 0}, {0, 2, 0}, "three quarters of it in 2/30 s"},
+        {2.0f, 1.0f, kThirtieth, {0, 0, -1}, {0, 0, 0}, {0, 0, -1}, "below the limit"},
+        {2.0f, 1.0f, kThirtieth, {3, 0, 0}, {2, 0, 0}, {0, 0, 0}, "animated velocity counts towards the speed"},
+        {2.0f, 1.0f, kThirtieth, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, "a zero velocity stays zero"},
     };
     for (const Case& c : cases)
     {
@@ -59,8 +53,8 @@ TEST(ClampVelocityModuleTests, TheLimitPullsBackByTheDampenedExcess)
         bench.SetVelocity(0, c.velocity);
         bench.SetAnimatedVelocity(0, c.animated);
         MagnitudeLimit(c.limit, c.dampen).Update(bench.settings, bench.state, *bench.buffer, 0, bench.Count(), nullptr, c.step);
-        ExpectVector(c.expected, bench.Velocity(0), 2e-6f, c.what);
-        ExpectVector(c.animated, bench.AnimatedVelocity(0), 0.0f, c.what);
+        ExpectNearVector(c.expected, bench.Velocity(0), 2e-6f, c.what);
+        ExpectNearVector(c.animated, bench.AnimatedVelocity(0), 0.0f, c.what);
     }
 }
 
@@ -69,7 +63,7 @@ TEST(ClampVelocityModuleTests, EachParticleOfAGroupDampsByItsOwnStep)
     ParticleModuleTestBench bench(6);
     for (size_t i = 0; i < 6; ++i)
         bench.SetVelocity(i, Vector3f(5, 0, 0));
-    const float steps[6] = {kStep, 2 * kStep, 0.0f, kStep, kStep, 2 * kStep};
+    const float steps[6] = {kThirtieth, 2 * kThirtieth, 0.0f, kThirtieth, kThirtieth, 2 * kThirtieth};
     MagnitudeLimit(1.0f, 0.5f).Update(bench.settings, bench.state, *bench.buffer, 0, 6, steps, 99.0f);
     const float expected[6] = {3.0f, 2.0f, 5.0f, 3.0f, 3.0f, 2.0f};
     for (size_t i = 0; i < 6; ++i)
@@ -85,8 +79,8 @@ TEST(ClampVelocityModuleTests, SeparateAxesLimitEachComponent)
     for (MinMaxCurve* axis : {&module.x, &module.y, &module.z})
         axis->Reset(kModeScalar, 2.0f);
     bench.SetVelocity(0, Vector3f(-4, 1, 0));
-    module.Update(bench.settings, bench.state, *bench.buffer, 0, 1, nullptr, kStep);
-    ExpectVector(Vector3f(-2, 1, 0), bench.Velocity(0), 0.0f, "same space");
+    module.Update(bench.settings, bench.state, *bench.buffer, 0, 1, nullptr, kThirtieth);
+    ExpectNearVector(Vector3f(-2, 1, 0), bench.Velocity(0), 0.0f, "same space");
 
     // World axes in a local system turned 90 degrees about z: world x is local -y.
     Matrix4x4f turn = Matrix4x4f::identity;
@@ -99,11 +93,11 @@ TEST(ClampVelocityModuleTests, SeparateAxesLimitEachComponent)
     module.x.Reset(kModeScalar, 0.5f);
     bench.SetVelocity(0, Vector3f(0, -3, 1));  // world (3, 0, 1)
     bench.SetAnimatedVelocity(0, Vector3f(0, -1, 0));
-    module.Update(bench.settings, bench.state, *bench.buffer, 0, 1, nullptr, kStep);
-    ExpectVector(Vector3f(0, 0.5f, 1), bench.Velocity(0), 1e-6f, "world x 4 limited to 0.5, the animated part kept");
-    ExpectVector(Vector3f(0, -1, 0), bench.AnimatedVelocity(0), 0.0f, "animated velocity stays");
+    module.Update(bench.settings, bench.state, *bench.buffer, 0, 1, nullptr, kThirtieth);
+    ExpectNearVector(Vector3f(0, 0.5f, 1), bench.Velocity(0), 1e-6f, "world x 4 limited to 0.5, the animated part kept");
+    ExpectNearVector(Vector3f(0, -1, 0), bench.AnimatedVelocity(0), 0.0f, "animated velocity stays");
     const Vector3f total = turn.MultiplyVector3x3(bench.Velocity(0) + bench.AnimatedVelocity(0));
-    ExpectVector(Vector3f(0.5f, 0, 1), total, 1e-6f, "velocity plus animated velocity is the limited world speed");
+    ExpectNearVector(Vector3f(0.5f, 0, 1), total, 1e-6f, "velocity plus animated velocity is the limited world speed");
 }
 
 TEST(ClampVelocityModuleTests, PerAxisTwoConstantsTakeDrawsOneToThree)
@@ -119,7 +113,7 @@ TEST(ClampVelocityModuleTests, PerAxisTwoConstantsTakeDrawsOneToThree)
     }
     for (size_t i = 0; i < 5; ++i)
         bench.SetVelocity(i, Vector3f(20, -20, 20));
-    module.Update(bench.settings, bench.state, *bench.buffer, 0, 5, nullptr, kStep);
+    module.Update(bench.settings, bench.state, *bench.buffer, 0, 5, nullptr, kThirtieth);
     for (size_t i = 0; i < 5; ++i)
     {
         Random reference;  // the engine's own generator, seeded with seed + salt
@@ -152,15 +146,15 @@ TEST(ClampVelocityModuleTests, MixedAxisModesNeverReadAnAbsentCurve)
         bench.buffer->agePercent[i] = 50.0f;
         bench.SetVelocity(i, Vector3f(9, 9, 9));
     }
-    module.Update(bench.settings, bench.state, *bench.buffer, 0, 4, nullptr, kStep);
-    ExpectVector(Vector3f(1.5f, 2.0f, 2.0f), bench.Velocity(3), 1e-5f, "x curve, y constant, z curve");
+    module.Update(bench.settings, bench.state, *bench.buffer, 0, 4, nullptr, kThirtieth);
+    ExpectNearVector(Vector3f(1.5f, 2.0f, 2.0f), bench.Velocity(3), 1e-5f, "x curve, y constant, z curve");
 
     module.x.Reset(kModeScalar, 1.0f);
     module.y.Reset(kModeCurve, 5.0f);
     for (size_t i = 0; i < 4; ++i)
         bench.SetVelocity(i, Vector3f(9, 9, 9));
-    module.Update(bench.settings, bench.state, *bench.buffer, 0, 4, nullptr, kStep);
-    ExpectVector(Vector3f(1.0f, 5.0f, 4.0f), bench.Velocity(0), 1e-5f, "x constant: y and z give their scalars");
+    module.Update(bench.settings, bench.state, *bench.buffer, 0, 4, nullptr, kThirtieth);
+    ExpectNearVector(Vector3f(1.0f, 5.0f, 4.0f), bench.Velocity(0), 1e-5f, "x constant: y and z give their scalars");
 }
 
 TEST(ClampVelocityModuleTests, DragSlowsAndNeverReverses)

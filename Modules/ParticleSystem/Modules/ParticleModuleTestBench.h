@@ -8,6 +8,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 
 struct ParticleModuleTestBench
@@ -53,3 +55,10 @@ struct ParticleModuleTestBench
     ParticleSystemReadOnlyState settings{kMemParticles};
     ParticleSystemState state;
 };
+
+inline void ExpectNearVector(const Vector3f& expected, const Vector3f& actual, float tolerance, const char* what)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
+    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
+    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
+}

@@ -182,7 +182,7 @@ TEST(ParticleSystemModulesTests, TheMotionModulesReach)
     force.x.minScalar = -2.0f;
     force.y.Reset(kModeScalar, 3.0f);
     force.z.Reset(kModeScalar, -3.0f);
-    force.GetBounds(low, high, 2.0f);
+    force.GetBounds(low, high, worldToLocal, 2.0f);
     EXPECT_EQ(Vector3f(-4.0f, 0.0f, -6.0f), low);
     EXPECT_EQ(Vector3f(6.0f, 6.0f, 0.0f), high);
 }

@@ -174,8 +174,9 @@ void ParticleSystem::DrawAutomaticSeed()
 void ParticleSystem::ReseedModules()
 {
     DrawAutomaticSeed();
-    // The collision, lights and force modules' generators join as those modules land.
+    // The collision and lights modules' generators join as those modules land.
     m_Modules->initial.ResetSeed(m_ReadOnlyState->randomSeed);
+    m_Modules->force.SeedRandom(*m_ReadOnlyState);
     m_Modules->shape.ResetRandomAndPhases(*m_ReadOnlyState);
 }
 
@@ -203,6 +204,7 @@ void ParticleSystem::AwakeFromLoad(int mode)
     if (mode == kAwakeModeNone || mode == kAwakeModeLoadedInactive || !IsActive())
         return;
     m_Modules->initial.AwakeFromLoad(m_ReadOnlyState->randomSeed);
+    m_Modules->force.SeedRandom(*m_ReadOnlyState);
     m_Modules->shape.AwakeFromLoad(*this, *m_ReadOnlyState);
     m_State->maxScriptedSize = 0.0f;
     m_State->proceduralBlocked = false;

@@ -221,30 +221,37 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
 void ParticleSystem::ApplyStartSpeed(ParticleBuffer& particles, size_t from, size_t to, const float* times, float time, bool applySpeed,
                                      bool worldSpace) const
 {
-    // The inherit-velocity module's birth share joins here with its module.
-    (void)worldSpace;
-    if (!applySpeed)
-        return;
-    const MinMaxCurve& startSpeed = m_Modules->initial.startSpeed;
-    AnimationCurve::Cache maxCache, minCache;
-    for (size_t i = from; i < to; ++i)
+    if (applySpeed)
     {
-        const float t = times != nullptr ? times[i - from] : time;
-        const float speed = startSpeed.Evaluate(t, ParticleRandom01(particles.randomSeed[i], kStartSpeedSalt).value, &maxCache, &minCache);
-        particles.velocity.x[i] *= speed;
-        particles.velocity.y[i] *= speed;
-        particles.velocity.z[i] *= speed;
+        const MinMaxCurve& startSpeed = m_Modules->initial.startSpeed;
+        AnimationCurve::Cache maxCache, minCache;
+        for (size_t i = from; i < to; ++i)
+        {
+            const float t = times != nullptr ? times[i - from] : time;
+            const float speed = startSpeed.Evaluate(t, ParticleRandom01(particles.randomSeed[i], kStartSpeedSalt).value, &maxCache, &minCache);
+            particles.velocity.x[i] *= speed;
+            particles.velocity.y[i] *= speed;
+            particles.velocity.z[i] *= speed;
+        }
     }
+    const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
+    if (worldSpace && inherit.enabled)
+        inherit.StartParticles(particles, from, to, times, time, m_State->emitterVelocity);
 }
 
 void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, const float* steps,
                                    float step)
 {
-    const ParticleSystemModules& modules = *m_Modules;
+    // Not const: the force module draws from its generators.
+    ParticleSystemModules& modules = *m_Modules;
     // The other modules of the pass join in their order as they are built.
     if (modules.initial.enabled)
         modules.initial.Update(*context.readOnly, *context.state, particles, from, to, steps, step,
                                modules.rotation.enabled || modules.rotationBySpeed.enabled);
+    if (modules.inheritVelocity.enabled)
+        modules.inheritVelocity.Update(*context.readOnly, *context.state, particles, from, to);
+    if (modules.force.enabled)
+        modules.force.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
     if (modules.clampVelocity.enabled)
         modules.clampVelocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
 }

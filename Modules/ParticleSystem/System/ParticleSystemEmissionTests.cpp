@@ -501,3 +501,69 @@ TEST(ParticleSystemEmissionTests, ProceduralBatchesSkipDeadGroupsWithoutGaps)
     for (size_t i = 12; i < 16; ++i)
         EXPECT_EQ(0.0f, buffer.agePercent[i]) << i;
 }
+
+// A constant force: the procedural rebuild's closed form against the stepped system, and the
+// velocity inherited at birth added once by the emission of a world-space system.
+TEST(ParticleSystemEmissionTests, TheMotionModulesJoinEmissionAndTheStep)
+{
+    ParticleTestClock clock;
+    ParticleTestScene scene;
+    ParticleSystem* systems[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        ParticleSystem& system = scene.Add();
+        system.GetReadOnlyState().looping = false;
+        system.GetReadOnlyState().autoRandomSeed = false;
+        system.GetReadOnlyState().randomSeed = 78;
+        system.GetModules().emission.data.rateOverTime.Reset(kModeScalar, 20.0f);
+        ForceModule& force = system.GetModules().force;
+        force.enabled = true;
+        force.x.Reset(kModeScalar, 0.5f);
+        force.y.Reset(kModeScalar, -1.0f);
+        system.GetModules().collision.enabled = k == 1;
+        system.Simulate(kSimulateRestart | kSimulateFixedSteps, 2.0f);
+        systems[k] = &system;
+    }
+    ASSERT_TRUE(systems[0]->GetState().isProcedural);
+    ASSERT_FALSE(systems[1]->GetState().isProcedural);
+    ASSERT_EQ(systems[1]->GetParticleCount(), systems[0]->GetParticleCount());
+    ASSERT_NEAR(40.0, double(systems[0]->GetParticleCount()), 2.0);
+    for (ParticleStream3 ParticleBuffer::*stream : {&ParticleBuffer::position, &ParticleBuffer::velocity})
+    {
+        std::vector<float> axes[2][2];
+        for (int k = 0; k < 2; ++k)
+            for (size_t i = 0; i < systems[k]->GetParticleCount(); ++i)
+            {
+                axes[k][0].push_back((systems[k]->GetParticles().*stream).x[i]);
+                axes[k][1].push_back((systems[k]->GetParticles().*stream).y[i]);
+            }
+        // Stepping in 0.02 s moves a particle a h t / 2 further than the closed form.
+        const float forces[2] = {0.5f, 1.0f};
+        for (int a = 0; a < 2; ++a)
+        {
+            const float tolerance = stream == &ParticleBuffer::position ? 0.5f * forces[a] * 0.02f * 2.0f + 1e-4f : 1e-4f;
+            std::sort(axes[0][a].begin(), axes[0][a].end());
+            std::sort(axes[1][a].begin(), axes[1][a].end());
+            for (size_t i = 0; i < axes[0][a].size(); ++i)
+                EXPECT_NEAR(axes[1][a][i], axes[0][a][i], tolerance) << a << " " << i;
+        }
+    }
+    ForceModule& force = systems[0]->GetModules().force;
+    force.randomizePerFrame = true;
+    EXPECT_FALSE(systems[0]->ComputeProcedural()) << "a force drawn every step has no closed form";
+
+    ParticleSystem& moving = scene.Add();
+    moving.GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    moving.GetModules().shape.enabled = false;  // born going +z at the start speed 5
+    InheritVelocityModule& inherit = moving.GetModules().inheritVelocity;
+    inherit.enabled = true;
+    inherit.m_Curve.Reset(kModeScalar, 0.5f);
+    moving.GetState().emitterVelocity = Vector3f(6.0f, 0.0f, 0.0f);
+    moving.Emit(3);
+    ASSERT_EQ(3u, moving.GetParticleCount());
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(3.0f, moving.GetParticles().velocity.x[i]) << i;
+        EXPECT_FLOAT_EQ(5.0f, moving.GetParticles().velocity.z[i]) << i;
+    }
+}

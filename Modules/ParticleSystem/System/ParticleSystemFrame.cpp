@@ -177,7 +177,7 @@ namespace
         }
         if (modules.force.enabled)
         {
-            modules.force.GetBounds(reachMin, reachMax, lifetime);
+            modules.force.GetBounds(reachMin, reachMax, state.frame.worldToSimulation, lifetime);
             low = low + reachMin;
             high = high + reachMax;
         }

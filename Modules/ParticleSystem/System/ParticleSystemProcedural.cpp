@@ -1,6 +1,6 @@
 // The procedural path: a system whose modules depend on nothing but each particle's age is
 // simulated outside the frame by queuing its emission in batches and rebuilding its particles
-// from them in closed form (constant start speed and gravity).
+// from them in closed form (constant start speed, gravity and the force since birth).
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
@@ -78,8 +78,10 @@ bool ParticleSystem::ComputeProcedural() const
         if (type == kShapeSingleSidedEdge && shape.radius.mode != kMultiModeRandom)
             return false;
     }
+    // A force drawn anew every step has no closed form.
     const ForceModule& force = m.force;
-    return !force.enabled || (HasPolynomialForm(force.x) && HasPolynomialForm(force.y) && HasPolynomialForm(force.z));
+    return !force.enabled ||
+           (!force.randomizePerFrame && HasPolynomialForm(force.x) && HasPolynomialForm(force.y) && HasPolynomialForm(force.z));
 }
 
 void ParticleSystem::QueueEmission(size_t spreadCount, size_t count, float cycleTime, float emitTime)
@@ -156,6 +158,8 @@ void ParticleSystem::ProceduralUpdate(ParticleSystemUpdateContext& context, Part
         else
             ++b;
     }
+    if (m_Modules->force.enabled)
+        m_Modules->force.UpdateProcedural(settings, state, particles);
     size_t count = particles.GetParticleCount();
     for (size_t i = 0; i < count;)
     {

@@ -135,9 +135,7 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
 {
     UpdateRigidbodyVelocity(*context.state);
     // Velocity inherited at birth along a curve needs each particle's birth velocity.
-    const InheritVelocityModule& inherit = m_Modules->inheritVelocity;
-    if (inherit.enabled && inherit.m_Mode == kInheritVelocityInitial &&
-        (inherit.m_Curve.minMaxState == kModeCurve || inherit.m_Curve.minMaxState == kModeRandomBetweenCurves))
+    if (m_Modules->inheritVelocity.NeedsBirthVelocity())
         m_Particles->EnableBirthVelocity();
     // Here, on the main thread: the update job only reads what the shape acquired.
     if (m_Modules->shape.enabled)
