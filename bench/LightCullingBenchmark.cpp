@@ -310,6 +310,6 @@ namespace
 }
 
 BENCHMARK(CullLightsProject)->Name("LightCulling/project")->ArgsProduct({ { 1000, 10000 }, { 1, AllWorkers() } })->UseRealTime();
-BENCHMARK(CullLightsLoop)->Name("LightCulling/peer-loop")->ArgsProduct({ { 1000, 10000 }, { 1, AllWorkers() } })->UseRealTime();
+BENCHMARK(CullLightsLoop)->Name("LightCulling/peer-directloop")->ArgsProduct({ { 1000, 10000 }, { 1, AllWorkers() } })->UseRealTime();
 BENCHMARK(PerObjectProject)->Name("PerObjectLights/project")->UseRealTime();
-BENCHMARK(PerObjectLoop)->Name("PerObjectLights/peer-loop")->UseRealTime();
+BENCHMARK(PerObjectLoop)->Name("PerObjectLights/peer-directloop")->UseRealTime();
