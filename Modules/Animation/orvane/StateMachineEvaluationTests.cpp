@@ -80,7 +80,11 @@ protected:
         machine.name = "M";
         d.stateMachines = { machine };
         for (uint32_t i = 0; i < machine.synchronizedLayerCount; ++i)
-            d.layers.push_back(Description::Layer{ 0, i });
+        {
+            Description::Layer layer;
+            layer.synchronizedIndex = i;
+            d.layers.push_back(layer);
+        }
         m_Controller = ControllerConstantBuilder::Build(d, m_Allocator);
         ASSERT_NE(nullptr, m_Controller);
         m_Machine = m_Controller->m_StateMachineArray[0].Get();

@@ -24,11 +24,6 @@ namespace
     constexpr uint32_t kSendMessageNotPermitted = 4;
     constexpr int32_t kDataScriptType = 1;
 
-    ScriptingClassPtr CoreClass(int slot)
-    {
-        return GetCoreScriptingClasses().GetClass(slot);
-    }
-
     // Disables a behaviour by ID, if it still is one: each OnDisable may destroy the others.
     void DisableBehaviour(int32_t instanceID)
     {
@@ -173,9 +168,9 @@ namespace Scripting
 
     const TypeRecord* GetNativeTypeForScriptingClass(ScriptingClassPtr klass)
     {
-        ScriptingClassPtr objectClass = CoreClass(CoreScriptingClassSlot::kObject);
-        ScriptingClassPtr monoBehaviourClass = CoreClass(CoreScriptingClassSlot::kMonoBehaviour);
-        ScriptingClassPtr scriptableObjectClass = CoreClass(CoreScriptingClassSlot::kScriptableObject);
+        ScriptingClassPtr objectClass = GetCoreScriptingClasses().GetClass(CoreScriptingClassSlot::kObject);
+        ScriptingClassPtr monoBehaviourClass = GetCoreScriptingClasses().GetClass(CoreScriptingClassSlot::kMonoBehaviour);
+        ScriptingClassPtr scriptableObjectClass = GetCoreScriptingClasses().GetClass(CoreScriptingClassSlot::kScriptableObject);
         if (klass == nullptr || objectClass == nullptr)
             return nullptr;
         const bool scriptSide = (monoBehaviourClass != nullptr && HasParentClass(klass, monoBehaviourClass)) ||
