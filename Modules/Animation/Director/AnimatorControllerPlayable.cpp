@@ -3,6 +3,7 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
+#include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
@@ -395,4 +396,93 @@ void AnimatorControllerPlayable::GatherAnimationClips(dynamic_array<AnimationCli
 void AnimatorControllerPlayable::GatherControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
 {
     playables.push_back(this);
+}
+
+// --- Clips, capture and events -------------------------------------------------------------------
+
+namespace
+{
+void RebindState(const StateMachineConstant& machine, uint32_t stateIndex, Playable* playable, uint32_t slot, const ControllerClipTable& clips)
+{
+    auto* tree = dynamic_cast<AnimationBlendTreePlayable*>(playable);
+    if (tree == nullptr || stateIndex >= machine.m_StateConstantCount)
+        return;
+    const StateConstant& state = *machine.m_StateConstantArray[stateIndex];
+    if (const BlendTreeConstant* blend = GetBlendTree(state, slot))
+        tree->SetClips(*blend, state, clips);
+}
+
+void CollectStateEvents(const AnimationStateMachineMixerPlayable& mixer, int32_t port, int32_t messages, float layerWeight,
+                        dynamic_array<ClipEventWindow>& events)
+{
+    auto* tree = dynamic_cast<AnimationBlendTreePlayable*>(mixer.GetInput(port).source);
+    if (tree == nullptr)
+        return;
+    const float stateWeight = layerWeight * mixer.GetInputWeight(port);
+    const bool enteredOrLeft = (messages & (kStateMessageEnter | kStateMessageExit)) != 0;
+    // All inputs but the last, the pose.
+    for (int32_t k = 0; k + 1 < tree->GetInputCount(); ++k)
+    {
+        auto* clip = dynamic_cast<AnimationClipPlayable*>(tree->GetInput(k).source);
+        if (clip == nullptr)
+            continue;
+        const float clipWeight = tree->GetInputWeight(k);
+        if (clipWeight == 0.0f && stateWeight > 0.0f)
+            clip->SetEventWeight(stateWeight);
+        if (clipWeight != 0.0f && (enteredOrLeft || stateWeight * clipWeight != 0.0f))
+            clip->CollectAnimationEvents(events, (messages & kStateMessageExit) != 0 ? 0.0f : stateWeight * clipWeight);
+    }
+}
+} // namespace
+
+void AnimatorControllerPlayable::RebindClips()
+{
+    if (!IsValid() || !FillClipTable())
+        return;
+    const ControllerConstant& constant = *m_Memory.constant;
+    for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
+    {
+        const LayerConstant& layer = *constant.m_LayerArray[l];
+        const uint32_t slot = layer.m_StateMachineSynchronizedLayerIndex;
+        AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(layer.m_StateMachineIndex, slot);
+        if (mixer == nullptr)
+            continue;
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[layer.m_StateMachineIndex];
+        const StateMachineMemory& memory = *m_Memory.memory->m_StateMachineMemory[layer.m_StateMachineIndex];
+        RebindState(machine, memory.m_NextStateIndex, mixer->GetStatePlayable(false), slot, m_ClipTable);
+        // In mode 0 the current input holds a captured pose.
+        if (mixer->GetMode() != 0)
+            RebindState(machine, memory.m_CurrentStateIndex, mixer->GetStatePlayable(true), slot, m_ClipTable);
+    }
+}
+
+void AnimatorControllerPlayable::CaptureOutput(const AnimationPlayableBindingContext& context, orvane::AnimationNodeState*)
+{
+    AnimationLayerMixerPlayable* root = GetRoot();
+    if (!IsValid() || root == nullptr || GetInputCount() == 0)
+        return;
+    for (int32_t i = 0; i < root->GetInputCount(); ++i)
+        if (AnimationPlayable* source = root->GetEffectiveInput(i))
+            source->CaptureOutput(context, root->GetLayerStream(i));
+    m_CaptureNeeded = 0;
+}
+
+void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<ClipEventWindow>& events, float weight)
+{
+    AnimationLayerMixerPlayable* root = GetRoot();
+    if (!IsValid() || root == nullptr)
+        return;
+    const ControllerConstant& constant = *m_Memory.constant;
+    for (uint32_t l = 0; l < constant.m_LayerCount; ++l)
+    {
+        const LayerConstant& layer = *constant.m_LayerArray[l];
+        const AnimationStateMachineMixerPlayable* mixer = GetStateMachineMixer(layer.m_StateMachineIndex, layer.m_StateMachineSynchronizedLayerIndex);
+        const float layerWeight = root->GetLayerWeight(int32_t(l));
+        if (mixer == nullptr || layerWeight == 0.0f)
+            continue;
+        const StateMachineOutput& output = *m_Memory.workspace->m_StateMachineOutputs[layer.m_StateMachineIndex];
+        if (mixer->GetMode() != 0)
+            CollectStateEvents(*mixer, 0, output.m_CurrentStateMessages, layerWeight * weight, events);
+        CollectStateEvents(*mixer, 1, output.m_NextStateMessages, layerWeight * weight, events);
+    }
 }

@@ -81,6 +81,14 @@ public:
     void GatherAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     // This playable; no recursion.
     void GatherControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
+    // Each layer's last result captured by the pose playables told to hold it; clears
+    // captureNeeded. Nothing when not valid or without a sub-graph.
+    void CaptureOutput(const AnimationPlayableBindingContext& context, orvane::AnimationNodeState* stream) override;
+    // Per layer of non-zero weight, the events of the current (unless a held pose plays) and the
+    // next state's weighted clips, at layer weight x weight x state weight x clip weight (0 for a
+    // state being left); a clip weighing nothing in a weighted state keeps that weight for its
+    // next window.
+    void CollectAnimationEvents(dynamic_array<ClipEventWindow>& events, float weight) override;
 
     // --- Binding -------------------------------------------------------------------------------
     // Nothing when unchanged; else loads the controller (a warning names one that is not valid),
@@ -89,6 +97,9 @@ public:
     void SetAnimatorController(RuntimeAnimatorController* controller);
     // The bound controller loaded and its sub-graph built again.
     void Rebind();
+    // The playing states' clip playables take the controller's clips as they are now (an override
+    // clip changed).
+    void RebindClips();
     RuntimeAnimatorController* GetAnimatorController() const;
 
     // --- Frame ---------------------------------------------------------------------------------

@@ -8,7 +8,9 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/Director/AnimationBlendTreePlayable.h"
+#include "Modules/Animation/Director/AnimationClipPlayable.h"
 #include "Modules/Animation/Director/AnimationLayerMixerPlayable.h"
+#include "Modules/Animation/Director/AnimationPlayableRecords.h"
 #include "Modules/Animation/Director/AnimationPlayableTestFixture.h"
 #include "Modules/Animation/Director/AnimationPosePlayable.h"
 #include "Modules/Animation/Director/AnimationStateMachineMixerPlayable.h"
@@ -445,4 +447,44 @@ TEST_F(AnimatorControllerPlayableTests, AControllerDestroyedAfterBindingLeavesTh
     playable->EvaluateStateMachines(kControllerFrame);
     TraversalContext context{ nullptr, playable, nullptr, 0, kControllerFrame, 1.0f, false };
     playable->PrepareFrame(context);
+}
+
+TEST_F(AnimatorControllerPlayableTests, ThePlayingStatesTakeTheControllersClipsAgainAndGiveTheirEventsByWeight)
+{
+    const Description d = TwoMachines();
+    AnimatorControllerPlayable* playable = Bound(d);
+    auto* controller = static_cast<AnimatorController*>(playable->GetAnimatorController());
+    auto currentClip = [&](uint32_t machine, uint32_t slot) {
+        auto* tree = static_cast<AnimationBlendTreePlayable*>(playable->GetStateMachineMixer(machine, slot)->GetStatePlayable(true));
+        return static_cast<AnimationClipPlayable*>(tree->GetInput(0).source)->GetClip();
+    };
+    AnimationClip* first = controller->GetAnimationClips()[0].Get();
+    EXPECT_EQ(first, currentClip(0, 0));
+
+    AnimationClip* replacement = MakeObject<AnimationClip>();
+    replacement->CreateMuscleClip(64)->m_StopTime = 1.0f;
+    AnimationEvent step;
+    step.time = 0.01f;
+    step.functionName = "Step";
+    replacement->AddEvent(step);
+    dynamic_array<PPtr<AnimationClip>> clips = controller->GetAnimationClips();
+    clips[0] = replacement;
+    controller->SetAnimationClips(clips);
+    playable->RebindClips();
+    for (auto [machine, slot] : { std::pair<uint32_t, uint32_t>{ 0, 0 }, { 1, 0 }, { 0, 1 } })
+        EXPECT_EQ(replacement, currentClip(machine, slot));
+
+    playable->EvaluateStateMachines(kControllerFrame);
+    dynamic_array<ClipEventWindow> events(kMemTempAlloc);
+    playable->CollectAnimationEvents(events, 0.5f);
+    // Layers in order: weights 1, 0.5 and 1, each with its current state's one clip.
+    ASSERT_EQ(3u, events.size());
+    EXPECT_FLOAT_EQ(0.5f, events[0].clipInfo.weight);
+    EXPECT_FLOAT_EQ(0.25f, events[1].clipInfo.weight);
+    EXPECT_FLOAT_EQ(0.5f, events[2].clipInfo.weight);
+    EXPECT_EQ(replacement, events[0].clip);
+
+    playable->SetCaptureNeeded(true);
+    playable->CaptureOutput(AnimationPlayableBindingContext{}, nullptr);
+    EXPECT_FALSE(playable->IsCaptureNeeded());
 }
