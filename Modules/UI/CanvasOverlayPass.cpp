@@ -45,8 +45,7 @@ namespace
         int width = 0, height = 0;
         UI::GetCanvasDisplaySize(displayIndex, width, height);
         device.SetViewport(RectInt{ 0, 0, width, height });
-        int screenParams = -1;
-        FindBuiltinVectorParam("_ScreenParams", &screenParams);
+        const int screenParams = BuiltinVectorParamIndex("_ScreenParams");
         const float w = float(width), h = float(height);
         device.SetBuiltinVector(screenParams, Vector4f(w, h, 1.0f + 1.0f / w, 1.0f + 1.0f / h));
         SetGUIZTestMode(kDepthTestAlways);

@@ -466,7 +466,7 @@ namespace BatchRenderingDetail
     {
         InstanceLayout layout;
         batcher.ComputeInstanceLayout(0, &layout);
-        static const int shFirst = [] { int position = -1; FindBuiltinVectorParam("trelm_SHAr", &position); return position; }();
+        static const int shFirst = BuiltinVectorParamIndex("trelm_SHAr");
         const Vector4f* shVectors = shFirst >= 0 && shFirst + 7 <= kBuiltinVectorParamCount ? device.GetBuiltinState().vectors + shFirst : nullptr;
         dynamic_array<InstanceRecord> records(size_t(count) * layout.recordsPerInstance, kMemTempAlloc);
         for (uint32_t i = 0; i < count; ++i)

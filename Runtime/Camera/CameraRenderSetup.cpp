@@ -29,31 +29,18 @@ namespace CameraRenderSetupDetail
     const ProfilerMarker s_StandaloneRenderMarker(0, "Camera.Render", 8);
     constexpr int kKeywordHDROn = 23;
 
-    int Vector(const char* name)
-    {
-        int position = -1;
-        FindBuiltinVectorParam(name, &position);
-        return position;
-    }
-    int Matrix(const char* name)
-    {
-        int position = -1;
-        FindBuiltinMatrixParam(name, &position);
-        return position;
-    }
-
     struct ConstantIndices
     {
-        int cameraPosition = Vector("_WorldSpaceCameraPos");
-        int projectionParams = Vector("_ProjectionParams");
-        int screenParams = Vector("_ScreenParams");
-        int zBufferParams = Vector("_ZBufferParams");
-        int orthoParams = Vector("trelm_OrthoParams");
-        int clipPlanes = Vector("trelm_CameraWorldClipPlanes0");
-        int worldToCamera = Matrix("trelm_WorldToCamera");
-        int cameraToWorld = Matrix("trelm_CameraToWorld");
-        int projection = Matrix("trelm_CameraProjection");
-        int inverseProjection = Matrix("trelm_CameraInvProjection");
+        int cameraPosition = BuiltinVectorParamIndex("_WorldSpaceCameraPos");
+        int projectionParams = BuiltinVectorParamIndex("_ProjectionParams");
+        int screenParams = BuiltinVectorParamIndex("_ScreenParams");
+        int zBufferParams = BuiltinVectorParamIndex("_ZBufferParams");
+        int orthoParams = BuiltinVectorParamIndex("trelm_OrthoParams");
+        int clipPlanes = BuiltinVectorParamIndex("trelm_CameraWorldClipPlanes0");
+        int worldToCamera = BuiltinMatrixParamIndex("trelm_WorldToCamera");
+        int cameraToWorld = BuiltinMatrixParamIndex("trelm_CameraToWorld");
+        int projection = BuiltinMatrixParamIndex("trelm_CameraProjection");
+        int inverseProjection = BuiltinMatrixParamIndex("trelm_CameraInvProjection");
     };
 
     const ConstantIndices& Indices()

@@ -103,13 +103,6 @@ namespace ForwardDetail
         return a.customProperties->HasSameContent(*b.customProperties);
     }
 
-    int BuiltinVector(const char* name)
-    {
-        int position = -1;
-        FindBuiltinVectorParam(name, &position);
-        return position;
-    }
-
     uint32_t TopByte(float value)
     {
         uint32_t bits = 0;
@@ -240,8 +233,8 @@ namespace ForwardDetail
         LODFadeState lodFade(batcher);
         LightmapSTState lightmapST(batcher);
         SHProbeState sh(batcher, passContext);
-        static const int lightColor0 = BuiltinVector("_LightColor0");
-        static const int lightPosition0 = BuiltinVector("_WorldSpaceLightPos0");
+        static const int lightColor0 = BuiltinVectorParamIndex("_LightColor0");
+        static const int lightPosition0 = BuiltinVectorParamIndex("_WorldSpaceLightPos0");
 
         // Custom nodes below the queue this job starts at ran in earlier jobs or calls.
         uint32_t cursor = scratch.customCursor;

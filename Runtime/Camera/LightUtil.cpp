@@ -60,39 +60,25 @@ namespace LightUtilDetail
         return 25.0f / (range * range);
     }
 
-    int Vector(const char* name)
-    {
-        int position = -1;
-        FindBuiltinVectorParam(name, &position);
-        return position;
-    }
-
-    int Matrix(const char* name)
-    {
-        int position = -1;
-        FindBuiltinMatrixParam(name, &position);
-        return position;
-    }
-
     // The built-in parameters written here, found once.
     struct Builtins
     {
-        int worldSpaceLightPos0 = Vector("_WorldSpaceLightPos0");
-        int lightColor0 = Vector("_LightColor0");
-        int lightPosX = Vector("trelm_4LightPosX0");
-        int lightPosY = Vector("trelm_4LightPosY0");
-        int lightPosZ = Vector("trelm_4LightPosZ0");
-        int lightAtten = Vector("trelm_4LightAtten0");
+        int worldSpaceLightPos0 = BuiltinVectorParamIndex("_WorldSpaceLightPos0");
+        int lightColor0 = BuiltinVectorParamIndex("_LightColor0");
+        int lightPosX = BuiltinVectorParamIndex("trelm_4LightPosX0");
+        int lightPosY = BuiltinVectorParamIndex("trelm_4LightPosY0");
+        int lightPosZ = BuiltinVectorParamIndex("trelm_4LightPosZ0");
+        int lightAtten = BuiltinVectorParamIndex("trelm_4LightAtten0");
         int lightColor[8];
         int lightPosition[8];
         int spotDirection[8];
         int lightAttenuation[8];
-        int vertexLightParams = Vector("trelm_VertexLightParams");
-        int probesOcclusion = Vector("trelm_ProbesOcclusion");
-        int sh[7] = { Vector("trelm_SHAr"), Vector("trelm_SHAg"), Vector("trelm_SHAb"), Vector("trelm_SHBr"),
-                      Vector("trelm_SHBg"), Vector("trelm_SHBb"), Vector("trelm_SHC") };
-        int worldToLight = Matrix("trelm_WorldToLight");
-        int matrixV = Matrix("trelm_MatrixV");
+        int vertexLightParams = BuiltinVectorParamIndex("trelm_VertexLightParams");
+        int probesOcclusion = BuiltinVectorParamIndex("trelm_ProbesOcclusion");
+        int sh[7] = { BuiltinVectorParamIndex("trelm_SHAr"), BuiltinVectorParamIndex("trelm_SHAg"), BuiltinVectorParamIndex("trelm_SHAb"), BuiltinVectorParamIndex("trelm_SHBr"),
+                      BuiltinVectorParamIndex("trelm_SHBg"), BuiltinVectorParamIndex("trelm_SHBb"), BuiltinVectorParamIndex("trelm_SHC") };
+        int worldToLight = BuiltinMatrixParamIndex("trelm_WorldToLight");
+        int matrixV = BuiltinMatrixParamIndex("trelm_MatrixV");
         int32_t lightTexture0 = GetPropertyId("_LightTexture0");
 
         Builtins()
@@ -101,13 +87,13 @@ namespace LightUtilDetail
             for (int i = 0; i < 8; ++i)
             {
                 snprintf(name, sizeof(name), "trelm_LightColor%d", i);
-                lightColor[i] = Vector(name);
+                lightColor[i] = BuiltinVectorParamIndex(name);
                 snprintf(name, sizeof(name), "trelm_LightPosition%d", i);
-                lightPosition[i] = Vector(name);
+                lightPosition[i] = BuiltinVectorParamIndex(name);
                 snprintf(name, sizeof(name), "trelm_SpotDirection%d", i);
-                spotDirection[i] = Vector(name);
+                spotDirection[i] = BuiltinVectorParamIndex(name);
                 snprintf(name, sizeof(name), "trelm_LightAtten%d", i);
-                lightAttenuation[i] = Vector(name);
+                lightAttenuation[i] = BuiltinVectorParamIndex(name);
             }
         }
     };

@@ -63,13 +63,6 @@ namespace ProjectorDetail
         return m;
     }
 
-    int BuiltinMatrix(const char* name)
-    {
-        int position = -1;
-        FindBuiltinMatrixParam(name, &position);
-        return position;
-    }
-
     Shader* ShaderOf(const SharedMaterialData* data)
     {
         return data != nullptr ? data->m_Shader : nullptr;
@@ -174,9 +167,9 @@ void Projector::DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint3
     const SubShader& subShader = *impl->subShaders[0];
     const int32_t passCount = std::min(data.matrices.passCount, int32_t(subShader.passes.size()));
 
-    static const int projectorMatrix = BuiltinMatrix("trelm_Projector");
-    static const int distanceMatrix = BuiltinMatrix("trelm_ProjectorDistance");
-    static const int clipMatrix = BuiltinMatrix("trelm_ProjectorClip");
+    static const int projectorMatrix = BuiltinMatrixParamIndex("trelm_Projector");
+    static const int distanceMatrix = BuiltinMatrixParamIndex("trelm_ProjectorDistance");
+    static const int clipMatrix = BuiltinMatrixParamIndex("trelm_ProjectorClip");
 
     GfxDevice& device = GetGfxDevice();
     const Matrix4x4f savedView = device.GetViewMatrix();

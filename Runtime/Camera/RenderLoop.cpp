@@ -65,11 +65,7 @@ namespace RenderLoopDetail
 
     int WorldTransformParamsIndex()
     {
-        static const int index = [] {
-            int position = -1;
-            FindBuiltinVectorParam("trelm_WorldTransformParams", &position);
-            return position;
-        }();
+        static const int index = BuiltinVectorParamIndex("trelm_WorldTransformParams");
         return index;
     }
 }

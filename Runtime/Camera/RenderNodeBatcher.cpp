@@ -22,19 +22,12 @@ namespace RenderNodeBatcherDetail
     // The shader's batching-disable setting that still batches nodes without a LOD fade.
     constexpr int kBatchingDisabledForLODFading = 2;
 
-    int BuiltinVector(const char* name)
-    {
-        int position = -1;
-        FindBuiltinVectorParam(name, &position);
-        return position;
-    }
-
     struct BuiltinIndices
     {
-        int lodFade = BuiltinVector("trelm_LODFade");
-        int lightmapST = BuiltinVector("trelm_LightmapST");
-        int dynamicLightmapST = BuiltinVector("trelm_DynamicLightmapST");
-        int sh = BuiltinVector("trelm_SHAr");
+        int lodFade = BuiltinVectorParamIndex("trelm_LODFade");
+        int lightmapST = BuiltinVectorParamIndex("trelm_LightmapST");
+        int dynamicLightmapST = BuiltinVectorParamIndex("trelm_DynamicLightmapST");
+        int sh = BuiltinVectorParamIndex("trelm_SHAr");
     };
 
     const BuiltinIndices& Indices()

@@ -57,23 +57,17 @@ namespace RenderSettingsDetail
             lightmapHDR = GetPropertyId("trelm_Lightmap_HDR");
             dynamicLightmapHDR = GetPropertyId("trelm_DynamicLightmap_HDR");
             odsWorldTexture = GetPropertyId("_ODSWorldTexture");
-            fogStart = Vector("trelm_FogStart");
-            fogEnd = Vector("trelm_FogEnd");
-            fogDensity = Vector("trelm_FogDensity");
-            fogParams = Vector("trelm_FogParams");
-            fogColor = Vector("trelm_FogColor");
-            lightModelAmbient = Vector("glstate_lightmodel_ambient");
-            ambientSky = Vector("trelm_AmbientSky");
-            ambientEquator = Vector("trelm_AmbientEquator");
-            ambientGround = Vector("trelm_AmbientGround");
-            indirectSpecColor = Vector("trelm_IndirectSpecColor");
-            shadowColor = Vector("trelm_ShadowColor");
-        }
-        static int Vector(const char* name)
-        {
-            int position = -1;
-            FindBuiltinVectorParam(name, &position);
-            return position;
+            fogStart = BuiltinVectorParamIndex("trelm_FogStart");
+            fogEnd = BuiltinVectorParamIndex("trelm_FogEnd");
+            fogDensity = BuiltinVectorParamIndex("trelm_FogDensity");
+            fogParams = BuiltinVectorParamIndex("trelm_FogParams");
+            fogColor = BuiltinVectorParamIndex("trelm_FogColor");
+            lightModelAmbient = BuiltinVectorParamIndex("glstate_lightmodel_ambient");
+            ambientSky = BuiltinVectorParamIndex("trelm_AmbientSky");
+            ambientEquator = BuiltinVectorParamIndex("trelm_AmbientEquator");
+            ambientGround = BuiltinVectorParamIndex("trelm_AmbientGround");
+            indirectSpecColor = BuiltinVectorParamIndex("trelm_IndirectSpecColor");
+            shadowColor = BuiltinVectorParamIndex("trelm_ShadowColor");
         }
     };
     const Names& GetNames()

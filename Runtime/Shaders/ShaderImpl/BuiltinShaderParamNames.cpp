@@ -202,6 +202,18 @@ void CleanupBuiltinShaderParamNames()
 bool FindBuiltinPerDrawMatrix(const char* name, int* position) { return Names().perDrawMatrices.Find(name, position); }
 bool FindBuiltinVectorParam(const char* name, int* position) { return Names().vectors.Find(name, position); }
 bool FindBuiltinMatrixParam(const char* name, int* position) { return Names().matrices.Find(name, position); }
+int BuiltinVectorParamIndex(const char* name)
+{
+    int position = -1;
+    FindBuiltinVectorParam(name, &position);
+    return position;
+}
+int BuiltinMatrixParamIndex(const char* name)
+{
+    int position = -1;
+    FindBuiltinMatrixParam(name, &position);
+    return position;
+}
 bool FindBuiltinTextureParam(const char* name, int* position) { return Names().textures.Find(name, position); }
 
 const char* GetBuiltinPerDrawMatrixName(int position) { return NameAt(kBuiltinPerDrawMatrixNames, position); }

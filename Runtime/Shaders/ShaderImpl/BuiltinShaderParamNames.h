@@ -21,6 +21,9 @@ bool FindBuiltinPerDrawMatrix(const char* name, int* position = nullptr);
 bool FindBuiltinVectorParam(const char* name, int* position = nullptr);
 bool FindBuiltinMatrixParam(const char* name, int* position = nullptr);
 bool FindBuiltinTextureParam(const char* name, int* position = nullptr);
+// The position of name as the finds above take it; -1 when it is not in the table.
+int BuiltinVectorParamIndex(const char* name);
+int BuiltinMatrixParamIndex(const char* name);
 // The primary name at position (never an alias), "<noninit>" outside the table.
 const char* GetBuiltinPerDrawMatrixName(int position);
 const char* GetBuiltinVectorParamName(int position);
