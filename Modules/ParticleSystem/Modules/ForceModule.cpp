@@ -5,7 +5,6 @@
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/System/ParticleSystemSpaceTransforms.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
-#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
@@ -238,14 +237,8 @@ void ForceModule::GetBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Matr
     const float t2 = lifetime * lifetime;
     boundsMin = Vector3f(rx.x, ry.x, rz.x) * t2;
     boundsMax = Vector3f(rx.y, ry.y, rz.y) * t2;
-    if (!inWorldSpace)
-        return;
-    Matrix4x4f turn = worldToLocal;
-    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
-    AABB box;
-    TransformBoxAbs(AABB((boundsMin + boundsMax) * 0.5f, (boundsMax - boundsMin) * 0.5f), turn, box);
-    boundsMin = box.GetMin();
-    boundsMax = box.GetMax();
+    if (inWorldSpace)
+        RotateBoundsOffset(boundsMin, boundsMax, worldToLocal);
 }
 
 template void ForceModule::Transfer(SafeBinaryRead&);

@@ -1,6 +1,6 @@
 #include "Modules/ParticleSystem/Modules/VelocityModule.h"
 
-#include "Runtime/Geometry/AABB.h"
+#include "Modules/ParticleSystem/System/ParticleSystemSpaceTransforms.h"
 #include "Runtime/Math/Matrix4x4.h"
 
 VelocityModule::VelocityModule(MemLabelId label)
@@ -23,12 +23,6 @@ void VelocityModule::GetBoundsOffset(Vector3f& boundsMin, Vector3f& boundsMax, c
     const Vector2f rx = x.GetRange(), ry = y.GetRange(), rz = z.GetRange();
     boundsMin = Vector3f(rx.x, ry.x, rz.x) * lifetime;
     boundsMax = Vector3f(rx.y, ry.y, rz.y) * lifetime;
-    if (!inWorldSpace)
-        return;
-    Matrix4x4f turn = worldToLocal;
-    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
-    AABB box;
-    TransformBoxAbs(AABB((boundsMin + boundsMax) * 0.5f, (boundsMax - boundsMin) * 0.5f), turn, box);
-    boundsMin = box.GetMin();
-    boundsMax = box.GetMax();
+    if (inWorldSpace)
+        RotateBoundsOffset(boundsMin, boundsMax, worldToLocal);
 }

@@ -1,5 +1,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystemSpaceTransforms.h"
 
+#include "Runtime/Geometry/AABB.h"
+
 namespace
 {
     Vector4f Column(const Matrix4x4f& m, int c, float factor = 1.0f)
@@ -70,4 +72,14 @@ bool GetModuleSpaceTransforms(Vector4f forward[4], Vector4f inverse[4], bool sim
     forward[3] = Vector4f(to.m_Data[12], to.m_Data[13], to.m_Data[14], 1.0f);
     inverse[3] = Vector4f(back.m_Data[12], back.m_Data[13], back.m_Data[14], 1.0f);
     return true;
+}
+
+void RotateBoundsOffset(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix)
+{
+    Matrix4x4f turn = matrix;
+    turn.Get(0, 3) = turn.Get(1, 3) = turn.Get(2, 3) = 0.0f;
+    AABB box;
+    TransformBoxAbs(AABB((boundsMin + boundsMax) * 0.5f, (boundsMax - boundsMin) * 0.5f), turn, box);
+    boundsMin = box.GetMin();
+    boundsMax = box.GetMax();
 }

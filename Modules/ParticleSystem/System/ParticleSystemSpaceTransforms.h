@@ -21,3 +21,7 @@ bool GetModuleSpaceRotations(Vector4f forward[3], Vector4f inverse[3], bool simu
 // identity columns and a zero translation.
 bool GetModuleSpaceTransforms(Vector4f forward[4], Vector4f inverse[4], bool simulationInWorld, bool moduleInWorld,
                               const Matrix4x4f& localToWorld, const Matrix4x4f& worldToLocal);
+
+// The box boundsMin..boundsMax turned by matrix's rotation and scale (its translation left out),
+// for a world-space module's offsets in a system's own space.
+void RotateBoundsOffset(Vector3f& boundsMin, Vector3f& boundsMax, const Matrix4x4f& matrix);
