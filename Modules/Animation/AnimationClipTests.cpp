@@ -11,6 +11,7 @@
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
 #include "TestSupport/ObjectModel/TypeTreeTestSupport.h"
+#include "TestSupport/ObjectModel/MadeObjects.h"
 
 #include <cfloat>
 #include <cmath>
@@ -23,20 +24,13 @@ using orvane::ClipMuscleConstant;
 class AnimationClipTests : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
-    }
+    void TearDown() override { m_Made.DestroyAll(); }
     template<class T>
     T* Make()
     {
-        T* object = CreateObjectFromCode<T>();
-        m_Made.push_back(object->GetInstanceID());
-        return object;
+        return m_Made.Make<T>();
     }
-    std::vector<int32_t> m_Made;
+    MadeObjects m_Made;
 };
 
 template<class T>

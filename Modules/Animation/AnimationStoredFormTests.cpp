@@ -11,6 +11,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/MadeObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -48,19 +49,12 @@ struct AnimationVersion2
 class AnimationStoredFormTests : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
-    }
+    void TearDown() override { m_Made.DestroyAll(); }
 
     template<class T>
     T& Make()
     {
-        T* object = CreateObjectFromCode<T>();
-        m_Made.push_back(object->GetInstanceID());
-        return *object;
+        return *m_Made.Make<T>();
     }
 
     AnimationClip& MakeClip(const char* name)
@@ -98,7 +92,7 @@ protected:
         EXPECT_EQ(expected.GetCullingType(), actual.GetCullingType());
     }
 
-    std::vector<int32_t> m_Made;
+    MadeObjects m_Made;
 };
 
 TEST_F(AnimationStoredFormTests, VersionThreeRoundTripsThroughBothReaders)

@@ -13,6 +13,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"
+#include "TestSupport/ObjectModel/MadeObjects.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,20 +27,13 @@ using Description = ControllerDescription;
 class AnimatorControllerTests : public ::testing::Test
 {
 protected:
-    void TearDown() override
-    {
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
-    }
+    void TearDown() override { m_Made.DestroyAll(); }
     template<class T>
     T* Make()
     {
-        T* object = CreateObjectFromCode<T>();
-        m_Made.push_back(object->GetInstanceID());
-        return object;
+        return m_Made.Make<T>();
     }
-    std::vector<int32_t> m_Made;
+    MadeObjects m_Made;
 };
 
 // One machine: "Idle" plays clip 0, "Strafe" a freeform tree over clips 0 and 1.

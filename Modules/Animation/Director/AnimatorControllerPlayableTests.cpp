@@ -18,6 +18,7 @@
 #include "Modules/Animation/orvane/ControllerConstantBuilder.h"
 #include "Modules/Animation/orvane/ControllerMemory.h"
 #include "Modules/Animation/orvane/StateMachineRecords.h"
+#include "TestSupport/ObjectModel/MadeObjects.h"
 
 #include <cmath>
 
@@ -83,16 +84,12 @@ protected:
     void TearDown() override
     {
         AnimationPlayableFixture::TearDown();
-        for (int32_t id : m_Made)
-            if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObject(object);
+        m_Made.DestroyAll();
     }
     template<class T>
     T* MakeObject()
     {
-        T* object = CreateObjectFromCode<T>();
-        m_Made.push_back(object->GetInstanceID());
-        return object;
+        return m_Made.Make<T>();
     }
     // Two clips of 1 s; the controller laid out from d over them (none: no runtime data).
     AnimatorController* MakeController(const Description* d)
@@ -129,7 +126,7 @@ protected:
         return playable.GetMemory().memory->m_Values->m_BoolValues[constant.m_Values->m_ValueArray[index].m_Index];
     }
 
-    std::vector<int32_t> m_Made;
+    MadeObjects m_Made;
 };
 } // namespace
 
