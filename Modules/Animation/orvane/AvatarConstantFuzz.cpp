@@ -10,12 +10,8 @@
 #include "Modules/Animation/orvane/HumanPoseToSkeleton.h"
 #include "Modules/Animation/orvane/Skeleton.h"
 #include "Modules/Animation/orvane/ValueArray.h"
+#include "Modules/Animation/orvane/RecordFuzzReads.h"
 #include "Modules/Animation/orvane/memory/ChainedAllocator.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -28,18 +24,6 @@ using namespace orvane;
 
 TypeTree* s_Tree = nullptr;
 TypeTree* s_MemoryTree = nullptr;
-
-template<class T>
-TypeTree* BuildTree()
-{
-    TypeTree* tree = new TypeTree(kMemDefault);
-    T prototype;
-    TypeTreeBuilder builder(0, *tree, &prototype, sizeof(prototype));
-    builder.OpenField("Base", T::GetTypeString(), &prototype, 0);
-    prototype.Transfer(builder);
-    builder.CloseField();
-    return tree;
-}
 
 void ExerciseHuman(const Human& human, RuntimeBaseAllocator& allocator)
 {
@@ -103,42 +87,20 @@ void ReadAndExercise(Reader& reader)
     }
 }
 
-// The bytes as a T through both readers.
-template<class T>
-void ReadByBothReaders(dynamic_array<uint8_t>& bytes, const TypeTree& tree)
-{
-    {
-        MemoryCacheReader source(bytes);
-        BinaryStreamRead reader(0, kMemTempAlloc);
-        reader.InitRead(source, 0, bytes.size());
-        ReadAndExercise<T>(reader);
-    }
-    {
-        MemoryCacheReader source(bytes);
-        SafeBinaryRead reader;
-        reader.Start(tree.Root(), 0, bytes.size(), 0, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        reader.OpenField("Base", T::GetTypeString(), nullptr, true);
-        ReadAndExercise<T>(reader);
-        reader.CloseField();
-        reader.End();
-    }
-}
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RegisterAvatarConstantNameConversions();
-    s_Tree = BuildTree<AvatarConstant>();
-    s_MemoryTree = BuildTree<AvatarMemory>();
+    s_Tree = BuildRecordTypeTree<AvatarConstant>();
+    s_MemoryTree = BuildRecordTypeTree<AvatarMemory>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.resize_uninitialized(size);
-    std::copy(data, data + size, bytes.begin());
-    ReadByBothReaders<AvatarConstant>(bytes, *s_Tree);
-    ReadByBothReaders<AvatarMemory>(bytes, *s_MemoryTree);
+    dynamic_array<uint8_t> bytes = CopyRecordFuzzInput(data, size);
+    ReadRecordByBothReaders<AvatarConstant>(bytes, *s_Tree, [](auto& reader) { ReadAndExercise<AvatarConstant>(reader); });
+    ReadRecordByBothReaders<AvatarMemory>(bytes, *s_MemoryTree, [](auto& reader) { ReadAndExercise<AvatarMemory>(reader); });
     return 0;
 }

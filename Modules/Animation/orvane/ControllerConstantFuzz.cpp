@@ -3,12 +3,8 @@
 // passes its check takes every lookup over every state machine, state and blend tree, all clean.
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/Animation/orvane/ControllerConstant.h"
+#include "Modules/Animation/orvane/RecordFuzzReads.h"
 #include "Modules/Animation/orvane/memory/ChainedAllocator.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -52,34 +48,13 @@ void ReadAndExercise(Reader& reader)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     RegisterControllerConstantNameConversions();
-    s_Tree = new TypeTree(kMemDefault);
-    ControllerConstant prototype;
-    TypeTreeBuilder builder(0, *s_Tree, &prototype, sizeof(prototype));
-    builder.OpenField("Base", ControllerConstant::GetTypeString(), &prototype, 0);
-    prototype.Transfer(builder);
-    builder.CloseField();
+    s_Tree = BuildRecordTypeTree<ControllerConstant>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.resize_uninitialized(size);
-    std::copy(data, data + size, bytes.begin());
-    {
-        MemoryCacheReader source(bytes);
-        BinaryStreamRead reader(0, kMemTempAlloc);
-        reader.InitRead(source, 0, bytes.size());
-        ReadAndExercise(reader);
-    }
-    {
-        MemoryCacheReader source(bytes);
-        SafeBinaryRead reader;
-        reader.Start(s_Tree->Root(), 0, bytes.size(), 0, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        reader.OpenField("Base", ControllerConstant::GetTypeString(), nullptr, true);
-        ReadAndExercise(reader);
-        reader.CloseField();
-        reader.End();
-    }
+    dynamic_array<uint8_t> bytes = CopyRecordFuzzInput(data, size);
+    ReadRecordByBothReaders<ControllerConstant>(bytes, *s_Tree, [](auto& reader) { ReadAndExercise(reader); });
     return 0;
 }

@@ -6,12 +6,8 @@
 #include "Modules/Animation/orvane/ControllerMemory.h"
 #include "Modules/Animation/orvane/ControllerMemoryCheck.h"
 #include "Modules/Animation/orvane/StateMachineRecords.h"
+#include "Modules/Animation/orvane/RecordFuzzReads.h"
 #include "Modules/Animation/orvane/memory/ChainedAllocator.h"
-#include "Runtime/Serialize/SerializationCaching/MemoryCacheReader.h"
-#include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
-#include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
-#include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
-#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -116,34 +112,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     s_Controller = ControllerConstantBuilder::Build(SampleController(), *s_ControllerAllocator);
     if (s_Controller == nullptr || CheckControllerConstant(*s_Controller) != nullptr)
         __builtin_trap();
-    s_Tree = new TypeTree(kMemDefault);
-    ControllerMemory prototype;
-    TypeTreeBuilder builder(0, *s_Tree, &prototype, sizeof(prototype));
-    builder.OpenField("Base", ControllerMemory::GetTypeString(), &prototype, 0);
-    prototype.Transfer(builder);
-    builder.CloseField();
+    s_Tree = BuildRecordTypeTree<ControllerMemory>();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    bytes.resize_uninitialized(size);
-    std::copy(data, data + size, bytes.begin());
-    {
-        MemoryCacheReader source(bytes);
-        BinaryStreamRead reader(0, kMemTempAlloc);
-        reader.InitRead(source, 0, bytes.size());
-        ReadAndExercise(reader);
-    }
-    {
-        MemoryCacheReader source(bytes);
-        SafeBinaryRead reader;
-        reader.Start(s_Tree->Root(), 0, bytes.size(), 0, kMemTempAlloc).InitRead(source, 0, bytes.size());
-        reader.OpenField("Base", ControllerMemory::GetTypeString(), nullptr, true);
-        ReadAndExercise(reader);
-        reader.CloseField();
-        reader.End();
-    }
+    dynamic_array<uint8_t> bytes = CopyRecordFuzzInput(data, size);
+    ReadRecordByBothReaders<ControllerMemory>(bytes, *s_Tree, [](auto& reader) { ReadAndExercise(reader); });
     return 0;
 }
