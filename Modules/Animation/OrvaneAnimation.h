@@ -1,0 +1,15 @@
+#pragma once
+// OrvaneAnimation: the animation module's IAnimation, published in the module registry while the
+// module runs. It has no state of its own: every answer comes from the objects it is handed or
+// from the module's curve binding cache. Main thread.
+
+#include "Runtime/Interfaces/IAnimation.h"
+
+class alignas(16) OrvaneAnimation final : public IAnimation
+{
+public:
+    // Into the binding cache's custom bindings (GenericAnimationBindingCache::RegisterIAnimationBinding).
+    void RegisterAnimationBinding(const TypeRecord* type, int32_t kind, IAnimationBinding* binding) override;
+    AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object& clip, Object& target) override;
+    void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator** evaluator) override;
+};
