@@ -2,7 +2,10 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ForwardLightsBlock.h"
+#include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/ParticleGeometryPass.h"
@@ -10,11 +13,16 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
+#include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/RectInt.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -45,6 +53,10 @@ namespace ForwardDetail
     constexpr uint16_t kNoLightmap = 0xFFFE;
     constexpr int32_t kCustomNodeKind = 2;
     constexpr uint32_t kNegativeScaleBit = 1u << 2;
+    // The built-in keyword bits of "SHADOWS_DEPTH" to "SHADOWS_SOFT".
+    constexpr int kKeywordShadowsDepth = 5;
+    constexpr int kKeywordShadowsSoft = 8;
+    constexpr uint32_t kLightProbeUsageProxyVolume = 2;
 
     // One render job's share of the items and where it starts among the custom nodes.
     struct RenderJobScratch
@@ -63,6 +75,7 @@ namespace ForwardDetail
         const SharedMaterialData* material = nullptr;
         const Shader* shader = nullptr;
         const ShaderPass* pass = nullptr;
+        const ForwardLightsBlock* lights = nullptr;
         uint32_t word = 0;
         const ShaderPropertySheet* customProperties = nullptr;
         uint32_t customHash = 0;
@@ -71,7 +84,26 @@ namespace ForwardDetail
 
         bool SameDraw(const DrawState& other) const
         {
-            return valid && other.valid && material == other.material && shader == other.shader && pass == other.pass && word == other.word;
+            return valid && other.valid && material == other.material && shader == other.shader && pass == other.pass && word == other.word &&
+                SameLights(*lights, *other.lights);
+        }
+
+        // Blocks of equal lights with equal weights draw alike (their harmonics are written per
+        // draw, not by the set-up).
+        static bool SameLights(const ForwardLightsBlock& a, const ForwardLightsBlock& b)
+        {
+            if (&a == &b)
+                return true;
+            const int32_t count = a.GetLightCount();
+            if (a.additionalLightCount != b.additionalLightCount || a.vertexLightCount != b.vertexLightCount || a.mainLight != b.mainLight)
+                return false;
+            if (std::fabs(a.pixelFade - b.pixelFade) > 1e-6f || std::fabs(a.vertexFade - b.vertexFade) > 1e-6f ||
+                std::fabs(a.mainLightFactor - b.mainLightFactor) > 1e-6f)
+                return false;
+            for (int32_t i = 0; i < count; ++i)
+                if (a.GetLights()[i] != b.GetLights()[i] || std::fabs(a.GetLightFactors()[i] - b.GetLightFactors()[i]) > 1e-6f)
+                    return false;
+            return true;
         }
     };
 
@@ -185,6 +217,11 @@ namespace ForwardDetail
         RenderLoopContext& context;
         dynamic_array<RenderObjectEntry> entries;
         dynamic_array<ForwardRenderItem> items;
+        ForwardLightsBuffer lights;
+        // The per-light set-up's attenuation textures: the render settings' spot cookie and
+        // the generated attenuation ramp.
+        Texture* spotTexture = nullptr;
+        Texture* pointTexture = nullptr;
         bool opaque;
         bool dynamicBatching = false;
         bool grabPass = false;
@@ -221,7 +258,46 @@ namespace ForwardDetail
         return cursor;
     }
 
-    void RenderJob(ForwardLoop& loop, RenderJobScratch& scratch, const ProbeSamplingContext& probes)
+    // The shadow keywords: no shadow map is drawn by this loop.
+    void ClearShadowKeywords(ShaderKeywordSet& keywords)
+    {
+        for (int keyword = kKeywordShadowsDepth; keyword <= kKeywordShadowsSoft; ++keyword)
+            keywords.Disable(keyword);
+    }
+
+    Texture* CookieOf(const ActiveLight& light)
+    {
+        return light.hasCookie != 0 ? light.light->m_Cookie.Get() : nullptr;
+    }
+
+    // One "FORWARDADD" draw per additional per-pixel light, each scissored to the light's
+    // screen rectangle unless it is directional; the last light weighed by the pixel fade.
+    void DrawAdditionalLights(ForwardLoop& loop, RenderNodeBatcher& batcher, ShaderPassContext& passContext, const ForwardLightsBlock& block,
+                              const SharedMaterialData& material, const RenderObjectEntry& entry, ShaderPass& pass)
+    {
+        GfxDevice& device = batcher.GetDevice();
+        const RectInt viewport = device.GetViewport();
+        const Rectf viewportRect(float(viewport.x), float(viewport.y), float(viewport.width), float(viewport.height));
+        const bool wasScissored = device.IsScissorEnabled();
+        const RectInt previousScissor = device.GetScissorRect();
+        for (int32_t k = 0; k < block.additionalLightCount; ++k)
+        {
+            const ActiveLight& light = *block.GetLights()[k];
+            float weight = block.GetLightFactors()[k];
+            if (k == block.additionalLightCount - 1)
+                weight *= block.pixelFade;
+            SetupForwardAddLight(*light.light, passContext, CookieOf(light), loop.spotTexture, loop.pointTexture, weight);
+            const bool scissored = light.type != kLightDirectional;
+            if (scissored)
+                SetLightScissorRect(light.screenRects[0], viewportRect, true, device);
+            ClearShadowKeywords(passContext.m_Keywords);
+            batcher.DrawSingle(passContext, material, entry.shader, pass, RenderNodeBatcher::DrawEntry{ entry.nodeIndex, int32_t(entry.subMeshIndex) });
+            if (scissored)
+                SetOrDisableScissor(wasScissored, previousScissor, device);
+        }
+    }
+
+    void RenderJob(ForwardLoop& loop, RenderJobScratch& scratch)
     {
         ProfilerMarkerScope marker(s_JobMarker);
         GfxDevice& device = GetGfxDevice();
@@ -233,8 +309,6 @@ namespace ForwardDetail
         LODFadeState lodFade(batcher);
         LightmapSTState lightmapST(batcher);
         SHProbeState sh(batcher, passContext);
-        static const int lightColor0 = BuiltinVectorParamIndex("_LightColor0");
-        static const int lightPosition0 = BuiltinVectorParamIndex("_WorldSpaceLightPos0");
 
         // Custom nodes below the queue this job starts at ran in earlier jobs or calls.
         uint32_t cursor = scratch.customCursor;
@@ -256,10 +330,12 @@ namespace ForwardDetail
                 cursor = RunCustomNodes(queue, cursor, entry.queue, true);
                 reached = entry.queue;
             }
+            const ForwardLightsBlock& block = loop.lights.Get(item.entryIndex);
             DrawState state;
             state.material = node.materials[entry.materialSlot2 >> 1].sharedData;
             state.shader = entry.shader;
             state.pass = item.pass;
+            state.lights = &block;
             state.word = uint32_t(entry.subShaderIndex) & 0x7FFFu;
             if ((node.transformType & kNegativeScaleBit) != 0)
                 state.word |= 1u << 15;
@@ -290,21 +366,34 @@ namespace ForwardDetail
             }
             lightmapST.Set(node);
             lodFade.Set(node.lodFade);
-            sh.Set(mode == kLightModeForwardBase ? probes.ambientConstants : kDefaultSHShaderConstants, false);
+            sh.Set(mode == kLightModeForwardBase ? block.sh : kDefaultSHShaderConstants, false);
             previous = state;
             previousWasAdd = add;
-            // No additional per-pixel light exists: a "FORWARDADD" pass draws nothing.
-            if (add)
+            if (state.material == nullptr)
                 continue;
+            if (add)
+            {
+                DrawAdditionalLights(loop, batcher, passContext, block, *state.material, entry, *item.pass);
+                continue;
+            }
             if (setup)
             {
-                if (mode == kLightModeForwardBase)
+                if (mode == kLightModeVertex || mode == kLightModeVertexLM)
                 {
-                    // No main light: its colour and direction cleared.
-                    batcher.WriteBuiltinVector(lightColor0, Vector4f(0.0f, 0.0f, 0.0f, 0.0f));
-                    batcher.WriteBuiltinVector(lightPosition0, Vector4f(0.0f, 0.0f, 1.0f, 0.0f));
+                    // The lights go in view space: the world matrix is each draw's own.
+                    device.SetWorldMatrix(Matrix4x4f::identity);
+                    SetupVertexLightsFromBlock(block, passContext.m_Keywords);
                 }
-                if (state.material == nullptr || !batcher.ApplyPass(passContext, *state.material, entry.shader, *item.pass, (item.packed & ForwardRenderItem::kSeveralPasses) != 0))
+                else if (mode == kLightModeForwardBase)
+                {
+                    SetupForwardBaseLights(block, passContext, loop.spotTexture, loop.pointTexture);
+                    ClearShadowKeywords(passContext.m_Keywords);
+                }
+                else if (mode == kLightModeAlways)
+                {
+                    SetupVertexLights(0, nullptr, passContext.m_Keywords);
+                }
+                if (!batcher.ApplyPass(passContext, *state.material, entry.shader, *item.pass, (item.packed & ForwardRenderItem::kSeveralPasses) != 0))
                     continue;
             }
             batcher.Add(RenderNodeBatcher::DrawEntry{ entry.nodeIndex, int32_t(entry.subMeshIndex) });
@@ -315,7 +404,7 @@ namespace ForwardDetail
         device.EndProfileEvent();
     }
 
-    void StartRenderJobs(ForwardLoop& loop, const ProbeSamplingContext& probes)
+    void StartRenderJobs(ForwardLoop& loop)
     {
         GfxDevice& device = GetGfxDevice();
         const size_t n = loop.items.size();
@@ -367,7 +456,7 @@ namespace ForwardDetail
         }
         // The device records one job at a time on this thread.
         for (RenderJobScratch& scratch : scratches)
-            RenderJob(loop, scratch, probes);
+            RenderJob(loop, scratch);
     }
 }
 
@@ -442,12 +531,33 @@ bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem
     return ForwardDetail::CompareBatching(data, a, b, false) < 0;
 }
 
-void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items)
+void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
+                               ForwardLightsBuffer& lights)
 {
     const RenderNodeQueue& queue = *context.queue;
     const QualitySettings* quality = GetQualitySettingsPtr();
     const bool softVegetation = quality != nullptr && quality->GetCurrent().softVegetation;
     const bool lightingOff = ForwardDetail::LightingOff(context.cullResults);
+    ProbeSamplingContext probes;
+    probes.Init(GetRenderSettings());
+    ForwardLightSettings settings;
+    settings.probeContext = &probes;
+    settings.maxAdditionalLights = lightingOff || quality == nullptr ? 0 : quality->GetCurrent().pixelLightCount;
+
+    // The lights and lists the cull made for this queue's nodes; none without them.
+    ActiveLights noLights;
+    const ActiveLights* activeLights = &noLights;
+    const PerObjectLightCullingOutput* perObject = nullptr;
+    if (RenderSceneSnapshot* snapshot = context.snapshot; snapshot != nullptr && !lightingOff)
+    {
+        SyncFence(snapshot->perObjectLights.fence);
+        activeLights = &snapshot->activeLights;
+        if (snapshot->perObjectLights.nodeLightOffsets.size() == size_t(queue.GetNodeCount()) + 1)
+            perObject = &snapshot->perObjectLights;
+    }
+
+    lights.offsets.resize_initialized(entries.size(), ForwardLightsBuffer::kNoBlock);
+    lights.blocks.reserve(lights.blocks.size() + entries.size() * sizeof(ForwardLightsBlock));
     for (size_t i = 0; i < entries.size(); ++i)
     {
         RenderObjectEntry& entry = entries[i];
@@ -457,6 +567,8 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         if (impl == nullptr || material == nullptr)
             continue;
         const bool lightmapped = node.lightmapIndex < ForwardDetail::kNoLightmap;
+        uint8_t flags = lightmapped ? kForwardLightsLightmapped : 0;
+        flags |= uint8_t((GetLightProbeMode(probes, node, false) & 7) << kForwardLightsProbeModeShift);
         int32_t subShader = entry.subShaderIndex;
         if (subShader == -1)
             subShader = impl->pathSubShader[ForwardDetail::kPathForward];
@@ -465,6 +577,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         {
             subShader = impl->pathSubShader[lightmapped ? ForwardDetail::kPathVertexLitLightmapped : ForwardDetail::kPathVertexLit];
             vertexLit = true;
+            flags |= kForwardLightsVertexLit;
             if (subShader == -1)
                 continue;
         }
@@ -472,15 +585,49 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
             continue;
         entry.subShaderIndex = int16_t(subShader);
         const SubShader& sub = *impl->subShaders[size_t(subShader)];
+        if (!vertexLit)
+        {
+            if (!sub.hasForwardAddPass)
+                flags |= kForwardLightsNoAdditional;
+            if (sub.forwardBaseOnlyDirectional)
+                flags |= kForwardLightsOnlyDirectional;
+        }
+
+        // The node's list; the sign bit of its start asks to leave out lights kept only for
+        // being near the view.
+        const LightCandidate* list = nullptr;
+        int count = 0;
+        bool exclude = false;
+        if (perObject != nullptr)
+        {
+            const uint32_t start = uint32_t(perObject->nodeLightOffsets[entry.nodeIndex]);
+            const uint32_t first = start & PerObjectLightCullingOutput::kOffsetMask;
+            const uint32_t end = uint32_t(perObject->nodeLightOffsets[size_t(entry.nodeIndex) + 1]) & PerObjectLightCullingOutput::kOffsetMask;
+            exclude = (start & PerObjectLightCullingOutput::kOffScreenBit) != 0;
+            if (first < end && end <= perObject->lightCandidates.size())
+            {
+                list = perObject->lightCandidates.data() + first;
+                count = int(end - first);
+            }
+        }
+        // The shadow-mask distance fade waits for lighting data that asks for it; a node
+        // lit through a proxy volume takes its occlusion from the volume.
+        const uint32_t probeUsage = (node.rendererFlags >> BaseRenderer::kLightProbeShift) & 7;
+        const float fade = probeUsage == ForwardDetail::kLightProbeUsageProxyVolume ? 1.0f : 0.0f;
+        settings.flags = flags;
+        lights.offsets[i] = BuildForwardLightsBlock(lights.blocks, list, count, *activeLights, node, RenderNode::CustomPropertiesFor(node, int32_t(entry.subMeshIndex)),
+                                                    exclude, settings, fade);
+        const bool hasAdditionalLights = lights.Get(int32_t(i)).additionalLightCount > 0;
+
         int accepted = 0;
         for (ShaderPass* pass : sub.passes)
-            if (ForwardPassApplies(softVegetation, *pass, lightmapped, vertexLit, false, *material) && ++accepted == 2)
+            if (ForwardPassApplies(softVegetation, *pass, lightmapped, vertexLit, hasAdditionalLights, *material) && ++accepted == 2)
                 break;
         bool first = true;
         for (size_t j = 0; j < sub.passes.size(); ++j)
         {
             ShaderPass& pass = *sub.passes[j];
-            if (!ForwardPassApplies(softVegetation, pass, lightmapped, vertexLit, false, *material))
+            if (!ForwardPassApplies(softVegetation, pass, lightmapped, vertexLit, hasAdditionalLights, *material))
                 continue;
             ForwardRenderItem item;
             item.pass = &pass;
@@ -550,7 +697,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     ForwardDetail::ForwardLoop loop(context, opaque);
     loop.entries = entries;
     loop.items.reserve(loop.entries.size());
-    PrepareForwardRenderItems(context, loop.entries, loop.items);
+    PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights);
     ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
     if (opaque)
         ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardOpaque(data, a, b); });
@@ -572,15 +719,17 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     loop.dynamicBatching = build != nullptr && build->enableDynamicBatching && !insideDeferred;
     RenderSettings* settings = GetRenderSettings();
     if (settings != nullptr)
+    {
         settings->ApplyAmbientShaderGlobals();
-    ProbeSamplingContext probes;
-    probes.Init(settings);
+        loop.spotTexture = settings->GetSpotCookie();
+    }
+    loop.pointTexture = GetAttenuationTexture();
     if (LightmapSettings* lightmapSettings = GetLightmapSettingsPtr())
     {
         loop.lightmapSnapshot = lightmapSettings->AcquireSharedData();
         loop.lightmaps = GetLightmapBindingData(loop.lightmapSnapshot);
     }
-    ForwardDetail::StartRenderJobs(loop, probes);
+    ForwardDetail::StartRenderJobs(loop);
     device.SetViewMatrix(context.worldToCamera);
     events.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, ~0u, passContext, context.queue);
     device.EndProfileEvent();

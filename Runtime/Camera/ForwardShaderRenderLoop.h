@@ -3,10 +3,11 @@
 // shaders. Prepare picks each object's sub-shader and emits one render item per usable pass,
 // the items are sorted (CompareForwardOpaque, CompareForwardAlpha), and render jobs draw
 // consecutive ranges of them through a RenderNodeBatcher, running the queue's custom nodes
-// (kind 2) before the first item of a higher queue. No light exists here: no shadow stage, no
-// additional per-pixel lights, the main light's state cleared, the ambient probe's harmonics
-// for "FORWARDBASE" passes. The device reports how many jobs record in parallel; they run on
-// the calling thread in order. Main thread.
+// (kind 2) before the first item of a higher queue. Each object gets one ForwardLightsBlock from
+// its per-object light list: "FORWARDBASE" passes draw its main light, vertex lights and
+// harmonics, "FORWARDADD" passes once per additional per-pixel light (scissored to the light),
+// and the vertex-lit fallback its up to eight lights. No shadow stage. The device reports how
+// many jobs record in parallel; they run on the calling thread in order. Main thread.
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -15,6 +16,7 @@
 
 class ShaderPass;
 class SharedMaterialData;
+struct ForwardLightsBlock;
 
 // Light modes by their place in the light-mode tag list.
 enum ForwardLightMode : int32_t
@@ -43,6 +45,31 @@ struct ForwardRenderItem
     int32_t GetLightMode() const { return int32_t((packed >> kLightModeShift) & 0xFFu); }
 };
 
+// Settings byte of one object's lights (the flags of ForwardLightSettings): bit 0 lightmapped
+// (lights without a per-pixel slot are dropped), bit 1 vertex-lit fallback, bits 2-4 the
+// light-probe mode, bit 5 the sub-shader has no "FORWARDADD" pass, bit 6 its "FORWARDBASE"
+// pass takes the main directional light only (the object's list is ignored).
+constexpr uint8_t kForwardLightsLightmapped = 1u << 0;
+constexpr uint8_t kForwardLightsVertexLit = 1u << 1;
+constexpr int kForwardLightsProbeModeShift = 2;
+constexpr uint8_t kForwardLightsNoAdditional = 1u << 5;
+constexpr uint8_t kForwardLightsOnlyDirectional = 1u << 6;
+
+// The lights blocks of one call, one per prepared entry (kNoBlock for a skipped entry).
+struct ForwardLightsBuffer
+{
+    static constexpr size_t kNoBlock = ~size_t(0);
+
+    dynamic_array<uint8_t> blocks { kMemTempJobAlloc };
+    dynamic_array<size_t> offsets { kMemTempJobAlloc };
+
+    // Valid once the buffer is complete (blocks are appended and the buffer may move).
+    const ForwardLightsBlock& Get(int32_t entryIndex) const
+    {
+        return *reinterpret_cast<const ForwardLightsBlock*>(blocks.data() + offsets[size_t(entryIndex)]);
+    }
+};
+
 // Whether the pass draws in the forward loop: vertex-lit mode takes "ALWAYS", "VERTEX"
 // (unlightmapped) and "VERTEXLM" (lightmapped); otherwise "ALWAYS", "FORWARDBASE" and
 // "FORWARDADD" (only with additional lights); never a light mode the material disables.
@@ -68,5 +95,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 // the ParticleGeometry callbacks, once; a pass without any calls nothing. Before the lists draw.
 void ScheduleParticleGeometry(RenderLoopContext& context);
 
-// The items of a list as prepare makes them, in list order (for tests).
-void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items);
+// The items of a list as prepare makes them, in list order, and each entry's lights block over
+// the context's snapshot (its active lights and per-object lists; none without a snapshot).
+void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
+                               ForwardLightsBuffer& lights);

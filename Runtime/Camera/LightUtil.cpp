@@ -1,6 +1,7 @@
 #include "Runtime/Camera/LightUtil.h"
 
 #include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -574,8 +575,12 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
     buffer.resize_uninitialized(offset + ((bytes + 15) & ~size_t(15)));
     uint8_t* at = buffer.data() + offset;
     std::memcpy(at, &header, sizeof(header));
-    std::memcpy(at + sizeof(header), references.data(), size_t(total) * sizeof(const ActiveLight*));
-    std::memcpy(at + sizeof(header) + size_t(total) * sizeof(const ActiveLight*), factors.data(), size_t(total) * sizeof(float));
+    // A block without lights has no arrays to copy (their data may be null).
+    if (total > 0)
+    {
+        std::memcpy(at + sizeof(header), references.data(), size_t(total) * sizeof(const ActiveLight*));
+        std::memcpy(at + sizeof(header) + size_t(total) * sizeof(const ActiveLight*), factors.data(), size_t(total) * sizeof(float));
+    }
     return offset;
 }
 

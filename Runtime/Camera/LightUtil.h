@@ -71,12 +71,10 @@ struct ForwardLightSettings
     const ProbeSamplingContext* probeContext = nullptr;
 };
 
-// One entry of an object's light list, sorted by importance from highest to lowest.
-struct ObjectLight
-{
-    int32_t activeLightIndex;
-    float importance;
-};
+// One entry of an object's light list (per-object light culling's candidate), sorted by
+// importance from highest to lowest.
+struct LightCandidate;
+using ObjectLight = LightCandidate;
 
 // "_LightColor0" = the constant colour × scale; "_LightTexture0" = the cookie, else the spot
 // texture (spot lights) or the point texture (point lights).

@@ -147,7 +147,8 @@ TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwar
     InitContext(context, camera);
     BuildRenderObjectEntries(context);
     dynamic_array<ForwardRenderItem> items(kMemTempAlloc);
-    PrepareForwardRenderItems(context, context.opaque, items);
+    ForwardLightsBuffer lights;
+    PrepareForwardRenderItems(context, context.opaque, items, lights);
     ASSERT_EQ(2u, items.size()) << "FORWARDBASE and ALWAYS; no additional lights, no shadow caster";
     EXPECT_EQ(kLightModeForwardBase, items[0].GetLightMode());
     EXPECT_NE(0u, items[0].packed & ForwardRenderItem::kFirstPass);
@@ -156,7 +157,7 @@ TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwar
     m_Acquired.back()->m_DisabledPasses.push_back(ShaderTags::FindTagID("FORWARDBASE"));
     items.clear();
     BuildRenderObjectEntries(context);
-    PrepareForwardRenderItems(context, context.opaque, items);
+    PrepareForwardRenderItems(context, context.opaque, items, lights);
     ASSERT_EQ(1u, items.size());
     EXPECT_EQ(kLightModeAlways, items[0].GetLightMode());
     EXPECT_NE(0u, items[0].packed & ForwardRenderItem::kFirstPass);
@@ -167,7 +168,7 @@ TEST_F(RenderLoopTests, PassFilterKeepsAlwaysPassesOfAMaterialThatDisablesForwar
     // lacks: the object is skipped.
     m_Results.sceneCullingParameters.cullLights = 0;
     items.clear();
-    PrepareForwardRenderItems(context, context.opaque, items);
+    PrepareForwardRenderItems(context, context.opaque, items, lights);
     EXPECT_TRUE(items.empty());
 }
 

@@ -44,7 +44,7 @@ RenderTestFixture::~RenderTestFixture()
     SetGfxDevice(nullptr);
 }
 
-Shader& RenderTestFixture::MakeShader(const std::vector<const char*>& lightModes, const char* queue)
+Shader& RenderTestFixture::MakeShader(const std::vector<const char*>& lightModes, const char* queue, const std::vector<const char*>& passFlags)
 {
     Shader& shader = *CreateObjectFromCode<Shader>();
     m_ObjectIDs.push_back(shader.GetInstanceID());
@@ -53,12 +53,15 @@ Shader& RenderTestFixture::MakeShader(const std::vector<const char*>& lightModes
     SerializedSubShader& subShader = parsed.m_SubShaders.emplace_back();
     if (queue != nullptr)
         subShader.m_Tags.tags[kTagQueue] = ShaderTags::FindTagID(queue);
-    for (const char* mode : lightModes)
+    for (size_t i = 0; i < lightModes.size(); ++i)
     {
+        const char* mode = lightModes[i];
         SerializedPass& pass = subShader.m_Passes.emplace_back();
         pass.m_State.m_Name = mode;
         if (*mode != 0)
             pass.m_State.m_Tags.tags[kTagLightMode] = ShaderTags::FindTagID(mode);
+        if (i < passFlags.size() && passFlags[i] != nullptr)
+            pass.m_State.m_Tags.tags[kTagPassFlags] = ShaderTags::FindTagID(passFlags[i]);
         pass.m_ProgramMask = 0x6;
         pass.m_Programs[1].m_SubPrograms.emplace_back();
         pass.m_Programs[2].m_SubPrograms.emplace_back();

@@ -50,8 +50,9 @@ protected:
     RenderTestFixture();
     ~RenderTestFixture() override;
 
-    // A shader of one sub-shader with a pass per light mode ("" for none), queue tag optional.
-    Shader& MakeShader(const std::vector<const char*>& lightModes, const char* queue = nullptr);
+    // A shader of one sub-shader with a pass per light mode ("" for none), queue tag optional,
+    // and each pass's "PASSFLAGS" tag where passFlags names one.
+    Shader& MakeShader(const std::vector<const char*>& lightModes, const char* queue = nullptr, const std::vector<const char*>& passFlags = {});
     Material& MakeMaterial(Shader& shader);
 
     // Nodes drawn by RecordDraw, which notes (node index, drawn tag) in s_Draws.
