@@ -6,6 +6,7 @@
 //
 // Index: random values · curve values · gradient lookups · colour kernels
 
+#include "Modules/ParticleSystem/ParticleCurveEvaluationKind.h"
 #include "Modules/ParticleSystem/ParticleSystemCurves.h"
 #include "Modules/ParticleSystem/ParticleSystemGradients.h"
 #include "Runtime/Math/Simd/Float4.h"
@@ -76,16 +77,6 @@ private:
 };
 
 // ---- curve values ---------------------------------------------------------------------------
-
-// Chosen once per call, tested in this order.
-enum CurveEvaluationKind
-{
-    kCurveKindTwoConstants,
-    kCurveKindConstant,
-    kCurveKindTwoFastCurves,
-    kCurveKindFastCurve,
-    kCurveKindPlain
-};
 
 inline CurveEvaluationKind GetCurveEvaluationKind(const MinMaxCurve& curve)
 {

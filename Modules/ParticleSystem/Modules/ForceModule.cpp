@@ -2,6 +2,7 @@
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/ParticleSystemCurveIntegrals.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/System/ParticleSystemSpaceTransforms.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
@@ -81,63 +82,6 @@ namespace ForceKernels
             Store(velocity.z.data() + i, Load(velocity.z.data() + i) + (Splat(m[0].z) * fx + Splat(m[1].z) * fy + Splat(m[2].z) * fz));
         }
     }
-
-    // One axis's single (V) and double (P) integrals over the normalised age, in the kind the
-    // axis is read in; the polynomial forms are built once per call.
-    class AxisIntegrals
-    {
-    public:
-        AxisIntegrals(const MinMaxCurve& curve, CurveEvaluationKind kind) : m_Curve(curve), m_Kind(kind)
-        {
-            if (kind == kCurveKindFastCurve || kind == kCurveKindTwoFastCurves)
-            {
-                m_FastV.Build(curve);
-                m_FastP = m_FastV;
-                m_FastV.Integrate();
-                m_FastP.DoubleIntegrate();
-            }
-            else if (kind == kCurveKindPlain)
-            {
-                m_SegmentedV.Build(curve);
-                m_SegmentedP = m_SegmentedV;
-                m_SegmentedV.Integrate();
-                m_SegmentedP.DoubleIntegrate();
-            }
-        }
-
-        // (V, P) at normalised age t with random value r.
-        Vector2f Evaluate(float t, float r) const
-        {
-            switch (m_Kind)
-            {
-                case kCurveKindConstant:
-                case kCurveKindTwoConstants:
-                {
-                    const float c = m_Kind == kCurveKindConstant ? m_Curve.scalar : m_Curve.minScalar + r * (m_Curve.scalar - m_Curve.minScalar);
-                    return Vector2f(c * t, c * t * t * 0.5f);
-                }
-                case kCurveKindFastCurve:
-                    return Vector2f(m_FastV.max.EvaluateIntegrated(t), m_FastP.max.EvaluateDoubleIntegrated(t));
-                case kCurveKindTwoFastCurves:
-                    return Blend(Vector2f(m_FastV.min.EvaluateIntegrated(t), m_FastP.min.EvaluateDoubleIntegrated(t)),
-                                 Vector2f(m_FastV.max.EvaluateIntegrated(t), m_FastP.max.EvaluateDoubleIntegrated(t)), r);
-                case kCurveKindPlain:
-                    break;
-            }
-            const Vector2f hi(m_SegmentedV.max.EvaluateIntegrated(t), m_SegmentedP.max.EvaluateDoubleIntegrated(t));
-            if (m_Curve.minMaxState != kModeRandomBetweenCurves)
-                return hi;
-            return Blend(Vector2f(m_SegmentedV.min.EvaluateIntegrated(t), m_SegmentedP.min.EvaluateDoubleIntegrated(t)), hi, r);
-        }
-
-    private:
-        static Vector2f Blend(const Vector2f& lo, const Vector2f& hi, float r) { return Vector2f(lo.x + r * (hi.x - lo.x), lo.y + r * (hi.y - lo.y)); }
-
-        const MinMaxCurve& m_Curve;
-        CurveEvaluationKind m_Kind;
-        MinMaxFastPolynomials m_FastV, m_FastP;
-        MinMaxSegmentedPolynomials m_SegmentedV, m_SegmentedP;
-    };
 }
 
 ForceModule::ForceModule(MemLabelId label)
@@ -204,7 +148,7 @@ void ForceModule::UpdateProcedural(const ParticleSystemReadOnlyState& settings, 
     Vector4f m[3];
     GetSpaceMatrix(*this, settings, state, m);
     const Kinds kinds = GetKinds(*this);
-    const AxisIntegrals ax(x, kinds.x), ay(y, kinds.y), az(z, kinds.z);
+    const MinMaxCurveIntegrals ax(x, kinds.x), ay(y, kinds.y), az(z, kinds.z);
     const size_t count = particles.GetParticleCount();
     for (size_t group = 0; group < count; group += 4)
     {

@@ -248,6 +248,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
     if (modules.initial.enabled)
         modules.initial.Update(*context.readOnly, *context.state, particles, from, to, steps, step,
                                modules.rotation.enabled || modules.rotationBySpeed.enabled);
+    if (modules.velocity.enabled)
+        modules.velocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
     if (modules.inheritVelocity.enabled)
         modules.inheritVelocity.Update(*context.readOnly, *context.state, particles, from, to);
     if (modules.force.enabled)

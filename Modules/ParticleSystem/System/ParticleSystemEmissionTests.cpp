@@ -567,3 +567,86 @@ TEST(ParticleSystemEmissionTests, TheMotionModulesJoinEmissionAndTheStep)
         EXPECT_FLOAT_EQ(5.0f, moving.GetParticles().velocity.z[i]) << i;
     }
 }
+
+// A constant force and a velocity ramp over the lifetime: the closed forms of the procedural
+// rebuild against the same system stepped in 1 ms steps.
+TEST(ParticleSystemEmissionTests, ClosedFormsOfVelocityAndForceMatchSmallSteps)
+{
+    ParticleTestClock clock;
+    ParticleTestScene scene;
+    ParticleSystem* systems[2];
+    const float force[2] = {0.5f, -1.0f};
+    for (int k = 0; k < 2; ++k)
+    {
+        ParticleSystem& system = scene.Add();
+        system.GetReadOnlyState().looping = false;
+        system.GetReadOnlyState().autoRandomSeed = false;
+        system.GetReadOnlyState().randomSeed = 91;
+        ParticleSystemModules& modules = system.GetModules();
+        modules.emission.data.rateOverTime.Reset(kModeScalar, 20.0f);
+        modules.force.enabled = true;
+        modules.force.x.Reset(kModeScalar, force[0]);
+        modules.force.y.Reset(kModeScalar, force[1]);
+        VelocityModule& velocity = modules.velocity;
+        velocity.enabled = true;
+        for (MinMaxCurve* axis : {&velocity.x, &velocity.y, &velocity.z})
+        {
+            axis->Reset(kModeCurve, axis == &velocity.z ? 0.0f : 2.0f);
+            Keyframe keys[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+            keys[0].inSlope = keys[0].outSlope = keys[1].inSlope = keys[1].outSlope = 1.0f;
+            axis->EditMaxCurve().curve.Assign(keys, keys + 2);
+            axis->BuildCurves();
+        }
+        modules.collision.enabled = k == 1;  // no closed form; it moves nothing yet
+        systems[k] = &system;
+    }
+    systems[0]->Simulate(kSimulateRestart | kSimulateFixedSteps, 2.0f);
+    systems[1]->Simulate(kSimulateRestart, 0.0f);
+    for (int step = 0; step < 2000; ++step)
+        systems[1]->SimulateWithoutRestart(false, 0.001f);
+    ASSERT_TRUE(systems[0]->GetState().isProcedural);
+    ASSERT_FALSE(systems[1]->GetState().isProcedural);
+    ASSERT_EQ(systems[0]->GetParticleCount(), systems[1]->GetParticleCount());
+    ASSERT_NEAR(40.0, double(systems[0]->GetParticleCount()), 2.0);
+
+    // The step moves a particle by the velocity at the step's end: ahead of the closed form by
+    // half a step of each second's change (force, and the ramp's 2 / 5 per second over a 5 s
+    // life), over at most 2 s.
+    const float h = 0.001f, age = 2.0f;
+    const float lead[2] = {(std::abs(force[0]) + 0.4f) * h * age * 0.5f, (std::abs(force[1]) + 0.4f) * h * age * 0.5f};
+    auto sorted = [](const ParticleBuffer& b, const ParticleStream3& s, int axis) {
+        std::vector<float> out;
+        const dynamic_array<float>& column = axis == 0 ? s.x : s.y;
+        for (size_t i = 0; i < b.GetParticleCount(); ++i)
+            out.push_back(column[i]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (int axis = 0; axis < 2; ++axis)
+    {
+        const ParticleBuffer& closed = systems[0]->GetParticles();
+        const ParticleBuffer& stepped = systems[1]->GetParticles();
+        const std::vector<float> p0 = sorted(closed, closed.position, axis), p1 = sorted(stepped, stepped.position, axis);
+        const std::vector<float> v0 = sorted(closed, closed.velocity, axis), v1 = sorted(stepped, stepped.velocity, axis);
+        const std::vector<float> a0 = sorted(closed, closed.animatedVelocity, axis);
+        const std::vector<float> a1 = sorted(stepped, stepped.animatedVelocity, axis);
+        for (size_t i = 0; i < p0.size(); ++i)
+        {
+            EXPECT_NEAR(p0[i], p1[i], 1e-4f + lead[axis]) << "position " << axis << " " << i;
+            // 2000 float additions of the force's share, each rounded by up to 1.2e-7 near 2.
+            EXPECT_NEAR(v0[i], v1[i], 2000 * 1.2e-7f) << "velocity " << axis << " " << i;
+            // A step's module pass reads the age at the step's start: one step of the ramp behind.
+            EXPECT_NEAR(a0[i], a1[i], 1e-4f + 0.4f * h) << "animated velocity " << axis << " " << i;
+            EXPECT_GT(a0[i], 0.0f) << axis << " " << i;
+        }
+    }
+
+    // The closed forms know nothing of the orbit, the radial push or the speed modifier.
+    VelocityModule& velocity = systems[0]->GetModules().velocity;
+    EXPECT_TRUE(systems[0]->ComputeProcedural());
+    velocity.speedModifier.Reset(kModeScalar, 2.0f);
+    EXPECT_FALSE(systems[0]->ComputeProcedural()) << "speed modifier";
+    velocity.speedModifier.Reset(kModeScalar, 1.0f);
+    velocity.orbitalY.Reset(kModeScalar, 1.0f);
+    EXPECT_FALSE(systems[0]->ComputeProcedural()) << "orbit";
+}
