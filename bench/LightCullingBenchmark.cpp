@@ -1,8 +1,13 @@
 // Light culling for one camera: 1,000 and 10,000 listed point lights culled (gather, culling
-// jobs, finish) with one worker and with every core, beside a direct loop over a flat array of
-// the same spheres doing the same plane tests and screen rectangles (the corners of each light's
-// cube projected). Per-object light culling of 10,000 nodes and 32 lights beside a direct double
-// loop doing the layer, sphere-box and importance work and the per-node sort.
+// jobs, finish) with one worker and with every core, beside a direct loop that does the same
+// work on one thread: it reads the same light records (a flat array of them in list order, as
+// the light list holds them), keeps those the camera's layers and their intensity let through,
+// tests the same spheres against the view planes, projects each kept light's cube to its screen
+// rectangle (the eight corners; a cube reaching behind the camera takes the whole screen where
+// the culling clips it) and writes the same entries, each holding a reference on its record
+// that the next round gives back, as the culling's results do. Per-object light culling of
+// 10,000 nodes and 32 lights beside a direct double loop doing the layer, sphere-box and
+// importance work and the per-node sort.
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
@@ -50,8 +55,8 @@ namespace
     struct World
     {
         std::vector<Light*> lights;
-        // The same lights as a flat array, for the direct loop.
-        std::vector<Vector4f> spheres;
+        // The same lights' records as a flat array in list order, for the direct loop.
+        std::vector<const SharedLightData*> records;
         Matrix4x4f worldToClip;
         Plane planes[6];
         int listed = -1;
@@ -85,7 +90,7 @@ namespace
                 light.GetWritableLightData().m_Range = range;
                 light.Precompute();
                 lights.push_back(&light);
-                spheres.push_back(Vector4f(position.x, position.y, position.z, range));
+                records.push_back(&light.GetLightData());
             }
             GetLightManager().UpdateChangedLights();
         }
@@ -144,40 +149,52 @@ namespace
         state.counters["entries"] = double(entries);
     }
 
-    struct LoopEntry
-    {
-        int32_t index;
-        Rectf rect;
-        float fade;
-        uint8_t onScreen;
-    };
-
     void CullLightsLoop(benchmark::State& state)
     {
         World& world = GetWorld();
         const size_t count = size_t(state.range(0));
-        const Vector4f* spheres = world.spheres.data();
+        // The lights the culling finds listed are the first count records, in list order.
+        const SharedLightData* const* records = world.records.data();
         const float* m = world.worldToClip.m_Data;
-        std::vector<LoopEntry> entries;
+        std::vector<ActiveLight> entries;
         entries.reserve(count);
         for (auto _ : state)
         {
+            for (const ActiveLight& entry : entries)
+                entry.light->Release();
             entries.clear();
             for (size_t k = 0; k < count; ++k)
             {
-                const Vector4f& s = spheres[k];
-                const Vector3f center(s.x, s.y, s.z);
-                const float d = DistanceBehindPlanes(center, world.planes, 6);
-                if (d >= 2.0f * s.w)
+                const SharedLightData& light = *records[k];
+                if ((uint32_t(light.m_CullingMask) & ~0u) == 0 || !(light.m_Intensity >= 0.001f))
                     continue;
-                LoopEntry entry{ int32_t(k), Rectf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0 };
-                if (d < s.w)
+                const Vector3f center = light.m_LocalToWorld.GetPosition();
+                const float radius = light.m_Range;
+                const float d = DistanceBehindPlanes(center, world.planes, 6);
+                if (d >= 2.0f * radius)
+                    continue;
+                light.AddRef();
+                ActiveLight& entry = entries.emplace_back();
+                entry.light = &light;
+                entry.type = light.m_Type;
+                entry.cullingMask = uint32_t(light.m_CullingMask);
+                entry.renderMode = light.m_RenderMode;
+                entry.bakingOutput = light.m_BakingOutput;
+                entry.cookieDescription = light.m_CookieDescription;
+                entry.brightness = light.m_Intensity * (0.3f * light.m_Color.r + 0.59f * light.m_Color.g + 0.11f * light.m_Color.b);
+                entry.position = center;
+                entry.range = radius;
+                entry.boundingSphere = Vector4f(center.x, center.y, center.z, radius);
+                entry.bounds = AABB(center, Vector3f(radius, radius, radius));
+                entry.screenRects[0] = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
+                if (d < radius)
                 {
                     float minX = 1.0f, minY = 1.0f, maxX = -1.0f, maxY = -1.0f;
                     bool behind = false;
                     for (int corner = 0; corner < 8; ++corner)
                     {
-                        const float x = s.x + (corner & 1 ? s.w : -s.w), y = s.y + (corner & 2 ? s.w : -s.w), z = s.z + (corner & 4 ? s.w : -s.w);
+                        const float x = center.x + (corner & 1 ? radius : -radius), y = center.y + (corner & 2 ? radius : -radius),
+                                    z = center.z + (corner & 4 ? radius : -radius);
                         const float w = m[3] * x + m[7] * y + m[11] * z + m[15];
                         if (w <= 0.0f)
                         {
@@ -195,16 +212,21 @@ namespace
                     minY = std::max(minY, -1.0f);
                     maxX = std::min(maxX, 1.0f);
                     maxY = std::min(maxY, 1.0f);
-                    entry.rect = behind ? Rectf(0.0f, 0.0f, 1.0f, 1.0f) : Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
+                    entry.screenRects[0] = behind ? Rectf(0.0f, 0.0f, 1.0f, 1.0f) : Rectf((minX + 1.0f) * 0.5f, (minY + 1.0f) * 0.5f, (maxX - minX) * 0.5f, (maxY - minY) * 0.5f);
                     entry.onScreen = 1;
+                    entry.fade = 1.0f;
                 }
                 else
-                    entry.fade = 1.0f - (d - s.w) / s.w;
-                entries.push_back(entry);
+                {
+                    entry.offScreen = 1;
+                    entry.fade = 1.0f - (d - radius) / radius;
+                }
             }
             benchmark::DoNotOptimize(entries.data());
         }
         state.counters["entries"] = double(entries.size());
+        for (const ActiveLight& entry : entries)
+            entry.light->Release();
     }
 
     // 32 on-screen point lights over 10,000 nodes in a 100-unit cube.

@@ -84,6 +84,7 @@ public:
     // --- LightListEntry -------------------------------------------------------------------------
     Transform* GetLightTransform() override;
     void RecalculateTransformData() override { OnTransformChanged(); }
+    Light* AsLight() override { return this; }
 
 protected:
     ~Light() override;

@@ -17,6 +17,7 @@
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/Simd/Float4.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,6 +31,19 @@ namespace LightCullingDetail
     constexpr uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
+    // Where one culling job's entries go, per local kind: on screen, near the view, and
+    // inside the view yet on no eye's screen (kept off screen, after the near ones).
+    struct LightCullingJobSlots
+    {
+        int32_t onScreen[kActiveLocalKindCount];
+        int32_t nearby[kActiveLocalKindCount];
+        int32_t noEye[kActiveLocalKindCount];
+    };
+
+    // The jobs run in two passes over the same ranges: the first tests the lights and counts
+    // them by kind, the layout step between gives every job its entry positions, the second
+    // writes the entries there. Both passes run side by side on the workers; the finish only
+    // assigns shadow records.
     struct LightCullingJobData
     {
         LightCullingJobHeader header;
@@ -39,15 +53,21 @@ namespace LightCullingDetail
         int eyeCount;
         const SharedLightData** lights;
         Vector4f* spheres;
+        // LocalKindOf of each light's type.
+        uint8_t* kinds;
         // count × eyeCount, eye-major per light.
         Rectf* rects;
-        // Near fades, at the near list's positions.
+        // Near fades, at the near list's positions (each job's slice starts at its range).
         float* fades;
         int32_t* eyeMasks;
         BatchRange ranges[kMaxBatchJobCount];
         int jobCount;
         int32_t visibleCounts[kMaxBatchJobCount];
         int32_t nearCounts[kMaxBatchJobCount];
+        // Counts from the first pass, then the first position of each group (LayOutActiveLights).
+        LightCullingJobSlots slots[kMaxBatchJobCount];
+        uint8_t mixedLocal[kMaxBatchJobCount];
+        ActiveLight* entries;
     };
 
     int LocalKindOf(int32_t type)
@@ -65,9 +85,9 @@ namespace LightCullingDetail
         return output.lightmapBakeType == 1 && output.mixedLightingMode == 2;
     }
 
+    // Takes no reference: the caller gives the entry one.
     void FillCommonFields(const SharedLightData& light, ActiveLight& entry)
     {
-        light.AddRef();
         entry.light = &light;
         entry.bakingOutput = light.m_BakingOutput;
         entry.shadowCasterIndex = -1;
@@ -79,22 +99,38 @@ namespace LightCullingDetail
         entry.brightness = LightBrightness(light);
     }
 
+    // SetupLocalActiveLight without taking a reference: the entry adopts the gathering's.
+    void FillLocalActiveLight(const LightCullingView& view, const LightCullingCameraData& camera, const Rectf* rects, bool twoEyes, bool onScreen,
+                              const SharedLightData& light, const Vector4f& sphere, ActiveLight& entry, float fade);
+
     // The directional list, the local lights (each with one record reference) with their
-    // spheres and shadow bytes, in the light list's order.
-    void GatherCameraLights(dynamic_array<const SharedLightData*>& directional, const SharedLightData** lights, Vector4f* spheres,
-                            uint8_t* shadowBytes, const LightCullingCameraData& camera, size_t& count)
+    // spheres, kinds and shadow bytes, in the light list's order; at most capacity local
+    // lights. The walk calls out to nothing: lights of a type culling does not know are named
+    // in unsupported, for the caller to report once it is over.
+    size_t GatherCameraLights(const LightManager& manager, dynamic_array<const SharedLightData*>& directional, LightCullingJobData& data,
+                              uint8_t* shadowBytes, size_t capacity, dynamic_array<int32_t>& unsupported)
     {
-        const size_t capacity = count;
-        count = 0;
+        const LightCullingCameraData& camera = *data.camera;
         const uint64_t sceneMask = camera.parameters != nullptr ? camera.parameters->sceneCullingMask : ~0ull;
-        GetLightManager().ForEachLight([&](LightListEntry& entry) {
-            const Light* component = dynamic_cast<Light*>(&entry);
-            if (component == nullptr || (GetLightSceneCullingMask() & sceneMask) == 0)
+        // Every light's game object has the one scene mask.
+        if ((GetLightSceneCullingMask() & sceneMask) == 0)
+            return 0;
+        size_t count = 0;
+        const auto add = [&](const SharedLightData& light, const Vector4f& sphere, uint8_t shadows) {
+            light.AddRef();
+            data.lights[count] = &light;
+            data.spheres[count] = sphere;
+            data.kinds[count] = uint8_t(LocalKindOf(light.m_Type));
+            shadowBytes[count] = shadows;
+            ++count;
+        };
+        manager.ForEachLightUnchanged([&](LightListEntry& entry) {
+            const Light* component = entry.AsLight();
+            if (component == nullptr)
                 return;
             const SharedLightData& light = component->GetLightData();
             if (!IsLightAffectingCamera(light, camera.cullingMask))
                 return;
-            const Vector3f position = light.m_LocalToWorld.GetPosition();
             switch (light.m_Type)
             {
                 case kLightDirectional:
@@ -114,30 +150,27 @@ namespace LightCullingDetail
                     }
                     else
                     {
+                        const Vector3f position = light.m_LocalToWorld.GetPosition();
                         const float radius = light.m_Type == kLightSpot ? light.m_Range * light.m_SpotInverseCosine : light.m_Range;
                         sphere = Vector4f(position.x, position.y, position.z, radius);
                     }
-                    light.AddRef();
-                    lights[count] = &light;
-                    spheres[count] = sphere;
-                    shadowBytes[count] = light.m_Shadows.m_Type != 0 && light.m_Shadows.m_Strength >= 1.0f ? 1 : 0;
-                    ++count;
+                    add(light, sphere, light.m_Shadows.m_Type != 0 && light.m_Shadows.m_Strength >= 1.0f ? 1 : 0);
                     return;
                 }
                 case kLightRectangle:
+                {
                     if (count == capacity)
                         return;
-                    light.AddRef();
-                    lights[count] = &light;
-                    spheres[count] = Vector4f(position.x, position.y, position.z, light.GetRange());
-                    shadowBytes[count] = 0;
-                    ++count;
+                    const Vector3f position = light.m_LocalToWorld.GetPosition();
+                    add(light, Vector4f(position.x, position.y, position.z, light.GetRange()), 0);
                     return;
+                }
                 default:
-                    TRELM_ERROR_OBJECT(component->GetInstanceID(), "Unsupported light type");
+                    unsupported.push_back(component->GetInstanceID());
                     return;
             }
         });
+        return count;
     }
 
     void InvokeCustomLightProviders(LightCullingJobHeader& header, CullResults& results, CustomActiveLights& custom)
@@ -158,12 +191,15 @@ namespace LightCullingDetail
             results.visibleLightRemap.push_back(int32_t(results.visibleLightRemap.size()));
     }
 
+    // First pass: the view-plane test, the screen rectangles, and the counts by kind.
     void LightCullingJob(void* userData, unsigned job)
     {
         LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
         const LightCullingCameraData& camera = *data.camera;
         const SceneCullingParameters& parameters = *camera.parameters;
         const BatchRange& range = data.ranges[job];
+        // Counted here and stored once: the jobs' slots share cache lines.
+        LightCullingJobSlots slots = {};
         int32_t* visible = data.header.visible.indices + range.start;
         int32_t* nearby = data.header.nearby.indices + range.start;
         float* fades = data.fades + range.start;
@@ -171,6 +207,7 @@ namespace LightCullingDetail
         for (uint64_t k = range.start; k < range.start + range.count; ++k)
         {
             data.eyeMasks[k] = 0;
+            const int kind = data.kinds[k];
             const Vector4f& sphere = data.spheres[k];
             const float radius = sphere.w;
             const float d = DistanceBehindPlanes(Vector3f(sphere.x, sphere.y, sphere.z), parameters.cullingPlanes, parameters.cullingPlaneCount);
@@ -179,7 +216,10 @@ namespace LightCullingDetail
                 visible[visibleCount++] = int32_t(k);
                 const SharedLightData& light = *data.lights[k];
                 if (light.m_Type == kLightDirectional || light.m_Type > kLightRectangle)
+                {
+                    ++slots.noEye[kind];
                     continue;
+                }
                 Rectf* rects = data.rects + k * size_t(data.eyeCount);
                 if (camera.fullViewport)
                 {
@@ -191,105 +231,122 @@ namespace LightCullingDetail
                 }
                 else
                     CalculateLightScreenRects(camera, sphere, light, rects, data.eyeMasks[k]);
+                ++(data.eyeMasks[k] != 0 ? slots.onScreen : slots.noEye)[kind];
             }
             else if (d < 2.0f * radius)
             {
                 fades[nearCount] = 1.0f - (d - radius) / radius;
                 nearby[nearCount++] = int32_t(k);
+                ++slots.nearby[kind];
+            }
+            else
+            {
+                // Dropped: no entry will adopt the gathering's reference.
+                data.lights[k]->Release();
+                data.lights[k] = nullptr;
             }
         }
         data.visibleCounts[job] = visibleCount;
         data.nearCounts[job] = nearCount;
+        data.slots[job] = slots;
     }
 
-    // Moves the slices of jobs 1.. behind job 0's, in job order; the fades move with the near
-    // entries.
-    void LightCullingCombineJob(void* userData)
+    // Between the passes: the entry order is directional, then per kind the on-screen entries
+    // (job order, then light order) followed by the providers' entries of that kind, then per
+    // kind the near entries followed by those on no eye's screen. Turns every job's counts into
+    // its first positions, makes room for all entries and copies the providers' ones in.
+    void LayOutActiveLights(LightCullingJobData& data)
     {
-        LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
-        int32_t visibleTotal = 0, nearTotal = 0;
-        for (int job = 0; job < data.jobCount; ++job)
-        {
-            const uint64_t start = data.ranges[job].start;
-            std::copy_n(data.header.visible.indices + start, data.visibleCounts[job], data.header.visible.indices + visibleTotal);
-            std::copy_n(data.header.nearby.indices + start, data.nearCounts[job], data.header.nearby.indices + nearTotal);
-            std::copy_n(data.fades + start, data.nearCounts[job], data.fades + nearTotal);
-            visibleTotal += data.visibleCounts[job];
-            nearTotal += data.nearCounts[job];
-        }
-        data.header.visible.count = visibleTotal;
-        data.header.nearby.count = nearTotal;
-    }
-
-    JobFence ScheduleLightCullingJobs(const JobFence& dependency, size_t count, LightCullingJobData& data)
-    {
-        if (count == 0)
-            return JobFence();
-        data.jobCount = ConfigureBatchRanges(data.ranges, int(count), kMinimumLightsPerJob);
-        JobFence fence;
-        ScheduleJobForEachDepends(fence, LightCullingJob, &data, data.jobCount, LightCullingCombineJob, dependency);
-        return fence;
-    }
-
-    const Rectf kNoRects[2] = { Rectf(0.0f, 0.0f, 0.0f, 0.0f), Rectf(0.0f, 0.0f, 0.0f, 0.0f) };
-
-    void FinishActiveLights(LightCullingJobData& data, ActiveLights& active)
-    {
-        const LightCullingCameraData& camera = *data.camera;
-        const LightCullingView& view = data.header.view;
+        ActiveLights& active = data.header.results->activeLights;
         const CustomActiveLights& custom = data.header.custom;
-        VisibleIndexList& visible = data.header.visible;
-        VisibleIndexList& nearby = data.header.nearby;
-        active.hasMixedLocal = 0;
-        active.lights.reserve(active.lights.size() + size_t(visible.count) + size_t(nearby.count) + custom.lights.size());
+        size_t at = active.lights.size();
+        size_t customAt[kActiveLocalKindCount];
+        const auto place = [&](int32_t (LightCullingJobSlots::*group)[kActiveLocalKindCount], int kind) {
+            size_t placed = 0;
+            for (int job = 0; job < data.jobCount; ++job)
+            {
+                int32_t& slot = (data.slots[job].*group)[kind];
+                const int32_t n = slot;
+                slot = int32_t(at + placed);
+                placed += size_t(n);
+            }
+            at += placed;
+            return placed;
+        };
+        for (int kind = 0; kind < kActiveLocalKindCount; ++kind)
+        {
+            const size_t made = place(&LightCullingJobSlots::onScreen, kind);
+            customAt[kind] = at;
+            at += custom.counts[kind];
+            active.onScreenCounts[kind] = made + custom.counts[kind];
+        }
+        for (int kind = 0; kind < kActiveLocalKindCount; ++kind)
+        {
+            const size_t nearby = place(&LightCullingJobSlots::nearby, kind);
+            active.offScreenCounts[kind] = nearby + place(&LightCullingJobSlots::noEye, kind);
+        }
+        active.lights.resize_uninitialized(at);
+        data.entries = active.lights.data();
         size_t customStart = 0;
         for (int kind = 0; kind < kActiveLocalKindCount; ++kind)
         {
-            size_t made = 0;
-            for (int32_t v = 0; v < visible.count; ++v)
-            {
-                const int32_t k = visible.indices[v];
-                const SharedLightData& light = *data.lights[k];
-                if (LocalKindOf(light.m_Type) != kind)
-                    continue;
-                if (data.eyeMasks[k] == 0)
-                {
-                    data.fades[nearby.count] = 1.0f;
-                    nearby.indices[nearby.count++] = k;
-                    continue;
-                }
-                ActiveLight& entry = active.lights.emplace_back();
-                SetupLocalActiveLight(view, camera, data.rects + size_t(k) * size_t(data.eyeCount), data.eyeCount == 2, true, light,
-                                      data.spheres[k], entry, 1.0f);
-                if (IsMixedInMode2(entry.bakingOutput))
-                    active.hasMixedLocal = 1;
-                ++made;
-            }
             for (size_t c = 0; c < custom.counts[kind]; ++c)
             {
                 const ActiveLight& source = custom.lights[customStart + c];
                 if (source.light != nullptr)
                     source.light->AddRef();
-                active.lights.push_back(source);
+                data.entries[customAt[kind] + c] = source;
             }
             customStart += custom.counts[kind];
-            active.onScreenCounts[kind] = made + custom.counts[kind];
         }
-        for (int kind = 0; kind < kActiveLocalKindCount; ++kind)
+    }
+
+    void LayOutActiveLightsJob(void* userData)
+    {
+        LayOutActiveLights(*static_cast<LightCullingJobData*>(userData));
+    }
+
+    const Rectf kNoRects[2] = { Rectf(0.0f, 0.0f, 0.0f, 0.0f), Rectf(0.0f, 0.0f, 0.0f, 0.0f) };
+
+    // Second pass: the job's entries at the positions the layout gave it; each adopts its
+    // light's reference from the gathering.
+    void LightEntriesJob(void* userData, unsigned job)
+    {
+        LightCullingJobData& data = *static_cast<LightCullingJobData*>(userData);
+        const LightCullingCameraData& camera = *data.camera;
+        const LightCullingView& view = data.header.view;
+        const BatchRange& range = data.ranges[job];
+        LightCullingJobSlots at = data.slots[job];
+        const int32_t* visible = data.header.visible.indices + range.start;
+        const int32_t* nearby = data.header.nearby.indices + range.start;
+        const float* fades = data.fades + range.start;
+        uint8_t mixed = 0;
+        for (int32_t v = 0; v < data.visibleCounts[job]; ++v)
         {
-            size_t made = 0;
-            for (int32_t n = 0; n < nearby.count; ++n)
+            const int32_t k = visible[v];
+            const int kind = data.kinds[k];
+            const SharedLightData& light = *data.lights[k];
+            if (data.eyeMasks[k] != 0)
             {
-                const int32_t k = nearby.indices[n];
-                const SharedLightData& light = *data.lights[k];
-                if (LocalKindOf(light.m_Type) != kind)
-                    continue;
-                ActiveLight& entry = active.lights.emplace_back();
-                SetupLocalActiveLight(view, camera, kNoRects, false, false, light, data.spheres[k], entry, data.fades[n]);
-                ++made;
+                ActiveLight& entry = *new (&data.entries[at.onScreen[kind]++]) ActiveLight();
+                FillLocalActiveLight(view, camera, data.rects + size_t(k) * size_t(data.eyeCount), data.eyeCount == 2, true, light,
+                                      data.spheres[k], entry, 1.0f);
+                if (IsMixedInMode2(entry.bakingOutput))
+                    mixed = 1;
             }
-            active.offScreenCounts[kind] = made;
+            else
+            {
+                ActiveLight& entry = *new (&data.entries[at.noEye[kind]++]) ActiveLight();
+                FillLocalActiveLight(view, camera, kNoRects, false, false, light, data.spheres[k], entry, 1.0f);
+            }
         }
+        for (int32_t n = 0; n < data.nearCounts[job]; ++n)
+        {
+            const int32_t k = nearby[n];
+            ActiveLight& entry = *new (&data.entries[at.nearby[data.kinds[k]]++]) ActiveLight();
+            FillLocalActiveLight(view, camera, kNoRects, false, false, *data.lights[k], data.spheres[k], entry, fades[n]);
+        }
+        data.mixedLocal[job] = mixed;
     }
 
     void LightCullingFinishJob(void* userData)
@@ -297,7 +354,12 @@ namespace LightCullingDetail
         LightCullingJobData* data = static_cast<LightCullingJobData*>(userData);
         CullResults& results = *data->header.results;
         ActiveLights& active = results.activeLights;
-        FinishActiveLights(*data, active);
+        // Without gathered lights no job ran: only the providers' entries are laid out.
+        if (data->jobCount == 0)
+            LayOutActiveLights(*data);
+        active.hasMixedLocal = 0;
+        for (int job = 0; job < data->jobCount; ++job)
+            active.hasMixedLocal |= data->mixedLocal[job];
         CullResults::FreeIndexList(data->header.visible);
         CullResults::FreeIndexList(data->header.nearby);
         if (data->header.updateShadowRecords && results.sceneCullingParameters.renderingPath != 0)
@@ -305,13 +367,27 @@ namespace LightCullingDetail
             const size_t first = active.directionalCount;
             AssignShadowCasterRecords(active.lights.data(), results.shadowCasterRecords, first, first + active.GetOnScreenLocalCount());
         }
-        for (size_t k = 0; k < data->count; ++k)
-            data->lights[k]->Release();
         for (const ActiveLight& entry : data->header.custom.lights)
             if (entry.light != nullptr)
                 entry.light->Release();
         data->header.custom.~CustomActiveLights();
         TRELM_FREE(kMemTempJobAlloc, data);
+    }
+
+    // The first pass with the layout after start (jobs), then the second pass with the finish as
+    // its completion (finish); one group less to wake workers for. Without gathered lights the
+    // finish runs alone.
+    void ScheduleLightCullingJobs(const JobFence& start, LightCullingJobData& data, JobFence& jobs, JobFence& finish)
+    {
+        if (data.count == 0)
+        {
+            jobs = JobFence();
+            ScheduleJobDepends(finish, LightCullingFinishJob, &data, JobFence());
+            return;
+        }
+        data.jobCount = ConfigureBatchRanges(data.ranges, int(data.count), kMinimumLightsPerJob);
+        ScheduleJobForEachDepends(jobs, LightCullingJob, &data, data.jobCount, LayOutActiveLightsJob, start);
+        ScheduleJobForEachDepends(finish, LightEntriesJob, &data, data.jobCount, LightCullingFinishJob, jobs);
     }
 }
 
@@ -361,6 +437,7 @@ int FindMainDirectionalLight(const SharedLightData* const* lights, size_t count)
 
 void SetupDirectionalActiveLight(const SharedLightData& light, ActiveLight& entry)
 {
+    light.AddRef();
     FillCommonFields(light, entry);
     entry.shadowsVisible = 1;
     entry.onScreen = 1;
@@ -408,14 +485,28 @@ void SetupLightCullingView(const LightCullingCameraData& camera, LightCullingVie
     view.cullingMask = camera.cullingMask;
 }
 
+namespace LightCullingDetail
+{
+    void BoxCorners(const Vector3f& center, float h, Vector3f corner[8])
+    {
+        corner[0] = center + Vector3f(-h, -h, -h);
+        corner[1] = center + Vector3f(h, -h, -h);
+        corner[2] = center + Vector3f(h, h, -h);
+        corner[3] = center + Vector3f(-h, h, -h);
+        corner[4] = center + Vector3f(-h, -h, h);
+        corner[5] = center + Vector3f(h, -h, h);
+        corner[6] = center + Vector3f(h, h, h);
+        corner[7] = center + Vector3f(-h, h, h);
+    }
+
+    const uint8_t kBoxFaces[6][4] = { { 0, 1, 2, 3 }, { 5, 4, 7, 6 }, { 4, 0, 3, 7 }, { 1, 5, 6, 2 }, { 4, 5, 1, 0 }, { 3, 2, 6, 7 } };
+}
+
 void BuildBoxHull(const Vector3f& center, float halfSize, int& faceCount, uint8_t* vertexCounts, Vector3f* vertices)
 {
-    const float h = halfSize;
-    const Vector3f corner[8] = {
-        center + Vector3f(-h, -h, -h), center + Vector3f(h, -h, -h), center + Vector3f(h, h, -h), center + Vector3f(-h, h, -h),
-        center + Vector3f(-h, -h, h), center + Vector3f(h, -h, h), center + Vector3f(h, h, h), center + Vector3f(-h, h, h),
-    };
-    static const uint8_t kFaces[6][4] = { { 0, 1, 2, 3 }, { 5, 4, 7, 6 }, { 4, 0, 3, 7 }, { 1, 5, 6, 2 }, { 4, 5, 1, 0 }, { 3, 2, 6, 7 } };
+    Vector3f corner[8];
+    BoxCorners(center, halfSize, corner);
+    const auto& kFaces = kBoxFaces;
     faceCount = 6;
     for (int f = 0; f < 6; ++f)
     {
@@ -425,42 +516,120 @@ void BuildBoxHull(const Vector3f& center, float halfSize, int& faceCount, uint8_
     }
 }
 
+namespace LightCullingDetail
+{
+    // The normalised-device box of a hull whose points all lie in front of both clipping
+    // planes (w >= 0 and z + w >= 0): clipping then keeps every face whole, so the box is that
+    // of the points themselves, each projected once instead of once per face, four at a time.
+    // The arithmetic is the clipped projection's, in its order, and the box is taken over the
+    // points in the order the faces first name them, so the bits are those of
+    // ProjectedPolygonsBounds over the faces (ties between -0 and +0 keep the first seen).
+    // False when a point would be clipped; the caller then clips the faces. At most 8 points.
+    bool UnclippedPointsBounds(const Vector3f* points, int count, const Matrix4x4f& worldToClip, MinMaxAABB& out)
+    {
+        using namespace math4;
+        alignas(16) float ndc[3][8];
+        for (int group = 0; group < count; group += 4)
+        {
+            alignas(16) float x[4], y[4], z[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                // A short group repeats its last point.
+                const Vector3f& p = points[std::min(group + i, count - 1)];
+                x[i] = p.x;
+                y[i] = p.y;
+                z[i] = p.z;
+            }
+            const float4 px = Load(x), py = Load(y), pz = Load(z);
+            float4 clip[4];
+            for (int row = 0; row < 4; ++row)
+                clip[row] = Splat(worldToClip.Get(row, 0)) * px + Splat(worldToClip.Get(row, 1)) * py + Splat(worldToClip.Get(row, 2)) * pz +
+                            Splat(worldToClip.Get(row, 3));
+            const float4 inFront = And(CompareGreaterEqual(clip[3], Splat(0.0f)), CompareGreaterEqual(clip[2] + clip[3], Splat(0.0f)));
+            if (MoveMask(inFront) != 0xF)
+                return false;
+            for (int axis = 0; axis < 3; ++axis)
+                Store(ndc[axis] + group, clip[axis] / clip[3]);
+        }
+        Vector3f min = Vector3f::infinity, max = -Vector3f::infinity;
+        for (int i = 0; i < count; ++i)
+        {
+            min = Vector3f(std::min(min.x, ndc[0][i]), std::min(min.y, ndc[1][i]), std::min(min.z, ndc[2][i]));
+            max = Vector3f(std::max(max.x, ndc[0][i]), std::max(max.y, ndc[1][i]), std::max(max.z, ndc[2][i]));
+        }
+        if (min.x > 1 || min.y > 1 || min.z > 1 || max.x < -1 || max.y < -1 || max.z < -1)
+        {
+            min = Vector3f::infinity;
+            max = -Vector3f::infinity;
+        }
+        out.m_Min = Vector3f(std::max(min.x, -1.0f), std::max(min.y, -1.0f), std::max(min.z, -1.0f));
+        out.m_Max = Vector3f(std::min(max.x, 1.0f), std::min(max.y, 1.0f), std::min(max.z, 1.0f));
+        return true;
+    }
+}
+
 void CalculateLightScreenRects(const LightCullingCameraData& camera, const Vector4f& sphere, const SharedLightData& light, Rectf* rects, int32_t& eyeMask)
 {
+    // The hull's distinct points in the order its faces first name them; the faces themselves
+    // are made only when a point needs clipping.
+    Vector3f points[8];
+    int pointCount = 0;
+    const bool box = light.m_UseBoundingSphereOverride || light.m_Type != kLightSpot;
+    if (box)
+    {
+        Vector3f corner[8];
+        BoxCorners(Vector3f(sphere.x, sphere.y, sphere.z), sphere.w, corner);
+        // Faces 0 and 1 name every corner: 0, 1, 2, 3, then 5, 4, 7, 6.
+        for (int face = 0; face < 2; ++face)
+            for (int v = 0; v < 4; ++v)
+                points[pointCount++] = corner[kBoxFaces[face][v]];
+    }
+    else
+    {
+        // The far face (base corners 1-4), then the apex.
+        Vector3f pyramid[5];
+        SpotPyramidPoints(light.m_LocalToWorld, light.m_Range, light.m_SpotCotangent, pyramid);
+        for (int i = 1; i <= 4; ++i)
+            points[pointCount++] = pyramid[i];
+        points[pointCount++] = pyramid[0];
+    }
     Vector3f vertices[24];
     uint8_t counts[6];
     int faceCount = 0;
-    if (light.m_UseBoundingSphereOverride || light.m_Type != kLightSpot)
-        BuildBoxHull(Vector3f(sphere.x, sphere.y, sphere.z), sphere.w, faceCount, counts, vertices);
-    else
-    {
-        // The far face, then the four sides from the apex.
-        Vector3f pyramid[5];
-        SpotPyramidPoints(light.m_LocalToWorld, light.m_Range, light.m_SpotCotangent, pyramid);
-        int at = 0;
-        for (int i = 1; i <= 4; ++i)
-            vertices[at++] = pyramid[i];
-        counts[0] = 4;
-        for (int i = 0; i < 4; ++i)
-        {
-            vertices[at++] = pyramid[0];
-            vertices[at++] = pyramid[1 + i];
-            vertices[at++] = pyramid[1 + (i + 1) % 4];
-            counts[1 + i] = 3;
-        }
-        faceCount = 5;
-    }
     const int eyes = camera.stereo ? 2 : 1;
     for (int eye = 0; eye < eyes; ++eye)
     {
-        MinMaxAABB box;
-        ProjectedPolygonsBounds(vertices, counts, faceCount, camera.stereo ? camera.eyeWorldToClip[eye] : camera.worldToClip, box);
-        if (!(box.m_Min.x <= box.m_Max.x && box.m_Min.y <= box.m_Max.y))
+        MinMaxAABB bounds;
+        const Matrix4x4f& worldToClip = camera.stereo ? camera.eyeWorldToClip[eye] : camera.worldToClip;
+        if (!UnclippedPointsBounds(points, pointCount, worldToClip, bounds))
+        {
+            if (faceCount == 0 && box)
+                BuildBoxHull(Vector3f(sphere.x, sphere.y, sphere.z), sphere.w, faceCount, counts, vertices);
+            else if (faceCount == 0)
+            {
+                // The far face, then the four sides from the apex.
+                int at = 0;
+                for (int i = 0; i < 4; ++i)
+                    vertices[at++] = points[i];
+                counts[0] = 4;
+                for (int i = 0; i < 4; ++i)
+                {
+                    vertices[at++] = points[4];
+                    vertices[at++] = points[i];
+                    vertices[at++] = points[(i + 1) % 4];
+                    counts[1 + i] = 3;
+                }
+                faceCount = 5;
+            }
+            ProjectedPolygonsBounds(vertices, counts, faceCount, worldToClip, bounds);
+        }
+        if (!(bounds.m_Min.x <= bounds.m_Max.x && bounds.m_Min.y <= bounds.m_Max.y))
         {
             rects[eye] = Rectf(0.0f, 0.0f, 0.0f, 0.0f);
             continue;
         }
-        rects[eye] = Rectf((box.m_Min.x + 1.0f) * 0.5f, (box.m_Min.y + 1.0f) * 0.5f, (box.m_Max.x - box.m_Min.x) * 0.5f, (box.m_Max.y - box.m_Min.y) * 0.5f);
+        rects[eye] = Rectf((bounds.m_Min.x + 1.0f) * 0.5f, (bounds.m_Min.y + 1.0f) * 0.5f, (bounds.m_Max.x - bounds.m_Min.x) * 0.5f,
+                           (bounds.m_Max.y - bounds.m_Min.y) * 0.5f);
         eyeMask |= 1 << eye;
     }
 }
@@ -476,6 +645,13 @@ bool IsBoundsInShadowCullingVolume(const LightCullingCameraData& camera, const A
 
 void SetupLocalActiveLight(const LightCullingView& view, const LightCullingCameraData& camera, const Rectf* rects, bool twoEyes, bool onScreen,
                            const SharedLightData& light, const Vector4f& sphere, ActiveLight& entry, float fade)
+{
+    light.AddRef();
+    FillLocalActiveLight(view, camera, rects, twoEyes, onScreen, light, sphere, entry, fade);
+}
+
+void LightCullingDetail::FillLocalActiveLight(const LightCullingView& view, const LightCullingCameraData& camera, const Rectf* rects, bool twoEyes,
+                                              bool onScreen, const SharedLightData& light, const Vector4f& sphere, ActiveLight& entry, float fade)
 {
     FillCommonFields(light, entry);
     entry.onScreen = onScreen ? 1 : 0;
@@ -640,9 +816,7 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
     const auto providers = GlobalCallbacks::Get().CustomLights();
     const bool hasProviders = providers.GetCount() != 0;
     LightManager* manager = GetLightManagerPtr();
-    size_t lightCount = 0;
-    if (manager != nullptr)
-        manager->ForEachLight([&](LightListEntry&) { ++lightCount; });
+    const size_t lightCount = manager != nullptr ? manager->GetLightCount() : 0;
     const LightCullingCameraData* camera = results.lightCullingCamera;
     if ((lightCount == 0 && !hasProviders) || camera == nullptr)
     {
@@ -660,6 +834,7 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
     batch.Add(reinterpret_cast<void**>(&data), -1, sizeof(LightCullingJobData), 1, alignof(LightCullingJobData));
     batch.Add(offsetof(LightCullingJobData, lights), 0, sizeof(const SharedLightData*), lightCount, alignof(const SharedLightData*));
     batch.Add(offsetof(LightCullingJobData, spheres), 0, sizeof(Vector4f), lightCount, 16);
+    batch.Add(offsetof(LightCullingJobData, kinds), 0, sizeof(uint8_t), lightCount, 16);
     batch.Add(offsetof(LightCullingJobData, rects), 0, sizeof(Rectf), lightCount * size_t(eyeCount), 16);
     batch.Add(offsetof(LightCullingJobData, fades), 0, sizeof(float), lightCount, 16);
     batch.Add(offsetof(LightCullingJobData, eyeMasks), 0, sizeof(int32_t), lightCount, 16);
@@ -681,10 +856,12 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
     dynamic_array<const SharedLightData*> directional(kMemTempAlloc);
     dynamic_array<uint8_t>& shadowBytes = results.lightShadowBytes;
     shadowBytes.resize_initialized(lightCount, 0);
-    size_t count = lightCount;
-    GatherCameraLights(directional, data->lights, data->spheres, shadowBytes.data(), *camera, count);
+    dynamic_array<int32_t> unsupported(kMemTempAlloc);
+    const size_t count = manager != nullptr ? GatherCameraLights(*manager, directional, *data, shadowBytes.data(), lightCount, unsupported) : 0;
     data->count = count;
     shadowBytes.resize_uninitialized(count);
+    for (const int32_t instanceID : unsupported)
+        TRELM_ERROR_OBJECT(instanceID, "Unsupported light type");
 
     const size_t gathered = directional.size() + count;
     active.lights.reserve(gathered);
@@ -703,6 +880,5 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
     if (IEnlighten* gi = GetIEnlighten())
         gi->AddFrameLights(data->header);
 
-    results.lightCullingJobsFence = ScheduleLightCullingJobs(start, count, *data);
-    ScheduleJobDepends(results.lightCullingFinishFence, LightCullingFinishJob, data, results.lightCullingJobsFence);
+    ScheduleLightCullingJobs(start, *data, results.lightCullingJobsFence, results.lightCullingFinishFence);
 }

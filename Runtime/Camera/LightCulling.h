@@ -6,10 +6,11 @@
 //
 // Within a cull (ScheduleLightCulling): the lights are gathered and the directional entries
 // made on the calling thread; the local lights are tested against the view planes by jobs of
-// at least 16 lights (each writes only its slice and its own lights' rectangles); a finish job
-// orders the entries by kind and screen presence, gives shadow-caster records and releases
-// the references the gathering took. Light records stay alive through their atomic counts:
-// one per gathered light for the jobs' lifetime, one per entry.
+// at least 16 lights (each writes only its slice and its own lights' rectangles), a layout
+// step orders the entries by kind and screen presence, the same jobs then write their entries
+// where it put them, and a finish job gives shadow-caster records. Light records stay alive
+// through their atomic counts: the gathering takes one per light, which a dropped light gives
+// back in the first pass and a kept one hands to its entry.
 
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Graphics/Renderer/SceneNode.h"

@@ -21,6 +21,9 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -30,6 +33,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -202,11 +206,15 @@ TEST_F(LightCullingTests, LocalLightsAreOnScreenNearTheViewOrDropped)
     Light& spot = MakeLight(kLightSpot, outside, spotRange);
     // Visible to the planes (within its radius of them), but behind the eye.
     Light& behind = MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, -2.0f), 1.5f);
-    MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, -500.0f), 1.0f);
+    Light& dropped = MakeLight(kLightPoint, Vector3f(0.0f, 0.0f, -500.0f), 1.0f);
     Light& onScreenSpot = MakeLight(kLightSpot, Vector3f(0.0f, 0.0f, 10.0f), 5.0f);
 
     const auto results = Cull();
     const ActiveLights& active = results->activeLights;
+    // The gathering's reference went to each entry; the dropped light gave its back.
+    for (Light* light : { &onScreen, &spot, &behind, &onScreenSpot })
+        EXPECT_EQ(2, light->GetLightData().GetRefCount());
+    EXPECT_EQ(1, dropped.GetLightData().GetRefCount());
     EXPECT_EQ(0u, active.directionalCount);
     EXPECT_EQ(1u, active.onScreenCounts[kActiveSpot]);
     EXPECT_EQ(1u, active.onScreenCounts[kActivePoint]);
@@ -481,5 +489,97 @@ TEST_F(LightCullingTests, EachEyeProjectsTheLightWithItsOwnMatrix)
     EXPECT_EQ(0, mask);
     EXPECT_EQ(0.0f, rects[0].width);
     EXPECT_EQ(0.0f, rects[1].height);
+    record->Release();
+}
+
+// Hulls wholly in front of the camera are projected point by point, the others clipped face by
+// face: both must give the bits the clipped projection of every face gives.
+TEST(LightScreenRectTests, EveryHullGivesTheClippedProjectionsRectangle)
+{
+    LightCullingCameraData camera;
+    Matrix4x4f projection, flip;
+    projection.SetPerspective(70.0f, 1.5f, 0.3f, 200.0f);
+    flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
+    MultiplyMatrices4x4(projection, flip, camera.worldToClip);
+    SharedLightData* record = SharedLightData::Create(kMemDefault);
+    Random random;
+    random.SetSeed(99);
+    const auto signedFloat = [&] { return random.GetFloat() * 2.0f - 1.0f; };
+    int clipped = 0, whole = 0, empty = 0;
+    for (int i = 0; i < 4000; ++i)
+    {
+        SharedLightData& light = *record;
+        light.m_Type = i % 2 == 0 ? kLightPoint : kLightSpot;
+        light.m_UseBoundingSphereOverride = i % 7 == 0;
+        light.m_Range = 0.2f + random.GetFloat() * 15.0f;
+        light.m_SpotCotangent = 0.2f + random.GetFloat() * 4.0f;
+        const Vector3f position(signedFloat() * 30.0f, signedFloat() * 20.0f, signedFloat() * 40.0f);
+        const Quaternionf rotation = Normalize(Quaternionf(signedFloat(), signedFloat(), signedFloat(), signedFloat() + 0.01f));
+        Matrix4x4f localToWorld, worldToLocal;
+        localToWorld.SetTR(position, rotation);
+        worldToLocal.SetTRInverse(position, rotation);
+        light.SetTransform(localToWorld, worldToLocal);
+        const Vector4f sphere(position.x, position.y, position.z, light.m_Range);
+
+        // The reference: every face clipped, as the hull is described.
+        Vector3f vertices[24];
+        uint8_t counts[6];
+        int faceCount = 0;
+        if (light.m_UseBoundingSphereOverride || light.m_Type != kLightSpot)
+            BuildBoxHull(position, sphere.w, faceCount, counts, vertices);
+        else
+        {
+            Vector3f pyramid[5];
+            SpotPyramidPoints(light.m_LocalToWorld, light.m_Range, light.m_SpotCotangent, pyramid);
+            int at = 0;
+            for (int k = 1; k <= 4; ++k)
+                vertices[at++] = pyramid[k];
+            counts[0] = 4;
+            for (int k = 0; k < 4; ++k)
+            {
+                vertices[at++] = pyramid[0];
+                vertices[at++] = pyramid[1 + k];
+                vertices[at++] = pyramid[1 + (k + 1) % 4];
+                counts[1 + k] = 3;
+            }
+            faceCount = 5;
+        }
+        int vertexCount = 0;
+        for (int f = 0; f < faceCount; ++f)
+            vertexCount += counts[f];
+        bool needsClipping = false;
+        for (int v = 0; v < vertexCount; ++v)
+        {
+            const Vector3f& p = vertices[v];
+            const Matrix4x4f& m = camera.worldToClip;
+            const float w = m.Get(3, 0) * p.x + m.Get(3, 1) * p.y + m.Get(3, 2) * p.z + m.Get(3, 3);
+            const float z = m.Get(2, 0) * p.x + m.Get(2, 1) * p.y + m.Get(2, 2) * p.z + m.Get(2, 3);
+            needsClipping = needsClipping || w < 0.0f || z + w < 0.0f;
+        }
+        MinMaxAABB box;
+        ProjectedPolygonsBounds(vertices, counts, faceCount, camera.worldToClip, box);
+        Rectf expected(0.0f, 0.0f, 0.0f, 0.0f);
+        int32_t expectedMask = 0;
+        if (box.m_Min.x <= box.m_Max.x && box.m_Min.y <= box.m_Max.y)
+        {
+            expected = Rectf((box.m_Min.x + 1.0f) * 0.5f, (box.m_Min.y + 1.0f) * 0.5f, (box.m_Max.x - box.m_Min.x) * 0.5f, (box.m_Max.y - box.m_Min.y) * 0.5f);
+            expectedMask = 1;
+        }
+        else
+            ++empty;
+        ++(needsClipping ? clipped : whole);
+
+        Rectf rects[2];
+        int32_t mask = 0;
+        CalculateLightScreenRects(camera, sphere, light, rects, mask);
+        ASSERT_EQ(expectedMask, mask) << i;
+        ASSERT_EQ(0, std::memcmp(&expected, &rects[0], sizeof(Rectf))) << i << ": " << rects[0].x << " " << rects[0].y << " " << rects[0].width << " "
+                                                                       << rects[0].height << " instead of " << expected.x << " " << expected.y << " "
+                                                                       << expected.width << " " << expected.height;
+    }
+    // Both ways were taken, and hulls off screen too.
+    EXPECT_GT(clipped, 300);
+    EXPECT_GT(whole, 300);
+    EXPECT_GT(empty, 100);
     record->Release();
 }

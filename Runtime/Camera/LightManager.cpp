@@ -102,6 +102,8 @@ void LightManager::AddLight(LightListEntry& light)
         light.m_Previous->m_Next = light.m_Next;
         light.m_Next->m_Previous = light.m_Previous;
     }
+    else
+        ++m_Count;
     light.m_Next = m_Head.m_Next;
     light.m_Previous = &m_Head;
     m_Head.m_Next->m_Previous = &light;
@@ -119,6 +121,7 @@ void LightManager::RemoveLight(LightListEntry& light)
         light.m_Next->m_Previous = light.m_Previous;
         light.m_Next = nullptr;
         light.m_Previous = nullptr;
+        --m_Count;
     }
     SetInterest(light, false);
     Notify(light, &LightListener::OnLightRemoved);

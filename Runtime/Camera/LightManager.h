@@ -7,6 +7,7 @@
 
 #include "Runtime/Utilities/dynamic_array.h"
 
+class Light;
 class Transform;
 
 // The face a light shows the manager: its list links (owned by the light), its transform and
@@ -16,6 +17,8 @@ class LightListEntry
 public:
     virtual Transform* GetLightTransform() = 0;
     virtual void RecalculateTransformData() = 0;
+    // The light component behind the entry; null for entries of no light.
+    virtual Light* AsLight() { return nullptr; }
 
     bool IsListed() const { return m_Next != nullptr; }
 
@@ -72,7 +75,16 @@ public:
                 visit(*light);
         EndVisit();
     }
+    // The same order over the links themselves, for visits that call out to nothing and add,
+    // remove or change no light (light culling's gather): no copy of the list is made.
+    template<class Visit>
+    void ForEachLightUnchanged(Visit visit) const
+    {
+        for (LightListEntry* light = m_Head.m_Previous; light != &m_Head; light = light->m_Previous)
+            visit(*light);
+    }
     bool IsEmpty() const { return m_Head.m_Next == &m_Head; }
+    size_t GetLightCount() const { return m_Count; }
 
     // Made by CreateLightManager.
     LightManager();
@@ -100,6 +112,7 @@ private:
     dynamic_array<LightListener*> m_Listeners;
     dynamic_array<const LightListEntry*> m_TouchedDuringVisit;
     int m_VisitDepth = 0;
+    size_t m_Count = 0;
 };
 
 // After the transform-change dispatch exists; between Create and Destroy.

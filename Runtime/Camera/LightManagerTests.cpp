@@ -57,10 +57,14 @@ namespace
             return *gameObject.GetTransformPtr();
         }
 
+        // Both walks, which must agree; the count with them.
         std::vector<LightListEntry*> Lights()
         {
-            std::vector<LightListEntry*> lights;
+            std::vector<LightListEntry*> lights, unchanged;
             GetLightManager().ForEachLight([&](LightListEntry& light) { lights.push_back(&light); });
+            GetLightManager().ForEachLightUnchanged([&](LightListEntry& light) { unchanged.push_back(&light); });
+            EXPECT_EQ(lights, unchanged);
+            EXPECT_EQ(lights.size(), GetLightManager().GetLightCount());
             return lights;
         }
     };
@@ -86,8 +90,11 @@ TEST_F(LightManagerTests, LightsAreListedOnceNewestFirstAndListenersHearOfThem)
     manager.RemoveLight(a);
     EXPECT_FALSE(a.IsListed());
     EXPECT_FALSE(manager.IsLightTransformUnchanged(a));
+    EXPECT_EQ((std::vector<LightListEntry*>{ &b }), Lights());
     manager.RemoveLight(b);
     EXPECT_TRUE(manager.IsEmpty());
+    EXPECT_EQ(0u, manager.GetLightCount());
+    EXPECT_EQ(nullptr, a.AsLight());
     EXPECT_EQ((std::vector<std::string>{ "added", "added", "added", "changed", "removed", "removed", "removed" }), listener.events);
     manager.RemoveListener(listener);
 }
