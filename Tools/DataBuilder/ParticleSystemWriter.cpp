@@ -97,6 +97,42 @@ namespace
         return "";
     }
 
+    // The mode a curve setting loads in.
+    int CurveMode(const ParticleCurveSettings& c)
+    {
+        if (c.keys != nullptr)
+            return c.minKeys != nullptr ? kModeRandomBetweenCurves : kModeCurve;
+        return c.min == c.max ? kModeScalar : kModeRandomBetweenScalars;
+    }
+
+    const char* CheckVelocity(const ParticleVelocitySettings& v)
+    {
+        for (const ParticleCurveSettings* c : {&v.x, &v.y, &v.z, &v.orbitalX, &v.orbitalY, &v.orbitalZ, &v.orbitalOffsetX, &v.orbitalOffsetY,
+                                              &v.orbitalOffsetZ, &v.radial, &v.speedModifier})
+            if (!ValidCurve(*c, -3.4e38f, 3.4e38f))
+                return "a velocity over lifetime must be finite, its curves 1 to 8 finite keys at rising times 0 to 1";
+        // Mixed modes stop the module with an error at every update.
+        if (CurveMode(v.x) != CurveMode(v.y) || CurveMode(v.x) != CurveMode(v.z))
+            return "the velocity over lifetime's x, y and z must be of one kind";
+        return "";
+    }
+
+    void SetVelocity(VelocityModule& module, const ParticleVelocitySettings& v)
+    {
+        SetCurve(module.x, v.x);
+        SetCurve(module.y, v.y);
+        SetCurve(module.z, v.z);
+        SetCurve(module.orbitalX, v.orbitalX);
+        SetCurve(module.orbitalY, v.orbitalY);
+        SetCurve(module.orbitalZ, v.orbitalZ);
+        SetCurve(module.orbitalOffsetX, v.orbitalOffsetX);
+        SetCurve(module.orbitalOffsetY, v.orbitalOffsetY);
+        SetCurve(module.orbitalOffsetZ, v.orbitalOffsetZ);
+        SetCurve(module.radial, v.radial);
+        SetCurve(module.speedModifier, v.speedModifier);
+        module.inWorldSpace = v.inWorldSpace;
+    }
+
     void SetInheritAndForce(ParticleSystemModules& modules, const ParticleInheritVelocitySettings& inherit, const ParticleForceSettings& force)
     {
         modules.inheritVelocity.m_Mode = inherit.mode;
@@ -360,6 +396,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         }
     if (const char* shape = CheckShape(s.shape); *shape != '\0')
         return core::string(shape);
+    if (const char* velocity = CheckVelocity(s.velocity); *velocity != '\0')
+        return core::string(velocity);
     if (const char* motion = CheckInheritAndForce(s.inheritVelocity, s.force); *motion != '\0')
         return core::string(motion);
     if (const char* limit = CheckVelocityLimit(s.velocityLimit); *limit != '\0')
@@ -434,6 +472,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     initial.gravityModifier.Reset(kModeScalar, settings.gravityModifier);
     initial.randomizeRotationDirection = settings.randomizeRotationDirection;
     initial.maxNumParticles = settings.maxNumParticles;
+    SetVelocity(system->GetModules().velocity, settings.velocity);
     SetInheritAndForce(system->GetModules(), settings.inheritVelocity, settings.force);
     SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);
     // The system's reset added the renderer; a callback of the add may have removed it.

@@ -105,6 +105,23 @@ struct ParticleForceSettings
     bool randomizePerFrame = false;
 };
 
+// Velocity over lifetime ("VelocityModule"); every value finite.
+struct ParticleVelocitySettings
+{
+    ParticleCurveSettings x = 0.0f;               // units a second; x, y and z of one kind
+    ParticleCurveSettings y = 0.0f;
+    ParticleCurveSettings z = 0.0f;
+    ParticleCurveSettings orbitalX = 0.0f;        // radians a second about the system's axes
+    ParticleCurveSettings orbitalY = 0.0f;
+    ParticleCurveSettings orbitalZ = 0.0f;
+    ParticleCurveSettings orbitalOffsetX = 0.0f;  // the orbit's centre in the system's space
+    ParticleCurveSettings orbitalOffsetY = 0.0f;
+    ParticleCurveSettings orbitalOffsetZ = 0.0f;
+    ParticleCurveSettings radial = 0.0f;          // units a second away from the centre
+    ParticleCurveSettings speedModifier = 1.0f;   // times the particle's whole motion
+    bool inWorldSpace = false;                    // the axes of x, y and z
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -217,6 +234,7 @@ struct ParticleSystemSettings
     int32_t maxNumParticles = 1000;                   // not negative
 
     ParticleShapeSettings shape;
+    ParticleVelocitySettings velocity;
     ParticleInheritVelocitySettings inheritVelocity;
     ParticleForceSettings force;
     ParticleVelocityLimitSettings velocityLimit;

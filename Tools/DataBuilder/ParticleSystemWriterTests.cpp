@@ -405,11 +405,11 @@ namespace
 
 TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
 {
-    const char* const modules[] = {"ClampVelocityModule", "InheritVelocityModule", "ForceModule"};
+    const char* const modules[] = {"ClampVelocityModule", "InheritVelocityModule", "ForceModule", "VelocityModule"};
     Keyframe ramp[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.5f)};
     ParticleSystemSettings settings;
     settings.enabledModules = modules;
-    settings.enabledModuleCount = 3;
+    settings.enabledModuleCount = 4;
     settings.inheritVelocity.mode = 1;
     settings.inheritVelocity.curve.min = -0.5f;
     settings.inheritVelocity.curve.max = 0.75f;
@@ -420,6 +420,23 @@ TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
     settings.force.y.keyCount = 2;
     settings.force.inWorldSpace = true;
     settings.force.randomizePerFrame = true;
+    auto between = [](float low, float high) {
+        ParticleCurveSettings c;
+        c.min = low;
+        c.max = high;
+        return c;
+    };
+    ParticleVelocitySettings& velocity = settings.velocity;
+    velocity.x = between(-1.0f, 1.0f);
+    velocity.y = between(0.0f, 2.0f);
+    velocity.z = between(3.0f, 4.0f);
+    velocity.orbitalY = 1.0f;
+    velocity.orbitalOffsetX = 1.0f;
+    velocity.radial.max = -0.5f;
+    velocity.radial.keys = ramp;
+    velocity.radial.keyCount = 2;
+    velocity.speedModifier = 1.5f;
+    velocity.inWorldSpace = true;
     ParticleVelocityLimitSettings& limit = settings.velocityLimit;
     limit.separateAxis = true;
     limit.inWorldSpace = true;
@@ -456,13 +473,24 @@ TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
     ExpectCurve(settings.force.x, force.x, "force x");
     ExpectCurve(settings.force.y, force.y, "force y");
     ExpectCurve(settings.force.z, force.z, "force z");
+    const VelocityModule& v = read.GetModules().velocity;
+    EXPECT_TRUE(v.enabled && v.inWorldSpace);
+    ExpectCurve(velocity.x, v.x, "velocity x");
+    ExpectCurve(velocity.y, v.y, "velocity y");
+    ExpectCurve(velocity.z, v.z, "velocity z");
+    ExpectCurve(velocity.orbitalY, v.orbitalY, "orbital y");
+    ExpectCurve(velocity.orbitalZ, v.orbitalZ, "orbital z");
+    ExpectCurve(velocity.orbitalOffsetX, v.orbitalOffsetX, "offset x");
+    ExpectCurve(velocity.radial, v.radial, "radial");
+    EXPECT_TRUE(v.radial.IsFastForm()) << "rebuilt on load";
+    ExpectCurve(velocity.speedModifier, v.speedModifier, "speed modifier");
     Object::DestroyObject(&read);
 }
 
 TEST(ParticleSystemWriterTests, MotionSettingsTheSystemWouldChangeAreRefused)
 {
     Keyframe backwards[2] = {Keyframe(0.5f, 1.0f), Keyframe(0.25f, 0.5f)};
-    ParticleSystemSettings rows[7];
+    ParticleSystemSettings rows[9];
     rows[0].velocityLimit.magnitude = -1.0f;
     rows[1].velocityLimit.dampen = 2.0f;
     rows[2].velocityLimit.drag = 200000.0f;
@@ -471,12 +499,16 @@ TEST(ParticleSystemWriterTests, MotionSettingsTheSystemWouldChangeAreRefused)
     rows[4].inheritVelocity.mode = 2;
     rows[5].inheritVelocity.curve = 1e6f;
     rows[6].force.z = std::nanf("");
+    rows[7].velocity.radial = std::nanf("");
+    rows[8].velocity.y.max = 1.0f;  // two constants beside constant x and z
     const char* const limitReason = "a velocity limit must be finite and not negative, its curves 1 to 8 finite keys at rising times 0 to 1";
     const char* const dampReason = "the velocity limit's dampen must be 0 to 1 and its drag 0 to 100000";
     const char* const inheritReason =
         "the inherited velocity's mode must be 0 or 1 and its value -100000 to 100000, its curves 1 to 8 finite keys at rising times 0 to 1";
     const char* const reasons[] = {limitReason, dampReason, dampReason, limitReason, inheritReason, inheritReason,
-                                   "a force must be finite, its curves 1 to 8 finite keys at rising times 0 to 1"};
-    for (int i = 0; i < 7; ++i)
+                                   "a force must be finite, its curves 1 to 8 finite keys at rising times 0 to 1",
+                                   "a velocity over lifetime must be finite, its curves 1 to 8 finite keys at rising times 0 to 1",
+                                   "the velocity over lifetime's x, y and z must be of one kind"};
+    for (int i = 0; i < 9; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }

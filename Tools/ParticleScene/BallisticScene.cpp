@@ -5,6 +5,8 @@
 // every particle after particle frames 1, 10, 30 and 90, which the capture test checks against an
 // independent computation (reference.py).
 
+#include "Tools/ParticleScene/BallisticScene.h"
+
 #include "Modules/ParticleSystem/Modules/ShapeModule.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
@@ -16,12 +18,12 @@
 
 namespace
 {
-constexpr int kWidth = 320, kHeight = 240;
+constexpr int kWidth = kBallisticWidth, kHeight = kBallisticHeight;
 // 32 x 24 units, from x -16 to 16 and y -17 to 7: the particles fall about 15 units at most.
 const KitView kView = {kWidth, kHeight, 0.0f, -5.0f, 10.0f};
 constexpr KitTexel kBackground = {16, 24, 40, 255};
 constexpr KitTexel kParticleColour = {255, 160, 40, 255};
-constexpr int kFrames = 90;
+constexpr int kFrames = kBallisticFrames;
 
 KitTexel White(int, int)
 {
@@ -53,28 +55,37 @@ ParticleSystemSettings BallisticSettings(Material& material)
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
+    return WriteBallisticScene(builder, "Ballistic", Vector3f(0.0f, 0.0f, 0.0f), nullptr, error);
+}
+} // namespace
+
+bool WriteBallisticScene(KitSceneBuilder& builder, const char* name, const Vector3f& position, void (*adjust)(ParticleSystemSettings&),
+                         std::string& error)
+{
     if (!AddParticleCamera(builder, kView, kBackground, error))
         return false;
     Texture2D* white = builder.AddAtlasPage("particle square", 1, 1, &White, error);
     Material* material = white != nullptr ? AddParticleMaterial(builder, "ballistic particles", *white, false, error) : nullptr;
     if (material == nullptr)
         return false;
-    return AddProbedParticleSystem(builder, "Ballistic", Vector3f(0.0f, 0.0f, 0.0f), BallisticSettings(*material), error);
+    ParticleSystemSettings settings = BallisticSettings(*material);
+    if (adjust != nullptr)
+        adjust(settings);
+    return AddProbedParticleSystem(builder, name, position, settings, error);
 }
 
-std::vector<KitProbe> Probes()
+std::vector<KitProbe> BallisticProbes()
 {
     // The upper left corner, where no particle goes: the camera's clear, first frame and last.
     const int x = KitPixelX(kView, -15.5f), y = KitPixelY(kView, 6.5f);
     return {{1, x, y, kBackground.r, kBackground.g, kBackground.b, kBackground.a, 0, "frame 1: the camera's clear"},
             {kFrames, x, y, kBackground.r, kBackground.g, kBackground.b, kBackground.a, 0, "the last frame: the camera's clear"}};
 }
-} // namespace
 
 extern const KitScene kBallisticScene = {
     "ballistic",
     "one particle system played once with a fixed seed: a burst and a steady rate leaving a circle evenly spread, falling under half gravity as opaque squares, its particles logged after particle frames 1, 10, 30 and 90",
     // One draw a frame: the system's particles, far below a chunk's 16,384 quads.
-    kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame 1, 1 draw calls", "draws: frame 29, 1 draw calls", "draws: frame 89, 1 draw calls"},
+    kFrames, kWidth, kHeight, &Write, &BallisticProbes, {"draws: frame 1, 1 draw calls", "draws: frame 29, 1 draw calls", "draws: frame 89, 1 draw calls"},
     nullptr, false, false, nullptr, nullptr,
 };

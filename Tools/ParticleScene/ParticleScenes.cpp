@@ -6,6 +6,7 @@
 #include <iterator>
 
 extern const KitScene kBallisticScene;
+extern const KitScene kForcesScene;
 extern const KitScene kSparksScene;
 
 namespace
@@ -14,6 +15,7 @@ namespace
 // particle_scenes in CMakeLists.txt.
 const KitScene* const kScenes[] = {
     &kBallisticScene,
+    &kForcesScene,
     &kSparksScene,
 };
 } // namespace

@@ -13,8 +13,11 @@ system with numpy in float32, as the engine computes:
   - the headless clock: the system's first update is one frame before the probe's first line,
     the first three updates last 0.02 s and every later one 1/30 s, which "Maximum Particle
     Timestep" 0.03 splits into two steps of 1/60 s;
-  - each step: the live particles first (gravity into the velocity, aging, the velocity into the
-    position, removal past their lifetime), then emission: the rate's count carried between
+  - each step: the live particles first (the module pass: gravity into the velocity, and for the
+    scenes that have them the orbit's turn over the step into the animated velocity, the force
+    into the velocity, the velocity limit with its dampen and drag on velocity plus animated
+    velocity; then aging, both velocities into the position, removal past their lifetime), then
+    emission: the rate's count carried between
     steps, the bursts whose time the step reaches, the new particles of the batch spread evenly
     around the circle (BurstSpread: k / n of the arc), the rate particles spread back over the
     step by the carry (fraction interval x (carry + k)) and the burst's born at its end, each
@@ -54,6 +57,13 @@ SCENES = {
         "logged": (1, 10, 30, 90),
     },
 }
+# The ballistic system again with its motion modules: a force over lifetime (x 2, y a curve from 0
+# to -3 over the life, read as -3 beside the constant x), a velocity limit of magnitude 3 (dampen 0.5, drag 0.5 by the particle's
+# cross-section and squared speed) and an orbit about its local y axis at 1 radian a second
+# around (1, 0, 0). It sits at z 10, so the orbit's swing towards the camera stays in view.
+SCENES["forces"] = dict(SCENES["ballistic"], system="Forces", force=(2.0, -3.0), size=0.2,
+                        limit={"magnitude": 3.0, "dampen": 0.5, "drag": 0.5},
+                        orbit={"speed": (0.0, 1.0, 0.0), "offset": (1.0, 0.0, 0.0)})
 
 LINE = re.compile(r"^particles: (\d+) (\S+) (?:count (\d+)|seed (\d+) position (\S+) (\S+) (\S+) velocity (\S+) (\S+) (\S+) age (\S+))$")
 
@@ -104,12 +114,79 @@ class Particle:
         self.percent = f32(0.0)
         self.age = 0.0
 
-    def step(self, gravity, h):
-        """Gravity into the velocity, aging, the velocity into the position over h seconds."""
+    def step(self, scene, gravity, h):
+        """The module pass at the step's start (gravity, the orbit into the animated velocity,
+        the force, the velocity limit), aging, then the velocity and the animated velocity into
+        the position over h seconds."""
         self.velocity = (self.velocity + (gravity * h).astype(f32)).astype(f32)
+        t = f32(self.percent * f32(0.01))
+        animated = np.zeros(3, dtype=f32)
+        if "orbit" in scene:
+            animated = orbital_velocity(scene["orbit"], self.position, f32(h))
+        if "force" in scene:
+            # The three axes take x's kind: beside a constant x, y's curve reads as its
+            # multiplier alone.
+            force = np.array([f32(scene["force"][0]), f32(scene["force"][1]), 0.0], dtype=f32)
+            self.velocity = (self.velocity + (force * h).astype(f32)).astype(f32)
+        if "limit" in scene:
+            self.velocity = limited_velocity(scene["limit"], f32(scene["size"]), self.velocity, animated, f32(h))
         self.percent = min(f32(self.percent + f32(f32(h * f32(100.0)) * self.inverse)), f32(100.00001))
-        self.position = (self.position + (self.velocity * h).astype(f32)).astype(f32)
+        self.position = (self.position + ((self.velocity + animated).astype(f32) * h).astype(f32)).astype(f32)
         self.age += float(h)
+
+
+def sin_turn(u):
+    """sin(2 pi u) on [-0.25, 0.25] by the orbit's polynomial."""
+    u2 = f32(u * u)
+    u4 = f32(u2 * u2)
+    u8 = f32(u4 * u4)
+    inner = f32(f32(f32(6.283185) - f32(f32(41.34166) * u2)) + f32(u4 * f32(f32(81.60182) - f32(f32(76.56862) * u2))))
+    return f32(u * f32(inner + f32(f32(39.65703) * u8)))
+
+
+def nearest(x):
+    c = f32(np.copysign(f32(8388608.0), x))
+    return f32(f32(x + c) - c)
+
+
+def sin_cos(radians):
+    turns = f32(radians * f32(0.15915494))
+    quarter = f32(0.25)
+    cosine = sin_turn(f32(quarter - abs(f32(turns - nearest(turns)))))
+    shifted = f32(turns - quarter)
+    return sin_turn(f32(quarter - abs(f32(shifted - nearest(shifted))))), cosine
+
+
+def orbital_velocity(orbit, position, h):
+    """The turn about the orbit's centre over h as a velocity: R = Ry Rx Rz, identity frames."""
+    (sx, cx), (sy, cy), (sz, cz) = (sin_cos(f32(h * f32(w))) for w in orbit["speed"])
+    rows = np.array([[cy * cz + sx * sy * sz, sx * sy * cz - cy * sz, cx * sy],
+                     [cx * sz, cx * cz, -sx],
+                     [cy * sx * sz - sy * cz, cy * sx * cz + sy * sz, cx * cy]], dtype=f32)
+    place = (position - np.array(orbit["offset"], dtype=f32)).astype(f32)
+    turned = np.array([f32(f32(f32(r[0] * place[0]) + f32(r[1] * place[1])) + f32(r[2] * place[2])) for r in rows], dtype=f32)
+    inverse = f32(f32(1.0) / h) if h > f32(1e-6) else f32(0.0)
+    return ((turned - place).astype(f32) * inverse).astype(f32)
+
+
+def limited_velocity(limit, size, velocity, animated, h):
+    """The magnitude limit pulling the excess back by 1 - (1 - dampen)^(30 h), then the drag by
+    the cross-section pi (size / 2)^2 and the squared speed; the velocity takes the change."""
+    k = f32(f32(1.0) - np.power(f32(f32(1.0) - f32(limit["dampen"])), f32(f32(30.0) * h), dtype=f32))
+    v = (velocity + animated).astype(f32)
+    q = f32(np.dot(v, v))
+    s = np.sqrt(q, dtype=f32)
+    top = f32(limit["magnitude"])
+    pulled = f32(s + f32(k * f32(top - s))) if s > top else s
+    unit = f32(f32(1.0) / s) if q > f32(1e-30) else f32(0.0)
+    velocity = ((v * unit).astype(f32) * pulled - animated).astype(f32)
+    v = (velocity + animated).astype(f32)
+    s = np.sqrt(f32(np.dot(v, v)), dtype=f32)
+    drag = f32(f32(limit["drag"]) * f32(f32(f32(np.pi * 0.25) * size) * size))
+    drag = f32(drag * f32(s * s))
+    slowed = max(f32(s - f32(h * drag)), f32(0.0))
+    scale = f32(slowed / s) if s > f32(1e-15) else f32(0.0)
+    return ((v * scale).astype(f32) - animated).astype(f32)
 
 
 class System:
@@ -143,7 +220,7 @@ class System:
             t0 = self.playback
             self.playback = f32(self.playback + c)
             for p in self.particles:
-                p.step(self.gravity, c)
+                p.step(self.scene, self.gravity, c)
             self.particles = [p for p in self.particles if p.percent <= f32(100.0)]
             self.emit_over_time(t0, self.playback, c)
             self.pending = f32(self.pending - c)
@@ -182,7 +259,7 @@ class System:
                 p = Particle(seeds[lane], lifetime, position, (direction * speed).astype(f32))
                 share = f32(self.interval * f32(self.carry + f32(k))) if k < spread else f32(0.0)
                 share = min(max(share, f32(0.000001)), f32(1.0))
-                p.step(self.gravity, f32(share * c))
+                p.step(self.scene, self.gravity, f32(share * c))
                 self.particles.append(p)
 
 
