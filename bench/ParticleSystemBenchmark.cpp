@@ -3,7 +3,9 @@
 // removal by swap; the engine's also refreshes the bounds) beside the loop; (b) ten systems of a
 // tenth each, stepped by their update jobs on the job system, beside the loop over all of them on
 // one thread; (c) the step and the billboard geometry job's quads (view alignment, the built-in
-// 36-byte layout) into a CPU buffer beside the loop and a direct quad writer. Every iteration
+// 36-byte layout) into a CPU buffer beside the loop and a direct quad writer; (d) the step with
+// velocity over lifetime (linear and orbital), force and velocity limit beside a loop doing the
+// same arithmetic per particle, over 10,000 and 100,000 particles. Every iteration
 // starts from the same particles (rewritten outside the timing), about 0.8 % of which die in the
 // step. The ratio of each pair is what the engine's generality costs.
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
@@ -117,21 +119,11 @@ namespace
         return TRELM_NEW(ParticleBuffer, kMemParticles)(kMemParticles);
     }
 
-    // The step written straight: gravity on y, aging, integration, then the dead replaced by the
-    // last particle (the streams the particles use).
-    void DirectStep(ParticleBuffer& b, float dt)
+    // The dead replaced by the last particle (the streams the particles use).
+    void RemoveDead(ParticleBuffer& b)
     {
         size_t count = b.GetParticleCount();
-        const float dv = kGravity * dt, scale = dt * 100.0f;
         float* age = b.agePercent.data();
-        for (size_t i = 0; i < count; ++i)
-        {
-            b.velocity.y[i] += dv;
-            age[i] = std::min(age[i] + scale * b.invStartLifetime[i], 100.00001f);
-            b.position.x[i] += b.velocity.x[i] * dt;
-            b.position.y[i] += b.velocity.y[i] * dt;
-            b.position.z[i] += b.velocity.z[i] * dt;
-        }
         for (size_t i = count; i-- > 0;)
             if (age[i] > 100.0f)
             {
@@ -150,6 +142,83 @@ namespace
                 b.invStartLifetime[i] = b.invStartLifetime[last];
             }
         b.Resize(count);
+    }
+
+    // The step written straight: gravity on y, aging, integration, then the dead removed.
+    void DirectStep(ParticleBuffer& b, float dt)
+    {
+        const size_t count = b.GetParticleCount();
+        const float dv = kGravity * dt, scale = dt * 100.0f;
+        float* age = b.agePercent.data();
+        for (size_t i = 0; i < count; ++i)
+        {
+            b.velocity.y[i] += dv;
+            age[i] = std::min(age[i] + scale * b.invStartLifetime[i], 100.00001f);
+            b.position.x[i] += b.velocity.x[i] * dt;
+            b.position.y[i] += b.velocity.y[i] * dt;
+            b.position.z[i] += b.velocity.z[i] * dt;
+        }
+        RemoveDead(b);
+    }
+
+    // The motion modules of (d): a linear velocity and an orbit about y around (1, 0, 0), a
+    // force, and a magnitude limit with dampen and drag by the cross-section and squared speed.
+    constexpr float kLinearX = 0.5f, kOrbitY = 1.0f, kForceX = 1.0f, kForceY = -2.0f;
+    constexpr float kLimit = 3.0f, kDampen = 0.5f, kDrag = 0.2f;
+
+    void AddMotionModules(ParticleSystemModules& m)
+    {
+        m.velocity.enabled = true;
+        m.velocity.x.Reset(kModeScalar, kLinearX);
+        m.velocity.orbitalY.Reset(kModeScalar, kOrbitY);
+        m.velocity.orbitalOffsetX.Reset(kModeScalar, 1.0f);
+        m.force.enabled = true;
+        m.force.x.Reset(kModeScalar, kForceX);
+        m.force.y.Reset(kModeScalar, kForceY);
+        m.clampVelocity.enabled = true;
+        m.clampVelocity.magnitude.Reset(kModeScalar, kLimit);
+        m.clampVelocity.dampen = kDampen;
+        m.clampVelocity.drag.Reset(kModeScalar, kDrag);
+    }
+
+    // The same arithmetic per particle, straight: gravity, the linear and orbital velocity into
+    // the animated velocity, the force, the limit and drag on the sum, aging and integration.
+    void DirectMotionStep(ParticleBuffer& b, float dt)
+    {
+        const size_t count = b.GetParticleCount();
+        const float dv = kGravity * dt, scale = dt * 100.0f, inverse = 1.0f / dt;
+        const float s = std::sin(kOrbitY * dt), c = std::cos(kOrbitY * dt);
+        const float k = 1.0f - std::pow(1.0f - kDampen, 30.0f * dt);
+        float* age = b.agePercent.data();
+        for (size_t i = 0; i < count; ++i)
+        {
+            const float lx = b.position.x[i] - 1.0f, lz = b.position.z[i];
+            const float ax = kLinearX + (c * lx + s * lz - lx) * inverse, az = (c * lz - s * lx - lz) * inverse;
+            float wx = b.velocity.x[i] + kForceX * dt + ax;
+            float wy = b.velocity.y[i] + dv + kForceY * dt;
+            float wz = b.velocity.z[i] + az;
+            float speed = std::sqrt(wx * wx + wy * wy + wz * wz);
+            if (speed > kLimit)
+            {
+                const float pulled = speed + k * (kLimit - speed);
+                wx *= pulled / speed, wy *= pulled / speed, wz *= pulled / speed;
+                speed = pulled;
+            }
+            const float size = b.startSize.x[i];
+            const float drag = kDrag * (0.785398163f * size * size) * speed * speed;
+            const float slowed = speed > 1e-15f ? std::max(speed - dt * drag, 0.0f) / speed : 0.0f;
+            wx *= slowed, wy *= slowed, wz *= slowed;
+            b.velocity.x[i] = wx - ax;
+            b.velocity.y[i] = wy;
+            b.velocity.z[i] = wz - az;
+            b.animatedVelocity.x[i] = ax;
+            b.animatedVelocity.z[i] = az;
+            age[i] = std::min(age[i] + scale * b.invStartLifetime[i], 100.00001f);
+            b.position.x[i] += wx * dt;
+            b.position.y[i] += wy * dt;
+            b.position.z[i] += wz * dt;
+        }
+        RemoveDead(b);
     }
 
     // Camera-facing quads of the built-in layout straight from the arrays: camera right and up
@@ -284,6 +353,46 @@ namespace
         ParticleBuffer::Release(buffer);
     }
 
+    // (d) The step with velocity over lifetime (linear and orbital), force and velocity limit.
+    void SystemMotionStep(benchmark::State& state)
+    {
+        StartEngineOnce();
+        const size_t count = size_t(state.range(0));
+        ParticleSystem& system = MakeSystem();
+        system.RemoveFromManager();
+        AddMotionModules(system.GetModules());
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            FillParticles(system.GetParticles(), count);
+            state.ResumeTiming();
+            system.SimulateStep(0, kStep);
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
+    }
+
+    void DirectMotionSystemStep(benchmark::State& state)
+    {
+        const size_t count = size_t(state.range(0));
+        ParticleBuffer* buffer = MakeBuffer();
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            FillParticles(*buffer, count);
+            state.ResumeTiming();
+            DirectMotionStep(*buffer, kStep);
+            benchmark::DoNotOptimize(buffer->position.x.data());
+        }
+        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
+        ParticleBuffer::Release(buffer);
+    }
+
+    void MotionSizes(benchmark::internal::Benchmark* b)
+    {
+        b->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+    }
+
     void Sizes(benchmark::internal::Benchmark* b)
     {
         b->Arg(10000)->Arg(30000)->Arg(100000)->Unit(benchmark::kMicrosecond);
@@ -296,3 +405,5 @@ BENCHMARK(SystemsOnJobs)->Name("ParticleStepTenSystems/project")->Apply(Sizes)->
 BENCHMARK(DirectSystemStep)->Name("ParticleStepTenSystems/peer-directloop")->Apply(Sizes)->UseRealTime();
 BENCHMARK(SystemStepAndQuads)->Name("ParticleStepAndQuads/project")->Apply(Sizes);
 BENCHMARK(DirectStepAndQuads)->Name("ParticleStepAndQuads/peer-directloop")->Apply(Sizes);
+BENCHMARK(SystemMotionStep)->Name("ParticleMotionStep/project")->Apply(MotionSizes);
+BENCHMARK(DirectMotionSystemStep)->Name("ParticleMotionStep/peer-directloop")->Apply(MotionSizes);
