@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
@@ -22,6 +23,7 @@ void RegisterAnimationModuleTypes()
     Avatar::RegisterClass();
     RuntimeAnimatorController::RegisterClass();
     AnimatorController::RegisterClass();
+    Animator::RegisterClass();
 }
 
 void InitializeAnimationModule()

@@ -8,7 +8,8 @@
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 
-// The clip and the legacy Animation component (its class start-up makes the animation manager).
+// The clip, the legacy Animation component (its class start-up makes the animation manager), the
+// avatar, the controllers and the animator.
 void RegisterAnimationModuleTypes();
 void InitializeAnimationModule();
 void CleanupAnimationModule();

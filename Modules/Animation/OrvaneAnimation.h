@@ -8,8 +8,10 @@
 class alignas(16) OrvaneAnimation final : public IAnimation
 {
 public:
+    bool BonesToSkeletonIndices(Animator& animator, const uint32_t* bones, int32_t count, int16_t* indices) override;
     // Into the binding cache's custom bindings (GenericAnimationBindingCache::RegisterIAnimationBinding).
     void RegisterAnimationBinding(const TypeRecord* type, int32_t kind, IAnimationBinding* binding) override;
+    JobFence* GetAnimatorJobFence(Animator& animator) override;
     AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object& clip, Object& target) override;
     void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator** evaluator) override;
 };

@@ -117,9 +117,9 @@ void AnimationPlayable::GatherClipPlayables(dynamic_array<AnimationClipPlayable*
     ForEachEffectiveInput(*this, [&](AnimationPlayable& child, int32_t) { child.GatherClipPlayables(playables); });
 }
 
-void AnimationPlayable::RegisterUsers(DependencyListener& user)
+void AnimationPlayable::RegisterUsers(DependentsList& users)
 {
-    ForEachEffectiveInput(*this, [&](AnimationPlayable& child, int32_t) { child.RegisterUsers(user); });
+    ForEachEffectiveInput(*this, [&](AnimationPlayable& child, int32_t) { child.RegisterUsers(users); });
 }
 
 void AnimationPlayable::Allocate(const AnimationPlayableBindingContext&)

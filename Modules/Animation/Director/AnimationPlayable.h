@@ -15,7 +15,7 @@
 class AnimationClip;
 class AnimationClipPlayable;
 class AnimatorControllerPlayable;
-class DependencyListener;
+class DependentsList;
 struct AnimationPlayableBindingContext;
 struct AnimationPlayableInput;
 struct AnimationPlayableStream;
@@ -49,7 +49,9 @@ public:
     virtual void CollectAnimationEvents(dynamic_array<ClipEventWindow>& events, float weight);
     virtual void GatherControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
     virtual void GatherClipPlayables(dynamic_array<AnimationClipPlayable*>& playables);
-    virtual void RegisterUsers(DependencyListener& user);
+    // Links users (the animator's controller memberships) to the users list of every controller
+    // the tree plays.
+    virtual void RegisterUsers(DependentsList& users);
     // The base marks the data made; a playable already allocated keeps its data.
     virtual void Allocate(const AnimationPlayableBindingContext& context);
     virtual void Deallocate();

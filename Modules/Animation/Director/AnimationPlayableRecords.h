@@ -10,15 +10,21 @@
 
 #include <cstdint>
 
+class AnimationStreamHandles;
+class Animator;
 namespace orvane
 {
 struct AnimationNodeState;
 struct AnimationSet;
+struct AnimationSetBindings;
 struct AvatarConstant;
 }
 
+// The animator's evaluation constant: shared by every playable that writes into it, made again
+// for each binding generation (1 while nothing is bound).
 struct AnimationPlayableBindingContext
 {
+    uint32_t generation = 1;
     const orvane::ValueArrayConstant* valueConstant = nullptr;
     const orvane::ValueArray* defaultValues = nullptr;
     const orvane::AvatarConstant* avatar = nullptr;
@@ -31,6 +37,10 @@ struct AnimationPlayableBindingContext
     // Node states made for this context hold one human pose, not two.
     bool singleHumanPose = false;
     bool hasRootMotionCurves = false;
+    // The bindings behind the values: float entry k of valueConstant is float binding k.
+    const orvane::AnimationSetBindings* setBindings = nullptr;
+    Animator* animator = nullptr;
+    AnimationStreamHandles* streamHandles = nullptr;
 };
 
 struct AnimationPlayableInput

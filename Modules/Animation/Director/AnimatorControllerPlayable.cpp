@@ -398,6 +398,13 @@ void AnimatorControllerPlayable::GatherControllerPlayables(dynamic_array<Animato
     playables.push_back(this);
 }
 
+void AnimatorControllerPlayable::RegisterUsers(DependentsList& users)
+{
+    if (RuntimeAnimatorController* controller = GetAnimatorController())
+        DependentsList::AddMutual(controller->GetUsers(), users);
+    AnimationPlayable::RegisterUsers(users);
+}
+
 // --- Clips, capture and events -------------------------------------------------------------------
 
 namespace

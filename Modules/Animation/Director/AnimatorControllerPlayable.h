@@ -81,6 +81,8 @@ public:
     void GatherAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     // This playable; no recursion.
     void GatherControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override;
+    // users linked with the bound controller's users list, then the inputs'.
+    void RegisterUsers(DependentsList& users) override;
     // Each layer's last result captured by the pose playables told to hold it; clears
     // captureNeeded. Nothing when not valid or without a sub-graph.
     void CaptureOutput(const AnimationPlayableBindingContext& context, orvane::AnimationNodeState* stream) override;

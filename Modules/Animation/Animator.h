@@ -1,0 +1,289 @@
+#pragma once
+// Animator: the component that animates its game object's hierarchy from an avatar and a
+// controller. It owns one playable graph ("<game object>.Animator") with the output
+// "AnimatorOuput" whose source is a controller playable made from its controller; other graphs may
+// route animation outputs into it too. It binds the clips of every bound output to its hierarchy
+// (lazily, before it is evaluated), keeps the renderers whose visibility culls it, and follows its
+// controller, avatar and clips through their change messages.
+//
+//   Object ........ Reset, AwakeFromLoad, clean-up, Deactivate, manager membership
+//   Stored form ... version 3 (version 2's "m_AnimatePhysics" read as the update mode)
+//   Graph ......... CreateGraph, CreateControllerPlayable, DestroyControllerPlayable, outputs
+//   Bindings ...... Prepare, CreateBindings, ClearBindings, WriteDefaultValues (AnimatorBindings.cpp)
+//   Culling ....... InitializeVisibilityCulling, SetVisible (AnimatorCulling.cpp)
+//
+// Main thread; the update passes read the binding data from jobs, so it is freed only after the
+// job fence.
+
+#include "Modules/Animation/AnimationStreamHandles.h"
+#include "Modules/Animation/Director/AnimationOutputTarget.h"
+#include "Modules/Animation/Director/AnimationPlayableRecords.h"
+#include "Modules/Animation/orvane/memory/HeapAllocator.h"
+#include "Runtime/BaseClasses/DependentsList.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Director/Core/PlayableHandle.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class AnimationClip;
+class AnimationPlayable;
+class AnimationPlayableOutput;
+class AnimatorControllerPlayable;
+class Avatar;
+class MonoBehaviour;
+class PlayableGraph;
+class RuntimeAnimatorController;
+class Transform;
+struct AnimatorBindingConstant;
+struct AvatarTransformBindings;
+namespace orvane
+{
+struct AnimationSetBindings;
+struct AvatarConstant;
+struct AvatarInput;
+struct AvatarMemory;
+struct AvatarOutput;
+struct AvatarWorkspace;
+struct ValueArray;
+} // namespace orvane
+
+// What the animator evaluates its avatar with; valid once every record exists.
+struct AnimatorAvatarDataSet
+{
+    const orvane::AvatarConstant* constant = nullptr;
+    orvane::AvatarConstant* ownedConstant = nullptr; // the identity root, when no avatar serves
+    orvane::AvatarInput* input = nullptr;
+    orvane::AvatarWorkspace* workspace = nullptr;
+    orvane::AvatarMemory* memory = nullptr;
+    orvane::AvatarOutput* output = nullptr;
+    AvatarTransformBindings* transforms = nullptr; // the skeleton bound to the hierarchy
+    bool valid = false;
+};
+
+// One animation output that targets the animator.
+struct AnimatorBoundOutput
+{
+    PlayableHandle output;
+    PlayableHandle source;
+    int32_t sourcePort = 0; // a negative port is kept as 0
+};
+
+class Animator final : public Behaviour, public AnimationOutputTarget
+{
+    TRELM_DECLARE_OBJECT_CLASS(Animator, Behaviour)
+    TRELM_DECLARE_SERIALIZE(Animator)
+public:
+    static constexpr int32_t kClassID = 95;
+
+    enum CullingMode : int32_t
+    {
+        kCullAlwaysAnimate = 0,
+        kCullUpdateTransforms = 1, // animate, but write no transform while invisible
+        kCullCompletely = 2
+    };
+    enum UpdateMode : int32_t
+    {
+        kUpdateNormal = 0,
+        kUpdateAnimatePhysics = 1,
+        kUpdateUnscaledTime = 2
+    };
+    // Re-entrance bits: work re-entered from a script callback is skipped.
+    enum Busy : uint32_t
+    {
+        kBusyRootMotion = 2,
+        kBusyIK = 4,
+        kBusyEvents = 8,
+        kBusyWriting = 16, // also while torn down: no re-binding
+        kBusyReinitializing = 64
+    };
+
+    explicit Animator(MemLabelId label);
+    static void RegisterClass();
+    static void InitializeClass();
+    static void CleanupClass();
+
+    // --- Object -------------------------------------------------------------------------------
+    void Reset() override;
+    // Binds (keeping the controller playable) and sets up culling.
+    void AwakeFromLoad(int mode) override;
+    void Deactivate(int operation) override;
+    // Makes the graph and controller playable when the controller resolves and plays the graph.
+    void AddToManager() override;
+    // Stops the own graph.
+    void RemoveFromManager() override;
+    // The own graph's update stage: the physics stage in update mode 1, else animation begin.
+    void SetGraphUpdateStage();
+    // The own controller playable's behaviours while valid; null otherwise.
+    const dynamic_array<PPtr<MonoBehaviour>>* GetStateMachineBehaviours() const;
+
+    // --- Outputs (AnimationPlayableOutput) -------------------------------------------------------
+    void AddPlayableOutput(AnimationPlayableOutput& output) override;
+    void RemovePlayableOutput(AnimationPlayableOutput& output) override;
+    void OnOutputSourceChanged(AnimationPlayableOutput& output, int32_t sourceOutputPort) override;
+    int32_t GetUpdateMode() const override { return m_UpdateMode; }
+    int32_t GetTargetInstanceID() const override { return GetInstanceID(); }
+    bool HasBoundPlayables() const { return !m_BoundOutputs.empty(); }
+    const dynamic_array<AnimatorBoundOutput>& GetBoundOutputs() const { return m_BoundOutputs; }
+    // Every controller playable the bound outputs reach, the own one first when bound.
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
+    // The largest layer count among them.
+    int32_t GetMaxLayerCount() const { return m_MaxLayerCount; }
+
+    // --- Graph --------------------------------------------------------------------------------
+    // The game object is active, the controller is set and the own controller playable exists.
+    bool IsValid() const;
+    void CreateGraph();
+    void CreateControllerPlayable();
+    // The playable goes (its state is lost); without a controller the graph goes too.
+    void DestroyControllerPlayable();
+    PlayableGraph* GetGraph() const;
+    AnimationPlayableOutput* GetOutput() const;
+    AnimatorControllerPlayable* GetControllerPlayable() const;
+
+    // --- Bindings (AnimatorBindings.cpp) ----------------------------------------------------------
+    // Binds when not bound; whether the animator is bound afterwards.
+    bool Prepare();
+    // The ten steps: avatar data set, graph, clips, set bindings, the hierarchy's binding data,
+    // the evaluation constant and the bound trees' allocation, material renderers, the flag.
+    void CreateBindings();
+    // Everything bound goes after the job fence (refused while written or torn down).
+    void ClearBindings();
+    // The controller's part of the bindings: clips, binding data, the trees' allocations.
+    void ClearControllerBindings();
+    // The bound properties and transforms back at their values from before animation (the
+    // controller's current parameters into the defaults of the bindings that drive them).
+    void WriteDefaultValues();
+    // The transform under the animator that matches its avatar's skeleton best (the animator's own
+    // transform without a skeleton or a match); cached until the bindings go.
+    Transform* GetAvatarRoot();
+    bool IsInitialized() const { return m_Initialized != 0; }
+    const AnimatorAvatarDataSet& GetAvatarDataSet() const { return m_AvatarDataSet; }
+    const AnimatorBindingConstant* GetBindingConstant() const { return m_BindingConstant; }
+    const orvane::AnimationSetBindings* GetSetBindings() const { return m_SetBindings; }
+    const AnimationPlayableBindingContext& GetEvaluationConstant() const { return m_EvaluationConstant; }
+    uint32_t GetBindingGeneration() const { return m_BindingGeneration; }
+    const dynamic_array<AnimationClip*>& GetGatheredClips() const { return m_GatheredClips; }
+    bool HasEvents() const { return m_HasEvents != 0; }
+    bool HasBehaviours() const { return m_HasBehaviours != 0; }
+    JobFence& GetJobFence() { return m_JobFence; }
+    AnimationStreamHandles& GetStreamHandles() { return m_StreamHandles; }
+    const dynamic_array<int32_t>& GetMaterialRendererIDs() const { return m_MaterialRendererIDs; }
+
+    // --- Culling (AnimatorCulling.cpp) -------------------------------------------------------------
+    // The renderers on the game object and below it watched again; visible without culling.
+    void InitializeVisibilityCulling();
+    void SetVisible(bool visible);
+    bool IsVisible() const { return m_Visible != 0; }
+    const dynamic_array<int32_t>& GetWatchedRendererIDs() const { return m_WatchedRendererIDs; }
+
+    // --- Settings (stored) ---------------------------------------------------------------------------
+    // Each only stores; the data builder and tests set them before AwakeFromLoad.
+    PPtr<Avatar> GetAvatar() const { return m_Avatar; }
+    void SetAvatar(PPtr<Avatar> avatar) { m_Avatar = avatar; }
+    PPtr<RuntimeAnimatorController> GetController() const { return m_Controller; }
+    void SetController(PPtr<RuntimeAnimatorController> controller) { m_Controller = controller; }
+    int32_t GetCullingMode() const { return m_CullingMode; }
+    void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
+    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
+    void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
+    bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }
+    void SetLinearVelocityBlending(bool linear) { m_LinearVelocityBlending = linear; }
+    bool GetHasTransformHierarchy() const { return m_HasTransformHierarchy; }
+    void SetHasTransformHierarchy(bool hierarchy) { m_HasTransformHierarchy = hierarchy; }
+    bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
+    void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
+    bool GetKeepAnimatorControllerStateOnDisable() const { return m_KeepAnimatorControllerStateOnDisable; }
+    void SetKeepAnimatorControllerStateOnDisable(bool keep) { m_KeepAnimatorControllerStateOnDisable = keep; }
+    float GetSpeed() const { return m_Speed; }
+    uint32_t GetBusyFlags() const { return m_BusyFlags; }
+
+    // --- Users ------------------------------------------------------------------------------------
+    // Objects that use this animator; they hear the motion messages it passes on.
+    DependentsList& GetUsers() { return m_Users; }
+
+    // --- Messages -----------------------------------------------------------------------------------
+    void OnControllerModified();
+    void OnOverrideClipModified();
+    void OnMotionModified(const MessageIdentifier& message);
+    void OnMotionEventsChanged(AnimationClip* clip);
+    void OnAvatarModified();
+    void OnComponentAdded(Object* component);
+
+protected:
+    ~Animator() override;
+    // Clean-up before destruction: bindings, stream handles, the graph, users and outputs.
+    void CleanupOnUnregister() override;
+
+private:
+    // Binding steps (AnimatorBindings.cpp).
+    bool CreateAvatarDataSet();
+    void DestroyAvatarDataSet();
+    // Steps 5 to 8 over the bound outputs; false when no binding data could be made.
+    bool BindOutputs();
+    void GatherClips();
+    void FillEvaluationConstant();
+    void AllocateBoundTrees();
+    void DeallocateBoundTrees();
+    void CollectMaterialRenderers();
+    void DropSavedDefaults();
+    void RebuildControllerPlayables();
+    // The bound outputs' sources paused while culled completely and invisible, else played.
+    void ApplyCullingPause();
+    void StopWatchingRenderers();
+    void RecomputeVisibility();
+    static void OnRendererVisibilityEvent(void* userData, Object* sender, int event);
+    static void ReinitializeAll();
+    void Reinitialize(bool discardControllerPlayable);
+
+    AnimationStreamHandles m_StreamHandles;
+    AnimationPlayableBindingContext m_EvaluationConstant;
+    dynamic_array<AnimatorBoundOutput> m_BoundOutputs;
+    uint8_t m_Initialized = 0;
+    uint8_t m_Visible = 1;
+    int32_t m_CullingMode = kCullAlwaysAnimate;
+    int32_t m_UpdateMode = kUpdateNormal;
+    uint32_t m_BusyFlags = 0;
+    PPtr<Avatar> m_Avatar;
+    PPtr<RuntimeAnimatorController> m_Controller;
+
+    // Binding data, all from m_Allocator.
+    orvane::memory::HeapAllocator m_Allocator{ kMemAnimation };
+    orvane::ValueArray* m_SavedDefaults = nullptr; // only with m_KeepAnimatorControllerStateOnDisable
+    AnimatorAvatarDataSet m_AvatarDataSet;
+    orvane::AnimationSetBindings* m_SetBindings = nullptr; // owned or the controller's
+    bool m_OwnsSetBindings = false;
+    AnimatorBindingConstant* m_BindingConstant = nullptr;
+    dynamic_array<AnimationClip*> m_GatheredClips;
+    JobFence m_JobFence;
+
+    bool m_ApplyRootMotion = false;
+    bool m_LinearVelocityBlending = false;
+    float m_Speed = 1.0f;
+    uint8_t m_FireEvents = 1;
+    uint8_t m_HasEvents = 0;
+    bool m_KeepAnimatorControllerStateOnDisable = false;
+    uint8_t m_HasBehaviours = 0;
+
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    int32_t m_MaxLayerCount = 0;
+    dynamic_array<int32_t> m_WatchedRendererIDs;
+    dynamic_array<int32_t> m_MaterialRendererIDs;
+
+    DependentLink m_AvatarLink;
+    DependentsList m_ClipUsers;
+    DependentsList m_ControllerUsers;
+    DependentsList m_Users;
+
+    bool m_AllowConstantClipSamplingOptimization = true;
+    bool m_HasTransformHierarchy = true;
+    int32_t m_AvatarRootID = 0;
+
+    PlayableHandle m_ControllerPlayable;
+    uint32_t m_BindingGeneration = 1;
+    PlayableHandle m_Graph;
+    PlayableHandle m_Output;
+};

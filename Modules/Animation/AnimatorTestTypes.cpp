@@ -1,0 +1,28 @@
+#include "Modules/Animation/AnimatorTestTypes.h"
+
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "TestSupport/Core/TestClassIDs.h"
+
+TRELM_IMPLEMENT_OBJECT_CLASS(AnimatorUser)
+
+namespace
+{
+void CountModified(Object* receiver, int, void*) { ++static_cast<AnimatorUser*>(receiver)->modified; }
+void CountDeleted(Object* receiver, int, void*) { ++static_cast<AnimatorUser*>(receiver)->deleted; }
+
+void InitializeAnimatorUser()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(AnimatorUser::GetTypeStatic(), EngineMessages::kOnDidModifyMotionMessage, &CountModified, nullptr);
+    handler.RegisterMessageCallback(AnimatorUser::GetTypeStatic(), EngineMessages::kOnDidDeleteMotionMessage, &CountDeleted, nullptr);
+}
+} // namespace
+
+void RegisterAnimatorTestTypes()
+{
+    TypeRegistration user = MakeObjectTypeRegistration<AnimatorUser>("AnimatorUser", "", "Tests", TestClassIDs::kAnimation + 13);
+    user.initCallback = &InitializeAnimatorUser;
+    GetTypeManager().RegisterType(user);
+}

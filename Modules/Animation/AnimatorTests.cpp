@@ -1,0 +1,425 @@
+// The animator component: its graph, output and controller playable; binding against an identity
+// root without an avatar; what deactivating and disabling keep; the renderers its culling watches
+// and the pause of culled outputs; the change messages of its clips and controller.
+
+#include "Modules/Animation/Animator.h"
+
+#include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/AnimatorBindingConstant.h"
+#include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorTestTypes.h"
+#include "Modules/Animation/Avatar.h"
+#include "Modules/Animation/OrvaneAnimation.h"
+#include "Modules/Animation/Director/AnimationPlayableOutput.h"
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+#include "Modules/Animation/orvane/AvatarConstant.h"
+#include "Modules/Animation/orvane/ControllerConstantBuilder.h"
+#include "Modules/Animation/orvane/Skeleton.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Math/AnimationCurve.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/MadeObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using namespace orvane;
+
+AnimationCurveVec3 LinearVector(const Vector3f& from, const Vector3f& to)
+{
+    AnimationCurveVec3 curve;
+    KeyframeTpl<Vector3f> a(0.0f, from);
+    KeyframeTpl<Vector3f> b(1.0f, to);
+    a.outSlope = b.inSlope = to - from;
+    curve.AddKey(a);
+    curve.AddKey(b);
+    return curve;
+}
+
+// One layer, one state "Idle" playing clip 0.
+ControllerDescription OneState()
+{
+    ControllerDescription d;
+    d.parameters = { { "speed", kFloatType, 0.25f } };
+    ControllerDescription::State idle;
+    idle.name = "Idle";
+    ControllerDescription::BlendNode leaf;
+    leaf.clipIndex = 0;
+    idle.blendTrees = { { { leaf } } };
+    idle.blendTreePerLayer = { 0 };
+    idle.loop = true;
+    ControllerDescription::StateMachine machine;
+    machine.name = "Base";
+    machine.states = { idle };
+    d.stateMachines = { machine };
+    d.layers = { ControllerDescription::Layer{} };
+    return d;
+}
+
+class AnimatorTests : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetTimeSource(&m_Clock);
+        GetDirectorManager().FlushPendingChanges();
+    }
+    void TearDown() override
+    {
+        for (int32_t id : m_Roots)
+            if (Object* object = Object::IDToPointer(id))
+                GameObjectUtility::DestroyObjectFully(object);
+        m_Made.DestroyAll();
+        GetDirectorManager().FlushPendingChanges();
+        SetTimeSource(nullptr);
+        EXPECT_EQ(m_ExpectedErrors, m_Log.Errors());
+    }
+
+    // Inactive, so the components added to it wake when it is activated.
+    GameObject& MakeObject(const char* name, GameObject* parent = nullptr)
+    {
+        GameObject* gameObject = CreateObjectFromCode<GameObject>();
+        gameObject->SetName(name);
+        GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
+        if (parent != nullptr)
+        {
+            gameObject->GetTransformPtr()->SetParent(parent->GetTransformPtr());
+            gameObject->Activate();
+        }
+        else
+            m_Roots.push_back(gameObject->GetInstanceID());
+        return *gameObject;
+    }
+    AnimationClip& PositionClip(const char* path)
+    {
+        AnimationClip& clip = *m_Made.Make<AnimationClip>();
+        clip.SetName("Slide");
+        clip.AddPositionCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), path);
+        clip.EnsureMuscleClip();
+        return clip;
+    }
+    AnimatorController& Controller(AnimationClip& clip)
+    {
+        AnimatorController& controller = *m_Made.Make<AnimatorController>();
+        controller.SetName("Mover");
+        dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
+        clips.emplace_back(&clip);
+        controller.SetAnimationClips(clips);
+        controller.SetControllerConstant(ControllerConstantBuilder::Build(OneState(), controller.GetRuntimeAllocator()), 4096);
+        controller.AwakeFromLoad(0);
+        return controller;
+    }
+    // "Hero" with a child "Arm" animated by a clip of the arm's position; set is applied before
+    // the object is activated.
+    template<class Set>
+    Animator& Hero(Set&& set)
+    {
+        m_Hero = &MakeObject("Hero");
+        m_Arm = &MakeObject("Arm", m_Hero);
+        Animator& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(*m_Hero, Animator::GetTypeStatic()));
+        m_Clip = &PositionClip("Arm");
+        m_Controller = &Controller(*m_Clip);
+        animator.SetController(m_Controller);
+        set(animator);
+        m_Hero->Activate();
+        return animator;
+    }
+    Animator& Hero()
+    {
+        return Hero([](Animator&) {});
+    }
+
+    TestLogCapture m_Log;
+    std::vector<std::string> m_ExpectedErrors;
+    ManualClock m_Clock;
+    MadeObjects m_Made;
+    std::vector<int32_t> m_Roots;
+    GameObject* m_Hero = nullptr;
+    GameObject* m_Arm = nullptr;
+    AnimationClip* m_Clip = nullptr;
+    AnimatorController* m_Controller = nullptr;
+};
+
+TEST_F(AnimatorTests, WithoutAControllerThereIsNoGraphOutputOrBoundPlayable)
+{
+    Animator& animator = Hero([](Animator& a) { a.SetController(PPtr<RuntimeAnimatorController>()); });
+    EXPECT_EQ(nullptr, animator.GetGraph());
+    EXPECT_EQ(nullptr, animator.GetOutput());
+    EXPECT_EQ(nullptr, animator.GetControllerPlayable());
+    EXPECT_FALSE(animator.HasBoundPlayables());
+    EXPECT_FALSE(animator.IsValid());
+    // Binding makes none either.
+    animator.Prepare();
+    EXPECT_EQ(nullptr, animator.GetGraph());
+    EXPECT_FALSE(animator.HasBoundPlayables());
+}
+
+TEST_F(AnimatorTests, TheGraphIsNamedAfterTheGameObjectWithTheControllerPlayableAsItsOutputsSource)
+{
+    Animator& animator = Hero();
+    PlayableGraph* graph = animator.GetGraph();
+    ASSERT_NE(nullptr, graph);
+    EXPECT_EQ("Hero.Animator", std::string(graph->GetName().c_str()));
+    EXPECT_TRUE(graph->IsPlaying());
+    EXPECT_EQ(PlayableGraph::kTimeGameTime, graph->GetTimeUpdateMode());
+    EXPECT_EQ(3, graph->GetUpdateStage());
+    AnimationPlayableOutput* output = animator.GetOutput();
+    ASSERT_NE(nullptr, output);
+    EXPECT_EQ(&animator, output->GetTarget());
+    AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(nullptr, playable);
+    EXPECT_EQ(playable, output->GetSourcePlayable());
+    EXPECT_EQ(m_Controller, playable->GetAnimatorController());
+    EXPECT_TRUE(animator.IsValid());
+    ASSERT_EQ(1u, animator.GetBoundOutputs().size());
+    EXPECT_EQ(playable->GetHandle(), animator.GetBoundOutputs()[0].source);
+    ASSERT_EQ(1u, animator.GetControllerPlayables().size());
+    EXPECT_EQ(1, animator.GetMaxLayerCount());
+    // The controller knows the animator as a user.
+    EXPECT_EQ(1u, m_Controller->GetUsers().GetCount());
+}
+
+TEST_F(AnimatorTests, UpdateModesPickTheGraphsStageAndClock)
+{
+    Animator& physics = Hero([](Animator& a) { a.SetUpdateMode(Animator::kUpdateAnimatePhysics); });
+    EXPECT_EQ(0, physics.GetGraph()->GetUpdateStage());
+    EXPECT_EQ(PlayableGraph::kTimeGameTime, physics.GetGraph()->GetTimeUpdateMode());
+    Animator& unscaled = Hero([](Animator& a) { a.SetUpdateMode(Animator::kUpdateUnscaledTime); });
+    EXPECT_EQ(3, unscaled.GetGraph()->GetUpdateStage());
+    EXPECT_EQ(PlayableGraph::kTimeUnscaledGameTime, unscaled.GetGraph()->GetTimeUpdateMode());
+}
+
+TEST_F(AnimatorTests, WithoutAnAvatarAHierarchyBindsAgainstAnIdentityRoot)
+{
+    Animator& animator = Hero();
+    ASSERT_TRUE(animator.Prepare());
+    const AnimatorAvatarDataSet& set = animator.GetAvatarDataSet();
+    ASSERT_TRUE(set.valid);
+    ASSERT_NE(nullptr, set.constant);
+    const Skeleton* skeleton = set.constant->m_AvatarSkeleton.Get();
+    ASSERT_NE(nullptr, skeleton);
+    ASSERT_EQ(1u, skeleton->m_Count);
+    EXPECT_EQ(0u, skeleton->m_ID[0]);
+    EXPECT_EQ(-1, skeleton->m_Node[0].m_ParentId);
+    // One bound output: the controller's own set bindings, the arm's position bound.
+    EXPECT_EQ(m_Controller->GetAnimationSetBindings(), animator.GetSetBindings());
+    const AnimatorBindingConstant* bindings = animator.GetBindingConstant();
+    ASSERT_NE(nullptr, bindings);
+    ASSERT_EQ(1u, bindings->transformBindingCount);
+    EXPECT_EQ(m_Arm->GetTransformPtr(), bindings->transformBindings[0].targetObject);
+    ASSERT_EQ(1u, animator.GetGatheredClips().size());
+    EXPECT_EQ(m_Clip, animator.GetGatheredClips()[0]);
+    EXPECT_GE(animator.GetBindingGeneration(), 2u);
+    EXPECT_EQ(animator.GetBindingGeneration(), animator.GetEvaluationConstant().generation);
+    EXPECT_EQ(&animator, animator.GetEvaluationConstant().animator);
+    // The bound tree was allocated against the bindings.
+    EXPECT_TRUE(animator.GetControllerPlayable()->IsAllocated());
+    // A freshly bound animator gathers no clip from its stream handles.
+    EXPECT_EQ(nullptr, animator.GetStreamHandles().GetInternalClip());
+    EXPECT_FALSE(animator.GetStreamHandles().HasUnresolvableTransform(nullptr));
+}
+
+TEST_F(AnimatorTests, WithoutAnAvatarOrAHierarchyTheAnimatorStaysUnboundButKeepsItsControllerPlayable)
+{
+    Animator& animator = Hero([](Animator& a) { a.SetHasTransformHierarchy(false); });
+    EXPECT_FALSE(animator.Prepare());
+    EXPECT_FALSE(animator.GetAvatarDataSet().valid);
+    EXPECT_NE(nullptr, animator.GetControllerPlayable());
+    EXPECT_TRUE(animator.IsValid());
+}
+
+TEST_F(AnimatorTests, DeactivatingStopsTheGraphAndTheKeepFlagDecidesWhetherTheStateSurvives)
+{
+    for (bool keep : { false, true })
+    {
+        SCOPED_TRACE(keep);
+        Animator& animator = Hero([&](Animator& a) { a.SetKeepAnimatorControllerStateOnDisable(keep); });
+        ASSERT_TRUE(animator.Prepare());
+        const PlayableHandle first = animator.GetControllerPlayable()->GetHandle();
+        m_Hero->Deactivate(GameObject::kNormalDeactivate);
+        EXPECT_FALSE(animator.GetGraph()->IsPlaying());
+        EXPECT_FALSE(animator.IsInitialized());
+        EXPECT_EQ(keep, animator.GetControllerPlayable() != nullptr);
+        m_Hero->Activate();
+        ASSERT_NE(nullptr, animator.GetControllerPlayable());
+        EXPECT_TRUE(animator.GetGraph()->IsPlaying());
+        // Without the flag a new playable starts every layer in its default state.
+        EXPECT_EQ(keep, animator.GetControllerPlayable()->GetHandle() == first);
+        EXPECT_TRUE(animator.Prepare());
+    }
+}
+
+TEST_F(AnimatorTests, DisablingOnlyTheComponentStopsTheGraphAndKeepsTheState)
+{
+    Animator& animator = Hero();
+    ASSERT_TRUE(animator.Prepare());
+    const PlayableHandle first = animator.GetControllerPlayable()->GetHandle();
+    animator.SetEnabled(false);
+    EXPECT_FALSE(animator.GetGraph()->IsPlaying());
+    ASSERT_NE(nullptr, animator.GetControllerPlayable());
+    EXPECT_EQ(first, animator.GetControllerPlayable()->GetHandle());
+    EXPECT_TRUE(animator.IsInitialized());
+    animator.SetEnabled(true);
+    EXPECT_TRUE(animator.GetGraph()->IsPlaying());
+}
+
+TEST_F(AnimatorTests, AddingARendererCollectsTheRenderersAgain)
+{
+    Animator& animator = Hero([](Animator& a) { a.SetCullingMode(Animator::kCullUpdateTransforms); });
+    EXPECT_TRUE(animator.GetWatchedRendererIDs().empty());
+    EXPECT_FALSE(animator.IsVisible());
+    Object* renderer = GameObjectUtility::AddComponent(*m_Hero, MeshRenderer::GetTypeStatic());
+    ASSERT_EQ(1u, animator.GetWatchedRendererIDs().size());
+    EXPECT_EQ(renderer->GetInstanceID(), animator.GetWatchedRendererIDs()[0]);
+    // A destroyed renderer leaves the list.
+    GameObjectUtility::DestroyObjectFully(renderer);
+    EXPECT_TRUE(animator.GetWatchedRendererIDs().empty());
+}
+
+TEST_F(AnimatorTests, CullingCompletelyPausesTheSourcesWhileNoRendererIsVisible)
+{
+    Renderer* renderer = nullptr;
+    Animator& animator = Hero([&](Animator& a) {
+        a.SetCullingMode(Animator::kCullCompletely);
+        renderer = static_cast<Renderer*>(GameObjectUtility::AddComponent(*m_Arm, SpriteRenderer::GetTypeStatic()));
+    });
+    ASSERT_EQ(1u, animator.GetWatchedRendererIDs().size());
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    EXPECT_FALSE(animator.IsVisible());
+    EXPECT_EQ(kPlayStatePaused, playable.GetPlayState());
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_EQ(kPlayStatePlaying, playable.GetPlayState());
+    renderer->RendererBecameInvisible();
+    EXPECT_EQ(kPlayStatePaused, playable.GetPlayState());
+    // Always animating: visible whatever the renderers say.
+    animator.SetCullingMode(Animator::kCullAlwaysAnimate);
+    animator.InitializeVisibilityCulling();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_TRUE(animator.GetWatchedRendererIDs().empty());
+    EXPECT_EQ(kPlayStatePlaying, playable.GetPlayState());
+}
+
+TEST_F(AnimatorTests, ABoundClipThatChangesClearsTheBindingsAndTellsTheAnimatorsUsers)
+{
+    Animator& animator = Hero();
+    ASSERT_TRUE(animator.Prepare());
+    AnimatorUser& user = *m_Made.Make<AnimatorUser>();
+    animator.GetUsers().AttachLink(user.uses);
+    m_Clip->SetName("Glide");
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_EQ(nullptr, animator.GetBindingConstant());
+    EXPECT_EQ(1, user.modified);
+    EXPECT_EQ(0, user.deleted);
+    // Bound again on the next question.
+    EXPECT_TRUE(animator.Prepare());
+    GameObjectUtility::DestroyObjectFully(m_Clip);
+    EXPECT_EQ(1, user.deleted);
+}
+
+TEST_F(AnimatorTests, AControllerThatGoesTellsEveryAnimatorUsingIt)
+{
+    Animator& first = Hero();
+    GameObject* firstHero = m_Hero;
+    AnimatorController* shared = m_Controller;
+    Animator& second = Hero([&](Animator& a) { a.SetController(shared); });
+    ASSERT_TRUE(first.Prepare());
+    ASSERT_TRUE(second.Prepare());
+    ASSERT_EQ(2u, shared->GetUsers().GetCount());
+    GameObjectUtility::DestroyObjectFully(shared);
+    EXPECT_FALSE(first.IsInitialized());
+    EXPECT_FALSE(second.IsInitialized());
+    EXPECT_EQ(nullptr, first.GetControllerPlayable());
+    EXPECT_EQ(nullptr, second.GetControllerPlayable());
+    // Without a controller no playable is made again.
+    first.Prepare();
+    EXPECT_EQ(nullptr, first.GetControllerPlayable());
+    EXPECT_TRUE(firstHero->IsActive());
+}
+
+TEST_F(AnimatorTests, DestroyingTheAnimatorLetsItsOutputGo)
+{
+    Animator& animator = Hero();
+    ASSERT_TRUE(animator.Prepare());
+    const PlayableHandle graph = animator.GetGraph()->GetHandle();
+    GameObjectUtility::DestroyObjectFully(&animator);
+    GetDirectorManager().FlushPendingChanges();
+    EXPECT_EQ(nullptr, graph.GetObject());
+    EXPECT_EQ(0u, m_Controller->GetUsers().GetCount());
+}
+
+// --- The module interface over animators --------------------------------------------------------
+
+class AnimatorInterfaceTests : public AnimatorTests
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorTests::SetUp();
+        SetIAnimation(&m_Interface);
+    }
+    void TearDown() override
+    {
+        SetIAnimation(nullptr);
+        AnimatorTests::TearDown();
+    }
+    // An animator without a hierarchy over an avatar of its own hierarchy (Hero, Arm).
+    Animator& Optimized()
+    {
+        return Hero([&](Animator& a) {
+            Avatar* avatar = Avatar::CreateFromGameObject(*m_Hero, HumanDescription(), false);
+            m_Roots.push_back(avatar->GetInstanceID());
+            a.SetAvatar(avatar);
+            a.SetHasTransformHierarchy(false);
+        });
+    }
+
+    OrvaneAnimation m_Interface;
+};
+
+TEST_F(AnimatorInterfaceTests, BonesOfAnAnimatorWithAHierarchyAreItsTransforms)
+{
+    Animator& animator = Hero();
+    const uint32_t bones[] = { 0 };
+    int16_t indices[] = { 77 };
+    EXPECT_FALSE(GetIAnimation()->BonesToSkeletonIndices(animator, bones, 1, indices));
+    EXPECT_EQ(77, indices[0]);
+    EXPECT_EQ(&animator.GetJobFence(), GetIAnimation()->GetAnimatorJobFence(animator));
+}
+
+TEST_F(AnimatorInterfaceTests, BonesMapToSkeletonNodesUpToTheFirstUnknownOne)
+{
+    Animator& animator = Optimized();
+    EXPECT_TRUE(GetIAnimation()->BonesToSkeletonIndices(animator, nullptr, 0, nullptr));
+    ASSERT_TRUE(animator.GetAvatarDataSet().valid);
+    const Skeleton& skeleton = *animator.GetAvatarDataSet().constant->m_AvatarSkeleton;
+    ASSERT_EQ(2u, skeleton.m_Count);
+    const uint32_t arm = skeleton.m_ID[1];
+    const uint32_t bones[] = { arm, 0x5EEDu, skeleton.m_ID[0] };
+    int16_t indices[] = { 7, 7, 7 };
+    TestLogCapture log;
+    EXPECT_FALSE(GetIAnimation()->BonesToSkeletonIndices(animator, bones, 3, indices));
+    EXPECT_EQ(1, indices[0]);
+    EXPECT_EQ(-1, indices[1]);
+    EXPECT_EQ(7, indices[2]);
+    ASSERT_EQ(1u, log.Count());
+    m_ExpectedErrors = { "The input bones do not match the skeleton of the Avatar(Hero).\nPlease check if the Avatar is generated in optimized mode, "
+                         "or if the Avatar is valid for the attached SkinnedMeshRenderer." };
+    EXPECT_EQ(m_ExpectedErrors[0], log.Messages()[0]);
+    EXPECT_EQ(animator.GetInstanceID(), log.InstanceIDs()[0]);
+}
+} // namespace
