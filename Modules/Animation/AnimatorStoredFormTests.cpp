@@ -5,6 +5,7 @@
 #include "Modules/Animation/Animator.h"
 
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/Avatar.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "TestSupport/ObjectModel/MadeObjects.h"
 #include "TestSupport/ObjectModel/TransferTestSupport.h"

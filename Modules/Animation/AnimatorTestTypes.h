@@ -4,6 +4,7 @@
 
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/ObjectDefines.h"
 
 class AnimatorUser : public Object
 {
