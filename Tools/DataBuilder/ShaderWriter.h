@@ -81,6 +81,12 @@ void BuildShaderAssetTypeTree(ShaderAssetRecord& asset, TypeTree& tree);
 // Appends the asset to a file; its local identifier, 0 (logged) when it cannot be written.
 int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset);
 
+// "Lit/Diffuse" ("Lit-Diffuse.shader"): "_MainTex" times "_Color" lit by the forward loop's base
+// and additional passes (the forward sub-shader, LOD 200) or by its vertex-lit fallback (one
+// "VERTEX" pass of eight lights, LOD 100). Without withForward only the fallback: every object
+// drawing with it takes the vertex-lit path.
+ShaderDescription DescribeLitDiffuseShader(bool withForward = true);
+
 // The first shaders: an unlit textured one ("_MainTex" tinted by "_Color") and the error shader
 // ("Internal-ErrorShader.shader", magenta).
 ShaderDescription DescribeUnlitTextureShader();

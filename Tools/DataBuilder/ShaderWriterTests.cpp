@@ -221,3 +221,42 @@ TEST(ShaderWriterTests, TheClearShaderHasAPassPerClearFlagSet)
         EXPECT_EQ((flags & 4) != 0 ? 2.0f : 0.0f, state.stencilOp.pass.val) << flags;
     }
 }
+
+TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesAndAVertexLitFallback)
+{
+    ShaderAssetRecord asset;
+    ASSERT_TRUE(BuildShaderAsset(DescribeLitDiffuseShader(), asset));
+    EXPECT_STREQ("Lit-Diffuse.shader", asset.m_Name.c_str());
+    const auto& subShaders = asset.parsed.m_SubShaders;
+    ASSERT_EQ(2u, subShaders.size());
+    EXPECT_EQ(200, subShaders[0].m_LOD);
+    EXPECT_EQ(100, subShaders[1].m_LOD);
+    struct Expected
+    {
+        size_t subShader, pass;
+        const char* lightMode;
+        // Variants a stage.
+        size_t variants;
+        float zWrite, srcBlend, destBlend;
+    };
+    const Expected passes[] = {
+        { 0, 0, "FORWARDBASE", 2, 1.0f, 1.0f, 0.0f },
+        { 0, 1, "FORWARDADD", 5, 0.0f, 1.0f, 1.0f },
+        { 1, 0, "VERTEX", 1, 1.0f, 1.0f, 0.0f },
+    };
+    for (const Expected& expected : passes)
+    {
+        ASSERT_LT(expected.pass, subShaders[expected.subShader].m_Passes.size()) << expected.lightMode;
+        const SerializedPass& pass = subShaders[expected.subShader].m_Passes[expected.pass];
+        EXPECT_EQ(ShaderTags::FindTagID(expected.lightMode), pass.m_State.m_Tags.tags.at(kTagLightMode)) << expected.lightMode;
+        EXPECT_EQ(expected.variants, pass.m_Programs[1].m_SubPrograms.size()) << expected.lightMode;
+        EXPECT_EQ(expected.zWrite, pass.m_State.zWrite.val) << expected.lightMode;
+        EXPECT_EQ(expected.srcBlend, pass.m_State.rtBlend[0].srcBlend.val) << expected.lightMode;
+        EXPECT_EQ(expected.destBlend, pass.m_State.rtBlend[0].destBlend.val) << expected.lightMode;
+    }
+    // Without the forward sub-shader only the fallback is left.
+    ShaderAssetRecord fallback;
+    ASSERT_TRUE(BuildShaderAsset(DescribeLitDiffuseShader(false), fallback));
+    ASSERT_EQ(1u, fallback.parsed.m_SubShaders.size());
+    EXPECT_EQ(ShaderTags::FindTagID("VERTEX"), fallback.parsed.m_SubShaders[0].m_Passes[0].m_State.m_Tags.tags.at(kTagLightMode));
+}

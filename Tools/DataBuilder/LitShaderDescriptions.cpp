@@ -1,0 +1,293 @@
+// "Lit/Diffuse": a diffuse surface ("_MainTex" times "_Color") lit by the forward loop. Its
+// forward sub-shader has a "FORWARDBASE" pass (the ambient harmonics, the main directional
+// light's n.l and, under "VERTEXLIGHT_ON", four vertex lights summed per vertex) and an additive
+// "FORWARDADD" pass of one light per draw ("POINT" through the attenuation ramp, "SPOT" through
+// the cookie and the falloff curve, "DIRECTIONAL" and the two cookie kinds); its fallback
+// sub-shader has one "VERTEX" pass summing eight view-space lights per vertex over the light
+// model's ambient. Both stages in one GLSL ES 3.00 text a variant.
+#include "Tools/DataBuilder/ShaderWriter.h"
+
+#include "Tools/DataBuilder/ShaderDescriptionParts.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace ShaderDescriptionParts;
+
+namespace
+{
+    constexpr float kBlendOne = 1.0f;
+    constexpr float kCullBack = 2.0f;
+    constexpr int32_t kChannelNormal = 1;
+    constexpr int32_t kTextureCube = 4;
+
+    // The vertex stage every pass shares: world position and normal (uniform scale), texture
+    // coordinates, and what the pass adds after them.
+    std::string VertexStage(const std::string& declarations, const std::string& body)
+    {
+        return "#ifdef VERTEX\n"
+               "#version 300 es\n"
+               "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+               "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+               "uniform vec4 _MainTex_ST;\n"
+               "in highp vec4 in_POSITION0;\n"
+               "in highp vec3 in_NORMAL0;\n"
+               "in highp vec2 in_TEXCOORD0;\n"
+               "out highp vec3 vs_WORLD0;\n"
+               "out highp vec3 vs_NORMAL0;\n"
+               "out highp vec2 vs_TEXCOORD0;\n" +
+            declarations +
+            "void main()\n"
+            "{\n" TRELM_GLSL_WORLD_AND_POSITION
+            "    vs_WORLD0 = world.xyz;\n"
+            "    vs_NORMAL0 = hlslcc_mtx4x4trelm_ObjectToWorld[0].xyz * in_NORMAL0.x + hlslcc_mtx4x4trelm_ObjectToWorld[1].xyz * in_NORMAL0.y\n"
+            "        + hlslcc_mtx4x4trelm_ObjectToWorld[2].xyz * in_NORMAL0.z;\n"
+            "    vs_TEXCOORD0 = in_TEXCOORD0 * _MainTex_ST.xy + _MainTex_ST.zw;\n" +
+            body +
+            "}\n"
+            "#endif\n";
+    }
+
+    std::string FragmentStage(const std::string& declarations, const std::string& body)
+    {
+        return "#ifdef FRAGMENT\n"
+               "#version 300 es\n"
+               "precision highp float;\n"
+               "uniform mediump vec4 _Color;\n"
+               "uniform mediump sampler2D _MainTex;\n"
+               "in highp vec3 vs_WORLD0;\n"
+               "in highp vec3 vs_NORMAL0;\n"
+               "in highp vec2 vs_TEXCOORD0;\n"
+               "layout(location = 0) out mediump vec4 SV_Target0;\n" +
+            declarations +
+            "void main()\n"
+            "{\n"
+            "    vec3 n = normalize(vs_NORMAL0);\n"
+            "    vec4 albedo = texture(_MainTex, vs_TEXCOORD0) * _Color;\n" +
+            body +
+            "}\n"
+            "#endif\n";
+    }
+
+    // The attenuation curve 1 / (1 + 25 x), faded to 0 from x = 0.64 to 1 (x: squared distance
+    // over squared range).
+    const char* const kFalloffFunction =
+        "float Falloff(float x)\n"
+        "{\n"
+        "    float a = 1.0 / (1.0 + 25.0 * x);\n"
+        "    return x < 0.64000005 ? a : (x > 1.0 ? 0.0 : a * (1.0 - (x - 0.64000005) / 0.35999995));\n"
+        "}\n";
+
+    std::string BaseCode(bool vertexLights)
+    {
+        std::string vertexDeclarations, vertexBody, fragmentDeclarations, fragmentBody;
+        if (vertexLights)
+        {
+            // The four lights' world positions by component, 25 / range² and colours.
+            vertexDeclarations = "uniform highp vec4 trelm_4LightPosX0;\n"
+                                 "uniform highp vec4 trelm_4LightPosY0;\n"
+                                 "uniform highp vec4 trelm_4LightPosZ0;\n"
+                                 "uniform highp vec4 trelm_4LightAtten0;\n"
+                                 "uniform mediump vec4 trelm_LightColor0;\n"
+                                 "uniform mediump vec4 trelm_LightColor1;\n"
+                                 "uniform mediump vec4 trelm_LightColor2;\n"
+                                 "uniform mediump vec4 trelm_LightColor3;\n"
+                                 "out mediump vec3 vs_VERTEXLIGHT0;\n";
+            vertexBody = "    vec3 normal = normalize(vs_NORMAL0);\n"
+                         "    vec4 toX = trelm_4LightPosX0 - world.x;\n"
+                         "    vec4 toY = trelm_4LightPosY0 - world.y;\n"
+                         "    vec4 toZ = trelm_4LightPosZ0 - world.z;\n"
+                         "    vec4 lengthSq = max(toX * toX + toY * toY + toZ * toZ, vec4(1e-6));\n"
+                         "    vec4 ndotl = max(vec4(0.0), (toX * normal.x + toY * normal.y + toZ * normal.z) * inversesqrt(lengthSq));\n"
+                         "    vec4 diffuse = ndotl / (1.0 + lengthSq * trelm_4LightAtten0);\n"
+                         "    vs_VERTEXLIGHT0 = trelm_LightColor0.rgb * diffuse.x + trelm_LightColor1.rgb * diffuse.y\n"
+                         "        + trelm_LightColor2.rgb * diffuse.z + trelm_LightColor3.rgb * diffuse.w;\n";
+            fragmentDeclarations = "in mediump vec3 vs_VERTEXLIGHT0;\n";
+        }
+        fragmentDeclarations += "uniform highp vec4 _WorldSpaceLightPos0;\n"
+                                "uniform mediump vec4 _LightColor0;\n"
+                                "uniform mediump vec4 trelm_SHAr;\n"
+                                "uniform mediump vec4 trelm_SHAg;\n"
+                                "uniform mediump vec4 trelm_SHAb;\n"
+                                "uniform mediump vec4 trelm_SHBr;\n"
+                                "uniform mediump vec4 trelm_SHBg;\n"
+                                "uniform mediump vec4 trelm_SHBb;\n"
+                                "uniform mediump vec4 trelm_SHC;\n";
+        fragmentBody = "    vec4 n4 = vec4(n, 1.0);\n"
+                       "    vec4 b = n.xyzz * n.yzzx;\n"
+                       "    vec3 ambient = vec3(dot(trelm_SHAr, n4), dot(trelm_SHAg, n4), dot(trelm_SHAb, n4))\n"
+                       "        + vec3(dot(trelm_SHBr, b), dot(trelm_SHBg, b), dot(trelm_SHBb, b)) + trelm_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
+                       "    vec3 light = max(ambient, vec3(0.0)) + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
+        if (vertexLights)
+            fragmentBody += "    light += vs_VERTEXLIGHT0;\n";
+        fragmentBody += "    SV_Target0 = vec4(albedo.rgb * light, albedo.a);\n";
+        return VertexStage(vertexDeclarations, vertexBody) + FragmentStage(fragmentDeclarations, fragmentBody);
+    }
+
+    // One light of the additive pass: its direction and attenuation by kind.
+    std::string AddCode(const std::string& kind)
+    {
+        std::string declarations = "uniform highp vec4 _WorldSpaceLightPos0;\n"
+                                   "uniform mediump vec4 _LightColor0;\n"
+                                   "uniform vec4 hlslcc_mtx4x4trelm_WorldToLight[4];\n";
+        declarations += kind == "POINT_COOKIE" ? "uniform mediump samplerCube _LightTexture0;\n" : "uniform mediump sampler2D _LightTexture0;\n";
+        declarations += kFalloffFunction;
+        std::string body = "    vec4 lightCoord = hlslcc_mtx4x4trelm_WorldToLight[0] * vs_WORLD0.x + hlslcc_mtx4x4trelm_WorldToLight[1] * vs_WORLD0.y\n"
+                           "        + hlslcc_mtx4x4trelm_WorldToLight[2] * vs_WORLD0.z + hlslcc_mtx4x4trelm_WorldToLight[3];\n";
+        if (kind == "DIRECTIONAL" || kind == "DIRECTIONAL_COOKIE")
+            body += "    vec3 toLight = _WorldSpaceLightPos0.xyz;\n";
+        else
+            body += "    vec3 toLight = normalize(_WorldSpaceLightPos0.xyz - vs_WORLD0);\n";
+        if (kind == "POINT")
+            body += "    float attenuation = texture(_LightTexture0, vec2(dot(lightCoord.xyz, lightCoord.xyz))).r;\n";
+        else if (kind == "SPOT")
+            body += "    float attenuation = (lightCoord.z > 0.0 ? 1.0 : 0.0) * texture(_LightTexture0, lightCoord.xy / lightCoord.w + 0.5).a\n"
+                    "        * Falloff(dot(lightCoord.xyz, lightCoord.xyz));\n";
+        else if (kind == "POINT_COOKIE")
+            body += "    float attenuation = texture(_LightTexture0, lightCoord.xyz).a * Falloff(dot(lightCoord.xyz, lightCoord.xyz));\n";
+        else if (kind == "DIRECTIONAL_COOKIE")
+            body += "    float attenuation = texture(_LightTexture0, lightCoord.xy).a;\n";
+        else
+            body += "    float attenuation = 1.0;\n";
+        body += "    SV_Target0 = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, toLight)) * attenuation), 0.0);\n";
+        return VertexStage("", "") + FragmentStage(declarations, body);
+    }
+
+    // Eight lights in view space per vertex (a directional light's position is its direction,
+    // w 0), each attenuated by 1 / (1 + q d²), cut beyond its range and shaped by its cone.
+    std::string VertexLitCode()
+    {
+        std::string declarations = "uniform vec4 hlslcc_mtx4x4trelm_MatrixV[4];\n"
+                                   "uniform mediump vec4 glstate_lightmodel_ambient;\n";
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::string n = std::to_string(i);
+            declarations += "uniform mediump vec4 trelm_LightColor" + n + ";\nuniform highp vec4 trelm_LightPosition" + n +
+                ";\nuniform highp vec4 trelm_LightAtten" + n + ";\nuniform highp vec4 trelm_SpotDirection" + n + ";\n";
+        }
+        declarations += "out mediump vec3 vs_COLOR0;\n"
+                        "vec3 ViewLight(vec3 position, vec3 normal, vec4 lightPosition, vec4 color, vec4 attenuation, vec4 spotDirection)\n"
+                        "{\n"
+                        "    vec3 toLight = lightPosition.xyz - position * lightPosition.w;\n"
+                        "    float lengthSq = dot(toLight, toLight);\n"
+                        "    vec3 direction = toLight * inversesqrt(max(lengthSq, 1e-6));\n"
+                        "    float a = 1.0 / (1.0 + lengthSq * attenuation.z);\n"
+                        "    if (lightPosition.w != 0.0 && lengthSq > attenuation.w)\n"
+                        "        a = 0.0;\n"
+                        "    float rho = max(dot(direction, spotDirection.xyz), 0.0);\n"
+                        "    a *= clamp((rho - attenuation.x) * attenuation.y, 0.0, 1.0);\n"
+                        "    return color.rgb * (max(dot(normal, direction), 0.0) * a);\n"
+                        "}\n";
+        std::string body = "    vec3 position = (hlslcc_mtx4x4trelm_MatrixV[0] * world.x + hlslcc_mtx4x4trelm_MatrixV[1] * world.y\n"
+                           "        + hlslcc_mtx4x4trelm_MatrixV[2] * world.z + hlslcc_mtx4x4trelm_MatrixV[3] * world.w).xyz;\n"
+                           "    vec3 normal = normalize(hlslcc_mtx4x4trelm_MatrixV[0].xyz * vs_NORMAL0.x + hlslcc_mtx4x4trelm_MatrixV[1].xyz * vs_NORMAL0.y\n"
+                           "        + hlslcc_mtx4x4trelm_MatrixV[2].xyz * vs_NORMAL0.z);\n"
+                           "    vec3 color = glstate_lightmodel_ambient.rgb * 2.0;\n";
+        for (int i = 0; i < 8; ++i)
+        {
+            const std::string n = std::to_string(i);
+            body += "    color += ViewLight(position, normal, trelm_LightPosition" + n + ", trelm_LightColor" + n + ", trelm_LightAtten" + n +
+                ", trelm_SpotDirection" + n + ");\n";
+        }
+        body += "    vs_COLOR0 = color;\n";
+        return VertexStage(declarations, body) +
+            FragmentStage("in mediump vec3 vs_COLOR0;\n", "    SV_Target0 = vec4(albedo.rgb * vs_COLOR0, albedo.a);\n");
+    }
+
+    // A variant of code with the inputs and material values every pass reads, its keywords and
+    // the reflection of its own values (matrices, then vectors, numbered on from the two every
+    // pass transforms with).
+    ShaderVariantDescription LitVariant(const std::string& code, std::initializer_list<const char*> keywords, const std::vector<std::string>& vectors,
+                                        std::initializer_list<const char*> matrices, std::initializer_list<std::pair<const char*, int32_t>> textures)
+    {
+        ShaderVariantDescription variant = TransformedVariant(code.c_str());
+        variant.channels.push_back(ShaderBindChannel { kChannelNormal, kChannelNormal });
+        variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
+        int32_t index = 2;
+        for (const char* matrix : matrices)
+            variant.matrices.push_back(Matrix(matrix, index++));
+        for (const char* vector : { "_MainTex_ST", "_Color" })
+            variant.vectors.push_back(Vector(vector, index++));
+        for (const std::string& vector : vectors)
+            variant.vectors.push_back(Vector(vector.c_str(), index++));
+        variant.textures.push_back(Texture2DParameter("_MainTex", 0));
+        int32_t unit = 1;
+        for (const auto& [name, dimension] : textures)
+        {
+            TextureParameter texture = Texture2DParameter(name, unit++);
+            texture.m_Dim = dimension;
+            variant.textures.push_back(texture);
+        }
+        for (const char* keyword : keywords)
+            variant.keywords.emplace_back(keyword, kMemShader);
+        return variant;
+    }
+
+    ShaderPassDescription LitPass(const char* name, const char* lightMode)
+    {
+        ShaderPassDescription pass;
+        pass.name = name;
+        pass.state.zTest.val = kCompareLessEqual;
+        pass.state.zWrite.val = 1.0f;
+        pass.state.culling.val = kCullBack;
+        pass.tags.emplace_back(core::string("LIGHTMODE", kMemShader), core::string(lightMode, kMemShader));
+        return pass;
+    }
+}
+
+ShaderDescription DescribeLitDiffuseShader(bool withForward)
+{
+    ShaderDescription description;
+    description.assetName = "Lit-Diffuse.shader";
+    description.name = "Lit/Diffuse";
+    description.properties.push_back(MainTextureProperty("Base (RGB)"));
+    SerializedProperty color = Property("_Color", "Main Color", kPropertyColor);
+    for (float& value : color.m_DefValue)
+        value = 1.0f;
+    description.properties.push_back(color);
+
+    if (withForward)
+    {
+        ShaderSubShaderDescription forward;
+        forward.tags.emplace_back(core::string("RenderType", kMemShader), core::string("Opaque", kMemShader));
+        forward.lod = 200;
+        ShaderPassDescription base = LitPass("FORWARD", "FORWARDBASE");
+        std::vector<std::string> baseVectors = { "_WorldSpaceLightPos0", "_LightColor0", "trelm_SHAr", "trelm_SHAg", "trelm_SHAb",
+                                                 "trelm_SHBr", "trelm_SHBg", "trelm_SHBb", "trelm_SHC" };
+        base.variants.push_back(LitVariant(BaseCode(false), {}, baseVectors, {}, {}));
+        for (const char* vector : { "trelm_4LightPosX0", "trelm_4LightPosY0", "trelm_4LightPosZ0", "trelm_4LightAtten0", "trelm_LightColor0",
+                                    "trelm_LightColor1", "trelm_LightColor2", "trelm_LightColor3" })
+            baseVectors.push_back(vector);
+        base.variants.push_back(LitVariant(BaseCode(true), { "VERTEXLIGHT_ON" }, baseVectors, {}, {}));
+        forward.passes.push_back(std::move(base));
+
+        // Added over the base: no depth writes, one plus one.
+        ShaderPassDescription add = LitPass("FORWARD_DELTA", "FORWARDADD");
+        add.state.zWrite.val = 0.0f;
+        for (SerializedShaderFloatValue* blend : { &add.state.rtBlend[0].srcBlend, &add.state.rtBlend[0].destBlend,
+                                                   &add.state.rtBlend[0].srcBlendAlpha, &add.state.rtBlend[0].destBlendAlpha })
+            blend->val = kBlendOne;
+        for (const char* kind : { "POINT", "SPOT", "DIRECTIONAL", "POINT_COOKIE", "DIRECTIONAL_COOKIE" })
+        {
+            const bool cube = std::string(kind) == "POINT_COOKIE";
+            add.variants.push_back(LitVariant(AddCode(kind), { kind }, { "_WorldSpaceLightPos0", "_LightColor0" }, { "trelm_WorldToLight" },
+                                              { { "_LightTexture0", cube ? kTextureCube : kTexture2D } }));
+        }
+        forward.passes.push_back(std::move(add));
+        description.subShaders.push_back(std::move(forward));
+    }
+
+    ShaderSubShaderDescription vertexLit;
+    vertexLit.tags.emplace_back(core::string("RenderType", kMemShader), core::string("Opaque", kMemShader));
+    vertexLit.lod = 100;
+    ShaderPassDescription vertex = LitPass("VERTEX", "VERTEX");
+    std::vector<std::string> lightVectors = { "glstate_lightmodel_ambient" };
+    for (int i = 0; i < 8; ++i)
+        for (const char* prefix : { "trelm_LightColor", "trelm_LightPosition", "trelm_LightAtten", "trelm_SpotDirection" })
+            lightVectors.push_back(prefix + std::to_string(i));
+    vertex.variants.push_back(LitVariant(VertexLitCode(), {}, lightVectors, { "trelm_MatrixV" }, {}));
+    vertexLit.passes.push_back(std::move(vertex));
+    description.subShaders.push_back(std::move(vertexLit));
+    return description;
+}
