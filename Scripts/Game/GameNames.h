@@ -436,6 +436,8 @@ inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
 inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
 // The particle scenes' behaviour.
 inline constexpr char kParticleStateProbeClass[] = "ParticleStateProbe";
+// The lit scenes' behaviour.
+inline constexpr char kLightDimmerClass[] = "LightDimmer";
 // The player runs' online-client probe (test data only).
 inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";

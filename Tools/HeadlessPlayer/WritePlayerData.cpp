@@ -8,7 +8,7 @@
 //                     [--audio "setting=value"]...
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
-//                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene) <name> [--kit-probes <file>]
+//                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>]
@@ -49,6 +49,8 @@
 // --animation-scene likewise (Tools/AnimationScene: animated objects that log their values), and
 // --animation-keys writes its clips' keys as JSON for the reference check (tools/animation-reference.py).
 // --particle-scene likewise (Tools/ParticleScene: particle systems whose probes log their particles).
+// --lit-scene likewise (Tools/LitScene: a lit 3-D scene, forward or vertex-lit, with its
+// quality levels' per-pixel light budget).
 // --sprite-field writes the frame benchmark's sprite field
 // (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
@@ -119,6 +121,7 @@
 #include "Tools/AnimationScene/AnimationScenes.h"
 #include "Tools/ParticleScene/ParticleScenes.h"
 #include "Tools/CanvasScene/CanvasScenes.h"
+#include "Tools/LitScene/LitScenes.h"
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitSceneScripting.h"
@@ -259,6 +262,10 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.spriteField > 0)
         for (QualitySetting& level : quality->GetLevels())
             level.antiAliasing = 0;
+    // A lit scene's per-pixel light budget holds at every level.
+    if (options.kitScene != nullptr && options.kitScene->pixelLightCount >= 0)
+        for (QualitySetting& level : quality->GetLevels())
+            level.pixelLightCount = options.kitScene->pixelLightCount;
     // The resources scripts load by path (Resources.Load), when the scene has any.
     ResourceManager* resources = resourceList != nullptr ? CreateObjectFromCode<ResourceManager>() : nullptr;
     if (resources != nullptr)
@@ -1006,6 +1013,17 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
             }
         }
+        else if (std::strcmp(argv[i], "--lit-scene") == 0 && i + 1 < argc)
+        {
+            options.kitScene = FindLitScene(argv[++i]);
+            options.kitSceneKind = "lit scene";
+            ++options.sceneChoices;
+            if (options.kitScene == nullptr)
+            {
+                std::fprintf(stderr, "WritePlayerData: no lit scene \"%s\"; the lit scenes are: %s\n", argv[i], LitSceneNames().c_str());
+                return false;
+            }
+        }
         else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
             options.kitProbes = argv[++i];
         else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
@@ -1060,7 +1078,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -1087,7 +1105,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
-        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene, --animation-scene or --particle-scene whose probes it writes\n");
+        std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene, --animation-scene, --particle-scene or --lit-scene whose probes it writes\n");
         return false;
     }
     return options.dataFolder != nullptr;
@@ -1101,7 +1119,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
-                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
     }

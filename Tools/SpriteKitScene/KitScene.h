@@ -116,4 +116,6 @@ struct KitScene
     // The errors and warnings the run must log, each by its message's first line (no other may
     // be logged).
     std::vector<std::string> logged = {};
+    // Every quality level's "pixelLightCount"; -1 keeps the levels' own.
+    int32_t pixelLightCount = -1;
 };

@@ -245,6 +245,8 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
     const ShaderDescription description = kind == KitShader::UnlitTexture ? DescribeUnlitTextureShader()
                                           : kind == KitShader::Sprites    ? DescribeSpriteShader()
                                           : kind == KitShader::Particles  ? DescribeParticlesUnlitShader()
+                                          : kind == KitShader::LitDiffuse ? DescribeLitDiffuseShader(true)
+                                          : kind == KitShader::LitDiffuseVertexLit ? DescribeLitDiffuseShader(false)
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))
     {

@@ -58,6 +58,10 @@ enum class KitShader
     // The particle systems' "Particles/Unlit": the texture times the vertex colour, opaque unless
     // the material's blend floats say otherwise (Tools/DataBuilder/ParticleMaterial.h).
     Particles,
+    // "Lit/Diffuse": the texture times "_Color" lit by the scene's lights, forward.
+    LitDiffuse,
+    // The same shader with its vertex-lit fallback only.
+    LitDiffuseVertexLit,
 };
 
 class KitSceneBuilder
@@ -145,8 +149,8 @@ private:
     DataFolderWriter& m_Writer;
     std::string m_SceneFile, m_AssetFile, m_ScriptFile;
     // Each built shader's stored record and its stand-in, by KitShader.
-    ShaderAssetRecord m_ShaderRecords[4];
-    Object* m_Shaders[4] = {};
+    ShaderAssetRecord m_ShaderRecords[6];
+    Object* m_Shaders[6] = {};
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_Prefabs;

@@ -1,0 +1,56 @@
+#include "Tools/LitScene/LitSceneLayout.h"
+
+#include "Runtime/Camera/SharedLightData.h"
+
+#include <cmath>
+
+Quaternionf LitAxisAngle(const Vector3f& axis, float degrees)
+{
+    const float half = degrees * 0.5f * 0.017453292f;
+    const float s = std::sin(half);
+    return Quaternionf(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
+}
+
+const LitSceneCamera& GetLitSceneCamera()
+{
+    // Looking down 24 degrees at the middle of the ground.
+    static const LitSceneCamera camera = { Vector3f(0.0f, 3.2f, -6.5f), LitAxisAngle(Vector3f(1, 0, 0), 24.0f), 50.0f, 0.3f, 100.0f,
+                                           ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f) };
+    return camera;
+}
+
+const std::vector<LitSceneObject>& GetLitSceneObjects()
+{
+    static const std::vector<LitSceneObject> objects = {
+        { "Ground", LitShape::Plane, Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::identity, ColorRGBAf(0.75f, 0.75f, 0.75f, 1.0f) },
+        { "Cube", LitShape::Cube, Vector3f(-1.3f, 0.5f, 0.2f), LitAxisAngle(Vector3f(0, 1, 0), 35.0f), ColorRGBAf(0.9f, 0.15f, 0.1f, 1.0f) },
+        { "Sphere", LitShape::Sphere, Vector3f(1.3f, 0.8f, 0.3f), Quaternionf::identity, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f) },
+    };
+    return objects;
+}
+
+const std::vector<LitSceneLight>& GetLitSceneLights()
+{
+    // Down 50 degrees, turned 35 degrees to the left: it lights the faces turned up, right and
+    // towards the camera.
+    static const std::vector<LitSceneLight> lights = {
+        { "Sun", kLightDirectional, Vector3f(0.0f, 6.0f, 0.0f), LitAxisAngle(Vector3f(0, 1, 0), -35.0f) * LitAxisAngle(Vector3f(1, 0, 0), 50.0f),
+          ColorRGBAf(1.0f, 0.95f, 0.85f, 1.0f), 0.9f, 10.0f, 30.0f, 0 },
+        { "Lamp", kLightPoint, Vector3f(1.8f, 1.9f, -1.2f), Quaternionf::identity, ColorRGBAf(1.0f, 0.55f, 0.2f, 1.0f), 1.0f, 6.0f, 30.0f, 1 },
+        { "Fill", kLightPoint, Vector3f(-2.6f, 1.4f, -1.5f), Quaternionf::identity, ColorRGBAf(0.25f, 0.45f, 1.0f, 1.0f), 1.0f, 7.0f, 30.0f, 2 },
+        { "Spot", kLightSpot, Vector3f(-0.5f, 4.0f, 1.0f), LitAxisAngle(Vector3f(1, 0, 0), 90.0f), ColorRGBAf(0.3f, 1.0f, 0.4f, 1.0f), 1.0f, 8.0f,
+          70.0f, 2 },
+    };
+    return lights;
+}
+
+PrimitiveGeometry LitShapeGeometry(LitShape shape)
+{
+    switch (shape)
+    {
+        case LitShape::Plane: return MakePlaneGeometry(12.0f, 12);
+        case LitShape::Cube: return MakeCubeGeometry(1.0f);
+        case LitShape::Sphere: break;
+    }
+    return MakeSphereGeometry(0.8f, 24, 16);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// The lit scene's layout, which its writer builds and its probes compute from: a perspective
+// camera over a ground plane, a red cube and a white sphere, lit by a directional light, two
+// point lights and a spot light, over the render settings' flat ambient. Game.LightDimmer turns
+// the directional light off in the Update of frame count kLitDimFrame.
+
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
+
+#include <cstdint>
+#include <vector>
+
+constexpr int kLitSceneWidth = 320, kLitSceneHeight = 240;
+constexpr int kLitSceneFrames = 14;
+constexpr int kLitDimFrame = 10;
+
+enum class LitShape
+{
+    Plane,
+    Cube,
+    Sphere,
+};
+
+struct LitSceneObject
+{
+    const char* name;
+    LitShape shape;
+    Vector3f position;
+    Quaternionf rotation;
+    // The material's "_Color" (the texture is white).
+    ColorRGBAf color;
+};
+
+struct LitSceneLight
+{
+    const char* name;
+    int32_t type;
+    Vector3f position;
+    Quaternionf rotation;
+    ColorRGBAf color;
+    float intensity;
+    float range;
+    float spotAngle;
+    // 0 auto, 1 important (always per pixel), 2 not important (never per pixel).
+    int32_t renderMode;
+};
+
+struct LitSceneCamera
+{
+    Vector3f position;
+    Quaternionf rotation;
+    float fieldOfView;
+    float nearClip, farClip;
+    ColorRGBAf background;
+};
+
+// A rotation of degrees about the unit axis.
+Quaternionf LitAxisAngle(const Vector3f& axis, float degrees);
+const LitSceneCamera& GetLitSceneCamera();
+const std::vector<LitSceneObject>& GetLitSceneObjects();
+// The directional light first.
+const std::vector<LitSceneLight>& GetLitSceneLights();
+// The shape's geometry as its mesh holds it.
+PrimitiveGeometry LitShapeGeometry(LitShape shape);

@@ -1,0 +1,325 @@
+// What the lit scene's pixels must show, worked out here from its layout and from the formulas
+// of "Lit/Diffuse" (Tools/DataBuilder/LitShaderDescriptions.cpp), written again below: a ray
+// through the pixel's centre finds the nearest triangle, whose vertex values are interpolated
+// by the hit's barycentric weights as the rasteriser interpolates them (perspective-correct),
+// and the fragment's formula is applied to them. The scene renders in gamma colour space: a
+// light's colour is its colour times its intensity; the flat ambient's harmonics hold the sky
+// colour in linear space, the light model's ambient the sky colour itself.
+#include "Tools/LitScene/LitSceneProbes.h"
+
+#include "Runtime/Camera/SharedLightData.h"
+#include "Tools/DataBuilder/RenderSettingsWriter.h"
+#include "Tools/LitScene/LitSceneLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace
+{
+    struct Vec
+    {
+        double x, y, z;
+    };
+    Vec operator+(Vec a, Vec b) { return { a.x + b.x, a.y + b.y, a.z + b.z }; }
+    Vec operator-(Vec a, Vec b) { return { a.x - b.x, a.y - b.y, a.z - b.z }; }
+    Vec operator*(Vec a, double s) { return { a.x * s, a.y * s, a.z * s }; }
+    Vec operator*(Vec a, Vec b) { return { a.x * b.x, a.y * b.y, a.z * b.z }; }
+    double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+    Vec Cross(Vec a, Vec b) { return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x }; }
+    Vec Normalized(Vec a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
+    Vec Max0(Vec a) { return { std::max(a.x, 0.0), std::max(a.y, 0.0), std::max(a.z, 0.0) }; }
+    Vec Of(const Vector3f& v) { return { v.x, v.y, v.z }; }
+    Vec Rgb(const ColorRGBAf& c) { return { c.r, c.g, c.b }; }
+
+    // The quaternion's rotation of v.
+    Vec Rotate(const Quaternionf& q, Vec v)
+    {
+        const Vec u { q.x, q.y, q.z };
+        const Vec t = Cross(u, v) * 2.0;
+        return v + t * q.w + Cross(u, t);
+    }
+
+    double SrgbToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+
+    // The attenuation curve and the generated ramp of it: 1024 texels of Falloff(i / 1024), the
+    // last 0, sampled linearly with clamped ends.
+    double Falloff(double x)
+    {
+        const double a = 1.0 / (1.0 + 25.0 * x);
+        return x < 0.64000005 ? a : (x > 1.0 ? 0.0 : a * (1.0 - (x - 0.64000005) / 0.35999995));
+    }
+    double RampTexel(int i)
+    {
+        constexpr int kWidth = 1024;
+        i = std::clamp(i, 0, kWidth - 1);
+        return i == kWidth - 1 ? 0.0 : Falloff(double(i) / kWidth);
+    }
+    double Ramp(double u)
+    {
+        const double t = std::clamp(u, 0.0, 1.0) * 1024.0 - 0.5;
+        const int i = int(std::floor(t));
+        const double f = t - i;
+        return RampTexel(i) * (1.0 - f) + RampTexel(i + 1) * f;
+    }
+
+    struct SceneLight
+    {
+        const LitSceneLight* layout;
+        Vec color;
+        Vec position;
+        Vec forward;
+    };
+
+    std::vector<SceneLight> LightsOn(bool dimmed)
+    {
+        std::vector<SceneLight> lights;
+        for (const LitSceneLight& light : GetLitSceneLights())
+        {
+            // The dimmer turns the directional light (the first) to 0.
+            const double intensity = dimmed && &light == &GetLitSceneLights().front() ? 0.0 : light.intensity;
+            lights.push_back({ &light, Rgb(light.color) * intensity, Of(light.position), Rotate(light.rotation, { 0, 0, 1 }) });
+        }
+        return lights;
+    }
+
+    // The base pass's four vertex lights (the lights never drawn per pixel): n.l over
+    // 1 + 25 d² / r², no cone, no cut.
+    Vec FourVertexLights(const std::vector<SceneLight>& lights, Vec world, Vec normal)
+    {
+        Vec sum { 0, 0, 0 };
+        for (const SceneLight& light : lights)
+        {
+            if (light.layout->renderMode != 2)
+                continue;
+            const Vec to = light.position - world;
+            const double lengthSq = std::max(Dot(to, to), 1e-6);
+            const double ndotl = std::max(0.0, Dot(to, normal) / std::sqrt(lengthSq));
+            const double range = light.layout->range;
+            sum = sum + light.color * (ndotl / (1.0 + lengthSq * 25.0 / (range * range)));
+        }
+        return sum;
+    }
+
+    // The fallback's eight lights in view space, where lengths and angles are those of world
+    // space: directional lights unattenuated, the others by 1 / (1 + 25 d² / r²) cut beyond
+    // the range, spot lights by their cone between the quarter and the half angle.
+    Vec VertexLitLights(const std::vector<SceneLight>& lights, Vec world, Vec normal)
+    {
+        Vec sum { 0, 0, 0 };
+        for (const SceneLight& light : lights)
+        {
+            const LitSceneLight& layout = *light.layout;
+            if (layout.type == kLightDirectional)
+            {
+                sum = sum + light.color * std::max(0.0, Dot(normal, light.forward * -1.0));
+                continue;
+            }
+            const Vec to = light.position - world;
+            const double lengthSq = Dot(to, to);
+            const Vec direction = to * (1.0 / std::sqrt(std::max(lengthSq, 1e-6)));
+            double a = 1.0 / (1.0 + lengthSq * 25.0 / (layout.range * layout.range));
+            if (lengthSq > layout.range * layout.range)
+                a = 0.0;
+            if (layout.type == kLightSpot)
+            {
+                const double angle = layout.spotAngle * 0.017453292519943295;
+                const double outer = std::cos(angle * 0.5), inner = std::cos(angle * 0.25);
+                const double rho = std::max(Dot(direction, light.forward * -1.0), 0.0);
+                a *= std::clamp((rho - outer) / (inner - outer), 0.0, 1.0);
+            }
+            sum = sum + light.color * (std::max(Dot(normal, direction), 0.0) * a);
+        }
+        return sum;
+    }
+
+    struct Vertex
+    {
+        Vec world;
+        Vec normal;
+        // The vertex stage's light: the four vertex lights, or the fallback's whole colour.
+        Vec light;
+    };
+
+    struct Hit
+    {
+        const LitSceneObject* object = nullptr;
+        double distance = 1e30;
+        Vertex vertex[3];
+        double weights[3];
+    };
+
+    Vertex MakeVertex(const LitSceneObject& object, const PrimitiveGeometry& geometry, int index, const std::vector<SceneLight>& lights, bool vertexLit)
+    {
+        Vertex vertex;
+        vertex.world = Of(object.position) + Rotate(object.rotation, Of(geometry.positions[size_t(index)]));
+        vertex.normal = Rotate(object.rotation, Of(geometry.normals[size_t(index)]));
+        const Vec normal = Normalized(vertex.normal);
+        if (vertexLit)
+        {
+            const RenderSettingsDef settings;
+            vertex.light = Rgb(settings.ambientSkyColor) + VertexLitLights(lights, vertex.world, normal);
+        }
+        else
+            vertex.light = FourVertexLights(lights, vertex.world, normal);
+        return vertex;
+    }
+
+    // The nearest front-facing triangle the ray meets (Moller-Trumbore).
+    Hit CastRay(Vec origin, Vec direction, const std::vector<SceneLight>& lights, bool vertexLit)
+    {
+        Hit hit;
+        for (const LitSceneObject& object : GetLitSceneObjects())
+        {
+            const PrimitiveGeometry geometry = LitShapeGeometry(object.shape);
+            for (size_t t = 0; t + 2 < geometry.indices.size(); t += 3)
+            {
+                Vec p[3];
+                for (int k = 0; k < 3; ++k)
+                    p[k] = Of(object.position) + Rotate(object.rotation, Of(geometry.positions[geometry.indices[t + size_t(k)]]));
+                const Vec e1 = p[1] - p[0], e2 = p[2] - p[0];
+                // Back faces are culled.
+                if (Dot(Cross(e1, e2), direction) >= 0.0)
+                    continue;
+                const Vec h = Cross(direction, e2);
+                const double det = Dot(e1, h);
+                if (std::fabs(det) < 1e-12)
+                    continue;
+                const Vec s = origin - p[0];
+                const double u = Dot(s, h) / det;
+                const Vec q = Cross(s, e1);
+                const double v = Dot(direction, q) / det;
+                const double distance = Dot(e2, q) / det;
+                if (u < 0.0 || v < 0.0 || u + v > 1.0 || distance <= 0.0 || distance >= hit.distance)
+                    continue;
+                hit.object = &object;
+                hit.distance = distance;
+                hit.weights[0] = 1.0 - u - v;
+                hit.weights[1] = u;
+                hit.weights[2] = v;
+                for (int k = 0; k < 3; ++k)
+                    hit.vertex[k] = MakeVertex(object, geometry, geometry.indices[t + size_t(k)], lights, vertexLit);
+            }
+        }
+        return hit;
+    }
+
+    // The colour of the hit pixel, each channel 0..1.
+    Vec Shade(const Hit& hit, const std::vector<SceneLight>& lights, bool vertexLit)
+    {
+        Vec world { 0, 0, 0 }, normal { 0, 0, 0 }, light { 0, 0, 0 };
+        for (int k = 0; k < 3; ++k)
+        {
+            world = world + hit.vertex[k].world * hit.weights[k];
+            normal = normal + hit.vertex[k].normal * hit.weights[k];
+            light = light + hit.vertex[k].light * hit.weights[k];
+        }
+        const Vec n = Normalized(normal);
+        const Vec albedo = Rgb(hit.object->color);
+        const auto clamp01 = [](Vec c) { return Vec { std::clamp(c.x, 0.0, 1.0), std::clamp(c.y, 0.0, 1.0), std::clamp(c.z, 0.0, 1.0) }; };
+        if (vertexLit)
+            return clamp01(albedo * light);
+        // The base pass: the flat ambient's harmonics, the main directional light, the vertex
+        // lights.
+        const RenderSettingsDef settings;
+        const Vec sky = Rgb(settings.ambientSkyColor);
+        Vec base = Max0({ SrgbToLinear(sky.x), SrgbToLinear(sky.y), SrgbToLinear(sky.z) }) + light;
+        Vec add { 0, 0, 0 };
+        for (const SceneLight& each : lights)
+        {
+            if (each.layout->type == kLightDirectional)
+                base = base + each.color * std::max(0.0, Dot(n, each.forward * -1.0));
+            else if (each.layout->renderMode == 1)
+            {
+                // The additional pass of the point light: n.l times the ramp at d² / r².
+                const Vec to = each.position - world;
+                const double range = each.layout->range;
+                add = add + each.color * (std::max(0.0, Dot(n, Normalized(to))) * Ramp(Dot(to, to) / (range * range)));
+            }
+        }
+        return clamp01(clamp01(albedo * base) + clamp01(albedo * add));
+    }
+
+    struct Camera
+    {
+        Vec position, right, up, forward;
+        double tanHalf, aspect;
+    };
+
+    Camera MakeCamera()
+    {
+        const LitSceneCamera& layout = GetLitSceneCamera();
+        return { Of(layout.position), Rotate(layout.rotation, { 1, 0, 0 }), Rotate(layout.rotation, { 0, 1, 0 }), Rotate(layout.rotation, { 0, 0, 1 }),
+                 std::tan(layout.fieldOfView * 0.5 * 0.017453292519943295), double(kLitSceneWidth) / kLitSceneHeight };
+    }
+
+    // The pixel (from the lower left) a world point shows in.
+    void PixelOf(const Camera& camera, Vec point, int& x, int& y)
+    {
+        const Vec p = point - camera.position;
+        const double depth = Dot(p, camera.forward);
+        const double ndcX = Dot(p, camera.right) / (depth * camera.tanHalf * camera.aspect);
+        const double ndcY = Dot(p, camera.up) / (depth * camera.tanHalf);
+        x = int(std::floor((ndcX + 1.0) * 0.5 * kLitSceneWidth));
+        y = int(std::floor((ndcY + 1.0) * 0.5 * kLitSceneHeight));
+    }
+
+    Vec RayThrough(const Camera& camera, int x, int y)
+    {
+        const double ndcX = (x + 0.5) / kLitSceneWidth * 2.0 - 1.0;
+        const double ndcY = (y + 0.5) / kLitSceneHeight * 2.0 - 1.0;
+        return Normalized(camera.forward + camera.right * (ndcX * camera.tanHalf * camera.aspect) + camera.up * (ndcY * camera.tanHalf));
+    }
+
+    uint8_t Byte(double value) { return uint8_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); }
+
+    // Points the probes look at: on the ground, the sphere's side facing the camera and the
+    // cube's faces.
+    struct Target
+    {
+        const char* object;
+        Vec point;
+    };
+
+    std::vector<Target> Targets()
+    {
+        std::vector<Target> targets;
+        for (Vec p : { Vec { 0, 0, -2.5 }, Vec { -2.8, 0, 1.5 }, Vec { 2.8, 0, -1.2 }, Vec { 0.3, 0, 2.8 }, Vec { -1.5, 0, -2.0 }, Vec { 3.5, 0, 2.5 } })
+            targets.push_back({ "Ground", p });
+        const LitSceneObject& sphere = GetLitSceneObjects()[2];
+        const Vec centre = Of(sphere.position);
+        const Vec toCamera = Normalized(Of(GetLitSceneCamera().position) - centre);
+        for (Vec offset : { Vec { 0, 0, 0 }, Vec { 0.5, 0, 0 }, Vec { -0.5, 0, 0 }, Vec { 0, 0.5, 0 }, Vec { 0, -0.4, 0 }, Vec { 0.4, 0.3, 0.2 } })
+            targets.push_back({ "Sphere", centre + Normalized(toCamera + offset) * 0.8 });
+        const LitSceneObject& cube = GetLitSceneObjects()[1];
+        for (Vec normal : { Vec { 0, 0, -1 }, Vec { 1, 0, 0 }, Vec { 0, 1, 0 } })
+            targets.push_back({ "Cube", Of(cube.position) + Rotate(cube.rotation, normal) * 0.5 });
+        return targets;
+    }
+}
+
+std::vector<KitProbe> LitSceneProbes(bool vertexLit, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames)
+{
+    const Camera camera = MakeCamera();
+    std::vector<KitProbe> probes;
+    for (const bool dimmed : { false, true })
+    {
+        const std::vector<SceneLight> lights = LightsOn(dimmed);
+        for (const Target& target : Targets())
+        {
+            int x = 0, y = 0;
+            PixelOf(camera, target.point, x, y);
+            const Hit hit = CastRay(camera.position, RayThrough(camera, x, y), lights, vertexLit);
+            // A pixel that shows another object than the one aimed at fails as background.
+            std::string what = std::string(dimmed ? "without the sun: " : "") + target.object + " at pixel " + std::to_string(x) + ", " + std::to_string(y);
+            Vec color = Rgb(GetLitSceneCamera().background);
+            if (hit.object != nullptr && std::string(hit.object->name) == target.object)
+                color = Shade(hit, lights, vertexLit);
+            else
+                what += " (the ray meets " + std::string(hit.object != nullptr ? hit.object->name : "nothing") + ")";
+            for (int frame : dimmed ? dimmedFrames : litFrames)
+                probes.push_back(KitProbe { frame, x, y, Byte(color.x), Byte(color.y), Byte(color.z), 255, 2, what });
+        }
+    }
+    return probes;
+}

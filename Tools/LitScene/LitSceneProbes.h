@@ -1,0 +1,15 @@
+#pragma once
+// The lit scene's probes: pixels on the ground, the sphere and the cube with the colours the
+// shader's formula gives them, computed here from the scene's layout. Forward: the base pass
+// (ambient harmonics, the main light's n.l, the two lights never drawn per pixel as vertex
+// lights interpolated over the triangle) plus the important point light's additional pass
+// (n.l times the attenuation ramp's texel); vertex-lit: the fallback's eight lights per vertex
+// over the light model's ambient, interpolated. Each probe allows 2 of 255 in each channel.
+
+#include "Tools/SpriteKitScene/KitScene.h"
+
+#include <vector>
+
+// The probes for every frame of litFrames with all lights, and for every frame of dimmedFrames
+// with the directional light at intensity 0.
+std::vector<KitProbe> LitSceneProbes(bool vertexLit, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames);
