@@ -2,10 +2,13 @@
 
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Geometry/Sphere.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Geometry/Intersection.h"
 #include "Runtime/Geometry/Plane.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace CullingFiltersDetail
@@ -21,6 +24,31 @@ namespace CullingFiltersDetail
             return false;
         const LODDataSet& set = lodData->sets[node.lodDataIndex];
         return group < set.groupCount && (node.lodMask & set.activeMasks[group]) != 0;
+    }
+
+    // The renderer's lightmap index word (its static and realtime indices) is -1.
+    bool IsUnlightmapped(const BaseRenderer& renderer)
+    {
+        return renderer.GetLightmapIndex() == 0xFFFF && renderer.GetLightmapIndexDynamic() == 0xFFFF;
+    }
+
+    // The box of local extents e about centre, with axes X, Y, Z (scaled), reaches the inside of
+    // every plane; a NaN reach is outside.
+    bool OrientedBoxPlanesSoAVisible(const Vector3f& center, const Vector3f& axisX, const Vector3f& axisY, const Vector3f& axisZ, const Vector3f& e,
+                                     const PlanesSoA* planes, int paddedCount)
+    {
+        for (int g = 0; g < paddedCount / 4; ++g)
+        {
+            const PlanesSoA& p = planes[g];
+            for (int i = 0; i < 4; ++i)
+            {
+                const Vector3f n(p.nx.GetPtr()[i], p.ny.GetPtr()[i], p.nz.GetPtr()[i]);
+                const float reach = p.d.GetPtr()[i] + Dot(n, center) + std::fabs(Dot(n, axisX)) * e.x + std::fabs(Dot(n, axisY)) * e.y + std::fabs(Dot(n, axisZ)) * e.z;
+                if (!(reach >= 0.0f))
+                    return false;
+            }
+        }
+        return true;
     }
 
     template<class Keep>
@@ -107,4 +135,54 @@ MinMaxAABB CalculateBoundsOfList(const AABB* bounds, const VisibleIndexList& lis
         hi = Vector3f(std::max(hi.x, boxMax.x), std::max(hi.y, boxMax.y), std::max(hi.z, boxMax.z));
     }
     return MinMaxAABB(lo, hi);
+}
+
+bool IsShadowCaster(const ShadowCasterCullingInfo& info, const SceneNode& node, const AABB& box)
+{
+    if ((node.lodWord & SceneNode::kShadowCastingMask) == 0 || node.renderer == nullptr)
+        return false;
+    if (info.skipLightmapped != 0 && !CullingFiltersDetail::IsUnlightmapped(*node.renderer))
+        return false;
+    if (node.layer >= 32 || (info.casterLayerMask & (1u << node.layer)) == 0)
+        return false;
+    const float s = info.shadowCullDistances != nullptr ? info.shadowCullDistances[node.layer] : 0.0f;
+    if (s == 0.0f)
+        return true;
+    const ShadowCasterCameraData& camera = *info.camera;
+    if (camera.layerCullSpherical)
+        return SqrMagnitude(box.m_Center - camera.position) <= s * s;
+    const Plane& plane = camera.layerCullPlane;
+    const Vector3f& n = plane.normal;
+    const float reach = plane.distance + s + Dot(n, box.m_Center) + std::fabs(n.x) * box.m_Extent.x + std::fabs(n.y) * box.m_Extent.y + std::fabs(n.z) * box.m_Extent.z;
+    return reach >= 0.0f;
+}
+
+void FilterShadowCasters(VisibleIndexList& list, const SceneNode* nodes, const AABB* bounds, const ShadowCasterCullingInfo& info)
+{
+    CullingFiltersDetail::FilterInPlace(list, [&](int32_t index) { return IsShadowCaster(info, nodes[index], bounds[index]); });
+}
+
+void FilterShadowCastersInSphere(VisibleIndexList& list, const SceneNode* nodes, const AABB* bounds, const ShadowCasterCullingInfo& info)
+{
+    const Sphere sphere(info.sphereCenter, info.sphereRadius);
+    CullingFiltersDetail::FilterInPlace(list, [&](int32_t index) {
+        const AABB& box = bounds[index];
+        return IsShadowCaster(info, nodes[index], box) && BoxSphereOverlap(box, sphere);
+    });
+}
+
+void FilterDirectionalShadowCasters(VisibleIndexList& list, const SceneNode* nodes, const AABB* bounds, const ShadowCasterCullingInfo& info)
+{
+    PlanesSoA packed[2];
+    const int padded = PackPlanesSoA(info.planes, 6, packed);
+    CullingFiltersDetail::FilterInPlace(list, [&](int32_t index) {
+        const SceneNode& node = nodes[index];
+        const AABB& box = bounds[index];
+        if (!IsShadowCaster(info, node, box) || !BoxPlanesSoAVisible(box, packed, padded))
+            return false;
+        const TransformInfo& transform = node.renderer->GetTransformInfo();
+        const Matrix4x4f& m = transform.worldMatrix;
+        return CullingFiltersDetail::OrientedBoxPlanesSoAVisible(m.MultiplyPoint3x4(transform.localAABB.m_Center), m.GetAxisX(), m.GetAxisY(), m.GetAxisZ(),
+                                                                 transform.localAABB.m_Extent, packed, padded);
+    });
 }

@@ -1,16 +1,24 @@
 // The scene-culling filters over plain node and box arrays: the prefilter's mask, removal, LOD
 // and shadow-only rules, the four-planes-at-a-time frustum test against a one-plane-at-a-time
-// brute force, both layer-distance modes and the bounds of a list.
+// brute force, both layer-distance modes and the bounds of a list; the shadow-caster filters
+// (casting bits, lightmaps, layers, per-layer distances, the light's sphere and planes with
+// the renderer's turned box) against brute force.
 #include "Runtime/Camera/CullingFilters.h"
 
+#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <memory>
 #include <vector>
 
 namespace
@@ -190,4 +198,247 @@ TEST(CullingFiltersTests, TheBoundsOfAList)
     MinMaxAABB none = CalculateBoundsOfList(boxes, list);
     EXPECT_TRUE(std::isinf(none.m_Min.x) && none.m_Min.x > 0);
     EXPECT_TRUE(std::isinf(none.m_Max.z) && none.m_Max.z < 0);
+}
+
+namespace
+{
+    class CasterRenderer : public CullingTestRenderer
+    {
+    public:
+        CasterRenderer() : CullingTestRenderer(kRendererMesh, 0) {}
+        void SetLightmapIndices(uint16_t lightmap, uint16_t realtime)
+        {
+            m_LightmapIndex = lightmap;
+            m_LightmapIndexDynamic = realtime;
+        }
+        // The local box carried to the world by matrix, and the world box that holds it.
+        AABB Place(const AABB& local, const Matrix4x4f& matrix)
+        {
+            TransformInfo& transform = GetWritableTransformInfo();
+            transform.worldMatrix = matrix;
+            transform.localAABB = local;
+            const Vector3f center = matrix.MultiplyPoint3x4(local.m_Center);
+            Vector3f extent;
+            for (int axis = 0; axis < 3; ++axis)
+                extent.GetPtr()[axis] = std::fabs(matrix.Get(axis, 0)) * local.m_Extent.x + std::fabs(matrix.Get(axis, 1)) * local.m_Extent.y +
+                               std::fabs(matrix.Get(axis, 2)) * local.m_Extent.z;
+            transform.worldAABB = AABB(center, extent);
+            return transform.worldAABB;
+        }
+    };
+
+    SceneNode CasterNode(BaseRenderer* renderer, uint32_t layer, uint32_t shadowBits)
+    {
+        SceneNode node;
+        node.renderer = renderer;
+        node.layer = layer;
+        node.lodWord = shadowBits << SceneNode::kShadowCastingShift;
+        return node;
+    }
+
+    // Every corner of the box (centre c, axes scaled by the half extents) lies outside the plane.
+    bool CornersAllOutside(const Vector3f& c, const Vector3f axes[3], const Plane& plane)
+    {
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            Vector3f p = c;
+            for (int axis = 0; axis < 3; ++axis)
+                p += axes[axis] * (corner & (1 << axis) ? 1.0f : -1.0f);
+            if (plane.GetDistanceToPoint(p) >= 0.0f)
+                return false;
+        }
+        return true;
+    }
+}
+
+TEST(CullingFiltersTests, WhatMakesAShadowCaster)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    CasterRenderer plain, lightmapped, realtimeLightmapped;
+    lightmapped.SetLightmapIndices(3, 0xFFFF);
+    realtimeLightmapped.SetLightmapIndices(0xFFFF, 0);
+    // Layer 2 limited to 50, layer 3 to NaN; the limit plane through the camera at the origin
+    // faces back along +z (depth at most s).
+    float distances[32] = {};
+    distances[2] = 50.0f;
+    distances[3] = nan;
+    ShadowCasterCameraData camera;
+    camera.layerCullPlane = Plane(Vector3f(0, 0, -1), 0);
+    ShadowCasterCullingInfo info;
+    info.camera = &camera;
+    info.shadowCullDistances = distances;
+    info.casterLayerMask = ~(1u << 7);
+
+    struct Case
+    {
+        const char* what;
+        BaseRenderer* renderer;
+        uint32_t layer, shadowBits;
+        uint8_t skip, spherical;
+        Vector3f center;
+        bool caster;
+    };
+    const AABB unit(Vector3f::zero, Vector3f(1, 1, 1));
+    const Case cases[] = {
+        { "casts no shadows", &plain, 0, 0, 0, 0, Vector3f::zero, false },
+        { "casts shadows", &plain, 0, 1, 0, 0, Vector3f::zero, true },
+        { "two-sided", &plain, 0, 2, 0, 0, Vector3f::zero, true },
+        { "shadows only", &plain, 0, 3, 0, 0, Vector3f::zero, true },
+        { "layer not in the caster mask", &plain, 7, 1, 0, 0, Vector3f::zero, false },
+        { "layer beyond 31", &plain, 40, 1, 0, 0, Vector3f::zero, false },
+        { "lightmapped, skipped", &lightmapped, 0, 1, 1, 0, Vector3f::zero, false },
+        { "realtime-lightmapped, skipped", &realtimeLightmapped, 0, 1, 1, 0, Vector3f::zero, false },
+        { "lightmapped, any skip byte", &lightmapped, 0, 1, 0x80, 0, Vector3f::zero, false },
+        { "lightmapped, not skipped", &lightmapped, 0, 1, 0, 0, Vector3f::zero, true },
+        { "unlightmapped, skipped", &plain, 0, 1, 1, 0, Vector3f::zero, true },
+        { "within the layer's depth", &plain, 2, 1, 0, 0, Vector3f(0, 0, 40), true },
+        { "touching the layer's depth", &plain, 2, 1, 0, 0, Vector3f(0, 0, 51), true },
+        { "beyond the layer's depth", &plain, 2, 1, 0, 0, Vector3f(0, 0, 60), false },
+        { "unlimited layer far away", &plain, 1, 1, 0, 0, Vector3f(0, 0, 1e6f), true },
+        { "at the layer's distance", &plain, 2, 1, 0, 1, Vector3f(30, 0, 40), true },
+        { "beyond the layer's distance", &plain, 2, 1, 0, 1, Vector3f(30, 0, 41), false },
+        { "NaN distance, planar", &plain, 3, 1, 0, 0, Vector3f::zero, false },
+        { "NaN distance, spherical", &plain, 3, 1, 0, 1, Vector3f::zero, false },
+    };
+    for (const Case& c : cases)
+    {
+        info.skipLightmapped = c.skip;
+        camera.layerCullSpherical = c.spherical;
+        const SceneNode node = CasterNode(c.renderer, c.layer, c.shadowBits);
+        EXPECT_EQ(c.caster, IsShadowCaster(info, node, AABB(c.center, unit.m_Extent))) << c.what;
+    }
+}
+
+TEST(CullingFiltersTests, TheShadowFiltersAgreeWithBruteForceOnRandomCasters)
+{
+    Random random;
+    random.SetSeed(31);
+    const auto signedFloat = [&] { return random.GetFloat() * 2.0f - 1.0f; };
+    const int count = 3000;
+    std::vector<std::unique_ptr<CasterRenderer>> renderers;
+    std::vector<SceneNode> nodes;
+    std::vector<AABB> bounds;
+    for (int i = 0; i < count; ++i)
+    {
+        renderers.emplace_back(new CasterRenderer());
+        CasterRenderer& renderer = *renderers.back();
+        if (random.Get() % 5 == 0)
+            renderer.SetLightmapIndices(uint16_t(random.Get() % 4), 0xFFFF);
+        Matrix4x4f matrix;
+        const Quaternionf rotation = Normalize(Quaternionf(signedFloat(), signedFloat(), signedFloat(), signedFloat() + 0.01f));
+        matrix.SetTRS(Vector3f(signedFloat() * 80.0f, signedFloat() * 80.0f, signedFloat() * 80.0f), rotation,
+                      Vector3f(0.5f + random.GetFloat(), 0.5f + random.GetFloat(), 0.5f + random.GetFloat()));
+        const AABB local(Vector3f(signedFloat(), signedFloat(), signedFloat()), Vector3f(0.1f + random.GetFloat() * 6.0f, 0.1f + random.GetFloat() * 3.0f, 0.1f + random.GetFloat()));
+        bounds.push_back(renderer.Place(local, matrix));
+        nodes.push_back(CasterNode(&renderer, random.Get() % 8, random.Get() % 4));
+    }
+    float distances[32] = {};
+    distances[1] = 60.0f;
+    ShadowCasterCameraData camera;
+    camera.layerCullPlane = Plane(Vector3f(0, 0, -1), 10);
+    ShadowCasterCullingInfo info;
+    info.camera = &camera;
+    info.shadowCullDistances = distances;
+    info.casterLayerMask = ~(1u << 6);
+    info.skipLightmapped = 1;
+    info.sphereCenter = Vector3f(10, -5, 20);
+    info.sphereRadius = 45.0f;
+    // A light's planes that lie askew to the axes, so that turned boxes and their world boxes
+    // part: a perspective frustum from the middle of the casters, turned off every axis.
+    Matrix4x4f projection, view, worldToClip;
+    projection.SetPerspective(50.0f, 1.3f, 1.0f, 200.0f);
+    view.SetTRInverse(Vector3f(5, -3, 2), Normalize(Quaternionf(-0.28f, 0.36f, 0.11f, 0.88f)));
+    MultiplyMatrices4x4(projection, view, worldToClip);
+    ExtractProjectionPlanes(worldToClip, info.planes);
+    SceneCullingParameters p;
+    std::copy_n(info.planes, 6, p.cullingPlanes);
+
+    IndexStorage all(size_t(count) + 0);
+    const auto reset = [&](IndexStorage& storage) {
+        storage.list.count = count;
+        for (int i = 0; i < count; ++i)
+            storage.indices[size_t(i)] = i;
+    };
+    std::vector<int32_t> casters, inSphere, directional;
+    for (int i = 0; i < count; ++i)
+    {
+        if (!IsShadowCaster(info, nodes[size_t(i)], bounds[size_t(i)]))
+            continue;
+        casters.push_back(i);
+        const AABB& box = bounds[size_t(i)];
+        float distanceSquared = 0.0f;
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            const float v = info.sphereCenter.GetPtr()[axis], lo = box.m_Center.GetPtr()[axis] - box.m_Extent.GetPtr()[axis], hi = box.m_Center.GetPtr()[axis] + box.m_Extent.GetPtr()[axis];
+            const float outside = v < lo ? lo - v : (v > hi ? v - hi : 0.0f);
+            distanceSquared += outside * outside;
+        }
+        if (distanceSquared < info.sphereRadius * info.sphereRadius)
+            inSphere.push_back(i);
+        const TransformInfo& transform = renderers[size_t(i)]->GetTransformInfo();
+        const Matrix4x4f& m = transform.worldMatrix;
+        const Vector3f& e = transform.localAABB.m_Extent;
+        const Vector3f axes[3] = { m.GetAxisX() * e.x, m.GetAxisY() * e.y, m.GetAxisZ() * e.z };
+        const Vector3f worldAxes[3] = { Vector3f(box.m_Extent.x, 0, 0), Vector3f(0, box.m_Extent.y, 0), Vector3f(0, 0, box.m_Extent.z) };
+        bool visible = true;
+        for (const Plane& plane : info.planes)
+            visible = visible && !CornersAllOutside(box.m_Center, worldAxes, plane) &&
+                      !CornersAllOutside(m.MultiplyPoint3x4(transform.localAABB.m_Center), axes, plane);
+        if (visible)
+            directional.push_back(i);
+    }
+    reset(all);
+    FilterShadowCasters(all.list, nodes.data(), bounds.data(), info);
+    EXPECT_EQ(casters, all.Kept());
+    reset(all);
+    FilterShadowCastersInSphere(all.list, nodes.data(), bounds.data(), info);
+    EXPECT_EQ(inSphere, all.Kept());
+    reset(all);
+    FilterDirectionalShadowCasters(all.list, nodes.data(), bounds.data(), info);
+    EXPECT_EQ(directional, all.Kept());
+    // Each rule took some away, and each filter kept some.
+    EXPECT_LT(casters.size(), size_t(count) * 3 / 4);
+    EXPECT_LT(inSphere.size(), casters.size());
+    EXPECT_LT(directional.size(), casters.size());
+    EXPECT_GT(inSphere.size(), 50u);
+    EXPECT_GT(directional.size(), 50u);
+
+    // Against the scene half: the directional casters are frustum-visible casters.
+    reset(all);
+    p.cullingPlaneCount = 6;
+    CullSceneNodesByFrustum(p, bounds.data(), all.list);
+    const std::vector<int32_t> visible = all.Kept();
+    for (int32_t index : directional)
+        EXPECT_TRUE(std::binary_search(visible.begin(), visible.end(), index)) << index;
+}
+
+TEST(CullingFiltersTests, ADirectionalCasterWhoseTurnedBoxIsOutsideIsDropped)
+{
+    CasterRenderer renderer;
+    // A long thin box turned 45 degrees about z lies along (1, 1): its world box reaches 8.1
+    // along (1, -1) / sqrt 2, the box itself 0.1.
+    Matrix4x4f matrix;
+    matrix.SetTR(Vector3f::zero, Quaternionf(0, 0, std::sin(0.3926991f), std::cos(0.3926991f)));
+    const AABB local(Vector3f::zero, Vector3f(8, 0.1f, 0.1f));
+    const AABB world = renderer.Place(local, matrix);
+    const SceneNode nodes[] = { CasterNode(&renderer, 0, 1) };
+    ShadowCasterCameraData camera;
+    ShadowCasterCullingInfo info;
+    info.camera = &camera;
+    info.casterLayerMask = ~0u;
+    for (Plane& plane : info.planes)
+        plane = Plane(Vector3f(0, 1, 0), 1000);
+    // Inside: at least 1 along (1, -1) / sqrt 2.
+    info.planes[0] = Plane(Vector3f(0.70710678f, -0.70710678f, 0), -1.0f);
+    ASSERT_TRUE(BoxPlanesVisible(world, info.planes, 6));
+    IndexStorage storage(1);
+    storage.indices[0] = 0;
+    storage.list.count = 1;
+    FilterDirectionalShadowCasters(storage.list, nodes, &world, info);
+    EXPECT_TRUE(storage.Kept().empty());
+    // Not turned, it reaches 5.7 along that direction and is kept.
+    const AABB straight = renderer.Place(local, Matrix4x4f::identity);
+    storage.list.count = 1;
+    FilterDirectionalShadowCasters(storage.list, nodes, &straight, info);
+    EXPECT_EQ(std::vector<int32_t>{ 0 }, storage.Kept());
 }

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -23,6 +24,23 @@ namespace
         const float length = Magnitude(normal);
         const float inverse = length > 0.0f ? 1.0f / length : 0.0f;
         return Plane(normal * inverse, v.w * inverse);
+    }
+
+    Plane RobustNormalizedPlane(const Vector4f& v)
+    {
+        float n[3] = { v.x, v.y, v.z };
+        float largest = 0.0f;
+        for (float& c : n)
+        {
+            if (std::fabs(c) <= 1e-16f)
+                c = 0.0f;
+            largest = std::max(largest, std::fabs(c));
+        }
+        if (!(largest > 0.0f))
+            return Plane(Vector3f(0.0f, 1.0f, 0.0f), v.w < 0.0f ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity());
+        const Vector3f scaled(n[0] / largest, n[1] / largest, n[2] / largest);
+        const float length = Magnitude(scaled);
+        return Plane(scaled / length, v.w / largest / length);
     }
 
     int32_t SaturateToInt32(int64_t v)
@@ -144,6 +162,12 @@ void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane* planes)
     planes[3] = NormalizedPlane(r3 - r1);
     planes[4] = NormalizedPlane(r3 + r2);
     planes[5] = NormalizedPlane(r3 - r2);
+}
+
+void ExtractProjectionPlanesRobustFar(const Matrix4x4f& matrix, Plane* planes)
+{
+    ExtractProjectionPlanes(matrix, planes);
+    planes[5] = RobustNormalizedPlane(Row(matrix, 3) - Row(matrix, 2));
 }
 
 bool HasOffDiagonal3x3(const Matrix4x4f& matrix)

@@ -54,6 +54,12 @@ bool UnprojectScreenToWorld(const Vector3f& screen, const Matrix4x4f& cameraToWo
 
 // Left, right, bottom, top, near, far, each normalised by its normal's length.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane* planes);
+// The same, with the far plane normalised robustly (for far distances near float's limits):
+// normal components of magnitude at most 1e-16 count as 0 and the normal is scaled by its
+// largest component before its length is taken. A normal with nothing left becomes (0, 1, 0)
+// with the distance scaled by the same, infinite, factor: +inf (everything inside) unless the
+// distance is negative (nothing inside), as the degenerate plane 0 . p + d >= 0 decides.
+void ExtractProjectionPlanesRobustFar(const Matrix4x4f& matrix, Plane* planes);
 // An entry of the upper-left 3 x 3 off its diagonal is not 0 (an oblique or skewed projection,
 // whose planes and frustum size are not read off the diagonal).
 bool HasOffDiagonal3x3(const Matrix4x4f& matrix);

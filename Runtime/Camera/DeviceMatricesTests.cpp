@@ -3,6 +3,7 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/GfxDevice/GfxDeviceBuiltinState.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
@@ -10,6 +11,8 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 TEST(DeviceMatricesTests, RoundRectToRectIntFloorsEveryEdge)
 {
@@ -106,4 +109,64 @@ TEST(DeviceMatricesTests, APointOnTheCameraPlaneDoesNotProject)
     Vector3f out(1.0f, 1.0f, 1.0f);
     EXPECT_FALSE(ProjectWorldToScreen(Vector3f(3.0f, 4.0f, 0.0f), Matrix4x4f::identity, projection, Rectf(0.0f, 0.0f, 100.0f, 100.0f), out));
     EXPECT_EQ(Vector3f(0.0f, 0.0f, 0.0f), out);
+}
+
+TEST(DeviceMatricesTests, TheRobustFarPlaneSurvivesTinyAndHugeNormals)
+{
+    // A spot light's culling frustum: every plane as the plain extraction gives it.
+    Matrix4x4f spot, worldToLight, m;
+    spot.SetPerspectiveCotan(1.5f, 0.0001f, 25.0f);
+    worldToLight.SetTRInverse(Vector3f(3, -2, 7), Normalize(Quaternionf(0.2f, 0.5f, -0.1f, 0.8f)));
+    MultiplyMatrices4x4(spot, worldToLight, m);
+    Plane plain[6], robust[6];
+    ExtractProjectionPlanes(m, plain);
+    ExtractProjectionPlanesRobustFar(m, robust);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(0, std::memcmp(&plain[i], &robust[i], sizeof(Plane))) << i;
+    for (int axis = 0; axis < 3; ++axis)
+        EXPECT_NEAR(plain[5].normal.GetPtr()[axis], robust[5].normal.GetPtr()[axis], 1e-6f) << axis;
+    EXPECT_NEAR(plain[5].distance, robust[5].distance, 1e-4f);
+
+    // Far rows (row 3 - row 2) of a matrix made only to hold them.
+    const auto farOf = [](float x, float y, float z, float w) {
+        Matrix4x4f matrix = Matrix4x4f::identity;
+        const float row[4] = { x, y, z, w };
+        for (int column = 0; column < 4; ++column)
+        {
+            matrix.Get(2, column) = 0.0f;
+            matrix.Get(3, column) = row[column];
+        }
+        Plane planes[6];
+        ExtractProjectionPlanesRobustFar(matrix, planes);
+        return planes[5];
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case { const char* what; float x, y, z, w; Plane expected; };
+    const Case cases[] = {
+        // The plain length overflows here (its square is beyond float) and leaves no normal.
+        { "huge", 3e30f, 4e30f, 0.0f, 5e30f, Plane(Vector3f(0.6f, 0.8f, 0.0f), 1.0f) },
+        { "tiny components count as 0", 1e-17f, 0.0f, 2e-3f, 4e-3f, Plane(Vector3f(0.0f, 0.0f, 1.0f), 2.0f) },
+        { "nothing left, positive distance", 1e-17f, -1e-17f, 2e-20f, 0.5f, Plane(Vector3f(0.0f, 1.0f, 0.0f), inf) },
+        { "nothing left, zero distance", 0.0f, 0.0f, 0.0f, 0.0f, Plane(Vector3f(0.0f, 1.0f, 0.0f), inf) },
+        { "nothing left, negative distance", 0.0f, 1e-16f, 0.0f, -0.5f, Plane(Vector3f(0.0f, 1.0f, 0.0f), -inf) },
+    };
+    for (const Case& c : cases)
+    {
+        const Plane far = farOf(c.x, c.y, c.z, c.w);
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_NEAR(c.expected.normal.GetPtr()[axis], far.normal.GetPtr()[axis], 1e-6f) << c.what;
+        if (std::isinf(c.expected.distance))
+            EXPECT_EQ(c.expected.distance, far.distance) << c.what;
+        else
+            EXPECT_NEAR(c.expected.distance, far.distance, 1e-6f) << c.what;
+    }
+    Matrix4x4f huge = Matrix4x4f::identity;
+    for (int column = 0; column < 4; ++column)
+        huge.Get(2, column) = 0.0f;
+    huge.Get(3, 0) = 3e30f;
+    huge.Get(3, 1) = 4e30f;
+    huge.Get(3, 2) = 0.0f;
+    huge.Get(3, 3) = 5e30f;
+    ExtractProjectionPlanes(huge, plain);
+    EXPECT_EQ(0.0f, plain[5].normal.x) << "the plain form loses the huge normal";
 }
