@@ -54,6 +54,11 @@ namespace
                 __builtin_trap();
         if (!InRange(limit.dampen, 0.0f, 1.0f) || !InRange(limit.drag.scalar, 0.0f, 100000.0f) || !InRange(limit.drag.minScalar, 0.0f, 100000.0f))
             __builtin_trap();
+        // The by-speed ranges: a NaN component stays, any other is 0 or above.
+        const ParticleSystemModules& modules = static_cast<ParticleSystem&>(object).GetModules();
+        for (const Vector2f* range : {&modules.rotationBySpeed.range, &modules.colorBySpeed.range})
+            if (range->x < 0.0f || range->y < 0.0f)
+                __builtin_trap();
     }
 }
 

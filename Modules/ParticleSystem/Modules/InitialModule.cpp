@@ -371,7 +371,12 @@ void InitialModule::StartParticlesProcedural(ParticleBuffer& particles, const Ma
                 particles.rotation.y[i] = ry[k] * sign;
             }
             if (streams.hasAngularVelocity)
-                particles.angularVelocity.x[i] = particles.angularVelocity.y[i] = particles.angularVelocity.z[i] = 0.0f;
+            {
+                // The x and y columns exist only with 3-D rotation.
+                particles.angularVelocity.z[i] = 0.0f;
+                if (streams.hasRotation3D)
+                    particles.angularVelocity.x[i] = particles.angularVelocity.y[i] = 0.0f;
+            }
             if (streams.hasBirthVelocity)
             {
                 particles.birthVelocity.x[i] = birthVelocity.x;

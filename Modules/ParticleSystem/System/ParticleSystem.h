@@ -129,8 +129,10 @@ public:
                              const ParticleSystemModules& modules);
     // The values a curve is taken to cover: a constant from 0, the curves' range times the scalar.
     static Vector2f GetCurveRange(const MinMaxCurve& curve);
-    // The particles' colours into output (one per particle, RGBA8): the start colours, with R, G
-    // and B taken from sRGB to linear when toLinear is set; alpha as it is.
+    // The particles' colours into output (one per particle, RGBA8, room for the count raised to
+    // a multiple of 4, 16-byte aligned): the start colours tinted by the enabled colour over
+    // lifetime and colour by speed of the buffer's modules, with R, G and B taken from sRGB to
+    // linear when toLinear is set; alpha as it is.
     static void UpdateColors(const ParticleBuffer& particles, uint32_t* output, bool toLinear);
     void AddToManager();
     void RemoveFromManager();

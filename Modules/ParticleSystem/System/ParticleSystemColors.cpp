@@ -1,8 +1,9 @@
-// The particles' vertex colours: the start colours, in linear space when the project renders
-// in it.
+// The particles' vertex colours: the start colours tinted by the colour over lifetime and by
+// speed, in linear space when the project renders in it.
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 
 #include <bit>
 #include <cmath>
@@ -50,6 +51,14 @@ void ParticleSystem::UpdateColors(const ParticleBuffer& particles, uint32_t* out
     const size_t count = particles.GetParticleCount();
     if (count != 0)
         std::memcpy(output, particles.color.data(), count * sizeof(uint32_t));
+    if (const ParticleSystemModules* modules = particles.GetModules(); modules != nullptr && count != 0)
+    {
+        ColorRGBA32* colors = reinterpret_cast<ColorRGBA32*>(output);
+        if (modules->color.enabled)
+            modules->color.Update(particles, colors);
+        if (modules->colorBySpeed.enabled)
+            modules->colorBySpeed.UpdateColors(particles, colors);
+    }
     if (!toLinear)
         return;
     static const LinearTable table;

@@ -248,6 +248,9 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
     if (modules.initial.enabled)
         modules.initial.Update(*context.readOnly, *context.state, particles, from, to, steps, step,
                                modules.rotation.enabled || modules.rotationBySpeed.enabled);
+    const float flipThreshold = modules.initial.randomizeRotationDirection;
+    if (modules.rotation.enabled)
+        modules.rotation.Update(particles, flipThreshold, from, to);
     if (modules.velocity.enabled)
         modules.velocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
     if (modules.inheritVelocity.enabled)
@@ -256,6 +259,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
         modules.force.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
     if (modules.clampVelocity.enabled)
         modules.clampVelocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
+    if (modules.rotationBySpeed.enabled)
+        modules.rotationBySpeed.Update(particles, from, to, flipThreshold);
 }
 
 // ---- the script's emission ------------------------------------------------------------------

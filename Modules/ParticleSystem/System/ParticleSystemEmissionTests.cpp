@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Buffer/ParticleRecord.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -597,6 +599,9 @@ TEST(ParticleSystemEmissionTests, ClosedFormsOfVelocityAndForceMatchSmallSteps)
             axis->EditMaxCurve().curve.Assign(keys, keys + 2);
             axis->BuildCurves();
         }
+        modules.rotation.enabled = true;
+        modules.rotation.curve.Reset(kModeScalar, 1.2f);
+        modules.initial.randomizeRotationDirection = 0.5f;
         modules.collision.enabled = k == 1;  // no closed form; it moves nothing yet
         systems[k] = &system;
     }
@@ -640,6 +645,27 @@ TEST(ParticleSystemEmissionTests, ClosedFormsOfVelocityAndForceMatchSmallSteps)
             EXPECT_GT(a0[i], 0.0f) << axis << " " << i;
         }
     }
+
+    // The turn since birth in closed form against the steps' sums (2000 float additions). The
+    // rebuild draws other seeds, so the directions are compared by particle within each system:
+    // each turned by 1.2 rad/s over its age, some of them backward.
+    std::vector<float> turned[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        const ParticleBuffer& b = systems[k]->GetParticles();
+        size_t backward = 0;
+        for (size_t i = 0; i < b.GetParticleCount(); ++i)
+        {
+            const float sign = ParticleRandom01(b.randomSeed[i], kRotationDirectionSalt).value > 0.5f ? 1.0f : -1.0f;
+            EXPECT_LT(0.0f, b.rotation.z[i] * sign) << k << " " << i;
+            backward += sign < 0.0f ? 1 : 0;
+            turned[k].push_back(std::abs(b.rotation.z[i]));
+        }
+        EXPECT_GT(backward, 0u) << k;
+        std::sort(turned[k].begin(), turned[k].end());
+    }
+    for (size_t i = 0; i < turned[0].size(); ++i)
+        EXPECT_NEAR(turned[1][i], turned[0][i], 2000 * 1.5e-7f) << "rotation " << i;
 
     // The closed forms know nothing of the orbit, the radial push or the speed modifier.
     VelocityModule& velocity = systems[0]->GetModules().velocity;

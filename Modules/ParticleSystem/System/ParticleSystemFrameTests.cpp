@@ -184,6 +184,7 @@ TEST(ParticleSystemFrameTests, ModulesTurnTheirStreamsOn)
     EXPECT_FALSE(buffer.GetStreams().hasAngularVelocity);
     ParticleSystemModules& modules = system.GetModules();
     modules.rotation.enabled = true;
+    modules.rotation.curve.Reset(kModeScalar, 0.0f);  // turns nothing itself
     modules.trail.enabled = true;
     modules.initial.size3D = true;
     system.SimulateStep(0, 0.01f);

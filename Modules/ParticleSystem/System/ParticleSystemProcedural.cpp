@@ -1,7 +1,7 @@
 // The procedural path: a system whose modules depend on nothing but each particle's age is
 // simulated outside the frame by queuing its emission in batches and rebuilding its particles
-// from them in closed form (constant start speed, gravity, the linear velocity over lifetime and
-// the force since birth).
+// from them in closed form (constant start speed, gravity, the rotation over lifetime, the linear
+// velocity over lifetime and the force since birth).
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
@@ -68,6 +68,10 @@ bool ParticleSystem::ComputeProcedural() const
     if (velocity.enabled &&
         (!HasPolynomialForm(velocity.x) || !HasPolynomialForm(velocity.y) || !HasPolynomialForm(velocity.z) || !IsZero(velocity.orbitalX) ||
          !IsZero(velocity.orbitalY) || !IsZero(velocity.orbitalZ) || !IsZero(velocity.radial)))
+        return false;
+    const RotationModule& rotation = m.rotation;
+    if (rotation.enabled &&
+        (!HasPolynomialForm(rotation.curve) || (rotation.separateAxes && (!HasPolynomialForm(rotation.x) || !HasPolynomialForm(rotation.y)))))
         return false;
     // The closed forms leave out the speed modifier, which scales every step's motion.
     if (velocity.enabled && (velocity.speedModifier.minMaxState != kModeScalar || velocity.speedModifier.scalar != 1.0f))
@@ -162,6 +166,8 @@ void ParticleSystem::ProceduralUpdate(ParticleSystemUpdateContext& context, Part
         else
             ++b;
     }
+    if (m_Modules->rotation.enabled)
+        m_Modules->rotation.AddIntegratedRotation(particles, initial.randomizeRotationDirection);
     if (m_Modules->velocity.enabled)
         m_Modules->velocity.UpdateProcedural(settings, state, particles);
     if (m_Modules->force.enabled)

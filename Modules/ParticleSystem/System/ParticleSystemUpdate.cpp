@@ -265,7 +265,8 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
 void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSystemModules& modules, const ParticleSystemState& state)
 {
     const bool rotation3D = (modules.initial.enabled && modules.initial.rotation3D) || (modules.shape.enabled && modules.shape.alignToDirection) ||
-                            state.rotation3DRequested;
+                            (modules.rotation.enabled && modules.rotation.separateAxes) ||
+                            (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes) || state.rotation3DRequested;
     const bool size3D = (modules.initial.enabled && modules.initial.size3D) || state.size3DRequested;
     if (modules.rotation.enabled || modules.rotationBySpeed.enabled)
         particles.EnableAngularVelocity();
