@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace
@@ -291,4 +292,20 @@ TEST_F(ForwardLightingTests, SettingsByteFollowsTheSubShaderAndTheExcludeFlag)
         EXPECT_EQ(c.vertex, block.vertexLightCount) << c.what;
         EXPECT_EQ(&m_Snapshot->activeLights.lights[0], block.mainLight) << c.what;
     }
+}
+
+TEST_F(ForwardLightingTests, ObjectsOfOneMaterialWithOtherLightsSetUpTheirOwn)
+{
+    Material& material = MakeMaterial(MakeShader({"FORWARDBASE"}));
+    AddLitNode(material);
+    AddLitNode(material);
+    AddLitNode(material);
+    const ActiveLight& red = AddLight(kLightPoint, Vector3f(1, 0, 0), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    const ActiveLight& green = AddLight(kLightPoint, Vector3f(2, 0, 0), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    // Nodes 0 and 2 share their lights (and may share a batch); node 1 has its own.
+    SetLists({ { { 0, 1.0f } }, { { 1, 1.0f } }, { { 0, 1.0f } } });
+    Draw();
+    ASSERT_EQ(3u, s_LitDraws.size());
+    for (const LitDraw& draw : s_LitDraws)
+        ExpectVector(Color(draw.node == 1 ? green : red), draw.vertexColor0, ("node " + std::to_string(draw.node) + "'s vertex light").c_str());
 }
