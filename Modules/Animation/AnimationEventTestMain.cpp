@@ -3,6 +3,7 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/AnimationEventTestTypes.h"
 #include "Modules/Animation/StateMachineBehaviourClass.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
         RegisterMonoBehaviourType();
         AnimationClip::RegisterClass();
         Animation::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
         ScriptingTest::RegisterScriptingNativeTestTypes();
         MonoTest::RegisterMonoNativeTestTypes();
     }, [] {

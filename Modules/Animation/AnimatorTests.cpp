@@ -13,6 +13,8 @@
 #include "Modules/Animation/OrvaneAnimation.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+#include "Modules/Animation/Director/AnimationPlayableRecords.h"
+#include "Modules/Animation/orvane/AnimationNodeState.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/ControllerConstantBuilder.h"
 #include "Modules/Animation/orvane/Skeleton.h"
@@ -109,6 +111,16 @@ protected:
         AnimationClip& clip = *m_Made.Make<AnimationClip>();
         clip.SetName("Slide");
         clip.AddPositionCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), path);
+        if (m_SpeedCurve)
+        {
+            // The parameter "speed" from 0 to 1 over the clip's second.
+            AnimationCurve speed;
+            Keyframe a(0.0f, 0.0f), b(1.0f, 1.0f);
+            a.outSlope = b.inSlope = 1.0f;
+            speed.AddKey(a);
+            speed.AddKey(b);
+            clip.AddFloatCurve(speed, "", Animator::GetTypeStatic(), "speed", 0);
+        }
         clip.EnsureMuscleClip();
         return clip;
     }
@@ -152,6 +164,7 @@ protected:
     GameObject* m_Arm = nullptr;
     AnimationClip* m_Clip = nullptr;
     AnimatorController* m_Controller = nullptr;
+    bool m_SpeedCurve = false;
 };
 
 TEST_F(AnimatorTests, WithoutAControllerThereIsNoGraphOutputOrBoundPlayable)
@@ -231,6 +244,38 @@ TEST_F(AnimatorTests, WithoutAnAvatarAHierarchyBindsAgainstAnIdentityRoot)
     // A freshly bound animator gathers no clip from its stream handles.
     EXPECT_EQ(nullptr, animator.GetStreamHandles().GetInternalClip());
     EXPECT_FALSE(animator.GetStreamHandles().HasUnresolvableTransform(nullptr));
+}
+
+TEST_F(AnimatorTests, AParameterTheAnimatorsCurveDrivesTakesTheCurvesValueInTheRootMotionPass)
+{
+    m_SpeedCurve = true;
+    Animator& animator = Hero();
+    ASSERT_TRUE(animator.Prepare());
+    AnimatorControllerPlayable& playable = *animator.GetControllerPlayable();
+    ASSERT_TRUE(playable.IsAllocated());
+    const uint32_t speed = ControllerConstantBuilder::NameHash("speed");
+    // Set by the curve only: a script's value would be lost.
+    EXPECT_EQ(kParameterCurveDriven, playable.SetFloat(speed, 0.9f));
+    float value = -1.0f;
+    EXPECT_EQ(kParameterDone, playable.GetFloat(speed, value));
+    EXPECT_EQ(0.25f, value);
+
+    playable.EvaluateStateMachines(0.5f);
+    const AnimationPlayableBindingContext& context = animator.GetEvaluationConstant();
+    orvane::memory::HeapAllocator heap(kMemAnimation);
+    AnimationNodeState* state = CreateAnimationNodeState(*context.valueConstant, false, false, heap);
+    ASSERT_NE(nullptr, state);
+    AnimationPlayableInput input;
+    AnimationPlayableStream stream{ *state };
+    playable.ProcessRootMotion(context, input, stream);
+    EXPECT_EQ(kParameterDone, playable.GetFloat(speed, value));
+    EXPECT_NEAR(0.5f, value, 1e-4f);
+    DestroyAnimationNodeState(state, heap);
+
+    // Unbound, the parameter takes values again.
+    animator.ClearBindings();
+    EXPECT_FALSE(playable.IsAllocated());
+    EXPECT_EQ(kParameterDone, playable.SetFloat(speed, 0.9f));
 }
 
 TEST_F(AnimatorTests, WithoutAnAvatarOrAHierarchyTheAnimatorStaysUnboundButKeepsItsControllerPlayable)

@@ -71,6 +71,8 @@ void ShortHandlers::OnStateIK(AnimatorScript*, StateInfo, int32_t)
     Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "behaviour failed");
 }
 
+void AwakeHandlers::Awake() { Log(m_Tag, "Awake"); }
+
 void WrongHandlers::OnStateEnter(int32_t) { Log(m_Tag, "wrong"); }
 void WrongHandlers::OnStateExit(AnimatorScript*, StateInfo, int32_t, ControllerPlayableValue, int32_t) { Log(m_Tag, "wrong"); }
 void WrongHandlers::OnStateMachineEnter(AnimatorScript*, float) { Log(m_Tag, "wrong"); }
@@ -102,6 +104,7 @@ void RegisterBehaviourPlayerTestClasses()
         .Method("OnStateMachineExit", &ShortHandlers::OnStateMachineExit)
         .Method("OnStateIK", &ShortHandlers::OnStateIK);
     ClassBuilder<SharedHandlers>(game, "Game", "SharedHandlers").ClassAttribute<SharedBetweenAnimatorsAttribute>();
+    ClassBuilder<AwakeHandlers>(game, "Game", "AwakeHandlers").Method("Awake", &AwakeHandlers::Awake);
     ClassBuilder<NoHandlers>(game, "Game", "NoHandlers");
     ClassBuilder<DerivedHandlers>(game, "Game", "DerivedHandlers");
     ClassBuilder<WrongHandlers>(game, "Game", "WrongHandlers")

@@ -89,6 +89,14 @@ class SharedHandlers : public ShortHandlers
     TARNIX_CLASS(SharedHandlers, ShortHandlers)
 };
 
+// Logs "<tag> Awake" when made (a copy included), then runs s_OnCall with the tag.
+class AwakeHandlers : public ShortHandlers
+{
+    TARNIX_CLASS(AwakeHandlers, ShortHandlers)
+public:
+    void Awake();
+};
+
 // Handlers the cache refuses: a wrong first parameter, one parameter too many, a wrong int.
 class WrongHandlers : public StateMachineBehaviourScript
 {

@@ -48,12 +48,14 @@ AnimatorControllerPlayable::AnimatorControllerPlayable(int32_t kind)
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable()
 {
+    Deallocate();
     m_Memory.Release(m_Allocator);
 }
 
 void AnimatorControllerPlayable::Destroy()
 {
     DestroyGraph();
+    ReleaseBehaviours();
     m_Memory.Release(m_Allocator);
     AnimationPlayable::Destroy();
 }
@@ -93,8 +95,14 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
 {
     if (m_Controller.GetInstanceID() == (controller != nullptr ? controller->GetInstanceID() : 0))
         return;
+    // The copies of the old controller's behaviours serve none of the new one's states.
+    ReleaseBehaviours();
     m_Controller = controller;
+    const PlayableHandle self = GetHandle();
     Rebind();
+    // A behaviour's Awake may have destroyed this playable.
+    if (self.Resolve() != this)
+        return;
     MarkForReallocation();
     // Behaviours take script calls: a controller with any keeps the graph on the main thread.
     RuntimeAnimatorController* bound = GetAnimatorController();
@@ -105,6 +113,7 @@ void AnimatorControllerPlayable::Rebind()
 {
     LoadController();
     BuildGraph();
+    InstantiateBehaviours();
 }
 
 void AnimatorControllerPlayable::LoadController()

@@ -25,6 +25,8 @@ struct ControllerMemory;
 struct ControllerWorkspace;
 struct StateMachineInput;
 struct StateMachineMemory;
+struct ValueArray;
+struct ValueArrayConstant;
 struct ValueConstant;
 } // namespace orvane
 
@@ -77,6 +79,15 @@ public:
     void Destroy() override;
 
     // --- Animation passes ----------------------------------------------------------------------
+    // Parameters driven by the animator's curves are evaluated with the floats, then taken from
+    // the stream into the controller's values.
+    void ProcessRootMotion(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream) override;
+    void ProcessAnimation(const AnimationPlayableBindingContext& context, const AnimationPlayableInput& input, AnimationPlayableStream& stream) override;
+    // The parameter curve map from the context's bindings, the layers' masks on the root and this
+    // playable's values (the context's defaults with the parameters pushed in); only while not
+    // allocated and valid.
+    void Allocate(const AnimationPlayableBindingContext& context) override;
+    void Deallocate() override;
     // Every live clip of the controller; no recursion.
     void GatherAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     // This playable; no recursion.
@@ -91,6 +102,14 @@ public:
     // state being left); a clip weighing nothing in a weighted state keeps that weight for its
     // next window.
     void CollectAnimationEvents(dynamic_array<ClipEventWindow>& events, float weight) override;
+
+    // --- Behaviours ----------------------------------------------------------------------------
+    // A copy (hide flags 61) of each of the controller's behaviours whose class is not shared
+    // between animators, the shared ones as they are. A copy's Awake that resets the animator
+    // leaves no behaviours and no blocks (an error names the class). Whether behaviours exist.
+    bool InstantiateBehaviours();
+    // The copies destroyed; the list emptied.
+    void ReleaseBehaviours();
 
     // --- Binding -------------------------------------------------------------------------------
     // Nothing when unchanged; else loads the controller (a warning names one that is not valid),
@@ -130,7 +149,8 @@ public:
 
     // --- Parameters, by name hash ---------------------------------------------------------------
     // Each answers an AnimatorParameterResult; a getter writes 0 (false) on any failure. Bool
-    // calls take triggers and trigger calls take bools.
+    // calls take triggers and trigger calls take bools. A setter leaves a parameter the
+    // animator's curves drive alone (kParameterCurveDriven).
     int32_t GetFloat(uint32_t id, float& value) const;
     int32_t SetFloat(uint32_t id, float value);
     int32_t GetInteger(uint32_t id, int32_t& value) const;
@@ -163,6 +183,10 @@ public:
 private:
     // kParameterDone with the parameter when id names one of the type (bool: bool or trigger).
     int32_t FindParameter(uint32_t id, uint32_t type, const orvane::ValueConstant*& parameter) const;
+    // FindParameter, with kParameterCurveDriven for a parameter the curve map maps.
+    int32_t FindSettableParameter(uint32_t id, uint32_t type, const orvane::ValueConstant*& parameter) const;
+    // The input with this playable's values as defaults and the floats asked for.
+    AnimationPlayableInput SubstitutedInput(const AnimationPlayableInput& input) const;
     // A warning when the controller gives no runtime data; the blocks of a controller bound
     // before are released either way.
     void LoadController();
@@ -188,6 +212,11 @@ private:
     dynamic_array<AnimationStateMachineMixerPlayable*> m_Mixers;
     // The evaluation's clip table and the arrays behind it.
     orvane::ControllerClipTable m_ClipTable;
+    // Per controller parameter the value entry of the animator's curve driving it, or -1; null
+    // while not allocated.
+    int32_t* m_ParameterCurveMap = nullptr;
+    orvane::ValueArray* m_Values = nullptr;
+    const orvane::ValueArrayConstant* m_ValueConstant = nullptr; // what m_Values was made for
     dynamic_array<AnimationClip*> m_Clips;
     dynamic_array<const orvane::ClipMuscleConstant*> m_ClipConstants;
 };

@@ -1,0 +1,177 @@
+// The controller playable's behaviours over a controller asset: its own copy of each behaviour
+// whose class is not shared between animators (hide flags 61), the shared ones as they are, the
+// copies destroyed with the playable, and a copy's Awake that destroys the controller.
+
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+
+#include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/StateMachineBehaviourTestTypes.h"
+#include "Modules/Animation/orvane/ClipMuscleConstant.h"
+#include "Modules/Animation/orvane/ControllerConstantBuilder.h"
+#include "Runtime/Director/Core/DirectorManager.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Mono/MonoScript.h"
+#include "TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace BehaviourPlayerTest;
+
+namespace
+{
+orvane::ControllerDescription OneState()
+{
+    orvane::ControllerDescription d;
+    orvane::ControllerDescription::State idle;
+    idle.name = "Idle";
+    orvane::ControllerDescription::BlendNode leaf;
+    leaf.clipIndex = 0;
+    idle.blendTrees = { { { leaf } } };
+    idle.blendTreePerLayer = { 0 };
+    orvane::ControllerDescription::StateMachine machine;
+    machine.name = "Base";
+    machine.states = { idle };
+    d.stateMachines = { machine };
+    d.layers = { orvane::ControllerDescription::Layer{} };
+    return d;
+}
+
+class AnimatorControllerPlayableBehaviourTests : public MonoTest::Fixture
+{
+protected:
+    void SetUp() override
+    {
+        MonoTest::Fixture::SetUp();
+        Record::s_Calls.clear();
+        Record::s_OnCall = nullptr;
+        GetDirectorManager().FlushPendingChanges();
+        m_Graph = GetDirectorManager().CreateGraph("behaviours");
+    }
+    void TearDown() override
+    {
+        Record::s_OnCall = nullptr;
+        {
+            // The graph has no output: its destruction warns so.
+            TestLogCapture log;
+            GetDirectorManager().DestroyGraph(m_Graph->GetHandle());
+            GetDirectorManager().FlushPendingChanges();
+        }
+        for (int32_t id : m_Made)
+            if (Object* object = Object::IDToPointer(id))
+                GameObjectUtility::DestroyObjectFully(object);
+        MonoTest::Fixture::TearDown();
+    }
+    template<class T>
+    T* Make()
+    {
+        T* object = CreateObjectFromCode<T>();
+        m_Made.push_back(object->GetInstanceID());
+        return object;
+    }
+    MonoBehaviour* Behaviour(ScriptingClassPtr klass, int32_t tag)
+    {
+        // Through a script asset, as stored behaviours are: a copy keeps its script.
+        MonoScript* script = CreateMonoScriptForClass(klass);
+        m_Made.push_back(script->GetInstanceID());
+        MonoBehaviour* behaviour = Make<MonoBehaviour>();
+        behaviour->GetManagedReference().SetScript(*behaviour, script->GetInstanceID(), nullptr);
+        static_cast<StateMachineBehaviourScript*>(behaviour->GetLiveInstance())->m_Tag = tag;
+        return behaviour;
+    }
+    // One state over one clip, with the behaviours on that state.
+    AnimatorController* Controller(std::vector<MonoBehaviour*> behaviours)
+    {
+        AnimatorController* controller = Make<AnimatorController>();
+        controller->SetName("Hero");
+        AnimationClip* clip = Make<AnimationClip>();
+        clip->CreateMuscleClip(64)->m_StopTime = 1.0f;
+        dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
+        clips.emplace_back(clip);
+        controller->SetAnimationClips(clips);
+        controller->SetControllerConstant(orvane::ControllerConstantBuilder::Build(OneState(), controller->GetRuntimeAllocator()), 4096);
+        dynamic_array<PPtr<MonoBehaviour>> list(kMemTempAlloc);
+        StateMachineBehaviourDescription description;
+        for (MonoBehaviour* behaviour : behaviours)
+        {
+            description.indices.push_back(uint32_t(list.size()));
+            list.emplace_back(behaviour);
+        }
+        description.ranges.push_back(StateMachineBehaviourRange{ orvane::ControllerConstantBuilder::NameHash("Base.Idle"), 0, 0, uint32_t(list.size()) });
+        controller->SetBehaviours(list, description);
+        return controller;
+    }
+    int32_t TagOf(const PPtr<MonoBehaviour>& reference)
+    {
+        return static_cast<StateMachineBehaviourScript*>(reference.Get()->GetLiveInstance())->m_Tag;
+    }
+
+    PlayableGraph* m_Graph = nullptr;
+    std::vector<int32_t> m_Made;
+};
+
+TEST_F(AnimatorControllerPlayableBehaviourTests, EachBehaviourIsCopiedUnlessItsClassIsSharedAndTheCopiesGoWithThePlayable)
+{
+    MonoBehaviour* own = Behaviour(ShortHandlers::StaticClass(), 1);
+    MonoBehaviour* shared = Behaviour(SharedHandlers::StaticClass(), 2);
+    AnimatorControllerPlayable* playable = m_Graph->CreatePlayable<AnimatorControllerPlayable>(0);
+    playable->SetAnimatorController(Controller({ own, shared }));
+    ASSERT_TRUE(playable->IsValid());
+    // Behaviours take script calls: the graph stays on the main thread.
+    EXPECT_FALSE(playable->HasFlag(Playable::kFlagThreadSafe));
+    const dynamic_array<PPtr<MonoBehaviour>> behaviours = playable->GetBehaviours();
+    ASSERT_EQ(2u, behaviours.size());
+    MonoBehaviour* copy = behaviours[0].Get();
+    ASSERT_NE(nullptr, copy);
+    EXPECT_NE(own, copy);
+    EXPECT_EQ(61u, copy->GetHideFlags());
+    EXPECT_EQ(1, TagOf(behaviours[0]));
+    EXPECT_EQ(shared, behaviours[1].Get());
+    EXPECT_TRUE(playable->InstantiateBehaviours()); // already made: kept
+    EXPECT_EQ(copy, playable->GetBehaviours()[0].Get());
+    m_Graph->DestroyPlayable(playable->GetHandle());
+    GetDirectorManager().FlushPendingChanges();
+    EXPECT_EQ(nullptr, behaviours[0].Get());
+    EXPECT_EQ(shared, PPtr<MonoBehaviour>(shared->GetInstanceID()).Get());
+    EXPECT_EQ(own, PPtr<MonoBehaviour>(own->GetInstanceID()).Get());
+}
+
+TEST_F(AnimatorControllerPlayableBehaviourTests, ACopysAwakeThatDestroysTheControllerLeavesNoBehavioursAndNamesTheClass)
+{
+    AnimatorController* controller = Controller({ Behaviour(AwakeHandlers::StaticClass(), 1), Behaviour(ShortHandlers::StaticClass(), 2) });
+    const int32_t controllerID = controller->GetInstanceID();
+    Record::s_OnCall = [&](int32_t tag) {
+        if (tag == 1)
+            if (Object* object = Object::IDToPointer(controllerID))
+                GameObjectUtility::DestroyObjectFully(object);
+    };
+    AnimatorControllerPlayable* playable = m_Graph->CreatePlayable<AnimatorControllerPlayable>(0);
+    TestLogCapture log;
+    playable->SetAnimatorController(controller);
+    EXPECT_EQ(std::vector<std::string>{ "1 Awake" }, Record::s_Calls);
+    EXPECT_EQ(nullptr, Object::IDToPointer(controllerID));
+    EXPECT_FALSE(playable->IsValid());
+    EXPECT_FALSE(playable->HasBehaviours());
+    ASSERT_EQ(1u, log.Errors().size());
+    EXPECT_EQ("An animator Reset was caused during AwakeHandlers::Awake. This will lead to undefined behaviour", log.Errors()[0]);
+}
+
+TEST_F(AnimatorControllerPlayableBehaviourTests, ACopysAwakeThatDestroysThePlayableEndsTheBinding)
+{
+    AnimatorController* controller = Controller({ Behaviour(AwakeHandlers::StaticClass(), 1), Behaviour(AwakeHandlers::StaticClass(), 2) });
+    AnimatorControllerPlayable* playable = m_Graph->CreatePlayable<AnimatorControllerPlayable>(0);
+    const PlayableHandle handle = playable->GetHandle();
+    Record::s_OnCall = [&](int32_t) { m_Graph->DestroyPlayable(handle); };
+    playable->SetAnimatorController(controller);
+    // The second behaviour is never copied.
+    EXPECT_EQ(std::vector<std::string>{ "1 Awake" }, Record::s_Calls);
+    EXPECT_EQ(nullptr, handle.Resolve());
+    GetDirectorManager().FlushPendingChanges();
+    EXPECT_NE(nullptr, controller->GetAsset(true));
+}
+} // namespace
