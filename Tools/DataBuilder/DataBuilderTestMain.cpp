@@ -5,7 +5,9 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Audio/AudioModuleRegistration.h"
@@ -38,6 +40,8 @@ int main(int argc, char** argv)
         Animation::RegisterClass();
         RuntimeAnimatorController::RegisterClass();
         AnimatorController::RegisterClass();
+        Avatar::RegisterClass();
+        Animator::RegisterClass();
         RegisterMiscTypes();
         RegisterGameCodeTypes();
         RegisterMonoBehaviourType();
