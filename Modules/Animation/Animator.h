@@ -48,6 +48,7 @@ struct AvatarMemory;
 struct AvatarOutput;
 struct AvatarWorkspace;
 struct ValueArray;
+struct ValueArrayMask;
 } // namespace orvane
 
 // What the animator evaluates its avatar with; valid once every record exists.
@@ -61,6 +62,33 @@ struct AnimatorAvatarDataSet
     orvane::AvatarOutput* output = nullptr;
     AvatarTransformBindings* transforms = nullptr; // the skeleton bound to the hierarchy
     bool valid = false;
+};
+
+// One input of an animator's frame job: an output's source playable with its weight.
+struct AnimatorJobInput
+{
+    float weight = 1.0f;
+    PlayableHandle source;
+    int32_t sourcePort = 0;
+};
+
+// An animator's work in one update pass: the inputs of every output that feeds it.
+struct AnimatorJob
+{
+    Animator* animator = nullptr;
+    dynamic_array<AnimatorJobInput> inputs{ kMemTempJobAlloc };
+};
+
+// What the root-motion pass leaves on the animator: the frame's movement in world space.
+struct AnimatorRootMotion
+{
+    orvane::float4 deltaPosition;
+    orvane::float4 deltaRotation{ 0, 0, 0, 1 };
+    orvane::float4 velocity;        // per second
+    orvane::float4 angularVelocity; // radians per second about its axis
+    orvane::float4 pivotPosition;
+    orvane::float4 targetPosition;
+    orvane::float4 targetRotation{ 0, 0, 0, 1 };
 };
 
 // One animation output that targets the animator.
@@ -172,6 +200,20 @@ public:
     AnimationStreamHandles& GetStreamHandles() { return m_StreamHandles; }
     const dynamic_array<int32_t>& GetMaterialRendererIDs() const { return m_MaterialRendererIDs; }
 
+    // --- Output passes (AnimatorOutputPasses.cpp) ------------------------------------------------------
+    // On the animator's job: the root-motion pass evaluates root motion, the root's curves and the
+    // gravity weight of every input into the avatar workspace and leaves the movement in
+    // GetRootMotion(); the animation pass evaluates everything else. Inputs mix by weight over the
+    // binding defaults, an input on source port 1 continuing from the inputs before it; an input
+    // whose playable is gone is skipped. deltaTime: seconds, in the avatar input.
+    void ProcessRootMotionPass(const AnimatorJob& job);
+    void ProcessAnimationPass(const AnimatorJob& job);
+    const AnimatorRootMotion& GetRootMotion() const { return m_RootMotion; }
+    // Seconds the passes step; the update passes set it.
+    void SetPassDeltaTime(float deltaTime);
+    // Deallocates and allocates again every playable below playable that needs it, depth first.
+    static void RefreshPlayableAllocations(AnimationPlayable& playable, const AnimationPlayableBindingContext& context);
+
     // --- Culling (AnimatorCulling.cpp) -------------------------------------------------------------
     // The renderers on the game object and below it watched again; visible without culling.
     void InitializeVisibilityCulling();
@@ -237,6 +279,9 @@ private:
     void RecomputeVisibility();
     static void OnRendererVisibilityEvent(void* userData, Object* sender, int event);
     static void ReinitializeAll();
+    // The pass mask (true where a pass of mask value m produces values) and the input record.
+    AnimationPlayableInput PreparePassInput(bool rootMotionPass, bool& gravityMask);
+    void ReleasePassInput();
     void Reinitialize(bool discardControllerPlayable);
 
     AnimationStreamHandles m_StreamHandles;
@@ -259,6 +304,9 @@ private:
     AnimatorBindingConstant* m_BindingConstant = nullptr;
     dynamic_array<AnimationClip*> m_GatheredClips;
     JobFence m_JobFence;
+    AnimatorRootMotion m_RootMotion;
+    // The passes' mask over the binding's values, made per binding generation.
+    orvane::ValueArrayMask* m_PassMask = nullptr;
 
     bool m_ApplyRootMotion = false;
     bool m_LinearVelocityBlending = false;

@@ -163,6 +163,8 @@ bool Animator::CreateAvatarDataSet()
 void Animator::DestroyAvatarDataSet()
 {
     AnimatorAvatarDataSet& set = m_AvatarDataSet;
+    if (set.workspace != nullptr)
+        ReleaseAvatarWorkspaceValues(*set.workspace, m_Allocator);
     DestroyAvatarTransformBindings(set.transforms, m_Allocator);
     DestroyAvatarWorkspace(set.workspace, m_Allocator);
     DestroyAvatarOutput(set.output, m_Allocator);
@@ -297,6 +299,16 @@ void Animator::FillEvaluationConstant()
     context.hasRootMotionCurves = m_SetBindings->m_AnimationSet != nullptr && m_SetBindings->m_AnimationSet->m_HasRootMotion != 0;
     context.animator = this;
     context.streamHandles = &m_StreamHandles;
+    // The passes' mask and the workspace's values follow the binding's values.
+    ReleasePassInput();
+    if (m_AvatarDataSet.workspace != nullptr)
+        ReleaseAvatarWorkspaceValues(*m_AvatarDataSet.workspace, m_Allocator);
+    if (context.valueConstant != nullptr)
+    {
+        m_PassMask = CreateValueArrayMask(*context.valueConstant, m_Allocator);
+        if (m_AvatarDataSet.workspace != nullptr && !InitAvatarWorkspaceValues(*m_AvatarDataSet.workspace, *context.valueConstant, m_Allocator))
+            ReleaseAvatarWorkspaceValues(*m_AvatarDataSet.workspace, m_Allocator);
+    }
     m_StreamHandles.ResolveAll(context);
 }
 
@@ -344,6 +356,9 @@ void Animator::ClearControllerBindings()
     m_Initialized = 0;
     m_GatheredClips.clear();
     DeallocateBoundTrees();
+    ReleasePassInput();
+    if (m_AvatarDataSet.workspace != nullptr)
+        ReleaseAvatarWorkspaceValues(*m_AvatarDataSet.workspace, m_Allocator);
     DestroyAnimatorBindingConstant(m_BindingConstant, m_Allocator);
     m_BindingConstant = nullptr;
     if (m_OwnsSetBindings)

@@ -18,6 +18,8 @@
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/ControllerConstantBuilder.h"
 #include "Modules/Animation/orvane/Skeleton.h"
+#include "Modules/Animation/orvane/AvatarRecords.h"
+#include "Modules/Animation/orvane/ValueArray.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
@@ -111,6 +113,13 @@ protected:
         AnimationClip& clip = *m_Made.Make<AnimationClip>();
         clip.SetName("Slide");
         clip.AddPositionCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), path);
+        if (m_RootCurves)
+        {
+            // The root slides along x, turning and scaling not at all.
+            clip.AddPositionCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(1, 0, 0)), "");
+            clip.AddEulerCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(0, 0, 0)), "");
+            clip.AddScaleCurve(LinearVector(Vector3f(1, 1, 1), Vector3f(1, 1, 1)), "");
+        }
         if (m_SpeedCurve)
         {
             // The parameter "speed" from 0 to 1 over the clip's second.
@@ -165,6 +174,7 @@ protected:
     AnimationClip* m_Clip = nullptr;
     AnimatorController* m_Controller = nullptr;
     bool m_SpeedCurve = false;
+    bool m_RootCurves = false;
 };
 
 TEST_F(AnimatorTests, WithoutAControllerThereIsNoGraphOutputOrBoundPlayable)
@@ -466,5 +476,122 @@ TEST_F(AnimatorInterfaceTests, BonesMapToSkeletonNodesUpToTheFirstUnknownOne)
                          "or if the Avatar is valid for the attached SkinnedMeshRenderer." };
     EXPECT_EQ(m_ExpectedErrors[0], log.Messages()[0]);
     EXPECT_EQ(animator.GetInstanceID(), log.InstanceIDs()[0]);
+}
+
+// --- Output passes ----------------------------------------------------------------------------
+
+class AnimatorOutputPassTests : public AnimatorTests
+{
+protected:
+    // The arm's x in the animator's evaluated values.
+    float ArmX(const Animator& animator) const
+    {
+        const ValueArrayConstant& constant = *animator.GetEvaluationConstant().valueConstant;
+        for (uint32_t k = 0; k < constant.m_Count; ++k)
+            if (constant.m_ValueArray[k].m_Type == kPositionType && constant.m_ValueArray[k].m_ID != 0)
+                return animator.GetAvatarDataSet().workspace->m_Values->m_PositionValues[constant.m_ValueArray[k].m_Index].x;
+        ADD_FAILURE() << "no arm position";
+        return 0.0f;
+    }
+    // The arm at x = 2 in the scene; the state half way through the clip (the clip's x is 0.5).
+    Animator& HalfWay()
+    {
+        Animator& animator = Hero([&](Animator&) { m_Arm->GetTransformPtr()->SetLocalPosition(Vector3f(2, 0, 0)); });
+        EXPECT_TRUE(animator.Prepare());
+        animator.GetControllerPlayable()->EvaluateStateMachines(0.5f);
+        animator.SetPassDeltaTime(0.5f);
+        return animator;
+    }
+    static void Run(Animator& animator, std::vector<AnimatorJobInput> inputs)
+    {
+        AnimatorJob job;
+        job.animator = &animator;
+        for (const AnimatorJobInput& input : inputs)
+            job.inputs.push_back(input);
+        animator.ProcessRootMotionPass(job);
+        animator.ProcessAnimationPass(job);
+    }
+};
+
+TEST_F(AnimatorOutputPassTests, OutputsMixByWeightOverTheBindingDefaults)
+{
+    Animator& animator = HalfWay();
+    const PlayableHandle own = animator.GetControllerPlayable()->GetHandle();
+    Run(animator, { { 1.0f, own, 0 } });
+    EXPECT_NEAR(0.5f, ArmX(animator), 1e-5f);
+    Run(animator, { { 0.5f, own, 0 } });
+    EXPECT_NEAR(0.5f * 2.0f + 0.5f * 0.5f, ArmX(animator), 1e-5f);
+}
+
+TEST_F(AnimatorOutputPassTests, AnOutputOnPortOneGoesOnFromTheOutputsBeforeIt)
+{
+    Animator& animator = HalfWay();
+    const PlayableHandle own = animator.GetControllerPlayable()->GetHandle();
+    // A playable that writes nothing: on port 1 it carries what came before into its mix, on
+    // port 0 it has nothing to mix (the defaults it is completed with are not its own values).
+    const PlayableHandle empty = animator.GetGraph()->CreatePlayable<AnimationPlayable>(0)->GetHandle();
+    Run(animator, { { 0.5f, own, 0 }, { 0.5f, empty, 1 } });
+    EXPECT_NEAR(0.5f * 2.0f + 0.5f * 0.5f, ArmX(animator), 1e-5f);
+    Run(animator, { { 0.5f, own, 0 }, { 0.5f, empty, 0 } });
+    EXPECT_NEAR(0.5f * 2.0f + 0.5f * 0.5f, ArmX(animator), 1e-5f);
+}
+
+TEST_F(AnimatorOutputPassTests, AnOutputWhosePlayableWentIsSkipped)
+{
+    Animator& animator = HalfWay();
+    const PlayableHandle own = animator.GetControllerPlayable()->GetHandle();
+    const PlayableHandle gone = animator.GetGraph()->CreatePlayable<AnimationPlayable>(0)->GetHandle();
+    animator.GetGraph()->DestroyPlayable(gone);
+    ASSERT_EQ(nullptr, gone.Resolve());
+    Run(animator, { { 0.5f, gone, 0 }, { 1.0f, own, 0 } });
+    EXPECT_NEAR(0.5f, ArmX(animator), 1e-5f);
+}
+
+TEST_F(AnimatorOutputPassTests, WithoutRootMotionOrTimeTheAnimatorDoesNotMove)
+{
+    for (bool apply : { false, true })
+    {
+        SCOPED_TRACE(apply);
+        Animator& animator = Hero([&](Animator& a) { a.SetApplyRootMotion(apply); });
+        ASSERT_TRUE(animator.Prepare());
+        animator.GetControllerPlayable()->EvaluateStateMachines(0.5f);
+        // Root motion on, but a step of no time: no velocity.
+        animator.SetPassDeltaTime(apply ? 0.0f : 0.5f);
+        Run(animator, { { 1.0f, animator.GetControllerPlayable()->GetHandle(), 0 } });
+        const AnimatorRootMotion& motion = animator.GetRootMotion();
+        EXPECT_EQ(0.0f, motion.velocity.x);
+        EXPECT_EQ(0.0f, motion.velocity.y);
+        EXPECT_EQ(0.0f, motion.velocity.z);
+        EXPECT_EQ(0.0f, motion.angularVelocity.x);
+        EXPECT_EQ(0.0f, motion.angularVelocity.y);
+        EXPECT_EQ(0.0f, motion.angularVelocity.z);
+        EXPECT_EQ(1.0f, motion.deltaRotation.w);
+        if (!apply)
+        {
+            EXPECT_EQ(0.0f, motion.deltaPosition.x);
+            EXPECT_EQ(0.0f, motion.deltaPosition.y);
+            EXPECT_EQ(0.0f, motion.deltaPosition.z);
+        }
+    }
+}
+
+TEST_F(AnimatorOutputPassTests, RootMotionIsTheClipsMovementOverTheStep)
+{
+    m_RootCurves = true;
+    Animator& animator = Hero([](Animator& a) {
+        a.SetApplyRootMotion(true);
+        // The root's still rotation and scale are kept bound.
+        a.SetAllowConstantClipSamplingOptimization(false);
+    });
+    ASSERT_TRUE(animator.Prepare());
+    ASSERT_TRUE(animator.GetEvaluationConstant().hasRootTransformValues);
+    animator.GetControllerPlayable()->EvaluateStateMachines(0.5f);
+    animator.SetPassDeltaTime(0.5f);
+    Run(animator, { { 1.0f, animator.GetControllerPlayable()->GetHandle(), 0 } });
+    const AnimatorRootMotion& motion = animator.GetRootMotion();
+    EXPECT_NEAR(0.5f, motion.deltaPosition.x, 1e-4f);
+    EXPECT_NEAR(0.0f, motion.deltaPosition.y, 1e-5f);
+    EXPECT_NEAR(1.0f, motion.velocity.x, 2e-4f);
+    EXPECT_NEAR(1.0f, motion.deltaRotation.w, 1e-6f);
 }
 } // namespace
