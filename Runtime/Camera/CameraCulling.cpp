@@ -251,6 +251,7 @@ void Camera::PrepareCullingParameters(const CameraCullingRequest& request, int r
     const LightmapSettings* lightmaps = GetLightmapSettingsPtr();
     const QualitySettings* quality = GetQualitySettingsPtr();
     parameters.useShadowmask = lightmaps != nullptr && lightmaps->GetUseShadowmask() && quality != nullptr && quality->GetCurrent().shadowmaskMode == 0 ? 1 : 0;
+    parameters.cullShadowCasters = (parameters.camera.flags & CameraCullingProperties::kShadowsWanted) != 0 ? 1 : 0;
     parameters.renderingPath = uint32_t(renderingPath);
     // The camera writes the two bytes as the 16-bit value 256.
     parameters.reservedFlag = 0;

@@ -4,7 +4,9 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/SceneCulling.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
@@ -162,7 +164,13 @@ void ScheduleCameraCulling(CullResults& results)
     // Beside the scene culling: both wait only for the (empty) start fence.
     if (results.sceneCullingParameters.cullLights)
     {
-        FillLightCullingCameraData(results.sceneCullingParameters, results.GetOrCreateLightCullingCamera());
+        const SceneCullingParameters& parameters = results.sceneCullingParameters;
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const float farClip = parameters.camera.farClip;
+        const float shadowDistance = quality != nullptr ? std::min(quality->GetShadowDistance(), farClip) : farClip;
+        const bool stableFit = quality != nullptr && quality->GetCurrent().shadowProjection == 1;
+        SetupShadowCullData(parameters, results.replacementShader, &results, stableFit, results.GetOrCreateShadowCullData(), shadowDistance);
+        FillLightCullingCameraData(parameters, results.GetOrCreateLightCullingCamera());
         ScheduleLightCulling(results, JobFence());
     }
     SyncFence(results.sceneCullingFence);

@@ -1,7 +1,8 @@
 #pragma once
 // The per-camera culling job graph: scene culling, the visible renderers grouped by type, the
-// light culling (its fences stay open for the render), then on the main thread the culling-done callbacks, "OnWillRenderObject"
-// and the renderer updates. Main thread.
+// light culling with the shadow-culling record and the shadow-casting lights' caster culling
+// (their fences stay open for the render), then on the main thread the culling-done
+// callbacks, "OnWillRenderObject" and the renderer updates. Main thread.
 
 class BaseRenderer;
 class CullResults;

@@ -16,7 +16,6 @@
 namespace CameraCullingPropertiesDetail
 {
     constexpr uint32_t kAlwaysSetFlags = 0xC;
-    constexpr uint32_t kShadowsWanted = 1u << 6;
 
     Vector3f NormalizeOrZero(const Vector3f& v)
     {
@@ -108,12 +107,12 @@ bool ExtractCameraCullingProperties(Camera& camera, SceneCullingParameters& para
     const QualitySettings* quality = GetQualitySettingsPtr();
     float shadowDistance = out.farDistance;
     if (graphics != nullptr && graphics->GetCustomRenderPipeline() != 0 && Object::IDToPointer(graphics->GetCustomRenderPipeline()) != nullptr)
-        out.flags |= kShadowsWanted;
+        out.flags |= CameraCullingProperties::kShadowsWanted;
     else if (quality != nullptr)
     {
         shadowDistance = std::min(out.farDistance, quality->GetShadowDistance());
         if (quality->GetCurrent().shadows != 0)
-            out.flags |= kShadowsWanted;
+            out.flags |= CameraCullingProperties::kShadowsWanted;
     }
     camera.CalculateFrustumPlanes(out.shadowCullPlanes, out.cullingMatrix, out.viewPlaneOffset, true, shadowDistance);
     std::memcpy(out.shadowCullPlanesCopy, out.shadowCullPlanes, sizeof(out.shadowCullPlanes));

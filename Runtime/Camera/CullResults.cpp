@@ -33,7 +33,7 @@ void CullingCameraInfo::FromCamera(CullingCameraInfo& info, Camera& camera, cons
 CullResults::CullResults()
     : willRenderRenderers(kMemTempJobAlloc)
     , lightShadowBytes(kMemTempJobAlloc)
-    , shadowCasterRecords(kMemTempJobAlloc)
+    , shadowedLights(kMemTempJobAlloc)
     , visibleLightRemap(kMemTempJobAlloc)
     , renderNodeProviders(kMemTempJobAlloc)
 {
@@ -51,9 +51,12 @@ CullResults::~CullResults()
 {
     SyncJobs();
     ReleaseRenderSceneSnapshot();
+    ReleaseShadowedLights();
     activeLights.Release();
     if (lightCullingCamera != nullptr)
         TRELM_DELETE(lightCullingCamera, kMemTempJobAlloc);
+    if (shadowCullData != nullptr)
+        TRELM_DELETE(shadowCullData, kMemTempJobAlloc);
     BatchRendererGroupCullingPass::Release(sceneCullingOutput.batchRendererGroupPass);
     if (sceneCullingOutput.visible != nullptr)
     {
@@ -73,11 +76,37 @@ void CullResults::SyncJobs()
     SyncFence(occlusionCullingFence);
     SyncFence(lightCullingFinishFence);
     SyncFence(lightCullingJobsFence);
+    // After the light culling's finish, which starts the local lights' caster culling.
+    for (ShadowedLightCullData& shadowed : shadowedLights)
+        SyncFence(shadowed.doneFence);
     SyncFence(reflectionProbeJobsFence);
     SyncFence(reflectionProbeFinishFence);
     SyncFence(rendererGroupingFence);
     if (sceneCullingOutput.batchRendererGroupPass != nullptr)
         sceneCullingOutput.batchRendererGroupPass->SyncFences();
+}
+
+ShadowCullData& CullResults::GetOrCreateShadowCullData()
+{
+    if (shadowCullData == nullptr)
+        shadowCullData = TRELM_NEW(ShadowCullData, kMemTempJobAlloc)();
+    return *shadowCullData;
+}
+
+void CullResults::ReleaseShadowedLights()
+{
+    SyncFence(lightCullingFinishFence);
+    for (ShadowedLightCullData& shadowed : shadowedLights)
+    {
+        SyncFence(shadowed.doneFence);
+        if (shadowed.visible == nullptr)
+            continue;
+        for (int32_t list = 0; list < shadowed.listCount; ++list)
+            FreeIndexList(shadowed.visible[list]);
+        TRELM_FREE(kMemTempJobAlloc, shadowed.visible);
+        shadowed.visible = nullptr;
+    }
+    shadowedLights.clear();
 }
 
 LightCullingCameraData& CullResults::GetOrCreateLightCullingCamera()

@@ -11,6 +11,7 @@
 
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Quaternion.h"
@@ -57,6 +58,10 @@ public:
     void SyncJobs();
     // The camera block light culling reads, made on first use (temp-job memory, owned).
     LightCullingCameraData& GetOrCreateLightCullingCamera();
+    // The shadow-culling record, made on first use (temp-job memory, owned).
+    ShadowCullData& GetOrCreateShadowCullData();
+    // Completes every shadow light's caster culling, frees its lists and empties the array.
+    void ReleaseShadowedLights();
 
     // capacity indices (label TempJob, 16-byte aligned); count 0.
     static int32_t* InitIndexList(VisibleIndexList& list, int32_t capacity);
@@ -99,7 +104,11 @@ public:
     ActiveLights activeLights;
     // Per gathered local light: it casts shadows of full strength.
     dynamic_array<uint8_t> lightShadowBytes;
-    dynamic_array<ShadowCasterRecord> shadowCasterRecords;
+    // One entry per shadow-casting light (its caster lists and done fence); the directional
+    // lights first. Its capacity is made before any caster job starts and never grows after.
+    dynamic_array<ShadowedLightCullData> shadowedLights;
+    // The camera's shadow-culling record when the cull wants lights (owned).
+    ShadowCullData* shadowCullData = nullptr;
     // Identity remap of the visible lights.
     dynamic_array<int32_t> visibleLightRemap;
     // What light culling reads of the camera (owned; null unless lights are culled).

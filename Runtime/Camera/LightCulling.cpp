@@ -7,6 +7,7 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
 #include "Runtime/Geometry/Intersection.h"
@@ -68,6 +69,8 @@ namespace LightCullingDetail
         LightCullingJobSlots slots[kMaxBatchJobCount];
         uint8_t mixedLocal[kMaxBatchJobCount];
         ActiveLight* entries;
+        // The camera's scene-culling fence, which the local casters' culling follows.
+        JobFence sceneCullingFence;
     };
 
     int LocalKindOf(int32_t type)
@@ -365,7 +368,9 @@ namespace LightCullingDetail
         if (data->header.updateShadowRecords && results.sceneCullingParameters.renderingPath != 0)
         {
             const size_t first = active.directionalCount;
-            AssignShadowCasterRecords(active.lights.data(), results.shadowCasterRecords, first, first + active.GetOnScreenLocalCount());
+            const int firstShadowed = int(results.shadowedLights.size());
+            AppendShadowCastingLights(active.lights.data(), results.shadowedLights, first, first + active.GetOnScreenLocalCount());
+            CullLocalShadowCasters(firstShadowed, int(results.shadowedLights.size()), results, data->sceneCullingFence);
         }
         for (const ActiveLight& entry : data->header.custom.lights)
             if (entry.light != nullptr)
@@ -712,24 +717,15 @@ void LightCullingDetail::FillLocalActiveLight(const LightCullingView& view, cons
     }
 }
 
-ShadowCasterRecord& AddShadowCasterRecord(dynamic_array<ShadowCasterRecord>& records)
-{
-    ShadowCasterRecord& record = records.emplace_back();
-    record.casterBounds = MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(-kInfinity, -kInfinity, -kInfinity));
-    record.casterCount = 0;
-    record.visibleCasterCount = 0;
-    return record;
-}
-
-void AssignShadowCasterRecords(ActiveLight* lights, dynamic_array<ShadowCasterRecord>& records, size_t first, size_t end)
+void AppendShadowCastingLights(ActiveLight* lights, dynamic_array<ShadowedLightCullData>& shadowed, size_t first, size_t end)
 {
     for (size_t i = first; i < end; ++i)
     {
         ActiveLight& entry = lights[i];
         if (entry.onScreen && entry.shadowsVisible && entry.light != nullptr && entry.light->m_Shadows.m_Type != 0)
         {
-            entry.shadowCasterIndex = int32_t(records.size());
-            AddShadowCasterRecord(records).activeLightIndex = int32_t(i);
+            entry.shadowCasterIndex = int32_t(shadowed.size());
+            AppendShadowedLight(shadowed, int32_t(i));
         }
         else
             entry.shadowCasterIndex = -1;
@@ -810,7 +806,7 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
     ActiveLights& active = results.activeLights;
     active.Release();
     active = ActiveLights();
-    results.shadowCasterRecords.clear();
+    results.ReleaseShadowedLights();
     results.visibleLightRemap.clear();
     results.lightShadowBytes.clear();
     const auto providers = GlobalCallbacks::Get().CustomLights();
@@ -865,14 +861,14 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
 
     const size_t gathered = directional.size() + count;
     active.lights.reserve(gathered);
-    results.shadowCasterRecords.reserve(gathered);
+    results.shadowedLights.reserve(gathered);
     results.visibleLightRemap.resize_uninitialized(gathered);
     for (size_t i = 0; i < gathered; ++i)
         results.visibleLightRemap[i] = int32_t(i);
 
     AddDirectionalActiveLights(directional.data(), directional.size(), active);
     if (data->header.updateShadowRecords)
-        AssignShadowCasterRecords(active.lights.data(), results.shadowCasterRecords, 0, active.directionalCount);
+        AppendShadowCastingLights(active.lights.data(), results.shadowedLights, 0, active.directionalCount);
     CullResults::InitIndexList(data->header.visible, int32_t(count));
     CullResults::InitIndexList(data->header.nearby, int32_t(count));
     SetupLightCullingView(*camera, data->header.view);
@@ -880,5 +876,10 @@ void ScheduleLightCulling(CullResults& results, const JobFence& start)
     if (IEnlighten* gi = GetIEnlighten())
         gi->AddFrameLights(data->header);
 
+    // Room for every light that may cast shadows: the finish job appends the local ones while
+    // the directional ones' caster jobs hold on to their entries.
+    results.shadowedLights.reserve(active.lights.size() + count + data->header.custom.lights.size());
+    data->sceneCullingFence = results.sceneCullingFence;
+    CullDirectionalShadowCasters(int(results.shadowedLights.size()), results);
     ScheduleLightCullingJobs(start, *data, results.lightCullingJobsFence, results.lightCullingFinishFence);
 }

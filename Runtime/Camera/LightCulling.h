@@ -8,8 +8,10 @@
 // made on the calling thread; the local lights are tested against the view planes by jobs of
 // at least 16 lights (each writes only its slice and its own lights' rectangles), a layout
 // step orders the entries by kind and screen presence, the same jobs then write their entries
-// where it put them, and a finish job gives shadow-caster records. Light records stay alive
-// through their atomic counts: the gathering takes one per light, which a dropped light gives
+// where it put them, and a finish job appends the shadow-casting local lights to the
+// shadow-light array and starts their caster culling (the directional ones are culled from
+// the calling thread before the jobs). Light records stay alive through their atomic counts:
+// the gathering takes one per light, which a dropped light gives
 // back in the first pass and a kept one hands to its entry.
 
 #include "Runtime/Camera/ActiveLight.h"
@@ -24,6 +26,7 @@
 
 class CullResults;
 class Light;
+struct ShadowedLightCullData;
 struct SceneCullingParameters;
 
 // What light culling reads of the camera (filled by the camera's cull).
@@ -57,15 +60,6 @@ struct LightCullingView
     // The shadow distance exceeds the near plane.
     uint8_t shadowsReachBeyondNear = 0;
     uint32_t cullingMask = 0;
-};
-
-// One record per shadow-casting light entry; its caster culling fills the counters and box.
-struct ShadowCasterRecord
-{
-    int32_t activeLightIndex = -1;
-    MinMaxAABB casterBounds;
-    int32_t casterCount = 0;
-    int32_t visibleCasterCount = 0;
 };
 
 // Entries a provider made beforehand, by local kind.
@@ -119,9 +113,8 @@ void SetupLocalActiveLight(const LightCullingView& view, const LightCullingCamer
 bool IsBoundsInShadowCullingVolume(const LightCullingCameraData& camera, const AABB& bounds);
 
 // Entries [first, end): a shadow-casting entry on screen with visible shadows gets a new
-// record, every other one -1.
-void AssignShadowCasterRecords(ActiveLight* lights, dynamic_array<ShadowCasterRecord>& records, size_t first, size_t end);
-ShadowCasterRecord& AddShadowCasterRecord(dynamic_array<ShadowCasterRecord>& records);
+// shadow-light entry (its index in shadowCasterIndex), every other one -1.
+void AppendShadowCastingLights(ActiveLight* lights, dynamic_array<ShadowedLightCullData>& shadowed, size_t first, size_t end);
 
 // The directional light FindMainDirectionalLight picks among the listed lights whose scene mask
 // meets sceneMask (with relevantOnly, only those IsLightAffectingCamera keeps); null when none.

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -23,6 +24,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/FrustumGeometry.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -152,7 +154,7 @@ TEST_F(LightCullingTests, TheMainLightIsTheBrightestShadowWeightedDirectionalLig
             EXPECT_EQ(1.0f, entry.screenRects[0].width);
         }
         EXPECT_EQ(0, active.hasShadowedDirectional);
-        EXPECT_TRUE(results->shadowCasterRecords.empty());
+        EXPECT_TRUE(results->shadowedLights.empty());
     }
     // Shadows multiply the score by 16: 0.5 × 16 beats 1; the shadowed light gets a record.
     Data(third).m_Shadows.m_Type = 1;
@@ -162,9 +164,9 @@ TEST_F(LightCullingTests, TheMainLightIsTheBrightestShadowWeightedDirectionalLig
         EXPECT_EQ(RecordOf(third), active.lights[0].light);
         EXPECT_EQ(1, active.hasShadowedDirectional);
         EXPECT_EQ(0, active.lights[0].shadowCasterIndex);
-        ASSERT_EQ(1u, results->shadowCasterRecords.size());
-        EXPECT_EQ(0, results->shadowCasterRecords[0].activeLightIndex);
-        EXPECT_TRUE(std::isinf(results->shadowCasterRecords[0].casterBounds.m_Min.x));
+        ASSERT_EQ(1u, results->shadowedLights.size());
+        EXPECT_EQ(0, results->shadowedLights[0].visibleLightIndex);
+        EXPECT_TRUE(std::isinf(results->shadowedLights[0].casterBounds.m_Min.x));
         EXPECT_EQ(-1, active.lights[1].shadowCasterIndex);
         EXPECT_NEAR(0.5f, active.lights[0].brightness, 1e-6f);
     }
@@ -292,8 +294,8 @@ TEST_F(LightCullingTests, AreaKindsShadowRecordsAndAnUnsupportedKind)
         EXPECT_TRUE(log.Errors().empty());
         EXPECT_EQ(1, results->activeLights.lights[0].shadowsVisible);
         EXPECT_EQ(0, results->activeLights.lights[0].shadowCasterIndex);
-        ASSERT_EQ(1u, results->shadowCasterRecords.size());
-        EXPECT_EQ(0, results->shadowCasterRecords[0].activeLightIndex);
+        ASSERT_EQ(1u, results->shadowedLights.size());
+        EXPECT_EQ(0, results->shadowedLights[0].visibleLightIndex);
         ASSERT_EQ(1u, results->lightShadowBytes.size());
         EXPECT_EQ(1, results->lightShadowBytes[0]);
     }
@@ -330,7 +332,7 @@ TEST_F(LightCullingTests, AreaKindsShadowRecordsAndAnUnsupportedKind)
         SetManagerBySlot(ManagerContext::kQualitySettings, previousQuality);
         EXPECT_EQ(0, results->activeLights.lights[0].shadowsVisible);
         EXPECT_EQ(-1, results->activeLights.lights[0].shadowCasterIndex);
-        EXPECT_TRUE(results->shadowCasterRecords.empty());
+        EXPECT_TRUE(results->shadowedLights.empty());
     }
     {
         // A kind no culling knows (a record changed behind the component's checks).
@@ -451,7 +453,7 @@ TEST_F(LightCullingTests, AThousandRandomLightsGiveTheSameEntriesWithAnyWorkerCo
             values.insert(values.end(), std::begin(fields), std::end(fields));
         }
         const size_t counts[] = { active.directionalCount, active.onScreenCounts[0], active.onScreenCounts[1], active.offScreenCounts[0],
-                                  active.offScreenCounts[1], results->shadowCasterRecords.size(), size_t(active.hasMainLight) };
+                                  active.offScreenCounts[1], results->shadowedLights.size(), size_t(active.hasMainLight) };
         for (size_t count : counts)
             values.push_back(float(count));
         EXPECT_GT(active.onScreenCounts[1], 20u) << workers;
@@ -582,4 +584,75 @@ TEST(LightScreenRectTests, EveryHullGivesTheClippedProjectionsRectangle)
     EXPECT_GT(whole, 300);
     EXPECT_GT(empty, 100);
     record->Release();
+}
+
+TEST_F(LightCullingTests, ShadowCastingLightsGetTheirCasterListsFromTheCameraCull)
+{
+    QualitySettings& quality = *CreateObjectFromCode<QualitySettings>();
+    m_MadeIDs.push_back(quality.GetInstanceID());
+    Object* previousQuality = GetManagerBySlot(ManagerContext::kQualitySettings);
+    SetManagerBySlot(ManagerContext::kQualitySettings, &quality);
+    quality.GetLevels()[size_t(quality.GetCurrentIndex())].shadows = 2;
+    quality.SetShadowDistance(100.0f);
+    const auto makeRenderer = [&](const Vector3f& center, uint32_t castShadows, int layer) -> BaseRenderer* {
+        GameObject& gameObject = GameObjectUtility::CreateGameObject("Renderer", true, "Transform", "CullingSceneRenderer", nullptr);
+        gameObject.SetLayer(layer);
+        m_MadeIDs.push_back(gameObject.GetInstanceID());
+        CullingSceneRenderer& renderer = *static_cast<CullingSceneRenderer*>(gameObject.FindComponentByExactType(CullingSceneRenderer::GetTypeStatic()));
+        renderer.SetShadowCastingMode(castShadows);
+        GetRendererScene().GetBoundingBoxes()[renderer.GetSceneHandle()] = AABB(center, Vector3f(1, 1, 1));
+        return &renderer;
+    };
+    BaseRenderer* near = makeRenderer(Vector3f(0, 0, 10), 1, 0);
+    BaseRenderer* far = makeRenderer(Vector3f(0, 0, 20), 1, 0);
+    // Behind the camera, yet between the sun and what the camera sees.
+    BaseRenderer* behind = makeRenderer(Vector3f(0, 0, -30), 1, 0);
+    makeRenderer(Vector3f(0, 0, 12), 0, 0);
+    makeRenderer(Vector3f(0, 0, 14), 1, 3);
+    Light& sun = MakeLight(kLightDirectional, Vector3f::zero);
+    Data(sun).m_Shadows.m_Type = 1;
+    Data(sun).m_CullingMask = ~(1 << 3);
+    Light& point = MakeLight(kLightPoint, Vector3f(0, 0, 15), 8.0f);
+    Data(point).m_Shadows.m_Type = 1;
+    Data(point).m_CullingMask = ~(1 << 3);
+
+    const auto casters = [](const CullResults& results, const ShadowedLightCullData& shadowed) {
+        std::vector<BaseRenderer*> out;
+        const VisibleIndexList& list = shadowed.visible[kDynamicRenderers];
+        for (int32_t i = 0; i < list.count; ++i)
+            out.push_back(results.rendererSources[kDynamicRenderers].nodes[list.indices[i]].renderer);
+        return out;
+    };
+    {
+        const auto results = Cull();
+        ASSERT_EQ(2u, results->shadowedLights.size());
+        const ShadowedLightCullData& sunCasters = results->shadowedLights[0];
+        const ShadowedLightCullData& pointCasters = results->shadowedLights[1];
+        EXPECT_EQ(RecordOf(sun), results->activeLights.lights[size_t(sunCasters.visibleLightIndex)].light);
+        EXPECT_EQ(RecordOf(point), results->activeLights.lights[size_t(pointCasters.visibleLightIndex)].light);
+        EXPECT_EQ(results->sceneCullingParameters.rendererCount, sunCasters.listCount);
+        EXPECT_TRUE(sunCasters.doneFence.IsNull() && pointCasters.doneFence.IsNull()) << "completed by the cull's sync";
+        EXPECT_EQ((std::vector<BaseRenderer*>{ near, far, behind }), casters(*results, sunCasters));
+        EXPECT_EQ((std::vector<BaseRenderer*>{ near, far }), casters(*results, pointCasters));
+        // The sun's caster planes are the record's entry 0 unless the point light came after.
+        EXPECT_GT(results->shadowCullData->splitCullingPlanes[0].planeCount, 0);
+    }
+    {
+        // With the shadow-light switch off no light is appended and nothing is culled.
+        std::unique_ptr<CullResults> results(new CullResults());
+        results->sceneCullingParameters.updateShadowRecords = 0;
+        m_Camera.Cull(*results);
+        results->SyncJobs();
+        EXPECT_TRUE(results->shadowedLights.empty());
+        EXPECT_EQ(-1, results->activeLights.lights[0].shadowCasterIndex);
+    }
+    // Shadows off in the quality level: the lights are appended, their casters not culled.
+    quality.GetLevels()[size_t(quality.GetCurrentIndex())].shadows = 0;
+    {
+        const auto results = Cull();
+        ASSERT_EQ(2u, results->shadowedLights.size());
+        EXPECT_EQ(nullptr, results->shadowedLights[0].visible);
+        EXPECT_EQ(nullptr, results->shadowedLights[1].visible);
+    }
+    SetManagerBySlot(ManagerContext::kQualitySettings, previousQuality);
 }

@@ -84,8 +84,10 @@ typedef void SceneCullingCallback(const SceneNode* nodes, const AABB* bounds, Vi
 // The camera part of the culling record (ExtractCameraCullingProperties).
 struct CameraCullingProperties
 {
+    static constexpr uint32_t kShadowsWanted = 1u << 6;
+
     float farDistance = 0.0f;
-    // Bits 2 and 3 always set; bit 6: shadows wanted.
+    // Bits 2 and 3 always set; bit 6 (kShadowsWanted): shadows wanted.
     uint32_t flags = 0;
     float pixelRect[4] = {};
     Vector3f viewDirection = Vector3f::zero;
@@ -146,7 +148,12 @@ struct SceneCullingParameters
     uint8_t reservedFlag = 0;
     // Per-object light and reflection-probe culling of the render nodes.
     uint8_t perObjectCulling = 0;
+    // The shadow-light switch: shadow-casting lights get entries in the shadow-light array.
     uint8_t updateShadowRecords = 0;
+    // The shadow-caster switch: those lights' casters are culled.
+    uint8_t cullShadowCasters = 0;
+    // The casters' bounds are merged per light (the camera leaves it off).
+    uint8_t computeShadowCasterBounds = 0;
     uint32_t renderingPath = 0;
     SceneCullingOutput* output = nullptr;
     uint64_t occlusionData = 0;

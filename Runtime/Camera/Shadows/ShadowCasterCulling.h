@@ -7,9 +7,16 @@
 // - The shadow fade: the vectors the render loops set from the record.
 // - Caster planes: the planes around the camera's frustum and its shadow towards the light
 //   (at most 10); a caster is kept when it is not wholly outside any of them.
+// - Caster lists: per light and scene node list, jobs of at least 4,096 nodes (at most 16 per
+//   list) keep the nodes inside the caster planes that may cast the light's shadows and lie in
+//   its own volume, and merge their bounds; the light's done fence completes when all is final.
+//   The occlusion-culling interface is never installed: the casters are never occlusion-culled.
 
 #include "Runtime/Camera/CullingFilters.h"
+#include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Geometry/AABB.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -18,7 +25,10 @@
 
 class CullResults;
 class Shader;
-struct SceneCullingParameters;
+struct ActiveLight;
+struct SharedLightData;
+template<class T>
+class dynamic_array;
 
 constexpr int kMaxShadowCasterCullingPlanes = 10;
 constexpr int kMaxSplitCullingPlanes = 16;
@@ -118,3 +128,43 @@ int CalculateShadowCasterCullingPlanes(bool orthographic, const Plane* frustumPl
 bool CalculateSilhouettePlane(int a, int b, int c, const Plane* frustumPlanes, const Matrix4x4f& clipToWorld, bool orthographic,
                               const Vector3f& cameraPosition, int lightType, const Vector3f& lightVector, float nearFactor, float farFactor,
                               Plane& out);
+
+// --- Caster lists ----------------------------------------------------------------------------
+
+// One per shadow-casting light of a camera, in the culling output's shadow-light array.
+struct ShadowedLightCullData
+{
+    // The light's index among the output's visible lights.
+    int32_t visibleLightIndex = -1;
+    // The world box of every caster when the bounds are wanted; empty (min +inf, max -inf)
+    // when appended.
+    MinMaxAABB casterBounds;
+    // One visible list per scene node list (temp-job memory, freed with the output).
+    VisibleIndexList* visible = nullptr;
+    int32_t listCount = 0;
+    // Completes when the lists (and the bounds) are final: readers complete it first.
+    JobFence doneFence;
+    // The camera's, with the light's caster planes in place of its planes.
+    SceneCullingParameters cullingParameters;
+};
+
+// An entry for the visible light (its bounds empty, no lists yet).
+ShadowedLightCullData& AppendShadowedLight(dynamic_array<ShadowedLightCullData>& lights, int32_t visibleLightIndex);
+// The static-caster exclusion of a light: lightmapped casters leave its lists when it is baked
+// or mixed (GetLightBakeMode not 0), or when it has an occlusion-mask channel and its caster
+// mode is 1, or 0 with useShadowmask (the scene's shadow mask in quality mode 0).
+bool ExcludesStaticShadowCasters(const SharedLightData& light, bool useShadowmask);
+// Per layer, the smaller of the camera's and the light's own distance where 0 means no limit
+// on either side (light may be null: the camera's).
+void CombineLayerShadowCullDistances(const float* camera, const float* light, float* out);
+
+// The light's lists made for the output's scene node lists, the camera's culling parameters
+// copied with the light's caster planes (also in entry 0 of the record's split planes).
+void SetupLightShadowCullingParameters(const ActiveLight& light, ShadowCullData& record, ShadowedLightCullData& shadowed);
+// Directional lights: the caster culling of the first count entries of the output's shadow
+// lights, each after nothing (they read only the scene node lists). Main thread.
+void CullDirectionalShadowCasters(int count, CullResults& results);
+// Spot and point lights: entries [first, end), after sceneCulling (the camera's scene-culling
+// fence as it was scheduled: the light-culling finish job calls this and must not read the
+// results' own fence, which the main thread clears). Main thread or that job.
+void CullLocalShadowCasters(int first, int end, CullResults& results, const JobFence& sceneCulling);

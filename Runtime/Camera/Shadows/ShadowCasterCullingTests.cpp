@@ -1,18 +1,26 @@
-// The camera's shadow-culling record (the stable-fit sphere, the fade vectors) and the caster
-// planes of directional, spot and point lights: the facing and validity rules, the tenth
-// plane, degenerate edges, and random points of the shadowed frustum moved towards the light.
+// The camera's shadow-culling record (the stable-fit sphere, the fade vectors), the caster
+// planes of directional, spot and point lights (the facing and validity rules, the tenth
+// plane, degenerate edges, random points of the shadowed frustum moved towards the light) and
+// the caster lists against brute force with 0, 1 and 8 workers, with the static-caster and
+// per-layer rules.
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 
+#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Random.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -263,4 +271,304 @@ TEST(ShadowCasterPlanesTests, PointsOfTheShadowedFrustumMovedTowardsTheLightStay
                 ASSERT_GE(planes[k].GetDistanceToPoint(moved), -2e-3f) << "round " << round << " type " << type << " plane " << k << " of " << count;
         }
     }
+}
+
+namespace
+{
+    class ListRenderer final : public CullingTestRenderer
+    {
+    public:
+        ListRenderer() : CullingTestRenderer(kRendererMesh, 0) {}
+        void SetLightmapIndex(uint16_t index) { m_LightmapIndex = index; }
+    };
+
+    // Three node lists of random boxes (some lightmapped, casting or not, on layers 0-7) seen
+    // by a camera at the origin looking down -z (fov 60, near 0.5, far 300, shadows to 120).
+    struct CasterScene
+    {
+        std::vector<std::unique_ptr<ListRenderer>> renderers;
+        std::vector<SceneNode> nodes[3];
+        std::vector<AABB> bounds[3];
+        RendererCullList lists[3];
+
+        explicit CasterScene(const int (&counts)[3])
+        {
+            Random random;
+            random.SetSeed(515);
+            const auto signedFloat = [&] { return random.GetFloat() * 2.0f - 1.0f; };
+            for (int l = 0; l < 3; ++l)
+            {
+                for (int i = 0; i < counts[l]; ++i)
+                {
+                    renderers.emplace_back(new ListRenderer());
+                    if (random.Get() % 6 == 0)
+                        renderers.back()->SetLightmapIndex(uint16_t(random.Get() % 3));
+                    SceneNode node;
+                    node.renderer = renderers.back().get();
+                    node.layer = random.Get() % 8;
+                    node.lodWord = (random.Get() % 4) << SceneNode::kShadowCastingShift;
+                    nodes[l].push_back(node);
+                    bounds[l].push_back(AABB(Vector3f(signedFloat() * 70.0f, signedFloat() * 70.0f, signedFloat() * 70.0f - 40.0f),
+                                             Vector3f(0.2f + random.GetFloat() * 3.0f, 0.2f + random.GetFloat() * 3.0f, 0.2f + random.GetFloat() * 3.0f)));
+                }
+                lists[l].nodes = nodes[l].data();
+                lists[l].bounds = bounds[l].data();
+                lists[l].count = nodes[l].size();
+            }
+        }
+
+        // A cull record over the lists: the camera part, the record, the switches.
+        void Prepare(CullResults& results) const
+        {
+            SceneCullingParameters& p = results.sceneCullingParameters;
+            p.renderers = lists;
+            p.rendererCount = 3;
+            p.cullingMask = ~(1u << 5);
+            p.cullShadowCasters = 1;
+            p.computeShadowCasterBounds = 1;
+            p.useShadowmask = 1;
+            p.lodParameters.fieldOfView = 60.0f;
+            Matrix4x4f projection;
+            projection.SetPerspective(60.0f, 1.5f, 0.5f, 300.0f);
+            p.camera.worldToClip = projection;
+            p.camera.cullingMatrix = projection;
+            Matrix4x4f::Invert_Full(projection, p.camera.clipToWorld);
+            p.camera.viewDirection = Vector3f(0, 0, -1);
+            p.camera.nearClip = 0.5f;
+            p.camera.farClip = 300.0f;
+            p.camera.layerCullDistances[3] = 80.0f;
+            ExtractProjectionPlanes(projection, p.cullingPlanes);
+            p.cullingPlaneCount = 6;
+            SetupShadowCullData(p, nullptr, &results, false, results.GetOrCreateShadowCullData(), 120.0f);
+        }
+    };
+
+    SharedLightData& AddLight(CullResults& results, int type, const Vector3f& position, const Quaternionf& rotation)
+    {
+        SharedLightData* record = SharedLightData::Create(kMemDefault);
+        record->m_Type = type;
+        record->m_Range = 60.0f;
+        record->m_SpotAngle = 50.0f;
+        record->m_SpotCotangent = 1.0f / std::tan(25.0f * 3.14159265f / 180.0f);
+        record->m_CullingMask = ~(1 << 6);
+        Matrix4x4f localToWorld, worldToLocal;
+        localToWorld.SetTR(position, rotation);
+        worldToLocal.SetTRInverse(position, rotation);
+        record->SetTransform(localToWorld, worldToLocal);
+        ActiveLight& entry = results.activeLights.lights.emplace_back();
+        entry.light = record;
+        entry.type = type;
+        AppendShadowedLight(results.shadowedLights, int32_t(results.activeLights.lights.size() - 1));
+        return *record;
+    }
+
+    bool BoxOutsidePlane(const AABB& box, const Plane& plane)
+    {
+        for (int corner = 0; corner < 8; ++corner)
+        {
+            const Vector3f p(box.m_Center.x + (corner & 1 ? box.m_Extent.x : -box.m_Extent.x), box.m_Center.y + (corner & 2 ? box.m_Extent.y : -box.m_Extent.y),
+                             box.m_Center.z + (corner & 4 ? box.m_Extent.z : -box.m_Extent.z));
+            if (plane.GetDistanceToPoint(p) >= 0.0f)
+                return false;
+        }
+        return true;
+    }
+
+    // What a light's lists must hold, node by node.
+    std::vector<int32_t> BruteForce(const CullResults& results, const ShadowedLightCullData& shadowed, int list, const SharedLightData& light, bool local)
+    {
+        const ShadowCullData& record = *results.shadowCullData;
+        const SceneCullingParameters& p = shadowed.cullingParameters;
+        const RendererCullList& nodes = p.renderers[list];
+        float distances[32];
+        CombineLayerShadowCullDistances(record.layerCullDistances, light.GetLayerShadowCullDistances(), distances);
+        ShadowCasterCullingInfo info;
+        info.camera = &record.casterCamera;
+        info.shadowCullDistances = distances;
+        info.casterLayerMask = p.cullingMask & uint32_t(light.m_CullingMask);
+        info.skipLightmapped = ExcludesStaticShadowCasters(light, p.useShadowmask != 0);
+        Plane cone[6];
+        if (light.m_Shadows.m_UseCullingMatrixOverride || light.m_Type == kLightSpot)
+        {
+            Matrix4x4f projection, flip, view, m;
+            if (light.m_Shadows.m_UseCullingMatrixOverride)
+                projection = light.m_Shadows.m_CullingMatrixOverride;
+            else
+                projection.SetPerspectiveCotan(light.m_SpotCotangent, 0.0001f, light.m_Range);
+            flip.SetScale(Vector3f(1, 1, -1));
+            MultiplyMatrices4x4(flip, light.m_WorldToLocal, view);
+            MultiplyMatrices4x4(projection, view, m);
+            ExtractProjectionPlanes(m, cone);
+        }
+        std::vector<int32_t> kept;
+        for (size_t i = 0; i < nodes.count; ++i)
+        {
+            const SceneNode& node = nodes.nodes[i];
+            const AABB& box = nodes.bounds[i];
+            if (!IsSceneNodeCandidate(node, p, nullptr) || !PassesLayerCull(node, box, p) || !IsShadowCaster(info, node, box))
+                continue;
+            bool inside = true;
+            for (int k = 0; k < p.cullingPlaneCount; ++k)
+                inside = inside && !BoxOutsidePlane(box, p.cullingPlanes[k]);
+            if (local && (light.m_Shadows.m_UseCullingMatrixOverride || light.m_Type == kLightSpot))
+                for (const Plane& plane : cone)
+                    inside = inside && !BoxOutsidePlane(box, plane);
+            else if (local && light.m_Type == kLightPoint)
+            {
+                const Vector3f c = light.m_LocalToWorld.GetPosition();
+                const Vector3f nearest(std::clamp(c.x, box.m_Center.x - box.m_Extent.x, box.m_Center.x + box.m_Extent.x),
+                                       std::clamp(c.y, box.m_Center.y - box.m_Extent.y, box.m_Center.y + box.m_Extent.y),
+                                       std::clamp(c.z, box.m_Center.z - box.m_Extent.z, box.m_Center.z + box.m_Extent.z));
+                inside = inside && SqrMagnitude(nearest - c) < light.m_Range * light.m_Range;
+            }
+            if (inside)
+                kept.push_back(int32_t(i));
+        }
+        return kept;
+    }
+
+    std::vector<int32_t> Listed(const VisibleIndexList& list)
+    {
+        return std::vector<int32_t>(list.indices, list.indices + list.count);
+    }
+}
+
+TEST(ShadowCasterListTests, EachLightsListsAreTheCastersItsPlanesAndVolumeKeep)
+{
+    const CasterScene scene({ 6000, 3000, 1000 });
+    std::vector<std::vector<int32_t>> runs;
+    std::vector<float> boundsRuns;
+    for (int workers : { 0, 1, 8 })
+    {
+        CullingTestJobQueue jobs(workers);
+        CullResults results;
+        scene.Prepare(results);
+        results.activeLights.lights.reserve(8);
+        results.shadowedLights.reserve(8);
+        SharedLightData& sun = AddLight(results, kLightDirectional, Vector3f::zero, Normalize(Quaternionf(0.35f, 0.1f, 0.05f, 0.93f)));
+        float own[32] = {};
+        own[3] = 30.0f;
+        own[4] = 50.0f;
+        sun.SetLayerShadowCullDistances(own);
+        sun.m_BakingOutput.isBaked = true;
+        sun.m_BakingOutput.lightmapBakeType = 1;
+        sun.m_BakingOutput.mixedLightingMode = 1;
+        AddLight(results, kLightSpot, Vector3f(10, 5, -40), Normalize(Quaternionf(0.2f, 0.9f, 0.1f, 0.3f)));
+        SharedLightData& overridden = AddLight(results, kLightSpot, Vector3f(-20, 0, -60), Normalize(Quaternionf(0.1f, 0.2f, 0.3f, 0.9f)));
+        overridden.m_Shadows.m_UseCullingMatrixOverride = true;
+        overridden.m_Shadows.m_CullingMatrixOverride.SetPerspective(60.0f, 1.5f, 1.0f, 80.0f);
+        SharedLightData& point = AddLight(results, kLightPoint, Vector3f(0, -10, -30), Quaternionf(0, 0, 0, 1));
+        point.m_BakingOutput.occlusionMaskChannel = 1;
+
+        CullDirectionalShadowCasters(1, results);
+        CullLocalShadowCasters(1, 4, results, JobFence());
+        std::vector<int32_t> all;
+        for (size_t s = 0; s < results.shadowedLights.size(); ++s)
+        {
+            ShadowedLightCullData& shadowed = results.shadowedLights[s];
+            SyncFence(shadowed.doneFence);
+            const SharedLightData& light = *results.activeLights.lights[size_t(shadowed.visibleLightIndex)].light;
+            ASSERT_EQ(3, shadowed.listCount);
+            MinMaxAABB expectedBounds = MinMaxAABB(Vector3f(1e30f, 1e30f, 1e30f), Vector3f(-1e30f, -1e30f, -1e30f));
+            size_t total = 0;
+            for (int l = 0; l < 3; ++l)
+            {
+                const std::vector<int32_t> expected = BruteForce(results, shadowed, l, light, s > 0);
+                EXPECT_EQ(expected, Listed(shadowed.visible[l])) << "light " << s << " list " << l << " workers " << workers;
+                for (int32_t index : expected)
+                {
+                    const AABB& box = scene.bounds[l][size_t(index)];
+                    expectedBounds.m_Min = Vector3f(std::min(expectedBounds.m_Min.x, box.GetMin().x), std::min(expectedBounds.m_Min.y, box.GetMin().y),
+                                                    std::min(expectedBounds.m_Min.z, box.GetMin().z));
+                    expectedBounds.m_Max = Vector3f(std::max(expectedBounds.m_Max.x, box.GetMax().x), std::max(expectedBounds.m_Max.y, box.GetMax().y),
+                                                    std::max(expectedBounds.m_Max.z, box.GetMax().z));
+                }
+                total += expected.size();
+                const std::vector<int32_t> listed = Listed(shadowed.visible[l]);
+                all.insert(all.end(), listed.begin(), listed.end());
+                all.push_back(-1);
+            }
+            EXPECT_GT(total, 20u) << "light " << s;
+            EXPECT_EQ(expectedBounds.m_Min, shadowed.casterBounds.m_Min) << s;
+            EXPECT_EQ(expectedBounds.m_Max, shadowed.casterBounds.m_Max) << s;
+            boundsRuns.push_back(shadowed.casterBounds.m_Min.x);
+            boundsRuns.push_back(shadowed.casterBounds.m_Max.z);
+        }
+        runs.push_back(all);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(runs[0], runs[2]);
+    EXPECT_EQ(std::vector<float>(boundsRuns.begin(), boundsRuns.begin() + 8), std::vector<float>(boundsRuns.begin() + 8, boundsRuns.begin() + 16));
+    EXPECT_EQ(std::vector<float>(boundsRuns.begin(), boundsRuns.begin() + 8), std::vector<float>(boundsRuns.begin() + 16, boundsRuns.end()));
+}
+
+TEST(ShadowCasterListTests, ALightWithOnlyEmptyListsIsDoneAtOnce)
+{
+    const CasterScene scene({ 0, 0, 0 });
+    CullingTestJobQueue jobs(2);
+    CullResults results;
+    scene.Prepare(results);
+    results.activeLights.lights.reserve(2);
+    results.shadowedLights.reserve(2);
+    AddLight(results, kLightDirectional, Vector3f::zero, Quaternionf(0, 0, 0, 1));
+    AddLight(results, kLightPoint, Vector3f::zero, Quaternionf(0, 0, 0, 1));
+    CullDirectionalShadowCasters(1, results);
+    CullLocalShadowCasters(1, 2, results, JobFence());
+    for (const ShadowedLightCullData& shadowed : results.shadowedLights)
+    {
+        EXPECT_TRUE(shadowed.doneFence.IsNull());
+        EXPECT_TRUE(std::isinf(shadowed.casterBounds.m_Min.x) && shadowed.casterBounds.m_Min.x > 0);
+        EXPECT_TRUE(std::isinf(shadowed.casterBounds.m_Max.y) && shadowed.casterBounds.m_Max.y < 0);
+        for (int32_t l = 0; l < shadowed.listCount; ++l)
+            EXPECT_EQ(0, shadowed.visible[l].count);
+    }
+}
+
+TEST(ShadowCasterListTests, StaticCasterExclusionAndTheLayerMinimum)
+{
+    SharedLightData* light = SharedLightData::Create(kMemDefault);
+    struct Case
+    {
+        const char* what;
+        bool baked;
+        int32_t bakeType, mixedMode, channel, casterMode;
+        bool shadowmask, excluded;
+    };
+    const Case cases[] = {
+        { "realtime, no channel", false, 4, 2, -1, 1, true && false, false },
+        { "baked", true, 2, 2, -1, 0, false, true },
+        { "mixed in mode 1", true, 1, 1, -1, 2, false, true },
+        { "mixed in mode 2, no channel", true, 1, 2, -1, 1, true, false },
+        { "channel, caster mode 1", false, 4, 2, 0, 1, false, true },
+        { "channel, caster mode 2", false, 4, 2, 0, 2, true, false },
+        { "channel, caster mode 0, shadow mask", false, 4, 2, 3, 0, true, true },
+        { "channel, caster mode 0, no shadow mask", false, 4, 2, 3, 0, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        light->m_BakingOutput.isBaked = c.baked;
+        light->m_BakingOutput.lightmapBakeType = c.bakeType;
+        light->m_BakingOutput.mixedLightingMode = c.mixedMode;
+        light->m_BakingOutput.occlusionMaskChannel = c.channel;
+        light->m_LightShadowCasterMode = c.casterMode;
+        EXPECT_EQ(c.excluded, ExcludesStaticShadowCasters(*light, c.shadowmask)) << c.what;
+    }
+    light->Release();
+
+    float camera[32] = {}, own[32] = {}, out[32];
+    camera[0] = 10.0f;
+    own[0] = 20.0f;
+    camera[1] = 30.0f;
+    own[2] = 15.0f;
+    camera[3] = 40.0f;
+    own[3] = 25.0f;
+    CombineLayerShadowCullDistances(camera, own, out);
+    EXPECT_EQ(10.0f, out[0]) << "the smaller";
+    EXPECT_EQ(30.0f, out[1]) << "the camera's alone";
+    EXPECT_EQ(15.0f, out[2]) << "the light's alone";
+    EXPECT_EQ(25.0f, out[3]);
+    EXPECT_EQ(0.0f, out[4]) << "no limit on either side";
+    CombineLayerShadowCullDistances(camera, nullptr, out);
+    EXPECT_EQ(10.0f, out[0]);
+    EXPECT_EQ(0.0f, out[2]);
 }
