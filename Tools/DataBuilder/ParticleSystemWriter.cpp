@@ -97,6 +97,29 @@ namespace
         return "";
     }
 
+    bool ValidSpeedRange(const Vector2f& range)
+    {
+        return Within(range.x, 0.0f, 3.4e38f) && Within(range.y, 0.0f, 3.4e38f);
+    }
+
+    const char* CheckRotation(const ParticleRotationSettings& r)
+    {
+        if (!ValidCurve(r.x, -3.4e38f, 3.4e38f) || !ValidCurve(r.y, -3.4e38f, 3.4e38f) || !ValidCurve(r.z, -3.4e38f, 3.4e38f))
+            return "a rotation must be finite, its curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!ValidSpeedRange(r.range))
+            return "a speed range must be finite and 0 or above";
+        return "";
+    }
+
+    template<class Module>
+    void SetRotation(Module& module, const ParticleRotationSettings& r)
+    {
+        module.separateAxes = r.separateAxes;
+        SetCurve(module.x, r.x);
+        SetCurve(module.y, r.y);
+        SetCurve(module.curve, r.z);
+    }
+
     // The mode a curve setting loads in.
     int CurveMode(const ParticleCurveSettings& c)
     {
@@ -396,6 +419,15 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         }
     if (const char* shape = CheckShape(s.shape); *shape != '\0')
         return core::string(shape);
+    for (const ParticleRotationSettings* rotation : {&s.rotation, &s.rotationBySpeed})
+        if (const char* refused = CheckRotation(*rotation); *refused != '\0')
+            return core::string(refused);
+    for (const ParticleColorSettings* tint : {s.colorOverLifetime, s.colorBySpeed})
+        if (tint != nullptr)
+            if (const char* refused = CheckColor(*tint); *refused != '\0')
+                return core::string(refused);
+    if (!ValidSpeedRange(s.colorSpeedRange))
+        return core::string("a speed range must be finite and 0 or above");
     if (const char* velocity = CheckVelocity(s.velocity); *velocity != '\0')
         return core::string(velocity);
     if (const char* motion = CheckInheritAndForce(s.inheritVelocity, s.force); *motion != '\0')
@@ -472,6 +504,15 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     initial.gravityModifier.Reset(kModeScalar, settings.gravityModifier);
     initial.randomizeRotationDirection = settings.randomizeRotationDirection;
     initial.maxNumParticles = settings.maxNumParticles;
+    ParticleSystemModules& modules = system->GetModules();
+    SetRotation(modules.rotation, settings.rotation);
+    SetRotation(modules.rotationBySpeed, settings.rotationBySpeed);
+    modules.rotationBySpeed.range = settings.rotationBySpeed.range;
+    if (settings.colorOverLifetime != nullptr)
+        SetColor(modules.color.gradient, *settings.colorOverLifetime);
+    if (settings.colorBySpeed != nullptr)
+        SetColor(modules.colorBySpeed.gradient, *settings.colorBySpeed);
+    modules.colorBySpeed.range = settings.colorSpeedRange;
     SetVelocity(system->GetModules().velocity, settings.velocity);
     SetInheritAndForce(system->GetModules(), settings.inheritVelocity, settings.force);
     SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);

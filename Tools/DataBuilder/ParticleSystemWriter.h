@@ -122,6 +122,17 @@ struct ParticleVelocitySettings
     bool inWorldSpace = false;                    // the axes of x, y and z
 };
 
+// Rotation over lifetime ("RotationModule") or by speed ("RotationBySpeedModule"); every value
+// finite.
+struct ParticleRotationSettings
+{
+    bool separateAxes = false;
+    ParticleCurveSettings x = 0.0f;           // radians a second about x, with separate axes
+    ParticleCurveSettings y = 0.0f;           // about y, with separate axes
+    ParticleCurveSettings z = 0.7853982f;     // about z, the one axis without separate axes
+    Vector2f range = Vector2f(0.0f, 1.0f);    // by speed only: speeds at curve times 0 and 1, each 0 or above
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -234,6 +245,14 @@ struct ParticleSystemSettings
     int32_t maxNumParticles = 1000;                   // not negative
 
     ParticleShapeSettings shape;
+    ParticleRotationSettings rotation;
+    ParticleRotationSettings rotationBySpeed;
+    // Colour over lifetime ("ColorModule") and by speed ("ColorBySpeedModule"), read over the
+    // particle's age or its speed through colorSpeedRange (each 0 or above); null keeps the
+    // module's white gradient.
+    const ParticleColorSettings* colorOverLifetime = nullptr;
+    const ParticleColorSettings* colorBySpeed = nullptr;
+    Vector2f colorSpeedRange = Vector2f(0.0f, 1.0f);
     ParticleVelocitySettings velocity;
     ParticleInheritVelocitySettings inheritVelocity;
     ParticleForceSettings force;

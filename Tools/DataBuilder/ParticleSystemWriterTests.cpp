@@ -487,6 +487,53 @@ TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
     Object::DestroyObject(&read);
 }
 
+TEST(ParticleSystemWriterTests, TheRotationAndColourModulesReadBack)
+{
+    const char* const modules[] = {"RotationModule", "RotationBySpeedModule", "ColorModule", "ColorBySpeedModule"};
+    Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 4;
+    settings.rotation.z = 1.5f;
+    settings.rotationBySpeed.separateAxes = true;
+    settings.rotationBySpeed.x.max = 2.0f;
+    settings.rotationBySpeed.x.keys = ramp;
+    settings.rotationBySpeed.x.keyCount = 2;
+    settings.rotationBySpeed.range = Vector2f(1.0f, 4.0f);
+    const GradientColorKey keys[2] = {{ColorRGBAf(1, 1, 1), 0.0f}, {ColorRGBAf(1, 0.5f, 0), 1.0f}};
+    const GradientAlphaKey alphas[2] = {{1.0f, 0.0f}, {1.0f, 1.0f}};
+    ParticleColorSettings fade;
+    fade.mode = kGradientModeGradient;
+    fade.maxGradient = {keys, 2, alphas, 2, false};
+    settings.colorOverLifetime = &fade;
+    const ParticleColorSettings red(ColorRGBAf(1, 0, 0, 1));
+    settings.colorBySpeed = &red;
+    settings.colorSpeedRange = Vector2f(0.0f, 10.0f);
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const ParticleSystemModules& m = read.GetModules();
+    EXPECT_TRUE(m.rotation.enabled && m.rotationBySpeed.enabled && m.color.enabled && m.colorBySpeed.enabled);
+    EXPECT_FALSE(m.rotation.separateAxes);
+    ExpectCurve(settings.rotation.z, m.rotation.curve, "rotation z");
+    EXPECT_TRUE(m.rotationBySpeed.separateAxes);
+    ExpectCurve(settings.rotationBySpeed.x, m.rotationBySpeed.x, "by speed x");
+    EXPECT_EQ(Vector2f(1.0f, 4.0f), m.rotationBySpeed.range);
+    EXPECT_EQ(kGradientModeGradient, m.color.gradient.minMaxState);
+    ASSERT_NE(nullptr, m.color.gradient.GetMaxGradient());
+    EXPECT_EQ(ColorRGBA32(255, 128, 0, 255), m.color.gradient.Evaluate(1.0f, 0.0f));
+    EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), m.colorBySpeed.gradient.Evaluate(0.5f, 0.0f));
+    EXPECT_EQ(Vector2f(0.0f, 10.0f), m.colorBySpeed.range);
+    Object::DestroyObject(&read);
+
+    ParticleSystemSettings rows[3];
+    rows[0].rotation.x = std::nanf("");
+    rows[1].rotationBySpeed.range = Vector2f(-1.0f, 1.0f);
+    rows[2].colorSpeedRange = Vector2f(0.0f, std::nanf(""));
+    const char* const reasons[] = {"a rotation must be finite, its curves 1 to 8 finite keys at rising times 0 to 1",
+                                   "a speed range must be finite and 0 or above", "a speed range must be finite and 0 or above"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+}
+
 TEST(ParticleSystemWriterTests, MotionSettingsTheSystemWouldChangeAreRefused)
 {
     Keyframe backwards[2] = {Keyframe(0.5f, 1.0f), Keyframe(0.25f, 0.5f)};

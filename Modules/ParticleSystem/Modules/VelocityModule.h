@@ -85,7 +85,8 @@ public:
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t first, size_t end,
                 const float* steps, float step) const;
     // Every particle, placed at its age, gains the linear velocity's travel since birth and its
-    // present value as animated velocity. No orbital, radial or speed-modifier part.
+    // present value as animated velocity. No orbital, radial or speed-modifier part; the mixed
+    // modes' error as in Update.
     void UpdateProcedural(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles) const;
 
     // The box (minimum and maximum corners) the linear velocity moves a particle by in lifetime
