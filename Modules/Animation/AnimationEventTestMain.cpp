@@ -3,7 +3,11 @@
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/Avatar.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Animation/AnimationEventTestTypes.h"
 #include "Modules/Animation/StateMachineBehaviourClass.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
@@ -28,6 +32,8 @@ int main(int argc, char** argv)
         Animation::RegisterClass();
         RuntimeAnimatorController::RegisterClass();
         AnimatorController::RegisterClass();
+        Avatar::RegisterClass();
+        Animator::RegisterClass();
         ScriptingTest::RegisterScriptingNativeTestTypes();
         MonoTest::RegisterMonoNativeTestTypes();
     }, [] {
@@ -38,5 +44,11 @@ int main(int argc, char** argv)
         RegisterStateMachineBehaviourMessages();
         GlobalCallbacks::Get().ScriptCacheCreated().Register(&MarkStateMachineBehaviourClass);
         Tarnix::RequireVerifiedMetadata("the animation event test images");
+        // Animators bind their clips through the module's binding cache.
+        orvane::InitHumanoidBindingNames();
+        GenericAnimationBindingCache::Create();
+    }, [] {
+        GenericAnimationBindingCache::Destroy();
+        orvane::ReleaseHumanoidBindingNames();
     });
 }

@@ -92,6 +92,7 @@ void Animator::InitializeClass()
     handler.RegisterMessageCallback(type, EngineMessages::kOnDidChangeMotionEventsMessage, &OnMotionEventsMessage, AnimationClip::GetTypeStatic());
     handler.RegisterMessageCallback(type, EngineMessages::kOnDidModifyAvatarMessage, &OnAvatarMessage, nullptr);
     handler.RegisterMessageCallback(type, EngineMessages::kOnDidAddComponentMessage, &OnAddComponentMessage, Trelm::Component::GetTypeStatic());
+    AnimationPlayableOutput::SetUpdatePasses(&Animator::ForwardPass, &Animator::WritePass);
     // A reloaded script domain leaves script-field bindings pointing at classes that went.
     if (!GlobalCallbacks::Get().AfterScriptDomainReload().IsRegistered(&Animator::ReinitializeAll))
         GlobalCallbacks::Get().AfterScriptDomainReload().Register(&Animator::ReinitializeAll);
@@ -99,6 +100,7 @@ void Animator::InitializeClass()
 
 void Animator::CleanupClass()
 {
+    AnimationPlayableOutput::SetUpdatePasses(nullptr, nullptr);
     GlobalCallbacks::Get().AfterScriptDomainReload().Unregister(&Animator::ReinitializeAll);
 }
 
@@ -194,6 +196,9 @@ void Animator::CleanupOnUnregister()
     ClearBindings();
     m_StreamHandles.Destroy();
     DropSavedDefaults();
+    // Before the outputs let go: the own output's removal would make this animator forget the
+    // playable, which would then live on until the graph goes.
+    DestroyControllerPlayable();
     // Every output lets go of this animator before any graph goes: a graph destroyed at the next
     // flush would otherwise report its outputs to an animator that is gone.
     const dynamic_array<AnimatorBoundOutput> outputs = m_BoundOutputs;
@@ -204,7 +209,6 @@ void Animator::CleanupOnUnregister()
             output->SetTarget(nullptr);
     }
     m_BoundOutputs.clear();
-    DestroyControllerPlayable();
     if (GetGraph() != nullptr)
         GetDirectorManager().DestroyGraph(m_Graph);
     m_Graph = PlayableHandle();
@@ -323,12 +327,14 @@ void Animator::CreateControllerPlayable()
 
 void Animator::DestroyControllerPlayable()
 {
+    // Taken first: the output's removal makes this animator forget the playable.
+    const PlayableHandle playable = m_ControllerPlayable;
     if (PlayableGraph* graph = GetGraph())
     {
+        if (playable.Resolve() != nullptr)
+            graph->DestroyPlayable(playable);
         if (AnimationPlayableOutput* output = GetOutput())
             output->SetSourcePlayable(nullptr);
-        if (GetControllerPlayable() != nullptr)
-            graph->DestroyPlayable(m_ControllerPlayable);
     }
     m_ControllerPlayable = PlayableHandle();
     m_ControllerUsers.Clear();

@@ -35,6 +35,7 @@ class AnimatorControllerPlayable;
 class Avatar;
 class MonoBehaviour;
 class PlayableGraph;
+class PlayableOutput;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimatorBindingConstant;
@@ -214,6 +215,22 @@ public:
     // Deallocates and allocates again every playable below playable that needs it, depth first.
     static void RefreshPlayableAllocations(AnimationPlayable& playable, const AnimationPlayableBindingContext& context);
 
+    // --- Update passes (AnimatorUpdatePasses.cpp) -------------------------------------------------------
+    // The forward pass (root motion, events, root motion applied) and the write pass (the pose
+    // into the hierarchy and the animated properties) over the outputs of a director stage; one
+    // job per animator, the animators run one after another on the main thread. Culled, disabled
+    // (unless manual) and unbindable animators are skipped.
+    static void UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool forward, bool write, bool manual);
+    // The director's stage callbacks of every animation output.
+    static void ForwardPass(PlayableOutput* const* outputs, size_t count);
+    static void WritePass(PlayableOutput* const* outputs, size_t count);
+    // The script's manual update by deltaTime seconds (negative runs the states backwards): the
+    // own graph evaluated, then both passes over the own output, enabled or not.
+    void Update(float deltaTime);
+    // The frame managers' slot stays the behaviour's (animators run from the director).
+    using Behaviour::Update;
+    bool GetFireEvents() const { return m_FireEvents != 0; }
+
     // --- Culling (AnimatorCulling.cpp) -------------------------------------------------------------
     // The renderers on the game object and below it watched again; visible without culling.
     void InitializeVisibilityCulling();
@@ -279,6 +296,17 @@ private:
     void RecomputeVisibility();
     static void OnRendererVisibilityEvent(void* userData, Object* sender, int event);
     static void ReinitializeAll();
+    // "OnAnimatorMove" to the scripts that take it and the move message to the behaviours, else
+    // (with m_ApplyRootMotion) the builtin move.
+    void ApplyRootMotion();
+    // Every controller playable's behaviours for the message bits of mask (layer -1: all); whether
+    // any ran. Only with behaviours.
+    bool FireStateMachineBehaviours(uint32_t mask, int32_t layer);
+    // "OnAnimatorMoveBuiltin" to the bodies; unhandled, the own transform takes the new root.
+    void ApplyBuiltinRootMotion();
+    void WriteTransforms();
+    // The animated properties from the evaluated values.
+    void FinishWrite();
     // The pass mask (true where a pass of mask value m produces values) and the input record.
     AnimationPlayableInput PreparePassInput(bool rootMotionPass, bool& gravityMask);
     void ReleasePassInput();

@@ -8,6 +8,7 @@
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/AnimatorBindingConstant.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorStateInfo.h"
 #include "Modules/Animation/AnimatorTestTypes.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/OrvaneAnimation.h"
@@ -309,6 +310,8 @@ TEST_F(AnimatorTests, DeactivatingStopsTheGraphAndTheKeepFlagDecidesWhetherTheSt
         EXPECT_FALSE(animator.GetGraph()->IsPlaying());
         EXPECT_FALSE(animator.IsInitialized());
         EXPECT_EQ(keep, animator.GetControllerPlayable() != nullptr);
+        // Without the flag the playable is gone from the graph, not only forgotten.
+        EXPECT_EQ(keep, first.Resolve() != nullptr);
         m_Hero->Activate();
         ASSERT_NE(nullptr, animator.GetControllerPlayable());
         EXPECT_TRUE(animator.GetGraph()->IsPlaying());
@@ -593,5 +596,86 @@ TEST_F(AnimatorOutputPassTests, RootMotionIsTheClipsMovementOverTheStep)
     EXPECT_NEAR(0.0f, motion.deltaPosition.y, 1e-5f);
     EXPECT_NEAR(1.0f, motion.velocity.x, 2e-4f);
     EXPECT_NEAR(1.0f, motion.deltaRotation.w, 1e-6f);
+}
+
+// --- Update passes ----------------------------------------------------------------------------
+
+class AnimatorUpdatePassTests : public AnimatorTests
+{
+protected:
+    // Rows 2 to 6 of a frame of dt seconds, as the player loop runs the director.
+    void Frame(double dt)
+    {
+        m_Clock.BeginFrame(dt);
+        GetDirectorManager().SampleGameTime();
+        for (int32_t row = 2; row <= 6; ++row)
+            GetDirectorManager().ExecuteStage(row);
+        GetDirectorManager().FlushPendingChanges();
+    }
+    // The two physics rows of a fixed step of dt seconds.
+    void FixedStep(double dt)
+    {
+        m_Clock.BeginFixedStep(dt);
+        GetDirectorManager().SampleFixedTime();
+        GetDirectorManager().ExecuteStage(0);
+        GetDirectorManager().ExecuteStage(1);
+        m_Clock.EndFixedStep();
+        GetDirectorManager().FlushPendingChanges();
+    }
+    float ArmX() const { return m_Arm->GetTransformPtr()->GetLocalPosition().x; }
+};
+
+TEST_F(AnimatorUpdatePassTests, EveryFrameThePoseIsWrittenIntoTheHierarchy)
+{
+    Hero();
+    Frame(0.25);
+    EXPECT_NEAR(0.25f, ArmX(), 1e-4f);
+    Frame(0.25);
+    EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
+}
+
+TEST_F(AnimatorUpdatePassTests, APhysicsAnimatorIsWrittenInTheFixedStagesOnly)
+{
+    Hero([](Animator& a) { a.SetUpdateMode(Animator::kUpdateAnimatePhysics); });
+    Frame(0.25);
+    EXPECT_EQ(0.0f, ArmX());
+    FixedStep(0.25);
+    EXPECT_GT(ArmX(), 0.0f);
+}
+
+TEST_F(AnimatorUpdatePassTests, AnInvisibleAnimatorThatOnlySkipsTransformsStillAdvances)
+{
+    Animator& animator = Hero([&](Animator& a) {
+        a.SetCullingMode(Animator::kCullUpdateTransforms);
+        GameObjectUtility::AddComponent(*m_Arm, SpriteRenderer::GetTypeStatic());
+    });
+    ASSERT_FALSE(animator.IsVisible());
+    Frame(0.25);
+    EXPECT_EQ(0.0f, ArmX());
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetControllerPlayable()->GetAnimatorStateInfo(0, 0, info));
+    EXPECT_NEAR(0.25f, info.normalizedTime, 1e-4f);
+}
+
+TEST_F(AnimatorUpdatePassTests, AManualUpdateOfADisabledAnimatorEvaluatesAndWritesIt)
+{
+    Animator& animator = Hero();
+    animator.SetEnabled(false);
+    Frame(0.25);
+    EXPECT_EQ(0.0f, ArmX());
+    animator.Update(0.5f);
+    EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
+}
+
+TEST_F(AnimatorUpdatePassTests, BuiltinRootMotionMovesTheAnimatorsTransform)
+{
+    m_RootCurves = true;
+    Hero([](Animator& a) {
+        a.SetApplyRootMotion(true);
+        a.SetAllowConstantClipSamplingOptimization(false);
+    });
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_NEAR(0.5f, m_Hero->GetTransformPtr()->GetPosition().x, 1e-3f);
 }
 } // namespace

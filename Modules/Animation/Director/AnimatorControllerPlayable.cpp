@@ -78,7 +78,8 @@ const StateMachineBehaviourDescription* AnimatorControllerPlayable::GetBehaviour
 
 bool AnimatorControllerPlayable::IsValid() const
 {
-    if (m_Memory.memory == nullptr)
+    // A playable destroyed by a script callback is gone for the rest of the frame.
+    if (m_Memory.memory == nullptr || HasFlag(kFlagDestroyed))
         return false;
     RuntimeAnimatorController* controller = GetAnimatorController();
     return controller != nullptr && controller->GetAsset(true) == m_Memory.constant;

@@ -110,6 +110,10 @@ public:
     bool InstantiateBehaviours();
     // The copies destroyed; the list emptied.
     void ReleaseBehaviours();
+    // The behaviours of every layer (or of layer alone, when not -1) get the messages of mask
+    // (enter 1, exit 2, update 4, move 8, IK 16) the last evaluation left for the current, the
+    // interrupted and the next state; whether any ran. A behaviour may destroy this playable.
+    bool SendStateMachineBehaviours(uint32_t mask, int32_t layer);
 
     // --- Binding -------------------------------------------------------------------------------
     // Nothing when unchanged; else loads the controller (a warning names one that is not valid),

@@ -1,16 +1,23 @@
 // The controller playable's behaviours over a controller asset: its own copy of each behaviour
 // whose class is not shared between animators (hide flags 61), the shared ones as they are, the
-// copies destroyed with the playable, and a copy's Awake that destroys the controller.
+// copies destroyed with the playable, a copy's Awake that destroys the controller; and an
+// animator's frame telling the behaviours of its playing state, one of which destroys it.
 
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/StateMachineBehaviourTestTypes.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
+#include "Runtime/Math/AnimationCurve.h"
 #include "Modules/Animation/orvane/ControllerConstantBuilder.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -89,8 +96,13 @@ protected:
     {
         AnimatorController* controller = Make<AnimatorController>();
         controller->SetName("Hero");
+        // A clip of one second moving the root, built from its curve.
         AnimationClip* clip = Make<AnimationClip>();
-        clip->CreateMuscleClip(64)->m_StopTime = 1.0f;
+        AnimationCurveVec3 curve;
+        curve.AddKey(KeyframeTpl<Vector3f>(0.0f, Vector3f(0, 0, 0)));
+        curve.AddKey(KeyframeTpl<Vector3f>(1.0f, Vector3f(1, 0, 0)));
+        clip->AddPositionCurve(curve, "");
+        clip->EnsureMuscleClip();
         dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
         clips.emplace_back(clip);
         controller->SetAnimationClips(clips);
@@ -102,7 +114,8 @@ protected:
             description.indices.push_back(uint32_t(list.size()));
             list.emplace_back(behaviour);
         }
-        description.ranges.push_back(StateMachineBehaviourRange{ orvane::ControllerConstantBuilder::NameHash("Base.Idle"), 0, 0, uint32_t(list.size()) });
+        // Keyed as the state info the player is handed names the state.
+        description.ranges.push_back(StateMachineBehaviourRange{ orvane::ControllerConstantBuilder::NameHash("Idle"), 0, 0, uint32_t(list.size()) });
         controller->SetBehaviours(list, description);
         return controller;
     }
@@ -173,5 +186,71 @@ TEST_F(AnimatorControllerPlayableBehaviourTests, ACopysAwakeThatDestroysThePlaya
     EXPECT_EQ(nullptr, handle.Resolve());
     GetDirectorManager().FlushPendingChanges();
     EXPECT_NE(nullptr, controller->GetAsset(true));
+}
+
+class AnimatorBehaviourFrameTests : public AnimatorControllerPlayableBehaviourTests
+{
+protected:
+    void SetUp() override
+    {
+        AnimatorControllerPlayableBehaviourTests::SetUp();
+        SetTimeSource(&m_Clock);
+    }
+    void TearDown() override
+    {
+        AnimatorControllerPlayableBehaviourTests::TearDown();
+        SetTimeSource(nullptr);
+    }
+    // "Hero" with an animator over controller, activated.
+    Animator* Hero(AnimatorController* controller)
+    {
+        GameObject* hero = Make<GameObject>();
+        hero->SetName("Hero");
+        GameObjectUtility::AddComponent(*hero, Transform::GetTypeStatic());
+        auto* animator = static_cast<Animator*>(GameObjectUtility::AddComponent(*hero, Animator::GetTypeStatic()));
+        animator->SetController(controller);
+        hero->Activate();
+        return animator;
+    }
+    void Frame()
+    {
+        m_Clock.BeginFrame(0.1);
+        GetDirectorManager().SampleGameTime();
+        for (int32_t row = 2; row <= 6; ++row)
+            GetDirectorManager().ExecuteStage(row);
+        GetDirectorManager().FlushPendingChanges();
+    }
+
+    ManualClock m_Clock;
+};
+
+TEST_F(AnimatorBehaviourFrameTests, EachFrameTheBehavioursOfThePlayingStateHearWhatTheStateLives)
+{
+    Animator* animator = Hero(Controller({ Behaviour(LongHandlers::StaticClass(), 1) }));
+    ASSERT_TRUE(animator->IsValid());
+    // The first frame enters the default state, the next updates it.
+    Frame();
+    ASSERT_EQ(1u, Record::s_Calls.size());
+    EXPECT_EQ(0u, Record::s_Calls[0].rfind("1 OnStateEnter", 0)) << Record::s_Calls[0];
+    Frame();
+    ASSERT_EQ(2u, Record::s_Calls.size());
+    EXPECT_EQ("1 OnStateUpdate", Record::s_Calls[1]);
+}
+
+TEST_F(AnimatorBehaviourFrameTests, ABehaviourThatDestroysItsAnimatorEndsItsFrame)
+{
+    Animator* animator = Hero(Controller({ Behaviour(LongHandlers::StaticClass(), 1), Behaviour(LongHandlers::StaticClass(), 2) }));
+    const int32_t hero = animator->GetGameObject().GetInstanceID();
+    Record::s_OnCall = [&](int32_t tag) {
+        if (Object* object = Object::IDToPointer(hero); object != nullptr && tag == 1)
+            GameObjectUtility::DestroyObjectFully(object);
+    };
+    Frame();
+    EXPECT_EQ(nullptr, Object::IDToPointer(hero));
+    // The second behaviour was not told: its animator went before.
+    ASSERT_EQ(1u, Record::s_Calls.size());
+    EXPECT_EQ(0u, Record::s_Calls[0].rfind("1 OnStateEnter", 0)) << Record::s_Calls[0];
+
+    Frame();
 }
 } // namespace

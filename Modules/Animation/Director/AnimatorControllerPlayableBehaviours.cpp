@@ -3,7 +3,11 @@
 
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 
+#include "Modules/Animation/AnimatorStateInfo.h"
 #include "Modules/Animation/RuntimeAnimatorController.h"
+#include "Modules/Animation/orvane/ControllerConstant.h"
+#include "Modules/Animation/orvane/ControllerMemory.h"
+#include "Modules/Animation/orvane/StateMachineRecords.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -91,4 +95,46 @@ void AnimatorControllerPlayable::ReleaseBehaviours()
     for (const PPtr<MonoBehaviour>& reference : behaviours)
         if (MonoBehaviour* behaviour = reference.Get(); IsCopiedPerAnimator(behaviour))
             GameObjectUtility::DestroyObjectFully(behaviour);
+}
+
+bool AnimatorControllerPlayable::SendStateMachineBehaviours(uint32_t mask, int32_t layer)
+{
+    if (!IsValid() || !HasBehaviours())
+        return false;
+    const PlayableHandle self = GetHandle();
+    auto alive = [&] { return self.Resolve() == this && IsValid(); };
+    bool any = false;
+    // The state's messages in the order the state lives them.
+    const uint32_t order[] = { kStateMachineBehaviourStateEnter, kStateMachineBehaviourStateUpdate, kStateMachineBehaviourStateExit,
+                               kStateMachineBehaviourStateMove, kStateMachineBehaviourStateIK };
+    auto send = [&](int32_t messages, int32_t l, int32_t selector) {
+        const uint32_t bits = uint32_t(messages) & mask;
+        AnimatorStateInfo info;
+        if (bits == 0 || !GetAnimatorStateInfo(l, selector, info))
+            return;
+        for (uint32_t bit : order)
+        {
+            if ((bits & bit) == 0 || !alive())
+                continue;
+            // The player lives in this playable: a copy outlives a handler that destroys it.
+            const StateMachineBehaviourPlayer player = m_BehaviourPlayer;
+            any = player.SendStateMessage(info, l, bit) || any;
+        }
+    };
+    for (uint32_t i = 0; alive() && i < m_Memory.constant->m_StateMachineCount; ++i)
+    {
+        for (uint32_t j = 0; alive() && j < m_Memory.constant->m_LayerCount; ++j)
+        {
+            if (m_Memory.constant->m_LayerArray[j]->m_StateMachineIndex != i || (layer >= 0 && int32_t(j) != layer))
+                continue;
+            const orvane::StateMachineOutput output = *m_Memory.workspace->m_StateMachineOutputs[i];
+            const bool exited = output.m_TransitionCompleted;
+            send(output.m_CurrentStateMessages, int32_t(j), exited ? 2 : 0);
+            if (alive())
+                send(output.m_InterruptedStateMessages, int32_t(j), 3);
+            if (alive())
+                send(output.m_NextStateMessages, int32_t(j), exited ? 0 : 1);
+        }
+    }
+    return any;
 }

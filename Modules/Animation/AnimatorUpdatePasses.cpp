@@ -1,0 +1,305 @@
+// The animators' two update passes over the outputs of a director stage: the forward pass (root
+// motion, animation events, root motion applied) and the write pass (the pose evaluated and
+// written into the hierarchy and the animated properties). One job per animator however many
+// outputs feed it; script callbacks run on the main thread between the steps.
+
+#include "Modules/Animation/Animator.h"
+
+#include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/AnimatorBindingConstant.h"
+#include "Modules/Animation/Director/AnimationPlayableOutput.h"
+#include "Modules/Animation/Director/AnimatorControllerPlayable.h"
+#include "Modules/Animation/StateMachineBehaviourPlayer.h"
+#include "Modules/Animation/orvane/AvatarConstant.h"
+#include "Modules/Animation/orvane/AvatarMemory.h"
+#include "Modules/Animation/orvane/AvatarRecords.h"
+#include "Modules/Animation/orvane/ValueArray.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RootMotionData.h"
+#include "Runtime/Director/Core/PlayableGraph.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace orvane;
+
+namespace
+{
+struct PassJob
+{
+    AnimatorJob job;
+    int32_t animatorID = 0;
+    dynamic_array<ClipEventWindow> events{ kMemTempJobAlloc };
+    bool fireEvents = false;
+};
+
+Animator* TargetAnimator(PlayableOutput* output)
+{
+    auto* animation = dynamic_cast<AnimationPlayableOutput*>(output);
+    return animation != nullptr ? dynamic_cast<Animator*>(animation->GetTarget()) : nullptr;
+}
+
+// A job stays valid while its animator lives bound: a script callback may have rebound or
+// destroyed it.
+bool IsValidJob(const PassJob& job)
+{
+    auto* animator = static_cast<Animator*>(Object::IDToPointer(job.animatorID));
+    return animator == job.job.animator && animator->GetAvatarDataSet().valid && animator->GetBindingConstant() != nullptr;
+}
+
+xform WorldXform(Transform& transform)
+{
+    const Vector3f p = transform.GetPosition();
+    const Quaternionf q = transform.GetRotation();
+    const Vector3f s = transform.GetWorldScaleLossy();
+    return xform{ float3{ p.x, p.y, p.z, 0 }, float4{ q.x, q.y, q.z, q.w }, float3{ s.x, s.y, s.z, 1 } };
+}
+
+// The jobs of a pass, one per animator; culled, disabled (unless manual) and unbindable animators
+// are left out.
+dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count, bool forward, bool manual)
+{
+    dynamic_array<PassJob> jobs(kMemTempAlloc);
+    for (size_t i = 0; i < count; ++i)
+    {
+        Animator* animator = TargetAnimator(outputs[i]);
+        Playable* source = outputs[i] != nullptr ? outputs[i]->GetSourcePlayable() : nullptr;
+        if (animator == nullptr || source == nullptr || (!animator->GetEnabled() && !manual))
+            continue;
+        const int32_t id = animator->GetInstanceID();
+        if (!animator->Prepare() || Object::IDToPointer(id) != animator)
+            continue;
+        if (!animator->IsVisible() && (!forward || animator->GetCullingMode() == Animator::kCullCompletely))
+            continue;
+        const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0) };
+        auto found = std::find_if(jobs.begin(), jobs.end(), [&](const PassJob& job) { return job.job.animator == animator; });
+        if (found != jobs.end() && animator->GetBoundOutputs().size() > 1)
+        {
+            // The own controller playable goes first, on port 0.
+            const AnimatorControllerPlayable* own = animator->GetControllerPlayable();
+            if (own != nullptr && source == own)
+                found->job.inputs.insert(found->job.inputs.begin(), AnimatorJobInput{ input.weight, input.source, 0 });
+            else
+                found->job.inputs.push_back(input);
+            continue;
+        }
+        animator->GetStreamHandles().RefreshTransforms();
+        PassJob& job = jobs.emplace_back();
+        job.job.animator = animator;
+        job.animatorID = id;
+        job.job.inputs.push_back(AnimatorJobInput{ input.weight, input.source, 0 });
+        job.fireEvents = animator->HasEvents() && animator->GetFireEvents();
+    }
+    return jobs;
+}
+
+// The step of the pass: the first output's graph's last delta; unscaled time in update mode 2.
+float PassDeltaTime(PlayableOutput* const* outputs, size_t count, const Animator& animator)
+{
+    if (animator.GetUpdateMode() == Animator::kUpdateUnscaledTime && Object::IsWorldPlaying())
+        return GetTimeSource().GetUnscaledDeltaTime();
+    PlayableGraph* graph = count != 0 && outputs[0] != nullptr ? outputs[0]->GetGraph() : nullptr;
+    return graph != nullptr ? float(graph->GetLastDeltaTime()) : 0.0f;
+}
+} // namespace
+
+void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool forward, bool write, bool manual)
+{
+    if (forward)
+        for (size_t i = 0; i < count; ++i)
+            if (Animator* animator = TargetAnimator(outputs[i]); animator != nullptr && outputs[i]->GetSourcePlayable() == nullptr)
+                animator->Prepare();
+    dynamic_array<PassJob> jobs = CollectJobs(outputs, count, forward, manual);
+    if (forward)
+    {
+        for (PassJob& job : jobs)
+        {
+            Animator& animator = *job.job.animator;
+            animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
+            animator.m_StreamHandles.ReadPropertyValues();
+            SyncFence(animator.m_JobFence);
+            animator.m_AvatarDataSet.memory->m_PoseWritten = false;
+        }
+        for (PassJob& job : jobs)
+        {
+            if (!IsValidJob(job))
+                continue;
+            Animator& animator = *job.job.animator;
+            animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
+            animator.ProcessRootMotionPass(job.job);
+            if ((animator.m_BusyFlags & kBusyEvents) == 0)
+                for (const AnimatorJobInput& input : job.job.inputs)
+                    if (auto* playable = dynamic_cast<AnimationPlayable*>(input.source.Resolve()))
+                        playable->CollectAnimationEvents(job.events, 1.0f);
+        }
+        // Events on the main thread: a receiver may destroy or rebind its animator.
+        for (PassJob& job : jobs)
+        {
+            if (!job.fireEvents || !IsValidJob(job) || (job.job.animator->m_BusyFlags & kBusyEvents) != 0)
+                continue;
+            Animator& animator = *job.job.animator;
+            animator.m_BusyFlags |= kBusyEvents;
+            for (const ClipEventWindow& window : job.events)
+            {
+                if (!IsValidJob(job))
+                    break;
+                AnimationClip::FireAnimationEvents(window, animator);
+            }
+            if (IsValidJob(job))
+                animator.m_BusyFlags &= ~uint32_t(kBusyEvents);
+            job.events.clear();
+        }
+        for (PassJob& job : jobs)
+            if (IsValidJob(job) && job.job.animator->HasBehaviours())
+                job.job.animator->FireStateMachineBehaviours(kStateMachineBehaviourStateEnter | kStateMachineBehaviourStateExit | kStateMachineBehaviourStateUpdate, -1);
+        for (PassJob& job : jobs)
+        {
+            if (Object::IDToPointer(job.animatorID) != job.job.animator)
+                continue;
+            Animator& animator = *job.job.animator;
+            animator.RebuildControllerPlayables();
+            for (AnimatorControllerPlayable* playable : animator.m_ControllerPlayables)
+                playable->MarkUpdated();
+            if (IsValidJob(job))
+                animator.ApplyRootMotion();
+        }
+    }
+    if (!write)
+        return;
+    for (PassJob& job : jobs)
+    {
+        if (!IsValidJob(job))
+            continue;
+        Animator& animator = *job.job.animator;
+        if (!forward)
+            animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
+        animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
+        animator.ProcessAnimationPass(job.job);
+        animator.WriteTransforms();
+    }
+    for (PassJob& job : jobs)
+        if (IsValidJob(job))
+            job.job.animator->FinishWrite();
+}
+
+void Animator::ApplyRootMotion()
+{
+    GameObject& gameObject = GetGameObject();
+    const int32_t id = GetInstanceID();
+    m_BusyFlags |= kBusyRootMotion;
+    const bool scripted = gameObject.WillHandleMessage(EngineMessages::kOnAnimatorMoveMessage);
+    if (scripted)
+        gameObject.SendMessageAny(EngineMessages::kOnAnimatorMoveMessage, nullptr);
+    if (Object::IDToPointer(id) != this)
+        return;
+    const bool moved = FireStateMachineBehaviours(kStateMachineBehaviourStateMove, -1);
+    if (Object::IDToPointer(id) != this)
+        return;
+    if (m_AvatarDataSet.valid && !scripted && !moved && m_ApplyRootMotion)
+        ApplyBuiltinRootMotion();
+    if (Object::IDToPointer(id) == this)
+        m_BusyFlags &= ~uint32_t(kBusyRootMotion);
+}
+
+bool Animator::FireStateMachineBehaviours(uint32_t mask, int32_t layer)
+{
+    if (m_HasBehaviours == 0)
+        return false;
+    const int32_t id = GetInstanceID();
+    bool any = false;
+    // Gathered again through the outputs' handles: a playable may have gone since.
+    RebuildControllerPlayables();
+    const dynamic_array<AnimatorControllerPlayable*> playables = m_ControllerPlayables;
+    for (AnimatorControllerPlayable* playable : playables)
+    {
+        // A behaviour may destroy this animator, or rebind it and so drop the playables.
+        if (Object::IDToPointer(id) != this)
+            break;
+        RebuildControllerPlayables();
+        if (std::find(m_ControllerPlayables.begin(), m_ControllerPlayables.end(), playable) == m_ControllerPlayables.end())
+            continue;
+        any = playable->SendStateMachineBehaviours(mask, layer) || any;
+    }
+    return any;
+}
+
+void Animator::ApplyBuiltinRootMotion()
+{
+    const int32_t id = GetInstanceID();
+    GameObject& gameObject = GetGameObject();
+    const xform& root = m_AvatarDataSet.memory->m_AvatarX;
+    float4 q = root.q;
+    const float length = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    const float k = length > 1e-30f ? 1.0f / std::sqrt(length) : 0.0f;
+    const Quaternionf rotation = length > 1e-30f ? Quaternionf(q.x * k, q.y * k, q.z * k, q.w * k) : Quaternionf(0, 0, 0, 1);
+    // The receivers (bodies) read the frame's delta; the handled flag keeps the transform to them.
+    RootMotionData data{ Vector3f(m_RootMotion.deltaPosition.x, m_RootMotion.deltaPosition.y, m_RootMotion.deltaPosition.z), rotation, 0.0f, false };
+    gameObject.SendMessageAny(EngineMessages::kOnAnimatorMoveBuiltinMessage, &data);
+    if (Object::IDToPointer(id) != this || data.didApply || !m_AvatarDataSet.valid)
+        return;
+    gameObject.GetTransformPtr()->SetPositionAndRotation(Vector3f(root.t.x, root.t.y, root.t.z), rotation);
+}
+
+void Animator::WriteTransforms()
+{
+    if (!m_HasTransformHierarchy || m_BindingConstant == nullptr || m_AvatarDataSet.workspace->m_Values == nullptr)
+        return;
+    m_BusyFlags |= kBusyWriting;
+    const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
+    WriteTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);
+    m_AvatarDataSet.memory->m_PoseWritten = true;
+    m_BusyFlags &= ~uint32_t(kBusyWriting);
+}
+
+void Animator::FinishWrite()
+{
+    if (!GetGameObject().IsActive() || m_Initialized == 0 || m_AvatarDataSet.workspace->m_Values == nullptr)
+        return;
+    const int32_t id = GetInstanceID();
+    m_BusyFlags |= kBusyWriting;
+    const ValueArray& values = *m_AvatarDataSet.workspace->m_Values;
+    // Components told of their new values may destroy this animator.
+    WriteFloatBindings(*m_BindingConstant, values);
+    if (Object::IDToPointer(id) == this && m_BindingConstant != nullptr)
+        WriteDiscreteBindings(*m_BindingConstant, values);
+    if (Object::IDToPointer(id) == this && m_BindingConstant != nullptr)
+        WriteObjectBindings(*m_BindingConstant, values);
+    if (Object::IDToPointer(id) == this)
+        m_BusyFlags &= ~uint32_t(kBusyWriting);
+}
+
+void Animator::Update(float deltaTime)
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    if (gameObject == nullptr || !gameObject->IsActive())
+        return;
+    const int32_t id = GetInstanceID();
+    Prepare();
+    PlayableGraph* graph = GetGraph();
+    AnimatorControllerPlayable* playable = GetControllerPlayable();
+    if (Object::IDToPointer(id) != this || graph == nullptr || playable == nullptr)
+        return;
+    graph->AdvanceFrameId();
+    graph->Evaluate(PlayableGraph::kTimeManual, 0, 0, false, deltaTime);
+    graph->AdvanceFrameId();
+    if (Object::IDToPointer(id) != this || GetControllerPlayable() != playable)
+        return;
+    playable->MarkUpdated();
+    PlayableOutput* output = GetOutput();
+    if (output != nullptr)
+        UpdateAvatars(&output, 1, true, true, true);
+}
+
+void Animator::ForwardPass(PlayableOutput* const* outputs, size_t count)
+{
+    UpdateAvatars(outputs, count, true, false, false);
+}
+
+void Animator::WritePass(PlayableOutput* const* outputs, size_t count)
+{
+    UpdateAvatars(outputs, count, false, true, false);
+}
