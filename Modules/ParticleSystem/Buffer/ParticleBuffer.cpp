@@ -40,7 +40,7 @@ namespace
 
 ParticleBuffer::ParticleBuffer(MemLabelId label)
     : position(label), velocity(label), animatedVelocity(label), birthVelocity(label), axisOfRotation(label),
-      rotation(label), angularVelocity(label), startSize(label), noiseSize(label), color(label), randomSeed(label),
+      rotation(label), angularVelocity(label), startSize(label), noiseSize(label), size(label), color(label), randomSeed(label),
       ribbonSplitKey(label), agePercent(label), invStartLifetime(label), noiseSum(label), noiseImpulse(label),
       speedModifier(label), emitAccumulator{dynamic_array<float>(label), dynamic_array<float>(label)},
       lightBits(ParticleBitAllocator<uint32_t>(label)), triggerBits(ParticleBitAllocator<uint32_t>(label)), trails(label),
@@ -105,6 +105,15 @@ void ParticleBuffer::ForEachPresentArray(F&& f)
         {
             f(noiseSize.y);
             f(noiseSize.z);
+        }
+    }
+    if (s.hasSize)
+    {
+        f(size.x);
+        if (s.hasSize3D)
+        {
+            f(size.y);
+            f(size.z);
         }
     }
     f(color);
@@ -197,6 +206,8 @@ void ParticleBuffer::Move(size_t to, size_t from)
     startSize.x[to] = startSize.x[from];
     if (s.hasNoiseSize)
         noiseSize.x[to] = noiseSize.x[from];
+    if (s.hasSize)
+        size.x[to] = size.x[from];
     if (s.hasSize3D)
     {
         startSize.y[to] = startSize.y[from];
@@ -205,6 +216,11 @@ void ParticleBuffer::Move(size_t to, size_t from)
         {
             noiseSize.y[to] = noiseSize.y[from];
             noiseSize.z[to] = noiseSize.z[from];
+        }
+        if (s.hasSize)
+        {
+            size.y[to] = size.y[from];
+            size.z[to] = size.z[from];
         }
     }
     if (s.hasSpeedModifier)
@@ -309,7 +325,27 @@ void ParticleBuffer::EnableSize3D()
     copyX(startSize);
     if (m_Streams.hasNoiseSize)
         copyX(noiseSize);
+    if (m_Streams.hasSize)
+        copyX(size);
     m_Streams.hasSize3D = true;
+}
+
+void ParticleBuffer::EnableSize()
+{
+    if (m_Streams.hasSize)
+        return;
+    const auto copy = [&](dynamic_array<float>& to, const dynamic_array<float>& from) {
+        to.reserve(m_Capacity, true);
+        to.resize_uninitialized(m_Count);
+        std::copy(from.begin(), from.end(), to.begin());
+    };
+    copy(size.x, startSize.x);
+    if (m_Streams.hasSize3D)
+    {
+        copy(size.y, startSize.y);
+        copy(size.z, startSize.z);
+    }
+    m_Streams.hasSize = true;
 }
 
 void ParticleBuffer::EnableNoiseSize()
@@ -482,6 +518,14 @@ void ParticleBuffer::SetFromParticleRecord(size_t i, const ParticleRecord& r)
         }
     }
     startSize.x[i] = r.startSize[0];
+    // Drawn at the start size until the next update evaluates the size modules.
+    if (s.hasSize)
+        size.x[i] = r.startSize[0];
+    if (s.hasSize && s.hasSize3D)
+    {
+        size.y[i] = r.startSize[1];
+        size.z[i] = r.startSize[2];
+    }
     if (s.hasSize3D)
     {
         startSize.y[i] = r.startSize[1];

@@ -36,6 +36,7 @@ struct ParticleBufferStreams
     bool hasRotation3D = false;
     bool hasAngularVelocity = false;
     bool hasSize3D = false;
+    bool hasSize = false;  // the drawn sizes of the size modules
     bool hasNoiseSize = false;
     bool hasNoiseSum = false;
     bool hasNoiseImpulse = false;
@@ -76,7 +77,8 @@ public:
     void EnableAxisOfRotation();     // (0, 1, 0)
     void EnableRotation3D();         // x and y 0; adds angular velocity x and y when present
     void EnableAngularVelocity();    // 0
-    void EnableSize3D();             // y and z copied from x (start size, noise size)
+    void EnableSize3D();             // y and z copied from x (start size, noise size, size)
+    void EnableSize();               // the start sizes
     void EnableNoiseSize();          // 0
     void EnableNoiseSum();           // 0
     void EnableNoiseImpulse();       // 0
@@ -90,6 +92,7 @@ public:
     void SetTriggerBits(bool on);
     // Groups the system no longer asks for stop being maintained; their storage stays.
     void DisableSize3D() { m_Streams.hasSize3D = false; }
+    void DisableSize() { m_Streams.hasSize = false; }
     void DisableRotation3D() { m_Streams.hasRotation3D = false; }
     void DisableTrailRings() { m_Streams.hasTrailRings = false; }
     // The first n (0 to 2) accumulator streams present.
@@ -124,6 +127,7 @@ public:
     ParticleStream3 angularVelocity;    // radians per second
     ParticleStream3 startSize;          // x always
     ParticleStream3 noiseSize;
+    ParticleStream3 size;               // the drawn size; x always, y and z with 3-D size
     dynamic_array<uint32_t> color;      // RGBA8, r in the low byte
     dynamic_array<uint32_t> randomSeed;
     dynamic_array<uint32_t> ribbonSplitKey;

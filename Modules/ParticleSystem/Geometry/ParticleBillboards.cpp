@@ -70,8 +70,9 @@ namespace
         }
         p.contiguous = scratch.order == nullptr && group + 4 <= n;
         p.position = {Load4(b.position.x.data(), p), Load4(b.position.y.data(), p), Load4(b.position.z.data(), p)};
-        p.sizeX = Load4(b.startSize.x.data(), p);
-        p.sizeY = size3D ? Load4(b.startSize.y.data(), p) : p.sizeX;
+        const ParticleStream3& sizes = b.GetStreams().hasSize ? b.size : b.startSize;
+        p.sizeX = Load4(sizes.x.data(), p);
+        p.sizeY = size3D ? Load4(sizes.y.data(), p) : p.sizeX;
         p.rotationZ = Load4(b.rotation.z.data(), p);
         p.rotationX = p.rotationY = Splat(0.0f);
         p.agePercent = Load4(b.agePercent.data(), p);

@@ -77,12 +77,13 @@ void WriteParticleStreamRecords(const uint8_t* list, uint8_t* records, uint32_t 
                 case kParticleStreamSize2:
                 case kParticleStreamSize3:
                 {
-                    const float x = buffer.startSize.x[i];
+                    const ParticleStream3& sizes = streams.hasSize ? buffer.size : buffer.startSize;
+                    const float x = sizes.x[i];
                     Put(at, x);
                     if (id >= kParticleStreamSize2)
-                        Put(at, streams.hasSize3D ? buffer.startSize.y[i] : x);
+                        Put(at, streams.hasSize3D ? sizes.y[i] : x);
                     if (id == kParticleStreamSize3)
-                        Put(at, streams.hasSize3D ? buffer.startSize.z[i] : x);
+                        Put(at, streams.hasSize3D ? sizes.z[i] : x);
                     break;
                 }
                 case kParticleStreamRotation1: Put(at, buffer.rotation.z[i]); break;

@@ -176,7 +176,7 @@ namespace ClampVelocityKernels
         CurveEvaluationCaches caches;
         ParticleBuffer& particles = pass.particles;
         const bool size3D = particles.GetStreams().hasSize3D;
-        const ParticleStream3& size = particles.startSize;
+        const ParticleStream3& size = particles.GetStreams().hasSize ? particles.size : particles.startSize;
         const float4 quarterPi = Splat(kPi * 0.25f);
         for (size_t i = pass.first; i < pass.end; i += 4)
         {

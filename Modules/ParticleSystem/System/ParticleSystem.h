@@ -222,6 +222,11 @@ private:
     void UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, float dt);
     // The last particle into slot index; count drops by one.
     static void KillParticle(ParticleBuffer& particles, size_t index, size_t& count);
+    // The size modules' drawn sizes of particles [from, to), from a multiple of 4; nothing
+    // without the buffer's size columns.
+    void EvaluateSizes(ParticleBuffer& particles, size_t from, size_t to) const;
+    // Whether a module reads sizes inside the step, so they are evaluated after each one.
+    static bool NeedsSizesDuringStep(const ParticleSystemModules& modules);
     void UpdateRigidbodyVelocity(ParticleSystemState& state);
     static void UpdateEmitterVelocity(ParticleSystemState& state, float dt);
     // A new "randomSeed" from the manager's generator while "autoRandomSeed" is set.

@@ -151,6 +151,8 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
         emitter.SetFromMatrix4x4(frame);
         shape.Start(settings, *context.state, particles, batch, emitter, first, true, count);
     }
+    // The module pass may read the new particles' sizes (the drag by cross-section).
+    EvaluateSizes(particles, first, first + count);
 
     // In chunks on the stack: each particle's share of the step (the rate-driven ones spread,
     // the rest at its end), start speed at its birth time, the module pass over its own age,

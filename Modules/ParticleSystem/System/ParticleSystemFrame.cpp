@@ -215,7 +215,13 @@ void ParticleSystem::UpdateBounds(const ParticleBuffer& particles, ParticleSyste
     float size = GetCurveRange(initial.startSize).y;
     if (initial.size3D)
         size = std::max({size, GetCurveRange(initial.startSizeY).y, GetCurveRange(initial.startSizeZ).y});
-    float margin = std::max(size, state.maxScriptedSize) * 0.71f;
+    // The size modules scale every particle by at most their largest factor.
+    float factor = 1.0f;
+    if (modules.size.enabled)
+        factor *= modules.size.GetLargestFactor();
+    if (modules.sizeBySpeed.enabled)
+        factor *= modules.sizeBySpeed.GetLargestFactor();
+    float margin = std::max(size, state.maxScriptedSize) * factor * 0.71f;
     if (world)
         margin *= std::max({state.frame.emitterScale.x, state.frame.emitterScale.y, state.frame.emitterScale.z});
     const Vector3f grow(margin, margin, margin);

@@ -251,6 +251,9 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
     system.StepAndEmit(context, particles, flags, step);
     if ((flags & kUpdateProcedural) != 0)
         system.ProceduralUpdate(context, particles);
+    // Otherwise each step evaluated them already.
+    if ((flags & kUpdateProcedural) != 0 || !NeedsSizesDuringStep(*system.m_Modules))
+        system.EvaluateSizes(particles, 0, particles.GetParticleCount());
     UpdateBounds(particles, state, settings, *system.m_Modules);
     if (system.m_Modules->trail.enabled && particles.GetStreams().hasTrailRings)
     {
@@ -267,7 +270,8 @@ void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSyst
     const bool rotation3D = (modules.initial.enabled && modules.initial.rotation3D) || (modules.shape.enabled && modules.shape.alignToDirection) ||
                             (modules.rotation.enabled && modules.rotation.separateAxes) ||
                             (modules.rotationBySpeed.enabled && modules.rotationBySpeed.separateAxes) || state.rotation3DRequested;
-    const bool size3D = (modules.initial.enabled && modules.initial.size3D) || state.size3DRequested;
+    const bool size3D = (modules.initial.enabled && modules.initial.size3D) || (modules.size.enabled && modules.size.separateAxes) ||
+                        (modules.sizeBySpeed.enabled && modules.sizeBySpeed.separateAxes) || state.size3DRequested;
     if (modules.rotation.enabled || modules.rotationBySpeed.enabled)
         particles.EnableAngularVelocity();
     if (rotation3D)
@@ -278,6 +282,10 @@ void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSyst
         particles.EnableSize3D();
     else
         particles.DisableSize3D();
+    if (modules.size.enabled || modules.sizeBySpeed.enabled)
+        particles.EnableSize();
+    else
+        particles.DisableSize();
     const MinMaxCurve& speedModifier = modules.velocity.speedModifier;
     if (modules.velocity.enabled && (speedModifier.minMaxState != kModeScalar || speedModifier.scalar != 1.0f))
         particles.EnableSpeedModifier();
@@ -417,6 +425,9 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
         }
     }
 
+    if (NeedsSizesDuringStep(modules))
+        EvaluateSizes(particles, 0, count);
+
     // Without per-particle trails the rings stay empty.
     if (!modules.trail.enabled && particles.GetStreams().hasTrailRings)
     {
@@ -429,6 +440,23 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
             trails.m_Count[i] = 0;
         }
     }
+}
+
+bool ParticleSystem::NeedsSizesDuringStep(const ParticleSystemModules& modules)
+{
+    const ClampVelocityModule& limit = modules.clampVelocity;
+    return (limit.enabled && limit.drag.scalar != 0.0f && limit.multiplyDragByParticleSize) || modules.collision.enabled || modules.trigger.enabled;
+}
+
+void ParticleSystem::EvaluateSizes(ParticleBuffer& particles, size_t from, size_t to) const
+{
+    const ParticleSystemModules& modules = *m_Modules;
+    if (!particles.GetStreams().hasSize)
+        return;
+    if (modules.size.enabled)
+        modules.size.Update(particles, from, to);
+    if (modules.sizeBySpeed.enabled)
+        modules.sizeBySpeed.Update(particles, from, to, modules.size.enabled);
 }
 
 void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t index, size_t& count)
