@@ -111,6 +111,24 @@ namespace
         return "";
     }
 
+    const char* CheckSize(const ParticleSizeSettings& s)
+    {
+        if (!ValidCurve(s.x, -3.4e38f, 3.4e38f) || !ValidCurve(s.y, -3.4e38f, 3.4e38f) || !ValidCurve(s.z, -3.4e38f, 3.4e38f))
+            return "a size factor must be finite, its curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!ValidSpeedRange(s.range))
+            return "a speed range must be finite and 0 or above";
+        return "";
+    }
+
+    template<class Module>
+    void SetSize(Module& module, const ParticleSizeSettings& s)
+    {
+        module.separateAxes = s.separateAxes;
+        SetCurve(module.curve, s.x);
+        SetCurve(module.y, s.y);
+        SetCurve(module.z, s.z);
+    }
+
     template<class Module>
     void SetRotation(Module& module, const ParticleRotationSettings& r)
     {
@@ -419,6 +437,10 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         }
     if (const char* shape = CheckShape(s.shape); *shape != '\0')
         return core::string(shape);
+    for (const ParticleSizeSettings* size : {s.size, s.sizeBySpeed})
+        if (size != nullptr)
+            if (const char* refused = CheckSize(*size); *refused != '\0')
+                return core::string(refused);
     for (const ParticleRotationSettings* rotation : {&s.rotation, &s.rotationBySpeed})
         if (const char* refused = CheckRotation(*rotation); *refused != '\0')
             return core::string(refused);
@@ -505,6 +527,13 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     initial.randomizeRotationDirection = settings.randomizeRotationDirection;
     initial.maxNumParticles = settings.maxNumParticles;
     ParticleSystemModules& modules = system->GetModules();
+    if (settings.size != nullptr)
+        SetSize(modules.size, *settings.size);
+    if (settings.sizeBySpeed != nullptr)
+    {
+        SetSize(modules.sizeBySpeed, *settings.sizeBySpeed);
+        modules.sizeBySpeed.range = settings.sizeBySpeed->range;
+    }
     SetRotation(modules.rotation, settings.rotation);
     SetRotation(modules.rotationBySpeed, settings.rotationBySpeed);
     modules.rotationBySpeed.range = settings.rotationBySpeed.range;

@@ -133,6 +133,17 @@ struct ParticleRotationSettings
     Vector2f range = Vector2f(0.0f, 1.0f);    // by speed only: speeds at curve times 0 and 1, each 0 or above
 };
 
+// Size over lifetime ("SizeModule") or by speed ("SizeBySpeedModule"): factors of the start size;
+// every value finite.
+struct ParticleSizeSettings
+{
+    bool separateAxes = false;
+    ParticleCurveSettings x = 1.0f;           // x, or every axis without separate axes
+    ParticleCurveSettings y = 1.0f;
+    ParticleCurveSettings z = 1.0f;
+    Vector2f range = Vector2f(0.0f, 1.0f);    // by speed only: speeds at curve times 0 and 1, each 0 or above
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -245,6 +256,9 @@ struct ParticleSystemSettings
     int32_t maxNumParticles = 1000;                   // not negative
 
     ParticleShapeSettings shape;
+    // Null keeps the module's ramp from 0 to 1.
+    const ParticleSizeSettings* size = nullptr;
+    const ParticleSizeSettings* sizeBySpeed = nullptr;
     ParticleRotationSettings rotation;
     ParticleRotationSettings rotationBySpeed;
     // Colour over lifetime ("ColorModule") and by speed ("ColorBySpeedModule"), read over the

@@ -487,13 +487,23 @@ TEST(ParticleSystemWriterTests, TheMotionModulesReadBack)
     Object::DestroyObject(&read);
 }
 
-TEST(ParticleSystemWriterTests, TheRotationAndColourModulesReadBack)
+TEST(ParticleSystemWriterTests, TheSizeRotationAndColourModulesReadBack)
 {
-    const char* const modules[] = {"RotationModule", "RotationBySpeedModule", "ColorModule", "ColorBySpeedModule"};
+    const char* const modules[] = {"RotationModule", "RotationBySpeedModule", "ColorModule", "ColorBySpeedModule", "SizeModule", "SizeBySpeedModule"};
     Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
     ParticleSystemSettings settings;
     settings.enabledModules = modules;
-    settings.enabledModuleCount = 4;
+    settings.enabledModuleCount = 6;
+    ParticleSizeSettings shrink;
+    shrink.x.max = 0.5f;
+    shrink.x.keys = ramp;
+    shrink.x.keyCount = 2;
+    settings.size = &shrink;
+    ParticleSizeSettings bySpeed;
+    bySpeed.separateAxes = true;
+    bySpeed.y = 2.0f;
+    bySpeed.range = Vector2f(2.0f, 3.0f);
+    settings.sizeBySpeed = &bySpeed;
     settings.rotation.z = 1.5f;
     settings.rotationBySpeed.separateAxes = true;
     settings.rotationBySpeed.x.max = 2.0f;
@@ -522,15 +532,29 @@ TEST(ParticleSystemWriterTests, TheRotationAndColourModulesReadBack)
     EXPECT_EQ(ColorRGBA32(255, 128, 0, 255), m.color.gradient.Evaluate(1.0f, 0.0f));
     EXPECT_EQ(ColorRGBA32(255, 0, 0, 255), m.colorBySpeed.gradient.Evaluate(0.5f, 0.0f));
     EXPECT_EQ(Vector2f(0.0f, 10.0f), m.colorBySpeed.range);
+    EXPECT_TRUE(m.size.enabled && m.sizeBySpeed.enabled);
+    ExpectCurve(shrink.x, m.size.curve, "size");
+    EXPECT_FALSE(m.size.separateAxes);
+    EXPECT_TRUE(m.sizeBySpeed.separateAxes);
+    ExpectCurve(bySpeed.y, m.sizeBySpeed.y, "size by speed y");
+    EXPECT_EQ(Vector2f(2.0f, 3.0f), m.sizeBySpeed.range);
     Object::DestroyObject(&read);
 
-    ParticleSystemSettings rows[3];
+    ParticleSizeSettings badSize;
+    badSize.z = std::nanf("");
+    ParticleSizeSettings badRange;
+    badRange.range = Vector2f(-1.0f, 2.0f);
+    ParticleSystemSettings rows[5];
+    rows[3].size = &badSize;
+    rows[4].sizeBySpeed = &badRange;
     rows[0].rotation.x = std::nanf("");
     rows[1].rotationBySpeed.range = Vector2f(-1.0f, 1.0f);
     rows[2].colorSpeedRange = Vector2f(0.0f, std::nanf(""));
     const char* const reasons[] = {"a rotation must be finite, its curves 1 to 8 finite keys at rising times 0 to 1",
-                                   "a speed range must be finite and 0 or above", "a speed range must be finite and 0 or above"};
-    for (int i = 0; i < 3; ++i)
+                                   "a speed range must be finite and 0 or above", "a speed range must be finite and 0 or above",
+                                   "a size factor must be finite, its curves 1 to 8 finite keys at rising times 0 to 1",
+                                   "a speed range must be finite and 0 or above"};
+    for (int i = 0; i < 5; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }
 
