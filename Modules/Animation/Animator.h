@@ -39,6 +39,9 @@ class PlayableOutput;
 class RuntimeAnimatorController;
 class Transform;
 struct AnimatorBindingConstant;
+struct AnimatorControllerParameter;
+struct AnimatorStateInfo;
+struct AnimatorTransitionInfo;
 struct AvatarTransformBindings;
 namespace orvane
 {
@@ -231,6 +234,28 @@ public:
     using Behaviour::Update;
     bool GetFireEvents() const { return m_FireEvents != 0; }
 
+    // --- Parameters and state queries (AnimatorParameters.cpp) -------------------------------------
+    // The standard CRC-32 of the UTF-8 bytes, read signed; 0 for null (and for "").
+    static int32_t StringToHash(const char* name);
+    // Setters reach every controller playable and OR their codes (AnimatorParameterResult); 64
+    // without a bound output, 0 without a controller playable. Getters and queries ask the first
+    // controller playable; getters answer 64 (value 0) without one, queries false.
+    int32_t SetFloat(int32_t id, float value);
+    int32_t SetBool(int32_t id, bool value);
+    int32_t SetInteger(int32_t id, int32_t value);
+    int32_t SetTrigger(int32_t id);
+    int32_t ResetTrigger(int32_t id);
+    int32_t GetFloat(int32_t id, float& value) const;
+    int32_t GetBool(int32_t id, bool& value) const;
+    int32_t GetInteger(int32_t id, int32_t& value) const;
+    dynamic_array<AnimatorControllerParameter> GetParameters() const;
+    bool IsInTransition(int32_t layer) const;
+    // selector 0 current, 1 next, 2 previous, 3 the interrupted next state.
+    bool GetAnimatorStateInfo(int32_t layer, int32_t selector, AnimatorStateInfo& info) const;
+    bool GetAnimatorTransitionInfo(int32_t layer, AnimatorTransitionInfo& info) const;
+    // Every controller playable jumps to the state; nothing unless the animator is valid.
+    void Play(int32_t layer, int32_t stateID, float normalizedTime, float transitionDuration, float transitionTime);
+
     // --- Culling (AnimatorCulling.cpp) -------------------------------------------------------------
     // The renderers on the game object and below it watched again; visible without culling.
     void InitializeVisibilityCulling();
@@ -296,6 +321,9 @@ private:
     void RecomputeVisibility();
     static void OnRendererVisibilityEvent(void* userData, Object* sender, int event);
     static void ReinitializeAll();
+    template<class F>
+    int32_t SetOnEveryPlayable(F&& set);
+    AnimatorControllerPlayable* FirstControllerPlayable() const;
     // "OnAnimatorMove" to the scripts that take it and the move message to the behaviours, else
     // (with m_ApplyRootMotion) the builtin move.
     void ApplyRootMotion();

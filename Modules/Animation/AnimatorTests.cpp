@@ -36,6 +36,9 @@
 #include "TestSupport/ObjectModel/MadeObjects.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -134,14 +137,14 @@ protected:
         clip.EnsureMuscleClip();
         return clip;
     }
-    AnimatorController& Controller(AnimationClip& clip)
+    AnimatorController& Controller(AnimationClip& clip, const ControllerDescription& description = OneState())
     {
         AnimatorController& controller = *m_Made.Make<AnimatorController>();
         controller.SetName("Mover");
         dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
         clips.emplace_back(&clip);
         controller.SetAnimationClips(clips);
-        controller.SetControllerConstant(ControllerConstantBuilder::Build(OneState(), controller.GetRuntimeAllocator()), 4096);
+        controller.SetControllerConstant(ControllerConstantBuilder::Build(description, controller.GetRuntimeAllocator()), 4096);
         controller.AwakeFromLoad(0);
         return controller;
     }
@@ -677,5 +680,92 @@ TEST_F(AnimatorUpdatePassTests, BuiltinRootMotionMovesTheAnimatorsTransform)
     Frame(0.25);
     Frame(0.25);
     EXPECT_NEAR(0.5f, m_Hero->GetTransformPtr()->GetPosition().x, 1e-3f);
+}
+
+// --- Parameters -------------------------------------------------------------------------------
+
+TEST_F(AnimatorTests, NamesHashToTheStandardCrc32ReadSigned)
+{
+    EXPECT_EQ(0, Animator::StringToHash(nullptr));
+    EXPECT_EQ(0, Animator::StringToHash(""));
+    // The standard check value 0xCBF43926.
+    EXPECT_EQ(-873187034, Animator::StringToHash("123456789"));
+    for (const char* name : { "speed", "jump", "Base Layer.Idle", "Spr\xc3\xbcng" })
+        EXPECT_EQ(int32_t(crc32(0, reinterpret_cast<const Bytef*>(name), uInt(std::strlen(name)))), Animator::StringToHash(name)) << name;
+}
+
+TEST_F(AnimatorTests, ParameterCallsAnswerWithTheControllerPlayablesCodes)
+{
+    const int32_t speed = Animator::StringToHash("speed");
+    float value = 7.0f;
+    Animator& none = Hero([](Animator& a) { a.SetController(PPtr<RuntimeAnimatorController>()); });
+    EXPECT_EQ(64, none.SetFloat(speed, 1.0f));
+    EXPECT_EQ(64, none.GetFloat(speed, value));
+    EXPECT_EQ(0.0f, value);
+    EXPECT_TRUE(none.GetParameters().empty());
+
+    Animator& animator = Hero();
+    EXPECT_EQ(kParameterDone, animator.SetFloat(speed, 0.75f));
+    EXPECT_EQ(kParameterDone, animator.GetFloat(speed, value));
+    EXPECT_EQ(0.75f, value);
+    EXPECT_EQ(kParameterWrongType, animator.SetBool(speed, true));
+    EXPECT_EQ(kParameterNotFound, animator.SetInteger(Animator::StringToHash("missing"), 3));
+    bool flag = true;
+    EXPECT_EQ(kParameterWrongType, animator.GetBool(speed, flag));
+    EXPECT_FALSE(flag);
+    const dynamic_array<AnimatorControllerParameter> parameters = animator.GetParameters();
+    ASSERT_EQ(1u, parameters.size());
+    EXPECT_EQ(int32_t(kFloatType), parameters[0].type);
+    EXPECT_EQ(0.25f, parameters[0].defaultFloat);
+    EXPECT_FALSE(animator.IsInTransition(0));
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(Animator::StringToHash("Idle"), info.fullPath);
+
+    // A second graph's controller playable without the parameter: the codes OR to 5.
+    ControllerDescription bare = OneState();
+    bare.parameters.clear();
+    PlayableGraph* graph = GetDirectorManager().CreateGraph("other");
+    AnimatorControllerPlayable* other = graph->CreatePlayable<AnimatorControllerPlayable>(0);
+    other->SetAnimatorController(&Controller(*m_Clip, bare));
+    AnimationPlayableOutput* output = graph->CreateOutput<AnimationPlayableOutput>("other");
+    output->SetSourcePlayable(other);
+    output->SetTarget(&animator);
+    ASSERT_EQ(2u, animator.GetControllerPlayables().size());
+    EXPECT_EQ(animator.GetControllerPlayable(), animator.GetControllerPlayables()[0]);
+    EXPECT_EQ(kParameterDone | kParameterNotFound, animator.SetFloat(speed, 0.5f));
+    EXPECT_EQ(kParameterDone, animator.GetFloat(speed, value));
+    EXPECT_EQ(0.5f, value);
+    GetDirectorManager().DestroyGraph(graph->GetHandle());
+    GetDirectorManager().FlushPendingChanges();
+    EXPECT_EQ(1u, animator.GetControllerPlayables().size());
+}
+
+TEST_F(AnimatorTests, PlayOnAnInactiveGameObjectDoesNothing)
+{
+    const ControllerDescription two = [] {
+        ControllerDescription d = OneState();
+        ControllerDescription::State other = d.stateMachines[0].states[0];
+        other.name = "Other";
+        d.stateMachines[0].states.push_back(other);
+        return d;
+    }();
+    Animator& animator = Hero([&](Animator& a) {
+        a.SetKeepAnimatorControllerStateOnDisable(true);
+        m_Controller->SetControllerConstant(ControllerConstantBuilder::Build(two, m_Controller->GetRuntimeAllocator()), 4096);
+    });
+    const int32_t other = Animator::StringToHash("Other");
+    m_Hero->Deactivate(GameObject::kNormalDeactivate);
+    animator.Play(0, other, 0.0f, 0.0f, 0.0f);
+    m_Hero->Activate();
+    animator.GetControllerPlayable()->EvaluateStateMachines(0.0f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(Animator::StringToHash("Idle"), info.fullPath);
+    // Active, the same request is taken.
+    animator.Play(0, other, 0.0f, 0.0f, 0.0f);
+    animator.GetControllerPlayable()->EvaluateStateMachines(0.0f);
+    ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, info));
+    EXPECT_EQ(other, info.fullPath);
 }
 } // namespace
