@@ -1,5 +1,5 @@
 // "Lit/Diffuse": a diffuse surface ("_MainTex" times "_Color") lit by the forward loop. Its
-// forward sub-shader has a "FORWARDBASE" pass (the ambient harmonics, the main directional
+// forward sub-shader has a "FORWARDBASE" pass (the ambient harmonics turned to gamma, the main directional
 // light's n.l and, under "VERTEXLIGHT_ON", four vertex lights summed per vertex) and an additive
 // "FORWARDADD" pass of one light per draw ("POINT" through the attenuation ramp, "SPOT" through
 // the cookie and the falloff curve, "DIRECTIONAL" and the two cookie kinds); its fallback
@@ -118,7 +118,9 @@ namespace
                        "    vec4 b = n.xyzz * n.yzzx;\n"
                        "    vec3 ambient = vec3(dot(trelm_SHAr, n4), dot(trelm_SHAg, n4), dot(trelm_SHAb, n4))\n"
                        "        + vec3(dot(trelm_SHBr, b), dot(trelm_SHBg, b), dot(trelm_SHBb, b)) + trelm_SHC.rgb * (n.x * n.x - n.y * n.y);\n"
-                       "    vec3 light = max(ambient, vec3(0.0)) + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
+                       // The harmonics hold linear colour; this shader draws in gamma space.
+                       "    ambient = max(1.055 * pow(max(ambient, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));\n"
+                       "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
         if (vertexLights)
             fragmentBody += "    light += vs_VERTEXLIGHT0;\n";
         fragmentBody += "    SV_Target0 = vec4(albedo.rgb * light, albedo.a);\n";

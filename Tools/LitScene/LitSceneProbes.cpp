@@ -4,7 +4,8 @@
 // by the hit's barycentric weights as the rasteriser interpolates them (perspective-correct),
 // and the fragment's formula is applied to them. The scene renders in gamma colour space: a
 // light's colour is its colour times its intensity; the flat ambient's harmonics hold the sky
-// colour in linear space, the light model's ambient the sky colour itself.
+// colour in linear space, which the base pass turns back to gamma by the power 1 / 2.4 (so both
+// ambients show about the sky colour itself), the light model's ambient the sky colour itself.
 #include "Tools/LitScene/LitSceneProbes.h"
 
 #include "Runtime/Camera/SharedLightData.h"
@@ -28,7 +29,6 @@ namespace
     double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
     Vec Cross(Vec a, Vec b) { return { a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x }; }
     Vec Normalized(Vec a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
-    Vec Max0(Vec a) { return { std::max(a.x, 0.0), std::max(a.y, 0.0), std::max(a.z, 0.0) }; }
     Vec Of(const Vector3f& v) { return { v.x, v.y, v.z }; }
     Vec Rgb(const ColorRGBAf& c) { return { c.r, c.g, c.b }; }
 
@@ -41,6 +41,8 @@ namespace
     }
 
     double SrgbToLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+    // The base pass's approximation of the way back.
+    double LinearToGamma(double c) { return std::max(0.0, 1.055 * std::pow(std::max(c, 0.0), 1.0 / 2.4) - 0.055); }
 
     // The attenuation curve and the generated ramp of it: 1024 texels of Falloff(i / 1024), the
     // last 0, sampled linearly with clamped ends.
@@ -223,7 +225,7 @@ namespace
         // lights.
         const RenderSettingsDef settings;
         const Vec sky = Rgb(settings.ambientSkyColor);
-        Vec base = Max0({ SrgbToLinear(sky.x), SrgbToLinear(sky.y), SrgbToLinear(sky.z) }) + light;
+        Vec base = Vec { LinearToGamma(SrgbToLinear(sky.x)), LinearToGamma(SrgbToLinear(sky.y)), LinearToGamma(SrgbToLinear(sky.z)) } + light;
         Vec add { 0, 0, 0 };
         for (const SceneLight& each : lights)
         {
