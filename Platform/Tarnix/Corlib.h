@@ -103,6 +103,9 @@ struct DateTime
 {
     TARNIX_VALUE_TYPE(DateTime)
     static constexpr int kKindShift = 62;
+    static constexpr int64_t kTicksPerSecond = 10000000;
+    // 1970-01-01 00:00:00 in ticks.
+    static constexpr int64_t kUnixEpochTicks = 621355968000000000;
 
     // A part out of range raises ArgumentOutOfRangeException, an unknown kind ArgumentException.
     static DateTime New(int32_t year, int32_t month, int32_t day, int32_t hour, int32_t minute, int32_t second, DateTimeKind kind);

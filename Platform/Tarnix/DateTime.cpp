@@ -6,8 +6,7 @@ namespace Tarnix
 {
 namespace
 {
-constexpr int64_t kTicksPerSecond = 10000000;
-constexpr int64_t kTicksPerDay = kTicksPerSecond * 86400;
+constexpr int64_t kTicksPerDay = DateTime::kTicksPerSecond * 86400;
 
 bool IsLeapYear(int32_t year)
 {
@@ -39,7 +38,7 @@ DateTime DateTime::New(int32_t year, int32_t month, int32_t day, int32_t hour, i
         RaiseNew(ArgumentOutOfRangeException::StaticClass(), "Hour, Minute, and Second parameters describe an un-representable DateTime.");
     if (kind != DateTimeKind::Unspecified && kind != DateTimeKind::Utc && kind != DateTimeKind::Local)
         RaiseWithParameter(ArgumentException::StaticClass(), "Invalid DateTimeKind value.", "kind");
-    const int64_t ticks = (DaysBefore(year, month) + day - 1) * kTicksPerDay + (hour * 3600 + minute * 60 + second) * kTicksPerSecond;
+    const int64_t ticks = (DaysBefore(year, month) + day - 1) * kTicksPerDay + (hour * 3600 + minute * 60 + second) * DateTime::kTicksPerSecond;
     DateTime date;
     date.m_DateData = static_cast<uint64_t>(ticks) | (static_cast<uint64_t>(kind) << kKindShift);
     return date;

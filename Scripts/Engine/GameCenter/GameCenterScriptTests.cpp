@@ -22,10 +22,10 @@ namespace SP = TrelmEngine::SocialPlatforms;
 using SP::GameCenter::GameCenterPlatform;
 using GameCenterTest::AnswerRecorder;
 
-constexpr int64_t kTicksPerSecond = 10000000;
-constexpr int64_t kEpochTicks = 621355968000000000;
+constexpr int64_t kTicksPerSecond = Tarnix::DateTime::kTicksPerSecond;
+constexpr int64_t kEpochTicks = Tarnix::DateTime::kUnixEpochTicks;
 
-int64_t Ticks(Tarnix::DateTime date) { return static_cast<int64_t>(date.m_DateData & 0x3fffffffffffffffull); }
+int64_t Ticks(Tarnix::DateTime date) { return date.GetTicks(); }
 
 SP::GameCenter::GcUserProfileData Profile(const char* name, int32_t isFriend)
 {

@@ -21,11 +21,10 @@ namespace TrelmEngine::SocialPlatforms
 {
 namespace
 {
-constexpr int64_t kTicksPerSecond = 10000000;
-// Ticks from 0001-01-01 to 1970-01-01.
-constexpr int64_t kEpochTicks = 621355968000000000;
-constexpr uint64_t kTicksMask = 0x3fffffffffffffffull;
-constexpr uint64_t kLocalKind = 2ull << 62;
+using Tarnix::DateTime;
+constexpr int64_t kTicksPerSecond = DateTime::kTicksPerSecond;
+constexpr int64_t kEpochTicks = DateTime::kUnixEpochTicks;
+constexpr uint64_t kLocalKind = uint64_t(Tarnix::DateTimeKind::Local) << DateTime::kKindShift;
 
 template<class T, class V>
 void Store(T*& slot, V* value)
@@ -46,7 +45,7 @@ Tarnix::String* Text(const char* utf8) { return Tarnix::String::New(utf8); }
 
 std::string DateText(Tarnix::DateTime date)
 {
-    const int64_t ticks = static_cast<int64_t>(date.m_DateData & kTicksMask);
+    const int64_t ticks = date.GetTicks();
     const time_t seconds = static_cast<time_t>((ticks - kEpochTicks) / kTicksPerSecond - ((ticks - kEpochTicks) % kTicksPerSecond < 0 ? 1 : 0));
     struct tm parts = {};
     gmtime_r(&seconds, &parts);
