@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingEvents.h"
@@ -117,6 +118,7 @@ Camera::Camera(MemLabelId label)
     ReadSortSettings(m_TransparencySortMode, m_TransparencySortAxis);
     m_RenderLoop = CameraRenderLoop::Create();
     m_RenderingEvents = TRELM_NEW(RenderingEvents, kMemRenderer)(kCameraEventCount);
+    m_PersistentShadowMaps = CreatePersistentShadowMaps();
     s_AllCameras->push_back(this);
 }
 
@@ -125,12 +127,15 @@ void Camera::CleanupOnUnregister()
     // Still holding the instance ID its one-frame list is kept under.
     if (IntermediateRendererManager* own = IntermediateRendererManager::GetPtr())
         own->RemoveCamera(GetInstanceID());
+    ClearPersistentShadowMaps(*m_PersistentShadowMaps);
 }
 
 Camera::~Camera()
 {
     CameraRenderLoop::Destroy(m_RenderLoop);
     TRELM_DELETE(m_RenderingEvents, kMemRenderer);
+    ClearPersistentShadowMaps(*m_PersistentShadowMaps);
+    DestroyPersistentShadowMaps(m_PersistentShadowMaps);
     dynamic_array<Camera*>& all = *s_AllCameras;
     auto found = std::find(all.begin(), all.end(), this);
     if (found != all.end())

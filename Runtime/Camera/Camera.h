@@ -29,6 +29,7 @@ class CameraRenderLoop;
 class CullResults;
 class RenderTexture;
 class RenderingEvents;
+struct PersistentShadowMaps;
 class Shader;
 struct CameraCullingRequest;
 struct ShaderPassContext;
@@ -319,6 +320,9 @@ public:
     void UpdateVelocity();
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
     RenderingEvents& GetRenderingEvents() { return *m_RenderingEvents; }
+    // The shadow maps this render's lights already have; emptied when a render begins and at
+    // clean-up.
+    PersistentShadowMaps& GetPersistentShadowMaps() { return *m_PersistentShadowMaps; }
 
 protected:
     ~Camera() override;
@@ -406,6 +410,7 @@ private:
     int32_t m_CurrentTargetTexture = 0;
     CameraRenderLoop* m_RenderLoop = nullptr;
     RenderingEvents* m_RenderingEvents = nullptr;
+    PersistentShadowMaps* m_PersistentShadowMaps = nullptr;
 };
 
 // Particle geometry, renderer update callbacks and the light manager before a render.

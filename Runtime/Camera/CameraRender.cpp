@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
@@ -138,7 +139,9 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         m_IsRendering = false;
         return;
     }
-    // Step 5: fresh matrices, the culling jobs done, the scene prepared.
+    // Step 5: fresh matrices, the culling jobs done, the scene prepared; no light has a shadow
+    // map of this render yet.
+    ClearPersistentShadowMaps(*m_PersistentShadowMaps);
     GetWorldToCameraMatrix();
     results.SyncJobs();
     RecullIfSourcesChanged(results);

@@ -5,6 +5,7 @@
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardLightsBlock.h"
+#include "Runtime/Camera/ForwardShaderRenderLoopShadows.h"
 #include "Runtime/Camera/LightUtil.h"
 #include "Runtime/Camera/LightmapBinding.h"
 #include "Runtime/Camera/LightmapSettings.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
@@ -53,9 +55,8 @@ namespace ForwardDetail
     constexpr uint16_t kNoLightmap = 0xFFFE;
     constexpr int32_t kCustomNodeKind = 2;
     constexpr uint32_t kNegativeScaleBit = 1u << 2;
-    // The built-in keyword bits of "SHADOWS_DEPTH" to "SHADOWS_SOFT".
-    constexpr int kKeywordShadowsDepth = 5;
-    constexpr int kKeywordShadowsSoft = 8;
+    // Of the draw-state word: the node receives this call's shadows.
+    constexpr uint32_t kReceivesShadowsBit = 1u << 17;
     constexpr uint32_t kLightProbeUsageProxyVolume = 2;
 
     // One render job's share of the items and where it starts among the custom nodes.
@@ -228,6 +229,9 @@ namespace ForwardDetail
         // The lightmap settings' record as the loop began, held until it ends.
         SharedLightmapSettingsData* lightmapSnapshot = nullptr;
         LightmapBindingData lightmaps = GetLightmapBindingData(nullptr);
+        ForwardShadows shadows;
+        // The camera's shadow-culling record of this frame, or null.
+        const ShadowCullData* shadowCullData = nullptr;
 
         ForwardLoop(RenderLoopContext& loopContext, bool opaqueList)
             : context(loopContext), entries(kMemTempJobAlloc), items(kMemTempJobAlloc), opaque(opaqueList)
@@ -236,6 +240,7 @@ namespace ForwardDetail
         }
         ~ForwardLoop()
         {
+            ReleaseShadowMaps(shadows);
             if (lightmapSnapshot != nullptr)
                 lightmapSnapshot->Release();
             RenderLoopContext::Release(&context);
@@ -258,22 +263,16 @@ namespace ForwardDetail
         return cursor;
     }
 
-    // The shadow keywords: no shadow map is drawn by this loop.
-    void ClearShadowKeywords(ShaderKeywordSet& keywords)
-    {
-        for (int keyword = kKeywordShadowsDepth; keyword <= kKeywordShadowsSoft; ++keyword)
-            keywords.Disable(keyword);
-    }
-
     Texture* CookieOf(const ActiveLight& light)
     {
         return light.hasCookie != 0 ? light.light->m_Cookie.Get() : nullptr;
     }
 
     // One "FORWARDADD" draw per additional per-pixel light, each scissored to the light's
-    // screen rectangle unless it is directional; the last light weighed by the pixel fade.
+    // screen rectangle unless it is directional; the last light weighed by the pixel fade; a
+    // receiver takes the shadows of a light with a map in this call.
     void DrawAdditionalLights(ForwardLoop& loop, RenderNodeBatcher& batcher, ShaderPassContext& passContext, const ForwardLightsBlock& block,
-                              const SharedMaterialData& material, const RenderObjectEntry& entry, ShaderPass& pass)
+                              const SharedMaterialData& material, const RenderObjectEntry& entry, ShaderPass& pass, bool receivesShadows)
     {
         GfxDevice& device = batcher.GetDevice();
         const RectInt viewport = device.GetViewport();
@@ -290,7 +289,8 @@ namespace ForwardDetail
             const bool scissored = light.type != kLightDirectional;
             if (scissored)
                 SetLightScissorRect(light.screenRects[0], viewportRect, true, device);
-            ClearShadowKeywords(passContext.m_Keywords);
+            if (!receivesShadows || !ApplyForwardLightShadows(loop.shadows, &light, passContext, loop.shadowCullData))
+                ClearShadowKeywords(passContext.m_Keywords);
             batcher.DrawSingle(passContext, material, entry.shader, pass, RenderNodeBatcher::DrawEntry{ entry.nodeIndex, int32_t(entry.subMeshIndex) });
             if (scissored)
                 SetOrDisableScissor(wasScissored, previousScissor, device);
@@ -341,6 +341,9 @@ namespace ForwardDetail
                 state.word |= 1u << 15;
             if (node.lodFade > 0.0f)
                 state.word |= 1u << 16;
+            if (loop.shadows.anyShadows && (node.rendererFlags & BaseRenderer::kReceiveShadowsBit) != 0 && loop.shadowCullData != nullptr &&
+                IsShadowReceiverInRange(*loop.shadowCullData, node.worldAABB))
+                state.word |= kReceivesShadowsBit;
             CustomPropertiesOf(node, entry.materialSlot2 >> 1, state);
             state.valid = true;
             const int32_t mode = item.GetLightMode();
@@ -373,7 +376,7 @@ namespace ForwardDetail
                 continue;
             if (add)
             {
-                DrawAdditionalLights(loop, batcher, passContext, block, *state.material, entry, *item.pass);
+                DrawAdditionalLights(loop, batcher, passContext, block, *state.material, entry, *item.pass, (state.word & kReceivesShadowsBit) != 0);
                 continue;
             }
             if (setup)
@@ -387,7 +390,10 @@ namespace ForwardDetail
                 else if (mode == kLightModeForwardBase)
                 {
                     SetupForwardBaseLights(block, passContext, loop.spotTexture, loop.pointTexture);
-                    ClearShadowKeywords(passContext.m_Keywords);
+                    // The main shadowed light's map (its screen-space mask when collected), or
+                    // an additional shadowed light's.
+                    if ((state.word & kReceivesShadowsBit) == 0 || !ApplyForwardLightShadows(loop.shadows, block.mainLight, passContext, loop.shadowCullData))
+                        ClearShadowKeywords(passContext.m_Keywords);
                 }
                 else if (mode == kLightModeAlways)
                 {
@@ -532,7 +538,7 @@ bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem
 }
 
 void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
-                               ForwardLightsBuffer& lights)
+                               ForwardLightsBuffer& lights, ForwardShadows* shadows)
 {
     const RenderNodeQueue& queue = *context.queue;
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -618,6 +624,8 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         lights.offsets[i] = BuildForwardLightsBlock(lights.blocks, list, count, *activeLights, node, RenderNode::CustomPropertiesFor(node, int32_t(entry.subMeshIndex)),
                                                     exclude, settings, fade);
         const bool hasAdditionalLights = lights.Get(int32_t(i)).additionalLightCount > 0;
+        if (shadows != nullptr)
+            AddObjectShadowReceivers(*shadows, lights.Get(int32_t(i)), node, sub.forwardAddShadows, context.cullResults->shadowCullData, context.worldToCamera);
 
         int accepted = 0;
         for (ShaderPass* pass : sub.passes)
@@ -692,12 +700,20 @@ void ScheduleParticleGeometry(RenderLoopContext& context)
 }
 
 void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<RenderObjectEntry>& entries, bool opaque, bool insideDeferred,
-                               bool clearFirst, uint32_t /*renderSetupFlags*/)
+                               bool clearFirst, uint32_t renderSetupFlags)
 {
     ForwardDetail::ForwardLoop loop(context, opaque);
     loop.entries = entries;
     loop.items.reserve(loop.entries.size());
-    PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights);
+    if (!ForwardDetail::LightingOff(context.cullResults))
+    {
+        InitForwardShadows(loop.shadows, opaque);
+        loop.shadowCullData = context.cullResults->shadowCullData;
+    }
+    PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights, loop.shadows.mainLightShadows ? &loop.shadows : nullptr);
+    Camera& camera = *context.camera;
+    if (loop.shadows.main.light != nullptr || !loop.shadows.additional.empty())
+        PrepareLightShadows(loop.shadows, camera, *context.cullResults);
     ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
     if (opaque)
         ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardOpaque(data, a, b); });
@@ -708,22 +724,25 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     const ProfilerMarker& marker = opaque ? ForwardDetail::s_OpaqueRenderMarker : ForwardDetail::s_AlphaRenderMarker;
     ProfilerMarkerScope markerScope(marker);
     device.BeginProfileEvent(marker.name);
+    ShaderPassContext& passContext = GetDefaultPassContext();
+    RenderSettings* settings = GetRenderSettings();
+    loop.spotTexture = settings != nullptr ? settings->GetSpotCookie() : nullptr;
+    loop.pointTexture = GetAttenuationTexture();
+    // A script the shadow-map services run may destroy the camera: nothing is drawn then.
+    if (!RenderShadowMaps(loop.shadows, camera, passContext, renderSetupFlags, loop.shadowCullData, loop.spotTexture, loop.pointTexture))
+    {
+        device.EndProfileEvent();
+        return;
+    }
     device.SetViewMatrix(context.worldToCamera);
-    Camera& camera = *context.camera;
     if (clearFirst)
         camera.Clear();
-    ShaderPassContext& passContext = GetDefaultPassContext();
     RenderingEvents& events = camera.GetRenderingEvents();
     events.ExecuteCommandBuffers(opaque ? kCameraEventBeforeForwardOpaque : kCameraEventBeforeForwardAlpha, ~0u, passContext, context.queue);
     const BuildSettings* build = GetBuildSettingsPtr();
     loop.dynamicBatching = build != nullptr && build->enableDynamicBatching && !insideDeferred;
-    RenderSettings* settings = GetRenderSettings();
     if (settings != nullptr)
-    {
         settings->ApplyAmbientShaderGlobals();
-        loop.spotTexture = settings->GetSpotCookie();
-    }
-    loop.pointTexture = GetAttenuationTexture();
     if (LightmapSettings* lightmapSettings = GetLightmapSettingsPtr())
     {
         loop.lightmapSnapshot = lightmapSettings->AcquireSharedData();
@@ -732,5 +751,6 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     ForwardDetail::StartRenderJobs(loop);
     device.SetViewMatrix(context.worldToCamera);
     events.ExecuteCommandBuffers(opaque ? kCameraEventAfterForwardOpaque : kCameraEventAfterForwardAlpha, ~0u, passContext, context.queue);
+    ReleaseShadowMaps(loop.shadows);
     device.EndProfileEvent();
 }

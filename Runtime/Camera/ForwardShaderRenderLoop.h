@@ -6,8 +6,9 @@
 // (kind 2) before the first item of a higher queue. Each object gets one ForwardLightsBlock from
 // its per-object light list: "FORWARDBASE" passes draw its main light, vertex lights and
 // harmonics, "FORWARDADD" passes once per additional per-pixel light (scissored to the light),
-// and the vertex-lit fallback its up to eight lights. No shadow stage. The device reports how
-// many jobs record in parallel; they run on the calling thread in order. Main thread.
+// and the vertex-lit fallback its up to eight lights. The opaque call's shadowed lights get their
+// maps before the draws (ForwardShaderRenderLoopShadows). The device reports how many jobs
+// record in parallel; they run on the calling thread in order. Main thread.
 
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -17,6 +18,7 @@
 class ShaderPass;
 class SharedMaterialData;
 struct ForwardLightsBlock;
+struct ForwardShadows;
 
 // Light modes by their place in the light-mode tag list.
 enum ForwardLightMode : int32_t
@@ -96,6 +98,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
 void ScheduleParticleGeometry(RenderLoopContext& context);
 
 // The items of a list as prepare makes them, in list order, and each entry's lights block over
-// the context's snapshot (its active lights and per-object lists; none without a snapshot).
+// the context's snapshot (its active lights and per-object lists; none without a snapshot);
+// with shadows, the receivers of each shadowed light.
 void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
-                               ForwardLightsBuffer& lights);
+                               ForwardLightsBuffer& lights, ForwardShadows* shadows = nullptr);

@@ -44,7 +44,8 @@ RenderTestFixture::~RenderTestFixture()
     SetGfxDevice(nullptr);
 }
 
-Shader& RenderTestFixture::MakeShader(const std::vector<const char*>& lightModes, const char* queue, const std::vector<const char*>& passFlags)
+Shader& RenderTestFixture::MakeShader(const std::vector<const char*>& lightModes, const char* queue, const std::vector<const char*>& passFlags,
+                                      bool shadowSupport)
 {
     Shader& shader = *CreateObjectFromCode<Shader>();
     m_ObjectIDs.push_back(shader.GetInstanceID());
@@ -62,6 +63,8 @@ Shader& RenderTestFixture::MakeShader(const std::vector<const char*>& lightModes
             pass.m_State.m_Tags.tags[kTagLightMode] = ShaderTags::FindTagID(mode);
         if (i < passFlags.size() && passFlags[i] != nullptr)
             pass.m_State.m_Tags.tags[kTagPassFlags] = ShaderTags::FindTagID(passFlags[i]);
+        if (shadowSupport && std::strcmp(mode, "FORWARDADD") == 0)
+            pass.m_State.m_Tags.tags[kTagShadowSupport] = ShaderTags::FindTagID("true");
         pass.m_ProgramMask = 0x6;
         pass.m_Programs[1].m_SubPrograms.emplace_back();
         pass.m_Programs[2].m_SubPrograms.emplace_back();

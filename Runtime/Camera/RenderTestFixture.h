@@ -39,9 +39,24 @@ public:
         ProgramTestDevice::Clear(flags, color, depth, stencil);
     }
 
+    // The shadow bracket: calls of each side, and how deep inside it the device is.
+    void BeginShadowRendering() override
+    {
+        ++shadowBegins;
+        ++shadowDepth;
+    }
+    void EndShadowRendering() override
+    {
+        ++shadowEnds;
+        --shadowDepth;
+    }
+
     int jobCount = 1;
     int minJobSize = 128;
     std::vector<ClearCall> clears;
+    int shadowBegins = 0;
+    int shadowEnds = 0;
+    int shadowDepth = 0;
 };
 
 class RenderTestFixture : public CameraTestFixture
@@ -51,8 +66,10 @@ protected:
     ~RenderTestFixture() override;
 
     // A shader of one sub-shader with a pass per light mode ("" for none), queue tag optional,
-    // and each pass's "PASSFLAGS" tag where passFlags names one.
-    Shader& MakeShader(const std::vector<const char*>& lightModes, const char* queue = nullptr, const std::vector<const char*>& passFlags = {});
+    // each pass's "PASSFLAGS" tag where passFlags names one, and with shadowSupport its
+    // "FORWARDADD" passes tagged "SHADOWSUPPORT".
+    Shader& MakeShader(const std::vector<const char*>& lightModes, const char* queue = nullptr, const std::vector<const char*>& passFlags = {},
+                       bool shadowSupport = false);
     Material& MakeMaterial(Shader& shader);
 
     // Nodes drawn by RecordDraw, which notes (node index, drawn tag) in s_Draws.

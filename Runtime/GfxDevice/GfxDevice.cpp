@@ -282,8 +282,8 @@ void GfxDevice::ResetDeviceContext(int) {}
 void GfxDevice::SynchronizeStats() {}
 void GfxDevice::PushDebugGroup(const void*) {}
 void GfxDevice::PopDebugGroup(const void*) {}
-void GfxDevice::ReservedHookA() {}
-void GfxDevice::ReservedHookB() {}
+void GfxDevice::BeginShadowRendering() {}
+void GfxDevice::EndShadowRendering() {}
 int GfxDevice::ReservedHookC() { return 0; }
 void GfxDevice::ReservedHookD() {}
 void GfxDevice::ReservedHookE() {}

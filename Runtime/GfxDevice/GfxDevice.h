@@ -351,8 +351,10 @@ public:
     virtual void GetGlobalDepthBias(float& factor, float& units);                            // 201
     virtual void PushDebugGroup(const void* marker);                                         // 202
     virtual void PopDebugGroup(const void* marker);                                          // 203
-    virtual void ReservedHookA();                                                            // 204
-    virtual void ReservedHookB();                                                            // 205
+    // Around the shadow maps a render loop draws, so that a back end can keep them apart (their
+    // passes, their statistics); the base does nothing.
+    virtual void BeginShadowRendering();                                                     // 204
+    virtual void EndShadowRendering();                                                       // 205
     virtual int ReservedHookC();                                                             // 206
     virtual void ReservedHookD();                                                            // 207
     virtual void ReservedHookE();                                                            // 208

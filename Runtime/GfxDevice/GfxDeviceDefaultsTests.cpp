@@ -202,8 +202,8 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     device.GetGlobalDepthBias(factor, units);
     device.PushDebugGroup(nullptr);
     device.PopDebugGroup(nullptr);
-    device.ReservedHookA();
-    device.ReservedHookB();
+    device.BeginShadowRendering();
+    device.EndShadowRendering();
     EXPECT_EQ(0, device.ReservedHookC());
     device.ReservedHookD();
     device.ReservedHookE();

@@ -6,12 +6,14 @@
 // job, nothing is rendered, and of the keyword calls only the clearing one does anything.
 // Main thread, apart from ShadowMapJob's counting.
 
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector4.h"
+
 #include <atomic>
 #include <cstdint>
 
 class Camera;
 class CullResults;
-class Matrix4x4f;
 class RenderTexture;
 struct ActiveLight;
 struct MinMaxAABB;
@@ -19,7 +21,18 @@ struct ShaderKeywordSet;
 struct ShaderPassContext;
 struct SharedLightData;
 struct ShadowCullData;
-struct Vector4f;
+
+// What the receivers of a rendered map read: the provider fills it when it renders the job.
+struct ShadowMapReceiverData
+{
+    // Per cascade of a directional light; a spot or point light uses the first.
+    Matrix4x4f worldToShadow[4] = { Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity, Matrix4x4f::identity };
+    int32_t cascadeCount = 1;
+    // Depths of the split boundaries 0..4.
+    float splitDistances[5] = {};
+    // Per cascade: centre and radius squared.
+    Vector4f splitSpheres[4] = {};
+};
 
 // One light's shadow-map job of one cull, counted: scheduling hands its one reference to the
 // caller, who releases it when the light is done; the provider may hold more while its work
@@ -34,6 +47,9 @@ public:
     // The last reference destroys the job.
     void Release() const;
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Valid once RenderShadowMap returned a map for the job.
+    ShadowMapReceiverData& GetReceiverData() { return m_ReceiverData; }
+    const ShadowMapReceiverData& GetReceiverData() const { return m_ReceiverData; }
 
 protected:
     ShadowMapJob() = default;
@@ -43,6 +59,7 @@ protected:
 
 private:
     mutable std::atomic<int32_t> m_RefCount { 1 };
+    ShadowMapReceiverData m_ReceiverData;
 };
 
 // The keyword bits the shadow keywords use: "SHADOWS_DEPTH" (5) to "SHADOWS_SINGLE_CASCADE" (10).
