@@ -712,8 +712,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     }
     PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights, loop.shadows.mainLightShadows ? &loop.shadows : nullptr);
     Camera& camera = *context.camera;
-    if (loop.shadows.main.light != nullptr || !loop.shadows.additional.empty())
-        PrepareLightShadows(loop.shadows, camera, *context.cullResults);
+    // A script the shadow-map services run may destroy the camera: nothing is drawn then.
+    if ((loop.shadows.main.light != nullptr || !loop.shadows.additional.empty()) && !PrepareLightShadows(loop.shadows, camera, *context.cullResults))
+        return;
     ForwardCompareData data{ nullptr, loop.entries.data(), context.queue, opaque };
     if (opaque)
         ForwardDetail::SortItems(loop.items, [&data](const ForwardRenderItem& a, const ForwardRenderItem& b) { return CompareForwardOpaque(data, a, b); });
@@ -728,7 +729,6 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     RenderSettings* settings = GetRenderSettings();
     loop.spotTexture = settings != nullptr ? settings->GetSpotCookie() : nullptr;
     loop.pointTexture = GetAttenuationTexture();
-    // A script the shadow-map services run may destroy the camera: nothing is drawn then.
     if (!RenderShadowMaps(loop.shadows, camera, passContext, renderSetupFlags, loop.shadowCullData, loop.spotTexture, loop.pointTexture))
     {
         device.EndProfileEvent();

@@ -298,15 +298,27 @@ void AddObjectShadowReceivers(ForwardShadows& shadows, const ForwardLightsBlock&
     }
 }
 
-void PrepareLightShadows(ForwardShadows& shadows, Camera& camera, CullResults& results)
+bool PrepareLightShadows(ForwardShadows& shadows, Camera& camera, CullResults& results)
 {
     using namespace ForwardShadowsDetail;
-    if (shadows.main.light != nullptr && !PrepareLight(shadows.main, camera, results))
-        shadows.main = ForwardShadowedLight();
+    const int32_t cameraID = camera.GetInstanceID();
+    if (shadows.main.light != nullptr)
+    {
+        const bool kept = PrepareLight(shadows.main, camera, results);
+        if (!StillThere(camera, cameraID))
+            return false;
+        if (!kept)
+            shadows.main = ForwardShadowedLight();
+    }
     // An additional light without either stays listed (it still counts for loop flag bit 0)
     // and renders no map.
-    for (ForwardShadowedLight& shadowed : shadows.additional)
-        PrepareLight(shadowed, camera, results);
+    for (size_t i = 0; i < shadows.additional.size(); ++i)
+    {
+        PrepareLight(shadows.additional[i], camera, results);
+        if (!StillThere(camera, cameraID))
+            return false;
+    }
+    return true;
 }
 
 bool RenderShadowMaps(ForwardShadows& shadows, Camera& camera, ShaderPassContext& passContext, uint32_t renderSetupFlags,

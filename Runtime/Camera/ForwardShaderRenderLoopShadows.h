@@ -88,8 +88,9 @@ void AddShadowReceiverBounds(dynamic_array<ForwardShadowedLight>& lights, const 
                              const Matrix4x4f& worldToCamera, float shadowDistance);
 
 // Each shadowed light's persistent map, else its job over the receiver box grown by 0.01; a
-// main light with neither is dropped (an additional one stays, without a map).
-void PrepareLightShadows(ForwardShadows& shadows, Camera& camera, CullResults& results);
+// main light with neither is dropped (an additional one stays, without a map). False when the
+// camera went meanwhile.
+bool PrepareLightShadows(ForwardShadows& shadows, Camera& camera, CullResults& results);
 
 // The shadow stage before the opaque draws. False when the camera went during it (the caller
 // draws nothing then and releases the maps).

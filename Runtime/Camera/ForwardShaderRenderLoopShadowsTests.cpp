@@ -81,6 +81,7 @@ namespace
         {
             scheduled.push_back(Scheduled{ light.light, bounds });
             calls.push_back("schedule");
+            Notify();
             if (light.light == refused)
                 return nullptr;
             TestShadowJob* job = new TestShadowJob(destroyedJobs);
@@ -96,8 +97,7 @@ namespace
         {
             calls.push_back(m_Device.shadowDepth > 0 ? "render" : "render outside the bracket");
             RenderTexture* map = GetRenderBufferManager().GetTempBuffer(mapSize, mapSize, kRTDepth24Stencil, kFormatRGBA8_UNorm, 0);
-            if (onRender)
-                onRender();
+            Notify();
             return map;
         }
         RenderTexture* RenderScreenSpaceShadowMap(Camera&, const SharedLightData&, RenderTexture* map, int32_t shadowType, int32_t projection,
@@ -106,7 +106,9 @@ namespace
             calls.push_back("screen " + std::to_string(shadowType) + " " + std::to_string(projection));
             // As the collection does: the map goes back, the mask comes out.
             GetRenderBufferManager().ReleaseTempBuffer(map);
-            return GetRenderBufferManager().GetTempBuffer(128, 64, 0, kFormatRGBA8_UNorm, 0);
+            RenderTexture* mask = GetRenderBufferManager().GetTempBuffer(128, 64, 0, kFormatRGBA8_UNorm, 0);
+            Notify();
+            return mask;
         }
         void SetShadowKeywords(ShaderKeywordSet& keywords, int32_t lightType, int32_t, int32_t, bool screenSpace, bool softAllowed) override
         {
@@ -141,9 +143,16 @@ namespace
         int destroyedJobs = 0;
         Matrix4x4f cascadeMatrix;
         float cascadeFarSplit = 0.0f;
-        std::function<void()> onRender;
+        // After each of the calls that may run scripts, with the call's note.
+        std::function<void(const std::string&)> onCall;
 
     private:
+        void Notify()
+        {
+            if (onCall)
+                onCall(calls.back());
+        }
+
         RenderTestDevice& m_Device;
     };
 
@@ -536,25 +545,44 @@ TEST_F(ForwardShadowTests, AdditionalShadowedLightsTable)
     }
 }
 
-TEST_F(ForwardShadowTests, ProviderThatDestroysTheCameraWhileRenderingStopsTheLoopWithEverythingReleased)
+TEST_F(ForwardShadowTests, ProviderThatDestroysTheCameraStopsTheLoopWithEverythingReleased)
 {
-    Material& material = MakeMaterial(MakeShader({"FORWARDBASE"}));
+    // Where the provider destroys the camera: scheduling, rendering the map, collecting the mask.
+    GraphicsSettings& settings = *CreateObjectFromCode<GraphicsSettings>();
+    m_ObjectIDs.push_back(settings.GetInstanceID());
+    Object* previous = GetManagerBySlot(ManagerContext::kGraphicsSettings);
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, &settings);
+    settings.GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps = true;
+    Material& material = MakeMaterial(MakeShader({"FORWARDBASE", "FORWARDADD"}, nullptr, {}, true));
     AddReceiver(material, Vector3f(0, 0, 0));
     AddLight(kLightDirectional, Vector3f(0, 5, 0));
-    SetLists({ {} });
-    RenderLoopContext context(kMemTempJobAlloc);
-    Camera& camera = Init(context);
-    const int32_t cameraID = camera.GetInstanceID();
-    m_Provider.onRender = [&] { Destroy(camera); };
-    DoForwardShaderRenderLoop(context, context.opaque, true, false, false, 0);
+    AddLight(kLightPoint, Vector3f(1, 0, 0));
+    SetLists({ { 1 } });
+    for (const char* where : { "schedule", "render", "screen" })
+    {
+        m_Provider.calls.clear();
+        s_ShadowDraws.clear();
+        const int begins = m_Device.shadowBegins, ends = m_Device.shadowEnds;
+        RenderLoopContext context(kMemTempJobAlloc);
+        Camera& camera = Init(context);
+        const int32_t cameraID = camera.GetInstanceID();
+        m_Provider.onCall = [&](const std::string& call) {
+            if (call.compare(0, std::strlen(where), where) == 0 && Object::IDToPointer(cameraID) != nullptr)
+                Destroy(camera);
+        };
+        DoForwardShaderRenderLoop(context, context.opaque, true, false, false, 0);
+        m_Provider.onCall = nullptr;
 
-    EXPECT_EQ(nullptr, Object::IDToPointer(cameraID));
-    EXPECT_TRUE(s_ShadowDraws.empty());
-    EXPECT_EQ(1, m_Device.shadowBegins);
-    EXPECT_EQ(1, m_Device.shadowEnds);
-    EXPECT_EQ(m_Provider.createdJobs, m_Provider.destroyedJobs);
-    // The map rendered for a camera that went goes back to the pool.
-    EXPECT_EQ(m_Pool, InUse());
+        EXPECT_EQ(nullptr, Object::IDToPointer(cameraID)) << where;
+        EXPECT_TRUE(s_ShadowDraws.empty()) << where;
+        // Scheduling comes before the bracket; the others end it.
+        EXPECT_EQ(m_Device.shadowBegins - begins, m_Device.shadowEnds - ends) << where;
+        EXPECT_EQ(0, m_Device.shadowDepth) << where;
+        EXPECT_EQ(m_Provider.createdJobs, m_Provider.destroyedJobs) << where;
+        // The maps rendered for a camera that went go back to the pool.
+        EXPECT_EQ(m_Pool, InUse()) << where;
+    }
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, previous);
 }
 
 TEST_F(ForwardShadowTests, ProviderThatDestroysALightWhileRenderingLeavesItsRecordToTheFrame)
@@ -565,7 +593,10 @@ TEST_F(ForwardShadowTests, ProviderThatDestroysALightWhileRenderingLeavesItsReco
     Light& component = *static_cast<Light*>(lightObject.FindComponentByExactType(Light::GetTypeStatic()));
     AddLight(kLightDirectional, Vector3f(0, 5, 0), const_cast<SharedLightData*>(&component.GetLightData()));
     SetLists({ {} });
-    m_Provider.onRender = [&] { GameObjectUtility::DestroyObjectFully(&lightObject); };
+    m_Provider.onCall = [&](const std::string& call) {
+        if (call == "render")
+            GameObjectUtility::DestroyObjectFully(&lightObject);
+    };
     Draw();
 
     ASSERT_EQ(1u, s_ShadowDraws.size());
