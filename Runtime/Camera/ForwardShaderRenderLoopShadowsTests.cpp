@@ -359,14 +359,19 @@ TEST_F(ForwardShadowTests, MainLightReceiverBoxIsTheUnionOfReceiversWithinTheSha
     // Beyond the shadow distance (z 10), and one that does not receive shadows.
     AddReceiver(material, Vector3f(0, 0, 12));
     AddNode(&material, Vector3f(9, 9, 0)).draw = &RecordShadowDraw;
+    // A kind-1 node receives with the bounds its own data starts with.
+    AABB ownBounds(Vector3f(0, -4, 0), Vector3f(1, 1, 1));
+    RenderNode& boundsFirst = AddReceiver(material, Vector3f(0, 0, 0));
+    boundsFirst.nodeKind = kRenderNodeBoundsFirst;
+    boundsFirst.customData = &ownBounds;
     const ActiveLight& sun = AddLight(kLightDirectional, Vector3f(0, 5, 0));
-    SetLists({ {}, {}, {}, {} });
+    SetLists({ {}, {}, {}, {}, {} });
     Draw();
 
     ASSERT_EQ(1u, m_Provider.scheduled.size());
     const TestShadowProvider::Scheduled* scheduled = ScheduledFor(sun);
     ASSERT_NE(nullptr, scheduled);
-    ExpectBox(Vector3f(-2.51f, -0.51f, -0.51f), Vector3f(3.51f, 1.51f, 5.51f), scheduled->bounds);
+    ExpectBox(Vector3f(-2.51f, -5.01f, -1.01f), Vector3f(3.51f, 1.51f, 5.51f), scheduled->bounds);
     EXPECT_EQ(1, m_Provider.createdJobs);
     EXPECT_EQ(1, m_Provider.destroyedJobs);
     EXPECT_EQ(1, m_Device.shadowBegins);
