@@ -7,6 +7,7 @@
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/OrvaneAnimation.h"
 #include "Modules/Animation/StateMachineBehaviourClass.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
@@ -15,6 +16,16 @@
 #include "Modules/Animation/orvane/RotationOrderSigns.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+
+#include <new>
+
+namespace
+{
+// The module's interface, published while the module runs.
+OrvaneAnimation* s_Interface = nullptr;
+} // namespace
 
 void RegisterAnimationModuleTypes()
 {
@@ -40,10 +51,23 @@ void InitializeAnimationModule()
     // The message carries the clip whose events changed, a class the engine's message table
     // cannot name below this module.
     EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = AnimationClip::GetTypeStatic();
+    if (s_Interface == nullptr)
+    {
+        void* memory = TRELM_MALLOC_ALIGNED(kMemAnimation, sizeof(OrvaneAnimation), 16);
+        s_Interface = memory != nullptr ? new (memory) OrvaneAnimation() : nullptr;
+        SetIAnimation(s_Interface);
+    }
 }
 
 void CleanupAnimationModule()
 {
+    if (s_Interface != nullptr)
+    {
+        SetIAnimation(nullptr);
+        s_Interface->~OrvaneAnimation();
+        TRELM_FREE(kMemAnimation, s_Interface);
+        s_Interface = nullptr;
+    }
     GlobalCallbacks::Get().ScriptCacheCreated().Unregister(&MarkStateMachineBehaviourClass);
     GenericAnimationBindingCache::Destroy();
     orvane::ReleaseHumanoidBindingNames();

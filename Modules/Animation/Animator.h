@@ -261,6 +261,8 @@ public:
     void InitializeVisibilityCulling();
     void SetVisible(bool visible);
     bool IsVisible() const { return m_Visible != 0; }
+    // Evaluated though culled until a step of time passes (it just became visible).
+    bool IsForcedEvaluation() const { return m_ForcedEvaluation; }
     const dynamic_array<int32_t>& GetWatchedRendererIDs() const { return m_WatchedRendererIDs; }
 
     // --- Settings (stored) ---------------------------------------------------------------------------
@@ -371,6 +373,8 @@ private:
     uint8_t m_HasEvents = 0;
     bool m_KeepAnimatorControllerStateOnDisable = false;
     uint8_t m_HasBehaviours = 0;
+    // Evaluated once though culled (it just became visible); cleared after a step of time.
+    bool m_ForcedEvaluation = false;
 
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     int32_t m_MaxLayerCount = 0;

@@ -5,6 +5,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Director/Core/Playable.h"
+#include "Runtime/Director/Core/PlayableOutput.h"
+#include "Runtime/GameCode/TimeSource.h"
+#include "Modules/Animation/orvane/AvatarMemory.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -102,9 +105,25 @@ void Animator::RecomputeVisibility()
 
 void Animator::SetVisible(bool visible)
 {
+    const bool becameVisible = visible && m_Visible == 0;
     m_Visible = visible ? 1 : 0;
     if (!IsAddedToManager())
         return;
+    const int32_t id = GetInstanceID();
+    // Posed at once, so the first frame it is seen in does not show its culled pose.
+    if (becameVisible && GetTimeSource().GetDeltaTime() != 0.0f && Prepare() && Object::IDToPointer(id) == this)
+    {
+        const bool wasForced = m_ForcedEvaluation;
+        m_ForcedEvaluation = true;
+        m_AvatarDataSet.memory->m_PoseWritten = false;
+        dynamic_array<PlayableOutput*> outputs(kMemTempAlloc);
+        for (const AnimatorBoundOutput& bound : m_BoundOutputs)
+            if (auto* output = static_cast<PlayableOutput*>(bound.output.GetObject()))
+                outputs.push_back(output);
+        UpdateAvatars(outputs.data(), outputs.size(), m_CullingMode == kCullCompletely || wasForced, true, true);
+        if (Object::IDToPointer(id) != this)
+            return;
+    }
     if (Object::IsWorldPlaying())
         ApplyCullingPause();
 }

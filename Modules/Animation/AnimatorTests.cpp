@@ -768,4 +768,21 @@ TEST_F(AnimatorTests, PlayOnAnInactiveGameObjectDoesNothing)
     ASSERT_TRUE(animator.GetAnimatorStateInfo(0, 0, info));
     EXPECT_EQ(other, info.fullPath);
 }
+
+TEST_F(AnimatorUpdatePassTests, ACulledAnimatorBecomingVisibleIsPosedAtOnce)
+{
+    Renderer* renderer = nullptr;
+    Animator& animator = Hero([&](Animator& a) {
+        a.SetCullingMode(Animator::kCullCompletely);
+        m_Arm->GetTransformPtr()->SetLocalPosition(Vector3f(2, 0, 0));
+        renderer = static_cast<Renderer*>(GameObjectUtility::AddComponent(*m_Arm, SpriteRenderer::GetTypeStatic()));
+    });
+    Frame(0.25);
+    EXPECT_EQ(2.0f, ArmX());
+    // Paused while culled, the state is still at its start: the clip puts the arm at 0.
+    m_Clock.BeginFrame(0.25);
+    renderer->RendererBecameVisible();
+    EXPECT_TRUE(animator.IsVisible());
+    EXPECT_NEAR(0.0f, ArmX(), 1e-5f);
+}
 } // namespace

@@ -73,7 +73,8 @@ dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count,
         const int32_t id = animator->GetInstanceID();
         if (!animator->Prepare() || Object::IDToPointer(id) != animator)
             continue;
-        if (!animator->IsVisible() && (!forward || animator->GetCullingMode() == Animator::kCullCompletely))
+        // Forced, a culled animator still runs its forward pass (it just became visible).
+        if (!animator->IsVisible() && (!forward || (animator->GetCullingMode() == Animator::kCullCompletely && !animator->IsForcedEvaluation())))
             continue;
         const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0) };
         auto found = std::find_if(jobs.begin(), jobs.end(), [&](const PassJob& job) { return job.job.animator == animator; });
@@ -166,6 +167,8 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
                 playable->MarkUpdated();
             if (IsValidJob(job))
                 animator.ApplyRootMotion();
+            if (Object::IDToPointer(job.animatorID) == job.job.animator && !animator.IsVisible() && PassDeltaTime(outputs, count, animator) != 0.0f)
+                animator.m_ForcedEvaluation = false;
         }
     }
     if (!write)
@@ -268,8 +271,12 @@ void Animator::FinishWrite()
         WriteDiscreteBindings(*m_BindingConstant, values);
     if (Object::IDToPointer(id) == this && m_BindingConstant != nullptr)
         WriteObjectBindings(*m_BindingConstant, values);
-    if (Object::IDToPointer(id) == this)
-        m_BusyFlags &= ~uint32_t(kBusyWriting);
+    if (Object::IDToPointer(id) != this)
+        return;
+    m_BusyFlags &= ~uint32_t(kBusyWriting);
+    const float step = m_UpdateMode == kUpdateUnscaledTime && Object::IsWorldPlaying() ? GetTimeSource().GetUnscaledDeltaTime() : GetTimeSource().GetDeltaTime();
+    if (step != 0.0f)
+        m_ForcedEvaluation = false;
 }
 
 void Animator::Update(float deltaTime)

@@ -6,6 +6,8 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationModule.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 
@@ -102,6 +104,14 @@ TEST(AnimationModuleTests, TheModulesStartUpBuildsTheNamesAndItsCleanUpReleasesT
     EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(24));
     EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(28));
     EXPECT_EQ(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(23));
+    // The module's interface, 16-aligned, until the clean-up.
+    IAnimation* animation = GetIAnimation();
+    ASSERT_NE(nullptr, animation);
+    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(animation) % 16);
     kAnimationModule.unload();
     EXPECT_TRUE(orvane::GetHumanoidBindingNames().empty());
+    EXPECT_EQ(nullptr, GetIAnimation());
+    // A clean-up without a start-up touches nothing.
+    kAnimationModule.unload();
+    EXPECT_EQ(nullptr, GetIAnimation());
 }
