@@ -1,6 +1,6 @@
 // libFuzzer target: a particle system read from stored bytes by the stream reader and the
-// type-tree-checked reader into fresh systems, whose main settings, shape and velocity limit must
-// come out in their ranges.
+// type-tree-checked reader into fresh systems, whose main settings, shape, velocity limit, speed
+// ranges and texture sheet must come out in their ranges.
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
@@ -58,6 +58,14 @@ namespace
         const ParticleSystemModules& modules = static_cast<ParticleSystem&>(object).GetModules();
         for (const Vector2f* range : {&modules.rotationBySpeed.range, &modules.colorBySpeed.range})
             if (range->x < 0.0f || range->y < 0.0f)
+                __builtin_trap();
+        const UVModule& sheet = modules.uv;
+        if (uint32_t(sheet.mode) > 1u || uint32_t(sheet.timeMode) > 2u || uint32_t(sheet.animationType) > 1u || uint32_t(sheet.rowMode) > 2u ||
+            sheet.tilesX < 1 || sheet.tilesY < 1 || !InRange(sheet.fps, 0.0001f, 100000.0f) || !InRange(sheet.cycles, 0.0001f, 100000.0f) ||
+            sheet.speedRange.x < 0.0f || sheet.speedRange.y < 0.0f)
+            __builtin_trap();
+        for (const MinMaxCurve* c : {&sheet.frameOverTime, &sheet.startFrame})
+            if (!InRange(c->scalar, 0.0f, 0.9999f) || !InRange(c->minScalar, 0.0f, 0.9999f))
                 __builtin_trap();
     }
 }

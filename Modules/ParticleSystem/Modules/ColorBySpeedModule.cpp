@@ -18,21 +18,6 @@ namespace ColorBySpeedKernels
 {
     using namespace math4;
 
-    // The range's node carries 0x200000 (after its children opened, so they do not).
-    struct StoredColorSpeedRange
-    {
-        Vector2f& range;
-        static const char* GetTypeString() { return "Vector2f"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(range.x, "x");
-            transfer.Transfer(range.y, "y");
-            if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
-                transfer.AddCurrentMetaFlags(0x200000);
-        }
-    };
-
     bool IsFixed(const Gradient* gradient)
     {
         return gradient != nullptr && gradient->m_Mode != kGradientModeBlend;
@@ -84,7 +69,7 @@ void ColorBySpeedModule::Transfer(TransferFunction& transfer)
 {
     ParticleSystemModule::Transfer(transfer);
     transfer.Transfer(gradient, "gradient");
-    ColorBySpeedKernels::StoredColorSpeedRange stored{range};
+    StoredSpeedRange stored{range};
     transfer.Transfer(stored, "range");
     if constexpr (kTransferClampsFields<TransferFunction>)
         range = ClampSpeedRange(range);

@@ -41,3 +41,19 @@ inline math4::float4 SpeedToCurveTime4(const ParticleBuffer& particles, size_t i
     const float4 speed = Select(CompareGreater(q, Splat(0.0f)), q * Rsqrt(q), Splat(0.0f));
     return Clamp(speed * Splat(scaleOffset.x) + Splat(scaleOffset.y), Splat(0.0f), Splat(1.0f));
 }
+
+// A stored speed range: a "Vector2f" whose node carries 0x200000 (set after its children opened,
+// so they do not).
+struct StoredSpeedRange
+{
+    Vector2f& range;
+    static const char* GetTypeString() { return "Vector2f"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(range.x, "x");
+        transfer.Transfer(range.y, "y");
+        if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
+            transfer.AddCurrentMetaFlags(0x200000);
+    }
+};

@@ -15,21 +15,6 @@ namespace RotationBySpeedKernels
 {
     using namespace math4;
 
-    // The range's node carries 0x200000 (after its children opened, so they do not).
-    struct StoredSpeedRange
-    {
-        Vector2f& range;
-        static const char* GetTypeString() { return "Vector2f"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(range.x, "x");
-            transfer.Transfer(range.y, "y");
-            if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
-                transfer.AddCurrentMetaFlags(0x200000);
-        }
-    };
-
     void AddAngularVelocity(const MinMaxCurve& value, dynamic_array<float>& column, const ParticleBuffer& particles, const Vector2f& scaleOffset,
                             float threshold, size_t first, size_t end)
     {
@@ -72,7 +57,7 @@ void RotationBySpeedModule::Transfer(TransferFunction& transfer)
     TransferMinMaxCurveField(curve, "curve", transfer);
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
-    RotationBySpeedKernels::StoredSpeedRange stored{range};
+    StoredSpeedRange stored{range};
     transfer.Transfer(stored, "range");
     if constexpr (kTransferClampsFields<TransferFunction>)
         range = ClampSpeedRange(range);

@@ -12,25 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-// Named: the area builds in batches, where file-local names of several files meet.
-namespace SizeBySpeedKernels
-{
-    // The range's node carries 0x200000 (after its children opened, so they do not).
-    struct StoredSizeSpeedRange
-    {
-        Vector2f& range;
-        static const char* GetTypeString() { return "Vector2f"; }
-        template<class TransferFunction>
-        void Transfer(TransferFunction& transfer)
-        {
-            transfer.Transfer(range.x, "x");
-            transfer.Transfer(range.y, "y");
-            if constexpr (requires { transfer.AddCurrentMetaFlags(0u); })
-                transfer.AddCurrentMetaFlags(0x200000);
-        }
-    };
-}
-
 SizeBySpeedModule::SizeBySpeedModule(MemLabelId label) : curve(MakeModuleCurve(label)), y(MakeModuleCurve(label)), z(MakeModuleCurve(label))
 {
     Reset();
@@ -52,7 +33,7 @@ void SizeBySpeedModule::Transfer(TransferFunction& transfer)
     TransferMinMaxCurveField(curve, "curve", transfer);
     TransferMinMaxCurveField(y, "y", transfer);
     TransferMinMaxCurveField(z, "z", transfer);
-    SizeBySpeedKernels::StoredSizeSpeedRange stored{range};
+    StoredSpeedRange stored{range};
     transfer.Transfer(stored, "range");
     transfer.Transfer(separateAxes, "separateAxes");
     transfer.Align();
