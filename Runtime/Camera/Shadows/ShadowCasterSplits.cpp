@@ -1,10 +1,14 @@
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/Intersection.h"
+#include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -173,4 +177,55 @@ void BuildPerSplitCasterLists(dynamic_array<int32_t>* lists, const uint8_t* mask
             if ((masks[k] >> i) & 1u)
                 lists[i].push_back(casterIndices[k]);
     }
+}
+
+void GroupShadowCastersByRendererType(const ShadowedLightCullData& shadowed, const CullingCameraInfo& casterContext)
+{
+    constexpr int kTypes = CullResults::kRendererTypeCount;
+    bool takesPart[kTypes];
+    for (int type = 0; type < kTypes; ++type)
+        takesPart[type] = GlobalCallbacks::Get().RendererTypeVisible(type).GetCount() != 0;
+    dynamic_array<BaseRenderer*> buckets[kTypes];
+    dynamic_array<const SceneNode*> bucketNodes[kTypes];
+    for (int type = 0; type < kTypes; ++type)
+    {
+        buckets[type] = dynamic_array<BaseRenderer*>(kMemTempAlloc);
+        bucketNodes[type] = dynamic_array<const SceneNode*>(kMemTempAlloc);
+    }
+    const SceneCullingParameters& parameters = shadowed.cullingParameters;
+    for (int32_t l = 0; l < shadowed.listCount && l < parameters.rendererCount; ++l)
+    {
+        if (l == kModuleRenderersB)
+            continue;
+        const VisibleIndexList& visible = shadowed.visible[l];
+        const SceneNode* nodes = parameters.renderers[l].nodes;
+        for (int32_t i = 0; i < visible.count; ++i)
+        {
+            const SceneNode& node = nodes[visible.indices[i]];
+            if (node.renderer == nullptr)
+                continue;
+            const uint32_t type = uint32_t(node.renderer->GetRendererType()) & BaseRenderer::kTypeMask;
+            if (type < uint32_t(kTypes) && takesPart[type])
+            {
+                buckets[type].push_back(node.renderer);
+                bucketNodes[type].push_back(&node);
+            }
+        }
+    }
+    // Locked, the scene keeps every node where the culling found it and marks the ones
+    // destroyed meanwhile, so each bucket can drop them before it is handed out.
+    RendererScene& scene = GetRendererScene();
+    scene.SetPreventAddRemoveRenderer(true);
+    for (int type = 0; type < kTypes; ++type)
+    {
+        dynamic_array<BaseRenderer*>& bucket = buckets[type];
+        size_t kept = 0;
+        for (size_t i = 0; i < bucket.size(); ++i)
+            if (!bucketNodes[type][i]->IsRemovedWhileLocked())
+                bucket[kept++] = bucket[i];
+        bucket.resize_uninitialized(kept);
+        if (!bucket.empty())
+            GlobalCallbacks::Get().RendererTypeVisible(type).Invoke(bucket.data(), int(bucket.size()), casterContext);
+    }
+    scene.SetPreventAddRemoveRenderer(false);
 }

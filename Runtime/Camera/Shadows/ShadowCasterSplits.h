@@ -3,7 +3,8 @@
 // (cascades) of a directional light, the six cube faces of a point light. One bit mask per
 // caster (bit i: split or face i), the per-split index lists made from them, and the per-split
 // caster planes, which go into the camera's ShadowCullData. Run by the thread that prepares
-// the light's shadow map, after the light's caster culling is done.
+// the light's shadow map, after the light's caster culling is done; the grouping by renderer
+// type calls scripts and runs on the main thread.
 
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/Math/Vector3.h"
@@ -12,6 +13,8 @@
 
 class Matrix4x4f;
 struct AABB;
+struct CullingCameraInfo;
+struct ShadowedLightCullData;
 struct ShadowCullData;
 template<class T>
 class dynamic_array;
@@ -69,3 +72,9 @@ void CalculatePointLightFaceMasks(uint8_t* masks, const AABB* casters, int caste
 // Exactly splitCount lists (temp-job memory): list i holds, in caster order, casterIndices[k]
 // of every caster k whose mask has bit i.
 void BuildPerSplitCasterLists(dynamic_array<int32_t>* lists, const uint8_t* masks, const int32_t* casterIndices, int casterCount, int splitCount);
+// The renderers of the light's visible casters in every list but the module list that makes
+// no nodes (5), in 16 buckets by renderer type; each type with callbacks gets its bucket, in type
+// order, with the renderer scene locked. A renderer a callback destroys is dropped from the
+// buckets not yet handed out; its node leaves the scene when the render manager next applies
+// the scene's pending changes.
+void GroupShadowCastersByRendererType(const ShadowedLightCullData& shadowed, const CullingCameraInfo& casterContext);

@@ -1,19 +1,29 @@
 // Casters assigned to cascades and cube faces: the extrusion length, the split masks (a capsule
 // held by split 0's sphere, the planes of each split), a single split that computes nothing,
-// the cube faces' side planes, and the per-split lists.
+// the cube faces' side planes, the per-split lists, and the casters grouped by renderer type
+// for the per-type callbacks (one of which destroys a caster).
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/CameraCullingTestTypes.h"
+#include "Runtime/Camera/CameraTestFixture.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Geometry/AABB.h"
+#include "Runtime/Graphics/Renderer/Renderer.h"
+#include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace
@@ -191,4 +201,92 @@ TEST(ShadowCasterSplitsTests, CubeFacesTestOnlyTheirSidePlanes)
     EXPECT_TRUE(lists[1].empty());
     EXPECT_EQ((std::vector<int32_t>{ 42 }), std::vector<int32_t>(lists[3].begin(), lists[3].end()));
     EXPECT_EQ((std::vector<int32_t>{ 40 }), std::vector<int32_t>(lists[4].begin(), lists[4].end()));
+}
+
+namespace
+{
+    struct GroupingCalls
+    {
+        std::vector<std::pair<int, std::vector<BaseRenderer*>>> calls;
+        int doomedID = 0;
+    };
+    GroupingCalls s_Grouping;
+
+    void RecordMeshCasters(BaseRenderer* const* renderers, int count, const CullingCameraInfo&)
+    {
+        s_Grouping.calls.emplace_back(int(kRendererMesh), std::vector<BaseRenderer*>(renderers, renderers + count));
+        // Destroys a caster of a later type from inside the call.
+        if (s_Grouping.doomedID != 0)
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(s_Grouping.doomedID));
+        s_Grouping.doomedID = 0;
+    }
+
+    void RecordLineCasters(BaseRenderer* const* renderers, int count, const CullingCameraInfo&)
+    {
+        s_Grouping.calls.emplace_back(int(kRendererLine), std::vector<BaseRenderer*>(renderers, renderers + count));
+    }
+
+    class ShadowCasterGroupingTests : public CameraTestFixture
+    {
+    protected:
+        BaseRenderer* MakeRenderer(const char* component, int& gameObjectID)
+        {
+            GameObject& gameObject = GameObjectUtility::CreateGameObject("Caster", true, "Transform", component, nullptr);
+            gameObjectID = gameObject.GetInstanceID();
+            m_MadeIDs.push_back(gameObjectID);
+            for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+                if (Renderer* renderer = dynamic_cast<Renderer*>(gameObject.GetComponentPtrAtIndex(i)))
+                    return renderer;
+            return nullptr;
+        }
+    };
+}
+
+TEST_F(ShadowCasterGroupingTests, CastersReachTheirTypesCallbacksWithoutTheOnesDestroyedMeanwhile)
+{
+    int meshID = 0, lineID = 0, doomedID = 0;
+    BaseRenderer* mesh = MakeRenderer("MeshRenderer", meshID);
+    BaseRenderer* line = MakeRenderer("CullingSceneRenderer", lineID);
+    MakeRenderer("CullingSceneRenderer", doomedID);
+    ASSERT_NE(nullptr, mesh);
+    ASSERT_EQ(kRendererMesh, mesh->GetRendererType());
+    ASSERT_EQ(kRendererLine, line->GetRendererType());
+    RendererScene& scene = GetRendererScene();
+    // List 0 and the module list 5 both hold every node: the casters come once, from list 0.
+    RendererCullList lists[6];
+    lists[0].nodes = scene.GetAllNodes();
+    lists[0].count = size_t(scene.GetNodeCount());
+    lists[5] = lists[0];
+    std::vector<int32_t> all(lists[0].count);
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = int32_t(i);
+    VisibleIndexList visible[6];
+    visible[0].indices = all.data();
+    visible[0].count = int32_t(all.size());
+    visible[5] = visible[0];
+    ShadowedLightCullData shadowed;
+    shadowed.cullingParameters.renderers = lists;
+    shadowed.cullingParameters.rendererCount = 6;
+    shadowed.visible = visible;
+    shadowed.listCount = 6;
+
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererMesh).Register(&RecordMeshCasters);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Register(&RecordLineCasters);
+    s_Grouping = GroupingCalls();
+    s_Grouping.doomedID = doomedID;
+    GroupShadowCastersByRendererType(shadowed, CullingCameraInfo());
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererMesh).Unregister(&RecordMeshCasters);
+    GlobalCallbacks::Get().RendererTypeVisible(kRendererLine).Unregister(&RecordLineCasters);
+    shadowed.visible = nullptr;
+
+    ASSERT_EQ(2u, s_Grouping.calls.size());
+    EXPECT_EQ(int(kRendererMesh), s_Grouping.calls[0].first);
+    EXPECT_EQ(std::vector<BaseRenderer*>{ mesh }, s_Grouping.calls[0].second);
+    EXPECT_EQ(int(kRendererLine), s_Grouping.calls[1].first);
+    EXPECT_EQ(std::vector<BaseRenderer*>{ line }, s_Grouping.calls[1].second) << "the destroyed caster is not handed out";
+    EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+    EXPECT_FALSE(scene.IsLocked());
+    // The removal waits for the render manager's next application, as after any locked call.
+    scene.ApplyPendingAddRemove();
+    s_Grouping = GroupingCalls();
 }
