@@ -609,3 +609,74 @@ TEST_F(ForwardShadowTests, ProviderThatDestroysALightWhileRenderingLeavesItsReco
     EXPECT_EQ(KnownWorldToShadow().GetPosition(), s_ShadowDraws[0].worldToShadow.GetPosition());
     EXPECT_EQ(m_Provider.createdJobs, m_Provider.destroyedJobs);
 }
+
+TEST_F(ForwardShadowTests, SoftShadowsNeedBothBuildSwitchesSoftQualityAndADistanceTable)
+{
+    struct Case
+    {
+        bool hasShadows;
+        bool hasSoftShadows;
+        int32_t qualityShadows;
+        float distance;
+        bool soft;
+    };
+    const Case cases[] = {
+        { true, true, 2, 20.0f, true },
+        { true, false, 2, 20.0f, false },
+        { false, true, 2, 20.0f, false },
+        { true, true, 1, 20.0f, false },
+        { true, true, 2, 0.0f, false },
+    };
+    Material& material = MakeMaterial(MakeShader({"FORWARDBASE"}));
+    AddReceiver(material, Vector3f(0, 0, 0));
+    AddLight(kLightDirectional, Vector3f(0, 5, 0));
+    SetLists({ {} });
+    QualitySettings& quality = *static_cast<QualitySettings*>(GetManagerBySlot(ManagerContext::kQualitySettings));
+    QualitySetting& level = quality.GetLevels()[size_t(quality.GetCurrentIndex())];
+    for (const Case& test : cases)
+    {
+        m_Build->hasShadows = test.hasShadows;
+        m_Build->hasSoftShadows = test.hasSoftShadows;
+        level.shadows = test.qualityShadows;
+        level.shadowDistance = test.distance;
+        m_Provider.calls.clear();
+        Draw();
+        const std::vector<std::string> expected = { test.soft ? "keywords 1 soft" : "keywords 1", test.soft ? "receiver keywords 1 soft" : "receiver keywords 1" };
+        std::vector<std::string> keywords;
+        for (const std::string& call : m_Provider.calls)
+            if (call.find("keywords") != std::string::npos)
+                keywords.push_back(call);
+        EXPECT_EQ(expected, keywords) << test.hasShadows << test.hasSoftShadows << " " << test.qualityShadows << " " << test.distance;
+    }
+}
+
+TEST(ForwardShadowReceiverTests, ReceiverRangeBySphereOrFarPlaneTable)
+{
+    // Far plane at z = 10 facing -z; the sphere at the origin with radius 5.
+    ShadowCullData planeRecord;
+    planeRecord.shadowCullPlanes[kFrustumFar] = Plane(Vector3f(0.0f, 0.0f, -1.0f), 10.0f);
+    ShadowCullData sphereRecord = planeRecord;
+    sphereRecord.useCullingSphere = 1;
+    sphereRecord.cullingSphereRadius = 5.0f;
+    sphereRecord.cullingSphereRadiusSquared = 25.0f;
+    struct Case
+    {
+        const ShadowCullData* record;
+        Vector3f center;
+        bool inRange;
+    };
+    const Case cases[] = {
+        { &planeRecord, Vector3f(0, 0, 9), true },
+        // The box reaches over the plane by its extent.
+        { &planeRecord, Vector3f(100, 0, 10.9f), true },
+        { &planeRecord, Vector3f(0, 0, 11.1f), false },
+        { &sphereRecord, Vector3f(0, 0, 9), false },
+        { &sphereRecord, Vector3f(5.9f, 0, 0), true },
+        // The nearest corner (4, 4, 0) of the box at (5, 5, 0) lies 5.66 from the centre.
+        { &sphereRecord, Vector3f(5, 5, 0), false },
+        { &sphereRecord, Vector3f(-3, 3, 0), true },
+    };
+    for (const Case& test : cases)
+        EXPECT_EQ(test.inRange, IsShadowReceiverInRange(*test.record, AABB(test.center, Vector3f(1.0f, 1.0f, 1.0f))))
+            << (test.record == &sphereRecord ? "sphere " : "plane ") << test.center.x << " " << test.center.y << " " << test.center.z;
+}
