@@ -22,6 +22,7 @@
 #include "Player/Export/Graphics/Texture2DPixelsExport.h"
 #include "Player/Export/Debug/DebugExport.h"
 #include "Player/Export/Animation/AnimationExport.h"
+#include "Player/Export/Animation/AnimatorExport.h"
 #include "Player/Export/Director/PlayableHandleExport.h"
 #include "Player/Export/Grid/GridLayoutExport.h"
 #include "Player/Export/IMGUI/EventExport.h"
@@ -76,6 +77,7 @@ namespace
         &GetGridLayoutBindings,
         &GetPlayableHandleBindings,
         &GetAnimationBindings,
+        &GetAnimatorBindings,
         &GetTilemapBindings,
         &GetPhysicsBindings,
         &GetPhysics2DBindings,
