@@ -7,6 +7,7 @@
 #include "Modules/ParticleSystem/Geometry/ParticleVertexStreamWriter.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
@@ -264,5 +265,28 @@ TEST(ParticleBillboardTests, AlignmentsAndFlatQuads)
             EXPECT_NEAR(0.0f, components[c.flatAxis], 1e-5f);
             EXPECT_NEAR(c.cornerDistance, Length(offset), 1e-4f);
         }
+    }
+}
+
+TEST(ParticleBillboardTests, TheSheetModuleGivesEachQuadItsTile)
+{
+    // 4 frames a second on a 2 x 2 sheet: a particle 0.25 s older shows the next tile.
+    ParticleGeometryFixture fixture;
+    std::vector<TestParticle> particles;
+    for (int i = 0; i < 5; ++i)
+        particles.push_back(TestParticle{.position = Vector3f(float(i), 0.0f, -2.0f), .age = 25.0f * float(i), .lifetime = 1.0f, .seed = uint32_t(i + 1)});
+    fixture.SetParticles(particles);
+    UVModule& sheet = fixture.system.GetModules().uv;
+    sheet.enabled = true;
+    sheet.tilesX = sheet.tilesY = 2;
+    sheet.timeMode = kUVTimeFramesPerSecond;
+    sheet.fps = 4.0f;
+    const std::vector<ParticleTestVertex> vertices = fixture.GenerateVertices();
+    for (size_t p = 0; p < 5; ++p)
+    {
+        Vector2f uv[4];
+        ComputeSheetUVs(float(p % 4), 2, 2, uv);
+        for (size_t k = 0; k < 4; ++k)
+            EXPECT_EQ(uv[k], Vector2f(vertices[4 * p + k].uv[0], vertices[4 * p + k].uv[1])) << "particle " << p << ", corner " << k;
     }
 }

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 #include "Modules/ParticleSystem/Geometry/ParticleBufferPool.h"
 #include "Modules/ParticleSystem/Geometry/ParticleDrawOrder.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
@@ -131,10 +132,11 @@ void ParticleSystemGeometryJob::Generate(ParticleSystemGeometryJob& job, void* v
 {
     const ParticleBuffer& buffer = *job.buffer;
     ParticleGeometryScratch scratch;
-    // Sheet positions come from the texture-sheet module's frame pass, not yet part of it: the
-    // first tile is drawn.
     const uint16_t sort = job.settings.sortMode;
-    ParticleGeometryScratch::Allocate(scratch, buffer.GetParticleCount(), false, sort >= kParticleSortByDistance && sort <= kParticleSortYoungestInFront);
+    const bool sheet = job.modules != nullptr && job.modules->uv.enabled;
+    ParticleGeometryScratch::Allocate(scratch, buffer.GetParticleCount(), sheet, sort >= kParticleSortByDistance && sort <= kParticleSortYoungestInFront);
+    if (sheet)
+        job.modules->uv.UpdateSheetPositions(buffer, scratch.frames, job.meshCount);
     PrepareParticles(scratch, buffer, job.constants, job.settings);
     GenerateBillboards(job, scratch, static_cast<uint8_t*>(vertices));
     ParticleGeometryScratch::Free(scratch);

@@ -3,13 +3,16 @@
 // a list; the frame follows its age, its speed or its age in seconds at a fixed rate.
 
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Modules/ParticleSystem/ParticleCurveEvaluationKind.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class Object;
+class ParticleBuffer;
 class SafeBinaryRead;
 class BinaryStreamRead;
 class BinaryStreamWrite;
@@ -42,6 +45,38 @@ enum UVRowMode : int32_t
     kUVRowMeshIndex = 2,
 };
 
+// Sprites when the mode is sprites, else one row or the whole sheet by the animation type.
+enum UVLayout : int32_t
+{
+    kUVLayoutSprites,
+    kUVLayoutSingleRow,
+    kUVLayoutWholeSheet,
+};
+
+// Salts of the per-particle draws: the frame value, the start value, the random row, the mesh
+// index (its intermediate word, as the renderer picks meshes).
+constexpr uint32_t kUVFrameSalt = 0x13740583u;
+constexpr uint32_t kUVStartFrameSalt = 0x56B3DBB0u;
+constexpr uint32_t kUVRowSalt = 0xAF502044u;
+constexpr uint32_t kUVMeshIndexSalt = 0xBC524E5Fu;
+
+// What a frame pass hands its kernel, settled once per call.
+struct SheetKernelArgs
+{
+    const MinMaxCurve& frame;  // lifetime mode only
+    const MinMaxCurve& start;  // at time 0 in every mode
+    Vector2f speedMapping;     // (scale, offset) of the speed range; speed mode only
+    const ParticleBuffer& particles;
+    float* output;
+    float cycleFactor;
+    // Single row only; tiles at least 1.
+    int32_t rowMode;
+    int32_t tilesX;
+    int32_t tilesY;
+    int32_t rowIndex;
+    int32_t meshCount;
+};
+
 // One entry of the sprite list; a reference that is not a sprite is skipped where it is used.
 struct SpriteData
 {
@@ -68,6 +103,26 @@ public:
     // "rowIndex" into [0, tilesY - 1], the negative test first.
     void CheckConsistency();
 
+    // One sheet position in [0, 1) per particle into output, entries 0 up to the particle count
+    // rounded up to 4 (which output and the columns must hold), by the time mode: any mode other
+    // than lifetime and speed runs at frames per second.
+    void UpdateSheetPositions(const ParticleBuffer& buffer, float* output, int32_t meshCount) const;
+    // Cycle factor cycles; the frame value's kind picks the entry.
+    void UpdateByLifetime(const ParticleBuffer& buffer, float* output, int32_t meshCount) const;
+    // Cycle factor cycles x 0.999999, so the top of the range is the last frame, not the first.
+    void UpdateBySpeed(const ParticleBuffer& buffer, float* output, int32_t meshCount) const;
+    // Cycle factor fps / (tilesX x tilesY) over the age in seconds.
+    void UpdateByFramesPerSecond(const ParticleBuffer& buffer, float* output, int32_t meshCount) const;
+
+    // The entry of one time mode and layout (and, in lifetime mode, kind of the frame value):
+    // the kernel of the start value's kind. A constant start and frame in lifetime mode give one
+    // position for every particle, computed once.
+    template<UVTimeMode Time, UVLayout Layout, CurveEvaluationKind FrameKind>
+    static void SelectStartFrameKernel(const SheetKernelArgs& args);
+    // Four particles a step; FrameKind is read in lifetime mode only.
+    template<UVTimeMode Time, UVLayout Layout, CurveEvaluationKind FrameKind, CurveEvaluationKind StartKind>
+    static void SheetPositionKernel(const SheetKernelArgs& args);
+
     int32_t mode = kUVModeGrid;
     int32_t timeMode = kUVTimeLifetime;
     float fps = 30.0f;
@@ -87,6 +142,11 @@ public:
     float flipV = 0.0f;
     dynamic_array<SpriteData> sprites;
 };
+
+// The mesh indices of particles first to first + 3 for meshCount (at least 1) meshes: the stored
+// index in [0, meshCount - 1] where the buffer keeps one other than -1, else the seed's draw
+// modulo meshCount; all 0 for a count below 1.
+void GetParticleMeshIndices(int32_t meshCount, const ParticleBuffer& particles, size_t first, int32_t indices[4]);
 
 extern template void UVModule::Transfer(SafeBinaryRead&);
 extern template void UVModule::Transfer(BinaryStreamRead&);
