@@ -219,3 +219,21 @@ TEST(UVModuleFramesTests, MeshIndices)
     EXPECT_EQ(2, indices[2]);
     EXPECT_EQ(1, indices[3]);
 }
+
+TEST(UVModuleFramesTests, TileCountsWhoseProductPassesThirtyTwoBitsStayFinite)
+{
+    // 65536 x 65536 wraps to 0 in 32 bits: fps / 0 and a row height of 1 / 0.
+    SheetBench bench(4);
+    bench.SetAge(1, 50.0f, 0.5f);
+    for (int animation : {kUVAnimationWholeSheet, kUVAnimationSingleRow})
+        for (int timeMode : {kUVTimeLifetime, kUVTimeFramesPerSecond})
+        {
+            UVModule sheet = Sheet(timeMode, 0.0f, 0.5f, 1.0f);
+            sheet.tilesX = sheet.tilesY = 65536;
+            sheet.animationType = animation;
+            sheet.rowMode = kUVRowCustom;
+            const std::vector<float>& out = bench.Run(sheet);
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_TRUE(out[i] >= 0.0f && out[i] < 1.0f) << "animation " << animation << ", time mode " << timeMode << ": " << out[i];
+        }
+}
