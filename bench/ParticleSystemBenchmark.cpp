@@ -258,13 +258,15 @@ namespace
         ParticleGeometryScratch::Free(scratch);
     }
 
-    // (a) One system's step on the calling thread.
-    void SystemStep(benchmark::State& state)
+    // One system's step on the calling thread, with the modules `addModules` turns on.
+    void TimeSystemStep(benchmark::State& state, void (*addModules)(ParticleSystemModules&))
     {
         StartEngineOnce();
         const size_t count = size_t(state.range(0));
         ParticleSystem& system = MakeSystem();
         system.RemoveFromManager();
+        if (addModules != nullptr)
+            addModules(system.GetModules());
         for (auto _ : state)
         {
             state.PauseTiming();
@@ -276,7 +278,8 @@ namespace
         GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
     }
 
-    void DirectSystemStep(benchmark::State& state)
+    // The same particles stepped by a direct loop.
+    void TimeDirectStep(benchmark::State& state, void (*step)(ParticleBuffer&, float))
     {
         const size_t count = size_t(state.range(0));
         ParticleBuffer* buffer = MakeBuffer();
@@ -285,12 +288,16 @@ namespace
             state.PauseTiming();
             FillParticles(*buffer, count);
             state.ResumeTiming();
-            DirectStep(*buffer, kStep);
+            step(*buffer, kStep);
             benchmark::DoNotOptimize(buffer->position.x.data());
         }
         state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
         ParticleBuffer::Release(buffer);
     }
+
+    // (a) One system's step on the calling thread.
+    void SystemStep(benchmark::State& state) { TimeSystemStep(state, nullptr); }
+    void DirectSystemStep(benchmark::State& state) { TimeDirectStep(state, &DirectStep); }
 
     // (b) Ten systems of a tenth each through the frame's two passes: their update jobs.
     void SystemsOnJobs(benchmark::State& state)
@@ -354,39 +361,8 @@ namespace
     }
 
     // (d) The step with velocity over lifetime (linear and orbital), force and velocity limit.
-    void SystemMotionStep(benchmark::State& state)
-    {
-        StartEngineOnce();
-        const size_t count = size_t(state.range(0));
-        ParticleSystem& system = MakeSystem();
-        system.RemoveFromManager();
-        AddMotionModules(system.GetModules());
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            FillParticles(system.GetParticles(), count);
-            state.ResumeTiming();
-            system.SimulateStep(0, kStep);
-        }
-        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
-        GameObjectUtility::DestroyObjectFully(&system.GetGameObject());
-    }
-
-    void DirectMotionSystemStep(benchmark::State& state)
-    {
-        const size_t count = size_t(state.range(0));
-        ParticleBuffer* buffer = MakeBuffer();
-        for (auto _ : state)
-        {
-            state.PauseTiming();
-            FillParticles(*buffer, count);
-            state.ResumeTiming();
-            DirectMotionStep(*buffer, kStep);
-            benchmark::DoNotOptimize(buffer->position.x.data());
-        }
-        state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(count));
-        ParticleBuffer::Release(buffer);
-    }
+    void SystemMotionStep(benchmark::State& state) { TimeSystemStep(state, &AddMotionModules); }
+    void DirectMotionSystemStep(benchmark::State& state) { TimeDirectStep(state, &DirectMotionStep); }
 
     void MotionSizes(benchmark::internal::Benchmark* b)
     {
