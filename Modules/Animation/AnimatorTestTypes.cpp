@@ -2,10 +2,24 @@
 
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "TestSupport/Core/TestClassIDs.h"
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AnimatorUser)
+TRELM_IMPLEMENT_OBJECT_CLASS(RootMotionReceiver)
+
+int RootMotionReceiver::s_Received = 0;
+std::function<void(RootMotionReceiver&)> RootMotionReceiver::s_OnMessage;
+
+void RootMotionReceiver::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnAnimatorMoveBuiltinMessage, [](Object* receiver, int, void*) {
+        ++s_Received;
+        if (s_OnMessage)
+            s_OnMessage(*static_cast<RootMotionReceiver*>(receiver));
+    }, &NonObjectTypes::RootMotionData);
+}
 
 namespace
 {
@@ -25,4 +39,7 @@ void RegisterAnimatorTestTypes()
     TypeRegistration user = MakeObjectTypeRegistration<AnimatorUser>("AnimatorUser", "", "Tests", TestClassIDs::kAnimation + 13);
     user.initCallback = &InitializeAnimatorUser;
     GetTypeManager().RegisterType(user);
+    TypeRegistration receiver = MakeObjectTypeRegistration<RootMotionReceiver>("RootMotionReceiver", "", "Tests", TestClassIDs::kAnimation + 14);
+    receiver.initCallback = &RootMotionReceiver::InitializeClass;
+    GetTypeManager().RegisterType(receiver);
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Test classes of the animator tests: an object that uses animators and counts the messages they
-// pass on.
+// pass on; a component that receives its animator's built-in root motion and runs a hook (which
+// may destroy anything).
 
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
+
+#include <functional>
 
 class AnimatorUser : public Object
 {
@@ -17,6 +21,20 @@ public:
 
 protected:
     ~AnimatorUser() override {}
+};
+
+class RootMotionReceiver : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(RootMotionReceiver, Component)
+public:
+    explicit RootMotionReceiver(MemLabelId label) : Component(label) {}
+    static void InitializeClass();
+
+    static int s_Received;
+    static std::function<void(RootMotionReceiver&)> s_OnMessage;
+
+protected:
+    ~RootMotionReceiver() override {}
 };
 
 void RegisterAnimatorTestTypes();

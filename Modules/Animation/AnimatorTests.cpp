@@ -682,6 +682,35 @@ TEST_F(AnimatorUpdatePassTests, BuiltinRootMotionMovesTheAnimatorsTransform)
     EXPECT_NEAR(0.5f, m_Hero->GetTransformPtr()->GetPosition().x, 1e-3f);
 }
 
+// A receiver of the built-in root motion that destroys the animator, or its whole game object,
+// ends that animator's pass: nothing is written after, and the next frames run on.
+TEST_F(AnimatorUpdatePassTests, ARootMotionReceiverMayDestroyItsAnimator)
+{
+    for (const bool wholeObject : { false, true })
+    {
+        m_RootCurves = true;
+        Animator& animator = Hero([](Animator& a) {
+            a.SetApplyRootMotion(true);
+            a.SetAllowConstantClipSamplingOptimization(false);
+        });
+        GameObjectUtility::AddComponent(*m_Hero, RootMotionReceiver::GetTypeStatic());
+        const int32_t animatorID = animator.GetInstanceID();
+        const int32_t heroID = m_Hero->GetInstanceID();
+        RootMotionReceiver::s_Received = 0;
+        RootMotionReceiver::s_OnMessage = [wholeObject](RootMotionReceiver& receiver) {
+            Object* doomed = wholeObject ? static_cast<Object*>(&receiver.GetGameObject()) : receiver.GetGameObject().FindComponentByTypeIndex(Animator::GetTypeStatic());
+            GameObjectUtility::DestroyObjectFully(doomed);
+        };
+        Frame(0.25);
+        RootMotionReceiver::s_OnMessage = nullptr;
+        EXPECT_EQ(1, RootMotionReceiver::s_Received) << wholeObject;
+        EXPECT_EQ(nullptr, Object::IDToPointer(animatorID)) << wholeObject;
+        EXPECT_EQ(wholeObject, Object::IDToPointer(heroID) == nullptr);
+        Frame(0.25);
+        EXPECT_EQ(1, RootMotionReceiver::s_Received) << wholeObject;
+    }
+}
+
 // --- Parameters -------------------------------------------------------------------------------
 
 TEST_F(AnimatorTests, NamesHashToTheStandardCrc32ReadSigned)
