@@ -1,6 +1,6 @@
 // Billboard geometry read back from a job's vertices: camera-facing quads with pivots, deaths,
 // size limits, stretching and flips; the planes of the alignments and the flat modes;
-// texture-sheet tiles; the custom stream layouts against the built-in one, their per-particle
+// texture-sheet tiles and sprites; the custom stream layouts against the built-in one, their per-particle
 // records and per-corner values.
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryTestSupport.h"
@@ -11,6 +11,12 @@
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -289,4 +295,60 @@ TEST(ParticleBillboardTests, TheSheetModuleGivesEachQuadItsTile)
         for (size_t k = 0; k < 4; ++k)
             EXPECT_EQ(uv[k], Vector2f(vertices[4 * p + k].uv[0], vertices[4 * p + k].uv[1])) << "particle " << p << ", corner " << k;
     }
+}
+
+TEST(ParticleBillboardTests, SpriteModeScalesMovesAndMapsEachQuadByItsSprite)
+{
+    RecordingGfxDevice device;
+    const GraphicsCaps caps = GetGraphicsCaps();
+    GetGraphicsCaps().npotSupport = NPOTSupport::kFull;
+    SetGfxDevice(&device);
+    {
+        // A 64 x 32 texture: sprite 0 its left square (pivot at the centre), sprite 1 the lower
+        // half of its right square with the pivot at its lower left corner.
+        Texture2D* texture = CreateObjectFromCode<Texture2D>();
+        ASSERT_TRUE(texture->InitTexture(64, 32, kTexFormatRGBA8, 0, 1, 1, nullptr));
+        Sprite* square = CreateObjectFromCode<Sprite>();
+        square->Initialize(texture, Rectf(0, 0, 32, 32), Vector2f(0.5f, 0.5f), 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), false, 100.f, -1.f, nullptr,
+                           nullptr, false, nullptr);
+        Sprite* half = CreateObjectFromCode<Sprite>();
+        half->Initialize(texture, Rectf(32, 0, 32, 16), Vector2f(0.0f, 0.0f), 0, kSpriteMeshTypeFullRect, Vector4f(0, 0, 0, 0), false, 100.f, -1.f, nullptr,
+                         nullptr, false, nullptr);
+        const struct Case
+        {
+            const char* what;
+            float frame;
+            std::vector<Vector3f> corners;
+            Vector2f uv[4];
+        } cases[] = {
+            {"frame 0.2: sprite 0", 0.2f, {Vector3f(-1, 1, 0), Vector3f(1, 1, 0), Vector3f(1, -1, 0), Vector3f(-1, -1, 0)},
+             {Vector2f(0, 1), Vector2f(0.5f, 1), Vector2f(0.5f, 0), Vector2f(0, 0)}},
+            {"frame 0.6: sprite 1, half as high, from its corner", 0.6f, {Vector3f(0, 1, 0), Vector3f(2, 1, 0), Vector3f(2, 0, 0), Vector3f(0, 0, 0)},
+             {Vector2f(0.5f, 0.5f), Vector2f(1, 0.5f), Vector2f(1, 0), Vector2f(0.5f, 0)}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            ParticleGeometryFixture fixture;
+            fixture.SetParticles({TestParticle{.size = 2.0f}});
+            UVModule& sheet = fixture.system.GetModules().uv;
+            sheet.enabled = true;
+            sheet.mode = kUVModeSprites;
+            sheet.sprites.clear();
+            sheet.sprites.push_back(SpriteData{PPtr<Object>(square)});
+            sheet.sprites.push_back(SpriteData{PPtr<Object>(half)});
+            sheet.frameOverTime.Reset(kModeScalar, c.frame);
+            const std::vector<ParticleTestVertex> vertices = fixture.GenerateVertices();
+            EXPECT_EQ(texture->GetTextureID(), fixture.renderer.GetDrawData().textureID);
+            ASSERT_EQ(2u, sheet.spriteUVs.size());
+            ExpectNear(c.corners, Corners(vertices, 0));
+            for (size_t k = 0; k < 4; ++k)
+                EXPECT_EQ(c.uv[k], Vector2f(vertices[k].uv[0], vertices[k].uv[1])) << "corner " << k;
+        }
+        Object::DestroyObject(half);
+        Object::DestroyObject(square);
+        Object::DestroyObject(texture);
+    }
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps() = caps;
 }

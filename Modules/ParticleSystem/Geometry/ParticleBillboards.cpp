@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Geometry/ParticleBillboardLanes.h"
 #include "Modules/ParticleSystem/Geometry/ParticleVertexStreamWriter.h"
+#include "Modules/ParticleSystem/Modules/UVModule.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 
 #include <algorithm>
@@ -31,6 +32,9 @@ namespace
         const ParticleBuffer* buffer;
         const ParticleGeometryConstants* c;
         const ParticleRendererSettings* settings;
+        // The sheet's sprite table in sprite mode, else null.
+        const SpriteUVEntry* sprites;
+        uint32_t spriteCount;
         Vector3f s;
         Vector3f r, u, w;  // the scaled basis of fixed members
         Vector3f right, up, third;  // the scaled camera axes
@@ -57,6 +61,45 @@ namespace
         if (p.contiguous)
             return math4::LoadUnaligned(values + p.index[0]);
         return math4::Set(values[p.index[0]], values[p.index[1]], values[p.index[2]], values[p.index[3]]);
+    }
+
+    // The sprites four particles show in sprite mode: sprite floor(f) of the table for sheet
+    // position f (frame x total frames), and the next one for the second UV channel.
+    struct Sprites4
+    {
+        const SpriteUVEntry* entry[4];
+        const SpriteUVEntry* next[4];
+        float4 scaleX, scaleY, pivotX, pivotY;
+    };
+
+    const SpriteUVEntry& SpriteAt(const BillboardJob& job, float f)
+    {
+        const float last = float(job.spriteCount - 1);
+        const float i = f >= 0.0f ? std::min(std::floor(f), last) : 0.0f;
+        return job.sprites[size_t(i)];
+    }
+
+    Sprites4 GatherSprites4(const BillboardJob& job, const ParticleGeometryScratch& scratch, const Particles4& p)
+    {
+        Sprites4 sprites;
+        alignas(16) float f[4];
+        math4::Store(f, (scratch.frames != nullptr ? Load4(scratch.frames, p) : Splat(0.0f)) * Splat(job.c->totalFrames));
+        alignas(16) float scaleX[4], scaleY[4], pivotX[4], pivotY[4];
+        for (int lane = 0; lane < 4; ++lane)
+        {
+            const SpriteUVEntry& entry = SpriteAt(job, f[lane]);
+            sprites.entry[lane] = &entry;
+            sprites.next[lane] = &SpriteAt(job, f[lane] + 1.0f);
+            scaleX[lane] = entry.size.x;
+            scaleY[lane] = entry.size.y;
+            pivotX[lane] = entry.pivotOffset.x;
+            pivotY[lane] = entry.pivotOffset.y;
+        }
+        sprites.scaleX = math4::Load(scaleX);
+        sprites.scaleY = math4::Load(scaleY);
+        sprites.pivotX = math4::Load(pivotX);
+        sprites.pivotY = math4::Load(pivotY);
+        return sprites;
     }
 
     Particles4 GatherParticles4(const ParticleBuffer& b, const ParticleGeometryScratch& scratch, size_t group, bool size3D)
@@ -216,19 +259,28 @@ namespace
     }
 
     // The four quads' corners; a dead particle's collapse to its centre.
+    // A sprite scales the quad and moves it by its own pivot, in the scaled size (sprites are
+    // drawn by the full members only).
     template<BillboardKind kKind, bool kFull, bool kRotation3D>
-    void BuildCorners(const BillboardJob& job, const Particles4& p, ParticleQuads4& q)
+    void BuildCorners(const BillboardJob& job, const Particles4& p, const Sprites4* sprites, ParticleQuads4& q)
     {
         const ParticleGeometryConstants& c = *job.c;
         const ParticleRendererSettings& settings = *job.settings;
-        const float4 sx = p.sizeX, sy = p.sizeY;
+        float4 sx = p.sizeX, sy = p.sizeY;
         q.center = MultiplyPoint3x4(c.systemMatrix, p.position) + Splat3(job.cameraThird) * (Splat(job.shadowBias) * sx);
         const float4 dead = math4::CompareGreaterEqual(p.agePercent, Splat(100.0f));
+        float4 px = kFull ? Splat(settings.pivot.x) * sx : Splat(0.0f);
+        float4 py = kFull ? Splat(settings.pivot.y) * sy : Splat(0.0f);
+        const float4 pz = kFull ? Splat(settings.pivot.z) * sx : Splat(0.0f);
+        if (kFull && sprites != nullptr)
+        {
+            sx = sx * sprites->scaleX;
+            sy = sy * sprites->scaleY;
+            px = px + sx * sprites->pivotX;
+            py = py + sy * sprites->pivotY;
+        }
         float4 hw, hh;
         HalfSizes(c, p, sx, sy, dead, hw, hh);
-        const float4 px = kFull ? Splat(settings.pivot.x) * sx : Splat(0.0f);
-        const float4 py = kFull ? Splat(settings.pivot.y) * sy : Splat(0.0f);
-        const float4 pz = kFull ? Splat(settings.pivot.z) * sx : Splat(0.0f);
         if constexpr (kKind == BillboardKind::kStretched)
             StretchedCorners<kFull>(job, p, sy, hw, q);
         else if constexpr (kKind == BillboardKind::kFlat)
@@ -282,8 +334,17 @@ namespace
         }
     }
 
+    // A sprite's rectangle in the corner order of the full rectangle.
+    void SpriteCorners(const SpriteUVEntry& sprite, Vector2f uv[4])
+    {
+        uv[0] = Vector2f(sprite.uvMin.x, sprite.uvMax.y);
+        uv[1] = sprite.uvMax;
+        uv[2] = Vector2f(sprite.uvMax.x, sprite.uvMin.y);
+        uv[3] = sprite.uvMin;
+    }
+
     void SheetUVs(const ParticleGeometryConstants& c, const ParticleRendererSettings& settings, const ParticleGeometryScratch& scratch, const Particles4& p,
-                  ParticleQuads4& quads)
+                  const Sprites4* sprites, ParticleQuads4& quads)
     {
         for (int lane = 0; lane < 4; ++lane)
         {
@@ -292,16 +353,27 @@ namespace
         }
         if ((c.flags & kParticleAnimatedUVs) == 0)
             return;
+        const uint32_t channels = c.GetUVChannelMask();
+        if (sprites != nullptr)
+        {
+            for (int lane = 0; lane < 4; ++lane)
+            {
+                if ((channels & 1) != 0)
+                    SpriteCorners(*sprites->entry[lane], quads.uv[lane]);
+                if (settings.useCustomVertexStreams && (channels & 2) != 0)
+                    SpriteCorners(*sprites->next[lane], quads.uvNext[lane]);
+            }
+            return;
+        }
         const float4 frames = scratch.frames != nullptr ? Load4(scratch.frames, p) : Splat(0.0f);
         const float4 f = frames * Splat(c.totalFrames);
-        const uint32_t mask = c.GetUVChannelMask();
         float4 u[4], v[4];
-        if ((mask & 1) != 0)
+        if ((channels & 1) != 0)
         {
             ComputeSheetUVs4(f, c.GetTilesX(), c.GetTilesY(), u, v);
             StoreUVs(u, v, quads.uv);
         }
-        if (settings.useCustomVertexStreams && (mask & 2) != 0)
+        if (settings.useCustomVertexStreams && (channels & 2) != 0)
         {
             ComputeSheetUVs4(f + Splat(1.0f), c.GetTilesX(), c.GetTilesY(), u, v);
             StoreUVs(u, v, quads.uvNext);
@@ -319,7 +391,11 @@ namespace
             const Particles4 p = kRotation3D ? GatherParticles4Rotation3(b, scratch, group, size3D) : GatherParticles4(b, scratch, group, size3D);
             ParticleQuads4 quads;
             std::copy(p.index, p.index + 4, quads.particle);
-            BuildCorners<kKind, kFull, kRotation3D>(job, p, quads);
+            Sprites4 sprites;
+            const bool sheetSprites = kFull && job.sprites != nullptr && (c.flags & kParticleAnimatedUVs) != 0;
+            if (sheetSprites)
+                sprites = GatherSprites4(job, scratch, p);
+            BuildCorners<kKind, kFull, kRotation3D>(job, p, sheetSprites ? &sprites : nullptr, quads);
             if ((c.flags & kParticleRandomFlip) != 0)
             {
                 alignas(16) uint32_t seeds[4];
@@ -331,7 +407,7 @@ namespace
                 for (int lane = 0; lane < 4; ++lane)
                     for (int k = 0; k < 4; ++k)
                         quads.permutation[lane][k] = uint8_t(k);
-            SheetUVs(c, *job.settings, scratch, p, quads);
+            SheetUVs(c, *job.settings, scratch, p, sheetSprites ? &sprites : nullptr, quads);
             out = WriteQuadVertices(out, quads, writer, b, c, scratch.colors);
         }
     }
@@ -356,6 +432,8 @@ namespace
         job.buffer = record.buffer;
         job.c = &c;
         job.settings = &settings;
+        job.sprites = record.sprites;
+        job.spriteCount = record.spriteCount;
         job.s = c.emitterScale;
         job.shadowBias = (c.flags & kParticleShadowCasterPass) != 0 ? settings.shadowBias : 0.0f;
         job.cameraPosition = c.cameraToWorld.GetPosition();
@@ -452,7 +530,7 @@ void GenerateBillboards(ParticleSystemGeometryJob& record, const ParticleGeometr
                                    scratch, targets, false);
     }
 
-    const bool full = Dot(settings.pivot, settings.pivot) > 1e-5f || buffer.GetStreams().hasSize3D;
+    const bool full = Dot(settings.pivot, settings.pivot) > 1e-5f || buffer.GetStreams().hasSize3D || record.sprites != nullptr;
     const bool shadow = (record.constants.flags & kParticleShadowCasterPass) != 0;
     switch (settings.renderMode)
     {

@@ -112,6 +112,8 @@ void ParticleSystemGeometryJob::Bind(ParticleSystemGeometryJob& job, ParticleSys
     job.meshCount = 0;
     job.buffer = nullptr;
     job.modules = nullptr;
+    job.sprites = nullptr;
+    job.spriteCount = 0;
     if (system == nullptr)
         return;
     job.label = system->GetMemoryLabel();
@@ -119,8 +121,28 @@ void ParticleSystemGeometryJob::Bind(ParticleSystemGeometryJob& job, ParticleSys
     job.modules = &system->GetModules();
 }
 
+void ParticleSystemGeometryJob::CopySprites(ParticleSystemGeometryJob& job, const UVModule& sheet)
+{
+    FreeSprites(job);
+    if (!sheet.enabled || sheet.mode != kUVModeSprites || sheet.spriteUVs.empty())
+        return;
+    const size_t bytes = sheet.spriteUVs.size() * sizeof(SpriteUVEntry);
+    job.sprites = static_cast<SpriteUVEntry*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
+    std::copy(sheet.spriteUVs.begin(), sheet.spriteUVs.end(), job.sprites);
+    job.spriteCount = uint32_t(sheet.spriteUVs.size());
+}
+
+void ParticleSystemGeometryJob::FreeSprites(ParticleSystemGeometryJob& job)
+{
+    if (job.sprites != nullptr)
+        TRELM_FREE(kMemTempJobAlloc, job.sprites);
+    job.sprites = nullptr;
+    job.spriteCount = 0;
+}
+
 void ParticleSystemGeometryJob::Release(ParticleSystemGeometryJob& job)
 {
+    FreeSprites(job);
     if (job.buffer == nullptr)
         return;
     ParticleBuffer::Release(job.buffer);
@@ -192,6 +214,7 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
         ParticleSystemGeometryJob& job = jobs[written];
         Bind(job, system);
         renderer.FillGeometryConstants(*system, pass, job.constants, job.settings, pass.shadowCaster);
+        CopySprites(job, system->GetModules().uv);
         const uint32_t rounded = uint32_t(AlignUp(n, 4));
         DynamicGeometryJobData& record = records[written];
         record.vertexCount = 4 * rounded;

@@ -20,6 +20,8 @@ class ParticleBuffer;
 class ParticleSystem;
 class ParticleSystemModules;
 class ParticleSystemRenderer;
+struct SpriteUVEntry;
+class UVModule;
 
 // One entry of a draw order: the particle and its key.
 struct ParticleSortEntry
@@ -55,19 +57,28 @@ struct alignas(16) ParticleSystemGeometryJob
     // One counted reference while set; null for the shared quad-index record.
     ParticleBuffer* buffer = nullptr;
     ParticleSystemModules* modules = nullptr;
+    // The sheet's sprite table in sprite mode, the job's own copy (the main thread rebuilds the
+    // module's for the next pass while this job runs); null otherwise.
+    SpriteUVEntry* sprites = nullptr;
+    uint32_t spriteCount = 0;
 
     // The system's label, buffer and modules (null without a system); no meshes.
     static void Bind(ParticleSystemGeometryJob& job, ParticleSystem* system);
     // Schedules the pass's geometry for the renderers' systems (renderers without a system or
     // particles schedule nothing) and leaves each renderer's draw data.
     static void ScheduleAll(ParticleSystemRenderer* const* renderers, int count, const ParticleRenderPassContext& pass);
+    // The job's copy of the sheet's sprite table in sprite mode (none otherwise), after the
+    // renderer's constants rebuilt it; FreeSprites gives it back (Release does too).
+    static void CopySprites(ParticleSystemGeometryJob& job, const UVModule& sheet);
+    static void FreeSprites(ParticleSystemGeometryJob& job);
     // The job of record index of a batch: a renderer's quads, or the shared quad indices.
     static void Run(void* batch, unsigned index);
     // Frees a batch once all its jobs are done.
     static void FreeBatch(void* batch);
     // Orders and colours the particles, then writes their quads into vertices.
     static void Generate(ParticleSystemGeometryJob& job, void* vertices, void* indices);
-    // Gives back the buffer reference; the last holder frees the buffer and its modules.
+    // Gives back the buffer reference (the last holder frees the buffer and its modules) and
+    // frees the sprite table.
     static void Release(ParticleSystemGeometryJob& job);
 };
 

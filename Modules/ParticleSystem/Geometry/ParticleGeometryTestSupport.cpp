@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryTestSupport.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -60,9 +61,11 @@ std::vector<uint8_t> ParticleGeometryFixture::Generate()
     ParticleSystemGeometryJob job;
     ParticleSystemGeometryJob::Bind(job, &system);
     renderer.FillGeometryConstants(system, pass, job.constants, job.settings, false);
+    ParticleSystemGeometryJob::CopySprites(job, system.GetModules().uv);
     const size_t rounded = (system.GetParticles().GetParticleCount() + 3) / 4 * 4;
     std::vector<uint8_t> bytes(rounded * 4 * renderer.GetSettings().layout.stride);
     ParticleSystemGeometryJob::Generate(job, bytes.data(), nullptr);
+    ParticleSystemGeometryJob::FreeSprites(job);
     return bytes;
 }
 

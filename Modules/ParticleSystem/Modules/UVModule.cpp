@@ -1,6 +1,12 @@
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleSpeedRange.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Runtime/2D/Common/Sprite.h"
+#include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
 #include "Runtime/Serialize/TransferFunctions/PPtrRemapper.h"
@@ -8,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 #include <algorithm>
+#include <cmath>
 #include <type_traits>
 
 namespace UVModuleStorage
@@ -29,8 +36,28 @@ namespace UVModuleStorage
     }
 }
 
+namespace UVModuleTextureData
+{
+    FastPropertyName s_MainTex;
+
+    bool IsFinite(const SpriteUVEntry& entry)
+    {
+        const float* values = &entry.uvMin.x;
+        return std::all_of(values, values + 8, [](float value) { return std::isfinite(value); });
+    }
+
+    const SpriteUVEntry kDefaultSpriteEntry = {Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(0.0f, 0.0f), Vector2f(1.0f, 1.0f)};
+}
+
+using namespace UVModuleTextureData;
+
+void InternUVModulePropertyNames()
+{
+    s_MainTex.Init("_MainTex");
+}
+
 UVModule::UVModule(MemLabelId label)
-    : frameOverTime(MakeModuleCurve(label)), startFrame(MakeModuleCurve(label)), sprites(label)
+    : frameOverTime(MakeModuleCurve(label)), startFrame(MakeModuleCurve(label)), sprites(label), spriteUVs(label)
 {
     Reset();
 }
@@ -125,6 +152,78 @@ void UVModule::CheckConsistency()
     const int64_t last = int64_t(tilesY) - 1;
     if (rowIndex > last)
         rowIndex = int32_t(std::max<int64_t>(last, INT32_MIN));
+}
+
+void UVModule::UpdateRendererTextureData(ParticleSystemRenderer& renderer)
+{
+    uint32_t& textureID = renderer.GetWritableDrawData().textureID;
+    textureID = 0;
+    if (enabled && mode == kUVModeSprites)
+    {
+        spriteUVs.clear();
+        spriteUVs.reserve(sprites.size());
+        Sprite* reference = nullptr;
+        Texture2D* first = nullptr;
+        float firstWidth = 0.0f;
+        bool mixed = false;
+        for (const SpriteData& entry : sprites)
+        {
+            Object* object = entry.sprite;
+            Sprite* sprite = object != nullptr && object->IsDerivedFrom(Sprite::GetTypeStatic()) ? static_cast<Sprite*>(object) : nullptr;
+            if (sprite == nullptr)
+                continue;
+            if (reference == nullptr)
+                reference = sprite;
+            const SpriteRenderData& data = sprite->GetRenderData();
+            const float scale = data.downscaleMultiplier;
+            const Rectf rect(data.textureRect.x * scale, data.textureRect.y * scale, data.textureRect.width * scale, data.textureRect.height * scale);
+            Texture2D* texture = data.GetTexture();
+            const float W = texture != nullptr ? float(texture->GetDataWidth()) : 0.0f;
+            const float H = texture != nullptr ? float(texture->GetDataHeight()) : 0.0f;
+            // Stored sprite data may hold an empty rectangle or texture: such a sprite would put
+            // infinities into the vertices, so it counts as one without a texture.
+            if (texture == nullptr || !(W > 0.0f && H > 0.0f) || !(rect.width > 0.0f && rect.height > 0.0f))
+            {
+                mixed = true;
+                continue;
+            }
+            const float w0 = first != nullptr ? firstWidth : rect.width;
+            const Vector2f& pivot = sprite->GetPivot();
+            SpriteUVEntry uv;
+            uv.uvMin = Vector2f(rect.x / W, rect.y / H);
+            uv.uvMax = Vector2f((rect.x + rect.width) / W, (rect.y + rect.height) / H);
+            uv.pivotOffset = Vector2f(0.5f - pivot.x, 0.5f - pivot.y);
+            uv.size = Vector2f(rect.width / w0, rect.height / w0);
+            if (!IsFinite(uv))
+            {
+                mixed = true;
+                continue;
+            }
+            if (first == nullptr)
+            {
+                first = texture;
+                firstWidth = rect.width;
+            }
+            else if (texture != first)
+                mixed = true;
+            spriteUVs.push_back(uv);
+        }
+        if (spriteUVs.empty())
+            spriteUVs.push_back(kDefaultSpriteEntry);
+        else if (mixed)
+            std::fill(spriteUVs.begin() + 1, spriteUVs.end(), spriteUVs[0]);
+        if (reference != nullptr && reference->GetTexture() != nullptr)
+            textureID = reference->GetTexture()->GetTextureID();
+        return;
+    }
+    Material* material = renderer.GetMaterialCount() > 0 ? static_cast<Material*>(renderer.GetMaterial(0)) : nullptr;
+    if (material == nullptr)
+        return;
+    Texture* main = material->HasProperty(s_MainTex.index) ? static_cast<Texture*>(material->GetTexture(s_MainTex.index)) : nullptr;
+    if (main != nullptr)
+        textureID = main->GetTextureID();
+    else if (Texture2D* white = GetWhiteTexture())
+        textureID = white->GetTextureID();
 }
 
 template void UVModule::Transfer(SafeBinaryRead&);

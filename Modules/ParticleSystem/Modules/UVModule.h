@@ -18,6 +18,7 @@ class BinaryStreamRead;
 class BinaryStreamWrite;
 class TypeTreeBuilder;
 class PPtrRemapper;
+class ParticleSystemRenderer;
 
 enum UVModuleMode : int32_t
 {
@@ -89,6 +90,21 @@ struct SpriteData
     }
 };
 
+// One sprite of the sheet's sprite list as the billboards draw it: its rectangle on the texture,
+// the offset of its pivot from its centre (fractions of its size) and its size relative to the
+// first sprite's width.
+struct SpriteUVEntry
+{
+    Vector2f uvMin;
+    Vector2f uvMax;
+    Vector2f pivotOffset;
+    Vector2f size;
+};
+static_assert(sizeof(SpriteUVEntry) == 8 * sizeof(float), "eight floats an entry");
+
+// Interns "_MainTex" for UpdateRendererTextureData; the module's start-up runs it once.
+void InternUVModulePropertyNames();
+
 class UVModule : public ParticleSystemModule
 {
 public:
@@ -102,6 +118,13 @@ public:
     void Transfer(TransferFunction& transfer);
     // "rowIndex" into [0, tilesY - 1], the negative test first.
     void CheckConsistency();
+
+    // Main thread, from the renderer's geometry set-up each frame. Records the renderer's texture
+    // ID: in sprite mode the first sprite's texture (and the table rebuilt from the sprite list,
+    // one entry per sprite with a usable texture, all entry 0 when they lie on several
+    // textures, the default entry when there is none); otherwise material 0's "_MainTex", else
+    // the built-in white texture, else 0 (also without a material).
+    void UpdateRendererTextureData(ParticleSystemRenderer& renderer);
 
     // One sheet position in [0, 1) per particle into output, entries 0 up to the particle count
     // rounded up to 4 (which output and the columns must hold), by the time mode: any mode other
@@ -141,6 +164,8 @@ public:
     float flipU = 0.0f;
     float flipV = 0.0f;
     dynamic_array<SpriteData> sprites;
+    // Built from sprites by UpdateRendererTextureData; not stored, Reset leaves it.
+    dynamic_array<SpriteUVEntry> spriteUVs;
 };
 
 // The mesh indices of particles first to first + 3 for meshCount (at least 1) meshes: the stored

@@ -110,14 +110,16 @@ void ParticleSystemRenderer::FillGeometryConstants(ParticleSystem& system, const
     if (shadowPass)
         flags |= kParticleShadowCasterPass;
 
-    const UVModule& sheet = modules.uv;
+    UVModule& sheet = system.GetModules().uv;
+    sheet.UpdateRendererTextureData(*this);
+    const bool sprites = sheet.enabled && sheet.mode == kUVModeSprites;
     const uint32_t tilesX = uint32_t(system.GetTilesX()) & kParticleTilesXMask;
     const uint32_t tilesY = uint32_t(system.GetTilesY()) & kParticleTilesXMask;
     flags |= tilesX | tilesY << kParticleTilesYShift;
-    constants.totalFrames = float(tilesX * tilesY);
+    constants.totalFrames = sprites ? float(sheet.spriteUVs.size()) : float(tilesX * tilesY);
     const uint32_t channels = uint32_t(sheet.uvChannelMask) & 0x3F;
     flags |= channels << kParticleUVChannelShift;
-    if (channels != 0 && sheet.enabled && (sheet.tilesX > 1 || sheet.tilesY > 1))
+    if (channels != 0 && sheet.enabled && (sheet.tilesX > 1 || sheet.tilesY > 1 || sprites))
         flags |= kParticleAnimatedUVs;
     if (!(m_Settings.flip == Vector3f(0.0f, 0.0f, 0.0f)))
         flags |= kParticleRandomFlip;

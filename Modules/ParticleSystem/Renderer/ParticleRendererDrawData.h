@@ -25,4 +25,7 @@ struct ParticleRendererDrawData
     DynamicBufferChunk indices;
     // The layout's format, declared for the pass's channels.
     MeshVertexFormat* format = nullptr;
+    // The texture ID the texture-sheet module records for the frame (UVModule::
+    // UpdateRendererTextureData); 0 for none.
+    uint32_t textureID = 0;
 };

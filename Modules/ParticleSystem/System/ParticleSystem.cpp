@@ -111,6 +111,7 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::InitializeClass()
 {
+    InternUVModulePropertyNames();
     ParticleSystemManager* manager = TRELM_NEW(ParticleSystemManager, kMemManager)(kMemManager);
     manager->trsInterest = GetTransformChangeDispatch().RegisterSystem(
         "gParticleSystemTRSInterest", TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeRotation | TransformChangeDispatch::kChangeScale);
