@@ -2,6 +2,7 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorOverrideController.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -36,6 +37,7 @@ void RegisterAnimationClipTestTypes()
     AnimationClip::RegisterClass();
     RuntimeAnimatorController::RegisterClass();
     AnimatorController::RegisterClass();
+    AnimatorOverrideController::RegisterClass();
     TypeRegistration user = MakeObjectTypeRegistration<MotionUser>("MotionUser", "", "Tests", TestClassIDs::kAnimation);
     user.initCallback = &InitializeMotionUser;
     GetTypeManager().RegisterType(user);

@@ -4,6 +4,7 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
@@ -34,6 +35,7 @@ void RegisterAnimationModuleTypes()
     Avatar::RegisterClass();
     RuntimeAnimatorController::RegisterClass();
     AnimatorController::RegisterClass();
+    AnimatorOverrideController::RegisterClass();
     Animator::RegisterClass();
 }
 

@@ -3,6 +3,7 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/AnimatorTestTypes.h"
 #include "Modules/Animation/Animator.h"
 #include "Modules/Animation/Avatar.h"
@@ -37,6 +38,7 @@ int main(int argc, char** argv)
         Avatar::RegisterClass();
         RuntimeAnimatorController::RegisterClass();
         AnimatorController::RegisterClass();
+        AnimatorOverrideController::RegisterClass();
         Animator::RegisterClass();
         RegisterAnimatorTestTypes();
     }, [] {

@@ -8,6 +8,7 @@
 #include "Modules/Animation/AnimationSetBinding.h"
 #include "Modules/Animation/AnimatorBindingConstant.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/AnimatorStateInfo.h"
 #include "Modules/Animation/AnimatorTestTypes.h"
 #include "Modules/Animation/Avatar.h"
@@ -813,5 +814,39 @@ TEST_F(AnimatorUpdatePassTests, ACulledAnimatorBecomingVisibleIsPosedAtOnce)
     renderer->RendererBecameVisible();
     EXPECT_TRUE(animator.IsVisible());
     EXPECT_NEAR(0.0f, ArmX(), 1e-5f);
+}
+// An animator whose controller overrides the arm's slide with a rise plays the rise; a change of
+// the base's clip reaches it through the base and the override (it plays no base clip itself),
+// and it binds again at its next update.
+TEST_F(AnimatorUpdatePassTests, AnOverrideControllerPlaysItsReplacementAndABaseClipChangeRebindsIt)
+{
+    AnimationClip& rise = *m_Made.Make<AnimationClip>();
+    rise.SetName("Rise");
+    rise.AddPositionCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(0, 2, 0)), "Arm");
+    rise.EnsureMuscleClip();
+    AnimatorOverrideController* over = nullptr;
+    Animator& animator = Hero([&](Animator& a) {
+        over = m_Made.Make<AnimatorOverrideController>();
+        over->SetController(PPtr<RuntimeAnimatorController>(m_Controller));
+        dynamic_array<AnimationClipOverride> records(kMemTempAlloc);
+        AnimationClipOverride& record = records.emplace_back();
+        record.m_OriginalClip = PPtr<AnimationClip>(m_Clip);
+        record.m_OverrideClip = PPtr<AnimationClip>(&rise);
+        over->SetClips(records);
+        over->AwakeFromLoad(0);
+        a.SetController(PPtr<RuntimeAnimatorController>(over));
+    });
+    Frame(0.25);
+    EXPECT_EQ(0.0f, ArmX());
+    EXPECT_NEAR(0.5f, m_Arm->GetTransformPtr()->GetLocalPosition().y, 1e-4f);
+    EXPECT_EQ(1u, m_Clip->GetUsers().GetCount()); // only the base uses the slide
+
+    m_Clip->SetName("Glide");
+    EXPECT_FALSE(animator.IsInitialized());
+    Frame(0.25);
+    EXPECT_TRUE(animator.IsInitialized());
+    Frame(0.25);
+    EXPECT_EQ(0.0f, ArmX());
+    EXPECT_NEAR(0.5f, m_Arm->GetTransformPtr()->GetLocalPosition().y, 1e-4f);
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         Animation::RegisterClass();
         RuntimeAnimatorController::RegisterClass();
         AnimatorController::RegisterClass();
+        AnimatorOverrideController::RegisterClass();
         Avatar::RegisterClass();
         Animator::RegisterClass();
         RegisterMiscTypes();
