@@ -157,6 +157,12 @@ const dynamic_array<BatchRendererGroup*>& BatchRendererGroup::GetRegistry()
     return s_Registry != nullptr ? *s_Registry : EmptyRegistry();
 }
 
+bool BatchRendererGroup::HasGroups()
+{
+    const dynamic_array<BatchRendererGroup*>& registry = GetRegistry();
+    return std::find_if(registry.begin(), registry.end(), [](const BatchRendererGroup* group) { return group != nullptr; }) != registry.end();
+}
+
 uint64_t BatchRendererGroup::GetChangeCount()
 {
     return BatchRendererGroupDetail::s_ChangeCount;
@@ -238,11 +244,10 @@ void BatchRendererGroup::Cull(int32_t slot, BatchCullingContext& context, const 
 
 BatchRendererGroupCullingPass* BatchRendererGroup::CullAll(int32_t planeCount, const Plane* planes, const LODParameters& lod, uint64_t /*sceneCullingMask*/)
 {
-    const dynamic_array<BatchRendererGroup*>& registry = GetRegistry();
-    const size_t slots = registry.size();
     // Empty slots alone have nothing to cull.
-    if (std::find_if(registry.begin(), registry.end(), [](const BatchRendererGroup* group) { return group != nullptr; }) == registry.end())
+    if (!HasGroups())
         return nullptr;
+    const size_t slots = GetRegistry().size();
     BatchRendererGroupCullingPass* pass = BatchRendererGroupCullingPass::Create(slots);
     for (size_t slot = 0; slot < slots; ++slot)
     {

@@ -104,6 +104,8 @@ public:
     // Empties the group's slot and destroys it (the native side of the script's Destroy).
     static void Destroy(BatchRendererGroup* group);
     static const dynamic_array<BatchRendererGroup*>& GetRegistry();
+    // Some slot holds a live group.
+    static bool HasGroups();
     // Counts additions of batches and destroyed groups: a cull's sources stay valid while it
     // is unchanged.
     static uint64_t GetChangeCount();

@@ -1,27 +1,38 @@
 // Batch renderer groups through a camera's cull on a recording device: no pass without groups,
 // a destroyed group's empty source, batches the scene cull drops making no node whatever the
 // callback says, the callback skipped for groups without batches or instances, a callback
-// destroying its own group, and a batch drawing its visible instances with their matrices.
+// destroying its own group, a batch drawing its visible instances with their matrices, and the
+// groups culled once per shadow light with its caster planes (a callback destroying the light,
+// the camera or its group meanwhile).
 #include "Runtime/Camera/BatchRendererGroup.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/InstancedMeshRenderer.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace
@@ -275,4 +286,180 @@ TEST_F(BatchRendererGroupTests, AVisibleBatchDrawsItsVisibleInstancesOneByOneWit
         results.ReleaseRenderSceneSnapshot();
     }
     EXPECT_EQ(sheetReferences, m_Sheet->GetRefCount()) << "the nodes' references went with the queue";
+}
+
+namespace
+{
+    // The planes of each call, and what the callback ends on the call numbered destroyAt.
+    struct ShadowCallbackScript
+    {
+        std::vector<std::vector<Plane>> planes;
+        int destroyAt = -1;
+        std::function<void(BatchRendererGroup&)> destroy;
+    };
+
+    JobFence RecordPlanes(BatchRendererGroup& group, BatchCullingContext& context, const LODParameters&, void* userData)
+    {
+        ShadowCallbackScript& script = *static_cast<ShadowCallbackScript*>(userData);
+        script.planes.emplace_back(context.cullingPlanes, context.cullingPlanes + context.planeCount);
+        for (int32_t b = 0; b < context.batchCount; ++b)
+            context.batchVisibility[b].visibleCount = 0;
+        if (int(script.planes.size()) == script.destroyAt)
+            script.destroy(group);
+        return JobFence();
+    }
+
+    class ShadowBatchRendererGroupTests : public BatchRendererGroupTests
+    {
+    protected:
+        ShadowBatchRendererGroupTests()
+        {
+            QualitySettings& quality = *CreateObjectFromCode<QualitySettings>();
+            m_ObjectIDs.push_back(quality.GetInstanceID());
+            m_PreviousQuality = GetManagerBySlot(ManagerContext::kQualitySettings);
+            SetManagerBySlot(ManagerContext::kQualitySettings, &quality);
+            QualitySetting& level = quality.GetLevels()[size_t(quality.GetCurrentIndex())];
+            level.shadows = 2;
+            level.shadowDistance = 40.0f;
+        }
+        ~ShadowBatchRendererGroupTests() override { SetManagerBySlot(ManagerContext::kQualitySettings, m_PreviousQuality); }
+
+        Light& MakeShadowedLight(int type, const Vector3f& position)
+        {
+            GameObject& object = GameObjectUtility::CreateGameObject("Light", true, "Transform", "Light", nullptr);
+            m_ObjectIDs.push_back(object.GetInstanceID());
+            Light& light = *static_cast<Light*>(object.FindComponentByExactType(Light::GetTypeStatic()));
+            object.GetTransformPtr()->SetPosition(position);
+            SharedLightData& data = light.GetWritableLightData();
+            data.m_Type = type;
+            data.m_Range = 20.0f;
+            data.m_Shadows.m_Type = 1;
+            light.Precompute();
+            GetLightManager().UpdateChangedLights();
+            return light;
+        }
+
+        // Batches carry no cast-shadows setting of their own: the test turns it on in the nodes.
+        static void CastShadows(const BatchRendererGroup& group)
+        {
+            for (size_t b = 0; b < group.GetBatchCount(); ++b)
+                const_cast<SceneNode&>(group.GetSceneNodes()[b]).lodWord |= 1u << SceneNode::kShadowCastingShift;
+        }
+
+        Object* m_PreviousQuality = nullptr;
+    };
+}
+
+TEST_F(ShadowBatchRendererGroupTests, EachShadowLightCullsTheGroupsOnceWithItsCasterPlanes)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+    MakeShadowedLight(kLightDirectional, Vector3f(0, 10, 0));
+    MakeShadowedLight(kLightPoint, Vector3f(0, 2, 0));
+    ShadowCallbackScript script;
+    BatchRendererGroup* group = BatchRendererGroup::Create(&RecordPlanes, &script);
+    ASSERT_EQ(0, group->AddBatch(MakeBatch(Vector3f::zero, 2)));
+    CastShadows(*group);
+    CullResults results;
+    camera.Cull(results);
+    results.SyncJobs();
+
+    ASSERT_EQ(2u, results.shadowedLights.size());
+    ASSERT_EQ(3u, script.planes.size()) << "the camera, then each shadow light";
+    EXPECT_EQ(6u, script.planes[0].size());
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const ShadowedLightCullData& shadowed = results.shadowedLights[i];
+        EXPECT_NE(nullptr, shadowed.batchRendererGroupPass) << i;
+        const SceneCullingParameters& light = shadowed.cullingParameters;
+        ASSERT_EQ(size_t(light.cullingPlaneCount), script.planes[i + 1].size()) << i;
+        for (int p = 0; p < light.cullingPlaneCount; ++p)
+        {
+            EXPECT_EQ(light.cullingPlanes[p].normal, script.planes[i + 1][size_t(p)].normal) << i << " plane " << p;
+            EXPECT_EQ(light.cullingPlanes[p].distance, script.planes[i + 1][size_t(p)].distance) << i << " plane " << p;
+        }
+        // The batch is a caster of both lights.
+        EXPECT_EQ(1, shadowed.visible[kRendererSourceCount + group->GetSlot()].count) << i;
+    }
+    EXPECT_NE(script.planes[1].size() == script.planes[2].size() ? script.planes[1][0].normal : Vector3f(9, 9, 9), script.planes[2][0].normal)
+        << "the point light's planes are its own";
+
+    // No group, no light pass.
+    BatchRendererGroup::Destroy(group);
+    CullResults without;
+    camera.Cull(without);
+    without.SyncJobs();
+    ASSERT_EQ(2u, without.shadowedLights.size());
+    for (const ShadowedLightCullData& shadowed : without.shadowedLights)
+        EXPECT_EQ(nullptr, shadowed.batchRendererGroupPass);
+}
+
+TEST_F(ShadowBatchRendererGroupTests, ALightsCallbackThatDestroysTheLightTheCameraOrItsGroupLeavesASoundCull)
+{
+    enum What { kLight, kCamera, kGroup, kGrow };
+    for (const What what : { kLight, kCamera, kGroup, kGrow })
+    {
+        SCOPED_TRACE(int(what));
+        Camera& camera = MakeCamera("Camera", Vector3f(0, 0, -10));
+        const int32_t cameraID = camera.GetGameObject().GetInstanceID();
+        const int32_t sunID = MakeShadowedLight(kLightDirectional, Vector3f(0, 10, 0)).GetGameObject().GetInstanceID();
+        const int32_t pointID = MakeShadowedLight(kLightPoint, Vector3f(0, 2, 0)).GetGameObject().GetInstanceID();
+        ShadowCallbackScript script;
+        // The first light's call for the first group: the camera's two come before.
+        script.destroyAt = 3;
+        script.destroy = [&](BatchRendererGroup& group) {
+            if (what == kLight)
+                GameObjectUtility::DestroyObjectFully(Object::IDToPointer(sunID));
+            else if (what == kCamera)
+                GameObjectUtility::DestroyObjectFully(Object::IDToPointer(cameraID));
+            else if (what == kGroup)
+                BatchRendererGroup::Destroy(&group);
+            else
+                group.AddBatch(MakeBatch(Vector3f(0, 1, 0), 1));
+        };
+        BatchRendererGroup* group = BatchRendererGroup::Create(&RecordPlanes, &script);
+        ASSERT_EQ(0, group->AddBatch(MakeBatch(Vector3f::zero, 2)));
+        BatchRendererGroup* other = BatchRendererGroup::Create(&RecordPlanes, &script);
+        ASSERT_EQ(0, other->AddBatch(MakeBatch(Vector3f(1, 0, 0), 1)));
+        CastShadows(*group);
+        CastShadows(*other);
+        const int32_t source = kRendererSourceCount + group->GetSlot();
+        {
+            CullResults results;
+            camera.Cull(results);
+            results.SyncJobs();
+            ASSERT_EQ(2u, results.shadowedLights.size());
+            // Two groups for the camera and each light; a destroyed group is skipped after.
+            EXPECT_EQ(what == kGroup ? 5u : 6u, script.planes.size());
+            if (what == kGroup)
+            {
+                EXPECT_EQ(0u, results.rendererSources[source].count);
+                EXPECT_EQ(0, results.sceneCullingOutput.visible[source].count);
+                for (const ShadowedLightCullData& shadowed : results.shadowedLights)
+                {
+                    EXPECT_EQ(0, shadowed.visible[source].count);
+                    EXPECT_EQ(1, shadowed.visible[source + 1].count) << "the other group stays";
+                }
+            }
+            else
+            {
+                // A grown group's new batch waits for the next cull; its moved arrays are followed.
+                EXPECT_EQ(1u, results.rendererSources[source].count);
+                EXPECT_EQ(group->GetSceneNodes(), results.rendererSources[source].nodes);
+                for (const ShadowedLightCullData& shadowed : results.shadowedLights)
+                {
+                    EXPECT_NE(nullptr, shadowed.batchRendererGroupPass);
+                    EXPECT_EQ(1, shadowed.visible[source].count);
+                }
+            }
+            // The light record outlives its light for this cull.
+            EXPECT_NE(nullptr, results.activeLights.lights[0].light);
+        }
+        EXPECT_EQ(what == kCamera, Object::IDToPointer(cameraID) == nullptr);
+        EXPECT_EQ(what == kLight, Object::IDToPointer(sunID) == nullptr);
+        for (BatchRendererGroup* live : BatchRendererGroup::GetRegistry())
+            BatchRendererGroup::Destroy(live);
+        for (const int32_t id : { cameraID, sunID, pointID })
+            if (Object* left = Object::IDToPointer(id))
+                GameObjectUtility::DestroyObjectFully(left);
+    }
 }

@@ -177,6 +177,8 @@ void ScheduleCameraCulling(CullResults& results)
     // Scripts run from here on: no job may still read the lists. The scene stays locked until
     // the renderers the scripts removed are out of the per-type lists.
     SyncFence(results.rendererGroupingFence);
+    // Each shadow light's view of the batch renderer groups, before scripts read the lists.
+    CullShadowCasterBatchRendererGroups(results);
     RendererScene& scene = GetRendererScene();
     scene.SetPreventAddRemoveRenderer(true);
     GetCullingDoneCallbacks().Invoke(output.visible, output.sourceCount);

@@ -12,6 +12,7 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 void CullingCameraInfo::FromCamera(CullingCameraInfo& info, Camera& camera, const Matrix4x4f& viewMatrix)
@@ -84,6 +85,9 @@ void CullResults::SyncJobs()
     SyncFence(rendererGroupingFence);
     if (sceneCullingOutput.batchRendererGroupPass != nullptr)
         sceneCullingOutput.batchRendererGroupPass->SyncFences();
+    for (ShadowedLightCullData& shadowed : shadowedLights)
+        if (shadowed.batchRendererGroupPass != nullptr)
+            shadowed.batchRendererGroupPass->SyncFences();
 }
 
 ShadowCullData& CullResults::GetOrCreateShadowCullData()
@@ -99,6 +103,8 @@ void CullResults::ReleaseShadowedLights()
     for (ShadowedLightCullData& shadowed : shadowedLights)
     {
         SyncFence(shadowed.doneFence);
+        BatchRendererGroupCullingPass::Release(shadowed.batchRendererGroupPass);
+        shadowed.batchRendererGroupPass = nullptr;
         if (shadowed.visible == nullptr)
             continue;
         for (int32_t list = 0; list < shadowed.listCount; ++list)
@@ -229,6 +235,56 @@ void CullResults::DropRemovedRenderers()
         renderers.resize_uninitialized(kept);
         nodes.resize_uninitialized(kept);
     }
+}
+
+void CullResults::KeepLiveBatchRendererGroupSources(uint64_t changes)
+{
+    const dynamic_array<BatchRendererGroup*>& groups = BatchRendererGroup::GetRegistry();
+    for (int source = kRendererSourceCount; source < sceneCullingOutput.sourceCount; ++source)
+    {
+        RendererCullList& list = rendererSources[source];
+        const size_t slot = size_t(source - kRendererSourceCount);
+        const BatchRendererGroup* group = slot < groups.size() ? groups[slot] : nullptr;
+        if (list.count == 0 || (group != nullptr && group->GetSceneNodes() == list.nodes && group->GetBounds() == list.bounds))
+            continue;
+        // Compared as addresses only: a destroyed group's nodes are gone.
+        const uintptr_t oldFirst = reinterpret_cast<uintptr_t>(list.nodes);
+        const uintptr_t oldEnd = oldFirst + list.count * sizeof(SceneNode);
+        const SceneNode* moved = group != nullptr ? group->GetSceneNodes() : nullptr;
+        if (group != nullptr)
+        {
+            // Batches are only ever added: this pass's indices still name the same batches.
+            list.nodes = moved;
+            list.bounds = group->GetBounds();
+        }
+        else
+        {
+            list = RendererCullList();
+            sceneCullingOutput.visible[source].count = 0;
+            for (ShadowedLightCullData& shadowed : shadowedLights)
+                if (shadowed.visible != nullptr && source < shadowed.listCount)
+                    shadowed.visible[source].count = 0;
+        }
+        for (int type = 0; type < kRendererTypeCount; ++type)
+        {
+            dynamic_array<BaseRenderer*>& renderers = renderersByType[type];
+            dynamic_array<const SceneNode*>& nodes = rendererTypeNodes[type];
+            size_t kept = 0;
+            for (size_t i = 0; i < renderers.size(); ++i)
+            {
+                const uintptr_t address = reinterpret_cast<uintptr_t>(nodes[i]);
+                const bool inSource = address >= oldFirst && address < oldEnd;
+                if (inSource && moved == nullptr)
+                    continue;
+                renderers[kept] = renderers[i];
+                nodes[kept] = inSource ? moved + (address - oldFirst) / sizeof(SceneNode) : nodes[i];
+                ++kept;
+            }
+            renderers.resize_uninitialized(kept);
+            nodes.resize_uninitialized(kept);
+        }
+    }
+    sourceChangeCount += changes;
 }
 
 void CullResults::InvokeRendererTypeCallbacks(const CullingCameraInfo& info)

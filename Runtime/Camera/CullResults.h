@@ -87,6 +87,11 @@ public:
     // locked (scripts may have destroyed them). Before the scene is unlocked, while the nodes
     // still sit where culling found them.
     void DropRemovedRenderers();
+    // After batch renderer group callbacks changed the groups (changes more additions and
+    // destructions): a destroyed group's source and every list into it become empty, a group
+    // whose arrays moved is followed there with this pass's batch count, and the pass's change
+    // count takes the changes in. No job may be reading the sources.
+    void KeepLiveBatchRendererGroupSources(uint64_t changes);
     bool PrepareRenderNodes(uint32_t flags, RenderNodeQueue& queue);
 
     JobFence occlusionCullingFence;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/LightUtil.h"
@@ -638,4 +639,26 @@ void CullLocalShadowCasters(int first, int end, CullResults& results, const JobF
     for (int i = std::max(first, 0); i < end; ++i)
         ScheduleLightCasterCulling(dispatcher, results, results.shadowedLights[size_t(i)], sceneCulling, true);
     dispatcher.KickJobs();
+}
+
+void CullShadowCasterBatchRendererGroups(CullResults& results)
+{
+    if (!results.sceneCullingParameters.cullShadowCasters || results.shadowCullData == nullptr || !BatchRendererGroup::HasGroups())
+        return;
+    results.SyncJobs();
+    const uint64_t changes = BatchRendererGroup::GetChangeCount();
+    const uint64_t sceneCullingMask = results.sceneCullingParameters.sceneCullingMask;
+    // By index: the array never grows after the finish job, and the entries stay while the
+    // results live, whatever the callbacks destroy.
+    for (size_t i = 0; i < results.shadowedLights.size(); ++i)
+    {
+        ShadowedLightCullData& shadowed = results.shadowedLights[i];
+        // A light whose lists were never made had no source to cull.
+        if (shadowed.visible == nullptr || shadowed.batchRendererGroupPass != nullptr)
+            continue;
+        const SceneCullingParameters& light = shadowed.cullingParameters;
+        shadowed.batchRendererGroupPass = BatchRendererGroup::CullAll(light.cullingPlaneCount, light.cullingPlanes, light.lodParameters, sceneCullingMask);
+    }
+    if (BatchRendererGroup::GetChangeCount() != changes)
+        results.KeepLiveBatchRendererGroupSources(BatchRendererGroup::GetChangeCount() - changes);
 }

@@ -23,6 +23,7 @@
 
 #include <cstdint>
 
+class BatchRendererGroupCullingPass;
 class CullResults;
 class Shader;
 struct ActiveLight;
@@ -146,6 +147,8 @@ struct ShadowedLightCullData
     JobFence doneFence;
     // The camera's, with the light's caster planes in place of its planes.
     SceneCullingParameters cullingParameters;
+    // The batch renderer groups' contexts for the light's view (one reference), or null.
+    BatchRendererGroupCullingPass* batchRendererGroupPass = nullptr;
 };
 
 // An entry for the visible light (its bounds empty, no lists yet).
@@ -168,3 +171,9 @@ void CullDirectionalShadowCasters(int count, CullResults& results);
 // fence as it was scheduled: the light-culling finish job calls this and must not read the
 // results' own fence, which the main thread clears). Main thread or that job.
 void CullLocalShadowCasters(int first, int end, CullResults& results, const JobFence& sceneCulling);
+// The batch renderer groups culled once per shadow light whose casters were culled, with its
+// caster planes; nothing while no group is registered. Main thread, after the scene culling
+// and the renderer grouping: the groups' callbacks may run scripts that destroy groups, the
+// camera or a light, so the culling jobs are completed first (the local lights' entries come
+// from the light culling's finish) and the sources are kept to the groups that are left.
+void CullShadowCasterBatchRendererGroups(CullResults& results);
