@@ -15,9 +15,13 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderKeywordMap.h"
+#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -62,6 +66,58 @@ namespace ForwardShadowsDetail
     bool HasShadows(const ActiveLight& light) { return light.light->m_Shadows.m_Type != 0 && light.shadowCasterIndex >= 0; }
 
     bool StillThere(const Camera& camera, int32_t id) { return Object::IDToPointer(id) == &camera; }
+
+    // The device's single-pass stereo mode (1 double-wide, 2 instanced, 3 multi-view) while a
+    // VR device renders; 0 otherwise.
+    int ActiveSinglePassStereoMode()
+    {
+        const IVRDevice* vr = GetIVRDevice();
+        if (vr == nullptr || !vr->GetVREnabled())
+            return 0;
+        const int mode = GetGfxDevice().GetStereoMode();
+        return mode >= 1 && mode <= 3 ? mode : 0;
+    }
+
+    // The keyword of a single-pass stereo mode, or -1.
+    int32_t StereoModeKeyword(int mode)
+    {
+        static const char* const kNames[3] = { "TRELM_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON", "STEREO_MULTIVIEW_ON" };
+        const ShaderGlobalKeywordMap* map = GetShaderGlobalKeywordMap();
+        return mode >= 1 && mode <= 3 && map != nullptr ? map->Find(kNames[mode - 1]) : -1;
+    }
+
+    // Single-pass stereo switched off (mode and keyword) for the collection's set-up, and put
+    // back as it was.
+    class MonoForCollection
+    {
+    public:
+        MonoForCollection(int mode, ShaderKeywordSet& keywords) : m_Mode(mode), m_Keywords(keywords), m_Keyword(StereoModeKeyword(mode))
+        {
+            if (m_Mode == 0)
+                return;
+            GetGfxDevice().SetStereoMode(0);
+            if (m_Keyword >= 0)
+            {
+                m_WasEnabled = m_Keywords.IsEnabled(m_Keyword);
+                m_Keywords.Disable(m_Keyword);
+            }
+        }
+        void Restore()
+        {
+            if (m_Mode == 0)
+                return;
+            GetGfxDevice().SetStereoMode(m_Mode);
+            if (m_Keyword >= 0 && m_WasEnabled)
+                m_Keywords.Enable(m_Keyword);
+            m_Mode = 0;
+        }
+
+    private:
+        int m_Mode;
+        ShaderKeywordSet& m_Keywords;
+        int32_t m_Keyword;
+        bool m_WasEnabled = false;
+    };
 
     // The persistent table keeps the receivers' matrices, the cascade count, the split spheres
     // (the 16-float block) and the far split distances (the four-float vector); shadowFlags
@@ -126,7 +182,10 @@ namespace ForwardShadowsDetail
         shadowed.job = nullptr;
         if (shadowed.ownsMap && shadowed.map != nullptr)
             GetRenderBufferManager().ReleaseTempBuffer(shadowed.map);
+        if (shadowed.stereoMask != nullptr)
+            GetRenderBufferManager().ReleaseTempBuffer(shadowed.stereoMask);
         shadowed.map = nullptr;
+        shadowed.stereoMask = nullptr;
         shadowed.ownsMap = false;
     }
 
@@ -141,6 +200,8 @@ namespace ForwardShadowsDetail
         const int32_t cameraID = camera.GetInstanceID();
         const SharedLightData& light = *shadowed.light->light;
         camera.SetupRenderWithCurrentMatrices(passContext, 0);
+        const int stereoMode = ActiveSinglePassStereoMode();
+        MonoForCollection mono(stereoMode, passContext.m_Keywords);
         SetupShadowReceiverParams(*shadowed.light, shadowed, passContext, record);
         const float width = float(shadowed.map->GetDataWidth()), height = float(shadowed.map->GetDataHeight());
         const Vector4f textureSize(width, height, width > 0.0f ? 1.0f / width : 0.0f, height > 0.0f ? 1.0f / height : 0.0f);
@@ -148,11 +209,20 @@ namespace ForwardShadowsDetail
                                   shadowed.receiver.splitSpheres, textureSize, passContext);
         Texture* cookie = shadowed.light->hasCookie != 0 ? light.m_Cookie.Get() : nullptr;
         SetLightColorAndTexture(light, passContext, cookie, spotTexture, pointTexture, 1.0f);
+        mono.Restore();
         RenderTexture* mask =
             RenderScreenSpaceShadowMap(camera, light, shadowed.map, light.m_Shadows.m_Type, shadows.shadowProjection, passContext, 0);
-        shadowed.map = mask;
-        shadowed.ownsMap = mask != nullptr;
-        shadowed.screenSpace = true;
+        // In single-pass stereo the collection keeps the map: the mask is the frame's own.
+        if (stereoMode != 0)
+        {
+            shadowed.stereoMask = mask;
+        }
+        else
+        {
+            shadowed.map = mask;
+            shadowed.ownsMap = mask != nullptr;
+            shadowed.screenSpace = true;
+        }
         device.EndProfileEvent();
         return StillThere(camera, cameraID);
     }
@@ -166,11 +236,17 @@ namespace ForwardShadowsDetail
         const int32_t cameraID = camera.GetInstanceID();
         const SharedLightData& light = *shadowed.light->light;
         SetShadowKeywords(passContext.m_Keywords, light.m_Type, light.m_Shadows.m_Type, shadows.shadowProjection, false, shadows.softShadows);
+        const bool stereo = ActiveSinglePassStereoMode() != 0;
         if (!shadowed.persistent)
         {
+            GfxDevice& device = GetGfxDevice();
+            if (stereo)
+                device.PushStereoMatrices();
             shadowed.map = RenderShadowMap(*shadowed.job, passContext, 0);
             shadowed.ownsMap = shadowed.map != nullptr;
             shadowed.receiver = shadowed.job->GetReceiverData();
+            if (stereo)
+                device.PopStereoMatrices();
             if (!StillThere(camera, cameraID))
                 return false;
         }
@@ -178,7 +254,8 @@ namespace ForwardShadowsDetail
         const bool screenSpaceTier = graphics != nullptr && graphics->GetCurrentTierSettings().useCascadedShadowMaps;
         if (screenSpaceTier && shadowed.map != nullptr && light.m_Type == kLightDirectional)
         {
-            if (!shadowed.persistent)
+            // Stereo collects every call: its mask is the frame's, never stored.
+            if (!shadowed.persistent || stereo)
             {
                 SetShadowKeywords(passContext.m_Keywords, kLightDirectional, light.m_Shadows.m_Type, shadows.shadowProjection, false, shadows.softShadows);
                 if (!CollectMainLightShadows(shadows, shadowed, camera, passContext, record, spotTexture, pointTexture))
@@ -361,13 +438,15 @@ bool RenderShadowMaps(ForwardShadows& shadows, Camera& camera, ShaderPassContext
 void SetupShadowReceiverParams(const ActiveLight& light, const ForwardShadowedLight& shadowed, ShaderPassContext& passContext, const ShadowCullData* record)
 {
     using namespace ForwardShadowsDetail;
-    if (shadowed.map == nullptr)
+    // Receivers in single-pass stereo read the frame's mask; the collection reads the map.
+    RenderTexture* map = shadowed.stereoMask != nullptr ? shadowed.stereoMask : shadowed.map;
+    if (map == nullptr)
         return;
     const Builtins& builtins = GetBuiltins();
     GfxDevice& device = GetGfxDevice();
     ShaderTexturePropertyName name;
     name.name = builtins.shadowMapTexture;
-    passContext.m_Properties.SetTextureWithDimension(name, shadowed.map);
+    passContext.m_Properties.SetTextureWithDimension(name, map);
     device.SetBuiltinMatrix(builtins.worldToShadow, shadowed.receiver.worldToShadow[0]);
     const SharedLightData& data = *light.light;
     if (data.m_Type == kLightPoint)
@@ -388,7 +467,7 @@ void SetupShadowReceiverParams(const ActiveLight& light, const ForwardShadowedLi
         device.SetBuiltinVector(builtins.lightmapFade, fade);
         device.SetBuiltinVector(builtins.lightShadowData, fade);
     }
-    const float width = float(shadowed.map->GetDataWidth()), height = float(shadowed.map->GetDataHeight());
+    const float width = float(map->GetDataWidth()), height = float(map->GetDataHeight());
     const float hx = width > 0.0f ? 0.5f / width : 0.0f, hy = height > 0.0f ? 0.5f / height : 0.0f;
     device.SetBuiltinVector(builtins.shadowOffsets[0], Vector4f(-hx, -hy, 0.0f, 0.0f));
     device.SetBuiltinVector(builtins.shadowOffsets[1], Vector4f(hx, -hy, 0.0f, 0.0f));
@@ -403,7 +482,8 @@ bool ApplyForwardLightShadows(const ForwardShadows& shadows, const ActiveLight* 
         return false;
     SetupShadowReceiverParams(*light, *shadowed, passContext, record);
     const SharedLightData& data = *light->light;
-    SetShadowKeywords(passContext.m_Keywords, data.m_Type, data.m_Shadows.m_Type, shadows.shadowProjection, shadowed->screenSpace, shadows.softShadows);
+    const bool screenSpace = shadowed->screenSpace || shadowed->stereoMask != nullptr;
+    SetShadowKeywords(passContext.m_Keywords, data.m_Type, data.m_Shadows.m_Type, shadows.shadowProjection, screenSpace, shadows.softShadows);
     return true;
 }
 

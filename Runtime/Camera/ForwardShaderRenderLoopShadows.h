@@ -9,8 +9,10 @@
 // (ApplyForwardLightShadows); ReleaseShadowMaps drops every job and the maps the table did not
 // take. The shadow-map services may run scripts that destroy the camera or a light: the stage
 // checks the camera after each call out and stops when it is gone, and the active-light entries
-// hold their records. Single-pass stereo does not exist here, so neither do its paths.
-// Main thread.
+// hold their records. In single-pass stereo (a VR device on and the device in a single-pass
+// mode) the eye matrices are saved around each map, the main directional light is collected
+// every call (its persistent map too) with stereo off for the set-up, and the mask is kept
+// apart from the map for the call. Main thread.
 
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/Geometry/AABB.h"
@@ -45,6 +47,9 @@ struct ForwardShadowedLight
     bool screenSpace = false;
     // The map goes back to the temporary pool at release (the table did not take it).
     bool ownsMap = false;
+    // In single-pass stereo the directional light's screen-space mask of this call, which its
+    // receivers read; back to the temporary pool at release. The map stays the light's.
+    RenderTexture* stereoMask = nullptr;
 
     ForwardShadowedLight();
 };

@@ -27,10 +27,13 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
+#include "Runtime/Shaders/ShaderKeywordMap.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -104,8 +107,11 @@ namespace
                                                   ShaderPassContext&, uint32_t) override
         {
             calls.push_back("screen " + std::to_string(shadowType) + " " + std::to_string(projection));
-            // As the collection does: the map goes back, the mask comes out.
-            GetRenderBufferManager().ReleaseTempBuffer(map);
+            screenStereoMode = GetGfxDevice().GetStereoMode();
+            // As the collection does: the map goes back (kept in single-pass stereo), the mask
+            // comes out.
+            if (screenStereoMode == 0)
+                GetRenderBufferManager().ReleaseTempBuffer(map);
             RenderTexture* mask = GetRenderBufferManager().GetTempBuffer(128, 64, 0, kFormatRGBA8_UNorm, 0);
             Notify();
             return mask;
@@ -123,9 +129,12 @@ namespace
                 keywords.Disable(bit);
         }
         void SetCascadeShadowConstants(const Matrix4x4f* matrices, int32_t cascadeCount, const float* splits, const Vector4f*, const Vector4f& size,
-                                       ShaderPassContext&) override
+                                       ShaderPassContext& passContext) override
         {
             calls.push_back("cascades " + std::to_string(cascadeCount) + " " + std::to_string(int(size.x)));
+            cascadeStereoMode = GetGfxDevice().GetStereoMode();
+            const int32_t stereoKeyword = GetShaderGlobalKeywordMap()->Find("TRELM_SINGLE_PASS_STEREO");
+            cascadeStereoKeyword = passContext.m_Keywords.IsEnabled(stereoKeyword);
             cascadeMatrix = matrices[0];
             cascadeFarSplit = splits[4];
         }
@@ -143,6 +152,11 @@ namespace
         int destroyedJobs = 0;
         Matrix4x4f cascadeMatrix;
         float cascadeFarSplit = 0.0f;
+        // The device's stereo mode and the double-wide keyword at the cascade constants, and
+        // the mode at the mask.
+        int cascadeStereoMode = -1;
+        bool cascadeStereoKeyword = false;
+        int screenStereoMode = -1;
         // After each of the calls that may run scripts, with the call's note.
         std::function<void(const std::string&)> onCall;
 
@@ -488,6 +502,82 @@ TEST_F(ForwardShadowTests, DirectionalMapIsCollectedIntoTheScreenSpaceMaskAndOff
     EXPECT_EQ(m_Pool + 1, InUse());
     EXPECT_EQ(m_Provider.createdJobs, m_Provider.destroyedJobs);
     ClearPersistentShadowMaps(camera.GetPersistentShadowMaps());
+    EXPECT_EQ(m_Pool, InUse());
+}
+
+namespace
+{
+    class FakeVRDevice final : public IVRDevice
+    {
+    public:
+        bool GetVREnabled() const override { return true; }
+    };
+}
+
+TEST_F(ForwardShadowTests, SinglePassStereoSavesTheEyeMatricesCollectsInMonoAndKeepsTheMaskApart)
+{
+    GraphicsSettings& settings = *CreateObjectFromCode<GraphicsSettings>();
+    m_ObjectIDs.push_back(settings.GetInstanceID());
+    Object* previous = GetManagerBySlot(ManagerContext::kGraphicsSettings);
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, &settings);
+    settings.GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps = true;
+    Material& material = MakeMaterial(MakeShader({"FORWARDBASE"}));
+    AddReceiver(material, Vector3f(0, 0, 0));
+    const ActiveLight& sun = AddLight(kLightDirectional, Vector3f(0, 5, 0));
+    SetLists({ {} });
+    FakeVRDevice vr;
+    SetIVRDevice(&vr);
+    m_Device.InitializeStereo(nullptr);
+    m_Device.SetStereoMode(1);
+    ASSERT_EQ(1, m_Device.GetStereoMode());
+    const int32_t keyword = GetShaderGlobalKeywordMap()->Find("TRELM_SINGLE_PASS_STEREO");
+    ShaderKeywordSet& keywords = GetDefaultPassContext().m_Keywords;
+    keywords.Enable(keyword);
+    {
+        // A rendered map: saved eye matrices around it, the set-up in mono, the mask for the
+        // receivers and the map for the table.
+        RenderLoopContext context(kMemTempJobAlloc);
+        Camera& camera = Init(context);
+        DoForwardShaderRenderLoop(context, context.opaque, true, false, false, 0);
+        EXPECT_EQ(1, m_Device.stereoPushes);
+        EXPECT_EQ(1, m_Device.stereoPops);
+        EXPECT_EQ(0, m_Provider.cascadeStereoMode);
+        EXPECT_FALSE(m_Provider.cascadeStereoKeyword);
+        EXPECT_EQ(1, m_Provider.screenStereoMode) << "restored before the mask";
+        EXPECT_EQ(1, m_Device.GetStereoMode());
+        EXPECT_TRUE(keywords.IsEnabled(keyword));
+        ASSERT_EQ(1u, s_ShadowDraws.size());
+        ExpectVector(Vector4f(-0.5f / 128, -0.5f / 64, 0, 0), s_ShadowDraws[0].offsets[0], "the mask's _ShadowOffsets0");
+        EXPECT_EQ(1, ReceiverKeywordCalls("receiver keywords 1 screen soft"));
+        const CachedShadowMap* offered = FindPersistentShadowMap(camera.GetPersistentShadowMaps(), sun.light->m_OwnerInstanceID);
+        ASSERT_NE(nullptr, offered);
+        EXPECT_EQ(64, offered->shadowMap->GetDataWidth()) << "the map, not the mask";
+        EXPECT_EQ(0, offered->shadowFlags);
+        EXPECT_EQ(m_Pool + 1, InUse()) << "the mask went back";
+        ClearPersistentShadowMaps(camera.GetPersistentShadowMaps());
+    }
+    {
+        // A persistent map is collected again every call, with no job and no saved matrices.
+        m_Provider.calls.clear();
+        s_ShadowDraws.clear();
+        RenderLoopContext context(kMemTempJobAlloc);
+        Camera& camera = Init(context);
+        RenderTexture* cached = GetRenderBufferManager().GetTempBuffer(256, 256, kRTDepth24Stencil, kFormatRGBA8_UNorm, 0);
+        CachedShadowMap record;
+        record.shadowMap = cached;
+        AddPersistentShadowMap(camera.GetPersistentShadowMaps(), record, sun.light->m_OwnerInstanceID);
+        DoForwardShaderRenderLoop(context, context.opaque, true, false, false, 0);
+        EXPECT_EQ(1, m_Device.stereoPushes);
+        EXPECT_EQ(1, ReceiverKeywordCalls("screen"));
+        EXPECT_EQ(0, ReceiverKeywordCalls("schedule"));
+        EXPECT_EQ(cached, FindPersistentShadowMap(camera.GetPersistentShadowMaps(), sun.light->m_OwnerInstanceID)->shadowMap);
+        EXPECT_EQ(m_Pool + 1, InUse()) << "the table's map stays, the mask went back";
+        ClearPersistentShadowMaps(camera.GetPersistentShadowMaps());
+    }
+    keywords.Disable(keyword);
+    m_Device.SetStereoMode(0);
+    SetIVRDevice(nullptr);
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, previous);
     EXPECT_EQ(m_Pool, InUse());
 }
 

@@ -51,8 +51,14 @@ public:
         --shadowDepth;
     }
 
+    // The eye matrices saved and restored.
+    void PushStereoMatrices() override { ++stereoPushes; }
+    void PopStereoMatrices() override { ++stereoPops; }
+
     int jobCount = 1;
     int minJobSize = 128;
+    int stereoPushes = 0;
+    int stereoPops = 0;
     std::vector<ClearCall> clears;
     int shadowBegins = 0;
     int shadowEnds = 0;
