@@ -3,11 +3,13 @@
 // pass's geometry from the geometry jobs and are drawn through their render node, one unit a
 // pixel. Opaque particles over a white texture show their colours over exactly their quads; the
 // soft dot blended over the background follows the dot's alpha texel for texel; a masked
-// particle draws only where the stencil says a mask drew (inside) or did not (outside). The
+// particle draws only where the stencil says a mask drew (inside) or did not (outside). A sheet of
+// distinct cell colours lays its frames out as the billboards map them. The
 // images go to the test's temporary folder.
 #include "Tools/DataBuilder/ParticleMaterial.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
@@ -284,4 +286,30 @@ TEST_F(ParticleDrawGLESTests, MaskedParticlesDrawOnlyInsideOrOnlyOutsideTheMasks
                     Put(expected, x, y, 0xFF20C0E0u);
         ExpectPixels(ReadBackRGBA(kSize, kSize, c.png), expected, kSize, c.png);
     }
+}
+
+TEST(ParticleSheetTextureTests, EachFrameOfTheBillboardsMapFindsItsOwnDistinctCell)
+{
+    constexpr int kTilesX = 4, kTilesY = 2, kCell = 8;
+    std::vector<uint32_t> colours;
+    for (int frame = 0; frame < kTilesX * kTilesY; ++frame)
+    {
+        Vector2f uv[4];
+        ComputeSheetUVs(float(frame), kTilesX, kTilesY, uv);
+        // The tile's middle, from corners 0 (upper left) and 2 (lower right), in texels.
+        const int x = int((uv[0].x + uv[2].x) * 0.5f * kTilesX * kCell), y = int((uv[0].y + uv[2].y) * 0.5f * kTilesY * kCell);
+        EXPECT_EQ(frame, ParticleSheetFrameAt(kTilesX, kTilesY, kCell, x, y)) << "texel " << x << ", " << y;
+        const ParticleSheetTexel c = ParticleSheetCellColor(frame);
+        for (uint8_t channel : {c.r, c.g, c.b})
+            EXPECT_TRUE(channel == 0 || channel == 255) << "frame " << frame;
+        EXPECT_EQ(255, c.a);
+        colours.push_back(uint32_t(c.r) | uint32_t(c.g) << 8 | uint32_t(c.b) << 16);
+    }
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(colours.end(), std::adjacent_find(colours.begin(), colours.end())) << "eight distinct colours";
+    // Texels of one cell, its corners included, belong to its frame.
+    EXPECT_EQ(0, ParticleSheetFrameAt(kTilesX, kTilesY, kCell, 0, 2 * kCell - 1));
+    EXPECT_EQ(3, ParticleSheetFrameAt(kTilesX, kTilesY, kCell, 4 * kCell - 1, kCell));
+    EXPECT_EQ(4, ParticleSheetFrameAt(kTilesX, kTilesY, kCell, 0, 0));
+    EXPECT_EQ(7, ParticleSheetFrameAt(kTilesX, kTilesY, kCell, 4 * kCell - 1, kCell - 1));
 }

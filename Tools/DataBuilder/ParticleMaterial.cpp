@@ -104,3 +104,15 @@ std::vector<uint8_t> ParticleSoftDotPixels(int32_t size)
     };
     return RGBA32Pixels(size, size, [size](int32_t x, int32_t y) { return Texel{255, 255, 255, ParticleSoftDotAlpha(size, x, y)}; });
 }
+
+ParticleSheetTexel ParticleSheetCellColor(int32_t frame)
+{
+    const uint32_t bits = (uint32_t(frame) + 1u) & 7u;
+    return {uint8_t((bits & 1u) != 0 ? 255 : 0), uint8_t((bits & 2u) != 0 ? 255 : 0), uint8_t((bits & 4u) != 0 ? 255 : 0), 255};
+}
+
+int32_t ParticleSheetFrameAt(int32_t tilesX, int32_t tilesY, int32_t cellSize, int32_t x, int32_t y)
+{
+    const int32_t rowFromTop = tilesY - 1 - y / cellSize;
+    return rowFromTop * tilesX + x / cellSize;
+}

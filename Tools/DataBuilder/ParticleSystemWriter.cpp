@@ -120,6 +120,40 @@ namespace
         return "";
     }
 
+    const char* CheckTextureSheet(const ParticleTextureSheetSettings& t)
+    {
+        if (!Within(t.timeMode, 0, 2) || !Within(t.animationType, 0, 1) || !Within(t.rowMode, 0, 2))
+            return "the texture sheet's time mode must be 0 to 2, its animation type 0 or 1 and its row mode 0 to 2";
+        if (!Within(t.fps, 0.0001f, 100000.0f) || !Within(t.cycles, 0.0001f, 100000.0f))
+            return "the texture sheet's frames a second and cycles must be 0.0001 to 100000";
+        if ((t.frameOverTime != nullptr && !ValidCurve(*t.frameOverTime, 0.0f, 0.9999f)) || !ValidCurve(t.startFrame, 0.0f, 0.9999f))
+            return "the texture sheet's frame and start frame must be 0 to 0.9999, their curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!ValidSpeedRange(t.speedRange))
+            return "a speed range must be finite and 0 or above";
+        // The renderer keeps 10 bits of each tile count.
+        if (!Within(t.tilesX, 1, 1023) || !Within(t.tilesY, 1, 1023) || !Within(t.rowIndex, 0, t.tilesY - 1))
+            return "the texture sheet's tiles must be 1 to 1023 each and its row one of them";
+        return "";
+    }
+
+    void SetTextureSheet(UVModule& module, const ParticleTextureSheetSettings& t)
+    {
+        module.mode = kUVModeGrid;
+        module.timeMode = t.timeMode;
+        module.fps = t.fps;
+        if (t.frameOverTime != nullptr)
+            SetCurve(module.frameOverTime, *t.frameOverTime);
+        SetCurve(module.startFrame, t.startFrame);
+        module.speedRange = t.speedRange;
+        module.tilesX = t.tilesX;
+        module.tilesY = t.tilesY;
+        module.animationType = t.animationType;
+        module.rowMode = t.rowMode;
+        module.rowIndex = t.rowIndex;
+        module.cycles = t.cycles;
+        module.uvChannelMask = t.uvChannelMask;
+    }
+
     template<class Module>
     void SetSize(Module& module, const ParticleSizeSettings& s)
     {
@@ -450,6 +484,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
                 return core::string(refused);
     if (!ValidSpeedRange(s.colorSpeedRange))
         return core::string("a speed range must be finite and 0 or above");
+    if (const char* sheet = CheckTextureSheet(s.textureSheet); *sheet != '\0')
+        return core::string(sheet);
     if (const char* velocity = CheckVelocity(s.velocity); *velocity != '\0')
         return core::string(velocity);
     if (const char* motion = CheckInheritAndForce(s.inheritVelocity, s.force); *motion != '\0')
@@ -542,6 +578,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     if (settings.colorBySpeed != nullptr)
         SetColor(modules.colorBySpeed.gradient, *settings.colorBySpeed);
     modules.colorBySpeed.range = settings.colorSpeedRange;
+    SetTextureSheet(modules.uv, settings.textureSheet);
     SetVelocity(system->GetModules().velocity, settings.velocity);
     SetInheritAndForce(system->GetModules(), settings.inheritVelocity, settings.force);
     SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);

@@ -144,6 +144,24 @@ struct ParticleSizeSettings
     Vector2f range = Vector2f(0.0f, 1.0f);    // by speed only: speeds at curve times 0 and 1, each 0 or above
 };
 
+// Texture-sheet animation ("UVModule") over a grid of tiles (the sprite list is not written).
+struct ParticleTextureSheetSettings
+{
+    int32_t timeMode = 0;               // 0 to 2: the age's share of the life, the speed, frames a second
+    float fps = 30.0f;                  // frames a second, 0.0001 to 100000
+    // The sheet position over the age, 0 to 0.9999; null keeps the module's ramp over the sheet.
+    const ParticleCurveSettings* frameOverTime = nullptr;
+    ParticleCurveSettings startFrame = 0.0f;  // 0 to 0.9999
+    Vector2f speedRange = Vector2f(0.0f, 1.0f);  // speeds at the first and last frame, each 0 or above
+    int32_t tilesX = 1;                 // 1 to 1023 each
+    int32_t tilesY = 1;
+    int32_t animationType = 0;          // 0 the whole sheet, 1 one row
+    int32_t rowMode = 1;                // 0 rowIndex, 1 a random row, 2 the mesh's row
+    int32_t rowIndex = 0;               // 0 to tilesY - 1
+    float cycles = 1.0f;                // 0.0001 to 100000
+    int32_t uvChannelMask = -1;         // the texture-coordinate channels animated, a bit each
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -267,6 +285,7 @@ struct ParticleSystemSettings
     const ParticleColorSettings* colorOverLifetime = nullptr;
     const ParticleColorSettings* colorBySpeed = nullptr;
     Vector2f colorSpeedRange = Vector2f(0.0f, 1.0f);
+    ParticleTextureSheetSettings textureSheet;
     ParticleVelocitySettings velocity;
     ParticleInheritVelocitySettings inheritVelocity;
     ParticleForceSettings force;

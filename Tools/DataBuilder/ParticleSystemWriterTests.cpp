@@ -583,3 +583,67 @@ TEST(ParticleSystemWriterTests, MotionSettingsTheSystemWouldChangeAreRefused)
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }
+
+TEST(ParticleSystemWriterTests, TheTextureSheetReadsBackAndSheetsTheSystemWouldChangeAreRefused)
+{
+    const char* const modules[] = {"UVModule"};
+    Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 1;
+    ParticleTextureSheetSettings& sheet = settings.textureSheet;
+    sheet.timeMode = 2;
+    sheet.fps = 4.0f;
+    ParticleCurveSettings frame;
+    frame.max = 0.5f;
+    frame.keys = ramp;
+    frame.keyCount = 2;
+    sheet.frameOverTime = &frame;
+    sheet.startFrame.min = 0.25f;
+    sheet.startFrame.max = 0.75f;
+    sheet.speedRange = Vector2f(1.0f, 5.0f);
+    sheet.tilesX = 4;
+    sheet.tilesY = 2;
+    sheet.animationType = 1;
+    sheet.rowMode = 0;
+    sheet.rowIndex = 1;
+    sheet.cycles = 2.0f;
+    sheet.uvChannelMask = 3;
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const UVModule& m = read.GetModules().uv;
+    EXPECT_TRUE(m.enabled);
+    EXPECT_EQ(kUVModeGrid, m.mode);
+    EXPECT_EQ(kUVTimeFramesPerSecond, m.timeMode);
+    EXPECT_EQ(4.0f, m.fps);
+    ExpectCurve(frame, m.frameOverTime, "frame");
+    ExpectCurve(sheet.startFrame, m.startFrame, "start frame");
+    EXPECT_EQ(Vector2f(1.0f, 5.0f), m.speedRange);
+    EXPECT_EQ(4, m.tilesX);
+    EXPECT_EQ(2, m.tilesY);
+    EXPECT_EQ(kUVAnimationSingleRow, m.animationType);
+    EXPECT_EQ(kUVRowCustom, m.rowMode);
+    EXPECT_EQ(1, m.rowIndex);
+    EXPECT_EQ(2.0f, m.cycles);
+    EXPECT_EQ(3, m.uvChannelMask);
+    Object::DestroyObject(&read);
+
+    ParticleCurveSettings last = 1.0f;
+    ParticleSystemSettings rows[8];
+    rows[0].textureSheet.timeMode = 3;
+    rows[1].textureSheet.rowMode = -1;
+    rows[2].textureSheet.fps = 0.0f;
+    rows[3].textureSheet.cycles = std::nanf("");
+    rows[4].textureSheet.frameOverTime = &last;
+    rows[5].textureSheet.speedRange = Vector2f(-1.0f, 1.0f);
+    rows[6].textureSheet.tilesX = 1024;
+    rows[7].textureSheet.tilesY = 2;
+    rows[7].textureSheet.rowIndex = 2;
+    const char* const modes = "the texture sheet's time mode must be 0 to 2, its animation type 0 or 1 and its row mode 0 to 2";
+    const char* const rates = "the texture sheet's frames a second and cycles must be 0.0001 to 100000";
+    const char* const tiles = "the texture sheet's tiles must be 1 to 1023 each and its row one of them";
+    const char* const reasons[] = {modes, modes, rates, rates,
+                                   "the texture sheet's frame and start frame must be 0 to 0.9999, their curves 1 to 8 finite keys at rising times 0 to 1",
+                                   "a speed range must be finite and 0 or above", tiles, tiles};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+}

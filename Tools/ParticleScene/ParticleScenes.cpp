@@ -7,6 +7,7 @@
 
 extern const KitScene kBallisticScene;
 extern const KitScene kForcesScene;
+extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
 
 namespace
@@ -17,6 +18,7 @@ const KitScene* const kScenes[] = {
     &kBallisticScene,
     &kForcesScene,
     &kSparksScene,
+    &kSheetScene,
 };
 } // namespace
 
