@@ -1,5 +1,6 @@
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 
+#include "Modules/Animation/AnimationModule.h"
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Grid/GridModule.h"
 #include "Modules/Physics/PhysicsModule.h"
@@ -69,6 +70,9 @@ void RegisterScriptKitTypes()
     // Canvases, groups and renderers under the canvas UI components, and the fonts of their texts.
     RegisterUITypes();
     RegisterTextRenderingTypes();
+    // The widget kit's toggles and active animations drive legacy animations and animators.
+    RegisterAnimationModuleTypes();
+    InitializeAnimationModule();
 }
 
 void StartScriptKitRuntime(const TestProgram& program)
@@ -100,6 +104,7 @@ int RunScriptKitTests(int argc, char** argv, const TestProgram& program)
         DestroyPreloadManager();
         CleanupPhysics2DModule();
         CleanupTilemapModule();
+        CleanupAnimationModule();
         TRELM_DELETE(s_Manager, kMemScriptManager);
         if (s_Program->afterManager != nullptr)
             s_Program->afterManager();

@@ -15,6 +15,8 @@
 #include "Scripts/Kits/Oxbel/core/OxbelList.h"
 #include "Scripts/Kits/Oxbel/core/PhysicsCalls.h"
 #include "Scripts/Kits/Oxbel/tweens/LightCalls.h"
+#include "Scripts/Kits/Oxbel/tweens/ActiveAnimation.h"
+#include "Scripts/Kits/Oxbel/tweens/WidgetDrivers.h"
 #include "Scripts/Kits/Oxbel/core/UnscaledClock.h"
 #include "Scripts/Kits/Oxbel/events/UICamera.h"
 #include "Scripts/Kits/Oxbel/events/UICenterScrollViewOnChild.h"
@@ -127,6 +129,8 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterTweenMoreMembers(game);
     Oxbel::RegisterTweenFillTransform(game);
     Oxbel::RegisterTweenLetters(game);
+    Oxbel::RegisterActiveAnimation(game);
+    Oxbel::RegisterWidgetDrivers(game);
     Oxbel::RegisterUIEventListener(game);
     Oxbel::RegisterUIButton(game);
     Oxbel::RegisterUIButtonReactions(game);

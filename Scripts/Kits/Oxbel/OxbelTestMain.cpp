@@ -8,6 +8,7 @@
 #include "Scripts/Kits/Oxbel/events/BindingTestScripts.h"
 #include "Scripts/Kits/Oxbel/events/EventTestScripts.h"
 #include "Scripts/Kits/Oxbel/localisation/LocalisationTestScripts.h"
+#include "Scripts/Kits/Oxbel/tweens/AnimationTestScripts.h"
 #include "Scripts/Kits/Oxbel/tweens/TweenTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/EffectsTestScripts.h"
 #include "Scripts/Kits/Oxbel/widgets/WidgetTestScripts.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
             OxbelTest::RegisterWidgetTestScripts(game);
             OxbelTest::RegisterEventTestScripts(game);
             OxbelTest::RegisterTweenTestScripts(game);
+            OxbelTest::RegisterAnimationTestScripts(game);
             OxbelTest::RegisterLocalisationTestScripts(game);
             OxbelTest::RegisterEffectsTestScripts(game);
             OxbelTest::RegisterBindingTestScripts(game);

@@ -1,0 +1,38 @@
+#pragma once
+// The animation-driven components' test listener ("OxbelTests"): its methods, called by callback
+// lists and messages, record the call with the object's name and then run what the test set
+// (destroying the caller, starting another play...). Main thread.
+#include "Scripts/Engine/Core/EngineObjects.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace Tarnix
+{
+class Image;
+}
+
+namespace OxbelTest
+{
+namespace TE = TrelmEngine;
+
+class AnimationListener : public TE::MonoBehaviour
+{
+    TARNIX_CLASS(AnimationListener, TE::MonoBehaviour)
+public:
+    // "<object> finished".
+    void Finished();
+    // "<object> message".
+    void OnFinishMessage();
+
+    static inline std::vector<std::string> calls;
+    // Run after each recorded call; cleared by the tests' fixture.
+    static inline std::function<void(AnimationListener*)> then;
+
+private:
+    void Record(const std::string& call);
+};
+
+void RegisterAnimationTestScripts(Tarnix::Image* game);
+} // namespace OxbelTest
