@@ -9,6 +9,7 @@
 #include "Scripts/Engine/Animation/Animator.h"
 #include "Scripts/Engine/Core/Mathf.h"
 #include "Scripts/Engine/Core/Time.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
 #include "Scripts/Kits/Oxbel/tweens/ActiveAnimation.h"
 #include "Scripts/Kits/Oxbel/tweens/AnimationTestScripts.h"
