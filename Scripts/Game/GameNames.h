@@ -434,6 +434,10 @@ inline constexpr char kSaveProbeClass[] = "SaveProbe";
 inline constexpr char kAnimationApiProbeClass[] = "AnimationApiProbe";
 // The animation scenes' behaviour.
 inline constexpr char kAnimationProbeClass[] = "AnimationProbe";
+// The animator-states scene's behaviour and the parameters it drives.
+inline constexpr char kAnimatorDriverClass[] = "AnimatorDriver";
+inline constexpr char kAnimatorSpeedParameter[] = "speed";
+inline constexpr char kAnimatorJumpTrigger[] = "jump";
 // The particle scenes' behaviour.
 inline constexpr char kParticleStateProbeClass[] = "ParticleStateProbe";
 // The lit scenes' behaviour.

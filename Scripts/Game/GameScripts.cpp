@@ -12,6 +12,7 @@
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
+#include "Scripts/Game/AnimatorDriver.h"
 #include "Scripts/Game/LightDimmer.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -81,6 +82,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterSaveProbe(game);
     Game::RegisterAnimationApiProbe(game);
     Game::RegisterAnimationProbe(game);
+    Game::RegisterAnimatorDriver(game);
     Game::RegisterParticleStateProbe(game);
     Game::RegisterLightDimmer(game);
     Game::RegisterShellScripts(game);

@@ -7,6 +7,8 @@
 
 extern const KitScene kLegacyClipsScene;
 std::string LegacyClipsKeys();
+extern const KitScene kAnimatorStatesScene;
+std::string AnimatorStatesKeys();
 
 namespace
 {
@@ -14,10 +16,12 @@ namespace
 // animation_scenes in CMakeLists.txt.
 const KitScene* const kScenes[] = {
     &kLegacyClipsScene,
+    &kAnimatorStatesScene,
 };
 // Each row's keys file, in the rows' order.
 std::string (*const kKeys[])() = {
     &LegacyClipsKeys,
+    &AnimatorStatesKeys,
 };
 static_assert(std::size(kKeys) == std::size(kScenes));
 } // namespace

@@ -122,9 +122,9 @@ TEST_F(AnimationClipRuntimeBuildEndToEndTests, ALoadedClipBuildsItsConstantOnFir
             loadedB = id;
     }
     ASSERT_NE(nullptr, clip);
-    // The file holds the default constant of a clip never built: no runtime asset. Its data goes as
-    // after a change, and the first use builds it.
-    EXPECT_FALSE(clip->HasRuntimeAsset());
+    // The file holds the constant the writer built, as game data does. Its data goes as after a
+    // change, and the first use builds it again.
+    EXPECT_TRUE(clip->HasRuntimeAsset());
     clip->CleanupRuntimeData();
     clip->EnsureMuscleClip();
     ExpectNothingLogged(log);

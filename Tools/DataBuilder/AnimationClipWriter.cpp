@@ -132,5 +132,21 @@ AnimationClip* AddAnimationClip(const AnimationClipDef& def, std::string* error)
         clip->AddEvent(event);
     }
     clip->ClipWasModified(true);
+    if (!def.legacy)
+    {
+        ClipMuscleSettings settings = clip->GetMuscleSettings();
+        // A clip without keys keeps the default second.
+        const std::pair<float, float> range = clip->GetRange();
+        if (range.first <= range.second)
+        {
+            settings.m_StartTime = range.first;
+            settings.m_StopTime = range.second;
+        }
+        settings.m_LoopTime = def.loopTime;
+        clip->SetMuscleSettings(settings);
+        // The player plays an animator clip from its stored runtime data only.
+        clip->EnsureMuscleClip();
+    }
+
     return clip;
 }

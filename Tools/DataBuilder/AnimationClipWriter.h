@@ -58,6 +58,8 @@ struct AnimationClipDef
     bool legacy = false;
     bool compressed = false;          // rotations stored compressed
     bool highQualityCurve = true;
+    // An animator clip loops its time; it plays from its first key to its last.
+    bool loopTime = false;
     std::vector<AnimationClipCurveDef> curves;
     std::vector<AnimationClipEventDef> events;
 };

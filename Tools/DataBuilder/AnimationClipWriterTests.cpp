@@ -3,6 +3,7 @@
 #include "Tools/DataBuilder/AnimationClipWriter.h"
 
 #include "Modules/Animation/AnimationClip.h"
+#include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "Tools/DataBuilder/DataBuilderTestSupport.h"
@@ -120,4 +121,46 @@ TEST_F(AnimationClipWriterFileTests, AWrittenClipLoadsWithItsKeysEventsAndRange)
     EXPECT_FLOAT_EQ(1.5f + 1.0f / 30.0f, clip->GetRange().second);
     Object::DestroyObject(written);
     Object::DestroyObject(clip);
+}
+
+// An animator clip carries its runtime data, so the player plays it: from its first key to its
+// last (not the default second), looping when asked.
+TEST_F(AnimationClipWriterFileTests, AWrittenAnimatorClipLoadsWithItsRuntimeDataOverItsKeys)
+{
+    for (const bool loop : { false, true })
+    {
+        AnimationClipDef def;
+        def.name = "Bob";
+        def.loopTime = loop;
+        AnimationClipCurveDef position;
+        position.kind = AnimationClipCurveDef::kPosition;
+        position.path = "Body";
+        position.keys = { { 0.0f, { 0, 1, 0 } }, { 0.5f, { 0, 2, 0 } } };
+        def.curves = { position };
+        std::string error;
+        AnimationClip* written = AddAnimationClip(def, &error);
+        ASSERT_NE(nullptr, written) << error;
+        SerializedFileWriter writer(m_Scratch.Path().c_str());
+        writer.AddObject(*written);
+        dynamic_array<uint8_t> bytes(kMemSerialization);
+        ASSERT_TRUE(writer.Write(bytes));
+        m_Scratch.Write("level0", std::string(bytes.begin(), bytes.end()));
+        Object::DestroyObject(written);
+
+        TestLogCapture log;
+        int32_t id = 0;
+        const std::string level = (m_Scratch / "level0").c_str();
+        m_Manager.LoadFileCompletely(level.c_str(), nullptr, &id, -1, 0, 0);
+        m_Manager.IntegrateAllQueuedObjects();
+        AnimationClip* clip = dynamic_cast<AnimationClip*>(Object::IDToPointer(id));
+        ASSERT_NE(nullptr, clip);
+        ExpectNothingLogged(log);
+        const orvane::ClipMuscleConstant* constant = clip->GetRuntimeAsset();
+        ASSERT_NE(nullptr, constant) << loop;
+        EXPECT_EQ(0.0f, constant->m_StartTime);
+        EXPECT_EQ(0.5f, constant->m_StopTime);
+        EXPECT_EQ(loop, constant->m_LoopTime);
+        EXPECT_EQ(0.5f, clip->GetDuration());
+        Object::DestroyObject(clip);
+    }
 }

@@ -63,6 +63,7 @@
 // connecting the online client to the server text, "127.0.0.1:<port>" of a running
 // OnlineTestServer). The scene options exclude each other.
 
+#include "Modules/Animation/AnimationModule.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
@@ -1140,6 +1141,8 @@ int main(int argc, char** argv)
     InitializeObjectModelTypes();
     PostInitializeObjectModel();
     CreateFileSystem();
+    // Animator clips are built from their curves here, binding them as the player's module does.
+    InitializeAnimationModule();
 
     const bool sceneWritten = options.milestone ? WriteMilestoneData(options)
                               : options.textureScene ? WriteTextureSceneData(options)
@@ -1153,6 +1156,7 @@ int main(int argc, char** argv)
     const bool written = sceneWritten && WriteKitProbes(options) && WriteAnimationKeys(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&
                          (!options.archive || PackArchive(options));
 
+    CleanupAnimationModule();
     ReleaseFileSystem();
     StopObjectModel();
     if (!written)
