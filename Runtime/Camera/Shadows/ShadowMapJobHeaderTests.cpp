@@ -1,0 +1,270 @@
+// Shadow-map preparation through a camera's cull: a shadowed directional light over mesh
+// renderers whose materials have a shadow-caster pass gets a header whose job collects the
+// casters, fits its cascades and culls them per split; equal headers with 0, 1 and 8 workers;
+// no header for empty receivers or a light without casters; references balanced.
+#include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    class ShadowMapJobHeaderTests : public RenderTestFixture
+    {
+    protected:
+        ShadowMapJobHeaderTests()
+        {
+            m_SavedCaps = GetGraphicsCaps();
+            GraphicsCaps& caps = GetGraphicsCaps();
+            caps.hasNativeShadowMap = true;
+            caps.maxRenderTextureSize = 4096;
+            caps.videoMemoryMB = 1024.0f;
+            QualitySettings& quality = *CreateObjectFromCode<QualitySettings>();
+            m_ObjectIDs.push_back(quality.GetInstanceID());
+            m_PreviousQuality = GetManagerBySlot(ManagerContext::kQualitySettings);
+            SetManagerBySlot(ManagerContext::kQualitySettings, &quality);
+            QualitySetting& level = quality.GetLevels()[size_t(quality.GetCurrentIndex())];
+            level.shadows = 2;
+            level.shadowDistance = 30.0f;
+            level.shadowProjection = 1;
+            level.shadowResolution = 2;
+            level.shadowCascades = 2;
+            level.shadowCascade2Split = 0.3f;
+            GraphicsSettings& graphics = *CreateObjectFromCode<GraphicsSettings>();
+            m_ObjectIDs.push_back(graphics.GetInstanceID());
+            m_PreviousGraphics = GetManagerBySlot(ManagerContext::kGraphicsSettings);
+            SetManagerBySlot(ManagerContext::kGraphicsSettings, &graphics);
+            graphics.GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps = true;
+
+            m_Shader = &MakeShader({ "FORWARDBASE", "SHADOWCASTER" });
+            m_Material = &MakeMaterial(*m_Shader);
+            m_Plain = &MakeMaterial(MakeShader({ "FORWARDBASE" }));
+            m_Mesh = CreateObjectFromCode<Mesh>();
+            m_ObjectIDs.push_back(m_Mesh->GetInstanceID());
+            const Vector3f vertices[3] = { Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) };
+            EXPECT_TRUE(m_Mesh->SetVertices(vertices, 3));
+            const uint16_t indices[3] = { 0, 1, 2 };
+            EXPECT_TRUE(m_Mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0));
+        }
+        ~ShadowMapJobHeaderTests() override
+        {
+            SetManagerBySlot(ManagerContext::kQualitySettings, m_PreviousQuality);
+            SetManagerBySlot(ManagerContext::kGraphicsSettings, m_PreviousGraphics);
+            GetGraphicsCaps() = m_SavedCaps;
+        }
+
+        MeshRenderer& MakeCaster(const Vector3f& position, Material& material)
+        {
+            GameObject& object = GameObjectUtility::CreateGameObject("Caster", true, "Transform", "MeshRenderer", nullptr);
+            m_MadeIDs.push_back(object.GetInstanceID());
+            object.GetTransformPtr()->SetPosition(position);
+            MeshRenderer& renderer = *static_cast<MeshRenderer*>(object.FindComponentByExactType(MeshRenderer::GetTypeStatic()));
+            renderer.SetSharedMesh(PPtr<Mesh>(m_Mesh->GetInstanceID()));
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(PPtr<Material>(material.GetInstanceID()), 0);
+            renderer.SetShadowCastingMode(1);
+            return renderer;
+        }
+
+        Light& MakeSun()
+        {
+            GameObject& object = GameObjectUtility::CreateGameObject("Sun", true, "Transform", "Light", nullptr);
+            m_MadeIDs.push_back(object.GetInstanceID());
+            // Straight down.
+            object.GetTransformPtr()->SetRotation(Quaternionf(0.70710677f, 0.0f, 0.0f, 0.70710677f));
+            Light& light = *static_cast<Light*>(object.FindComponentByExactType(Light::GetTypeStatic()));
+            SharedLightData& data = light.GetWritableLightData();
+            data.m_Type = kLightDirectional;
+            data.m_Shadows.m_Type = 1;
+            light.Precompute();
+            GetLightManager().UpdateChangedLights();
+            return light;
+        }
+
+        std::unique_ptr<CullResults> Cull(Camera& camera)
+        {
+            GetLightManager().UpdateChangedLights();
+            std::unique_ptr<CullResults> results(new CullResults());
+            camera.Cull(*results);
+            results->SyncJobs();
+            return results;
+        }
+
+        static MinMaxAABB Receivers() { return MinMaxAABB(Vector3f(-20, -1, -5), Vector3f(20, 1, 30)); }
+
+        Shader* m_Shader = nullptr;
+        Material* m_Material = nullptr;
+        Material* m_Plain = nullptr;
+        Mesh* m_Mesh = nullptr;
+        Object* m_PreviousQuality = nullptr;
+        Object* m_PreviousGraphics = nullptr;
+        GraphicsCaps m_SavedCaps;
+    };
+
+    // What the job wrote, for comparing runs.
+    struct Prepared
+    {
+        std::vector<int32_t> ranges;
+        std::vector<uint8_t> masks;
+        std::vector<float> floats;
+    };
+
+    Prepared Capture(const ShadowMapJobHeader& header)
+    {
+        Prepared out;
+        for (const ShadowCasterRange& range : header.casterRanges)
+            out.ranges.insert(out.ranges.end(), { range.nodeIndex, range.firstEntry, range.endEntry });
+        out.masks.assign(header.splitMasks.begin(), header.splitMasks.end());
+        for (int k = 0; k < header.cascadeCount; ++k)
+        {
+            out.floats.insert(out.floats.end(), header.worldToShadow[k].m_Data, header.worldToShadow[k].m_Data + 16);
+            out.floats.insert(out.floats.end(), { header.splitSpheres[k].x, header.splitSpheres[k].y, header.splitSpheres[k].z, header.splitSpheres[k].w,
+                                                  header.splits[k].nearDepth, header.splits[k].farDepth });
+        }
+        return out;
+    }
+}
+
+TEST_F(ShadowMapJobHeaderTests, ADirectionalLightsHeaderCollectsFitsAndCullsItsCastersEquallyOnAnyWorkerCount)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 3, -10));
+    const SharedLightData* record = &MakeSun().GetLightData();
+    // Near, far and a renderer whose material casts no shadows.
+    // Depths 6 and 25 of a shadow distance of 30.
+    MakeCaster(Vector3f(0, 0, -4), *m_Material);
+    MakeCaster(Vector3f(3, 0, 15), *m_Material);
+    MakeCaster(Vector3f(-3, 0, 5), *m_Plain);
+    std::vector<Prepared> runs;
+    for (const int workers : { 0, 1, 8 })
+    {
+        SCOPED_TRACE(workers);
+        CullingTestJobQueue jobs(workers);
+        const int32_t references = record->GetRefCount();
+        {
+            const auto results = Cull(camera);
+            ASSERT_EQ(1u, results->shadowedLights.size());
+            const ActiveLight& sun = results->activeLights.lights[0];
+            ShadowMapJobHeader* header = PrepareShadowMap(*results->shadowCullData, sun, Receivers(), *results);
+            ASSERT_NE(nullptr, header);
+            SyncFence(header->fence);
+            EXPECT_EQ(record, header->light);
+            // 2 cascades: twice as wide as high, the cells side by side.
+            EXPECT_EQ(2, header->cascadeCount);
+            EXPECT_EQ(header->width, 2 * header->height);
+            EXPECT_EQ(2, header->gridColumns);
+            EXPECT_EQ(1, header->gridRows);
+            EXPECT_EQ(header->height, header->cellWidth);
+            EXPECT_EQ(uint32_t(kFormatShadowAuto), header->colorFormat);
+            EXPECT_EQ(1, header->depthFormat);
+            EXPECT_EQ(1, header->resolutionShift);
+            EXPECT_FALSE(header->cube);
+            // Two casters, each with the shadow-caster pass (index 1) of its one sub-mesh.
+            ASSERT_EQ(2u, header->casterRanges.size());
+            ASSERT_EQ(2u, header->casterEntries.size());
+            for (const ShadowCasterEntry& entry : header->casterEntries)
+            {
+                EXPECT_EQ(1, entry.passIndex);
+                EXPECT_EQ(m_Shader, entry.shader);
+                EXPECT_EQ(0, entry.subMesh);
+            }
+            for (int k = 0; k < 2; ++k)
+                EXPECT_TRUE(header->splits[k].enabled) << k;
+            // The near caster reaches the first cascade; the far one lies beyond it.
+            ASSERT_EQ(2u, header->splitMasks.size());
+            for (size_t i = 0; i < 2; ++i)
+            {
+                const float z = header->nodes.GetNode(uint32_t(header->casterRanges[i].nodeIndex)).worldAABB.GetCenter().z;
+                if (z < 0.0f)
+                    EXPECT_NE(0, header->splitMasks[i] & 1) << "near caster";
+                else
+                    EXPECT_EQ(2, header->splitMasks[i]) << "far caster";
+            }
+            EXPECT_LT(header->splitDistances[3], header->splitDistances[4]);
+            runs.push_back(Capture(*header));
+            EXPECT_EQ(1, header->GetRefCount()) << "the job's reference went with it";
+            header->Release();
+        }
+        EXPECT_EQ(references, record->GetRefCount()) << "the header's light reference went with it";
+    }
+    ASSERT_EQ(3u, runs.size());
+    for (size_t i = 1; i < runs.size(); ++i)
+    {
+        EXPECT_EQ(runs[0].ranges, runs[i].ranges) << i;
+        EXPECT_EQ(runs[0].masks, runs[i].masks) << i;
+        ASSERT_EQ(runs[0].floats.size(), runs[i].floats.size());
+        EXPECT_EQ(0, std::memcmp(runs[0].floats.data(), runs[i].floats.data(), runs[0].floats.size() * sizeof(float))) << i;
+    }
+}
+
+TEST_F(ShadowMapJobHeaderTests, NoHeaderForEmptyReceiversOrALightWithoutCasters)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 3, -10));
+    MakeSun();
+    CullingTestJobQueue jobs(2);
+    {
+        // A renderer that casts no shadows is no caster; one whose material has no
+        // shadow-caster pass is, but draws nothing.
+        MakeCaster(Vector3f(0, 0, 0), *m_Material).SetShadowCastingMode(0);
+        const auto results = Cull(camera);
+        ASSERT_EQ(1u, results->shadowedLights.size());
+        const ActiveLight& sun = results->activeLights.lights[0];
+        EXPECT_EQ(nullptr, PrepareShadowMap(*results->shadowCullData, sun, Receivers(), *results)) << "no caster";
+        MakeCaster(Vector3f(1, 0, 0), *m_Plain);
+        const auto again = Cull(camera);
+        ShadowMapJobHeader* header = PrepareShadowMap(*again->shadowCullData, again->activeLights.lights[0], Receivers(), *again);
+        ASSERT_NE(nullptr, header);
+        SyncFence(header->fence);
+        EXPECT_EQ(1u, header->nodes.GetNodeCount());
+        EXPECT_TRUE(header->casterRanges.empty());
+        header->Release();
+    }
+    MakeCaster(Vector3f(1, 0, 0), *m_Material);
+    const auto results = Cull(camera);
+    const ActiveLight& sun = results->activeLights.lights[0];
+    const MinMaxAABB empties[] = {
+        MinMaxAABB(Vector3f(kInfinity, kInfinity, kInfinity), Vector3f(1, 1, 1)),
+        MinMaxAABB(Vector3f(0, 0, 0), Vector3f(-kInfinity, -kInfinity, -kInfinity)),
+        MinMaxAABB(Vector3f(std::nanf(""), 0, 0), Vector3f(1, 1, 1)),
+    };
+    for (const MinMaxAABB& empty : empties)
+        EXPECT_EQ(nullptr, PrepareShadowMap(*results->shadowCullData, sun, empty, *results));
+    ShadowMapJobHeader* header = PrepareShadowMap(*results->shadowCullData, sun, Receivers(), *results);
+    ASSERT_NE(nullptr, header);
+    // Released at once: the job still holds the header until it ends, then frees it.
+    const int32_t references = sun.light->GetRefCount();
+    JobFence fence = header->fence;
+    header->Release();
+    SyncFence(fence);
+    EXPECT_EQ(references - 1, sun.light->GetRefCount());
+}
+
