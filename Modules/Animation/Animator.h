@@ -217,6 +217,9 @@ public:
     void SetPassDeltaTime(float deltaTime);
     // Deallocates and allocates again every playable below playable that needs it, depth first.
     static void RefreshPlayableAllocations(AnimationPlayable& playable, const AnimationPlayableBindingContext& context);
+    // The same for every input of the job, on the main thread before the job runs on a worker:
+    // allocating links a playable to its clip's listeners, which other animators share.
+    void PrepareJobAllocations(const AnimatorJob& job);
 
     // --- Update passes (AnimatorUpdatePasses.cpp) -------------------------------------------------------
     // The forward pass (root motion, events, root motion applied) and the write pass (the pose

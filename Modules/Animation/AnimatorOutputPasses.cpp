@@ -124,6 +124,16 @@ void Animator::RefreshPlayableAllocations(AnimationPlayable& playable, const Ani
     playable.SetSubtreeChanged(false);
 }
 
+void Animator::PrepareJobAllocations(const AnimatorJob& job)
+{
+    if (!m_AvatarDataSet.valid || m_EvaluationConstant.valueConstant == nullptr)
+        return;
+    for (const AnimatorJobInput& entry : job.inputs)
+        if (auto* playable = dynamic_cast<AnimationPlayable*>(entry.source.Resolve()))
+            if (playable->NeedsAllocation() || !playable->IsAllocated() || playable->IsSubtreeChanged())
+                RefreshPlayableAllocations(*playable, m_EvaluationConstant);
+}
+
 void Animator::SetPassDeltaTime(float deltaTime)
 {
     if (m_AvatarDataSet.input != nullptr)

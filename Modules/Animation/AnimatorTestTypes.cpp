@@ -8,6 +8,19 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(AnimatorUser)
 TRELM_IMPLEMENT_OBJECT_CLASS(RootMotionReceiver)
+TRELM_IMPLEMENT_OBJECT_CLASS(MoveReceiver)
+
+int MoveReceiver::s_Received = 0;
+std::function<void(MoveReceiver&)> MoveReceiver::s_OnMessage;
+
+void MoveReceiver::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnAnimatorMoveMessage, [](Object* receiver, int, void*) {
+        ++s_Received;
+        if (s_OnMessage)
+            s_OnMessage(*static_cast<MoveReceiver*>(receiver));
+    }, nullptr);
+}
 
 int RootMotionReceiver::s_Received = 0;
 std::function<void(RootMotionReceiver&)> RootMotionReceiver::s_OnMessage;
@@ -42,4 +55,7 @@ void RegisterAnimatorTestTypes()
     TypeRegistration receiver = MakeObjectTypeRegistration<RootMotionReceiver>("RootMotionReceiver", "", "Tests", TestClassIDs::kAnimation + 14);
     receiver.initCallback = &RootMotionReceiver::InitializeClass;
     GetTypeManager().RegisterType(receiver);
+    TypeRegistration mover = MakeObjectTypeRegistration<MoveReceiver>("MoveReceiver", "", "Tests", TestClassIDs::kAnimation + 15);
+    mover.initCallback = &MoveReceiver::InitializeClass;
+    GetTypeManager().RegisterType(mover);
 }

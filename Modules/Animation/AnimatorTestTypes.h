@@ -37,4 +37,19 @@ protected:
     ~RootMotionReceiver() override {}
 };
 
+// Receives "OnAnimatorMove" as a script would (the animator's message check finds it).
+class MoveReceiver : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(MoveReceiver, Component)
+public:
+    explicit MoveReceiver(MemLabelId label) : Component(label) {}
+    static void InitializeClass();
+
+    static int s_Received;
+    static std::function<void(MoveReceiver&)> s_OnMessage;
+
+protected:
+    ~MoveReceiver() override {}
+};
+
 void RegisterAnimatorTestTypes();

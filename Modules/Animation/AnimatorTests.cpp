@@ -28,6 +28,8 @@
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -848,5 +850,95 @@ TEST_F(AnimatorUpdatePassTests, AnOverrideControllerPlaysItsReplacementAndABaseC
     Frame(0.25);
     EXPECT_EQ(0.0f, ArmX());
     EXPECT_NEAR(0.5f, m_Arm->GetTransformPtr()->GetLocalPosition().y, 1e-4f);
+}
+
+// A receiver of "OnAnimatorMove" takes the root motion over: the builtin motion leaves the
+// transform alone while the pose is still written. One that destroys its animator ends that
+// animator's pass (nothing written after), and the other animators and the next frames run on.
+TEST_F(AnimatorUpdatePassTests, AnOnAnimatorMoveReceiverTakesOverAndMayDestroyItsAnimator)
+{
+    Hero();
+    Transform* otherArm = m_Arm->GetTransformPtr();
+    m_RootCurves = true;
+    Animator& animator = Hero([](Animator& a) {
+        a.SetApplyRootMotion(true);
+        a.SetAllowConstantClipSamplingOptimization(false);
+    });
+    GameObjectUtility::AddComponent(*m_Hero, MoveReceiver::GetTypeStatic());
+    MoveReceiver::s_Received = 0;
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ(2, MoveReceiver::s_Received);
+    EXPECT_EQ(0.0f, m_Hero->GetTransformPtr()->GetPosition().x);
+    EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
+
+    const int32_t id = animator.GetInstanceID();
+    MoveReceiver::s_OnMessage = [](MoveReceiver& receiver) {
+        GameObjectUtility::DestroyObjectFully(receiver.GetGameObject().FindComponentByTypeIndex(Animator::GetTypeStatic()));
+    };
+    const float armBefore = ArmX();
+    Frame(0.25);
+    MoveReceiver::s_OnMessage = nullptr;
+    EXPECT_EQ(nullptr, Object::IDToPointer(id));
+    EXPECT_EQ(3, MoveReceiver::s_Received);
+    EXPECT_EQ(armBefore, ArmX());
+    EXPECT_NEAR(0.75f, otherArm->GetLocalPosition().x, 1e-4f);
+    Frame(0.25);
+    EXPECT_EQ(3, MoveReceiver::s_Received);
+    EXPECT_NEAR(1.0f, otherArm->GetLocalPosition().x, 1e-4f);
+}
+
+// 512 animators, eight under each of 64 roots (so eight write one hierarchy), each playing one of
+// eight clips: every written value is the same whether one worker runs the passes or all do.
+TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchiesWriteAlikeOnOneWorkerAndOnAll)
+{
+    std::vector<AnimatorController*> controllers;
+    for (int j = 0; j < 8; ++j)
+    {
+        AnimationClip& clip = *m_Made.Make<AnimationClip>();
+        clip.AddPositionCurve(LinearVector(Vector3f(float(j), 0, 0), Vector3f(0.5f * float(j), float(j + 1), 0.25f)), "Arm");
+        clip.EnsureMuscleClip();
+        controllers.push_back(&Controller(clip));
+    }
+    auto run = [&]() {
+        std::vector<int32_t> roots;
+        std::vector<Transform*> arms;
+        for (int i = 0; i < 64; ++i)
+        {
+            GameObject& rig = MakeObject("Rig");
+            for (int j = 0; j < 8; ++j)
+            {
+                GameObject& mover = MakeObject("Mover", &rig);
+                arms.push_back(MakeObject("Arm", &mover).GetTransformPtr());
+                auto& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(mover, Animator::GetTypeStatic()));
+                animator.SetController(controllers[size_t(j)]);
+            }
+            rig.Activate();
+            roots.push_back(rig.GetInstanceID());
+        }
+        std::vector<Vector3f> written;
+        for (double dt : { 0.1, 0.15, 0.2 })
+        {
+            Frame(dt);
+            for (Transform* arm : arms)
+                written.push_back(arm->GetLocalPosition());
+        }
+        for (int32_t id : roots)
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+        GetDirectorManager().FlushPendingChanges();
+        return written;
+    };
+    ASSERT_GT(GetJobQueueThreadCount(), 1);
+    const std::vector<Vector3f> all = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", 1);
+    ASSERT_EQ(1, GetJobQueueThreadCount());
+    const std::vector<Vector3f> one = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", -1);
+    ASSERT_EQ(all.size(), one.size());
+    EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
+    // The last frame shows each clip at 0.45 s.
+    EXPECT_NEAR(0.45f * 8.0f, all[all.size() - 1].y, 1e-4f);
 }
 } // namespace

@@ -1,7 +1,10 @@
 // The animators' two update passes over the outputs of a director stage: the forward pass (root
 // motion, animation events, root motion applied) and the write pass (the pose evaluated and
 // written into the hierarchy and the animated properties). One job per animator however many
-// outputs feed it; script callbacks run on the main thread between the steps.
+// outputs feed it. The evaluations run on job workers, batched by the square root of the job
+// count, and the writes run grouped by transform hierarchy, so no two workers write one
+// hierarchy; script callbacks run on the main thread between the steps, and script messages are
+// refused while the workers run.
 
 #include "Modules/Animation/Animator.h"
 
@@ -19,11 +22,15 @@
 #include "Runtime/BaseClasses/RootMotionData.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Jobs/JobBatchRanges.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 using namespace orvane;
 
@@ -98,6 +105,59 @@ dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count,
     return jobs;
 }
 
+// The disallow-send-message word's bit that refuses script messages.
+constexpr uint32_t kRefuseSendMessage = 4;
+
+// work(item) for every item on the job workers: at least ceil(sqrt(n)) items a batch, cut into
+// min(2 x workers + 2, batches, 16) jobs, all done on return. Script messages are refused
+// meanwhile.
+template<class Item, class Work>
+void RunBatched(Item* items, size_t count, const Work& work)
+{
+    if (count == 0)
+        return;
+    struct Batches
+    {
+        Item* items;
+        const Work* work;
+        BatchRange ranges[kMaxBatchJobCount];
+    } batches{ items, &work, {} };
+    const int minimum = int(std::sqrt(float(count)) + 0.99999994f);
+    const int jobs = ConfigureBatchRanges(batches.ranges, int(count), minimum);
+    JobForEachFunc* const batch = [](void* userData, unsigned index) {
+        Batches& b = *static_cast<Batches*>(userData);
+        const BatchRange& range = b.ranges[index];
+        for (uint64_t i = range.start; i < range.start + range.count; ++i)
+            (*b.work)(b.items[i]);
+    };
+    const uint32_t refused = SetDisallowSendMessageFlags(GetDisallowSendMessageFlags() | kRefuseSendMessage);
+    if (GetJobQueue() != nullptr)
+    {
+        JobFence fence;
+        ScheduleJobForEach(fence, batch, &batches, jobs, nullptr);
+        SyncFence(fence);
+    }
+    else
+    {
+        // Without a job system (tools, some tests) the batches run here.
+        for (int j = 0; j < jobs; ++j)
+            batch(&batches, unsigned(j));
+    }
+    SetDisallowSendMessageFlags(refused);
+}
+
+// The jobs of one transform hierarchy, in list order: one worker writes them one after another.
+struct WriteGroup
+{
+    PassJob* const* first;
+    size_t count;
+};
+
+TransformHierarchy* HierarchyOf(const PassJob& job)
+{
+    return job.job.animator->GetGameObject().GetTransformPtr()->GetTransformAccessUnsynced().hierarchy;
+}
+
 // The step of the pass: the first output's graph's last delta; unscaled time in update mode 2.
 float PassDeltaTime(PlayableOutput* const* outputs, size_t count, const Animator& animator)
 {
@@ -125,18 +185,25 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
             SyncFence(animator.m_JobFence);
             animator.m_AvatarDataSet.memory->m_PoseWritten = false;
         }
+        // The root transform is read, and playables allocate, on the main thread: allocation
+        // links shared clips' listener lists.
+        dynamic_array<PassJob*> valid(kMemTempAlloc);
         for (PassJob& job : jobs)
-        {
-            if (!IsValidJob(job))
-                continue;
-            Animator& animator = *job.job.animator;
-            animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
-            animator.ProcessRootMotionPass(job.job);
+            if (IsValidJob(job))
+            {
+                Animator& animator = *job.job.animator;
+                animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
+                animator.PrepareJobAllocations(job.job);
+                valid.push_back(&job);
+            }
+        RunBatched(valid.data(), valid.size(), [](PassJob* job) {
+            Animator& animator = *job->job.animator;
+            animator.ProcessRootMotionPass(job->job);
             if ((animator.m_BusyFlags & kBusyEvents) == 0)
-                for (const AnimatorJobInput& input : job.job.inputs)
+                for (const AnimatorJobInput& input : job->job.inputs)
                     if (auto* playable = dynamic_cast<AnimationPlayable*>(input.source.Resolve()))
-                        playable->CollectAnimationEvents(job.events, 1.0f);
-        }
+                        playable->CollectAnimationEvents(job->events, 1.0f);
+        });
         // Events on the main thread: a receiver may destroy or rebind its animator.
         for (PassJob& job : jobs)
         {
@@ -173,6 +240,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     }
     if (!write)
         return;
+    dynamic_array<PassJob*> valid(kMemTempAlloc);
     for (PassJob& job : jobs)
     {
         if (!IsValidJob(job))
@@ -180,10 +248,30 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         Animator& animator = *job.job.animator;
         if (!forward)
             animator.SetPassDeltaTime(PassDeltaTime(outputs, count, animator));
-        animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(*animator.GetGameObject().GetTransformPtr());
-        animator.ProcessAnimationPass(job.job);
-        animator.WriteTransforms();
+        // Synced here, the hierarchy takes the workers' writes without waiting on anything.
+        Transform& root = *animator.GetGameObject().GetTransformPtr();
+        (void)root.GetTransformAccess();
+        animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(root);
+        animator.PrepareJobAllocations(job.job);
+        valid.push_back(&job);
     }
+    RunBatched(valid.data(), valid.size(), [](PassJob* job) { job->job.animator->ProcessAnimationPass(job->job); });
+
+    // Runs of one hierarchy, each in list order, so the writes repeat whatever the workers.
+    dynamic_array<PassJob*> sorted(valid);
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) { return std::less<TransformHierarchy*>()(HierarchyOf(*a), HierarchyOf(*b)); });
+    dynamic_array<WriteGroup> groups(kMemTempAlloc);
+    for (size_t i = 0; i < sorted.size(); ++i)
+        if (i == 0 || HierarchyOf(*sorted[i]) != HierarchyOf(*sorted[i - 1]))
+            groups.push_back(WriteGroup{ sorted.data() + i, 1 });
+        else
+            ++groups.back().count;
+    RunBatched(groups.data(), groups.size(), [](const WriteGroup& group) {
+        for (size_t i = 0; i < group.count; ++i)
+            group.first[i]->job.animator->WriteTransforms();
+    });
+
+    // The property writes tell their components, which may send messages on: not refused here.
     for (PassJob& job : jobs)
         if (IsValidJob(job))
             job.job.animator->FinishWrite();
