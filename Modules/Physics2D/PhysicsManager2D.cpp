@@ -1,5 +1,6 @@
 #include "Modules/Physics2D/PhysicsManager2D.h"
 
+#include "Modules/Physics2D/ParticleCollisions2D.h"
 #include "Modules/Physics2D/PhysicsQuery2D.h"
 #include "Modules/Physics2D/Public/Collider2D.h"
 #include "Modules/Physics2D/Public/Physics2DAngles.h"
@@ -240,6 +241,23 @@ bool PhysicsManager2D::GetRayIntersection(int32_t handle, const Vector3f& origin
                                           float distance)
 {
     return PhysicsQuery2D::GetRayIntersection(GetPhysicsScene(handle), origin, direction, distance, layerMask, hit, 1) == 1;
+}
+
+void PhysicsManager2D::CollideParticles(int32_t handle, const float stepTimes[4], const ParticleSweepGroup* groups, size_t groupCount,
+                                        int32_t particleCountLimit, const ParticleCollisionParameters& parameters,
+                                        dynamic_array<ParticleCollisionRecord>& collisions, dynamic_array<ParticleForceRecord>& forces)
+{
+    ParticleCollisions2D::CollideParticles(GetPhysicsScene(handle), stepTimes, groups, groupCount, particleCountLimit, parameters, collisions, forces);
+}
+
+void PhysicsManager2D::TestParticleTriggers(ParticleTriggerGroup* groups, size_t groupCount, Collider2D* const* colliders, int32_t colliderCount)
+{
+    ParticleCollisions2D::TestParticleTriggers(groups, groupCount, colliders, colliderCount);
+}
+
+void PhysicsManager2D::ApplyParticleForces(const dynamic_array<ParticleForceRecord>& forces)
+{
+    ParticleCollisions2D::ApplyParticleForces(forces);
 }
 
 GameObject* PhysicsManager2D::GetHitGameObject(const RaycastHit2D& hit) const

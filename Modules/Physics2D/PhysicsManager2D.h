@@ -50,7 +50,12 @@ public:
     Tarnix::Object* CreateCollision2D(const void* snapshot) override;
     bool GetRayIntersection(int32_t handle, const Vector3f& origin, const Vector3f& direction, int32_t layerMask, RaycastHit2D* hit,
                             float distance) override;
+    void CollideParticles(int32_t handle, const float stepTimes[4], const ParticleSweepGroup* groups, size_t groupCount, int32_t particleCountLimit,
+                          const ParticleCollisionParameters& parameters, dynamic_array<ParticleCollisionRecord>& collisions,
+                          dynamic_array<ParticleForceRecord>& forces) override;
+    void TestParticleTriggers(ParticleTriggerGroup* groups, size_t groupCount, Collider2D* const* colliders, int32_t colliderCount) override;
     GameObject* GetHitGameObject(const RaycastHit2D& hit) const override;
+    void ApplyParticleForces(const dynamic_array<ParticleForceRecord>& forces) override;
     Vector2f GetRigidbodyVelocity(const Rigidbody2D& body) const override;
     bool IsRigidbodyKinematic(const Rigidbody2D& body) const override;
     void AutoSyncTransforms() override;

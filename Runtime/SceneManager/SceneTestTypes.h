@@ -50,7 +50,13 @@ public:
     void Update() override {}
     Tarnix::Object* CreateCollision2D(const void*) override { return nullptr; }
     bool GetRayIntersection(int32_t, const Vector3f&, const Vector3f&, int32_t, RaycastHit2D*, float) override { return false; }
+    void CollideParticles(int32_t, const float*, const ParticleSweepGroup*, size_t, int32_t, const ParticleCollisionParameters&,
+                          dynamic_array<ParticleCollisionRecord>&, dynamic_array<ParticleForceRecord>&) override
+    {
+    }
+    void TestParticleTriggers(ParticleTriggerGroup*, size_t, Collider2D* const*, int32_t) override {}
     GameObject* GetHitGameObject(const RaycastHit2D&) const override { return nullptr; }
+    void ApplyParticleForces(const dynamic_array<ParticleForceRecord>&) override {}
     Vector2f GetRigidbodyVelocity(const Rigidbody2D&) const override { return Vector2f(0.0f, 0.0f); }
     bool IsRigidbodyKinematic(const Rigidbody2D&) const override { return false; }
     void AutoSyncTransforms() override {}
