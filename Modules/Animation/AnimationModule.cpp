@@ -4,6 +4,7 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimatorSkinMatrices.h"
 #include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
@@ -18,6 +19,7 @@
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 
 #include <new>
@@ -55,6 +57,7 @@ void InitializeAnimationModule()
     EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = AnimationClip::GetTypeStatic();
     if (s_Interface == nullptr)
     {
+        SetCalculateAnimatorSkinMatrices(&CalculateAnimatorSkinMatrices);
         void* memory = TRELM_MALLOC_ALIGNED(kMemAnimation, sizeof(OrvaneAnimation), 16);
         s_Interface = memory != nullptr ? new (memory) OrvaneAnimation() : nullptr;
         SetIAnimation(s_Interface);
@@ -65,6 +68,7 @@ void CleanupAnimationModule()
 {
     if (s_Interface != nullptr)
     {
+        SetCalculateAnimatorSkinMatrices(nullptr);
         SetIAnimation(nullptr);
         s_Interface->~OrvaneAnimation();
         TRELM_FREE(kMemAnimation, s_Interface);

@@ -4,7 +4,8 @@
 // made and released at the end; the clip kernels' rotation-order signs are filled; the curve binding cache is made with the
 // engine's own custom bindings; the state machine behaviour messages take the script cache's
 // module slots, and every script cache built from then on has its behaviour class flags set.
-// The module's interface (IAnimation) is published from start-up to clean-up. Main thread.
+// The module's interface (IAnimation) and the animators' skin-matrix routine are published from
+// start-up to clean-up. Main thread.
 
 #include "Runtime/Interfaces/ModuleDescriptor.h"
 

@@ -217,6 +217,10 @@ public:
     void SetPassDeltaTime(float deltaTime);
     // Deallocates and allocates again every playable below playable that needs it, depth first.
     static void RefreshPlayableAllocations(AnimationPlayable& playable, const AnimationPlayableBindingContext& context);
+    // Without a transform hierarchy: the skeleton's pose from the values (its first node at the
+    // animator's world transform), kept for skinning, and each exposed transform at its node
+    // relative to the animator.
+    void WriteFlattenedTransforms();
     // The same for every input of the job, on the main thread before the job runs on a worker:
     // allocating links a playable to its clip's listeners, which other animators share.
     void PrepareJobAllocations(const AnimatorJob& job);

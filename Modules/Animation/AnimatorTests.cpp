@@ -10,6 +10,7 @@
 #include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/AnimatorOverrideController.h"
 #include "Modules/Animation/AnimatorStateInfo.h"
+#include "Modules/Animation/AnimatorSkinMatrices.h"
 #include "Modules/Animation/AnimatorTestTypes.h"
 #include "Modules/Animation/Avatar.h"
 #include "Modules/Animation/OrvaneAnimation.h"
@@ -18,6 +19,7 @@
 #include "Modules/Animation/Director/AnimationPlayableRecords.h"
 #include "Modules/Animation/orvane/AnimationNodeState.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
+#include "Modules/Animation/orvane/AvatarMemory.h"
 #include "Modules/Animation/orvane/ControllerConstantBuilder.h"
 #include "Modules/Animation/orvane/Skeleton.h"
 #include "Modules/Animation/orvane/AvatarRecords.h"
@@ -27,7 +29,12 @@
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/GameCode/ManualClock.h"
 #include "Runtime/GameCode/TimeSource.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
@@ -940,5 +947,130 @@ TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchi
     EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
     // The last frame shows each clip at 0.45 s.
     EXPECT_NEAR(0.45f * 8.0f, all[all.size() - 1].y, 1e-4f);
+}
+
+// --- Skin matrices --------------------------------------------------------------------------------
+
+class AnimatorSkinMatrixTests : public AnimatorUpdatePassTests
+{
+protected:
+    // An animator without a hierarchy over an avatar of Hero (at hero) and Arm (at arm).
+    Animator& Flattened(const Vector3f& hero, const Vector3f& arm)
+    {
+        return Hero([&](Animator& a) {
+            m_Hero->GetTransformPtr()->SetPosition(hero);
+            m_Arm->GetTransformPtr()->SetLocalPosition(arm);
+            Avatar* avatar = Avatar::CreateFromGameObject(*m_Hero, HumanDescription(), false);
+            m_Roots.push_back(avatar->GetInstanceID());
+            a.SetAvatar(avatar);
+            a.SetHasTransformHierarchy(false);
+        });
+    }
+    // Bones: the arm's node, then the root's; the root bone the root. The output at offset bytes
+    // into the buffer.
+    std::vector<Matrix4x4f> Skin(Animator& animator, int32_t raw, size_t offset = 0, SharedMeshData* mesh = nullptr, bool release = false)
+    {
+        auto* record = static_cast<AnimatorSkinMatricesRecord*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, sizeof(AnimatorSkinMatricesRecord), 16));
+        std::memset(static_cast<void*>(record), 0, sizeof(*record));
+        record->animator = &animator;
+        record->boneIndices = m_Bones;
+        record->rootBoneIndex = 0;
+        record->boneCount = 2;
+        record->sharedMeshData = mesh;
+        record->raw = raw;
+        const TransformAccess access = animator.GetGameObject().GetTransformPtr()->GetTransformAccess();
+        record->transform.hierarchy = access.hierarchy;
+        record->transform.index = access.index;
+        record->releaseSharedMeshData = release;
+        record->output = reinterpret_cast<Matrix4x4f*>(m_Buffer + offset);
+        std::memset(m_Buffer, 0xCD, sizeof(m_Buffer));
+        CalculateAnimatorSkinMatrices(record);
+        std::vector<Matrix4x4f> out(2);
+        std::memcpy(static_cast<void*>(out.data()), m_Buffer + offset, 2 * sizeof(Matrix4x4f));
+        return out;
+    }
+    static Vector3f Translation(const Matrix4x4f& m) { return Vector3f(m.m_Data[12], m.m_Data[13], m.m_Data[14]); }
+    static void ExpectNear(const Vector3f& expected, const Vector3f& actual)
+    {
+        EXPECT_NEAR(expected.x, actual.x, 1e-4f);
+        EXPECT_NEAR(expected.y, actual.y, 1e-4f);
+        EXPECT_NEAR(expected.z, actual.z, 1e-4f);
+    }
+
+    const int32_t m_Bones[2] = { 1, 0 };
+    alignas(16) unsigned char m_Buffer[2 * sizeof(Matrix4x4f) + 16];
+};
+
+TEST_F(AnimatorSkinMatrixTests, AFlattenedAnimatorWritesItsExposedTransformsFromTheSkeletonPose)
+{
+    Flattened(Vector3f(3, 0, 0), Vector3f(0, 0, 0));
+    Frame(0.25);
+    EXPECT_NEAR(0.25f, ArmX(), 1e-4f);
+    Frame(0.25);
+    EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
+}
+
+TEST_F(AnimatorSkinMatrixTests, TheWrittenPoseGivesTheGlobalMatricesRawOrRelativeToTheRootBone)
+{
+    Animator& animator = Flattened(Vector3f(3, 0, 0), Vector3f(0, 0, 0));
+    Frame(0.25);
+    std::vector<Matrix4x4f> raw = Skin(animator, 1);
+    ExpectNear(Vector3f(3.25f, 0, 0), Translation(raw[0]));
+    ExpectNear(Vector3f(3, 0, 0), Translation(raw[1]));
+    std::vector<Matrix4x4f> relative = Skin(animator, 0);
+    ExpectNear(Vector3f(0.25f, 0, 0), Translation(relative[0]));
+    ExpectNear(Vector3f(0, 0, 0), Translation(relative[1]));
+    for (const Matrix4x4f& m : relative)
+    {
+        EXPECT_NEAR(1.0f, m.m_Data[0], 1e-5f);
+        EXPECT_NEAR(1.0f, m.m_Data[5], 1e-5f);
+        EXPECT_NEAR(1.0f, m.m_Data[10], 1e-5f);
+        EXPECT_EQ(0.0f, m.m_Data[3]);
+        EXPECT_EQ(1.0f, m.m_Data[15]);
+    }
+
+    // 8 bytes off alignment: one error, the same matrices.
+    m_ExpectedErrors = { "Skin matrices must be 16-byte aligned" };
+    std::vector<Matrix4x4f> shifted = Skin(animator, 0, 8);
+    EXPECT_EQ(0, std::memcmp(shifted.data(), relative.data(), sizeof(Matrix4x4f) * 2));
+}
+
+TEST_F(AnimatorSkinMatrixTests, APoseNotWrittenIsTheDefaultPoseAtTheCurrentTransform)
+{
+    Animator& animator = Flattened(Vector3f(3, 0, 0), Vector3f(2, 0, 0));
+    ASSERT_TRUE(animator.Prepare());
+    ASSERT_FALSE(animator.GetAvatarDataSet().memory->m_PoseWritten);
+    m_Hero->GetTransformPtr()->SetPosition(Vector3f(5, 1, 0));
+    ExpectNear(Vector3f(7, 1, 0), Translation(Skin(animator, 1)[0]));
+    ExpectNear(Vector3f(2, 0, 0), Translation(Skin(animator, 0)[0]));
+}
+
+TEST_F(AnimatorSkinMatrixTests, BindPosesApplyAndTheReleaseFlagDropsOneReference)
+{
+    Animator& animator = Flattened(Vector3f(3, 0, 0), Vector3f(0, 0, 0));
+    Frame(0.25);
+    SharedMeshData* mesh = TRELM_NEW(SharedMeshData, kMemDefault)(kMemDefault);
+    Matrix4x4f up;
+    up.SetTranslate(Vector3f(0, 1, 0));
+    mesh->bindPoses.push_back(up);
+    mesh->bindPoses.push_back(up);
+    mesh->AddRef();
+    std::vector<Matrix4x4f> bound = Skin(animator, 0, 0, mesh, true);
+    ExpectNear(Vector3f(0.25f, 1, 0), Translation(bound[0]));
+    EXPECT_EQ(1, mesh->GetRefCount());
+    // Kept without the flag; raw matrices take no bind pose.
+    ExpectNear(Vector3f(3.25f, 0, 0), Translation(Skin(animator, 1, 0, mesh, false)[0]));
+    EXPECT_EQ(1, mesh->GetRefCount());
+    SharedObject::Release(mesh);
+}
+
+TEST_F(AnimatorSkinMatrixTests, WithoutAPoseEveryMatrixIsTheIdentityAndOneErrorSaysSo)
+{
+    GameObject& unbound = MakeObject("Unbound");
+    auto& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(unbound, Animator::GetTypeStatic()));
+    m_ExpectedErrors = { "no animated pose. thread failure." };
+    for (const Matrix4x4f& m : Skin(animator, 0))
+        for (int i = 0; i < 16; ++i)
+            EXPECT_EQ(i % 5 == 0 ? 1.0f : 0.0f, m.m_Data[i]) << i;
 }
 } // namespace

@@ -13,9 +13,15 @@
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/StateMachineBehaviourPlayer.h"
+#include "Modules/Animation/AvatarTransformBindings.h"
+#include "Modules/Animation/TransformWriteBack.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
 #include "Modules/Animation/orvane/AvatarMemory.h"
 #include "Modules/Animation/orvane/AvatarRecords.h"
+#include "Modules/Animation/orvane/Skeleton.h"
+#include "Modules/Animation/orvane/SkeletonPoseValues.h"
+#include "Modules/Animation/orvane/XformMath.h"
+#include "Modules/Animation/orvane/memory/HeapAllocator.h"
 #include "Modules/Animation/orvane/ValueArray.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -337,13 +343,67 @@ void Animator::ApplyBuiltinRootMotion()
 
 void Animator::WriteTransforms()
 {
-    if (!m_HasTransformHierarchy || m_BindingConstant == nullptr || m_AvatarDataSet.workspace->m_Values == nullptr)
+    if (m_BindingConstant == nullptr || m_AvatarDataSet.workspace->m_Values == nullptr)
         return;
     m_BusyFlags |= kBusyWriting;
-    const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
-    WriteTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);
+    if (m_HasTransformHierarchy)
+    {
+        const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
+        WriteTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);
+    }
+    else
+        WriteFlattenedTransforms();
     m_AvatarDataSet.memory->m_PoseWritten = true;
     m_BusyFlags &= ~uint32_t(kBusyWriting);
+}
+
+void Animator::WriteFlattenedTransforms()
+{
+    const AvatarConstant& avatar = *m_AvatarDataSet.constant;
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    const SkeletonPose* defaults = avatar.m_AvatarDefaultPose.Get();
+    SkeletonPose* local = m_AvatarDataSet.workspace->m_SkeletonPose;
+    const TQSIndex* nodes = m_BindingConstant->valueArrays.nodeIndices;
+    if (skeleton == nullptr || defaults == nullptr || local == nullptr || nodes == nullptr || skeleton->m_Count == 0 || local->m_Count != skeleton->m_Count ||
+        defaults->m_Count < skeleton->m_Count || m_BindingConstant->valueArrays.nodeCount < skeleton->m_Count)
+        return;
+    const uint32_t count = skeleton->m_Count;
+    const ValueArray& values = *m_AvatarDataSet.workspace->m_Values;
+    memory::HeapAllocator temporary(kMemTempJobAlloc);
+    dynamic_array<int32_t> identity(kMemTempJobAlloc);
+    identity.resize_uninitialized(count);
+    for (uint32_t i = 0; i < count; ++i)
+        identity[i] = int32_t(i);
+    for (uint32_t i = 0; i < count; ++i)
+        SkeletonPoseFromValues(*skeleton, *defaults, values, nodes, identity.data(), *local, int32_t(i), skeleton->m_Node[i].m_ParentId);
+    const xform& root = m_AvatarDataSet.memory->m_AvatarX;
+    local->m_X[0] = root;
+    SkeletonPose* global = CreateSkeletonPose(*skeleton, temporary);
+    const AvatarTransformBindings* exposed = m_AvatarDataSet.transforms;
+    if (global == nullptr || exposed == nullptr)
+    {
+        DestroySkeletonPose(global, temporary);
+        return;
+    }
+    SkeletonPoseLocalToGlobal(*skeleton, *local, *global);
+    // Relative to the animator's position and rotation, not its scale.
+    const xform frame = XformOf(ToFloat4(root.t), root.q, float4{ 1, 1, 1, 0 });
+    for (uint32_t e = 0; e < exposed->exposedCount; ++e)
+    {
+        const ExposedTransform& entry = exposed->exposed[e];
+        if (entry.transform == nullptr || entry.skeletonNode < 0 || uint32_t(entry.skeletonNode) >= count)
+            continue;
+        const xform relative = XformInvMul(frame, global->m_X[uint32_t(entry.skeletonNode)]);
+        const float4& q = relative.q;
+        const float length = Dot4(q, q);
+        const float k = length > 1e-30f ? 1.0f / std::sqrt(length) : 0.0f;
+        const Quaternionf rotation = length > 1e-30f ? Quaternionf(q.x * k, q.y * k, q.z * k, q.w * k) : Quaternionf(0, 0, 0, 1);
+        const Vector3f position(relative.t.x, relative.t.y, relative.t.z);
+        const Vector3f scale(relative.s.x, relative.s.y, relative.s.z);
+        const bool withScale = e < m_BindingConstant->exposedCount && m_BindingConstant->exposedScale != nullptr && m_BindingConstant->exposedScale[e] != 0;
+        WriteLocalTransform(entry.transform->GetTransformAccess(), &position, &rotation, withScale ? &scale : nullptr, 0);
+    }
+    DestroySkeletonPose(global, temporary);
 }
 
 void Animator::FinishWrite()

@@ -6,6 +6,8 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationModule.h"
+#include "Modules/Animation/AnimatorSkinMatrices.h"
+#include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
@@ -108,10 +110,19 @@ TEST(AnimationModuleTests, TheModulesStartUpBuildsTheNamesAndItsCleanUpReleasesT
     IAnimation* animation = GetIAnimation();
     ASSERT_NE(nullptr, animation);
     EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(animation) % 16);
+    EXPECT_EQ(&CalculateAnimatorSkinMatrices, GetCalculateAnimatorSkinMatrices());
+    // A second start-up keeps the one interface.
+    kAnimationModule.load();
+    EXPECT_EQ(animation, GetIAnimation());
     kAnimationModule.unload();
     EXPECT_TRUE(orvane::GetHumanoidBindingNames().empty());
     EXPECT_EQ(nullptr, GetIAnimation());
+    EXPECT_EQ(nullptr, GetCalculateAnimatorSkinMatrices());
     // A clean-up without a start-up touches nothing.
+    const CalculateAnimatorSkinMatricesFunc other = [](AnimatorSkinMatricesRecord*) {};
+    SetCalculateAnimatorSkinMatrices(other);
     kAnimationModule.unload();
     EXPECT_EQ(nullptr, GetIAnimation());
+    EXPECT_EQ(other, GetCalculateAnimatorSkinMatrices());
+    SetCalculateAnimatorSkinMatrices(nullptr);
 }
