@@ -221,6 +221,19 @@ TEST_F(UVModuleTextureDataTests, SpritesWithEmptyRectanglesAreSkippedAndEveryEnt
     }
 }
 
+TEST_F(UVModuleTextureDataTests, ASpriteOnATextureWithoutTexelsIsSkipped)
+{
+    Texture2D* texture = MakeTexture(16, 16);
+    Sprite* empty = AddSprite(texture, Rectf(0, 0, 8, 8));
+    // Stored render data naming a texture of zero width.
+    Texture2D* zeroWidth = MakeTexture(0, 16);
+    empty->GetRenderData().texture = PPtr<Texture2D>(zeroWidth);
+    AddSprite(texture, Rectf(8, 0, 8, 16));
+    EXPECT_EQ(zeroWidth->GetTextureID(), Update()) << "the first sprite's texture, which exists";
+    ASSERT_EQ(1u, m_Sheet.spriteUVs.size());
+    ExpectEntry(m_Sheet.spriteUVs[0], Vector2f(0.5f, 0.0f), Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), Vector2f(1.0f, 2.0f));
+}
+
 TEST_F(UVModuleTextureDataTests, GridModeRecordsMaterialZerosMainTexture)
 {
     m_Sheet.mode = kUVModeGrid;
