@@ -51,6 +51,18 @@ public:
         --shadowDepth;
     }
 
+    // Every viewport and scissor rectangle set, in order.
+    void SetViewport(const RectInt& rect) override
+    {
+        viewports.push_back(rect);
+        ProgramTestDevice::SetViewport(rect);
+    }
+    void SetScissorRect(const RectInt& rect) override
+    {
+        scissors.push_back(rect);
+        ProgramTestDevice::SetScissorRect(rect);
+    }
+
     // The eye matrices saved and restored.
     void PushStereoMatrices() override { ++stereoPushes; }
     void PopStereoMatrices() override { ++stereoPops; }
@@ -59,6 +71,8 @@ public:
     int minJobSize = 128;
     int stereoPushes = 0;
     int stereoPops = 0;
+    std::vector<RectInt> viewports;
+    std::vector<RectInt> scissors;
     std::vector<ClearCall> clears;
     int shadowBegins = 0;
     int shadowEnds = 0;

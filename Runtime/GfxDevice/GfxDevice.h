@@ -540,6 +540,7 @@ public:
     // One pass set up for drawing (the shaders' ApplyPass).
     void CountSetPassCall() { ++m_Stats.setPassCalls; }
     void CountScreenGrab() { ++m_Stats.screenGrabs; }
+    void CountShadowCasters(uint64_t count) { m_Stats.shadowCasters += count; }
 
     // Stereo record access (the record calls these).
     void InitializeStereo(ISinglePassStereoImpl* implementation);

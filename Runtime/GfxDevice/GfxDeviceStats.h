@@ -20,6 +20,7 @@ struct GfxDeviceStats
     uint64_t renderTargetChanges = 0;
     uint64_t passes = 0;                // IncrementPassCount
     uint64_t screenGrabs = 0;           // pixels grabbed from the active target into a render texture
+    uint64_t shadowCasters = 0;         // shadow-caster draws the shadow maps sorted
     uint32_t dynamicBatches = 0;
     uint32_t dynamicBatchedMeshes = 0;
     uint64_t dynamicBatchedPrimitives = 0;

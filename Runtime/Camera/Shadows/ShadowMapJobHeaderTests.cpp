@@ -4,6 +4,8 @@
 // no header for empty receivers or a light without casters; references balanced.
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 
+#include "Runtime/Camera/Shadows/ShadowMapTestSupport.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -15,7 +17,6 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
-#include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
@@ -39,96 +40,8 @@ namespace
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
-    class ShadowMapJobHeaderTests : public RenderTestFixture
+    class ShadowMapJobHeaderTests : public ShadowMapSceneFixture
     {
-    protected:
-        ShadowMapJobHeaderTests()
-        {
-            m_SavedCaps = GetGraphicsCaps();
-            GraphicsCaps& caps = GetGraphicsCaps();
-            caps.hasNativeShadowMap = true;
-            caps.maxRenderTextureSize = 4096;
-            caps.videoMemoryMB = 1024.0f;
-            QualitySettings& quality = *CreateObjectFromCode<QualitySettings>();
-            m_ObjectIDs.push_back(quality.GetInstanceID());
-            m_PreviousQuality = GetManagerBySlot(ManagerContext::kQualitySettings);
-            SetManagerBySlot(ManagerContext::kQualitySettings, &quality);
-            QualitySetting& level = quality.GetLevels()[size_t(quality.GetCurrentIndex())];
-            level.shadows = 2;
-            level.shadowDistance = 30.0f;
-            level.shadowProjection = 1;
-            level.shadowResolution = 2;
-            level.shadowCascades = 2;
-            level.shadowCascade2Split = 0.3f;
-            GraphicsSettings& graphics = *CreateObjectFromCode<GraphicsSettings>();
-            m_ObjectIDs.push_back(graphics.GetInstanceID());
-            m_PreviousGraphics = GetManagerBySlot(ManagerContext::kGraphicsSettings);
-            SetManagerBySlot(ManagerContext::kGraphicsSettings, &graphics);
-            graphics.GetTierSettings(GetGraphicsCaps().activeTier).useCascadedShadowMaps = true;
-
-            m_Shader = &MakeShader({ "FORWARDBASE", "SHADOWCASTER" });
-            m_Material = &MakeMaterial(*m_Shader);
-            m_Plain = &MakeMaterial(MakeShader({ "FORWARDBASE" }));
-            m_Mesh = CreateObjectFromCode<Mesh>();
-            m_ObjectIDs.push_back(m_Mesh->GetInstanceID());
-            const Vector3f vertices[3] = { Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) };
-            EXPECT_TRUE(m_Mesh->SetVertices(vertices, 3));
-            const uint16_t indices[3] = { 0, 1, 2 };
-            EXPECT_TRUE(m_Mesh->SetIndices(indices, 3, 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0));
-        }
-        ~ShadowMapJobHeaderTests() override
-        {
-            SetManagerBySlot(ManagerContext::kQualitySettings, m_PreviousQuality);
-            SetManagerBySlot(ManagerContext::kGraphicsSettings, m_PreviousGraphics);
-            GetGraphicsCaps() = m_SavedCaps;
-        }
-
-        MeshRenderer& MakeCaster(const Vector3f& position, Material& material)
-        {
-            GameObject& object = GameObjectUtility::CreateGameObject("Caster", true, "Transform", "MeshRenderer", nullptr);
-            m_MadeIDs.push_back(object.GetInstanceID());
-            object.GetTransformPtr()->SetPosition(position);
-            MeshRenderer& renderer = *static_cast<MeshRenderer*>(object.FindComponentByExactType(MeshRenderer::GetTypeStatic()));
-            renderer.SetSharedMesh(PPtr<Mesh>(m_Mesh->GetInstanceID()));
-            renderer.SetMaterialCount(1);
-            renderer.SetMaterial(PPtr<Material>(material.GetInstanceID()), 0);
-            renderer.SetShadowCastingMode(1);
-            return renderer;
-        }
-
-        Light& MakeSun()
-        {
-            GameObject& object = GameObjectUtility::CreateGameObject("Sun", true, "Transform", "Light", nullptr);
-            m_MadeIDs.push_back(object.GetInstanceID());
-            // Straight down.
-            object.GetTransformPtr()->SetRotation(Quaternionf(0.70710677f, 0.0f, 0.0f, 0.70710677f));
-            Light& light = *static_cast<Light*>(object.FindComponentByExactType(Light::GetTypeStatic()));
-            SharedLightData& data = light.GetWritableLightData();
-            data.m_Type = kLightDirectional;
-            data.m_Shadows.m_Type = 1;
-            light.Precompute();
-            GetLightManager().UpdateChangedLights();
-            return light;
-        }
-
-        std::unique_ptr<CullResults> Cull(Camera& camera)
-        {
-            GetLightManager().UpdateChangedLights();
-            std::unique_ptr<CullResults> results(new CullResults());
-            camera.Cull(*results);
-            results->SyncJobs();
-            return results;
-        }
-
-        static MinMaxAABB Receivers() { return MinMaxAABB(Vector3f(-20, -1, -5), Vector3f(20, 1, 30)); }
-
-        Shader* m_Shader = nullptr;
-        Material* m_Material = nullptr;
-        Material* m_Plain = nullptr;
-        Mesh* m_Mesh = nullptr;
-        Object* m_PreviousQuality = nullptr;
-        Object* m_PreviousGraphics = nullptr;
-        GraphicsCaps m_SavedCaps;
     };
 
     // What the job wrote, for comparing runs.
