@@ -10,10 +10,16 @@
 
 #include <memory>
 
+class Camera;
+class CullResults;
 class Light;
+class Material;
 class Mesh;
 class MeshRenderer;
 class Object;
+class QualitySettings;
+class Shader;
+struct QualitySetting;
 
 class ShadowMapSceneFixture : public RenderTestFixture
 {
