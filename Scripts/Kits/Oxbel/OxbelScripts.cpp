@@ -47,6 +47,13 @@
 #include "Scripts/Kits/Oxbel/interaction/UIKeyBinding.h"
 #include "Scripts/Kits/Oxbel/interaction/UIKeyNavigation.h"
 #include "Scripts/Kits/Oxbel/interaction/UIPopupList.h"
+#include "Scripts/Kits/Oxbel/layout/UIStretch.h"
+#include "Scripts/Kits/Oxbel/layout/UIAnchor.h"
+#include "Scripts/Kits/Oxbel/interaction/UIToggle.h"
+#include "Scripts/Kits/Oxbel/interaction/UISavedOption.h"
+#include "Scripts/Kits/Oxbel/interaction/UIPlayTween.h"
+#include "Scripts/Kits/Oxbel/interaction/UIPlaySound.h"
+#include "Scripts/Kits/Oxbel/interaction/UIPlayAnimation.h"
 #include "Scripts/Kits/Oxbel/localisation/UILanguageSelection.h"
 #include "Scripts/Kits/Oxbel/localisation/UILocalize.h"
 #include "Scripts/Kits/Oxbel/text/OxbelText.h"
@@ -135,6 +142,11 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIButton(game);
     Oxbel::RegisterUIButtonReactions(game);
     Oxbel::RegisterUIImageButton(game);
+    // Toggles and the play-on-event components start active animations.
+    Oxbel::RegisterUIToggle(game);
+    Oxbel::RegisterUIPlayAnimation(game);
+    Oxbel::RegisterUIPlayTween(game);
+    Oxbel::RegisterUIPlaySound(game);
     Oxbel::RegisterOxbelToolsSound(game);
     Oxbel::RegisterLocalization(game);
     // Bars: the progress bar, then the slider and the scroll bar that derive from it.
@@ -166,6 +178,9 @@ void RegisterOxbelScripts(Tarnix::Image* game)
     Oxbel::RegisterUIInput(game);
     Oxbel::RegisterUIKeyBinding(game);
     Oxbel::RegisterUIPopupList(game);
+    Oxbel::RegisterUISavedOption(game);
+    Oxbel::RegisterUIAnchor(game);
+    Oxbel::RegisterUIStretch(game);
     Oxbel::RegisterUILocalize(game);
     Oxbel::RegisterUILanguageSelection(game);
     // Widgets' 3-D boxes, bodies and rays over the engine's 3-D physics; labels' dynamic fonts

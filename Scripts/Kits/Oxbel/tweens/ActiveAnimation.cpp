@@ -26,10 +26,14 @@ bool SameText(Tarnix::String* a, Tarnix::String* b)
     return a->EqualsUtf16(b->GetChars(), b->GetLength());
 }
 
+// Toggle turns the last direction round; any other number counts by its sign (stored fields and
+// scripts may pass any).
 PlayDirection Resolve(PlayDirection direction, int32_t lastDirection)
 {
-    if (direction != PlayDirection::Toggle)
-        return direction;
+    if (int32_t(direction) > 0)
+        return PlayDirection::Forward;
+    if (int32_t(direction) < 0)
+        return PlayDirection::Reverse;
     return lastDirection == int32_t(PlayDirection::Forward) ? PlayDirection::Reverse : PlayDirection::Forward;
 }
 

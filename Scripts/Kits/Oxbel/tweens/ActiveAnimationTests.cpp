@@ -143,6 +143,10 @@ TEST_F(ActiveAnimationTests, TurnsAndRestartsOfALegacyClip)
     EXPECT_EQ(0.0f, StateTime(animation, 1));
     active->Finish();
     EXPECT_EQ(0.5f, StateTime(animation, 1));
+    // Other numbers count by their sign.
+    active->Play(S("Close"), PlayDirection(-7));
+    EXPECT_EQ(int32_t(PlayDirection::Reverse), active->lastDirection);
+    EXPECT_EQ(-1.0f, animation->GetStateAtIndex(1)->GetSpeed());
 }
 
 TEST_F(ActiveAnimationTests, TheDefaultClipPlaysWithoutAName)

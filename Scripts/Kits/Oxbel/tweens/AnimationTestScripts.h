@@ -25,6 +25,14 @@ public:
     void Finished();
     // "<object> message".
     void OnFinishMessage();
+    // "<object> changed <the current toggle's object> <its value>", or "<object> changed none".
+    void Changed();
+    // "<object> legacy <value>": the older toggle message.
+    void OnToggleChanged(bool value);
+    // A toggle's validator: answers `allow`.
+    bool Validate(bool choice);
+
+    static inline bool allow = true;
 
     static inline std::vector<std::string> calls;
     // Run after each recorded call; cleared by the tests' fixture.
