@@ -118,4 +118,7 @@ struct KitScene
     std::vector<std::string> logged = {};
     // Every quality level's "pixelLightCount"; -1 keeps the levels' own.
     int32_t pixelLightCount = -1;
+    // Lines the preferences file the run leaves must hold, each as the user defaults' file
+    // writes it ("<type code> <key> <value>").
+    std::vector<std::string> preferences = {};
 };

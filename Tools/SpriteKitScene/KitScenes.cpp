@@ -31,6 +31,7 @@ extern const KitScene kWidgetScrollScene;
 extern const KitScene kWidgetDropScene;
 extern const KitScene kWidgetEffectsScene;
 extern const KitScene kWidgetPickerScene;
+extern const KitScene kWidgetTogglesScene;
 
 namespace
 {
@@ -58,6 +59,7 @@ const KitScene* const kScenes[] = {
     &kWidgetDropScene,
     &kWidgetEffectsScene,
     &kWidgetPickerScene,
+    &kWidgetTogglesScene,
     &kPhysicsTapsScene,
     &kPhysicsDropScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
@@ -102,6 +104,8 @@ std::string KitProbeText(const KitScene& scene)
         text += std::string("exact ") + scene.exactOutputPrefix + "\n";
     for (const std::string& entry : scene.logged)
         text += "logged " + entry + "\n";
+    for (const std::string& entry : scene.preferences)
+        text += "preference " + entry + "\n";
     if (scene.touches != nullptr || scene.inputLines != nullptr)
     {
         // The host's input file: view points from the top left, a point a pixel; the touches and
