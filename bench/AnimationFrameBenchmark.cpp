@@ -8,24 +8,45 @@
 // 10,000 bound transforms of one hierarchy through its binding constant, beside a direct loop of
 // the transform setters with the same values. Each frame alternates two value sets, so every
 // write changes its transform.
+//
+// The animator rows: 1, 100, 1,000 and 4,000 animators, each over a hierarchy of four transforms
+// whose positions, rotations and scales come from one looping clip through a one-state
+// controller: one frame of the director's sample and animation stages (the forward and write
+// passes on the job workers, with one worker and with all), beside a direct loop that evaluates
+// the same curves with the curve's own evaluation and sets the same local values.
 
 #include "Modules/Animation/Animation.h"
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationManager.h"
 #include "Modules/Animation/AnimationSetBinding.h"
+#include "Modules/Animation/Animator.h"
+#include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/Avatar.h"
+#include "Modules/Animation/BuiltinAnimationBindings.h"
 #include "Modules/Animation/AnimatorBindingConstant.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
+#include "Modules/Animation/orvane/ControllerConstantBuilder.h"
+#include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Animation/orvane/ValueArray.h"
 #include "Modules/Animation/orvane/memory/HeapAllocator.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/GameCode/ManualClock.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshFilter.h"
+#include "Runtime/Graphics/Renderer/RendererRegistration.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Math/EulerAngles.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Utilities/CRC32.h"
 
@@ -82,13 +103,28 @@ void StartEngineOnce()
     if (started)
         return;
     started = true;
+    // The animator watches renderers for its culling and runs on the director and the job system.
     StartObjectModel([] {
+        RegisterMiscTypes();
+        RegisterShaderTypes();
+        Mesh::RegisterClass();
+        MeshFilter::RegisterClass();
+        Texture2D::RegisterClass();
+        Sprite::RegisterClass();
+        RegisterRendererTypes();
         RegisterGameCodeTypes();
         AnimationClip::RegisterClass();
         Animation::RegisterClass();
+        Avatar::RegisterClass();
+        RuntimeAnimatorController::RegisterClass();
+        AnimatorController::RegisterClass();
+        Animator::RegisterClass();
         GetTypeManager().RegisterType(MakeObjectTypeRegistration<BenchFields>("BenchFields", "", "Bench", 400201));
     });
+    InitializeJobSystem();
+    orvane::InitHumanoidBindingNames();
     GenericAnimationBindingCache::Create();
+    RegisterBuiltinAnimationBindings(GenericAnimationBindingCache::Get());
     SetTimeSource(&s_Clock);
     s_Clip = CreateObjectFromCode<AnimationClip>();
     s_Clip->SetName("Loop");
@@ -255,9 +291,155 @@ void WriteBackDirectLoop(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+// n animators, each over a hierarchy of four transforms (root, A, A/B, A/B/C) whose positions,
+// rotations and scales all come from one looping clip through a one-state controller.
+const char* const kAnimatorPaths[] = { "", "A", "A/B", "A/B/C" };
+
+AnimationClip* s_AnimatorClip = nullptr;
+AnimatorController* s_Controller = nullptr;
+
+void MakeAnimatorClipOnce()
+{
+    if (s_AnimatorClip != nullptr)
+        return;
+    s_AnimatorClip = CreateObjectFromCode<AnimationClip>();
+    s_AnimatorClip->SetName("Sway");
+    for (const char* path : kAnimatorPaths)
+    {
+        s_AnimatorClip->AddPositionCurve(MakeCurve(Vector3f(0, 1, 0), Vector3f(1, 2, 0), Vector3f(0, 1, 0)), path);
+        s_AnimatorClip->AddRotationCurve(MakeCurve(Quaternionf(0, 0, 0, 1), Quaternionf(0, 0.38268343f, 0, 0.92387953f), Quaternionf(0, 0, 0, 1)), path);
+        s_AnimatorClip->AddScaleCurve(MakeCurve(Vector3f(1, 1, 1), Vector3f(2, 1, 0.5f), Vector3f(1, 1, 1)), path);
+    }
+    ClipMuscleSettings settings = s_AnimatorClip->GetMuscleSettings();
+    settings.m_StopTime = kLength;
+    settings.m_LoopTime = true;
+    s_AnimatorClip->SetMuscleSettings(settings);
+    s_AnimatorClip->EnsureMuscleClip();
+
+    orvane::ControllerDescription d;
+    orvane::ControllerDescription::BlendNode leaf;
+    leaf.clipIndex = 0;
+    leaf.duration = 1.0f;
+    orvane::ControllerDescription::State state;
+    state.name = "Sway";
+    state.loop = true;
+    state.blendTrees = { { { leaf } } };
+    state.blendTreePerLayer = { 0 };
+    orvane::ControllerDescription::StateMachine machine;
+    machine.name = "Base";
+    machine.states = { state };
+    d.stateMachines = { machine };
+    d.layers = { orvane::ControllerDescription::Layer{} };
+    s_Controller = CreateObjectFromCode<AnimatorController>();
+    dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
+    clips.push_back(PPtr<AnimationClip>(s_AnimatorClip));
+    s_Controller->SetAnimationClips(clips);
+    s_Controller->SetControllerConstant(orvane::ControllerConstantBuilder::Build(d, s_Controller->GetRuntimeAllocator()), 0);
+    s_Controller->AwakeFromLoad(0);
+}
+
+struct AnimatorScene
+{
+    std::vector<GameObject*> roots;
+    std::vector<Transform*> transforms; // four per hierarchy, in the clip's path order
+
+    AnimatorScene(int count, bool animated)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            GameObject* parent = nullptr;
+            for (const char* name : { "Root", "A", "B", "C" })
+            {
+                GameObject& object = *CreateObjectFromCode<GameObject>();
+                object.SetName(name);
+                Transform* transform = static_cast<Transform*>(GameObjectUtility::AddComponent(object, Transform::GetTypeStatic()));
+                if (parent != nullptr)
+                    transform->SetParent(parent->GetTransformPtr(), false);
+                else
+                    roots.push_back(&object);
+                transforms.push_back(transform);
+                parent = &object;
+            }
+            if (animated)
+            {
+                Animator& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(*roots.back(), Animator::GetTypeStatic()));
+                animator.SetController(PPtr<RuntimeAnimatorController>(s_Controller));
+            }
+            for (size_t k = transforms.size() - 4; k < transforms.size(); ++k)
+                transforms[k]->GetGameObject().Activate();
+        }
+    }
+    ~AnimatorScene()
+    {
+        for (GameObject* root : roots)
+            GameObjectUtility::DestroyObjectFully(root);
+        GetDirectorManager().FlushPendingChanges();
+    }
+};
+
+// The job queue with workers threads (-1: all but one of the processors).
+void UseWorkers(int workers)
+{
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", workers);
+}
+
+// One frame of the director's sample and animation stages: the animators' forward and write
+// passes on the job workers.
+void AnimatorFrame(benchmark::State& state)
+{
+    StartEngineOnce();
+    MakeAnimatorClipOnce();
+    UseWorkers(int(state.range(1)));
+    {
+        AnimatorScene scene(int(state.range(0)), true);
+        auto frame = [] {
+            s_Clock.BeginFrame(kFrame);
+            GetDirectorManager().SampleGameTime();
+            for (int32_t row = 2; row <= 6; ++row)
+                GetDirectorManager().ExecuteStage(row);
+            GetDirectorManager().FlushPendingChanges();
+        };
+        // The first frame binds every animator: not what a frame costs.
+        frame();
+        for (auto _ : state)
+            frame();
+        state.SetItemsProcessed(state.iterations() * state.range(0));
+    }
+    UseWorkers(-1);
+}
+
+// The same curves evaluated with the curve's own evaluation and the same local values set.
+void AnimatorDirectLoop(benchmark::State& state)
+{
+    StartEngineOnce();
+    MakeAnimatorClipOnce();
+    AnimatorScene scene(int(state.range(0)), false);
+    const dynamic_array<Vector3Curve>& positions = s_AnimatorClip->GetPositionCurves();
+    const dynamic_array<QuaternionCurve>& rotations = s_AnimatorClip->GetRotationCurves();
+    const dynamic_array<Vector3Curve>& scales = s_AnimatorClip->GetScaleCurves();
+    double time = 0.0;
+    for (auto _ : state)
+    {
+        s_Clock.BeginFrame(kFrame);
+        time += kFrame;
+        const float t = float(std::fmod(time, double(kLength)));
+        for (size_t i = 0; i < scene.transforms.size(); ++i)
+        {
+            const size_t k = i % 4;
+            Transform& transform = *scene.transforms[i];
+            transform.SetLocalPosition(positions[k].curve.Evaluate(t));
+            transform.SetLocalRotation(Normalize(rotations[k].curve.Evaluate(t)));
+            transform.SetLocalScale(scales[k].curve.Evaluate(t));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
 } // namespace
 
 BENCHMARK(WriteBack)->Name("AnimatorWriteBack/project")->Arg(1000)->Arg(10000);
 BENCHMARK(WriteBackDirectLoop)->Name("AnimatorWriteBack/peer-directloop")->Arg(1000)->Arg(10000);
 BENCHMARK(LegacyFrame)->Name("LegacyAnimationFrame/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(DirectLoop)->Name("LegacyAnimationFrame/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(AnimatorFrame)->Name("AnimatorFrame/project")->ArgNames({ "animators", "workers" })->ArgsProduct({ { 1, 100, 1000, 4000 }, { 1, -1 } });
+BENCHMARK(AnimatorDirectLoop)->Name("AnimatorFrame/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);

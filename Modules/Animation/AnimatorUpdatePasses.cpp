@@ -90,8 +90,12 @@ dynamic_array<PassJob> CollectJobs(PlayableOutput* const* outputs, size_t count,
         if (!animator->IsVisible() && (!forward || (animator->GetCullingMode() == Animator::kCullCompletely && !animator->IsForcedEvaluation())))
             continue;
         const AnimatorJobInput input{ outputs[i]->GetWeight(), source->GetHandle(), std::max(outputs[i]->GetSourceOutputPort(), 0) };
-        auto found = std::find_if(jobs.begin(), jobs.end(), [&](const PassJob& job) { return job.job.animator == animator; });
-        if (found != jobs.end() && animator->GetBoundOutputs().size() > 1)
+        // Only an animator of several outputs can have a job already: the search stays off the
+        // common path, which would otherwise cost the square of the animator count.
+        auto found = animator->GetBoundOutputs().size() > 1
+            ? std::find_if(jobs.begin(), jobs.end(), [&](const PassJob& job) { return job.job.animator == animator; })
+            : jobs.end();
+        if (found != jobs.end())
         {
             // The own controller playable goes first, on port 0.
             const AnimatorControllerPlayable* own = animator->GetControllerPlayable();

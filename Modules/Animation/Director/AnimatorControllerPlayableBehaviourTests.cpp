@@ -8,6 +8,8 @@
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/Animator.h"
 #include "Modules/Animation/AnimatorController.h"
+#include "Modules/Animation/AnimationEvent.h"
+#include "Modules/Animation/AnimationEventTestTypes.h"
 #include "Modules/Animation/StateMachineBehaviourTestTypes.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -252,5 +254,39 @@ TEST_F(AnimatorBehaviourFrameTests, ABehaviourThatDestroysItsAnimatorEndsItsFram
     EXPECT_EQ(0u, Record::s_Calls[0].rfind("1 OnStateEnter", 0)) << Record::s_Calls[0];
 
     Frame();
+}
+
+// Events may not destroy objects at once (the engine refuses it, with its error), but a receiver
+// may deactivate its animator's game object, which drops the animator's bindings: the later event
+// the same step crossed is not delivered, and the next frames run on.
+TEST_F(AnimatorBehaviourFrameTests, AnEventWhoseReceiverUnbindsItsAnimatorEndsItsEvents)
+{
+    // A behaviour keeps the graph on the main thread (this program starts no job system).
+    AnimatorController* controller = Controller({ Behaviour(LongHandlers::StaticClass(), 1) });
+    AnimationClip* clip = controller->GetAnimationClips()[0];
+    for (const float time : { 0.02f, 0.05f })
+    {
+        AnimationEvent event;
+        event.time = time;
+        event.functionName = "Step";
+        clip->AddEvent(event);
+    }
+    Animator* animator = Hero(controller);
+    auto& behaviour = *static_cast<MonoBehaviour*>(GameObjectUtility::AddComponent(animator->GetGameObject(), MonoBehaviour::GetTypeStatic()));
+    {
+        TestLogCapture log;
+        behaviour.m_Ref.SetScriptClass(behaviour, AnimationEventTest::Receiver::StaticClass(), nullptr);
+    }
+    static_cast<AnimationEventTest::Receiver*>(behaviour.GetLiveInstance())->m_Tag = 1;
+    GameObject* hero = &animator->GetGameObject();
+    AnimationEventTest::Receiver::s_Calls.clear();
+    AnimationEventTest::Receiver::s_OnStep = [hero] { hero->Deactivate(0); };
+    Frame();
+    AnimationEventTest::Receiver::s_OnStep = nullptr;
+    EXPECT_FALSE(hero->IsActive());
+    EXPECT_FALSE(animator->IsInitialized());
+    EXPECT_EQ((std::vector<std::string>{ "1 Step" }), AnimationEventTest::Receiver::s_Calls);
+    Frame();
+    EXPECT_EQ(1u, AnimationEventTest::Receiver::s_Calls.size());
 }
 } // namespace
