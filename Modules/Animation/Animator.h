@@ -341,6 +341,8 @@ private:
     bool FireStateMachineBehaviours(uint32_t mask, int32_t layer);
     // "OnAnimatorMoveBuiltin" to the bodies; unhandled, the own transform takes the new root.
     void ApplyBuiltinRootMotion();
+    // On a job that alone writes the animator's transform hierarchy: stores the pose without
+    // queueing the hierarchy for the transform-change dispatch, which the pass does afterwards.
     void WriteTransforms();
     // The animated properties from the evaluated values.
     void FinishWrite();

@@ -503,37 +503,53 @@ void WriteObjectBindings(const AnimatorBindingConstant& constant, const ValueArr
                     [&](uint32_t i) { return SetBoundCurveIntValue(constant.objectBindings[i], values.m_IntValues[first + i]); });
 }
 
-void WriteTransformBindings(const AnimatorBindingConstant& constant, const ValueArray& values, const Transform* skip, uint64_t extraBits)
+namespace
 {
-    ChannelOrdinals ordinals;
-    for (uint32_t i = 0; i < constant.transformBindingCount; ++i)
+    using LocalTransformWrite = uint32_t (*)(TransformAccess, const Vector3f*, const Quaternionf*, const Vector3f*, uint64_t);
+
+    void WriteTransformBindingsWith(const AnimatorBindingConstant& constant, const ValueArray& values, const Transform* skip, uint64_t extraBits,
+                                    LocalTransformWrite write)
     {
-        const BoundCurve& binding = constant.transformBindings[i];
-        const uint32_t channel = uint32_t(binding.bindType);
-        const uint32_t ordinal = uint32_t(ordinals.Next(channel));
-        Transform* transform = static_cast<Transform*>(binding.targetObject);
-        if (transform == nullptr || transform == skip)
-            continue;
-        const TransformAccess access = transform->GetTransformAccess();
-        if (channel == kBindingPosition && ordinal < values.m_PositionCount)
+        ChannelOrdinals ordinals;
+        for (uint32_t i = 0; i < constant.transformBindingCount; ++i)
         {
-            const float4& v = values.m_PositionValues[ordinal];
-            const Vector3f position(v.x, v.y, v.z);
-            WriteLocalTransform(access, &position, nullptr, nullptr, extraBits);
-        }
-        else if (channel == kBindingScale && ordinal < values.m_ScaleCount)
-        {
-            const float4& v = values.m_ScaleValues[ordinal];
-            const Vector3f scale(v.x, v.y, v.z);
-            WriteLocalTransform(access, nullptr, nullptr, &scale, extraBits);
-        }
-        else if ((channel == kBindingRotation || channel == kBindingEuler) && ordinal < values.m_QuaternionCount)
-        {
-            const float4& q = values.m_QuaternionValues[ordinal];
-            const Quaternionf rotation(q.x, q.y, q.z, q.w);
-            WriteLocalTransform(access, nullptr, &rotation, nullptr, extraBits);
+            const BoundCurve& binding = constant.transformBindings[i];
+            const uint32_t channel = uint32_t(binding.bindType);
+            const uint32_t ordinal = uint32_t(ordinals.Next(channel));
+            Transform* transform = static_cast<Transform*>(binding.targetObject);
+            if (transform == nullptr || transform == skip)
+                continue;
+            const TransformAccess access = transform->GetTransformAccess();
+            if (channel == kBindingPosition && ordinal < values.m_PositionCount)
+            {
+                const float4& v = values.m_PositionValues[ordinal];
+                const Vector3f position(v.x, v.y, v.z);
+                write(access, &position, nullptr, nullptr, extraBits);
+            }
+            else if (channel == kBindingScale && ordinal < values.m_ScaleCount)
+            {
+                const float4& v = values.m_ScaleValues[ordinal];
+                const Vector3f scale(v.x, v.y, v.z);
+                write(access, nullptr, nullptr, &scale, extraBits);
+            }
+            else if ((channel == kBindingRotation || channel == kBindingEuler) && ordinal < values.m_QuaternionCount)
+            {
+                const float4& q = values.m_QuaternionValues[ordinal];
+                const Quaternionf rotation(q.x, q.y, q.z, q.w);
+                write(access, nullptr, &rotation, nullptr, extraBits);
+            }
         }
     }
+}
+
+void WriteTransformBindings(const AnimatorBindingConstant& constant, const ValueArray& values, const Transform* skip, uint64_t extraBits)
+{
+    WriteTransformBindingsWith(constant, values, skip, extraBits, WriteLocalTransform);
+}
+
+void StoreTransformBindings(const AnimatorBindingConstant& constant, const ValueArray& values, const Transform* skip, uint64_t extraBits)
+{
+    WriteTransformBindingsWith(constant, values, skip, extraBits, StoreLocalTransform);
 }
 
 bool WriteRootTransform(const AnimatorBindingConstant& constant, const ValueArray& values, TransformAccess root, bool skipPositionAndRotation,

@@ -89,6 +89,9 @@ void WriteDiscreteBindings(const AnimatorBindingConstant& constant, const orvane
 void WriteObjectBindings(const AnimatorBindingConstant& constant, const orvane::ValueArray& values);
 // skip: the transform root motion moves (its bindings are left out), or null.
 void WriteTransformBindings(const AnimatorBindingConstant& constant, const orvane::ValueArray& values, const Transform* skip, uint64_t extraBits);
+// As WriteTransformBindings without queueing the hierarchy for the transform-change dispatch: for
+// a job that alone writes the hierarchy; the main thread queues it afterwards.
+void StoreTransformBindings(const AnimatorBindingConstant& constant, const orvane::ValueArray& values, const Transform* skip, uint64_t extraBits);
 // The root's position and rotation (unless skipPositionAndRotation), then its scale; whether any
 // changed.
 bool WriteRootTransform(const AnimatorBindingConstant& constant, const orvane::ValueArray& values, TransformAccess root, bool skipPositionAndRotation,

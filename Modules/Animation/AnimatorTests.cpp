@@ -34,6 +34,7 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -48,6 +49,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <string>
@@ -947,6 +949,47 @@ TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchi
     EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
     // The last frame shows each clip at 0.45 s.
     EXPECT_NEAR(0.45f * 8.0f, all[all.size() - 1].y, 1e-4f);
+}
+
+// The workers store the poses; the change dispatch, which is shared, hears of every hierarchy
+// they wrote once they are done.
+TEST_F(AnimatorUpdatePassTests, PosesWrittenOnTheWorkersReachTheTransformChangeDispatch)
+{
+    AnimationClip& clip = *m_Made.Make<AnimationClip>();
+    clip.AddPositionCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(1, 2, 0)), "Arm");
+    clip.EnsureMuscleClip();
+    AnimatorController& controller = Controller(clip);
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    int32_t bit = dispatch.RegisterSystem("AnimatorWrites", TransformChangeDispatch::kChangeTranslation);
+    ASSERT_GE(bit, 0);
+    std::vector<int32_t> roots;
+    std::vector<TransformHierarchy*> hierarchies;
+    for (int i = 0; i < 16; ++i)
+    {
+        GameObject& mover = MakeObject("Mover");
+        Transform& arm = *MakeObject("Arm", &mover).GetTransformPtr();
+        static_cast<Animator*>(GameObjectUtility::AddComponent(mover, Animator::GetTypeStatic()))->SetController(&controller);
+        mover.Activate();
+        roots.push_back(mover.GetInstanceID());
+        const TransformAccess access = arm.GetTransformAccess();
+        dispatch.SetSystemInterested(*access.hierarchy, access.index, bit, true);
+        hierarchies.push_back(access.hierarchy);
+    }
+    ASSERT_GT(GetJobQueueThreadCount(), 1);
+    TransformChangeDispatch::AccessArray pairs;
+    dispatch.GatherChanged(bit, pairs);
+    Frame(0.25);
+    std::vector<TransformHierarchy*> queued;
+    for (TransformHierarchy* h : dispatch.GetChangedHierarchies())
+        if (std::find(hierarchies.begin(), hierarchies.end(), h) != hierarchies.end())
+            queued.push_back(h);
+    std::sort(hierarchies.begin(), hierarchies.end());
+    std::sort(queued.begin(), queued.end());
+    EXPECT_EQ(hierarchies, queued);
+    EXPECT_EQ(16u, dispatch.GatherChanged(bit, pairs));
+    dispatch.UnregisterSystem(&bit);
+    for (int32_t id : roots)
+        GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
 }
 
 // --- Skin matrices --------------------------------------------------------------------------------

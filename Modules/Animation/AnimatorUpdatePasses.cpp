@@ -32,6 +32,7 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformChangeDispatch.h"
 #include "Runtime/Transform/TransformHierarchy.h"
 
 #include <algorithm>
@@ -280,6 +281,10 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         for (size_t i = 0; i < group.count; ++i)
             group.first[i]->job.animator->WriteTransforms();
     });
+    // The dispatch's queue is shared: filled here, in list order, so it repeats too.
+    TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
+    for (PassJob* job : valid)
+        dispatch.QueueHierarchy(*HierarchyOf(*job));
 
     // The property writes tell their components, which may send messages on: not refused here.
     for (PassJob& job : jobs)
@@ -353,7 +358,7 @@ void Animator::WriteTransforms()
     if (m_HasTransformHierarchy)
     {
         const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
-        WriteTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);
+        StoreTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);
     }
     else
         WriteFlattenedTransforms();
@@ -405,7 +410,7 @@ void Animator::WriteFlattenedTransforms()
         const Vector3f position(relative.t.x, relative.t.y, relative.t.z);
         const Vector3f scale(relative.s.x, relative.s.y, relative.s.z);
         const bool withScale = e < m_BindingConstant->exposedCount && m_BindingConstant->exposedScale != nullptr && m_BindingConstant->exposedScale[e] != 0;
-        WriteLocalTransform(entry.transform->GetTransformAccess(), &position, &rotation, withScale ? &scale : nullptr, 0);
+        StoreLocalTransform(entry.transform->GetTransformAccess(), &position, &rotation, withScale ? &scale : nullptr, 0);
     }
     DestroySkeletonPose(global, temporary);
 }

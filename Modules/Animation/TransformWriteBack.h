@@ -5,7 +5,8 @@
 // bits): on the slot together with the hierarchy's self-only bits, and on each slot of its
 // subtree in depth-first order (rotation also raises position there, scale all three), each mark
 // masked by that slot's interest, and into the hierarchy's combined mask; the hierarchy is then
-// queued for the dispatch. Equal values mark nothing. Main thread, on a synced hierarchy.
+// queued for the dispatch. Equal values mark nothing. Main thread, on a synced hierarchy; a job
+// that alone writes a hierarchy stores without the queueing, which the main thread does after.
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -24,3 +25,5 @@ enum TransformWritePart : uint32_t
 // length is at most 1e-30); a changed scale recomputes the slot's scale kind. Returns the parts
 // that changed.
 uint32_t WriteLocalTransform(TransformAccess access, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t extraBits);
+// As WriteLocalTransform, but the hierarchy is not queued for the dispatch (its queue is shared).
+uint32_t StoreLocalTransform(TransformAccess access, const Vector3f* position, const Quaternionf* rotation, const Vector3f* scale, uint64_t extraBits);
