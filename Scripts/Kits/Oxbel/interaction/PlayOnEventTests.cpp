@@ -269,6 +269,65 @@ TEST_F(PlayOnEventTests, APlayTweensFinishListMayDestroyIt)
     EXPECT_EQ(nullptr, UIPlayTween::current);
 }
 
+TEST_F(PlayOnEventTests, HoverSelectAndDragRulesOfAPlayAnimation)
+{
+    UIPlayAnimation* player = NewPlayer("button", PlayTrigger::OnHoverTrigger);
+    TE::GameObject* object = player->GetGameObject();
+    player->OnHover(true);
+    auto* active = object->GetComponent<ActiveAnimation>();
+    ASSERT_NE(nullptr, active);
+    Step(object, 0.2f);
+    player->OnHover(true);
+    EXPECT_NEAR(0.2f, Time(player), 1e-5f) << "the same state does not play again";
+    TE::GameObject* other = NewWrapped("other");
+    UICamera::SetHoveredObject(other);
+    player->OnDragOut();
+    EXPECT_EQ(int32_t(PlayDirection::Reverse), active->lastDirection) << "dragged out while another is hovered";
+    // Dragged over by its own drag: forward again.
+    PointerState* touch = PointerState::New();
+    Collector::StoreReference(&touch->draggedObject, object);
+    Collector::StoreReference(&UICamera::currentPointer, touch);
+    player->OnDragOver();
+    EXPECT_EQ(int32_t(PlayDirection::Forward), active->lastDirection);
+    player->OnDrop(object);
+    EXPECT_EQ(int32_t(PlayDirection::Forward), active->lastDirection) << "the drop rule is the press trigger's";
+
+    UIPlayAnimation* selected = NewPlayer("selected", PlayTrigger::OnSelectTrigger);
+    selected->deselectOnPlay = true;
+    UICamera::SetSelectedObject(selected->GetGameObject());
+    selected->OnSelect(true);
+    EXPECT_EQ(nullptr, UICamera::GetSelectedObject()) << "deselected by its play";
+    auto* chosen = selected->GetGameObject()->GetComponent<ActiveAnimation>();
+    ASSERT_NE(nullptr, chosen);
+    EXPECT_EQ(int32_t(PlayDirection::Forward), chosen->lastDirection);
+    selected->OnSelect(false);
+    EXPECT_EQ(int32_t(PlayDirection::Reverse), chosen->lastDirection);
+}
+
+TEST_F(PlayOnEventTests, PressesSelectionAndToggledPlaysOfAPlayTween)
+{
+    auto* player = NewComponent<UIPlayTween>("button");
+    FactorTween* tween = NewTween(player->GetGameObject(), 0, 0.2f);
+    player->playOn = int32_t(PlayTrigger::OnPressTrigger);
+    player->Start();
+    player->OnPress(true);
+    EXPECT_TRUE(player->activated);
+    EXPECT_EQ(PlayDirection::Forward, tween->GetDirection());
+    player->OnPress(false);
+    EXPECT_FALSE(player->activated);
+    EXPECT_EQ(PlayDirection::Reverse, tween->GetDirection());
+    // A select-in trigger plays on selection only; direction 0 toggles the tweener.
+    player->playOn = int32_t(PlayTrigger::OnSelectInTrigger);
+    player->direction = int32_t(PlayDirection::Toggle);
+    Step(player->GetGameObject(), 0.3f);
+    ASSERT_EQ(0.0f, tween->GetFactor());
+    player->OnSelect(false);
+    EXPECT_FALSE(tween->GetEnabled());
+    player->OnSelect(true);
+    EXPECT_EQ(PlayDirection::Forward, tween->GetDirection()) << "a tweener at 0 toggles forward";
+    EXPECT_TRUE(tween->GetEnabled());
+}
+
 class PlaySoundTests : public PlayOnEventTests
 {
 protected:

@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Scripts/Engine/Animation/Animation.h"
+#include "Scripts/Engine/Animation/Animator.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Kits/Oxbel/core/EventDelegate.h"
@@ -295,5 +296,20 @@ TEST_F(ToggleTests, ToggledComponentsAndObjectsFollowTheToggle)
     objects->SetEnabled(false);
     toggle->SetValue(false);
     EXPECT_TRUE(shown->GetActiveSelf());
+}
+TEST_F(ToggleTests, AnAnimatorStateJumpsToItsEndOnAnInstantChange)
+{
+    UIToggle* toggle = NewToggle("t", 0, false);
+    TE::Animator* animator = OxbelTest::AddAnimatorOf(NewWrapped("animated"), {{"Check", 0.5f}}, assets);
+    ASSERT_NE(nullptr, animator);
+    Collector::StoreReference(&toggle->stateAnimator, animator);
+    toggle->Start();
+    auto* active = animator->GetGameObject()->GetComponent<ActiveAnimation>();
+    ASSERT_NE(nullptr, active) << "played through an active animation";
+    EXPECT_EQ(int32_t(PlayDirection::Reverse), active->lastDirection);
+    toggle->instantTransition = true;
+    toggle->SetValue(true);
+    animator->Update(0.0f);
+    EXPECT_NEAR(1.0f, active->GetPlaybackTime(), 1e-4f) << "jumped to the end";
 }
 } // namespace ToggleTest

@@ -79,6 +79,7 @@ bool UIToggle::GetHasEnabledCollider()
 
 UIToggle* UIToggle::GetActiveInGroup(int32_t group)
 {
+    StaticClass()->EnsureInitialized();
     for (int32_t i = 0; list != nullptr && i < list->size; ++i)
     {
         UIToggle* toggle = ItemOf<UIToggle>(list, i);
@@ -90,11 +91,13 @@ UIToggle* UIToggle::GetActiveInGroup(int32_t group)
 
 void UIToggle::OnEnable()
 {
+    StaticClass()->EnsureInitialized();
     list->Add(AsItem(this));
 }
 
 void UIToggle::OnDisable()
 {
+    StaticClass()->EnsureInitialized();
     list->Remove(AsItem(this));
 }
 
@@ -187,6 +190,7 @@ void UIToggle::TurnOffGroup()
 {
     // Members' callbacks may enable or disable toggles: the walk starts again when the list
     // changed size. Members already off answer at once, so it ends.
+    StaticClass()->EnsureInitialized();
     int32_t size = list->size;
     for (int32_t i = 0; i < size;)
     {

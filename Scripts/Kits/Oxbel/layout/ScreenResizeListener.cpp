@@ -6,11 +6,11 @@
 
 namespace Oxbel
 {
-void ListenToScreenSize(TrelmEngine::MonoBehaviour* component, const char* method, bool listen)
+void ListenToScreenSize(TrelmEngine::MonoBehaviour* component, Tarnix::Class* klass, const char* method, bool listen)
 {
     UICamera::StaticClass()->EnsureInitialized();
     auto* handler = static_cast<UICameraScreenResizeHook*>(
-        Tarnix::Delegate::Create(UICameraScreenResizeHook::StaticClass(), component, component->GetClass()->FindOwnMethod(method, 0)));
+        Tarnix::Delegate::Create(UICameraScreenResizeHook::StaticClass(), component, klass->FindOwnMethod(method, 0)));
     Tarnix::MulticastDelegate* hooks = Tarnix::MulticastDelegate::Remove(UICamera::onScreenResize, handler);
     if (listen)
         hooks = Tarnix::MulticastDelegate::Combine(hooks, handler);

@@ -72,12 +72,12 @@ void UIAnchor::Awake()
 {
     Collector::StoreReference(&cachedTransform, GetTransform());
     Collector::StoreReference(&animation, GetGameObject()->GetComponent<TE::Animation>());
-    ListenToScreenSize(this, "ScreenSizeChanged", true);
+    ListenToScreenSize(this, UIAnchor::StaticClass(), "ScreenSizeChanged", true);
 }
 
 void UIAnchor::OnDestroy()
 {
-    ListenToScreenSize(this, "ScreenSizeChanged", false);
+    ListenToScreenSize(this, UIAnchor::StaticClass(), "ScreenSizeChanged", false);
 }
 
 void UIAnchor::ScreenSizeChanged()

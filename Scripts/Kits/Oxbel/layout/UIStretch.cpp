@@ -49,12 +49,12 @@ void UIStretch::Awake()
     Collector::StoreReference(&sprite, gameObject->GetComponent<UISprite>());
     Collector::StoreReference(&panel, gameObject->GetComponent<UIPanel>());
     area = TE::Rect::GetZero();
-    ListenToScreenSize(this, "ScreenSizeChanged", true);
+    ListenToScreenSize(this, UIStretch::StaticClass(), "ScreenSizeChanged", true);
 }
 
 void UIStretch::OnDestroy()
 {
-    ListenToScreenSize(this, "ScreenSizeChanged", false);
+    ListenToScreenSize(this, UIStretch::StaticClass(), "ScreenSizeChanged", false);
 }
 
 void UIStretch::ScreenSizeChanged()
