@@ -1,6 +1,6 @@
 // libFuzzer target: a particle system read from stored bytes by the stream reader and the
 // type-tree-checked reader into fresh systems, whose main settings, shape, velocity limit, speed
-// ranges and texture sheet must come out in their ranges.
+// ranges, texture sheet and noise must come out in their ranges.
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
@@ -66,6 +66,13 @@ namespace
             __builtin_trap();
         for (const MinMaxCurve* c : {&sheet.frameOverTime, &sheet.startFrame})
             if (!InRange(c->scalar, 0.0f, 0.9999f) || !InRange(c->minScalar, 0.0f, 0.9999f))
+                __builtin_trap();
+        const NoiseModule& noise = modules.noise;
+        if (noise.octaves < 1 || noise.octaves > 4 || noise.quality < 0 || noise.quality > 2 || !InRange(noise.frequency, 0.0001f, 100000.0f) ||
+            !InRange(noise.octaveScale, 1.0f, 4.0f) || !InRange(noise.octaveMultiplier, 0.0f, 1.0f))
+            __builtin_trap();
+        for (const MinMaxCurve* c : {&noise.strength, &noise.strengthY, &noise.strengthZ, &noise.scrollSpeed, &noise.remap, &noise.remapY, &noise.remapZ})
+            if (!InRange(c->scalar, -100000.0f, 100000.0f) || !InRange(c->minScalar, -100000.0f, 100000.0f))
                 __builtin_trap();
     }
 }

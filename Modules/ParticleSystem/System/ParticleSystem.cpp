@@ -179,6 +179,7 @@ void ParticleSystem::ReseedModules()
     m_Modules->initial.ResetSeed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(*m_ReadOnlyState);
     m_Modules->shape.ResetRandomAndPhases(*m_ReadOnlyState);
+    m_Modules->noise.ResetScrollOffset();
 }
 
 double ParticleSystem::GetEngineTime() const
@@ -207,6 +208,7 @@ void ParticleSystem::AwakeFromLoad(int mode)
     m_Modules->initial.AwakeFromLoad(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(*m_ReadOnlyState);
     m_Modules->shape.AwakeFromLoad(*this, *m_ReadOnlyState);
+    m_Modules->noise.ResetScrollOffset();
     m_State->maxScriptedSize = 0.0f;
     m_State->proceduralBlocked = false;
     m_State->rotation3DRequested = false;

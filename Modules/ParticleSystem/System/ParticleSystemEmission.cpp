@@ -255,6 +255,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
         modules.rotation.Update(particles, flipThreshold, from, to);
     if (modules.velocity.enabled)
         modules.velocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
+    if (modules.noise.enabled)
+        modules.noise.Update(*context.readOnly, particles, from, to, steps, step, context.state->playbackTime);
     if (modules.inheritVelocity.enabled)
         modules.inheritVelocity.Update(*context.readOnly, *context.state, particles, from, to);
     if (modules.force.enabled)

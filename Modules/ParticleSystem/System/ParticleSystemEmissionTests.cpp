@@ -676,3 +676,47 @@ TEST(ParticleSystemEmissionTests, ClosedFormsOfVelocityAndForceMatchSmallSteps)
     velocity.orbitalY.Reset(kModeScalar, 1.0f);
     EXPECT_FALSE(systems[0]->ComputeProcedural()) << "orbit";
 }
+
+// Noise (against a noise of strength 0) moves the particles of a stepped system through its animated velocity and, with a size
+// amount, gives them drawn sizes scaled by the impulse; re-seeding returns the scroll to 0.
+TEST(ParticleSystemEmissionTests, NoiseJoinsTheStepAndTheSizePass)
+{
+    ParticleTestClock clock;
+    ParticleTestScene scene;
+    std::vector<float> positions[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        ParticleSystem& system = scene.Add();
+        system.GetReadOnlyState().autoRandomSeed = false;
+        system.GetReadOnlyState().randomSeed = 5;
+        system.GetModules().emission.data.rateOverTime.Reset(kModeScalar, 50.0f);
+        NoiseModule& noise = system.GetModules().noise;
+        noise.enabled = true;
+        noise.strength.Reset(kModeScalar, k == 1 ? 3.0f : 0.0f);
+        noise.sizeAmount.Reset(kModeScalar, 1.0f);
+        noise.scrollSpeed.Reset(kModeScalar, 1.0f);
+        system.Simulate(kSimulateRestart | kSimulateFixedSteps, 1.0f);
+        ASSERT_FALSE(system.GetState().isProcedural);
+        const ParticleBuffer& b = system.GetParticles();
+        ASSERT_GT(system.GetParticleCount(), 10u);
+        for (size_t i = 0; i < system.GetParticleCount(); ++i)
+            positions[k].push_back(b.position.x[i]);
+        if (k == 1)
+        {
+            ASSERT_TRUE(b.GetStreams().hasSize && b.GetStreams().hasNoiseImpulse);
+            bool scaled = false;
+            for (size_t i = 0; i < system.GetParticleCount(); ++i)
+            {
+                const float factor = std::max(0.0f, 1.0f + 0.5f * b.noiseImpulse.x[i]);
+                EXPECT_FLOAT_EQ(b.startSize.x[i] * factor, b.size.x[i]) << i;
+                scaled = scaled || factor != 1.0f;
+            }
+            EXPECT_TRUE(scaled);
+            EXPECT_GT(noise.GetScrollOffset(), 0.9f);
+            system.Simulate(kSimulateRestart | kSimulateFixedSteps, 0.0f);
+            EXPECT_EQ(0.0f, noise.GetScrollOffset());
+        }
+    }
+    ASSERT_EQ(positions[0].size(), positions[1].size());
+    EXPECT_NE(positions[0], positions[1]);
+}

@@ -282,10 +282,12 @@ void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSyst
         particles.EnableSize3D();
     else
         particles.DisableSize3D();
-    if (modules.size.enabled || modules.sizeBySpeed.enabled)
+    if (modules.size.enabled || modules.sizeBySpeed.enabled || modules.noise.ScalesSizes())
         particles.EnableSize();
     else
         particles.DisableSize();
+    if (modules.noise.ScalesSizes())
+        particles.EnableNoiseImpulse();
     const MinMaxCurve& speedModifier = modules.velocity.speedModifier;
     if (modules.velocity.enabled && (speedModifier.minMaxState != kModeScalar || speedModifier.scalar != 1.0f))
         particles.EnableSpeedModifier();
@@ -457,6 +459,8 @@ void ParticleSystem::EvaluateSizes(ParticleBuffer& particles, size_t from, size_
         modules.size.Update(particles, from, to);
     if (modules.sizeBySpeed.enabled)
         modules.sizeBySpeed.Update(particles, from, to, modules.size.enabled);
+    if (modules.noise.enabled)
+        modules.noise.ApplySize(particles, modules.size.enabled || modules.sizeBySpeed.enabled, from, to);
 }
 
 void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t index, size_t& count)
