@@ -181,6 +181,7 @@ TEST_F(SavedOptionTests, WithAPopupListAndAToggleDisablingStopsTheStores)
     const std::string before = Tarnix::Utf8Of(popup->GetValue());
     auto* option = object->AddComponent<UISavedOption>();
     EXPECT_EQ(before, Tarnix::Utf8Of(popup->GetValue())) << "an empty stored text keeps the list's value";
+    EXPECT_EQ(0, s_Writes) << "and notifies nothing that would store it";
     popup->SetValue(Tarnix::String::New("Blue"));
     EXPECT_EQ("Blue", s_Texts[Prefixed("both")]) << "it serves the popup list";
     toggle->SetValue(true);
