@@ -682,6 +682,21 @@ TEST_F(AnimatorUpdatePassTests, AManualUpdateOfADisabledAnimatorEvaluatesAndWrit
     EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
 }
 
+// A manual update with a negative step (the widget kit plays animators backwards so) runs the
+// state back over the clip.
+TEST_F(AnimatorUpdatePassTests, AManualUpdateOfANegativeStepRunsTheStateBackwards)
+{
+    Animator& animator = Hero();
+    animator.SetEnabled(false);
+    animator.Update(0.5f);
+    EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
+    animator.Update(-0.25f);
+    EXPECT_NEAR(0.25f, ArmX(), 1e-4f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(animator.GetControllerPlayable()->GetAnimatorStateInfo(0, 0, info));
+    EXPECT_NEAR(0.25f, info.normalizedTime, 1e-4f);
+}
+
 TEST_F(AnimatorUpdatePassTests, BuiltinRootMotionMovesTheAnimatorsTransform)
 {
     m_RootCurves = true;

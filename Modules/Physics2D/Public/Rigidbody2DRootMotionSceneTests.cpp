@@ -1,7 +1,7 @@
 // Root motion into 2-D bodies through the whole frame: an animator applying root motion hands a
 // kinematic body the clip's step and leaves the transform to the body, gives a dynamic body that
-// step over the time manager's frame time as its velocity, and moves its own transform by the step when there
-// is no body.
+// step over the time manager's frame time as its velocity, and moves its own transform by the
+// step when there is no body.
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 
 #include "Modules/Animation/AnimationClip.h"
