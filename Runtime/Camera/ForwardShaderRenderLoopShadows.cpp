@@ -15,8 +15,6 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
-#include "Runtime/Interfaces/IVRDevice.h"
-#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
@@ -66,17 +64,6 @@ namespace ForwardShadowsDetail
     bool HasShadows(const ActiveLight& light) { return light.light->m_Shadows.m_Type != 0 && light.shadowCasterIndex >= 0; }
 
     bool StillThere(const Camera& camera, int32_t id) { return Object::IDToPointer(id) == &camera; }
-
-    // The device's single-pass stereo mode (1 double-wide, 2 instanced, 3 multi-view) while a
-    // VR device renders; 0 otherwise.
-    int ActiveSinglePassStereoMode()
-    {
-        const IVRDevice* vr = GetIVRDevice();
-        if (vr == nullptr || !vr->GetVREnabled())
-            return 0;
-        const int mode = GetGfxDevice().GetStereoMode();
-        return mode >= 1 && mode <= 3 ? mode : 0;
-    }
 
     // The keyword of a single-pass stereo mode, or -1.
     int32_t StereoModeKeyword(int mode)
@@ -200,7 +187,7 @@ namespace ForwardShadowsDetail
         const int32_t cameraID = camera.GetInstanceID();
         const SharedLightData& light = *shadowed.light->light;
         camera.SetupRenderWithCurrentMatrices(passContext, 0);
-        const int stereoMode = ActiveSinglePassStereoMode();
+        const int stereoMode = GetShadowSinglePassStereoMode();
         MonoForCollection mono(stereoMode, passContext.m_Keywords);
         SetupShadowReceiverParams(*shadowed.light, shadowed, passContext, record);
         const float width = float(shadowed.map->GetDataWidth()), height = float(shadowed.map->GetDataHeight());
@@ -236,7 +223,7 @@ namespace ForwardShadowsDetail
         const int32_t cameraID = camera.GetInstanceID();
         const SharedLightData& light = *shadowed.light->light;
         SetShadowKeywords(passContext.m_Keywords, light.m_Type, light.m_Shadows.m_Type, shadows.shadowProjection, false, shadows.softShadows);
-        const bool stereo = ActiveSinglePassStereoMode() != 0;
+        const bool stereo = GetShadowSinglePassStereoMode() != 0;
         if (!shadowed.persistent)
         {
             GfxDevice& device = GetGfxDevice();

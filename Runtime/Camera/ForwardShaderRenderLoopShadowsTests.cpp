@@ -228,6 +228,7 @@ namespace
             m_Build->hasSoftShadows = true;
             m_Build->hasLocalLightShadows = true;
             SetManagerBySlot(ManagerContext::kBuildSettings, m_Build);
+            m_PreviousProvider = &GetShadowMapProvider();
             SetShadowMapProvider(&m_Provider);
             m_Device.SetViewport(kSentinelViewport);
 
@@ -240,7 +241,7 @@ namespace
         }
         ~ForwardShadowTests() override
         {
-            SetShadowMapProvider(nullptr);
+            SetShadowMapProvider(m_PreviousProvider);
             SetManagerBySlot(ManagerContext::kBuildSettings, nullptr);
             SetManagerBySlot(ManagerContext::kQualitySettings, m_PreviousQuality);
             RenderSceneSnapshot::Release(m_Snapshot);
@@ -340,6 +341,7 @@ namespace
         int InUse() const { return GetRenderBufferManager().GetTextures().GetInUseCount(); }
 
         TestShadowProvider m_Provider;
+        ShadowMapProvider* m_PreviousProvider = nullptr;
         RenderSceneSnapshot* m_Snapshot = nullptr;
         BuildSettings* m_Build = nullptr;
         Object* m_PreviousQuality = nullptr;

@@ -4,7 +4,9 @@
 // "FORWARDADD" pass of one light per draw ("POINT" through the attenuation ramp, "SPOT" through
 // the cookie and the falloff curve, "DIRECTIONAL" and the two cookie kinds); its fallback
 // sub-shader has one "VERTEX" pass summing eight view-space lights per vertex over the light
-// model's ambient. Both stages in one GLSL ES 3.00 text a variant.
+// model's ambient. Under "SHADOWS_DEPTH" the base pass's main light is shadowed through its
+// map (compared in hardware, no darker than 1 - strength); a "SHADOWCASTER" pass draws the
+// forward sub-shader's depth from the light. Both stages in one GLSL ES 3.00 text a variant.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
@@ -79,7 +81,7 @@ namespace
         "    return x < 0.64000005 ? a : (x > 1.0 ? 0.0 : a * (1.0 - (x - 0.64000005) / 0.35999995));\n"
         "}\n";
 
-    std::string BaseCode(bool vertexLights)
+    std::string BaseCode(bool vertexLights, bool shadows)
     {
         std::string vertexDeclarations, vertexBody, fragmentDeclarations, fragmentBody;
         if (vertexLights)
@@ -121,6 +123,20 @@ namespace
                        // The harmonics hold linear colour; this shader draws in gamma space.
                        "    ambient = max(1.055 * pow(max(ambient, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));\n"
                        "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
+        if (shadows)
+        {
+            // The main light's map, compared in hardware; _LightShadowData.x is 1 - strength.
+            fragmentDeclarations += "uniform highp sampler2DShadow _ShadowMapTexture;\n"
+                                    "uniform highp vec4 hlslcc_mtx4x4trelm_WorldToShadow0[4];\n"
+                                    "uniform mediump vec4 _LightShadowData;\n";
+            fragmentBody = "    vec4 shadowCoord = hlslcc_mtx4x4trelm_WorldToShadow0[0] * vs_WORLD0.x + hlslcc_mtx4x4trelm_WorldToShadow0[1] * vs_WORLD0.y\n"
+                           "        + hlslcc_mtx4x4trelm_WorldToShadow0[2] * vs_WORLD0.z + hlslcc_mtx4x4trelm_WorldToShadow0[3];\n"
+                           "    float shadow = max(texture(_ShadowMapTexture, shadowCoord.xyz / shadowCoord.w), _LightShadowData.x);\n" +
+                fragmentBody;
+            const std::string lit = "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
+            fragmentBody.replace(fragmentBody.find(lit), lit.size(),
+                                 "    vec3 light = ambient + _LightColor0.rgb * (max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) * shadow);\n");
+        }
         if (vertexLights)
             fragmentBody += "    light += vs_VERTEXLIGHT0;\n";
         fragmentBody += "    SV_Target0 = vec4(albedo.rgb * light, albedo.a);\n";
@@ -154,6 +170,22 @@ namespace
             body += "    float attenuation = 1.0;\n";
         body += "    SV_Target0 = vec4(albedo.rgb * _LightColor0.rgb * (max(0.0, dot(n, toLight)) * attenuation), 0.0);\n";
         return VertexStage("", "") + FragmentStage(declarations, body);
+    }
+
+    // Depth only, from the light: the vertex moved in along its normal by the normal bias (the
+    // more, the more the surface turns from the light) and its depth pushed back by the bias.
+    std::string CasterCode()
+    {
+        const std::string declarations = "uniform highp vec4 _WorldSpaceLightPos0;\n"
+                                         "uniform highp vec4 trelm_LightShadowBias;\n";
+        const std::string body = "    vec3 normal = normalize(vs_NORMAL0);\n"
+                                 "    vec3 toLight = normalize(_WorldSpaceLightPos0.xyz - world.xyz * _WorldSpaceLightPos0.w);\n"
+                                 "    float nl = dot(normal, toLight);\n"
+                                 "    world.xyz -= normal * (trelm_LightShadowBias.z * sqrt(max(0.0, 1.0 - nl * nl)));\n"
+                                 "    gl_Position = hlslcc_mtx4x4trelm_MatrixVP[0] * world.x + hlslcc_mtx4x4trelm_MatrixVP[1] * world.y\n"
+                                 "        + hlslcc_mtx4x4trelm_MatrixVP[2] * world.z + hlslcc_mtx4x4trelm_MatrixVP[3] * world.w;\n"
+                                 "    gl_Position.z += trelm_LightShadowBias.x * gl_Position.w;\n";
+        return VertexStage(declarations, body) + FragmentStage("", "    SV_Target0 = vec4(0.0);\n");
     }
 
     // Eight lights in view space per vertex (a directional light's position is its direction,
@@ -257,11 +289,19 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         ShaderPassDescription base = LitPass("FORWARD", "FORWARDBASE");
         std::vector<std::string> baseVectors = { "_WorldSpaceLightPos0", "_LightColor0", "trelm_SHAr", "trelm_SHAg", "trelm_SHAb",
                                                  "trelm_SHBr", "trelm_SHBg", "trelm_SHBb", "trelm_SHC" };
-        base.variants.push_back(LitVariant(BaseCode(false), {}, baseVectors, {}, {}));
+        std::vector<std::string> shadowVectors = baseVectors;
+        shadowVectors.push_back("_LightShadowData");
+        const std::pair<const char*, int32_t> shadowMap = { "_ShadowMapTexture", kTexture2D };
+        base.variants.push_back(LitVariant(BaseCode(false, false), {}, baseVectors, {}, {}));
+        base.variants.push_back(LitVariant(BaseCode(false, true), { "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         for (const char* vector : { "trelm_4LightPosX0", "trelm_4LightPosY0", "trelm_4LightPosZ0", "trelm_4LightAtten0", "trelm_LightColor0",
                                     "trelm_LightColor1", "trelm_LightColor2", "trelm_LightColor3" })
+        {
             baseVectors.push_back(vector);
-        base.variants.push_back(LitVariant(BaseCode(true), { "VERTEXLIGHT_ON" }, baseVectors, {}, {}));
+            shadowVectors.push_back(vector);
+        }
+        base.variants.push_back(LitVariant(BaseCode(true, false), { "VERTEXLIGHT_ON" }, baseVectors, {}, {}));
+        base.variants.push_back(LitVariant(BaseCode(true, true), { "VERTEXLIGHT_ON", "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         forward.passes.push_back(std::move(base));
 
         // Added over the base: no depth writes, one plus one.
@@ -277,6 +317,10 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
                                               { { "_LightTexture0", cube ? kTextureCube : kTexture2D } }));
         }
         forward.passes.push_back(std::move(add));
+
+        ShaderPassDescription caster = LitPass("SHADOWCASTER", "SHADOWCASTER");
+        caster.variants.push_back(LitVariant(CasterCode(), {}, { "_WorldSpaceLightPos0", "trelm_LightShadowBias" }, {}, {}));
+        forward.passes.push_back(std::move(caster));
         description.subShaders.push_back(std::move(forward));
     }
 

@@ -267,6 +267,16 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.kitScene != nullptr && options.kitScene->pixelLightCount >= 0)
         for (QualitySetting& level : quality->GetLevels())
             level.pixelLightCount = options.kitScene->pixelLightCount;
+    if (options.kitScene != nullptr && options.kitScene->shadows)
+    {
+        build->hasShadows = true;
+        for (QualitySetting& level : quality->GetLevels())
+        {
+            level.shadows = 1;
+            level.shadowDistance = 20.0f;
+            level.shadowCascades = 4;
+        }
+    }
     // The resources scripts load by path (Resources.Load), when the scene has any.
     ResourceManager* resources = resourceList != nullptr ? CreateObjectFromCode<ResourceManager>() : nullptr;
     if (resources != nullptr)

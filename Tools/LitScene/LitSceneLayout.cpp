@@ -29,8 +29,18 @@ const std::vector<LitSceneObject>& GetLitSceneObjects()
     return objects;
 }
 
-const std::vector<LitSceneLight>& GetLitSceneLights()
+const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows)
 {
+    if (shadows)
+    {
+        // Down 50 degrees from behind the shapes and a little to the left.
+        static const std::vector<LitSceneLight> shadowed = [] {
+            std::vector<LitSceneLight> lights = GetLitSceneLights(false);
+            lights.front().rotation = LitAxisAngle(Vector3f(0, 1, 0), 200.0f) * LitAxisAngle(Vector3f(1, 0, 0), 50.0f);
+            return lights;
+        }();
+        return shadowed;
+    }
     // Down 50 degrees, turned 35 degrees to the left: it lights the faces turned up, right and
     // towards the camera.
     static const std::vector<LitSceneLight> lights = {

@@ -60,7 +60,8 @@ struct LitSceneCamera
 Quaternionf LitAxisAngle(const Vector3f& axis, float degrees);
 const LitSceneCamera& GetLitSceneCamera();
 const std::vector<LitSceneObject>& GetLitSceneObjects();
-// The directional light first.
-const std::vector<LitSceneLight>& GetLitSceneLights();
+// The directional light first. With shadows it stands behind the shapes (their shadows fall
+// towards the camera).
+const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows = false);
 // The shape's geometry as its mesh holds it.
 PrimitiveGeometry LitShapeGeometry(LitShape shape);

@@ -73,13 +73,13 @@ namespace
         Vec forward;
     };
 
-    std::vector<SceneLight> LightsOn(bool dimmed)
+    std::vector<SceneLight> LightsOn(bool dimmed, bool shadows)
     {
         std::vector<SceneLight> lights;
-        for (const LitSceneLight& light : GetLitSceneLights())
+        for (const LitSceneLight& light : GetLitSceneLights(shadows))
         {
             // The dimmer turns the directional light (the first) to 0.
-            const double intensity = dimmed && &light == &GetLitSceneLights().front() ? 0.0 : light.intensity;
+            const double intensity = dimmed && &light == &GetLitSceneLights(shadows).front() ? 0.0 : light.intensity;
             lights.push_back({ &light, Rgb(light.color) * intensity, Of(light.position), Rotate(light.rotation, { 0, 0, 1 }) });
         }
         return lights;
@@ -206,8 +206,15 @@ namespace
         return hit;
     }
 
+    // A shape stands between the point and the directional light.
+    bool InShadow(Vec point, const std::vector<SceneLight>& lights)
+    {
+        const Vec toLight = lights.front().forward * -1.0;
+        return CastRay(point + toLight * 1e-3, toLight, lights, false).object != nullptr;
+    }
+
     // The colour of the hit pixel, each channel 0..1.
-    Vec Shade(const Hit& hit, const std::vector<SceneLight>& lights, bool vertexLit)
+    Vec Shade(const Hit& hit, const std::vector<SceneLight>& lights, bool vertexLit, bool shadows)
     {
         Vec world { 0, 0, 0 }, normal { 0, 0, 0 }, light { 0, 0, 0 };
         for (int k = 0; k < 3; ++k)
@@ -230,7 +237,10 @@ namespace
         for (const SceneLight& each : lights)
         {
             if (each.layout->type == kLightDirectional)
-                base = base + each.color * std::max(0.0, Dot(n, each.forward * -1.0));
+            {
+                if (!shadows || !InShadow(world, lights))
+                    base = base + each.color * std::max(0.0, Dot(n, each.forward * -1.0));
+            }
             else if (each.layout->renderMode == 1)
             {
                 // The additional pass of the point light: n.l times the ramp at d² / r².
@@ -283,9 +293,13 @@ namespace
         Vec point;
     };
 
-    std::vector<Target> Targets()
+    std::vector<Target> Targets(bool shadows)
     {
         std::vector<Target> targets;
+        // In front of the cube and the sphere, where the shadows of the light behind them fall.
+        if (shadows)
+            for (Vec p : { Vec { -1.5, 0, -0.75 }, Vec { -1.65, 0, -0.9 }, Vec { -1.35, 0, -0.6 }, Vec { 1.15, 0, -0.35 }, Vec { 0.95, 0, -0.7 } })
+                targets.push_back({ "Ground", p });
         for (Vec p : { Vec { 0, 0, -2.5 }, Vec { -2.8, 0, 1.5 }, Vec { 2.8, 0, -1.2 }, Vec { 0.3, 0, 2.8 }, Vec { -1.5, 0, -2.0 }, Vec { 3.5, 0, 2.5 } })
             targets.push_back({ "Ground", p });
         const LitSceneObject& sphere = GetLitSceneObjects()[2];
@@ -300,23 +314,36 @@ namespace
     }
 }
 
-std::vector<KitProbe> LitSceneProbes(bool vertexLit, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames)
+std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames)
 {
     const Camera camera = MakeCamera();
     std::vector<KitProbe> probes;
     for (const bool dimmed : { false, true })
     {
-        const std::vector<SceneLight> lights = LightsOn(dimmed);
-        for (const Target& target : Targets())
+        const std::vector<SceneLight> lights = LightsOn(dimmed, shadows);
+        for (const Target& target : Targets(shadows))
         {
             int x = 0, y = 0;
             PixelOf(camera, target.point, x, y);
             const Hit hit = CastRay(camera.position, RayThrough(camera, x, y), lights, vertexLit);
+            // Near a shadow's edge the map's texels and filtering decide: not probed.
+            if (shadows && hit.object != nullptr && std::string(hit.object->name) == "Ground")
+            {
+                Vec world { 0, 0, 0 };
+                for (int k = 0; k < 3; ++k)
+                    world = world + hit.vertex[k].world * hit.weights[k];
+                const bool shadowed = InShadow(world, lights);
+                bool edge = false;
+                for (Vec offset : { Vec { 0.15, 0, 0 }, Vec { -0.15, 0, 0 }, Vec { 0, 0, 0.15 }, Vec { 0, 0, -0.15 } })
+                    edge = edge || InShadow(world + offset, lights) != shadowed;
+                if (edge)
+                    continue;
+            }
             // A pixel that shows another object than the one aimed at fails as background.
             std::string what = std::string(dimmed ? "without the sun: " : "") + target.object + " at pixel " + std::to_string(x) + ", " + std::to_string(y);
             Vec color = Rgb(GetLitSceneCamera().background);
             if (hit.object != nullptr && std::string(hit.object->name) == target.object)
-                color = Shade(hit, lights, vertexLit);
+                color = Shade(hit, lights, vertexLit, shadows);
             else
                 what += " (the ray meets " + std::string(hit.object != nullptr ? hit.object->name : "nothing") + ")";
             for (int frame : dimmed ? dimmedFrames : litFrames)

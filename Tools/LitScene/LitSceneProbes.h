@@ -4,7 +4,10 @@
 // (ambient harmonics, the main light's n.l, the two lights never drawn per pixel as vertex
 // lights interpolated over the triangle) plus the important point light's additional pass
 // (n.l times the attenuation ramp's texel); vertex-lit: the fallback's eight lights per vertex
-// over the light model's ambient, interpolated. Each probe allows 2 of 255 in each channel.
+// over the light model's ambient, interpolated. With shadows the directional light's term is
+// left out where a shape stands between the point and the light (shadow strength 1), and
+// ground points within 0.15 of a shadow's edge, where the map's texels and filtering decide,
+// are not probed. Each probe allows 2 of 255 in each channel.
 
 #include "Tools/SpriteKitScene/KitScene.h"
 
@@ -12,4 +15,4 @@
 
 // The probes for every frame of litFrames with all lights, and for every frame of dimmedFrames
 // with the directional light at intensity 0.
-std::vector<KitProbe> LitSceneProbes(bool vertexLit, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames);
+std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames);

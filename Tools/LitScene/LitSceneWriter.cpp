@@ -84,7 +84,7 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
     return true;
 }
 
-::Light* AddSceneLight(KitSceneBuilder& builder, const LitSceneLight& layout, std::string& error)
+::Light* AddSceneLight(KitSceneBuilder& builder, const LitSceneLight& layout, bool shadows, std::string& error)
 {
     TE::GameObject* object = builder.AddGameObject(layout.name, layout.position);
     if (object == nullptr)
@@ -101,6 +101,8 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
     settings.spotAngle = layout.spotAngle;
     settings.innerSpotAngle = DefaultInnerSpotAngle(layout.spotAngle);
     settings.renderMode = layout.renderMode;
+    if (shadows && layout.type == kLightDirectional)
+        settings.shadows.m_Type = 1;
     ::Light* light = AddLight(NativeOf(object), settings);
     if (light == nullptr)
         error = std::string("the light ") + layout.name + " was refused";
@@ -108,7 +110,7 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
 }
 } // namespace
 
-bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, std::string& error)
+bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error)
 {
     if (!AddCamera(builder, error))
         return false;
@@ -120,9 +122,9 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, std::string& error)
         if (!AddShape(builder, shape, *white, shader, error))
             return false;
     ::Light* sun = nullptr;
-    for (const LitSceneLight& layout : GetLitSceneLights())
+    for (const LitSceneLight& layout : GetLitSceneLights(shadows))
     {
-        ::Light* light = AddSceneLight(builder, layout, error);
+        ::Light* light = AddSceneLight(builder, layout, shadows, error);
         if (light == nullptr)
             return false;
         if (sun == nullptr)

@@ -17,10 +17,12 @@ constexpr int CaptureOf(int frameCount) { return frameCount - 1; }
 const std::vector<int> kLitFrames = { 1, CaptureOf(kLitDimFrame - 1) };
 const std::vector<int> kDimmedFrames = { CaptureOf(kLitDimFrame), CaptureOf(kLitDimFrame + 1), kLitSceneFrames };
 
-bool WriteForward(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, error); }
-bool WriteVertexLit(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, true, error); }
-std::vector<KitProbe> ForwardProbes() { return LitSceneProbes(false, kLitFrames, kDimmedFrames); }
-std::vector<KitProbe> VertexLitProbes() { return LitSceneProbes(true, kLitFrames, kDimmedFrames); }
+bool WriteForward(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error); }
+bool WriteVertexLit(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, true, false, error); }
+bool WriteShadows(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, true, error); }
+std::vector<KitProbe> ForwardProbes() { return LitSceneProbes(false, false, kLitFrames, kDimmedFrames); }
+std::vector<KitProbe> VertexLitProbes() { return LitSceneProbes(true, false, kLitFrames, kDimmedFrames); }
+std::vector<KitProbe> ShadowProbes() { return LitSceneProbes(false, true, kLitFrames, kDimmedFrames); }
 
 const std::vector<std::string> kOutput = { "lit: frame 10 Sun intensity 0" };
 
@@ -38,11 +40,25 @@ const KitScene kVertexLit = {
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
+KitScene MakeShadows()
+{
+    KitScene scene = {
+        "shadows",
+        "the forward scene with the directional light behind the shapes casting hard shadows towards the camera through its real-time shadow map, the directional light turned off at frame 10",
+        kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteShadows, &ShadowProbes, kOutput,
+        nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+    };
+    scene.shadows = true;
+    return scene;
+}
+const KitScene kShadows = MakeShadows();
+
 // One row per variant; a new one adds its row here and its name to lit_scenes in
 // CMakeLists.txt.
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
+    &kShadows,
 };
 } // namespace
 

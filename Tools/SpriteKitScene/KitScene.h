@@ -121,4 +121,7 @@ struct KitScene
     // Lines the preferences file the run leaves must hold, each as the user defaults' file
     // writes it ("<type code> <key> <value>").
     std::vector<std::string> preferences = {};
+    // Real-time shadows on: the build has shadows, every quality level draws hard shadows to
+    // 20 units with 4 cascades (one while the tier's cascaded shadow maps stay off).
+    bool shadows = false;
 };

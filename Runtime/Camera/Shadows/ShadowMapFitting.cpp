@@ -195,17 +195,20 @@ void GetCascadeGrid(int32_t cascadeCount, int32_t& columns, int32_t& rows)
     rows = kRows[index];
 }
 
-Matrix4x4f ShadowTextureMatrix(const Matrix4x4f& projection, const Matrix4x4f& worldToLight, bool reversedZ)
+Matrix4x4f ShadowTextureMatrix(const Matrix4x4f& projection, const Matrix4x4f& worldToLight, const ShadowDepthConvention& depth)
 {
     Matrix4x4f adjusted = projection;
-    if (reversedZ)
+    if (depth.reversedZ)
         for (int column = 0; column < 4; ++column)
             adjusted.Get(2, column) = -adjusted.Get(2, column);
+    if (depth.zeroToOneClip)
+        for (int column = 0; column < 4; ++column)
+            adjusted.Get(2, column) = 0.5f * adjusted.Get(2, column) + 0.5f * adjusted.Get(3, column);
     Matrix4x4f bias;
-    bias.SetScale(Vector3f(0.5f, 0.5f, 0.5f));
+    bias.SetScale(Vector3f(0.5f, 0.5f, depth.halfWindowDepth ? 0.5f : 1.0f));
     bias.Get(0, 3) = 0.5f;
     bias.Get(1, 3) = 0.5f;
-    bias.Get(2, 3) = 0.5f;
+    bias.Get(2, 3) = depth.halfWindowDepth ? 0.5f : 0.0f;
     Matrix4x4f biased, result;
     MultiplyMatrices4x4(bias, adjusted, biased);
     MultiplyMatrices4x4(biased, worldToLight, result);
@@ -239,7 +242,7 @@ void FitDirectionalCascades(const DirectionalShadowFit& fit, ShadowMapSplit* spl
         split = ShadowMapSplit();
         split.projection.SetOrtho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
         spheres[k] = Vector4f(kInfinity, kInfinity, kInfinity, -1e9f);
-        worldToShadow[k] = ConstantShadowMatrix(fit.reversedZ);
+        worldToShadow[k] = ConstantShadowMatrix(fit.depth.reversedZ);
         if (!casters || !(f > 1e-5f))
             continue;
         const float f0 = f * fit.fractions[k], f1 = f * fit.fractions[k + 1];
@@ -302,7 +305,7 @@ void FitDirectionalCascades(const DirectionalShadowFit& fit, ShadowMapSplit* spl
         atlas.SetScale(Vector3f(1.0f / float(columns), 1.0f / float(rows), 1.0f));
         atlas.Get(0, 3) = float(k % columns) / float(columns);
         atlas.Get(1, 3) = float(k / columns) / float(rows);
-        MultiplyMatrices4x4(atlas, ShadowTextureMatrix(split.projection, split.worldToLight, fit.reversedZ), worldToShadow[k]);
+        MultiplyMatrices4x4(atlas, ShadowTextureMatrix(split.projection, split.worldToLight, fit.depth), worldToShadow[k]);
     }
 }
 
@@ -324,8 +327,8 @@ void SetupPointLightFaces(const Vector3f& position, float range, float nearPlane
     }
 }
 
-void SetupSpotLightView(const Matrix4x4f& worldToLocal, float spotCotangent, float range, float nearPlane, bool reversedZ, ShadowMapSplit& split,
-                        Matrix4x4f& worldToShadow)
+void SetupSpotLightView(const Matrix4x4f& worldToLocal, float spotCotangent, float range, float nearPlane, const ShadowDepthConvention& depth,
+                        ShadowMapSplit& split, Matrix4x4f& worldToShadow)
 {
     using namespace ShadowMapFittingDetail;
     split = ShadowMapSplit();
@@ -340,5 +343,5 @@ void SetupSpotLightView(const Matrix4x4f& worldToLocal, float spotCotangent, flo
     split.nearDepth = zNear;
     split.farDepth = range;
     split.enabled = 1;
-    worldToShadow = ShadowTextureMatrix(split.projection, split.worldToLight, reversedZ);
+    worldToShadow = ShadowTextureMatrix(split.projection, split.worldToLight, depth);
 }

@@ -54,6 +54,15 @@ bool ClipFrustumSliceToBox(const Vector3f slice[8], const MinMaxAABB& box, Vecto
 // Column and row counts of the cascade atlas: 1 x 1, 2 x 1, 1 x 1, 2 x 2 for 1..4 cascades.
 void GetCascadeGrid(int32_t cascadeCount, int32_t& columns, int32_t& rows);
 
+// How the device stores depth: clip depth turned to 0..1 before rasterising (the projection's
+// depth row d becomes 0.5 d + 0.5 w), and window depth 0.5 ndc + 0.5 (OpenGL) rather than ndc.
+struct ShadowDepthConvention
+{
+    bool reversedZ = false;
+    bool zeroToOneClip = false;
+    bool halfWindowDepth = true;
+};
+
 // A directional light's fit over the camera of its culling record.
 struct DirectionalShadowFit
 {
@@ -72,7 +81,7 @@ struct DirectionalShadowFit
     int32_t width = 0;
     int32_t height = 0;
     float nearPlaneOffset = 0.0f;
-    bool reversedZ = false;
+    ShadowDepthConvention depth;
 };
 
 // Every cascade's split (row by row in the atlas), its sphere (centre, radius squared; radius
@@ -85,9 +94,9 @@ void SetupPointLightFaces(const Vector3f& position, float range, float nearPlane
 
 // The spot's view (worldToLocal with z flipped) and perspective from the cotangent of half its
 // angle, near as for point faces, far range; and its world-to-shadow matrix.
-void SetupSpotLightView(const Matrix4x4f& worldToLocal, float spotCotangent, float range, float nearPlane, bool reversedZ, ShadowMapSplit& split,
-                        Matrix4x4f& worldToShadow);
+void SetupSpotLightView(const Matrix4x4f& worldToLocal, float spotCotangent, float range, float nearPlane, const ShadowDepthConvention& depth,
+                        ShadowMapSplit& split, Matrix4x4f& worldToShadow);
 
-// Texture-space bias (x, y, z from -1..1 to 0..1) x projection (depth row negated under
-// reversed depth) x view.
-Matrix4x4f ShadowTextureMatrix(const Matrix4x4f& projection, const Matrix4x4f& worldToLight, bool reversedZ);
+// Texture-space bias (x, y from -1..1 to 0..1, z to the depth the device stores) x projection
+// (depth row negated under reversed depth) x view.
+Matrix4x4f ShadowTextureMatrix(const Matrix4x4f& projection, const Matrix4x4f& worldToLight, const ShadowDepthConvention& depth);

@@ -247,7 +247,7 @@ TEST(ShadowMapFittingTests, PointFacesAndTheSpotView)
     Matrix4x4f::Invert_Affine(localToWorld, worldToLocal);
     ShadowMapSplit spot;
     Matrix4x4f worldToShadow;
-    SetupSpotLightView(worldToLocal, 1.0f, 10.0f, 0.2f, false, spot, worldToShadow);
+    SetupSpotLightView(worldToLocal, 1.0f, 10.0f, 0.2f, ShadowDepthConvention(), spot, worldToShadow);
     const Vector3f centre = Project(worldToShadow, Vector3f(0, 5, 4));
     EXPECT_NEAR(0.5f, centre.x, 1e-5f);
     EXPECT_NEAR(0.5f, centre.y, 1e-5f);

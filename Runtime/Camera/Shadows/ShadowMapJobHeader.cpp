@@ -9,6 +9,7 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowCasterSplits.h"
 #include "Runtime/Camera/Shadows/ShadowMapSize.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
@@ -214,13 +215,13 @@ namespace ShadowMapJobHeaderDetail
                 fit.width = header.width;
                 fit.height = header.height;
                 fit.nearPlaneOffset = header.nearPlaneOffset;
-                fit.reversedZ = header.reversedZ;
+                fit.depth = header.depthConvention;
                 FitDirectionalCascades(fit, header.splits, header.splitSpheres, header.worldToShadow);
                 break;
             }
             case kLightPoint: SetupPointLightFaces(header.position, header.range, header.nearPlane, header.splits); break;
             default:
-                SetupSpotLightView(light.m_WorldToLocal, light.m_SpotCotangent, header.range, header.nearPlane, header.reversedZ, header.splits[0],
+                SetupSpotLightView(light.m_WorldToLocal, light.m_SpotCotangent, header.range, header.nearPlane, header.depthConvention, header.splits[0],
                                    header.worldToShadow[0]);
                 break;
         }
@@ -363,7 +364,15 @@ ShadowMapJobHeader* PrepareShadowMap(const ShadowCullData& cullData, const Activ
     header->cellWidth = header->width / header->gridColumns;
     header->cellHeight = header->height / header->gridRows;
 
-    header->reversedZ = GetGraphicsCaps().usesReversedZ;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    header->reversedZ = caps.usesReversedZ;
+    header->depthConvention.reversedZ = caps.usesReversedZ;
+    // The device turns clip depth to 0..1 unless it keeps the range; OpenGL then stores
+    // 0.5 ndc + 0.5.
+    header->depthConvention.zeroToOneClip = !caps.keepProjectionDepthRange;
+    const GfxDeviceRenderer renderer = GetGfxDevice().GetRenderer();
+    header->depthConvention.halfWindowDepth =
+        renderer == GfxDeviceRenderer::kOpenGLES20 || renderer == GfxDeviceRenderer::kOpenGLES3x || renderer == GfxDeviceRenderer::kOpenGLCore;
     header->AddRef();
     ScheduleJob(header->fence, PrepareShadowMapJob, header);
     return header;

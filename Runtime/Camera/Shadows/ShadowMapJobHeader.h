@@ -103,6 +103,8 @@ public:
     bool hasShadows = false;
     bool hasSoftShadows = false;
     bool reversedZ = false;
+    // The device's depth conventions (reversed depth included), for the receivers' matrices.
+    ShadowDepthConvention depthConvention;
     int32_t qualityShadows = 0;
     float shadowDistance = 0.0f;
 

@@ -1,6 +1,11 @@
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 
+#include "Runtime/Camera/Shadows/RealtimeShadowMaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 namespace ShadowMapProviderDetail
 {
@@ -26,6 +31,19 @@ namespace ShadowMapProviderDetail
 
     DefaultShadowMapProvider s_Default;
     ShadowMapProvider* s_Provider = &s_Default;
+
+    void Install(void*) { InstallRealtimeShadowMaps(); }
+    void Remove(void*) { RemoveRealtimeShadowMaps(); }
+    RegisterRuntimeInitializeAndCleanup s_Registration(&Install, &Remove, -1);
+}
+
+int GetShadowSinglePassStereoMode()
+{
+    const IVRDevice* vr = GetIVRDevice();
+    if (vr == nullptr || !vr->GetVREnabled())
+        return 0;
+    const int mode = GetGfxDevice().GetStereoMode();
+    return mode >= 1 && mode <= 3 ? mode : 0;
 }
 
 void ShadowMapJob::Release() const

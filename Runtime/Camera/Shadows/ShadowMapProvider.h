@@ -2,7 +2,7 @@
 // The shadow-map services the render loops call, behind the provider the shadow-map module
 // installs: a light's shadow-map job, the map rendered from it, a directional light's
 // screen-space mask, the shadow keywords and cascade constants, and whether shadows are on.
-// While no provider is installed the default one answers: shadows are off, no light gets a
+// Before start-up, after clean-up and while no provider is installed the default one answers: shadows are off, no light gets a
 // job, nothing is rendered, and of the keyword calls only the clearing one does anything.
 // Main thread, apart from ShadowMapJob's counting.
 
@@ -93,7 +93,12 @@ public:
                                            const Vector4f& textureSize, ShaderPassContext& context) = 0;
 };
 
-// Null puts the default back. The provider must outlive its installation.
+// The single-pass stereo mode the shadow services see: the device's (1 double-wide, 2
+// instanced, 3 multi-view) while a VR device renders, else 0.
+int GetShadowSinglePassStereoMode();
+
+// The real-time shadow maps are installed at start-up and removed at clean-up. Null puts the
+// default back. The provider must outlive its installation.
 void SetShadowMapProvider(ShadowMapProvider* provider);
 ShadowMapProvider& GetShadowMapProvider();
 

@@ -72,6 +72,9 @@ namespace
 
 TEST(ShadowMapProviderTests, WithoutAProviderNoLightGetsAShadowMap)
 {
+    // Start-up installed the real-time maps: the default comes back without a provider.
+    ShadowMapProvider& installed = GetShadowMapProvider();
+    SetShadowMapProvider(nullptr);
     CullResults results;
     ActiveLight light;
     ShadowCullData cullData;
@@ -95,10 +98,12 @@ TEST(ShadowMapProviderTests, WithoutAProviderNoLightGetsAShadowMap)
     SetShadowKeywords(keywords, 1, 2, 1, true, true);
     for (int bit = kFirstShadowKeyword; bit <= kLastShadowKeyword; ++bit)
         EXPECT_FALSE(keywords.IsEnabled(bit)) << bit;
+    SetShadowMapProvider(&installed);
 }
 
 TEST(ShadowMapProviderTests, AnInstalledProviderTakesEveryCallUntilItIsRemoved)
 {
+    ShadowMapProvider& installed = GetShadowMapProvider();
     RecordingProvider provider;
     int destroyed = 0;
     CountedJob job(destroyed);
@@ -136,4 +141,5 @@ TEST(ShadowMapProviderTests, AnInstalledProviderTakesEveryCallUntilItIsRemoved)
     EXPECT_NE(&provider, &GetShadowMapProvider());
     EXPECT_FALSE(AreShadowsEnabled(false));
     EXPECT_EQ(6u, provider.calls.size());
+    SetShadowMapProvider(&installed);
 }

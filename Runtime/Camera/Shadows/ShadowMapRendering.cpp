@@ -116,10 +116,11 @@ namespace ShadowMapRenderingDetail
         events.ExecuteCommandBuffers(kAfterShadowMapPass, passMask, loopContext, nullptr);
     }
 
+    // The projection first: the view's setter multiplies the two.
     void LoadSplitMatrices(GfxDevice& device, const ShadowMapSplit& split)
     {
-        device.SetViewMatrix(split.worldToLight);
         device.SetProjectionMatrix(split.projection);
+        device.SetViewMatrix(split.worldToLight);
     }
 
     // Single-pass stereo off while shadows render, and back from the device's mode after.
@@ -268,8 +269,8 @@ int ShadowMaps::RenderShadowCasters(const ShadowMapJobHeader& header, const Shad
     device.SetBuiltinVector(builtins.lightShadowBias, bias);
     device.SetForceCullMode(CullMode::Unknown);
     SetWorldTransformSign(device, false);
-    device.SetViewMatrix(view);
     device.SetProjectionMatrix(projection);
+    device.SetViewMatrix(view);
     return int(items.size());
 }
 

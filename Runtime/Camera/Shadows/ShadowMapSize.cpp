@@ -3,13 +3,11 @@
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
-#include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Logging/Console.h"
 #include "Runtime/Math/Vector2.h"
 
 #include <algorithm>
 #include <atomic>
-
-#define TRELM_LOG_SOURCE "Runtime/Camera/Shadows/ShadowMapSize"
 
 namespace ShadowMapSizeDetail
 {
@@ -22,8 +20,9 @@ namespace ShadowMapSizeDetail
     {
         static std::atomic<bool> s_Logged{ false };
         const bool large = videoMemoryMB <= 0.0f || videoMemoryMB >= kVideoMemoryThresholdMB;
+        // A note like the renderer's name at start-up, not a warning.
         if (!s_Logged.exchange(true))
-            TRELM_LOG("Shadow map limits use %.0f MB of video memory (%s)", double(videoMemoryMB),
+            printf_console("Shadow map limits use %.0f MB of video memory (%s)\n", double(videoMemoryMB),
                       videoMemoryMB <= 0.0f ? "none reported: the 480 MB or more column" : (large ? "the 480 MB or more column" : "the below 480 MB column"));
         return large;
     }

@@ -65,11 +65,6 @@ namespace
         }
     }
 
-    bool IsShadowSamplerType(GLenum type)
-    {
-        return type == GL_SAMPLER_2D_SHADOW || type == GL_SAMPLER_CUBE_SHADOW || type == GL_SAMPLER_2D_ARRAY_SHADOW || type == GL_SAMPLER_CUBE_MAP_ARRAY_SHADOW;
-    }
-
     // Image types: 1 a texture image, 2 a buffer image, 0 none.
     int ReflectedImageKind(GLenum type)
     {
@@ -473,7 +468,9 @@ void ReflectProgramParametersGLES(uint32_t program, GpuProgramParameters& params
         if (buffer)
             params.AddBufferParam(name.c_str(), int32_t(uint32_t(unit) | 0x80000000u), names);
         else
-            params.AddTextureParam(name.c_str(), unit, unit, IsShadowSamplerType(type) || IsMultisampleSampler(type), dimension, names);
+            // A comparison sampler takes an ordinary depth texture: only multisample samplers
+            // need multisampled textures.
+            params.AddTextureParam(name.c_str(), unit, unit, IsMultisampleSampler(type), dimension, names);
         glNames.samplers.push_back(rawName);
     }
     structs.Finish(params);

@@ -445,7 +445,9 @@ namespace
         gles.drawFramebufferTarget = gles.hasReadDrawFramebuffers && gles.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
         gles.hasES2Compatibility = IsLevelBetween(level, kContextLevelGL41, kContextLevelGL45) || in.ES() || es2Compat68;
         caps.maxRenderbufferSize = in.GetInt(GL_MAX_RENDERBUFFER_SIZE);
-        gles.hasShadowSamplers = in.Ext(kGL_EXT_shadow_samplers);
+        // Comparison samplers are core from OpenGL ES 3.0 (and in every desktop level here);
+        // OpenGL ES 2.0 needs the extension.
+        gles.hasShadowSamplers = !es2 || in.Ext(kGL_EXT_shadow_samplers);
 
         // Vertex formats: float, half, UNorm8, SNorm8, UNorm16, SNorm16, UInt8, SInt8, UInt16,
         // SInt16, UInt32, SInt32.
