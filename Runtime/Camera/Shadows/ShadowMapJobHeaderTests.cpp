@@ -1,11 +1,13 @@
 // Shadow-map preparation through a camera's cull: a shadowed directional light over mesh
 // renderers whose materials have a shadow-caster pass gets a header whose job collects the
 // casters, fits its cascades and culls them per split; equal headers with 0, 1 and 8 workers;
-// no header for empty receivers or a light without casters; references balanced.
+// no header for empty receivers or a light without casters; references balanced; a thousand
+// frames on eight workers with every header freed within the temporary allocator's four frames.
 #include "Runtime/Camera/Shadows/ShadowMapJobHeader.h"
 
 #include "Runtime/Camera/Shadows/ShadowMapTestSupport.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -18,20 +20,24 @@
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -181,3 +187,40 @@ TEST_F(ShadowMapJobHeaderTests, NoHeaderForEmptyReceiversOrALightWithoutCasters)
     EXPECT_EQ(references - 1, sun.light->GetRefCount());
 }
 
+TEST_F(ShadowMapJobHeaderTests, AThousandFramesOnEightWorkersFreeEveryHeaderAndScratchWithinFourFrames)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 3, -10));
+    const SharedLightData* record = &MakeSun().GetLightData();
+    MakeCaster(Vector3f(0, 0, -4), *m_Material);
+    MakeCaster(Vector3f(3, 0, 15), *m_Material);
+    CullingTestJobQueue jobs(8);
+    const int32_t references = record->GetRefCount();
+    const int pool = GetRenderBufferManager().GetTextures().GetInUseCount();
+    TestLogCapture log;
+    // Each header is held two frames more, as a loop that renders a frame behind would.
+    std::deque<ShadowMapJobHeader*> held;
+    for (int frame = 0; frame < 1000; ++frame)
+    {
+        {
+            const auto results = Cull(camera);
+            ShadowMapJobHeader* header = PrepareShadowMap(*results->shadowCullData, results->activeLights.lights[0], Receivers(), *results);
+            ASSERT_NE(nullptr, header) << frame;
+            RenderTexture* map = ShadowMaps::RenderShadowMap(*header, GetDefaultPassContext(), 0);
+            ASSERT_NE(nullptr, map) << frame;
+            GetRenderBufferManager().ReleaseTempBuffer(map);
+            held.push_back(header);
+        }
+        if (held.size() > 2)
+        {
+            held.front()->Release();
+            held.pop_front();
+        }
+        // The temporary job allocator logs an allocation freed past its four frames.
+        GetMemoryManager().FrameMaintenance(false);
+    }
+    for (ShadowMapJobHeader* header : held)
+        header->Release();
+    EXPECT_EQ(references, record->GetRefCount()) << "the light's references balanced";
+    EXPECT_EQ(pool, GetRenderBufferManager().GetTextures().GetInUseCount());
+    EXPECT_EQ(0u, log.Count()) << "nothing outlived its frames";
+}

@@ -220,3 +220,29 @@ TEST_F(StructReflectionTests, StructuresItCannotPlaceAreSkippedWithTheirMessages
     for (const GpuConstantBuffer& buffer : m_Creation.parameters.Get()->GetConstantBuffers())
         EXPECT_TRUE(buffer.structs.empty());
 }
+
+TEST_F(StructReflectionTests, AComparisonSamplerTakesAnOrdinaryTextureAndOnlyAMultisampleSamplerAMultisampledOne)
+{
+    const std::string text = "#ifdef VERTEX\n#version 310 es\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
+                             "#ifdef FRAGMENT\n#version 310 es\nprecision highp float;\n"
+                             "uniform highp sampler2DShadow _ShadowMapTexture;\nuniform highp sampler2DMS _Multisampled;\n"
+                             "layout(location = 0) out highp vec4 c;\n"
+                             "void main() { c = vec4(texture(_ShadowMapTexture, vec3(0.5)) + texelFetch(_Multisampled, ivec2(0), 0).x); }\n#endif\n";
+    ASSERT_NE(nullptr, Create(text));
+    ASSERT_NE(nullptr, m_Creation.parameters.Get());
+    int found = 0;
+    for (const GpuTextureParameter& texture : m_Creation.parameters.Get()->GetTextures())
+    {
+        if (texture.nameID == Name("_ShadowMapTexture"))
+        {
+            EXPECT_EQ(0, texture.multisampled);
+            ++found;
+        }
+        if (texture.nameID == Name("_Multisampled"))
+        {
+            EXPECT_EQ(1, texture.multisampled);
+            ++found;
+        }
+    }
+    EXPECT_EQ(2, found);
+}

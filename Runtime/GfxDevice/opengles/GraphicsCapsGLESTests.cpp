@@ -263,6 +263,38 @@ TEST_F(GraphicsCapsGLESTests, GPUFencesFollowTheFenceSyncObjects)
     }
 }
 
+TEST_F(GraphicsCapsGLESTests, ComparisonSamplersAreCoreFromES3AndAnExtensionOnES2)
+{
+    struct Row
+    {
+        int major, minor;
+        const char* version;
+        ContextLevelGLES level;
+        bool extension;
+        bool shadowMaps;
+    };
+    const Row rows[] = {
+        {2, 0, "OpenGL ES 2.0 Mesa", kContextLevelES20, false, false},
+        {2, 0, "OpenGL ES 2.0 Mesa", kContextLevelES20, true, true},
+        {3, 0, "OpenGL ES 3.0 Mesa", kContextLevelES30, false, true},
+        {3, 2, "OpenGL ES 3.2 Mesa", kContextLevelES32, false, true},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(testing::Message() << row.version << (row.extension ? " with GL_EXT_shadow_samplers" : ""));
+        ScriptedDriver driver;
+        driver.major = row.major;
+        driver.minor = row.minor;
+        driver.version = row.version;
+        if (row.extension)
+            driver.extensions.push_back("GL_EXT_shadow_samplers");
+        const CapsRun run = RunCaps(driver, row.level);
+        EXPECT_EQ(row.shadowMaps, run.caps.gles.hasShadowSamplers);
+        EXPECT_EQ(row.shadowMaps, run.caps.hasNativeShadowMap);
+        ClearExtensions();
+    }
+}
+
 // The format table and the per-format words on scripted capabilities.
 TEST_F(GraphicsCapsGLESTests, FormatRowsFollowTheCapabilities)
 {
