@@ -222,7 +222,7 @@ TEST(ShaderWriterTests, TheClearShaderHasAPassPerClearFlagSet)
     }
 }
 
-TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesAndAVertexLitFallback)
+TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertexLitFallback)
 {
     ShaderAssetRecord asset;
     ASSERT_TRUE(BuildShaderAsset(DescribeLitDiffuseShader(), asset));
@@ -240,8 +240,10 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesAndAVertexLitFallback)
         float zWrite, srcBlend, destBlend;
     };
     const Expected passes[] = {
-        { 0, 0, "FORWARDBASE", 2, 1.0f, 1.0f, 0.0f },
+        // With and without vertex lights, each with and without the main light's shadows.
+        { 0, 0, "FORWARDBASE", 4, 1.0f, 1.0f, 0.0f },
         { 0, 1, "FORWARDADD", 5, 0.0f, 1.0f, 1.0f },
+        { 0, 2, "SHADOWCASTER", 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1, 1.0f, 1.0f, 0.0f },
     };
     for (const Expected& expected : passes)
