@@ -10,6 +10,7 @@
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUITargetAttribute.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Engine/IMGUI/TextEditor.h"
 
 namespace TrelmEngine
 {
@@ -25,5 +26,6 @@ void RegisterIMGUIModuleScripts(Tarnix::Image* module)
     RegisterGUILayoutUtility(module);
     RegisterGUI(module);
     RegisterGUITargetAttribute(module);
+    RegisterTextEditor(module);
 }
 } // namespace TrelmEngine
