@@ -97,6 +97,38 @@ namespace
         return "";
     }
 
+    const char* CheckNoise(const ParticleNoiseSettings& n)
+    {
+        for (const ParticleCurveSettings* c : {&n.strength, &n.strengthY, &n.strengthZ, &n.scrollSpeed})
+            if (!ValidCurve(*c, -100000.0f, 100000.0f))
+                return "the noise's strengths and scroll speed must be -100000 to 100000, their curves 1 to 8 finite keys at rising times 0 to 1";
+        for (const ParticleCurveSettings* c : {&n.positionAmount, &n.rotationAmount, &n.sizeAmount})
+            if (!ValidCurve(*c, -3.4e38f, 3.4e38f))
+                return "the noise's amounts must be finite, their curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!Within(n.frequency, 0.0001f, 100000.0f) || !Within(n.octaves, 1, 4) || !Within(n.octaveMultiplier, 0.0f, 1.0f) ||
+            !Within(n.octaveScale, 1.0f, 4.0f) || !Within(n.quality, 0, 2))
+            return "the noise's frequency must be 0.0001 to 100000, its octaves 1 to 4 with a multiplier 0 to 1 and a scale 1 to 4, its quality 0 to 2";
+        return "";
+    }
+
+    void SetNoise(NoiseModule& module, const ParticleNoiseSettings& n)
+    {
+        module.separateAxes = n.separateAxes;
+        SetCurve(module.strength, n.strength);
+        SetCurve(module.strengthY, n.strengthY);
+        SetCurve(module.strengthZ, n.strengthZ);
+        module.frequency = n.frequency;
+        module.damping = n.damping;
+        module.octaves = n.octaves;
+        module.octaveMultiplier = n.octaveMultiplier;
+        module.octaveScale = n.octaveScale;
+        module.quality = n.quality;
+        SetCurve(module.scrollSpeed, n.scrollSpeed);
+        SetCurve(module.positionAmount, n.positionAmount);
+        SetCurve(module.rotationAmount, n.rotationAmount);
+        SetCurve(module.sizeAmount, n.sizeAmount);
+    }
+
     bool ValidSpeedRange(const Vector2f& range)
     {
         return Within(range.x, 0.0f, 3.4e38f) && Within(range.y, 0.0f, 3.4e38f);
@@ -492,6 +524,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string(motion);
     if (const char* limit = CheckVelocityLimit(s.velocityLimit); *limit != '\0')
         return core::string(limit);
+    if (const char* noise = CheckNoise(s.noise); *noise != '\0')
+        return core::string(noise);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
         return core::string(renderer);
     return core::string();
@@ -582,6 +616,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     SetVelocity(system->GetModules().velocity, settings.velocity);
     SetInheritAndForce(system->GetModules(), settings.inheritVelocity, settings.force);
     SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);
+    SetNoise(system->GetModules().noise, settings.noise);
     // The system's reset added the renderer; a callback of the add may have removed it.
     if (auto* renderer = static_cast<ParticleSystemRenderer*>(gameObject.FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic())))
         SetRenderer(*renderer, settings.renderer);

@@ -162,6 +162,25 @@ struct ParticleTextureSheetSettings
     int32_t uvChannelMask = -1;         // the texture-coordinate channels animated, a bit each
 };
 
+// Noise ("NoiseModule"): a scrolling curl-noise field; the remap curves keep the module's ramp.
+struct ParticleNoiseSettings
+{
+    bool separateAxes = false;
+    ParticleCurveSettings strength = 1.0f;    // -100000 to 100000 each; x, or every axis without separate axes
+    ParticleCurveSettings strengthY = 1.0f;
+    ParticleCurveSettings strengthZ = 1.0f;
+    float frequency = 0.5f;                   // lattice cells a unit, 0.0001 to 100000
+    bool damping = true;                      // the strength divided by the frequency
+    int32_t octaves = 1;                      // 1 to 4
+    float octaveMultiplier = 0.5f;            // 0 to 1
+    float octaveScale = 2.0f;                 // 1 to 4
+    int32_t quality = 2;                      // 0 to 2: one, two or three dimensions
+    ParticleCurveSettings scrollSpeed = 0.0f; // units a second, -100000 to 100000
+    ParticleCurveSettings positionAmount = 1.0f;  // finite, as the three amounts
+    ParticleCurveSettings rotationAmount = 0.0f;
+    ParticleCurveSettings sizeAmount = 0.0f;
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -290,6 +309,7 @@ struct ParticleSystemSettings
     ParticleInheritVelocitySettings inheritVelocity;
     ParticleForceSettings force;
     ParticleVelocityLimitSettings velocityLimit;
+    ParticleNoiseSettings noise;
     ParticleRendererWriterSettings renderer;
 };
 

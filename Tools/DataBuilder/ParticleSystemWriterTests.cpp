@@ -647,3 +647,60 @@ TEST(ParticleSystemWriterTests, TheTextureSheetReadsBackAndSheetsTheSystemWouldC
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }
+
+TEST(ParticleSystemWriterTests, TheNoiseReadsBackAndNoiseTheSystemWouldChangeIsRefused)
+{
+    const char* const modules[] = {"NoiseModule"};
+    Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 1;
+    ParticleNoiseSettings& noise = settings.noise;
+    noise.separateAxes = true;
+    noise.strength = 2.0f;
+    noise.strengthY.min = -1.0f;
+    noise.strengthY.max = 3.0f;
+    noise.strengthZ.max = 4.0f;
+    noise.strengthZ.keys = ramp;
+    noise.strengthZ.keyCount = 2;
+    noise.frequency = 0.25f;
+    noise.damping = false;
+    noise.octaves = 2;
+    noise.octaveMultiplier = 0.75f;
+    noise.octaveScale = 3.0f;
+    noise.quality = 1;
+    noise.scrollSpeed = 1.5f;
+    noise.positionAmount = 0.5f;
+    noise.rotationAmount = 90.0f;
+    noise.sizeAmount = 0.25f;
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const NoiseModule& m = read.GetModules().noise;
+    EXPECT_TRUE(m.enabled && m.separateAxes && !m.damping && !m.remapEnabled);
+    ExpectCurve(noise.strength, m.strength, "strength");
+    ExpectCurve(noise.strengthY, m.strengthY, "strength y");
+    ExpectCurve(noise.strengthZ, m.strengthZ, "strength z");
+    EXPECT_EQ(0.25f, m.frequency);
+    EXPECT_EQ(2, m.octaves);
+    EXPECT_EQ(0.75f, m.octaveMultiplier);
+    EXPECT_EQ(3.0f, m.octaveScale);
+    EXPECT_EQ(1, m.quality);
+    ExpectCurve(noise.scrollSpeed, m.scrollSpeed, "scroll speed");
+    ExpectCurve(noise.positionAmount, m.positionAmount, "position amount");
+    ExpectCurve(noise.rotationAmount, m.rotationAmount, "rotation amount");
+    ExpectCurve(noise.sizeAmount, m.sizeAmount, "size amount");
+    Object::DestroyObject(&read);
+
+    ParticleSystemSettings rows[6];
+    rows[0].noise.strength = 200000.0f;
+    rows[1].noise.scrollSpeed = std::nanf("");
+    rows[2].noise.sizeAmount = INFINITY;
+    rows[3].noise.octaves = 5;
+    rows[4].noise.frequency = 0.0f;
+    rows[5].noise.quality = 3;
+    const char* const range = "the noise's frequency must be 0.0001 to 100000, its octaves 1 to 4 with a multiplier 0 to 1 and a scale 1 to 4, its quality 0 to 2";
+    const char* const strength = "the noise's strengths and scroll speed must be -100000 to 100000, their curves 1 to 8 finite keys at rising times 0 to 1";
+    const char* const reasons[] = {strength, strength, "the noise's amounts must be finite, their curves 1 to 8 finite keys at rising times 0 to 1",
+                                   range, range, range};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+}

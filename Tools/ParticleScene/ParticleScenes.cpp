@@ -9,6 +9,7 @@ extern const KitScene kBallisticScene;
 extern const KitScene kForcesScene;
 extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
+extern const KitScene kTurbulenceScene;
 
 namespace
 {
@@ -19,6 +20,7 @@ const KitScene* const kScenes[] = {
     &kForcesScene,
     &kSparksScene,
     &kSheetScene,
+    &kTurbulenceScene,
 };
 } // namespace
 
