@@ -125,7 +125,17 @@ void AnimationClip::RegisterClass()
 {
     TypeManager& types = GetTypeManager();
     types.RegisterType(MakeObjectTypeRegistration<Motion>("Motion", "", "Animation", AnimationClassIDs::kMotion, kTypeIsAbstract));
-    types.RegisterType(MakeObjectTypeRegistration<AnimationClip>("AnimationClip", "", "Animation", AnimationClassIDs::kAnimationClip));
+    TypeRegistration clip = MakeObjectTypeRegistration<AnimationClip>("AnimationClip", "", "Animation", AnimationClassIDs::kAnimationClip);
+    clip.initCallback = &AnimationClip::InitializeClass;
+    types.RegisterType(clip);
+}
+
+void AnimationClip::InitializeClass()
+{
+    // The message carries the clip whose events changed, a class the engine's message table cannot
+    // name below this module. Set with the class, before any host resolves the message handlers
+    // (which refuse a handler whose parameter type differs from the message's).
+    EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = GetTypeStatic();
 }
 
 void AnimationClip::SetClipStateHook(ClipStateHook hook)

@@ -103,6 +103,7 @@ public:
     explicit AnimationClip(MemLabelId label);
 
     static void RegisterClass();
+    static void InitializeClass();
 
     // --- Object ----------------------------------------------------------------------------
     void CleanupOnUnregister() override;

@@ -16,7 +16,6 @@
 #include "Modules/Animation/orvane/ControllerConstant.h"
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 #include "Modules/Animation/orvane/RotationOrderSigns.h"
-#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
@@ -52,9 +51,6 @@ void InitializeAnimationModule()
     RegisterStateMachineBehaviourMessages();
     if (!GlobalCallbacks::Get().ScriptCacheCreated().IsRegistered(&MarkStateMachineBehaviourClass))
         GlobalCallbacks::Get().ScriptCacheCreated().Register(&MarkStateMachineBehaviourClass);
-    // The message carries the clip whose events changed, a class the engine's message table
-    // cannot name below this module.
-    EngineMessages::kOnDidChangeMotionEventsMessage.parameterType = AnimationClip::GetTypeStatic();
     if (s_Interface == nullptr)
     {
         SetCalculateAnimatorSkinMatrices(&CalculateAnimatorSkinMatrices);

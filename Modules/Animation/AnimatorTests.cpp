@@ -24,7 +24,10 @@
 #include "Modules/Animation/orvane/Skeleton.h"
 #include "Modules/Animation/orvane/AvatarRecords.h"
 #include "Modules/Animation/orvane/ValueArray.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/TypeRecord.h"
 #include "Runtime/Director/Core/DirectorManager.h"
 #include "Runtime/Director/Core/PlayableGraph.h"
 #include "Runtime/GameCode/ManualClock.h"
@@ -422,6 +425,18 @@ TEST_F(AnimatorTests, AControllerThatGoesTellsEveryAnimatorUsingIt)
     first.Prepare();
     EXPECT_EQ(nullptr, first.GetControllerPlayable());
     EXPECT_TRUE(firstHero->IsActive());
+}
+
+// Resolving the message handlers is the start-up step that complains about a handler whose
+// parameter type differs from its message's, and then refuses the handler.
+TEST(AnimatorMessageTests, TheMessageHandlersResolveWithoutComplaintAndTheAnimatorHearsChangedClipEvents)
+{
+    TestLogCapture log;
+    GetMessageHandler().ResolveCallbacks();
+    EXPECT_EQ(std::vector<std::string>{}, log.Messages());
+    EXPECT_EQ(AnimationClip::GetTypeStatic(), EngineMessages::kOnDidChangeMotionEventsMessage.parameterType);
+    EXPECT_TRUE(GetMessageHandler().HasMessageCallback(Animator::GetTypeStatic()->runtimeTypeIndex,
+                                                       EngineMessages::kOnDidChangeMotionEventsMessage.messageID));
 }
 
 TEST_F(AnimatorTests, DestroyingTheAnimatorLetsItsOutputGo)

@@ -4,14 +4,12 @@
 
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 
-#include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Animation/AnimatorSkinMatrices.h"
 #include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
-#include "Runtime/BaseClasses/EngineMessages.h"
 
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -101,7 +99,6 @@ TEST(AnimationModuleTests, TheModulesStartUpBuildsTheNamesAndItsCleanUpReleasesT
     ASSERT_NE(nullptr, kAnimationModule.load);
     kAnimationModule.load();
     EXPECT_EQ(42, orvane::FindHumanoidBindingIndex(0x316cd34bu));
-    EXPECT_EQ(AnimationClip::GetTypeStatic(), EngineMessages::kOnDidChangeMotionEventsMessage.parameterType);
     // The binding cache with the behaviour's enabled flag and the rect transform's floats.
     EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(24));
     EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(28));
