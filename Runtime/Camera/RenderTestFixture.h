@@ -63,6 +63,12 @@ public:
         ProgramTestDevice::SetScissorRect(rect);
     }
 
+    void SetUserBackfaceMode(bool enable) override
+    {
+        userBackface.push_back(enable);
+        ProgramTestDevice::SetUserBackfaceMode(enable);
+    }
+
     // The eye matrices saved and restored.
     void PushStereoMatrices() override { ++stereoPushes; }
     void PopStereoMatrices() override { ++stereoPops; }
@@ -73,6 +79,7 @@ public:
     int stereoPops = 0;
     std::vector<RectInt> viewports;
     std::vector<RectInt> scissors;
+    std::vector<bool> userBackface;
     std::vector<ClearCall> clears;
     int shadowBegins = 0;
     int shadowEnds = 0;

@@ -319,9 +319,11 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
     }
 
     MonoWhileRendering mono(passContext.m_Keywords);
+    // The cube faces look out from the light with flipped winding; the per-draw mirroring
+    // goes on inside the device's user backface mode.
     const bool point = header.lightType == kLightPoint;
     if (point)
-        device.SetInvertCulling(true);
+        device.SetUserBackfaceMode(true);
     const uint32_t activation = flags | 12u;
     const RenderingEvents& events = header.light->m_CommandBuffers;
     const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
@@ -377,7 +379,7 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
     }
     events.ExecuteCommandBuffers(kAfterShadowMap, typeMask, passContext, nullptr);
     if (point)
-        device.SetInvertCulling(false);
+        device.SetUserBackfaceMode(false);
 
     // What the receivers read.
     ShadowMapReceiverData& receiver = header.GetReceiverData();

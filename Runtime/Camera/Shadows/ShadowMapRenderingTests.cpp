@@ -1,13 +1,16 @@
 // Rendering prepared shadow maps on the recording device: the caster sort key's fields, the
 // cascade cells' viewports of a 4-cascade atlas, one cascade's undrawn border, the map's name,
-// format and size, the receivers' data and the counted casters.
+// format and size, the receivers' data and the counted casters, a point light's six cleared
+// faces under inverted culling.
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapTestSupport.h"
@@ -16,9 +19,11 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
 
@@ -168,6 +173,39 @@ TEST_F(ShadowMapRenderingTests, OneCascadeLeavesTheOutermostTexelRingUndrawn)
     const RectInt whole{ 0, 0, header->width, header->height };
     EXPECT_EQ((std::vector<RectInt>{ whole, whole }), m_Device.viewports) << "the activation's, then the one cell's";
     EXPECT_EQ((std::vector<RectInt>{ RectInt{ 1, 1, header->width - 2, header->height - 2 } }), m_Device.scissors);
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    header->Release();
+}
+
+TEST_F(ShadowMapRenderingTests, APointLightClearsAndRendersSixFacesWithInvertedCulling)
+{
+    GetGraphicsCaps().hasRenderToDepthCube = true;
+    GetGraphicsCaps().maxCubeMapSize = 1024;
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 3, -10));
+    // Local lights cast shadows in the forward path.
+    camera.SetRenderingPath(1);
+    Light& lamp = MakeSun();
+    SharedLightData& data = lamp.GetWritableLightData();
+    data.m_Type = kLightPoint;
+    data.m_Range = 8.0f;
+    lamp.GetGameObject().GetTransformPtr()->SetPosition(Vector3f(0, 3, 0));
+    lamp.Precompute();
+    MakeCaster(Vector3f(0, 0, 0), *m_Material);
+    const auto results = Cull(camera);
+    ASSERT_EQ(1u, results->shadowedLights.size());
+    const ActiveLight& light = results->activeLights.lights[size_t(results->shadowedLights[0].visibleLightIndex)];
+    ShadowMapJobHeader* header = PrepareShadowMap(*results->shadowCullData, light, Receivers(), *results);
+    ASSERT_NE(nullptr, header);
+    m_Device.clears.clear();
+    m_Device.userBackface.clear();
+    RenderTexture* map = ShadowMaps::RenderShadowMap(*header, GetDefaultPassContext(), 0);
+    ASSERT_NE(nullptr, map);
+    EXPECT_TRUE(header->cube);
+    EXPECT_EQ(kRTDimensionCube, map->GetDimension());
+    EXPECT_EQ(6u, m_Device.clears.size()) << "each face cleared";
+    for (const auto& clear : m_Device.clears)
+        EXPECT_EQ(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f), clear.color);
+    EXPECT_EQ((std::vector<bool>{ true, false }), m_Device.userBackface) << "inverted while the faces render, then back";
     GetRenderBufferManager().ReleaseTempBuffer(map);
     header->Release();
 }
