@@ -3,6 +3,8 @@
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
+#include "Modules/ParticleSystem/System/ParticleSystemVertexStreams.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/System/ParticleSystemSpaceTransforms.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
@@ -576,4 +578,36 @@ TEST(ParticleSystemFrameTests, CullingCatchesUp)
     system.Uncull();
     EXPECT_EQ(0u, system.GetParticleCount());
     EXPECT_EQ(kPlayStateStopped, system.GetState().playState);
+}
+
+// The renderer's noise vertex streams give the system noise total and impulse columns, which a
+// noise step fills; without them the system keeps none.
+TEST(ParticleSystemFrameTests, TheRenderersNoiseStreamsKeepTheNoiseColumns)
+{
+    FrameTestClock clock;
+    clock.delta = 0.1f;
+    FrameScene scene;
+    ParticleSystem* systems[2];
+    for (int k = 0; k < 2; ++k)
+    {
+        ParticleSystem& system = scene.Add();
+        FillParticles(system, std::vector<WrittenParticle>(8, WrittenParticle{0, 1, 0, 0.1f}));
+        system.GetModules().noise.enabled = true;
+        auto* renderer =
+            static_cast<ParticleSystemRenderer*>(system.GetGameObject().FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()));
+        ASSERT_NE(nullptr, renderer);
+        const uint8_t streams[] = {kParticleStreamPosition, kParticleStreamNoiseTotal1, kParticleStreamNoiseImpulse2};
+        renderer->GetWritableSettings().useCustomVertexStreams = k == 1;
+        renderer->SetVertexStreams(streams, 3);
+        renderer->UpdateVertexLayout(true);
+        systems[k] = &system;
+    }
+    ParticleSystem::BeginUpdateAll();
+    ParticleSystem::EndUpdateAll();
+    EXPECT_FALSE(systems[0]->GetParticles().GetStreams().hasNoiseSum || systems[0]->GetParticles().GetStreams().hasNoiseImpulse);
+    const ParticleBuffer& b = systems[1]->GetParticles();
+    ASSERT_TRUE(b.GetStreams().hasNoiseSum && b.GetStreams().hasNoiseImpulse);
+    ASSERT_GT(b.GetParticleCount(), 0u);
+    EXPECT_NE(0.0f, b.noiseImpulse.x[0]);
+    EXPECT_NE(0.0f, b.noiseSum.y[0]);
 }

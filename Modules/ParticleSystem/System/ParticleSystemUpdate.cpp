@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
@@ -140,6 +141,18 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     // Here, on the main thread: the update job only reads what the shape acquired.
     if (m_Modules->shape.enabled)
         m_Modules->shape.AcquireTextureData();
+    // The renderer's vertex streams ask for the noise columns, from the layout its first draw
+    // built; read here, as the update job must not look at other components.
+    GameObject* gameObject = GetGameObjectPtr();
+    Component* renderer = gameObject != nullptr ? gameObject->FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()) : nullptr;
+    if (renderer != nullptr)
+    {
+        const ParticleRendererLayout& layout = static_cast<ParticleSystemRenderer*>(renderer)->GetSettings().layout;
+        if (layout.hash != 0 && layout.usesNoiseTotal)
+            m_Particles->EnableNoiseSum();
+        if (layout.hash != 0 && layout.usesNoiseImpulse)
+            m_Particles->EnableNoiseImpulse();
+    }
 }
 
 void ParticleSystem::SyncJobs(bool syncAll)
