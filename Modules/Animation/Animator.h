@@ -341,6 +341,13 @@ private:
     bool FireStateMachineBehaviours(uint32_t mask, int32_t layer);
     // "OnAnimatorMoveBuiltin" to the bodies; unhandled, the own transform takes the new root.
     void ApplyBuiltinRootMotion();
+    // The IK passes the write pass runs for this animator: its controllers' most layers, else one
+    // when the avatar input asks for IK on the base layer.
+    int32_t GetIKPassCount() const;
+    // A controller's layer asks for the pass, or (pass 0) the avatar input for base-layer IK.
+    bool IsIKPassActive(int32_t pass) const;
+    // "OnAnimatorIK"(layer) to the scripts that take it, then the behaviours' IK message.
+    void SendIKMessage(int32_t layer);
     // On a job that alone writes the animator's transform hierarchy: stores the pose without
     // queueing the hierarchy for the transform-change dispatch, which the pass does afterwards.
     void WriteTransforms();

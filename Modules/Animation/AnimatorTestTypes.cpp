@@ -9,6 +9,19 @@
 TRELM_IMPLEMENT_OBJECT_CLASS(AnimatorUser)
 TRELM_IMPLEMENT_OBJECT_CLASS(RootMotionReceiver)
 TRELM_IMPLEMENT_OBJECT_CLASS(MoveReceiver)
+TRELM_IMPLEMENT_OBJECT_CLASS(IKReceiver)
+
+std::vector<int32_t> IKReceiver::s_Layers;
+std::function<void(IKReceiver&)> IKReceiver::s_OnMessage;
+
+void IKReceiver::InitializeClass()
+{
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnAnimatorIKMessage, [](Object* receiver, int, void* data) {
+        s_Layers.push_back(*static_cast<const int32_t*>(data));
+        if (s_OnMessage)
+            s_OnMessage(*static_cast<IKReceiver*>(receiver));
+    }, &NonObjectTypes::Int);
+}
 
 int MoveReceiver::s_Received = 0;
 std::function<void(MoveReceiver&)> MoveReceiver::s_OnMessage;
@@ -58,4 +71,7 @@ void RegisterAnimatorTestTypes()
     TypeRegistration mover = MakeObjectTypeRegistration<MoveReceiver>("MoveReceiver", "", "Tests", TestClassIDs::kAnimation + 15);
     mover.initCallback = &MoveReceiver::InitializeClass;
     GetTypeManager().RegisterType(mover);
+    TypeRegistration ik = MakeObjectTypeRegistration<IKReceiver>("IKReceiver", "", "Tests", TestClassIDs::kAnimation + 16);
+    ik.initCallback = &IKReceiver::InitializeClass;
+    GetTypeManager().RegisterType(ik);
 }

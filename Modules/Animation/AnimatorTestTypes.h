@@ -8,7 +8,9 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/ObjectDefines.h"
 
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 class AnimatorUser : public Object
 {
@@ -50,6 +52,20 @@ public:
 
 protected:
     ~MoveReceiver() override {}
+};
+
+// Receives "OnAnimatorIK" as a script would, keeping the layers it was sent.
+class IKReceiver : public Component
+{
+    TRELM_DECLARE_OBJECT_CLASS(IKReceiver, Component)
+public:
+    explicit IKReceiver(MemLabelId label) : Component(label) {}
+    static void InitializeClass();
+    static std::vector<int32_t> s_Layers;
+    static std::function<void(IKReceiver&)> s_OnMessage;
+
+protected:
+    ~IKReceiver() override {}
 };
 
 void RegisterAnimatorTestTypes();

@@ -13,8 +13,10 @@
 #include "Modules/Animation/AnimatorSkinMatrices.h"
 #include "Modules/Animation/AnimatorTestTypes.h"
 #include "Modules/Animation/Avatar.h"
+#include "Modules/Animation/AvatarTransformBindings.h"
 #include "Modules/Animation/OrvaneAnimation.h"
 #include "Modules/Animation/Director/AnimationPlayableOutput.h"
+#include "Modules/Animation/HumanoidHierarchyTestSupport.h"
 #include "Modules/Animation/Director/AnimatorControllerPlayable.h"
 #include "Modules/Animation/Director/AnimationPlayableRecords.h"
 #include "Modules/Animation/orvane/AnimationNodeState.h"
@@ -53,6 +55,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include <string>
@@ -925,6 +928,93 @@ TEST_F(AnimatorUpdatePassTests, AnOnAnimatorMoveReceiverTakesOverAndMayDestroyIt
     Frame(0.25);
     EXPECT_EQ(3, MoveReceiver::s_Received);
     EXPECT_NEAR(1.0f, otherArm->GetLocalPosition().x, 1e-4f);
+}
+
+// A humanoid "Root" (its bones from the human test rig) with an animator over its humanoid avatar
+// and a controller of three layers, the IK pass on the last only.
+class AnimatorIKTests : public AnimatorUpdatePassTests
+{
+protected:
+    void TearDown() override
+    {
+        IKReceiver::s_Layers.clear();
+        IKReceiver::s_OnMessage = nullptr;
+        AnimatorUpdatePassTests::TearDown();
+    }
+    Animator& Humanoid()
+    {
+        HumanDescription description;
+        auto make = [this](const char* name, Transform* parent, Vector3f position) -> Transform& {
+            GameObject& object = MakeObject(name, parent != nullptr ? &parent->GetGameObject() : nullptr);
+            object.GetTransformPtr()->SetLocalPosition(position);
+            return *object.GetTransformPtr();
+        };
+        Transform& root = MakeHumanoidHierarchy(make, description, false, false);
+        m_Hero = &root.GetGameObject();
+        Animator& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(*m_Hero, Animator::GetTypeStatic()));
+        Avatar* avatar = Avatar::CreateFromGameObject(*m_Hero, description, true);
+        m_Roots.push_back(avatar->GetInstanceID());
+        animator.SetAvatar(avatar);
+        ControllerDescription d = OneState();
+        d.stateMachines = { d.stateMachines[0], d.stateMachines[0], d.stateMachines[0] };
+        d.layers = { ControllerDescription::Layer{}, ControllerDescription::Layer{}, ControllerDescription::Layer{} };
+        for (uint32_t l = 0; l < 3; ++l)
+            d.layers[l].stateMachine = l;
+        d.layers[2].ikPass = true;
+        m_Clip = &PositionClip("bone Head");
+        m_Controller = &Controller(*m_Clip, d);
+        animator.SetController(m_Controller);
+        GameObjectUtility::AddComponent(*m_Hero, IKReceiver::GetTypeStatic());
+        m_Hero->Activate();
+        return animator;
+    }
+};
+
+TEST_F(AnimatorIKTests, EachLayerOfTheIKPassIsToldOnceAFrameAndTheBaseLayerWhenTheAvatarAsks)
+{
+    Animator& animator = Humanoid();
+    ASSERT_TRUE(AvatarIsHuman(*animator.GetAvatarDataSet().constant));
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_EQ((std::vector<int32_t>{ 2, 2 }), IKReceiver::s_Layers);
+    // The bones take the retargeted human pose: without muscle curves the body's centre stands
+    // at the root, so the hips (one up in the scene) come down to it.
+    Transform* hips = animator.GetAvatarDataSet().transforms->nodeTransforms[1];
+    ASSERT_NE(nullptr, hips);
+    EXPECT_LT(std::fabs(hips->GetLocalPosition().y), 0.2f);
+
+    IKReceiver::s_Layers.clear();
+    animator.GetAvatarDataSet().input->m_IKFlag = 1;
+    Frame(0.25);
+    EXPECT_EQ((std::vector<int32_t>{ 0, 2 }), IKReceiver::s_Layers);
+}
+
+// A receiver that destroys the animator, or its whole game object, ends that animator's pass; the
+// next frames run on without it.
+TEST_F(AnimatorIKTests, AnIKReceiverMayDestroyItsAnimatorOrItsGameObject)
+{
+    for (const bool wholeObject : { false, true })
+    {
+        SCOPED_TRACE(wholeObject ? "game object" : "animator");
+        Animator& animator = Humanoid();
+        animator.GetAvatarDataSet().input->m_IKFlag = 1;
+        const int32_t id = animator.GetInstanceID();
+        IKReceiver::s_Layers.clear();
+        IKReceiver::s_OnMessage = [wholeObject](IKReceiver& receiver) {
+            GameObject& gameObject = receiver.GetGameObject();
+            if (wholeObject)
+                GameObjectUtility::DestroyObjectFully(&gameObject);
+            else
+                GameObjectUtility::DestroyObjectFully(gameObject.FindComponentByTypeIndex(Animator::GetTypeStatic()));
+        };
+        Frame(0.25);
+        IKReceiver::s_OnMessage = nullptr;
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+        // Told of layer 0, destroyed there: layer 2 never comes.
+        EXPECT_EQ((std::vector<int32_t>{ 0 }), IKReceiver::s_Layers);
+        Frame(0.25);
+        EXPECT_EQ((std::vector<int32_t>{ 0 }), IKReceiver::s_Layers);
+    }
 }
 
 // 512 animators, eight under each of 64 roots (so eight write one hierarchy), each playing one of

@@ -1,10 +1,10 @@
 // The animators' two update passes over the outputs of a director stage: the forward pass (root
-// motion, animation events, root motion applied) and the write pass (the pose evaluated and
-// written into the hierarchy and the animated properties). One job per animator however many
-// outputs feed it. The evaluations run on job workers, batched by the square root of the job
-// count, and the writes run grouped by transform hierarchy, so no two workers write one
-// hierarchy; script callbacks run on the main thread between the steps, and script messages are
-// refused while the workers run.
+// motion, animation events, root motion applied) and the write pass (the pose evaluated, a
+// human's IK passes with their script messages, the pose written into the hierarchy and the
+// animated properties). One job per animator however many outputs feed it. The evaluations run
+// on job workers, batched by the square root of the job count, and the writes run grouped by
+// transform hierarchy, so no two workers write one hierarchy; script callbacks run on the main
+// thread between the steps, and script messages are refused while the workers run.
 
 #include "Modules/Animation/Animator.h"
 
@@ -16,6 +16,7 @@
 #include "Modules/Animation/AvatarTransformBindings.h"
 #include "Modules/Animation/TransformWriteBack.h"
 #include "Modules/Animation/orvane/AvatarConstant.h"
+#include "Modules/Animation/orvane/AvatarKernels.h"
 #include "Modules/Animation/orvane/AvatarMemory.h"
 #include "Modules/Animation/orvane/AvatarRecords.h"
 #include "Modules/Animation/orvane/Skeleton.h"
@@ -169,6 +170,15 @@ TransformHierarchy* HierarchyOf(const PassJob& job)
     return job.job.animator->GetGameObject().GetTransformPtr()->GetTransformAccessUnsynced().hierarchy;
 }
 
+// The IK job: the solve when a layer asked for the pass (hints on the frame's first), then the
+// human skeleton retargeted into the avatar's pose for the write.
+void SolveAndRetargetHumanIK(AnimatorAvatarDataSet& set)
+{
+    if (set.output->m_IKPass != 0)
+        EvaluateHumanIK(*set.constant, *set.input, *set.workspace, *set.memory, *set.output, set.output->m_IKHints != 0);
+    WriteHumanIKPose(*set.constant, *set.input, *set.workspace, *set.memory, *set.output);
+}
+
 // The step of the pass: the first output's graph's last delta; unscaled time in update mode 2.
 float PassDeltaTime(PlayableOutput* const* outputs, size_t count, const Animator& animator)
 {
@@ -252,6 +262,7 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
     if (!write)
         return;
     dynamic_array<PassJob*> valid(kMemTempAlloc);
+    dynamic_array<PassJob*> humans(kMemTempAlloc);
     for (PassJob& job : jobs)
     {
         if (!IsValidJob(job))
@@ -262,25 +273,97 @@ void Animator::UpdateAvatars(PlayableOutput* const* outputs, size_t count, bool 
         // Synced here, the hierarchy takes the workers' writes without waiting on anything.
         Transform& root = *animator.GetGameObject().GetTransformPtr();
         (void)root.GetTransformAccess();
-        animator.m_AvatarDataSet.memory->m_AvatarX = WorldXform(root);
+        AnimatorAvatarDataSet& set = animator.m_AvatarDataSet;
+        set.memory->m_AvatarX = WorldXform(root);
         animator.PrepareJobAllocations(job.job);
         valid.push_back(&job);
+        if (AvatarIsHuman(*set.constant))
+        {
+            // The frame's first IK recomputes the goals' hints.
+            set.output->m_IKHints = 1;
+            set.output->m_IKPass = 1;
+            humans.push_back(&job);
+        }
     }
     RunBatched(valid.data(), valid.size(), [](PassJob* job) { job->job.animator->ProcessAnimationPass(job->job); });
+    int32_t ikPasses = 0;
+    for (PassJob* job : valid)
+    {
+        job->job.animator->m_AvatarDataSet.output->m_NeedsWrite = 1;
+        ikPasses = std::max(ikPasses, job->job.animator->GetIKPassCount());
+    }
 
-    // Runs of one hierarchy, each in list order, so the writes repeat whatever the workers.
-    dynamic_array<PassJob*> sorted(valid);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) { return std::less<TransformHierarchy*>()(HierarchyOf(*a), HierarchyOf(*b)); });
-    dynamic_array<WriteGroup> groups(kMemTempAlloc);
-    for (size_t i = 0; i < sorted.size(); ++i)
-        if (i == 0 || HierarchyOf(*sorted[i]) != HierarchyOf(*sorted[i - 1]))
-            groups.push_back(WriteGroup{ sorted.data() + i, 1 });
-        else
-            ++groups.back().count;
-    RunBatched(groups.data(), groups.size(), [](const WriteGroup& group) {
-        for (size_t i = 0; i < group.count; ++i)
-            group.first[i]->job.animator->WriteTransforms();
-    });
+    // Runs of one hierarchy, each in list order, so the writes repeat whatever the workers. Only
+    // poses still marked are written.
+    auto writeHierarchies = [](const dynamic_array<PassJob*>& written) {
+        dynamic_array<PassJob*> sorted(written);
+        std::stable_sort(sorted.begin(), sorted.end(), [](const PassJob* a, const PassJob* b) { return std::less<TransformHierarchy*>()(HierarchyOf(*a), HierarchyOf(*b)); });
+        dynamic_array<WriteGroup> groups(kMemTempAlloc);
+        for (size_t i = 0; i < sorted.size(); ++i)
+            if (i == 0 || HierarchyOf(*sorted[i]) != HierarchyOf(*sorted[i - 1]))
+                groups.push_back(WriteGroup{ sorted.data() + i, 1 });
+            else
+                ++groups.back().count;
+        RunBatched(groups.data(), groups.size(), [](const WriteGroup& group) {
+            for (size_t i = 0; i < group.count; ++i)
+                group.first[i]->job.animator->WriteTransforms();
+        });
+    };
+    // Script callbacks may have moved transforms: synced again before the workers write them.
+    auto syncRoots = [](const dynamic_array<PassJob*>& written) {
+        for (PassJob* job : written)
+            (void)job->job.animator->GetGameObject().GetTransformPtr()->GetTransformAccess();
+    };
+    auto dropInvalid = [](dynamic_array<PassJob*>& list) {
+        list.erase(std::remove_if(list.begin(), list.end(), [](const PassJob* job) { return !IsValidJob(*job); }), list.end());
+    };
+
+    if (!humans.empty())
+    {
+        RunBatched(humans.data(), humans.size(), [](PassJob* job) {
+            Animator& animator = *job->job.animator;
+            AnimatorAvatarDataSet& set = animator.m_AvatarDataSet;
+            // A single layer (or none) evaluates the IK pose itself: no layered limb pose.
+            const bool direct = set.input->m_DirectIK != 0 || animator.m_MaxLayerCount <= 1;
+            PrepareHumanIK(*set.constant, *set.input, *set.workspace, *set.memory, *set.output, direct);
+            SolveAndRetargetHumanIK(set);
+        });
+        writeHierarchies(humans);
+    }
+    // The IK messages may destroy or rebind animators: every later step checks the jobs again.
+    bool called = false;
+    for (int32_t pass = 0; pass < ikPasses && !humans.empty(); ++pass)
+    {
+        bool anyActive = false;
+        for (PassJob* job : humans)
+        {
+            if (!IsValidJob(*job))
+                continue;
+            Animator& animator = *job->job.animator;
+            const bool active = animator.IsIKPassActive(pass);
+            if (active)
+                animator.SendIKMessage(pass);
+            if (!IsValidJob(*job))
+                continue;
+            AvatarOutput& output = *animator.m_AvatarDataSet.output;
+            output.m_IKHints = 0;
+            output.m_IKPass = active ? 1 : 0;
+            output.m_NeedsWrite = active ? 1 : 0;
+            anyActive = anyActive || active;
+        }
+        dropInvalid(humans);
+        // A pass nobody asked for would only repeat the pose the last one left.
+        if (!anyActive)
+            continue;
+        called = true;
+        syncRoots(humans);
+        RunBatched(humans.data(), humans.size(), [](PassJob* job) { SolveAndRetargetHumanIK(job->job.animator->m_AvatarDataSet); });
+        writeHierarchies(humans);
+    }
+    dropInvalid(valid);
+    if (called)
+        syncRoots(valid);
+    writeHierarchies(valid);
     // The dispatch's queue is shared: filled here, in list order, so it repeats too.
     TransformChangeDispatch& dispatch = GetTransformChangeDispatch();
     for (PassJob* job : valid)
@@ -350,13 +433,53 @@ void Animator::ApplyBuiltinRootMotion()
     gameObject.GetTransformPtr()->SetPositionAndRotation(Vector3f(root.t.x, root.t.y, root.t.z), rotation);
 }
 
+int32_t Animator::GetIKPassCount() const
+{
+    if (m_MaxLayerCount > 0)
+        return m_MaxLayerCount;
+    return m_AvatarDataSet.input != nullptr && m_AvatarDataSet.input->m_IKFlag != 0 ? 1 : 0;
+}
+
+bool Animator::IsIKPassActive(int32_t pass) const
+{
+    if (pass == 0 && m_AvatarDataSet.input != nullptr && m_AvatarDataSet.input->m_IKFlag != 0)
+        return true;
+    for (const AnimatorControllerPlayable* playable : m_ControllerPlayables)
+        if (playable->HasIKPass(pass))
+            return true;
+    return false;
+}
+
+void Animator::SendIKMessage(int32_t layer)
+{
+    const int32_t id = GetInstanceID();
+    GameObject& gameObject = GetGameObject();
+    m_BusyFlags |= kBusyIK;
+    if (gameObject.WillHandleMessage(EngineMessages::kOnAnimatorIKMessage))
+    {
+        int32_t argument = layer;
+        gameObject.SendMessageAny(EngineMessages::kOnAnimatorIKMessage, &argument);
+    }
+    if (Object::IDToPointer(id) != this)
+        return;
+    FireStateMachineBehaviours(kStateMachineBehaviourStateIK, layer);
+    if (Object::IDToPointer(id) == this)
+        m_BusyFlags &= ~uint32_t(kBusyIK);
+}
+
 void Animator::WriteTransforms()
 {
-    if (m_BindingConstant == nullptr || m_AvatarDataSet.workspace->m_Values == nullptr)
+    AvatarOutput& output = *m_AvatarDataSet.output;
+    if (m_BindingConstant == nullptr || m_AvatarDataSet.workspace->m_Values == nullptr || output.m_NeedsWrite == 0)
         return;
+    output.m_NeedsWrite = 0;
     m_BusyFlags |= kBusyWriting;
     if (m_HasTransformHierarchy)
     {
+        // The human bones from the retargeted pose; the root (node 0) is the animator's own.
+        const SkeletonPose* pose = m_AvatarDataSet.workspace->m_SkeletonPose;
+        if (AvatarIsHuman(*m_AvatarDataSet.constant) && pose != nullptr && m_AvatarDataSet.transforms != nullptr)
+            WriteSkeletonPoseToTransforms(*m_AvatarDataSet.transforms, *pose, 1, 0);
         const Transform* rootMotion = m_ApplyRootMotion ? GetGameObject().GetTransformPtr() : nullptr;
         StoreTransformBindings(*m_BindingConstant, *m_AvatarDataSet.workspace->m_Values, rootMotion, 0);
     }

@@ -188,6 +188,6 @@ void WriteSkeletonPoseToTransforms(const AvatarTransformBindings& bindings, cons
         const xform& x = pose.m_X[n];
         const Vector3f position(x.t.x, x.t.y, x.t.z);
         const Quaternionf rotation(x.q.x, x.q.y, x.q.z, x.q.w);
-        WriteLocalTransform(transform->GetTransformAccess(), &position, &rotation, nullptr, extraBits);
+        StoreLocalTransform(transform->GetTransformAccess(), &position, &rotation, nullptr, extraBits);
     }
 }

@@ -58,5 +58,7 @@ AvatarTransformBindings* CreateExposedTransformBindings(Transform& root, const o
 // Null accepted.
 void DestroyAvatarTransformBindings(AvatarTransformBindings* bindings, RuntimeBaseAllocator& allocator);
 
-// Each bound transform from firstNode on takes the pose's position and normalised rotation.
+// Each bound transform from firstNode on takes the pose's position and normalised rotation. The
+// hierarchies are not queued for the transform-change dispatch (a job may write them): the caller
+// queues them.
 void WriteSkeletonPoseToTransforms(const AvatarTransformBindings& bindings, const orvane::SkeletonPose& pose, uint32_t firstNode, uint64_t extraBits);

@@ -90,6 +90,11 @@ int32_t AnimatorControllerPlayable::GetLayerCount() const
     return IsValid() && m_Memory.constant != nullptr ? int32_t(m_Memory.constant->m_LayerCount) : 0;
 }
 
+bool AnimatorControllerPlayable::HasIKPass(int32_t layer) const
+{
+    return layer >= 0 && layer < GetLayerCount() && m_Memory.constant->m_LayerArray[layer]->m_IKPass;
+}
+
 // --- Binding -------------------------------------------------------------------------------------
 
 void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController* controller)

@@ -134,6 +134,8 @@ public:
     void MarkUpdated();
     // The constant's layers when valid, else 0.
     int32_t GetLayerCount() const;
+    // Whether the layer asks for the IK pass; false for a layer outside the layers.
+    bool HasIKPass(int32_t layer) const;
 
     // --- Behaviour sender ----------------------------------------------------------------------
     // The blocks exist and the bound controller still answers the data they were made for (the

@@ -42,9 +42,9 @@ struct alignas(16) AvatarOutput
     // generic avatar).
     SkeletonPose* m_SkeletonPoseOutput[3] = { nullptr, nullptr, nullptr };
     xform m_RootX;
-    uint8_t m_IKHints = 0; // the goals' hints are recomputed from the pose before the IK
-    uint8_t m_IKPass = 0;  // a layer asked for the IK pass
-    uint8_t m_PoseMark = 0;
+    uint8_t m_IKHints = 0;   // the goals' hints are recomputed from the pose before the IK
+    uint8_t m_IKPass = 0;    // a layer asked for the IK pass
+    uint8_t m_NeedsWrite = 0; // the evaluated pose is still to be written
 };
 static_assert(sizeof(AvatarOutput) == 96);
 

@@ -68,7 +68,7 @@ TEST(AvatarRecordsTests, LayoutsAreTheOnesThePassesRead)
         { "output root", offsetof(AvatarOutput, m_RootX), 32 },
         { "output hints", offsetof(AvatarOutput, m_IKHints), 80 },
         { "output IK pass", offsetof(AvatarOutput, m_IKPass), 81 },
-        { "output mark", offsetof(AvatarOutput, m_PoseMark), 82 },
+        { "output needs-write mark", offsetof(AvatarOutput, m_NeedsWrite), 82 },
         { "workspace motion", offsetof(AvatarWorkspace, m_MotionOutput), 32 },
         { "workspace poses", offsetof(AvatarWorkspace, m_HumanPose), 40 },
         { "node motion valid", offsetof(AnimationNodeState, m_MotionValid), 24 },
