@@ -2,11 +2,14 @@
 // The event that starts a play-animation or play-tween component, as stored. The dual ones (1
 // hover, 2 press) play forward on the first half of their event and back on the second.
 #include "Platform/Tarnix/Object.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
 
 #include <cstdint>
 
 namespace Oxbel
 {
+namespace TE = TrelmEngine;
+
 enum class PlayTrigger : int32_t
 {
     OnClickTrigger = 0,
@@ -35,4 +38,9 @@ inline bool IsDualTrigger(int32_t trigger)
 {
     return trigger == int32_t(PlayTrigger::OnHoverTrigger) || trigger == int32_t(PlayTrigger::OnPressTrigger);
 }
+
+// The activated state a play component enabled now starts with: under a press trigger, whether
+// the current pointer holds its object; under a hover trigger, whether the pointer is over it;
+// otherwise (or without a current pointer) activated as it was.
+bool ActivatedUnderCurrentPointer(int32_t playOn, TE::GameObject* object, bool activated);
 } // namespace Oxbel

@@ -18,7 +18,6 @@ using Tarnix::Collector;
 
 namespace
 {
-constexpr char kAnimationToggleHandler[] = "OnToggle";
 constexpr char kAnimationFinishedHandler[] = "OnFinished";
 // The right and middle mouse buttons' pointers.
 constexpr int32_t kRightMouse = -2, kMiddleMouse = -3;
@@ -73,23 +72,13 @@ void UIPlayAnimation::OnEnable()
         if (!IsLive(this))
             return;
     }
-    if (PointerState* touch = UICamera::currentPointer)
-    {
-        if (IsTrigger(playOn, PlayTrigger::OnPressTrigger) || IsTrigger(playOn, PlayTrigger::OnPressDownTrigger))
-            activated = touch->pressedObject == GetGameObject();
-        if (IsTrigger(playOn, PlayTrigger::OnHoverTrigger) || IsTrigger(playOn, PlayTrigger::OnHoverInTrigger))
-            activated = touch->currentObject == GetGameObject();
-    }
-    auto* toggle = GetGameObject()->GetComponent<UIToggle>();
-    if (IsLive(toggle))
-        EventDelegate::Add(toggle->onChange, EventDelegate::New(this, Tarnix::String::New(kAnimationToggleHandler)));
+    activated = ActivatedUnderCurrentPointer(playOn, GetGameObject(), activated);
+    ListenToToggle(*this, "OnToggle", true);
 }
 
 void UIPlayAnimation::OnDisable()
 {
-    auto* toggle = GetGameObject()->GetComponent<UIToggle>();
-    if (IsLive(toggle))
-        EventDelegate::Remove(toggle->onChange, EventDelegate::New(this, Tarnix::String::New(kAnimationToggleHandler)));
+    ListenToToggle(*this, "OnToggle", false);
 }
 
 void UIPlayAnimation::OnHover(bool over)

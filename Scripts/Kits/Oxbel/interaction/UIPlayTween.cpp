@@ -18,7 +18,6 @@ using Tarnix::Collector;
 
 namespace
 {
-constexpr char kTweenToggleHandler[] = "OnToggle";
 constexpr char kTweenFinishedHandler[] = "OnFinished";
 constexpr char kHoverHandler[] = "OnHoverElsewhere";
 } // namespace
@@ -53,23 +52,13 @@ void UIPlayTween::OnEnable()
         if (!IsLive(this))
             return;
     }
-    if (PointerState* touch = UICamera::currentPointer)
-    {
-        if (IsTrigger(playOn, PlayTrigger::OnPressTrigger) || IsTrigger(playOn, PlayTrigger::OnPressDownTrigger))
-            activated = touch->pressedObject == GetGameObject();
-        if (IsTrigger(playOn, PlayTrigger::OnHoverTrigger) || IsTrigger(playOn, PlayTrigger::OnHoverInTrigger))
-            activated = touch->currentObject == GetGameObject();
-    }
-    auto* toggle = GetGameObject()->GetComponent<UIToggle>();
-    if (IsLive(toggle))
-        EventDelegate::Add(toggle->onChange, EventDelegate::New(this, Tarnix::String::New(kTweenToggleHandler)));
+    activated = ActivatedUnderCurrentPointer(playOn, GetGameObject(), activated);
+    ListenToToggle(*this, "OnToggle", true);
 }
 
 void UIPlayTween::OnDisable()
 {
-    auto* toggle = GetGameObject()->GetComponent<UIToggle>();
-    if (IsLive(toggle))
-        EventDelegate::Remove(toggle->onChange, EventDelegate::New(this, Tarnix::String::New(kTweenToggleHandler)));
+    ListenToToggle(*this, "OnToggle", false);
 }
 
 void UIPlayTween::Update()

@@ -34,7 +34,31 @@ void ForgetField(T** field)
 {
     Collector::StoreReference(field, static_cast<T*>(nullptr));
 }
+
+// The older single target moves into the lists once, unless they hold entries already.
+template<class T>
+void MoveLegacyTarget(T** legacyTarget, bool inverse, Tarnix::List<T*>* activate, Tarnix::List<T*>* deactivate)
+{
+    if (!IsLive(*legacyTarget))
+        return;
+    if (activate->Count() == 0 && deactivate->Count() == 0)
+        (inverse ? deactivate : activate)->Add(*legacyTarget);
+    else
+        ForgetField(legacyTarget);
+}
 } // namespace
+
+void ListenToToggle(TE::MonoBehaviour& component, const char* method, bool listen)
+{
+    auto* toggle = component.GetGameObject()->GetComponent<UIToggle>();
+    if (!IsLive(toggle))
+        return;
+    EventDelegate* handler = EventDelegate::New(&component, Tarnix::String::New(method));
+    if (listen)
+        EventDelegate::Add(toggle->onChange, handler);
+    else
+        EventDelegate::Remove(toggle->onChange, handler);
+}
 
 bool UIToggleValidator::Invoke(bool choice)
 {
@@ -272,16 +296,8 @@ void UIToggledComponents::Ctor()
 
 void UIToggledComponents::Awake()
 {
-    if (IsLive(legacyTarget))
-    {
-        if (activate->Count() == 0 && deactivate->Count() == 0)
-            (legacyInverse ? deactivate : activate)->Add(legacyTarget);
-        else
-            ForgetField(&legacyTarget);
-    }
-    auto* toggle = GetGameObject()->GetComponent<UIToggle>();
-    if (IsLive(toggle))
-        EventDelegate::Add(toggle->onChange, EventDelegate::New(this, Tarnix::String::New("Toggle")));
+    MoveLegacyTarget(&legacyTarget, legacyInverse, activate, deactivate);
+    ListenToToggle(*this, "Toggle", true);
 }
 
 void UIToggledComponents::Toggle()
@@ -306,16 +322,8 @@ void UIToggledObjects::Ctor()
 
 void UIToggledObjects::Awake()
 {
-    if (IsLive(legacyTarget))
-    {
-        if (activate->Count() == 0 && deactivate->Count() == 0)
-            (legacyInverse ? deactivate : activate)->Add(legacyTarget);
-        else
-            ForgetField(&legacyTarget);
-    }
-    auto* toggle = GetGameObject()->GetComponent<UIToggle>();
-    if (IsLive(toggle))
-        EventDelegate::Add(toggle->onChange, EventDelegate::New(this, Tarnix::String::New("Toggle")));
+    MoveLegacyTarget(&legacyTarget, legacyInverse, activate, deactivate);
+    ListenToToggle(*this, "Toggle", true);
 }
 
 void UIToggledObjects::Toggle()

@@ -117,5 +117,9 @@ public:
     bool legacyInverse;
 };
 
+// Adds (listen) or removes component's method on the change list of the toggle on its object, if
+// it has one.
+void ListenToToggle(TE::MonoBehaviour& component, const char* method, bool listen);
+
 void RegisterUIToggle(Tarnix::Image* game);
 } // namespace Oxbel
