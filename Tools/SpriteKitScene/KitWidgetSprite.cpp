@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/String.h"
 #include "Runtime/Math/Vector3.h"
+#include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Game/WidgetSwatch.h"
 #include "Scripts/Kits/Oxbel/assets/UIAtlasAsset.h"
@@ -11,6 +12,17 @@
 
 using Tarnix::Collector;
 namespace TE = TrelmEngine;
+
+TE::GameObject* AddKitWidgetCamera(KitSceneBuilder& builder, KitTexel background)
+{
+    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
+    auto* camera = cameraObject->GetComponent<TE::Camera>();
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(1.0f);
+    camera->SetClearFlags(TE::CameraClearFlags::Color);
+    camera->SetBackgroundColor(KitColour(background));
+    return cameraObject;
+}
 
 Oxbel::UISprite* AddKitWidgetSprite(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name, const char* sprite,
                                     float x, float y, int width, int height, int type, int depth, TE::Color colour)

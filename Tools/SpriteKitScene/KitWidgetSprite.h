@@ -1,8 +1,10 @@
 #pragma once
-// A widget sprite of the kit scenes: the atlas's named sprite as a UISprite on a game object of
-// its own under parent; and a plain coloured swatch widget the same way.
+// Pieces of the widget kit scenes: the camera they look through, a texel's colour, the atlas's
+// named sprite as a UISprite on a game object of its own under parent, and a plain coloured
+// swatch widget the same way.
 
 #include "Scripts/Engine/Core/Color.h"
+#include "Tools/SpriteKitScene/KitScene.h"
 
 class KitSceneBuilder;
 
@@ -22,6 +24,14 @@ namespace Oxbel
 class UIAtlasAsset;
 class UISprite;
 } // namespace Oxbel
+
+// The scene's camera, "Camera" at z -10: orthographic of size 1, cleared to background.
+TrelmEngine::GameObject* AddKitWidgetCamera(KitSceneBuilder& builder, KitTexel background);
+
+inline TrelmEngine::Color KitColour(KitTexel t)
+{
+    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
+}
 
 // At (x, y) in parent, width x height, drawn as type (an Oxbel::SpriteType) at depth in colour.
 // Null when the script cannot be added.

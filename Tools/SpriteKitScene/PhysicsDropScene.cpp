@@ -22,6 +22,7 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <cmath>
 #include <string>
@@ -70,11 +71,6 @@ KitTexel WhiteTexel(int, int)
     return {255, 255, 255, 255};
 }
 
-TE::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
 ::GameObject& Native(Pennaro::pnroSprite& sprite)
 {
     return *static_cast<::GameObject*>(sprite.GetGameObject()->m_CachedPtr);
@@ -106,7 +102,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
         if (made == nullptr)
             error = std::string("the quad ") + name + " could not be made";
         else
-            made->set_color(ColourOf(colour));
+            made->set_color(KitColour(colour));
         return made;
     };
 
@@ -162,8 +158,8 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     }
     trigger->SetIsTrigger(true);
     tinter->indicator = indicator;
-    tinter->enterTint = ColourOf(kEnterTint);
-    tinter->exitTint = ColourOf(kExitTint);
+    tinter->enterTint = KitColour(kEnterTint);
+    tinter->exitTint = KitColour(kExitTint);
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "Scripts/Kits/Pennaro/sprites/pnroSprite.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <string>
 
@@ -70,11 +71,6 @@ KitTexel WhiteTexel(int, int)
     return {255, 255, 255, 255};
 }
 
-TE::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     Pennaro::pnroCamera* camera = builder.AddKitCamera("Camera", kView.x, kView.y, kPixelsPerUnit, kBackground, kWidth, kHeight);
@@ -85,7 +81,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
         return false;
     }
     tapper->eventMask = ~(1 << kMaskedLayer);
-    tapper->tint = ColourOf(kTint);
+    tapper->tint = KitColour(kTint);
     Texture2D* page = builder.AddAtlasPage("white page", kQuadSize, kQuadSize, &WhiteTexel, error);
     Material* material = page != nullptr ? builder.AddMaterial("quads", *page, KitShader::Sprites, error) : nullptr;
     if (material == nullptr)
@@ -104,7 +100,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
             error = std::string("the quad ") + q->name + " could not be made";
             return false;
         }
-        sprite->set_color(ColourOf(q->colour));
+        sprite->set_color(KitColour(q->colour));
         auto& object = *static_cast<::GameObject*>(sprite->GetGameObject()->m_CachedPtr);
         auto* box = static_cast<::BoxCollider*>(GameObjectUtility::AddComponent(object, ::BoxCollider::GetTypeStatic()));
         if (box == nullptr)

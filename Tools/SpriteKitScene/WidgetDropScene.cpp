@@ -22,6 +22,7 @@
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <string>
 
@@ -73,11 +74,6 @@ KitTexel WhiteTexel(int, int)
     return {255, 255, 255, 255};
 }
 
-TE::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
 Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* object, int w, int h, KitTexel colour, int depth, TE::Material* material)
 {
     auto* swatch = builder.AddScript<Game::WidgetSwatch>(object);
@@ -86,7 +82,7 @@ Game::WidgetSwatch* AddSwatch(KitSceneBuilder& builder, TE::GameObject* object, 
     swatch->width = w;
     swatch->height = h;
     swatch->depth = depth;
-    swatch->color = ColourOf(colour);
+    swatch->color = KitColour(colour);
     Collector::StoreReference(&swatch->material, material);
     return swatch;
 }

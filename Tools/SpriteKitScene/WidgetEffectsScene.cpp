@@ -111,12 +111,7 @@ Oxbel::UISpriteData* Record(const char* name, int x)
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
-    auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Color);
-    camera->SetBackgroundColor({kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1.0f});
+    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     Oxbel::UIFontAsset* font = AddKitWidgetFontPage(builder, kFont, &FontTexel, error);
     Texture2D* page = font != nullptr ? builder.AddAtlasPage("effects page", kPageWidth, kPageHeight, &EffectsTexel, error) : nullptr;
     Material* pageMaterial = page != nullptr ? builder.AddMaterial("effects atlas", *page, KitShader::Widgets, error) : nullptr;

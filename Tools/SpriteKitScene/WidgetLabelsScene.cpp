@@ -29,6 +29,7 @@
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitWidgetFont.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <cstring>
 #include <string>
@@ -149,12 +150,7 @@ Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* panel, Oxbel:
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
-    auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Color);
-    camera->SetBackgroundColor({kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1});
+    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     Oxbel::UIFontAsset* font = AddKitWidgetFontPage(builder, kFont, &PageTexel, error);
     if (font == nullptr)
         return false;

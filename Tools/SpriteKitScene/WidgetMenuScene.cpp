@@ -181,12 +181,7 @@ Oxbel::UISpriteData* Record(const KitSpriteRegion& region)
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
-    auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Color);
-    camera->SetBackgroundColor(ColourOf(kBackground));
+    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
     Oxbel::UIFontAsset* font = events != nullptr ? AddKitWidgetFontPage(builder, kFont, &PageTexel, error) : nullptr;
     Texture2D* white = font != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;

@@ -16,6 +16,7 @@
 #include "Scripts/Kits/Oxbel/widgets/UIPanel.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
+#include "Tools/SpriteKitScene/KitWidgetSprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,11 +51,6 @@ constexpr float kClipWidth = 80, kClipHeight = 60, kSoftness = 10;
 KitTexel WhiteTexel(int, int)
 {
     return {255, 255, 255, 255};
-}
-
-TrelmEngine::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
 }
 
 bool Write(KitSceneBuilder& builder, std::string& error)
@@ -96,7 +92,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
         swatch->width = s.width;
         swatch->height = s.height;
         swatch->depth = s.depth;
-        swatch->color = ColourOf(s.colour);
+        swatch->color = KitColour(s.colour);
         Collector::StoreReference(&swatch->material, materialWrapper);
     }
     return true;

@@ -65,19 +65,10 @@ KitTexel WhiteTexel(int, int)
     return {255, 255, 255, 255};
 }
 
-TE::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
+    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Color);
-    camera->SetBackgroundColor(ColourOf(kBackground));
     camera->SetCullingMask(~(1 << kViewportLayer));
     auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
     Texture2D* white = events != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;
@@ -110,7 +101,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     TE::GameObject* pickerObject = builder.AddGameObject("Picker", Vector3f(kPickerX, kPickerY, 0), {}, panelObject);
     auto* texture = builder.AddScript<Oxbel::UITexture>(pickerObject);
     auto* picker = texture != nullptr && builder.AddBoxCollider2D(pickerObject, kPickerSize, kPickerSize) ? builder.AddScript<Oxbel::UIColorPicker>(pickerObject) : nullptr;
-    Game::WidgetSwatch* marker = picker != nullptr ? AddKitWidgetSwatch(builder, panelObject, "Marker", 0, 0, kMarkerSize, kMarkerSize, ColourOf(kMarkerColour), 2, material) : nullptr;
+    Game::WidgetSwatch* marker = picker != nullptr ? AddKitWidgetSwatch(builder, panelObject, "Marker", 0, 0, kMarkerSize, kMarkerSize, KitColour(kMarkerColour), 2, material) : nullptr;
     Game::WidgetSwatch* bound = marker != nullptr ? AddKitWidgetSwatch(builder, panelObject, "Bound", kSwatchX, kSwatchY, kSwatchSize, kSwatchSize, {1, 1, 1, 1}, 1, material) : nullptr;
     auto* binding = bound != nullptr ? builder.AddScript<Oxbel::PropertyBinding>(bound->GetGameObject()) : nullptr;
     TE::GameObject* topLeft = builder.AddGameObject("Top left", Vector3f(kTopLeftX, kTopLeftY, 0), {}, rootObject);
@@ -137,7 +128,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     view->SetOrthographic(true);
     view->SetOrthographicSize(1.0f);
     view->SetClearFlags(TE::CameraClearFlags::Color);
-    view->SetBackgroundColor(ColourOf(kViewportClear));
+    view->SetBackgroundColor(KitColour(kViewportClear));
     view->SetCullingMask(1 << kViewportLayer);
     view->SetDepth(1.0f);
     Collector::StoreReference(&viewport->sourceCamera, camera);

@@ -119,11 +119,6 @@ constexpr int kFrameOfTick = 2;
 constexpr float kDeltaTime = 1.0f / 30.0f;
 constexpr int kFrames = 120;
 
-TE::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
 // The bar's value and handle for the list moved up by travel: the content's parts beyond the
 // view's inner edges (vertical: 0 at the top).
 struct BarState
@@ -171,7 +166,7 @@ Oxbel::UIFontAsset* AddFont(KitSceneBuilder& builder, std::string& error)
 Oxbel::UISprite* AddSprite(KitSceneBuilder& builder, TE::GameObject* parent, Oxbel::UIAtlasAsset* atlas, const char* name, const char* sprite, float x,
                            float y, int width, int height, int type, int depth, KitTexel tint)
 {
-    return AddKitWidgetSprite(builder, parent, atlas, name, sprite, x, y, width, height, type, depth, ColourOf(tint));
+    return AddKitWidgetSprite(builder, parent, atlas, name, sprite, x, y, width, height, type, depth, KitColour(tint));
 }
 
 bool AddRow(KitSceneBuilder& builder, TE::GameObject* grid, Oxbel::UIAtlasAsset* atlas, Oxbel::UIFontAsset* font, int row)

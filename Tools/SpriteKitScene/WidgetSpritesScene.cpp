@@ -126,12 +126,7 @@ Oxbel::UISprite* AddSprite(KitSceneBuilder& builder, TE::GameObject* panel, Oxbe
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
-    auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Color);
-    camera->SetBackgroundColor({kBackground.r / 255.0f, kBackground.g / 255.0f, kBackground.b / 255.0f, 1});
+    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     Texture2D* page = builder.AddAtlasPage("sprite page", kPageWidth, kPageHeight, &PageTexel, error);
     Texture2D* second = page != nullptr ? builder.AddAtlasPage("second page", kSecondPage, kSecondPage, &SecondTexel, error) : nullptr;
     Material* material = second != nullptr ? builder.AddMaterial("sprite atlas", *page, KitShader::Widgets, error) : nullptr;

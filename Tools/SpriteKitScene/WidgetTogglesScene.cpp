@@ -88,11 +88,6 @@ static_assert(kFadeSeconds == Oxbel::UIToggle::kFadeSeconds);
 constexpr int kClipFrames = int(kClipSeconds * kTicksPerSecond) + 2;
 constexpr int kFrames = ClickFrame(kTaps[2]) + kClipFrames + 1;
 
-TE::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
 KitTexel WhiteTexel(int, int)
 {
     return {255, 255, 255, 255};
@@ -122,9 +117,9 @@ AnimationClip* SlideClip(std::string& error)
 Oxbel::UIToggle* AddToggle(KitSceneBuilder& builder, TE::GameObject* parent, const char* name, float x, float y, TE::Material* material)
 {
     TE::GameObject* object = builder.AddGameObject(name, Vector3f(x, y, 0), {}, parent);
-    Game::WidgetSwatch* box = AddKitWidgetSwatch(builder, object, (std::string(name) + " box").c_str(), 0, 0, kBoxSize, kBoxSize, ColourOf(kBoxColour), 1, material);
+    Game::WidgetSwatch* box = AddKitWidgetSwatch(builder, object, (std::string(name) + " box").c_str(), 0, 0, kBoxSize, kBoxSize, KitColour(kBoxColour), 1, material);
     Game::WidgetSwatch* check =
-        box != nullptr ? AddKitWidgetSwatch(builder, object, (std::string(name) + " check").c_str(), 0, 0, kCheckSize, kCheckSize, ColourOf(kCheckColour), 2, material) : nullptr;
+        box != nullptr ? AddKitWidgetSwatch(builder, object, (std::string(name) + " check").c_str(), 0, 0, kCheckSize, kCheckSize, KitColour(kCheckColour), 2, material) : nullptr;
     auto* toggle = check != nullptr && builder.AddBoxCollider2D(object, kBoxSize, kBoxSize) ? builder.AddScript<Oxbel::UIToggle>(object) : nullptr;
     if (toggle == nullptr)
         return nullptr;
@@ -136,12 +131,7 @@ Oxbel::UIToggle* AddToggle(KitSceneBuilder& builder, TE::GameObject* parent, con
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
-    auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Color);
-    camera->SetBackgroundColor(ColourOf(kBackground));
+    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
     Texture2D* white = events != nullptr ? builder.AddAtlasPage("white page", 2, 2, &WhiteTexel, error) : nullptr;
     Material* swatchMaterial = white != nullptr ? builder.AddMaterial("swatches", *white, KitShader::Widgets, error) : nullptr;
@@ -180,7 +170,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     }
 
     Oxbel::UIToggle* fourth = AddToggle(builder, panelObject, "Slider switch", kFourthX, kFourthY, material);
-    Game::WidgetSwatch* bar = fourth != nullptr ? AddKitWidgetSwatch(builder, panelObject, "Bar", kBarFrom, kBarY, kBarWidth, kBarHeight, ColourOf(kBarColour), 1, material) : nullptr;
+    Game::WidgetSwatch* bar = fourth != nullptr ? AddKitWidgetSwatch(builder, panelObject, "Bar", kBarFrom, kBarY, kBarWidth, kBarHeight, KitColour(kBarColour), 1, material) : nullptr;
     AnimationClip* clip = bar != nullptr ? SlideClip(error) : nullptr;
     if (clip == nullptr)
     {

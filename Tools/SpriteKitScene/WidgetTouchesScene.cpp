@@ -74,19 +74,9 @@ KitTexel WhiteTexel(int, int)
     return {255, 255, 255, 255};
 }
 
-TE::Color ColourOf(KitTexel t)
-{
-    return {t.r / 255.0f, t.g / 255.0f, t.b / 255.0f, t.a / 255.0f};
-}
-
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = builder.AddGameObject("Camera", Vector3f(0, 0, -10), {"Camera"});
-    auto* camera = cameraObject->GetComponent<TE::Camera>();
-    camera->SetOrthographic(true);
-    camera->SetOrthographicSize(1.0f);
-    camera->SetClearFlags(TE::CameraClearFlags::Color);
-    camera->SetBackgroundColor(ColourOf(kBackground));
+    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
     auto* events = builder.AddScript<Oxbel::UICamera>(cameraObject);
     Texture2D* page = events != nullptr ? builder.AddAtlasPage("white page", kPage, kPage, &WhiteTexel, error) : nullptr;
     Material* material = page != nullptr ? builder.AddMaterial("sprite atlas", *page, KitShader::Widgets, error) : nullptr;
@@ -117,7 +107,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     root->minHeight = kHeight;
     for (const Spot& s : {kA, kB, kC})
     {
-        Oxbel::UISprite* sprite = AddKitWidgetSprite(builder, panelObject, atlas, s.name, kSpriteName, s.x, s.y, kSize, kSize, 0, 0, ColourOf(s.colour));
+        Oxbel::UISprite* sprite = AddKitWidgetSprite(builder, panelObject, atlas, s.name, kSpriteName, s.x, s.y, kSize, kSize, 0, 0, KitColour(s.colour));
         if (sprite == nullptr || builder.AddScript<Game::WidgetEventPrinter>(sprite->GetGameObject()) == nullptr)
         {
             error = "a sprite could not be made";
