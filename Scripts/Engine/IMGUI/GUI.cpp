@@ -16,6 +16,7 @@
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Engine/IMGUI/TextEditor.h"
 
 namespace TrelmEngine
 {
@@ -460,6 +461,10 @@ void RegisterGUI(Tarnix::Image* module)
         .Method("get_skin", &G::GetSkin, kAccessor)
         .Method("set_skin", &G::SetSkin, kAccessor)
         .Method("ApplySkin", &G::ApplySkin, kInternal)
+        .Method("EditTextField", &G::EditTextField)
+        .Method("TextFieldControl", &G::TextFieldControl, kInternal)
+        .Method("HandleTextFieldTouch", &G::HandleTextFieldTouch, kInternal)
+        .Method("HandleTextFieldDesktop", &G::HandleTextFieldDesktop, kInternal)
         .Method("DrawLabel", Static<void(Rect, String*)>(&G::DrawLabel))
         .Method("DrawLabel", Static<void(Rect, GUIContent*, GUIStyle*)>(&G::DrawLabel))
         .Method("DrawBox", Static<void(Rect, String*)>(&G::DrawBox))

@@ -22,6 +22,7 @@ class GUISkin;
 class GUIStyle;
 class Material;
 class Texture;
+class TextEditor;
 
 enum class ScaleMode : int32_t
 {
@@ -106,6 +107,18 @@ public:
                                 Vector4 borderWidths, Vector4 cornerRadiuses);
     // False for an unknown mode, which leaves both rectangles alone.
     static bool FitTextureRects(Rect position, ScaleMode scaleMode, float imageAspect, Rect& screenRect, Rect& sourceRect);
+
+    // --- text fields ---
+    // A single-line field in the skin's text-field style; answers the (possibly edited) text.
+    static Tarnix::String* EditTextField(Rect position, Tarnix::String* text);
+    // Edits content's text through the field's editor state object; maxLength < 0 is no limit.
+    static void TextFieldControl(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength, GUIStyle* style);
+    // The on-screen keyboard path: a press opens the keyboard, each repaint mirrors its text.
+    static void HandleTextFieldTouch(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength, GUIStyle* style,
+                                     TextEditor* editor);
+    // The desktop path: pointer selection, key bindings and typed characters.
+    static void HandleTextFieldDesktop(Rect position, int32_t id, GUIContent* content, bool multiline, int32_t maxLength, GUIStyle* style,
+                                       TextEditor* editor);
 
     // --- windows ---
     static Rect ShowWindow(int32_t id, Rect clientRect, WindowFunction* function, Tarnix::String* title);

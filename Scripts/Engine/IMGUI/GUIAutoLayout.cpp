@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Input.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/IMGUI/Event.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
@@ -18,6 +19,7 @@
 #include "Scripts/Engine/IMGUI/GUIUtility.h"
 
 #include <new>
+#include <string>
 
 namespace TrelmEngine
 {
@@ -95,6 +97,31 @@ bool GUIAutoLayout::PlaceButton(GUIContent* content, GUIStyle* style, GUIAutoLay
     return GUI::DrawButton(GUILayoutUtility::ReserveContentRect(content, style, options), content, style);
 }
 
+Tarnix::String* GUIAutoLayout::AutoTextField(Tarnix::String* text, GUIStyle* style, GUIAutoLayoutOptions* options)
+{
+    return PlaceTextField(text, -1, false, style, options);
+}
+
+Tarnix::String* GUIAutoLayout::PlaceTextField(Tarnix::String* text, int32_t maxLength, bool multiline, GUIStyle* style, GUIAutoLayoutOptions* options)
+{
+    const int32_t id = GUIUtility::GetControlID(kFocusKeyboard);
+    const bool focused = GUIUtility::GetKeyboardControl() == id;
+    GUIContent* content = GUIContent::TempContent(text);
+    if (focused)
+    {
+        Tarnix::String* composition = Input::GetCompositionString();
+        std::u16string composed = text != nullptr ? std::u16string(text->GetChars(), static_cast<size_t>(text->GetLength())) : std::u16string();
+        if (composition != nullptr)
+            composed.append(composition->GetChars(), static_cast<size_t>(composition->GetLength()));
+        content = GUIContent::TempContent(Tarnix::String::NewUtf16(composed.data(), static_cast<int32_t>(composed.size())));
+    }
+    const Rect rect = GUILayoutUtility::ReserveContentRect(content, style, options);
+    if (focused)
+        content = GUIContent::TempContent(text);
+    GUI::TextFieldControl(rect, id, content, multiline, maxLength, style);
+    return content->GetText();
+}
+
 void GUIAutoLayout::AddSpace(float pixels)
 {
     GUIUtility::RequireInsideGUI();
@@ -167,6 +194,8 @@ void RegisterGUIAutoLayout(Tarnix::Image* module)
         .Method("PlaceLabel", &L::PlaceLabel)
         .Method("AutoButton", &L::AutoButton)
         .Method("PlaceButton", &L::PlaceButton)
+        .Method("AutoTextField", &L::AutoTextField)
+        .Method("PlaceTextField", &L::PlaceTextField)
         .Method("AddSpace", &L::AddSpace)
         .Method("AddStretchSpace", &L::AddStretchSpace)
         .Method("BeginRow", Static<void(GUIAutoLayoutOptions*)>(&L::BeginRow))

@@ -61,6 +61,10 @@ public:
     static void PlaceLabel(GUIContent* content, GUIStyle* style, GUIAutoLayoutOptions* options);
     static bool AutoButton(Tarnix::String* text, GUIAutoLayoutOptions* options);
     static bool PlaceButton(GUIContent* content, GUIStyle* style, GUIAutoLayoutOptions* options);
+    static Tarnix::String* AutoTextField(Tarnix::String* text, GUIStyle* style, GUIAutoLayoutOptions* options);
+    // The declared size includes the text the input method composes while the field has
+    // keyboard focus; the field edits only the committed text.
+    static Tarnix::String* PlaceTextField(Tarnix::String* text, int32_t maxLength, bool multiline, GUIStyle* style, GUIAutoLayoutOptions* options);
     static void AddSpace(float pixels);
     static void AddStretchSpace();
     static void BeginRow(GUIAutoLayoutOptions* options);

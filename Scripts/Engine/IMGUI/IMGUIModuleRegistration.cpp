@@ -24,8 +24,8 @@ void RegisterIMGUIModuleScripts(Tarnix::Image* module)
     RegisterGUIAutoLayout(module);
     RegisterGUILayoutEntries(module);
     RegisterGUILayoutUtility(module);
+    RegisterTextEditor(module);
     RegisterGUI(module);
     RegisterGUITargetAttribute(module);
-    RegisterTextEditor(module);
 }
 } // namespace TrelmEngine
