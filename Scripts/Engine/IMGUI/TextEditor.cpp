@@ -326,8 +326,10 @@ bool TextEditor::DeleteWordForward()
 {
     if (GetHasSelection())
         return DeleteSelection();
+    // From white space other than a space, tab or line feed the next word start is the cursor
+    // itself: nothing is removed, so nothing is reported changed.
     const int32_t p = FindNextWordStart(m_CursorIndex);
-    if (m_CursorIndex >= Length())
+    if (m_CursorIndex >= Length() || p == m_CursorIndex)
         return false;
     ReplaceRange(m_CursorIndex, p, nullptr, 0);
     return true;

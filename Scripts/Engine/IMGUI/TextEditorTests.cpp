@@ -178,6 +178,7 @@ TEST_F(TextEditorTests, EditsByActionCode)
         {"word backward at 0", u"hello", 0, 0, TE::kDeleteWordBackward, false, u"hello", 0},
         {"word forward", u"hello world", 0, 0, TE::kDeleteWordForward, true, u"world", 0},
         {"word forward at the end", u"hello", 5, 5, TE::kDeleteWordForward, false, u"hello", 5},
+        {"word forward before a no-break space removes nothing", u"a\u00a0b", 1, 1, TE::kDeleteWordForward, false, u"a\u00a0b", 1},
         {"to line start", u"ab\ncd", 5, 5, TE::kDeleteToLineStart, true, u"ab\n", 3},
         {"to line start at a line start", u"ab\ncd", 3, 3, TE::kDeleteToLineStart, false, u"ab\ncd", 3},
     };
