@@ -115,8 +115,11 @@ TEST_F(RealtimeShadowMapsTests, WithoutItsShaderTheCollectionWarnsOnceAndGivesTh
         EXPECT_EQ(nullptr, CollectScreenSpaceShadows(camera, *light, MakeMap(), 1, 1, GetDefaultPassContext(), 0)) << mode;
         EXPECT_EQ(m_Pool, InUse()) << mode;
     }
-    // The text is printed once however often the collection is asked for.
-    EXPECT_EQ(1u, log.Count());
+    // The text is printed once a run however often the collection is asked for: a repeat of the
+    // test in the same run (--gtest_repeat) sees none.
+    static bool s_FirstTime = true;
+    EXPECT_EQ(s_FirstTime ? 1u : 0u, log.Count());
+    s_FirstTime = false;
     light->Release();
 }
 
