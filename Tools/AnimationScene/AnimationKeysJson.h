@@ -21,7 +21,7 @@ struct AnimationKeysView
 
 std::string AnimationKeysJson(const AnimationKeysView& view, const std::vector<LegacySprite>& sprites, const std::vector<AnimationClipDef>& clips);
 
-// The pieces other scenes' keys files are made of: a number, a quoted text, and the clips as a
+// What other scenes' keys files are made of: a number, a quoted text, and the clips as a
 // JSON list (name, wrap mode, loop flag, curves with their keys).
 std::string KeysNumber(float value);
 std::string KeysQuoted(const std::string& text);

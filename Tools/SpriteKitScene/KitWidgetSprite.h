@@ -1,5 +1,5 @@
 #pragma once
-// Pieces of the widget kit scenes: the camera they look through, a texel's colour, the atlas's
+// Helpers of the widget kit scenes: the camera they look through, a texel's colour, the atlas's
 // named sprite as a UISprite on a game object of its own under parent, and a plain coloured
 // swatch widget the same way.
 

@@ -21,17 +21,17 @@ namespace OxbelTest
 {
 namespace
 {
-AnimationClip* SlideClip(const ClipSpec& spec, bool legacy, std::vector<int32_t>& assets)
+AnimationClip* SlideClip(const SlideClipShape& shape, bool legacy, std::vector<int32_t>& assets)
 {
     AnimationClipDef def;
-    def.name = spec.name;
+    def.name = shape.name;
     def.legacy = legacy;
     def.wrapMode = legacy ? 1 : 0;
     AnimationClipCurveDef curve;
     curve.kind = AnimationClipCurveDef::kPosition;
     AnimationClipKeyDef from, to;
-    to.time = spec.length;
-    to.value = {spec.length, 0.0f, 0.0f, 0.0f};
+    to.time = shape.length;
+    to.value = {shape.length, 0.0f, 0.0f, 0.0f};
     from.outSlope = to.inSlope = {1.0f, 0.0f, 0.0f, 0.0f};
     curve.keys = {from, to};
     def.curves = {curve};
@@ -53,11 +53,11 @@ AnimationClip* SlideClip(const ClipSpec& spec, bool legacy, std::vector<int32_t>
 }
 } // namespace
 
-TrelmEngine::Animation* AddLegacyAnimation(TrelmEngine::GameObject* object, const std::vector<ClipSpec>& clips, std::vector<int32_t>& assets)
+TrelmEngine::Animation* AddLegacyAnimation(TrelmEngine::GameObject* object, const std::vector<SlideClipShape>& clips, std::vector<int32_t>& assets)
 {
     AnimationSettings settings;
-    for (const ClipSpec& spec : clips)
-        if (AnimationClip* clip = SlideClip(spec, true, assets))
+    for (const SlideClipShape& shape : clips)
+        if (AnimationClip* clip = SlideClip(shape, true, assets))
             settings.clips.push_back(clip);
     settings.defaultClip = settings.clips.empty() ? nullptr : settings.clips.front();
     settings.playAutomatically = false;
@@ -65,7 +65,7 @@ TrelmEngine::Animation* AddLegacyAnimation(TrelmEngine::GameObject* object, cons
     return animation != nullptr ? static_cast<TrelmEngine::Animation*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(animation))) : nullptr;
 }
 
-TrelmEngine::Animator* AddAnimatorOf(TrelmEngine::GameObject* object, const std::vector<ClipSpec>& states, std::vector<int32_t>& assets)
+TrelmEngine::Animator* AddAnimatorOf(TrelmEngine::GameObject* object, const std::vector<SlideClipShape>& states, std::vector<int32_t>& assets)
 {
     AnimatorControllerDef def;
     def.name = "Oxbel test controller";

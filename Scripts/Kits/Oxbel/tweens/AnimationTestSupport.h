@@ -16,16 +16,16 @@ class GameObject;
 
 namespace OxbelTest
 {
-struct ClipSpec
+struct SlideClipShape
 {
     std::string name;
     float length;
 };
 
 // Not playing automatically; the first clip is the default one.
-TrelmEngine::Animation* AddLegacyAnimation(TrelmEngine::GameObject* object, const std::vector<ClipSpec>& clips, std::vector<int32_t>& assets);
+TrelmEngine::Animation* AddLegacyAnimation(TrelmEngine::GameObject* object, const std::vector<SlideClipShape>& clips, std::vector<int32_t>& assets);
 // States named after the clips, the first the default.
-TrelmEngine::Animator* AddAnimatorOf(TrelmEngine::GameObject* object, const std::vector<ClipSpec>& states, std::vector<int32_t>& assets);
+TrelmEngine::Animator* AddAnimatorOf(TrelmEngine::GameObject* object, const std::vector<SlideClipShape>& states, std::vector<int32_t>& assets);
 // The object's local x.
 float LocalX(TrelmEngine::GameObject* object);
 } // namespace OxbelTest
