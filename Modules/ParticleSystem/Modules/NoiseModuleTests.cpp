@@ -447,7 +447,10 @@ TEST(NoiseModuleTests, TenThousandParticlesAreByteEqualOnOneWorkerAndOnAll)
         out.insert(out.end(), bench.buffer->noiseImpulse.y.begin(), bench.buffer->noiseImpulse.y.begin() + 10000);
         return out;
     };
-    ASSERT_GT(GetJobQueueThreadCount(), 1);
+    // Four workers whatever the machine has: on two cores the default queue has only one.
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", 4);
+    ASSERT_EQ(4, GetJobQueueThreadCount());
     const std::vector<float> all = run();
     DestroyJobQueue();
     CreateJobQueue("Job", "Worker", 1);
