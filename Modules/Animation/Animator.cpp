@@ -18,6 +18,8 @@
 #include "Runtime/Serialize/SerializeTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SafeBinaryRead.h"
 #include "Runtime/Serialize/TransferFunctions/StoredBool.h"
+#include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
@@ -45,6 +47,27 @@ void OnDeleteMotionMessage(Object* receiver, int, void*) { Receiver(receiver).On
 void OnMotionEventsMessage(Object* receiver, int, void* data) { Receiver(receiver).OnMotionEventsChanged(static_cast<AnimationClip*>(data)); }
 void OnAvatarMessage(Object* receiver, int, void*) { Receiver(receiver).OnAvatarModified(); }
 void OnAddComponentMessage(Object* receiver, int, void* data) { Receiver(receiver).OnComponentAdded(static_cast<Object*>(data)); }
+
+// The hierarchy change system whose interest follows the transforms of game objects with an
+// animator: it hears of every child that comes, goes or moves below them.
+int32_t s_HierarchySystem = -1;
+
+void OnAnimatorHierarchyChanged(const TransformAccess* pairs, uint32_t count)
+{
+    // Gathered first: dropping bindings tells listeners, which may destroy anything.
+    dynamic_array<int32_t> animators(kMemTempAlloc);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Transform* transform = pairs[i].hierarchy->m_Owner[pairs[i].index];
+        const GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        for (int c = 0; gameObject != nullptr && c < gameObject->GetComponentCount(); ++c)
+            if (Trelm::Component* component = gameObject->GetComponentPtrAtIndex(c); component != nullptr && component->IsDerivedFrom(Animator::GetTypeStatic()))
+                animators.push_back(component->GetInstanceID());
+    }
+    for (int32_t id : animators)
+        if (auto* animator = dynamic_cast<Animator*>(Object::IDToPointer(id)))
+            animator->OnHierarchyChanged();
+}
 } // namespace
 
 // --- Object ---------------------------------------------------------------------------------------
@@ -93,6 +116,9 @@ void Animator::InitializeClass()
     handler.RegisterMessageCallback(type, EngineMessages::kOnDidModifyAvatarMessage, &OnAvatarMessage, nullptr);
     handler.RegisterMessageCallback(type, EngineMessages::kOnDidAddComponentMessage, &OnAddComponentMessage, Trelm::Component::GetTypeStatic());
     AnimationPlayableOutput::SetUpdatePasses(&Animator::ForwardPass, &Animator::WritePass);
+    if (s_HierarchySystem < 0)
+        s_HierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystemForTypes(
+            "gAnimatorHierarchyChangeSystem", *type, TransformHierarchyChangeDispatch::kHierarchyChildrenChanged, &OnAnimatorHierarchyChanged);
     // A reloaded script domain leaves script-field bindings pointing at classes that went.
     if (!GlobalCallbacks::Get().AfterScriptDomainReload().IsRegistered(&Animator::ReinitializeAll))
         GlobalCallbacks::Get().AfterScriptDomainReload().Register(&Animator::ReinitializeAll);
@@ -101,6 +127,7 @@ void Animator::InitializeClass()
 void Animator::CleanupClass()
 {
     AnimationPlayableOutput::SetUpdatePasses(nullptr, nullptr);
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(&s_HierarchySystem);
     GlobalCallbacks::Get().AfterScriptDomainReload().Unregister(&Animator::ReinitializeAll);
 }
 

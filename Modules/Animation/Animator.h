@@ -305,6 +305,10 @@ public:
     void OnMotionEventsChanged(AnimationClip* clip);
     void OnAvatarModified();
     void OnComponentAdded(Object* component);
+    // A child below the animator's transform came, went or changed place: whatever is bound goes
+    // now (the next Prepare binds the hierarchy as it is), so no write reaches a transform that
+    // moved into another hierarchy. Refused while written, it waits for the next Prepare.
+    void OnHierarchyChanged();
 
 protected:
     ~Animator() override;
@@ -323,6 +327,9 @@ private:
     void DeallocateBoundTrees();
     void CollectMaterialRenderers();
     void DropSavedDefaults();
+    // ClearBindings without its graph step: the controller playable and its state stay. False
+    // when refused (being written) or when a listener destroyed the animator.
+    bool DropBindings();
     void RebuildControllerPlayables();
     // The bound outputs' sources paused while culled completely and invisible, else played.
     void ApplyCullingPause();
@@ -366,6 +373,8 @@ private:
     int32_t m_CullingMode = kCullAlwaysAnimate;
     int32_t m_UpdateMode = kUpdateNormal;
     uint32_t m_BusyFlags = 0;
+    // The hierarchy changed while the bindings could not go: Prepare drops them first.
+    bool m_RebindPending = false;
     PPtr<Avatar> m_Avatar;
     PPtr<RuntimeAnimatorController> m_Controller;
 

@@ -178,9 +178,13 @@ void Animator::DestroyAvatarDataSet()
 
 bool Animator::Prepare()
 {
+    // The listeners of the dropped bindings and the behaviours binding wakes may destroy this.
+    const int32_t id = GetInstanceID();
+    if (m_RebindPending && !DropBindings())
+        return false;
     if (m_Initialized == 0)
         CreateBindings();
-    return m_Initialized != 0;
+    return Object::IDToPointer(id) == this && m_Initialized != 0;
 }
 
 void Animator::CreateBindings()
@@ -371,25 +375,42 @@ void Animator::ClearControllerBindings()
     m_ClipUsers.Clear();
 }
 
-void Animator::ClearBindings()
+bool Animator::DropBindings()
 {
     if ((m_BusyFlags & kBusyWriting) != 0)
-        return;
+        return false;
     const int32_t id = GetInstanceID();
     Object::InvokeEvent(this, kBindingsClearedEvent);
     if (Object::IDToPointer(id) != this)
-        return;
+        return false;
     SyncFence(m_JobFence);
     m_AvatarRootID = 0;
     DestroyAvatarDataSet();
     ClearControllerBindings();
+    m_AvatarLink.Detach();
+    m_RebindPending = false;
+    return true;
+}
+
+void Animator::ClearBindings()
+{
+    if (!DropBindings())
+        return;
     if (PlayableGraph* graph = GetGraph(); graph != nullptr && !IsAddedToManager())
     {
         graph->Stop();
         if (!m_KeepAnimatorControllerStateOnDisable)
             DestroyControllerPlayable();
     }
-    m_AvatarLink.Detach();
+}
+
+void Animator::OnHierarchyChanged()
+{
+    // Nothing bound yet: the first Prepare binds the hierarchy as it is then.
+    if (!m_AvatarDataSet.valid && m_BindingConstant == nullptr)
+        return;
+    m_RebindPending = true;
+    DropBindings();
 }
 
 // --- Default values -------------------------------------------------------------------------------

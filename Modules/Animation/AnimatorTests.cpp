@@ -1071,6 +1071,134 @@ TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchi
     EXPECT_NEAR(0.45f * 8.0f, all[all.size() - 1].y, 1e-4f);
 }
 
+// A bound transform moved under another animator's root: the animator it left binds again
+// without it, the one it joined binds it, and the next frame writes it from its new hierarchy.
+TEST_F(AnimatorUpdatePassTests, ABoundTransformMovedUnderAnotherRootIsWrittenByTheAnimatorItJoined)
+{
+    Animator& left = Hero();
+    Transform& arm = *m_Arm->GetTransformPtr();
+    GameObject& right = MakeObject("Right");
+    AnimationClip& lift = *m_Made.Make<AnimationClip>();
+    lift.AddPositionCurve(LinearVector(Vector3f(0, 0, 0), Vector3f(0, 4, 0)), "Arm");
+    lift.EnsureMuscleClip();
+    auto& lifter = *static_cast<Animator*>(GameObjectUtility::AddComponent(right, Animator::GetTypeStatic()));
+    lifter.SetController(&Controller(lift));
+    right.Activate();
+    auto binds = [&arm](const Animator& animator) {
+        const AnimatorBindingConstant* constant = animator.GetBindingConstant();
+        for (uint32_t i = 0; constant != nullptr && i < constant->transformBindingCount; ++i)
+            if (constant->transformBindings[i].targetObject == &arm)
+                return true;
+        return false;
+    };
+    Frame(0.25);
+    EXPECT_TRUE(binds(left));
+    EXPECT_FALSE(binds(lifter));
+    EXPECT_NEAR(0.25f, arm.GetLocalPosition().x, 1e-4f);
+
+    ASSERT_TRUE(arm.SetParent(right.GetTransformPtr(), Transform::kLocalPositionStays));
+    // Both animators let their bindings go at once: nothing stale is left for a pass to write.
+    EXPECT_FALSE(left.IsInitialized());
+    EXPECT_FALSE(lifter.IsInitialized());
+    arm.SetLocalPosition(Vector3f(0, 0, 0));
+    Frame(0.25);
+    EXPECT_FALSE(binds(left));
+    EXPECT_TRUE(binds(lifter));
+    EXPECT_EQ(0.0f, arm.GetLocalPosition().x);
+    EXPECT_NEAR(2.0f, arm.GetLocalPosition().y, 1e-3f);
+    EXPECT_EQ(right.GetTransformPtr()->GetTransformAccess().hierarchy, arm.GetTransformAccess().hierarchy);
+    // The animator it left goes on with what it still has: its own transform stays where it was.
+    EXPECT_TRUE(left.IsInitialized());
+    EXPECT_EQ(0.0f, m_Hero->GetTransformPtr()->GetLocalPosition().x);
+}
+
+// A disabled animator whose hierarchy changes lets its bindings go but keeps its controller
+// playable: enabled again, it binds anew and its state goes on from where it was.
+TEST_F(AnimatorUpdatePassTests, ADisabledAnimatorWhoseHierarchyChangesKeepsItsState)
+{
+    Animator& animator = Hero();
+    Frame(0.25);
+    EXPECT_NEAR(0.25f, ArmX(), 1e-4f);
+    animator.SetEnabled(false);
+    const AnimatorControllerPlayable* playable = animator.GetControllerPlayable();
+    ASSERT_NE(nullptr, playable);
+    MakeObject("Hand", m_Arm);
+    EXPECT_FALSE(animator.IsInitialized());
+    EXPECT_EQ(playable, animator.GetControllerPlayable());
+    animator.SetEnabled(true);
+    Frame(0.25);
+    EXPECT_NEAR(0.5f, ArmX(), 1e-4f);
+}
+
+// 64 hierarchies of eight animators each, whose arms all move to the next hierarchy after the
+// first frame, each under an animator playing another clip: every later frame writes each arm with
+// its new animator's clip, alike on one worker and on all.
+TEST_F(AnimatorUpdatePassTests, ArmsMovedAcrossHierarchiesAreWrittenByTheirNewAnimatorsAlikeOnOneWorkerAndOnAll)
+{
+    std::vector<AnimatorController*> controllers;
+    for (int j = 0; j < 8; ++j)
+    {
+        AnimationClip& clip = *m_Made.Make<AnimationClip>();
+        clip.AddPositionCurve(LinearVector(Vector3f(float(j), 0, 0), Vector3f(0.5f * float(j), float(j + 1), 0.25f)), "Arm");
+        clip.EnsureMuscleClip();
+        controllers.push_back(&Controller(clip));
+    }
+    constexpr int kRigs = 64;
+    auto run = [&]() {
+        std::vector<int32_t> roots;
+        std::vector<Transform*> movers;
+        std::vector<Transform*> arms;
+        for (int i = 0; i < kRigs; ++i)
+        {
+            GameObject& rig = MakeObject("Rig");
+            for (int j = 0; j < 8; ++j)
+            {
+                GameObject& mover = MakeObject("Mover", &rig);
+                movers.push_back(mover.GetTransformPtr());
+                arms.push_back(MakeObject("Arm", &mover).GetTransformPtr());
+                auto& animator = *static_cast<Animator*>(GameObjectUtility::AddComponent(mover, Animator::GetTypeStatic()));
+                animator.SetController(controllers[size_t(j)]);
+            }
+            rig.Activate();
+            roots.push_back(rig.GetInstanceID());
+        }
+        Frame(0.1);
+        // Arm (i, j) goes under mover (i + 1, j + 1): into the next hierarchy, to another clip.
+        for (int i = 0; i < kRigs; ++i)
+            for (int j = 0; j < 8; ++j)
+                EXPECT_TRUE(arms[size_t(i * 8 + j)]->SetParent(movers[size_t((i + 1) % kRigs * 8 + (j + 1) % 8)], Transform::kLocalPositionStays));
+        std::vector<Vector3f> written;
+        for (double dt : { 0.15, 0.2 })
+        {
+            Frame(dt);
+            for (Transform* arm : arms)
+                written.push_back(arm->GetLocalPosition());
+        }
+        for (int i = 0; i < kRigs; ++i)
+            for (int j = 0; j < 8; ++j)
+            {
+                // At 0.45 s the new clip j + 1 lifts its arm to 0.45 (j + 2).
+                Transform& arm = *arms[size_t(i * 8 + j)];
+                EXPECT_EQ(movers[size_t((i + 1) % kRigs * 8 + (j + 1) % 8)]->GetTransformAccess().hierarchy, arm.GetHierarchy());
+                EXPECT_NEAR(0.45f * float((j + 1) % 8 + 1), arm.GetLocalPosition().y, 1e-4f) << i << " " << j;
+            }
+        for (int32_t id : roots)
+            GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+        GetDirectorManager().FlushPendingChanges();
+        return written;
+    };
+    ASSERT_GT(GetJobQueueThreadCount(), 1);
+    const std::vector<Vector3f> all = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", 1);
+    ASSERT_EQ(1, GetJobQueueThreadCount());
+    const std::vector<Vector3f> one = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", -1);
+    ASSERT_EQ(all.size(), one.size());
+    EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
+}
+
 // The workers store the poses; the change dispatch, which is shared, hears of every hierarchy
 // they wrote once they are done.
 TEST_F(AnimatorUpdatePassTests, PosesWrittenOnTheWorkersReachTheTransformChangeDispatch)
