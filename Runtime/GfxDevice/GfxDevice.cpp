@@ -3,6 +3,7 @@
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/DrawBatchRecord.h"
+#include "Runtime/GfxDevice/DrawImmediate.h"
 #include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/DynamicVBOHooks.h"
@@ -52,6 +53,7 @@ GfxDevice::GfxDevice(MemLabelId label)
     m_BufferList = TRELM_NEW(GfxBuffer, label)(GfxBufferDesc());
     if (m_BufferList != nullptr)
         m_BufferList->m_Prev = m_BufferList->m_Next = m_BufferList;
+    CreateImmediateMode();
     m_LiveSerial = ++s_NextLiveSerial;
     m_NextLive = s_FirstLiveDevice;
     s_FirstLiveDevice = this;
@@ -75,6 +77,7 @@ GfxDevice::~GfxDevice()
             *link = m_NextLive;
             break;
         }
+    DestroyImmediateMode();
     // A back end that never released its dynamic buffers leaves them to the process; the object
     // itself goes with the device.
     if (DynamicVBO* vbo = m_DynamicVBO.exchange(nullptr))
@@ -136,6 +139,8 @@ void GfxDevice::InvalidateState()
     m_Builtin.invalidatedFlag = 0;
     m_Builtin.invalidatedValue = -1;
     m_Builtin.deviceStateDirty = true;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ResetVertex();
 }
 
 void GfxDevice::BeginPluginRendering() { InvalidateState(); }
@@ -267,14 +272,7 @@ void GfxDevice::ReleaseThreadOwnership()
 }
 
 // ---------------------------------------------------------------- [immediate]
-// Immediate mode is not built yet: its base operations do nothing.
-void GfxDevice::ImmediateVertex(float, float, float) {}
-void GfxDevice::ImmediateNormal(float, float, float) {}
-void GfxDevice::ImmediateColor(float, float, float, float) {}
-void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
-void GfxDevice::ImmediateTexCoord(int, float, float, float) {}
-void GfxDevice::ImmediateBegin(int, int) {}
-void GfxDevice::ImmediateEnd() {}
+// Immediate mode: DrawImmediate.cpp.
 void GfxDevice::SetStereoTargetEye(int) {}
 void GfxDevice::ResetDeviceContext(int) {}
 

@@ -50,6 +50,7 @@ class DynamicVBO;
 class DynamicVBOScratchMemory;
 class GfxBuffer;
 class GpuProgram;
+class ImmediateModeState;
 class ShaderPropertySheet;
 class VertexDeclaration;
 struct AsyncReadbackDesc;
@@ -331,7 +332,7 @@ public:
     virtual void ImmediateColor(float r, float g, float b, float a);                         // 183
     virtual void ImmediateTexCoordAll(float x, float y, float z);                            // 184
     virtual void ImmediateTexCoord(int unit, float x, float y, float z);                     // 185
-    virtual void ImmediateBegin(int mode, int second);                                       // 186
+    virtual void ImmediateBegin(int topology, int channelMask);                               // 186
     virtual void ImmediateEnd();                                                             // 187
     virtual void CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) = 0;   // 188
     virtual bool ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) = 0;  // 189
@@ -575,6 +576,8 @@ protected:
 
 private:
     void DeleteSharedBuffer(GfxBuffer*& buffer);
+    void CreateImmediateMode();
+    void DestroyImmediateMode();
     void ReleaseDynamicVBO();
     RenderSurfaceBase* CreateRenderSurface(bool color, TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags);
     GfxBuffer* BuildQuadIndexBuffer(int quadCount, bool wide);
@@ -600,7 +603,7 @@ private:
     int32_t m_ValueAfterFramesInFlight = 0;
     RenderSurfaceBase* m_BackBufferColor = nullptr;  // 10
     RenderSurfaceBase* m_BackBufferDepth = nullptr;
-    void* m_ImmediateMode = nullptr;                 // 11: immediate mode (not built yet)
+    ImmediateModeState* m_ImmediateMode = nullptr;   // 11: immediate mode (DrawImmediate)
     void* m_FrameTimingManager = nullptr;            // 12: made by the back end
     dynamic_array<JobFence> m_RenderJobFences;       // 13
     int32_t m_CurrentSubPass = -1;                   // 14: render passes

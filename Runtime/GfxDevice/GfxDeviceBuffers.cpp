@@ -83,7 +83,7 @@ void GfxDevice::DeleteSharedBuffer(GfxBuffer*& buffer)
 void GfxDevice::ReleaseSharedBuffers()
 {
     ReleaseDynamicVBO();
-    m_ImmediateMode = nullptr;
+    DestroyImmediateMode();
     DeleteSharedBuffer(m_DefaultStreams[0]);
     DeleteSharedBuffer(m_DefaultStreams[1]);
     DeleteSharedBuffer(m_QuadIndices16);

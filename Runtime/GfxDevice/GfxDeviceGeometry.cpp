@@ -155,19 +155,6 @@ namespace GfxDeviceGeometry
     {
         return uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
     }
-
-    // Primitives of n indices drawn in the chunk's topology (quads were written as triangles).
-    uint64_t PrimitiveCount(int topology, uint64_t n)
-    {
-        switch (topology)
-        {
-        case kPrimitiveTriangleStrip: return n >= 2 ? n - 2 : 0;
-        case kPrimitiveLines: return n / 2;
-        case kPrimitiveLineStrip: return n >= 1 ? n - 1 : 0;
-        case kPrimitivePoints: return n;
-        default: return n / 3;
-        }
-    }
 }
 
 void GfxDevice::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology)
@@ -237,7 +224,8 @@ void GfxDevice::EndDynamicBatch(int transformType)
     ++stats.dynamicBatches;
     stats.dynamicBatchedMeshes += uint32_t(batch.meshes);
     stats.dynamicBatchingTicks += HostTicks() - batch.startTicks;
-    stats.dynamicBatchedPrimitives += PrimitiveCount(batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology, batch.indicesWritten);
+    // Quads were written as triangles.
+    stats.dynamicBatchedPrimitives += GfxPrimitiveCount(batch.topology == kPrimitiveQuads ? kPrimitiveTriangles : batch.topology, batch.indicesWritten);
     stats.dynamicBatchedVertices += batch.verticesWritten;
     batch = DynamicBatchState();
 }

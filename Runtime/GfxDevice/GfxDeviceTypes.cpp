@@ -39,3 +39,17 @@ bool GfxRenderingAPIFromCode(int32_t code, GfxRenderingAPI& api)
     }
     return false;
 }
+
+uint64_t GfxPrimitiveCount(int topology, uint64_t n)
+{
+    switch (topology)
+    {
+    case kPrimitiveTriangles: return n / 3;
+    case kPrimitiveTriangleStrip: return n >= 2 ? n - 2 : 0;
+    case kPrimitiveQuads: return n / 4;
+    case kPrimitiveLines: return n / 2;
+    case kPrimitiveLineStrip: return n >= 1 ? n - 1 : 0;
+    case kPrimitivePoints: return n;
+    default: return 0;
+    }
+}

@@ -82,6 +82,9 @@ enum GfxPrimitiveType : int32_t
     kPrimitivePoints = 5,
 };
 
+// Primitives drawn from n vertices (or indices) in the topology.
+uint64_t GfxPrimitiveCount(int topology, uint64_t n);
+
 // One sub-draw of DrawBuffers (32 bytes). Index offsets are in bytes; an instance count of 0
 // draws one.
 struct DrawBuffersRange

@@ -527,8 +527,19 @@ int32_t Material::GetPassCount() const
     return int32_t(impl->subShaders[size_t(impl->firstSupportedSubShader)]->passes.size());
 }
 
+namespace
+{
+    int32_t s_LastSetPassChannels = -1;
+}
+
+int32_t Material::GetLastSetPassChannels()
+{
+    return s_LastSetPassChannels;
+}
+
 int32_t Material::SetPassWithShader(int passIndex, ShaderPassContext& context, int subShaderIndex)
 {
+    s_LastSetPassChannels = -1;
     Shader* shader = GetShader();
     ShaderImpl* impl = shader != nullptr ? shader->GetShaderImpl() : nullptr;
     // The callers keep the indices within the counts; out of range draws nothing.
@@ -537,7 +548,8 @@ int32_t Material::SetPassWithShader(int passIndex, ShaderPassContext& context, i
     SubShader& subShader = *impl->subShaders[size_t(subShaderIndex)];
     if (passIndex < 0 || size_t(passIndex) >= subShader.passes.size())
         return -1;
-    return ApplyShaderPass(*subShader.passes[size_t(passIndex)], context, shader, nullptr);
+    s_LastSetPassChannels = ApplyShaderPass(*subShader.passes[size_t(passIndex)], context, shader, nullptr);
+    return s_LastSetPassChannels;
 }
 
 int32_t Material::ApplyShaderPass(ShaderPass& pass, ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants)

@@ -102,7 +102,12 @@ public:
     void SetTagID(int32_t tag, int32_t value);
     int32_t GetTagID(int32_t tag) const;
     int32_t GetPassCount() const;
+    // The pass's vertex input channels (bit per channel), -1 when nothing was applied; the
+    // value GetLastSetPassChannels answers from then on.
     int32_t SetPassWithShader(int passIndex, ShaderPassContext& context, int subShaderIndex);
+    // What the last SetPassWithShader applied (immediate-mode drawing takes its channels); -1
+    // before the first. Main thread.
+    static int32_t GetLastSetPassChannels();
     int32_t ApplyShaderPass(ShaderPass& pass, ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants);
 
     // --- Shared data ---

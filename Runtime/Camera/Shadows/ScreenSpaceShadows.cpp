@@ -167,8 +167,9 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const SharedLightData& 
     const bool forced = camera.GetProjectionMatrixMode() == Camera::kProjectionMatrixModeExplicit &&
         (cameraProjection.Get(3, 0) != 0.0f || cameraProjection.Get(3, 1) != 0.0f || cameraProjection.Get(3, 2) != 0.0f || cameraProjection.Get(3, 3) != 1.0f);
     ShaderPass& pass = *impl->subShaders[size_t(active)]->passes[size_t(ChoosePass(*shader, soft, forced))];
+    int32_t channels = -1;
     if (const SharedMaterialData* data = material->GetSharedMaterialData())
-        ApplySharedMaterialPass(*data, passContext, shader, pass, nullptr);
+        channels = ApplySharedMaterialPass(*data, passContext, shader, pass, nullptr);
 
     // Camera-space rays to the far plane through the corners (0, 0), (1, 0), (1, 1), (0, 1).
     Vector3f corners[4];
@@ -176,7 +177,7 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const SharedLightData& 
     const Vector3f rays[4] = { corners[0], corners[3], corners[2], corners[1] };
     const float u[4] = { 0.0f, 1.0f, 1.0f, 0.0f };
     const float v[4] = { 0.0f, 0.0f, 1.0f, 1.0f };
-    device.ImmediateBegin(kPrimitiveQuads, 0);
+    device.ImmediateBegin(kPrimitiveQuads, channels);
     for (int i = 0; i < 4; ++i)
     {
         device.ImmediateTexCoord(0, u[i], v[i], 0.0f);

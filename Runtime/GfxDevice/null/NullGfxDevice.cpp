@@ -130,6 +130,7 @@ void NullGfxDevice::SetShadersThreadable(GpuProgram* const* programs, const void
     const void* vertex = programs != nullptr ? programs[1] : nullptr;
     const void* fragment = programs != nullptr ? programs[2] : nullptr;
     Record("SetShadersThreadable", vertex, fragment, parameterBlocks != nullptr && parameterBlocks[1] != nullptr, parameterBlocks != nullptr && parameterBlocks[2] != nullptr);
+    m_VertexProgramActive = vertex != nullptr;
 }
 
 void NullGfxDevice::SetSRGBWrite(bool enable)
@@ -180,7 +181,8 @@ void NullGfxDevice::SetShadersMainThread(const void* stages, const ShaderPropert
 bool NullGfxDevice::IsShaderActive(ShaderType stage)
 {
     Record("IsShaderActive", stage);
-    return false;
+    // As the OpenGL ES device answers: one program for both stages, no other stage.
+    return m_VertexProgramActive && (stage == 0 || stage == 1);
 }
 void NullGfxDevice::DestroySubProgram(void* subProgram) { Record("DestroySubProgram", static_cast<const void*>(subProgram)); }
 

@@ -167,6 +167,8 @@ private:
     std::vector<GfxBuffer*> m_LiveBufferList;
     int m_ReadbackLatency = -1;
     bool m_Recording = false;
+    // The last SetShadersThreadable bound a vertex program.
+    bool m_VertexProgramActive = false;
     bool m_Valid = true;
     bool m_RecoveryReportsSuccess = false;
     bool m_SRGBWrite = false;
