@@ -1,6 +1,7 @@
 // libFuzzer target: a particle system read from stored bytes by the stream reader and the
 // type-tree-checked reader into fresh systems, whose main settings, shape, velocity limit, speed
-// ranges, texture sheet and noise must come out in their ranges.
+// ranges, texture sheet, noise and external forces must come out in their ranges (a hostile
+// influence-list count is refused before anything is allocated).
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
@@ -74,6 +75,9 @@ namespace
         for (const MinMaxCurve* c : {&noise.strength, &noise.strengthY, &noise.strengthZ, &noise.scrollSpeed, &noise.remap, &noise.remapY, &noise.remapZ})
             if (!InRange(c->scalar, -100000.0f, 100000.0f) || !InRange(c->minScalar, -100000.0f, 100000.0f))
                 __builtin_trap();
+        const ExternalForcesModule& forces = modules.externalForces;
+        if (uint32_t(forces.influenceFilter) > 2u || !(forces.multiplierCurve.scalar >= 0.0f) || !(forces.multiplierCurve.minScalar >= 0.0f))
+            __builtin_trap();
     }
 }
 

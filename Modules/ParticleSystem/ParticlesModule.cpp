@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
+#include "Modules/ParticleSystem/ForceField/ParticleSystemForceField.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
@@ -75,6 +76,7 @@ void RegisterParticleSystemTypes()
     system.cleanupCallback = &ParticleSystem::CleanupClass;
     types.RegisterType(system);
     ParticleSystemRenderer::RegisterClass();
+    ParticleSystemForceField::RegisterClass();
     RegisterAllowNameConversion("ParticleSystem", "speed", "simulationSpeed");
 }
 

@@ -91,6 +91,13 @@ public:
     void resize_uninitialized(size_type n, bool exact = false);
     void resize_initialized(size_type n, const T& value = T(), bool exact = false);
     void resize_zeroed(size_type n, bool exact = false);
+    // For 4-byte elements (references, IDs): reserves exactly n when exact, new elements zero;
+    // shrinking keeps the storage.
+    void resize_initialized4(size_type n, bool exact)
+    {
+        static_assert(sizeof(T) == 4, "resize_initialized4 takes 4-byte elements");
+        resize_zeroed(n, exact);
+    }
 
     void push_back(const T& value);
     void push_back(T&& value);

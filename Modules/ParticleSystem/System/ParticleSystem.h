@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 
+struct ExternalForceFrame;
 class MinMaxCurve;
 class ParticleBuffer;
 struct ParticleRecord;
@@ -127,6 +128,9 @@ public:
     void GetBoundsCenterExtents(Vector3f& center, Vector3f& extents) const;
     static void UpdateBounds(const ParticleBuffer& particles, ParticleSystemState& state, const ParticleSystemReadOnlyState& settings,
                              const ParticleSystemModules& modules);
+    // Where the external forces find the particles: the box above in world space, and the world
+    // and simulation matrices (the identity for a world simulation).
+    static ExternalForceFrame GetExternalForceFrame(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state);
     // The values a curve is taken to cover: a constant from 0, the curves' range times the scalar.
     static Vector2f GetCurveRange(const MinMaxCurve& curve);
     // The particles' colours into output (one per particle, RGBA8, room for the count raised to

@@ -250,6 +250,9 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
     if (modules.initial.enabled)
         modules.initial.Update(*context.readOnly, *context.state, particles, from, to, steps, step,
                                modules.rotation.enabled || modules.rotationBySpeed.enabled);
+    if (modules.externalForces.enabled && !context.forces.records.empty())
+        modules.externalForces.ApplyForces(context.forces, GetExternalForceFrame(*context.readOnly, *context.state), particles, from, to, steps,
+                                           step);
     const float flipThreshold = modules.initial.randomizeRotationDirection;
     if (modules.rotation.enabled)
         modules.rotation.Update(particles, flipThreshold, from, to);

@@ -229,6 +229,25 @@ void ParticleSystem::UpdateBounds(const ParticleBuffer& particles, ParticleSyste
     state.boundsMax = high + grow;
 }
 
+ExternalForceFrame ParticleSystem::GetExternalForceFrame(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state)
+{
+    ExternalForceFrame frame;
+    const AABB box((state.boundsMin + state.boundsMax) * 0.5f, (state.boundsMax - state.boundsMin) * 0.5f);
+    if (settings.moveWithTransform == kSimulationSpaceWorld)
+    {
+        frame.worldBounds = box;
+        frame.worldToSimulation = Matrix4x4f::identity;
+        frame.simulationToWorld = Matrix4x4f::identity;
+    }
+    else
+    {
+        TransformBoxAbs(box, state.frame.simulationToWorld, frame.worldBounds);
+        frame.worldToSimulation = state.frame.worldToSimulation;
+        frame.simulationToWorld = state.frame.simulationToWorld;
+    }
+    return frame;
+}
+
 void ParticleSystem::GetBoundsCenterExtents(Vector3f& center, Vector3f& extents) const
 {
     const ParticleSystemState& state = *m_State;

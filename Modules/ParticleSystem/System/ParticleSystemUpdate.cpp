@@ -141,6 +141,11 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     // Here, on the main thread: the update job only reads what the shape acquired.
     if (m_Modules->shape.enabled)
         m_Modules->shape.AcquireTextureData();
+    // The wind zones and force fields the job's steps apply, read here as the job must not.
+    if (m_Modules->externalForces.enabled)
+        m_Modules->externalForces.GatherSources(context.forces, context.times.now);
+    else
+        ExternalForcesModule::ReleaseSources(context.forces);
     // The renderer's vertex streams ask for the noise columns, from the layout its first draw
     // built; read here, as the update job must not look at other components.
     GameObject* gameObject = GetGameObjectPtr();
@@ -161,6 +166,7 @@ void ParticleSystem::SyncJobs(bool syncAll)
     {
         m_JobPending = false;
         SyncFence(m_UpdateFence);
+        ExternalForcesModule::ReleaseSources(m_UpdateContext.forces);
         if (FrameDelta(*m_ReadOnlyState) != 0.0f)
             EndUpdate();
     }

@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 
+#include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Input/TimeManager.h"
@@ -22,6 +23,6 @@ ParticleSystemStepTimes ParticleSystemStepTimes::FromTimeManager()
 
 ParticleSystemUpdateContext::ParticleSystemUpdateContext(ParticleSystem& inSystem, ParticleSystemReadOnlyState& inReadOnly, ParticleSystemState& inState,
                                                          float inStep, const ParticleSystemStepTimes& inTimes)
-    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(inTimes)
+    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(inTimes), forces(kMemParticles)
 {
 }

@@ -1,7 +1,10 @@
 #pragma once
 // What one simulation pass of one system works on: the system, its settings and state, the step,
 // and the time values of the frame it was made in (taken on the main thread, so a job reads no
-// manager). Made per pass (the frame's job, a simulate call) and destroyed when the pass ends.
+// manager). Made per pass (the frame's job, a simulate call) and destroyed when the pass ends;
+// the frame's context is refilled every frame, its gathered force sources released after its job.
+
+#include "Modules/ParticleSystem/Modules/ExternalForceSources.h"
 
 #include <cstdint>
 
@@ -41,4 +44,6 @@ public:
     ParticleSystemState* state;
     float step;  // seconds
     ParticleSystemStepTimes times;
+    // Gathered on the main thread before the pass when the external-forces module is on.
+    ExternalForceSources forces;
 };

@@ -73,6 +73,12 @@ public:
     void TransferStringData(ConstantString& value);
     template<class TContainer>
     void TransferSTLStyleArray(TContainer& container);
+    // A force field's influence list: a count, then that many references. Resized to the count
+    // (exactly; new entries null, a shorter list keeps its storage). A count below 0, or above
+    // what the bytes left hold at 12 bytes a reference, refuses the list: unchanged, and the
+    // reader fails (reported).
+    template<class T>
+    void TransferForceFieldList(dynamic_array<PPtr<T>>& list);
 
 private:
     int32_t ReadPPtr();
@@ -118,4 +124,23 @@ void BinaryStreamRead::TransferSTLStyleArray(TContainer& container)
     else
         for (Element& element : container)
             Transfer(element, "data");
+}
+
+template<class T>
+void BinaryStreamRead::TransferForceFieldList(dynamic_array<PPtr<T>>& list)
+{
+    // A reference is stored as a 4-byte file ID and an 8-byte path ID.
+    const bool failedBefore = m_Cache.HasFailed();
+    const uint32_t count = ReadCount(12);
+    if (failedBefore || m_Cache.HasFailed())
+        return;
+    list.resize_initialized4(count, true);
+    // Storage the memory manager refused (reported there) leaves the list as it was.
+    if (list.size() != count)
+    {
+        Fail();
+        return;
+    }
+    for (PPtr<T>& element : list)
+        element.SetInstanceID(ReadPPtr());
 }

@@ -114,12 +114,18 @@ CachedReader& SafeBinaryRead::Start(const TypeTreeIterator& storedRoot, uint64_t
     return m_Cache;
 }
 
-uint32_t SafeBinaryRead::ReadCount(uint64_t position)
+int32_t SafeBinaryRead::RawCount(uint64_t position)
 {
     int32_t count = 0;
     m_Cache.ReadAt(position, &count, 4);
     if ((m_Flags & kSwapEndianess) != 0)
         SwapEndianBytes(&count, 4);
+    return count;
+}
+
+uint32_t SafeBinaryRead::ReadCount(uint64_t position)
+{
+    const int32_t count = RawCount(position);
     return count < 0 ? 0 : uint32_t(count);
 }
 
@@ -333,6 +339,23 @@ int SafeBinaryRead::OpenArray(const char* name, const char* typeName, int32_t* c
     *count = stored;
     m_Arrays.push_back(ArrayRecord { 0, -1, INT32_MAX });
     return 1;
+}
+
+bool SafeBinaryRead::OpenReferenceArray(int32_t& count)
+{
+    // A reference is stored as a 4-byte file ID and an 8-byte path ID.
+    constexpr uint64_t kStoredReferenceSize = 12;
+    const bool failedBefore = m_Cache.HasFailed();
+    if (OpenArray("Array", "Array", &count) == 0)
+        return false;
+    // The array's count reads negative ones as 0; a list must refuse them.
+    const uint64_t position = Current().position;
+    const bool negative = RawCount(position) < 0;
+    if (!failedBefore && !m_Cache.HasFailed() && !negative && CountFits(uint64_t(count), position + 4, kStoredReferenceSize))
+        return true;
+    m_Cache.SetPosition(PastEnd());
+    CloseArray();
+    return false;
 }
 
 void SafeBinaryRead::CloseArray()

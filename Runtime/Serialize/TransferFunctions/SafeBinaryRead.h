@@ -102,6 +102,13 @@ public:
     // A reference field stored under typeName ("PPtr<Name>"), matched whatever reference type
     // the stored node names: its instance ID, or false when the field is absent.
     bool TransferPPtrField(const char* name, const char* typeName, int32_t& instanceID);
+    // A force field's influence list, inside its opened "vector": resized to the stored count
+    // (exactly; new entries null, a shorter list keeps its storage), then each stored "data"
+    // reference of whatever reference type; an element the data lacks keeps its value. Without
+    // "Array" the list is unchanged. A count below 0, or above what the bytes left hold at 12
+    // bytes a reference, refuses the list: unchanged, and the reader fails (reported).
+    template<class T>
+    void TransferForceFieldList(dynamic_array<PPtr<T>>& list);
 
 private:
     struct Entry
@@ -125,6 +132,9 @@ private:
     void TransferBasicField(T& value, const char* name);
     // The stored reference's instance ID, or false when the field is absent.
     bool TransferPPtrField(const char* name, const TypeRecord* type, int32_t& instanceID);
+    // Opens an array of stored references and yields its count; false, with nothing left open,
+    // when the array is absent or its count refused (the reader then failed).
+    bool OpenReferenceArray(int32_t& count);
     // After the first element of a plain array was opened with result 2: reads all count
     // elements in one run; false when the stored elements are of another width.
     bool ReadPlainElements(void* destination, uint32_t count, size_t width);
@@ -133,6 +143,8 @@ private:
     // The position after node's data stored at position; past the data end when it is damaged.
     uint64_t SkipNode(const TypeTreeIterator& node, uint64_t position);
     uint32_t ReadCount(uint64_t position);
+    // The stored 32-bit count at position as it is, negative or not.
+    int32_t RawCount(uint64_t position);
     // count elements of element (at least minimum bytes each) fit into the data from position.
     bool CountFits(uint64_t count, uint64_t position, uint64_t minimum) const;
     // The least stored size of one element of the stored array element, at least 1 unless it
@@ -261,5 +273,27 @@ void SafeBinaryRead::TransferSTLStyleArray(TContainer& container)
         for (Element& element : container)
             Transfer(element, "data");
     }
+    CloseArray();
+}
+
+template<class T>
+void SafeBinaryRead::TransferForceFieldList(dynamic_array<PPtr<T>>& list)
+{
+    int32_t count = 0;
+    if (!OpenReferenceArray(count))
+        return;
+    list.resize_initialized4(size_t(count), true);
+    // Storage the memory manager refused (reported there) leaves the list as it was.
+    if (list.size() != size_t(count))
+        m_Cache.SetPosition(PastEnd());
+    else
+        // Stored elements of one fixed size are found at start + i x size, others by skipping
+        // from the last one read.
+        for (PPtr<T>& element : list)
+        {
+            int32_t instanceID = 0;
+            if (TransferPPtrField("data", T::GetTypeStatic(), instanceID))
+                element.SetInstanceID(instanceID);
+        }
     CloseArray();
 }
