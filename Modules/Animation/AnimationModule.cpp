@@ -25,6 +25,8 @@
 
 namespace
 {
+// Set by the start-up, cleared by the clean-up: each acts once in its state.
+bool s_Initialized = false;
 // The module's interface, published while the module runs.
 OrvaneAnimation* s_Interface = nullptr;
 } // namespace
@@ -42,6 +44,9 @@ void RegisterAnimationModuleTypes()
 
 void InitializeAnimationModule()
 {
+    if (s_Initialized)
+        return;
+    s_Initialized = true;
     orvane::InitHumanoidBindingNames();
     orvane::InitRotationOrderSigns();
     orvane::RegisterAvatarConstantNameConversions();
@@ -49,28 +54,27 @@ void InitializeAnimationModule()
     GenericAnimationBindingCache::Create();
     RegisterBuiltinAnimationBindings(GenericAnimationBindingCache::Get());
     RegisterStateMachineBehaviourMessages();
-    if (!GlobalCallbacks::Get().ScriptCacheCreated().IsRegistered(&MarkStateMachineBehaviourClass))
-        GlobalCallbacks::Get().ScriptCacheCreated().Register(&MarkStateMachineBehaviourClass);
-    if (s_Interface == nullptr)
-    {
-        SetCalculateAnimatorSkinMatrices(&CalculateAnimatorSkinMatrices);
-        void* memory = TRELM_MALLOC_ALIGNED(kMemAnimation, sizeof(OrvaneAnimation), 16);
-        s_Interface = memory != nullptr ? new (memory) OrvaneAnimation() : nullptr;
-        SetIAnimation(s_Interface);
-    }
+    SetCalculateAnimatorSkinMatrices(&CalculateAnimatorSkinMatrices);
+    void* memory = TRELM_MALLOC_ALIGNED(kMemAnimation, sizeof(OrvaneAnimation), 16);
+    s_Interface = memory != nullptr ? new (memory) OrvaneAnimation() : nullptr;
+    SetIAnimation(s_Interface);
+    GlobalCallbacks::Get().ScriptCacheCreated().Register(&MarkStateMachineBehaviourClass);
 }
 
 void CleanupAnimationModule()
 {
+    if (!s_Initialized)
+        return;
+    s_Initialized = false;
+    GlobalCallbacks::Get().ScriptCacheCreated().Unregister(&MarkStateMachineBehaviourClass);
+    SetCalculateAnimatorSkinMatrices(nullptr);
+    SetIAnimation(nullptr);
     if (s_Interface != nullptr)
     {
-        SetCalculateAnimatorSkinMatrices(nullptr);
-        SetIAnimation(nullptr);
         s_Interface->~OrvaneAnimation();
         TRELM_FREE(kMemAnimation, s_Interface);
         s_Interface = nullptr;
     }
-    GlobalCallbacks::Get().ScriptCacheCreated().Unregister(&MarkStateMachineBehaviourClass);
     GenericAnimationBindingCache::Destroy();
     orvane::ReleaseHumanoidBindingNames();
 }

@@ -2,9 +2,9 @@
 // ComponentRequirement: the component types a component type needs on its game object, the
 // types it cannot share a game object with, and the types one game object may carry several of.
 // The tables are built on first use from the engine's own lists and the requirement lists that
-// modules register, by class name; a pair naming a class the build does not register is
-// ignored. A requirement or conflict applies to its first type and to every type derived from
-// it. Main thread only.
+// modules register, by class name; a pair naming a class the build does not register, or no
+// class, is ignored. A requirement or conflict applies to its first type and to every type
+// derived from it. Main thread only.
 
 #include <cstddef>
 

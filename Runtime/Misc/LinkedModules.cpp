@@ -10,6 +10,11 @@
 
 namespace
 {
+    // The animation module's six component types, each needing a Transform, are none this build
+    // registers: they have no class name here, and the requirement table passes over them.
+    const ComponentRequirementPair kAnimationPairs[] = {
+        { nullptr, "Transform" }, { nullptr, "Transform" }, { nullptr, "Transform" },
+        { nullptr, "Transform" }, { nullptr, "Transform" }, { nullptr, "Transform" } };
     const ComponentRequirementPair kAudioPairs[] = { { "AudioListener", "Transform" }, { "AudioSource", "Transform" } };
     const ComponentRequirementPair kGridPairs[] = { { "Grid", "Transform" }, { "Grid", "Transform" }, { "GridLayout", "Transform" } };
     const ComponentRequirementPair kParticleSystemPairs[] = {
@@ -31,10 +36,10 @@ namespace
         LinkedModuleWork work;
     };
 
-    // Registration order. Animation's six pairs and text rendering's three all name classes
-    // this build never registers.
+    // Registration order. Text rendering's three pairs all name classes this build never
+    // registers.
     LinkedModule s_Modules[kLinkedModuleCount] = {
-        { { "Animation", nullptr, 0 }, false, 0, {} },
+        { { "Animation", kAnimationPairs, std::size(kAnimationPairs) }, false, 0, {} },
         { { "Audio", kAudioPairs, std::size(kAudioPairs) }, false, 0, {} },
         { { "Grid", kGridPairs, std::size(kGridPairs) }, false, 0, {} },
         { { "ParticleSystem", kParticleSystemPairs, std::size(kParticleSystemPairs) }, false, 0, {} },

@@ -1,7 +1,8 @@
 #pragma once
 // The engine modules registered after the core module, in the engine's fixed order: the nine
 // that declare component requirements, then the fourteen that declare none. Each appends its
-// record (its pairs by class name; pairs of classes this build never registers are left out)
+// record (its pairs by class name; pairs of classes this build never registers are left out,
+// but the animation module's, which name no class)
 // and three callbacks whose initialise and clean-up steps act once per initialisation (a flag
 // per module), however often the lists run. A module's own start-up work joins its callbacks
 // when the module is built. Main thread, start-up and shutdown.

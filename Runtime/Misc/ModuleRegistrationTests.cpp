@@ -87,7 +87,8 @@ TEST(ModuleRegistrationTests, ModulesFollowTheCoreRecordInTheirFixedOrderWithThe
         EXPECT_STREQ(order[i], registry.GetModules()[i]->moduleName) << i;
 
     // The four records the registration itself specifies, with the pairs of classes this build
-    // can register (the others name classes it never registers).
+    // can register (the others name classes it never registers); the animation record keeps its
+    // six, none naming a class.
     struct Record
     {
         size_t index;
@@ -95,7 +96,7 @@ TEST(ModuleRegistrationTests, ModulesFollowTheCoreRecordInTheirFixedOrderWithThe
         const char* firstRequiring;
         const char* firstRequired;
     } records[] = {
-        { 1, 0, nullptr, nullptr },
+        { 1, 6, nullptr, "Transform" },
         { 2, 2, "AudioListener", "Transform" },
         { 4, 3, "ParticleSystem", "Transform" },
     };

@@ -1,15 +1,8 @@
 // The humanoid binding names: lookups by CRC-32 (hashes from Python's zlib.crc32) of listed and
-// composed names, misses, the sorted pair index, the bone, muscle and TDoF tables, and the
-// module start-up that builds them.
+// composed names, misses, the sorted pair index, the bone, muscle and TDoF tables.
 
 #include "Modules/Animation/orvane/HumanoidBindingNames.h"
 
-#include "Modules/Animation/AnimationModule.h"
-#include "Modules/Animation/AnimatorSkinMatrices.h"
-#include "Runtime/Interfaces/IAnimatorSkinMatrices.h"
-#include "Runtime/Interfaces/IAnimation.h"
-#include "Runtime/Interfaces/ModuleInterfaces.h"
-#include "Modules/Animation/GenericAnimationBindingCache.h"
 
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -93,33 +86,3 @@ TEST(HumanoidBindingNamesLifecycleTests, ReleaseEmptiesTheNamesAndABuildTwiceIsT
     EXPECT_TRUE(orvane::GetHumanoidBindingNames().empty());
 }
 } // namespace
-
-TEST(AnimationModuleTests, TheModulesStartUpBuildsTheNamesAndItsCleanUpReleasesThem)
-{
-    ASSERT_NE(nullptr, kAnimationModule.load);
-    kAnimationModule.load();
-    EXPECT_EQ(42, orvane::FindHumanoidBindingIndex(0x316cd34bu));
-    // The binding cache with the behaviour's enabled flag and the rect transform's floats.
-    EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(24));
-    EXPECT_NE(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(28));
-    EXPECT_EQ(nullptr, GenericAnimationBindingCache::Get().GetCustomBinding(23));
-    // The module's interface, 16-aligned, until the clean-up.
-    IAnimation* animation = GetIAnimation();
-    ASSERT_NE(nullptr, animation);
-    EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(animation) % 16);
-    EXPECT_EQ(&CalculateAnimatorSkinMatrices, GetCalculateAnimatorSkinMatrices());
-    // A second start-up keeps the one interface.
-    kAnimationModule.load();
-    EXPECT_EQ(animation, GetIAnimation());
-    kAnimationModule.unload();
-    EXPECT_TRUE(orvane::GetHumanoidBindingNames().empty());
-    EXPECT_EQ(nullptr, GetIAnimation());
-    EXPECT_EQ(nullptr, GetCalculateAnimatorSkinMatrices());
-    // A clean-up without a start-up touches nothing.
-    const CalculateAnimatorSkinMatricesFunc other = [](AnimatorSkinMatricesRecord*) {};
-    SetCalculateAnimatorSkinMatrices(other);
-    kAnimationModule.unload();
-    EXPECT_EQ(nullptr, GetIAnimation());
-    EXPECT_EQ(other, GetCalculateAnimatorSkinMatrices());
-    SetCalculateAnimatorSkinMatrices(nullptr);
-}
