@@ -1017,6 +1017,40 @@ TEST_F(AnimatorIKTests, AnIKReceiverMayDestroyItsAnimatorOrItsGameObject)
     }
 }
 
+// One animator destroyed by its own "OnAnimatorIK" leaves the others of the pass to run on: they
+// are told of their layer that frame and every next one, and are posed and written.
+TEST_F(AnimatorIKTests, TheOtherAnimatorsRunOnWhenOneIsDestroyedInItsIKMessage)
+{
+    Animator& doomed = Humanoid();
+    const int32_t doomedID = doomed.GetInstanceID();
+    const int32_t doomedObject = m_Hero->GetInstanceID();
+    Animator& other = Humanoid();
+    const int32_t otherObject = m_Hero->GetInstanceID();
+    Transform* hips = other.GetAvatarDataSet().transforms->nodeTransforms[1];
+    ASSERT_NE(nullptr, hips);
+    ASSERT_GT(hips->GetLocalPosition().y, 0.5f);
+    std::vector<int32_t> told;
+    IKReceiver::s_OnMessage = [&](IKReceiver& receiver) {
+        GameObject& gameObject = receiver.GetGameObject();
+        told.push_back(gameObject.GetInstanceID());
+        if (gameObject.GetInstanceID() == doomedObject)
+            GameObjectUtility::DestroyObjectFully(gameObject.FindComponentByTypeIndex(Animator::GetTypeStatic()));
+    };
+    Frame(0.25);
+    EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
+    std::sort(told.begin(), told.end());
+    EXPECT_EQ((std::vector<int32_t>{ std::min(doomedObject, otherObject), std::max(doomedObject, otherObject) }), told);
+    EXPECT_LT(std::fabs(hips->GetLocalPosition().y), 0.2f);
+    told.clear();
+    hips->SetLocalPosition(Vector3f(0, 1, 0));
+    Frame(0.25);
+    EXPECT_EQ((std::vector<int32_t>{ otherObject }), told);
+    EXPECT_LT(std::fabs(hips->GetLocalPosition().y), 0.2f);
+    AnimatorStateInfo info;
+    ASSERT_TRUE(other.GetControllerPlayable()->GetAnimatorStateInfo(2, 0, info));
+    EXPECT_NEAR(0.5f, info.normalizedTime, 1e-4f);
+}
+
 // 512 animators, eight under each of 64 roots (so eight write one hierarchy), each playing one of
 // eight clips: every written value is the same whether one worker runs the passes or all do.
 TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchiesWriteAlikeOnOneWorkerAndOnAll)

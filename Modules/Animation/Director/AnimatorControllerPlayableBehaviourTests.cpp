@@ -10,6 +10,8 @@
 #include "Modules/Animation/AnimatorController.h"
 #include "Modules/Animation/AnimationEvent.h"
 #include "Modules/Animation/AnimationEventTestTypes.h"
+#include "Modules/Animation/Avatar.h"
+#include "Modules/Animation/HumanoidHierarchyTestSupport.h"
 #include "Modules/Animation/StateMachineBehaviourTestTypes.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Runtime/Math/AnimationCurve.h"
@@ -93,8 +95,10 @@ protected:
         static_cast<StateMachineBehaviourScript*>(behaviour->GetLiveInstance())->m_Tag = tag;
         return behaviour;
     }
-    // One state over one clip, with the behaviours on that state.
-    AnimatorController* Controller(std::vector<MonoBehaviour*> behaviours)
+    // One state over one clip (in each layer of description), with the behaviours on that
+    // state: behaviour i on layer layers[i] (0 when not given), in runs of one layer.
+    AnimatorController* Controller(std::vector<MonoBehaviour*> behaviours, const orvane::ControllerDescription& description = OneState(),
+                                   std::vector<int32_t> layers = {})
     {
         AnimatorController* controller = Make<AnimatorController>();
         controller->SetName("Hero");
@@ -108,17 +112,23 @@ protected:
         dynamic_array<PPtr<AnimationClip>> clips(kMemTempAlloc);
         clips.emplace_back(clip);
         controller->SetAnimationClips(clips);
-        controller->SetControllerConstant(orvane::ControllerConstantBuilder::Build(OneState(), controller->GetRuntimeAllocator()), 4096);
+        controller->SetControllerConstant(orvane::ControllerConstantBuilder::Build(description, controller->GetRuntimeAllocator()), 4096);
         dynamic_array<PPtr<MonoBehaviour>> list(kMemTempAlloc);
-        StateMachineBehaviourDescription description;
+        StateMachineBehaviourDescription ranges;
+        // Keyed as the state info the player is handed names the state.
+        const uint32_t idle = orvane::ControllerConstantBuilder::NameHash("Idle");
         for (MonoBehaviour* behaviour : behaviours)
         {
-            description.indices.push_back(uint32_t(list.size()));
+            const int32_t layer = list.size() < layers.size() ? layers[list.size()] : 0;
+            if (ranges.ranges.empty() || ranges.ranges.back().layer != layer)
+                ranges.ranges.push_back(StateMachineBehaviourRange{ idle, layer, uint32_t(list.size()), 0 });
+            ++ranges.ranges.back().count;
+            ranges.indices.push_back(uint32_t(list.size()));
             list.emplace_back(behaviour);
         }
-        // Keyed as the state info the player is handed names the state.
-        description.ranges.push_back(StateMachineBehaviourRange{ orvane::ControllerConstantBuilder::NameHash("Idle"), 0, 0, uint32_t(list.size()) });
-        controller->SetBehaviours(list, description);
+        if (ranges.ranges.empty())
+            ranges.ranges.push_back(StateMachineBehaviourRange{ idle, 0, 0, 0 });
+        controller->SetBehaviours(list, ranges);
         return controller;
     }
     int32_t TagOf(const PPtr<MonoBehaviour>& reference)
@@ -254,6 +264,60 @@ TEST_F(AnimatorBehaviourFrameTests, ABehaviourThatDestroysItsAnimatorEndsItsFram
     EXPECT_EQ(0u, Record::s_Calls[0].rfind("1 OnStateEnter", 0)) << Record::s_Calls[0];
 
     Frame();
+}
+
+// A humanoid over a controller of three layers, the IK pass on the last: each frame the behaviour
+// of layer 2's state hears the IK message once, with its layer; the one of layer 0, whose layer
+// asks for no IK, never does.
+TEST_F(AnimatorBehaviourFrameTests, TheBehavioursOfTheIKLayerHearTheIKMessageOnceAFrame)
+{
+    orvane::ControllerDescription d = OneState();
+    d.stateMachines = { d.stateMachines[0], d.stateMachines[0], d.stateMachines[0] };
+    d.layers = { orvane::ControllerDescription::Layer{}, orvane::ControllerDescription::Layer{}, orvane::ControllerDescription::Layer{} };
+    for (uint32_t l = 0; l < 3; ++l)
+        d.layers[l].stateMachine = l;
+    d.layers[2].ikPass = true;
+    // Behaviour 1 on layer 0's state, behaviour 3 on layer 2's.
+    AnimatorController* controller = Controller({ Behaviour(LongHandlers::StaticClass(), 1), Behaviour(LongHandlers::StaticClass(), 3) }, d, { 0, 2 });
+
+    HumanDescription human;
+    auto make = [this](const char* name, Transform* parent, Vector3f position) -> Transform& {
+        GameObject* object = Make<GameObject>();
+        object->SetName(name);
+        GameObjectUtility::AddComponent(*object, Transform::GetTypeStatic());
+        if (parent != nullptr)
+            object->GetTransformPtr()->SetParent(parent);
+        object->GetTransformPtr()->SetLocalPosition(position);
+        return *object->GetTransformPtr();
+    };
+    GameObject& root = MakeHumanoidHierarchy(make, human, false, false).GetGameObject();
+    auto* animator = static_cast<Animator*>(GameObjectUtility::AddComponent(root, Animator::GetTypeStatic()));
+    Avatar* avatar = Avatar::CreateFromGameObject(root, human, true);
+    m_Made.push_back(avatar->GetInstanceID());
+    animator->SetAvatar(avatar);
+    animator->SetController(controller);
+    root.Activate();
+    ASSERT_TRUE(animator->IsValid());
+
+    // The IK messages heard so far, each checked to be behaviour 3's of layer 2.
+    auto ikCalls = [] {
+        int heard = 0;
+        for (const std::string& call : Record::s_Calls)
+            if (call.find("OnStateIK") != std::string::npos)
+            {
+                ++heard;
+                EXPECT_EQ(0u, call.rfind("3 OnStateIK ", 0)) << call;
+                EXPECT_EQ(call.size() - 8, call.rfind(" layer 2")) << call;
+            }
+        return heard;
+    };
+    Frame();
+    EXPECT_EQ(1, ikCalls());
+    Frame();
+    EXPECT_EQ(2, ikCalls());
+    // Both behaviours lived their states' frames.
+    EXPECT_NE(Record::s_Calls.end(), std::find(Record::s_Calls.begin(), Record::s_Calls.end(), "1 OnStateUpdate"));
+    EXPECT_NE(Record::s_Calls.end(), std::find(Record::s_Calls.begin(), Record::s_Calls.end(), "3 OnStateUpdate"));
 }
 
 // Events may not destroy objects at once (the engine refuses it, with its error), but a receiver
