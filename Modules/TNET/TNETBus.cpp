@@ -104,7 +104,7 @@ namespace TNET
         event->hostId = -1;
         event->connectionId = 0;
         event->channelId = 255;
-        event->command = 0;
+        event->next = nullptr;
     }
 
     EventBus::EventBus(const char* name, uint32_t capacity)

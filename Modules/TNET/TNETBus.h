@@ -70,7 +70,7 @@ namespace TNET
         int32_t hostId;
         uint16_t connectionId;
         uint8_t channelId;                    // 255 for connection events and commands
-        uint8_t command;                      // what a command record asks (TNETWorker)
+        NetEvent* next;                       // chains a receiving channel keeps (fragments)
     };
 
     // Every field but the recycling link to its empty value.
