@@ -272,7 +272,7 @@ TEST_F(MeshScriptTests, EveryMeshCallSiteReachesItsNativeFunction)
     for (Tarnix::InternalCallSiteBase* site = Tarnix::InternalCallSiteBase::GetFirst(); site != nullptr; site = site->GetNext())
     {
         const std::string signature = site->GetSignature();
-        if (signature.rfind("TrelmEngine.Mesh", 0) != 0)
+        if (signature.rfind("TrelmEngine.Mesh::", 0) != 0 && signature.rfind("TrelmEngine.MeshFilter::", 0) != 0)
             continue;
         ++sites;
         const void* function = Tarnix::ResolveInternalCall(site->GetSignature());

@@ -2,8 +2,11 @@
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/Mesh.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/Transform.h"
 
 namespace TrelmEngine
 {
@@ -40,6 +43,12 @@ InternalCallSite<void(Rigidbody*, const Quaternion*)> s_SetRotation("TrelmEngine
 InternalCallSite<void(Rigidbody*, const Vector3*)> s_MovePosition("TrelmEngine.Rigidbody::MovePosition_Injected(TrelmEngine.Vector3&)");
 InternalCallSite<void(Rigidbody*, const Quaternion*)> s_MoveRotation("TrelmEngine.Rigidbody::MoveRotation_Injected(TrelmEngine.Quaternion&)");
 InternalCallSite<bool(Rigidbody*)> s_IsSleeping("TrelmEngine.Rigidbody::IsSleeping()");
+InternalCallSite<Mesh*(MeshCollider*)> s_GetSharedMesh("TrelmEngine.MeshCollider::get_sharedMesh()");
+InternalCallSite<void(MeshCollider*, Mesh*)> s_SetSharedMesh("TrelmEngine.MeshCollider::set_sharedMesh(TrelmEngine.Mesh)");
+InternalCallSite<void(MeshCollider*, bool)> s_SetConvex("TrelmEngine.MeshCollider::set_convex(System.Boolean)");
+InternalCallSite<int32_t(CharacterController*, const Vector3*)> s_Move("TrelmEngine.CharacterController::Move_Injected(TrelmEngine.Vector3&)");
+InternalCallSite<void(CharacterController*, Vector3*)> s_GetControllerVelocity(
+    "TrelmEngine.CharacterController::get_velocity_Injected(TrelmEngine.Vector3&)");
 
 // A getter's value through its by-reference call, zero-filled first.
 template<class V, class Self>
@@ -92,6 +101,28 @@ void Rigidbody::SetRotation(Quaternion value) { Calls3D::s_SetRotation(this, &va
 void Rigidbody::MovePosition(Vector3 position) { Calls3D::s_MovePosition(this, &position); }
 void Rigidbody::MoveRotation(Quaternion rotation) { Calls3D::s_MoveRotation(this, &rotation); }
 bool Rigidbody::IsSleeping() { return Calls3D::s_IsSleeping(this); }
+
+Mesh* MeshCollider::GetSharedMesh() { return Calls3D::s_GetSharedMesh(this); }
+void MeshCollider::SetSharedMesh(Mesh* mesh) { Calls3D::s_SetSharedMesh(this, mesh); }
+void MeshCollider::SetConvex(bool value) { Calls3D::s_SetConvex(this, value); }
+int32_t CharacterController::Move(Vector3 motion) { return Calls3D::s_Move(this, &motion); }
+Vector3 CharacterController::GetVelocity() { return Calls3D::Read(Calls3D::s_GetControllerVelocity, this); }
+
+namespace
+{
+// The component a collision names itself by: the body when it is alive, else the collider.
+Component* CollisionOwner(const Collision& collision)
+{
+    Component* chosen = Object::op_Inequality(collision.m_Rigidbody, nullptr) ? static_cast<Component*>(collision.m_Rigidbody)
+                                                                               : static_cast<Component*>(collision.m_Collider);
+    if (chosen == nullptr)
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "");
+    return chosen;
+}
+} // namespace
+
+Transform* Collision::GetTransform() { return CollisionOwner(*this)->GetTransform(); }
+GameObject* Collision::GetGameObject() { return CollisionOwner(*this)->GetGameObject(); }
 
 ContactPoint Collision::GetContact(int32_t index) const
 {
@@ -154,11 +185,20 @@ void RegisterPhysicsComponents(Tarnix::Image* module)
         .Method("get_relativeVelocity", &Collision::GetRelativeVelocity, kAccessor)
         .Method("get_rigidbody", &Collision::GetRigidbody, kAccessor)
         .Method("get_collider", &Collision::GetCollider, kAccessor)
+        .Method("get_transform", &Collision::GetTransform, kAccessor)
+        .Method("get_gameObject", &Collision::GetGameObject, kAccessor)
         .Method("get_contactCount", &Collision::GetContactCount, kAccessor)
         .Method("GetContact", &Collision::GetContact);
     ClassBuilder<CapsuleCollider>(module, "TrelmEngine", "CapsuleCollider", kSealed)
         .Method("set_radius", &CapsuleCollider::SetRadius, kAccessor)
         .Method("set_height", &CapsuleCollider::SetHeight, kAccessor);
+    ClassBuilder<MeshCollider>(module, "TrelmEngine", "MeshCollider", kSealed)
+        .Method("get_sharedMesh", &MeshCollider::GetSharedMesh, kAccessor)
+        .Method("set_sharedMesh", &MeshCollider::SetSharedMesh, kAccessor)
+        .Method("set_convex", &MeshCollider::SetConvex, kAccessor);
+    ClassBuilder<CharacterController>(module, "TrelmEngine", "CharacterController", kSealed)
+        .Method("Move", &CharacterController::Move)
+        .Method("get_velocity", &CharacterController::GetVelocity, kAccessor);
 }
 
 void RegisterColliderRaycast()

@@ -1,7 +1,8 @@
 #pragma once
 // The 3-D physics components' script wrappers: Collider (a component with its own enabled state)
-// with the box, sphere and capsule colliders, and PhysicMaterial (a wrapper only, for
-// sharedMaterial). No managed fields: every member forwards to its internal call, which raises
+// with the box, sphere, capsule and mesh colliders and the character controller (a collider, as
+// the engine's is: overlaps and hits may name one), Rigidbody, and PhysicMaterial (a wrapper
+// only, for sharedMaterial). No managed fields: every member forwards to its internal call, which raises
 // NullReferenceException for a null or destroyed receiver. Vectors and bounds travel by address.
 // Main thread.
 #include "Scripts/Engine/Core/Bounds.h"
@@ -16,6 +17,8 @@ class Array;
 
 namespace TrelmEngine
 {
+class Mesh;
+
 class PhysicMaterial : public Object
 {
     TARNIX_CLASS(PhysicMaterial, Object)
@@ -96,6 +99,10 @@ public:
     Vector3 GetRelativeVelocity() const { return m_RelativeVelocity; }
     Rigidbody* GetRigidbody() const { return m_Rigidbody; }
     Collider* GetCollider() const { return m_Collider; }
+    // The body's when there is one (engine-object inequality), else the collider's; a null
+    // choice raises NullReferenceException.
+    Transform* GetTransform();
+    GameObject* GetGameObject();
     int32_t GetContactCount() const { return m_ContactCount; }
     // Contact index of the reused or the exact array; a zeroed point outside the count.
     ContactPoint GetContact(int32_t index) const;
@@ -115,6 +122,26 @@ class CapsuleCollider : public Collider
 public:
     void SetRadius(float value);
     void SetHeight(float value);
+};
+
+class MeshCollider : public Collider
+{
+    TARNIX_CLASS(MeshCollider, Collider)
+public:
+    // The collision mesh, or null.
+    Mesh* GetSharedMesh();
+    void SetSharedMesh(Mesh* mesh);
+    void SetConvex(bool value);
+};
+
+// A capsule moved by sweeps, with collision response.
+class CharacterController : public Collider
+{
+    TARNIX_CLASS(CharacterController, Collider)
+public:
+    // The collision flags of the move: 1 sides, 2 above, 4 below.
+    int32_t Move(Vector3 motion);
+    Vector3 GetVelocity();
 };
 
 void RegisterPhysicsComponents(Tarnix::Image* module);

@@ -247,11 +247,12 @@ TEST_F(PhysicsQueryScriptTests, TheModuleImageHoldsTheClasses)
     Tarnix::Image* module = Tarnix::Image::Find("TrelmEngine.PhysicsModule.dll");
     ASSERT_NE(nullptr, module);
     for (const char* name : {"Physics", "PhysicsScene", "RaycastHit", "QueryTriggerInteraction", "Collider", "BoxCollider", "SphereCollider",
-                             "CapsuleCollider", "PhysicMaterial"})
+                             "CapsuleCollider", "MeshCollider", "CharacterController", "Rigidbody", "Collision", "PhysicMaterial"})
         EXPECT_NE(nullptr, module->FindClass("TrelmEngine", name)) << name;
     EXPECT_TRUE(Collider::StaticClass()->IsSubclassOf(TrelmEngine::Component::StaticClass(), false));
     EXPECT_FALSE(Collider::StaticClass()->IsSubclassOf(Behaviour::StaticClass(), false));
-    for (Tarnix::Class* kind : {BoxCollider::StaticClass(), SphereCollider::StaticClass(), CapsuleCollider::StaticClass()})
+    for (Tarnix::Class* kind : {BoxCollider::StaticClass(), SphereCollider::StaticClass(), CapsuleCollider::StaticClass(), MeshCollider::StaticClass(),
+                               CharacterController::StaticClass()})
         EXPECT_TRUE(kind->IsSubclassOf(Collider::StaticClass(), false)) << kind->GetName();
 }
 } // namespace PhysicsQueryScriptTesting

@@ -67,6 +67,55 @@ TEST_F(PhysicsScriptTests, ATouchRayFindsTheWidgetInEveryResultForm)
     EXPECT_EQ(box, near->Data()[0]);
 }
 
+// The edges of the casts over the kit: layer 2 is left out of the default ray mask but found by a
+// sphere overlap; a near-zero direction casts along its unit direction, while the array cast sends
+// the clamped zero direction and finds nothing; equal end points and a zero direction find
+// nothing; a hit whose collider is gone names no collider.
+TEST_F(PhysicsScriptTests, TheCastsEdgesOverTheKit)
+{
+    TE::BoxCollider* box = NewWidget("Ignored");
+    ASSERT_NE(nullptr, box);
+    static_cast<::BoxCollider*>(box->GetNativePointer())->GetGameObject().SetLayer(2);
+    const TE::Vector3 origin{0.0f, 0.0f, -10.0f};
+    const TE::Vector3 tiny{0.0f, 0.0f, 0.000001f};
+    const TE::Vector3 zero{0.0f, 0.0f, 0.0f};
+    auto* hits = Tarnix::ArrayOf<TE::RaycastHit>::New(4);
+
+    EXPECT_FALSE(TE::Physics::Raycast(touch)) << "the default mask leaves layer 2 out";
+    EXPECT_EQ(0, TE::Physics::RaycastAll(touch)->GetLength());
+    EXPECT_TRUE(TE::Physics::Raycast(touch, 100.0f, 1 << 2));
+    Tarnix::ArrayOf<TE::Collider*>* near = TE::Physics::OverlapSphere(TE::Vector3{0.0f, 0.0f, 0.0f}, 0.25f);
+    ASSERT_EQ(1, near->GetLength()) << "every layer, layer 2 too";
+    EXPECT_EQ(box, near->Data()[0]);
+
+    const struct
+    {
+        const char* what;
+        bool cast;
+        int32_t arrayHits;
+        TE::Vector3 direction;
+    } cases[] = {
+        {"a unit direction", true, 1, TE::Vector3{0.0f, 0.0f, 1.0f}},
+        {"length 1e-6: unit for the cast, zero for the array", true, 0, tiny},
+        {"a zero direction", false, 0, zero},
+    };
+    for (const auto& row : cases)
+    {
+        TE::RaycastHit hit{};
+        EXPECT_EQ(row.cast, TE::Physics::Raycast(origin, row.direction, hit, 100.0f, -1)) << row.what;
+        EXPECT_EQ(row.cast ? 9.5f : 0.0f, hit.GetDistance()) << row.what;
+        EXPECT_EQ(row.arrayHits, TE::Physics::RaycastNonAlloc(origin, row.direction, hits, 100.0f, -1)) << row.what;
+    }
+    EXPECT_FALSE(TE::Physics::Linecast(origin, origin, -1)) << "equal end points";
+    EXPECT_TRUE(TE::Physics::Linecast(origin, TE::Vector3{0.0f, 0.0f, 0.0f}, -1));
+
+    TE::RaycastHit hit{};
+    ASSERT_TRUE(TE::Physics::Raycast(touch, hit, 100.0f, -1));
+    EXPECT_EQ(box, hit.GetCollider());
+    GameObjectUtility::DestroyObjectFully(static_cast<::BoxCollider*>(box->GetNativePointer()));
+    EXPECT_EQ(nullptr, hit.GetCollider()) << "the collider is gone";
+}
+
 TEST_F(PhysicsScriptTests, TheColliderMembersReachTheComponent)
 {
     TE::BoxCollider* box = NewWidget("Widget");
