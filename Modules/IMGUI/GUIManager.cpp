@@ -44,8 +44,8 @@ namespace GUIManagerInternal
         return IsAlive(entry) && entry.behaviour->DoGUI(1, 0, displayIndex);
     }
 
-    // Skipped while the script API's mouse events are a placeholder, as the player loop skips
-    // their pass: the placeholder would log its NotImplementedException on every use.
+    // Skipped when the core image's mouse events are missing or a placeholder, as the player
+    // loop skips their pass: a placeholder would log its NotImplementedException on every use.
     void SetMouseMoved()
     {
         if (ScriptingMethodPtr method = GetReadyCoreScriptingMethod(CoreScriptingClassSlot::kSendMouseEvents_SetMouseMoved))

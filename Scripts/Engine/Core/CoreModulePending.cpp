@@ -214,9 +214,5 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     PendingMethod(supportedRenderingFeatures, "IsMixedLightingModeSupportedByRef");
     // TrelmEngine
     Pending(core, "TrelmEngine", "ResourceRequest", asyncOperation);
-    // TrelmEngine
-    Class* sendMouseEvents = Pending(core, "TrelmEngine", "SendMouseEvents", systemObject);
-    PendingMethod(sendMouseEvents, "DoSendMouseEvents");
-    PendingMethod(sendMouseEvents, "SetMouseMoved");
 }
 } // namespace TrelmEngine

@@ -53,6 +53,7 @@
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/QualitySettings.h"
 #include "Scripts/Engine/Core/Screen.h"
+#include "Scripts/Engine/Core/SendMouseEvents.h"
 #include "Scripts/Engine/Core/SerializationCallbacks.h"
 #include "Scripts/Engine/Core/SortingLayer.h"
 #include "Scripts/Engine/Core/Sprite.h"
@@ -137,6 +138,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterCubemap(coreModule);
     RegisterCullingGroup(coreModule);
     RegisterDisplay(coreModule);
+    RegisterSendMouseEvents(coreModule);
     RegisterPlayerConnection(coreModule);
     RegisterReflectionProbe(coreModule);
     RegisterMemoryProfiler(coreModule);
