@@ -1,5 +1,7 @@
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
 
+#include "Modules/ParticleSystem/ForceField/ParticleSystemForceField.h"
+#include "Modules/ParticleSystem/ForceField/ParticleSystemForceFieldManager.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/ParticleSystemGradients.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
@@ -127,6 +129,25 @@ namespace
         SetCurve(module.positionAmount, n.positionAmount);
         SetCurve(module.rotationAmount, n.rotationAmount);
         SetCurve(module.sizeAmount, n.sizeAmount);
+    }
+
+    const char* CheckExternalForces(const ParticleExternalForcesSettings& f)
+    {
+        if (!ValidCurve(f.multiplier, 0.0f, 3.4e38f))
+            return "the external forces' multiplier must be finite and 0 or above, its curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!Within(f.influenceFilter, 0, 2) || f.influenceCount < 0 || (f.influenceCount > 0 && f.influenceList == nullptr))
+            return "the external forces' filter must be 0 to 2, its list a count of fields";
+        return "";
+    }
+
+    void SetExternalForces(ExternalForcesModule& module, const ParticleExternalForcesSettings& f)
+    {
+        SetCurve(module.multiplierCurve, f.multiplier);
+        module.influenceFilter = f.influenceFilter;
+        module.influenceMask = f.influenceMask;
+        module.influenceList.clear();
+        for (int i = 0; i < f.influenceCount; ++i)
+            module.influenceList.push_back(PPtr<ParticleSystemForceField>(f.influenceList[i]));
     }
 
     bool ValidSpeedRange(const Vector2f& range)
@@ -526,6 +547,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string(limit);
     if (const char* noise = CheckNoise(s.noise); *noise != '\0')
         return core::string(noise);
+    if (const char* forces = CheckExternalForces(s.externalForces); *forces != '\0')
+        return core::string(forces);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
         return core::string(renderer);
     return core::string();
@@ -617,8 +640,59 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     SetInheritAndForce(system->GetModules(), settings.inheritVelocity, settings.force);
     SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);
     SetNoise(system->GetModules().noise, settings.noise);
+    SetExternalForces(system->GetModules().externalForces, settings.externalForces);
     // The system's reset added the renderer; a callback of the add may have removed it.
     if (auto* renderer = static_cast<ParticleSystemRenderer*>(gameObject.FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic())))
         SetRenderer(*renderer, settings.renderer);
     return system;
+}
+
+core::string CheckParticleForceFieldSettings(const ParticleForceFieldSettings& f)
+{
+    if (!Within(f.shape, 0, 3))
+        return core::string("a force field's shape must be 0 to 3");
+    if (!Within(f.rangeEnd, 0.0f, 3.4e38f) || !Within(f.rangeStart, 0.0f, f.rangeEnd) || !Within(f.cylinderLength, 0.0f, 3.4e38f) ||
+        !Within(f.focusFraction, 0.0f, 1.0f) || !std::isfinite(f.tiltRandomness.x) || !std::isfinite(f.tiltRandomness.y))
+        return core::string("a force field's range must be finite with 0 <= start <= end, its length finite and 0 or above, its focus 0 to 1, its tilt finite");
+    for (const ParticleCurveSettings* c : {&f.linearForceX, &f.linearForceY, &f.linearForceZ, &f.gravityStrength, &f.spinSpeed, &f.spinAttraction,
+                                           &f.dragStrength})
+        if (!ValidCurve(*c, -3.4e38f, 3.4e38f))
+            return core::string("a force field's forces must be finite, their curves 1 to 8 finite keys at rising times 0 to 1");
+    return core::string();
+}
+
+ParticleSystemForceField* AddParticleSystemForceField(GameObject& gameObject, const ParticleForceFieldSettings& settings)
+{
+    const core::string refused = CheckParticleForceFieldSettings(settings);
+    if (!refused.empty())
+    {
+        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The force field of '%s' is not written: %s", gameObject.GetName(), refused.c_str());
+        return nullptr;
+    }
+    const int32_t gameObjectID = gameObject.GetInstanceID();
+    const core::string name = gameObject.GetName();
+    core::string error;
+    auto* field = static_cast<ParticleSystemForceField*>(GameObjectUtility::AddComponent(gameObject, ParticleSystemForceField::GetTypeStatic(), nullptr, &error));
+    if (field == nullptr)
+    {
+        TRELM_ERROR_OBJECT(gameObjectID, "The force field of '%s' is not written: %s", name.c_str(), error.c_str());
+        return nullptr;
+    }
+    ForceFieldSettings& s = field->EditSettings();
+    s.shape = int16_t(settings.shape);
+    s.rangeStart = settings.rangeStart;
+    s.rangeEnd = settings.rangeEnd;
+    s.cylinderLength = settings.cylinderLength;
+    s.focusFraction = settings.focusFraction;
+    s.tiltRandomness = settings.tiltRandomness;
+    SetCurve(s.linearForceX, settings.linearForceX);
+    SetCurve(s.linearForceY, settings.linearForceY);
+    SetCurve(s.linearForceZ, settings.linearForceZ);
+    SetCurve(s.gravityStrength, settings.gravityStrength);
+    SetCurve(s.spinSpeed, settings.spinSpeed);
+    SetCurve(s.spinAttraction, settings.spinAttraction);
+    SetCurve(s.dragStrength, settings.dragStrength);
+    s.dragBySize = settings.dragBySize;
+    s.dragBySpeed = settings.dragBySpeed;
+    return field;
 }

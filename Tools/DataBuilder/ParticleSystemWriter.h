@@ -2,8 +2,7 @@
 // A scene's particle system as the data builder writes it: a ParticleSystem (with the
 // ParticleSystemRenderer its reset adds) on a game object, made with the stored main settings and
 // module switches, its emission, its particles' start values and its emitter shape; the scene
-// file then takes them
-// with the game object. Settings the system would
+// file then takes them with the game object. Force fields likewise. Settings the system would
 // change on load are refused, so what is written is what the player reads. Main thread.
 
 #include "Runtime/Core/Containers/String.h"
@@ -18,6 +17,7 @@ class GameObject;
 class Material;
 class Mesh;
 class ParticleSystem;
+class ParticleSystemForceField;
 class Texture2D;
 template<class T>
 struct KeyframeTpl;
@@ -181,6 +181,41 @@ struct ParticleNoiseSettings
     ParticleCurveSettings sizeAmount = 0.0f;
 };
 
+// External forces ("ExternalForcesModule"): wind zones and force fields by layer, the listed
+// fields, or both; each force times the multiplier at the particle's age.
+struct ParticleExternalForcesSettings
+{
+    ParticleCurveSettings multiplier = 1.0f;  // finite, 0 or above
+    int32_t influenceFilter = 0;              // 0 by layer, 1 the listed fields, 2 both
+    uint32_t influenceMask = 0xFFFFFFFFu;     // the layers whose zones and fields act
+    // The listed fields (null allowed); the file must hold them too.
+    ParticleSystemForceField* const* influenceList = nullptr;
+    int influenceCount = 0;
+};
+
+// A force field ("ParticleSystemForceField"), placed by its game object's transform; its values
+// are read at the particle's place in the range (0 at rangeStart, 1 at rangeEnd). The vector
+// field (a 3-D texture) is not written.
+struct ParticleForceFieldSettings
+{
+    int32_t shape = 0;                    // 0 to 3: sphere, hemisphere, cylinder, box
+    float rangeStart = 0.0f;              // 0 to rangeEnd
+    float rangeEnd = 1.0f;                // finite; 0 acts on nothing
+    float cylinderLength = 1.0f;          // finite, 0 or above
+    float focusFraction = 0.0f;           // 0 to 1 of the range: inside it gravity pushes out
+    Vector2f tiltRandomness = Vector2f(0.0f, 0.0f);  // turns about x and z, each finite
+    // Every value finite.
+    ParticleCurveSettings linearForceX = 0.0f;    // units a second per second along the field's axes
+    ParticleCurveSettings linearForceY = 0.0f;
+    ParticleCurveSettings linearForceZ = 0.0f;
+    ParticleCurveSettings gravityStrength = 0.0f; // units a second each step, toward the focus
+    ParticleCurveSettings spinSpeed = 0.0f;       // units a second about the field's y axis
+    ParticleCurveSettings spinAttraction = 0.0f;  // share of the way to that spin each step
+    ParticleCurveSettings dragStrength = 0.0f;
+    bool dragBySize = false;
+    bool dragBySpeed = false;
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -310,6 +345,7 @@ struct ParticleSystemSettings
     ParticleForceSettings force;
     ParticleVelocityLimitSettings velocityLimit;
     ParticleNoiseSettings noise;
+    ParticleExternalForcesSettings externalForces;
     ParticleRendererWriterSettings renderer;
 };
 
@@ -318,3 +354,9 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& settings)
 // The game object's new particle system with the settings; null (logged, nothing written) when
 // they are refused, the game object takes no system, or a callback of the add destroys it.
 ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSettings& settings);
+
+// Empty when the field is written as given; else why it is not.
+core::string CheckParticleForceFieldSettings(const ParticleForceFieldSettings& settings);
+// The game object's new force field with the settings; null (logged, nothing written) when they
+// are refused, the game object takes no field, or a callback of the add destroys it.
+ParticleSystemForceField* AddParticleSystemForceField(GameObject& gameObject, const ParticleForceFieldSettings& settings);

@@ -2,6 +2,8 @@
 // back by the player's reader, and the shape with its texture reference.
 #include "Tools/DataBuilder/ParticleSystemWriter.h"
 
+#include "Modules/ParticleSystem/ForceField/ParticleSystemForceField.h"
+#include "Modules/ParticleSystem/ForceField/ParticleSystemForceFieldManager.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemGradients.h"
@@ -349,15 +351,16 @@ TEST(ParticleSystemWriterTests, TheRendererReadsBackWithItsMaterialsAndMeshes)
 
 namespace
 {
-    // One system written into a scene file and read back by the player's reader; the caller
-    // destroys it.
-    ParticleSystem& WriteAndReadBack(const ParticleSystemSettings& settings)
+    // A game object with the component add makes, written into a scene file and read back into
+    // a new T by the player's reader; the caller destroys it.
+    template<class T, class Add>
+    T& WriteAndReadBackComponent(Add add)
     {
         WriteRemapper remapper;
         const int32_t level = remapper.AddFile("level0");
         SerializedFileWriter writer("/data/Data");
         GameObject& object = GameObjectUtility::CreateGameObjectWithComponents("Motion", "Transform", nullptr);
-        EXPECT_NE(nullptr, AddParticleSystem(object, settings));
+        EXPECT_TRUE(add(object));
         remapper.Assign(object.GetInstanceID(), level);
         for (int i = 0; i < object.GetComponentCount(); ++i)
             remapper.Assign(object.GetComponentPtrAtIndex(i)->GetInstanceID(), level);
@@ -369,7 +372,7 @@ namespace
             {
                 Component& component = *object.GetComponentPtrAtIndex(i);
                 const int64_t id = writer.AddObject(component);
-                if (component.IsDerivedFrom(ParticleSystem::GetTypeStatic()))
+                if (component.IsDerivedFrom(T::GetTypeStatic()))
                     fileID = id;
             }
         }
@@ -377,11 +380,17 @@ namespace
         EXPECT_TRUE(writer.Write(file.bytes));
         GameObjectUtility::DestroyObjectFully(&object);
         EXPECT_TRUE(file.Open());
-        ParticleSystem& read = *CreateObjectFromCode<ParticleSystem>();
+        T& read = *CreateObjectFromCode<T>();
         const TypeTree* tree = nullptr;
         bool withTypeTree = true;
         file->ReadObject(fileID, 0, false, &tree, &withTypeTree, read);
         return read;
+    }
+
+    // One system written and read back.
+    ParticleSystem& WriteAndReadBack(const ParticleSystemSettings& settings)
+    {
+        return WriteAndReadBackComponent<ParticleSystem>([&](GameObject& object) { return AddParticleSystem(object, settings) != nullptr; });
     }
 
     void ExpectCurve(const ParticleCurveSettings& expected, const MinMaxCurve& read, const char* what)
@@ -703,4 +712,93 @@ TEST(ParticleSystemWriterTests, TheNoiseReadsBackAndNoiseTheSystemWouldChangeIsR
                                    range, range, range};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+}
+
+TEST(ParticleSystemWriterTests, TheExternalForcesAndAForceFieldReadBack)
+{
+    const char* const modules[] = {"ExternalForcesModule"};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 1;
+    settings.externalForces.multiplier.min = 0.5f;
+    settings.externalForces.multiplier.max = 2.0f;
+    settings.externalForces.influenceFilter = 2;
+    settings.externalForces.influenceMask = 0x11u;
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const ExternalForcesModule& m = read.GetModules().externalForces;
+    EXPECT_TRUE(m.enabled);
+    ExpectCurve(settings.externalForces.multiplier, m.multiplierCurve, "multiplier");
+    EXPECT_EQ(2, m.influenceFilter);
+    EXPECT_EQ(0x11u, m.influenceMask);
+    EXPECT_TRUE(m.influenceList.empty());
+    Object::DestroyObject(&read);
+
+    Keyframe ramp[2] = {Keyframe(0.0f, 0.0f), Keyframe(1.0f, 1.0f)};
+    ParticleForceFieldSettings field;
+    field.shape = 2;
+    field.rangeStart = 1.0f;
+    field.rangeEnd = 6.0f;
+    field.cylinderLength = 3.0f;
+    field.focusFraction = 0.25f;
+    field.tiltRandomness = Vector2f(0.1f, 0.2f);
+    field.linearForceY.min = -1.0f;
+    field.linearForceY.max = 2.0f;
+    field.gravityStrength.max = 3.0f;
+    field.gravityStrength.keys = ramp;
+    field.gravityStrength.keyCount = 2;
+    field.spinSpeed = 4.0f;
+    field.spinAttraction = 0.5f;
+    field.dragStrength = 0.25f;
+    field.dragBySpeed = true;
+    ParticleSystemForceField& back =
+        WriteAndReadBackComponent<ParticleSystemForceField>([&](GameObject& object) { return AddParticleSystemForceField(object, field) != nullptr; });
+    const ForceFieldSettings& s = back.GetSettings();
+    EXPECT_EQ(kForceFieldCylinder, s.shape);
+    EXPECT_EQ(1.0f, s.rangeStart);
+    EXPECT_EQ(6.0f, s.rangeEnd);
+    EXPECT_EQ(3.0f, s.cylinderLength);
+    EXPECT_EQ(0.25f, s.focusFraction);
+    EXPECT_EQ(Vector2f(0.1f, 0.2f), s.tiltRandomness);
+    ExpectCurve(field.linearForceX, s.linearForceX, "linear x");
+    ExpectCurve(field.linearForceY, s.linearForceY, "linear y");
+    ExpectCurve(field.gravityStrength, s.gravityStrength, "gravity");
+    ExpectCurve(field.spinSpeed, s.spinSpeed, "spin");
+    ExpectCurve(field.spinAttraction, s.spinAttraction, "spin attraction");
+    ExpectCurve(field.dragStrength, s.dragStrength, "drag");
+    EXPECT_FALSE(s.dragBySize);
+    EXPECT_TRUE(s.dragBySpeed);
+    Object::DestroyObject(&back);
+}
+
+TEST(ParticleSystemWriterTests, ForcesTheWriterWouldNotKeepAreRefused)
+{
+    ParticleSystemSettings rows[3];
+    rows[0].externalForces.multiplier = -1.0f;
+    rows[1].externalForces.influenceFilter = 3;
+    rows[2].externalForces.influenceCount = 2;
+    const char* const multiplier = "the external forces' multiplier must be finite and 0 or above, its curves 1 to 8 finite keys at rising times 0 to 1";
+    const char* const filter = "the external forces' filter must be 0 to 2, its list a count of fields";
+    const char* const reasons[] = {multiplier, filter, filter};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+
+    ParticleForceFieldSettings fields[5];
+    fields[0].shape = 4;
+    fields[1].rangeStart = 2.0f;
+    fields[2].focusFraction = NAN;
+    fields[3].tiltRandomness.y = INFINITY;
+    fields[4].spinSpeed = NAN;
+    const char* const range = "a force field's range must be finite with 0 <= start <= end, its length finite and 0 or above, its focus 0 to 1, its tilt finite";
+    const char* const fieldReasons[] = {"a force field's shape must be 0 to 3", range, range, range,
+                                        "a force field's forces must be finite, their curves 1 to 8 finite keys at rising times 0 to 1"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(fieldReasons[i], std::string(CheckParticleForceFieldSettings(fields[i]).c_str())) << i;
+    EXPECT_TRUE(CheckParticleForceFieldSettings(ParticleForceFieldSettings()).empty());
+
+    GameObject& object = GameObjectUtility::CreateGameObjectWithComponents("Refused", "Transform", nullptr);
+    TestLogCapture log;
+    EXPECT_EQ(nullptr, AddParticleSystemForceField(object, fields[0]));
+    EXPECT_EQ(1u, log.Errors().size());
+    EXPECT_EQ(nullptr, object.FindComponentByTypeIndex(ParticleSystemForceField::GetTypeStatic())) << "nothing added";
+    GameObjectUtility::DestroyObjectFully(&object);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/TrelmPropertySheet.h"
+#include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/ParticleSystem/ParticleSystem.h"
 #include "Scripts/Game/ParticleStateProbe.h"
@@ -76,5 +77,18 @@ bool AddProbedParticleSystem(KitSceneBuilder& builder, const char* name, const V
     }
     Tarnix::Collector::StoreReference(
         &probe->target, static_cast<TE::ParticleSystem*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(system))));
+    return true;
+}
+
+bool AddParticleForceField(KitSceneBuilder& builder, const char* name, const Vector3f& position, const Quaternionf& rotation,
+                           const ParticleForceFieldSettings& settings, std::string& error)
+{
+    TE::GameObject* object = builder.AddGameObject(name, position);
+    if (object == nullptr || AddParticleSystemForceField(NativeOf(object), settings) == nullptr)
+    {
+        error = std::string("the force field ") + name + " could not be added";
+        return false;
+    }
+    NativeOf(object).GetTransformPtr()->SetLocalRotation(rotation);
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the particle scenes share: their orthographic camera and a particle system with its
-// probe, made through the kit scene builder.
+// What the particle scenes share: their orthographic camera, a particle system with its probe
+// and a force field, made through the kit scene builder.
 
+#include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Tools/SpriteKitScene/KitProbes.h"
 #include "Tools/SpriteKitScene/KitScene.h"
@@ -11,6 +12,7 @@
 class KitSceneBuilder;
 class Material;
 class Texture2D;
+struct ParticleForceFieldSettings;
 struct ParticleSystemSettings;
 
 // An orthographic camera at (view.x, view.y, -10) looking along +z, view.pixelsPerUnit screen
@@ -23,3 +25,7 @@ Material* AddParticleMaterial(KitSceneBuilder& builder, const char* name, Textur
 // Game.ParticleStateProbe watching it. False with error when either cannot be added.
 bool AddProbedParticleSystem(KitSceneBuilder& builder, const char* name, const Vector3f& position, const ParticleSystemSettings& settings,
                              std::string& error);
+// A root game object of that name at position, turned by rotation, with a force field of the
+// settings. False with error when it cannot be added.
+bool AddParticleForceField(KitSceneBuilder& builder, const char* name, const Vector3f& position, const Quaternionf& rotation,
+                           const ParticleForceFieldSettings& settings, std::string& error);

@@ -1,6 +1,8 @@
 // The turbulence particle scene: an orthographic camera over one looping system of alpha-blended
 // soft dots leaving a sphere slowly, carried through a scrolling three-dimensional curl-noise
-// field of two octaves, so the dots drift along smooth, changing swirls.
+// field of two octaves, so the dots drift along smooth, changing swirls; to the right a sphere
+// force field pulls the dots that reach it toward its centre and spins them about its axis,
+// which faces the camera, into a vortex.
 
 #include "Modules/ParticleSystem/Modules/ShapeModule.h"
 #include "Modules/ParticleSystem/ParticleSystemGradients.h"
@@ -41,14 +43,14 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     if (material == nullptr)
         return false;
 
-    static const char* const kModules[] = {"NoiseModule"};
+    static const char* const kModules[] = {"NoiseModule", "ExternalForcesModule"};
     static const ParticleBurstSettings kStart[] = {{0.0f, {60.0f, 60.0f}, 1, 0.01f, 1.0f}};
     ParticleSystemSettings settings;
     settings.lengthInSec = 3.0f;
     settings.autoRandomSeed = false;
     settings.randomSeed = 4242;
     settings.enabledModules = kModules;
-    settings.enabledModuleCount = 1;
+    settings.enabledModuleCount = 2;
     settings.rateOverTime = 200.0f;
     settings.bursts = kStart;
     settings.burstCount = 1;
@@ -67,7 +69,17 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     settings.noise.scrollSpeed = 2.0f;
     settings.renderer.sortMode = 1;
     settings.renderer.material = material;
-    return AddProbedParticleSystem(builder, "Turbulence", Vector3f(0.0f, 0.0f, 0.0f), settings, error);
+    if (!AddProbedParticleSystem(builder, "Turbulence", Vector3f(0.0f, 0.0f, 0.0f), settings, error))
+        return false;
+    // Reaching from x 2 to 16: a pull of 0.3 units a second each step and a spin toward 6 units a
+    // second, a fifth of the way each step, about the field's y axis, turned toward the camera.
+    ParticleForceFieldSettings vortex;
+    vortex.rangeEnd = 7.0f;
+    vortex.gravityStrength = 0.3f;
+    vortex.spinSpeed = 6.0f;
+    vortex.spinAttraction = 0.2f;
+    return AddParticleForceField(builder, "Vortex", Vector3f(9.0f, 0.0f, 0.0f), Quaternionf(-0.70710678f, 0.0f, 0.0f, 0.70710678f), vortex,
+                                 error);
 }
 
 std::vector<KitProbe> Probes()
@@ -81,7 +93,8 @@ std::vector<KitProbe> Probes()
 
 extern const KitScene kTurbulenceScene = {
     "turbulence",
-    "one looping particle system of alpha-blended soft dots from a sphere carried by a scrolling three-dimensional curl-noise field of two octaves",
+    "one looping particle system of alpha-blended soft dots from a sphere carried by a scrolling three-dimensional curl-noise field of two octaves, "
+    "and a sphere force field beside it pulling and spinning them",
     kFrames, kWidth, kHeight, &Write, &Probes, {"draws: frame 1, 1 draw calls", "draws: frame 89, 1 draw calls", "draws: frame 90, 1 draw calls"},
     nullptr, false, false, nullptr, nullptr,
 };
