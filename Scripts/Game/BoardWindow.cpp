@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/Texture.h"
+#include "Scripts/Engine/Core/Time.h"
 #include "Scripts/Engine/IMGUI/GUI.h"
 #include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUISkin.h"
@@ -49,6 +50,7 @@ void BoardWindow::OnGUI()
         Tarnix::Collector::StoreReference(&m_Function, Tarnix::Delegate::Create(TE::GUI::WindowFunction::StaticClass(), this,
                                                                                 StaticClass()->FindOwnMethod("DrawWindow", 1)));
         m_WindowRect = ToRect(kBoardWindowRect);
+        Tarnix::Collector::StoreReference(&m_PlayerName, Tarnix::String::Empty());
     }
     m_WindowRect = TE::GUI::ShowWindow(kWindowID, m_WindowRect, static_cast<TE::GUI::WindowFunction*>(m_Function), Tarnix::String::New("Board"));
 }
@@ -58,6 +60,13 @@ void BoardWindow::DrawWindow(int32_t)
     using namespace GameNames;
     TE::GUISkin* skin = TE::GUI::GetSkin();
     TE::GUI::DrawLabel(ToRect(kBoardLabelRect), m_Label, skin->GetLabel());
+    Tarnix::String* name = TE::GUI::EditTextField(ToRect(kBoardNameFieldRect), m_PlayerName);
+    if (name != m_PlayerName && (name == nullptr || !name->Equals(m_PlayerName)))
+    {
+        std::printf("Player name in frame %d: \"%s\"\n", TE::Time::GetFrameCount(), Tarnix::Utf8Of(name).c_str());
+        std::fflush(stdout);
+    }
+    Tarnix::Collector::StoreReference(&m_PlayerName, name);
     TE::GUI::DrawButton(ToRect(kBoardButtonRect), Tarnix::String::New("Drop"));
 }
 
@@ -68,6 +77,7 @@ void RegisterBoardWindow(Tarnix::Image* game)
         .Field("m_Label", &B::m_Label)
         .Field("m_Function", &B::m_Function)
         .Field("m_WindowRect", &B::m_WindowRect)
+        .Field("m_PlayerName", &B::m_PlayerName)
         .Method("OnGUI", &B::OnGUI)
         .Method("DrawWindow", &B::DrawWindow);
 }

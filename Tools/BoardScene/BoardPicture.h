@@ -3,9 +3,9 @@
 // and BoardPainterColours.h for every pixel: the background, and each cell's 20 x 20 pixels of
 // its texture's 5 x 5-pixel texels at (5 + 21 * column, 10 + 21 * row), the top right cell's
 // times the tint. The tile colours do not show: no renderer draws tile maps. With the window,
-// Game.BoardWindow's GUI over it (BoardWindowLayout.h, in the built-in skin textures) and its
-// black texts in the built-in font: ink (the background darkened) only in their zones, some in
-// each; the label's and the button's inside their text's bounds as the engine lays them out and
+// Game.BoardWindow's GUI over it (BoardWindowLayout.h, in the built-in skin textures; its name
+// field, empty and without a background, shows nothing) and its black texts in the built-in
+// font: ink (the background darkened) only in their zones, some in each; the label's and the button's inside their text's bounds as the engine lays them out and
 // places them (BoardTextLayout.h, within a pixel), in four column runs, one between each pair of
 // the text's cursor positions.
 
