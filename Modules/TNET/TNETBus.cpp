@@ -19,7 +19,7 @@ namespace TNET
         : m_Name(name)
         , m_Capacity(capacity)
         , m_Recycled(AtomicStack::Create())
-        , m_Pool(kMemNetwork, true, name, int(RoundUp16(recordSize)), int(RoundUp16(recordSize)) * kRecordsPerBlock, 16)
+        , m_Pool(kMemTNET, true, name, int(RoundUp16(recordSize)), int(RoundUp16(recordSize)) * kRecordsPerBlock, 16)
     {
     }
 

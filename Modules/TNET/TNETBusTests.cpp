@@ -20,7 +20,7 @@ namespace
 
 TEST(TNETMessageQueueTests, FirstInFirstOutAndNodesReused)
 {
-    TNETMessageQueue queue(4, kMemNetwork);
+    TNETMessageQueue queue(4, kMemTNET);
     EXPECT_EQ(queue.Pop(), nullptr);
     for (uintptr_t i = 1; i <= 4; ++i)
         ASSERT_TRUE(queue.Push(Payload(i)));
@@ -47,7 +47,7 @@ TEST(TNETMessageQueueTests, FirstInFirstOutAndNodesReused)
 TEST(TNETMessageQueueTests, OneProducerOneConsumerKeepOrder)
 {
     TestWatchdog watchdog("TNETMessageQueueTests.OneProducerOneConsumerKeepOrder");
-    TNETMessageQueue queue(16, kMemNetwork);
+    TNETMessageQueue queue(16, kMemTNET);
     constexpr uintptr_t kCount = 100000;
     std::thread producer([&queue] {
         for (uintptr_t i = 1; i <= kCount; ++i)
@@ -130,8 +130,8 @@ TEST(TNETBusTests, BothThreadsTakeAndReleaseOneBus)
 {
     TestWatchdog watchdog("TNETBusTests.BothThreadsTakeAndReleaseOneBus");
     PacketBus bus("SentMessagesBus", 64, 1024);
-    TNETMessageQueue toNetwork(256, kMemNetwork);
-    TNETMessageQueue toScript(256, kMemNetwork);
+    TNETMessageQueue toNetwork(256, kMemTNET);
+    TNETMessageQueue toScript(256, kMemTNET);
     constexpr int kPackets = 100000;
     std::atomic<bool> failed{false};
 

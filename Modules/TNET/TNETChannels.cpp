@@ -46,12 +46,12 @@ namespace TNET
         for (size_t i = 0; i < m_ChannelCount; ++i)
         {
             ChannelState& channel = m_Channels[i];
-            TRELM_FREE(kMemNetwork, channel.ordered);
-            TRELM_FREE(kMemNetwork, channel.slots);
+            TRELM_FREE(kMemTNET, channel.ordered);
+            TRELM_FREE(kMemTNET, channel.slots);
             channel.~ChannelState();
         }
-        TRELM_FREE(kMemNetwork, m_Channels);
-        TRELM_FREE(kMemNetwork, m_Groups);
+        TRELM_FREE(kMemTNET, m_Channels);
+        TRELM_FREE(kMemTNET, m_Groups);
         m_Channels = nullptr;
         m_Groups = nullptr;
         m_ChannelCount = 0;
@@ -65,7 +65,7 @@ namespace TNET
         m_GroupCount = groups.size();
         if (m_GroupCount != 0)
         {
-            m_Groups = static_cast<GroupState*>(TRELM_MALLOC(kMemNetwork, sizeof(GroupState) * m_GroupCount));
+            m_Groups = static_cast<GroupState*>(TRELM_MALLOC(kMemTNET, sizeof(GroupState) * m_GroupCount));
             for (size_t g = 0; g < m_GroupCount; ++g)
             {
                 GroupState& group = m_Groups[g];
@@ -80,7 +80,7 @@ namespace TNET
         m_ChannelCount = config.GetChannelCount();
         if (m_ChannelCount == 0)
             return;
-        m_Channels = static_cast<ChannelState*>(TRELM_MALLOC(kMemNetwork, sizeof(ChannelState) * m_ChannelCount));
+        m_Channels = static_cast<ChannelState*>(TRELM_MALLOC(kMemTNET, sizeof(ChannelState) * m_ChannelCount));
         const uint32_t windowSize = acksType == 0 ? 128 : 32u * acksType + 2;
         for (size_t i = 0; i < m_ChannelCount; ++i)
         {
@@ -103,12 +103,12 @@ namespace TNET
             const bool fragmented = (channel->flags & kQosFragmented) != 0;
             if (fragmented)
             {
-                channel->slots = static_cast<FragmentSlot*>(TRELM_MALLOC(kMemNetwork, sizeof(FragmentSlot) * windowSize));
+                channel->slots = static_cast<FragmentSlot*>(TRELM_MALLOC(kMemTNET, sizeof(FragmentSlot) * windowSize));
                 std::memset(channel->slots, 0, sizeof(FragmentSlot) * windowSize);
             }
             else if ((channel->flags & (kQosReliable | kQosSequenced)) == (kQosReliable | kQosSequenced))
             {
-                channel->ordered = static_cast<NetEvent**>(TRELM_MALLOC(kMemNetwork, sizeof(NetEvent*) * windowSize));
+                channel->ordered = static_cast<NetEvent**>(TRELM_MALLOC(kMemTNET, sizeof(NetEvent*) * windowSize));
                 std::memset(channel->ordered, 0, sizeof(NetEvent*) * windowSize);
             }
         }

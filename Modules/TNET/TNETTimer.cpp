@@ -38,8 +38,8 @@ namespace TNET
         , m_Base(now - now % tick)
     {
         m_Next = m_Base + kIdleSpan;
-        m_Flagged = static_cast<bool*>(TRELM_MALLOC(kMemNetwork, m_SlotCount));
-        m_Buckets = static_cast<TNETTimerBucket*>(TRELM_MALLOC(kMemNetwork, sizeof(TNETTimerBucket) * m_SlotCount));
+        m_Flagged = static_cast<bool*>(TRELM_MALLOC(kMemTNET, m_SlotCount));
+        m_Buckets = static_cast<TNETTimerBucket*>(TRELM_MALLOC(kMemTNET, sizeof(TNETTimerBucket) * m_SlotCount));
         for (uint32_t i = 0; i < m_SlotCount; ++i)
         {
             m_Flagged[i] = false;
@@ -56,8 +56,8 @@ namespace TNET
                 while (list.PopFront() != nullptr) {}
             m_Buckets[i].~TNETTimerBucket();
         }
-        TRELM_FREE(kMemNetwork, m_Buckets);
-        TRELM_FREE(kMemNetwork, m_Flagged);
+        TRELM_FREE(kMemTNET, m_Buckets);
+        TRELM_FREE(kMemTNET, m_Flagged);
     }
 
     uint32_t TNETTimer::RoundDown(uint32_t time) const

@@ -369,23 +369,103 @@ void AddressToHostAndPort(const sockaddr* address, socklen_t length, char* host,
     *port = atoi(service);
 }
 
+namespace
+{
+    constexpr int kMaxInjectedAddresses = 16;
+    uint32_t s_InjectedAddresses[kMaxInjectedAddresses];
+    int s_InjectedCount = -1;
+
+    // The BSD family numbers of the two address kinds.
+    constexpr uint8_t kBsdInet = 2;
+    constexpr uint8_t kBsdInet6 = 30;
+}
+
+void InjectBroadcastAddresses(const uint32_t* addresses, int count)
+{
+    s_InjectedCount = count < 0 ? -1 : std::min(count, kMaxInjectedAddresses);
+    for (int i = 0; i < s_InjectedCount; ++i)
+        s_InjectedAddresses[i] = addresses[i];
+}
+
+int BsdAddressToSockaddr(const uint8_t* bytes, size_t length, sockaddr_storage* address)
+{
+    if (bytes == nullptr || length < 2)
+        return -1;
+    memset(address, 0, sizeof(*address));
+    if (bytes[1] == kBsdInet && length >= sizeof(sockaddr_in))
+    {
+        sockaddr_in* in = reinterpret_cast<sockaddr_in*>(address);
+        in->sin_family = AF_INET;
+        memcpy(&in->sin_port, bytes + 2, sizeof(in->sin_port));
+        memcpy(&in->sin_addr, bytes + 4, sizeof(in->sin_addr));
+        return int(sizeof(sockaddr_in));
+    }
+    if (bytes[1] == kBsdInet6 && length >= sizeof(sockaddr_in6))
+    {
+        sockaddr_in6* in6 = reinterpret_cast<sockaddr_in6*>(address);
+        in6->sin6_family = AF_INET6;
+        memcpy(&in6->sin6_port, bytes + 2, sizeof(in6->sin6_port));
+        memcpy(&in6->sin6_flowinfo, bytes + 4, sizeof(in6->sin6_flowinfo));
+        memcpy(&in6->sin6_addr, bytes + 8, sizeof(in6->sin6_addr));
+        memcpy(&in6->sin6_scope_id, bytes + 24, sizeof(in6->sin6_scope_id));
+        return int(sizeof(sockaddr_in6));
+    }
+    return -1;
+}
+
+int SockaddrToBsdAddress(const sockaddr* address, socklen_t length, uint8_t* bytes, size_t capacity)
+{
+    if (address == nullptr || bytes == nullptr)
+        return -1;
+    if (address->sa_family == AF_INET && length >= socklen_t(sizeof(sockaddr_in)) && capacity >= sizeof(sockaddr_in))
+    {
+        const sockaddr_in* in = reinterpret_cast<const sockaddr_in*>(address);
+        memset(bytes, 0, sizeof(sockaddr_in));
+        bytes[0] = uint8_t(sizeof(sockaddr_in));
+        bytes[1] = kBsdInet;
+        memcpy(bytes + 2, &in->sin_port, sizeof(in->sin_port));
+        memcpy(bytes + 4, &in->sin_addr, sizeof(in->sin_addr));
+        return int(sizeof(sockaddr_in));
+    }
+    if (address->sa_family == AF_INET6 && length >= socklen_t(sizeof(sockaddr_in6)) && capacity >= sizeof(sockaddr_in6))
+    {
+        const sockaddr_in6* in6 = reinterpret_cast<const sockaddr_in6*>(address);
+        bytes[0] = uint8_t(sizeof(sockaddr_in6));
+        bytes[1] = kBsdInet6;
+        memcpy(bytes + 2, &in6->sin6_port, sizeof(in6->sin6_port));
+        memcpy(bytes + 4, &in6->sin6_flowinfo, sizeof(in6->sin6_flowinfo));
+        memcpy(bytes + 8, &in6->sin6_addr, sizeof(in6->sin6_addr));
+        memcpy(bytes + 24, &in6->sin6_scope_id, sizeof(in6->sin6_scope_id));
+        return int(sizeof(sockaddr_in6));
+    }
+    return -1;
+}
+
 int GetBroadcastAddresses(uint32_t* addresses, int capacity)
 {
-    ifaddrs* interfaces = nullptr;
-    if (getifaddrs(&interfaces) != 0)
-        return -1;
     dynamic_array<uint32_t> found(kMemTNET);
-    for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next)
+    if (s_InjectedCount >= 0)
     {
-        if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || entry->ifa_addr->sa_family != AF_INET)
-            continue;
-        if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & (IFF_LOOPBACK | IFF_POINTOPOINT)) != 0)
-            continue;
-        const uint32_t address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
-        const uint32_t netmask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr;
-        found.push_back(~netmask | address);
+        for (int i = 0; i < s_InjectedCount; ++i)
+            found.push_back(s_InjectedAddresses[i]);
     }
-    freeifaddrs(interfaces);
+    else
+    {
+        ifaddrs* interfaces = nullptr;
+        if (getifaddrs(&interfaces) != 0)
+            return -1;
+        for (const ifaddrs* entry = interfaces; entry != nullptr; entry = entry->ifa_next)
+        {
+            if (entry->ifa_addr == nullptr || entry->ifa_netmask == nullptr || entry->ifa_addr->sa_family != AF_INET)
+                continue;
+            if ((entry->ifa_flags & IFF_UP) == 0 || (entry->ifa_flags & (IFF_LOOPBACK | IFF_POINTOPOINT)) != 0)
+                continue;
+            const uint32_t address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr.s_addr;
+            const uint32_t netmask = reinterpret_cast<const sockaddr_in*>(entry->ifa_netmask)->sin_addr.s_addr;
+            found.push_back(~netmask | address);
+        }
+        freeifaddrs(interfaces);
+    }
     std::sort(found.begin(), found.end());
     const int distinct = int(std::unique(found.begin(), found.end()) - found.begin());
     const int written = std::min(distinct, std::max(capacity, 0));

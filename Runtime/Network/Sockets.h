@@ -10,7 +10,8 @@
 //   Sockets ...... Socket, UdpSocket, CreateRawSocket, CreateBoundSocket, GetSocketPort
 //   Errors ....... CheckSocketError, SocketWouldBlock, SocketErrorIsTransient, GetSocketError
 //   Addresses .... ResolveAddress, IPv4ToMappedAddress, AddressToString, AddressToHostAndPort,
-//                  GetBroadcastAddresses
+//                  GetBroadcastAddresses, InjectBroadcastAddresses
+//   BSD layout ... BsdAddressToSockaddr, SockaddrToBsdAddress
 
 #include "Runtime/Core/Containers/StringFwd.h"
 
@@ -119,3 +120,16 @@ void AddressToHostAndPort(const sockaddr* address, socklen_t length, char* host,
 // that are up and neither loopback nor point-to-point. Writes at most capacity entries and
 // returns how many it wrote; -1 when the interfaces cannot be listed.
 int GetBroadcastAddresses(uint32_t* addresses, int capacity);
+// Tests: while count >= 0, GetBroadcastAddresses answers these addresses (network byte order;
+// sorted and without duplicates when read) instead of the interfaces', e.g. 127.255.255.255 so
+// that broadcasts stay on the loopback interface. A negative count returns to the interfaces.
+// Set while no other thread reads the list.
+void InjectBroadcastAddresses(const uint32_t* addresses, int count);
+
+// Addresses as scripts hold them, in the BSD layout: byte 0 the record's size, byte 1 the
+// family (2 IPv4, 30 IPv6), then port, address (and for IPv6 flow and scope) at the offsets
+// sockaddr_in and sockaddr_in6 share with it. The size of the sockaddr written, or -1 for
+// another family or fewer bytes than the family's record.
+int BsdAddressToSockaddr(const uint8_t* bytes, size_t length, sockaddr_storage* address);
+// The other way: the bytes written (16 or 28), or -1 for another family or too small a buffer.
+int SockaddrToBsdAddress(const sockaddr* address, socklen_t length, uint8_t* bytes, size_t capacity);

@@ -294,3 +294,64 @@ TEST(SocketsTests, SendingToAClosedPeerRaisesNoSignal)
     EXPECT_LT(result, 0);
     EXPECT_TRUE(errno == EPIPE || errno == ECONNRESET) << strerror(errno);
 }
+
+TEST(SocketsTests, InjectedBroadcastAddressesReplaceTheInterfaces)
+{
+    const uint32_t injected[] = {htonl(0x7FFFFFFF), htonl(0x0AFFFFFF), htonl(0x7FFFFFFF)};
+    InjectBroadcastAddresses(injected, 3);
+    uint32_t addresses[16] = {};
+    ASSERT_EQ(2, GetBroadcastAddresses(addresses, 16));
+    EXPECT_LT(addresses[0], addresses[1]);
+    EXPECT_EQ(1, GetBroadcastAddresses(addresses, 1));
+    InjectBroadcastAddresses(nullptr, 0);
+    EXPECT_EQ(0, GetBroadcastAddresses(addresses, 16));
+    InjectBroadcastAddresses(nullptr, -1);
+    EXPECT_GE(GetBroadcastAddresses(addresses, 16), 0);
+}
+
+TEST(SocketsTests, BsdLayoutConvertsBothWays)
+{
+    // The layout scripts hold: size, family 2, port, address.
+    const uint8_t bsd4[16] = {16, 2, 0x1F, 0x90, 127, 0, 0, 1};
+    sockaddr_storage address;
+    ASSERT_EQ(int(sizeof(sockaddr_in)), BsdAddressToSockaddr(bsd4, sizeof(bsd4), &address));
+    EXPECT_EQ("127.0.0.1:8080", S(AddressToString(reinterpret_cast<sockaddr*>(&address), sizeof(sockaddr_in))));
+    uint8_t back[28] = {};
+    ASSERT_EQ(16, SockaddrToBsdAddress(reinterpret_cast<sockaddr*>(&address), sizeof(sockaddr_in), back, sizeof(back)));
+    EXPECT_EQ(0, memcmp(back, bsd4, sizeof(bsd4)));
+
+    // Family 30 is IPv6: ::1, port 443.
+    uint8_t bsd6[28] = {28, 30, 0x01, 0xBB};
+    bsd6[23] = 1;
+    ASSERT_EQ(int(sizeof(sockaddr_in6)), BsdAddressToSockaddr(bsd6, sizeof(bsd6), &address));
+    EXPECT_EQ(AF_INET6, address.ss_family);
+    EXPECT_EQ("::1:443", S(AddressToString(reinterpret_cast<sockaddr*>(&address), sizeof(sockaddr_in6))));
+    ASSERT_EQ(28, SockaddrToBsdAddress(reinterpret_cast<sockaddr*>(&address), sizeof(sockaddr_in6), back, sizeof(back)));
+    EXPECT_EQ(0, memcmp(back, bsd6, sizeof(bsd6)));
+
+    // Another family, or fewer bytes than the family's record, or no room.
+    uint8_t other[16] = {16, 5};
+    EXPECT_EQ(-1, BsdAddressToSockaddr(other, sizeof(other), &address));
+    EXPECT_EQ(-1, BsdAddressToSockaddr(bsd4, 15, &address));
+    EXPECT_EQ(-1, BsdAddressToSockaddr(bsd6, 27, &address));
+    BsdAddressToSockaddr(bsd4, sizeof(bsd4), &address);
+    EXPECT_EQ(-1, SockaddrToBsdAddress(reinterpret_cast<sockaddr*>(&address), sizeof(sockaddr_in), back, 15));
+}
+
+TEST(SocketsTests, ADatagramGoesToAConvertedAddress)
+{
+    int family = 0;
+    UdpSocket server(CreateBoundSocket("127.0.0.1", 0, &family));
+    const uint16_t port = GetSocketPort(server.GetDescriptor());
+    uint8_t bsd[16] = {16, 2, uint8_t(port >> 8), uint8_t(port), 127, 0, 0, 1};
+    sockaddr_storage address;
+    const int length = BsdAddressToSockaddr(bsd, sizeof(bsd), &address);
+    UdpSocket client;
+    const char text[] = "converted";
+    ASSERT_EQ(int(sizeof(text)), client.SendTo(text, sizeof(text), reinterpret_cast<sockaddr*>(&address), socklen_t(length)));
+    char buffer[32];
+    sockaddr_storage from;
+    socklen_t fromLength;
+    ASSERT_EQ(int(sizeof(text)), ReceiveWithin(server, buffer, sizeof(buffer), from, fromLength));
+    EXPECT_STREQ("converted", buffer);
+}
