@@ -153,7 +153,9 @@ TEST(TNETWindowsTests, AckFieldsReleaseExactlyWhatArrived)
                 if (random() % 10 < 3)
                     continue; // lost
                 if (receiver.Accept(s))
+                {
                     ASSERT_TRUE(accepted.insert(reinterpret_cast<uintptr_t>(item)).second);
+                }
             }
             if (random() % 4 != 0)
             {
