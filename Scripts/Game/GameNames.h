@@ -454,6 +454,8 @@ inline constexpr char kWidgetSwatchClass[] = "WidgetSwatch";
 inline constexpr char kWidgetArrangerClass[] = "WidgetArranger";
 inline constexpr char kWidgetEventPrinterClass[] = "WidgetEventPrinter";
 inline constexpr char kPhysicsTapperClass[] = "PhysicsTapper";
+// The mouse-events kit scene's behaviour.
+inline constexpr char kMouseProbeClass[] = "MouseProbe";
 // The ui-events canvas scene's behaviour.
 inline constexpr char kUIEventLoggerClass[] = "UIEventLogger";
 // The canvas-text canvas scene's behaviour.

@@ -8,6 +8,7 @@
 #include "Scripts/Game/MeshRewriter.h"
 #include "Scripts/Game/Online/OnlineScripts.h"
 #include "Scripts/Game/PhysicsDropScripts.h"
+#include "Scripts/Game/MouseProbe.h"
 #include "Scripts/Game/PhysicsTapper.h"
 #include "Scripts/Game/SaveProbe.h"
 #include "Scripts/Game/AnimationApiProbe.h"
@@ -69,6 +70,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterWidgetArranger(game);
     Game::RegisterWidgetEventPrinter(game);
     Game::RegisterPhysicsTapper(game);
+    Game::RegisterMouseProbe(game);
     Game::RegisterUIEventLogger(game);
     Game::RegisterUIShape(game);
     Game::RegisterCanvasTextDrawer(game);

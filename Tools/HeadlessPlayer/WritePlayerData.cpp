@@ -9,6 +9,7 @@
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
+//                      | --mouse-scene [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>]
@@ -51,6 +52,9 @@
 // --particle-scene likewise (Tools/ParticleScene: particle systems whose probes log their particles).
 // --lit-scene likewise (Tools/LitScene: a lit 3-D scene, forward or vertex-lit, with its
 // quality levels' per-pixel light budget).
+// --mouse-scene writes the kit scene "mouse-events" likewise (Tools/SpriteKitScene/MouseEventsScene.cpp:
+// without the kits' objects, a camera over two cubes and a sprite whose Game.MouseProbe prints the
+// mouse messages they get), and --kit-probes its probes, with its replay's lines.
 // --sprite-field writes the frame benchmark's sprite field
 // (Tools/SpriteField: N sprites of one atlas page under one camera, 1 to 100,000) likewise, its
 // quality levels without multisampling. --game-board writes the game's board scene "Board" as the
@@ -1034,6 +1038,11 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 std::fprintf(stderr, "WritePlayerData: no lit scene \"%s\"; the lit scenes are: %s\n", argv[i], LitSceneNames().c_str());
                 return false;
             }
+        }
+        else if (std::strcmp(argv[i], "--mouse-scene") == 0)
+        {
+            options.kitScene = FindKitScene("mouse-events");
+            ++options.sceneChoices;
         }
         else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
             options.kitProbes = argv[++i];

@@ -25,6 +25,7 @@ extern const KitScene kWidgetTouchesScene;
 extern const KitScene kGameCenterScene;
 extern const KitScene kPhysicsTapsScene;
 extern const KitScene kPhysicsDropScene;
+extern const KitScene kMouseEventsScene;
 extern const KitScene kWidgetMenuScene;
 extern const KitScene kWidgetPopupScene;
 extern const KitScene kWidgetScrollScene;
@@ -62,6 +63,7 @@ const KitScene* const kScenes[] = {
     &kWidgetTogglesScene,
     &kPhysicsTapsScene,
     &kPhysicsDropScene,
+    &kMouseEventsScene,
     // Last: its own run script (RunGameCenterScene.cmake), not one of kit_scenes.
     &kGameCenterScene,
 };
