@@ -565,10 +565,13 @@ void Animator::Update(float deltaTime)
     if (gameObject == nullptr || !gameObject->IsActive())
         return;
     const int32_t id = GetInstanceID();
+    // Binding copies the controller's behaviours, whose Awake may destroy this animator.
     Prepare();
+    if (Object::IDToPointer(id) != this)
+        return;
     PlayableGraph* graph = GetGraph();
     AnimatorControllerPlayable* playable = GetControllerPlayable();
-    if (Object::IDToPointer(id) != this || graph == nullptr || playable == nullptr)
+    if (graph == nullptr || playable == nullptr)
         return;
     graph->AdvanceFrameId();
     graph->Evaluate(PlayableGraph::kTimeManual, 0, 0, false, deltaTime);

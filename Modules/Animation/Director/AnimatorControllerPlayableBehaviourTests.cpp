@@ -266,6 +266,36 @@ TEST_F(AnimatorBehaviourFrameTests, ABehaviourThatDestroysItsAnimatorEndsItsFram
     Frame();
 }
 
+// A manual update binds a disabled animator afresh, making its controller playable again; the
+// behaviour copy's Awake may destroy the animator or its game object, which ends the update.
+TEST_F(AnimatorBehaviourFrameTests, ABehaviourCopiedWhileAManualUpdateBindsMayDestroyTheAnimator)
+{
+    for (const bool wholeObject : { false, true })
+    {
+        SCOPED_TRACE(wholeObject ? "game object" : "animator");
+        Record::s_Calls.clear();
+        Animator* animator = Hero(Controller({ Behaviour(AwakeHandlers::StaticClass(), 1) }));
+        const int32_t id = animator->GetInstanceID();
+        GameObject& hero = animator->GetGameObject();
+        animator->SetEnabled(false);
+        // The bindings go, and with them, the animator being disabled, its controller playable.
+        animator->OnAvatarModified();
+        ASSERT_EQ(nullptr, animator->GetControllerPlayable());
+        Record::s_OnCall = [&](int32_t) {
+            Object* doomed = wholeObject ? static_cast<Object*>(&hero) : hero.FindComponentByTypeIndex(Animator::GetTypeStatic());
+            Record::s_OnCall = nullptr;
+            GameObjectUtility::DestroyObjectFully(doomed);
+        };
+        {
+            TestLogCapture log;
+            animator->Update(0.1f);
+        }
+        EXPECT_EQ(nullptr, Object::IDToPointer(id));
+        EXPECT_EQ((std::vector<std::string>{ "1 Awake", "1 Awake" }), Record::s_Calls);
+        Frame();
+    }
+}
+
 // A humanoid over a controller of three layers, the IK pass on the last: each frame the behaviour
 // of layer 2's state hears the IK message once, with its layer; the one of layer 0, whose layer
 // asks for no IK, never does.
