@@ -69,7 +69,7 @@ namespace
     };
 
     // Wind zones the tests place, listed in the order added; the slot holds the list meanwhile.
-    struct FakeWindZone : IWindZone
+    struct FakeWindZone final : IWindZone
     {
         bool active = true;
         uint32_t layerMask = 1;
