@@ -1,7 +1,7 @@
 // libFuzzer target: a particle system read from stored bytes by the stream reader and the
 // type-tree-checked reader into fresh systems, whose main settings, shape, velocity limit, speed
-// ranges, texture sheet, noise and external forces must come out in their ranges (a hostile
-// influence-list count is refused before anything is allocated).
+// ranges, texture sheet, noise, external forces, collision and sub-emitter entries must come out
+// in their ranges (a hostile influence-list count is refused before anything is allocated).
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
@@ -74,6 +74,16 @@ namespace
             __builtin_trap();
         for (const MinMaxCurve* c : {&noise.strength, &noise.strengthY, &noise.strengthZ, &noise.scrollSpeed, &noise.remap, &noise.remapY, &noise.remapZ})
             if (!InRange(c->scalar, -100000.0f, 100000.0f) || !InRange(c->minScalar, -100000.0f, 100000.0f))
+                __builtin_trap();
+        const CollisionModule& collision = modules.collision;
+        if (uint32_t(collision.type) > 1u || uint32_t(collision.collisionMode) > 1u || uint32_t(collision.quality) > 2u ||
+            collision.maxCollisionShapes < 0 || !(collision.colliderForce >= 0.0f) || !(collision.minKillSpeed >= 0.0f) ||
+            !(collision.maxKillSpeed >= 0.0f) || !(collision.radiusScale >= 0.0001f) || !(collision.voxelSize >= 0.0001f) ||
+            !InRange(collision.m_Dampen.scalar, 0.0f, 1.0f) || !InRange(collision.m_Bounce.scalar, 0.0f, 2.0f) ||
+            !InRange(collision.m_EnergyLossOnCollision.minScalar, 0.0f, 1.0f))
+            __builtin_trap();
+        for (const SubEmitterData& entry : modules.sub.subEmitters)
+            if (uint32_t(entry.type) > 4u || !InRange(entry.emitProbability, 0.0f, 1.0f))
                 __builtin_trap();
         const ExternalForcesModule& forces = modules.externalForces;
         if (uint32_t(forces.influenceFilter) > 2u || !(forces.multiplierCurve.scalar >= 0.0f) || !(forces.multiplierCurve.minScalar >= 0.0f))

@@ -44,7 +44,7 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
       ribbonSplitKey(label), agePercent(label), invStartLifetime(label), noiseSum(label), noiseImpulse(label),
       speedModifier(label), emitAccumulator{dynamic_array<float>(label), dynamic_array<float>(label)},
       lightBits(ParticleBitAllocator<uint32_t>(label)), triggerBits(ParticleBitAllocator<uint32_t>(label)), trails(label),
-      customData{dynamic_array<Vector4f>(label), dynamic_array<Vector4f>(label)}, meshIndex(label), m_Label(label)
+      customData{dynamic_array<Vector4f>(label), dynamic_array<Vector4f>(label)}, meshIndex(label), collisionEvents(label), m_Label(label)
 {
 }
 
@@ -242,6 +242,22 @@ void ParticleBuffer::Move(size_t to, size_t from)
             customData[k][to] = customData[k][from];
     if (s.hasMeshIndex)
         meshIndex[to] = meshIndex[from];
+}
+
+void ParticleBuffer::SetCollisionEventsWanted(bool wanted)
+{
+    m_CollisionEventsWanted = wanted;
+    if (!wanted)
+        collisionEvents.clear();
+}
+
+void ParticleBuffer::SortCollisionEvents()
+{
+    std::stable_sort(collisionEvents.begin(), collisionEvents.end(), [](const ParticleCollisionEvent& a, const ParticleCollisionEvent& b) {
+        if (a.receiverInstanceID != b.receiverInstanceID)
+            return a.receiverInstanceID < b.receiverInstanceID;
+        return a.colliderInstanceID < b.colliderInstanceID;
+    });
 }
 
 void ParticleBuffer::Clear()

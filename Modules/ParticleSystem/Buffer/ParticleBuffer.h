@@ -8,6 +8,7 @@
 // jobs. Render jobs hold references (AddReference/Release, atomic) and read it meanwhile.
 
 #include "Modules/ParticleSystem/Buffer/ParticleBitSet.h"
+#include "Modules/ParticleSystem/Buffer/ParticleCollisionEvent.h"
 #include "Modules/ParticleSystem/Buffer/ParticleTrails.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -114,6 +115,12 @@ public:
     int GetReferenceCount() const { return m_References.load(std::memory_order_acquire); }
     static int Release(ParticleBuffer* buffer);
 
+    // The collision events of the current update, while wanted; turning them off empties them.
+    void SetCollisionEventsWanted(bool wanted);
+    bool AreCollisionEventsWanted() const { return m_CollisionEventsWanted; }
+    // By receiver, then collider (each collider's events together), else as recorded.
+    void SortCollisionEvents();
+
     int GetTrailVertexBudget() const { return m_TrailVertexBudget; }
     void SetTrailVertexBudget(int vertices) { m_TrailVertexBudget = vertices; }
 
@@ -142,6 +149,7 @@ public:
     ParticleTrails trails;
     dynamic_array<Vector4f> customData[2];
     dynamic_array<int32_t> meshIndex;
+    dynamic_array<ParticleCollisionEvent> collisionEvents;
 
 private:
     ~ParticleBuffer() = default;
@@ -161,5 +169,6 @@ private:
     size_t m_Capacity = 0;
     int m_AccumulatorCount = 0;
     int m_TrailVertexBudget = 0;
+    bool m_CollisionEventsWanted = false;
     std::atomic<int> m_References{1};
 };

@@ -1,23 +1,91 @@
 #pragma once
-// Collisions. Its generators are seeded with 0 at construction only.
+// Collisions: with up to six planes given by transforms (type 0) or with the colliders of the
+// physics worlds (type 1). A hit takes away part of the particle's life, kills it when its life
+// is spent or it is slower or faster than the kill speeds, reflects its position and velocity
+// off the contact plane by the bounce and dampen values and, when messages are wanted, records
+// an event for "OnParticleCollision". The planes are read on the main thread before each update
+// (GatherPlanes); Update runs inside the system's update, possibly on a job worker.
 
+#include "Modules/ParticleSystem/Buffer/ParticleCollisionEvent.h"
+#include "Modules/ParticleSystem/Modules/CollisionPlanes.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModule.h"
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Random.h"
+
+#include <cstddef>
+#include <cstdint>
+
+class ParticleBuffer;
+class Transform;
+class SafeBinaryRead;
+class BinaryStreamRead;
+class BinaryStreamWrite;
+class TypeTreeBuilder;
+class PPtrRemapper;
+
+enum CollisionType : int32_t { kCollisionPlanes = 0, kCollisionWorld = 1 };
+
+// What the response reads of the system besides the particles: the matrix an event's values go
+// to world space by (null for a world-space system).
+struct CollisionStep
+{
+    const CollisionPlanes& planes;
+    const Matrix4x4f* simulationToWorld;
+};
 
 class CollisionModule : public ParticleSystemModule
 {
 public:
     explicit CollisionModule(MemLabelId label);
     static const char* GetTypeString() { return "CollisionModule"; }
+    // The settings to their defaults; the plane references and the generators stay.
     void Reset() override;
 
-    MinMaxCurve m_Dampen;
-    MinMaxCurve m_Bounce;
-    MinMaxCurve m_EnergyLossOnCollision;
+    // Version 3. After each field, in every kind: type and collisionMode 0 or 1, the forces
+    // and kill speeds at least 0, radiusScale and voxelSize at least 0.0001, maxCollisionShapes
+    // at least 0, quality 0..2, the dampen and energy-loss constants in [0, 1], the bounce's in
+    // [0, 2]. Version 1 held three constants ("dampen", "bounce", "energyLossOnCollision"), taken
+    // as they are; version 2 of a 3-D world module loads radiusScale 0.01.
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+
+    // Lane k of the generators from seed + 367 k.
+    void SetRandomSeed(uint32_t seed) { m_Random.SetSeed(seed); }
+
+    // Main thread, before an update of a planes-type module: the planes of the live transforms
+    // in reference order, each the transform's up axis through its position, carried into the
+    // simulation by worldToLocal unless the system simulates in world space.
+    void GatherPlanes(CollisionPlanes& planes, bool worldSpace, const Matrix4x4f& worldToLocal) const;
+    // The particles [begin, end) of one step; particle i stepped dtLanes[i % 4] seconds.
+    void Update(const CollisionStep& step, ParticleBuffer& particles, size_t begin, size_t end, const float dtLanes[4]);
+
+    int32_t type = kCollisionPlanes;
+    int32_t collisionMode = 0;  // world type: 0 3-D, 1 2-D
+    float colliderForce = 0.0f;
+    bool multiplyColliderForceByCollisionAngle = true;
+    bool multiplyColliderForceByParticleSpeed = false;
+    bool multiplyColliderForceByParticleSize = false;
+    MinMaxCurve m_Dampen;                  // share of the speed lost a hit
+    MinMaxCurve m_Bounce;                  // share of the normal motion kept a hit
+    MinMaxCurve m_EnergyLossOnCollision;   // share of the lifetime lost a hit
     float minKillSpeed = 0.0f;
     float maxKillSpeed = 10000.0f;
-    float radiusScale = 1.0f;
+    float radiusScale = 1.0f;              // the collision radius, times half the size
     bool collidesWithDynamic = true;
-    float colliderForce = 0.0f;
-    Random m_Random[4];
+    int32_t maxCollisionShapes = 256;
+    bool interiorCollisions = false;
+    uint32_t collidesWith = 0xFFFFFFFFu;
+    int32_t quality = 0;
+    float voxelSize = 0.5f;
+    bool collisionMessages = false;
+    PPtr<Transform> planes[6];
+    // Four lanes; each starts as Random::SetSeed(0) until SetRandomSeed.
+    Random4 m_Random;
 };
+
+extern template void CollisionModule::Transfer(SafeBinaryRead&);
+extern template void CollisionModule::Transfer(BinaryStreamRead&);
+extern template void CollisionModule::Transfer(BinaryStreamWrite&);
+extern template void CollisionModule::Transfer(TypeTreeBuilder&);
+extern template void CollisionModule::Transfer(PPtrRemapper&);

@@ -73,7 +73,8 @@ TEST(ParticleSystemModulesTests, ConstructionDefaults)
     ExpectConstant(m.collision.m_Bounce, 1.0f, "m_Bounce");
     EXPECT_EQ(10000.0f, m.collision.maxKillSpeed);
     EXPECT_TRUE(m.collision.collidesWithDynamic);
-    EXPECT_EQ(1u, m.collision.m_Random[0].y);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(1u, m.collision.m_Random.y[k]) << "every lane seeded with 0";
     EXPECT_EQ(1812433254u, m.force.m_Random[2].z);
     EXPECT_EQ(1900727103u, m.lights.m_Random.w);
     EXPECT_EQ(kGradientModeGradient, m.colorBySpeed.gradient.minMaxState);

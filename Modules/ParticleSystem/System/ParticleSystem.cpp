@@ -175,9 +175,10 @@ void ParticleSystem::DrawAutomaticSeed()
 void ParticleSystem::ReseedModules()
 {
     DrawAutomaticSeed();
-    // The collision and lights modules' generators join as those modules land.
+    // The lights module's generators join as it lands.
     m_Modules->initial.ResetSeed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(*m_ReadOnlyState);
+    m_Modules->collision.SetRandomSeed(m_ReadOnlyState->randomSeed);
     m_Modules->shape.ResetRandomAndPhases(*m_ReadOnlyState);
     m_Modules->noise.ResetScrollOffset();
 }
@@ -207,6 +208,7 @@ void ParticleSystem::AwakeFromLoad(int mode)
         return;
     m_Modules->initial.AwakeFromLoad(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(*m_ReadOnlyState);
+    m_Modules->collision.SetRandomSeed(m_ReadOnlyState->randomSeed);
     m_Modules->shape.AwakeFromLoad(*this, *m_ReadOnlyState);
     m_Modules->noise.ResetScrollOffset();
     m_State->maxScriptedSize = 0.0f;

@@ -216,6 +216,11 @@ private:
     static void Update(ParticleSystemUpdateContext& context, uint32_t flags, int32_t budget);
     void PrepareUpdate(ParticleSystemUpdateContext& context);
     void EndUpdate();
+    // Main thread, after the update: "OnParticleCollision" to this system's game object with
+    // each collider's and to each collider's with this one's, once per collider; nothing while
+    // the game object's activation changes. Components cannot be destroyed immediately meanwhile.
+    void SendParticleMessages();
+    void SendCollisionMessages();
     // No particles left and emission stopped: off the list, then the stop action.
     void EndLife();
     // The optional streams the enabled modules need turned on (3-D size and rotation off when

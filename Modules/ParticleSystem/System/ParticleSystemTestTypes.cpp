@@ -13,6 +13,13 @@ TRELM_IMPLEMENT_OBJECT_CLASS(ParticleAddListener)
 
 std::function<void(ParticleAddListener&, Component&)> ParticleAddListener::s_OnDidAdd;
 std::function<void(ParticleAddListener&)> ParticleAddListener::s_OnStopped;
+std::function<void(ParticleAddListener&, GameObject&)> ParticleAddListener::s_OnCollision;
+
+void ParticleAddListener::OnParticleCollision(Object* receiver, int, void* data)
+{
+    if (s_OnCollision)
+        s_OnCollision(*static_cast<ParticleAddListener*>(receiver), *static_cast<GameObject*>(data));
+}
 
 void ParticleAddListener::OnParticleSystemStopped(Object* receiver, int, void*)
 {
@@ -34,6 +41,8 @@ void RegisterParticleSystemTestTypes()
                                                     &ParticleAddListener::OnDidAddComponent, Component::GetTypeStatic());
         GetMessageHandler().RegisterMessageCallback(ParticleAddListener::GetTypeStatic(), EngineMessages::kOnParticleSystemStoppedMessage,
                                                     &ParticleAddListener::OnParticleSystemStopped, nullptr);
+        GetMessageHandler().RegisterMessageCallback(ParticleAddListener::GetTypeStatic(), EngineMessages::kOnParticleCollisionMessage,
+                                                    &ParticleAddListener::OnParticleCollision, nullptr);
     };
     GetTypeManager().RegisterType(listener);
 }

@@ -8,10 +8,11 @@
 #include <functional>
 #include <vector>
 
+class GameObject;
 class ParticleSystem;
 class Transform;
 
-// Runs s_OnDidAdd with each component its game object adds.
+// Runs s_OnDidAdd with each component its game object adds, and the message hooks.
 class ParticleAddListener : public Component
 {
     TRELM_DECLARE_OBJECT_CLASS(ParticleAddListener, Component)
@@ -23,6 +24,9 @@ public:
     static std::function<void(ParticleAddListener&, Component&)> s_OnDidAdd;
     static void OnParticleSystemStopped(Object* receiver, int messageID, void* data);
     static std::function<void(ParticleAddListener&)> s_OnStopped;
+    // "OnParticleCollision" with the other game object.
+    static void OnParticleCollision(Object* receiver, int messageID, void* data);
+    static std::function<void(ParticleAddListener&, GameObject& other)> s_OnCollision;
 };
 
 void RegisterParticleSystemTestTypes();

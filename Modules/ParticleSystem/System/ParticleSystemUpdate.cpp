@@ -146,6 +146,11 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Modules->externalForces.GatherSources(context.forces, context.times.now);
     else
         ExternalForcesModule::ReleaseSources(context.forces);
+    if (m_Modules->collision.enabled)
+        m_Modules->collision.GatherPlanes(context.collisionPlanes, m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld,
+                                          m_State->frame.worldToSimulation);
+    else
+        context.collisionPlanes.planes.clear();
     // The renderer's vertex streams ask for the noise columns, from the layout its first draw
     // built; read here, as the update job must not look at other components.
     GameObject* gameObject = GetGameObjectPtr();
@@ -177,6 +182,11 @@ void ParticleSystem::SyncJobs(bool syncAll)
 
 void ParticleSystem::EndUpdate()
 {
+    const int32_t self = GetInstanceID();
+    SendParticleMessages();
+    // A receiver may have destroyed the system.
+    if (!Object::StillExists(self, this))
+        return;
     ParticleSystemState& state = *m_State;
     if (state.playState == kPlayStateStopped || (state.isCulled && !WouldBeAliveAt(GetEngineTime())))
         SetTransformInterest(false);
@@ -257,6 +267,8 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
     if (!(step >= 0.00001f))
         return;
     state.pendingTime += dt;
+    // The events of this update only: the messages after it send them.
+    particles.collisionEvents.clear();
     const ParticleSystemModules& modules = *system.m_Modules;
     const ParticleSystemEmissionData& emission = modules.emission.data;
     if (!state.emissionStopped && modules.emission.enabled && emission.rateOverDistance.scalar > 0.0f)
@@ -448,6 +460,13 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
 
     if (NeedsSizesDuringStep(modules))
         EvaluateSizes(particles, 0, count);
+    if (modules.collision.enabled)
+    {
+        const float lanes[4] = {dt, dt, dt, dt};
+        const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
+        const CollisionStep step{context.collisionPlanes, world ? nullptr : &context.state->frame.simulationToWorld};
+        m_Modules->collision.Update(step, particles, 0, count, lanes);
+    }
 
     // Without per-particle trails the rings stay empty.
     if (!modules.trail.enabled && particles.GetStreams().hasTrailRings)

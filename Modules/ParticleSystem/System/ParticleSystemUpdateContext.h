@@ -4,6 +4,7 @@
 // manager). Made per pass (the frame's job, a simulate call) and destroyed when the pass ends;
 // the frame's context is refilled every frame, its gathered force sources released after its job.
 
+#include "Modules/ParticleSystem/Modules/CollisionPlanes.h"
 #include "Modules/ParticleSystem/Modules/ExternalForceSources.h"
 
 #include <cstdint>
@@ -46,4 +47,6 @@ public:
     ParticleSystemStepTimes times;
     // Gathered on the main thread before the pass when the external-forces module is on.
     ExternalForceSources forces;
+    // Gathered on the main thread before the pass for a planes-type collision module.
+    CollisionPlanes collisionPlanes;
 };

@@ -1,0 +1,487 @@
+#include "Modules/ParticleSystem/Modules/CollisionModule.h"
+
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestBench.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/ObjectModel/TransferTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+namespace
+{
+    struct StoredCollision
+    {
+        CollisionModule module{kMemParticles};
+        static const char* GetTypeString() { return "CollisionModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            module.Transfer(transfer);
+        }
+    };
+
+    // Older layouts: version 1's three constants, version 2's world settings.
+    struct StoredOld
+    {
+        int16_t version = 1;
+        int32_t type = 0;
+        int32_t collisionMode = 0;
+        float radiusScale = 0.5f;
+        static const char* GetTypeString() { return "CollisionModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(version);
+            bool enabled = true;
+            transfer.Transfer(enabled, "enabled");
+            transfer.Align();
+            transfer.Transfer(type, "type");
+            transfer.Transfer(collisionMode, "collisionMode");
+            if (version == 1)
+            {
+                float dampen = 0.25f, bounce = 3.0f, loss = -0.5f;
+                transfer.Transfer(dampen, "dampen");
+                transfer.Transfer(bounce, "bounce");
+                transfer.Transfer(loss, "energyLossOnCollision");
+            }
+            transfer.Transfer(radiusScale, "radiusScale");
+        }
+    };
+
+    // A stored layer mask of a version.
+    struct StoredMask
+    {
+        int16_t version = 1;
+        uint32_t bits = 0x20u;
+        static const char* GetTypeString() { return "BitField"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(version);
+            transfer.Transfer(bits, "m_Bits", 0x400001);
+        }
+    };
+    struct StoredOnlyMask
+    {
+        StoredMask mask;
+        static const char* GetTypeString() { return "CollisionModule"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.SetVersion(3);
+            transfer.Transfer(mask, "collidesWith");
+        }
+    };
+
+    // One plane through the origin facing +y, in the simulation space.
+    CollisionPlanes Ground(int32_t id = 5)
+    {
+        CollisionPlanes planes(kMemParticles);
+        planes.planes.push_back(CollisionPlane{Vector3f(0.0f, 1.0f, 0.0f), 0.0f, id});
+        return planes;
+    }
+
+    void Place(ParticleModuleTestBench& bench, size_t i, const Vector3f& p, const Vector3f& v)
+    {
+        bench.buffer->position.x[i] = p.x;
+        bench.buffer->position.y[i] = p.y;
+        bench.buffer->position.z[i] = p.z;
+        bench.SetVelocity(i, v);
+    }
+
+    Vector3f Position(const ParticleModuleTestBench& bench, size_t i)
+    {
+        return Vector3f(bench.buffer->position.x[i], bench.buffer->position.y[i], bench.buffer->position.z[i]);
+    }
+
+    void Step(CollisionModule& m, ParticleModuleTestBench& bench, const CollisionPlanes& planes, float dt = 0.1f)
+    {
+        const float lanes[4] = {dt, dt, dt, dt};
+        m.Update(CollisionStep{planes, nullptr}, *bench.buffer, 0, bench.Count(), lanes);
+    }
+
+    CollisionModule Planes()
+    {
+        CollisionModule m(kMemParticles);
+        m.enabled = true;
+        return m;
+    }
+} // namespace
+
+// ---- settings and stored form -----------------------------------------------------------------
+
+TEST(CollisionModuleTests, StoredValuesAreLimitedAfterTheirFields)
+{
+    StoredCollision written;
+    CollisionModule& m = written.module;
+    m.type = 7;
+    m.collisionMode = -3;
+    m.colliderForce = -1.0f;
+    m.minKillSpeed = NAN;
+    m.maxKillSpeed = -2.0f;
+    m.radiusScale = 0.0f;
+    m.maxCollisionShapes = -4;
+    m.quality = 9;
+    m.voxelSize = -1.0f;
+    m.m_Dampen.Reset(kModeRandomBetweenScalars, 2.0f);
+    m.m_Dampen.minScalar = -1.0f;
+    m.m_Bounce.Reset(kModeScalar, 5.0f);
+    m.m_EnergyLossOnCollision.Reset(kModeScalar, -1.0f);
+    m.collidesWith = 0x30u;
+    m.collisionMessages = true;
+    m.interiorCollisions = true;
+    Stored stored = Store(written);
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        StoredCollision read;
+        pass == 0 ? CheckedReadValue(stored, read) : StreamReadValue(stored, read);
+        const CollisionModule& r = read.module;
+        EXPECT_EQ(1, r.type);
+        EXPECT_EQ(0, r.collisionMode);
+        EXPECT_EQ(0.0f, r.colliderForce);
+        EXPECT_EQ(0.0f, r.minKillSpeed);
+        EXPECT_EQ(0.0f, r.maxKillSpeed);
+        EXPECT_EQ(0.0001f, r.radiusScale);
+        EXPECT_EQ(0, r.maxCollisionShapes);
+        EXPECT_EQ(2, r.quality);
+        EXPECT_EQ(0.0001f, r.voxelSize);
+        EXPECT_EQ(1.0f, r.m_Dampen.scalar);
+        EXPECT_EQ(0.0f, r.m_Dampen.minScalar);
+        EXPECT_EQ(2.0f, r.m_Bounce.scalar);
+        EXPECT_EQ(0.0f, r.m_EnergyLossOnCollision.scalar);
+        EXPECT_EQ(0x30u, r.collidesWith);
+        EXPECT_TRUE(r.collisionMessages && r.interiorCollisions) << pass;
+    }
+}
+
+TEST(CollisionModuleTests, OlderDataKeepsItsConstantsAndTheWorldRadius)
+{
+    StoredOld v1;
+    Stored stored = Store(v1);
+    StoredCollision read;
+    CheckedReadValue(stored, read);
+    EXPECT_EQ(0.25f, read.module.m_Dampen.scalar);
+    EXPECT_EQ(3.0f, read.module.m_Bounce.scalar) << "taken as it is";
+    EXPECT_EQ(-0.5f, read.module.m_EnergyLossOnCollision.scalar);
+    EXPECT_EQ(0.5f, read.module.radiusScale);
+
+    struct Case { int16_t version; int32_t type; int32_t mode; float want; };
+    for (const Case& c : {Case{2, 1, 0, 0.01f}, Case{2, 1, 1, 0.5f}, Case{2, 0, 0, 0.5f}, Case{3, 1, 0, 0.5f}})
+    {
+        StoredOld old;
+        old.version = c.version;
+        old.type = c.type;
+        old.collisionMode = c.mode;
+        Stored data = Store(old);
+        StoredCollision back;
+        CheckedReadValue(data, back);
+        EXPECT_EQ(c.want, back.module.radiusScale) << c.version << " " << c.type << " " << c.mode;
+    }
+}
+
+TEST(CollisionModuleTests, AFirstVersionMaskWithLayerFiveTakesTheUpperLayers)
+{
+    for (int16_t version : {int16_t(1), int16_t(2)})
+    {
+        StoredOnlyMask old;
+        old.mask.version = version;
+        Stored stored = Store(old);
+        StoredCollision read;
+        CheckedReadValue(stored, read);
+        EXPECT_EQ(version == 1 ? 0xFFFF0020u : 0x20u, read.module.collidesWith) << version;
+    }
+}
+
+// ---- planes -----------------------------------------------------------------------------------
+
+TEST(CollisionModuleTests, PlanesAreTheTransformsUpAxesThroughTheirPositions)
+{
+    GameObject& a = GameObjectUtility::CreateGameObject("Plane", true, "Transform", nullptr);
+    GameObject& b = GameObjectUtility::CreateGameObject("Plane", true, "Transform", nullptr);
+    a.GetTransformPtr()->SetPosition(Vector3f(0.0f, -2.0f, 0.0f));
+    // A quarter turn about z: up becomes -x.
+    b.GetTransformPtr()->SetPositionAndRotation(Vector3f(3.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
+    CollisionModule m = Planes();
+    m.planes[0] = PPtr<Transform>(b.GetTransformPtr());
+    m.planes[2] = PPtr<Transform>(a.GetTransformPtr());
+    m.planes[4] = PPtr<Transform>(123456);
+    CollisionPlanes planes(kMemParticles);
+    m.GatherPlanes(planes, true, Matrix4x4f::identity);
+    ASSERT_EQ(2u, planes.planes.size()) << "the dead reference skipped";
+    ExpectNearVector(Vector3f(-1, 0, 0), planes.planes[0].normal, 1e-6f, "turned");
+    EXPECT_NEAR(3.0f, planes.planes[0].distance, 1e-6f);
+    EXPECT_EQ(b.GetTransformPtr()->GetInstanceID(), planes.planes[0].transformID);
+    EXPECT_NEAR(2.0f, planes.planes[1].distance, 1e-6f);
+
+    // Into a system at (0, 5, 0): the ground at y -2 is at local y -7.
+    Matrix4x4f worldToLocal;
+    worldToLocal.SetTRS(Vector3f(0.0f, -5.0f, 0.0f), Quaternionf::identity, Vector3f(1, 1, 1));
+    m.GatherPlanes(planes, false, worldToLocal);
+    ExpectNearVector(Vector3f(0, 1, 0), planes.planes[1].normal, 1e-6f, "local");
+    EXPECT_NEAR(7.0f, planes.planes[1].distance, 1e-5f);
+    m.type = kCollisionWorld;
+    m.GatherPlanes(planes, true, Matrix4x4f::identity);
+    EXPECT_TRUE(planes.planes.empty());
+    GameObjectUtility::DestroyObjectFully(&a);
+    GameObjectUtility::DestroyObjectFully(&b);
+}
+
+TEST(CollisionModuleTests, APlaneIsHitWithinTheRadiusUnlessTheMotionIsParallel)
+{
+    // Size 1, radius scale 1: radius 0.5.
+    struct Case { Vector3f p; Vector3f v; bool hit; const char* what; };
+    const Case cases[] = {
+        {Vector3f(0, 0.5f, 0), Vector3f(1, -1, 0), true, "at the radius, moving in"},
+        {Vector3f(0, 0.5001f, 0), Vector3f(1, -1, 0), false, "just beyond it"},
+        {Vector3f(0, 0.2f, 0), Vector3f(1, 0, 0), false, "parallel, even inside"},
+        {Vector3f(0, -3.0f, 0), Vector3f(0, -1, 0), true, "behind and leaving"},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleModuleTestBench bench(4);
+        Place(bench, 0, c.p, c.v);
+        CollisionModule m = Planes();
+        Step(m, bench, Ground());
+        const bool moved = !(Position(bench, 0) == c.p) || !(bench.Velocity(0) == c.v);
+        EXPECT_EQ(c.hit, moved) << c.what;
+    }
+    // A particle whose step is below 0.000001 s is left.
+    ParticleModuleTestBench bench(4);
+    Place(bench, 1, Vector3f(0, 0.1f, 0), Vector3f(0, -1, 0));
+    CollisionModule m = Planes();
+    const float lanes[4] = {0.1f, 0.0000005f, 0.1f, 0.1f};
+    const CollisionPlanes ground = Ground();
+    m.Update(CollisionStep{ground, nullptr}, *bench.buffer, 0, 4, lanes);
+    EXPECT_EQ(Vector3f(0, -1, 0), bench.Velocity(1));
+}
+
+TEST(CollisionModuleTests, BounceAndDampenReflectAboutTheContactPlane)
+{
+    // At y 0.2 moving (2, -4): the contact where the centre is 0.5 above the ground.
+    struct Case { float bounce; float dampen; Vector3f position; Vector3f velocity; };
+    const Case cases[] = {
+        {1.0f, 0.0f, Vector3f(0.0f, 0.8f, 0.0f), Vector3f(2.0f, 4.0f, 0.0f)},       // mirrored
+        {0.0f, 0.0f, Vector3f(0.0f, 0.5f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f)},        // on the plane, tangential only
+        {1.0f, 0.5f, Vector3f(-0.075f, 0.65f, 0.0f), Vector3f(1.0f, 2.0f, 0.0f)},    // half of the mirrored offset and speed
+    };
+    for (const Case& c : cases)
+    {
+        ParticleModuleTestBench bench(4);
+        Place(bench, 0, Vector3f(0.0f, 0.2f, 0.0f), Vector3f(2.0f, -4.0f, 0.0f));
+        CollisionModule m = Planes();
+        m.m_Bounce.Reset(kModeScalar, c.bounce);
+        m.m_Dampen.Reset(kModeScalar, c.dampen);
+        Step(m, bench, Ground());
+        ExpectNearVector(c.position, Position(bench, 0), 1e-5f, "position");
+        ExpectNearVector(c.velocity, bench.Velocity(0), 1e-5f, "velocity");
+    }
+}
+
+TEST(CollisionModuleTests, LifetimeLossAndKillSpeedsEndLives)
+{
+    struct Case { float age; float loss; float minKill; float maxKill; float want; };
+    const Case cases[] = {
+        {0.0f, 1.0f, 0.0f, 10000.0f, 100.0f},           // spent exactly: alive
+        {10.0f, 1.0f, 0.0f, 10000.0f, 100.00001f},      // past the end: dead
+        {10.0f, 0.25f, 0.0f, 10000.0f, 35.0f},
+        {10.0f, 0.0f, 6.0f, 10000.0f, 100.00001f},      // slower than the least speed
+        {10.0f, 0.0f, 0.0f, 4.0f, 100.00001f},          // faster than the most
+        {10.0f, 0.0f, 0.0f, 10000.0f, 10.0f},
+    };
+    for (const Case& c : cases)
+    {
+        ParticleModuleTestBench bench(4);
+        Place(bench, 0, Vector3f(0.0f, 0.2f, 0.0f), Vector3f(3.0f, -4.0f, 0.0f));  // speed 5
+        bench.buffer->agePercent[0] = c.age;
+        CollisionModule m = Planes();
+        m.m_EnergyLossOnCollision.Reset(kModeScalar, c.loss);
+        m.minKillSpeed = c.minKill;
+        m.maxKillSpeed = c.maxKill;
+        Step(m, bench, Ground());
+        EXPECT_EQ(c.want, bench.buffer->agePercent[0]) << c.age << " " << c.loss << " " << c.minKill << " " << c.maxKill;
+    }
+}
+
+TEST(CollisionModuleTests, EventsAreRecordedForLiveParticlesSortedByReceiver)
+{
+    ParticleModuleTestBench bench(8);
+    CollisionPlanes planes(kMemParticles);
+    planes.planes.push_back(CollisionPlane{Vector3f(0.0f, 1.0f, 0.0f), 0.0f, 30});   // y 0
+    planes.planes.push_back(CollisionPlane{Vector3f(1.0f, 0.0f, 0.0f), 10.0f, 20});  // x -10
+    planes.planes.push_back(CollisionPlane{Vector3f(0.0f, 0.0f, 1.0f), 10.0f, 0});   // z -10, no collider
+    Place(bench, 0, Vector3f(5, 0.2f, 5), Vector3f(0, -1, 0));    // the ground
+    Place(bench, 1, Vector3f(-9.8f, 5, 5), Vector3f(-1, 0, 0));   // the wall
+    Place(bench, 2, Vector3f(5, 5, -9.8f), Vector3f(0, 0, -1));   // the ID-0 plane: no event
+    Place(bench, 3, Vector3f(6, 0.1f, 5), Vector3f(0, -2, 0));    // dead before: moved, no event
+    bench.buffer->agePercent[3] = 100.5f;
+    Place(bench, 4, Vector3f(-9.9f, 7, 5), Vector3f(-2, 0, 0));   // the wall again
+    for (size_t i = 5; i < 8; ++i)
+        Place(bench, i, Vector3f(0, 50, 0), Vector3f(0, 1, 0));
+    CollisionModule m = Planes();
+    m.collisionMessages = true;
+    Step(m, bench, planes);
+    const dynamic_array<ParticleCollisionEvent>& events = bench.buffer->collisionEvents;
+    ASSERT_EQ(3u, events.size());
+    EXPECT_EQ(20, events[0].receiverInstanceID);
+    EXPECT_EQ(20, events[1].receiverInstanceID);
+    EXPECT_EQ(30, events[2].receiverInstanceID);
+    EXPECT_EQ(Vector3f(0, -1, 0), events[2].velocity) << "the velocity before the response";
+    ExpectNearVector(Vector3f(5, 0.5f, 5), events[2].intersection, 1e-5f, "where the centre touches");
+    EXPECT_GT(bench.buffer->position.y[3], 0.1f) << "the dead particle still bounces";
+
+    m.collisionMessages = false;
+    Step(m, bench, planes);
+    EXPECT_TRUE(bench.buffer->collisionEvents.empty()) << "turning them off empties the list";
+}
+
+TEST(CollisionModuleTests, TheGeneratorsDrawEachCurveOncePerGroupOfHits)
+{
+    // A random bounce between two constants: the same seed gives the same bounces, another seed others.
+    auto bounces = [](uint32_t seed) {
+        ParticleModuleTestBench bench(8);
+        for (size_t i = 0; i < 8; ++i)
+            Place(bench, i, Vector3f(float(i), 0.2f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+        CollisionModule m = Planes();
+        m.m_Bounce.Reset(kModeRandomBetweenScalars, 1.0f);
+        m.m_Bounce.minScalar = 0.0f;
+        m.SetRandomSeed(seed);
+        Step(m, bench, Ground());
+        std::vector<float> v;
+        for (size_t i = 0; i < 8; ++i)
+            v.push_back(bench.Velocity(i).y);
+        return v;
+    };
+    EXPECT_EQ(bounces(7), bounces(7));
+    EXPECT_NE(bounces(7), bounces(8));
+    // Seed s + 367 k is lane k: the values of hit lanes match a generator seeded so.
+    Random4 lanes;
+    lanes.SetSeed(7);
+    float r[4];
+    lanes.GetFloat(r);
+    const std::vector<float> v = bounces(7);
+    for (int k = 0; k < 4; ++k)
+        EXPECT_NEAR(r[k], v[size_t(k)], 1e-6f) << "bounce b keeps b of the normal speed 1: lane " << k;
+}
+
+// ---- through the system and its messages ------------------------------------------------------
+
+namespace
+{
+    // A system whose particles leave its origin along +z at 5 units a second toward a plane
+    // facing them at z 1 (its up axis turned to -z), with a listener on the plane too.
+    struct WallScene
+    {
+        WallScene()
+        {
+            ParticleSystemModules& m = system.GetModules();
+            system.GetReadOnlyState().autoRandomSeed = false;
+            m.shape.enabled = false;
+            m.initial.startSpeed.Reset(kModeScalar, 5.0f);
+            m.emission.data.rateOverTime.Reset(kModeScalar, 50.0f);
+            m.collision.enabled = true;
+            m.collision.collisionMessages = true;
+            m.collision.planes[0] = PPtr<Transform>(wall.GetTransformPtr());
+            wall.GetTransformPtr()->SetPositionAndRotation(Vector3f(0.0f, 0.0f, 1.0f), Quaternionf(-0.70710678f, 0.0f, 0.0f, 0.70710678f));
+            system.Play(true);
+        }
+        ~WallScene()
+        {
+            ParticleAddListener::s_OnCollision = nullptr;
+            if (Object* object = Object::IDToPointer(wallID))
+                GameObjectUtility::DestroyObjectFully(object);
+        }
+        void Frame()
+        {
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+        }
+
+        ParticleTestClock clock;
+        ParticleTestScene scene;
+        ParticleSystem& system = scene.Add();
+        GameObject& wall = GameObjectUtility::CreateGameObject("Wall", true, "Transform", "ParticleAddListener", nullptr);
+        int32_t wallID = wall.GetInstanceID();
+    };
+} // namespace
+
+TEST(CollisionModuleTests, ParticlesBounceOffAPlaneAndBothSidesHearItOncePerUpdate)
+{
+    WallScene s;
+    s.clock.delta = 0.1f;
+    std::vector<std::pair<int32_t, int32_t>> heard;  // (receiver's game object, other)
+    ParticleAddListener::s_OnCollision = [&](ParticleAddListener& receiver, GameObject& other) {
+        heard.push_back({receiver.GetGameObject().GetInstanceID(), other.GetInstanceID()});
+    };
+    const int32_t own = s.system.GetGameObject().GetInstanceID();
+    size_t hitFrames = 0;
+    for (int frame = 0; frame < 8; ++frame)
+    {
+        heard.clear();
+        s.Frame();
+        const ParticleBuffer& p = s.system.GetParticles();
+        for (size_t i = 0; i < p.GetParticleCount(); ++i)
+            EXPECT_LE(p.position.z[i], 1.0f) << "no particle passes the wall";
+        if (heard.empty())
+            continue;
+        ++hitFrames;
+        ASSERT_EQ(2u, heard.size()) << "one pair for every hit of the one wall in an update";
+        EXPECT_EQ(std::make_pair(own, s.wallID), heard[0]);
+        EXPECT_EQ(std::make_pair(s.wallID, own), heard[1]);
+    }
+    EXPECT_GT(hitFrames, 3u);
+    bool returning = false;
+    const ParticleBuffer& p = s.system.GetParticles();
+    for (size_t i = 0; i < p.GetParticleCount(); ++i)
+        returning = returning || p.velocity.z[i] < 0.0f;
+    EXPECT_TRUE(returning) << "reflected";
+}
+
+// A receiver may stop, clear and deactivate the system, and try to destroy it, inside the
+// message: the remaining messages go by their copy (AddressSanitizer checks), the destruction
+// waits.
+TEST(CollisionModuleTests, AReceiverThatEndsTheSystemInTheMessageLeavesNoDanglingEvent)
+{
+    WallScene s;
+    s.clock.delta = 0.1f;
+    // 50 particles a frame every way from a small sphere: some reach the wall at z 1, some a
+    // second one at x -1 facing +x, in one update.
+    ParticleSystemModules& m = s.system.GetModules();
+    m.emission.data.rateOverTime.Reset(kModeScalar, 500.0f);
+    m.shape.enabled = true;
+    m.shape.type = kShapeSphere;
+    m.shape.radius.value = 0.01f;
+    GameObject* second = &GameObjectUtility::CreateGameObject("Wall 2", true, "Transform", "ParticleAddListener", nullptr);
+    const int32_t secondID = second->GetInstanceID();
+    second->GetTransformPtr()->SetPositionAndRotation(Vector3f(-1.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, -0.70710678f, 0.70710678f));
+    m.collision.planes[1] = PPtr<Transform>(second->GetTransformPtr());
+    const int32_t own = s.system.GetGameObject().GetInstanceID();
+    int messages = 0;
+    TestLogCapture log;
+    ParticleAddListener::s_OnCollision = [&](ParticleAddListener& receiver, GameObject&) {
+        ++messages;
+        GameObject& system = *static_cast<GameObject*>(Object::IDToPointer(own));
+        if (receiver.GetGameObject().GetInstanceID() != own || messages > 1)
+            return;
+        static_cast<ParticleSystem*>(system.FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()))->ClearParticles();
+        EXPECT_FALSE(GameObjectUtility::DestroyObjectFully(&system)) << "not immediately";
+        system.SetActive(false);
+    };
+    for (int frame = 0; frame < 6 && messages == 0; ++frame)
+        s.Frame();
+    EXPECT_EQ(4, messages) << "both walls' pairs, from the copy of the events";
+    EXPECT_NE(nullptr, Object::IDToPointer(own));
+    EXPECT_FALSE(log.Errors().empty()) << "the refused destruction is logged";
+    s.Frame();
+    GameObjectUtility::DestroyObjectFully(Object::IDToPointer(secondID));
+}
