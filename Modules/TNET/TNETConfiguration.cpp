@@ -211,6 +211,14 @@ namespace TNET
         }
         if (acks == 0 && copy.m_HasReliableChannel != 0)
             acks = 1;
+        // A message is cut into pieces of this size: none cannot be.
+        uint16_t& fragment = copy.m_ProtocolRequired.m_FragmentSize;
+        if (fragment == 0)
+        {
+            const ProtocolRequired defaults;
+            TRELM_ERROR("ConnectionConfig m_FragmentSize {0} is invalid, it should be at least 1; the default {%d} is used", int(defaults.m_FragmentSize));
+            fragment = defaults.m_FragmentSize;
+        }
         return copy;
     }
 

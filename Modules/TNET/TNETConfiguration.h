@@ -173,7 +173,8 @@ namespace TNET
     };
 
     // The copy a topology keeps: m_HasReliableChannel recomputed, an m_AcksType above 4 refused
-    // (logged, 0 used), and 0 raised to 1 when a channel is reliable.
+    // (logged, 0 used), and 0 raised to 1 when a channel is reliable; an m_FragmentSize of 0
+    // refused (logged, 500 used).
     ConnectionConfig CopyForTopology(const ConnectionConfig& config);
 
     // The CRC-32 (zlib's) of the settings peers compare: the channels' types, PacketSize,

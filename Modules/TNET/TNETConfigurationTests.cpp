@@ -202,6 +202,17 @@ TEST(TNETConfigurationTests, TopologyCopySettlesTheAckField)
     EXPECT_EQ(topology.GetDefaultConfig().m_ProtocolRequired.m_AcksType, 1);
 }
 
+TEST(TNETConfigurationTests, TopologyCopyRefusesAZeroFragmentSize)
+{
+    ConnectionConfig config;
+    config.AddChannel(4);
+    config.m_ProtocolRequired.m_FragmentSize = 0;
+    TestLogCapture log;
+    const HostTopology topology(config, 2);
+    EXPECT_EQ(Only(log).message, "ConnectionConfig m_FragmentSize {0} is invalid, it should be at least 1; the default {500} is used");
+    EXPECT_EQ(topology.GetDefaultConfig().m_ProtocolRequired.m_FragmentSize, 500);
+}
+
 TEST(TNETConfigurationTests, ChecksumCoversOnlyTheRequiredFields)
 {
     auto base = [] {
@@ -280,7 +291,7 @@ TEST(TNETConfigurationTests, ChecksumMatchesZlibOverRandomConfigurations)
             c.AddChannel(uint8_t(random() % 11));
         c.SetPacketSize(uint16_t(38 + random() % 2000));
         ProtocolRequired& r = c.m_ProtocolRequired;
-        r.m_FragmentSize = uint16_t(random());
+        r.m_FragmentSize = uint16_t(1 + random() % 65535);
         for (uint32_t* v : {&r.m_ResendTimeout, &r.m_DisconnectTimeout, &r.m_ConnectTimeout, &r.m_PingTimeout, &r.m_ReducedPingTimeout,
                             &c.m_RelayConnectTimeout, &c.m_RelayKeepAliveTimeout, &r.m_AllCostTimeout})
             *v = uint32_t(random());

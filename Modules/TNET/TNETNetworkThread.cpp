@@ -106,12 +106,14 @@ namespace TNET
         }
     }
 
-    TNETNetworkThread::TNETNetworkThread(NetworkThreadClient& client, PacketBus& receiveBus, uint32_t maxPacketSize, uint8_t reactorModel, uint32_t awakeTimeout)
+    TNETNetworkThread::TNETNetworkThread(NetworkThreadClient& client, PacketBus& receiveBus, ReceiveStatistics& statistics, uint32_t maxPacketSize,
+                                         uint8_t reactorModel, uint32_t awakeTimeout)
         : m_Client(client)
         , m_ReceiveBus(receiveBus)
         , m_MaxPacketSize(maxPacketSize)
         , m_ReactorModel(reactorModel > 2 ? 0 : reactorModel)
         , m_AwakeTimeout(awakeTimeout)
+        , m_Statistics(statistics)
     {
         m_Thread.SetName("TNET");
         m_PassTime = GetNetworkTime();

@@ -73,7 +73,9 @@ namespace TNET
         static constexpr size_t kMaxSockets = 256;
 
         // reactorModel: 0 select, 1 fixed rate (2 never reaches here: no thread is made).
-        TNETNetworkThread(NetworkThreadClient& client, PacketBus& receiveBus, uint32_t maxPacketSize, uint8_t reactorModel, uint32_t awakeTimeout);
+        // statistics: the library's, which the thread's reading counts into.
+        TNETNetworkThread(NetworkThreadClient& client, PacketBus& receiveBus, ReceiveStatistics& statistics, uint32_t maxPacketSize,
+                          uint8_t reactorModel, uint32_t awakeTimeout);
         // Joins the thread if it still runs.
         ~TNETNetworkThread();
         TNETNetworkThread(const TNETNetworkThread&) = delete;
@@ -119,6 +121,6 @@ namespace TNET
         std::atomic<uint32_t> m_Passes{0};
         int32_t m_TimeLeft = 10000;        // until the next worker pass, milliseconds
         uint32_t m_PassTime = 0;
-        ReceiveStatistics m_Statistics;
+        ReceiveStatistics& m_Statistics;
     };
 }

@@ -208,7 +208,8 @@ TEST(TNETNetworkThreadTests, WithoutHostsTheThreadSleepsUntilOneIsAdded)
     PacketBus bus("ReceivedMessagesBus", 2000, 1024);
     LoopbackSocket host;
     {
-        TNETNetworkThread thread(library, bus, 2000, 0, 10);
+        ReceiveStatistics statistics;
+        TNETNetworkThread thread(library, bus, statistics, 2000, 0, 10);
         ASSERT_TRUE(thread.Start());
         WaitUntil([&] { return thread.GetSleepCount() == 1; });
         // Woken without a host: one pass that returns at once, then asleep again.
@@ -239,7 +240,8 @@ TEST(TNETNetworkThreadTests, FixedRateReactorReadsAndRunsPasses)
     PacketBus bus("ReceivedMessagesBus", 2000, 1024);
     LoopbackSocket first;
     LoopbackSocket second;
-    TNETNetworkThread thread(library, bus, 2000, 1, 5);
+    ReceiveStatistics statistics;
+    TNETNetworkThread thread(library, bus, statistics, 2000, 1, 5);
     library.Add(first.socket);
     library.Add(second.socket);
     ASSERT_TRUE(thread.Start());
@@ -260,7 +262,8 @@ TEST(TNETNetworkThreadTests, StopJoinsASleepingThread)
     TestWatchdog watchdog("TNETNetworkThreadTests.StopJoinsASleepingThread");
     FakeLibrary library;
     PacketBus bus("ReceivedMessagesBus", 2000, 1024);
-    TNETNetworkThread thread(library, bus, 2000, 0, 10);
+    ReceiveStatistics statistics;
+    TNETNetworkThread thread(library, bus, statistics, 2000, 0, 10);
     ASSERT_TRUE(thread.Start());
     WaitUntil([&] { return thread.GetSleepCount() == 1; });
     thread.Stop();

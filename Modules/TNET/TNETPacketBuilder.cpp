@@ -9,15 +9,15 @@
 
 namespace TNET
 {
-    void PacketBuilder::Begin(uint8_t* packet, size_t capacity, size_t headerSize)
+    void PacketBuilder::Begin(uint8_t* packet, size_t capacity, size_t headerSize, size_t resendBytes)
     {
         m_Packet = packet;
         m_Capacity = capacity;
         m_HeaderSize = headerSize;
-        m_ResendBytes = 0;
-        m_OutsideBlock = 0;
+        m_ResendBytes = resendBytes;
+        m_OutsideBlock = resendBytes;
         m_InsideBlock = 0;
-        m_Size = headerSize;
+        m_Size = headerSize + resendBytes;
         m_NumbersTaken = 0;
         m_EntryCount = 0;
         m_MessageCount = 0;

@@ -51,8 +51,10 @@ namespace TNET
 
         explicit PacketBuilder(SendChannels& channels) : m_Channels(channels) {}
 
-        // A packet of capacity bytes whose first headerSize bytes the caller writes.
-        void Begin(uint8_t* packet, size_t capacity, size_t headerSize);
+        // A packet of capacity bytes whose first headerSize bytes the caller writes; resendBytes
+        // of resent items already follow the header.
+        void Begin(uint8_t* packet, size_t capacity, size_t headerSize, size_t resendBytes = 0);
+        size_t GetResendBytes() const { return m_ResendBytes; }
         // A resent item, its bytes as first written; false when it does not fit.
         bool AppendResend(const uint8_t* bytes, size_t length);
         // A state-update channel keeps its newest message only: *replaced receives the owner of

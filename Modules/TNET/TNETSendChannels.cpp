@@ -43,6 +43,17 @@ namespace TNET
             m_Groups[g] = Group{0, 0};
     }
 
+    void SendChannels::Restart()
+    {
+        for (size_t i = 0; i < m_ChannelCount; ++i)
+        {
+            m_Channels[i].sequence = 0;
+            m_Channels[i].messageId = 0;
+        }
+        for (size_t g = 0; g < m_GroupCount; ++g)
+            m_Groups[g] = Group{0, 0};
+    }
+
     uint8_t SendChannels::NextSequence(uint8_t channel)
     {
         return ++m_Channels[channel].sequence;

@@ -21,6 +21,8 @@ namespace TNET
         SendChannels& operator=(const SendChannels&) = delete;
 
         void Reset(const ConnectionConfig& config);
+        // The counters back to their start, the channels kept.
+        void Restart();
 
         size_t GetChannelCount() const { return m_ChannelCount; }
         uint8_t GetFlags(uint8_t channel) const { return m_Channels[channel].flags; }

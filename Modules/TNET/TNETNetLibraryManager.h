@@ -1,0 +1,99 @@
+#pragma once
+// TNET::NetLibraryManager: the transport library: the checked configuration, the buses, the
+// hosts table, the workers and the "TNET" network thread. Every operation of the transport's
+// script API checks its host first (CheckHost) and reports failures through the error byte
+// and a neutral result. Script thread for the operations; the network thread reaches the hosts
+// through the NetworkThreadClient and WorkerHandler sides.
+
+#include "Modules/TNET/TNETBus.h"
+#include "Modules/TNET/TNETConfiguration.h"
+#include "Modules/TNET/TNETNetworkThread.h"
+#include "Modules/TNET/TNETWorker.h"
+#include "Runtime/Threads/Mutex.h"
+
+#include <atomic>
+#include <cstdint>
+
+namespace TNET
+{
+    class TNETVirtualUserHost;
+    struct LibraryServices;
+
+    class NetLibraryManager : public NetworkThreadClient, public WorkerHandler
+    {
+    public:
+        // Host slot states.
+        enum HostState : uint32_t
+        {
+            kHostFree = 0,
+            kHostActive = 1,
+            kHostRemoving = 2,
+            kHostFailed = 3,
+        };
+        static constexpr int kWebSocketHostId = 0xFFFE;
+
+        // Starts the network thread unless the reactor model is 2.
+        explicit NetLibraryManager(const GlobalConfig& config);
+        // Joins the network thread before it frees what that thread uses.
+        ~NetLibraryManager() override;
+        NetLibraryManager(const NetLibraryManager&) = delete;
+        NetLibraryManager& operator=(const NetLibraryManager&) = delete;
+
+        bool IsInitialised() const { return m_Initialised; }
+        const GlobalConfig& GetConfig() const { return m_Config; }
+
+        // ---- The operations (script thread) -------------------------------------------------
+        bool CheckHost(int hostId, bool rejectWebSocket);
+        int AddHost(const HostTopology* topology, const char* address, int port);
+        bool RemoveHost(int hostId);
+        int Connect(int hostId, const char* address, int port, int exceptionConnectionId, uint8_t* error);
+        bool Disconnect(int hostId, int connectionId, uint8_t* error);
+        bool Send(int hostId, int connectionId, int channelId, const void* buffer, int size, uint8_t* error);
+        int PopData(int* hostId, int* connectionId, int* channelId, uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error);
+        int PopDataFromHost(int hostId, int* connectionId, int* channelId, uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error);
+        int GetCurrentRTT(int hostId, int connectionId, uint8_t* error);
+        // The port a host's socket is bound to (0 for no such host); its tests and tools read it.
+        uint16_t GetHostPort(int hostId);
+
+        // ---- NetworkThreadClient (network thread) -------------------------------------------
+        bool HasUsedHostSlots() override;
+        bool HasActiveHosts() override;
+        size_t CollectSockets(UdpSocket** sockets, int* hostIds, size_t capacity) override;
+        void Dispatch(int hostId, PacketBuffer* packet) override;
+        void MarkHostFailed(int hostId) override;
+        void RunWorkerPass(uint32_t now) override;
+        void AfterReactor(uint32_t now) override;
+
+        // ---- WorkerHandler (network thread) -------------------------------------------------
+        void HandleCommand(uint32_t worker, NetEvent* command, uint32_t now) override;
+        void HandleTimer(uint32_t worker, TimerListKind list, TNETTimerLink* item, uint32_t now) override;
+
+    private:
+        struct HostSlot
+        {
+            TNETVirtualUserHost* host = nullptr;
+            std::atomic<uint32_t> state{kHostFree};
+            uint8_t generation = 0;
+        };
+
+        // The slot freed: host destroyed, generation moved on. Under the hosts mutex.
+        void FreeSlot(int hostId);
+
+        bool m_Initialised = false;
+        GlobalConfig m_Config;
+        PacketBus m_ReceivedMessages;
+        PacketBus m_SentMessages;
+        PacketBus m_SentPackets;
+        EventBus m_WorkerEvents;
+        Mutex m_HostsMutex;
+        uint32_t m_Capacity;
+        std::atomic<uint32_t> m_Used{0};
+        std::atomic<uint32_t> m_ActiveCount{0};
+        HostSlot* m_Slots;
+        TNETWorkerGroup m_Workers;
+        ReceiveStatistics m_Statistics;
+        LibraryServices* m_Services;
+        TNETNetworkThread* m_Thread = nullptr;
+        uint32_t m_ReceiveCursor = 0;
+    };
+}

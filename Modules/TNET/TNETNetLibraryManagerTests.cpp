@@ -1,0 +1,340 @@
+#include "Modules/TNET/TNETNetLibraryManager.h"
+
+#include "Modules/TNET/TNETConfiguration.h"
+#include "Modules/TNET/TNETVirtualUserHost.h"
+#include "TestSupport/Core/ConsoleCapture.h"
+#include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
+#include "TestSupport/Network/LossyUdpRelay.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace TNET;
+using namespace TestNetwork;
+
+namespace
+{
+    struct Popped
+    {
+        int type = kEventNothing;
+        int host = -1;
+        int connection = 0;
+        int channel = 0;
+        uint8_t error = 0;
+        std::string data;
+    };
+
+    // A library with hosts on 127.0.0.1; events are popped here with a deadline (the watchdog
+    // of each test ends a hang).
+    class Transport : public ::testing::Test
+    {
+    protected:
+        void Start(const GlobalConfig& global = GlobalConfig())
+        {
+            library = std::make_unique<NetLibraryManager>(global);
+        }
+
+        void TearDown() override { library.reset(); }
+
+        int AddHost(const ConnectionConfig& config, uint16_t connections = 8)
+        {
+            HostTopology topology(config, connections);
+            return library->AddHost(&topology, "127.0.0.1", 0);
+        }
+
+        // The next event other than "nothing", waiting up to seconds.
+        Popped Next(double seconds = 10.0)
+        {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+            Popped popped;
+            uint8_t buffer[70000];
+            while (std::chrono::steady_clock::now() < deadline)
+            {
+                int received = 0;
+                popped.error = 0;
+                popped.type = library->PopData(&popped.host, &popped.connection, &popped.channel, buffer, int(sizeof(buffer)), &received, &popped.error);
+                if (popped.type != kEventNothing)
+                {
+                    popped.data.assign(reinterpret_cast<const char*>(buffer), size_t(received));
+                    return popped;
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            popped.type = kEventNothing;
+            return popped;
+        }
+
+        // Connects client to server; returns {client's connection id, server's}.
+        std::pair<int, int> Connect(int client, int server, uint16_t port = 0)
+        {
+            uint8_t error = 0;
+            const int id = library->Connect(client, "127.0.0.1", port != 0 ? port : library->GetHostPort(server), 0, &error);
+            EXPECT_NE(id, 0);
+            EXPECT_EQ(error, 0);
+            int clientSide = 0;
+            int serverSide = 0;
+            for (int i = 0; i < 2; ++i)
+            {
+                const Popped event = Next();
+                EXPECT_EQ(event.type, kEventConnect);
+                (event.host == client ? clientSide : serverSide) = event.connection;
+            }
+            EXPECT_EQ(clientSide, id);
+            EXPECT_NE(serverSide, 0);
+            return {clientSide, serverSide};
+        }
+
+        std::unique_ptr<NetLibraryManager> library;
+    };
+
+    ConnectionConfig EveryQos()
+    {
+        ConnectionConfig config;
+        for (uint8_t type = 0; type <= kMaxQosType; ++type)
+            config.AddChannel(type);
+        return config;
+    }
+}
+
+TEST_F(Transport, PopWithoutHostsGivesNothing)
+{
+    TestWatchdog watchdog("Transport.PopWithoutHostsGivesNothing");
+    Start();
+    int host = -1, connection = 0, channel = 0, received = 0;
+    uint8_t error = 0;
+    uint8_t buffer[16];
+    EXPECT_EQ(library->PopData(&host, &connection, &channel, buffer, 16, &received, &error), kEventNothing);
+    EXPECT_EQ(error, 0);
+}
+
+TEST_F(Transport, ConnectAndCarryDataOnEveryQos)
+{
+    TestWatchdog watchdog("Transport.ConnectAndCarryDataOnEveryQos");
+    Start();
+    const int server = AddHost(EveryQos());
+    const int client = AddHost(EveryQos());
+    ASSERT_GE(server, 0);
+    ASSERT_GE(client, 0);
+    const auto [clientSide, serverSide] = Connect(client, server);
+    std::map<int, std::string> sent;
+    for (int channel = 0; channel <= kMaxQosType; ++channel)
+    {
+        const std::string message = "message on channel " + std::to_string(channel);
+        uint8_t error = 0;
+        ASSERT_TRUE(library->Send(client, clientSide, channel, message.data(), int(message.size()), &error)) << channel << " error " << int(error);
+        sent[channel] = message;
+    }
+    std::map<int, std::string> arrived;
+    // Unreliable channels on loopback do not lose: every message comes.
+    while (arrived.size() < sent.size())
+    {
+        const Popped event = Next();
+        ASSERT_EQ(event.type, kEventData);
+        EXPECT_EQ(event.host, server);
+        EXPECT_EQ(event.connection, serverSide);
+        arrived[event.channel] = event.data;
+    }
+    EXPECT_EQ(arrived, sent);
+
+    // And back.
+    uint8_t error = 0;
+    ASSERT_TRUE(library->Send(server, serverSide, 3, "reply", 5, &error));
+    const Popped reply = Next();
+    EXPECT_EQ(reply.type, kEventData);
+    EXPECT_EQ(reply.host, client);
+    EXPECT_EQ(reply.data, "reply");
+}
+
+TEST_F(Transport, AFragmentedMessageArrivesWhole)
+{
+    TestWatchdog watchdog("Transport.AFragmentedMessageArrivesWhole");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(4);
+    const int server = AddHost(config);
+    const int client = AddHost(config);
+    const auto [clientSide, serverSide] = Connect(client, server);
+    std::string message(500 * 100 + 17, '\0');
+    for (size_t i = 0; i < message.size(); ++i)
+        message[i] = char(i * 31 + 7);
+    uint8_t error = 0;
+    ASSERT_TRUE(library->Send(client, clientSide, 0, message.data(), int(message.size()), &error)) << int(error);
+    const Popped event = Next();
+    ASSERT_EQ(event.type, kEventData);
+    EXPECT_EQ(event.connection, serverSide);
+    EXPECT_EQ(event.data, message);
+}
+
+TEST_F(Transport, DisconnectReachesBothSides)
+{
+    TestWatchdog watchdog("Transport.DisconnectReachesBothSides");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(3);
+    const int server = AddHost(config);
+    const int client = AddHost(config);
+    const auto [clientSide, serverSide] = Connect(client, server);
+    uint8_t error = 0;
+    ASSERT_TRUE(library->Disconnect(client, clientSide, &error));
+    std::map<int, Popped> events;
+    for (int i = 0; i < 2; ++i)
+    {
+        const Popped event = Next();
+        events[event.host] = event;
+    }
+    EXPECT_EQ(events[client].type, kEventDisconnect);
+    EXPECT_EQ(events[client].connection, clientSide);
+    EXPECT_EQ(events[client].error, 0);
+    EXPECT_EQ(events[server].type, kEventDisconnect);
+    EXPECT_EQ(events[server].connection, serverSide);
+    // Not connected any more.
+    EXPECT_FALSE(library->Disconnect(client, clientSide, &error));
+    EXPECT_EQ(error, 2);
+}
+
+TEST_F(Transport, NineConnectAttemptsThenATimeout)
+{
+    TestWatchdog watchdog("Transport.NineConnectAttemptsThenATimeout");
+    Start();
+    // A plain socket that only listens counts the requests.
+    const int listener = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    socklen_t length = sizeof(address);
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+    ConnectionConfig config;
+    config.AddChannel(0);
+    config.m_ProtocolRequired.m_ConnectTimeout = 30;
+    const int client = AddHost(config);
+    uint8_t error = 0;
+    const int id = library->Connect(client, "127.0.0.1", ntohs(address.sin_port), 0, &error);
+    ASSERT_NE(id, 0);
+    ConsoleCapture console;
+    const Popped event = Next();
+    EXPECT_EQ(event.type, kEventDisconnect);
+    EXPECT_EQ(event.connection, id);
+    EXPECT_EQ(event.error, 6);
+    int requests = 0;
+    char bytes[64];
+    while (recv(listener, bytes, sizeof(bytes), MSG_DONTWAIT) > 0)
+    {
+        EXPECT_EQ(bytes[2], kPacketConnect);
+        ++requests;
+    }
+    close(listener);
+    EXPECT_EQ(requests, 9);
+}
+
+TEST_F(Transport, ASilentPeerTimesOut)
+{
+    TestWatchdog watchdog("Transport.ASilentPeerTimesOut");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    config.m_ProtocolRequired.m_DisconnectTimeout = 300;
+    config.m_ProtocolRequired.m_PingTimeout = 50;
+    const int server = AddHost(config);
+    const int client = AddHost(config);
+    const auto [clientSide, serverSide] = Connect(client, server);
+    (void)serverSide;
+    ASSERT_TRUE(library->RemoveHost(server));
+    ConsoleCapture console;
+    const Popped event = Next();
+    EXPECT_EQ(event.type, kEventDisconnect);
+    EXPECT_EQ(event.host, client);
+    EXPECT_EQ(event.connection, clientSide);
+    EXPECT_EQ(event.error, 6);
+    TestLogCapture log;
+    EXPECT_FALSE(library->RemoveHost(server));
+    ASSERT_EQ(log.Count(), 1u);
+    EXPECT_EQ(log.Messages()[0], "host id {0} out of bound or host has been already removed");
+}
+
+TEST_F(Transport, SendSizeRules)
+{
+    TestWatchdog watchdog("Transport.SendSizeRules");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    const int server = AddHost(config);
+    const int client = AddHost(config);
+    const auto [clientSide, serverSide] = Connect(client, server);
+    (void)serverSide;
+    const std::string largest(1500 - 38, 'x');
+    uint8_t error = 0;
+    EXPECT_TRUE(library->Send(client, clientSide, 0, largest.data(), int(largest.size()), &error));
+    TestLogCapture log;
+    const std::string tooLarge(1500 - 37, 'x');
+    EXPECT_FALSE(library->Send(client, clientSide, 0, tooLarge.data(), int(tooLarge.size()), &error));
+    EXPECT_EQ(error, 7);
+    std::vector<uint8_t> huge(65528);
+    EXPECT_FALSE(library->Send(client, clientSide, 0, huge.data(), 65528, &error));
+    EXPECT_EQ(error, 7);
+    EXPECT_FALSE(library->Send(client, clientSide, 0, huge.data(), 0, &error));
+    EXPECT_EQ(error, 5);
+    EXPECT_FALSE(library->Send(client, clientSide, 1, "x", 1, &error));
+    EXPECT_EQ(error, 3);
+    const std::vector<std::string> messages = log.Messages();
+    ASSERT_EQ(messages.size(), 4u);
+    EXPECT_EQ(messages[1], "Max message size cannot be greater than 65527");
+    EXPECT_EQ(messages[2], "Cannot send message of 0 bytes length");
+    EXPECT_EQ(messages[3], "Wrong channelId {1} for connectionId {1}");
+}
+
+// Reliable sequenced messages through a relay that loses a fifth of the datagrams, duplicates
+// a tenth and swaps pairs: each arrives once, in order.
+TEST_F(Transport, ReliableSequencedThroughLoss)
+{
+    TestWatchdog watchdog("Transport.ReliableSequencedThroughLoss", std::chrono::seconds(120));
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(5);
+    config.m_ProtocolOptional.m_AckDelay = 10;
+    config.m_ProtocolRequired.m_ResendTimeout = 100;
+    config.m_ProtocolRequired.m_ConnectTimeout = 100;
+    config.m_ProtocolRequired.m_DisconnectTimeout = 20000;
+    const int server = AddHost(config);
+    const int client = AddHost(config);
+    RelaySchedule lossy;
+    lossy.dropPercent = 20;
+    lossy.duplicatePercent = 10;
+    lossy.swapPercent = 10;
+    LossyUdpRelay relay(library->GetHostPort(server), lossy, lossy, 2027);
+    const auto [clientSide, serverSide] = Connect(client, server, relay.GetPort());
+    constexpr int kMessages = 300;
+    int sent = 0;
+    int received = 0;
+    while (received < kMessages)
+    {
+        uint8_t error = 0;
+        while (sent < kMessages)
+        {
+            const std::string message = "reliable " + std::to_string(sent);
+            if (!library->Send(client, clientSide, 0, message.data(), int(message.size()), &error))
+                break;
+            ++sent;
+        }
+        const Popped event = Next(0.05);
+        if (event.type == kEventNothing)
+            continue;
+        ASSERT_EQ(event.type, kEventData) << "error " << int(event.error);
+        ASSERT_EQ(event.connection, serverSide);
+        ASSERT_EQ(event.data, "reliable " + std::to_string(received));
+        ++received;
+    }
+    EXPECT_GT(relay.Count(RelayDirection::kToServer, RelayFate::kDropped), 0u);
+}
