@@ -6,23 +6,37 @@
 // (tools/bench-ratios):
 //   RaycastNonAlloc ... every hit into a 50-hit array, against Bullet's all-hits callback;
 //   Raycast ........... the closest hit, against Bullet's closest-hit callback;
-// for N = 100 and 10,000 boxes.
+// for N = 100 and 10,000 boxes. And the binding's overhead: 10,000 script Physics.Raycast calls
+// (the nearest-hit form through its internal call) over 1,000 boxes, against the same 10,000
+// casts called on the query layer directly (ScriptRaycast).
 #include "Modules/Physics/PhysicsManager.h"
 #include "Modules/Physics/PhysicsModule.h"
 #include "Modules/Physics/PhysicsQuery.h"
 #include "Modules/Physics/Public/BoxCollider.h"
+#include "Platform/Tarnix/Runtime.h"
+#include "Player/Export/BindAllInternalCalls.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
+#include "Runtime/GameCode/GameCodeRegistration.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Misc/MiscRegistration.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/PlayerAssemblies.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/Physics/Physics.h"
 
 #include <btBulletCollisionCommon.h>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -32,6 +46,8 @@ constexpr int kDepth = 10;
 constexpr float kSpacing = 2.0f;
 constexpr int kRays = 256;
 constexpr int kHitCapacity = 50;
+constexpr int kScriptBoxes = 1000;
+constexpr int kScriptCasts = 10000;
 
 struct Column
 {
@@ -62,14 +78,37 @@ std::vector<Ray> Rays(const std::vector<Column>& columns)
     return rays;
 }
 
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "PhysicsQueryBenchmark: %s\n", what);
+    std::abort();
+}
+
+// The object model with the physics module, and the script runtime as the player starts it:
+// every binding bound, the engine's script images, a script manager over them.
 void StartEngineOnce()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
-    StartObjectModel(&RegisterPhysicsTypes);
+    StartObjectModel([] {
+        RegisterGameCodeTypes();
+        RegisterMonoBehaviourType();
+        RegisterMiscTypes();
+        RegisterPhysicsTypes();
+    });
     SetManagerBySlot(ManagerContext::kPhysicsManager, CreateObjectFromCode<PhysicsManager>());
+    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
+        Fail("the script runtime did not start");
+    RegisterEngineScriptImages();
+    if (!Tarnix::VerifyMetadata())
+        Fail("the engine's images failed the metadata check");
+    MonoManager* manager = TRELM_NEW(MonoManager, kMemScriptManager)(kMemScriptManager);
+    SetPlayerAssemblies(*manager);
+    manager->AwakeFromLoad(0);
+    if (!manager->IsScriptingReady())
+        Fail("scripting is not ready");
 }
 
 // The engine's scene of N boxes, made once per N (a benchmark process never shuts down).
@@ -197,9 +236,48 @@ void Bullet_Raycast(benchmark::State& state)
         benchmark::DoNotOptimize(callback.m_hitPointWorld);
     }
 }
+
+// One iteration: the 10,000 casts, each along a ray of the fixed sequence; every one hits.
+void Script_Raycast(benchmark::State& state)
+{
+    FillEngineScene(kScriptBoxes);
+    std::vector<TrelmEngine::Ray> rays;
+    for (const Ray& ray : Rays(Columns(kScriptBoxes)))
+        rays.push_back(TrelmEngine::Ray::Make(TrelmEngine::Vector3{ray.origin.x, ray.origin.y, ray.origin.z},
+                                              TrelmEngine::Vector3{ray.direction.x, ray.direction.y, ray.direction.z}));
+    int64_t found = 0;
+    for (auto _ : state)
+        for (int cast = 0; cast < kScriptCasts; ++cast)
+        {
+            TrelmEngine::RaycastHit hit;
+            found += TrelmEngine::Physics::Raycast(rays[size_t(cast) % rays.size()], hit, 100.0f, -1, TrelmEngine::QueryTriggerInteraction::Collide);
+            benchmark::DoNotOptimize(hit);
+        }
+    if (found != int64_t(state.iterations()) * kScriptCasts)
+        state.SkipWithError("a ray missed the boxes");
+}
+
+void Direct_Raycast(benchmark::State& state)
+{
+    FillEngineScene(kScriptBoxes);
+    const std::vector<Ray> rays = Rays(Columns(kScriptBoxes));
+    const int32_t scene = PhysicsManager::GetDefaultPhysicsSceneHandle();
+    int64_t found = 0;
+    for (auto _ : state)
+        for (int cast = 0; cast < kScriptCasts; ++cast)
+        {
+            RaycastHit hit;
+            found += PhysicsQuery::Raycast(scene, rays[size_t(cast) % rays.size()], 100.0f, hit, -1, 2);
+            benchmark::DoNotOptimize(hit);
+        }
+    if (found != int64_t(state.iterations()) * kScriptCasts)
+        state.SkipWithError("a ray missed the boxes");
+}
 }
 
 BENCHMARK(Engine_RaycastNonAlloc)->Name("RaycastNonAlloc/project")->Arg(100)->Arg(10000);
 BENCHMARK(Bullet_RaycastNonAlloc)->Name("RaycastNonAlloc/peer-bullet")->Arg(100)->Arg(10000);
 BENCHMARK(Engine_Raycast)->Name("Raycast/project")->Arg(100)->Arg(10000);
 BENCHMARK(Bullet_Raycast)->Name("Raycast/peer-bullet")->Arg(100)->Arg(10000);
+BENCHMARK(Script_Raycast)->Name("ScriptRaycast/project")->Unit(benchmark::kMillisecond);
+BENCHMARK(Direct_Raycast)->Name("ScriptRaycast/peer-query-layer")->Unit(benchmark::kMillisecond);
