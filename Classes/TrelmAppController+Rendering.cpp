@@ -15,6 +15,10 @@
 #include "PlatformDependent/iPhonePlayer/Keyboard.h"
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
+#include "Runtime/Camera/SplashScreen/SplashScreen.h"
+#include "Runtime/Camera/SplashScreen/SplashScreenDrawing.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Player/Player.h"
@@ -206,6 +210,28 @@ void TrelmAppController::callbackFramerateChange(int fps)
         m_DisplayLink->setPreferredFramesPerSecond(std::min<long>(maximum, fps));
 }
 
+namespace
+{
+    // One splash frame into the back buffer, drawn without sRGB writes, in a device frame kept
+    // as the player's render step keeps its own, and presented.
+    void RenderSplashFrame()
+    {
+        if (!IsGfxDeviceValid())
+            return;
+        GfxDevice& device = GetGfxDevice();
+        if (!device.IsInsideFrame())
+            device.BeginFrame();
+        RenderTexture::SetActive(nullptr);
+        const bool sRGBWrite = device.GetSRGBWrite();
+        device.SetSRGBWrite(false);
+        RenderSplashScreenFrame();
+        device.SetSRGBWrite(sRGBWrite);
+        device.FinishFrameBookkeeping();
+        device.EndFrame();
+        PresentFrame();
+    }
+}
+
 void TrelmRenderFrame()
 {
     NSAutoreleasePoolScope pool;
@@ -223,8 +249,8 @@ void TrelmProcessDeferredRequests()
 
 void TrelmUpdateInput()
 {
-    // No splash screen exists: input is always ready for it.
-    if (GetPlayerPause() != 0)
+    // Input waits for the splash screen to finish.
+    if (GetPlayerPause() != 0 || !IsSplashScreenFinished())
         return;
     static bool s_InputResetDone = false;
     if (!s_InputResetDone)
@@ -245,13 +271,19 @@ void TrelmPlayerFrame(int batch)
         return;
     SetBatchMode(batch != 0);
     SetPlayerRenderingEnabled(batch == 0);
-    // No splash screen exists: it counts as finished with input ready, and the first scene
-    // loads synchronously, so only an unloaded scene leaves the splash frame.
-    if (TrelmFirstSceneLoaded())
+    // The first scene loads at start-up; while the splash screen shows its logos, frames draw
+    // it instead of running the player loop. Its fade-out is drawn over the scene's first frames
+    // (the player's render step draws it until it finishes).
+    const bool splashFinished = IsSplashScreenFinished();
+    if (TrelmFirstSceneLoaded() && (splashFinished || IsSplashScreenFading()))
     {
+        if (splashFinished)
+            UnloadSplashScreen();
         if (void (*runPlayerLoop)() = GetEngineStartStages().runPlayerLoop)
             runPlayerLoop();
     }
+    else if (!splashFinished)
+        RenderSplashFrame();
     else
         PlayerRender(true);
     UIApplicationHostFrameDone();

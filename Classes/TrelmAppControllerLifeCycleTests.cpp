@@ -104,6 +104,8 @@ namespace
         BuildSettings* build = CreateObjectFromCode<BuildSettings>();
         PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
         player->iosAppInBackgroundBehavior = s_Row.backgroundBehaviour;
+        // The frames are the player loop's from the first: no splash screen before them.
+        player->GetSplashScreenSettings().m_ShowTrelmSplashScreen = false;
         SetManagerBySlot(ManagerContext::kBuildSettings, build);
         SetManagerBySlot(ManagerContext::kPlayerSettings, player);
         SetManagerBySlot(ManagerContext::kInputManager, CreateObjectFromCode<InputManager>());

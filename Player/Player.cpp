@@ -2,6 +2,8 @@
 
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/SplashScreen/SplashScreen.h"
+#include "Runtime/Camera/SplashScreen/SplashScreenDrawing.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -71,6 +73,16 @@ void PlayerRender(bool present)
             hook(display);
         // No stereo output on this screen manager: one pass per display.
         PlayerRenderDisplay(display);
+    }
+    // The splash screen fades out over the first scene's first frames, drawn without sRGB
+    // writes.
+    if (!IsSplashScreenFinished())
+    {
+        RenderTexture::SetActive(nullptr);
+        const bool sRGBWrite = device.GetSRGBWrite();
+        device.SetSRGBWrite(false);
+        RenderSplashScreenFrame();
+        device.SetSRGBWrite(sRGBWrite);
     }
     device.FinishFrameBookkeeping();
     s_FramePendingPresent = true;

@@ -234,6 +234,8 @@ namespace ViewRuns
     {
         PlayerSettings* player = CreateObjectFromCode<PlayerSettings>();
         player->defaultScreenOrientation = s_Run.defaultOrientation;
+        // The frames are the player loop's from the first: no splash screen before them.
+        player->GetSplashScreenSettings().m_ShowTrelmSplashScreen = false;
         player->allowedAutorotateToPortrait = s_Run.allowed[0];
         player->allowedAutorotateToPortraitUpsideDown = s_Run.allowed[1];
         player->allowedAutorotateToLandscapeLeft = s_Run.allowed[2];  // code 3

@@ -5,6 +5,7 @@
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Tools/DataBuilder/DefaultSkinAsset.h"
+#include "Tools/DataBuilder/EngineSplashLogo.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -113,6 +114,6 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
     for (int i = 0; i < kBuiltinBlitShaderCount; ++i)
         if (!AddShaderAt(writer, kBlitShaderDescriptions[i](), kBuiltinBlitShaders[i].localIdentifier))
             return false;
-    return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) &&
+    return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) && AddEngineSplashLogo(writer, kDefaultResourcesReferencePath) &&
            DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);
 }

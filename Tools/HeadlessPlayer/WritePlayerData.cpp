@@ -12,12 +12,16 @@
 //                      | --mouse-scene [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
-//                     [--push-app-id <id>] [--server <host:port>]
+//                     [--push-app-id <id>] [--server <host:port>] [--splash]
 //
 // Without a scene option it writes the game (as --game): its scenes in the build list's order
 // ("Loading" first, then "Home", "Track", "TrackNotch", the board as --game-board writes it,
 // "Tutorial" and "TrackComplete"), a "level<N>" and "sharedassets<N>.assets" each, with the
 // --game-board's service settings.
+// --splash turns the engine's splash screen on before the first scene, with a logo of its own
+// ("splash.assets", Tools/DataBuilder/SplashScreenWriter.h); without it the splash is off. With
+// --kit-probes the probes file then starts with the splash's frames and probes, the scene's
+// following them.
 // --no-scenes leaves the build settings' scene list empty; --archive packs the files into
 // "data.trelm3d" in place of the loose ones (the built-in resources stay loose); each --boot adds a line to "boot.config"; each
 // --audio overrides one audio setting by its stored name (AudioSettingsOverrides.h).
@@ -90,6 +94,7 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Tools/DataBuilder/SplashScreenWriter.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
@@ -144,6 +149,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +198,8 @@ struct Options
     bool servicesGiven = false;
     // --online-scene's server text (host:port); null without it.
     const char* onlineServer = nullptr;
+    // --splash: the engine's splash screen before the first scene (SplashScreenWriter.h).
+    bool splash = false;
     // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene,
     // --sprite-field, --game-board, --online-scene, --game) were given.
     int sceneChoices = 0;
@@ -298,8 +306,10 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         }
     }
 
+    std::vector<Object*> splashObjects;
+    const bool splashWritten = WriteSplashScreen(options.splash, options.dataFolder, *player, folder, splashObjects);
     GlobalGameManagersWriter managers(options.dataFolder);
-    bool filled = scripts != nullptr && audioSet && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
+    bool filled = scripts != nullptr && audioSet && splashWritten && shaders.PlaceIn(folder) && managers.SetManager(ManagerContext::kPlayerSettings, *player) &&
                   managers.SetManager(ManagerContext::kInputManager, *input) && managers.SetManager(ManagerContext::kMonoManager, *scripts) &&
                   managers.SetManager(ManagerContext::kTimeManager, *time) &&
                   managers.SetManager(ManagerContext::kTagManager, *tags) &&
@@ -319,6 +329,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     for (Object* manager : std::initializer_list<Object*>{player, input, scripts, time, tags, delayedCalls, build, onLoad, physics, physics2D, graphics, quality, audio, resources})
         if (manager != nullptr && manager != callerScripts)
             Object::DestroyObject(manager);
+    for (Object* object : splashObjects)
+        Object::DestroyObject(object);
     return written;
 }
 
@@ -854,11 +866,60 @@ bool WriteAnimationKeys(const Options& options)
     return false;
 }
 
+// The headless host's ticks per second, at which the splash's frames are counted.
+constexpr int kHeadlessTicksPerSecond = 30;
+
+// With the splash on, its frames come first with its probes (its fade's last overlay is on the
+// frame after them); the scene's run lines stay, and its probes of its last probed frame are
+// checked on the run's last frame, when the scene is drawn alone (the scenes run with a splash
+// stand still by then).
+std::string SplashKitProbeText(const std::string& sceneText)
+{
+    const int splashFrames = SplashFrameCount(kHeadlessTicksPerSecond);
+    std::istringstream lines(sceneText);
+    std::vector<std::string> kept, probes;
+    int width = 0, height = 0, lastProbed = 0;
+    for (std::string line; std::getline(lines, line);)
+    {
+        std::istringstream words(line);
+        std::string kind;
+        words >> kind;
+        if (kind == "frames")
+            continue;
+        if (kind == "screen")
+        {
+            char by = 0;
+            words >> width >> by >> height;
+            kept.push_back(line);
+        }
+        else if (kind == "probe")
+        {
+            int frame = 0;
+            words >> frame;
+            lastProbed = std::max(lastProbed, frame);
+            probes.push_back(line);
+        }
+        else if (kind != "ink")
+            kept.push_back(line);
+    }
+    const int last = splashFrames + 8;
+    std::string text = "frames " + std::to_string(last) + "\n";
+    for (const std::string& line : kept)
+        text += line + "\n";
+    text += SplashProbeText(width, height, kHeadlessTicksPerSecond);
+    const std::string prefix = "probe " + std::to_string(lastProbed) + " ";
+    for (const std::string& line : probes)
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            text += "probe " + std::to_string(last) + " " + line.substr(prefix.size()) + "\n";
+    return text;
+}
+
 bool WriteKitProbes(const Options& options)
 {
     if (options.kitProbes == nullptr)
         return true;
-    const std::string text = KitProbeText(*options.kitScene);
+    const std::string sceneText = KitProbeText(*options.kitScene);
+    const std::string text = options.splash ? SplashKitProbeText(sceneText) : sceneText;
     if (WriteBytes(options.kitProbes, text.data(), text.size()))
         return true;
     std::fprintf(stderr, "WritePlayerData: cannot write the probes to %s\n", options.kitProbes);
@@ -1046,6 +1107,8 @@ bool ParseOptions(int argc, char** argv, Options& options)
         }
         else if (std::strcmp(argv[i], "--kit-probes") == 0 && i + 1 < argc)
             options.kitProbes = argv[++i];
+        else if (std::strcmp(argv[i], "--splash") == 0)
+            options.splash = true;
         else if (std::strcmp(argv[i], "--animation-keys") == 0 && i + 1 < argc)
             options.animationKeys = argv[++i];
         else if (std::strcmp(argv[i], "--sprite-field") == 0 && i + 1 < argc)
@@ -1126,6 +1189,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
     if (options.kitProbes != nullptr && options.kitScene == nullptr)
     {
         std::fprintf(stderr, "WritePlayerData: --kit-probes needs the --kit-scene, --canvas-scene, --animation-scene, --particle-scene or --lit-scene whose probes it writes\n");
+        return false;
+    }
+    // A replay's ticks would land in the splash's frames.
+    if (options.splash && options.kitProbes != nullptr && (options.kitScene->touches != nullptr || options.kitScene->inputLines != nullptr))
+    {
+        std::fprintf(stderr, "WritePlayerData: --splash with --kit-probes needs a scene without input; %s has some\n", options.kitScene->name);
         return false;
     }
     return options.dataFolder != nullptr;
