@@ -232,5 +232,8 @@ INSTANTIATE_TEST_SUITE_P(EachMessage, SendMouseEventsDestructionTests,
                                          Destruction{"OnMouseDrag", false}, Destruction{"OnMouseUpAsButton", false}, Destruction{"OnMouseUp", false},
                                          Destruction{"OnMouseExit", false}, Destruction{"OnMouseEnter", true}, Destruction{"OnMouseOver", true},
                                          Destruction{"OnMouseDown", true}, Destruction{"OnMouseDrag", true}, Destruction{"OnMouseUpAsButton", true},
-                                         Destruction{"OnMouseUp", true}, Destruction{"OnMouseExit", true}));
+                                         Destruction{"OnMouseUp", true}, Destruction{"OnMouseExit", true}),
+                         [](const testing::TestParamInfo<Destruction>& info) {
+                             return std::string(info.param.message) + (info.param.camera ? "DestroysTheCamera" : "DestroysItsObject");
+                         });
 } // namespace SendMouseEventsTesting
