@@ -7,6 +7,8 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Network/Sockets.h"
 
+#include <netinet/in.h>
+
 #define TRELM_LOG_SOURCE "Modules/TNET/TNETNetLibraryManager"
 
 namespace TNET
@@ -26,6 +28,8 @@ namespace TNET
         m_Services = TRELM_NEW(LibraryServices, kMemTNET)();
         m_Statistics.Zero(GetNetworkTime());
         *m_Services = LibraryServices{&m_Config, &m_ReceivedMessages, &m_SentMessages, &m_SentPackets, &m_WorkerEvents, &m_Workers, &m_Statistics};
+        const int found = GetBroadcastAddresses(m_BroadcastAddresses, kMaxBroadcastAddresses);
+        m_BroadcastCount = found < 0 ? 0 : found;
         m_Initialised = true;
         if (m_Config.m_ReactorModel != 2)
         {
@@ -46,6 +50,12 @@ namespace TNET
             m_Slots[i].~HostSlot();
         }
         TRELM_FREE(kMemTNET, m_Slots);
+        if (m_Broadcast != nullptr)
+        {
+            TRELM_DELETE(m_Broadcast->socket, kMemTNET);
+            TRELM_FREE(kMemTNET, m_Broadcast->packet);
+            TRELM_DELETE(m_Broadcast, kMemTNET);
+        }
         for (uint32_t w = 0; w < m_Workers.GetCount(); ++w)
             while (NetEvent* command = m_Workers.Get(w).TakeCommand())
                 EventBus::Return(command);
@@ -77,13 +87,14 @@ namespace TNET
         case kHostActive:
             return true;
         case kHostFailed:
+        {
             TRELM_ERROR("host id {%d} invoked wrong io operation and will be deleted", hostId);
-            {
-                Mutex::AutoLock lock(m_HostsMutex);
-                uint32_t expected = kHostFailed;
-                slot.state.compare_exchange_strong(expected, kHostRemoving, std::memory_order_acq_rel);
-            }
+            // Only the network thread frees a slot being removed, so the swap needs no lock
+            // (some callers hold the hosts mutex already).
+            uint32_t expected = kHostFailed;
+            slot.state.compare_exchange_strong(expected, kHostRemoving, std::memory_order_acq_rel);
             return false;
+        }
         default:
             TRELM_ERROR("host id {%d} has been already deleted", hostId);
             return false;
@@ -186,6 +197,64 @@ namespace TNET
             return 0;
         }
         return m_Slots[hostId].host->Connect(address, uint16_t(port), uint16_t(exceptionConnectionId), error);
+    }
+
+    int NetLibraryManager::AddWsHost(const HostTopology*, const char*, int)
+    {
+        Mutex::AutoLock lock(m_HostsMutex);
+        TRELM_ERROR("web socket server has not been supported for this platform");
+        return -1;
+    }
+
+    int NetLibraryManager::ConnectSockAddr(int hostId, const uint8_t* address, int length, int exceptionConnectionId, uint8_t* error)
+    {
+        *error = 0;
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return 0;
+        }
+        sockaddr_storage converted;
+        const int convertedLength = address != nullptr && length >= 2 ? BsdAddressToSockaddr(address, size_t(length), &converted) : -1;
+        if (address != nullptr && length >= 2 && address[1] != 2 && address[1] != 30)
+        {
+            TRELM_WARNING("Invalid sockaddr object");
+            *error = 8;
+            return 0;
+        }
+        if (convertedLength < 0)
+            return m_Slots[hostId].host->ConnectAddress(converted, 0, uint16_t(exceptionConnectionId), error);
+        return m_Slots[hostId].host->ConnectAddress(converted, socklen_t(convertedLength), uint16_t(exceptionConnectionId), error);
+    }
+
+    int NetLibraryManager::ConnectWithSimulator(int, const char*, int, int, uint8_t*, const ConnectionSimulatorConfig*)
+    {
+        TRELM_ERROR("network simulation allowed only for editor or developer build or in debug mode only");
+        return 0;
+    }
+
+    core::string NetLibraryManager::GetConnectionInfo(int hostId, int connectionId, int* port, uint64_t* networkId, uint16_t* nodeId, uint8_t* error)
+    {
+        *error = 0;
+        *port = 0;
+        *networkId = 0;
+        *nodeId = 0;
+        if (hostId == kWebSocketHostId)
+        {
+            *error = 8;
+            return core::string();
+        }
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return core::string();
+        }
+        if (connectionId <= 0 || connectionId > 65535)
+        {
+            *error = 2;
+            return core::string();
+        }
+        return m_Slots[hostId].host->GetConnectionInfo(uint16_t(connectionId), port, error);
     }
 
     bool NetLibraryManager::Disconnect(int hostId, int connectionId, uint8_t* error)
@@ -350,9 +419,180 @@ namespace TNET
             m_Workers.Get(w).RunPass(*this, now);
     }
 
-    void NetLibraryManager::AfterReactor(uint32_t)
+    void NetLibraryManager::ServeBroadcast(uint32_t now)
     {
+        Mutex::AutoLock lock(m_BroadcastMutex);
+        if (m_Broadcast == nullptr)
+            return;
+        uint32_t stopping = 2;
+        if (m_Broadcast->state.compare_exchange_strong(stopping, 0, std::memory_order_acq_rel))
+            return;
+        if (m_Broadcast->state.load(std::memory_order_acquire) != 1 || m_BroadcastCount == 0 || IsLater(m_Broadcast->lastSent + m_Broadcast->interval, now))
+            return;
+        for (int i = 0; i < m_BroadcastCount; ++i)
+        {
+            sockaddr_in to{};
+            to.sin_family = AF_INET;
+            to.sin_port = htons(m_Broadcast->port);
+            to.sin_addr.s_addr = m_BroadcastAddresses[i];
+            m_Broadcast->socket->SendTo(m_Broadcast->packet, m_Broadcast->length, reinterpret_cast<const sockaddr*>(&to), sizeof(to));
+        }
+        m_Broadcast->lastSent = now;
+    }
+
+    bool NetLibraryManager::StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion, const void* data, int size,
+                                                    int timeout, uint8_t* error)
+    {
+        Mutex::AutoLock lock(m_HostsMutex);
+        *error = 0;
+        if (broadcastPort <= 0 || broadcastPort >= 0xFFFF || key < 0 || version < 0 || subversion < 0)
+        {
+            TRELM_ERROR("check parameters, all parameters should be > 0 and broadcastPort < 0xFFFF, key, version, subversion < 0xFFFFFFFF");
+            *error = 8;
+            return false;
+        }
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return false;
+        }
+        Mutex::AutoLock broadcastLock(m_BroadcastMutex);
+        const int found = GetBroadcastAddresses(m_BroadcastAddresses, kMaxBroadcastAddresses);
+        m_BroadcastCount = found < 0 ? 0 : found;
+        if (m_BroadcastCount == 0)
+        {
+            TRELM_ERROR("By some reason host doesn't have broadcast addreses");
+            *error = 8;
+            return false;
+        }
+        if (size < 0 || size > int(m_Config.m_MaxPacketSize) - int(kDiscoveryHeaderSize) || (size > 0 && data == nullptr))
+        {
+            TRELM_ERROR("Broadcast message is too long to be sent");
+            *error = 7;
+            return false;
+        }
+        if (m_Broadcast == nullptr)
+        {
+            UdpSocket* socket = TRELM_NEW(UdpSocket, kMemTNET)();
+            if (socket->GetDescriptor() < 0)
+            {
+                TRELM_DELETE(socket, kMemTNET);
+                TRELM_ERROR("Cannot open broadcasting socket");
+                *error = 4;
+                return false;
+            }
+            if (!socket->SetBroadcast())
+            {
+                TRELM_DELETE(socket, kMemTNET);
+                TRELM_ERROR("Cannot set broadcast option for socket");
+                *error = 4;
+                return false;
+            }
+            m_Broadcast = TRELM_NEW(BroadcastSender, kMemTNET)();
+            m_Broadcast->socket = socket;
+            m_Broadcast->packet = static_cast<uint8_t*>(TRELM_MALLOC(kMemTNET, m_Config.m_MaxPacketSize < kDiscoveryHeaderSize ? kDiscoveryHeaderSize : m_Config.m_MaxPacketSize));
+        }
+        if (m_Broadcast->state.load(std::memory_order_acquire) == 1)
+        {
+            TRELM_ERROR("Broadcast discovery has been already running. Stop discovery first before repeat this call");
+            *error = 8;
+            return false;
+        }
+        DiscoveryCredentials credentials;
+        credentials.Set(uint32_t(key), uint32_t(version), uint32_t(subversion));
+        m_Broadcast->port = uint16_t(broadcastPort);
+        m_Broadcast->interval = uint32_t(timeout < 0 ? 0 : timeout);
+        m_Broadcast->lastSent = GetNetworkTime();
+        m_Broadcast->length = uint16_t(WriteDiscovery(m_Broadcast->packet, m_Slots[hostId].host->GetSocket().GetPort(), credentials, data, size_t(size)));
+        m_Broadcast->state.store(1, std::memory_order_release);
+        if (m_Thread != nullptr)
+            m_Thread->Wake();
+        return true;
+    }
+
+    bool NetLibraryManager::ConnectAsNetworkHost(int hostId, const char* relayAddress, int relayPort, uint64_t networkId, uint64_t sourceId,
+                                                 uint16_t nodeId, uint8_t* error)
+    {
+        *error = 0;
+        if (!CheckHost(hostId, true))
+        {
+            TRELM_ERROR("Host doesn't exist");
+            *error = 1;
+            return false;
+        }
+        *error = m_Slots[hostId].host->ConnectAsNetworkHost(relayAddress, uint16_t(relayPort), networkId, sourceId, nodeId);
+        if (*error != 0)
+            return false;
+        if (m_Thread != nullptr)
+            m_Thread->Wake();
+        return true;
+    }
+
+    int NetLibraryManager::PopRelayHostData(int hostId, uint8_t* error)
+    {
+        *error = 0;
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return 2;
+        }
+        return m_Slots[hostId].host->PopRelayHostData();
+    }
+
+    void NetLibraryManager::StopBroadcastDiscovery()
+    {
+        if (m_Broadcast == nullptr)
+        {
+            TRELM_ERROR("Broadcasting socket doesn't exist");
+            return;
+        }
+        uint32_t running = 1;
+        m_Broadcast->state.compare_exchange_strong(running, 2, std::memory_order_acq_rel);
+    }
+
+    bool NetLibraryManager::SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error)
+    {
+        *error = 0;
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return false;
+        }
+        m_Slots[hostId].host->SetBroadcastCredentials(uint32_t(key), uint32_t(version), uint32_t(subversion));
+        return true;
+    }
+
+    core::string NetLibraryManager::GetBroadcastConnectionInfo(int hostId, int* port, uint8_t* error)
+    {
+        *error = 0;
+        *port = 0;
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return core::string();
+        }
+        return m_Slots[hostId].host->GetBroadcastConnectionInfo(port, error);
+    }
+
+    void NetLibraryManager::GetBroadcastConnectionMessage(int hostId, uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error)
+    {
+        *error = 0;
+        *receivedSize = 0;
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return;
+        }
+        m_Slots[hostId].host->GetBroadcastConnectionMessage(buffer, bufferSize, receivedSize, error);
+    }
+
+    void NetLibraryManager::AfterReactor(uint32_t now)
+    {
+        ServeBroadcast(now);
         const uint32_t used = m_Used.load(std::memory_order_acquire);
+        for (uint32_t id = 0; id < used; ++id)
+            if (m_Slots[id].state.load(std::memory_order_acquire) == kHostActive)
+                m_Slots[id].host->RelayCycle(now);
         for (uint32_t id = 0; id < used; ++id)
         {
             if (m_Slots[id].state.load(std::memory_order_acquire) != kHostRemoving)

@@ -46,12 +46,37 @@ namespace TNET
         bool CheckHost(int hostId, bool rejectWebSocket);
         int AddHost(const HostTopology* topology, const char* address, int port);
         bool RemoveHost(int hostId);
+        // Web-socket hosts do not exist here: -1 (a null topology is the caller's to refuse).
+        int AddWsHost(const HostTopology* topology, const char* address, int port);
         int Connect(int hostId, const char* address, int port, int exceptionConnectionId, uint8_t* error);
+        // The address as scripts hold it (BSD layout, family 2 or 30).
+        int ConnectSockAddr(int hostId, const uint8_t* address, int length, int exceptionConnectionId, uint8_t* error);
+        // Refused on this platform: nothing connects and error is left as it is.
+        int ConnectWithSimulator(int hostId, const char* address, int port, int exceptionConnectionId, uint8_t* error,
+                                 const ConnectionSimulatorConfig* simulator);
+        // The peer's numeric address, port, relay network id and node id (0 without a relay).
+        core::string GetConnectionInfo(int hostId, int connectionId, int* port, uint64_t* networkId, uint16_t* nodeId, uint8_t* error);
         bool Disconnect(int hostId, int connectionId, uint8_t* error);
         bool Send(int hostId, int connectionId, int channelId, const void* buffer, int size, uint8_t* error);
         int PopData(int* hostId, int* connectionId, int* channelId, uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error);
         int PopDataFromHost(int hostId, int* connectionId, int* channelId, uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error);
         int GetCurrentRTT(int hostId, int connectionId, uint8_t* error);
+        // ---- Relay (script thread) -----------------------------------------------------------
+        bool ConnectAsNetworkHost(int hostId, const char* relayAddress, int relayPort, uint64_t networkId, uint64_t sourceId, uint16_t nodeId,
+                                  uint8_t* error);
+        // 1 connected, 2 disconnected (reported once each), 3 nothing new.
+        int PopRelayHostData(int hostId, uint8_t* error);
+
+        // ---- Broadcast discovery (script thread) ---------------------------------------------
+        // Sends the host's discovery packet (with data, which may be empty) to every broadcast
+        // address on broadcastPort each timeout milliseconds, until stopped.
+        bool StartBroadcastDiscovery(int hostId, int broadcastPort, int key, int version, int subversion, const void* data, int size, int timeout,
+                                     uint8_t* error);
+        void StopBroadcastDiscovery();
+        bool SetBroadcastCredentials(int hostId, int key, int version, int subversion, uint8_t* error);
+        core::string GetBroadcastConnectionInfo(int hostId, int* port, uint8_t* error);
+        void GetBroadcastConnectionMessage(int hostId, uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error);
+
         // The port a host's socket is bound to (0 for no such host); its tests and tools read it.
         uint16_t GetHostPort(int hostId);
 
@@ -76,8 +101,22 @@ namespace TNET
             uint8_t generation = 0;
         };
 
+        // The discovery sender: made by the first start, with its own IPv4 socket.
+        struct BroadcastSender
+        {
+            UdpSocket* socket = nullptr;
+            std::atomic<uint32_t> state{0};    // 0 stopped, 1 running, 2 stopping
+            uint32_t lastSent = 0;
+            uint32_t interval = 0;
+            uint16_t port = 0;                 // destination, host order
+            uint16_t length = 0;
+            uint8_t* packet = nullptr;
+        };
+        static constexpr int kMaxBroadcastAddresses = 16;
+
         // The slot freed: host destroyed, generation moved on. Under the hosts mutex.
         void FreeSlot(int hostId);
+        void ServeBroadcast(uint32_t now);
 
         bool m_Initialised = false;
         GlobalConfig m_Config;
@@ -95,5 +134,10 @@ namespace TNET
         LibraryServices* m_Services;
         TNETNetworkThread* m_Thread = nullptr;
         uint32_t m_ReceiveCursor = 0;
+        uint32_t m_BroadcastAddresses[kMaxBroadcastAddresses] = {};
+        int m_BroadcastCount = 0;
+        // Guards the sender's packet and addresses between a start and the thread's sending.
+        Mutex m_BroadcastMutex;
+        BroadcastSender* m_Broadcast = nullptr;
     };
 }

@@ -1,6 +1,7 @@
 #include "Modules/TNET/TNETNetLibraryManager.h"
 
 #include "Modules/TNET/TNETConfiguration.h"
+#include "Modules/TNET/TNETUtility.h"
 #include "Modules/TNET/TNETVirtualUserHost.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 #include "TestSupport/Core/TestLogCapture.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
 #include <map>
@@ -337,4 +339,107 @@ TEST_F(Transport, ReliableSequencedThroughLoss)
         ++received;
     }
     EXPECT_GT(relay.Count(RelayDirection::kToServer, RelayFate::kDropped), 0u);
+}
+
+TEST_F(Transport, AnotherChannelConfigurationIsRefusedWithReason10)
+{
+    TestWatchdog watchdog("Transport.AnotherChannelConfigurationIsRefusedWithReason10");
+    Start();
+    ConnectionConfig serverConfig;
+    serverConfig.AddChannel(3);
+    ConnectionConfig clientConfig;
+    clientConfig.AddChannel(0);
+    const int server = AddHost(serverConfig);
+    const int client = AddHost(clientConfig);
+    uint8_t error = 0;
+    const int id = library->Connect(client, "127.0.0.1", library->GetHostPort(server), 0, &error);
+    ASSERT_NE(id, 0);
+    ConsoleCapture console;
+    const Popped event = Next();
+    EXPECT_EQ(event.type, kEventDisconnect);
+    EXPECT_EQ(event.host, client);
+    EXPECT_EQ(event.error, 10);
+}
+
+TEST_F(Transport, RequestsFromOnePeerTakeASlotEachAndTimeOut)
+{
+    TestWatchdog watchdog("Transport.RequestsFromOnePeerTakeASlotEachAndTimeOut");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    config.m_ProtocolRequired.m_DisconnectTimeout = 200;
+    const int server = AddHost(config);
+    const HostTopology copy(config, 8);
+    uint8_t checksum[4];
+    WriteBigEndian32(checksum, ComputeConfigurationChecksum(copy.GetDefaultConfig()));
+    // A peer that sends two requests and never answers; the second's checksum byte-swapped.
+    const int peer = ::socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(library->GetHostPort(server));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (int i = 0; i < 2; ++i)
+    {
+        ConnectPacket request;
+        request.header.type = kPacketConnect;
+        request.header.sequence = uint16_t(10 + i);
+        request.header.senderSession = 0x0101;
+        request.header.senderConnection = 5;
+        request.header.version = kProtocolVersion;
+        for (int b = 0; b < 4; ++b)
+            request.checksum[b] = i == 0 ? checksum[b] : checksum[3 - b];
+        uint8_t bytes[kConnectThroughRelaySize];
+        const size_t length = WriteConnect(bytes, request);
+        sendto(peer, bytes, length, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    }
+    // Each accepted request answers with a ping from its own slot.
+    std::vector<int> slots;
+    while (slots.size() < 2)
+    {
+        pollfd readable{peer, POLLIN, 0};
+        ASSERT_EQ(poll(&readable, 1, 10000), 1);
+        uint8_t bytes[64];
+        const ssize_t received = recv(peer, bytes, sizeof(bytes), 0);
+        ASSERT_EQ(received, ssize_t(kPingSize));
+        PingPacket ping;
+        ASSERT_TRUE(ReadPing(bytes, size_t(received), &ping));
+        if (std::find(slots.begin(), slots.end(), ping.header.senderConnection) == slots.end())
+            slots.push_back(ping.header.senderConnection);
+    }
+    close(peer);
+    EXPECT_NE(slots[0], slots[1]);
+    ConsoleCapture console;
+    for (int i = 0; i < 2; ++i)
+    {
+        const Popped event = Next();
+        EXPECT_EQ(event.type, kEventDisconnect);
+        EXPECT_EQ(event.error, 6);
+        EXPECT_TRUE(event.connection == slots[0] || event.connection == slots[1]);
+    }
+}
+
+TEST_F(Transport, StateUpdatesSentTogetherKeepTheLast)
+{
+    TestWatchdog watchdog("Transport.StateUpdatesSentTogetherKeepTheLast");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(6);
+    config.AddChannel(3);
+    config.m_ProtocolOptional.m_SendDelay = 100;
+    const int server = AddHost(config);
+    const int client = AddHost(config);
+    const auto [clientSide, serverSide] = Connect(client, server);
+    (void)serverSide;
+    uint8_t error = 0;
+    ASSERT_TRUE(library->Send(client, clientSide, 0, "state 1", 7, &error));
+    ASSERT_TRUE(library->Send(client, clientSide, 0, "state 2", 7, &error));
+    ASSERT_TRUE(library->Send(client, clientSide, 1, "after", 5, &error));
+    std::vector<std::string> arrived;
+    while (arrived.empty() || arrived.back() != "after")
+    {
+        const Popped event = Next();
+        ASSERT_EQ(event.type, kEventData);
+        arrived.push_back(event.data);
+    }
+    EXPECT_EQ(arrived, (std::vector<std::string>{"state 2", "after"}));
 }

@@ -1,6 +1,7 @@
 #include "Modules/TNET/TNETVirtualUserHost.h"
 
 #include "Modules/TNET/TNETBus.h"
+#include "Modules/TNET/TNETClock.h"
 #include "Modules/TNET/TNETHost.h"
 #include "Modules/TNET/TNETNetworkThread.h"
 #include "Modules/TNET/TNETOutgoingQueue.h"
@@ -12,6 +13,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <netinet/in.h>
 #include <new>
 #include <random>
 
@@ -281,6 +283,32 @@ namespace TNET
             return 0;
         }
         connection.peerAddressLength = socklen_t(length);
+        return StartConnect(id, error);
+    }
+
+    uint16_t TNETVirtualUserHost::ConnectAddress(const sockaddr_storage& address, socklen_t length, uint16_t exceptionId, uint8_t* error)
+    {
+        if (length == 0)
+        {
+            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kWarning, 0, "Invalid sockaddr object");
+            *error = 8;
+            return 0;
+        }
+        const uint16_t id = AllocateConnection(exceptionId, error);
+        if (id == 0)
+        {
+            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kWarning, 0, "No free connection");
+            *error = 4;
+            return 0;
+        }
+        Connection& connection = m_Connections[id];
+        std::memcpy(&connection.peerAddress, &address, sizeof(address));
+        connection.peerAddressLength = length;
+        return StartConnect(id, error);
+    }
+
+    uint16_t TNETVirtualUserHost::StartConnect(uint16_t id, uint8_t* error)
+    {
         TNETWorker& worker = m_Services.workers->LeastLoaded();
         worker.AddConnection();
         m_Users[id].workerIndex = uint8_t(worker.GetIndex());
@@ -294,6 +322,20 @@ namespace TNET
             return 0;
         }
         return id;
+    }
+
+    core::string TNETVirtualUserHost::GetConnectionInfo(uint16_t id, int* port, uint8_t* error) const
+    {
+        *port = 0;
+        if (id == 0 || id >= m_SlotCount || m_Users[id].state.load(std::memory_order_acquire) != kStateConnected)
+        {
+            *error = 2;
+            return core::string();
+        }
+        const Connection& connection = m_Connections[id];
+        char host[255];
+        AddressToHostAndPort(reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength, host, sizeof(host), port);
+        return core::string(host);
     }
 
     bool TNETVirtualUserHost::Disconnect(uint16_t id, uint8_t* error)
@@ -388,6 +430,13 @@ namespace TNET
         for (;;)
         {
             NetEvent* event = m_Current;
+            if (event != nullptr && event->connectionId == 0)
+            {
+                // The broadcast event popped last was the one to ask about until now.
+                Drop(event);
+                m_Current = nullptr;
+                event = nullptr;
+            }
             if (event == nullptr)
             {
                 event = static_cast<NetEvent*>(m_Events.Pop());
@@ -400,6 +449,13 @@ namespace TNET
             {
                 Drop(event);
                 continue;
+            }
+            if (event->connectionId == 0)
+            {
+                m_Current = event;
+                *connectionId = 0;
+                *channelId = 0;
+                return kEventBroadcast;
             }
             UserRecord& user = m_Users[event->connectionId];
             if (event->sessionId != user.sessionId.load(std::memory_order_acquire))
@@ -639,10 +695,109 @@ namespace TNET
         m_Socket->SendTo(bytes, sizeof(bytes), reinterpret_cast<const sockaddr*>(&to), length);
     }
 
+    uint8_t TNETVirtualUserHost::ConnectAsNetworkHost(const char* address, uint16_t port, uint64_t networkId, uint64_t sourceId, uint16_t nodeId)
+    {
+        const ConnectionConfig& config = m_Settings[0].config;
+        const uint8_t result = m_Relay.Connect(address, port, networkId, sourceId, nodeId, m_Socket->GetFamily(),
+                                               config.m_ProtocolOptional.m_MaxConnectionAttempt, config.m_RelayConnectTimeout, GetNetworkTime());
+        return result;
+    }
+
+    void TNETVirtualUserHost::RelayCycle(uint32_t now)
+    {
+        const ConnectionConfig& config = m_Settings[0].config;
+        m_Relay.Cycle(*m_Socket, now, config.m_RelayConnectTimeout, config.m_RelayKeepAliveTimeout);
+    }
+
+    void TNETVirtualUserHost::SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion)
+    {
+        Mutex::AutoLock lock(m_CredentialsMutex);
+        m_Credentials.Set(key, version, subversion);
+    }
+
+    core::string TNETVirtualUserHost::GetBroadcastConnectionInfo(int* port, uint8_t* error) const
+    {
+        *port = 0;
+        if (m_Current == nullptr || m_Current->connectionId != 0 || m_Current->packet == nullptr)
+        {
+            TRELM_ERROR("No diecovery message received");
+            *error = 8;
+            return core::string();
+        }
+        char host[255];
+        const PacketBuffer& packet = *m_Current->packet;
+        AddressToHostAndPort(reinterpret_cast<const sockaddr*>(&packet.address), socklen_t(packet.addressLength), host, sizeof(host), port);
+        return core::string(host);
+    }
+
+    void TNETVirtualUserHost::GetBroadcastConnectionMessage(uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error) const
+    {
+        *receivedSize = 0;
+        if (m_Current == nullptr || m_Current->connectionId != 0 || m_Current->packet == nullptr)
+        {
+            TRELM_ERROR("No diecovery message received");
+            *error = 8;
+            return;
+        }
+        *receivedSize = m_Current->length;
+        if (m_Current->length > bufferSize)
+        {
+            *error = 7;
+            return;
+        }
+        if (m_Current->length != 0)
+            std::memcpy(buffer, m_Current->data, m_Current->length);
+    }
+
+    void TNETVirtualUserHost::HandleDiscovery(PacketBuffer* packet)
+    {
+        DiscoveryPacket discovery;
+        if (!ReadDiscovery(packet->Bytes(), packet->length, &discovery))
+            return;
+        bool matches = false;
+        {
+            Mutex::AutoLock lock(m_CredentialsMutex);
+            matches = MatchesCredentials(packet->Bytes(), m_Credentials);
+        }
+        if (!matches)
+        {
+            printf_console("incoming broadcast packet has wrong credentials\n");
+            return;
+        }
+        // Reported as where the broadcasting host listens.
+        if (packet->address.ss_family == AF_INET)
+            reinterpret_cast<sockaddr_in*>(&packet->address)->sin_port = htons(discovery.port);
+        else if (packet->address.ss_family == AF_INET6)
+            reinterpret_cast<sockaddr_in6*>(&packet->address)->sin6_port = htons(discovery.port);
+        NetEvent* event = m_ReceivedEvents->Take();
+        if (event == nullptr)
+            return;
+        PacketBus::AddReference(packet);
+        event->packet = packet;
+        event->data = discovery.data;
+        event->length = uint16_t(discovery.dataLength);
+        event->hostId = m_HostId;
+        event->hostGeneration = m_Generation;
+        event->connectionId = 0;
+        event->channelId = 255;
+        PushEvent(event);
+    }
+
     void TNETVirtualUserHost::HandleSystemPacket(PacketBuffer* packet, uint32_t now)
     {
         const uint8_t* bytes = packet->Bytes();
         const size_t length = packet->length;
+        if (length >= 3 && bytes[2] == kPacketDiscovery)
+        {
+            HandleDiscovery(packet);
+            return;
+        }
+        // The relay's answers to the host's registration (a connection's have its id at 4).
+        if (length >= 3 && (bytes[2] == kPacketRelayDisconnect || (bytes[2] == kPacketRelayConnect && (length < 6 || ReadBigEndian16(bytes + 4) == 0))))
+        {
+            m_Relay.HandlePacket(*packet);
+            return;
+        }
         SystemHeader header;
         if (!ReadSystemHeader(bytes, length, &header))
             return;

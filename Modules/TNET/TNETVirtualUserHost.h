@@ -11,8 +11,10 @@
 
 #include "Modules/TNET/TNETChannels.h"
 #include "Modules/TNET/TNETConnection.h"
+#include "Modules/TNET/TNETHostRelay.h"
 #include "Modules/TNET/TNETMessageQueue.h"
 #include "Modules/TNET/TNETPacketBuilder.h"
+#include "Runtime/Threads/Mutex.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -72,6 +74,22 @@ namespace TNET
         // ---- Script thread ------------------------------------------------------------------
         // The new connection's id, or 0 with *error set (2 .. 8) and its line logged.
         uint16_t Connect(const char* address, uint16_t port, uint16_t exceptionId, uint8_t* error);
+        // The same to an address given as a sockaddr of the socket's kind.
+        uint16_t ConnectAddress(const sockaddr_storage& address, socklen_t length, uint16_t exceptionId, uint8_t* error);
+        // The peer's numeric host (its port in *port) of a connected connection; empty with
+        // *error 2 for another.
+        core::string GetConnectionInfo(uint16_t id, int* port, uint8_t* error) const;
+        // Registers the host with a relay server (0, or error 4 or 8).
+        uint8_t ConnectAsNetworkHost(const char* address, uint16_t port, uint64_t networkId, uint64_t sourceId, uint16_t nodeId);
+        // 1 once the relay registered the host, 2 once it is over, else 3.
+        int PopRelayHostData() { return m_Relay.PopData(); }
+        // What discovery packets this host reports must carry (all zero until set).
+        void SetBroadcastCredentials(uint32_t key, uint32_t version, uint32_t subversion);
+        // The sender of the broadcast event popped last (its listening port in *port), or empty
+        // with "No diecovery message received" and *error 8.
+        core::string GetBroadcastConnectionInfo(int* port, uint8_t* error) const;
+        // That event's data into buffer; *error 7 with *receivedSize when it does not fit.
+        void GetBroadcastConnectionMessage(uint8_t* buffer, int bufferSize, int* receivedSize, uint8_t* error) const;
         // A connected connection: asks the worker to disconnect it.
         bool Disconnect(uint16_t id, uint8_t* error);
         // Queues a message and asks the worker to send.
@@ -90,6 +108,8 @@ namespace TNET
         bool OwnsTimerEntry(TimerListKind list, const TNETTimerLink* item) const;
         // Every connection of the host given up (the host's removal).
         void ReleaseAll();
+        // The relay registration's requests and keep-alives that are due.
+        void RelayCycle(uint32_t now);
 
         // ---- ChannelSink (network thread) ---------------------------------------------------
         void Queue(NetEvent* event) override;
@@ -100,6 +120,8 @@ namespace TNET
 
     private:
         uint16_t AllocateConnection(uint16_t exceptionId, uint8_t* error);
+        // The allocated slot id bound to a worker and asked to connect; 0 when no command could go.
+        uint16_t StartConnect(uint16_t id, uint8_t* error);
         void ResetConnection(Connection& connection, uint32_t now);
         void FreeSlot(uint16_t id);
         bool PostCommand(uint16_t id);
@@ -108,6 +130,7 @@ namespace TNET
 
         void HandleUserPacket(Connection& connection, PacketBuffer* packet, uint32_t now);
         void HandleSystemPacket(PacketBuffer* packet, uint32_t now);
+        void HandleDiscovery(PacketBuffer* packet);
         void Accept(Connection& connection, const ConnectPacket& request, PacketBuffer* packet, uint32_t now);
         void HandlePing(Connection& connection, PacketBuffer* packet, uint32_t now);
         void HandlePeerDisconnect(Connection& connection, const SystemHeader& header, uint8_t reason);
@@ -147,8 +170,12 @@ namespace TNET
         TNETMessageQueue m_Events;
         EventBus* m_ReceivedEvents;
         EventBus* m_SentEvents;
-        // The event PopEvent looks at first: a combined message not yet read through.
+        // The event PopEvent looks at first: a combined message not yet read through, or the
+        // broadcast event popped last.
         NetEvent* m_Current = nullptr;
+        HostRelay m_Relay;
+        Mutex m_CredentialsMutex;
+        DiscoveryCredentials m_Credentials;
         const uint8_t* m_CurrentCursor = nullptr;
         // Network thread: the connection a send routine is keeping reliable items for.
         Connection* m_Keeping = nullptr;

@@ -1,0 +1,79 @@
+#include "Modules/TNET/TNETManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Logging/LogTiers.h"
+
+#include <cstdlib>
+
+#define TRELM_LOG_SOURCE "Modules/TNET/TNETManager"
+
+namespace
+{
+    TNETManager* s_Manager = nullptr;
+    bool s_ExitHookRegistered = false;
+
+    void CleanupAtExit() { TNETManager::Cleanup(); }
+}
+
+TNETManager::TNETManager(const TNET::GlobalConfig& config)
+    : NetLibraryManager(config)
+{
+}
+
+TNETManager::~TNETManager() = default;
+
+void TNETManager::InitializeClass()
+{
+    InitializeClassWithConfig(TNET::GlobalConfig());
+}
+
+void TNETManager::InitializeClassWithConfig(const TNET::GlobalConfig& config)
+{
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = TRELM_NEW(TNETManager, kMemTNET)(config);
+    SetINetwork(s_Manager);
+    GlobalCallbacks::Get().Pause().Register(&TNETManager::OnPause);
+    if (!s_ExitHookRegistered)
+    {
+        s_ExitHookRegistered = true;
+        std::atexit(CleanupAtExit);
+    }
+}
+
+void TNETManager::Cleanup()
+{
+    if (s_Manager == nullptr)
+        return;
+    SetINetwork(nullptr);
+    GlobalCallbacks::Get().Pause().Unregister(&TNETManager::OnPause);
+    TNETManager* manager = s_Manager;
+    s_Manager = nullptr;
+    TRELM_DELETE(manager, kMemTNET);
+}
+
+bool TNETManager::IsStarted() { return s_Manager != nullptr && s_Manager->IsInitialised(); }
+
+TNETManager* TNETManager::Get() { return s_Manager; }
+
+void TNETManager::OnPause(bool paused)
+{
+    if (paused && IsStarted())
+        TRELM_LOG("Network layer will still work after application suspends");
+}
+
+void TNETManager::SetPacketStat(int direction, int packetStatId, int numMessages, int)
+{
+    if (direction < 0 || direction > 1 || packetStatId < 0 || packetStatId >= kPacketStatCount)
+        return;
+    m_PacketStats[direction][packetStatId] = uint32_t(numMessages);
+}
+
+uint32_t TNETManager::GetPacketStat(int direction, int packetStatId) const
+{
+    if (direction < 0 || direction > 1 || packetStatId < 0 || packetStatId >= kPacketStatCount)
+        return 0;
+    return m_PacketStats[direction][packetStatId];
+}
