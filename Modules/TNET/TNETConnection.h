@@ -96,6 +96,15 @@ namespace TNET
         NetEvent* pending = nullptr;
         uint32_t attemptsLeft = 0;
         uint8_t mode = 3;             // 2 while speaking the versioned protocol
+        // Through a relay: 1 direct, 4 waiting for the relay, 12 relayed. Packets of a relayed
+        // connection go with its ids A and B in front.
+        uint8_t relayState = 1;
+        uint8_t relayAttemptsLeft = 0;
+        uint16_t relayIdA = 0;
+        uint16_t relayIdB = 0;        // the peer's relay slot, reported as its node id
+        uint64_t relayNetworkId = 0;
+        uint64_t relaySourceId = 0;
+        uint16_t relayNodeId = 0;
         RateLimiter limiter;
         std::atomic<uint32_t> sendBlocked{0};
     };

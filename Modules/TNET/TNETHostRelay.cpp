@@ -15,28 +15,6 @@
 
 namespace TNET
 {
-    namespace
-    {
-        bool SameAddress(const sockaddr_storage& a, socklen_t aLength, const sockaddr_storage& b, socklen_t bLength)
-        {
-            if (a.ss_family != b.ss_family)
-                return false;
-            if (a.ss_family == AF_INET)
-            {
-                const sockaddr_in& x = reinterpret_cast<const sockaddr_in&>(a);
-                const sockaddr_in& y = reinterpret_cast<const sockaddr_in&>(b);
-                return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
-            }
-            if (a.ss_family == AF_INET6)
-            {
-                const sockaddr_in6& x = reinterpret_cast<const sockaddr_in6&>(a);
-                const sockaddr_in6& y = reinterpret_cast<const sockaddr_in6&>(b);
-                return x.sin6_port == y.sin6_port && std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof(x.sin6_addr)) == 0;
-            }
-            return aLength == bLength && std::memcmp(&a, &b, aLength) == 0;
-        }
-    }
-
     uint8_t HostRelay::Connect(const char* address, uint16_t port, uint64_t networkId, uint64_t sourceId, uint16_t nodeId, int socketFamily,
                                uint8_t maxAttempts, uint32_t connectTimeout, uint32_t now)
     {
@@ -125,7 +103,7 @@ namespace TNET
 
     bool HostRelay::FromRelay(const PacketBuffer& packet) const
     {
-        return m_AddressLength != 0 && SameAddress(packet.address, socklen_t(packet.addressLength), m_Address, m_AddressLength);
+        return m_AddressLength != 0 && IsSameEndpoint(packet.address, m_Address);
     }
 
     bool HostRelay::HandlePacket(const PacketBuffer& packet)

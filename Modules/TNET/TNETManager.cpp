@@ -47,6 +47,12 @@ void TNETManager::Cleanup()
 {
     if (s_Manager == nullptr)
         return;
+    // From a callback on the transport's own thread the thread would have to join itself.
+    if (s_Manager->IsOnNetworkThread())
+    {
+        TRELM_ERROR("The network library cannot be shut down from its own thread; call Shutdown from the main thread");
+        return;
+    }
     SetINetwork(nullptr);
     GlobalCallbacks::Get().Pause().Unregister(&TNETManager::OnPause);
     TNETManager* manager = s_Manager;

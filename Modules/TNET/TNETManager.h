@@ -17,6 +17,7 @@ public:
     // With the default configuration; nothing when the manager exists.
     static void InitializeClass();
     static void InitializeClassWithConfig(const TNET::GlobalConfig& config);
+    // Refused (logged) from the transport's own thread, where its callbacks run.
     static void Cleanup();
     static bool IsStarted();
     // The manager, or null before InitializeClass (the script API raises its exception then).

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -227,4 +228,52 @@ TEST_F(Manager, CombinedPartsComeOneAPopAndWaitForABufferLargeEnough)
     EXPECT_EQ(error, 0);
     ASSERT_EQ(log.Count(), 1u);
     EXPECT_EQ(log.Messages()[0], "Before call Receive function, error should be set to OK");
+}
+
+namespace
+{
+    std::atomic<int> s_EventsOnOtherThreads{0};
+    std::atomic<int> s_EventsOnMainThread{0};
+    std::thread::id s_MainThread;
+    std::atomic<bool> s_CleanupTried{false};
+
+    void CountEvent(int)
+    {
+        (std::this_thread::get_id() == s_MainThread ? s_EventsOnMainThread : s_EventsOnOtherThreads).fetch_add(1);
+        // A callback that tries to shut the library down from the transport's thread.
+        if (!s_CleanupTried.exchange(true))
+            TNETManager::Cleanup();
+    }
+}
+
+TEST_F(Manager, TheEventCallbackRunsOnTheTransportThreadAndCannotShutItDown)
+{
+    TestWatchdog watchdog("Manager.TheEventCallbackRunsOnTheTransportThreadAndCannotShutItDown");
+    s_MainThread = std::this_thread::get_id();
+    s_EventsOnOtherThreads.store(0);
+    s_EventsOnMainThread.store(0);
+    s_CleanupTried.store(false);
+    GlobalConfig global;
+    global.m_NetworkEventCallback = CountEvent;
+    TestLogCapture log;
+    TNETManager::InitializeClassWithConfig(global);
+    TNETManager& manager = *TNETManager::Get();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    HostTopology topology(config, 4);
+    const int server = manager.AddHost(&topology, "127.0.0.1", 0);
+    const int client = manager.AddHost(&topology, "127.0.0.1", 0);
+    uint8_t error = 0;
+    ASSERT_NE(manager.Connect(client, "127.0.0.1", manager.GetHostPort(server), 0, &error), 0);
+    int connection = 0;
+    ASSERT_EQ(PopFrom(manager, client, &connection, nullptr, &error), kEventConnect);
+    EXPECT_GT(s_EventsOnOtherThreads.load(), 0);
+    EXPECT_EQ(s_EventsOnMainThread.load(), 0);
+    EXPECT_TRUE(TNETManager::IsStarted());
+    std::vector<std::string> errors;
+    for (const TestLogCapture::Record& record : log.Records())
+        if ((record.mode & LogMode::kError) != 0)
+            errors.push_back(record.message);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The network library cannot be shut down from its own thread; call Shutdown from the main thread");
 }

@@ -254,7 +254,7 @@ namespace TNET
             *error = 2;
             return core::string();
         }
-        return m_Slots[hostId].host->GetConnectionInfo(uint16_t(connectionId), port, error);
+        return m_Slots[hostId].host->GetConnectionInfo(uint16_t(connectionId), port, networkId, nodeId, error);
     }
 
     bool NetLibraryManager::Disconnect(int hostId, int connectionId, uint8_t* error)
@@ -526,6 +526,21 @@ namespace TNET
         if (m_Thread != nullptr)
             m_Thread->Wake();
         return true;
+    }
+
+    int NetLibraryManager::ConnectToNetworkPeer(int hostId, const char* relayAddress, int relayPort, int exceptionConnectionId, int relaySlotId,
+                                                uint64_t networkId, uint64_t sourceId, uint16_t nodeId, int bytesPerSecond, float bucketSizeFactor,
+                                                uint8_t* error)
+    {
+        *error = 0;
+        if (!CheckHost(hostId, true))
+        {
+            *error = 1;
+            return 0;
+        }
+        return m_Slots[hostId].host->ConnectToNetworkPeer(relayAddress, uint16_t(relayPort), uint16_t(exceptionConnectionId), uint16_t(relaySlotId),
+                                                          networkId, sourceId, nodeId, uint32_t(bytesPerSecond < 0 ? 0 : bytesPerSecond), bucketSizeFactor,
+                                                          error);
     }
 
     int NetLibraryManager::PopRelayHostData(int hostId, uint8_t* error)

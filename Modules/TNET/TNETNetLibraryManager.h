@@ -40,6 +40,8 @@ namespace TNET
         NetLibraryManager& operator=(const NetLibraryManager&) = delete;
 
         bool IsInitialised() const { return m_Initialised; }
+        // Whether the caller runs on the network thread (a callback of the library).
+        bool IsOnNetworkThread() const { return m_Thread != nullptr && m_Thread->IsCurrentThread(); }
         const GlobalConfig& GetConfig() const { return m_Config; }
 
         // ---- The operations (script thread) -------------------------------------------------
@@ -64,6 +66,9 @@ namespace TNET
         // ---- Relay (script thread) -----------------------------------------------------------
         bool ConnectAsNetworkHost(int hostId, const char* relayAddress, int relayPort, uint64_t networkId, uint64_t sourceId, uint16_t nodeId,
                                   uint8_t* error);
+        // A connection through the relay to the peer in relaySlotId; its id, or 0 with error.
+        int ConnectToNetworkPeer(int hostId, const char* relayAddress, int relayPort, int exceptionConnectionId, int relaySlotId, uint64_t networkId,
+                                 uint64_t sourceId, uint16_t nodeId, int bytesPerSecond, float bucketSizeFactor, uint8_t* error);
         // 1 connected, 2 disconnected (reported once each), 3 nothing new.
         int PopRelayHostData(int hostId, uint8_t* error);
 

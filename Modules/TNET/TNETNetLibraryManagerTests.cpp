@@ -3,7 +3,7 @@
 #include "Modules/TNET/TNETConfiguration.h"
 #include "Modules/TNET/TNETUtility.h"
 #include "Modules/TNET/TNETVirtualUserHost.h"
-#include "TestSupport/Core/ConsoleCapture.h"
+#include "Runtime/Logging/LogRecord.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/Network/LossyUdpRelay.h"
@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
+#include <fcntl.h>
 #include <map>
 #include <memory>
 #include <netinet/in.h>
@@ -225,7 +226,6 @@ TEST_F(Transport, NineConnectAttemptsThenATimeout)
     uint8_t error = 0;
     const int id = library->Connect(client, "127.0.0.1", ntohs(address.sin_port), 0, &error);
     ASSERT_NE(id, 0);
-    ConsoleCapture console;
     const Popped event = Next();
     EXPECT_EQ(event.type, kEventDisconnect);
     EXPECT_EQ(event.connection, id);
@@ -254,7 +254,6 @@ TEST_F(Transport, ASilentPeerTimesOut)
     const auto [clientSide, serverSide] = Connect(client, server);
     (void)serverSide;
     ASSERT_TRUE(library->RemoveHost(server));
-    ConsoleCapture console;
     const Popped event = Next();
     EXPECT_EQ(event.type, kEventDisconnect);
     EXPECT_EQ(event.host, client);
@@ -354,7 +353,6 @@ TEST_F(Transport, AnotherChannelConfigurationIsRefusedWithReason10)
     uint8_t error = 0;
     const int id = library->Connect(client, "127.0.0.1", library->GetHostPort(server), 0, &error);
     ASSERT_NE(id, 0);
-    ConsoleCapture console;
     const Popped event = Next();
     EXPECT_EQ(event.type, kEventDisconnect);
     EXPECT_EQ(event.host, client);
@@ -408,7 +406,6 @@ TEST_F(Transport, RequestsFromOnePeerTakeASlotEachAndTimeOut)
     }
     close(peer);
     EXPECT_NE(slots[0], slots[1]);
-    ConsoleCapture console;
     for (int i = 0; i < 2; ++i)
     {
         const Popped event = Next();
@@ -442,4 +439,173 @@ TEST_F(Transport, StateUpdatesSentTogetherKeepTheLast)
         arrived.push_back(event.data);
     }
     EXPECT_EQ(arrived, (std::vector<std::string>{"state 2", "after"}));
+}
+
+TEST_F(Transport, AHostWhoseSocketFailedIsRemovedByTheNextCall)
+{
+    TestWatchdog watchdog("Transport.AHostWhoseSocketFailedIsRemovedByTheNextCall");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    const int host = AddHost(config);
+    const uint16_t port = library->GetHostPort(host);
+    // The host's descriptor becomes /dev/null: its next read fails with ENOTSOCK.
+    int descriptor = -1;
+    for (int candidate = 3; candidate < 1024 && descriptor < 0; ++candidate)
+    {
+        sockaddr_storage bound{};
+        socklen_t length = sizeof(bound);
+        if (getsockname(candidate, reinterpret_cast<sockaddr*>(&bound), &length) == 0 && bound.ss_family == AF_INET &&
+            ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port) == port)
+            descriptor = candidate;
+    }
+    ASSERT_GE(descriptor, 0);
+    const int null = open("/dev/null", O_RDONLY);
+    ASSERT_EQ(dup2(null, descriptor), descriptor);
+    close(null);
+    // The reactor finds it readable, reads, fails and marks the host; the next call naming the
+    // host removes it, and the one after finds it gone.
+    TestLogCapture log;
+    uint8_t error = 0;
+    do
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        library->GetCurrentRTT(host, 1, &error);
+    } while (error != 1);
+    library->GetCurrentRTT(host, 1, &error);
+    EXPECT_EQ(error, 1);
+    std::vector<std::string> messages;
+    for (const TestLogCapture::Record& record : log.Records())
+        if ((record.mode & LogMode::kError) != 0)
+            messages.push_back(record.message);
+    ASSERT_GE(messages.size(), 2u);
+    EXPECT_EQ(messages[messages.size() - 2], "host id {0} invoked wrong io operation and will be deleted");
+    EXPECT_EQ(messages.back(), "host id {0} has been already deleted");
+}
+
+namespace
+{
+    std::atomic<int> s_EventsByHost[4];
+
+    void CountHostEvent(int hostId)
+    {
+        if (hostId >= 0 && hostId < 4)
+            s_EventsByHost[hostId].fetch_add(1);
+    }
+}
+
+TEST_F(Transport, PopDataVisitsTheHostsInTurn)
+{
+    TestWatchdog watchdog("Transport.PopDataVisitsTheHostsInTurn");
+    for (std::atomic<int>& count : s_EventsByHost)
+        count.store(0);
+    GlobalConfig global;
+    global.m_NetworkEventCallback = CountHostEvent;
+    Start(global);
+    ConnectionConfig config;
+    config.AddChannel(0);
+    int hosts[4];
+    for (int& host : hosts)
+        host = AddHost(config);
+    uint8_t error = 0;
+    ASSERT_NE(library->Connect(hosts[1], "127.0.0.1", library->GetHostPort(hosts[0]), 0, &error), 0);
+    ASSERT_NE(library->Connect(hosts[3], "127.0.0.1", library->GetHostPort(hosts[2]), 0, &error), 0);
+    // Every host has its connect event waiting: the pops take them host by host.
+    for (std::atomic<int>& count : s_EventsByHost)
+        while (count.load() == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int expected = 0; expected < 4; ++expected)
+    {
+        int host = -1, connection = 0, channel = 0, received = 0;
+        uint8_t buffer[8];
+        ASSERT_EQ(library->PopData(&host, &connection, &channel, buffer, 8, &received, &error), kEventConnect);
+        EXPECT_EQ(host, hosts[expected]);
+    }
+}
+
+// Each row a QoS through a relay with its own seed: what the channel promises holds.
+TEST_F(Transport, ChannelsKeepTheirPromisesThroughLoss)
+{
+    TestWatchdog watchdog("Transport.ChannelsKeepTheirPromisesThroughLoss", std::chrono::seconds(150));
+    struct Row
+    {
+        uint8_t qos;
+        int dropPercent;
+        bool everyMessage;      // each arrives exactly once
+        bool inOrder;           // never one older than one already delivered
+        size_t size;            // bytes of each message
+    };
+    const Row rows[] = {
+        {3, 20, true, false, 40},      // reliable
+        {2, 20, false, true, 40},      // unreliable sequenced
+        {6, 20, false, true, 40},      // state update
+        {4, 30, true, false, 2500},    // reliable fragmented
+        {8, 20, true, false, 40},      // all-cost
+    };
+    uint32_t seed = 41;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE("qos " + std::to_string(row.qos));
+        Start();
+        ConnectionConfig config;
+        config.AddChannel(row.qos);
+        config.m_ProtocolOptional.m_AckDelay = 10;
+        config.m_ProtocolRequired.m_ResendTimeout = 100;
+        config.m_ProtocolRequired.m_ConnectTimeout = 50;
+        config.m_ProtocolRequired.m_DisconnectTimeout = 30000;
+        const int server = AddHost(config);
+        const int client = AddHost(config);
+        RelaySchedule lossy;
+        lossy.dropPercent = row.dropPercent;
+        lossy.duplicatePercent = 10;
+        lossy.swapPercent = 10;
+        LossyUdpRelay relay(library->GetHostPort(server), lossy, lossy, ++seed);
+        const auto [clientSide, serverSide] = Connect(client, server, relay.GetPort());
+        (void)serverSide;
+        constexpr int kMessages = 120;
+        std::vector<int> arrived;
+        int sent = 0;
+        auto body = [&](int n) {
+            std::string message = std::to_string(n) + ":";
+            message.resize(row.size, char('a' + n % 26));
+            return message;
+        };
+        auto take = [&](double seconds) {
+            const Popped event = Next(seconds);
+            if (event.type != kEventData)
+                return false;
+            const int n = std::stoi(event.data.substr(0, event.data.find(':')));
+            EXPECT_EQ(event.data, body(n));
+            arrived.push_back(n);
+            return true;
+        };
+        while (sent < kMessages)
+        {
+            uint8_t error = 0;
+            const std::string message = body(sent);
+            if (library->Send(client, clientSide, 0, message.data(), int(message.size()), &error))
+                ++sent;
+            take(0.002);
+        }
+        if (row.everyMessage)
+        {
+            while (int(arrived.size()) < kMessages)
+                ASSERT_TRUE(take(20.0)) << arrived.size() << " of " << kMessages;
+            std::vector<int> sorted = arrived;
+            std::sort(sorted.begin(), sorted.end());
+            for (int n = 0; n < kMessages; ++n)
+                ASSERT_EQ(sorted[size_t(n)], n);
+        }
+        else
+        {
+            while (take(0.5))
+            {
+            }
+            EXPECT_FALSE(arrived.empty());
+        }
+        if (row.inOrder)
+            for (size_t i = 1; i < arrived.size(); ++i)
+                EXPECT_LT(arrived[i - 1], arrived[i]);
+        library.reset();
+    }
 }

@@ -94,6 +94,8 @@ namespace TNET
         void SleepIfIdle();
 
         bool IsActive() const { return m_Active.load(std::memory_order_acquire); }
+        // Whether the caller runs on this thread (inside a callback it made).
+        bool IsCurrentThread() const { return m_Thread.IsCurrentThread(); }
         bool IsRunning() const { return m_Thread.IsRunning(); }
         const ReceiveStatistics& GetStatistics() const { return m_Statistics; }
         // How many times the thread went to sleep and how many reactor passes it ran.

@@ -2,7 +2,6 @@
 
 #include "Modules/TNET/TNETUtility.h"
 #include "Modules/TNET/TNETVirtualUserHost.h"
-#include "TestSupport/Core/ConsoleCapture.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/Network/FakeRelayServer.h"
@@ -153,4 +152,63 @@ TEST_F(Relay, AnswersFromAnotherAddressAreIgnored)
     EXPECT_EQ(library->PopRelayHostData(host, &error), 3);
     ASSERT_TRUE(relay.SendDisconnect(kNetwork));
     EXPECT_EQ(NextRelayEvent(), 2);
+}
+
+// A server registered with the relay as node 42, and a client that reaches it through the relay.
+TEST_F(Relay, AConnectionThroughTheRelayCarriesData)
+{
+    TestWatchdog watchdog("Relay.AConnectionThroughTheRelayCarriesData");
+    FakeRelayServer relay(42);
+    uint8_t error = 0;
+    ConnectionConfig config;
+    config.AddChannel(3);
+    config.m_ProtocolOptional.m_MaxConnectionAttempt = 3;
+    config.m_RelayConnectTimeout = 20;
+    config.m_ProtocolRequired.m_ConnectTimeout = 50;
+    HostTopology topology(config, 2);
+    const int server = library->AddHost(&topology, "127.0.0.1", 0);
+    ASSERT_TRUE(library->ConnectAsNetworkHost(server, "127.0.0.1", relay.GetPort(), kNetwork, 1, 2, &error));
+    while (library->PopRelayHostData(server, &error) != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const int client = library->AddHost(&topology, "127.0.0.1", 0);
+    const int id = library->ConnectToNetworkPeer(client, "127.0.0.1", relay.GetPort(), 0, 42, kNetwork, 7, 8, 0, 0.0f, &error);
+    ASSERT_NE(id, 0) << int(error);
+    // Both ends connect; the data goes through the relay both ways.
+    int connected = 0;
+    int serverSide = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (connected < 2 && std::chrono::steady_clock::now() < deadline)
+    {
+        int from = -1, connection = 0, channel = 0, received = 0;
+        uint8_t buffer[64];
+        error = 0;
+        if (library->PopData(&from, &connection, &channel, buffer, 64, &received, &error) == kEventConnect)
+        {
+            ++connected;
+            if (from == server)
+                serverSide = connection;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    ASSERT_EQ(connected, 2);
+    ASSERT_TRUE(library->Send(client, id, 0, "through", 7, &error));
+    int from = -1, connection = 0, channel = 0, received = 0;
+    uint8_t buffer[64];
+    int type = kEventNothing;
+    while (type == kEventNothing)
+    {
+        error = 0;
+        type = library->PopData(&from, &connection, &channel, buffer, 64, &received, &error);
+    }
+    EXPECT_EQ(type, kEventData);
+    EXPECT_EQ(from, server);
+    EXPECT_EQ(connection, serverSide);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(buffer), size_t(received)), "through");
+    EXPECT_GT(relay.GetForwardedCount(), 0u);
+    int port = 0;
+    uint64_t networkId = 0;
+    uint16_t nodeId = 0;
+    library->GetConnectionInfo(client, id, &port, &networkId, &nodeId, &error);
+    EXPECT_EQ(networkId, kNetwork);
+    EXPECT_EQ(nodeId, 42);
 }

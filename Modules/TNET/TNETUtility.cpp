@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <netinet/in.h>
 
 #define TRELM_LOG_SOURCE "Modules/TNET/TNETUtility"
 
@@ -27,6 +28,25 @@ namespace TNET
     void WriteHostOrder64(uint8_t* p, uint64_t v) { std::memcpy(p, &v, sizeof(v)); }
 
     bool IsProtocolVersion(uint32_t field) { return field == kProtocolVersion || __builtin_bswap32(field) == kProtocolVersion; }
+
+    bool IsSameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b)
+    {
+        if (a.ss_family != b.ss_family)
+            return false;
+        if (a.ss_family == AF_INET)
+        {
+            const sockaddr_in& x = reinterpret_cast<const sockaddr_in&>(a);
+            const sockaddr_in& y = reinterpret_cast<const sockaddr_in&>(b);
+            return x.sin_port == y.sin_port && x.sin_addr.s_addr == y.sin_addr.s_addr;
+        }
+        if (a.ss_family == AF_INET6)
+        {
+            const sockaddr_in6& x = reinterpret_cast<const sockaddr_in6&>(a);
+            const sockaddr_in6& y = reinterpret_cast<const sockaddr_in6&>(b);
+            return x.sin6_port == y.sin6_port && std::memcmp(&x.sin6_addr, &y.sin6_addr, sizeof(x.sin6_addr)) == 0;
+        }
+        return false;
+    }
 
     size_t WriteLength(uint8_t* out, uint16_t length)
     {

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/socket.h>
 
 namespace TNET
 {
@@ -75,6 +76,8 @@ namespace TNET
 
     // The version field read big-endian: the protocol version in either byte order.
     bool IsProtocolVersion(uint32_t field);
+    // The same IPv4 or IPv6 host and port.
+    bool IsSameEndpoint(const sockaddr_storage& a, const sockaddr_storage& b);
 
     // ---- Lengths -------------------------------------------------------------------------------
 

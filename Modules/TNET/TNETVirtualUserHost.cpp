@@ -193,6 +193,13 @@ namespace TNET
         connection.lostAtLastPing = 0;
         connection.attemptsLeft = settings.config.m_ProtocolOptional.m_MaxConnectionAttempt;
         connection.mode = 3;
+        connection.relayState = 1;
+        connection.relayAttemptsLeft = 0;
+        connection.relayIdA = 0;
+        connection.relayIdB = 0;
+        connection.relayNetworkId = 0;
+        connection.relaySourceId = 0;
+        connection.relayNodeId = 0;
         connection.sendBlocked.store(0, std::memory_order_relaxed);
     }
 
@@ -286,6 +293,47 @@ namespace TNET
         return StartConnect(id, error);
     }
 
+    uint16_t TNETVirtualUserHost::ConnectToNetworkPeer(const char* relayAddress, uint16_t relayPort, uint16_t exceptionId, uint16_t relaySlotId,
+                                                       uint64_t networkId, uint64_t sourceId, uint16_t nodeId, uint32_t bytesPerSecond,
+                                                       float bucketSizeFactor, uint8_t* error)
+    {
+        if (relayAddress == nullptr || relayAddress[0] == '\0')
+        {
+            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kError, 0, "Wrong ip address {} or port {%d}", int(relayPort));
+            *error = 8;
+            return 0;
+        }
+        const uint16_t id = AllocateConnection(exceptionId, error);
+        if (id == 0)
+        {
+            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kWarning, 0, "No free connection");
+            *error = 4;
+            return 0;
+        }
+        Connection& connection = m_Connections[id];
+        const int length = ResolveAddress(relayAddress, relayPort, reinterpret_cast<sockaddr*>(&connection.peerAddress), sizeof(connection.peerAddress),
+                                          m_Socket->GetFamily());
+        if (length < 0)
+        {
+            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kError, 0, "Wrong ip address {%s} or port {%d}", relayAddress,
+                                    int(relayPort));
+            m_Users[id].state.store(kStateFree, std::memory_order_release);
+            *error = 8;
+            return 0;
+        }
+        connection.peerAddressLength = socklen_t(length);
+        connection.relayNetworkId = networkId;
+        connection.relaySourceId = sourceId;
+        connection.relayNodeId = nodeId;
+        connection.relayIdA = 0;
+        connection.relayIdB = relaySlotId;
+        connection.relayAttemptsLeft = m_Settings[0].config.m_ProtocolOptional.m_MaxConnectionAttempt;
+        connection.relayState = 4;
+        if (bytesPerSecond != 0 && bucketSizeFactor != 0.0f)
+            connection.limiter.Reset(bytesPerSecond, bucketSizeFactor, GetNetworkTime(), false);
+        return StartConnect(id, error);
+    }
+
     uint16_t TNETVirtualUserHost::ConnectAddress(const sockaddr_storage& address, socklen_t length, uint16_t exceptionId, uint8_t* error)
     {
         if (length == 0)
@@ -324,7 +372,7 @@ namespace TNET
         return id;
     }
 
-    core::string TNETVirtualUserHost::GetConnectionInfo(uint16_t id, int* port, uint8_t* error) const
+    core::string TNETVirtualUserHost::GetConnectionInfo(uint16_t id, int* port, uint64_t* networkId, uint16_t* nodeId, uint8_t* error) const
     {
         *port = 0;
         if (id == 0 || id >= m_SlotCount || m_Users[id].state.load(std::memory_order_acquire) != kStateConnected)
@@ -335,6 +383,8 @@ namespace TNET
         const Connection& connection = m_Connections[id];
         char host[255];
         AddressToHostAndPort(reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength, host, sizeof(host), port);
+        *networkId = connection.relayNetworkId;
+        *nodeId = connection.relayIdB;
         return core::string(host);
     }
 
@@ -685,14 +735,18 @@ namespace TNET
         }
     }
 
-    void TNETVirtualUserHost::SendRefusal(const sockaddr_storage& to, socklen_t length, uint16_t peerConnection, uint8_t reason)
+    void TNETVirtualUserHost::SendRefusal(const sockaddr_storage& to, socklen_t length, uint16_t peerConnection, uint8_t reason, bool relayed,
+                                          uint16_t relayIdA, uint16_t relayIdB)
     {
-        uint8_t bytes[kDisconnectSize];
+        uint8_t bytes[kRelayPrefixSize + kDisconnectSize];
         SystemHeader header;
         header.receiverConnection = peerConnection;
         header.version = kProtocolVersion;
-        WriteDisconnect(bytes, header, reason);
-        m_Socket->SendTo(bytes, sizeof(bytes), reinterpret_cast<const sockaddr*>(&to), length);
+        WriteDisconnect(bytes + kRelayPrefixSize, header, reason);
+        WriteBigEndian16(bytes, relayIdA);
+        WriteBigEndian16(bytes + 2, relayIdB);
+        const uint8_t* start = relayed ? bytes : bytes + kRelayPrefixSize;
+        m_Socket->SendTo(start, relayed ? sizeof(bytes) : kDisconnectSize, reinterpret_cast<const sockaddr*>(&to), length);
     }
 
     uint8_t TNETVirtualUserHost::ConnectAsNetworkHost(const char* address, uint16_t port, uint64_t networkId, uint64_t sourceId, uint16_t nodeId)
@@ -792,10 +846,15 @@ namespace TNET
             HandleDiscovery(packet);
             return;
         }
-        // The relay's answers to the host's registration (a connection's have its id at 4).
+        // The relay's answers to the host's registration; a connection's carry its id at 4.
         if (length >= 3 && (bytes[2] == kPacketRelayDisconnect || (bytes[2] == kPacketRelayConnect && (length < 6 || ReadBigEndian16(bytes + 4) == 0))))
         {
             m_Relay.HandlePacket(*packet);
+            return;
+        }
+        if (length >= 3 && bytes[2] == kPacketRelayConnect)
+        {
+            HandleRelayResponse(packet, now);
             return;
         }
         SystemHeader header;
@@ -806,7 +865,7 @@ namespace TNET
             printf_console("Warning: received system packet has wrong connection id\n");
             return;
         }
-        if (header.type == kPacketConnect)
+        if (header.type == kPacketConnect || header.type == kPacketConnectThroughRelay)
         {
             ConnectPacket request;
             if (!ReadConnect(bytes, length, &request))
@@ -816,7 +875,8 @@ namespace TNET
             if (id == 0)
             {
                 printf_console("Warning: no free slot for incoming connection\n");
-                SendRefusal(packet->address, socklen_t(packet->addressLength), header.senderConnection, kReasonNoResources);
+                SendRefusal(packet->address, socklen_t(packet->addressLength), header.senderConnection, kReasonNoResources,
+                            request.header.type == kPacketConnectThroughRelay, request.relayIdB, request.relayIdA);
                 return;
             }
             TNETWorker& worker = m_Services.workers->LeastLoaded();
@@ -864,7 +924,8 @@ namespace TNET
         if (refusal != 0)
         {
             connection.mode = 3;
-            SendRefusal(packet->address, socklen_t(packet->addressLength), request.header.senderConnection, refusal);
+            SendRefusal(packet->address, socklen_t(packet->addressLength), request.header.senderConnection, refusal,
+                        request.header.type == kPacketConnectThroughRelay, request.relayIdB, request.relayIdA);
             m_Services.workers->Get(connection.user->workerIndex).RemoveConnection();
             connection.user->workerIndex = 255;
             connection.user->state.store(kStateFree, std::memory_order_release);
@@ -877,6 +938,14 @@ namespace TNET
         connection.peerConnectionId = request.header.senderConnection;
         connection.peerSessionId = request.header.senderSession;
         connection.receiving.versioned = true;
+        if (request.header.type == kPacketConnectThroughRelay)
+        {
+            // The ids the other way round: this side's A is the requester's B.
+            connection.relayIdA = request.relayIdB;
+            connection.relayIdB = request.relayIdA;
+            connection.relayNetworkId = request.networkId;
+            connection.relayState = 12;
+        }
         connection.user->state.store(kStateAccepted, std::memory_order_release);
         SendPing(connection, now);
         if (!connection.liveness.IsLinked())
@@ -1083,7 +1152,12 @@ namespace TNET
         case kTimerConnect:
             connection.onConnectList = false;
             if (connection.user->state.load(std::memory_order_acquire) == kStateConnecting)
-                ConnectAttempt(connection, now);
+            {
+                if (connection.relayState == 4)
+                    RelayConnectAttempt(connection, now);
+                else
+                    ConnectAttempt(connection, now);
+            }
             return;
         case kTimerPing:
             PingCheck(connection, now);
@@ -1113,6 +1187,69 @@ namespace TNET
     void TNETVirtualUserHost::StartConnecting(Connection& connection, uint32_t now)
     {
         connection.liveness.Unlink();
+        if (connection.relayState == 4)
+            RelayConnectAttempt(connection, now);
+        else
+            ConnectAttempt(connection, now);
+    }
+
+    void TNETVirtualUserHost::RelayConnectAttempt(Connection& connection, uint32_t now)
+    {
+        connection.liveness.Unlink();
+        connection.onConnectList = false;
+        if (connection.relayAttemptsLeft != 0)
+            --connection.relayAttemptsLeft;
+        if (connection.relayAttemptsLeft == 0)
+        {
+            const core::string address = AddressToString(reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength);
+            printf_console("Log: cannot connect to relay server after %d attempt to address {%s}\n",
+                           int(connection.user->settings->config.m_ProtocolOptional.m_MaxConnectionAttempt), address.c_str());
+            CloseConnection(connection, 6);
+            return;
+        }
+        RelayRequest request{connection.relayNetworkId, connection.relaySourceId, connection.relayNodeId, connection.id};
+        uint8_t bytes[kRelayRequestSize];
+        WriteRelayRequest(bytes, request);
+        m_Socket->SendTo(bytes, sizeof(bytes), reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength);
+        connection.onConnectList =
+            TimerOf(connection).Schedule(kTimerConnect, &connection.liveness, m_Settings[0].config.m_RelayConnectTimeout, now);
+    }
+
+    void TNETVirtualUserHost::HandleRelayResponse(PacketBuffer* packet, uint32_t now)
+    {
+        RelayResponse response;
+        if (!ReadRelayResponse(packet->Bytes(), packet->length, &response))
+        {
+            printf_console("Log: malformed connection packet from relay come in\n");
+            return;
+        }
+        if (response.connectionId == 0 || response.connectionId >= m_SlotCount)
+        {
+            printf_console("Log: malformed connection packet from relay come in, connection id is not in the allowed range\n");
+            return;
+        }
+        Connection& connection = m_Connections[response.connectionId];
+        const uint32_t state = connection.user->state.load(std::memory_order_acquire);
+        // Only the relay the connection goes through answers for it.
+        if (state != kStateConnecting || connection.peerAddressLength == 0 || !IsSameEndpoint(packet->address, connection.peerAddress))
+            return;
+        if (response.result != 0)
+        {
+            printf_console("Error: relay connection request for connection {%d} failed with error code {%d}\n", int(connection.id), int(response.result));
+            CloseConnection(connection, 0);
+            return;
+        }
+        if (connection.relayState == 12)
+            return;
+        if (connection.relayState != 4)
+        {
+            printf_console("Error: receive relay packet for connection {%d} which in the wrong state {%d}\n", int(connection.id), int(connection.relayState));
+            return;
+        }
+        connection.relayIdA = response.idY;
+        if (connection.relayIdB == 0)
+            connection.relayIdB = response.idX;
+        connection.relayState = 12;
         ConnectAttempt(connection, now);
     }
 
@@ -1131,7 +1268,10 @@ namespace TNET
             return;
         }
         ConnectPacket request;
-        request.header.type = kPacketConnect;
+        request.header.type = connection.relayState == 12 ? kPacketConnectThroughRelay : kPacketConnect;
+        request.relayIdA = connection.relayIdA;
+        request.relayIdB = connection.relayIdB;
+        request.networkId = connection.relayNetworkId;
         request.header.sequence = ++connection.packetSequence;
         request.header.senderSession = connection.user->sessionId.load(std::memory_order_acquire);
         request.header.senderConnection = connection.id;
@@ -1257,7 +1397,19 @@ namespace TNET
     {
         if (connection.peerAddressLength == 0)
             return;
-        m_Socket->SendTo(bytes, length, reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength);
+        if (connection.relayState != 12)
+        {
+            m_Socket->SendTo(bytes, length, reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength);
+            return;
+        }
+        // Through the relay: the connection's two relay ids in front (system packets are short).
+        uint8_t relayed[kRelayPrefixSize + kConnectThroughRelaySize];
+        if (length > kConnectThroughRelaySize)
+            return;
+        WriteBigEndian16(relayed, connection.relayIdA);
+        WriteBigEndian16(relayed + 2, connection.relayIdB);
+        std::memcpy(relayed + kRelayPrefixSize, bytes, length);
+        m_Socket->SendTo(relayed, kRelayPrefixSize + length, reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength);
     }
 
     uint32_t TNETVirtualUserHost::ResendTimeout(const Connection& connection) const
@@ -1342,7 +1494,7 @@ namespace TNET
         }
         const size_t header = GetUserHeaderSize(connection.receiving.acksType);
         const size_t used = header + connection.resendBytes;
-        if (used + record->length > config.PacketSize)
+        if (used + record->length + (connection.relayState == 12 ? kRelayPrefixSize : 0) > config.PacketSize)
         {
             // No room in the current packet: after the next send.
             TimerOf(connection).Schedule(kTimerResend, &record->timerLink, config.m_ProtocolOptional.m_MinUpdateTimeout, now);
@@ -1367,8 +1519,18 @@ namespace TNET
         packet->length = uint16_t(length);
         connection.lastSendTime = now;
         connection.limiter.Adjust(-int32_t(kPacketCost));
-        if (length > 6)
-            SendDatagram(connection, bytes, length);
+        if (length > 6 && connection.peerAddressLength != 0)
+        {
+            // A relayed packet takes its relay ids in the room in front of it.
+            const bool relayed = connection.relayState == 12;
+            if (relayed)
+            {
+                WriteBigEndian16(bytes - kRelayPrefixSize, connection.relayIdA);
+                WriteBigEndian16(bytes - kRelayPrefixSize + 2, connection.relayIdB);
+            }
+            m_Socket->SendTo(relayed ? bytes - kRelayPrefixSize : bytes, relayed ? length + kRelayPrefixSize : length,
+                             reinterpret_cast<const sockaddr*>(&connection.peerAddress), connection.peerAddressLength);
+        }
         PacketBus::Release(packet);
         connection.packet = nullptr;
         connection.resendBytes = 0;
@@ -1397,7 +1559,8 @@ namespace TNET
                 return;
             }
             PacketBuilder builder(connection.sendChannels);
-            builder.Begin(connection.packet->Bytes(), config.PacketSize, header, connection.resendBytes);
+            const size_t capacity = config.PacketSize - (connection.relayState == 12 ? kRelayPrefixSize : 0);
+            builder.Begin(connection.packet->Bytes(), capacity, header, connection.resendBytes);
             NetEvent* taken[PacketBuilder::kMaxEntries];
             size_t takenCount = 0;
             bool full = false;

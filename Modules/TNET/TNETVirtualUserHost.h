@@ -74,11 +74,15 @@ namespace TNET
         // ---- Script thread ------------------------------------------------------------------
         // The new connection's id, or 0 with *error set (2 .. 8) and its line logged.
         uint16_t Connect(const char* address, uint16_t port, uint16_t exceptionId, uint8_t* error);
+        // The same through a relay server to the peer in its slot relaySlotId; a non-zero
+        // bandwidth with a non-zero factor sets the connection's rate.
+        uint16_t ConnectToNetworkPeer(const char* relayAddress, uint16_t relayPort, uint16_t exceptionId, uint16_t relaySlotId, uint64_t networkId,
+                                      uint64_t sourceId, uint16_t nodeId, uint32_t bytesPerSecond, float bucketSizeFactor, uint8_t* error);
         // The same to an address given as a sockaddr of the socket's kind.
         uint16_t ConnectAddress(const sockaddr_storage& address, socklen_t length, uint16_t exceptionId, uint8_t* error);
         // The peer's numeric host (its port in *port) of a connected connection; empty with
         // *error 2 for another.
-        core::string GetConnectionInfo(uint16_t id, int* port, uint8_t* error) const;
+        core::string GetConnectionInfo(uint16_t id, int* port, uint64_t* networkId, uint16_t* nodeId, uint8_t* error) const;
         // Registers the host with a relay server (0, or error 4 or 8).
         uint8_t ConnectAsNetworkHost(const char* address, uint16_t port, uint64_t networkId, uint64_t sourceId, uint16_t nodeId);
         // 1 once the relay registered the host, 2 once it is over, else 3.
@@ -134,10 +138,15 @@ namespace TNET
         void Accept(Connection& connection, const ConnectPacket& request, PacketBuffer* packet, uint32_t now);
         void HandlePing(Connection& connection, PacketBuffer* packet, uint32_t now);
         void HandlePeerDisconnect(Connection& connection, const SystemHeader& header, uint8_t reason);
-        void SendRefusal(const sockaddr_storage& to, socklen_t length, uint16_t peerConnection, uint8_t reason);
+        // A disconnect answering a request; through the relay (with the ids in front) for one
+        // that came that way.
+        void SendRefusal(const sockaddr_storage& to, socklen_t length, uint16_t peerConnection, uint8_t reason, bool relayed, uint16_t relayIdA,
+                         uint16_t relayIdB);
 
         void StartConnecting(Connection& connection, uint32_t now);
         void ConnectAttempt(Connection& connection, uint32_t now);
+        void RelayConnectAttempt(Connection& connection, uint32_t now);
+        void HandleRelayResponse(PacketBuffer* packet, uint32_t now);
         void Connected(Connection& connection, uint16_t sequence);
         void PingCheck(Connection& connection, uint32_t now);
         void SendPing(Connection& connection, uint32_t now);

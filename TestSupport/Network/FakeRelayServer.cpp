@@ -39,6 +39,12 @@ namespace TestNetwork
         return m_Requests;
     }
 
+    size_t FakeRelayServer::GetForwardedCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Forwarded;
+    }
+
     std::vector<uint16_t> FakeRelayServer::GetKeepAlives() const
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -67,9 +73,21 @@ namespace TestNetwork
             sockaddr_storage from{};
             socklen_t fromLength = sizeof(from);
             const ssize_t received = recvfrom(m_Socket, bytes, sizeof(bytes), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
-            if (received < 5 || bytes[0] != 0 || bytes[1] != 0)
+            if (received < 5)
                 continue;
             std::lock_guard<std::mutex> lock(m_Mutex);
+            if (bytes[0] != 0 || bytes[1] != 0)
+            {
+                // Relay ids in front: to the second id's slot, without them.
+                const uint16_t to = uint16_t((bytes[2] << 8) | bytes[3]);
+                if (to < m_Slots.size() && !m_Slots[to].empty())
+                {
+                    sendto(m_Socket, bytes + 4, size_t(received - 4), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(m_Slots[to].data()),
+                           socklen_t(m_Slots[to].size()));
+                    ++m_Forwarded;
+                }
+                continue;
+            }
             if (bytes[2] == 7 && received == 5)
             {
                 m_KeepAlives.push_back(uint16_t((bytes[3] << 8) | bytes[4]));
@@ -80,9 +98,17 @@ namespace TestNetwork
             ++m_Requests;
             if (m_Silent.load())
                 continue;
-            m_HostAddress.assign(reinterpret_cast<const char*>(&from), reinterpret_cast<const char*>(&from) + fromLength);
-            // Success for the host itself (connection id 0): both ids are its node id.
-            const uint8_t response[10] = {0, 0, 5, 0, bytes[25], bytes[26], uint8_t(m_NodeId >> 8), uint8_t(m_NodeId), uint8_t(m_NodeId >> 8), uint8_t(m_NodeId)};
+            const std::vector<char> address(reinterpret_cast<const char*>(&from), reinterpret_cast<const char*>(&from) + fromLength);
+            const bool forHost = bytes[25] == 0 && bytes[26] == 0;
+            // The host's slot is its node id; a connection's a new one.
+            const uint16_t slot = forHost ? m_NodeId : m_NextSlot++;
+            if (m_Slots.size() <= slot)
+                m_Slots.resize(size_t(slot) + 1);
+            m_Slots[slot] = address;
+            if (forHost)
+                m_HostAddress = address;
+            const uint16_t x = forHost ? m_NodeId : 0;
+            const uint8_t response[10] = {0, 0, 5, 0, bytes[25], bytes[26], uint8_t(x >> 8), uint8_t(x), uint8_t(slot >> 8), uint8_t(slot)};
             sendto(m_Socket, response, sizeof(response), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&from), fromLength);
         }
     }
