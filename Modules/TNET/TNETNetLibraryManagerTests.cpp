@@ -604,8 +604,12 @@ TEST_F(Transport, ChannelsKeepTheirPromisesThroughLoss)
             EXPECT_FALSE(arrived.empty());
         }
         if (row.inOrder)
+        {
             for (size_t i = 1; i < arrived.size(); ++i)
+            {
                 EXPECT_LT(arrived[i - 1], arrived[i]);
+            }
+        }
         library.reset();
     }
 }
