@@ -613,3 +613,88 @@ TEST_F(Transport, ChannelsKeepTheirPromisesThroughLoss)
         library.reset();
     }
 }
+
+namespace
+{
+    // A peer on 127.0.0.1 that answers the first `refusals` connect requests with a disconnect of
+    // reason 9 carrying version (then stays silent), and counts the requests.
+    struct RefusingPeer
+    {
+        RefusingPeer(int refusals, uint32_t version)
+        {
+            descriptor = ::socket(AF_INET, SOCK_DGRAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(descriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            socklen_t length = sizeof(address);
+            getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length);
+            port = ntohs(address.sin_port);
+            thread = std::thread([this, refusals, version] {
+                while (!stop.load())
+                {
+                    pollfd readable{descriptor, POLLIN, 0};
+                    if (poll(&readable, 1, 10) != 1)
+                        continue;
+                    uint8_t bytes[64];
+                    sockaddr_storage from{};
+                    socklen_t fromLength = sizeof(from);
+                    const ssize_t received = recvfrom(descriptor, bytes, sizeof(bytes), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+                    ConnectPacket request;
+                    if (received <= 0 || !ReadConnect(bytes, size_t(received), &request))
+                        continue;
+                    if (requests.fetch_add(1) >= refusals)
+                        continue;
+                    SystemHeader header;
+                    header.receiverConnection = request.header.senderConnection;
+                    header.version = version;
+                    uint8_t answer[kDisconnectSize];
+                    WriteDisconnect(answer, header, kReasonVersionMismatch);
+                    sendto(descriptor, answer, sizeof(answer), 0, reinterpret_cast<sockaddr*>(&from), fromLength);
+                }
+            });
+        }
+        ~RefusingPeer()
+        {
+            stop.store(true);
+            thread.join();
+            close(descriptor);
+        }
+
+        int descriptor = -1;
+        uint16_t port = 0;
+        std::atomic<int> requests{0};
+        std::atomic<bool> stop{false};
+        std::thread thread;
+    };
+}
+
+TEST_F(Transport, AVersionRefusalOfThisVersionKeepsTheAttemptsGoing)
+{
+    TestWatchdog watchdog("Transport.AVersionRefusalOfThisVersionKeepsTheAttemptsGoing");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    config.m_ProtocolRequired.m_ConnectTimeout = 20;
+    const int client = AddHost(config);
+    {
+        // Three refusals that speak this version: each refills the attempts, so 3 + 9 requests.
+        RefusingPeer peer(3, kProtocolVersion);
+        uint8_t error = 0;
+        ASSERT_NE(library->Connect(client, "127.0.0.1", peer.port, 0, &error), 0);
+        const Popped event = Next();
+        EXPECT_EQ(event.type, kEventDisconnect);
+        EXPECT_EQ(event.error, 6);
+        EXPECT_EQ(peer.requests.load(), 12);
+    }
+    {
+        // Another version ends it at once with error 9.
+        RefusingPeer peer(1, 0x20001);
+        uint8_t error = 0;
+        ASSERT_NE(library->Connect(client, "127.0.0.1", peer.port, 0, &error), 0);
+        const Popped event = Next();
+        EXPECT_EQ(event.type, kEventDisconnect);
+        EXPECT_EQ(event.error, 9);
+        EXPECT_EQ(peer.requests.load(), 1);
+    }
+}
