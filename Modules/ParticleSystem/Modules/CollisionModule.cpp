@@ -1,7 +1,11 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/ParticleWorldQueries.h"
+#include "Runtime/Math/ParticleCollisionCache.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
@@ -106,6 +110,37 @@ namespace Collisions
             }
         }
     }
+    // v / |v|, or fallback when |v|^2 is 1e-30 or less.
+    Vector3f UnitOr(const Vector3f& v, const Vector3f& fallback)
+    {
+        const float q = SqrMagnitude(v);
+        return q > 1e-30f ? v * (1.0f / std::sqrt(q)) : fallback;
+    }
+
+    Vector3f SegmentStart(const ParticleBuffer& particles, size_t i, const float dtLanes[4])
+    {
+        return At(particles.position, i) - TotalVelocity(particles, i) * dtLanes[i % 4];
+    }
+
+    // The particles of [from, to) the cache has a plane for, by their step's start and travel
+    // in world space.
+    void FindCachedHits(const ParticleCollisionCache& cache, const CollisionStep& step, const ParticleBuffer& particles, size_t from, size_t to,
+                        const float dtLanes[4], float voxelSize, dynamic_array<Hit>& hits)
+    {
+        for (size_t i = from; i < to; ++i)
+        {
+            Vector3f start = SegmentStart(particles, i, dtLanes);
+            Vector3f travel = At(particles.position, i) - start;
+            if (step.simulationToWorld != nullptr)
+            {
+                start = step.simulationToWorld->MultiplyPoint3x4(start);
+                travel = step.simulationToWorld->MultiplyVector3x3(travel);
+            }
+            Hit hit{i, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0, 0};
+            if (cache.Lookup(start, travel, hit.normal, hit.contact, hit.colliderID, hit.receiverID, voxelSize))
+                hits.push_back(hit);
+        }
+    }
 } // namespace Collisions
 
 CollisionModule::CollisionModule(MemLabelId label)
@@ -121,6 +156,101 @@ CollisionModule::CollisionModule(MemLabelId label)
         m_Random.w[k] = zero.w;
     }
     Reset();
+}
+
+CollisionModule::~CollisionModule()
+{
+    TRELM_DELETE(m_Cache, kMemParticles);
+}
+
+void CollisionModule::PrepareCache()
+{
+    if (m_Cache == nullptr && type == kCollisionWorld && quality >= 1)
+        m_Cache = TRELM_NEW(ParticleCollisionCache, kMemParticles)(kMemParticles);
+}
+
+void CollisionModule::FindWorldHits(const CollisionStep& step, ParticleBuffer& particles, size_t begin, size_t end, const float dtLanes[4],
+                                    dynamic_array<Collisions::Hit>& hits)
+{
+    using namespace Collisions;
+    if (step.world.physics2D == nullptr || collisionMode != 1)
+        return;
+    // With a cache only a budgeted window is queried; the cache answers for the rest.
+    size_t first = begin, last = end;
+    if (m_Cache != nullptr)
+    {
+        first = *step.nextQuery >= begin && *step.nextQuery < end ? *step.nextQuery : begin;
+        const size_t budget = size_t(std::max(*step.budget, int32_t(0)));
+        last = std::min(end, first + budget);
+        const size_t length = last - first;
+        *step.nextQuery = first + budget;
+        *step.budget = budget <= length ? 0 : int32_t((budget - length + 3) & ~size_t(3));
+    }
+    if (first < last)
+    {
+        dynamic_array<ParticleSweepGroup> groups(kMemTempAlloc);
+        groups.resize_uninitialized((last - first + 3) / 4, true);
+        if (groups.size() != (last - first + 3) / 4)
+            return;
+        for (size_t g = 0; g < groups.size(); ++g)
+        {
+            ParticleSweepGroup& group = groups[g];
+            for (size_t k = 0; k < 4; ++k)
+            {
+                const size_t i = first + 4 * g + k;
+                if (i >= last)
+                {
+                    // A spare lane: lane 0's sweep, the window's end as its index.
+                    group.index[k] = int32_t(last);
+                    group.startX[k] = group.startX[0], group.startY[k] = group.startY[0], group.startZ[k] = group.startZ[0];
+                    group.endX[k] = group.endX[0], group.endY[k] = group.endY[0], group.endZ[k] = group.endZ[0];
+                    group.radius[k] = group.radius[0];
+                    continue;
+                }
+                const Vector3f p = At(particles.position, i);
+                Vector3f start = SegmentStart(particles, i, dtLanes);
+                Vector3f stop = m_Cache != nullptr ? start + UnitOr(p - start, Vector3f(0.0f, 0.0f, 0.0f)) * (4.0f * voxelSize) : p;
+                if (step.simulationToWorld != nullptr)
+                {
+                    start = step.simulationToWorld->MultiplyPoint3x4(start);
+                    stop = step.simulationToWorld->MultiplyPoint3x4(stop);
+                }
+                group.index[k] = int32_t(i);
+                group.startX[k] = start.x, group.startY[k] = start.y, group.startZ[k] = start.z;
+                group.endX[k] = stop.x, group.endY[k] = stop.y, group.endZ[k] = stop.z;
+                group.radius[k] = CurrentSize(particles, i) * radiusScale * 0.5f;
+            }
+        }
+        ParticleCollisionParameters parameters;
+        parameters.collidesWith = int32_t(collidesWith);
+        parameters.maxCollisionShapes = maxCollisionShapes;
+        parameters.colliderForce = colliderForce;
+        parameters.collidesWithDynamic = quality == 0 && collidesWithDynamic;
+        parameters.multiplyColliderForceByParticleSize = multiplyColliderForceByParticleSize;
+        parameters.multiplyColliderForceByParticleSpeed = multiplyColliderForceByParticleSpeed;
+        parameters.multiplyColliderForceByCollisionAngle = multiplyColliderForceByCollisionAngle;
+        dynamic_array<ParticleCollisionRecord> records(kMemTempAlloc);
+        step.world.physics2D->CollideParticles(step.world.handle, dtLanes, groups.data(), groups.size(), int32_t(last), parameters, records, *step.forces);
+        for (const ParticleCollisionRecord& record : records)
+        {
+            if (record.particleIndex < int32_t(first) || record.particleIndex >= int32_t(last))
+                continue;
+            Hit hit{size_t(record.particleIndex), record.normal, record.position, record.colliderInstanceID, record.bodyInstanceID};
+            if (step.worldToSimulation != nullptr)
+            {
+                hit.contact = step.worldToSimulation->MultiplyPoint3x4(record.position);
+                hit.normal = UnitOr(step.worldToSimulation->MultiplyVector3x3(record.normal), Vector3f(0.0f, 0.0f, 1.0f));
+            }
+            if (m_Cache != nullptr)
+                m_Cache->Store(record.start, record.direction, hit.normal, hit.contact, hit.colliderID, hit.receiverID, voxelSize);
+            hits.push_back(hit);
+        }
+    }
+    if (m_Cache != nullptr)
+    {
+        FindCachedHits(*m_Cache, step, particles, begin, first, dtLanes, voxelSize, hits);
+        FindCachedHits(*m_Cache, step, particles, last, end, dtLanes, voxelSize, hits);
+    }
 }
 
 void CollisionModule::Reset()
@@ -250,9 +380,10 @@ void CollisionModule::Update(const CollisionStep& step, ParticleBuffer& particle
     particles.SetCollisionEventsWanted(collisionMessages);
     dynamic_array<Hit> hits(kMemTempAlloc);
     hits.reserve(std::min<size_t>(end - begin, 32));
-    // The worlds' colliders are found through the physics modules' particle queries.
     if (type == kCollisionPlanes)
         FindPlaneHits(step.planes, particles, begin, end, dtLanes, radiusScale * 0.5f, hits);
+    else
+        FindWorldHits(step, particles, begin, end, dtLanes, hits);
     if (hits.empty())
         return;
 
@@ -282,9 +413,23 @@ void CollisionModule::Update(const CollisionStep& step, ParticleBuffer& particle
         const float B = 1.0f - values[h * 3 + 0];
         const float L = values[h * 3 + 1];
         const float D = 1.0f - values[h * 3 + 2];
-        const Vector3f n = hit.normal, q = hit.contact;
+        const Vector3f n = hit.normal;
+        Vector3f q = hit.contact;
         const Vector3f P = At(particles.position, i);
         const Vector3f V = TotalVelocity(particles, i);
+        if (m_Cache != nullptr && type == kCollisionWorld)
+        {
+            // A cached plane holds only where the particle's own motion meets it.
+            const Vector3f d = V * dtLanes[i % 4];
+            const float s = Dot(n, d);
+            if (s >= 0.0f || std::fabs(s) < 1.1920929e-7f)
+                continue;
+            const Vector3f A = P - d;
+            const float t = -(Dot(n, A) - Dot(n, q)) / s;
+            if (t < 0.0f || t > 1.0f)
+                continue;
+            q = A + d * t;
+        }
 
         float& age = particles.agePercent[i];
         const float old = age;

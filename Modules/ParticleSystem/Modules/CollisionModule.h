@@ -16,28 +16,54 @@
 #include <cstddef>
 #include <cstdint>
 
+class IPhysics2D;
 class ParticleBuffer;
+class ParticleCollisionCache;
 class Transform;
+struct ParticleForceRecord;
 class SafeBinaryRead;
 class BinaryStreamRead;
 class BinaryStreamWrite;
 class TypeTreeBuilder;
 class PPtrRemapper;
 
+namespace Collisions
+{
+    struct Hit;
+}
+
 enum CollisionType : int32_t { kCollisionPlanes = 0, kCollisionWorld = 1 };
 
-// What the response reads of the system besides the particles: the matrix an event's values go
-// to world space by (null for a world-space system).
+// The world type's physics for one update, found on the main thread: the 2-D module and its
+// scene in 2-D mode; none in 3-D mode, whose queries are not there yet.
+struct CollisionWorld
+{
+    IPhysics2D* physics2D = nullptr;
+    int32_t handle = -1;
+};
+
+// What one step's collisions read and keep besides the particles. The matrices carry the
+// simulation to world space and back (null for a world-space system). The world type with a
+// cache queries at most budget particles from nextQuery on (both updated) and leaves the pushes
+// on the bodies it hit in forces, applied after the update.
 struct CollisionStep
 {
     const CollisionPlanes& planes;
     const Matrix4x4f* simulationToWorld;
+    const Matrix4x4f* worldToSimulation;
+    CollisionWorld world;
+    int32_t* budget;
+    size_t* nextQuery;
+    dynamic_array<ParticleForceRecord>* forces;
 };
 
 class CollisionModule : public ParticleSystemModule
 {
 public:
     explicit CollisionModule(MemLabelId label);
+    ~CollisionModule() override;
+    CollisionModule(const CollisionModule&) = delete;
+    CollisionModule& operator=(const CollisionModule&) = delete;
     static const char* GetTypeString() { return "CollisionModule"; }
     // The settings to their defaults; the plane references and the generators stay.
     void Reset() override;
@@ -57,6 +83,10 @@ public:
     // in reference order, each the transform's up axis through its position, carried into the
     // simulation by worldToLocal unless the system simulates in world space.
     void GatherPlanes(CollisionPlanes& planes, bool worldSpace, const Matrix4x4f& worldToLocal) const;
+    // Main thread, before an update: a world-type module of quality 1 or 2 gets its cache of
+    // collision planes (kept for its life, never emptied).
+    void PrepareCache();
+    const ParticleCollisionCache* GetCache() const { return m_Cache; }
     // The particles [begin, end) of one step; particle i stepped dtLanes[i % 4] seconds.
     void Update(const CollisionStep& step, ParticleBuffer& particles, size_t begin, size_t end, const float dtLanes[4]);
 
@@ -82,6 +112,12 @@ public:
     PPtr<Transform> planes[6];
     // Four lanes; each starts as Random::SetSeed(0) until SetRandomSeed.
     Random4 m_Random;
+
+private:
+    void FindWorldHits(const CollisionStep& step, ParticleBuffer& particles, size_t begin, size_t end, const float dtLanes[4],
+                       dynamic_array<Collisions::Hit>& hits);
+
+    ParticleCollisionCache* m_Cache = nullptr;
 };
 
 extern template void CollisionModule::Transfer(SafeBinaryRead&);

@@ -5,6 +5,11 @@
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/ParticleWorldQueries.h"
+#include "Runtime/Math/ParticleCollisionCache.h"
+#include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -105,17 +110,23 @@ namespace
         return Vector3f(bench.buffer->position.x[i], bench.buffer->position.y[i], bench.buffer->position.z[i]);
     }
 
+
+    // An enabled planes-type module.
+    struct Planes : CollisionModule
+    {
+        Planes() : CollisionModule(kMemParticles) { enabled = true; }
+    };
+
+    // A step of planes only.
+    CollisionStep PlaneStep(const CollisionPlanes& planes)
+    {
+        return CollisionStep{planes, nullptr, nullptr, CollisionWorld{}, nullptr, nullptr, nullptr};
+    }
+
     void Step(CollisionModule& m, ParticleModuleTestBench& bench, const CollisionPlanes& planes, float dt = 0.1f)
     {
         const float lanes[4] = {dt, dt, dt, dt};
-        m.Update(CollisionStep{planes, nullptr}, *bench.buffer, 0, bench.Count(), lanes);
-    }
-
-    CollisionModule Planes()
-    {
-        CollisionModule m(kMemParticles);
-        m.enabled = true;
-        return m;
+        m.Update(PlaneStep(planes), *bench.buffer, 0, bench.Count(), lanes);
     }
 } // namespace
 
@@ -212,7 +223,7 @@ TEST(CollisionModuleTests, PlanesAreTheTransformsUpAxesThroughTheirPositions)
     a.GetTransformPtr()->SetPosition(Vector3f(0.0f, -2.0f, 0.0f));
     // A quarter turn about z: up becomes -x.
     b.GetTransformPtr()->SetPositionAndRotation(Vector3f(3.0f, 0.0f, 0.0f), Quaternionf(0.0f, 0.0f, 0.70710678f, 0.70710678f));
-    CollisionModule m = Planes();
+    Planes m;
     m.planes[0] = PPtr<Transform>(b.GetTransformPtr());
     m.planes[2] = PPtr<Transform>(a.GetTransformPtr());
     m.planes[4] = PPtr<Transform>(123456);
@@ -251,7 +262,7 @@ TEST(CollisionModuleTests, APlaneIsHitWithinTheRadiusUnlessTheMotionIsParallel)
     {
         ParticleModuleTestBench bench(4);
         Place(bench, 0, c.p, c.v);
-        CollisionModule m = Planes();
+        Planes m;
         Step(m, bench, Ground());
         const bool moved = !(Position(bench, 0) == c.p) || !(bench.Velocity(0) == c.v);
         EXPECT_EQ(c.hit, moved) << c.what;
@@ -259,10 +270,10 @@ TEST(CollisionModuleTests, APlaneIsHitWithinTheRadiusUnlessTheMotionIsParallel)
     // A particle whose step is below 0.000001 s is left.
     ParticleModuleTestBench bench(4);
     Place(bench, 1, Vector3f(0, 0.1f, 0), Vector3f(0, -1, 0));
-    CollisionModule m = Planes();
+    Planes m;
     const float lanes[4] = {0.1f, 0.0000005f, 0.1f, 0.1f};
     const CollisionPlanes ground = Ground();
-    m.Update(CollisionStep{ground, nullptr}, *bench.buffer, 0, 4, lanes);
+    m.Update(PlaneStep(ground), *bench.buffer, 0, 4, lanes);
     EXPECT_EQ(Vector3f(0, -1, 0), bench.Velocity(1));
 }
 
@@ -279,7 +290,7 @@ TEST(CollisionModuleTests, BounceAndDampenReflectAboutTheContactPlane)
     {
         ParticleModuleTestBench bench(4);
         Place(bench, 0, Vector3f(0.0f, 0.2f, 0.0f), Vector3f(2.0f, -4.0f, 0.0f));
-        CollisionModule m = Planes();
+        Planes m;
         m.m_Bounce.Reset(kModeScalar, c.bounce);
         m.m_Dampen.Reset(kModeScalar, c.dampen);
         Step(m, bench, Ground());
@@ -304,7 +315,7 @@ TEST(CollisionModuleTests, LifetimeLossAndKillSpeedsEndLives)
         ParticleModuleTestBench bench(4);
         Place(bench, 0, Vector3f(0.0f, 0.2f, 0.0f), Vector3f(3.0f, -4.0f, 0.0f));  // speed 5
         bench.buffer->agePercent[0] = c.age;
-        CollisionModule m = Planes();
+        Planes m;
         m.m_EnergyLossOnCollision.Reset(kModeScalar, c.loss);
         m.minKillSpeed = c.minKill;
         m.maxKillSpeed = c.maxKill;
@@ -328,7 +339,7 @@ TEST(CollisionModuleTests, EventsAreRecordedForLiveParticlesSortedByReceiver)
     Place(bench, 4, Vector3f(-9.9f, 7, 5), Vector3f(-2, 0, 0));   // the wall again
     for (size_t i = 5; i < 8; ++i)
         Place(bench, i, Vector3f(0, 50, 0), Vector3f(0, 1, 0));
-    CollisionModule m = Planes();
+    Planes m;
     m.collisionMessages = true;
     Step(m, bench, planes);
     const dynamic_array<ParticleCollisionEvent>& events = bench.buffer->collisionEvents;
@@ -352,7 +363,7 @@ TEST(CollisionModuleTests, TheGeneratorsDrawEachCurveOncePerGroupOfHits)
         ParticleModuleTestBench bench(8);
         for (size_t i = 0; i < 8; ++i)
             Place(bench, i, Vector3f(float(i), 0.2f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
-        CollisionModule m = Planes();
+        Planes m;
         m.m_Bounce.Reset(kModeRandomBetweenScalars, 1.0f);
         m.m_Bounce.minScalar = 0.0f;
         m.SetRandomSeed(seed);
@@ -484,4 +495,182 @@ TEST(CollisionModuleTests, AReceiverThatEndsTheSystemInTheMessageLeavesNoDanglin
     EXPECT_FALSE(log.Errors().empty()) << "the refused destruction is logged";
     s.Frame();
     GameObjectUtility::DestroyObjectFully(Object::IDToPointer(secondID));
+}
+
+// ---- the world's colliders --------------------------------------------------------------------
+
+namespace
+{
+    // A world of one wall at z = wallZ facing -z: every sweep moving +z that reaches it hits it.
+    class FakeWorld2D : public IPhysics2D
+    {
+    public:
+        FakeWorld2D() { SetIPhysics2D(this); }
+        ~FakeWorld2D() override { SetIPhysics2D(nullptr); }
+
+        void CollideParticles(int32_t handle, const float[4], const ParticleSweepGroup* groups, size_t groupCount, int32_t limit,
+                              const ParticleCollisionParameters& parameters, dynamic_array<ParticleCollisionRecord>& collisions,
+                              dynamic_array<ParticleForceRecord>& forces) override
+        {
+            ++queries;
+            lastHandle = handle;
+            lastDynamic = parameters.collidesWithDynamic;
+            for (size_t g = 0; g < groupCount; ++g)
+                for (int k = 0; k < 4; ++k)
+                {
+                    const ParticleSweepGroup& s = groups[g];
+                    if (s.index[k] >= limit)
+                        continue;
+                    ++queried;
+                    if (s.endZ[k] <= s.startZ[k] || s.endZ[k] + s.radius[k] < wallZ || s.startZ[k] >= wallZ)
+                        continue;
+                    const Vector3f start(s.startX[k], s.startY[k], s.startZ[k]);
+                    ParticleCollisionRecord r;
+                    r.particleIndex = s.index[k];
+                    r.start = start;
+                    r.direction = Vector3f(0.0f, 0.0f, 1.0f);
+                    r.normal = Vector3f(0.0f, 0.0f, -1.0f);
+                    r.position = Vector3f(s.startX[k], s.startY[k], wallZ - s.radius[k]);
+                    r.colliderInstanceID = 71;
+                    r.bodyInstanceID = 72;
+                    collisions.push_back(r);
+                    forces.push_back(ParticleForceRecord{Vector3f(0.0f, 0.0f, parameters.colliderForce), r.position, 72});
+                }
+        }
+        void ApplyParticleForces(const dynamic_array<ParticleForceRecord>& forces) override { applied += forces.size(); }
+        int32_t GetPhysicsSceneHandle(const Object&) const override { return 3; }
+
+        void FixedUpdate() override {}
+        void Update() override {}
+        Tarnix::Object* CreateCollision2D(const void*) override { return nullptr; }
+        bool GetRayIntersection(int32_t, const Vector3f&, const Vector3f&, int32_t, RaycastHit2D*, float) override { return false; }
+        void TestParticleTriggers(ParticleTriggerGroup*, size_t, Collider2D* const*, int32_t) override {}
+        GameObject* GetHitGameObject(const RaycastHit2D&) const override { return nullptr; }
+        Vector2f GetRigidbodyVelocity(const Rigidbody2D&) const override { return Vector2f(0.0f, 0.0f); }
+        bool IsRigidbodyKinematic(const Rigidbody2D&) const override { return false; }
+        void AutoSyncTransforms() override { ++syncs; }
+        void SetAutoSyncTransforms(bool) override {}
+        bool GetAutoSyncTransforms() const override { return true; }
+        int32_t CreatePhysicsScene() override { return 0; }
+        void DestroyPhysicsScene(int32_t) override {}
+        bool IsDefaultPhysicsScene(int32_t) const override { return true; }
+        int32_t GetDefaultPhysicsScene() const override { return 0; }
+        PhysicsManager2D* AsPhysicsManager2D() override { return nullptr; }
+
+        float wallZ = 1.0f;
+        int queries = 0;
+        size_t queried = 0;
+        size_t applied = 0;
+        int syncs = 0;
+        int32_t lastHandle = -1;
+        bool lastDynamic = false;
+    };
+
+    // An enabled world-type module in 2-D mode of a quality, its cache prepared.
+    struct World2D : CollisionModule
+    {
+        explicit World2D(int32_t q) : CollisionModule(kMemParticles)
+        {
+            enabled = true;
+            type = kCollisionWorld;
+            collisionMode = 1;
+            quality = q;
+            colliderForce = 2.0f;
+            PrepareCache();
+        }
+    };
+} // namespace
+
+TEST(CollisionModuleTests, TheWorldTypeQueriesTheTwoDimensionalSceneAndQueuesItsForces)
+{
+    FakeWorld2D world;
+    ParticleModuleTestBench bench(8);
+    for (size_t i = 0; i < 8; ++i)
+        Place(bench, i, Vector3f(float(i), 0.0f, 0.6f), Vector3f(0.0f, 0.0f, i % 2 == 0 ? 2.0f : -2.0f));
+    World2D m(0);
+    EXPECT_EQ(nullptr, m.GetCache()) << "quality 0 queries every particle every step";
+    const CollisionPlanes none(kMemParticles);
+    int32_t budget = 0;
+    size_t next = 0;
+    dynamic_array<ParticleForceRecord> forces(kMemTempAlloc);
+    const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 3}, &budget, &next, &forces}, *bench.buffer, 0, 8, lanes);
+    EXPECT_EQ(8u, world.queried);
+    EXPECT_EQ(3, world.lastHandle);
+    EXPECT_TRUE(world.lastDynamic);
+    ASSERT_EQ(4u, forces.size()) << "the four moving toward the wall";
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_EQ(-2.0f, bench.Velocity(i).z) << "toward it: bounced; away: untouched";
+
+    // 3-D mode, or no 2-D module: nothing.
+    m.collisionMode = 0;
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 3}, &budget, &next, &forces}, *bench.buffer, 0, 8, lanes);
+    EXPECT_EQ(1, world.queries);
+}
+
+TEST(CollisionModuleTests, WithACacheABudgetedWindowIsQueriedAndTheCacheAnswersTheRest)
+{
+    FakeWorld2D world;
+    World2D m(1);
+    ASSERT_NE(nullptr, m.GetCache());
+    const CollisionPlanes none(kMemParticles);
+    const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    dynamic_array<ParticleForceRecord> forces(kMemTempAlloc);
+    // Twelve particles in one cell moving +z into the wall: four queried a step.
+    auto fill = [](ParticleModuleTestBench& bench) {
+        for (size_t i = 0; i < 12; ++i)
+            Place(bench, i, Vector3f(0.01f * float(i), 0.0f, 0.7f), Vector3f(0.0f, 0.0f, 2.0f));
+    };
+    ParticleModuleTestBench first(12);
+    fill(first);
+    int32_t budget = 4;
+    size_t next = 0;
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 0}, &budget, &next, &forces}, *first.buffer, 0, 12, lanes);
+    EXPECT_EQ(4u, world.queried);
+    EXPECT_FALSE(world.lastDynamic) << "moving colliders only at quality 0";
+    EXPECT_EQ(0, budget);
+    EXPECT_EQ(4u, next);
+    EXPECT_GT(m.GetCache()->GetCount(), 0u);
+    size_t bounced = 0;
+    for (size_t i = 0; i < 12; ++i)
+        bounced += first.Velocity(i).z < 0.0f;
+    EXPECT_EQ(12u, bounced) << "four by the query, eight by the cache";
+
+    // The next window starts where the last one stopped; a budget past the range carries over
+    // rounded up to whole groups.
+    ParticleModuleTestBench second(12);
+    fill(second);
+    budget = 10;
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 0}, &budget, &next, &forces}, *second.buffer, 0, 12, lanes);
+    EXPECT_EQ(4u + 8u, world.queried);
+    EXPECT_EQ(4, budget) << "10 - 8, rounded up to 4";
+    EXPECT_EQ(14u, next);
+}
+
+TEST(CollisionModuleTests, TheFrameAppliesTheCollisionForcesAfterTheJobs)
+{
+    FakeWorld2D world;
+    world.wallZ = 0.3f;
+    ParticleTestClock clock;
+    clock.delta = 0.1f;
+    ParticleTestScene scene;
+    ParticleSystem& system = scene.Add();
+    ParticleSystemModules& m = system.GetModules();
+    system.GetReadOnlyState().autoRandomSeed = false;
+    m.shape.enabled = false;
+    m.emission.data.rateOverTime.Reset(kModeScalar, 100.0f);
+    m.initial.startSpeed.Reset(kModeScalar, 5.0f);
+    m.collision.enabled = true;
+    m.collision.type = kCollisionWorld;
+    m.collision.collisionMode = 1;
+    m.collision.colliderForce = 1.0f;
+    system.Play(true);
+    for (int frame = 0; frame < 5; ++frame)
+    {
+        ParticleSystem::BeginUpdateAll();
+        ParticleSystem::EndUpdateAll();
+    }
+    EXPECT_GT(world.syncs, 0) << "the world brought up to date before its first query of a frame";
+    EXPECT_GT(world.queries, 0);
+    EXPECT_GT(world.applied, 0u) << "the forces reach the world on the main thread";
 }

@@ -216,6 +216,8 @@ private:
     static void Update(ParticleSystemUpdateContext& context, uint32_t flags, int32_t budget);
     void PrepareUpdate(ParticleSystemUpdateContext& context);
     void EndUpdate();
+    // The world-colliding systems' query budgets for this frame, from the quality level's.
+    static void DistributeCollisionBudget();
     // Main thread, after the update: "OnParticleCollision" to this system's game object with
     // each collider's and to each collider's with this one's, once per collider; nothing while
     // the game object's activation changes. Components cannot be destroyed immediately meanwhile.
@@ -248,7 +250,7 @@ private:
     int32_t m_CollisionQuality = 0;
     int32_t m_CollisionSkipFrames = 0;
     int32_t m_CollisionCountdown = 0;
-    int32_t m_CollisionBudget = 0;
+    int32_t m_CollisionBudget = 0;  // particles its world collisions may query this frame
     int32_t m_ManagerIndex = -1;
     bool m_JobPending = false;
     bool m_TransformInterest = false;

@@ -56,6 +56,7 @@ struct ParticleSystemState
     bool needRestart = true;
     bool emissionStopped = false;
     int32_t collisionBudget = 0;
+    size_t collisionNextQuery = 0;   // the first particle of the next world query window
     bool isProcedural = true;
     bool proceduralBlocked = false;
     bool transformSettingsChanged = false;

@@ -9,6 +9,9 @@
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -83,9 +86,24 @@ void ParticleSystem::BeginUpdateAll()
     });
     GetParticleSystemManagerPtr()->SyncAll();
 
+    DistributeCollisionBudget();
+
     const ParticleSystemStepTimes times = ParticleSystemStepTimes::FromTimeManager();
     JobBatchDispatcher dispatcher(0, kJobBatchSize);
-    ForEachListed([&dispatcher, &times](ParticleSystem& system) {
+    // The systems whose jobs read a physics world finish before the frame goes on, as the
+    // world steps later in it.
+    dynamic_array<ParticleSystem*> readingWorlds(kMemTempAlloc);
+    bool worldsSynced = false;
+    ForEachListed([&dispatcher, &times, &readingWorlds, &worldsSynced](ParticleSystem& system) {
+        const CollisionModule& collision = system.m_Modules->collision;
+        if (collision.enabled && collision.type == kCollisionWorld)
+        {
+            if (!worldsSynced)
+                if (IPhysics2D* physics = GetIPhysics2D())
+                    physics->AutoSyncTransforms();
+            worldsSynced = true;
+            readingWorlds.push_back(&system);
+        }
         const float dt = system.m_State->playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
         ParticleSystemUpdateContext& context = system.m_UpdateContext;
         context.Begin(dt, times);
@@ -94,6 +112,54 @@ void ParticleSystem::BeginUpdateAll()
         dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, &context);
     });
     dispatcher.KickJobs();
+    for (ParticleSystem* system : readingWorlds)
+        SyncFence(system->m_UpdateFence);
+}
+
+void ParticleSystem::DistributeCollisionBudget()
+{
+    // Quality 2 collides with the world every fifth frame; quality 1 and 2 share the quality
+    // level's budget, first in list order, then what is left.
+    dynamic_array<ParticleSystem*> shared(kMemTempAlloc);
+    ForEachListed([&shared](ParticleSystem& system) {
+        const CollisionModule& collision = system.m_Modules->collision;
+        if (collision.quality != system.m_CollisionQuality)
+        {
+            system.m_CollisionQuality = collision.quality;
+            system.m_CollisionSkipFrames = system.m_CollisionCountdown = collision.quality == 2 ? 4 : 0;
+        }
+        system.m_CollisionBudget = 0;
+        const GameObject* gameObject = system.GetGameObjectPtr();
+        if (collision.enabled && collision.type == kCollisionWorld && system.m_CollisionCountdown == 0 && gameObject != nullptr &&
+            gameObject->IsActive())
+        {
+            if (collision.quality == 0)
+                system.m_CollisionBudget = int32_t(std::min<size_t>(system.m_Particles->GetParticleCount(), INT32_MAX));
+            else
+                shared.push_back(&system);
+        }
+        if (system.m_CollisionCountdown != 0)
+            --system.m_CollisionCountdown;
+        else
+            system.m_CollisionCountdown = system.m_CollisionSkipFrames;
+    });
+    if (shared.empty())
+        return;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    int64_t left = quality != nullptr ? std::max<int64_t>(quality->GetCurrent().particleRaycastBudget, 0) : 0;
+    const int64_t share = left / int64_t(shared.size());
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t take = std::min<int64_t>(share, int64_t(system->m_Particles->GetParticleCount()));
+        system->m_CollisionBudget = int32_t(take);
+        left = std::max<int64_t>(left - take, 0);
+    }
+    for (ParticleSystem* system : shared)
+    {
+        const int64_t more = std::min<int64_t>(int64_t(system->m_Particles->GetParticleCount()) - system->m_CollisionBudget, left);
+        system->m_CollisionBudget += int32_t(std::max<int64_t>(more, 0));
+        left -= std::max<int64_t>(more, 0);
+    }
 }
 
 void ParticleSystem::UpdateAfterSceneLoad(TrelmScene*)
@@ -146,11 +212,20 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Modules->externalForces.GatherSources(context.forces, context.times.now);
     else
         ExternalForcesModule::ReleaseSources(context.forces);
-    if (m_Modules->collision.enabled)
-        m_Modules->collision.GatherPlanes(context.collisionPlanes, m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld,
-                                          m_State->frame.worldToSimulation);
-    else
-        context.collisionPlanes.planes.clear();
+    context.collisionPhysics2D = nullptr;
+    context.collisionWorldHandle = -1;
+    context.collisionPlanes.planes.clear();
+    if (CollisionModule& collision = m_Modules->collision; collision.enabled)
+    {
+        collision.GatherPlanes(context.collisionPlanes, m_ReadOnlyState->moveWithTransform == kSimulationSpaceWorld, m_State->frame.worldToSimulation);
+        collision.PrepareCache();
+        if (collision.type == kCollisionWorld && collision.collisionMode == 1)
+            if (IPhysics2D* physics = GetIPhysics2D())
+            {
+                context.collisionPhysics2D = physics;
+                context.collisionWorldHandle = physics->GetPhysicsSceneHandle(*this);
+            }
+    }
     // The renderer's vertex streams ask for the noise columns, from the layout its first draw
     // built; read here, as the update job must not look at other components.
     GameObject* gameObject = GetGameObjectPtr();
@@ -183,6 +258,13 @@ void ParticleSystem::SyncJobs(bool syncAll)
 void ParticleSystem::EndUpdate()
 {
     const int32_t self = GetInstanceID();
+    ParticleSystemUpdateContext& context = m_UpdateContext;
+    if (!context.collisionForces.empty())
+    {
+        if (IPhysics2D* physics = GetIPhysics2D())
+            physics->ApplyParticleForces(context.collisionForces);
+        context.collisionForces.clear();
+    }
     SendParticleMessages();
     // A receiver may have destroyed the system.
     if (!Object::StillExists(self, this))
@@ -464,7 +546,14 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     {
         const float lanes[4] = {dt, dt, dt, dt};
         const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
-        const CollisionStep step{context.collisionPlanes, world ? nullptr : &context.state->frame.simulationToWorld};
+        ParticleSystemState& state = *context.state;
+        const CollisionStep step{context.collisionPlanes,
+                                 world ? nullptr : &state.frame.simulationToWorld,
+                                 world ? nullptr : &state.frame.worldToSimulation,
+                                 CollisionWorld{context.collisionPhysics2D, context.collisionWorldHandle},
+                                 &state.collisionBudget,
+                                 &state.collisionNextQuery,
+                                 &context.collisionForces};
         m_Modules->collision.Update(step, particles, 0, count, lanes);
     }
 

@@ -6,9 +6,11 @@
 
 #include "Modules/ParticleSystem/Modules/CollisionPlanes.h"
 #include "Modules/ParticleSystem/Modules/ExternalForceSources.h"
+#include "Runtime/Interfaces/ParticleWorldQueries.h"
 
 #include <cstdint>
 
+class IPhysics2D;
 class ParticleSystem;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -49,4 +51,9 @@ public:
     ExternalForceSources forces;
     // Gathered on the main thread before the pass for a planes-type collision module.
     CollisionPlanes collisionPlanes;
+    // A world-type collision module's 2-D physics and scene (none in 3-D mode), found on the main
+    // thread; the pushes its hits put on bodies, applied on the main thread after the pass.
+    IPhysics2D* collisionPhysics2D = nullptr;
+    int32_t collisionWorldHandle = -1;
+    dynamic_array<ParticleForceRecord> collisionForces;
 };
