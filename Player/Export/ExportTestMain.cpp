@@ -25,6 +25,7 @@
 #include "Runtime/2D/SpriteAtlas/SpriteAtlas.h"
 #include "Runtime/Camera/CameraRegistration.h"
 #include "Player/Export/BindAllInternalCalls.h"
+#include "Player/Export/ParticleSystem/ParticleCollisionTestScripts.h"
 #include "Player/Export/Physics2D/ContactTestScripts.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterTestScripts.h"
 #include "Player/Export/IMGUI/IMGUITestScripts.h"
@@ -111,6 +112,7 @@ int main(int argc, char** argv)
         RegisterPennaroScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         RegisterOxbelScripts(Tarnix::Image::Find(Tarnix::kGameImageFileName));
         Physics2DTest::RegisterContactTestScript();
+        ParticleExportTest::RegisterParticleCollisionTestScript();
         GameCenterTest::RegisterGameCenterTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
         Tarnix::RequireVerifiedMetadata("the binding test images");

@@ -14,6 +14,7 @@
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Transform/Transform.h"
 
 #include <cmath>
 #include <cstdio>
@@ -148,6 +149,52 @@ namespace
         module.influenceList.clear();
         for (int i = 0; i < f.influenceCount; ++i)
             module.influenceList.push_back(PPtr<ParticleSystemForceField>(f.influenceList[i]));
+    }
+
+    const char* CheckCollision(const ParticleCollisionWriterSettings& c)
+    {
+        if (!Within(c.type, 0, 1) || !Within(c.collisionMode, 0, 1) || !Within(c.quality, 0, 2) || c.maxCollisionShapes < 0)
+            return "the collision's type and mode must be 0 or 1, its quality 0 to 2, its shape count 0 or above";
+        if (!ValidCurve(c.dampen, 0.0f, 1.0f) || !ValidCurve(c.bounce, 0.0f, 2.0f) || !ValidCurve(c.lifetimeLoss, 0.0f, 1.0f))
+            return "the collision's dampen and lifetime loss must be 0 to 1 and its bounce 0 to 2, their curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!Within(c.minKillSpeed, 0.0f, 3.4e38f) || !Within(c.maxKillSpeed, 0.0f, 3.4e38f) || !Within(c.colliderForce, 0.0f, 3.4e38f) ||
+            !Within(c.radiusScale, 0.0001f, 3.4e38f) || !Within(c.voxelSize, 0.0001f, 3.4e38f))
+            return "the collision's kill speeds and force must be finite and 0 or above, its radius scale and voxel size finite and at least 0.0001";
+        return "";
+    }
+
+    void SetCollision(CollisionModule& module, const ParticleCollisionWriterSettings& c)
+    {
+        module.type = c.type;
+        module.collisionMode = c.collisionMode;
+        for (int i = 0; i < 6; ++i)
+            module.planes[i] = PPtr<Transform>(c.planes[i]);
+        SetCurve(module.m_Dampen, c.dampen);
+        SetCurve(module.m_Bounce, c.bounce);
+        SetCurve(module.m_EnergyLossOnCollision, c.lifetimeLoss);
+        module.minKillSpeed = c.minKillSpeed;
+        module.maxKillSpeed = c.maxKillSpeed;
+        module.radiusScale = c.radiusScale;
+        module.colliderForce = c.colliderForce;
+        module.multiplyColliderForceByCollisionAngle = c.multiplyColliderForceByCollisionAngle;
+        module.multiplyColliderForceByParticleSpeed = c.multiplyColliderForceByParticleSpeed;
+        module.multiplyColliderForceByParticleSize = c.multiplyColliderForceByParticleSize;
+        module.collidesWithDynamic = c.collidesWithDynamic;
+        module.maxCollisionShapes = c.maxCollisionShapes;
+        module.collidesWith = c.collidesWith;
+        module.quality = c.quality;
+        module.voxelSize = c.voxelSize;
+        module.collisionMessages = c.sendCollisionMessages;
+    }
+
+    const char* CheckSubEmitters(const ParticleSubEmitterSettings* entries, int count)
+    {
+        if (count < 0 || count > 32 || (count > 0 && entries == nullptr))
+            return "the sub-emitters must be 0 to 32 entries";
+        for (int i = 0; i < count; ++i)
+            if (!Within(entries[i].type, 0, 4) || !Within(entries[i].probability, 0.0f, 1.0f))
+                return "a sub-emitter's type must be 0 to 4 and its probability 0 to 1";
+        return "";
     }
 
     bool ValidSpeedRange(const Vector2f& range)
@@ -549,6 +596,10 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string(noise);
     if (const char* forces = CheckExternalForces(s.externalForces); *forces != '\0')
         return core::string(forces);
+    if (const char* collision = CheckCollision(s.collision); *collision != '\0')
+        return core::string(collision);
+    if (const char* sub = CheckSubEmitters(s.subEmitters, s.subEmitterCount); *sub != '\0')
+        return core::string(sub);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
         return core::string(renderer);
     return core::string();
@@ -641,6 +692,14 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     SetVelocityLimit(system->GetModules().clampVelocity, settings.velocityLimit);
     SetNoise(system->GetModules().noise, settings.noise);
     SetExternalForces(system->GetModules().externalForces, settings.externalForces);
+    SetCollision(system->GetModules().collision, settings.collision);
+    SubModule& sub = system->GetModules().sub;
+    sub.subEmitters.clear();
+    for (int i = 0; i < settings.subEmitterCount; ++i)
+    {
+        const ParticleSubEmitterSettings& e = settings.subEmitters[i];
+        sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(e.child), e.type, e.properties, e.probability});
+    }
     // The system's reset added the renderer; a callback of the add may have removed it.
     if (auto* renderer = static_cast<ParticleSystemRenderer*>(gameObject.FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic())))
         SetRenderer(*renderer, settings.renderer);

@@ -18,6 +18,7 @@ class Material;
 class Mesh;
 class ParticleSystem;
 class ParticleSystemForceField;
+class Transform;
 class Texture2D;
 template<class T>
 struct KeyframeTpl;
@@ -216,6 +217,42 @@ struct ParticleForceFieldSettings
     bool dragBySpeed = false;
 };
 
+// Collision ("CollisionModule"): with the planes of up to six transforms (type 0; the file must
+// hold them too) or with the physics worlds' colliders (type 1).
+struct ParticleCollisionWriterSettings
+{
+    int32_t type = 0;                          // 0 planes, 1 the world
+    int32_t collisionMode = 0;                 // the world's: 0 3-D, 1 2-D
+    Transform* planes[6] = {};
+    ParticleCurveSettings dampen = 0.0f;       // 0 to 1: share of the speed lost a hit
+    ParticleCurveSettings bounce = 1.0f;       // 0 to 2: share of the normal motion kept
+    ParticleCurveSettings lifetimeLoss = 0.0f; // 0 to 1: share of the lifetime lost a hit
+    float minKillSpeed = 0.0f;                 // 0 or above, finite
+    float maxKillSpeed = 10000.0f;             // 0 or above, finite
+    float radiusScale = 1.0f;                  // at least 0.0001, finite
+    float colliderForce = 0.0f;                // 0 or above, finite
+    bool multiplyColliderForceByCollisionAngle = true;
+    bool multiplyColliderForceByParticleSpeed = false;
+    bool multiplyColliderForceByParticleSize = false;
+    bool collidesWithDynamic = true;
+    int32_t maxCollisionShapes = 256;          // 0 or above
+    uint32_t collidesWith = 0xFFFFFFFFu;       // layers
+    int32_t quality = 0;                       // 0 to 2
+    float voxelSize = 0.5f;                    // at least 0.0001, finite
+    bool sendCollisionMessages = false;
+};
+
+// One sub-emitter ("SubModule"): the child system (the file must hold it too), its event (0
+// birth, 1 collision, 2 death, 3 trigger, 4 manual), the inherited-property bits (1 colour, 2
+// size, 4 rotation, 8 lifetime, 16 age fraction) and its probability, 0 to 1.
+struct ParticleSubEmitterSettings
+{
+    ParticleSystem* child = nullptr;
+    int32_t type = 0;
+    int32_t properties = 0;
+    float probability = 1.0f;
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -346,6 +383,9 @@ struct ParticleSystemSettings
     ParticleVelocityLimitSettings velocityLimit;
     ParticleNoiseSettings noise;
     ParticleExternalForcesSettings externalForces;
+    ParticleCollisionWriterSettings collision;
+    const ParticleSubEmitterSettings* subEmitters = nullptr;  // at most 32
+    int subEmitterCount = 0;
     ParticleRendererWriterSettings renderer;
 };
 

@@ -802,3 +802,81 @@ TEST(ParticleSystemWriterTests, ForcesTheWriterWouldNotKeepAreRefused)
     EXPECT_EQ(nullptr, object.FindComponentByTypeIndex(ParticleSystemForceField::GetTypeStatic())) << "nothing added";
     GameObjectUtility::DestroyObjectFully(&object);
 }
+
+TEST(ParticleSystemWriterTests, TheCollisionAndSubEmittersReadBack)
+{
+    const char* const modules[] = {"CollisionModule", "SubModule"};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 2;
+    ParticleCollisionWriterSettings& c = settings.collision;
+    c.bounce = 0.5f;
+    c.dampen = 0.25f;
+    c.lifetimeLoss = 0.2f;
+    c.minKillSpeed = 0.5f;
+    c.maxKillSpeed = 50.0f;
+    c.radiusScale = 0.5f;
+    c.quality = 1;
+    c.voxelSize = 0.25f;
+    c.collidesWith = 0x3u;
+    c.sendCollisionMessages = true;
+    const ParticleSubEmitterSettings entries[] = {{nullptr, 2, 3, 0.5f}, {nullptr, 4, 0, 1.0f}};
+    settings.subEmitters = entries;
+    settings.subEmitterCount = 2;
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const CollisionModule& m = read.GetModules().collision;
+    EXPECT_TRUE(m.enabled);
+    EXPECT_EQ(0, m.type);
+    ExpectCurve(c.bounce, m.m_Bounce, "bounce");
+    ExpectCurve(c.dampen, m.m_Dampen, "dampen");
+    ExpectCurve(c.lifetimeLoss, m.m_EnergyLossOnCollision, "lifetime loss");
+    EXPECT_EQ(0.5f, m.minKillSpeed);
+    EXPECT_EQ(50.0f, m.maxKillSpeed);
+    EXPECT_EQ(0.5f, m.radiusScale);
+    EXPECT_EQ(1, m.quality);
+    EXPECT_EQ(0.25f, m.voxelSize);
+    EXPECT_EQ(0x3u, m.collidesWith);
+    EXPECT_TRUE(m.collisionMessages);
+    const SubModule& sub = read.GetModules().sub;
+    EXPECT_TRUE(sub.enabled);
+    ASSERT_EQ(2u, sub.subEmitters.size());
+    EXPECT_EQ(2, sub.subEmitters[0].type);
+    EXPECT_EQ(3, sub.subEmitters[0].properties);
+    EXPECT_EQ(0.5f, sub.subEmitters[0].emitProbability);
+    EXPECT_EQ(4, sub.subEmitters[1].type);
+    Object::DestroyObject(&read);
+
+    // The planes and children are the references to the objects given.
+    GameObject& plane = GameObjectUtility::CreateGameObjectWithComponents("Ground", "Transform", nullptr);
+    GameObject& childObject = GameObjectUtility::CreateGameObjectWithComponents("Child", "Transform", nullptr);
+    GameObject& parent = GameObjectUtility::CreateGameObjectWithComponents("Parent", "Transform", nullptr);
+    ParticleSystem* child = AddParticleSystem(childObject, ParticleSystemSettings());
+    ASSERT_NE(nullptr, child);
+    const ParticleSubEmitterSettings toChild[] = {{child, 2, 0, 1.0f}};
+    ParticleSystemSettings linked = settings;
+    linked.collision.planes[1] = plane.GetTransformPtr();
+    linked.subEmitters = toChild;
+    linked.subEmitterCount = 1;
+    ParticleSystem* system = AddParticleSystem(parent, linked);
+    ASSERT_NE(nullptr, system);
+    EXPECT_EQ(plane.GetTransformPtr()->GetInstanceID(), system->GetModules().collision.planes[1].GetInstanceID());
+    EXPECT_EQ(child->GetInstanceID(), system->GetModules().sub.subEmitters[0].emitter.GetInstanceID());
+    GameObjectUtility::DestroyObjectFully(&parent);
+    GameObjectUtility::DestroyObjectFully(&childObject);
+    GameObjectUtility::DestroyObjectFully(&plane);
+
+    ParticleSystemSettings rows[4];
+    rows[0].collision.quality = 3;
+    rows[1].collision.bounce = 2.5f;
+    rows[2].collision.radiusScale = 0.0f;
+    const ParticleSubEmitterSettings bad[] = {{nullptr, 5, 0, 1.0f}};
+    rows[3].subEmitters = bad;
+    rows[3].subEmitterCount = 1;
+    const char* const reasons[] = {
+        "the collision's type and mode must be 0 or 1, its quality 0 to 2, its shape count 0 or above",
+        "the collision's dampen and lifetime loss must be 0 to 1 and its bounce 0 to 2, their curves 1 to 8 finite keys at rising times 0 to 1",
+        "the collision's kill speeds and force must be finite and 0 or above, its radius scale and voxel size finite and at least 0.0001",
+        "a sub-emitter's type must be 0 to 4 and its probability 0 to 1"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+}

@@ -6,6 +6,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -111,6 +112,9 @@ ParticleSystem::~ParticleSystem()
 
 void ParticleSystem::InitializeClass()
 {
+    // "OnParticleCollision" carries the other game object, a class the engine's message table
+    // does not name.
+    EngineMessages::kOnParticleCollisionMessage.parameterType = GameObject::GetTypeStatic();
     InternUVModulePropertyNames();
     ParticleSystemManager* manager = TRELM_NEW(ParticleSystemManager, kMemManager)(kMemManager);
     manager->trsInterest = GetTransformChangeDispatch().RegisterSystem(

@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 namespace
@@ -59,10 +60,16 @@ void ParticleSystem::SendCollisionMessages()
             continue;
         last = event.colliderInstanceID;
         const int32_t otherID = other->GetInstanceID();
-        self->SendMessageAny(EngineMessages::kOnParticleCollisionMessage, other);
+        const MessageIdentifier& message = EngineMessages::kOnParticleCollisionMessage;
+        MessageData data;
+        data.type = message.parameterType;
+        data.objectValue = other;
+        self->SendMessageAny(message, &data);
         other = GameObjectOf(otherID);
         self = GameObjectOf(own);
-        if (other != nullptr && self != nullptr)
-            other->SendMessageAny(EngineMessages::kOnParticleCollisionMessage, self);
+        if (other == nullptr || self == nullptr)
+            continue;
+        data.objectValue = self;
+        other->SendMessageAny(message, &data);
     }
 }

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestClassIDs.h"
@@ -17,8 +18,9 @@ std::function<void(ParticleAddListener&, GameObject&)> ParticleAddListener::s_On
 
 void ParticleAddListener::OnParticleCollision(Object* receiver, int, void* data)
 {
-    if (s_OnCollision)
-        s_OnCollision(*static_cast<ParticleAddListener*>(receiver), *static_cast<GameObject*>(data));
+    const MessageData& message = *static_cast<const MessageData*>(data);
+    if (s_OnCollision && message.objectValue != nullptr)
+        s_OnCollision(*static_cast<ParticleAddListener*>(receiver), *static_cast<GameObject*>(message.objectValue));
 }
 
 void ParticleAddListener::OnParticleSystemStopped(Object* receiver, int, void*)
