@@ -1,6 +1,6 @@
 // libFuzzer target: a particle system read from stored bytes by the stream reader and the
 // type-tree-checked reader into fresh systems, whose main settings, shape, velocity limit, speed
-// ranges, texture sheet, noise, external forces, collision and sub-emitter entries must come out
+// ranges, texture sheet, noise, external forces, collision, trigger and sub-emitter entries must come out
 // in their ranges (a hostile influence-list count is refused before anything is allocated).
 // Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
@@ -81,6 +81,12 @@ namespace
             !(collision.maxKillSpeed >= 0.0f) || !(collision.radiusScale >= 0.0001f) || !(collision.voxelSize >= 0.0001f) ||
             !InRange(collision.m_Dampen.scalar, 0.0f, 1.0f) || !InRange(collision.m_Bounce.scalar, 0.0f, 2.0f) ||
             !InRange(collision.m_EnergyLossOnCollision.minScalar, 0.0f, 1.0f))
+            __builtin_trap();
+        const TriggerModule& trigger = modules.trigger;
+        for (int32_t action : {trigger.inside, trigger.outside, trigger.enter, trigger.exit})
+            if (uint32_t(action) > 2u)
+                __builtin_trap();
+        if (!(trigger.radiusScale >= 0.0001f))
             __builtin_trap();
         for (const SubEmitterData& entry : modules.sub.subEmitters)
             if (uint32_t(entry.type) > 4u || !InRange(entry.emitProbability, 0.0f, 1.0f))

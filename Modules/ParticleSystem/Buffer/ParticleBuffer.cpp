@@ -44,7 +44,9 @@ ParticleBuffer::ParticleBuffer(MemLabelId label)
       ribbonSplitKey(label), agePercent(label), invStartLifetime(label), noiseSum(label), noiseImpulse(label),
       speedModifier(label), emitAccumulator{dynamic_array<float>(label), dynamic_array<float>(label)},
       lightBits(ParticleBitAllocator<uint32_t>(label)), triggerBits(ParticleBitAllocator<uint32_t>(label)), trails(label),
-      customData{dynamic_array<Vector4f>(label), dynamic_array<Vector4f>(label)}, meshIndex(label), collisionEvents(label), m_Label(label)
+      customData{dynamic_array<Vector4f>(label), dynamic_array<Vector4f>(label)}, meshIndex(label), collisionEvents(label),
+      triggerLists{dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label), dynamic_array<uint32_t>(label)},
+      m_Label(label)
 {
 }
 

@@ -150,6 +150,8 @@ public:
     dynamic_array<Vector4f> customData[2];
     dynamic_array<int32_t> meshIndex;
     dynamic_array<ParticleCollisionEvent> collisionEvents;
+    // The trigger module's particles of the update: inside, outside, entering, leaving.
+    dynamic_array<uint32_t> triggerLists[4];
 
 private:
     ~ParticleBuffer() = default;

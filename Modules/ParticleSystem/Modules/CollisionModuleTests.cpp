@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
 #include "Modules/ParticleSystem/Modules/ParticleModuleTestBench.h"
+#include "Modules/ParticleSystem/Modules/ParticleWorld2DTestSupport.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
@@ -501,71 +502,6 @@ TEST(CollisionModuleTests, AReceiverThatEndsTheSystemInTheMessageLeavesNoDanglin
 
 namespace
 {
-    // A world of one wall at z = wallZ facing -z: every sweep moving +z that reaches it hits it.
-    class FakeWorld2D : public IPhysics2D
-    {
-    public:
-        FakeWorld2D() { SetIPhysics2D(this); }
-        ~FakeWorld2D() override { SetIPhysics2D(nullptr); }
-
-        void CollideParticles(int32_t handle, const float[4], const ParticleSweepGroup* groups, size_t groupCount, int32_t limit,
-                              const ParticleCollisionParameters& parameters, dynamic_array<ParticleCollisionRecord>& collisions,
-                              dynamic_array<ParticleForceRecord>& forces) override
-        {
-            ++queries;
-            lastHandle = handle;
-            lastDynamic = parameters.collidesWithDynamic;
-            for (size_t g = 0; g < groupCount; ++g)
-                for (int k = 0; k < 4; ++k)
-                {
-                    const ParticleSweepGroup& s = groups[g];
-                    if (s.index[k] >= limit)
-                        continue;
-                    ++queried;
-                    if (s.endZ[k] <= s.startZ[k] || s.endZ[k] + s.radius[k] < wallZ || s.startZ[k] >= wallZ)
-                        continue;
-                    const Vector3f start(s.startX[k], s.startY[k], s.startZ[k]);
-                    ParticleCollisionRecord r;
-                    r.particleIndex = s.index[k];
-                    r.start = start;
-                    r.direction = Vector3f(0.0f, 0.0f, 1.0f);
-                    r.normal = Vector3f(0.0f, 0.0f, -1.0f);
-                    r.position = Vector3f(s.startX[k], s.startY[k], wallZ - s.radius[k]);
-                    r.colliderInstanceID = 71;
-                    r.bodyInstanceID = 72;
-                    collisions.push_back(r);
-                    forces.push_back(ParticleForceRecord{Vector3f(0.0f, 0.0f, parameters.colliderForce), r.position, 72});
-                }
-        }
-        void ApplyParticleForces(const dynamic_array<ParticleForceRecord>& forces) override { applied += forces.size(); }
-        int32_t GetPhysicsSceneHandle(const Object&) const override { return 3; }
-
-        void FixedUpdate() override {}
-        void Update() override {}
-        Tarnix::Object* CreateCollision2D(const void*) override { return nullptr; }
-        bool GetRayIntersection(int32_t, const Vector3f&, const Vector3f&, int32_t, RaycastHit2D*, float) override { return false; }
-        void TestParticleTriggers(ParticleTriggerGroup*, size_t, Collider2D* const*, int32_t) override {}
-        GameObject* GetHitGameObject(const RaycastHit2D&) const override { return nullptr; }
-        Vector2f GetRigidbodyVelocity(const Rigidbody2D&) const override { return Vector2f(0.0f, 0.0f); }
-        bool IsRigidbodyKinematic(const Rigidbody2D&) const override { return false; }
-        void AutoSyncTransforms() override { ++syncs; }
-        void SetAutoSyncTransforms(bool) override {}
-        bool GetAutoSyncTransforms() const override { return true; }
-        int32_t CreatePhysicsScene() override { return 0; }
-        void DestroyPhysicsScene(int32_t) override {}
-        bool IsDefaultPhysicsScene(int32_t) const override { return true; }
-        int32_t GetDefaultPhysicsScene() const override { return 0; }
-        PhysicsManager2D* AsPhysicsManager2D() override { return nullptr; }
-
-        float wallZ = 1.0f;
-        int queries = 0;
-        size_t queried = 0;
-        size_t applied = 0;
-        int syncs = 0;
-        int32_t lastHandle = -1;
-        bool lastDynamic = false;
-    };
-
     // An enabled world-type module in 2-D mode of a quality, its cache prepared.
     struct World2D : CollisionModule
     {

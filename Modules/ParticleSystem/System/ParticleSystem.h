@@ -219,8 +219,10 @@ private:
     // The world-colliding systems' query budgets for this frame, from the quality level's.
     static void DistributeCollisionBudget();
     // Main thread, after the update: "OnParticleCollision" to this system's game object with
-    // each collider's and to each collider's with this one's, once per collider; nothing while
-    // the game object's activation changes. Components cannot be destroyed immediately meanwhile.
+    // each collider's and to each collider's with this one's, once per collider, then
+    // "OnParticleTrigger" to it when the trigger module is on (ages then capped just past 100)
+    // and the trigger lists emptied; nothing while the game object's activation changes.
+    // Components cannot be destroyed immediately meanwhile.
     void SendParticleMessages();
     void SendCollisionMessages();
     // No particles left and emission stopped: off the list, then the stop action.

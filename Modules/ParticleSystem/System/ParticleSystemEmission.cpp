@@ -375,7 +375,8 @@ void ParticleSystem::EmitParticlesExternal(const ParticleEmitParams& params, int
                 particles.velocity.z[i] = params.particle.velocity[2];
             }
     }
-    if (m_Modules->trigger.enabled)
+    // New particles start outside every trigger; the others keep their history.
+    if (m_Modules->trigger.enabled && m_Modules->trigger.NeedsInsideBits() && !particles.GetStreams().hasTriggerBits)
         particles.SetTriggerBits(true);
     const ParticleBufferStreams& streams = particles.GetStreams();
     for (size_t i = first; i < first + granted; ++i)

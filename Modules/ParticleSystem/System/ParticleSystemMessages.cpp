@@ -1,4 +1,5 @@
-// The particle messages to scripts after an update: "OnParticleCollision" per collider hit.
+// The particle messages to scripts after an update: "OnParticleCollision" per collider hit and
+// "OnParticleTrigger" with the trigger lists to read.
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
@@ -7,6 +8,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Utilities/dynamic_array.h"
+
+#include <algorithm>
 
 namespace
 {
@@ -38,6 +41,23 @@ void ParticleSystem::SendParticleMessages()
     const CollisionModule& collision = m_Modules->collision;
     if (collision.enabled && collision.collisionMessages)
         SendCollisionMessages();
+    const int32_t self = GetInstanceID();
+    if (Object::StillExists(self, this) && m_Modules->trigger.enabled)
+    {
+        gameObject = GetGameObjectPtr();
+        if (gameObject != nullptr)
+            gameObject->SendMessageAny(EngineMessages::kOnParticleTriggerMessage, nullptr);
+        // The receiver may have set ages through the lists: no life is taken further than death.
+        if (Object::StillExists(self, this))
+        {
+            ParticleBuffer& particles = *m_Particles;
+            for (size_t i = 0; i < particles.GetParticleCount(); ++i)
+                particles.agePercent[i] = std::min(particles.agePercent[i], 100.00001f);
+        }
+    }
+    if (Object::StillExists(self, this))
+        for (dynamic_array<uint32_t>& list : m_Particles->triggerLists)
+            list.clear();
     SetDisallowSendMessageFlags(previous);
 }
 

@@ -15,6 +15,13 @@ TRELM_IMPLEMENT_OBJECT_CLASS(ParticleAddListener)
 std::function<void(ParticleAddListener&, Component&)> ParticleAddListener::s_OnDidAdd;
 std::function<void(ParticleAddListener&)> ParticleAddListener::s_OnStopped;
 std::function<void(ParticleAddListener&, GameObject&)> ParticleAddListener::s_OnCollision;
+std::function<void(ParticleAddListener&)> ParticleAddListener::s_OnTrigger;
+
+void ParticleAddListener::OnParticleTrigger(Object* receiver, int, void*)
+{
+    if (s_OnTrigger)
+        s_OnTrigger(*static_cast<ParticleAddListener*>(receiver));
+}
 
 void ParticleAddListener::OnParticleCollision(Object* receiver, int, void* data)
 {
@@ -45,6 +52,8 @@ void RegisterParticleSystemTestTypes()
                                                     &ParticleAddListener::OnParticleSystemStopped, nullptr);
         GetMessageHandler().RegisterMessageCallback(ParticleAddListener::GetTypeStatic(), EngineMessages::kOnParticleCollisionMessage,
                                                     &ParticleAddListener::OnParticleCollision, nullptr);
+        GetMessageHandler().RegisterMessageCallback(ParticleAddListener::GetTypeStatic(), EngineMessages::kOnParticleTriggerMessage,
+                                                    &ParticleAddListener::OnParticleTrigger, nullptr);
     };
     GetTypeManager().RegisterType(listener);
 }

@@ -27,6 +27,9 @@ public:
     // "OnParticleCollision" with the other game object.
     static void OnParticleCollision(Object* receiver, int messageID, void* data);
     static std::function<void(ParticleAddListener&, GameObject& other)> s_OnCollision;
+    // "OnParticleTrigger".
+    static void OnParticleTrigger(Object* receiver, int messageID, void* data);
+    static std::function<void(ParticleAddListener&)> s_OnTrigger;
 };
 
 void RegisterParticleSystemTestTypes();

@@ -96,7 +96,7 @@ void ParticleSystem::BeginUpdateAll()
     bool worldsSynced = false;
     ForEachListed([&dispatcher, &times, &readingWorlds, &worldsSynced](ParticleSystem& system) {
         const CollisionModule& collision = system.m_Modules->collision;
-        if (collision.enabled && collision.type == kCollisionWorld)
+        if ((collision.enabled && collision.type == kCollisionWorld) || system.m_Modules->trigger.enabled)
         {
             if (!worldsSynced)
                 if (IPhysics2D* physics = GetIPhysics2D())
@@ -212,6 +212,12 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Modules->externalForces.GatherSources(context.forces, context.times.now);
     else
         ExternalForcesModule::ReleaseSources(context.forces);
+    context.triggerPhysics2D = nullptr;
+    if (m_Modules->trigger.enabled)
+    {
+        m_Modules->trigger.GatherColliders(context.triggerColliders);
+        context.triggerPhysics2D = GetIPhysics2D();
+    }
     context.collisionPhysics2D = nullptr;
     context.collisionWorldHandle = -1;
     context.collisionPlanes.planes.clear();
@@ -555,6 +561,13 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
                                  &state.collisionNextQuery,
                                  &context.collisionForces};
         m_Modules->collision.Update(step, particles, 0, count, lanes);
+    }
+    if (modules.trigger.enabled)
+    {
+        const float lanes[4] = {dt, dt, dt, dt};
+        const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
+        const TriggerStep step{context.triggerColliders, context.triggerPhysics2D, world ? nullptr : &context.state->frame.simulationToWorld};
+        modules.trigger.Update(step, particles, 0, count, lanes);
     }
 
     // Without per-particle trails the rings stay empty.

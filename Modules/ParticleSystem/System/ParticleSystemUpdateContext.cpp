@@ -23,6 +23,6 @@ ParticleSystemStepTimes ParticleSystemStepTimes::FromTimeManager()
 
 ParticleSystemUpdateContext::ParticleSystemUpdateContext(ParticleSystem& inSystem, ParticleSystemReadOnlyState& inReadOnly, ParticleSystemState& inState,
                                                          float inStep, const ParticleSystemStepTimes& inTimes)
-    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(inTimes), forces(kMemParticles), collisionPlanes(kMemParticles), collisionForces(kMemParticles)
+    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(inTimes), forces(kMemParticles), collisionPlanes(kMemParticles), collisionForces(kMemParticles), triggerColliders(kMemParticles)
 {
 }

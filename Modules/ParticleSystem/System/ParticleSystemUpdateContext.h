@@ -6,6 +6,7 @@
 
 #include "Modules/ParticleSystem/Modules/CollisionPlanes.h"
 #include "Modules/ParticleSystem/Modules/ExternalForceSources.h"
+#include "Modules/ParticleSystem/Modules/TriggerColliders.h"
 #include "Runtime/Interfaces/ParticleWorldQueries.h"
 
 #include <cstdint>
@@ -56,4 +57,7 @@ public:
     IPhysics2D* collisionPhysics2D = nullptr;
     int32_t collisionWorldHandle = -1;
     dynamic_array<ParticleForceRecord> collisionForces;
+    // The trigger module's colliders and the 2-D module that tests them, found on the main thread.
+    TriggerColliders triggerColliders;
+    IPhysics2D* triggerPhysics2D = nullptr;
 };
