@@ -19,6 +19,7 @@
 #include "Player/Export/Graphics/RenderTextureExport.h"
 #include "Player/Export/Graphics/SystemInfoExport.h"
 #include "Player/Export/Graphics/TextureExport.h"
+#include "Player/Export/Graphics/TextureKindsExport.h"
 #include "Player/Export/Graphics/Texture2DPixelsExport.h"
 #include "Player/Export/Debug/DebugExport.h"
 #include "Player/Export/Animation/AnimationExport.h"
@@ -103,6 +104,7 @@ namespace
         &GetLightBindings,
         &GetMaterialBindings,
         &GetTextureBindings,
+        &GetTextureKindBindings,
         &GetGraphicsBindings,
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,

@@ -774,9 +774,17 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Texture2D::get_whiteTexture()",
          "TrelmEngine.Texture2D::GetRawTextureData()",
      }},
+    {"Runtime/Export/Graphics/TextureKindsExport",
+     {
+         "TrelmEngine.Cubemap::Internal_CreateImpl(TrelmEngine.Cubemap,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags,System.IntPtr)",
+         "TrelmEngine.Texture3D::Internal_CreateImpl(TrelmEngine.Texture3D,System.Int32,System.Int32,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags)",
+         "TrelmEngine.Texture2DArray::Internal_CreateImpl(TrelmEngine.Texture2DArray,System.Int32,System.Int32,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags)",
+         "TrelmEngine.CubemapArray::Internal_CreateImpl(TrelmEngine.CubemapArray,System.Int32,System.Int32,TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.TextureCreationFlags)",
+     }},
     {"Runtime/Export/Graphics/GraphicsExport",
      {
          "TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)",
+         "TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()",
      }},
     {"Runtime/Export/Graphics/RenderTextureExport",
      {

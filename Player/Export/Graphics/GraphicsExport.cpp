@@ -106,8 +106,12 @@ namespace GraphicsCalls
         DrawTexture(record.Get());
     }
 
+    // The most instances one instanced mesh draw takes.
+    int32_t Bind_Graphics_Internal_GetMaxDrawMeshInstanceCount() { return 1023; }
+
     const InternalCallBinding kGraphicsBindings[] = {
         {"TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)", BindingFunction(&Bind_Graphics_Internal_DrawTexture)},
+        {"TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()", BindingFunction(&Bind_Graphics_Internal_GetMaxDrawMeshInstanceCount)},
     };
 
     const InternalCallBindingTable kGraphicsTable = {"Runtime/Export/Graphics/GraphicsExport", kGraphicsBindings,

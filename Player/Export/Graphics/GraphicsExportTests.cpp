@@ -136,3 +136,8 @@ TEST_F(GraphicsExportTests, ObjectsThatAreGoneReadAsNullAndDrawNothing)
         EXPECT_NE(nullptr, record.mat);
     }
 }
+
+TEST(GraphicsExportLimitTests, AnInstancedDrawTakesAtMost1023Instances)
+{
+    EXPECT_EQ(1023, ExportTest::Resolve<int32_t()>("TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()")());
+}

@@ -16,12 +16,17 @@
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
+#include "Runtime/Graphics/Texture/Texture3D.h"
+#include "Runtime/Graphics/Texture/Texture2DArray.h"
+#include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "Scripts/Engine/Core/RenderTexture.h"
 #include "Scripts/Engine/Core/SystemInfo.h"
 #include "Scripts/Engine/Core/Texture.h"
+#include "Scripts/Engine/Core/Cubemap.h"
 
 #include <gtest/gtest.h>
 
@@ -443,5 +448,49 @@ namespace
         EXPECT_NE(std::string::npos, log.Messages()[1].find("'GraphicsFormat(5)' is not supported for FormatUsage(0)")) << log.Messages()[1];
         EXPECT_TRUE(TrelmEngine::Object::op_Equality(volume, nullptr));
         EXPECT_TRUE(TrelmEngine::Object::op_Equality(array, nullptr));
+    }
+
+    // Each kind binds its native texture of the asked size; a refused one raises with its class's
+    // message and leaves no object behind (it is destroyed, as a refused 2-D texture is).
+    TEST_F(TextureExportTests, CubeVolumeAndArrayTexturesBindOrLeaveNoObject)
+    {
+        using TrelmEngine::Experimental::Rendering::TextureCreationFlags;
+        GraphicsCaps& caps = GetGraphicsCaps();
+        caps.has3DTextures = caps.has2DArrayTextures = caps.hasCubeArrayTextures = true;
+        caps.maxTextureArraySlices = 64;
+        caps.maxCubeMapSize = 2048;
+        const ScriptGraphicsFormat rgba = ScriptGraphicsFormat(kFormatRGBA8_UNorm);
+        auto* cube = Made(static_cast<TrelmEngine::Cubemap*>(TrelmEngine::Cubemap::StaticClass()->NewObject()));
+        cube->Ctor(8, rgba, TextureCreationFlags::None);
+        EXPECT_EQ(8, Native<Cubemap>(cube).GetDataWidth());
+        auto* volume = Made(static_cast<TrelmEngine::Texture3D*>(TrelmEngine::Texture3D::StaticClass()->NewObject()));
+        volume->Ctor(4, 2, 8, rgba, TextureCreationFlags::None);
+        EXPECT_EQ(8, Native<Texture3D>(volume).GetDepth());
+        auto* array = Made(static_cast<TrelmEngine::Texture2DArray*>(TrelmEngine::Texture2DArray::StaticClass()->NewObject()));
+        array->Ctor(4, 4, 3, rgba, TextureCreationFlags::MipChain);
+        EXPECT_EQ(3, Native<Texture2DArray>(array).GetSliceCount());
+        EXPECT_GT(Native<Texture2DArray>(array).GetMipmapCount(), 1);
+        auto* cubes = Made(static_cast<TrelmEngine::CubemapArray*>(TrelmEngine::CubemapArray::StaticClass()->NewObject()));
+        cubes->Ctor(4, 2, rgba, TextureCreationFlags::None);
+        EXPECT_EQ(4, Native<CubemapArray>(cubes).GetDataWidth());
+
+        const size_t counts[4] = { LiveCount<Cubemap>(), LiveCount<Texture3D>(), LiveCount<Texture2DArray>(), LiveCount<CubemapArray>() };
+        TestLogCapture log;
+        EXPECT_EQ("TrelmEngine.TrelmException: Failed to create cubemap because of invalid parameters.", RaisedBy([&] {
+            Made(static_cast<TrelmEngine::Cubemap*>(TrelmEngine::Cubemap::StaticClass()->NewObject()))->Ctor(100000, rgba, TextureCreationFlags::None);
+        }));
+        EXPECT_EQ("TrelmEngine.TrelmException: Failed to create texture because of invalid parameters.", RaisedBy([&] {
+            Made(static_cast<TrelmEngine::Texture3D*>(TrelmEngine::Texture3D::StaticClass()->NewObject()))->Ctor(4096, 4, 4, rgba, TextureCreationFlags::None);
+        }));
+        EXPECT_EQ("TrelmEngine.TrelmException: Failed to create 2D array texture because of invalid parameters.", RaisedBy([&] {
+            Made(static_cast<TrelmEngine::Texture2DArray*>(TrelmEngine::Texture2DArray::StaticClass()->NewObject()))->Ctor(4, 4, 0, rgba, TextureCreationFlags::None);
+        }));
+        EXPECT_EQ("TrelmEngine.TrelmException: Failed to create cubemap array because of invalid parameters.", RaisedBy([&] {
+            Made(static_cast<TrelmEngine::CubemapArray*>(TrelmEngine::CubemapArray::StaticClass()->NewObject()))->Ctor(4, 0, rgba, TextureCreationFlags::None);
+        }));
+        const size_t after[4] = { LiveCount<Cubemap>(), LiveCount<Texture3D>(), LiveCount<Texture2DArray>(), LiveCount<CubemapArray>() };
+        for (int kind = 0; kind < 4; ++kind)
+            EXPECT_EQ(counts[kind], after[kind]) << "kind " << kind << " left its refused texture";
+        EXPECT_EQ(4u, log.Errors().size()) << "each class says why it refused";
     }
 }
