@@ -3,6 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Scripting/CoreScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
+#include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/Hash128SerializeTraits.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -255,3 +258,40 @@ void LightmapSettings::Transfer(TransferFunction& transfer)
     FixUpAfterTransfer();
 }
 TRELM_IMPLEMENT_SERIALIZE(LightmapSettings)
+
+GISettings* GetWritableGISettings()
+{
+    LightmapSettings* settings = GetLightmapSettingsPtr();
+    return settings != nullptr ? &settings->GetGISettingsForWriting() : nullptr;
+}
+
+namespace LightmapSettingsDetail
+{
+    constexpr int32_t kLightmapBakeTypeRealtime = 4;
+
+    bool IsLightmapBakeTypeSupported(int32_t bakeType)
+    {
+        ScriptingMethodPtr method = GetCoreScriptingClasses().GetMethod(CoreScriptingClassSlot::kSupportedRenderingFeatures_IsLightmapBakeTypeSupportedByRef);
+        // No script render pipeline: the built-in one supports every bake type.
+        if (method == nullptr || Scripting::IsPlaceholderMethod(method))
+            return true;
+        // A script exception is logged by the invocation and answers no.
+        bool supported = false;
+        ScriptingInvocation invocation(method);
+        invocation.AddEnum(bakeType);
+        invocation.AddIntPtr(&supported);
+        ScriptingExceptionPtr exception = nullptr;
+        invocation.Invoke(&exception);
+        return exception == nullptr && supported;
+    }
+}
+
+bool IsRealtimeGIEnabled(const GISettings& settings)
+{
+    return LightmapSettingsDetail::IsLightmapBakeTypeSupported(LightmapSettingsDetail::kLightmapBakeTypeRealtime) && settings.m_EnableRealtimeLightmaps;
+}
+
+bool IsRealtimeEnvironmentLightingInUse(const GISettings& settings)
+{
+    return IsRealtimeGIEnabled(settings) && (settings.m_EnvironmentLightingMode == 0 || !settings.m_EnableBakedLightmaps);
+}

@@ -177,3 +177,12 @@ private:
 
 // Manager slot 22; null while no scene's settings are loaded.
 LightmapSettings* GetLightmapSettingsPtr();
+
+// The loaded lightmap settings' GI record, made private for a write; null without settings.
+GISettings* GetWritableGISettings();
+// Realtime GI: the render pipeline supports lightmap bake type 4 (realtime) and the record
+// enables realtime lightmaps. The script render pipeline's SupportedRenderingFeatures answers
+// for the bake type once it exists; the built-in pipeline supports it.
+bool IsRealtimeGIEnabled(const GISettings& settings);
+// Realtime GI enabled, and the environment lit in realtime (mode 0) or no baked lightmaps.
+bool IsRealtimeEnvironmentLightingInUse(const GISettings& settings);

@@ -2,6 +2,7 @@
 // copy-on-write record that render snapshots hold.
 #include "Runtime/Camera/LightmapSettings.h"
 
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -163,4 +164,62 @@ TEST_F(LightmapSettingsTests, ASnapshotNeverChangesUnderItsHolder)
     m_Made.clear();
     EXPECT_EQ(1, survivor->refCount.load());
     survivor->Release();
+}
+
+// The reset's defaults, and the realtime GI queries over them (the built-in pipeline supports
+// realtime bakes): both need realtime lightmaps; environment lighting also realtime mode or no
+// baked lightmaps.
+TEST_F(LightmapSettingsTests, TheGIDefaultsAndTheRealtimeQueries)
+{
+    LightmapSettings& settings = Make();
+    settings.GetGISettingsForWriting().m_BounceScale = 5.0f;
+    settings.Reset();
+    const GISettings& gi = settings.GetGISettings();
+    EXPECT_EQ(8, gi.unstoredInteger);
+    EXPECT_EQ(1.0f, gi.unstoredFloat);
+    EXPECT_EQ(1.0f, gi.m_BounceScale);
+    EXPECT_EQ(1.0f, gi.m_AlbedoBoost);
+    EXPECT_EQ(0u, gi.m_EnvironmentLightingMode);
+    EXPECT_EQ(1.0f, gi.m_IndirectOutputScale);
+    EXPECT_TRUE(gi.m_EnableBakedLightmaps);
+    EXPECT_TRUE(gi.m_EnableRealtimeLightmaps);
+    struct Case
+    {
+        bool realtimeLightmaps;
+        uint32_t environmentMode;
+        bool bakedLightmaps;
+        bool realtimeGI;
+        bool realtimeEnvironment;
+    };
+    const Case cases[] = {
+        { true, 0, true, true, true },
+        { false, 0, true, false, false },
+        { true, 1, true, true, false },
+        { true, 1, false, true, true },
+        { false, 1, false, false, false },
+    };
+    for (const Case& c : cases)
+    {
+        GISettings record;
+        record.m_EnableRealtimeLightmaps = c.realtimeLightmaps;
+        record.m_EnvironmentLightingMode = c.environmentMode;
+        record.m_EnableBakedLightmaps = c.bakedLightmaps;
+        EXPECT_EQ(c.realtimeGI, IsRealtimeGIEnabled(record)) << c.realtimeLightmaps << c.environmentMode << c.bakedLightmaps;
+        EXPECT_EQ(c.realtimeEnvironment, IsRealtimeEnvironmentLightingInUse(record)) << c.realtimeLightmaps << c.environmentMode << c.bakedLightmaps;
+    }
+}
+
+TEST_F(LightmapSettingsTests, TheWritableGIRecordIsTheLoadedSettingsOwn)
+{
+    EXPECT_EQ(nullptr, GetWritableGISettings()) << "no settings loaded";
+    LightmapSettings& settings = Make();
+    SetManagerBySlot(ManagerContext::kLightmapSettings, &settings);
+    SharedLightmapSettingsData* snapshot = settings.AcquireSharedData();
+    GISettings* writable = GetWritableGISettings();
+    ASSERT_NE(nullptr, writable);
+    writable->m_EnableRealtimeLightmaps = false;
+    EXPECT_TRUE(snapshot->m_GISettings.m_EnableRealtimeLightmaps) << "the snapshot keeps its record";
+    EXPECT_FALSE(settings.GetGISettings().m_EnableRealtimeLightmaps);
+    snapshot->Release();
+    SetManagerBySlot(ManagerContext::kLightmapSettings, nullptr);
 }
