@@ -53,6 +53,7 @@ void InstallIPhonePlatformHooks()
     calls.screen.height = &GetHostScreenHeight;
     calls.screen.dpi = &TrelmGetScreenDPI;
     calls.screen.orientation = &TrelmGetScreenOrientation;
+    calls.screen.isColorSpaceSupported = &IPhoneIsColorSpaceSupported;
     calls.application.openURL = &IPhoneOpenURL;
     calls.systemInfo.operatingSystem = &IPhoneOperatingSystem;
     calls.systemInfo.deviceUniqueIdentifier = &TrelmGetDeviceUniqueIdentifier;

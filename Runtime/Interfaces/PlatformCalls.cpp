@@ -78,6 +78,11 @@ int PlatformScreenOrientation()
     return s_Calls.screen.orientation != nullptr ? s_Calls.screen.orientation() : 0;
 }
 
+bool PlatformIsColorSpaceSupported(int32_t gamut)
+{
+    return s_Calls.screen.isColorSpaceSupported != nullptr ? s_Calls.screen.isColorSpaceSupported(gamut) : gamut == 0;
+}
+
 void PlatformOpenURL(PlatformText url)
 {
     if (s_Calls.application.openURL != nullptr)

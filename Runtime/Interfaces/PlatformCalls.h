@@ -23,6 +23,8 @@ int PlatformScreenHeight();
 // 0 without the calls (no density known, orientation unknown).
 float PlatformScreenDpi();
 int PlatformScreenOrientation();
+// Without the call only sRGB (gamut 0) can be shown.
+bool PlatformIsColorSpaceSupported(int32_t gamut);
 void PlatformShowAlert(const char* title, const char* message, const char* button);
 // Without the call the address goes nowhere.
 void PlatformOpenURL(PlatformText url);

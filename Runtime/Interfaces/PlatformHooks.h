@@ -37,6 +37,8 @@ struct PlatformScreenCalls
     float (*dpi)() = nullptr;
     // The current orientation (1 portrait, 2 upside down, 3 landscape left, 4 landscape right).
     int (*orientation)() = nullptr;
+    // Whether the main screen can show a colour gamut (0 sRGB, 3 Display P3).
+    bool (*isColorSpaceSupported)(int32_t gamut) = nullptr;
 };
 
 struct PlatformAlertCalls

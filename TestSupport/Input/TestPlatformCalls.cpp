@@ -30,6 +30,11 @@ namespace
     int ScreenHeight() { return s_Current->screenHeight; }
     float ScreenDpi() { return s_Current->screenDpi; }
     int ScreenOrientation() { return s_Current->screenOrientation; }
+    bool IsColorSpaceSupported(int32_t gamut)
+    {
+        ++s_Current->colorGamutQueries;
+        return std::find(s_Current->colorGamuts.begin(), s_Current->colorGamuts.end(), gamut) != s_Current->colorGamuts.end();
+    }
     void OpenURL(PlatformText url) { s_Current->openedURLs.emplace_back(url.data, url.size); }
     PlatformClockCalls s_PreviousClock;
     double Clock()
@@ -78,6 +83,7 @@ TestPlatformCalls::TestPlatformCalls()
     calls.screen.height = &ScreenHeight;
     calls.screen.dpi = &ScreenDpi;
     calls.screen.orientation = &ScreenOrientation;
+    calls.screen.isColorSpaceSupported = &IsColorSpaceSupported;
     calls.application.openURL = &OpenURL;
     calls.clock.secondsSinceStartup = &Clock;
     calls.touches.count = &TouchCount;

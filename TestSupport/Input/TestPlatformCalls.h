@@ -30,6 +30,9 @@ public:
     int screenHeight = 0;
     float screenDpi = 0.0f;
     int screenOrientation = 0;
+    // The gamuts the screen shows (0 sRGB, 3 Display P3), and how often one was asked about.
+    std::vector<int> colorGamuts{ 0 };
+    int colorGamutQueries = 0;
     // Every address the engine asked to open, in order.
     std::vector<std::string> openedURLs;
     // Seconds, read unchanged; unset, the clock installed before runs (or the process's own).
