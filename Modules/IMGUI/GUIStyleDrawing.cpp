@@ -516,6 +516,15 @@ namespace GUIStyleDrawing
         return GetITextRendering()->GetCursorStringIndex(*generator, style.m_Padding.Remove(rect), point - style.m_ContentOffset - style.m_ClipOffset);
     }
 
+    core::string GetSelectedRenderedText(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t first,
+                                         int32_t last)
+    {
+        TextMeshGenerator* generator = MeasuringGenerator(state, style, rect, content);
+        if (generator == nullptr)
+            return core::string();
+        return GetITextRendering()->GetSelectedText(*generator, first, last);
+    }
+
     Vector2f CalcSize(GUIState& state, const GUIStyle& style, const GUIContent& content)
     {
         return CalcSizeWithConstraints(state, style, content, Vector2f(0.0f, 0.0f));

@@ -6,6 +6,7 @@
 // through the text rendering interface; without it there is no text and text sizes are 0.
 // Draws go to the installed GUI renderer. Main thread.
 
+#include "Runtime/Core/Containers/String.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
@@ -44,6 +45,9 @@ namespace GUIStyleDrawing
 
     Vector2f GetCursorPixelPosition(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t index);
     int32_t GetCursorStringIndex(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, const Vector2f& point);
+    // The rendered text between the two indices (either order), UTF-8; empty without a generator.
+    core::string GetSelectedRenderedText(GUIState& state, const GUIStyle& style, const Rectf& rect, const GUIContent& content, int32_t first,
+                                         int32_t last);
 
     Vector2f CalcSize(GUIState& state, const GUIStyle& style, const GUIContent& content);
     Vector2f CalcSizeWithConstraints(GUIState& state, const GUIStyle& style, const GUIContent& content, const Vector2f& maximum);

@@ -142,13 +142,12 @@ namespace GUIStyleCalls
         return GUIStyleDrawing::GetCursorStringIndex(GetGUIState(), style, ReadInjectedArgument<Rectf>(rect), GUIContent::FromScripting(content),
                                                      ReadInjectedArgument<Vector2f>(point));
     }
-    // The rendered substring comes from the text rendering interface; without it, empty.
-    ScriptingStringPtr Bind_GUIStyle_Internal_GetSelectedRenderedText_Injected(ScriptingObjectPtr self, const void*, ScriptingObjectPtr content, int32_t,
-                                                                               int32_t)
+    ScriptingStringPtr Bind_GUIStyle_Internal_GetSelectedRenderedText_Injected(ScriptingObjectPtr self, const void* rect, ScriptingObjectPtr content,
+                                                                               int32_t first, int32_t last)
     {
-        Self(self);
-        GUIContent::FromScripting(content);
-        return Marshalling::StringResult("");
+        const GUIStyle& style = Self(self);
+        return Marshalling::StringResult(GUIStyleDrawing::GetSelectedRenderedText(GetGUIState(), style, ReadInjectedArgument<Rectf>(rect),
+                                                                                  GUIContent::FromScripting(content), first, last));
     }
     void Bind_GUIStyle_Internal_CalcSize_Injected(ScriptingObjectPtr self, ScriptingObjectPtr content, void* result)
     {

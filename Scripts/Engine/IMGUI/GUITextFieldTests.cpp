@@ -1,13 +1,16 @@
 // GUI's text fields in real GUI passes (a test behaviour's OnGUI dispatched events by the engine's
 // GUI module): the maximum length, the state object per control ID, the touch path with the
 // on-screen keyboard this player opens, and the desktop path's pointer, key and character
-// handling, called directly (this player always reports an on-screen keyboard).
+// handling, called directly (this player always reports an on-screen keyboard): its caret and
+// selection as drawn, and copy and paste between two fields.
 #include "Scripts/Engine/IMGUI/GUI.h"
 
 #include "Modules/IMGUI/GUIManager.h"
+#include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/IMGUI/GUIState.h"
 #include "Modules/IMGUI/IMGUIModule.h"
 #include "Modules/TextRendering/Public/Font.h"
+#include "Modules/TextRendering/TextRenderingModule.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Dictionary.h"
 #include "Platform/Tarnix/String.h"
@@ -19,6 +22,8 @@
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Interfaces/ITextRendering.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformHooks.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
@@ -36,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,6 +69,26 @@ std::string Utf8(Tarnix::String* text)
     return utf8;
 }
 
+// A repaint's quads and texts; a text's ink lies inside its layout bounds at its point.
+struct DrawRecorder : IGUIRenderer
+{
+    struct Text
+    {
+        float left, right;
+    };
+    void SetViewport(const RectInt&) override {}
+    void SetProjection(const Matrix4x4f&) override {}
+    void SetClipTextureMatrix(const Matrix4x4f&) override {}
+    void DrawTexture(const GUITextureDraw& draw) override { quads.push_back(draw); }
+    void DrawText(TextRendering::TextMeshGenerator& generator, const Vector2f& point, int32_t) override
+    {
+        const Rectf bounds = GetITextRendering()->GetBounds(generator);
+        texts.push_back({point.x + bounds.x, point.x + bounds.x + bounds.width});
+    }
+    std::vector<GUITextureDraw> quads;
+    std::vector<Text> texts;
+};
+
 class TextFieldTests : public TextRenderingTest::Fixture
 {
 protected:
@@ -70,6 +96,9 @@ protected:
     {
         TextRenderingTest::Fixture::SetUp();
         LoadIMGUIModule();
+        // Fields measure, hit-test and draw their text through the text module.
+        m_LoadedTextModule = GetITextRendering() == nullptr;
+        LoadTextRenderingModule();
         platform.screenWidth = 320;
         platform.screenHeight = 240;
         IMGUITest::GUIRecorder::s_OnGUI = nullptr;
@@ -114,6 +143,8 @@ protected:
         SetPlatformHooks(m_Hooks);
         SetManagerBySlot(ManagerContext::kInputManager, nullptr);
         Object::DestroyObject(m_Input);
+        if (m_LoadedTextModule)
+            UnloadTextRenderingModule();
         TextRenderingTest::Fixture::TearDown();
         UnloadIMGUIModule();
     }
@@ -144,6 +175,7 @@ protected:
     struct DesktopField
     {
         int32_t id = 0;
+        TE::Rect rect = kField;
         std::string text;
         bool multiline = false;
         int32_t maxLength = -1;
@@ -154,17 +186,17 @@ protected:
         {
             TE::GUISkin* skin = TE::GUI::GetSkin();
             skin->SetFont(font);
-            id = TE::GUIUtility::GetControlID(0, TE::kFocusKeyboard, kField);
+            id = TE::GUIUtility::GetControlID(0, TE::kFocusKeyboard, rect);
             TE::GUIContent* content = TE::GUIContent::TempContent(Tarnix::String::New(text.c_str()));
             auto* editor = static_cast<TE::TextEditor*>(TE::GUIUtility::GetStateObject(TE::TextEditor::StaticClass()->GetTypeObject(), id));
             editor->SetText(content->GetText());
-            editor->SetPosition(kField);
+            editor->SetPosition(rect);
             Tarnix::Collector::StoreReference(&editor->m_Style, skin->GetTextField());
             editor->m_Multiline = multiline;
             editor->m_ControlID = id;
             editor->DetectFocusChange();
             input->SetTextFieldInput(false);
-            TE::GUI::HandleTextFieldDesktop(kField, id, content, multiline, maxLength, skin->GetTextField(), editor);
+            TE::GUI::HandleTextFieldDesktop(rect, id, content, multiline, maxLength, skin->GetTextField(), editor);
             textFieldInput = input->GetTextFieldInput();
             text = Utf8(content->GetText());
             if (type != TE::kEventLayout && TE::Event::GetCurrent()->GetRawType() == TE::kEventUsed)
@@ -184,6 +216,7 @@ protected:
     InputManager* m_Input = nullptr;
     PlatformHooks m_Hooks;
     TE::Font* m_Font = nullptr;
+    bool m_LoadedTextModule = false;
 };
 } // namespace
 
@@ -372,4 +405,111 @@ TEST_F(TextFieldTests, TheTextFieldFormsReturnTheTextAndRefuseOutsideAPass)
     Dispatch(TE::kEventRepaint, 0, 0);
     EXPECT_EQ(std::vector<std::string>({"name", "auto", "name", "auto"}), results) << "the layout event and the repaint";
     EXPECT_NE(std::string::npos, ExportTest::RaisedBy([] { TE::GUI::EditTextField(kField, Tarnix::String::New("x")); }).find("System.ArgumentException"));
+}
+
+// The desktop path's picture: with keyboard focus the field draws its text, then the caret one
+// point wide at the engine's own cursor position after the last glyph, or after a double click
+// the selection highlight over the word's whole glyph run; without focus neither.
+TEST_F(TextFieldTests, TheDesktopFieldDrawsTheCaretAfterTheLastGlyphAndTheSelectionOverTheWord)
+{
+    DesktopField field;
+    field.text = "abab";
+    Install(field);
+    DrawRecorder recorder;
+    SetGUIRenderer(&recorder);
+    struct Restore
+    {
+        ~Restore() { SetGUIRenderer(nullptr); }
+    } restore;
+    float cursorX[5] = {};
+    float lineHeight = 0.0f;
+    TE::Color cursorColor = {}, selectionColor = {};
+    float keptFlash = 0.0f;
+    TE::GUISettings* settings = nullptr;
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t type) {
+        if (settings == nullptr)
+        {
+            settings = TE::GUI::GetSkin()->GetSettings();
+            keptFlash = settings->m_CursorFlashSpeed;
+            settings->m_CursorFlashSpeed = 0.0f; // a steady caret, whatever the clock
+        }
+        field.Run(type, m_Font, m_Input);
+        TE::GUIStyle* style = TE::GUI::GetSkin()->GetTextField();
+        for (int32_t i = 0; i <= 4; ++i)
+            cursorX[i] = style->GetCursorPixelPosition(kField, TE::GUIContent::TempContent(Tarnix::String::New("abab")), i).x;
+        lineHeight = style->GetLineHeight();
+        cursorColor = TE::GUI::GetSkin()->GetSettings()->GetCursorColor();
+        selectionColor = TE::GUI::GetSkin()->GetSettings()->GetSelectionColor();
+    };
+    auto whiteQuads = [&] {
+        std::vector<GUITextureDraw> quads;
+        for (const GUITextureDraw& quad : recorder.quads)
+            if (quad.textureID == 0)
+                quads.push_back(quad);
+        return quads;
+    };
+
+    Dispatch(TE::kEventRepaint, 0, 0);
+    ASSERT_EQ(1u, recorder.texts.size()) << "the text, drawn once";
+    EXPECT_TRUE(whiteQuads().empty()) << "no caret without keyboard focus";
+    ASSERT_GT(lineHeight, 0.0f);
+    ASSERT_LT(cursorX[0], cursorX[4]) << "the glyphs have widths";
+    EXPECT_LE(cursorX[0], recorder.texts[0].left + 1.0f);
+    EXPECT_GE(cursorX[4] + 1.0f, recorder.texts[0].right) << "the glyph run lies between the first and last cursor positions";
+
+    Press(kField.x + kField.width - 2.0f, kField.y + 2.0f);
+    ASSERT_EQ(4, field.Editor()->GetCursorIndex()) << "a press right of the text puts the cursor after it";
+    recorder = DrawRecorder{};
+    Dispatch(TE::kEventRepaint, 0, 0);
+    ASSERT_EQ(1u, recorder.texts.size());
+    std::vector<GUITextureDraw> caret = whiteQuads();
+    ASSERT_EQ(1u, caret.size()) << "the caret";
+    EXPECT_FLOAT_EQ(cursorX[4], caret[0].rect.x) << "after the last glyph";
+    EXPECT_FLOAT_EQ(1.0f, caret[0].rect.width);
+    EXPECT_FLOAT_EQ(lineHeight, caret[0].rect.height);
+    EXPECT_GE(caret[0].rect.x + 1.0f, recorder.texts[0].right) << "right of the last glyph's ink";
+    EXPECT_EQ(static_cast<uint8_t>(std::lround(cursorColor.r * 255.0f)), caret[0].color[0]) << "in the skin's cursor colour";
+
+    Press((cursorX[0] + cursorX[1]) * 0.5f, kField.y + 2.0f, 2);
+    ASSERT_EQ(0, std::min(field.Editor()->GetCursorIndex(), field.Editor()->GetSelectIndex()));
+    ASSERT_EQ(4, std::max(field.Editor()->GetCursorIndex(), field.Editor()->GetSelectIndex())) << "the double click takes the word";
+    recorder = DrawRecorder{};
+    Dispatch(TE::kEventRepaint, 0, 0);
+    ASSERT_EQ(1u, recorder.texts.size());
+    std::vector<GUITextureDraw> selection = whiteQuads();
+    ASSERT_EQ(1u, selection.size()) << "one line, one highlight";
+    EXPECT_FLOAT_EQ(cursorX[0], selection[0].rect.x);
+    EXPECT_FLOAT_EQ(cursorX[4] - cursorX[0] + 1.0f, selection[0].rect.width);
+    EXPECT_LE(selection[0].rect.x, recorder.texts[0].left) << "the highlight covers the word's glyph run";
+    EXPECT_GE(selection[0].rect.x + selection[0].rect.width, recorder.texts[0].right);
+    EXPECT_EQ(static_cast<uint8_t>(std::lround(selectionColor.b * 255.0f)), selection[0].color[2]) << "in the skin's selection colour";
+    settings->m_CursorFlashSpeed = keptFlash;
+}
+
+// Copy and paste on the desktop path through the pasteboard: the bound keys select the first
+// field's text and copy its rendered form; the second field, focused, pastes it.
+TEST_F(TextFieldTests, CopyAndPasteMoveTheTextIntoASecondField)
+{
+    DesktopField first, second;
+    first.text = "aba";
+    second.rect = kOtherField;
+    IMGUITest::GUIRecorder::s_OnGUI = [&](IMGUITest::GUIRecorder&, int64_t type) {
+        first.Run(type, m_Font, m_Input);
+        second.Run(type, m_Font, m_Input);
+    };
+    TE::GUIUtility::SetSystemCopyBuffer(Tarnix::String::New("kept"));
+    auto key = [](const char* text) {
+        TE::Event* event = TE::Event::ParseKeyEvent(Tarnix::String::New(text));
+        Dispatch(TE::kEventKeyDown, 0, 0, {event->GetCharacter(), event->GetKeyCode(), event->GetModifiers()});
+    };
+    Press(kField.x + 2.0f, kField.y + 2.0f);
+    key("^a");
+    key("^c");
+    EXPECT_EQ("aba", Utf8(TE::GUIUtility::GetSystemCopyBuffer())) << "the first field's rendered text";
+    Press(kOtherField.x + 2.0f, kOtherField.y + 2.0f);
+    EXPECT_EQ(second.id, GetGUIState().m_KeyboardControl);
+    key("^v");
+    EXPECT_EQ("aba", second.text);
+    EXPECT_EQ("aba", first.text) << "a copy leaves the first field as it was";
+    EXPECT_EQ(3, second.Editor()->GetCursorIndex());
 }
