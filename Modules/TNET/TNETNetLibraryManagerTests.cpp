@@ -698,3 +698,20 @@ TEST_F(Transport, AVersionRefusalOfThisVersionKeepsTheAttemptsGoing)
         EXPECT_EQ(peer.requests.load(), 1);
     }
 }
+
+TEST_F(Transport, HostsRefuseTopologiesTheirIdsCannotNumber)
+{
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    TestLogCapture log;
+    HostTopology none(config, 0);
+    EXPECT_EQ(library->AddHost(&none, "127.0.0.1", 0), -1);
+    // 65,535 default connections, one special and the host's own slot: one more than 16 bits.
+    HostTopology tooMany(config, 65535);
+    tooMany.AddSpecialConnectionConfig(config);
+    EXPECT_EQ(library->AddHost(&tooMany, "127.0.0.1", 0), -1);
+    ASSERT_EQ(log.Count(), 2u);
+    EXPECT_EQ(log.Messages()[0], "maximum hosts connections cannot be 0");
+    EXPECT_EQ(log.Messages()[1], "maximum hosts connections cannot exceed 65535");
+}
