@@ -1,12 +1,14 @@
 // Particles against the real 2-D world: a world-type collision module in 2-D mode bounces off a
 // dynamic body's box and pushes the body, which moves by that push once the world steps; a
-// behaviour script on the body hears "OnParticleCollision" with the system's game object.
+// behaviour script on the body hears "OnParticleCollision" with the system's game object. A
+// trigger module with an edge chain takes the particles crossing its segments.
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/Physics2D/PhysicsManager2D.h"
 #include "Modules/Physics2D/Public/BoxCollider2D.h"
+#include "Modules/Physics2D/Public/EdgeCollider2D.h"
 #include "Modules/Physics2D/Public/Rigidbody2D.h"
 #include "Player/Export/ParticleSystem/ParticleCollisionTestScripts.h"
 #include "Player/Export/Physics2D/Physics2DWorldTestFixture.h"
@@ -21,6 +23,8 @@
 #include "Runtime/Transform/Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -115,4 +119,55 @@ TEST_F(ParticleCollision2DWorldTests, ParticlesBounceOffABodysBoxAndPushIt)
         EXPECT_EQ(emitter.GetInstanceID(), other) << "the system's game object, once an update";
     EXPECT_LE(heard.size(), 20u);
     EXPECT_GT(body.GetPosition().x, x0) << "pushed along +x by the forces applied after the jobs";
+}
+
+// A trigger module killing what it touches, with an edge chain across the particles' way: those
+// crossing a segment die there, none gets far beyond it; a chain flagged as a trigger collider
+// never flags, and the particles fly on.
+TEST_F(ParticleCollision2DWorldTests, AnEdgeChainTriggerTakesTheParticlesCrossingItsSegments)
+{
+    for (bool flagged : {false, true})
+    {
+        SCOPED_TRACE(flagged ? "a trigger collider" : "a plain collider");
+        GameObject& edgeObject = NewGameObject("Edge");
+        EdgeCollider2D& edge = *static_cast<EdgeCollider2D*>(GameObjectUtility::AddComponent(edgeObject, EdgeCollider2D::GetTypeStatic()));
+        // (1, -1) to (1, 0.5) to (1.5, 1): the particles along y 0 cross the first segment.
+        const Vector2f points[3] = {Vector2f(1.0f, -1.0f), Vector2f(1.0f, 0.5f), Vector2f(1.5f, 1.0f)};
+        ASSERT_TRUE(edge.SetPoints(points, 3));
+        edge.SetIsTrigger(flagged);
+
+        GameObject& emitter = NewGameObject("Particles");
+        emitter.GetTransformPtr()->SetRotation(Quaternionf(0.0f, 0.70710678f, 0.0f, 0.70710678f));
+        ParticleSystem& system = *static_cast<ParticleSystem*>(GameObjectUtility::AddComponent(emitter, ParticleSystem::GetTypeStatic()));
+        ParticleSystemModules& m = system.GetModules();
+        system.GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+        system.GetReadOnlyState().autoRandomSeed = false;
+        m.shape.enabled = false;
+        m.initial.startSpeed.Reset(kModeScalar, 10.0f);
+        m.initial.startSize.Reset(kModeScalar, 0.2f);
+        m.emission.data.rateOverTime.Reset(kModeScalar, 200.0f);
+        m.trigger.enabled = true;
+        m.trigger.inside = kTriggerKill;
+        m.trigger.collisionShapes[0] = PPtr<Trelm::Component>(&edge);
+        system.Play(true);
+
+        FrameClock clock;
+        float farthest = 0.0f;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            clock.now = frame * 0.02;
+            ParticleSystem::BeginUpdateAll();
+            ParticleSystem::EndUpdateAll();
+            const ParticleBuffer& p = system.GetParticles();
+            for (size_t i = 0; i < p.GetParticleCount(); ++i)
+                farthest = std::max(farthest, p.position.x[i]);
+        }
+        if (flagged)
+            EXPECT_GT(farthest, 2.0f) << "not tested";
+        else
+            EXPECT_LT(farthest, 1.5f) << "killed where they crossed, gone a step later";
+        system.Stop(false);
+        GameObjectUtility::DestroyObjectFully(&emitter);
+        GameObjectUtility::DestroyObjectFully(&edgeObject);
+    }
 }
