@@ -2,9 +2,10 @@
 // image. Both must be the picture BoardPicture.h computes (so a wrong reference cannot pass),
 // and the capture must equal the reference pixel for pixel (llvmpipe renders deterministically).
 //
-//     BoardCaptureCheck <capture.png> <reference.png> [--window]
+//     BoardCaptureCheck <capture.png> <reference.png> [--window [--name <text>]]
 //
-// --window: the picture with Game.BoardWindow's GUI over the board.
+// --window: the picture with Game.BoardWindow's GUI over the board; --name: with the ASCII text
+// in its name field.
 // Exit 0 when both hold; 1 with the wrong pixels on standard error; 2 on bad arguments.
 
 #include "Tools/BoardScene/BoardPicture.h"
@@ -13,11 +14,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace
 {
-bool CheckFile(const char* what, const char* path, bool withWindow, std::vector<uint8_t>& pixels)
+bool CheckFile(const char* what, const char* path, bool withWindow, const std::u16string& name, std::vector<uint8_t>& pixels)
 {
     int width = 0, height = 0;
     pixels = ReadPNGRows(path, width, height);
@@ -26,7 +28,7 @@ bool CheckFile(const char* what, const char* path, bool withWindow, std::vector<
         std::fprintf(stderr, "BoardCaptureCheck: the %s %s is not a readable %d x %d PNG\n", what, path, BoardScene::kWidth, BoardScene::kHeight);
         return false;
     }
-    const BoardScene::PictureCheck check = BoardScene::CheckBoardPicture(pixels, withWindow);
+    const BoardScene::PictureCheck check = BoardScene::CheckBoardPicture(pixels, withWindow, name);
     if (check.wrongPixels != 0)
         std::fprintf(stderr, "BoardCaptureCheck: the %s %s has %d pixels unlike the board's picture:\n%s", what, path, check.wrongPixels, check.report.c_str());
     return check.wrongPixels == 0;
@@ -35,15 +37,23 @@ bool CheckFile(const char* what, const char* path, bool withWindow, std::vector<
 
 int main(int argc, char** argv)
 {
-    const bool withWindow = argc == 4 && std::strcmp(argv[3], "--window") == 0;
-    if (argc != 3 && !withWindow)
+    const bool withWindow = (argc == 4 || argc == 6) && std::strcmp(argv[3], "--window") == 0;
+    const bool withName = argc == 6 && std::strcmp(argv[4], "--name") == 0 && argv[5][0] != 0;
+    std::u16string name;
+    bool ascii = true;
+    for (const char* c = withName ? argv[5] : ""; *c != 0; ++c)
     {
-        std::fprintf(stderr, "usage: BoardCaptureCheck <capture.png> <reference.png> [--window]\n");
+        ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+        name += char16_t(static_cast<unsigned char>(*c));
+    }
+    if ((argc != 3 && !withWindow) || (argc == 6 && !withName) || !ascii)
+    {
+        std::fprintf(stderr, "usage: BoardCaptureCheck <capture.png> <reference.png> [--window [--name <text>]]\n");
         return 2;
     }
     std::vector<uint8_t> capture, reference;
-    const bool captureRight = CheckFile("capture", argv[1], withWindow, capture);
-    const bool referenceRight = CheckFile("reference", argv[2], withWindow, reference);
+    const bool captureRight = CheckFile("capture", argv[1], withWindow, name, capture);
+    const bool referenceRight = CheckFile("reference", argv[2], withWindow, name, reference);
     int different = 0;
     if (capture.size() == reference.size())
         for (size_t i = 0; i < capture.size(); i += 4)

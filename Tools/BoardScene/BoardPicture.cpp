@@ -19,13 +19,14 @@ namespace BoardScene
 namespace
 {
     // Where Game.BoardWindow's black texts may put ink (its label's "Next", its button's "Drop",
-    // the window's title "Board"); none elsewhere.
+    // the window's title "Board", a name in its field); none elsewhere.
     enum TextZone
     {
         kNoText = -1,
         kLabelText,
         kButtonText,
         kTitleText,
+        kNameText,
         kTextZoneCount
     };
 
@@ -128,9 +129,10 @@ namespace
         return { window.x + rect.x, window.y + rect.y, rect.width, rect.height };
     }
 
-    // The text zone of GUI point (x, y): the label right of its image, the button, and the
-    // window's strip above the label, where its title goes.
-    int TextZoneAt(int x, int y)
+    // The text zone of GUI point (x, y): the label right of its image, the button, the
+    // window's strip above the label, where its title goes, and the name field when it shows a
+    // name.
+    int TextZoneAt(int x, int y, bool withName)
     {
         const BoardRect label = InWindow(GameNames::kBoardLabelRect);
         const BoardRect labelText = { label.x + float(DefaultSkinTextures::kBox.size), label.y,
@@ -143,6 +145,8 @@ namespace
             return kButtonText;
         if (Inside(title, x, y))
             return kTitleText;
+        if (withName && Inside(InWindow(GameNames::kBoardNameFieldRect), x, y))
+            return kNameText;
         return kNoText;
     }
 
@@ -185,11 +189,11 @@ namespace
         return true;
     }
 
-    Expected ExpectedAt(int x, int y, bool withWindow)
+    Expected ExpectedAt(int x, int y, bool withWindow, bool withName)
     {
         Texel window;
         if (withWindow && WindowTexelAt(x, kHeight - 1 - y, window))
-            return { window, 0, TextZoneAt(x, kHeight - 1 - y) };
+            return { window, 0, TextZoneAt(x, kHeight - 1 - y, withName) };
         const int left = int(std::lround(kBoardX * kPixelsPerUnit)) + kWidth / 2;
         const int bottom = int(std::lround(kBoardY * kPixelsPerUnit)) + kHeight / 2;
         const int pitch = int(std::lround((kCellSize + kCellGap) * kPixelsPerUnit));
@@ -210,7 +214,7 @@ namespace
     }
 }
 
-PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWindow)
+PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWindow, const std::u16string& name)
 {
     PictureCheck check;
     if (pixels.size() != size_t(kWidth) * kHeight * 4)
@@ -223,7 +227,7 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
         {
-            const Expected expected = ExpectedAt(x, y, withWindow);
+            const Expected expected = ExpectedAt(x, y, withWindow, !name.empty());
             const uint8_t* got = &pixels[(size_t(y) * kWidth + x) * 4];
             const uint8_t want[4] = { expected.color.r, expected.color.g, expected.color.b, expected.color.a };
             bool wrong = false;
@@ -244,15 +248,17 @@ PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWind
         }
     if (!withWindow)
         return check;
-    static const char* const kZoneNames[kTextZoneCount] = { "the label's text", "the button's text", "the window's title" };
+    static const char* const kZoneNames[kTextZoneCount] = { "the label's text", "the button's text", "the window's title", "the name field" };
     for (int zone = 0; zone < kTextZoneCount; ++zone)
-        if (ink[zone].count == 0)
+        if (ink[zone].count == 0 && (zone != kNameText || !name.empty()))
         {
             ++check.wrongPixels;
             check.report += std::string(kZoneNames[zone]) + " shows no ink\n";
         }
     CheckTextInk("the label's \"Next\"", ink[kLabelText], LabelText(), check);
     CheckTextInk("the button's \"Drop\"", ink[kButtonText], ButtonText(), check);
+    if (!name.empty())
+        CheckTextInk("the name field's text", ink[kNameText], NameText(name), check);
     return check;
 }
 }

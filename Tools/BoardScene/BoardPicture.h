@@ -4,9 +4,10 @@
 // its texture's 5 x 5-pixel texels at (5 + 21 * column, 10 + 21 * row), the top right cell's
 // times the tint. The tile colours do not show: no renderer draws tile maps. With the window,
 // Game.BoardWindow's GUI over it (BoardWindowLayout.h, in the built-in skin textures; its name
-// field, empty and without a background, shows nothing) and its black texts in the built-in
-// font: ink (the background darkened) only in their zones, some in each; the label's and the button's inside their text's bounds as the engine lays them out and
-// places them (BoardTextLayout.h, within a pixel), in four column runs, one between each pair of
+// field has no background, so an empty one shows nothing) and its black texts in the built-in
+// font: ink (the background darkened) only in their zones, some in each; the label's, the
+// button's and a typed name's inside their text's bounds as the engine lays them out and places
+// them (BoardTextLayout.h, within a pixel), in one column run a letter, between each pair of
 // the text's cursor positions.
 
 #include <cstdint>
@@ -24,6 +25,7 @@ namespace BoardScene
         // The first few wrong pixels, one line each.
         std::string report;
     };
-    // pixels: RGBA rows of kWidth x kHeight, bottom first.
-    PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWindow);
+    // pixels: RGBA rows of kWidth x kHeight, bottom first. name: the text the window's name field
+    // shows (its plain draw: no caret), empty for none.
+    PictureCheck CheckBoardPicture(const std::vector<uint8_t>& pixels, bool withWindow, const std::u16string& name);
 }

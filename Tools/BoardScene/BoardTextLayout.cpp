@@ -108,4 +108,9 @@ const PlacedText& ButtonText()
     static const PlacedText placed = Place(u"Drop", InWindow(GameNames::kBoardButtonRect), 0);
     return placed;
 }
+
+PlacedText NameText(const std::u16string& name)
+{
+    return Place(name, InWindow(GameNames::kBoardNameFieldRect), 0);
+}
 }

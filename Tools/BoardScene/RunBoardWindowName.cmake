@@ -9,7 +9,7 @@ execute_process(COMMAND ${WRITER} ${run}/Data --board-scene --board-window RESUL
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the board scene (${written}):\n${err}${out}")
 endif()
-execute_process(COMMAND ${PROGRAM} --headless --frames 25 --bundle ${run} --replay ${INPUT}
+execute_process(COMMAND ${PROGRAM} --headless --frames 25 --bundle ${run} --replay ${INPUT} --capture ${run}/frames
   OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the board window's replay gave ${status}:\n${err}${out}")
@@ -22,4 +22,9 @@ string(REGEX MATCHALL "Player name in frame [^\n]*" names "${out}")
 set(expected "Player name in frame 13: \"Ann\"" "Player name in frame 17: \"An\"" "Player name in frame 21: \"Ana\"")
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "the board window read back:\n${names}\nexpected:\n${expected}\nin:\n${err}${out}")
+endif()
+set(frame ${run}/frames/frame-0000${NAME_FRAME}.png)
+execute_process(COMMAND ${CHECK} ${frame} ${REFERENCE} --window --name Ann RESULT_VARIABLE checked OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT checked EQUAL 0)
+  message(FATAL_ERROR "the board window's frame with \"Ann\" (${frame}) against ${REFERENCE}:\n${err}${out}")
 endif()
