@@ -386,11 +386,11 @@ void UseWorkers(int workers)
 
 // One frame of the director's sample and animation stages: the animators' forward and write
 // passes on the job workers.
-void AnimatorFrame(benchmark::State& state)
+void AnimatorFrame(benchmark::State& state, int workers)
 {
     StartEngineOnce();
     MakeAnimatorClipOnce();
-    UseWorkers(int(state.range(1)));
+    UseWorkers(workers);
     {
         AnimatorScene scene(int(state.range(0)), true);
         auto frame = [] {
@@ -441,5 +441,8 @@ BENCHMARK(WriteBack)->Name("AnimatorWriteBack/project")->Arg(1000)->Arg(10000);
 BENCHMARK(WriteBackDirectLoop)->Name("AnimatorWriteBack/peer-directloop")->Arg(1000)->Arg(10000);
 BENCHMARK(LegacyFrame)->Name("LegacyAnimationFrame/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
 BENCHMARK(DirectLoop)->Name("LegacyAnimationFrame/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(10000);
-BENCHMARK(AnimatorFrame)->Name("AnimatorFrame/project")->ArgNames({ "animators", "workers" })->ArgsProduct({ { 1, 100, 1000, 4000 }, { 1, -1 } });
-BENCHMARK(AnimatorDirectLoop)->Name("AnimatorFrame/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
+// One case per worker count, each beside the same direct loop, so the two sides pair by name.
+BENCHMARK_CAPTURE(AnimatorFrame, one, 1)->Name("AnimatorFrameOneWorker/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
+BENCHMARK(AnimatorDirectLoop)->Name("AnimatorFrameOneWorker/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
+BENCHMARK_CAPTURE(AnimatorFrame, all, -1)->Name("AnimatorFrameAllWorkers/project")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
+BENCHMARK(AnimatorDirectLoop)->Name("AnimatorFrameAllWorkers/peer-directloop")->Arg(1)->Arg(100)->Arg(1000)->Arg(4000);
