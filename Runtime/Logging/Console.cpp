@@ -10,7 +10,8 @@
 
 namespace
 {
-    ConsoleHooks s_ConsoleHooks;
+    using PrintHook = decltype(ConsoleHooks::print);
+    std::atomic<PrintHook> s_Print{nullptr};
 
     enum StreamState { kStreamUnchosen, kStreamStdout, kStreamNone };
     std::atomic<int> s_StreamState{kStreamUnchosen};
@@ -32,17 +33,17 @@ namespace
 
 void SetConsoleHooks(const ConsoleHooks& hooks)
 {
-    s_ConsoleHooks = hooks;
+    s_Print.store(hooks.print, std::memory_order_release);
 }
 
-const ConsoleHooks& GetConsoleHooks()
+ConsoleHooks GetConsoleHooks()
 {
-    return s_ConsoleHooks;
+    return { s_Print.load(std::memory_order_acquire) };
 }
 
 void PrintToConsoleV(int consoleType, const char* format, va_list args)
 {
-    if (auto* print = s_ConsoleHooks.print)
+    if (PrintHook print = s_Print.load(std::memory_order_acquire))
     {
         va_list hookArgs;
         va_copy(hookArgs, args);

@@ -1,6 +1,6 @@
 #pragma once
 // What the console asks of the platform layer (or a test) in front of standard output: each
-// print first. Installed during start-up; {} removes it.
+// print first. Installed during start-up; {} removes it. Threads may print while it changes.
 
 #include <cstdarg>
 
@@ -12,4 +12,4 @@ struct ConsoleHooks
 };
 
 void SetConsoleHooks(const ConsoleHooks& hooks);
-const ConsoleHooks& GetConsoleHooks();
+ConsoleHooks GetConsoleHooks();

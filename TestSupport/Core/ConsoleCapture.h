@@ -1,9 +1,12 @@
 #pragma once
 // Test helper: every console print (printf_console and the engine's log lines) made while it
 // exists, formatted, with its console type. One at a time; the previous hook is back afterwards.
+// Other threads may print meanwhile: Text() and Clear() are safe beside them, Lines() once they
+// are done.
 
 #include "Runtime/Logging/Console.h"
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,13 +25,14 @@ public:
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
     const std::vector<CapturedLine>& Lines() const { return m_Lines; }
-    void Clear() { m_Lines.clear(); }
+    void Clear();
     // All captured text, concatenated.
     std::string Text() const;
 
 private:
     static int Hook(int consoleType, const char* format, va_list args);
 
+    mutable std::mutex m_Mutex;
     std::vector<CapturedLine> m_Lines;
     ConsoleHooks m_PreviousHook;
 };
