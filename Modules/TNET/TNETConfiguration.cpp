@@ -30,6 +30,8 @@ namespace TNET
         constexpr uint8_t kMaxAcksType = 4;
         constexpr uint8_t kMaxThreadPoolSize = 1;
         constexpr uint16_t kMaxHostsLimit = 255;
+        // The timer wheel keeps reach / tick + 1 slots.
+        constexpr uint32_t kMaxTimerTicks = 1u << 20;
 
         void DoNothingOnEvent(int) {}
         void DoNothingOnReadyForSend(int, int) {}
@@ -101,6 +103,14 @@ namespace TNET
         {
             TRELM_ERROR("GlobalConfig m_MaxTimerTimeout {%u} is invalid, it should not be below m_MinTimerTimeout {%u}; the defaults {%u} and {%u} are used",
                         copy.m_MaxTimerTimeout, copy.m_MinTimerTimeout, defaults.m_MinTimerTimeout, defaults.m_MaxTimerTimeout);
+            copy.m_MinTimerTimeout = defaults.m_MinTimerTimeout;
+            copy.m_MaxTimerTimeout = defaults.m_MaxTimerTimeout;
+        }
+        else if (copy.m_MaxTimerTimeout / copy.m_MinTimerTimeout > kMaxTimerTicks)
+        {
+            // A reach of billions of ticks would ask the wheel for gigabytes (or wrap its count).
+            TRELM_ERROR("GlobalConfig m_MaxTimerTimeout {%u} is invalid, it should be at most %u times m_MinTimerTimeout {%u}; the defaults {%u} and {%u} are used",
+                        copy.m_MaxTimerTimeout, kMaxTimerTicks, copy.m_MinTimerTimeout, defaults.m_MinTimerTimeout, defaults.m_MaxTimerTimeout);
             copy.m_MinTimerTimeout = defaults.m_MinTimerTimeout;
             copy.m_MaxTimerTimeout = defaults.m_MaxTimerTimeout;
         }

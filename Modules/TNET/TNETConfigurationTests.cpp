@@ -370,6 +370,8 @@ TEST(TNETConfigurationTests, GlobalConfigRefusesWhatTheWorkersCannotRunWith)
     const Case cases[] = {
         {1, 0, 500, "GlobalConfig m_MinTimerTimeout {0} is invalid, it should be at least 1; the default {1} is used", 1, 1, 500},
         {1, 50, 20, "GlobalConfig m_MaxTimerTimeout {20} is invalid, it should not be below m_MinTimerTimeout {50}; the defaults {1} and {12000} are used", 1, 1, 12000},
+        {1, 1, 0xFFFFFFFFu, "GlobalConfig m_MaxTimerTimeout {4294967295} is invalid, it should be at most 1048576 times m_MinTimerTimeout {1}; the defaults {1} and {12000} are used", 1, 1, 12000},
+        {1, 10, 10485770, "GlobalConfig m_MaxTimerTimeout {10485770} is invalid, it should be at most 1048576 times m_MinTimerTimeout {10}; the defaults {1} and {12000} are used", 1, 1, 12000},
         {0, 1, 12000, "GlobalConfig m_ThreadPoolSize {0} is invalid, it should be at least 1; the default {1} is used", 1, 1, 12000},
     };
     for (const Case& c : cases)
