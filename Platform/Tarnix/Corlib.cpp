@@ -1,4 +1,5 @@
 #include "Platform/Tarnix/Corlib.h"
+#include "Platform/Tarnix/Encoding.h"
 #include "Platform/Tarnix/Guid.h"
 
 #include "Platform/Tarnix/AppDomain.h"
@@ -235,6 +236,7 @@ void RegisterCorlib()
     RegisterStreams(corlib);
     RegisterStack(corlib);
     RegisterGuid(corlib);
+    RegisterEncodings(corlib);
     RegisterCanonClasses(corlib);
 }
 } // namespace Tarnix

@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Dictionary.h"
+#include "Platform/Tarnix/Encoding.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
@@ -62,9 +63,23 @@ WebForm* WebForm::New()
     return form;
 }
 
+Tarnix::Encoding* WebForm::GetDefaultEncoding()
+{
+    return Tarnix::Encoding::GetASCII();
+}
+
 void WebForm::AddField(Tarnix::String* fieldName, Tarnix::String* value)
 {
-    Bytes* bytes = Utf8BytesOf(value, "value");
+    AddField(fieldName, value, Tarnix::Encoding::GetUTF8());
+}
+
+void WebForm::AddField(Tarnix::String* fieldName, Tarnix::String* value, Tarnix::Encoding* encoding)
+{
+    if (value == nullptr)
+        Tarnix::Raise(Tarnix::ArgumentNullException::New("value"));
+    if (encoding == nullptr)
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
+    Bytes* bytes = encoding->GetBytes(value);
     m_PartNames->Add(fieldName);
     m_PartData->Add(bytes);
 }
@@ -116,7 +131,9 @@ void RegisterWebForm(Tarnix::Image* module)
         .Field("boundary", &F::m_Boundary, FieldAttributes::Private)
         .Method(".ctor", &F::Ctor, kConstructor)
         .Method("AddField", Member<F, void(String*, String*)>(&F::AddField))
+        .Method("AddField", Member<F, void(String*, String*, Encoding*)>(&F::AddField))
         .Method("AddField", Member<F, void(String*, int32_t)>(&F::AddField))
+        .Method("get_DefaultEncoding", &F::GetDefaultEncoding, kAccessor)
         .Method("get_headers", &F::GetHeaders, kAccessor)
         .Method("get_data", &F::GetData, kAccessor);
 }

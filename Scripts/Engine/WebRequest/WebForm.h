@@ -9,6 +9,7 @@
 
 namespace Tarnix
 {
+class Encoding;
 class Image;
 class String;
 template<class T> class ArrayOf;
@@ -28,8 +29,13 @@ public:
 
     void Ctor();
     static WebForm* New();
+    // US-ASCII (code page 20127), which writes the separators.
+    static Tarnix::Encoding* GetDefaultEncoding();
     // The value as UTF-8. A null value raises ArgumentNullException and adds nothing.
     void AddField(Tarnix::String* fieldName, Tarnix::String* value);
+    // The value in the encoding. A null value raises ArgumentNullException, a null encoding
+    // NullReferenceException; neither adds anything.
+    void AddField(Tarnix::String* fieldName, Tarnix::String* value, Tarnix::Encoding* encoding);
     // The value's decimal text.
     void AddField(Tarnix::String* fieldName, int32_t value);
     // A new dictionary with the one content-type entry.

@@ -2,6 +2,7 @@
 // engine's shared generator; the URL utilities' initial URLs and redirect targets as tables.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Dictionary.h"
+#include "Platform/Tarnix/Encoding.h"
 #include "Platform/Tarnix/String.h"
 #include "Player/Export/ExportTestSupport.h"
 #include "Runtime/Math/Random.h"
@@ -54,6 +55,20 @@ TEST(WebFormTests, TheBodyJoinsEscapedPairsInOrder)
     ASSERT_TRUE(headers->TryGetValue(String::New("Content-Type"), type));
     EXPECT_EQ("application/x-www-form-urlencoded", Tarnix::Utf8Of(type));
     EXPECT_NE(headers, form->GetHeaders());
+}
+
+TEST(WebFormTests, AFieldsValueIsWrittenInItsEncoding)
+{
+    EXPECT_EQ(20127, WebForm::GetDefaultEncoding()->GetCodePage()) << "US-ASCII";
+    WebForm* form = WebForm::New();
+    form->AddField(String::New("n"), String::New("caf\xc3\xa9"), Tarnix::Encoding::GetEncoding(String::New("ISO-8859-1")));
+    form->AddField(String::New("a"), String::New("caf\xc3\xa9"), WebForm::GetDefaultEncoding());
+    EXPECT_EQ("n=caf%e9&a=caf%3f", TextOf(form->GetData())) << "one byte for the accented letter; ASCII writes '?'";
+    EXPECT_EQ("System.NullReferenceException", RaisedBy([&] { form->AddField(String::New("x"), String::New("y"), nullptr); }).substr(0, 29));
+    EXPECT_EQ("System.ArgumentNullException: ",
+              RaisedBy([&] { form->AddField(String::New("x"), nullptr, Tarnix::Encoding::GetUTF8()); }).substr(0, 30));
+    EXPECT_EQ(2, form->m_PartNames->Count()) << "a refused field adds nothing";
+    EXPECT_EQ(2, form->m_PartData->Count());
 }
 
 TEST(WebFormTests, EachFormDrawsFortyValuesForItsBoundary)
