@@ -22,7 +22,10 @@ TNETManager::TNETManager(const TNET::GlobalConfig& config)
 {
 }
 
-TNETManager::~TNETManager() = default;
+TNETManager::~TNETManager()
+{
+    StopNetworkThread();
+}
 
 void TNETManager::InitializeClass()
 {

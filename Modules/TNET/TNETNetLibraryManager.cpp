@@ -39,11 +39,18 @@ namespace TNET
         }
     }
 
+    void NetLibraryManager::StopNetworkThread()
+    {
+        if (m_Thread == nullptr)
+            return;
+        m_Thread->Stop();
+        TRELM_DELETE(m_Thread, kMemTNET);
+        m_Thread = nullptr;
+    }
+
     NetLibraryManager::~NetLibraryManager()
     {
-        if (m_Thread != nullptr)
-            m_Thread->Stop();
-        TRELM_DELETE(m_Thread, kMemTNET);
+        StopNetworkThread();
         for (uint32_t i = 0; i < m_Capacity; ++i)
         {
             TRELM_DELETE(m_Slots[i].host, kMemTNET);

@@ -41,6 +41,9 @@ namespace TNET
 
         bool IsInitialised() const { return m_Initialised; }
         // Whether the caller runs on the network thread (a callback of the library).
+        // Joins the network thread; idempotent. A derived owner calls it first in its destructor,
+        // since the thread calls this object's virtual handlers until it is joined.
+        void StopNetworkThread();
         bool IsOnNetworkThread() const { return m_Thread != nullptr && m_Thread->IsCurrentThread(); }
         const GlobalConfig& GetConfig() const { return m_Config; }
 
