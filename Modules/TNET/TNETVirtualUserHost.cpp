@@ -261,7 +261,7 @@ namespace TNET
         return true;
     }
 
-    uint16_t TNETVirtualUserHost::Connect(const char* address, uint16_t port, uint16_t exceptionId, uint8_t* error)
+    uint16_t TNETVirtualUserHost::ReserveConnectionTo(const char* address, uint16_t port, uint16_t exceptionId, uint8_t* error)
     {
         if (address == nullptr || address[0] == '\0')
         {
@@ -277,8 +277,8 @@ namespace TNET
             return 0;
         }
         Connection& connection = m_Connections[id];
-        const int family = m_Socket->GetFamily();
-        int length = ResolveAddress(address, port, reinterpret_cast<sockaddr*>(&connection.peerAddress), sizeof(connection.peerAddress), family);
+        const int length = ResolveAddress(address, port, reinterpret_cast<sockaddr*>(&connection.peerAddress), sizeof(connection.peerAddress),
+                                          m_Socket->GetFamily());
         if (length < 0)
         {
             DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kError, 0, "Wrong ip address {%s} or port {%d}", address, int(port));
@@ -287,38 +287,23 @@ namespace TNET
             return 0;
         }
         connection.peerAddressLength = socklen_t(length);
-        return StartConnect(id, error);
+        return id;
+    }
+
+    uint16_t TNETVirtualUserHost::Connect(const char* address, uint16_t port, uint16_t exceptionId, uint8_t* error)
+    {
+        const uint16_t id = ReserveConnectionTo(address, port, exceptionId, error);
+        return id == 0 ? 0 : StartConnect(id, error);
     }
 
     uint16_t TNETVirtualUserHost::ConnectToNetworkPeer(const char* relayAddress, uint16_t relayPort, uint16_t exceptionId, uint16_t relaySlotId,
                                                        uint64_t networkId, uint64_t sourceId, uint16_t nodeId, uint32_t bytesPerSecond,
                                                        float bucketSizeFactor, uint8_t* error)
     {
-        if (relayAddress == nullptr || relayAddress[0] == '\0')
-        {
-            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kError, 0, "Wrong ip address {} or port {%d}", int(relayPort));
-            *error = 8;
-            return 0;
-        }
-        const uint16_t id = AllocateConnection(exceptionId, error);
+        const uint16_t id = ReserveConnectionTo(relayAddress, relayPort, exceptionId, error);
         if (id == 0)
-        {
-            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kWarning, 0, "No free connection");
-            *error = 4;
             return 0;
-        }
         Connection& connection = m_Connections[id];
-        const int length = ResolveAddress(relayAddress, relayPort, reinterpret_cast<sockaddr*>(&connection.peerAddress), sizeof(connection.peerAddress),
-                                          m_Socket->GetFamily());
-        if (length < 0)
-        {
-            DebugStringToFileFormat("Modules/TNET/TNETNetLibraryManager", __LINE__, LogMode::kError, 0, "Wrong ip address {%s} or port {%d}", relayAddress,
-                                    int(relayPort));
-            m_Users[id].state.store(kStateFree, std::memory_order_release);
-            *error = 8;
-            return 0;
-        }
-        connection.peerAddressLength = socklen_t(length);
         connection.relayNetworkId = networkId;
         connection.relaySourceId = sourceId;
         connection.relayNodeId = nodeId;

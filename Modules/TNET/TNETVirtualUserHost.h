@@ -124,6 +124,8 @@ namespace TNET
 
     private:
         uint16_t AllocateConnection(uint16_t exceptionId, uint8_t* error);
+        // A free connection with the peer's address resolved, or 0 with the error set and logged.
+        uint16_t ReserveConnectionTo(const char* address, uint16_t port, uint16_t exceptionId, uint8_t* error);
         // The allocated slot id bound to a worker and asked to connect; 0 when no command could go.
         uint16_t StartConnect(uint16_t id, uint8_t* error);
         void ResetConnection(Connection& connection, uint32_t now);
