@@ -65,6 +65,25 @@ namespace
 {
 using namespace orvane;
 
+// The run's results on all workers, expected byte-equal to the same run on one worker; the
+// queue has all workers again afterwards.
+template <class Run>
+std::vector<Vector3f> OnAllWorkersAsOnOne(Run run)
+{
+    EXPECT_GT(GetJobQueueThreadCount(), 1);
+    const std::vector<Vector3f> all = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", 1);
+    EXPECT_EQ(1, GetJobQueueThreadCount());
+    const std::vector<Vector3f> one = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", -1);
+    EXPECT_EQ(all.size(), one.size());
+    if (all.size() == one.size())
+        EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
+    return all;
+}
+
 AnimationCurveVec3 LinearVector(const Vector3f& from, const Vector3f& to)
 {
     AnimationCurveVec3 curve;
@@ -1091,16 +1110,7 @@ TEST_F(AnimatorUpdatePassTests, FiveHundredTwelveAnimatorsOverSixtyFourHierarchi
         GetDirectorManager().FlushPendingChanges();
         return written;
     };
-    ASSERT_GT(GetJobQueueThreadCount(), 1);
-    const std::vector<Vector3f> all = run();
-    DestroyJobQueue();
-    CreateJobQueue("Job", "Worker", 1);
-    ASSERT_EQ(1, GetJobQueueThreadCount());
-    const std::vector<Vector3f> one = run();
-    DestroyJobQueue();
-    CreateJobQueue("Job", "Worker", -1);
-    ASSERT_EQ(all.size(), one.size());
-    EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
+    const std::vector<Vector3f> all = OnAllWorkersAsOnOne(run);
     // The last frame shows each clip at 0.45 s.
     EXPECT_NEAR(0.45f * 8.0f, all[all.size() - 1].y, 1e-4f);
 }
@@ -1221,16 +1231,7 @@ TEST_F(AnimatorUpdatePassTests, ArmsMovedAcrossHierarchiesAreWrittenByTheirNewAn
         GetDirectorManager().FlushPendingChanges();
         return written;
     };
-    ASSERT_GT(GetJobQueueThreadCount(), 1);
-    const std::vector<Vector3f> all = run();
-    DestroyJobQueue();
-    CreateJobQueue("Job", "Worker", 1);
-    ASSERT_EQ(1, GetJobQueueThreadCount());
-    const std::vector<Vector3f> one = run();
-    DestroyJobQueue();
-    CreateJobQueue("Job", "Worker", -1);
-    ASSERT_EQ(all.size(), one.size());
-    EXPECT_EQ(0, std::memcmp(all.data(), one.data(), all.size() * sizeof(Vector3f)));
+    OnAllWorkersAsOnOne(run);
 }
 
 // The workers store the poses; the change dispatch, which is shared, hears of every hierarchy
