@@ -3,6 +3,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageEffectBehaviours.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -48,6 +50,8 @@ void Camera::RegisterClass(const char* module)
 {
     TypeRegistration registration = MakeObjectTypeRegistration<Camera>("Camera", "", module, kClassID);
     registration.postInitCallback = [] { RegisterAllowNameConversion("Camera", "is ortho graphic", "orthographic"); };
+    // The built-in blit materials are forgotten at shut-down (deleted with every other object).
+    registration.cleanupCallback = &ImageFilterFunctions::CleanupBlitMaterials;
     GetTypeManager().RegisterType(registration);
 }
 
@@ -232,6 +236,7 @@ void Camera::AddToManager()
         GetGfxDevice().CalculateDeviceProjection(projection, GetGraphicsCaps().keepProjectionDepthRange, false);
     MultiplyMatrices4x4(projection, GetWorldToCameraMatrix(), m_CurrentViewProjection);
     m_PreviousViewProjection = m_CurrentViewProjection;
+    RegisterImageEffectsOfGameObject(*this);
 }
 
 void Camera::RemoveFromManager()

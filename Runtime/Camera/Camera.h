@@ -27,7 +27,10 @@
 class Camera;
 class CameraRenderLoop;
 class CullResults;
+class ImageFilters;
 class RenderTexture;
+struct ImageFilter;
+typedef void ImageFilterCallback(Object* component, RenderTexture* source, RenderTexture* destination);
 class RenderingEvents;
 struct PersistentShadowMaps;
 class Shader;
@@ -155,6 +158,7 @@ public:
     bool GetHDR() const { return m_HDR; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
+    bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
@@ -319,6 +323,16 @@ public:
     // velocity = (position - last position) / frame time; last position = position.
     void UpdateVelocity();
     CameraRenderLoop& GetRenderLoop() { return *m_RenderLoop; }
+    // The graphics format of intermediate targets: the tier's HDR format when HDR is wanted and
+    // the tier has it (not on OpenGL ES 2 with the hint), else the device's default format.
+    static uint32_t GetCameraTargetFormat(bool hdr, bool gles2Hint, bool noHDRFallback);
+
+    // --- Image filters (ImageFilters.cpp) ---------------------------------------------------------
+    void AddImageFilter(const ImageFilter& filter);
+    void RemoveImageFilter(Object* component, ImageFilterCallback* callback);
+    bool HasImageFilters() const;
+    bool HasCommandBufferImageFilters() const;
+    const ImageFilters& GetImageFilters() const;
     RenderingEvents& GetRenderingEvents() { return *m_RenderingEvents; }
     // The shadow maps this render's lights already have; emptied when a render begins and at
     // clean-up.

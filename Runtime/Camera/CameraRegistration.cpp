@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ImageEffectBehaviours.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRendererNodes.h"
@@ -48,5 +49,6 @@ void RegisterCameraTypes()
     hooks.currentCameraPixelRect = &CameraRegistrationHooks::CurrentCameraPixelRect;
     hooks.screenSize = &CameraRegistrationHooks::ScreenSize;
     SetRenderTextureCameraHooks(hooks);
+    InstallImageEffectBehaviourHooks();
     RegisterMeshRendererNodeFills();
 }

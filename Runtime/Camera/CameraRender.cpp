@@ -1,6 +1,6 @@
 // One camera render in its fixed step order: the guards, "OnPreRender", the set-up, the
 // drawing step (the perform-render function between the pre- and post-drawing parts), the
-// image-effect events, "OnPostRender" and the closing steps; the clear and skybox steps the
+// final image effects, "OnPostRender" and the closing steps; the clear and skybox steps the
 // render loops call. No VR device, flare layer or GUI layer exists here, so the stereo, lens-
 // flare and GUI-layer steps run only their events and callbacks.
 #include "Runtime/Camera/Camera.h"
@@ -10,6 +10,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -162,8 +163,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     if (!DrawingStep(*this, results, flags, perform))
         return;
     const bool enabled = (flags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
-    // Step 10: the lens-flare step's events and the pre callback, the final image effects'
-    // events (no effect chain exists), the post callback.
+    // Step 10: the lens-flare step's events and the pre callback, the final image effects
+    // between their events, the post callback.
     if (enabled)
     {
         RenderingEvents& events = *m_RenderingEvents;
@@ -176,6 +177,10 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         }
         events.ExecuteCommandBuffers(kCameraEventAfterHaloAndLensFlares, ~0u, context, nullptr);
         events.ExecuteCommandBuffers(kCameraEventBeforeImageEffects, ~0u, context, nullptr);
+        RenderTexture* next = ImageFilterFunctions::RenderFinalImageFilters(*this);
+        if (!StillThere(this, id))
+            return;
+        SetCurrentTargetTexture(next);
         events.ExecuteCommandBuffers(kCameraEventAfterImageEffects, ~0u, context, nullptr);
         if (postImageEffects != nullptr)
         {

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/EngineRenderHooks.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -272,4 +273,28 @@ void PrepareSceneForRender()
     RendererUpdateManager::Get().UpdateAll(nullptr);
     if (LightManager* lights = GetLightManagerPtr())
         lights->UpdateChangedLights();
+}
+
+uint32_t Camera::GetCameraTargetFormat(bool hdr, bool gles2Hint, bool noHDRFallback)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    auto renderable = [&caps](uint32_t format) { return caps.IsFormatSupported(format, kFormatUsageRender); };
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const bool gles2 = GetGfxDevice().GetRenderer() == GfxDeviceRenderer::kOpenGLES20;
+    if (hdr && settings != nullptr && settings->GetCurrentTierSettings().useHDR && !(gles2 && gles2Hint))
+    {
+        const int32_t mode = settings->GetCurrentTierSettings().hdrMode;
+        if (mode == 2 && renderable(kFormatRG11B10_UFloat))
+            return kFormatRG11B10_UFloat;
+        if (renderable(kFormatRGBA16_SFloat))
+            return kFormatRGBA16_SFloat;
+        if (!noHDRFallback)
+        {
+            if (renderable(kFormatRGB10A2_UNorm))
+                return kFormatRGB10A2_UNorm;
+            if (renderable(kFormatBGR10A2_UNorm))
+                return kFormatBGR10A2_UNorm;
+        }
+    }
+    return caps.defaultFormat;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // Camera stacks: consecutive cameras of a render list that draw to the same place (viewport,
-// target texture, display, stereo) form a stack, which decides once where its cameras draw.
-// Without image effects, HDR tiers, deferred shading or VR here, a stack draws straight into
-// its target: the target texture (type 1) or the back buffer (type 2). Main thread.
+// target texture, display, stereo) form a stack, which decides once where its cameras draw:
+// straight into the target texture (type 1) or the back buffer (type 2), or into an
+// intermediate render texture the stack owns (type 0), which the last camera resolves into the
+// final target. The stack also owns the built-in temporaries the render loops ask for while its
+// cameras render. No VR device gives eye textures here, so the stereo types (3 to 5) are never
+// chosen. Main thread.
 
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -19,6 +22,8 @@ struct CameraStackKey
     RenderTexture* targetTexture = nullptr;
     int32_t targetDisplay = 0;
     bool stereo = false;
+    // Not compared: the camera's eye selection.
+    int32_t stereoEyeMask = 0;
 
     bool operator==(const CameraStackKey& other) const;
     static CameraStackKey FromCamera(const Camera& camera);
@@ -29,9 +34,20 @@ struct CameraStack
     // Members in list order (instance IDs).
     std::vector<int32_t> cameras;
     CameraStackKey key;
+    // Or-ed over the members (HDR and-ed with the tier's "useHDR", MSAA cleared for deferred
+    // stacks and without multisampling).
+    bool imageEffects = false;
+    bool commandBufferImageEffects = false;
+    bool hdr = false;
+    bool deferred = false;
+    bool msaa = false;
+    bool dynamicResolution = false;
+    bool commandBuffers = false;
 
     // The enabled cameras that resolve, grouped where consecutive keys are equal.
     static std::vector<CameraStack> BuildStacks(const dynamic_array<Camera*>& cameras);
+    // A stack of the one camera with its flags.
+    static CameraStack ForCamera(Camera& camera);
 };
 
 enum CameraStackTargetType : int32_t
@@ -41,22 +57,79 @@ enum CameraStackTargetType : int32_t
     kStackTargetBackBuffer = 2,
 };
 
+// The built-in temporary types the render loops ask the stack for; the others are free.
+enum BuiltinTemporaryType : int32_t
+{
+    kBuiltinTemporaryActiveTarget = 1,
+    kBuiltinTemporaryDepthNormals = 4,
+    kBuiltinTemporaryDeferredDepth = 5,
+    kBuiltinTemporaryBasePassDepth = 6,
+    kBuiltinTemporaryNormalsSpecular = 7,
+    kBuiltinTemporaryLightBuffer = 8,
+    kBuiltinTemporaryGBuffer0 = 10,
+    kBuiltinTemporaryGBuffer1 = 11,
+    kBuiltinTemporaryGBuffer2 = 12,
+    kBuiltinTemporaryGBuffer3 = 13,
+    kBuiltinTemporaryReflections = 14,
+    kBuiltinTemporaryMotionVectors = 15,
+    kBuiltinTemporaryGBuffer4 = 16,
+};
+constexpr int kBuiltinTemporaryCount = 20;
+
 class CameraStackRenderingState
 {
 public:
+    CameraStackRenderingState() = default;
+    // Releases what ReleaseTemporaries has not.
+    ~CameraStackRenderingState();
+    CameraStackRenderingState(const CameraStackRenderingState&) = delete;
+    CameraStackRenderingState& operator=(const CameraStackRenderingState&) = delete;
+
     void BeginStack(const CameraStack& stack, bool firstStack);
-    // A one-camera stack for a render outside the render manager.
+    // A one-camera stack for a render outside the render manager; sets the camera's target.
     void InitForSingleCamera(Camera& camera);
+    void EndStack() {}
     void SetCurrentCamera(Camera* camera) { m_Current = camera; }
     Camera* GetCurrentCamera() const { return m_Current; }
+    void SetTargetTexture(RenderTexture* texture) { m_Key.targetTexture = texture; }
     int32_t GetTargetType() const { return m_TargetType; }
     bool IsFirstStack() const { return m_FirstStack; }
-    // Where the current camera draws: its target texture, or null (the back buffer).
-    RenderTexture* GetCameraTarget() const;
+    bool IsLastCamera() const;
+    bool HasImageEffects() const { return m_Stack.imageEffects; }
+    bool IsHDR() const { return m_Stack.hdr; }
+
+    // Where the current camera draws (null: the back buffer).
+    RenderTexture* GetWorkingTarget();
+    // Where its final image effects write.
+    RenderTexture* GetFinalTarget();
+    // Its render target when it starts drawing (the intermediate made on first use).
+    RenderTexture* GetCameraTarget();
+    // The stack's real final target.
+    RenderTexture* GetResolveTarget() const;
+    RenderTexture* GetIntermediate() const { return m_Intermediate; }
+
+    // The pooled temporary of a built-in type (0..19; 1 is the active target, never stored),
+    // requested with the pool's flags (TempBufferRequestFlags); null, with a warning, when the
+    // pool refuses it.
+    RenderTexture* GetOrCreateTemporaryBuiltin(int type, int width, int height, int depthFormat, int colorFormat, uint32_t flags, int memoryless,
+                                               int antiAliasing);
+    RenderTexture* GetTemporaryBuiltin(int type) const;
+    // Every built-in temporary and the intermediate back to the pool.
+    void ReleaseTemporaries();
 
 private:
+    RenderTexture* GetOrCreateIntermediate();
+    int32_t ChooseTargetType() const;
+    bool UsesDynamicScaling() const;
+
+    CameraStack m_Stack;
     CameraStackKey m_Key;
     Camera* m_Current = nullptr;
+    // Instance IDs: a member may be destroyed while the stack renders.
+    int32_t m_FirstID = 0;
+    int32_t m_LastID = 0;
+    RenderTexture* m_Intermediate = nullptr;
+    RenderTexture* m_Builtin[kBuiltinTemporaryCount] = {};
     int32_t m_TargetType = kStackTargetBackBuffer;
     bool m_FirstStack = false;
 };

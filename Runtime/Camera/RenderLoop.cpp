@@ -268,10 +268,18 @@ void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResul
     if (Object::IDToPointer(cameraID) != &camera)
         return;
     camera.RenderSkybox();
-    // No motion-vector loop, halos or opaque image effects exist here; the opaque image
-    // effects' events still bracket the empty chain.
+    // No motion-vector loop or halos exist here.
     ShaderPassContext& passContext = GetDefaultPassContext();
     camera.GetRenderingEvents().ExecuteCommandBuffers(kCameraEventBeforeImageEffectsOpaque, ~0u, passContext, nullptr);
+    if (camera.HasImageFilters())
+    {
+        RenderTexture* target = ImageFilterFunctions::RenderOpaqueImageFilters(camera);
+        if (Object::IDToPointer(cameraID) != &camera)
+            return;
+        camera.SetCurrentTargetTexture(target);
+        camera.SetActiveTargetBuffers();
+        device.SetViewport(camera.GetPixelRectRounded(true));
+    }
     camera.GetRenderingEvents().ExecuteCommandBuffers(kCameraEventAfterImageEffectsOpaque, ~0u, passContext, nullptr);
     SetupDeviceCameraMatrices(camera);
     {

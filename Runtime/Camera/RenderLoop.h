@@ -7,6 +7,7 @@
 // rendering path runs the forward loop here (no deferred loop is built). Main thread.
 
 #include "Runtime/Allocator/MemoryLabels.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector3.h"
@@ -98,8 +99,11 @@ public:
     static void Destroy(CameraRenderLoop* holder);
 
     RenderLoopContext* GetContext() const { return m_Context; }
+    ImageFilters& GetImageFilters() { return m_ImageFilters; }
+    const ImageFilters& GetImageFilters() const { return m_ImageFilters; }
 
 private:
+    ImageFilters m_ImageFilters;
     friend void PrepareRenderLoopContext(Camera& camera, CullResults& results, CameraRenderLoop& holder);
     friend void ReleaseRenderLoopContext(CameraRenderLoop& holder);
     RenderLoopContext* m_Context = nullptr;

@@ -77,6 +77,8 @@ void RenderManager::RenderCameraList(const CameraContainer& list, bool offscreen
             GetRendererScene().ApplyPendingAddRemove();
             device.EndProfileEvent();
         }
+        state.EndStack();
+        state.ReleaseTemporaries();
         m_CurrentStackState = nullptr;
     }
     m_InsideRenderOrCull = false;

@@ -415,6 +415,23 @@ void MonoBehaviour::AddToManager()
         if (!StillLive(id, this) || !GetEnabled())
             return;
     }
+    RegisterImageEffect();
+}
+
+namespace
+{
+    MonoBehaviourImageEffectHooks s_ImageEffectHooks;
+}
+
+void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks& hooks)
+{
+    s_ImageEffectHooks = hooks;
+}
+
+void MonoBehaviour::RegisterImageEffect()
+{
+    if (GetMethod(kOnRenderImage) != nullptr && GetGameObjectPtr() != nullptr && s_ImageEffectHooks.registerImageEffect != nullptr)
+        s_ImageEffectHooks.registerImageEffect(*this);
 }
 
 ControlIDList* MonoBehaviour::GetGUIControlIDList()
@@ -442,6 +459,9 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int displayIndex)
 void MonoBehaviour::RemoveFromManager()
 {
     UnlinkManagerNodes();
+    if (GetLiveInstance() != nullptr && GetMethod(kOnRenderImage) != nullptr && GetGameObjectPtr() != nullptr
+        && s_ImageEffectHooks.unregisterImageEffect != nullptr)
+        s_ImageEffectHooks.unregisterImageEffect(*this);
     if (IsStateMachineBehaviour())
         return;
     const int32_t id = GetInstanceID();

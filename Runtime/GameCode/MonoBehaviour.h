@@ -147,6 +147,8 @@ private:
     static bool StillLive(int32_t instanceID, const MonoBehaviour* behaviour);
     void CallFrameSlot(int slot);
     void UnlinkManagerNodes();
+    // The "OnRenderImage" filter on the camera of the game object (when both exist).
+    void RegisterImageEffect();
 
     core::string m_Name;
     Coroutine* m_Coroutines; // newest first
@@ -165,6 +167,17 @@ private:
 
 // Registers MonoBehaviour (ID 114); before type numbering.
 void RegisterMonoBehaviourType();
+
+// What a behaviour with "OnRenderImage" asks of the camera on its game object, which sits
+// above it: the camera area installs these at start-up. Null hooks register nothing.
+struct MonoBehaviourImageEffectHooks
+{
+    // Adds (or replaces) the behaviour's filter on the camera of its game object.
+    void (*registerImageEffect)(MonoBehaviour& behaviour) = nullptr;
+    // Removes it from that camera.
+    void (*unregisterImageEffect)(MonoBehaviour& behaviour) = nullptr;
+};
+void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks& hooks);
 // Converts a double to int32 as truncation towards zero: NaN gives 0, values out of range
 // saturate.
 int32_t DoubleToInt32Saturated(double value);

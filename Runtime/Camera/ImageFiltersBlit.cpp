@@ -1,0 +1,460 @@
+// Blits: one screen-filling quad of a material into the destination, every pass or one.
+#include "Runtime/Camera/ImageFilters.h"
+
+#include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Core/Containers/String.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/VertexChannelsInfo.h"
+#include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/VertexFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
+#include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/RectInt.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderKeywordMap.h"
+#include "Runtime/Shaders/ShaderPass.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Shaders/SubShader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#define TRELM_LOG_SOURCE "./Runtime/Camera/ImageFilters"
+
+namespace ImageFiltersBlitDetail
+{
+    constexpr uint32_t kKeptHideFlags = 61;
+    const char* const kBlitShaderNames[kBlitMaterialCount] = {
+        "Hidden/BlitCopy",
+        "Hidden/VR/BlitTexArraySlice",
+        "Hidden/BlitCopyDepth",
+        "Hidden/ConvertTexture",
+        "Hidden/BlitToDepth",
+        "Hidden/BlitToDepth_MSAA",
+        "Hidden/VR/BlitTexArraySliceToDepth",
+        "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
+        "Hidden/VR/BlitFromTex2DToTexArraySlice",
+    };
+    PPtr<Material> s_BlitMaterials[kBlitMaterialCount];
+
+    int32_t PropertyID(const char* name)
+    {
+        FastPropertyName property;
+        property.Init(name);
+        return property.index;
+    }
+
+    struct BlitProperties
+    {
+        ShaderTexturePropertyName mainTex;
+        int32_t depthST[4];
+    };
+
+    const BlitProperties& GetProperties()
+    {
+        static const BlitProperties s_Properties = [] {
+            BlitProperties p;
+            p.mainTex.name = PropertyID("_MainTex");
+            p.mainTex.scaleOffset = PropertyID("_MainTex_ST");
+            p.mainTex.texelSize = PropertyID("_MainTex_TexelSize");
+            p.mainTex.hdr = PropertyID("_MainTex_HDR");
+            p.depthST[0] = PropertyID("_CameraDepthTexture_ST");
+            p.depthST[1] = PropertyID("_CameraDepthNormalsTexture_ST");
+            p.depthST[2] = PropertyID("_LastCameraDepthTexture_ST");
+            p.depthST[3] = PropertyID("_LastCameraDepthNormalsTexture_ST");
+            return p;
+        }();
+        return s_Properties;
+    }
+
+    int32_t StereoModeKeyword(int mode)
+    {
+        static const char* const kNames[3] = { "TRELM_SINGLE_PASS_STEREO", "STEREO_INSTANCING_ON", "STEREO_MULTIVIEW_ON" };
+        const ShaderGlobalKeywordMap* map = GetShaderGlobalKeywordMap();
+        return mode >= 1 && mode <= 3 && map != nullptr ? map->Find(kNames[mode - 1]) : -1;
+    }
+
+    int VRUsage(const Texture* texture)
+    {
+        if (texture == nullptr || !texture->IsDerivedFrom(RenderTexture::GetTypeStatic()))
+            return 0;
+        return static_cast<const RenderTexture*>(texture)->GetDesc().vrUsage;
+    }
+
+    // The device's stereo state for one blit: off unless the destination renders stereo (VR
+    // usage 2), restored with its keyword at the end.
+    class StereoBlitScope
+    {
+    public:
+        StereoBlitScope(GfxDevice& device, ShaderPassContext& context, const Texture* source, const RenderTexture* destination)
+            : m_Device(device), m_Context(context), m_EntryMode(device.GetStereoMode())
+        {
+            // Without a VR device only the destination's usage asks for stereo.
+            (void)source;
+            if (VRUsage(destination) == 2)
+                m_Mode = destination->GetVolumeDepth() > 1 ? 2 : 1;
+            if (m_EntryMode != m_Mode)
+            {
+                SwitchKeyword(m_EntryMode, false);
+                m_Device.SetStereoMode(m_Mode);
+                SwitchKeyword(m_Mode, true);
+            }
+        }
+        ~StereoBlitScope()
+        {
+            if (m_EntryMode != m_Mode)
+            {
+                SwitchKeyword(m_Mode, false);
+                m_Device.SetStereoMode(m_EntryMode);
+                SwitchKeyword(m_EntryMode, true);
+            }
+        }
+        StereoBlitScope(const StereoBlitScope&) = delete;
+        StereoBlitScope& operator=(const StereoBlitScope&) = delete;
+
+        int GetMode() const { return m_Mode; }
+
+    private:
+        void SwitchKeyword(int mode, bool on)
+        {
+            const int32_t keyword = StereoModeKeyword(mode);
+            if (keyword < 0)
+                return;
+            if (on)
+                m_Context.m_Keywords.Enable(keyword);
+            else
+                m_Context.m_Keywords.Disable(keyword);
+        }
+
+        GfxDevice& m_Device;
+        ShaderPassContext& m_Context;
+        int m_EntryMode;
+        int m_Mode = 0;
+    };
+
+    // The slice a destination binds: its own for arrays (-1 all), cube arrays and volumes.
+    int BoundSlice(const RenderTexture* destination, int slice)
+    {
+        if (destination == nullptr)
+            return 0;
+        const int dimension = destination->GetDimension();
+        if (dimension == kRTDimension2DArray || dimension == kRTDimensionCubeArray || dimension == kRTDimension3D)
+            return slice;
+        return 0;
+    }
+
+    bool IsMultisampled(const RenderTexture* rt) { return rt != nullptr && rt->GetAntiAliasing() > 1; }
+
+    struct BlitVertex
+    {
+        float x, y, z, u, v;
+    };
+    static_assert(sizeof(BlitVertex) == 20, "the blit quad's vertices are 20 bytes");
+
+    // The quad in the dynamic buffer; false when the buffer has no room.
+    bool WriteQuad(DynamicVBO& vbo, const Rectf& uv, bool flip)
+    {
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        if (!vbo.GetChunk(sizeof(BlitVertex), 4, 6, kPrimitiveTriangles, &vertices, &indices) || vertices == nullptr || indices == nullptr)
+            return false;
+        const float v0 = flip ? uv.y + uv.height : uv.y;
+        const float v1 = flip ? uv.y : uv.y + uv.height;
+        const BlitVertex quad[4] = {
+            { 0.0f, 0.0f, 0.1f, uv.x, v0 },
+            { 0.0f, 1.0f, 0.1f, uv.x, v1 },
+            { 1.0f, 1.0f, 0.1f, uv.x + uv.width, v1 },
+            { 1.0f, 0.0f, 0.1f, uv.x + uv.width, v0 },
+        };
+        static const uint16_t kIndices[6] = { 0, 1, 2, 0, 2, 3 };
+        std::memcpy(vertices, quad, sizeof(quad));
+        std::memcpy(indices, kIndices, sizeof(kIndices));
+        vbo.ReleaseChunk(4, 6);
+        return true;
+    }
+
+    VertexDeclaration* QuadDeclaration(GfxDevice& device)
+    {
+        VertexChannelsInfo channels = {};
+        channels.channels[kShaderChannelVertex] = { 0, 0, 0, 3 };
+        channels.channels[kShaderChannelTexCoord0] = { 0, 12, 0, 2 };
+        return device.GetVertexDeclaration(channels);
+    }
+
+    void SetEyeProperties(ShaderPropertySheet& properties, const Texture* source, uint32_t flags, const Vector2f& scale, const Vector2f& offset,
+                          int stereoMode, int eye, GfxDevice& device)
+    {
+        const BlitProperties& names = GetProperties();
+        Vector2f eyeScale(1.0f, 1.0f), eyeOffset(0.0f, 0.0f);
+        if (stereoMode == 1)
+        {
+            device.SetStereoTargetEye(eye);
+            eyeScale.x *= 0.5f;
+            eyeOffset.x = float(eye) * 0.5f;
+        }
+        if ((flags & kBlitSetMainTexture) != 0)
+        {
+            Vector4f st(scale.x, scale.y, offset.x, offset.y);
+            if (VRUsage(source) != 0)
+                st = Vector4f(scale.x * eyeScale.x, scale.y * eyeScale.y, eyeScale.x * offset.x + eyeOffset.x, eyeScale.y * offset.y + eyeOffset.y);
+            properties.SetVector(names.mainTex.scaleOffset, st, 0);
+        }
+        const Vector4f eyeST(eyeScale.x, eyeScale.y, eyeOffset.x, eyeOffset.y);
+        for (int32_t id : names.depthST)
+            properties.SetVector(id, eyeST, 0);
+    }
+
+    SubShader* ActiveSubShader(const Shader& shader)
+    {
+        ShaderImpl* impl = shader.GetShaderImpl();
+        const int32_t index = shader.GetActiveSubShaderIndex();
+        if (impl == nullptr || index < 0 || size_t(index) >= impl->subShaders.size())
+            return nullptr;
+        return impl->subShaders[size_t(index)];
+    }
+}
+
+namespace ImageFilterFunctions
+{
+    Material* GetBlitMaterial(int index)
+    {
+        using namespace ImageFiltersBlitDetail;
+        if (index < 0 || index >= kBlitMaterialCount)
+            return nullptr;
+        if (Material* material = s_BlitMaterials[index])
+            return material;
+        const ScriptMapper* mapper = GetScriptMapperPtr();
+        Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(kBlitShaderNames[index])) : nullptr;
+        if (shader == nullptr)
+        {
+            TRELM_ERROR("Unable to blit. Shader is not yet initialized!");
+            return nullptr;
+        }
+        Material* material = Material::CreateMaterial(*shader, kKeptHideFlags);
+        s_BlitMaterials[index] = PPtr<Material>(material);
+        return material;
+    }
+
+    void CleanupBlitMaterials()
+    {
+        for (PPtr<Material>& material : ImageFiltersBlitDetail::s_BlitMaterials)
+            material = PPtr<Material>();
+    }
+
+    void RestoreWireframeMode(bool wireframe)
+    {
+        GetGfxDevice().SetWireframe(wireframe);
+    }
+
+    int GetQualityAntiAliasing()
+    {
+        const GraphicsCaps& caps = GetGraphicsCaps();
+        if (caps.GetMultisampleSupport(caps.defaultFormat, 2) == 0)
+            return 1;
+        const QualitySettings* quality = GetQualitySettingsPtr();
+        const int samples = quality != nullptr ? quality->GetCurrent().antiAliasing : 1;
+        return std::clamp(samples, 1, 8);
+    }
+
+    void Blit(ShaderPassContext& context, Texture* source, RenderTexture* destination, int sourceSlice, int destinationSlice, const Vector2f& scale,
+              const Vector2f& offset, uint32_t flags)
+    {
+        using namespace ImageFiltersBlitDetail;
+        if (source == destination)
+            return;
+        if (source == nullptr)
+        {
+            // A grab of the back buffer over the current camera's pixel rect.
+            RectInt rect{ 0, 0, destination->GetDataWidth(), destination->GetDataHeight() };
+            const RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
+            RectInt cameraRect{};
+            if (hooks.currentCameraPixelRect != nullptr && hooks.currentCameraPixelRect(cameraRect))
+                rect = cameraRect;
+            destination->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+            return;
+        }
+        const int sourceDimension = source->GetDimension();
+        const bool depthSource = source->IsDerivedFrom(RenderTexture::GetTypeStatic()) && static_cast<RenderTexture*>(source)->HasDepthColorFormat();
+        const bool intoSlice = sourceDimension == kRTDimension2D && destinationSlice >= 1
+                               && (destination == nullptr || destination->GetDimension() == kRTDimension2DArray);
+        int index = kBlitMaterialCopy;
+        bool setSlice = false;
+        if (depthSource)
+            index = kBlitMaterialCopyDepth;
+        else if (intoSlice)
+        {
+            index = kBlitMaterialTex2DToTexArraySlice;
+            setSlice = true;
+        }
+        else if (sourceDimension == kRTDimension2DArray && sourceSlice >= 0)
+        {
+            index = kBlitMaterialTexArraySlice;
+            setSlice = true;
+        }
+        Material* material = GetBlitMaterial(index);
+        if (material == nullptr)
+            return;
+        if (setSlice)
+            material->SetFloat(PropertyID("_ArraySliceIndex"), float(sourceSlice));
+        BlitWithMaterial(context, source, destination, destinationSlice, *material, -1, flags, -1, scale, offset);
+    }
+
+    void BlitWithMaterial(ShaderPassContext& context, Texture* source, RenderTexture* destination, int destinationSlice, Material& material, int pass,
+                          uint32_t flags, int destinationFace, const Vector2f& scale, const Vector2f& offset)
+    {
+        (void)destinationFace;
+        Shader* shader = material.GetShader();
+        if (shader == nullptr)
+            return;
+        if (material.HasProperty(ImageFiltersBlitDetail::GetProperties().mainTex.name))
+            flags |= kBlitSetMainTexture;
+        SharedMaterialData* data = material.AcquireSharedMaterialData();
+        const core::string name(material.GetName());
+        BlitCore(context, source, destination, destinationSlice, *data, name.c_str(), *shader, pass, flags, scale, offset);
+        SharedObject::Release(data);
+    }
+
+    void BlitCore(ShaderPassContext& context, Texture* source, RenderTexture* destination, int slice, const SharedMaterialData& data, const char* materialName,
+                  Shader& shader, int pass, uint32_t flags, const Vector2f& scale, const Vector2f& offset)
+    {
+        using namespace ImageFiltersBlitDetail;
+        SubShader* subShader = ActiveSubShader(shader);
+        const int passCount = subShader != nullptr ? int(subShader->passes.size()) : 0;
+        int firstPass = 0, endPass = passCount;
+        if (pass != -1)
+        {
+            if (pass < 0 || pass >= passCount)
+            {
+                TRELM_ERROR("Invalid pass number (%d) for Graphics.Blit (Material \"%s\" with %d passes)", pass, materialName, passCount);
+                return;
+            }
+            firstPass = pass;
+            endPass = pass + 1;
+        }
+        GfxDevice& device = GetGfxDevice();
+        ScopedDeviceMatrices matrices(device);
+        const bool wireframe = device.GetWireframe();
+        device.SetWireframe(false);
+        {
+            StereoBlitScope stereo(device, context, source, destination);
+            LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+            RenderTexture* active = RenderTexture::GetActive();
+            if ((flags & kBlitSetActiveTarget) != 0 || IsMultisampled(active) || device.HasRandomWriteTargets())
+                RenderTexture::SetActive(destination, 0, -1, BoundSlice(destination, slice), (flags & kBlitTargetFlag) != 0 ? 0x1u : 0u);
+            const bool flip = source != nullptr && source->GetTexelSizeY() < 0.0f;
+            const Rectf uv(0.0f, 0.0f, 1.0f, 1.0f);
+
+            const ShaderKeywordSet savedKeywords = context.m_Keywords;
+            context.m_Keywords |= data.m_Keywords;
+            ShaderPropertySheet properties(kMemTempAlloc);
+            properties.Reserve(8);
+            if ((flags & kBlitSetMainTexture) != 0)
+                properties.SetTextureWithDimension(GetProperties().mainTex, source);
+            DynamicVBO* vbo = device.GetDynamicVBO();
+            if (vbo != nullptr && WriteQuad(*vbo, uv, flip))
+            {
+                VertexDeclaration* declaration = QuadDeclaration(device);
+                const int eyes = stereo.GetMode() == 1 ? 2 : 1;
+                for (int eye = 0; eye < eyes; ++eye)
+                {
+                    SetEyeProperties(properties, source, flags, scale, offset, stereo.GetMode(), eye, device);
+                    for (int p = firstPass; p < endPass; ++p)
+                    {
+                        if (ApplySharedMaterialPass(data, context, &shader, *subShader->passes[size_t(p)], nullptr) < 0)
+                            continue;
+                        device.SetShaderProperties(properties);
+                        vbo->DrawChunk(declaration);
+                    }
+                }
+            }
+            context.m_Keywords = savedKeywords;
+        }
+        RestoreWireframeMode(wireframe);
+    }
+
+    void DrawBlitQuad(Texture* source, const Vector2f& uvA, const Vector2f& uvB, RenderTexture* destination, const Vector2f& positionA,
+                      const Vector2f& positionB, Material* material, bool toDepth, int destinationSlice)
+    {
+        using namespace ImageFiltersBlitDetail;
+        if (material == nullptr)
+            return;
+        GfxDevice& device = GetGfxDevice();
+        ShaderPassContext& context = GetDefaultPassContext();
+        RenderTexture::SetActive(destination, 0, -1, destinationSlice);
+        const int32_t mainTex = GetProperties().mainTex.name;
+        const bool hasMainTex = material->HasProperty(mainTex);
+        if (hasMainTex && source != nullptr)
+        {
+            material->SetTexture(mainTex, source);
+            material->SetTextureScaleAndOffset(mainTex, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        }
+        (void)toDepth;
+        float v0 = uvA.y, v1 = uvB.y;
+        if (source != nullptr && source->GetTexelSizeY() < 0.0f)
+            std::swap(v0, v1);
+        const int32_t stereoKeyword = StereoModeKeyword(2);
+        const int entryMode = device.GetStereoMode();
+        if (destinationSlice < 0)
+        {
+            device.SetStereoMode(2);
+            if (stereoKeyword >= 0)
+                context.m_Keywords.Enable(stereoKeyword);
+        }
+        {
+            ScopedDeviceMatrices matrices(device);
+            LoadFullScreenOrthoMatrix(device, -1.0f, 100.0f);
+            const int passCount = material->GetPassCount();
+            for (int p = 0; p < passCount; ++p)
+            {
+                const int32_t channels = material->SetPassWithShader(p, context, std::max(material->GetShader()->GetActiveSubShaderIndex(), 0));
+                if (channels < 0)
+                    continue;
+                device.ImmediateBegin(kPrimitiveQuads, channels);
+                const float corners[4][4] = {
+                    { positionA.x, positionA.y, uvA.x, v0 },
+                    { positionA.x, positionB.y, uvA.x, v1 },
+                    { positionB.x, positionB.y, uvB.x, v1 },
+                    { positionB.x, positionA.y, uvB.x, v0 },
+                };
+                for (const auto& corner : corners)
+                {
+                    device.ImmediateColor(1.0f, 1.0f, 1.0f, 1.0f);
+                    device.ImmediateTexCoordAll(corner[2], corner[3], 0.0f);
+                    device.ImmediateVertex(corner[0], corner[1], 0.1f);
+                }
+                device.ImmediateEnd();
+            }
+        }
+        if (destinationSlice < 0)
+        {
+            device.SetStereoMode(entryMode);
+            if (stereoKeyword >= 0)
+                context.m_Keywords.Disable(stereoKeyword);
+        }
+        if (hasMainTex)
+            material->SetTexture(mainTex, nullptr);
+    }
+
+    void BlitWithRects(Texture* source, const Vector2f& uvA, const Vector2f& uvB, RenderTexture* destination, const Vector2f& positionA,
+                       const Vector2f& positionB, int builtinMaterial, int arraySlice, int destinationSlice)
+    {
+        Material* material = GetBlitMaterial(builtinMaterial);
+        if (material == nullptr)
+            return;
+        if (builtinMaterial == kBlitMaterialTexArraySlice || builtinMaterial == kBlitMaterialTexArraySliceToDepth
+            || builtinMaterial == kBlitMaterialTexArraySliceToDepthMSAA)
+            material->SetFloat(ImageFiltersBlitDetail::PropertyID("_ArraySliceIndex"), float(arraySlice));
+        const bool toDepth = builtinMaterial >= kBlitMaterialToDepth && builtinMaterial <= kBlitMaterialTexArraySliceToDepthMSAA;
+        DrawBlitQuad(source, uvA, uvB, destination, positionA, positionB, material, toDepth, destinationSlice);
+    }
+}
