@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GameCode/ImageEffectHooks.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Mono/MonoScriptCache.h"
@@ -82,10 +83,10 @@ namespace ImageEffectBehavioursDetail
 
 void InstallImageEffectBehaviourHooks()
 {
-    MonoBehaviourImageEffectHooks hooks;
+    ImageEffectHooks hooks;
     hooks.registerImageEffect = &ImageEffectBehavioursDetail::Register;
     hooks.unregisterImageEffect = &ImageEffectBehavioursDetail::Unregister;
-    SetMonoBehaviourImageEffectHooks(hooks);
+    SetImageEffectHooks(hooks);
 }
 
 void RegisterImageEffectsOfGameObject(Camera& camera)

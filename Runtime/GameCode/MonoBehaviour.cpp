@@ -9,6 +9,7 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/Coroutine.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
+#include "Runtime/GameCode/ImageEffectHooks.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
@@ -420,10 +421,10 @@ void MonoBehaviour::AddToManager()
 
 namespace
 {
-    MonoBehaviourImageEffectHooks s_ImageEffectHooks;
+    ImageEffectHooks s_ImageEffectHooks;
 }
 
-void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks& hooks)
+void SetImageEffectHooks(const ImageEffectHooks& hooks)
 {
     s_ImageEffectHooks = hooks;
 }

@@ -167,17 +167,6 @@ private:
 
 // Registers MonoBehaviour (ID 114); before type numbering.
 void RegisterMonoBehaviourType();
-
-// What a behaviour with "OnRenderImage" asks of the camera on its game object, which sits
-// above it: the camera area installs these at start-up. Null hooks register nothing.
-struct MonoBehaviourImageEffectHooks
-{
-    // Adds (or replaces) the behaviour's filter on the camera of its game object.
-    void (*registerImageEffect)(MonoBehaviour& behaviour) = nullptr;
-    // Removes it from that camera.
-    void (*unregisterImageEffect)(MonoBehaviour& behaviour) = nullptr;
-};
-void SetMonoBehaviourImageEffectHooks(const MonoBehaviourImageEffectHooks& hooks);
 // Converts a double to int32 as truncation towards zero: NaN gives 0, values out of range
 // saturate.
 int32_t DoubleToInt32Saturated(double value);
