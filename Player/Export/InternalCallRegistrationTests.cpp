@@ -785,6 +785,7 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
      {
          "TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)",
          "TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()",
+         "TrelmEngine.Graphics::Internal_BlitMaterial5(TrelmEngine.Texture,TrelmEngine.RenderTexture,TrelmEngine.Material,System.Int32,System.Boolean)",
      }},
     {"Runtime/Export/Graphics/RenderTextureExport",
      {

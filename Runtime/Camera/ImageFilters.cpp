@@ -109,6 +109,10 @@ namespace ImageFiltersDetail
         if (GetActiveColorSpaceOrNone() == ColorSpace::Linear)
             desc.flags |= kRTFlagSRGB;
         desc.colorFormat = DefaultColorFormat(hdr);
+        // A picture between effects: no depth, one sample (the source may be the stack's
+        // multisampled intermediate).
+        desc.depthFormat = kRTDepthNone;
+        desc.antiAliasing = 1;
         desc.flags &= ~(kRTFlagCreatedFromScript | kRTFlagEyeTexture);
         RenderTexture* rt = GetRenderBufferManager().GetTempBufferFromDesc(desc);
         if (rt != nullptr)

@@ -363,9 +363,10 @@ const char* const kInternalCallNames[kInternalCallCount] = {
     "TrelmEngine.Gradient::Init",
     "TrelmEngine.Gradient::Cleanup",
     "TrelmEngine.Gradient::get_colorKeys",
-    // TrelmEngine.Graphics (2)
+    // TrelmEngine.Graphics (3)
     "TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount",
     "TrelmEngine.Graphics::Internal_DrawTexture",
+    "TrelmEngine.Graphics::Internal_BlitMaterial5",
     // TrelmEngine.GridLayout (1)
     "TrelmEngine.GridLayout::CellToWorld_Injected",
     // TrelmEngine.GUI (11)

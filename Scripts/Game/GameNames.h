@@ -440,8 +440,9 @@ inline constexpr char kAnimatorSpeedParameter[] = "speed";
 inline constexpr char kAnimatorJumpTrigger[] = "jump";
 // The particle scenes' behaviour.
 inline constexpr char kParticleStateProbeClass[] = "ParticleStateProbe";
-// The lit scenes' behaviour.
+// The lit scenes' behaviours.
 inline constexpr char kLightDimmerClass[] = "LightDimmer";
+inline constexpr char kImageEffectBlitClass[] = "ImageEffectBlit";
 // The player runs' online-client probe (test data only).
 inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";

@@ -14,6 +14,7 @@
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
 #include "Scripts/Game/AnimatorDriver.h"
+#include "Scripts/Game/ImageEffectBlit.h"
 #include "Scripts/Game/LightDimmer.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
@@ -87,6 +88,7 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterAnimatorDriver(game);
     Game::RegisterParticleStateProbe(game);
     Game::RegisterLightDimmer(game);
+    Game::RegisterImageEffectBlit(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);
     Game::RegisterAds(game);

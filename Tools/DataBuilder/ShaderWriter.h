@@ -119,11 +119,16 @@ ShaderDescription DescribeGUITextureShader();
 ShaderDescription DescribeGUITextureClipShader();
 ShaderDescription DescribeGUITextureClipTextShader();
 ShaderDescription DescribeGUIRoundedRectShader();
-// The engine's hidden blit shaders, found by name: "Hidden/BlitCopy" copies the 2-D "_MainTex",
-// "Hidden/ConvertTexture" draws face "_faceIndex" (a global) of the cube map "_MainTex"; one pass
-// over a clip-space quad without depth test or write.
+// The engine's hidden blit shaders, found by name: "Hidden/BlitCopy" copies the 2-D "_MainTex"
+// over the blit quad (the 0..1 box through the view-projection, "_MainTex_ST"),
+// "Hidden/ConvertTexture" draws face "_faceIndex" (a global) of the cube map "_MainTex" over a
+// clip-space quad; one pass without depth test or write.
 ShaderDescription DescribeBlitCopyShader();
 ShaderDescription DescribeConvertTextureShader();
+// Image-effect shaders of the test scenes over the blit quad: "ImageEffects/Invert" (1 - c) and
+// "ImageEffects/Halve" (c / 2), alpha kept.
+ShaderDescription DescribeInvertEffectShader();
+ShaderDescription DescribeHalveEffectShader();
 // The canvases' shaders ("UI/Default", "UI/DefaultETC1"): "_MainTex" plus "_TextureSampleAdd"
 // times the vertex colour (the ETC1 kind's alpha from "_AlphaTex"), alpha-blended with the depth
 // test of the global "trelm_GUIZTestMode"; the "TRELM_UI_CLIP_RECT" variant cuts to "_ClipRect".

@@ -19,6 +19,13 @@ const LitSceneCamera& GetLitSceneCamera()
     return camera;
 }
 
+const LitSceneOverlay& GetLitSceneOverlay()
+{
+    // Far beyond the main camera's far plane; the cube's face a 60-pixel square at the centre.
+    static const LitSceneOverlay overlay = { Vector3f(100.0f, 0.0f, -5.0f), 1.0f, Vector3f(100.0f, 0.0f, 0.0f), 0.5f, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f) };
+    return overlay;
+}
+
 const std::vector<LitSceneObject>& GetLitSceneObjects()
 {
     static const std::vector<LitSceneObject> objects = {

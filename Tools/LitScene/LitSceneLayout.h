@@ -59,6 +59,19 @@ struct LitSceneCamera
 // A rotation of degrees about the unit axis.
 Quaternionf LitAxisAngle(const Vector3f& axis, float degrees);
 const LitSceneCamera& GetLitSceneCamera();
+
+// The stack variant's second camera: orthographic, depth only, over the main camera's picture,
+// looking along +z at an unlit cube on a layer of its own that only it culls.
+constexpr uint32_t kLitOverlayLayer = 8;
+struct LitSceneOverlay
+{
+    Vector3f cameraPosition;
+    float orthographicSize;
+    Vector3f cubePosition;
+    float cubeEdge;
+    ColorRGBAf color;
+};
+const LitSceneOverlay& GetLitSceneOverlay();
 const std::vector<LitSceneObject>& GetLitSceneObjects();
 // The directional light first. With shadows it stands behind the shapes (their shadows fall
 // towards the camera).

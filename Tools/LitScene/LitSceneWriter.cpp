@@ -14,6 +14,8 @@
 #include "Runtime/Transform/Transform.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Light.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Game/ImageEffectBlit.h"
 #include "Scripts/Game/LightDimmer.h"
 #include "Tools/DataBuilder/LightWriter.h"
 #include "Tools/LitScene/LitSceneLayout.h"
@@ -39,7 +41,7 @@ KitTexel White(int, int)
     return {255, 255, 255, 255};
 }
 
-bool AddCamera(KitSceneBuilder& builder, std::string& error)
+bool AddCamera(KitSceneBuilder& builder, TE::GameObject*& cameraObject, std::string& error)
 {
     const LitSceneCamera& layout = GetLitSceneCamera();
     TE::GameObject* object = builder.AddGameObject("Camera", layout.position, {"Camera"});
@@ -56,6 +58,72 @@ bool AddCamera(KitSceneBuilder& builder, std::string& error)
     camera->SetFar(layout.farClip);
     camera->SetClearFlags(2);
     camera->SetBackgroundColor(layout.background);
+    cameraObject = object;
+    return true;
+}
+
+// The camera's effects in component order: the inversion, then (unless alone) the halving.
+bool AddEffects(KitSceneBuilder& builder, TE::GameObject* cameraObject, Texture2D& white, bool invertOnly, std::string& error)
+{
+    const struct
+    {
+        const char* name;
+        KitShader shader;
+    } effects[] = {{"invert effect", KitShader::ImageEffectInvert}, {"halve effect", KitShader::ImageEffectHalve}};
+    for (size_t i = 0; i < (invertOnly ? 1u : 2u); ++i)
+    {
+        const auto& effect = effects[i];
+        Material* material = builder.AddMaterial(effect.name, white, effect.shader, error);
+        if (material == nullptr)
+            return false;
+        auto* blit = builder.AddScript<Game::ImageEffectBlit>(cameraObject);
+        if (blit == nullptr)
+        {
+            error = std::string("the ") + effect.name + " could not be added";
+            return false;
+        }
+        Tarnix::Collector::StoreReference(&blit->material, static_cast<TE::Material*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(material))));
+    }
+    return true;
+}
+
+// The overlay camera and its cube on their own layer; the main camera stops culling that layer.
+bool AddOverlay(KitSceneBuilder& builder, TE::GameObject* mainCamera, Texture2D& white, std::string& error)
+{
+    const LitSceneOverlay& layout = GetLitSceneOverlay();
+    ComponentOf<::Camera>(mainCamera)->SetCullingMask(~(1u << kLitOverlayLayer));
+    TE::GameObject* object = builder.AddGameObject("Overlay Camera", layout.cameraPosition, {"Camera"});
+    ::Camera* camera = object != nullptr ? ComponentOf<::Camera>(object) : nullptr;
+    if (camera == nullptr)
+    {
+        error = "the overlay camera could not be made";
+        return false;
+    }
+    camera->SetOrthographic(true);
+    camera->SetOrthographicSize(layout.orthographicSize);
+    camera->SetClearFlags(3);
+    camera->SetDepth(1.0f);
+    camera->SetCullingMask(1u << kLitOverlayLayer);
+    Material* material = builder.AddMaterial("overlay", white, KitShader::UnlitTexture, error);
+    if (material == nullptr)
+        return false;
+    FastPropertyName color;
+    color.Init("_Color");
+    material->GetSavedProperties().m_Colors[color.index] = layout.color;
+    Mesh* mesh = MakePrimitiveMesh("overlay cube", MakeCubeGeometry(layout.cubeEdge));
+    builder.AddAsset(*mesh);
+    TE::GameObject* cube = builder.AddGameObject("Overlay Cube", layout.cubePosition, {"MeshFilter", "MeshRenderer"});
+    MeshFilter* filter = cube != nullptr ? ComponentOf<MeshFilter>(cube) : nullptr;
+    MeshRenderer* renderer = cube != nullptr ? ComponentOf<MeshRenderer>(cube) : nullptr;
+    if (filter == nullptr || renderer == nullptr)
+    {
+        error = "the overlay cube could not be made";
+        return false;
+    }
+    NativeOf(cube).SetLayer(kLitOverlayLayer);
+    filter->SetSharedMesh(mesh->GetInstanceID());
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(PPtr<Material>(material), 0);
     return true;
 }
 
@@ -110,12 +178,17 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
 }
 } // namespace
 
-bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error)
+bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects)
 {
-    if (!AddCamera(builder, error))
+    TE::GameObject* cameraObject = nullptr;
+    if (!AddCamera(builder, cameraObject, error))
         return false;
     Texture2D* white = builder.AddAtlasPage("lit white", 2, 2, &White, error);
     if (white == nullptr)
+        return false;
+    if (effects != LitSceneEffects::None && !AddEffects(builder, cameraObject, *white, effects == LitSceneEffects::InvertUnderOverlay, error))
+        return false;
+    if (effects == LitSceneEffects::InvertUnderOverlay && !AddOverlay(builder, cameraObject, *white, error))
         return false;
     const KitShader shader = vertexLit ? KitShader::LitDiffuseVertexLit : KitShader::LitDiffuse;
     for (const LitSceneObject& shape : GetLitSceneObjects())

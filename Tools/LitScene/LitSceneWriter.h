@@ -2,11 +2,22 @@
 // Writes the lit scene (LitSceneLayout.h) through the kit scene builder: the camera, the three
 // shapes with their "Lit/Diffuse" materials (forward, or the shader's vertex-lit fallback
 // alone), the four lights (LightWriter) and Game.LightDimmer on the directional light. With
-// shadows the directional light of the shadows layout casts hard shadows.
+// shadows the directional light of the shadows layout casts hard shadows. Image effects are
+// Game.ImageEffectBlit behaviours on the camera.
 
 #include <string>
 
 class KitSceneBuilder;
 
+enum class LitSceneEffects
+{
+    None,
+    // "ImageEffects/Invert", then "ImageEffects/Halve".
+    InvertThenHalve,
+    // "ImageEffects/Invert" alone, and a second camera over the first (depth only, orthographic,
+    // culling only kLitOverlayLayer) drawing the overlay cube: one stack of two cameras.
+    InvertUnderOverlay,
+};
+
 // False with error when an object cannot be made.
-bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error);
+bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects = LitSceneEffects::None);

@@ -6,6 +6,8 @@
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitScenes.h"
 
+#include <array>
+#include <cstdlib>
 #include <iterator>
 
 namespace
@@ -20,9 +22,47 @@ const std::vector<int> kDimmedFrames = { CaptureOf(kLitDimFrame), CaptureOf(kLit
 bool WriteForward(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error); }
 bool WriteVertexLit(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, true, false, error); }
 bool WriteShadows(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, true, error); }
+bool WriteImageEffect(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertThenHalve); }
+bool WriteStack(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertUnderOverlay); }
 std::vector<KitProbe> ForwardProbes() { return LitSceneProbes(false, false, kLitFrames, kDimmedFrames); }
 std::vector<KitProbe> VertexLitProbes() { return LitSceneProbes(true, false, kLitFrames, kDimmedFrames); }
 std::vector<KitProbe> ShadowProbes() { return LitSceneProbes(false, true, kLitFrames, kDimmedFrames); }
+// The forward picture inverted, then halved: (255 - c) / 2 in colour, alpha kept.
+std::vector<KitProbe> ImageEffectProbes()
+{
+    std::vector<KitProbe> probes = ForwardProbes();
+    for (KitProbe& probe : probes)
+    {
+        for (uint8_t* c : {&probe.r, &probe.g, &probe.b})
+            *c = uint8_t((255 - int(*c)) / 2);
+        probe.what += ", inverted and halved";
+    }
+    return probes;
+}
+// The forward picture inverted (255 - c), the overlay camera's cube drawn over its centre: the
+// probes there give way to three of the cube's colour.
+std::vector<KitProbe> StackProbes()
+{
+    const LitSceneOverlay& overlay = GetLitSceneOverlay();
+    const int half = int(overlay.cubeEdge * 0.5f / overlay.orthographicSize * (kLitSceneHeight * 0.5f) + 0.5f);
+    const int cx = kLitSceneWidth / 2, cy = kLitSceneHeight / 2;
+    std::vector<KitProbe> probes;
+    for (KitProbe probe : ForwardProbes())
+    {
+        if (std::abs(probe.x - cx) <= half + 4 && std::abs(probe.y - cy) <= half + 4)
+            continue;
+        for (uint8_t* c : {&probe.r, &probe.g, &probe.b})
+            *c = uint8_t(255 - int(*c));
+        probe.what += ", inverted";
+        probes.push_back(probe);
+    }
+    const auto channel = [](float v) { return uint8_t(v * 255.0f + 0.5f); };
+    for (int frame : {1, kLitSceneFrames})
+        for (const std::array<int, 2>& offset : {std::array<int, 2>{0, 0}, std::array<int, 2>{-half / 2, -half / 2}, std::array<int, 2>{half / 2, half / 2}})
+            probes.push_back(KitProbe{frame, cx + offset[0], cy + offset[1], channel(overlay.color.r), channel(overlay.color.g), channel(overlay.color.b), 255, 1,
+                                      "the overlay camera's cube"});
+    return probes;
+}
 
 const std::vector<std::string> kOutput = { "lit: frame 10 Sun intensity 0" };
 
@@ -53,12 +93,28 @@ KitScene MakeShadows()
 }
 const KitScene kShadows = MakeShadows();
 
+const KitScene kImageEffect = {
+    "image-effect",
+    "the forward scene through two image effects on its camera: the picture inverted, then halved",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteImageEffect, &ImageEffectProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
+const KitScene kStack = {
+    "stack",
+    "the forward scene's camera with an inverting image effect and a depth-only orthographic camera over it drawing an unlit cube: one camera stack through an intermediate",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteStack, &StackProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 // One row per variant; a new one adds its row here and its name to lit_scenes in
 // CMakeLists.txt.
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
     &kShadows,
+    &kImageEffect,
+    &kStack,
 };
 } // namespace
 

@@ -247,6 +247,8 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
                                           : kind == KitShader::Particles  ? DescribeParticlesUnlitShader()
                                           : kind == KitShader::LitDiffuse ? DescribeLitDiffuseShader(true)
                                           : kind == KitShader::LitDiffuseVertexLit ? DescribeLitDiffuseShader(false)
+                                          : kind == KitShader::ImageEffectInvert ? DescribeInvertEffectShader()
+                                          : kind == KitShader::ImageEffectHalve  ? DescribeHalveEffectShader()
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))
     {

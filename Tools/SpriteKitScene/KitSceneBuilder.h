@@ -62,6 +62,10 @@ enum class KitShader
     LitDiffuse,
     // The same shader with its vertex-lit fallback only.
     LitDiffuseVertexLit,
+    // The image-effect shaders "ImageEffects/Invert" (1 - c) and "ImageEffects/Halve" (c / 2)
+    // over "_MainTex", alpha kept, drawn by blits.
+    ImageEffectInvert,
+    ImageEffectHalve,
 };
 
 class KitSceneBuilder
@@ -149,8 +153,8 @@ private:
     DataFolderWriter& m_Writer;
     std::string m_SceneFile, m_AssetFile, m_ScriptFile;
     // Each built shader's stored record and its stand-in, by KitShader.
-    ShaderAssetRecord m_ShaderRecords[6];
-    Object* m_Shaders[6] = {};
+    ShaderAssetRecord m_ShaderRecords[8];
+    Object* m_Shaders[8] = {};
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_Prefabs;

@@ -2,12 +2,18 @@
 
 #include "Runtime/Camera/GUITexture.h"
 #include "Player/Export/InternalCallBindings.h"
+#include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ValueWithReferences.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingWrapperNativePtr.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cstddef>
 
@@ -109,9 +115,24 @@ namespace GraphicsCalls
     // The most instances one instanced mesh draw takes.
     int32_t Bind_Graphics_Internal_GetMaxDrawMeshInstanceCount() { return 1023; }
 
+    // Graphics.Blit with a material: the destination (null: the screen) made active when setRT.
+    void Bind_Graphics_Internal_BlitMaterial5(ScriptingObjectPtr source, ScriptingObjectPtr destination, ScriptingObjectPtr material, int32_t pass,
+                                              Marshalling::ScriptingBool setRT)
+    {
+        Material* mat = ObjectOfType<Material>(Scripting::GetNativePtrFromScriptWrapper(material));
+        if (mat == nullptr)
+            Scripting::RaiseManagedException(Scripting::CreateArgumentNullException("mat"));
+        Texture* from = ObjectOfType<Texture>(Scripting::GetNativePtrFromScriptWrapper(source));
+        RenderTexture* into = ObjectOfType<RenderTexture>(Scripting::GetNativePtrFromScriptWrapper(destination));
+        const uint32_t flags = Marshalling::BoolArgument(setRT) ? uint32_t(kBlitSetActiveTarget) : 0u;
+        ImageFilterFunctions::BlitWithMaterial(GetDefaultPassContext(), from, into, 0, *mat, pass, flags, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    }
+
     const InternalCallBinding kGraphicsBindings[] = {
         {"TrelmEngine.Graphics::Internal_DrawTexture(TrelmEngine.Internal_DrawTextureArguments&)", BindingFunction(&Bind_Graphics_Internal_DrawTexture)},
         {"TrelmEngine.Graphics::Internal_GetMaxDrawMeshInstanceCount()", BindingFunction(&Bind_Graphics_Internal_GetMaxDrawMeshInstanceCount)},
+        {"TrelmEngine.Graphics::Internal_BlitMaterial5(TrelmEngine.Texture,TrelmEngine.RenderTexture,TrelmEngine.Material,System.Int32,System.Boolean)",
+         BindingFunction(&Bind_Graphics_Internal_BlitMaterial5)},
     };
 
     const InternalCallBindingTable kGraphicsTable = {"Runtime/Export/Graphics/GraphicsExport", kGraphicsBindings,

@@ -1,6 +1,7 @@
 // Texture conversion: the source drawn into a temporary render texture of the destination's
-// format by the built-in blit shaders ("Hidden/BlitCopy" for 2-D sources, "Hidden/ConvertTexture"
-// for cube faces), which the device then copies into the destination.
+// format by the built-in blit shaders ("Hidden/BlitCopy" for 2-D sources, over the blit quad;
+// "Hidden/ConvertTexture" for cube faces, over a clip-space quad), which the device then copies
+// into the destination.
 #include "Runtime/Graphics/CopyTexture/CopyTexture.h"
 
 #include "Runtime/BaseClasses/PPtr.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -69,13 +71,54 @@ namespace ConvertTextureDetail
         return material;
     }
 
-    // Clip-space corners; the blit shaders derive their coordinates from them.
+    // Clip-space corners; the cube shader derives its coordinates from them.
     struct QuadVertex
     {
         float x, y, z;
     };
+    // The blit quad's corners: the 0..1 box and its texture coordinates.
+    struct BlitQuadVertex
+    {
+        float x, y, z, u, v;
+    };
 
-    // The material's first pass over the whole of face (-1: not a cube) of target.
+    // The copy shader's first pass over the whole of target: the 0..1 box through an
+    // orthographic projection, as blits draw it; the device's matrices are put back.
+    void DrawBlitQuadInto(Material& material, RenderTexture& target)
+    {
+        RenderTexture::SetActive(&target, 0, -1);
+        GfxDevice& device = GetGfxDevice();
+        DynamicVBO* vbo = device.GetDynamicVBO();
+        const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetProjectionMatrix();
+        Matrix4x4f ortho;
+        ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
+        device.SetProjectionMatrix(ortho);
+        device.SetViewMatrix(Matrix4x4f::identity);
+        void* vertices = nullptr;
+        void* indices = nullptr;
+        if (vbo != nullptr && material.SetPassWithShader(0, GetDefaultPassContext(), 0) >= 0
+            && vbo->GetChunk(sizeof(BlitQuadVertex), 4, 6, kPrimitiveTriangles, &vertices, &indices))
+        {
+            // A flipped projection turns the box upside down; the coordinates turn with it, so
+            // texel rows land where the clip-space draw puts them.
+            const bool flipped = device.GetBuiltinState().invertProjection;
+            const float v0 = flipped ? 1.0f : 0.0f, v1 = 1.0f - v0;
+            const BlitQuadVertex corners[4] = {{0.0f, 0.0f, 0.1f, 0.0f, v0}, {1.0f, 0.0f, 0.1f, 1.0f, v0}, {1.0f, 1.0f, 0.1f, 1.0f, v1}, {0.0f, 1.0f, 0.1f, 0.0f, v1}};
+            static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
+            std::memcpy(vertices, corners, sizeof(corners));
+            std::memcpy(indices, kIndices, sizeof(kIndices));
+            vbo->ReleaseChunk(4, 6);
+            VertexChannelsInfo channels = {};
+            channels.channels[0] = {0, 0, 0, 3};
+            channels.channels[4] = {0, 12, 0, 2};
+            vbo->DrawChunk(device.GetVertexDeclaration(channels));
+        }
+        device.SetProjectionMatrix(projection);
+        device.SetViewMatrix(view);
+        device.SetWorldMatrix(world);
+    }
+
+    // The material's first pass over the whole of face of the cube target.
     void DrawInto(Material& material, RenderTexture& target, int face)
     {
         RenderTexture::SetActive(&target, 0, face);
@@ -131,7 +174,7 @@ namespace ConvertTextureDetail
         material->SetTexture(mainTexture, &src);
         if (srcDimension == kDimension2D)
         {
-            DrawInto(*material, target, -1);
+            DrawBlitQuadInto(*material, target);
             return true;
         }
         static const int32_t faceIndex = PropertyID("_faceIndex");

@@ -10,6 +10,7 @@
 #include "Scripts/Engine/Core/Bounds.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/Graphics.h"
 #include "Scripts/Engine/Core/GraphicsFormats.h"
 #include "Scripts/Engine/Core/RenderTexture.h"
 #include "Scripts/Engine/Core/SystemInfo.h"
@@ -127,6 +128,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterSortingLayer(coreModule);
     RegisterInput(coreModule);
     RegisterTime(coreModule);
+    RegisterGraphics(coreModule);
     RegisterTouchScreenKeyboard(coreModule);
     RegisterPlayerPrefs(coreModule);
     RegisterJsonUtility(coreModule);

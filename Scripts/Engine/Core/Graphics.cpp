@@ -1,0 +1,28 @@
+#include "Scripts/Engine/Core/Graphics.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/InternalCalls.h"
+#include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Core/RenderTexture.h"
+
+namespace TrelmEngine
+{
+namespace
+{
+typedef unsigned char NativeBool;
+Tarnix::InternalCallSite<void(Texture*, RenderTexture*, Material*, int32_t, NativeBool)> s_BlitMaterial(
+    "TrelmEngine.Graphics::Internal_BlitMaterial5(TrelmEngine.Texture,TrelmEngine.RenderTexture,TrelmEngine.Material,System.Int32,System.Boolean)");
+} // namespace
+
+void Graphics::Blit(Texture* source, RenderTexture* destination, Material* material, int32_t pass)
+{
+    s_BlitMaterial(source, destination, material, pass, 1);
+}
+
+void RegisterGraphics(Tarnix::Image* coreModule)
+{
+    using RegistrationHelpers::kStaticClass;
+    Tarnix::ClassBuilder<Graphics>(coreModule, "TrelmEngine", "Graphics", kStaticClass).Method("Blit", &Graphics::Blit);
+}
+} // namespace TrelmEngine
