@@ -15,6 +15,7 @@
 #include "Runtime/Math/RectInt.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <algorithm>
 
