@@ -24,6 +24,25 @@
 
 namespace
 {
+    // The component added to the object once its settings pass their check; else, or when the object
+    // refuses it, nothing is added and the reason logged.
+    template <class T>
+    T* AddCheckedComponent(GameObject& gameObject, const char* what, const core::string& refused)
+    {
+        const int32_t gameObjectID = gameObject.GetInstanceID();
+        const core::string name = gameObject.GetName();
+        if (!refused.empty())
+        {
+            TRELM_ERROR_OBJECT(gameObjectID, "The %s of '%s' is not written: %s", what, name.c_str(), refused.c_str());
+            return nullptr;
+        }
+        core::string error;
+        T* component = static_cast<T*>(GameObjectUtility::AddComponent(gameObject, T::GetTypeStatic(), nullptr, &error));
+        if (component == nullptr)
+            TRELM_ERROR_OBJECT(gameObjectID, "The %s of '%s' is not written: %s", what, name.c_str(), error.c_str());
+        return component;
+    }
+
     bool Within(float value, float low, float high) { return value >= low && value <= high; }
     bool Within(int32_t value, int32_t low, int32_t high) { return value >= low && value <= high; }
 
@@ -607,21 +626,9 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
 
 ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSettings& settings)
 {
-    const core::string refused = CheckParticleSystemSettings(settings);
-    if (!refused.empty())
-    {
-        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The particle system of '%s' is not written: %s", gameObject.GetName(), refused.c_str());
-        return nullptr;
-    }
-    const int32_t gameObjectID = gameObject.GetInstanceID();
-    const core::string name = gameObject.GetName();
-    core::string error;
-    ParticleSystem* system = static_cast<ParticleSystem*>(GameObjectUtility::AddComponent(gameObject, ParticleSystem::GetTypeStatic(), nullptr, &error));
+    auto* system = AddCheckedComponent<ParticleSystem>(gameObject, "particle system", CheckParticleSystemSettings(settings));
     if (system == nullptr)
-    {
-        TRELM_ERROR_OBJECT(gameObjectID, "The particle system of '%s' is not written: %s", name.c_str(), error.c_str());
         return nullptr;
-    }
     ParticleSystemReadOnlyState& s = system->GetReadOnlyState();
     s.lengthInSec = settings.lengthInSec;
     s.simulationSpeed = settings.simulationSpeed;
@@ -722,21 +729,9 @@ core::string CheckParticleForceFieldSettings(const ParticleForceFieldSettings& f
 
 ParticleSystemForceField* AddParticleSystemForceField(GameObject& gameObject, const ParticleForceFieldSettings& settings)
 {
-    const core::string refused = CheckParticleForceFieldSettings(settings);
-    if (!refused.empty())
-    {
-        TRELM_ERROR_OBJECT(gameObject.GetInstanceID(), "The force field of '%s' is not written: %s", gameObject.GetName(), refused.c_str());
-        return nullptr;
-    }
-    const int32_t gameObjectID = gameObject.GetInstanceID();
-    const core::string name = gameObject.GetName();
-    core::string error;
-    auto* field = static_cast<ParticleSystemForceField*>(GameObjectUtility::AddComponent(gameObject, ParticleSystemForceField::GetTypeStatic(), nullptr, &error));
+    auto* field = AddCheckedComponent<ParticleSystemForceField>(gameObject, "force field", CheckParticleForceFieldSettings(settings));
     if (field == nullptr)
-    {
-        TRELM_ERROR_OBJECT(gameObjectID, "The force field of '%s' is not written: %s", name.c_str(), error.c_str());
         return nullptr;
-    }
     ForceFieldSettings& s = field->EditSettings();
     s.shape = int16_t(settings.shape);
     s.rangeStart = settings.rangeStart;
