@@ -10,6 +10,15 @@
 
 using namespace ShaderDescriptionParts;
 
+// The fragment stage's opening of every 2-D blit shader: the source texture and the one output.
+#define TRELM_BLIT_FRAGMENT_HEAD \
+    "#ifdef FRAGMENT\n" \
+    "#version 300 es\n" \
+    "precision highp float;\n" \
+    "uniform highp sampler2D _MainTex;\n" \
+    "in highp vec2 vs_TEXCOORD0;\n" \
+    "layout(location = 0) out highp vec4 SV_Target0;\n"
+
 namespace
 {
     const char* const kQuadVertexCode =
@@ -41,23 +50,13 @@ namespace
         "#endif\n";
 
     const char* const kCopyFragmentCode =
-        "#ifdef FRAGMENT\n"
-        "#version 300 es\n"
-        "precision highp float;\n"
-        "uniform highp sampler2D _MainTex;\n"
-        "in highp vec2 vs_TEXCOORD0;\n"
-        "layout(location = 0) out highp vec4 SV_Target0;\n"
+        TRELM_BLIT_FRAGMENT_HEAD
         "void main() { SV_Target0 = texture(_MainTex, vs_TEXCOORD0); }\n"
         "#endif\n";
 
     // 1 - c per channel, alpha kept.
     const char* const kInvertFragmentCode =
-        "#ifdef FRAGMENT\n"
-        "#version 300 es\n"
-        "precision highp float;\n"
-        "uniform highp sampler2D _MainTex;\n"
-        "in highp vec2 vs_TEXCOORD0;\n"
-        "layout(location = 0) out highp vec4 SV_Target0;\n"
+        TRELM_BLIT_FRAGMENT_HEAD
         "void main()\n"
         "{\n"
         "    vec4 c = texture(_MainTex, vs_TEXCOORD0);\n"
@@ -67,12 +66,7 @@ namespace
 
     // c / 2 per channel, alpha kept.
     const char* const kHalveFragmentCode =
-        "#ifdef FRAGMENT\n"
-        "#version 300 es\n"
-        "precision highp float;\n"
-        "uniform highp sampler2D _MainTex;\n"
-        "in highp vec2 vs_TEXCOORD0;\n"
-        "layout(location = 0) out highp vec4 SV_Target0;\n"
+        TRELM_BLIT_FRAGMENT_HEAD
         "void main()\n"
         "{\n"
         "    vec4 c = texture(_MainTex, vs_TEXCOORD0);\n"
@@ -161,3 +155,5 @@ ShaderDescription DescribeHalveEffectShader()
 {
     return DescribeBlitShader("ImageEffect-Halve.shader", "ImageEffects/Halve", kHalveFragmentCode, kTexture2D, true);
 }
+
+#undef TRELM_BLIT_FRAGMENT_HEAD
