@@ -8,9 +8,7 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/VertexChannelsInfo.h"
-#include "Runtime/Graphics/Mesh/DynamicVBO.h"
-#include "Runtime/Graphics/Mesh/VertexFormat.h"
+#include "Runtime/Graphics/Mesh/ScreenQuad.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -27,7 +25,6 @@
 #include "Runtime/Shaders/SubShader.h"
 
 #include <algorithm>
-#include <cstring>
 
 #define TRELM_LOG_SOURCE "./Runtime/Camera/ImageFilters"
 
@@ -154,42 +151,6 @@ namespace ImageFiltersBlitDetail
     }
 
     bool IsMultisampled(const RenderTexture* rt) { return rt != nullptr && rt->GetAntiAliasing() > 1; }
-
-    struct BlitVertex
-    {
-        float x, y, z, u, v;
-    };
-    static_assert(sizeof(BlitVertex) == 20, "the blit quad's vertices are 20 bytes");
-
-    // The quad in the dynamic buffer; false when the buffer has no room.
-    bool WriteQuad(DynamicVBO& vbo, const Rectf& uv, bool flip)
-    {
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        if (!vbo.GetChunk(sizeof(BlitVertex), 4, 6, kPrimitiveTriangles, &vertices, &indices) || vertices == nullptr || indices == nullptr)
-            return false;
-        const float v0 = flip ? uv.y + uv.height : uv.y;
-        const float v1 = flip ? uv.y : uv.y + uv.height;
-        const BlitVertex quad[4] = {
-            { 0.0f, 0.0f, 0.1f, uv.x, v0 },
-            { 0.0f, 1.0f, 0.1f, uv.x, v1 },
-            { 1.0f, 1.0f, 0.1f, uv.x + uv.width, v1 },
-            { 1.0f, 0.0f, 0.1f, uv.x + uv.width, v0 },
-        };
-        static const uint16_t kIndices[6] = { 0, 1, 2, 0, 2, 3 };
-        std::memcpy(vertices, quad, sizeof(quad));
-        std::memcpy(indices, kIndices, sizeof(kIndices));
-        vbo.ReleaseChunk(4, 6);
-        return true;
-    }
-
-    VertexDeclaration* QuadDeclaration(GfxDevice& device)
-    {
-        VertexChannelsInfo channels = {};
-        channels.channels[kShaderChannelVertex] = { 0, 0, 0, 3 };
-        channels.channels[kShaderChannelTexCoord0] = { 0, 12, 0, 2 };
-        return device.GetVertexDeclaration(channels);
-    }
 
     void SetEyeProperties(ShaderPropertySheet& properties, const Texture* source, uint32_t flags, const Vector2f& scale, const Vector2f& offset,
                           int stereoMode, int eye, GfxDevice& device)
@@ -360,10 +321,8 @@ namespace ImageFilterFunctions
             properties.Reserve(8);
             if ((flags & kBlitSetMainTexture) != 0)
                 properties.SetTextureWithDimension(GetProperties().mainTex, source);
-            DynamicVBO* vbo = device.GetDynamicVBO();
-            if (vbo != nullptr && WriteQuad(*vbo, uv, flip))
+            if (FillScreenQuad(device, flip, uv))
             {
-                VertexDeclaration* declaration = QuadDeclaration(device);
                 const int eyes = stereo.GetMode() == 1 ? 2 : 1;
                 for (int eye = 0; eye < eyes; ++eye)
                 {
@@ -373,7 +332,7 @@ namespace ImageFilterFunctions
                         if (ApplySharedMaterialPass(data, context, &shader, *subShader->passes[size_t(p)], nullptr) < 0)
                             continue;
                         device.SetShaderProperties(properties);
-                        vbo->DrawChunk(declaration);
+                        DrawScreenQuad(device);
                     }
                 }
             }

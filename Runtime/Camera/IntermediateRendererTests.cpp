@@ -22,6 +22,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Utilities/VersionedIndexFreeList.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
@@ -388,6 +389,23 @@ TEST_F(IntermediateRendererTests, ACamerasOwnListIsCulledByThatCameraAloneAndGoe
     GameObjectUtility::DestroyObjectFully(&own.GetGameObject());
     EXPECT_EQ((std::vector<int>{0}), s_Destroyed) << "a destroyed camera's renderers go with its list";
     EXPECT_EQ(nullptr, manager.FindCameraRenderers(ownID));
+}
+
+TEST_F(IntermediateRendererTests, AManagerHoldsAHandleOfTheGlobalListUntilItGoes)
+{
+    const uint32_t global = IntermediateRendererManager::Get().GetHandle();
+    EXPECT_NE(0u, global & VersionedIndexFreeList::kIndexMask);
+    uint32_t first;
+    {
+        IntermediateRendererManager second;
+        first = second.GetHandle();
+        EXPECT_NE(global & VersionedIndexFreeList::kIndexMask, first & VersionedIndexFreeList::kIndexMask);
+        EXPECT_EQ(first, GetGlobalHandleList().GetHandle(first & VersionedIndexFreeList::kIndexMask));
+    }
+    // Given back: the next one takes the same index a generation later.
+    IntermediateRendererManager third;
+    EXPECT_EQ(first & VersionedIndexFreeList::kIndexMask, third.GetHandle() & VersionedIndexFreeList::kIndexMask);
+    EXPECT_EQ(((first >> 24) + 1) & 0xFF, third.GetHandle() >> 24);
 }
 
 TEST_F(IntermediateRendererTests, SourcesChangedBetweenACullAndItsRenderAreCulledAgain)

@@ -1,6 +1,7 @@
 #include "Runtime/Utilities/VersionedIndexFreeList.h"
 
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Utilities/RuntimeStatic.h"
 
 #define TRELM_LOG_SOURCE "Runtime/Utilities/VersionedIndexFreeList.cpp"
 
@@ -41,4 +42,14 @@ void VersionedIndexFreeList::Destroy()
 {
     m_Entries.clear_dealloc();
     m_Head = 0xFFFFFFFFu;
+}
+
+namespace VersionedIndexFreeListDetail
+{
+    RuntimeStatic<VersionedIndexFreeList> s_GlobalList(kMemUtility, "Utilities", "HandleManager");
+}
+
+VersionedIndexFreeList& GetGlobalHandleList()
+{
+    return *VersionedIndexFreeListDetail::s_GlobalList.Get();
 }

@@ -36,3 +36,7 @@ private:
     dynamic_array<uint32_t> m_Entries;
     uint32_t m_Head;
 };
+
+// The process-wide list, made on first use ("Utilities" / "HandleManager") and destroyed at
+// shut-down; for handles of objects that live as long as the engine. Main thread.
+VersionedIndexFreeList& GetGlobalHandleList();

@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Graphics/Mesh/ScreenQuad.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
@@ -76,11 +77,6 @@ namespace ConvertTextureDetail
     {
         float x, y, z;
     };
-    // The blit quad's corners: the 0..1 box and its texture coordinates.
-    struct BlitQuadVertex
-    {
-        float x, y, z, u, v;
-    };
 
     // The copy shader's first pass over the whole of target: the 0..1 box through an
     // orthographic projection, as blits draw it; the device's matrices are put back.
@@ -88,31 +84,16 @@ namespace ConvertTextureDetail
     {
         RenderTexture::SetActive(&target, 0, -1);
         GfxDevice& device = GetGfxDevice();
-        DynamicVBO* vbo = device.GetDynamicVBO();
         const Matrix4x4f world = device.GetWorldMatrix(), view = device.GetViewMatrix(), projection = device.GetProjectionMatrix();
         Matrix4x4f ortho;
         ortho.SetOrtho(0.0f, 1.0f, 0.0f, 1.0f, -1.0f, 100.0f);
         device.SetProjectionMatrix(ortho);
         device.SetViewMatrix(Matrix4x4f::identity);
-        void* vertices = nullptr;
-        void* indices = nullptr;
-        if (vbo != nullptr && material.SetPassWithShader(0, GetDefaultPassContext(), 0) >= 0
-            && vbo->GetChunk(sizeof(BlitQuadVertex), 4, 6, kPrimitiveTriangles, &vertices, &indices))
-        {
-            // A flipped projection turns the box upside down; the coordinates turn with it, so
-            // texel rows land where the clip-space draw puts them.
-            const bool flipped = device.GetBuiltinState().invertProjection;
-            const float v0 = flipped ? 1.0f : 0.0f, v1 = 1.0f - v0;
-            const BlitQuadVertex corners[4] = {{0.0f, 0.0f, 0.1f, 0.0f, v0}, {1.0f, 0.0f, 0.1f, 1.0f, v0}, {1.0f, 1.0f, 0.1f, 1.0f, v1}, {0.0f, 1.0f, 0.1f, 0.0f, v1}};
-            static const uint16_t kIndices[6] = {0, 1, 2, 0, 2, 3};
-            std::memcpy(vertices, corners, sizeof(corners));
-            std::memcpy(indices, kIndices, sizeof(kIndices));
-            vbo->ReleaseChunk(4, 6);
-            VertexChannelsInfo channels = {};
-            channels.channels[0] = {0, 0, 0, 3};
-            channels.channels[4] = {0, 12, 0, 2};
-            vbo->DrawChunk(device.GetVertexDeclaration(channels));
-        }
+        // A flipped projection turns the box upside down; the coordinates turn with it, so
+        // texel rows land where the clip-space draw puts them.
+        if (material.SetPassWithShader(0, GetDefaultPassContext(), 0) >= 0
+            && FillScreenQuad(device, device.GetBuiltinState().invertProjection, Rectf(0.0f, 0.0f, 1.0f, 1.0f)))
+            DrawScreenQuad(device);
         device.SetProjectionMatrix(projection);
         device.SetViewMatrix(view);
         device.SetWorldMatrix(world);

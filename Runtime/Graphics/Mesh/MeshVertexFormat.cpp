@@ -346,19 +346,21 @@ bool RegisterStaticVertexFormat(StaticVertexFormat& record, const ChannelInfo* c
     return MeshVertexFormatDetail::AddStaticFormat(record);
 }
 
+void ResolveStaticVertexFormat(StaticVertexFormat& record)
+{
+    ChannelInfo channels[kShaderChannelCount] = {};
+    if (record.explicitLayout != 0)
+        std::memcpy(channels, record.channels, sizeof(channels));
+    else
+        BuildChannelLayout(channels, record.channelMask, 0);
+    record.format = GetMeshVertexFormatManager().GetVertexFormat(channels);
+}
+
 void ResolveStaticVertexFormats()
 {
     using namespace MeshVertexFormatDetail;
     for (int i = 0; i < s_StaticFormatCount; ++i)
-    {
-        StaticVertexFormat& record = *s_StaticFormats[i];
-        ChannelInfo channels[kShaderChannelCount] = {};
-        if (record.explicitLayout != 0)
-            std::memcpy(channels, record.channels, sizeof(channels));
-        else
-            BuildChannelLayout(channels, record.channelMask, 0);
-        record.format = GetMeshVertexFormatManager().GetVertexFormat(channels);
-    }
+        ResolveStaticVertexFormat(*s_StaticFormats[i]);
 }
 
 void ClearStaticVertexFormats()

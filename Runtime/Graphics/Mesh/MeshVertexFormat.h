@@ -115,6 +115,8 @@ bool RegisterStaticVertexFormat(StaticVertexFormat& record, const ChannelInfo* c
 // Graphics start-up: every record's format. Graphics shut-down: every format back to null, and
 // the formats' declarations forgotten (a later device makes its own).
 void ResolveStaticVertexFormats();
+// One record's format, for a user that draws before (or without) the start-up's resolution.
+void ResolveStaticVertexFormat(StaticVertexFormat& record);
 void ClearStaticVertexFormats();
 // Forgets every registration (tests).
 void UnregisterAllStaticVertexFormats();

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
+#include "Runtime/Utilities/VersionedIndexFreeList.h"
 
 #define TRELM_LOG_SOURCE "./Runtime/Graphics/IntermediateRendererManager"
 
@@ -22,8 +23,8 @@ namespace IntermediateRendererManagerDetail
     }
 
     // Inside the renderer pools' lifetime (order -1): the kinds' blocks go back before their
-    // pools do.
-    RegisterRuntimeInitializeAndCleanup s_ManagerNode(&Create, &Destroy, 0);
+    // pools do; and inside the handle list's (order 0), which takes the handle back.
+    RegisterRuntimeInitializeAndCleanup s_ManagerNode(&Create, &Destroy, 1);
 }
 
 IntermediateRendererManager* IntermediateRendererManager::GetPtr()
@@ -37,12 +38,17 @@ IntermediateRendererManager& IntermediateRendererManager::Get()
     return *IntermediateRendererManagerDetail::s_Instance;
 }
 
-IntermediateRendererManager::IntermediateRendererManager() : m_Lists(kMemRenderer) {}
+IntermediateRendererManager::IntermediateRendererManager()
+    : m_Lists(kMemRenderer)
+    , m_Handle(GetGlobalHandleList().Allocate())
+{
+}
 
 IntermediateRendererManager::~IntermediateRendererManager()
 {
     for (const auto& entry : m_Lists)
         TRELM_DELETE(entry.value(), kMemRenderer);
+    GetGlobalHandleList().Free(m_Handle);
 }
 
 IntermediateRenderers& IntermediateRendererManager::GetCameraRenderers(int32_t cameraID)

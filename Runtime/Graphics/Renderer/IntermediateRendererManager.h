@@ -39,7 +39,12 @@ public:
     // Follows the renderer scene's lock; lists made while locked start locked.
     void SetLocked(bool locked);
 
+    // The manager's own handle (24-bit index, 8-bit generation) from the global handle list,
+    // taken at construction and given back at destruction.
+    uint32_t GetHandle() const { return m_Handle; }
+
 private:
     core::hash_map<int, IntermediateRenderers*> m_Lists;
     int32_t m_LockCount = 0;
+    uint32_t m_Handle;
 };
