@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -29,6 +30,7 @@ RenderTestFixture::RenderTestFixture()
 
 RenderTestFixture::~RenderTestFixture()
 {
+    ReleaseSnapshotQueue();
     m_Queue.SetNodeCount(0);
     m_Queue.SetProjectorNodeCount(0);
     m_Queue.GetNodes().clear();
@@ -87,7 +89,7 @@ void RenderTestFixture::RecordDraw(const RenderNodeQueue&, uint32_t nodeIndex, u
 
 RenderNode& RenderTestFixture::AddNode(Material* material, const Vector3f& position, uint32_t sortKey)
 {
-    dynamic_array<RenderNode>& nodes = m_Queue.GetNodes();
+    dynamic_array<RenderNode>& nodes = m_NodeQueue->GetNodes();
     nodes.resize_uninitialized(nodes.size() + 1);
     RenderNode& node = nodes.back();
     std::memset(static_cast<void*>(&node), 0, sizeof(node));
@@ -106,16 +108,16 @@ RenderNode& RenderTestFixture::AddNode(Material* material, const Vector3f& posit
         node.materials = entry;
         node.materialCount = 1;
     }
-    m_Queue.SetNodeCount(uint32_t(nodes.size()));
+    m_NodeQueue->SetNodeCount(uint32_t(nodes.size()));
     return node;
 }
 
 RenderNode& RenderTestFixture::AddCustomNode(int32_t queue)
 {
-    const uint32_t count = m_Queue.GetNodeCount();
+    const uint32_t count = m_NodeQueue->GetNodeCount();
     RenderNode& node = AddNode(nullptr, Vector3f(0, 0, 0));
-    m_Queue.SetNodeCount(count);
-    m_Queue.SetProjectorNodeCount(m_Queue.GetProjectorNodeCount() + 1);
+    m_NodeQueue->SetNodeCount(count);
+    m_NodeQueue->SetProjectorNodeCount(m_NodeQueue->GetProjectorNodeCount() + 1);
     node.nodeKind = kRenderNodeProjector;
     node.layer = uint32_t(queue);
     return node;
@@ -125,6 +127,22 @@ void RenderTestFixture::InitContext(RenderLoopContext& context, Camera& camera)
 {
     context.camera = &camera;
     context.cullResults = &m_Results;
-    context.queue = &m_Queue;
+    context.queue = m_NodeQueue;
     SetupRenderLoopCameraParams(context, false);
+}
+
+void RenderTestFixture::UseSnapshotQueue()
+{
+    m_NodeQueue = &m_Results.GetOrCreateRenderSceneSnapshot()->queues[0];
+}
+
+void RenderTestFixture::ReleaseSnapshotQueue()
+{
+    if (m_NodeQueue == &m_Queue)
+        return;
+    m_NodeQueue->SetNodeCount(0);
+    m_NodeQueue->SetProjectorNodeCount(0);
+    m_NodeQueue->GetNodes().clear();
+    m_NodeQueue = &m_Queue;
+    m_Results.ReleaseRenderSceneSnapshot();
 }

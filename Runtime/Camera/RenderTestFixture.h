@@ -108,9 +108,17 @@ protected:
     RenderNode& AddCustomNode(int32_t queue);
     // A context over m_Queue for camera (lighting requested, as a camera's cull does).
     void InitContext(RenderLoopContext& context, Camera& camera);
+    // From now on AddNode fills the render queue of m_Results' snapshot (the passes that read
+    // the cull results' nodes draw them).
+    void UseSnapshotQueue();
+    // Empties the snapshot's queue, releases the snapshot and goes back to m_Queue (before a job
+    // queue the snapshot was made with goes).
+    void ReleaseSnapshotQueue();
 
     RenderTestDevice m_Device;
     RenderNodeQueue m_Queue;
+    // Where AddNode puts nodes: m_Queue unless UseSnapshotQueue.
+    RenderNodeQueue* m_NodeQueue = &m_Queue;
     CullResults m_Results;
     std::vector<SharedMaterialData*> m_Acquired;
     std::vector<RenderNodeMaterial*> m_NodeMaterials;

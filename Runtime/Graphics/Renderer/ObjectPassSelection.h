@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class Material;
+class SharedMaterialData;
 class Matrix4x4f;
 class Shader;
 
@@ -14,6 +15,8 @@ class Shader;
 // the value the material (its own tags first, then its shader's active sub-shader) gives it;
 // -1 when there is no value or no such sub-shader (the object is not drawn).
 int32_t GetReplacementSubShaderIndex(const Shader& shader, const Shader* replacement, int32_t replacementTag, const Material& material);
+// The same over the material's shared data (what render nodes hold).
+int32_t GetReplacementSubShaderIndex(const Shader& shader, const Shader* replacement, int32_t replacementTag, const SharedMaterialData& material);
 
 // The device's world matrix, with back faces inverted when bit 2 of transformType (the
 // mirroring bit) is set.
