@@ -15,6 +15,9 @@ struct Plane
     constexpr Plane(const Vector3f& inNormal, float inDistance) : normal(inNormal), distance(inDistance) {}
 
     float GetDistanceToPoint(const Vector3f& p) const { return Dot(normal, p) + distance; }
+    // Normal and distance divided by the normal's length. A normal whose every component is at
+    // most threshold in magnitude counts as none: the plane becomes (0, 1, 0) through the origin.
+    void Normalize(float threshold);
 };
 
 static_assert(sizeof(Plane) == 16, "Plane is four packed floats");

@@ -1,6 +1,9 @@
 #include "Modules/ParticleSystem/Modules/CollisionModule.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/SubModule.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/StoredCullingMask.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
@@ -30,21 +33,8 @@ namespace Collisions
         return !(value >= low) ? low : value;
     }
 
-    // The normal scaled to unit length with the distance; (0, 1, 0) and 0 when it is no longer
-    // than 0.00001.
-    void NormalizePlane(CollisionPlane& plane)
-    {
-        const float length = Magnitude(plane.normal);
-        if (!(length > 0.00001f))
-        {
-            plane.normal = Vector3f(0.0f, 1.0f, 0.0f);
-            plane.distance = 0.0f;
-            return;
-        }
-        const float inverse = 1.0f / length;
-        plane.normal = plane.normal * inverse;
-        plane.distance *= inverse;
-    }
+    // Components this small count as none.
+    constexpr float kPlaneNormalThreshold = 0.00001f;
 
     struct Hit
     {
@@ -357,7 +347,7 @@ void CollisionModule::GatherPlanes(CollisionPlanes& out, bool worldSpace, const 
         plane.normal = RotateVectorByQuat(transform->GetRotation(), Vector3f(0.0f, 1.0f, 0.0f));
         plane.distance = -Dot(plane.normal, transform->GetPosition());
         plane.transformID = transform->GetInstanceID();
-        NormalizePlane(plane);
+        plane.Normalize(kPlaneNormalThreshold);
         if (!worldSpace)
         {
             Vector3f normal = worldToLocal.MultiplyVector3x3(plane.normal);
@@ -366,7 +356,7 @@ void CollisionModule::GatherPlanes(CollisionPlanes& out, bool worldSpace, const 
             const Vector3f point = worldToLocal.MultiplyPoint3x4(plane.normal * -plane.distance);
             plane.normal = normal;
             plane.distance = -Dot(normal, point);
-            NormalizePlane(plane);
+            plane.Normalize(kPlaneNormalThreshold);
         }
         out.planes.push_back(plane);
     }
@@ -452,6 +442,18 @@ void CollisionModule::Update(const CollisionStep& step, ParticleBuffer& particle
 
         if (old > 100.0f)
             continue;
+        if (step.context != nullptr)
+        {
+            ParticleSystemUpdateContext& context = *step.context;
+            const float a = std::clamp(age * 0.01f, 0.0f, 1.0f);
+            const float seconds = a / particles.invStartLifetime[i];
+            for (size_t j = 0; j < context.GetSubEmitterCount(kSubEmitterCollision); ++j)
+            {
+                SubEmitterEmitRecord record;
+                record.random.SetSeed(context.subEmitterSeed + particles.randomSeed[i]);
+                ParticleSystem::TriggerSubEmitter(record, context, particles, kSubEmitterCollision, j, i, 0.0f, seconds, a, a, 0.0f);
+            }
+        }
         if (particles.AreCollisionEventsWanted() && hit.colliderID != 0)
         {
             ParticleCollisionEvent event{q, n, V, hit.colliderID, hit.receiverID};

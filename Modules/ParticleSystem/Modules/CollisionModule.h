@@ -19,6 +19,7 @@
 class IPhysics2D;
 class ParticleBuffer;
 class ParticleCollisionCache;
+class ParticleSystemUpdateContext;
 class Transform;
 struct ParticleForceRecord;
 class SafeBinaryRead;
@@ -45,7 +46,8 @@ struct CollisionWorld
 // What one step's collisions read and keep besides the particles. The matrices carry the
 // simulation to world space and back (null for a world-space system). The world type with a
 // cache queries at most budget particles from nextQuery on (both updated) and leaves the pushes
-// on the bodies it hit in forces, applied after the update.
+// on the bodies it hit in forces, applied after the update. A hit fires the collision
+// sub-emitters of context (null: none).
 struct CollisionStep
 {
     const CollisionPlanes& planes;
@@ -55,6 +57,7 @@ struct CollisionStep
     int32_t* budget;
     size_t* nextQuery;
     dynamic_array<ParticleForceRecord>* forces;
+    ParticleSystemUpdateContext* context;
 };
 
 class CollisionModule : public ParticleSystemModule

@@ -94,7 +94,7 @@ namespace
     CollisionPlanes Ground(int32_t id = 5)
     {
         CollisionPlanes planes(kMemParticles);
-        planes.planes.push_back(CollisionPlane{Vector3f(0.0f, 1.0f, 0.0f), 0.0f, id});
+        planes.planes.push_back(CollisionPlane{Plane(Vector3f(0.0f, 1.0f, 0.0f), 0.0f), id});
         return planes;
     }
 
@@ -121,7 +121,7 @@ namespace
     // A step of planes only.
     CollisionStep PlaneStep(const CollisionPlanes& planes)
     {
-        return CollisionStep{planes, nullptr, nullptr, CollisionWorld{}, nullptr, nullptr, nullptr};
+        return CollisionStep{planes, nullptr, nullptr, CollisionWorld{}, nullptr, nullptr, nullptr, nullptr};
     }
 
     void Step(CollisionModule& m, ParticleModuleTestBench& bench, const CollisionPlanes& planes, float dt = 0.1f)
@@ -329,9 +329,9 @@ TEST(CollisionModuleTests, EventsAreRecordedForLiveParticlesSortedByReceiver)
 {
     ParticleModuleTestBench bench(8);
     CollisionPlanes planes(kMemParticles);
-    planes.planes.push_back(CollisionPlane{Vector3f(0.0f, 1.0f, 0.0f), 0.0f, 30});   // y 0
-    planes.planes.push_back(CollisionPlane{Vector3f(1.0f, 0.0f, 0.0f), 10.0f, 20});  // x -10
-    planes.planes.push_back(CollisionPlane{Vector3f(0.0f, 0.0f, 1.0f), 10.0f, 0});   // z -10, no collider
+    planes.planes.push_back(CollisionPlane{Plane(Vector3f(0.0f, 1.0f, 0.0f), 0.0f), 30});   // y 0
+    planes.planes.push_back(CollisionPlane{Plane(Vector3f(1.0f, 0.0f, 0.0f), 10.0f), 20});  // x -10
+    planes.planes.push_back(CollisionPlane{Plane(Vector3f(0.0f, 0.0f, 1.0f), 10.0f), 0});   // z -10, no collider
     Place(bench, 0, Vector3f(5, 0.2f, 5), Vector3f(0, -1, 0));    // the ground
     Place(bench, 1, Vector3f(-9.8f, 5, 5), Vector3f(-1, 0, 0));   // the wall
     Place(bench, 2, Vector3f(5, 5, -9.8f), Vector3f(0, 0, -1));   // the ID-0 plane: no event
@@ -530,7 +530,7 @@ TEST(CollisionModuleTests, TheWorldTypeQueriesTheTwoDimensionalSceneAndQueuesIts
     size_t next = 0;
     dynamic_array<ParticleForceRecord> forces(kMemTempAlloc);
     const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
-    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 3}, &budget, &next, &forces}, *bench.buffer, 0, 8, lanes);
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 3}, &budget, &next, &forces, nullptr}, *bench.buffer, 0, 8, lanes);
     EXPECT_EQ(8u, world.queried);
     EXPECT_EQ(3, world.lastHandle);
     EXPECT_TRUE(world.lastDynamic);
@@ -540,7 +540,7 @@ TEST(CollisionModuleTests, TheWorldTypeQueriesTheTwoDimensionalSceneAndQueuesIts
 
     // 3-D mode, or no 2-D module: nothing.
     m.collisionMode = 0;
-    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 3}, &budget, &next, &forces}, *bench.buffer, 0, 8, lanes);
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 3}, &budget, &next, &forces, nullptr}, *bench.buffer, 0, 8, lanes);
     EXPECT_EQ(1, world.queries);
 }
 
@@ -561,7 +561,7 @@ TEST(CollisionModuleTests, WithACacheABudgetedWindowIsQueriedAndTheCacheAnswersT
     fill(first);
     int32_t budget = 4;
     size_t next = 0;
-    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 0}, &budget, &next, &forces}, *first.buffer, 0, 12, lanes);
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 0}, &budget, &next, &forces, nullptr}, *first.buffer, 0, 12, lanes);
     EXPECT_EQ(4u, world.queried);
     EXPECT_FALSE(world.lastDynamic) << "moving colliders only at quality 0";
     EXPECT_EQ(0, budget);
@@ -577,7 +577,7 @@ TEST(CollisionModuleTests, WithACacheABudgetedWindowIsQueriedAndTheCacheAnswersT
     ParticleModuleTestBench second(12);
     fill(second);
     budget = 10;
-    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 0}, &budget, &next, &forces}, *second.buffer, 0, 12, lanes);
+    m.Update(CollisionStep{none, nullptr, nullptr, CollisionWorld{&world, 0}, &budget, &next, &forces, nullptr}, *second.buffer, 0, 12, lanes);
     EXPECT_EQ(4u + 8u, world.queried);
     EXPECT_EQ(4, budget) << "10 - 8, rounded up to 4";
     EXPECT_EQ(14u, next);

@@ -1,16 +1,14 @@
 #pragma once
 // The planes a planes-type collision module tests one update's particles against.
 
-#include "Runtime/Math/Vector3.h"
+#include "Runtime/Geometry/Plane.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
 
-// dot(normal, p) + distance is the signed distance of p; the normal is unit length.
-struct CollisionPlane
+// A plane of a transform; its normal is unit length.
+struct CollisionPlane : Plane
 {
-    Vector3f normal;
-    float distance;
     int32_t transformID;
 };
 

@@ -1,6 +1,11 @@
 #include "Modules/ParticleSystem/Modules/SubModule.h"
 
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
+#include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamWrite.h"
@@ -9,6 +14,8 @@
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuilder.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <type_traits>
 #include <utility>
 
@@ -34,6 +41,9 @@ namespace SubEmitters
         const GameObject* gameObject = system->GetGameObjectPtr();
         return gameObject != nullptr && gameObject->IsSelfActive() ? system : nullptr;
     }
+
+    // The per-particle random value of a birth child's start delay.
+    constexpr uint32_t kStartDelaySalt = 884974490u;
 } // namespace SubEmitters
 
 template<class TransferFunction>
@@ -156,4 +166,64 @@ int32_t SubModule::CollectSubEmitters(ParticleSystem** systems, int32_t* propert
         ++counts[k.entry->type];
     }
     return written;
+}
+
+void SubModule::UpdateBirthSubEmitters(ParticleSystemUpdateContext& context, ParticleBuffer& parent, size_t first, size_t end, const float dtLanes[4])
+{
+    using namespace SubEmitters;
+    const size_t children = context.GetSubEmitterCount(kSubEmitterBirth);
+    const SubEmitterRecord* records = context.GetSubEmitters(kSubEmitterBirth);
+    for (size_t c = 0; c < children; ++c)
+    {
+        ParticleSystem& child = *records[c].system;
+        const ParticleSystemReadOnlyState& settings = child.GetReadOnlyState();
+        const float duration = settings.looping ? FLT_MAX : settings.lengthInSec;
+        const ParticleSystemEmissionData& emission = child.GetModules().emission.data;
+        const float perSecond = emission.rateOverTime.scalar;
+        const float perUnit = emission.rateOverDistance.scalar;
+        const bool stored = c < size_t(parent.GetAccumulatorCount());
+        for (size_t group = first; group < end; group += 4)
+        {
+            float cur[4], prev[4], t0[4], t1[4];
+            bool any = false;
+            bool takes[4] = {false, false, false, false};
+            for (size_t k = 0; k < 4 && group + k < end; ++k)
+            {
+                const size_t i = group + k;
+                const float inverse = parent.invStartLifetime[i];
+                const float delay = settings.startDelay.Evaluate(0.0f, ParticleRandom01(parent.randomSeed[i], kStartDelaySalt).value);
+                const float age = parent.agePercent[i];
+                cur[k] = age * 0.01f - inverse * delay;
+                t1[k] = cur[k] / inverse;
+                prev[k] = (age - 100.0f * dtLanes[k] * inverse) * 0.01f - inverse * delay;
+                t0[k] = prev[k] / inverse;
+                takes[k] = cur[k] >= 0.0f && cur[k] < 1.0f && t1[k] < duration;
+                any = any || takes[k];
+            }
+            if (!any)
+                continue;
+            for (size_t k = 0; k < 4; ++k)
+            {
+                if (!takes[k])
+                    continue;
+                const size_t i = group + k;
+                SubEmitterEmitRecord record;
+                record.random.SetSeed(context.subEmitterSeed + parent.randomSeed[i]);
+                if (stored)
+                    record.fraction = parent.emitAccumulator[c][i];
+                else
+                {
+                    // Past the stored two: a part of a particle that follows the parent's time.
+                    const float vx = parent.velocity.x[i] + parent.animatedVelocity.x[i];
+                    const float vy = parent.velocity.y[i] + parent.animatedVelocity.y[i];
+                    const float vz = parent.velocity.z[i] + parent.animatedVelocity.z[i];
+                    const float x = t1[k] * (perSecond + std::sqrt(vx * vx + vy * vy + vz * vz) * perUnit);
+                    record.fraction = x - std::floor(x);
+                }
+                ParticleSystem::TriggerSubEmitter(record, context, parent, kSubEmitterBirth, c, i, t0[k], t1[k], prev[k], cur[k], duration);
+                if (stored)
+                    parent.emitAccumulator[c][i] = record.fraction;
+            }
+        }
+    }
 }

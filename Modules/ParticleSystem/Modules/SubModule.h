@@ -11,7 +11,9 @@
 #include <cstddef>
 #include <cstdint>
 
+class ParticleBuffer;
 class ParticleSystem;
+class ParticleSystemUpdateContext;
 class SafeBinaryRead;
 class BinaryStreamRead;
 class BinaryStreamWrite;
@@ -76,6 +78,12 @@ public:
     // probabilities may be null. counts[type] is the number of each type. Answers the number
     // written; none while the module is disabled. Resolving may load a child.
     int32_t CollectSubEmitters(ParticleSystem** systems, int32_t* properties, float* probabilities, int32_t counts[kSubEmitterTypeCount]) const;
+    // The birth children of the pass emit for the parent particles [first, end) (first a
+    // multiple of 4) that lived dtLanes[i % 4] seconds of the step: each from the child's start
+    // delay after the parent's birth, for the child's duration unless it loops, while the
+    // parent lives. The first two children carry their parts of a particle in the parent's
+    // accumulators. Inside the parent's pass.
+    static void UpdateBirthSubEmitters(ParticleSystemUpdateContext& context, ParticleBuffer& parent, size_t first, size_t end, const float dtLanes[4]);
 
     dynamic_array<SubEmitterData> subEmitters;
 };

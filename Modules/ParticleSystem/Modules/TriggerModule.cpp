@@ -1,6 +1,9 @@
 #include "Modules/ParticleSystem/Modules/TriggerModule.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/SubModule.h"
+#include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -173,25 +176,50 @@ void TriggerModule::Update(const TriggerStep& step, ParticleBuffer& particles, s
 
     auto touched = [&](size_t i) { return groups[(i - first) / 4].inside[(i - first) % 4] != 0; };
     dynamic_array<uint32_t>* lists = particles.triggerLists;
+    ParticleSystemUpdateContext* context = step.context;
+    auto record = [&](dynamic_array<uint32_t>* list, size_t i) { RecordTriggerEvent(list, i, context, particles); };
+    auto kill = [&](size_t i) {
+        Kill(particles, i);
+        RecordTriggerEvent(nullptr, i, context, particles);
+    };
     for (size_t i = first; i < end; ++i)
     {
         const bool in = touched(i);
         const bool wasInside = bits && was[i];
         if (in && inside == kTriggerCallback)
-            lists[kTriggerListInside].push_back(uint32_t(i));
+            record(&lists[kTriggerListInside], i);
         if (!in && outside == kTriggerCallback)
-            lists[kTriggerListOutside].push_back(uint32_t(i));
+            record(&lists[kTriggerListOutside], i);
         if (in && !wasInside && enter == kTriggerCallback)
-            lists[kTriggerListEnter].push_back(uint32_t(i));
+            record(&lists[kTriggerListEnter], i);
         if (!in && wasInside && exit == kTriggerCallback)
-            lists[kTriggerListExit].push_back(uint32_t(i));
+            record(&lists[kTriggerListExit], i);
         if (!in && wasInside && exit == kTriggerKill)
-            Kill(particles, i);
+            kill(i);
         if (bits)
             was[i] = in;
         if (in && (inside == kTriggerKill || enter == kTriggerKill))
-            Kill(particles, i);
+            kill(i);
         if (!in && outside == kTriggerKill)
-            Kill(particles, i);
+            kill(i);
+    }
+}
+
+void TriggerModule::RecordTriggerEvent(dynamic_array<uint32_t>* list, size_t particle, ParticleSystemUpdateContext* context, ParticleBuffer& particles)
+{
+    if (list != nullptr)
+        list->push_back(uint32_t(particle));
+    if (context == nullptr)
+        return;
+    const size_t count = context->GetSubEmitterCount(kSubEmitterTrigger);
+    if (count == 0)
+        return;
+    const float age = std::clamp(particles.agePercent[particle] * 0.01f, 0.0f, 1.0f);
+    const float seconds = age / particles.invStartLifetime[particle];
+    for (size_t j = 0; j < count; ++j)
+    {
+        SubEmitterEmitRecord record;
+        record.random.SetSeed(context->subEmitterSeed + particles.randomSeed[particle]);
+        ParticleSystem::TriggerSubEmitter(record, *context, particles, kSubEmitterTrigger, j, particle, 0.0f, seconds, age, age, 0.0f);
     }
 }

@@ -15,6 +15,7 @@
 
 class IPhysics2D;
 class ParticleBuffer;
+class ParticleSystemUpdateContext;
 class SafeBinaryRead;
 class BinaryStreamRead;
 class BinaryStreamWrite;
@@ -31,12 +32,14 @@ enum TriggerAction : int32_t { kTriggerIgnore = 0, kTriggerKill = 1, kTriggerCal
 enum TriggerList : int { kTriggerListInside, kTriggerListOutside, kTriggerListEnter, kTriggerListExit, kTriggerListCount };
 
 // What one update's trigger test reads besides the particles: the colliders, the 2-D module
-// (null without it) and the matrix to world space (null for a world-space system).
+// (null without it), the matrix to world space (null for a world-space system) and the pass
+// whose trigger sub-emitters fire (null: none).
 struct TriggerStep
 {
     const TriggerColliders& colliders;
     IPhysics2D* physics2D;
     const Matrix4x4f* simulationToWorld;
+    ParticleSystemUpdateContext* context;
 };
 
 class TriggerModule : public ParticleSystemModule
@@ -58,6 +61,9 @@ public:
     bool NeedsInsideBits() const { return enter == kTriggerCallback || exit == kTriggerKill || exit == kTriggerCallback; }
     // The particles [first, end) of an update; particle i stepped dtLanes[i % 4] seconds.
     void Update(const TriggerStep& step, ParticleBuffer& particles, size_t first, size_t end, const float dtLanes[4]) const;
+    // The particle into list (when given), then every trigger sub-emitter of the pass fires for
+    // it at its age.
+    static void RecordTriggerEvent(dynamic_array<uint32_t>* list, size_t particle, ParticleSystemUpdateContext* context, ParticleBuffer& particles);
 
     PPtr<Trelm::Component> collisionShapes[6];
     int32_t inside = kTriggerKill;

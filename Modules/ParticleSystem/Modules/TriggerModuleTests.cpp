@@ -58,7 +58,7 @@ namespace
         void Step(const TriggerModule& m)
         {
             const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
-            m.Update(TriggerStep{colliders, &world, nullptr}, *bench.buffer, 0, bench.Count(), lanes);
+            m.Update(TriggerStep{colliders, &world, nullptr, nullptr}, *bench.buffer, 0, bench.Count(), lanes);
         }
         std::vector<uint32_t> List(int kind) const
         {
@@ -171,7 +171,7 @@ TEST(TriggerModuleTests, ALocalSystemIsTestedAtWorldPositions)
     toWorld.SetTRS(Vector3f(10.0f, 0.0f, 0.0f), Quaternionf::identity, Vector3f(1, 1, 1));
     const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
     Trigger m(kTriggerCallback, kTriggerIgnore, kTriggerIgnore, kTriggerIgnore);
-    m.Update(TriggerStep{b.colliders, &b.world, &toWorld}, *b.bench.buffer, 0, 4, lanes);
+    m.Update(TriggerStep{b.colliders, &b.world, &toWorld, nullptr}, *b.bench.buffer, 0, 4, lanes);
     EXPECT_EQ((std::vector<uint32_t>{0, 1, 2, 3}), b.List(kTriggerListInside)) << "all beyond x 2 in the world";
 }
 

@@ -486,11 +486,25 @@ void ParticleSystem::SetPlayOnAwakeRecursive(bool playOnAwake)
 
 void ParticleSystem::Clear(ParticleSystem& system, bool withChildren)
 {
+    // Each clear may end an update whose messages destroy systems: all are held by ID.
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
     systems.reserve(32, true);
     CollectSystems(system, withChildren, systems);
-    for (ParticleSystem* each : systems)
-        each->ClearParticles();
+    const dynamic_array<SystemHandle> listed = HandlesOf(systems);
+    dynamic_array<SystemHandle> handled(kMemTempAlloc);
+    for (const SystemHandle& each : listed)
+    {
+        if (ParticleSystem* live = each.Get())
+            for (const SystemHandle& child : SubEmittersOf(*live))
+            {
+                handled.push_back(child);
+                if (ParticleSystem* target = child.Get())
+                    target->ClearParticles();
+            }
+        ParticleSystem* live = each.Get();
+        if (live != nullptr && std::find(handled.begin(), handled.end(), each) == handled.end())
+            live->ClearParticles();
+    }
 }
 
 bool ParticleSystem::IsAlive(ParticleSystem& system, bool withChildren)
@@ -498,13 +512,47 @@ bool ParticleSystem::IsAlive(ParticleSystem& system, bool withChildren)
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
     systems.reserve(32, true);
     CollectSystems(system, withChildren, systems);
-    for (ParticleSystem* each : systems)
+    const dynamic_array<SystemHandle> listed = HandlesOf(systems);
+    auto alive = [](const SystemHandle& handle) {
+        ParticleSystem* live = handle.Get();
+        if (live == nullptr)
+            return false;
+        live->SyncJobs(true);
+        live = handle.Get();
+        return live != nullptr && live->IsAliveAt(live->GetEngineTime());
+    };
+    for (const SystemHandle& each : listed)
     {
-        each->SyncJobs(true);
-        if (each->IsAliveAt(each->GetEngineTime()))
+        if (alive(each))
             return true;
+        if (ParticleSystem* live = each.Get())
+            for (const SystemHandle& child : SubEmittersOf(*live))
+                if (alive(child))
+                    return true;
     }
     return false;
+}
+
+dynamic_array<ParticleSystem::SystemHandle> ParticleSystem::HandlesOf(const dynamic_array<ParticleSystem*>& systems)
+{
+    dynamic_array<SystemHandle> handles(kMemTempAlloc);
+    handles.reserve(systems.size(), true);
+    for (ParticleSystem* system : systems)
+        handles.push_back(SystemHandle{system->GetInstanceID(), system});
+    return handles;
+}
+
+dynamic_array<ParticleSystem::SystemHandle> ParticleSystem::SubEmittersOf(ParticleSystem& system)
+{
+    dynamic_array<SystemHandle> handles(kMemTempAlloc);
+    const SubModule& sub = system.m_Modules->sub;
+    if (!sub.enabled || sub.GetSubEmittersCount() == 0)
+        return handles;
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    children.resize_uninitialized(sub.GetSubEmittersCount());
+    int32_t counts[kSubEmitterTypeCount];
+    children.resize_uninitialized(size_t(sub.CollectSubEmitters(children.data(), nullptr, nullptr, counts)));
+    return HandlesOf(children);
 }
 
 template<class TransferFunction>

@@ -27,6 +27,8 @@ class RenderNodeQueue;
 struct ParticleRenderPassContext;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
+struct SubEmitterEmission;
+struct ParticleSystemEmissionState;
 class TrelmScene;
 
 // Simulate's flags.
@@ -106,6 +108,33 @@ public:
     void EmitParticlesExternal(const ParticleEmitParams& params, int32_t n);
     // The particles the system's settings can keep alive at once.
     size_t EstimateMaxParticles() const;
+
+    // ---- sub-emitters ----
+    // Main thread, before a pass: the sub-emitter records of the system's enabled sub-emitter
+    // module into the context, by type, each child prepared to be emitted into (its streams, its
+    // shape's data; it emits nothing of its own this frame); a birth child or two give the
+    // parent's particles their accumulators. Without the module the context has none.
+    static void PrepareSubEmitters(ParticleSystemUpdateContext& context, ParticleSystem& system);
+    // Whether PrepareSubEmitters keeps a scratch array of count elements on the stack (below
+    // 2,000 bytes) rather than in the temporary allocator.
+    static bool SubEmitterScratchOnStack(size_t count, size_t elementSize);
+    // One parent particle fires record index of the type's list: the probability test on the
+    // particle's seed, the counts from the child's emission (birth: its rates over [t0, t1]
+    // seconds of the child's life, at most extra; the others: its first burst), the parent's
+    // values as the record's bits hand them on, then the emissions. Inside the parent's pass.
+    static void TriggerSubEmitter(SubEmitterEmitRecord& record, ParticleSystemUpdateContext& context, const ParticleBuffer& parent, int type, size_t index,
+                                  size_t particle, float t0, float t1, float previous, float current, float extra);
+    // Every death record for the particle.
+    static void TriggerDeathSubEmitters(ParticleSystemUpdateContext& context, const ParticleBuffer& particles, size_t particle);
+    // The particle's death sub-emitters fire, then the particle at count - 1 takes its slot and
+    // count drops by one; the buffer is not resized.
+    static void KillParticleWithSubEmitters(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t index, size_t& count);
+    // A parent's emission into this system, with this system's context of the pass (or none:
+    // one is made with the parent's times). Nothing for an event at least as old as the start
+    // lifetime while the world plays; an old event's particles catch up in fixed steps.
+    // Nothing either while this system is being updated or emitted into (sub-emitters that
+    // loop back).
+    void EmitFromSubEmitter(ParticleSystemUpdateContext* context, const ParticleSystemStepTimes& times, const SubEmitterEmission& event);
     // Whether no enabled module depends on a particle's history, so the system can be rebuilt
     // in closed form from its emission.
     bool ComputeProcedural() const;
@@ -179,6 +208,18 @@ protected:
     ~ParticleSystem() override;
 
 private:
+    // A system held by its ID across calls that may destroy it.
+    struct SystemHandle
+    {
+        int32_t instanceID;
+        ParticleSystem* system;
+        ParticleSystem* Get() const { return Object::StillExists(instanceID, system) ? system : nullptr; }
+        bool operator==(const SystemHandle& other) const { return instanceID == other.instanceID; }
+    };
+    static dynamic_array<SystemHandle> HandlesOf(const dynamic_array<ParticleSystem*>& systems);
+    // The children the enabled sub-emitter module of system emits into (each once per type).
+    static dynamic_array<SystemHandle> SubEmittersOf(ParticleSystem& system);
+
     double GetEngineTime() const;
     // A new automatic seed when asked for, then the modules' generators from the seed.
     void ReseedModules();
@@ -189,12 +230,14 @@ private:
     // spread over the step, lag steps behind the last).
     void EmitParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t spreadCount, size_t count, float T, float dt, float lag);
     // Start values, start speed, the module pass and the advance to the step's end for the
-    // count new particles from first; answers how many were not born dead.
+    // count new particles from first (spread by emission's interval and carry); answers how
+    // many were not born dead. axisFlag lets the shape set the axes of rotation.
     size_t EmitKernel(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first, size_t count, size_t spreadCount, float t0,
-                      float t1, float dt, float lag, const Matrix4x4f& frame, const Vector3f& compensatedVelocity);
+                      float t1, float dt, float lag, const Matrix4x4f& frame, const Vector3f& compensatedVelocity,
+                      const ParticleSystemEmissionState& emission, bool axisFlag);
     // Closes the gap between the old particles and the count new ones from first, then keeps
-    // the ring-buffer modes' maximum.
-    void FinishEmission(ParticleBuffer& particles, size_t first, size_t oldCount, size_t count);
+    // the ring-buffer modes' maximum (replaced particles fire their death sub-emitters).
+    void FinishEmission(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first, size_t oldCount, size_t count);
     // Velocities of [from, to) times the start speed at times[i - from]; the inherited
     // emitter velocity in world space.
     void ApplyStartSpeed(ParticleBuffer& particles, size_t from, size_t to, const float* times, float time, bool applySpeed, bool worldSpace) const;
@@ -216,6 +259,36 @@ private:
     static void Update(ParticleSystemUpdateContext& context, uint32_t flags, int32_t budget);
     void PrepareUpdate(ParticleSystemUpdateContext& context);
     void EndUpdate();
+    // The systems another listed system emits into this frame (and theirs): no emission of
+    // their own, updated in their parents' trees.
+    static void MarkSubEmitterTargets();
+    // One frame's update tree: the systems reached from a root through sub-emitter records, the
+    // records between them, and the order the walk finished them in.
+    struct UpdateTree
+    {
+        struct Node
+        {
+            ParticleSystem* system;
+            bool finished;
+        };
+        struct Edge
+        {
+            size_t parent;
+            size_t child;
+        };
+        dynamic_array<Node> nodes{kMemTempAlloc};
+        dynamic_array<Edge> edges{kMemTempAlloc};
+        dynamic_array<size_t> order{kMemTempAlloc};
+        void Clear()
+        {
+            nodes.clear();
+            edges.clear();
+            order.clear();
+        }
+    };
+    // Prepares system's pass and, depth first, those of its sub-emitters not in the tree yet,
+    // pointing each record at its child's context; answers the system's node.
+    static size_t VisitUpdateTree(ParticleSystem& system, const ParticleSystemStepTimes& times, UpdateTree& tree);
     // The world-colliding systems' query budgets for this frame, from the quality level's.
     static void DistributeCollisionBudget();
     // Main thread, after the update: "OnParticleCollision" to this system's game object with
@@ -231,10 +304,10 @@ private:
     // nothing asks for them).
     static void EnsureStreams(ParticleBuffer& particles, const ParticleSystemModules& modules, const ParticleSystemState& state);
     void StepAndEmit(ParticleSystemUpdateContext& context, ParticleBuffer& particles, uint32_t flags, float step);
-    // Ages, moves and removes the particles.
-    void UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, float dt);
-    // The last particle into slot index; count drops by one.
-    static void KillParticle(ParticleBuffer& particles, size_t index, size_t& count);
+    // One step of [from, to): the module pass, ageing, moving and removing (the last of the
+    // range into a freed slot), then the collision, trigger and sub-emitter work. Answers the
+    // range's new end; the buffer is not resized.
+    size_t UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, float dt);
     // The size modules' drawn sizes of particles [from, to), from a multiple of 4; nothing
     // without the buffer's size columns.
     void EvaluateSizes(ParticleBuffer& particles, size_t from, size_t to) const;
@@ -255,6 +328,8 @@ private:
     int32_t m_CollisionBudget = 0;  // particles its world collisions may query this frame
     int32_t m_ManagerIndex = -1;
     bool m_JobPending = false;
+    // While its pass or an emission into it runs: sub-emitters that lead back here are refused.
+    bool m_Busy = false;
     bool m_TransformInterest = false;
     JobFence m_UpdateFence;
     // The frame job's context, refilled each frame.

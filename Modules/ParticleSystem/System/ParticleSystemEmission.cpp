@@ -8,6 +8,8 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Modules/ParticleSystem/System/SubEmitterEmission.h"
+#include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <algorithm>
@@ -63,7 +65,7 @@ size_t ParticleSystem::AllocateParticles(ParticleBuffer& particles, size_t& coun
     return start;
 }
 
-void ParticleSystem::FinishEmission(ParticleBuffer& particles, size_t first, size_t oldCount, size_t count)
+void ParticleSystem::FinishEmission(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first, size_t oldCount, size_t count)
 {
     if (first != oldCount)
     {
@@ -82,14 +84,19 @@ void ParticleSystem::FinishEmission(ParticleBuffer& particles, size_t first, siz
     {
         cursor = 0;
         if (mode == 1)
+        {
+            for (size_t i = 0; i < total; ++i)
+                TriggerDeathSubEmitters(context, particles, i);
             particles.Resize(0);
+        }
         return;
     }
     if (mode == 1)
     {
-        // Each particle past the maximum replaces the one at the cursor.
+        // Each particle past the maximum replaces the one at the cursor, which dies.
         for (size_t i = maximum; i < total; ++i)
         {
+            TriggerDeathSubEmitters(context, particles, size_t(cursor));
             particles.Move(size_t(cursor), i);
             cursor = int32_t((size_t(cursor) + 1) % maximum);
         }
@@ -132,16 +139,17 @@ void ParticleSystem::EmitParticles(ParticleSystemUpdateContext& context, Particl
         const bool moving = settings.moveWithTransform != kSimulationSpaceLocal;
         const Vector3f compensated = moving ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
         const Matrix4x4f& frame = moving ? state.frame.emitterMatrix : Matrix4x4f::identity;
-        granted = EmitKernel(context, particles, first, granted, spreadCount, (T - dt) / duration, T / duration, dt, lag, frame, compensated);
+        granted = EmitKernel(context, particles, first, granted, spreadCount, (T - dt) / duration, T / duration, dt, lag, frame, compensated,
+                             state.emissionState, true);
     }
-    FinishEmission(particles, first, oldCount, granted);
+    FinishEmission(context, particles, first, oldCount, granted);
 }
 
 size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t first, size_t count, size_t spreadCount,
-                                  float t0, float t1, float dt, float lag, const Matrix4x4f& frame, const Vector3f& compensatedVelocity)
+                                  float t0, float t1, float dt, float lag, const Matrix4x4f& frame, const Vector3f& compensatedVelocity,
+                                  const ParticleSystemEmissionState& emission, bool axisFlag)
 {
     const ParticleSystemReadOnlyState& settings = *context.readOnly;
-    const ParticleSystemEmissionState& emission = context.state->emissionState;
     m_Modules->initial.StartParticles(particles, frame, first, t1);
     if (ShapeModule& shape = m_Modules->shape; shape.enabled)
     {
@@ -149,7 +157,7 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
         const ShapeEmissionBatch batch = spreadCount != 0 ? ShapeEmissionBatch{emission.interval, emission.carry} : ShapeEmissionBatch{};
         Matrix3x3f emitter;
         emitter.SetFromMatrix4x4(frame);
-        shape.Start(settings, *context.state, particles, batch, emitter, first, true, count);
+        shape.Start(settings, *context.state, particles, batch, emitter, first, axisFlag, count);
     }
     // The module pass may read the new particles' sizes (the drag by cross-section).
     EvaluateSizes(particles, first, first + count);
@@ -167,6 +175,7 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
     const bool modifier = particles.GetStreams().hasSpeedModifier;
     const bool angular = particles.GetStreams().hasAngularVelocity;
     const bool rotation3D = particles.GetStreams().hasRotation3D;
+    const bool births = m_Modules->sub.enabled && context.GetSubEmitterCount(kSubEmitterBirth) != 0;
     for (size_t chunk = 0; chunk < count; chunk += kChunk)
     {
         const size_t n = std::min(kChunk, count - chunk);
@@ -202,22 +211,21 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
                 }
             }
         }
+        // The birth children emit over the part of the step each new particle has lived.
+        for (size_t g = 0; births && g < n; g += 4)
+            SubModule::UpdateBirthSubEmitters(context, particles, from + g, from + std::min(g + 4, n), ages + g);
     }
 
     // Born already dead: the last new particle takes the slot, which is looked at again.
-    size_t alive = count;
-    for (size_t i = first; i < first + alive;)
+    size_t end = first + count;
+    for (size_t i = first; i < end;)
     {
         if (particles.agePercent[i] > kDeadAge)
-        {
-            --alive;
-            if (i != first + alive)
-                particles.Move(i, first + alive);
-        }
+            KillParticleWithSubEmitters(context, particles, i, end);
         else
             ++i;
     }
-    return alive;
+    return end - first;
 }
 
 void ParticleSystem::ApplyStartSpeed(ParticleBuffer& particles, size_t from, size_t to, const float* times, float time, bool applySpeed,
@@ -268,6 +276,75 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
         modules.clampVelocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(particles, from, to, flipThreshold);
+}
+
+// ---- emission from a parent particle ---------------------------------------------------------
+
+void ParticleSystem::EmitFromSubEmitter(ParticleSystemUpdateContext* given, const ParticleSystemStepTimes& times, const SubEmitterEmission& event)
+{
+    if (event.count == 0 || m_Busy)
+        return;
+    const ParticleSystemReadOnlyState& settings = *m_ReadOnlyState;
+    ParticleSystemState& state = *m_State;
+    // While the world plays an event this old would give particles already dead.
+    if (times.worldPlaying && event.age >= m_Modules->initial.startLifetime.scalar)
+        return;
+    m_Busy = true;
+    ParticleSystemUpdateContext local(*this, *m_ReadOnlyState, state, event.step, times);
+    ParticleSystemUpdateContext& context = given != nullptr ? *given : local;
+
+    // The frame looks along the parent's velocity, the up hint leaning to y as it turns to z.
+    const float speed = Magnitude(event.velocity);
+    const Vector3f direction = speed < 0.00001f ? Vector3f(0.0f, 0.0f, 0.0f) : event.velocity * (1.0f / speed);
+    const float towardZ = std::fabs(direction.z);
+    const Vector3f up = Vector3f(0.0f, 1.0f, 0.0f) * towardZ + Vector3f(0.0f, 0.0f, 1.0f) * (1.0f - towardZ);
+    Matrix3x3f rotation;
+    if (!rotation.SetLookRotation(direction, up))
+        rotation.SetFromToRotation(Vector3f(0.0f, 0.0f, 1.0f), Normalize(up));
+    rotation *= state.frame.emitterRotationMatrix;
+    Matrix4x4f frame;
+    frame.SetPositionAndOrthoNormalBasis(event.position, rotation.MultiplyVector3(Vector3f(1.0f, 0.0f, 0.0f)),
+                                         rotation.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f)), rotation.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f)));
+    Vector3f velocity = event.velocity;
+    if (settings.moveWithTransform != kSimulationSpaceWorld)
+    {
+        Matrix4x4f simulation;
+        MultiplyMatrices4x4(state.frame.worldToSimulation, frame, simulation);
+        frame = simulation;
+        velocity = state.frame.worldToSimulation.MultiplyVector3x3(velocity);
+    }
+    Matrix4x4f scale;
+    scale.SetScale(state.frame.emitterScale);
+    Matrix4x4f scaled;
+    MultiplyMatrices4x4(frame, scale, scaled);
+
+    // An old event's particles catch up in fixed steps, longer ones for a long way back.
+    float step = GetStepTime(times, true, settings.useUnscaledTime, 0.0f);
+    if (event.age > 10.0f && step <= 1.0f)
+        step = std::min(settings.lengthInSec, 1.0f);
+    else if (event.age > 5.0f && step <= 0.2f)
+        step = std::min(settings.lengthInSec, 0.2f);
+
+    ParticleBuffer& particles = *m_Particles;
+    InitialModule& initial = m_Modules->initial;
+    initial.SetInheritedStartValues(event.inherited);
+    size_t oldCount = 0;
+    size_t granted = event.count;
+    const size_t first = AllocateParticles(particles, granted, oldCount);
+    if (granted != 0)
+        granted = EmitKernel(context, particles, first, granted, event.spreadCount, event.t0, event.t1, event.step, 0.0f, scaled, velocity, event.emission,
+                             SqrMagnitude(event.axis) < 0.00001f);
+    initial.SetInheritedStartValues(InheritedStartValues());
+    float age = event.age;
+    while (step > 0.0001f && age >= step && granted != 0)
+    {
+        granted = UpdateParticles(context, particles, first, first + granted, step) - first;
+        age -= step;
+    }
+    if (!NeedsSizesDuringStep(*m_Modules))
+        EvaluateSizes(particles, first, first + granted);
+    FinishEmission(context, particles, first, oldCount, granted);
+    m_Busy = false;
 }
 
 // ---- the script's emission ------------------------------------------------------------------
@@ -394,7 +471,8 @@ void ParticleSystem::EmitParticlesExternal(const ParticleEmitParams& params, int
         }
     }
     ApplyStartSpeed(particles, first, first + granted, nullptr, state.playbackTime / settings.lengthInSec, !params.velocitySet, world);
-    FinishEmission(particles, first, oldCount, granted);
+    ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, state, 0.0f, ParticleSystemStepTimes::FromTimeManager());
+    FinishEmission(context, particles, first, oldCount, granted);
     if (state.playState != kPlayStatePlaying)
         UpdateBounds(particles, state, settings, *m_Modules);
 }

@@ -176,7 +176,7 @@ void ParticleSystem::ProceduralUpdate(ParticleSystemUpdateContext& context, Part
     for (size_t i = 0; i < count;)
     {
         if (particles.agePercent[i] > 100.0f)
-            KillParticle(particles, i, count);
+            KillParticleWithSubEmitters(context, particles, i, count);
         else
             ++i;
     }

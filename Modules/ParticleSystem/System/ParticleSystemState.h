@@ -55,6 +55,7 @@ struct ParticleSystemState
     int32_t playState = kPlayStateStopped;
     bool needRestart = true;
     bool emissionStopped = false;
+    bool isSubEmitterTarget = false;  // another system emits into this one this frame
     int32_t collisionBudget = 0;
     size_t collisionNextQuery = 0;   // the first particle of the next world query window
     bool isProcedural = true;

@@ -79,14 +79,22 @@ void ParticleSystem::BeginUpdateAll()
     // The frames that do not follow the system's own transform, or that changed, are refreshed.
     ForEachListed([](ParticleSystem& system) {
         system.SyncJobs(false);
+        system.m_State->isSubEmitterTarget = false;
         ParticleSystemState& state = *system.m_State;
         if (system.GetSimulationTransformKind() != kSimulationTransformOwn || state.firstUpdate || state.transformSettingsChanged)
             system.UpdateTransformFrame();
         state.transformSettingsChanged = false;
     });
-    GetParticleSystemManagerPtr()->SyncAll();
+    // The systems others emit into are updated after them, in their trees, not as roots.
+    MarkSubEmitterTargets();
+    dynamic_array<ParticleSystem*> roots(kMemTempAlloc);
+    ForEachListed([&roots](ParticleSystem& system) {
+        if (!system.m_State->isSubEmitterTarget)
+            roots.push_back(&system);
+    });
 
     DistributeCollisionBudget();
+    GetParticleSystemManagerPtr()->SyncAll();
 
     const ParticleSystemStepTimes times = ParticleSystemStepTimes::FromTimeManager();
     JobBatchDispatcher dispatcher(0, kJobBatchSize);
@@ -94,26 +102,128 @@ void ParticleSystem::BeginUpdateAll()
     // world steps later in it.
     dynamic_array<ParticleSystem*> readingWorlds(kMemTempAlloc);
     bool worldsSynced = false;
-    ForEachListed([&dispatcher, &times, &readingWorlds, &worldsSynced](ParticleSystem& system) {
-        const CollisionModule& collision = system.m_Modules->collision;
-        if ((collision.enabled && collision.type == kCollisionWorld) || system.m_Modules->trigger.enabled)
-        {
-            if (!worldsSynced)
-                if (IPhysics2D* physics = GetIPhysics2D())
-                    physics->AutoSyncTransforms();
-            worldsSynced = true;
-            readingWorlds.push_back(&system);
-        }
-        const float dt = system.m_State->playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
-        ParticleSystemUpdateContext& context = system.m_UpdateContext;
-        context.Begin(dt, times);
-        system.PrepareUpdate(context);
-        system.m_JobPending = true;
-        dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, &context);
+    // Systems that only emit into each other in a ring have no root: once the roots' trees are
+    // scheduled, each one still waiting starts a tree of its own.
+    ForEachListed([&roots](ParticleSystem& system) {
+        if (system.m_State->isSubEmitterTarget)
+            roots.push_back(&system);
     });
+    UpdateTree tree;
+    dynamic_array<JobFence> parents(kMemTempAlloc);
+    for (ParticleSystem* root : roots)
+    {
+        if (root->m_JobPending)
+            continue;
+        tree.Clear();
+        VisitUpdateTree(*root, times, tree);
+        // Parents before their children: the reverse of the walk's finishing order.
+        for (size_t o = tree.order.size(); o-- > 0;)
+        {
+            const size_t node = tree.order[o];
+            ParticleSystem& system = *tree.nodes[node].system;
+            if (node != 0)
+            {
+                system.EnsurePlaying();
+                system.m_State->emissionStopped = true;
+                system.m_State->stopTime = times.now;
+            }
+            const CollisionModule& collision = system.m_Modules->collision;
+            if ((collision.enabled && collision.type == kCollisionWorld) || system.m_Modules->trigger.enabled)
+            {
+                if (!worldsSynced)
+                    if (IPhysics2D* physics = GetIPhysics2D())
+                        physics->AutoSyncTransforms();
+                worldsSynced = true;
+                readingWorlds.push_back(&system);
+            }
+            // After every system that emits into it.
+            parents.clear();
+            for (const UpdateTree::Edge& edge : tree.edges)
+                if (edge.child == node)
+                    parents.push_back(tree.nodes[edge.parent].system->m_UpdateFence);
+            JobFence dependency;
+            dispatcher.CombineFences(dependency, parents.data(), int(parents.size()), kMemTempJobAlloc);
+            system.m_JobPending = true;
+            dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, &system.m_UpdateContext, dependency);
+        }
+    }
     dispatcher.KickJobs();
-    for (ParticleSystem* system : readingWorlds)
-        SyncFence(system->m_UpdateFence);
+    for (size_t i = readingWorlds.size(); i-- > 0;)
+        SyncFence(readingWorlds[i]->m_UpdateFence);
+}
+
+void ParticleSystem::MarkSubEmitterTargets()
+{
+    // Every child of a listed system's enabled sub-emitter module, and theirs in turn where they
+    // are not listed themselves; each system once, so children that lead back end the walk.
+    dynamic_array<ParticleSystem*> pending(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> visited(kMemTempAlloc);
+    ForEachListed([&pending](ParticleSystem& system) { pending.push_back(&system); });
+    dynamic_array<ParticleSystem*> children(kMemTempAlloc);
+    while (!pending.empty())
+    {
+        ParticleSystem* system = pending.back();
+        pending.pop_back();
+        if (std::find(visited.begin(), visited.end(), system) != visited.end())
+            continue;
+        visited.push_back(system);
+        const SubModule& sub = system->m_Modules->sub;
+        if (!sub.enabled)
+            continue;
+        children.resize_uninitialized(sub.GetSubEmittersCount());
+        int32_t counts[kSubEmitterTypeCount];
+        const int32_t n = children.empty() ? 0 : sub.CollectSubEmitters(children.data(), nullptr, nullptr, counts);
+        for (int32_t k = 0; k < n; ++k)
+        {
+            ParticleSystemState& state = *children[size_t(k)]->m_State;
+            state.emissionStopped = true;
+            state.proceduralBlocked = true;
+            state.isSubEmitterTarget = true;
+            if (!children[size_t(k)]->IsListed())
+                pending.push_back(children[size_t(k)]);
+        }
+    }
+}
+
+size_t ParticleSystem::VisitUpdateTree(ParticleSystem& system, const ParticleSystemStepTimes& times, UpdateTree& tree)
+{
+    const size_t node = tree.nodes.size();
+    tree.nodes.push_back(UpdateTree::Node{&system, false});
+    const float dt = system.m_State->playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
+    ParticleSystemUpdateContext& context = system.m_UpdateContext;
+    context.Begin(dt, times);
+    system.PrepareUpdate(context);
+    for (size_t r = 0; r < context.subEmitters.size(); ++r)
+    {
+        SubEmitterRecord& record = context.subEmitters[r];
+        ParticleSystem& child = *record.system;
+        size_t found = SIZE_MAX;
+        for (size_t n = 0; n < tree.nodes.size(); ++n)
+            if (tree.nodes[n].system == &child)
+                found = n;
+        if (found != SIZE_MAX)
+        {
+            // A child still on the way here leads back: it is updated before this one anyway.
+            if (tree.nodes[found].finished)
+                tree.edges.push_back(UpdateTree::Edge{node, found});
+            record.pending = &child.m_UpdateContext;
+            continue;
+        }
+        if (child.m_JobPending)
+        {
+            // Another tree updates it this frame: emitted into once its job is done.
+            TRELM_ERROR_OBJECT(system.GetInstanceID(), "Sub-emitters must be children of the system that spawns them");
+            SyncFence(child.m_UpdateFence);
+            record.pending = nullptr;
+            continue;
+        }
+        const size_t added = VisitUpdateTree(child, times, tree);
+        tree.edges.push_back(UpdateTree::Edge{node, added});
+        record.pending = &child.m_UpdateContext;
+    }
+    tree.nodes[node].finished = true;
+    tree.order.push_back(node);
+    return node;
 }
 
 void ParticleSystem::DistributeCollisionBudget()
@@ -201,6 +311,7 @@ void ParticleSystem::UpdateJob(void* data)
 void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
 {
     UpdateRigidbodyVelocity(*context.state);
+    PrepareSubEmitters(context, *this);
     // Velocity inherited at birth along a curve needs each particle's birth velocity.
     if (m_Modules->inheritVelocity.NeedsBirthVelocity())
         m_Particles->EnableBirthVelocity();
@@ -337,6 +448,13 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
     ParticleSystemState& state = *context.state;
     const ParticleSystemReadOnlyState& settings = *context.readOnly;
     ParticleBuffer& particles = *system.m_Particles;
+    // Emissions that lead back into this system while it steps are refused.
+    struct BusyScope
+    {
+        bool& busy;
+        explicit BusyScope(bool& flag) : busy(flag) { busy = true; }
+        ~BusyScope() { busy = false; }
+    } busyScope(system.m_Busy);
 
     state.collisionBudget = (std::max(budget, 0) + 3) & ~3;
     if (state.firstUpdate)
@@ -442,7 +560,7 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
             for (ParticleEmissionBatch& batch : state.pendingEmissions)
                 batch.age += c;
         else
-            UpdateParticles(context, particles, c);
+            particles.Resize(UpdateParticles(context, particles, 0, particles.GetParticleCount(), c));
         if (!state.emissionStopped)
         {
             float emitting = c;
@@ -472,14 +590,14 @@ void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleB
     }
 }
 
-void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, float dt)
+size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, float dt)
 {
     const ParticleSystemReadOnlyState& settings = *context.readOnly;
     if (m_Modules->shape.enabled)
         m_Modules->shape.UpdatePhases(settings, *context.state, dt);
     const ParticleSystemModules& modules = *m_Modules;
-    UpdateModules(context, particles, 0, particles.GetParticleCount(), nullptr, dt);
-    size_t count = particles.GetParticleCount();
+    UpdateModules(context, particles, from, to, nullptr, dt);
+    size_t count = to;
 
     // Age, with the ring-buffer modes' caps and loops.
     const int32_t ringMode = settings.ringBufferMode;
@@ -487,14 +605,14 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     float* age = particles.agePercent.data();
     const float* inverseLifetime = particles.invStartLifetime.data();
     const float scale = dt * 100.0f;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = from; i < count; ++i)
         age[i] = std::min(age[i] + scale * inverseLifetime[i], cap);
     const size_t maximum = size_t(std::max(modules.initial.maxNumParticles, 0));
     if (ringMode == 2)
     {
         const float loopEnd = settings.ringBufferLoopRange.y * 100.0f;
         const float loopBack = (settings.ringBufferLoopRange.y - settings.ringBufferLoopRange.x) * 100.0f;
-        for (size_t i = 0; i < std::min(count, maximum); ++i)
+        for (size_t i = from; i < std::min(count, maximum); ++i)
             if (age[i] >= loopEnd)
                 age[i] -= loopBack;
     }
@@ -504,7 +622,7 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     const ParticleStream3& velocity = particles.velocity;
     const ParticleStream3& animated = particles.animatedVelocity;
     const float* modifier = particles.GetStreams().hasSpeedModifier ? particles.speedModifier.data() : nullptr;
-    for (size_t i = 0; i < count; ++i)
+    for (size_t i = from; i < count; ++i)
     {
         const float step = modifier != nullptr ? dt * modifier[i] : dt;
         position.x[i] += (velocity.x[i] + animated.x[i]) * step;
@@ -513,29 +631,28 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     }
 
     // Remove the dead, highest index of each group of four first; the particle moved into a
-    // freed slot is looked at again.
+    // freed slot is looked at again. Death sub-emitters write other systems' buffers only.
     if (ringMode != 1)
     {
-        auto dead = [&](size_t i) { return ringMode == 0 ? age[i] > 100.0f : i >= maximum; };
-        for (size_t group = 0; group < count;)
+        auto dead = [&](size_t i) { return ringMode == 0 ? particles.agePercent[i] > 100.0f : i >= maximum; };
+        for (size_t group = from; group < count;)
         {
             bool removed = false;
             for (size_t i = std::min(group + 4, count); i-- > group;)
                 if (dead(i))
                 {
-                    KillParticle(particles, i, count);
+                    KillParticleWithSubEmitters(context, particles, i, count);
                     removed = true;
                 }
             if (!removed)
                 group += 4;
         }
-        particles.Resize(count);
     }
 
     if (particles.GetStreams().hasAngularVelocity)
     {
         const bool all = particles.GetStreams().hasRotation3D;
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = from; i < count; ++i)
         {
             particles.rotation.z[i] += particles.angularVelocity.z[i] * dt;
             if (all)
@@ -547,10 +664,10 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     }
 
     if (NeedsSizesDuringStep(modules))
-        EvaluateSizes(particles, 0, count);
+        EvaluateSizes(particles, from & ~size_t(3), count);
+    const float lanes[4] = {dt, dt, dt, dt};
     if (modules.collision.enabled)
     {
-        const float lanes[4] = {dt, dt, dt, dt};
         const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
         ParticleSystemState& state = *context.state;
         const CollisionStep step{context.collisionPlanes,
@@ -559,15 +676,15 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
                                  CollisionWorld{context.collisionPhysics2D, context.collisionWorldHandle},
                                  &state.collisionBudget,
                                  &state.collisionNextQuery,
-                                 &context.collisionForces};
-        m_Modules->collision.Update(step, particles, 0, count, lanes);
+                                 &context.collisionForces,
+                                 &context};
+        m_Modules->collision.Update(step, particles, from, count, lanes);
     }
     if (modules.trigger.enabled)
     {
-        const float lanes[4] = {dt, dt, dt, dt};
         const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
-        const TriggerStep step{context.triggerColliders, context.triggerPhysics2D, world ? nullptr : &context.state->frame.simulationToWorld};
-        modules.trigger.Update(step, particles, 0, count, lanes);
+        const TriggerStep step{context.triggerColliders, context.triggerPhysics2D, world ? nullptr : &context.state->frame.simulationToWorld, &context};
+        modules.trigger.Update(step, particles, from, count, lanes);
     }
 
     // Without per-particle trails the rings stay empty.
@@ -575,13 +692,16 @@ void ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Parti
     {
         ParticleTrails& trails = particles.trails;
         const int64_t newest = trails.GetPointsPerTrail() - 1;
-        for (size_t i = 0; i < count; ++i)
+        for (size_t i = from; i < count; ++i)
         {
             trails.m_Newest[i] = newest;
             trails.m_Oldest[i] = 0;
             trails.m_Count[i] = 0;
         }
     }
+    if (modules.sub.enabled && context.GetSubEmitterCount(kSubEmitterBirth) != 0)
+        modules.sub.UpdateBirthSubEmitters(context, particles, from, count, lanes);
+    return count;
 }
 
 bool ParticleSystem::NeedsSizesDuringStep(const ParticleSystemModules& modules)
@@ -601,13 +721,6 @@ void ParticleSystem::EvaluateSizes(ParticleBuffer& particles, size_t from, size_
         modules.sizeBySpeed.Update(particles, from, to, modules.size.enabled);
     if (modules.noise.enabled)
         modules.noise.ApplySize(particles, modules.size.enabled || modules.sizeBySpeed.enabled, from, to);
-}
-
-void ParticleSystem::KillParticle(ParticleBuffer& particles, size_t index, size_t& count)
-{
-    --count;
-    if (index != count)
-        particles.Move(index, count);
 }
 
 // ---- culling --------------------------------------------------------------------------------

@@ -23,6 +23,13 @@ ParticleSystemStepTimes ParticleSystemStepTimes::FromTimeManager()
 
 ParticleSystemUpdateContext::ParticleSystemUpdateContext(ParticleSystem& inSystem, ParticleSystemReadOnlyState& inReadOnly, ParticleSystemState& inState,
                                                          float inStep, const ParticleSystemStepTimes& inTimes)
-    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(inTimes), forces(kMemParticles), collisionPlanes(kMemParticles), collisionForces(kMemParticles), triggerColliders(kMemParticles)
+    : system(&inSystem), readOnly(&inReadOnly), state(&inState), step(inStep), times(inTimes), forces(kMemParticles), collisionPlanes(kMemParticles), collisionForces(kMemParticles), triggerColliders(kMemParticles), subEmitters(kMemParticles)
 {
+}
+
+void ParticleSystemUpdateContext::ClearSubEmitters()
+{
+    subEmitters.clear();
+    for (int type = 0; type < 5; ++type)
+        subEmitterStart[type] = subEmitterCount[type] = 0;
 }

@@ -8,13 +8,38 @@
 #include "Modules/ParticleSystem/Modules/ExternalForceSources.h"
 #include "Modules/ParticleSystem/Modules/TriggerColliders.h"
 #include "Runtime/Interfaces/ParticleWorldQueries.h"
+#include "Runtime/Math/Random.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class IPhysics2D;
 class ParticleSystem;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
+
+class ParticleSystemUpdateContext;
+
+// One sub-emitter of one update: its entry's inherited-property bits and probability, its
+// system, and that system's context of the frame when its own job runs after this one's (null
+// otherwise: an emission into it then makes a context of its own).
+struct SubEmitterRecord
+{
+    int32_t properties;
+    float emitProbability;
+    ParticleSystem* system;
+    ParticleSystemUpdateContext* pending;
+};
+static_assert(sizeof(SubEmitterRecord) == 24, "a sub-emitter record is 24 bytes");
+
+// What one parent particle carries into one firing: the carried part of a particle not yet
+// emitted (birth only) and the generator the counts draw from.
+struct SubEmitterEmitRecord
+{
+    uint32_t word = 0;
+    float fraction = 0.0f;
+    Random random;
+};
 
 // The time manager's values a pass steps with.
 struct ParticleSystemStepTimes
@@ -60,4 +85,17 @@ public:
     // The trigger module's colliders and the 2-D module that tests them, found on the main thread.
     TriggerColliders triggerColliders;
     IPhysics2D* triggerPhysics2D = nullptr;
+    // The sub-emitters of the pass, grouped by type (birth, collision, death, trigger, manual),
+    // gathered on the main thread (ParticleSystem::PrepareSubEmitters); empty without the module.
+    dynamic_array<SubEmitterRecord> subEmitters;
+    size_t subEmitterStart[5] = {0, 0, 0, 0, 0};
+    size_t subEmitterCount[5] = {0, 0, 0, 0, 0};
+    // Added to a parent particle's seed to seed its firings: the first word of the system's
+    // emission generator when the sub-emitters were gathered.
+    uint32_t subEmitterSeed = 0;
+
+    const SubEmitterRecord* GetSubEmitters(int type) const { return subEmitters.data() + subEmitterStart[type]; }
+    size_t GetSubEmitterCount(int type) const { return subEmitterCount[type]; }
+    // No sub-emitters.
+    void ClearSubEmitters();
 };
