@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeCallbackRegistry.h"
@@ -240,6 +241,7 @@ void CleanupEngineGraphics()
         return;
     if (GetGUIRenderer() == &GetGUIDeviceRenderer())
         SetGUIRenderer(nullptr);
+    CustomRenderTextureManager::Destroy();
     Shader::UnloadBuiltinShaders();
     GetBuiltinResourceManager().DestroyAllLoaded();
     ShaderPassContext::DestroyGlobal();

@@ -33,6 +33,7 @@
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerLoop.h"
 #include "Player/Registration/ModuleTable.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
@@ -43,7 +44,7 @@
 #include <utility>
 
 // Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
-// UpdateTextureStreamingManager (textures), RendererNotifyInvisible, UpdateCustomRenderTextures, UpdateAllRenderers,
+// UpdateTextureStreamingManager (textures), RendererNotifyInvisible, UpdateAllRenderers,
 // ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events),
 // ProcessWebSendMessages (web messages). PlayerUpdateTime's camera bookkeeping waits for the
 // same.
@@ -219,6 +220,13 @@ namespace
             table.canvasGeometryA();
         if (table.canvasGeometryB)
             table.canvasGeometryB();
+    }
+
+    void UpdateCustomRenderTextures()
+    {
+        if (IsRendering() && IsGfxDeviceValid())
+            if (CustomRenderTextureManager* manager = CustomRenderTextureManager::GetPtr())
+                manager->Update(false);
     }
 
     void FinishFrameRendering()
@@ -436,6 +444,7 @@ namespace
         {"PostLateUpdate/ScriptRunDelayedDynamicFrameRate", &ScriptRunDelayedDynamicFrameRate},
         {"PostLateUpdate/PlayerUpdateCanvases", &PlayerUpdateCanvases},
         {"PostLateUpdate/PlayerEmitCanvasGeometry", &PlayerEmitCanvasGeometry},
+        {"PostLateUpdate/UpdateCustomRenderTextures", &UpdateCustomRenderTextures},
         {"PostLateUpdate/FinishFrameRendering", &FinishFrameRendering},
         {"PostLateUpdate/BatchModeUpdate", &BatchModeUpdate},
         {"PostLateUpdate/PlayerSendFrameComplete", &PlayerSendFrameComplete},

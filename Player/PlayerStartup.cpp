@@ -13,6 +13,7 @@
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
@@ -183,6 +184,7 @@ bool InitializeEngineGraphics()
     GetMessageHandler().ResolveCallbacks();
     GetBuiltinResourceManager().RegisterBuiltinResources();
     ResolveStaticVertexFormats();
+    CustomRenderTextureManager::Create();
     Shader::GetErrorShader();
     InitializeGPUFences();
     SetGUIRenderer(&GetGUIDeviceRenderer());

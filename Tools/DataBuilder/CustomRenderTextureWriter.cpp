@@ -15,6 +15,11 @@ std::string CheckCustomRenderTextureDef(const CustomRenderTextureDef& def)
         return "the render texture's shape is not one it keeps on load (sizes, anti-aliasing, formats, dimension, mips of a depth format or a cube's height)";
     if (def.updateZoneSpace != kCustomRenderTextureZoneSpaceNormalized && def.updateZoneSpace != kCustomRenderTextureZoneSpacePixel)
         return "the update zone space " + std::to_string(def.updateZoneSpace) + " is not 0 (normalized) or 1 (pixels)";
+    if (!std::isfinite(def.updatePeriod) || def.updatePeriod < 0.0f)
+        return "the update period is not a finite number of seconds";
+    if (!std::isfinite(def.initializationColor.r) || !std::isfinite(def.initializationColor.g) || !std::isfinite(def.initializationColor.b)
+        || !std::isfinite(def.initializationColor.a))
+        return "the initialization colour is not finite";
     if (def.shaderPass < 0)
         return "the shader pass " + std::to_string(def.shaderPass) + " names no pass";
     for (size_t i = 0; i < def.updateZones.size(); ++i)
@@ -46,8 +51,11 @@ CustomRenderTexture* MakeCustomRenderTexture(const CustomRenderTextureDef& def)
     texture->SetInitializationSource(def.initializationSource);
     texture->SetInitializationMaterial(def.initializationMaterial);
     texture->SetInitializationTexture(def.initializationTexture);
+    texture->SetInitializationColor(def.initializationColor);
     texture->SetInitializationMode(def.initializationMode);
     texture->SetUpdateMode(def.updateMode);
+    texture->SetUpdatePeriod(def.updatePeriod);
+    texture->SetCubemapFaceMask(def.cubemapFaceMask);
     texture->SetShaderPass(def.shaderPass);
     texture->SetUpdateZoneSpace(def.updateZoneSpace);
     dynamic_array<CustomRenderTextureUpdateZone> zones(kMemTexture);

@@ -23,8 +23,11 @@ struct CustomRenderTextureDef
     int32_t initializationSource = 0; // 1: from the initialization material
     Material* initializationMaterial = nullptr;
     Texture* initializationTexture = nullptr;
+    ColorRGBAf initializationColor{1.0f, 1.0f, 1.0f, 1.0f};
     int32_t initializationMode = 0;   // 1: never queued for explicit initialization
     int32_t updateMode = 0;           // 1: never queued for explicit updates
+    float updatePeriod = 0.0f;        // seconds between realtime updates
+    uint32_t cubemapFaceMask = 0x3F;  // the cube faces updates draw
     int32_t shaderPass = 0;
     int32_t updateZoneSpace = kCustomRenderTextureZoneSpaceNormalized;
     std::vector<CustomRenderTextureUpdateZone> updateZones;

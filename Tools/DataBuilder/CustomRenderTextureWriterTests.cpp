@@ -45,6 +45,8 @@ TEST(CustomRenderTextureWriterTests, DefinitionsTheTextureWouldChangeOrThatNameN
         { "a cube taller than wide", [](CustomRenderTextureDef& d) { d.desc.dimension = kRTDimensionCube; d.desc.height = 512; }, shape.c_str() },
         { "zone space 2", [](CustomRenderTextureDef& d) { d.updateZoneSpace = 2; }, "the update zone space 2 is not 0 (normalized) or 1 (pixels)" },
         { "shader pass -1", [](CustomRenderTextureDef& d) { d.shaderPass = -1; }, "the shader pass -1 names no pass" },
+        { "a negative period", [](CustomRenderTextureDef& d) { d.updatePeriod = -1.0f; }, "the update period is not a finite number of seconds" },
+        { "an infinite colour", [](CustomRenderTextureDef& d) { d.initializationColor.g = INFINITY; }, "the initialization colour is not finite" },
         { "a NaN centre", [](CustomRenderTextureDef& d) { d.updateZones[1].center.y = std::nanf(""); }, "update zone 1 is not finite" },
         { "a negative size", [](CustomRenderTextureDef& d) { d.updateZones[0].size.x = -0.1f; }, "update zone 0 has a negative size" },
         { "zone pass -2", [](CustomRenderTextureDef& d) { d.updateZones[1].passIndex = -2; }, "update zone 1's pass -2 is neither -1 (the texture's) nor a pass" },
@@ -93,6 +95,9 @@ TEST_F(CustomRenderTextureWriterSceneTests, AWrittenTextureLoadsBackWithItsSetti
     def.initializationTexture = source;
     def.initializationMode = 1;
     def.updateMode = 2;
+    def.updatePeriod = 0.5f;
+    def.initializationColor = ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f);
+    def.cubemapFaceMask = 0b010010;
     def.shaderPass = 3;
     def.updateZoneSpace = kCustomRenderTextureZoneSpacePixel;
     def.updateZones = { Zone(16, 8, 4, -1, false), Zone(100, 20, 8, 1, true) };
@@ -134,6 +139,9 @@ TEST_F(CustomRenderTextureWriterSceneTests, AWrittenTextureLoadsBackWithItsSetti
     EXPECT_EQ(std::string("height"), initTexture->GetName());
     EXPECT_EQ(1, read->GetInitializationMode());
     EXPECT_EQ(2, read->GetUpdateMode());
+    EXPECT_EQ(0.5f, read->GetUpdatePeriod());
+    EXPECT_EQ(0.75f, read->GetInitializationColor().b);
+    EXPECT_EQ(0b010010u, read->GetCubemapFaceMask());
     EXPECT_EQ(3, read->GetShaderPass());
     EXPECT_EQ(kCustomRenderTextureZoneSpacePixel, read->GetUpdateZoneSpace());
     ASSERT_EQ(2u, read->GetUpdateZones().size());

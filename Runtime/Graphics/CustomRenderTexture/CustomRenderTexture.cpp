@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -41,8 +42,17 @@ void CustomRenderTexture::RegisterClass(const char* module)
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<CustomRenderTexture>("CustomRenderTexture", "", module, kClassID));
 }
 
+void CustomRenderTexture::AwakeFromLoad(int mode)
+{
+    Super::AwakeFromLoad(mode);
+    if (CustomRenderTextureManager* manager = CustomRenderTextureManager::GetPtr())
+        manager->Register(*this);
+}
+
 void CustomRenderTexture::CleanupOnUnregister()
 {
+    if (CustomRenderTextureManager* manager = CustomRenderTextureManager::GetPtr())
+        manager->Unregister(*this);
     ReleaseDoubleBuffer();
     UnlinkDependencies();
     // Those reading this texture forget it; their next snapshot links what is there then.
@@ -152,9 +162,21 @@ bool CustomRenderTexture::CopyFromDoubleBuffer()
 
 // ---------------------------------------------------------------- materials
 Material* CustomRenderTexture::GetMaterial() const { return m_Material; }
-void CustomRenderTexture::SetMaterial(Material* material) { m_Material = material; }
 Material* CustomRenderTexture::GetInitializationMaterial() const { return m_InitMaterial; }
-void CustomRenderTexture::SetInitializationMaterial(Material* material) { m_InitMaterial = material; }
+
+void CustomRenderTexture::SetMaterial(Material* material)
+{
+    m_Material = material;
+    if (CustomRenderTextureManager* manager = CustomRenderTextureManager::GetPtr())
+        manager->MarkDirty(*this);
+}
+
+void CustomRenderTexture::SetInitializationMaterial(Material* material)
+{
+    m_InitMaterial = material;
+    if (CustomRenderTextureManager* manager = CustomRenderTextureManager::GetPtr())
+        manager->MarkDirty(*this);
+}
 
 bool CustomRenderTexture::MaterialsChanged() const
 {
@@ -244,6 +266,20 @@ std::set<int32_t> CustomRenderTexture::GetAllDependencies() const
 }
 
 // ---------------------------------------------------------------- requests
+void CustomRenderTexture::SetUpdateMode(int32_t mode)
+{
+    m_UpdateMode = mode;
+    if (CustomRenderTextureManager* manager = CustomRenderTextureManager::GetPtr())
+        manager->ModesChanged(*this);
+}
+
+void CustomRenderTexture::SetInitializationMode(int32_t mode)
+{
+    m_InitMode = mode;
+    if (CustomRenderTextureManager* manager = CustomRenderTextureManager::GetPtr())
+        manager->ModesChanged(*this);
+}
+
 void CustomRenderTexture::RequestUpdate(int32_t count)
 {
     if (m_UpdateMode == 1 || count <= 0)
@@ -293,14 +329,17 @@ void CustomRenderTexture::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_InitSource, "m_InitSource");
     transfer.Transfer(m_InitMaterial, "m_InitMaterial");
     transfer.Transfer(m_InitTexture, "m_InitTexture");
+    transfer.Transfer(m_InitColor, "m_InitColor");
     transfer.Transfer(m_InitMode, "m_InitializationMode");
     transfer.Transfer(m_UpdateMode, "m_UpdateMode");
+    transfer.Transfer(m_UpdatePeriod, "m_UpdatePeriod");
     transfer.Transfer(m_ShaderPass, "m_ShaderPass");
     transfer.Transfer(m_UpdateZoneSpace, "m_UpdateZoneSpace");
     transfer.Transfer(m_UpdateZones, "m_UpdateZones");
     transfer.Transfer(m_WrapUpdateZones, "m_WrapUpdateZones");
     transfer.Transfer(m_DoubleBuffered, "m_DoubleBuffered");
     transfer.Align();
+    transfer.Transfer(m_CubemapFaceMask, "m_CubemapFaceMask");
     if constexpr (TransferFunction::kIsReading)
     {
         m_ZonesDirty = true;

@@ -3,7 +3,9 @@
 // once, on request or every frame. This class keeps the texture's own side: the time since the
 // last update, the per-zone shader arrays and their pass batches, an optional second buffer for
 // double buffering, the snapshot of its materials' state and the graph of custom render textures
-// it reads. The manager that queues and draws the updates reads these. Main thread.
+// it reads. The manager that queues and draws the updates (CustomRenderTextureManager) reads
+// these; every texture is registered with it from its awakening to its destruction, and tells
+// it of new materials and modes. Main thread.
 //
 //   Per-frame step ........... Update (time, surfaces, zones, second buffer, material change)
 //   Zones .................... UpdateZonesIfDirty, the shader arrays, the pass batches
@@ -13,6 +15,7 @@
 
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -68,7 +71,9 @@ public:
     explicit CustomRenderTexture(MemLabelId label);
     static void RegisterClass(const char* module = "Core");
 
-    // Drops the second buffer with the texture.
+    // Registers with the manager.
+    void AwakeFromLoad(int mode) override;
+    // Drops the second buffer with the texture, and leaves the manager.
     void CleanupOnUnregister() override;
 
     // --- Per-frame step ---
@@ -116,6 +121,9 @@ public:
     void SetInitializationTexture(Texture* texture) { m_InitTexture = texture; }
     int32_t GetInitializationSource() const { return m_InitSource; }
     void SetInitializationSource(int32_t source) { m_InitSource = source; }
+    // What an initialization without material and texture clears to (and tints a texture with).
+    const ColorRGBAf& GetInitializationColor() const { return m_InitColor; }
+    void SetInitializationColor(const ColorRGBAf& color) { m_InitColor = color; }
     bool MaterialsChanged() const;
     void SnapshotMaterials();
     bool HasInitializationMaterial() const;
@@ -125,10 +133,19 @@ public:
     std::set<int32_t> GetAllDependencies() const;
 
     // --- Requests (the manager takes them) ---
+    // 1: realtime (updated every update period, never queued). The manager moves the texture
+    // between its lists.
     int32_t GetUpdateMode() const { return m_UpdateMode; }
-    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    void SetUpdateMode(int32_t mode);
+    // 1: initialized every frame, never queued.
     int32_t GetInitializationMode() const { return m_InitMode; }
-    void SetInitializationMode(int32_t mode) { m_InitMode = mode; }
+    void SetInitializationMode(int32_t mode);
+    // Seconds between realtime updates; 0: every frame.
+    float GetUpdatePeriod() const { return m_UpdatePeriod; }
+    void SetUpdatePeriod(float seconds) { m_UpdatePeriod = seconds; }
+    // Bit i: cube face i is updated (cube maps only).
+    uint32_t GetCubemapFaceMask() const { return m_CubemapFaceMask; }
+    void SetCubemapFaceMask(uint32_t mask) { m_CubemapFaceMask = mask; }
     void RequestUpdate(int32_t count);
     void RequestInitialization();
     int32_t GetPendingUpdateCount() const { return m_PendingUpdates; }
@@ -153,6 +170,9 @@ private:
     PPtr<Material> m_Material;
     PPtr<Material> m_InitMaterial;
     PPtr<Texture> m_InitTexture;
+    ColorRGBAf m_InitColor{1.0f, 1.0f, 1.0f, 1.0f};
+    float m_UpdatePeriod = 0.0f;
+    uint32_t m_CubemapFaceMask = 0x3F;
     uint32_t m_MaterialHash = 0;
     uint32_t m_InitMaterialHash = 0;
     int32_t m_InitSource = 0;

@@ -397,6 +397,9 @@ namespace
         source->SetUpdateZones(Zones({Zone(1.0f, 2.0f, 3.0f, 4, true)}));
         source->SetWrapUpdateZones(true);
         source->SetDoubleBuffered(true);
+        source->SetInitializationColor(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+        source->SetUpdatePeriod(0.5f);
+        source->SetCubemapFaceMask(0b100001);
         Stored stored = StoreObject(*source);
 
         CustomRenderTexture* back = Make();
@@ -415,5 +418,8 @@ namespace
         EXPECT_TRUE(back->GetWrapUpdateZones());
         EXPECT_TRUE(back->IsDoubleBuffered());
         EXPECT_TRUE(back->AreZonesDirty());
+        EXPECT_EQ(0.5f, back->GetInitializationColor().g);
+        EXPECT_EQ(0.5f, back->GetUpdatePeriod());
+        EXPECT_EQ(0b100001u, back->GetCubemapFaceMask());
     }
 }
