@@ -136,6 +136,7 @@ void Camera::CleanupOnUnregister()
 
 Camera::~Camera()
 {
+    ReleaseTemporaryTextures();
     CameraRenderLoop::Destroy(m_RenderLoop);
     TRELM_DELETE(m_RenderingEvents, kMemRenderer);
     ClearPersistentShadowMaps(*m_PersistentShadowMaps);

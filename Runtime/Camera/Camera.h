@@ -26,6 +26,7 @@
 
 class Camera;
 class CameraRenderLoop;
+class Texture;
 class CullResults;
 class ImageFilters;
 class RenderTexture;
@@ -51,6 +52,14 @@ enum CameraRenderFlags : uint32_t
     kRenderFlagNoScriptMessages = 0x40,
     kRenderFlagInstancedStereo = 0x100,
     kRenderFlagMultiviewStereo = 0x200,
+};
+
+// Bits of a camera's depth-texture mode: the textures its renders make for shaders to read.
+enum DepthTextureMode : uint32_t
+{
+    kDepthTextureDepth = 1,
+    kDepthTextureDepthNormals = 2,
+    kDepthTextureMotionVectors = 4,
 };
 
 // The matrices and position a render loads (Camera::GetMatricesAndPosition).
@@ -191,6 +200,9 @@ public:
     void SetLayerCullDistances(const float distances[32]);
     bool GetLayerCullSpherical() const { return m_LayerCullSpherical; }
     void SetLayerCullSpherical(bool spherical) { m_LayerCullSpherical = spherical; }
+    // Not stored: the textures a render makes (DepthTextureMode bits).
+    uint32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
+    void SetDepthTextureMode(uint32_t mode) { m_DepthTextureMode = mode; }
     // 0: the camera's scene decides.
     void SetSceneCullingMaskOverride(uint64_t mask) { m_SceneCullingMaskOverride = mask; }
 
@@ -238,6 +250,8 @@ public:
     // The motion-vector history: set from the device projection x view when the camera is added.
     const Matrix4x4f& GetPreviousViewProjection() const { return m_PreviousViewProjection; }
     const Matrix4x4f& GetCurrentViewProjection() const { return m_CurrentViewProjection; }
+    // The motion-vector loop stores each render's view-projection for the next.
+    void SetPreviousViewProjection(const Matrix4x4f& matrix) { m_PreviousViewProjection = matrix; }
 
     // --- Viewport and conversions (CameraViewport.cpp) -----------------------------------------
     // (0, 0, target width, target height): the target texture's size, else the screen's.
@@ -326,6 +340,34 @@ public:
     // The graphics format of intermediate targets: the tier's HDR format when HDR is wanted and
     // the tier has it (not on OpenGL ES 2 with the hint), else the device's default format.
     static uint32_t GetCameraTargetFormat(bool hdr, bool gles2Hint, bool noHDRFallback);
+
+    // --- Depth textures (CameraDepthTextures.cpp) ----------------------------------------------
+    // The mode a render on the path acts on: a deferred path draws depth and no depth-normals; a
+    // forward one adds depth for the screen-space shadows of the cull's shadowed main light.
+    uint32_t CalculateDepthTextureMode(int renderingPath, const CullResults& results) const;
+    // Before the drawing: the soft-particle keyword, then the depth and depth-normals textures
+    // the mode asks for (temporaries until ReleaseTemporaryTextures).
+    void UpdateDepthTextures(CullResults& results, ShaderPassContext& context, uint32_t flags);
+    void UpdateDepthTexture(CullResults& results, ShaderPassContext& context, uint32_t flags);
+    void UpdateDepthNormalsTexture(CullResults& results, ShaderPassContext& context, uint32_t flags);
+    // The world positions of a stereo cube capture (keyword "STEREO_CUBEMAP_RENDER_ON").
+    void UpdateODSWorldTexture(CullResults& results, ShaderPassContext& context, uint32_t flags);
+    // The active texture cleared to clearColor, the visible objects drawn with the shader's
+    // "RenderType" sub-shaders between the two events, the texture under both properties.
+    void RenderDepthReplacement(CullResults& results, ShaderPassContext& context, uint32_t flags, Shader* shader, RenderTexture* texture,
+                                int32_t propertyID, const ColorRGBAf& clearColor, int32_t secondPropertyID, int beforeEvent, int afterEvent);
+    // This render's textures (null outside a render or when not made).
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
+    // The depth, depth-normals and world-position textures back to the pool.
+    void ReleaseTemporaryTextures();
+
+    // --- Cube maps (CameraCubemapRender.cpp) ---------------------------------------------------
+    // The faces of faceMask (bit i: face i) rendered from the camera's position into a readable
+    // cube map (read back) or a cube render texture (blitted), at sizeMultiplier times the face
+    // size; every camera field it changes is restored. False, with an error, for an unusable
+    // target or when no temporary texture can be had.
+    bool RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier = 1.0f, int stereoEye = kMono);
 
     // --- Image filters (ImageFilters.cpp) ---------------------------------------------------------
     void AddImageFilter(const ImageFilter& filter);
@@ -425,7 +467,15 @@ private:
     CameraRenderLoop* m_RenderLoop = nullptr;
     RenderingEvents* m_RenderingEvents = nullptr;
     PersistentShadowMaps* m_PersistentShadowMaps = nullptr;
+    // This render's pooled depth textures (instance IDs: scripts may destroy temporaries).
+    int32_t m_DepthTexture = 0;
+    int32_t m_DepthNormalsTexture = 0;
+    int32_t m_ODSWorldTexture = 0;
 };
 
 // Particle geometry, renderer update callbacks and the light manager before a render.
 void PrepareSceneForRender();
+// Shadows can be drawn: built, supported, on in the quality level, a distance above 0.
+bool AreRealtimeShadowsPossible();
+// The rotation of cube face 0..5 (+x, -x, +y, -y, +z, -z) that RenderToCubemap views it through.
+const Matrix4x4f& GetCubemapFaceRotation(int face);

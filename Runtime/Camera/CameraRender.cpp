@@ -37,6 +37,7 @@ namespace CameraRenderDetail
     constexpr uint32_t kHideFlagRendering = 0x40;
     constexpr uint32_t kClearSkybox = 1, kClearSolidColor = 2, kClearDepthOnly = 3;
     constexpr uint32_t kClearColor = 1, kClearDepthStencil = 6, kClearAll = 7;
+    constexpr int kKeywordStereoCubemap = 31;
 
     bool StillThere(const Camera* camera, int32_t id) { return Object::IDToPointer(id) == camera; }
 
@@ -148,7 +149,14 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     RecullIfSourcesChanged(results);
     results.GetOrCreateRenderSceneSnapshot();
     PrepareSceneForRender();
-    // Steps 6 and 7: no depth textures are asked for and no cube-map stereo exists.
+    // Steps 6 and 7: the depth textures, and the world positions of a stereo cube capture.
+    UpdateDepthTextures(results, context, flags);
+    if (!StillThere(this, id))
+        return;
+    if (context.m_Keywords.IsEnabled(kKeywordStereoCubemap))
+        UpdateODSWorldTexture(results, context, flags);
+    if (!StillThere(this, id))
+        return;
     // Step 8: the stack's target, then the set-up.
     if (CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState())
         SetCurrentTargetTexture(stack->GetCameraTarget());
@@ -195,8 +203,10 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     // Step 12: no GUI layer component exists. Step 13.
     if (enabled)
         m_RenderingEvents->ExecuteCommandBuffers(kCameraEventAfterEverything, ~0u, context, nullptr);
-    // Step 14: the loop's context (and with it the cull results' snapshot) released.
+    // Step 14: the loop's context (and with it the cull results' snapshot) released, and the
+    // depth textures given back.
     ReleaseRenderLoopContext(*m_RenderLoop);
+    ReleaseTemporaryTextures();
 }
 
 void Camera::Clear(bool colorOnly)

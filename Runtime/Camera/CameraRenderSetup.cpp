@@ -3,6 +3,7 @@
 // device state saved and restored around it, and the scene's preparation for a render.
 #include "Runtime/Camera/Camera.h"
 
+#include "Runtime/Camera/CameraRenderState.h"
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
@@ -49,60 +50,45 @@ namespace CameraRenderSetupDetail
         static const ConstantIndices indices;
         return indices;
     }
+}
 
-    // What a standalone render puts back.
-    struct CameraRenderState
-    {
-        RectInt viewport;
-        RectInt scissor;
-        int32_t currentCamera;
-        CameraStackRenderingState* stackState;
-        int32_t activeTexture;
-        bool sRGBWrite;
-        bool scissorEnabled;
-        Matrix4x4f world;
-        Matrix4x4f view;
-        Matrix4x4f projection;
-    };
+void SaveCameraRenderState(CameraRenderState& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderManager& manager = GetRenderManager();
+    state.viewport = device.GetViewport();
+    state.scissor = device.GetScissorRect();
+    Camera* current = manager.GetCurrentCamera();
+    state.currentCamera = current != nullptr ? current->GetInstanceID() : 0;
+    state.stackState = manager.GetCurrentStackState();
+    RenderTexture* active = RenderTexture::GetActive();
+    state.activeTexture = active != nullptr ? active->GetInstanceID() : 0;
+    state.sRGBWrite = device.GetSRGBWrite();
+    state.scissorEnabled = device.IsScissorEnabled();
+    state.world = device.GetWorldMatrix();
+    state.view = device.GetViewMatrix();
+    state.projection = device.GetProjectionMatrix();
+}
 
-    void Save(CameraRenderState& state)
-    {
-        GfxDevice& device = GetGfxDevice();
-        RenderManager& manager = GetRenderManager();
-        state.viewport = device.GetViewport();
-        state.scissor = device.GetScissorRect();
-        Camera* current = manager.GetCurrentCamera();
-        state.currentCamera = current != nullptr ? current->GetInstanceID() : 0;
-        state.stackState = manager.GetCurrentStackState();
-        RenderTexture* active = RenderTexture::GetActive();
-        state.activeTexture = active != nullptr ? active->GetInstanceID() : 0;
-        state.sRGBWrite = device.GetSRGBWrite();
-        state.scissorEnabled = device.IsScissorEnabled();
-        state.world = device.GetWorldMatrix();
-        state.view = device.GetViewMatrix();
-        state.projection = device.GetProjectionMatrix();
-    }
-
-    void Restore(const CameraRenderState& state)
-    {
-        GfxDevice& device = GetGfxDevice();
-        RenderManager& manager = GetRenderManager();
-        Camera* current = PPtr<Camera>(state.currentCamera).Get();
-        manager.SetCurrentCamera(current, state.stackState);
-        if (current != nullptr)
-            current->SetupRenderWithCurrentMatrices(GetDefaultPassContext(), 0);
-        RenderTexture::SetActive(PPtr<RenderTexture>(state.activeTexture).Get(), 0, -1);
-        device.SetSRGBWrite(state.sRGBWrite);
-        device.SetViewport(state.viewport);
-        if (state.scissorEnabled)
-            device.SetScissorRect(state.scissor);
-        else
-            device.DisableScissor();
-        device.SetProjectionMatrix(state.projection);
-        device.SetViewMatrix(state.view);
-        device.SetWorldMatrix(state.world);
-        device.UpdateViewProjectionMatrix();
-    }
+void RestoreCameraRenderState(const CameraRenderState& state)
+{
+    GfxDevice& device = GetGfxDevice();
+    RenderManager& manager = GetRenderManager();
+    Camera* current = PPtr<Camera>(state.currentCamera).Get();
+    manager.SetCurrentCamera(current, state.stackState);
+    if (current != nullptr)
+        current->SetupRenderWithCurrentMatrices(GetDefaultPassContext(), 0);
+    RenderTexture::SetActive(PPtr<RenderTexture>(state.activeTexture).Get(), 0, -1);
+    device.SetSRGBWrite(state.sRGBWrite);
+    device.SetViewport(state.viewport);
+    if (state.scissorEnabled)
+        device.SetScissorRect(state.scissor);
+    else
+        device.DisableScissor();
+    device.SetProjectionMatrix(state.projection);
+    device.SetViewMatrix(state.view);
+    device.SetWorldMatrix(state.world);
+    device.UpdateViewProjectionMatrix();
 }
 
 void Camera::GetMatricesAndPosition(CameraRenderMatrices& out)
@@ -227,7 +213,7 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
     CameraRenderState saved;
     const bool save = (flags & kRenderFlagNoDeviceStateSave) == 0;
     if (save)
-        Save(saved);
+        SaveCameraRenderState(saved);
     RenderManager& manager = GetRenderManager();
     CameraStackRenderingState stack;
     stack.InitForSingleCamera(*this);
@@ -253,7 +239,7 @@ void Camera::StandaloneRender(uint32_t flags, Shader* replacement, const char* r
             own->ClearCameraRenderers(id, 0);
     }
     if (save)
-        Restore(saved);
+        RestoreCameraRenderState(saved);
     else if (manager.GetCurrentStackState() == &stack)
         manager.SetCurrentCamera(manager.GetCurrentCamera(), nullptr);
     if (beganFrame)

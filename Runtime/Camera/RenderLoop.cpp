@@ -8,6 +8,10 @@
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Camera/ReplacementRenderLoop.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/RenderTexture/RenderTargetActivation.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
@@ -29,6 +33,9 @@ namespace RenderLoopDetail
     const ProfilerMarker s_OpaqueMarker(0, "Render.OpaqueGeometry");
     const ProfilerMarker s_TransparentMarker(0, "Render.TransparentGeometry");
     const ProfilerMarker s_MotionVectorsMarker(0, "Render.MotionVectors");
+    const ProfilerMarker s_ForwardIntoDepthMarker(0, "RenderDeferred.ForwardObjectsIntoDepth");
+    const ProfilerMarker s_ForwardIntoDepthNormalsMarker(0, "RenderDeferred.ForwardObjectsIntoDepthNormals");
+    constexpr uint32_t kSetupFlagsInsideDeferred = 4, kSetupFlagsForward = 36;
 
     // Job-temporary memory lives this many frames; work that holds a context longer reads
     // memory the allocator has handed out again.
@@ -239,6 +246,44 @@ void SetupDeviceCameraMatrices(Camera& camera)
     device.UpdateViewProjectionMatrix();
 }
 
+void RenderForwardObjectsIntoDepthTextures(RenderLoopContext& context, RenderTexture* depth, RenderTexture* depthNormals,
+                                           const dynamic_array<RenderObjectEntry>& entries, bool depthCreated, bool skipDepth, bool insideDeferred,
+                                           ShaderPassContext& passContext)
+{
+    using namespace RenderLoopDetail;
+    if (depth == nullptr || entries.empty())
+        return;
+    Camera& camera = *context.camera;
+    GfxDevice& device = GetGfxDevice();
+    RenderTexture* target = camera.GetCurrentTargetTexture();
+    RenderSurfaceBase* targetDepth = target != nullptr ? target->GetDepthSurface() : device.GetBackBufferDepthSurface();
+    const uint32_t setupFlags = insideDeferred ? kSetupFlagsInsideDeferred : kSetupFlagsForward;
+    if (!skipDepth && GetGraphicsCaps().hasRenderToDepthTexture && (camera.GetDepthTextureMode() & kDepthTextureDepth) != 0)
+    {
+        MarkedScope marker(s_ForwardIntoDepthMarker, &device);
+        if (depthCreated)
+            RenderTexture::SetActive(depth, 0, -1);
+        else
+        {
+            RenderSurfaceBase* color = depth->GetColorSurface();
+            SetActiveRenderTargets(1, &color, targetDepth, depth, 0, -1, 0, 0);
+        }
+        RenderDepthPassForEntries(entries, *context.cullResults, ReplacementContext::Of(*context.cullResults), 0, passContext);
+        camera.SetupRenderWithCurrentMatrices(passContext, setupFlags);
+    }
+    GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    const BuiltinShaderSettings* setting = settings != nullptr ? &settings->GetBuiltinShaderSettings(GraphicsSettings::kDepthNormals) : nullptr;
+    Shader* shader = setting != nullptr && setting->m_Mode != 0 ? setting->m_Shader.Get() : nullptr;
+    if (depthNormals != nullptr && (camera.GetDepthTextureMode() & kDepthTextureDepthNormals) != 0 && shader != nullptr)
+    {
+        MarkedScope marker(s_ForwardIntoDepthNormalsMarker, &device);
+        RenderSurfaceBase* color = depthNormals->GetColorSurface();
+        SetActiveRenderTargets(1, &color, targetDepth, depthNormals, 0, -1, 0, 0);
+        RenderReplacementForEntries(entries, *context.cullResults, shader, "RenderType", passContext);
+        camera.SetupRenderWithCurrentMatrices(passContext, setupFlags);
+    }
+}
+
 void SetWorldTransformSign(GfxDevice& device, bool negativeScale)
 {
     const int index = RenderLoopDetail::WorldTransformParamsIndex();
@@ -285,6 +330,8 @@ void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResul
     {
         RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_TransparentMarker, &device);
         DoForwardShaderRenderLoop(*context, context->transparent, false, false, false, 0);
+        // Only a deferred loop makes depth textures of its own for the list to join.
+        RenderForwardObjectsIntoDepthTextures(*context, nullptr, nullptr, context->transparent, false, false, false, passContext);
     }
     if (Object::IDToPointer(cameraID) != &camera)
         return;

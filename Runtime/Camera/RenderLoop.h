@@ -3,7 +3,8 @@
 // each render of it a RenderLoopContext (job-temporary memory, reference counted, so render
 // work may keep it), in which RenderCameraLoop turns the visible render nodes into an opaque
 // (queue 2500 and below) and a transparent (2501 and above) list of RenderObjectEntry and runs
-// the fixed order: opaque geometry, skybox, opaque image effects, transparent geometry. Every
+// the fixed order: opaque geometry, skybox, motion vectors, opaque image effects, transparent
+// geometry. Every
 // rendering path runs the forward loop here (no deferred loop is built). Main thread.
 
 #include "Runtime/Allocator/MemoryLabels.h"
@@ -20,8 +21,10 @@ class Camera;
 class CullResults;
 class GfxDevice;
 class RenderNodeQueue;
+class RenderTexture;
 class Shader;
 struct RenderSceneSnapshot;
+struct ShaderPassContext;
 
 // The last opaque queue; 2501 is the first transparent one.
 constexpr int32_t kLastOpaqueRenderQueue = 2500;
@@ -122,5 +125,12 @@ void BuildRenderObjectEntries(RenderLoopContext& context);
 // The loop of one camera render over its cull results (the default perform-render function).
 void RenderCameraLoop(CameraRenderLoop& holder, int renderingPath, CullResults& results);
 void SetupDeviceCameraMatrices(Camera& camera);
+// A list the loops drew into a deferred loop's depth textures too: the depth pass into depth
+// (unless skipDepth; bound alone when the loop created it, else its colour with the camera
+// target's depth) and the "RenderType" replacement into depthNormals, each where the camera
+// asks for it, the camera's set-up again after each. Nothing without a depth texture.
+void RenderForwardObjectsIntoDepthTextures(RenderLoopContext& context, RenderTexture* depth, RenderTexture* depthNormals,
+                                           const dynamic_array<RenderObjectEntry>& entries, bool depthCreated, bool skipDepth, bool insideDeferred,
+                                           ShaderPassContext& passContext);
 // "trelm_WorldTransformParams".w: -1 for a negatively scaled object, else 1.
 void SetWorldTransformSign(GfxDevice& device, bool negativeScale);
