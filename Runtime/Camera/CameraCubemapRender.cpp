@@ -214,9 +214,9 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
         }
         else if (copy != nullptr)
         {
+            // Into the face made active here: the blit keeps the active target.
             RenderTexture::SetActive(cubeTexture, 0, face);
-            ImageFilterFunctions::BlitWithMaterial(context, temporary, cubeTexture, 0, *copy, -1, kBlitSetActiveTarget, face, Vector2f(1.0f, 1.0f),
-                                                   Vector2f(0.0f, 0.0f));
+            ImageFilterFunctions::BlitWithMaterial(context, temporary, cubeTexture, 0, *copy, -1, 0, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
         }
     }
 
