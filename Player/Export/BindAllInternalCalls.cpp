@@ -39,6 +39,8 @@
 #include "Player/Export/Math/GradientExport.h"
 #include "Player/Export/Math/MathExport.h"
 #include "Player/Export/Math/RectOffsetExport.h"
+#include "Player/Export/Networking/NetworkTransportExport.h"
+#include "Player/Export/Networking/TransportConfigurationExport.h"
 #include "Player/Export/Physics/PhysicsExport.h"
 #include "Player/Export/Physics2D/Physics2DExport.h"
 #include "Player/Export/Notifications/NotificationsExport.h"
@@ -123,6 +125,8 @@ namespace
         &GetTextGeneratorBindings,
         &GetWebRequestBindings,
         &GetUIBindings,
+        &GetTransportConfigurationBindings,
+        &GetNetworkTransportBindings,
     };
 }
 

@@ -29,6 +29,7 @@
 #include "Player/Export/Physics2D/ContactTestScripts.h"
 #include "PlatformDependent/iPhonePlayer/GameCenterTestScripts.h"
 #include "Player/Export/IMGUI/IMGUITestScripts.h"
+#include "Player/Export/Networking/TransportTestScripts.h"
 #include "Player/Export/TextRendering/TextRenderingTestScripts.h"
 #include "Player/Export/Tilemap/TilemapTestScripts.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv)
         ParticleExportTest::RegisterParticleCollisionTestScript();
         GameCenterTest::RegisterGameCenterTestScripts();
         TilemapTest::RegisterTilemapTestScripts();
+        TransportExportTest::RegisterTransportTestScripts();
         Tarnix::RequireVerifiedMetadata("the binding test images");
         ExportTest::s_Manager = MonoTest::NewManagerOverEngineAndGameAssemblies();
         ExportTest::s_Manager->AwakeFromLoad(0);
