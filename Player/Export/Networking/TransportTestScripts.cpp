@@ -6,6 +6,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Platform/Tarnix/InternalCalls.h"
 #include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
 
 #include <thread>
