@@ -40,6 +40,7 @@
 #include "Runtime/SceneManager/TrelmScene.h"
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/Networking/NetworkingScripts.h"
 #include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Game/GameScripts.h"
 
@@ -147,6 +148,7 @@ namespace
             return false;
         RegisterEngineScriptImages();
         RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
+        RegisterNetworkingScripts(Tarnix::Image::Create(kNetworkingImageFileName));
         RegisterGameScriptImage();
         return true;
     }

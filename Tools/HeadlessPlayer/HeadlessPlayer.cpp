@@ -29,6 +29,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/EngineScriptImages.h"
+#include "Scripts/Engine/Networking/NetworkingScripts.h"
 #include "Scripts/Engine/UI/CanvasUIScripts.h"
 #include "Scripts/Game/GameScripts.h"
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
@@ -114,6 +115,7 @@ int Run(const char* bundleArgument, int frames, int argc, char** argv)
     }
     RegisterEngineScriptImages();
     RegisterCanvasUIScripts(Tarnix::Image::Create(kCanvasUIImageFileName));
+    RegisterNetworkingScripts(Tarnix::Image::Create(kNetworkingImageFileName));
     RegisterGameScriptImage();
     RegisterDirectorProbeScripts();
     // The first scene's own behaviours join the engine's classes before they are numbered.
