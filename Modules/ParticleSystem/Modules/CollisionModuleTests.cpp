@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -609,4 +610,47 @@ TEST(CollisionModuleTests, TheFrameAppliesTheCollisionForcesAfterTheJobs)
     EXPECT_GT(world.syncs, 0) << "the world brought up to date before its first query of a frame";
     EXPECT_GT(world.queries, 0);
     EXPECT_GT(world.applied, 0u) << "the forces reach the world on the main thread";
+}
+
+// A hit of a living particle fires the collision sub-emitters at the contact; a particle dead
+// before its hit fires nothing.
+TEST(CollisionModuleTests, HitsOfLivingParticlesFireTheCollisionSubEmitters)
+{
+    ParticleTestScene scene;
+    ParticleSystem& parent = scene.Add();
+    ParticleSystem& child = scene.Add();
+    child.GetModules().shape.enabled = false;
+    child.GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    child.GetModules().emission.data.burstCount = 1;
+    child.GetModules().emission.data.bursts[0].countCurve.Reset(kModeScalar, 2.0f);
+    parent.GetReadOnlyState().moveWithTransform = kSimulationSpaceWorld;
+    SubModule& sub = parent.GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(&child), kSubEmitterCollision, 0, 1.0f});
+    ParticleSystemUpdateContext context(parent, parent.GetReadOnlyState(), parent.GetState(), 0.0f, ParticleSystemStepTimes());
+    ParticleSystem::PrepareSubEmitters(context, parent);
+
+    CollisionPlanes planes(kMemParticles);
+    planes.planes.push_back(CollisionPlane{Plane(Vector3f(0.0f, 1.0f, 0.0f), 0.0f), 30});
+    ParticleModuleTestBench bench(3);
+    for (size_t i = 0; i < 3; ++i)
+    {
+        bench.buffer->position.x[i] = float(i);
+        bench.buffer->position.y[i] = i == 1 ? 5.0f : 0.2f;  // particle 1 far above the plane
+        bench.SetVelocity(i, Vector3f(0.0f, -1.0f, 0.0f));
+    }
+    bench.buffer->agePercent[2] = 150.0f;
+    CollisionModule m(kMemParticles);
+    m.enabled = true;
+    const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+    CollisionStep step = PlaneStep(planes);
+    step.context = &context;
+    m.Update(step, *bench.buffer, 0, 3, lanes);
+    const ParticleBuffer& sparks = child.GetParticles();
+    ASSERT_EQ(2u, sparks.GetParticleCount()) << "particle 0's burst alone";
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(0.0f, sparks.position.x[i]);
+        EXPECT_NEAR(0.8f, sparks.position.y[i], 1e-6f) << "at the particle after its bounce";
+    }
 }

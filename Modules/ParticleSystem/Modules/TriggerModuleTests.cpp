@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleWorld2DTestSupport.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Modules/ParticleSystem/System/ParticleSystemUpdateContext.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
@@ -223,4 +224,48 @@ TEST(TriggerModuleTests, TheSystemSendsOnParticleTriggerWithItsLists)
     EXPECT_EQ(3, heard) << "once an update";
     EXPECT_EQ(0u, listed) << "without colliders nobody is inside";
     EXPECT_TRUE(system.GetParticles().triggerLists[kTriggerListInside].empty());
+}
+
+// Recorded and killed particles fire the trigger sub-emitters: once for a kill and once for each
+// callback list the particle went into; a pass without trigger records fires nothing.
+TEST(TriggerModuleTests, KillsAndCallbacksFireTheTriggerSubEmitters)
+{
+    ParticleTestScene scene;
+    ParticleSystem& parent = scene.Add();
+    ParticleSystem& child = scene.Add();
+    child.GetModules().shape.enabled = false;
+    child.GetModules().emission.data.burstCount = 1;
+    child.GetModules().emission.data.bursts[0].countCurve.Reset(kModeScalar, 1.0f);
+    SubModule& sub = parent.GetModules().sub;
+    sub.enabled = true;
+    sub.subEmitters.push_back(SubEmitterData{PPtr<ParticleSystem>(&child), kSubEmitterTrigger, 0, 1.0f});
+    ParticleSystemUpdateContext context(parent, parent.GetReadOnlyState(), parent.GetState(), 0.0f, ParticleSystemStepTimes());
+    ParticleSystem::PrepareSubEmitters(context, parent);
+    ASSERT_EQ(1u, context.GetSubEmitterCount(kSubEmitterTrigger));
+
+    struct Case
+    {
+        int32_t inside, outside, enter, exit;
+        size_t fired;  // of 4 particles, 2 inside and entering
+    };
+    const Case cases[] = {
+        {kTriggerKill, kTriggerIgnore, kTriggerIgnore, kTriggerIgnore, 2},
+        {kTriggerCallback, kTriggerIgnore, kTriggerKill, kTriggerIgnore, 4},
+        {kTriggerKill, kTriggerIgnore, kTriggerCallback, kTriggerIgnore, 4},
+        {kTriggerCallback, kTriggerCallback, kTriggerCallback, kTriggerIgnore, 6},
+        {kTriggerIgnore, kTriggerKill, kTriggerIgnore, kTriggerIgnore, 2},
+        {kTriggerIgnore, kTriggerIgnore, kTriggerIgnore, kTriggerCallback, 0},
+    };
+    for (const Case& c : cases)
+    {
+        child.ClearParticles();
+        Bench b(4);
+        const float lanes[4] = {0.1f, 0.1f, 0.1f, 0.1f};
+        Trigger(c.inside, c.outside, c.enter, c.exit).Update(TriggerStep{b.colliders, &b.world, nullptr, &context}, *b.bench.buffer, 0, 4, lanes);
+        EXPECT_EQ(c.fired, child.GetParticles().GetParticleCount()) << c.inside << c.outside << c.enter << c.exit;
+    }
+    child.ClearParticles();
+    Bench b(4);
+    b.Step(Trigger(kTriggerKill, kTriggerKill, kTriggerIgnore, kTriggerIgnore));
+    EXPECT_EQ(0u, child.GetParticles().GetParticleCount()) << "no records, no firing";
 }

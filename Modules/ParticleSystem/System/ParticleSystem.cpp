@@ -273,6 +273,18 @@ void ParticleSystem::Play(bool resetSeeds)
     if (m_ReadOnlyState->ringBufferMode == 0)
         capacity = std::min(capacity, size_t(std::max(m_Modules->initial.maxNumParticles, 0)));
     m_Particles->Reserve(capacity);
+    // Another system emits into this one: it only has to be simulated, restarted when it ends.
+    if (state.isSubEmitterTarget)
+    {
+        if (state.playState != kPlayStatePlaying)
+        {
+            state.playState = kPlayStatePlaying;
+            state.needRestart = true;
+            state.transformSettingsChanged = true;
+            AddToManager();
+        }
+        return;
+    }
     if (state.needRestart)
     {
         state.needRestart = false;
@@ -286,6 +298,9 @@ void ParticleSystem::Play(bool resetSeeds)
         state.pendingTime = 0.0f;
         state.emissionState.Restart(m_ReadOnlyState->randomSeed);
         ReseedModules();
+        for (const SystemHandle& child : SubEmittersOf(*this))
+            if (ParticleSystem* system = child.Get())
+                system->ReseedModules();
         if (!m_ReadOnlyState->prewarm)
             state.startDelayLeft = DrawStartDelay();
         else if (resetSeeds && m_ReadOnlyState->looping)

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -533,4 +534,79 @@ TEST(ParticleSystemSubEmittersTests, ClearAndIsAliveTakeInTheSubEmitters)
     ParticleSystem::Clear(parent, false);
     EXPECT_EQ(0u, child.GetParticleCount()) << "cleared without children too";
     EXPECT_FALSE(ParticleSystem::IsAlive(parent, false));
+}
+
+// The collision message's receiver may switch off or destroy the system the hits emit into; the
+// next frames find it gone and emit into nothing (AddressSanitizer checks).
+TEST(ParticleSystemSubEmittersTests, AReceiverThatEndsTheChildInTheMessageLeavesNothingDangling)
+{
+    ParticleTestClock clock;
+    clock.delta = 0.05f;
+    ParticleTestScene scene;
+    ParticleSystem& parent = scene.Add();
+    ParticleSystem& child = scene.Add();
+    const int32_t childObject = child.GetGameObject().GetInstanceID();
+    MakeChild(child, 2);
+    ParticleSystemModules& m = parent.GetModules();
+    parent.GetReadOnlyState().autoRandomSeed = false;
+    m.shape.enabled = false;
+    m.initial.startSpeed.Reset(kModeScalar, 5.0f);
+    m.emission.data.rateOverTime.Reset(kModeScalar, 50.0f);
+    m.collision.enabled = true;
+    m.collision.collisionMessages = true;
+    GameObject& wall = GameObjectUtility::CreateGameObject("Wall", true, "Transform", nullptr);
+    wall.GetTransformPtr()->SetPositionAndRotation(Vector3f(0.0f, 0.0f, 1.0f), Quaternionf(-0.70710678f, 0.0f, 0.0f, 0.70710678f));
+    m.collision.planes[0] = PPtr<Transform>(wall.GetTransformPtr());
+    AddEntries(parent, {{&child, kSubEmitterCollision}});
+    parent.Play(true);
+
+    int messages = 0;
+    size_t sparksAtMessage = 0;
+    ParticleAddListener::s_OnCollision = [&](ParticleAddListener&, GameObject&) {
+        if (messages++ != 0)
+            return;
+        GameObject* object = static_cast<GameObject*>(Object::IDToPointer(childObject));
+        ParticleSystem* sparks = static_cast<ParticleSystem*>(object->FindComponentByTypeIndex(ParticleSystem::GetTypeStatic()));
+        sparksAtMessage = sparks->GetParticleCount();
+        object->SetActive(false);
+    };
+    for (int frame = 0; frame < 10 && messages == 0; ++frame)
+        Frames(clock, 1);
+    ASSERT_GT(messages, 0);
+    EXPECT_GT(sparksAtMessage, 0u) << "the hits emitted before the message";
+    Frames(clock, 3);
+    EXPECT_EQ(0u, child.GetParticleCount()) << "switched off: cleared, and nothing emits into it";
+    ParticleAddListener::s_OnCollision = nullptr;
+    GameObjectUtility::DestroyObjectFully(Object::IDToPointer(childObject));
+    Frames(clock, 3);
+    EXPECT_GT(parent.GetParticleCount(), 0u);
+    GameObjectUtility::DestroyObjectFully(&wall);
+}
+
+// A parent's restart reseeds its sub-emitters; playing a system others emit into only makes it
+// simulate.
+TEST(ParticleSystemSubEmittersTests, PlayReseedsTheSubEmittersAndOnlySimulatesATarget)
+{
+    ParticleTestClock clock;
+    clock.delta = 0.05f;
+    ParticleTestScene scene;
+    ParticleSystem& parent = scene.Add();
+    ParticleSystem& child = scene.Add();
+    MakeChild(child);
+    child.GetReadOnlyState().randomSeed = 99;
+    AddEntries(parent, {{&child, kSubEmitterDeath}});
+    Random4 fresh;
+    fresh.SetSeed(99);
+    child.GetModules().initial.m_Random.SetSeed(5);
+    parent.Stop(false);
+    parent.Play(true);
+    EXPECT_EQ(0, std::memcmp(&fresh, &child.GetModules().initial.m_Random, sizeof(fresh)));
+
+    Frames(clock, 1);
+    ASSERT_TRUE(child.GetState().isSubEmitterTarget);
+    child.Stop(false);
+    child.Play(true);
+    EXPECT_TRUE(child.IsPlaying());
+    EXPECT_TRUE(child.GetState().emissionStopped) << "it emits only for its parent";
+    EXPECT_TRUE(child.IsListed());
 }

@@ -189,7 +189,8 @@ size_t ParticleSystem::VisitUpdateTree(ParticleSystem& system, const ParticleSys
 {
     const size_t node = tree.nodes.size();
     tree.nodes.push_back(UpdateTree::Node{&system, false});
-    const float dt = system.m_State->playState == kPlayStatePlaying ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
+    const bool stepped = system.m_JobPending;
+    const float dt = system.m_State->playState == kPlayStatePlaying && !stepped ? FrameDelta(*system.m_ReadOnlyState) : 0.0f;
     ParticleSystemUpdateContext& context = system.m_UpdateContext;
     context.Begin(dt, times);
     system.PrepareUpdate(context);
@@ -211,11 +212,10 @@ size_t ParticleSystem::VisitUpdateTree(ParticleSystem& system, const ParticleSys
         }
         if (child.m_JobPending)
         {
-            // Another tree updates it this frame: emitted into once its job is done.
+            // Another tree updates it this frame: once that is done it steps no further, but its
+            // job waits for this one's, as anything that syncs it must.
             TRELM_ERROR_OBJECT(system.GetInstanceID(), "Sub-emitters must be children of the system that spawns them");
             SyncFence(child.m_UpdateFence);
-            record.pending = nullptr;
-            continue;
         }
         const size_t added = VisitUpdateTree(child, times, tree);
         tree.edges.push_back(UpdateTree::Edge{node, added});
