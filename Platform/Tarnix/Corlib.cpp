@@ -1,5 +1,7 @@
 #include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/Encoding.h"
+#include "Platform/Tarnix/Regex.h"
+#include "Platform/Tarnix/Uri.h"
 #include "Platform/Tarnix/Guid.h"
 
 #include "Platform/Tarnix/AppDomain.h"
@@ -237,6 +239,8 @@ void RegisterCorlib()
     RegisterStack(corlib);
     RegisterGuid(corlib);
     RegisterEncodings(corlib);
+    RegisterUri(corlib);
+    RegisterRegex(corlib);
     RegisterCanonClasses(corlib);
 }
 } // namespace Tarnix
