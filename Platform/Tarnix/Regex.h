@@ -6,6 +6,9 @@
 // options, Match objects and groups, Replace, Split, time-outs.
 #include "Platform/Tarnix/Object.h"
 
+#include <cstdint>
+#include <string>
+
 namespace Tarnix
 {
 class Image;
@@ -29,7 +32,8 @@ public:
     void Finalize();
 
     String* m_Pattern;
-    void* m_Compiled; // std::regex in runtime memory; null once finalised
+    void* m_Compiled; // the std::regex; null once finalised
+    int32_t m_Slot;   // its place in the table of compiled patterns
 };
 
 void RegisterRegex(Image* corlib);

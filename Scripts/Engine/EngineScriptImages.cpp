@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Tilemap/Tilemaps.h"
 #include "Scripts/Engine/UIModule/UIModuleRegistration.h"
 #include "Scripts/Engine/WebRequest/WebRequestModuleRegistration.h"
+#include "Scripts/Engine/WebRequestWWW/WWW.h"
 
 void RegisterEngineScriptImages()
 {

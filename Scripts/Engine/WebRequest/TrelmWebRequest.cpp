@@ -1,6 +1,7 @@
 #include "Scripts/Engine/WebRequest/TrelmWebRequest.h"
 
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Corlib.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Dictionary.h"
@@ -8,12 +9,15 @@
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Boxing.h"
+#include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/WebRequest/WebRequestTexts.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestHandlers.h"
 #include "Scripts/Engine/WebRequest/WebRequestUtils.h"
 
-#include <cctype>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -80,12 +84,26 @@ void RaiseOnError(Error error)
     RaiseInvalidOperation(text != nullptr ? Tarnix::Utf8Of(text).c_str() : "");
 }
 
+// Upper case as the runtime's current culture (the invariant one) has it for the letters of ASCII
+// and Latin-1; a verb with any other letter is no HTTP token and the transport refuses it.
 Tarnix::String* UpperCase(Tarnix::String* text)
 {
-    std::string upper = Tarnix::Utf8Of(text);
-    for (char& c : upper)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return Tarnix::String::New(upper.c_str());
+    std::u16string upper(text->GetChars(), size_t(text->GetLength()));
+    for (char16_t& c : upper)
+        if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            c = char16_t(c - 32);
+    return Tarnix::String::NewUtf16(upper.data(), int32_t(upper.size()));
+}
+
+bool EqualsAscii(Tarnix::String* text, const char* ascii)
+{
+    const int32_t length = int32_t(std::strlen(ascii));
+    if (text->GetLength() != length)
+        return false;
+    for (int32_t i = 0; i < length; ++i)
+        if (text->GetChars()[i] != char16_t(ascii[i]))
+            return false;
+    return true;
 }
 
 Request* NewRequest()
@@ -128,38 +146,36 @@ TrelmWebRequest* TrelmWebRequest::New(Tarnix::String* url, Tarnix::String* metho
     return request;
 }
 
-namespace
+void TrelmWebRequest::DisposeHandlers()
 {
-void DisposeHandlers(Request& request)
-{
-    if (request.ownsDownloadHandler && request.m_DownloadHandler != nullptr)
-        request.m_DownloadHandler->Dispose();
-    if (request.ownsUploadHandler && request.m_UploadHandler != nullptr)
-        request.m_UploadHandler->Dispose();
-    if (request.ownsCertificateHandler && request.m_CertificateHandler != nullptr)
-        request.m_CertificateHandler->Dispose();
+    if (ownsDownloadHandler && m_DownloadHandler != nullptr)
+        m_DownloadHandler->Dispose();
+    if (ownsUploadHandler && m_UploadHandler != nullptr)
+        m_UploadHandler->Dispose();
+    if (ownsCertificateHandler && m_CertificateHandler != nullptr)
+        m_CertificateHandler->Dispose();
 }
 
-void InternalDestroy(Request& request)
+void TrelmWebRequest::InternalDestroy()
 {
-    if (request.m_Ptr == nullptr)
+    if (m_Ptr == nullptr)
         return;
-    s_Abort(&request);
-    s_Release(&request);
-    request.m_Ptr = nullptr;
+    s_Abort(this);
+    s_Release(this);
+    m_Ptr = nullptr;
 }
-} // namespace
 
 void TrelmWebRequest::Finalize()
 {
-    DisposeHandlers(*this);
-    InternalDestroy(*this);
+    // The base finaliser (Object's) has nothing to run, so no clean-up follows a raise here.
+    DisposeHandlers();
+    InternalDestroy();
 }
 
 void TrelmWebRequest::Dispose()
 {
-    DisposeHandlers(*this);
-    InternalDestroy(*this);
+    DisposeHandlers();
+    InternalDestroy();
     Tarnix::Finalizers::Suppress(this);
 }
 
@@ -198,18 +214,17 @@ void TrelmWebRequest::SetupPost(TrelmWebRequest* request, WebForm* formData)
 void TrelmWebRequest::SetMethod(Tarnix::String* value)
 {
     if (value == nullptr || value->GetLength() == 0)
-        RaiseArgument("Cannot set a null or empty request method");
+        RaiseArgument(WebRequestTexts::kEmptyMethod);
     Tarnix::String* upper = UpperCase(value);
     static const char* const kStandard[] = {"GET", "POST", "PUT", "HEAD"};
-    const std::string text = Tarnix::Utf8Of(upper);
     for (int32_t i = 0; i < 4; ++i)
-        if (text == kStandard[i])
+        if (EqualsAscii(upper, kStandard[i]))
         {
-            RequireModifiable(*this, "Request method can be set only before the request is sent");
+            RequireModifiable(*this, WebRequestTexts::kMethodAfterSend);
             RaiseOnError(s_SetMethod(this, Method(i)));
             return;
         }
-    RequireModifiable(*this, "Request method can be set only before the request is sent");
+    RequireModifiable(*this, WebRequestTexts::kMethodAfterSend);
     RaiseOnError(s_SetCustomMethod(this, upper));
 }
 
@@ -220,8 +235,8 @@ Tarnix::String* TrelmWebRequest::GetUrl()
 
 void TrelmWebRequest::SetUrl(Tarnix::String* value)
 {
-    Tarnix::String* url = WebRequestUtils::MakeInitialUrl(value, Tarnix::String::New(kLocalBaseUrl));
-    RequireModifiable(*this, "URL can be set only before the request is sent");
+    Tarnix::String* url = WebRequestUtils::MakeInitialUrl(value, Tarnix::String::New(WebRequestTexts::kLocalBaseUrl));
+    RequireModifiable(*this, WebRequestTexts::kUrlAfterSend);
     RaiseOnError(s_SetUrl(this, url));
 }
 
@@ -232,8 +247,7 @@ Tarnix::String* TrelmWebRequest::GetError()
     if (GetIsHttpError())
     {
         const int64_t code = GetResponseCode();
-        const std::string text = "HTTP/1.1 " + std::to_string(code) + " " + Tarnix::Utf8Of(GetHTTPStatusString(code));
-        return Tarnix::String::New(text.c_str());
+        return InvariantText::Format(WebRequestTexts::kHttpErrorFormat, {Tarnix::Box(code), GetHTTPStatusString(code)});
     }
     return GetWebErrorString(s_GetError(this));
 }
@@ -265,20 +279,20 @@ bool TrelmWebRequest::GetIsModifiable()
 
 void TrelmWebRequest::SetChunkedTransfer(bool value)
 {
-    RequireModifiable(*this, "Chunked transfer can be set only before the request is sent");
+    RequireModifiable(*this, WebRequestTexts::kChunkedAfterSend);
     RaiseOnError(s_SetChunked(this, value ? 1 : 0));
 }
 
 void TrelmWebRequest::SetDownloadHandler(DownloadHandler* value)
 {
-    RequireModifiable(*this, "The download handler can be set only before the request is sent");
+    RequireModifiable(*this, WebRequestTexts::kDownloadHandlerAfterSend);
     RaiseOnError(s_SetDownloadHandler(this, value));
     Tarnix::Collector::StoreReference(&m_DownloadHandler, value);
 }
 
 void TrelmWebRequest::SetUploadHandler(UploadHandler* value)
 {
-    RequireModifiable(*this, "The upload handler can be set only before the request is sent");
+    RequireModifiable(*this, WebRequestTexts::kUploadHandlerAfterSend);
     RaiseOnError(s_SetUploadHandler(this, value));
     Tarnix::Collector::StoreReference(&m_UploadHandler, value);
 }
@@ -286,10 +300,10 @@ void TrelmWebRequest::SetUploadHandler(UploadHandler* value)
 void TrelmWebRequest::SetRequestHeader(Tarnix::String* name, Tarnix::String* value)
 {
     if (name == nullptr || name->GetLength() == 0)
-        RaiseArgument("Cannot set a request header with a null or empty name");
+        RaiseArgument(WebRequestTexts::kEmptyHeaderName);
     if (value == nullptr)
-        RaiseArgument("Cannot set a request header with a null value");
-    RequireModifiable(*this, "Request headers can be set only before the request is sent");
+        RaiseArgument(WebRequestTexts::kNullHeaderValue);
+    RequireModifiable(*this, WebRequestTexts::kHeaderAfterSend);
     RaiseOnError(s_InternalSetRequestHeader(this, name, value));
 }
 
@@ -346,6 +360,8 @@ void RegisterTrelmWebRequest(Tarnix::Image* module)
         .Method(".ctor", Member<Request, void(String*, String*)>(&Request::Ctor), kConstructor)
         .Method(".ctor", Member<Request, void(String*, String*, DownloadHandler*, UploadHandler*)>(&Request::Ctor), kConstructor)
         .Method("Dispose", &Request::Dispose)
+        .Method("DisposeHandlers", &Request::DisposeHandlers, MethodAttributes::Private)
+        .Method("InternalDestroy", &Request::InternalDestroy, MethodAttributes::Private)
         .Method("Get", &Request::Get)
         .Method("Put", &Request::Put)
         .Method("Post", &Request::Post)
@@ -374,6 +390,7 @@ void RegisterTrelmWebRequest(Tarnix::Image* module)
         .Method("SetRequestHeader", &Request::SetRequestHeader)
         .Method("SendWebRequest", &Request::SendWebRequest)
         .Method("Send", &Request::Send)
+        .MemberAttribute([] { return ObsoleteAttribute::New(WebRequestTexts::kSendObsolete); })
         .Method("Abort", &Request::Abort)
         .Method("GetWebErrorString", &Request::GetWebErrorString)
         .Method("GetHTTPStatusString", &Request::GetHTTPStatusString)

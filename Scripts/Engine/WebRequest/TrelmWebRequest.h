@@ -45,9 +45,6 @@ public:
         OK = 0,
     };
 
-    // The base that relative and host-name URLs resolve against.
-    static constexpr const char* kLocalBaseUrl = "http://localhost/";
-
     void Ctor(Tarnix::String* url, Tarnix::String* method);
     void Ctor(Tarnix::String* url, Tarnix::String* method, DownloadHandler* downloadHandler, UploadHandler* uploadHandler);
     static TrelmWebRequest* New(Tarnix::String* url, Tarnix::String* method);
@@ -56,6 +53,10 @@ public:
     // Disposes the owned handlers, aborts a request still sending and releases the native one.
     // Idempotent.
     void Dispose();
+    // Disposes the handlers whose ownership flag is set; the fields keep their references.
+    void DisposeHandlers();
+    // Aborts and releases the native request once.
+    void InternalDestroy();
 
     // A GET into a new buffer.
     static TrelmWebRequest* Get(Tarnix::String* url);
@@ -66,7 +67,8 @@ public:
     static void SetupPost(TrelmWebRequest* request, WebForm* formData);
 
     // Null or empty raises ArgumentException; GET, POST, PUT and HEAD (any case) are the standard
-    // methods, anything else is sent as a custom method in upper case.
+    // methods, anything else is sent as a custom method in upper case. The URL is stored as
+    // WebRequestUtils.MakeInitialUrl makes it against the local base ("http://localhost/").
     void SetMethod(Tarnix::String* value);
     Tarnix::String* GetUrl();
     void SetUrl(Tarnix::String* value);

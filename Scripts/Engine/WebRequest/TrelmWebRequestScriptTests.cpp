@@ -299,7 +299,7 @@ TEST_F(TrelmWebRequestScriptTests, RedirectsResolveThroughTheScriptUtilities)
     SendAndWait(bad);
     EXPECT_TRUE(bad->GetIsNetworkError());
     ASSERT_FALSE(log.Messages().empty());
-    EXPECT_EQ(0u, log.Messages()[0].find("TrelmWebRequest redirect failed: FormatException: Invalid URI: Invalid port specified.")) << log.Messages()[0];
+    EXPECT_EQ(0u, log.Messages()[0].find("TrelmWebRequest redirect failed: UriFormatException: Invalid URI: Invalid port specified.")) << log.Messages()[0];
     EXPECT_EQ(1u, badServer.Requests().size());
     bad->Dispose();
 }

@@ -10,6 +10,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Random.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/WebRequest/WebRequestTexts.h"
 #include "Scripts/Engine/WebRequest/WebTranscoder.h"
 
 #include <cstring>
@@ -94,7 +95,7 @@ Tarnix::Dictionary<Tarnix::String*, Tarnix::String*>* WebForm::GetHeaders()
     auto* headers = Tarnix::Dictionary<Tarnix::String*, Tarnix::String*>::New();
     if (headers == nullptr)
         throw std::bad_alloc();
-    headers->Set(Tarnix::String::New(kContentTypeHeader), Tarnix::String::New(kUrlEncodedMediaType));
+    headers->Set(Tarnix::String::New(WebRequestTexts::kContentTypeHeader), Tarnix::String::New(WebRequestTexts::kUrlEncodedMediaType));
     return headers;
 }
 

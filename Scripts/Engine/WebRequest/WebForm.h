@@ -24,9 +24,6 @@ class WebForm : public Tarnix::Object
     TARNIX_CLASS(WebForm, Tarnix::Object)
 public:
     typedef Tarnix::ArrayOf<uint8_t> Bytes;
-    static constexpr const char* kContentTypeHeader = "Content-Type";
-    static constexpr const char* kUrlEncodedMediaType = "application/x-www-form-urlencoded";
-
     void Ctor();
     static WebForm* New();
     // US-ASCII (code page 20127), which writes the separators.

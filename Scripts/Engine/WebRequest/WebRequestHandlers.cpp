@@ -2,14 +2,17 @@
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Encoding.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/Finalizers.h"
 #include "Platform/Tarnix/InternalCalls.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
-#include "Scripts/Engine/WebRequest/TextDecoding.h"
+#include "Scripts/Engine/Core/InvariantText.h"
+#include "Scripts/Engine/WebRequest/WebRequestTexts.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -19,6 +22,8 @@ namespace Networking
 {
 namespace
 {
+using Tarnix::String;
+
 Tarnix::InternalCallSite<void(CertificateHandler*)> s_CertificateRelease("TrelmEngine.Networking.CertificateHandler::Release()");
 Tarnix::InternalCallSite<void(DownloadHandler*)> s_DownloadRelease("TrelmEngine.Networking.DownloadHandler::Release()");
 Tarnix::InternalCallSite<Tarnix::String*(DownloadHandler*)> s_GetContentType("TrelmEngine.Networking.DownloadHandler::GetContentType()");
@@ -44,20 +49,80 @@ void DisposeOnce(Handler* handler, Release& release)
     Tarnix::Finalizers::Suppress(handler);
 }
 
-TextEncoding TextEncodingOf(DownloadHandler& handler)
+bool IsWhiteSpace(char16_t c)
 {
-    const std::string charset = CharsetOfContentType(Tarnix::Utf8Of(handler.GetContentType()));
-    TextEncoding encoding = TextEncoding::Utf8;
-    if (!charset.empty() && !FindTextEncoding(charset, encoding))
-    {
-        const std::string warning = "Unsupported encoding '" + charset + "' (\"" + charset +
-                                    "\" is not a supported encoding name.); the text is decoded as UTF-8";
-        Debug::LogWarning(Tarnix::String::New(warning.c_str()));
-        encoding = TextEncoding::Utf8;
-    }
-    return encoding;
+    return c == u' ' || (c >= u'\t' && c <= u'\r') || c == u'\u00a0' || c == u'\u2028' || c == u'\u2029' || c == u'\u0085' ||
+           (c >= u'\u2000' && c <= u'\u200a') || c == u'\u1680' || c == u'\u202f' || c == u'\u205f' || c == u'\u3000';
 }
 
+std::u16string Trimmed(const std::u16string& text, bool (*drop)(char16_t))
+{
+    size_t begin = 0, end = text.size();
+    while (begin < end && drop(text[begin]))
+        ++begin;
+    while (end > begin && drop(text[end - 1]))
+        --end;
+    return text.substr(begin, end - begin);
+}
+
+char16_t LowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+}
+
+// The charset parameter's value ("" without one): after "charset" (ASCII case ignored) and its
+// '=', up to a ';', trimmed of white space and quotes. The text is cut at the ';' before the
+// quotes are trimmed, so a quoted name followed by another parameter keeps no quote.
+std::u16string CharsetOf(String* contentType)
+{
+    if (contentType == nullptr || contentType->GetLength() == 0)
+        return std::u16string();
+    const std::u16string text(contentType->GetChars(), size_t(contentType->GetLength()));
+    const std::u16string name(WebRequestTexts::kCharsetParameter, WebRequestTexts::kCharsetParameter + std::strlen(WebRequestTexts::kCharsetParameter));
+    size_t at = std::u16string::npos;
+    for (size_t i = 0; at == std::u16string::npos && i + name.size() <= text.size(); ++i)
+    {
+        size_t k = 0;
+        while (k < name.size() && LowerAscii(text[i + k]) == name[k])
+            ++k;
+        if (k == name.size())
+            at = i;
+    }
+    if (at == std::u16string::npos)
+        return std::u16string();
+    const size_t equals = text.find(u'=', at);
+    if (equals == std::u16string::npos)
+        return std::u16string();
+    std::u16string value = text.substr(equals + 1);
+    value = value.substr(0, value.find(u';'));
+    value = Trimmed(value, IsWhiteSpace);
+    value = Trimmed(value, [](char16_t c) { return c == u'\'' || c == u'"'; });
+    return Trimmed(value, IsWhiteSpace);
+}
+} // namespace
+
+Tarnix::Encoding* DownloadHandler::GetTextEncoder()
+{
+    const std::u16string charset = CharsetOf(GetContentType());
+    if (charset.empty())
+        return Tarnix::Encoding::GetUTF8();
+    String* name = String::NewUtf16(charset.data(), int32_t(charset.size()));
+    try
+    {
+        return Tarnix::Encoding::GetEncoding(name);
+    }
+    catch (const Tarnix::ManagedException& e)
+    {
+        Tarnix::ArgumentException* refusal = e.As<Tarnix::ArgumentException>();
+        if (refusal == nullptr)
+            throw;
+        Debug::LogWarning(InvariantText::Format(WebRequestTexts::kUnknownCharsetFormat, {name, refusal->GetMessage()}));
+    }
+    return Tarnix::Encoding::GetUTF8();
+}
+
+namespace
+{
 template<class T>
 T* NewOf()
 {
@@ -89,7 +154,7 @@ Tarnix::String* DownloadHandler::GetText()
     Tarnix::ArrayOf<uint8_t>* data = GetData();
     if (data == nullptr || data->GetLength() < 1)
         return Tarnix::String::Empty();
-    return DecodeText(data->Data(), size_t(data->GetLength()), TextEncodingOf(*this));
+    return GetTextEncoder()->GetString(data);
 }
 
 Tarnix::String* DownloadHandler::GetContentType()
@@ -122,7 +187,7 @@ void UploadHandler::Dispose()
 void UploadHandlerRaw::Ctor(Tarnix::ArrayOf<uint8_t>* data)
 {
     if (data != nullptr && data->GetLength() == 0)
-        Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), "Cannot create a data handler without payload data");
+        Tarnix::RaiseNew(Tarnix::ArgumentException::StaticClass(), WebRequestTexts::kEmptyUpload);
     m_Ptr = s_RawCreate(this, data);
 }
 
@@ -159,6 +224,7 @@ void RegisterWebRequestHandlers(Tarnix::Image* module)
         .Method("get_data", &DownloadHandler::GetDataProperty, kAccessor)
         .Method("get_text", &DownloadHandler::GetTextProperty, kAccessor)
         .Method("GetContentType", &DownloadHandler::GetContentType, kInternal)
+        .Method("GetTextEncoder", &DownloadHandler::GetTextEncoder, kInternal)
         .Method("InternalGetByteArray", Static<Bytes*(DownloadHandler*)>(&DownloadHandler::InternalGetByteArray), kInternal)
         .Finalizer<&DownloadHandler::Finalize>();
     ClassBuilder<DownloadHandlerBuffer>(module, kNamespace, "DownloadHandlerBuffer", TypeAttributes::Public | TypeAttributes::Sealed)

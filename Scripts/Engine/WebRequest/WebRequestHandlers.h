@@ -8,6 +8,7 @@
 
 namespace Tarnix
 {
+class Encoding;
 class Image;
 class String;
 template<class T> class ArrayOf;
@@ -45,6 +46,9 @@ public:
     Tarnix::ArrayOf<uint8_t>* GetDataProperty() { return GetData(); }
     Tarnix::String* GetTextProperty() { return GetText(); }
     Tarnix::String* GetContentType();
+    // The response's charset (UTF-8 without one); a name the class library does not know logs one
+    // warning and gives UTF-8.
+    Tarnix::Encoding* GetTextEncoder();
     // A fresh copy of the native bytes (empty, not null, without data); NullReferenceException
     // for a disposed handler.
     static Tarnix::ArrayOf<uint8_t>* InternalGetByteArray(DownloadHandler* handler);

@@ -1,7 +1,6 @@
 #include "Scripts/Engine/WebRequest/WebRequestModuleRegistration.h"
 
 #include "Scripts/Engine/WebRequest/TrelmWebRequest.h"
-#include "Scripts/Engine/WebRequest/WWW.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestHandlers.h"
 #include "Scripts/Engine/WebRequest/WebRequestUtils.h"
@@ -16,10 +15,5 @@ void RegisterTrelmWebRequestModule(Tarnix::Image* module)
     RegisterWebRequestUtils(module);
     Networking::RegisterWebRequestHandlers(module);
     Networking::RegisterTrelmWebRequest(module);
-}
-
-void RegisterTrelmWebRequestWWWModule(Tarnix::Image* module)
-{
-    RegisterWWWModule(module);
 }
 } // namespace TrelmEngine

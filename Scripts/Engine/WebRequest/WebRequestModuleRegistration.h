@@ -1,7 +1,6 @@
 #pragma once
 // The web request module's script classes: "TrelmEngine.TrelmWebRequestModule.dll" (the request,
-// its operation, the handlers, the URL utilities, forms and the URL coder) and
-// "TrelmEngine.TrelmWebRequestWWWModule.dll" (WWW, over the first).
+// its operation, the handlers, the URL utilities, forms and the URL coder).
 namespace Tarnix
 {
 class Image;
@@ -10,5 +9,4 @@ class Image;
 namespace TrelmEngine
 {
 void RegisterTrelmWebRequestModule(Tarnix::Image* module);
-void RegisterTrelmWebRequestWWWModule(Tarnix::Image* module);
 } // namespace TrelmEngine

@@ -2,195 +2,165 @@
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Encoding.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Regex.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Uri.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
-#include "Scripts/Engine/WebRequest/UriText.h"
+#include "Scripts/Engine/WebRequest/WebRequestTexts.h"
 #include "Scripts/Engine/WebRequest/WebTranscoder.h"
 
-#include <cctype>
-#include <cstring>
 #include <new>
+#include <string>
 
 namespace TrelmEngine
 {
 namespace
 {
-using Networking::UriText;
+using Tarnix::String;
+using Tarnix::Uri;
+using Tarnix::UriKind;
 
-[[noreturn]] void RaiseUriFormat(const std::string& message)
+String* StringOf(const std::string& text)
 {
-    Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), message.c_str());
-}
-
-UriText AbsoluteOrRaise(const std::string& text)
-{
-    UriText uri;
-    std::string error;
-    if (!Networking::ParseAbsoluteUri(text, uri, error))
-        RaiseUriFormat(error);
-    return uri;
-}
-
-Tarnix::String* StringOf(const std::string& text)
-{
-    Tarnix::String* string = Tarnix::String::NewWithLength(text.data(), text.size());
+    String* string = String::NewWithLength(text.data(), text.size());
     if (string == nullptr)
         throw std::bad_alloc();
     return string;
 }
 
-bool IsLabelChar(char c)
+bool Contains(String* text, char16_t unit)
 {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    for (int32_t i = 0; i < text->GetLength(); ++i)
+        if (text->GetChars()[i] == unit)
+            return true;
+    return false;
+}
+
+std::string DecodedPath(Uri& uri)
+{
+    String* path = uri.GetAbsolutePath();
+    return Tarnix::Utf8Of(Contains(path, u'%') ? WebRequestUtils::UnescapeUrl(path) : path);
+}
+
+// The URI, or null with the format error kept in `error` (a handle-free slot: the caller's stack).
+template<class Parse>
+Uri* TryUri(Parse&& parse, Tarnix::Exception*& error)
+{
+    try
+    {
+        return parse();
+    }
+    catch (const Tarnix::ManagedException& e)
+    {
+        Tarnix::UriFormatException* format = e.As<Tarnix::UriFormatException>();
+        if (format == nullptr)
+            throw;
+        error = format;
+        return nullptr;
+    }
 }
 } // namespace
 
-bool WebRequestUtils::MatchesDomainPattern(const std::string& target)
+Tarnix::Regex* WebRequestUtils::s_DomainPattern = nullptr;
+
+void WebRequestUtils::Cctor()
 {
-    size_t i = 0, labels = 0, lastLabelStart = 0;
-    while (true)
-    {
-        const size_t start = i;
-        while (i < target.size() && IsLabelChar(target[i]))
-            ++i;
-        if (i == start)
-            return false;
-        ++labels;
-        lastLabelStart = start;
-        if (i < target.size() && target[i] == '.' && i + 1 < target.size() && IsLabelChar(target[i + 1]))
-        {
-            ++i;
-            continue;
-        }
-        break;
-    }
-    if (labels < 2 || i - lastLabelStart < 2)
-        return false;
-    for (size_t c = lastLabelStart; c < i; ++c)
-        if (!std::isalpha(static_cast<unsigned char>(target[c])))
-            return false;
-    if (i < target.size() && target[i] == ':')
-    {
-        const size_t digits = ++i;
-        while (i < target.size() && std::isdigit(static_cast<unsigned char>(target[i])))
-            ++i;
-        if (i == digits)
-            return false;
-    }
-    return i == target.size() || std::strchr("/?#", target[i]) != nullptr;
+    Tarnix::Collector::StoreReference(&s_DomainPattern, Tarnix::Regex::New(String::New(WebRequestTexts::kDomainPattern)));
 }
 
-std::string WebRequestUtils::UnescapeUrl(const std::string& text)
+String* WebRequestUtils::MakeInitialUrl(String* targetUrl, String* localUrl)
 {
-    Tarnix::ArrayOf<uint8_t>* bytes = Tarnix::ArrayOf<uint8_t>::New(int32_t(text.size()));
-    if (bytes == nullptr)
-        throw std::bad_alloc();
-    if (!text.empty())
-        std::memcpy(bytes->Data(), text.data(), text.size());
-    Tarnix::ArrayOf<uint8_t>* decoded = WebTranscoder::DecodeUrl(bytes);
-    return std::string(reinterpret_cast<const char*>(decoded->Data()), size_t(decoded->GetLength()));
-}
-
-std::string WebRequestUtils::MakeUriString(const UriText& uri, const std::string& targetUrl, bool prependProtocol)
-{
-    if (uri.IsFile())
+    StaticClass()->EnsureInitialized();
+    if (targetUrl == nullptr || targetUrl->GetLength() == 0)
+        return String::Empty();
+    Uri* localUri = Uri::New(localUrl, UriKind::Absolute);
+    Uri* result = nullptr;
+    bool prependProtocol = false;
+    if (targetUrl->GetChars()[0] == u'/')
     {
-        if (!uri.IsLoopback())
-            return uri.original;
-        std::string path = uri.AbsolutePath();
-        if (path.find('%') != std::string::npos)
-            path = UnescapeUrl(path);
-        if (!path.empty() && path[0] != '/')
-            path.insert(0, 1, '/');
-        return "file://" + path;
-    }
-    const std::string& scheme = uri.scheme;
-    if (!prependProtocol && targetUrl.size() >= scheme.size() + 2 && targetUrl[scheme.size() + 1] != '/')
-    {
-        std::string text = scheme + ":";
-        if (scheme == kArchiveScheme)
-        {
-            std::string path = uri.AbsolutePath();
-            if (path.find('%') != std::string::npos)
-                path = UnescapeUrl(path);
-            if (path.compare(0, 6, "file:/") == 0 && path.size() >= 7 && path[6] != '/')
-                text += "file://" + path.substr(5);
-            else
-                text += path;
-        }
-        else
-            text += uri.PathAndQuery() + uri.Fragment();
-        return text;
-    }
-    if (targetUrl.find('%') != std::string::npos)
-        return uri.original;
-    return uri.AbsoluteUri();
-}
-
-std::string WebRequestUtils::MakeInitialUrl(const std::string& targetUrlIn, const std::string& localUrl)
-{
-    if (targetUrlIn.empty())
-        return std::string();
-    std::string targetUrl = targetUrlIn;
-    const UriText localUri = AbsoluteOrRaise(localUrl);
-    UriText result;
-    bool haveResult = false, prependProtocol = false;
-    std::string error;
-    if (targetUrl[0] == '/')
-    {
-        UriText reference;
-        if (Networking::ParseUriReference(targetUrl, reference, error))
-        {
-            result = Networking::ResolveUri(localUri, reference);
-            haveResult = true;
-        }
+        result = Uri::New(localUri, Uri::New(targetUrl, UriKind::RelativeOrAbsolute));
         prependProtocol = true;
     }
-    if (!haveResult && MatchesDomainPattern(targetUrl))
+    if (result == nullptr && s_DomainPattern->IsMatch(targetUrl))
     {
-        targetUrl = localUri.scheme + "://" + targetUrl;
+        targetUrl = StringOf(Tarnix::Utf8Of(localUri->GetScheme()) + "://" + Tarnix::Utf8Of(targetUrl));
         prependProtocol = true;
     }
-    std::string absoluteError;
-    if (!haveResult && targetUrl[0] != '.')
-        haveResult = Networking::ParseAbsoluteUri(targetUrl, result, absoluteError);
-    if (!haveResult)
+    Tarnix::Exception* absoluteError = nullptr;
+    if (result == nullptr && targetUrl->GetChars()[0] != u'.')
+        result = TryUri([&] { return Uri::New(targetUrl, UriKind::Absolute); }, absoluteError);
+    if (result == nullptr)
     {
-        UriText reference;
-        if (!Networking::ParseUriReference(targetUrl, reference, error))
-            RaiseUriFormat(absoluteError.empty() ? error : absoluteError);
-        result = Networking::ResolveUri(localUri, reference);
+        Tarnix::Exception* relativeError = nullptr;
+        result = TryUri([&] { return Uri::New(localUri, Uri::New(targetUrl, UriKind::RelativeOrAbsolute)); }, relativeError);
+        if (result == nullptr)
+            Tarnix::Raise(absoluteError != nullptr ? absoluteError : relativeError);
         prependProtocol = true;
     }
     return MakeUriString(result, targetUrl, prependProtocol);
 }
 
-Tarnix::String* WebRequestUtils::MakeInitialUrl(Tarnix::String* targetUrl, Tarnix::String* localUrl)
+String* WebRequestUtils::MakeUriString(Uri* targetUri, String* targetUrl, bool prependProtocol)
 {
-    if (targetUrl == nullptr || targetUrl->GetLength() == 0)
-        return Tarnix::String::Empty();
-    return StringOf(MakeInitialUrl(Tarnix::Utf8Of(targetUrl), Tarnix::Utf8Of(localUrl)));
+    if (targetUri->GetIsFile())
+    {
+        if (!targetUri->GetIsLoopback())
+            return targetUri->GetOriginalString();
+        std::string path = DecodedPath(*targetUri);
+        if (!path.empty() && path[0] != '/')
+            path.insert(0, 1, '/');
+        return StringOf("file://" + path);
+    }
+    const std::string scheme = Tarnix::Utf8Of(targetUri->GetScheme());
+    const int32_t schemeLength = int32_t(scheme.size());
+    if (!prependProtocol && targetUrl->GetLength() >= schemeLength + 2 && targetUrl->GetChars()[schemeLength + 1] != u'/')
+    {
+        std::string text;
+        text.reserve(size_t(targetUrl->GetLength()));
+        text += scheme;
+        text += ':';
+        if (scheme == WebRequestTexts::kArchiveScheme)
+        {
+            const std::string path = DecodedPath(*targetUri);
+            if (path.compare(0, 6, "file:/") == 0 && path.size() >= 7 && path[6] != '/')
+            {
+                text += "file://";
+                text += path.substr(5);
+            }
+            else
+                text += path;
+        }
+        else
+        {
+            text += targetUri->PathAndQueryText();
+            text += targetUri->FragmentText();
+        }
+        return StringOf(text);
+    }
+    if (Contains(targetUrl, u'%'))
+        return targetUri->GetOriginalString();
+    return targetUri->GetAbsoluteUri();
 }
 
-Tarnix::String* WebRequestUtils::RedirectTo(Tarnix::String* baseUri, Tarnix::String* redirectUri)
+String* WebRequestUtils::RedirectTo(String* baseUri, String* redirectUri)
 {
     if (redirectUri == nullptr)
         Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "Object reference not set to an instance of an object");
     if (redirectUri->GetLength() == 0)
         Tarnix::RaiseNew(Tarnix::IndexOutOfRangeException::StaticClass(), "Index was outside the bounds of the array.");
-    UriText redirect;
-    std::string error;
-    if (!Networking::ParseUriReference(Tarnix::Utf8Of(redirectUri), redirect, error))
-        RaiseUriFormat(error);
-    if (redirect.IsAbsolute())
-        return StringOf(redirect.AbsoluteUri());
-    return StringOf(Networking::ResolveUri(AbsoluteOrRaise(Tarnix::Utf8Of(baseUri)), redirect).AbsoluteUri());
+    Uri* redirect = Uri::New(redirectUri, redirectUri->GetChars()[0] == u'/' ? UriKind::Relative : UriKind::RelativeOrAbsolute);
+    if (redirect->GetIsAbsoluteUri())
+        return redirect->GetAbsoluteUri();
+    return Uri::New(Uri::New(baseUri, UriKind::Absolute), redirect)->GetAbsoluteUri();
 }
 
-Tarnix::String* WebRequestUtils::UnescapeUrl(Tarnix::String* text)
+String* WebRequestUtils::UnescapeUrl(String* text)
 {
-    return StringOf(UnescapeUrl(Tarnix::Utf8Of(text)));
+    Tarnix::Encoding* utf8 = Tarnix::Encoding::GetUTF8();
+    return utf8->GetString(WebTranscoder::DecodeUrl(utf8->GetBytes(text)));
 }
 
 void RegisterWebRequestUtils(Tarnix::Image* module)
@@ -198,9 +168,13 @@ void RegisterWebRequestUtils(Tarnix::Image* module)
     using namespace Tarnix;
     using namespace RegistrationHelpers;
     typedef WebRequestUtils U;
+    constexpr uint16_t kPrivateStaticMethod = MethodAttributes::Private | MethodAttributes::Static;
     ClassBuilder<U>(module, "TrelmEngineInternal", "WebRequestUtils", kStaticClass)
-        .Method("MakeInitialUrl", Static<String*(String*, String*)>(&U::MakeInitialUrl), MethodAttributes::Public | MethodAttributes::Static)
-        .Method("RedirectTo", Static<String*(String*, String*)>(&U::RedirectTo), MethodAttributes::Private | MethodAttributes::Static)
-        .Method("UnescapeUrl", Static<String*(String*)>(&U::UnescapeUrl), MethodAttributes::Private | MethodAttributes::Static);
+        .StaticField("domainPattern", &U::s_DomainPattern, kPrivateStatic)
+        .TypeInitializer<&U::Cctor>()
+        .Method("MakeInitialUrl", &U::MakeInitialUrl, MethodAttributes::Public | MethodAttributes::Static)
+        .Method("MakeUriString", &U::MakeUriString, kPrivateStaticMethod)
+        .Method("RedirectTo", &U::RedirectTo, kPrivateStaticMethod)
+        .Method("UnescapeUrl", &U::UnescapeUrl, kPrivateStaticMethod);
 }
 } // namespace TrelmEngine

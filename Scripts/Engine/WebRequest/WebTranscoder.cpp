@@ -3,7 +3,9 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/WebRequest/WebRequestTexts.h"
 
 #include <cstring>
 #include <new>
@@ -14,13 +16,6 @@ namespace TrelmEngine
 namespace
 {
 typedef WebTranscoder::Bytes Bytes;
-
-const char kLowerHexDigits[] = "0123456789abcdef";
-const uint8_t kUrlEscapeByte = '%';
-const char kUrlSpaceDecoded[] = "+";
-const char kUrlSpaceEncoded[] = "+";
-// Reserved or unsafe in URLs (RFC 3986 and the HTML form encoding).
-const char kUrlForbidden[] = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
 
 Bytes* BytesOf(const char* text)
 {
@@ -58,16 +53,38 @@ int HexValue(uint8_t digit)
         return digit - 'a' + 10;
     return -1;
 }
+
+void Initialize()
+{
+    WebTranscoder::StaticClass()->EnsureInitialized();
+}
 } // namespace
+
+Bytes* WebTranscoder::s_LowerHexDigits = nullptr;
+uint8_t WebTranscoder::s_UrlEscapeByte = 0;
+Bytes* WebTranscoder::s_UrlSpaceDecoded = nullptr;
+Bytes* WebTranscoder::s_UrlSpaceEncoded = nullptr;
+Bytes* WebTranscoder::s_UrlForbidden = nullptr;
+
+void WebTranscoder::Cctor()
+{
+    Tarnix::Collector::StoreReference(&s_LowerHexDigits, BytesOf("0123456789abcdef"));
+    s_UrlEscapeByte = '%';
+    Tarnix::Collector::StoreReference(&s_UrlSpaceDecoded, BytesOf(WebRequestTexts::kUrlSpaceDecoded));
+    Tarnix::Collector::StoreReference(&s_UrlSpaceEncoded, BytesOf(WebRequestTexts::kUrlSpaceEncoded));
+    Tarnix::Collector::StoreReference(&s_UrlForbidden, BytesOf(WebRequestTexts::kUrlForbidden));
+}
 
 Bytes* WebTranscoder::EncodeUrl(Bytes* input)
 {
-    return EscapeBytes(input, kUrlEscapeByte, BytesOf(kUrlSpaceEncoded), BytesOf(kUrlForbidden));
+    Initialize();
+    return EscapeBytes(input, s_UrlEscapeByte, s_UrlSpaceEncoded, s_UrlForbidden);
 }
 
 Bytes* WebTranscoder::DecodeUrl(Bytes* input)
 {
-    return UnescapeBytes(input, kUrlEscapeByte, BytesOf(kUrlSpaceDecoded));
+    Initialize();
+    return UnescapeBytes(input, s_UrlEscapeByte, s_UrlSpaceDecoded);
 }
 
 Bytes* WebTranscoder::EscapeBytes(Bytes* input, uint8_t escapeByte, Bytes* spaceBytes, Bytes* forbidden)
@@ -75,7 +92,7 @@ Bytes* WebTranscoder::EscapeBytes(Bytes* input, uint8_t escapeByte, Bytes* space
     RequireInput(input);
     std::vector<uint8_t> stream;
     stream.reserve(size_t(input->GetLength()) * 2);
-    Bytes* digits = BytesOf(kLowerHexDigits);
+    Initialize();
     for (uint8_t byte : *input)
     {
         if (byte == 32)
@@ -83,7 +100,7 @@ Bytes* WebTranscoder::EscapeBytes(Bytes* input, uint8_t escapeByte, Bytes* space
         else if (byte < 32 || byte > 126 || ContainsByte(forbidden, byte))
         {
             stream.push_back(escapeByte);
-            Bytes* pair = ByteToHexPair(byte, digits);
+            Bytes* pair = ByteToHexPair(byte, s_LowerHexDigits);
             stream.insert(stream.end(), pair->begin(), pair->end());
         }
         else
@@ -158,6 +175,12 @@ void RegisterWebTranscoder(Tarnix::Image* module)
     using namespace RegistrationHelpers;
     typedef WebTranscoder T;
     ClassBuilder<T>(module, "TrelmEngine", "WebTranscoder", kStaticClass)
+        .StaticField("lowerHexDigits", &T::s_LowerHexDigits, kPrivateStatic)
+        .StaticField("urlEscapeByte", &T::s_UrlEscapeByte, kPrivateStatic)
+        .StaticField("urlSpaceDecoded", &T::s_UrlSpaceDecoded, kPrivateStatic)
+        .StaticField("urlSpaceEncoded", &T::s_UrlSpaceEncoded, kPrivateStatic)
+        .StaticField("urlForbidden", &T::s_UrlForbidden, kPrivateStatic)
+        .TypeInitializer<&T::Cctor>()
         .Method("EncodeUrl", &T::EncodeUrl)
         .Method("DecodeUrl", &T::DecodeUrl)
         .Method("EscapeBytes", &T::EscapeBytes)

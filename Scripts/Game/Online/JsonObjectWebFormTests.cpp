@@ -8,7 +8,7 @@
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/Jobs/BackgroundJobQueue.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
-#include "Scripts/Engine/WebRequest/WWW.h"
+#include "Scripts/Engine/WebRequestWWW/WWW.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Game/GameTestSupport.h"
 

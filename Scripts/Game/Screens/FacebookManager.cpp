@@ -6,10 +6,10 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Uri.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
-#include "Scripts/Engine/WebRequest/UriText.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Services/Vendor/Facebook.h"
 #include "Scripts/Game/Shell/AppData.h"
@@ -36,16 +36,10 @@ bool IsEmptyText(String* text)
     return text == nullptr || text->GetLength() == 0;
 }
 
-// The address as the share's content: absolute, or the address parser's FormatException.
+// The address as the share's content: absolute, or System.Uri's UriFormatException.
 String* ContentAddress(String* url)
 {
-    if (url == nullptr)
-        Tarnix::Raise(Tarnix::ArgumentNullException::New("uriString"));
-    TrelmEngine::Networking::UriText uri;
-    std::string error;
-    if (!TrelmEngine::Networking::ParseAbsoluteUri(Tarnix::Utf8Of(url), uri, error))
-        Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), ("Invalid URI: " + error).c_str());
-    return String::New(uri.AbsoluteUri().c_str());
+    return Tarnix::Uri::New(url, Tarnix::UriKind::Absolute)->GetAbsoluteUri();
 }
 } // namespace
 

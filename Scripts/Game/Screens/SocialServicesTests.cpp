@@ -292,7 +292,7 @@ TEST_F(FacebookManagerTests, AShareAddressThatIsNoAbsoluteAddressRaises)
     {
         SCOPED_TRACE(address);
         const std::string raised = Raised([this, address] { manager->ShareLink(Text(address), Text("t"), Text("d"), Call("link")); });
-        EXPECT_EQ(0u, raised.find("System.FormatException")) << raised;
+        EXPECT_EQ(0u, raised.find("System.UriFormatException")) << raised;
     }
     EXPECT_EQ(0u, Raised([this] { manager->ShareLink(nullptr, Text("t"), Text("d"), nullptr); }).find("System.ArgumentNullException"));
     EXPECT_TRUE(Records().empty()) << "nothing asked";

@@ -7,7 +7,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
 #include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
-#include "Scripts/Engine/WebRequest/WWW.h"
+#include "Scripts/Engine/WebRequestWWW/WWW.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Game/GameNames.h"
 #include "Scripts/Game/Shell/TextUtilities.h"

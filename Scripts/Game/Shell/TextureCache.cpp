@@ -9,7 +9,7 @@
 #include "Scripts/Engine/Core/Events/TrelmActionImpl.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Texture.h"
-#include "Scripts/Engine/WebRequest/WWW.h"
+#include "Scripts/Engine/WebRequestWWW/WWW.h"
 #include "Scripts/Game/GameNames.h"
 
 namespace Game

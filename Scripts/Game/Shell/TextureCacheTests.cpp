@@ -11,7 +11,7 @@
 #include "Scripts/Engine/Core/Color.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
-#include "Scripts/Engine/WebRequest/WWW.h"
+#include "Scripts/Engine/WebRequestWWW/WWW.h"
 #include "Scripts/Game/GameNames.h"
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
 #include "Scripts/Game/Shell/WebTestSupport.h"

@@ -4,7 +4,7 @@
 #include "Platform/Tarnix/String.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
-#include "Scripts/Engine/WebRequest/WWW.h"
+#include "Scripts/Engine/WebRequestWWW/WWW.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestScriptTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "Scripts/Engine/WebRequest/WWW.h"
+#include "Scripts/Engine/WebRequestWWW/WWW.h"
 
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
@@ -7,12 +7,16 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Debug.h"
+#include "Platform/Tarnix/Boxing.h"
+#include "Platform/Tarnix/Corlib.h"
+#include "Scripts/Engine/Core/InvariantText.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Core/Texture.h"
 #include "Scripts/Engine/ImageConversion/ImageConversion.h"
 #include "Scripts/Engine/WebRequest/TrelmWebRequest.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestHandlers.h"
+#include "Scripts/Engine/WebRequest/WebRequestTexts.h"
 
 #include <cctype>
 #include <new>
@@ -25,10 +29,6 @@ using Networking::TrelmWebRequest;
 
 namespace
 {
-const char* const kNotDoneMessage = "The download has not finished: yield the WWW object or wait until isDone is true before reading its result";
-const char* const kFailedImageMessage = "Cannot load the image into the texture: the download failed";
-const char* const kNoHandlerImageMessage = "Cannot load the image into the texture: the request has no download handler";
-
 TrelmWebRequest& RequestOf(WWW& www)
 {
     if (www.m_Request == nullptr)
@@ -61,7 +61,7 @@ bool WaitUntilDoneIfPossible(TrelmWebRequest& request)
             std::this_thread::yield();
         return true;
     }
-    Debug::LogError(Tarnix::String::New(kNotDoneMessage));
+    Debug::LogError(Tarnix::String::New(WebRequestTexts::kWWWNotDone));
     return false;
 }
 
@@ -105,7 +105,7 @@ TrelmWebRequest* NewBytesRequest(Tarnix::String* url, const char* method, Tarnix
     TrelmWebRequest* request = TrelmWebRequest::New(url, Tarnix::String::New(method));
     request->SetChunkedTransfer(false);
     Networking::UploadHandlerRaw* upload = Networking::UploadHandlerRaw::New(postData);
-    upload->SetContentTypeProperty(Tarnix::String::New(WebForm::kUrlEncodedMediaType));
+    upload->SetContentTypeProperty(Tarnix::String::New(WebRequestTexts::kUrlEncodedMediaType));
     request->SetUploadHandler(upload);
     request->SetDownloadHandler(Networking::DownloadHandlerBuffer::New());
     return request;
@@ -165,8 +165,7 @@ Tarnix::String* WWW::GetError()
     const int64_t code = request.GetResponseCode();
     if (code < 400)
         return nullptr;
-    const std::string text = "HTTP/1.1 " + std::to_string(code) + " " + Tarnix::Utf8Of(TrelmWebRequest::GetHTTPStatusString(code));
-    return Tarnix::String::New(text.c_str());
+    return InvariantText::Format(WebRequestTexts::kWWWStatusFormat, {Tarnix::Box(code), TrelmWebRequest::GetHTTPStatusString(code)});
 }
 
 Tarnix::String* WWW::GetText()
@@ -190,13 +189,13 @@ void WWW::LoadImageIntoTexture(Texture2D* texture)
         return;
     if (request.GetIsNetworkError())
     {
-        Debug::LogError(Tarnix::String::New(kFailedImageMessage));
+        Debug::LogError(Tarnix::String::New(WebRequestTexts::kWWWImageFailed));
         return;
     }
     Networking::DownloadHandler* handler = request.GetDownloadHandler();
     if (handler == nullptr)
     {
-        Debug::LogError(Tarnix::String::New(kNoHandlerImageMessage));
+        Debug::LogError(Tarnix::String::New(WebRequestTexts::kWWWImageNoHandler));
         return;
     }
     ImageConversion::LoadImage(texture, handler->GetDataProperty(), false);
@@ -215,12 +214,13 @@ void WWW::Dispose()
     Tarnix::Collector::StoreReference(&m_Request, static_cast<TrelmWebRequest*>(nullptr));
 }
 
-void RegisterWWWModule(Tarnix::Image* module)
+void RegisterTrelmWebRequestWWWModule(Tarnix::Image* module)
 {
     using namespace Tarnix;
     using namespace RegistrationHelpers;
     typedef ArrayOf<uint8_t> Bytes;
     ClassBuilder<WWW>(module, "TrelmEngine", "WWW", TypeAttributes::Public)
+        .ClassAttribute([] { return ObsoleteAttribute::New(WebRequestTexts::kWWWObsolete); })
         .Field("m_Request", &WWW::m_Request, FieldAttributes::Private)
         .Method(".ctor", Member<WWW, void(String*)>(&WWW::Ctor), kConstructor)
         .Method(".ctor", Member<WWW, void(String*, WebForm*)>(&WWW::Ctor), kConstructor)

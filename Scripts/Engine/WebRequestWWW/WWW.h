@@ -57,5 +57,6 @@ public:
     Networking::TrelmWebRequest* m_Request;
 };
 
-void RegisterWWWModule(Tarnix::Image* module);
+// "TrelmEngine.TrelmWebRequestWWWModule.dll": WWW, over the web request module.
+void RegisterTrelmWebRequestWWWModule(Tarnix::Image* module);
 } // namespace TrelmEngine
