@@ -3,6 +3,7 @@
 // 5.4, the answers Python's urllib.parse.urljoin gives for them too).
 #include "Platform/Tarnix/Uri.h"
 
+#include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/TarnixTestTypes.h"
