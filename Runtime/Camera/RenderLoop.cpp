@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Camera/ReplacementRenderLoop.h"
@@ -313,7 +314,13 @@ void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResul
     if (Object::IDToPointer(cameraID) != &camera)
         return;
     camera.RenderSkybox();
-    // No motion-vector loop or halos exist here.
+    {
+        RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_MotionVectorsMarker, &device);
+        RenderMotionVectors(*context);
+    }
+    if (Object::IDToPointer(cameraID) != &camera)
+        return;
+    // No halos exist here.
     ShaderPassContext& passContext = GetDefaultPassContext();
     camera.GetRenderingEvents().ExecuteCommandBuffers(kCameraEventBeforeImageEffectsOpaque, ~0u, passContext, nullptr);
     if (camera.HasImageFilters())
