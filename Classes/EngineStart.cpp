@@ -91,7 +91,7 @@ void TrelmStartEngineNoGraphics(const char* bundlePath)
     }
 
     // The engine asks the platform's screen manager from its start on.
-    SetScreenManager(&GetScreenManagerIPhone());
+    CreateScreenManager();
     if (s_Stages.initEngineNoGraphics == nullptr)
         ReportMissingStage("The engine start-up without graphics");
     if (s_Stages.initEngineNoGraphics == nullptr || !s_Stages.initEngineNoGraphics(dataFolder.c_str(), bundlePath))
@@ -123,9 +123,12 @@ void TrelmCleanup()
         s_AssetCatalog = nullptr;
     }
     IPhoneShutdownInput();
+    // Its texture goes with the objects it lives among, before the engine's clean-up.
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->ReleaseLowerResBlitTexture();
     if (s_Stages.cleanupEngine != nullptr)
         s_Stages.cleanupEngine();
-    SetScreenManager(nullptr);
+    DestroyScreenManager();
 }
 
 void TrelmStartEngineGraphics()

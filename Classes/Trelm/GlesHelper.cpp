@@ -9,10 +9,12 @@
 #include "Platform/Foundation/NSAssertionHandler.h"
 #include "Platform/QuartzCore/CALayer.h"
 #include "Classes/iPhoneGLES.h"
+#include "Runtime/Camera/ScreenManager.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentStateGLES.h"
 #include "Runtime/GfxDevice/opengles/TextureBlitterGLES.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Logging/LogTiers.h"
 
 #include <GLES3/gl3.h>
@@ -32,7 +34,8 @@ namespace
     bool s_PackedDepthStencilSupported = false;
     GlesExtensionEntryPoints s_EntryPoints = {};
 
-    // The copy's engine texture: its identifier points at the source's GL texture.
+    // The last copy's engine texture identifier (the screen manager's lower-resolution blit
+    // texture's): it points at the source's GL texture until released.
     uint32_t s_BlitTextureID = 0;
 
     bool IsES3(const TrelmDisplaySurfaceGLES* surface)
@@ -391,7 +394,15 @@ void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
         NSAssertionHandler::currentHandler().handleFatalFailure(TRELM_LOG_SOURCE, __LINE__, "source texture identifier out of range");
     if (native == nullptr)
         return;
-    if (s_BlitTextureID == 0)
+    // The screen manager's texture stands for the surface: its ID names the device texture.
+    // Without the engine's object model (the display layer's own tests) the device's own ID
+    // does.
+    if (LowerResBlitTexture* texture = GetLowerResBlitTexture(GetScreenManager()))
+    {
+        texture->SetSize(source->width, source->height);
+        s_BlitTextureID = texture->GetTextureID();
+    }
+    else if (s_BlitTextureID == 0)
         s_BlitTextureID = device->AllocateDeviceTextureID();
     device->GetTextureIdMap().SetResource(s_BlitTextureID, *native);
 

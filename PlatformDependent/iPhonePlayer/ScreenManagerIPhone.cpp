@@ -3,7 +3,9 @@
 #include "Platform/DeviceInfo/DeviceGeneration.h"
 #include "PlatformDependent/iPhonePlayer/HostScreen.h"
 #include "Platform/UIKit/UIApplication.h"
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Logging/Console.h"
 
 #include <cmath>
@@ -11,6 +13,7 @@
 
 namespace
 {
+    ScreenManagerIPhone* s_Manager = nullptr;
     uint32_t s_ViewWidth = 0;
     uint32_t s_ViewHeight = 0;
     TrelmSafeArea s_SafeArea{};
@@ -174,15 +177,33 @@ bool ScreenManagerIPhone::IsOrientationEnabled(int orientation) const
     return orientation >= 1 && orientation <= 4 && (m_AllowedOrientations & (1 << (orientation - 1))) != 0;
 }
 
+void CreateScreenManager()
+{
+    if (s_Manager != nullptr)
+        return;
+    s_Manager = TRELM_NEW(ScreenManagerIPhone, kMemManager)();
+    SetScreenManager(s_Manager);
+}
+
+void DestroyScreenManager()
+{
+    if (s_Manager == nullptr)
+        return;
+    SetScreenManager(nullptr);
+    s_Manager->ReleaseLowerResBlitTexture();
+    TRELM_DELETE(s_Manager, kMemManager);
+    s_Manager = nullptr;
+}
+
 ScreenManagerIPhone& GetScreenManagerIPhone()
 {
-    static ScreenManagerIPhone s_Manager;
-    return s_Manager;
+    TRELM_ASSERT_MSG(s_Manager != nullptr, "The screen manager is used outside its start-up and shut-down");
+    return *s_Manager;
 }
 
 bool TrelmIsOrientationAllowed(int code)
 {
-    return GetScreenManagerIPhone().IsOrientationEnabled(code);
+    return s_Manager != nullptr && s_Manager->IsOrientationEnabled(code);
 }
 
 bool TrelmIsAutorotating()

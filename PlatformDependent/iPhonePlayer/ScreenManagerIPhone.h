@@ -78,6 +78,11 @@ private:
     void CheckRequestedSize();
 };
 
+// The platform's screen manager: made and installed (SetScreenManager) at start-up, removed and
+// destroyed at shut-down with its lower-resolution blit texture. GetScreenManagerIPhone may be
+// called only in between; TrelmIsOrientationAllowed answers false outside.
+void CreateScreenManager();
+void DestroyScreenManager();
 ScreenManagerIPhone& GetScreenManagerIPhone();
 
 bool TrelmIsOrientationAllowed(int code);

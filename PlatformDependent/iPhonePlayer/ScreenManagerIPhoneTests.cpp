@@ -6,6 +6,19 @@
 
 #include <gtest/gtest.h>
 
+
+namespace
+{
+    // The platform's manager for one test, made and destroyed as start-up and shut-down do.
+    struct ScopedScreenManager
+    {
+        ScopedScreenManager() { CreateScreenManager(); }
+        ~ScopedScreenManager() { DestroyScreenManager(); }
+        ScopedScreenManager(const ScopedScreenManager&) = delete;
+        ScopedScreenManager& operator=(const ScopedScreenManager&) = delete;
+    };
+}
+
 TEST(ScreenStateTests, TheViewsShapeWinsOverAStaleOrientation)
 {
     struct Row { uint32_t width, height; int reported, current; };
@@ -52,6 +65,7 @@ TEST(ScreenStateTests, OrientationRequestsArePendingUntilCleared)
     ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPhone10,3")); // no upside down on this model
     TrelmClearOrientationRequest();
     TrelmUpdateScreenSize(750, 1334, 1);
+    ScopedScreenManager scoped;
     ScreenManagerIPhone& screen = GetScreenManagerIPhone();
 
     // The device refuses upside down: nothing is recorded, the current orientation stays.
@@ -93,6 +107,7 @@ TEST(ScreenStateTests, OrientationRequestsArePendingUntilCleared)
 
 TEST(ScreenManagerIPhoneTests, ItAnswersFromThePlatformsState)
 {
+    ScopedScreenManager scoped;
     ScreenManagerIPhone& screen = GetScreenManagerIPhone();
     // The view reports 375 x 812 points as pixels; the back buffer is 750 x 1624.
     TrelmUpdateScreenSize(375, 812, 1);
@@ -125,6 +140,7 @@ TEST(ScreenManagerIPhoneTests, ARequestedSizeIsTurnedToThePendingOrCurrentOrient
     ASSERT_TRUE(DeviceInfoHost::SetMachineName("iPhone10,3"));
     TrelmClearOrientationRequest();
     TrelmUpdateScreenSize(750, 1334, 1);
+    ScopedScreenManager scoped;
     ScreenManagerIPhone& screen = GetScreenManagerIPhone();
     struct Case
     {

@@ -1,6 +1,8 @@
 #include "Runtime/Camera/ScreenManager.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Argv.h"
@@ -153,7 +155,27 @@ ScreenManager& GetScreenManager()
 
 ScreenManager* GetScreenManagerPtr()
 {
-    return &GetScreenManager();
+    return ScreenManagerDetail::s_Installed;
+}
+
+LowerResBlitTexture* GetLowerResBlitTexture(ScreenManager& manager)
+{
+    Object* object = manager.m_LowerResBlitTexture != 0 ? Object::IDToPointer(manager.m_LowerResBlitTexture) : nullptr;
+    if (object != nullptr && object->IsDerivedFrom(LowerResBlitTexture::GetTypeStatic()))
+        return static_cast<LowerResBlitTexture*>(object);
+    LowerResBlitTexture* texture = CreateObjectFromCode<LowerResBlitTexture>(kInstantiateOrCreateFromCodeAwakeFromLoad);
+    if (texture == nullptr)
+        return nullptr;
+    texture->SetHideFlags(61);
+    manager.m_LowerResBlitTexture = texture->GetInstanceID();
+    return texture;
+}
+
+void ScreenManager::ReleaseLowerResBlitTexture()
+{
+    if (Object* object = m_LowerResBlitTexture != 0 ? Object::IDToPointer(m_LowerResBlitTexture) : nullptr)
+        Object::DestroyObject(object);
+    m_LowerResBlitTexture = 0;
 }
 
 void SetScreenManager(ScreenManager* manager)

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+class LowerResBlitTexture;
+
 struct Resolution
 {
     int32_t width;
@@ -107,6 +109,10 @@ public:
     int32_t GetRequestedWidth() const { return m_RequestedWidth; }
     int32_t GetRequestedHeight() const { return m_RequestedHeight; }
 
+    // Destroys the lower-resolution blit texture (GetLowerResBlitTexture) when there is one; the
+    // platform's manager does before it goes.
+    void ReleaseLowerResBlitTexture();
+
 protected:
     int32_t m_RequestedWidth = -1;
     int32_t m_RequestedHeight = -1;
@@ -121,10 +127,20 @@ protected:
     int32_t m_AllowedOrientations = 0;
     int32_t m_ScreenOrientation = 1;
     int32_t m_RequestedOrientation = 0;
+
+private:
+    friend LowerResBlitTexture* GetLowerResBlitTexture(ScreenManager& manager);
+    // An instance ID: scripts can destroy the texture.
+    int32_t m_LowerResBlitTexture = 0;
 };
+
+// The manager's one texture standing for the screen's lower-resolution surface, made on first
+// use (hide flags 61). Null where the class is not registered (no object model).
+LowerResBlitTexture* GetLowerResBlitTexture(ScreenManager& manager);
 
 // The platform's manager once installed, else the base one.
 ScreenManager& GetScreenManager();
+// The platform's manager while it is installed (its start-up to its shut-down), else null.
 ScreenManager* GetScreenManagerPtr();
 // The platform layer's own manager (null: back to the base one). It outlives every caller.
 void SetScreenManager(ScreenManager* manager);

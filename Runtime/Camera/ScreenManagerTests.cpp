@@ -4,7 +4,11 @@
 // inside test, the default orientation's mapping and the display rectangle.
 #include "Runtime/Camera/ScreenManager.h"
 
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/GfxDevice/GfxResourceID.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Utilities/Argv.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
 
 #include <gtest/gtest.h>
@@ -146,4 +150,38 @@ TEST_F(ScreenManagerTests, DefaultOrientationsMapToTheirCodesAndTheMainDisplayIs
     resolutions.push_back(Resolution{1, 1, 1});
     m_Screen.GetResolutions(resolutions);
     EXPECT_TRUE(resolutions.empty());
+}
+
+// The platform's manager is there only while installed; its lower-resolution blit texture is
+// made once (hidden, 2-D, without pixels), made again when destroyed from outside, and empties
+// its texture ID's device entry when it goes.
+TEST_F(ScreenManagerTests, TheLowerResolutionBlitTextureIsTheManagersAndClearsItsDeviceEntry)
+{
+    EXPECT_EQ(nullptr, GetScreenManagerPtr());
+    SetScreenManager(&m_Screen);
+    EXPECT_EQ(&m_Screen, GetScreenManagerPtr());
+    SetScreenManager(nullptr);
+
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
+    LowerResBlitTexture* texture = GetLowerResBlitTexture(m_Screen);
+    ASSERT_NE(nullptr, texture);
+    EXPECT_EQ(texture, GetLowerResBlitTexture(m_Screen));
+    EXPECT_EQ(61u, texture->GetHideFlags());
+    EXPECT_EQ(2, texture->GetDimension());
+    texture->SetSize(320, 240);
+    EXPECT_EQ(320, texture->GetDataWidth());
+    const TextureID id = texture->GetTextureID();
+    ASSERT_NE(0u, id);
+    int native = 0;
+    GfxResourceIDMap::SetResource(id, &native);
+
+    Object::DestroyObject(texture);
+    EXPECT_EQ(nullptr, GfxResourceIDMap::GetResource(id));
+    LowerResBlitTexture* again = GetLowerResBlitTexture(m_Screen);
+    ASSERT_NE(nullptr, again);
+    const int32_t againID = again->GetInstanceID();
+    m_Screen.ReleaseLowerResBlitTexture();
+    EXPECT_EQ(nullptr, Object::IDToPointer(againID));
+    SetGfxDevice(nullptr);
 }

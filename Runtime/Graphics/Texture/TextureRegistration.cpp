@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/CubemapArray.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Texture/Texture2DArray.h"
 #include "Runtime/Graphics/Texture/Texture3D.h"
@@ -13,4 +14,5 @@ void RegisterTextureClasses()
     Texture3D::RegisterClass();
     Texture2DArray::RegisterClass();
     CubemapArray::RegisterClass();
+    LowerResBlitTexture::RegisterClass();
 }
