@@ -366,7 +366,8 @@ bool Uri::GetIsLoopback()
 {
     RequireAbsolute(*this);
     const std::string host = m_Host != nullptr ? Utf8Of(m_Host) : std::string();
-    return host.empty() || host == "localhost" || host.compare(0, 4, "127.") == 0 || host == "[::1]";
+    const bool dottedDigits = host.find_first_not_of("0123456789.") == std::string::npos;
+    return host.empty() || host == "localhost" || (dottedDigits && host.compare(0, 4, "127.") == 0) || host == "[::1]";
 }
 
 String* Uri::GetScheme()

@@ -60,6 +60,7 @@ TEST(UriTests, AbsoluteUrisAnswerTheirEscapedParts)
         {"http://h\\a\\b?c\\d", "http", "h", "/a/b", "/a/b?c%5Cd", "", "http://h/a/b?c%5Cd", false, false},
         {"http://[::1]:8/x", "http", "[::1]", "/x", "/x", "", "http://[::1]:8/x", false, true},
         {"http://127.0.0.1:8080/", "http", "127.0.0.1", "/", "/", "", "http://127.0.0.1:8080/", false, true},
+        {"http://127.example.com/", "http", "127.example.com", "/", "/", "", "http://127.example.com/", false, false},
         {"file:///data/a%20b", "file", "", "/data/a%20b", "/data/a%20b", "", "file:///data/a%20b", true, true},
         {"file://localhost/tmp/x", "file", "localhost", "/tmp/x", "/tmp/x", "", "file://localhost/tmp/x", true, true},
         {"file://server/share/x", "file", "server", "/share/x", "/share/x", "", "file://server/share/x", true, false},

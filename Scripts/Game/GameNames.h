@@ -445,6 +445,8 @@ inline constexpr char kLightDimmerClass[] = "LightDimmer";
 inline constexpr char kImageEffectBlitClass[] = "ImageEffectBlit";
 // The player runs' online-client probe (test data only).
 inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
+// The player run's legacy request probe (test data only).
+inline constexpr char kWebFetchClass[] = "WebFetch";
 inline constexpr char kBoardPainterClass[] = "BoardPainter";
 // The sprite-switch kit scene's behaviour.
 inline constexpr char kSpriteSwitcherClass[] = "SpriteSwitcher";

@@ -10,7 +10,8 @@
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
 //                      | --mouse-scene [--kit-probes <file>]
-//                      | --sprite-field N | --online-scene <server> | --game-board | --game]
+//                      | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url>
+//                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
 //                     [--push-app-id <id>] [--server <host:port>] [--splash]
 //
@@ -69,7 +70,9 @@
 // --push-app-id and its own online server from --server: none is built in, so without them the
 // default configuration applies and nothing is fetched. --online-scene writes the online scene (OnlineScene.h: the game's Game.OnlineProbe
 // connecting the online client to the server text, "127.0.0.1:<port>" of a running
-// OnlineTestServer). The scene options exclude each other.
+// OnlineTestServer). --web-fetch-scene writes the web-fetch scene (Tools/SceneDemo/WebFetchScene.h:
+// the game's Game.WebFetch fetching from the server, "http://127.0.0.1:<port>", and reading the
+// local file's URL). The scene options exclude each other.
 
 #include "Modules/Animation/AnimationModule.h"
 #include "Modules/Audio/Public/AudioManager.h"
@@ -125,6 +128,7 @@
 #include "Tools/HeadlessPlayer/BoardCornerProbe.h"
 #include "Tools/HeadlessPlayer/DirectorProbe.h"
 #include "Tools/HeadlessPlayer/OnlineScene.h"
+#include "Tools/SceneDemo/WebFetchScene.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
 #include "Tools/MilestoneScene/TextureSceneWriter.h"
@@ -198,10 +202,13 @@ struct Options
     bool servicesGiven = false;
     // --online-scene's server text (host:port); null without it.
     const char* onlineServer = nullptr;
+    // --web-fetch-scene's server ("http://127.0.0.1:<port>") and file URL; null without it.
+    const char* webFetchServer = nullptr;
+    const char* webFetchFile = nullptr;
     // --splash: the engine's splash screen before the first scene (SplashScreenWriter.h).
     bool splash = false;
     // How many scene options (--demo-scene, --milestone, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene,
-    // --sprite-field, --game-board, --online-scene, --game) were given.
+    // --sprite-field, --game-board, --online-scene, --web-fetch-scene, --game) were given.
     int sceneChoices = 0;
 };
 
@@ -702,6 +709,13 @@ bool WriteOnlineSceneData(const Options& options)
                                [&](KitSceneBuilder& scene, std::string& error) { return WriteOnlineScene(scene, options.onlineServer, error); });
 }
 
+bool WriteWebFetchSceneData(const Options& options)
+{
+    return WriteBuiltSceneData(options, "the web-fetch scene", [&](KitSceneBuilder& scene, std::string& error) {
+        return WriteWebFetchScene(scene, options.webFetchServer, options.webFetchFile, error);
+    });
+}
+
 // level0: the game's board scene (its assets in sharedassets0.assets, its clips' bytes in
 // sharedassets0.resource beside it, named by its absolute path), written with the script runtime
 // running, as a kit scene is.
@@ -1149,6 +1163,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
             options.onlineServer = argv[++i];
             ++options.sceneChoices;
         }
+        else if (std::strcmp(argv[i], "--web-fetch-scene") == 0 && i + 2 < argc)
+        {
+            options.webFetchServer = argv[++i];
+            options.webFetchFile = argv[++i];
+            ++options.sceneChoices;
+        }
         else if (argv[i][0] != '-' && options.dataFolder == nullptr)
             options.dataFolder = argv[i];
         else
@@ -1161,7 +1181,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --sprite-field, --game-board, --online-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --sprite-field, --game-board, --online-scene, --web-fetch-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -1208,7 +1228,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
-                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
     }
@@ -1239,6 +1259,7 @@ int main(int argc, char** argv)
                               : options.spriteField > 0     ? WriteSpriteFieldData(options)
                               : options.gameBoard           ? WriteGameBoardData(options)
                               : options.onlineServer != nullptr ? WriteOnlineSceneData(options)
+                              : options.webFetchServer != nullptr ? WriteWebFetchSceneData(options)
                               : options.demoScene           ? WriteDemoSceneData(options)
                                                             : WriteGameData(options);
     const bool written = sceneWritten && WriteKitProbes(options) && WriteAnimationKeys(options) && WriteDefaultResources(options) && WriteBootConfig(options) &&

@@ -3,6 +3,11 @@
 // the error text of an HTTP and of a network failure, the charset of the text, the operation
 // and its completion on the main thread, disposal with and without ownership of the handlers.
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequest.h"
+#include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
+#include "Modules/TrelmWebRequest/TrelmWebRequestScriptingClasses.h"
+#include "Platform/Tarnix/Boxing.h"
+#include "Platform/Tarnix/Invocation.h"
+#include "TestSupport/Core/ScratchFolder.h"
 #include "Runtime/GameCode/AsyncOperation.h"
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/ClassBuilder.h"
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -162,7 +168,11 @@ TEST_F(TrelmWebRequestScriptTests, TheTextFollowsTheCharsetAndWarnsOnceForAnUnkn
         {"text/plain", "\xc3\xa9t\xc3\xa9", "\xc3\xa9t\xc3\xa9", 0},
         {"text/plain; Charset = \"us-ascii\"; x=1", "a\xe9", "a?", 0},
         {"text/plain;charset=utf-16be", std::string("\0h\0i", 4), "hi", 0},
+        {"text/html; charset=ISO-8859-1", "caf\xe9", "caf\xc3\xa9", 0},
+        {"text/plain; charset='iso-8859-1'", "\xe9", "\xc3\xa9", 0},
+        {"text/plain; charset=\"utf-8\" ; format=flowed", "\xe2\x9c\x93", "\xe2\x9c\x93", 0},
         {"text/plain; charset=klingon", "ok", "ok", 1},
+        {"text/plain; charset=", "\xc3\xa9", "\xc3\xa9", 1},
     };
     for (const Row& row : rows)
     {
@@ -177,7 +187,11 @@ TEST_F(TrelmWebRequestScriptTests, TheTextFollowsTheCharsetAndWarnsOnceForAnUnkn
         EXPECT_EQ(row.text, Tarnix::Utf8Of(request->GetDownloadHandler()->GetTextProperty()));
         ASSERT_EQ(row.warnings, log.Messages().size());
         if (row.warnings != 0)
-            EXPECT_NE(std::string::npos, log.Messages()[0].find("'klingon'")) << log.Messages()[0];
+        {
+            const std::string type = row.contentType, name = type.substr(type.find('=') + 1);
+            EXPECT_EQ(0u, log.Messages()[0].find("Unsupported encoding '" + name + "' ('" + name + "' is not a supported encoding name.); the text is decoded as UTF-8"))
+                << log.Messages()[0];
+        }
         request->Dispose();
     }
 }
@@ -302,5 +316,158 @@ TEST_F(TrelmWebRequestScriptTests, RedirectsResolveThroughTheScriptUtilities)
     EXPECT_EQ(0u, log.Messages()[0].find("TrelmWebRequest redirect failed: UriFormatException: Invalid URI: Invalid port specified.")) << log.Messages()[0];
     EXPECT_EQ(1u, badServer.Requests().size());
     bad->Dispose();
+}
+
+// After SendWebRequest each guarded setter raises InvalidOperationException with its own message
+// and changes nothing.
+TEST_F(TrelmWebRequestScriptTests, GuardedSettersAfterSendingRaiseTheirMessages)
+{
+    LoopbackResponse slow = Answer(200, {}, "late");
+    slow.stallMilliseconds = 300;
+    LoopbackHttpServer server({slow});
+    Request* request = Request::Get(Str(Url(server)));
+    Networking::DownloadHandler* download = request->GetDownloadHandler();
+    ASSERT_NE(nullptr, request->SendWebRequest());
+    const struct
+    {
+        const char* what;
+        std::function<void()> call;
+        const char* raised;
+    } rows[] = {
+        {"method", [&] { request->SetMethod(Str("POST")); }, "System.InvalidOperationException: Request method can be set only before the request is sent"},
+        {"custom method", [&] { request->SetMethod(Str("patch")); }, "System.InvalidOperationException: Request method can be set only before the request is sent"},
+        {"url", [&] { request->SetUrl(Str("http://127.0.0.1:1/")); }, "System.InvalidOperationException: URL can be set only before the request is sent"},
+        {"chunked transfer", [&] { request->SetChunkedTransfer(true); },
+         "System.InvalidOperationException: Chunked transfer can be set only before the request is sent"},
+        {"download handler", [&] { request->SetDownloadHandler(nullptr); },
+         "System.InvalidOperationException: The download handler can be set only before the request is sent"},
+        {"upload handler", [&] { request->SetUploadHandler(nullptr); },
+         "System.InvalidOperationException: The upload handler can be set only before the request is sent"},
+        {"header", [&] { request->SetRequestHeader(Str("X-A"), Str("1")); },
+         "System.InvalidOperationException: Request headers can be set only before the request is sent"},
+        {"a second send", [&] { request->SendWebRequest(); },
+         "System.InvalidOperationException: TrelmWebRequest has already been sent; cannot begin sending the request again"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(row.raised, RaisedBy(row.call)) << row.what;
+    EXPECT_EQ(download, request->GetDownloadHandler());
+    ASSERT_TRUE(PumpUntil([&] { return request->GetIsDone(); }));
+    EXPECT_EQ("late", TextOf(download->GetDataProperty()));
+    EXPECT_EQ(Url(server), Tarnix::Utf8Of(request->GetUrl()));
+    request->Dispose();
+}
+
+// Names the native side refuses raise with the refusal's own text; the request keeps going.
+TEST_F(TrelmWebRequestScriptTests, RefusedHeadersRaiseWithTheWebErrorText)
+{
+    LoopbackHttpServer server({Answer(200, {}, "ok")});
+    Request* request = Request::Get(Str(Url(server)));
+    const std::string overridden = Tarnix::Utf8Of(Request::GetWebErrorString(Request::TrelmWebRequestError(34)));
+    const std::string badName = Tarnix::Utf8Of(Request::GetWebErrorString(Request::TrelmWebRequestError(32)));
+    const std::string badValue = Tarnix::Utf8Of(Request::GetWebErrorString(Request::TrelmWebRequestError(33)));
+    EXPECT_EQ("Cannot override system-specified headers", overridden);
+    const struct
+    {
+        const char* name;
+        const char* value;
+        std::string text;
+    } rows[] = {
+        {"Host", "a", overridden}, {"sec-x", "a", overridden}, {"PROXY-y", "a", overridden}, {"Content-Length", "3", overridden},
+        {"A B", "a", badName},     {"X-Line", "a\r\nB: c", badValue},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ("System.InvalidOperationException: " + row.text, RaisedBy([&] { request->SetRequestHeader(Str(row.name), Str(row.value)); }))
+            << row.name;
+    request->SetRequestHeader(Str("X-Kept"), Str("yes"));
+    SendAndWait(request);
+    const std::vector<std::string> seen = server.Requests();
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_NE(std::string::npos, seen[0].find("X-Kept: yes\r\n"));
+    EXPECT_EQ(std::string::npos, seen[0].find("sec-x"));
+    EXPECT_EQ(std::string::npos, seen[0].find("X-Line"));
+    request->Dispose();
+}
+
+// A Location naming a local file is answered by the URL utilities as written, and refused by the
+// transport: the request ends in a network error and the file's bytes are nowhere.
+TEST_F(TrelmWebRequestScriptTests, ARedirectToAFileIsRefusedByTheTransport)
+{
+    ScratchFolder folder;
+    folder.Write("secret.txt", "the secret words");
+    const std::string location = "file://" + folder.Path() + "/secret.txt";
+    LoopbackHttpServer server({Answer(302, {{"Location", location}}, "moved")});
+    Request* request = Request::Get(Str(Url(server)));
+    SendAndWait(request);
+    EXPECT_TRUE(request->GetIsNetworkError());
+    EXPECT_FALSE(request->GetIsHttpError());
+    const std::string data = TextOf(request->GetDownloadHandler()->GetDataProperty());
+    const std::string error = Tarnix::Utf8Of(request->GetError());
+    EXPECT_EQ(std::string::npos, data.find("secret")) << data;
+    EXPECT_EQ(std::string::npos, error.find("secret")) << error;
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(1u, server.Requests().size());
+    request->Dispose();
+}
+
+// Disposing a request that is still sending aborts and releases it and disposes the handlers it
+// owns; a second Dispose does nothing.
+TEST_F(TrelmWebRequestScriptTests, DisposingARunningRequestAbortsIt)
+{
+    LoopbackResponse slow = Answer(200, {}, "never read");
+    slow.stallMilliseconds = 5000;
+    LoopbackHttpServer server({slow});
+    const size_t before = GetTrelmWebRequestManager().GetRequestCount();
+    Request* request = Request::Put(Str(Url(server)), BytesOf("body"));
+    Networking::DownloadHandler* download = request->GetDownloadHandler();
+    Networking::UploadHandler* upload = request->GetUploadHandler();
+    ASSERT_NE(nullptr, request->SendWebRequest());
+    ASSERT_TRUE(PumpUntil([&] { return server.Connections() == 1; }));
+    request->Dispose();
+    EXPECT_EQ(nullptr, request->m_Ptr);
+    EXPECT_EQ(nullptr, download->m_Ptr);
+    EXPECT_EQ(nullptr, upload->m_Ptr);
+    EXPECT_EQ(download, request->GetDownloadHandler()) << "the fields keep their handlers";
+    request->Dispose();
+    EXPECT_TRUE(PumpUntil([&] { return GetTrelmWebRequestManager().GetRequestCount() <= before; })) << "aborted and released";
+}
+
+// Tests.RefusingCertificates: a certificate handler whose override refuses; the engine reaches
+// it by name through the module's script-class table, as its transport would.
+struct RefusingCertificates : public Networking::CertificateHandler
+{
+    TARNIX_CLASS(RefusingCertificates, Networking::CertificateHandler)
+public:
+    bool ValidateCertificate(Bytes* certificateData) override
+    {
+        ++s_Asked;
+        return certificateData != nullptr && certificateData->GetLength() == 3;
+    }
+    static inline int s_Asked = 0;
+};
+
+TEST_F(TrelmWebRequestScriptTests, ValidateCertificateNativeAsksTheOverride)
+{
+    static const bool s_Registered = [] {
+        Tarnix::ClassBuilder<RefusingCertificates>(Tarnix::Image::Create("WebRequestCertificateTests.dll"), "Tests", "RefusingCertificates")
+            .Method("ValidateCertificate", &RefusingCertificates::ValidateCertificate, Tarnix::MethodAttributes::Public | Tarnix::MethodAttributes::Virtual);
+        return true;
+    }();
+    (void)s_Registered;
+    ScriptingMethodPtr validate = TrelmWebRequestScriptingClasses::GetMethod(TrelmWebRequestScriptingClasses::kValidateCertificateNative);
+    ASSERT_NE(nullptr, validate);
+    auto ask = [&](Tarnix::Object* handler, Bytes* chain) {
+        void* arguments[] = {chain};
+        Tarnix::Exception* exception = nullptr;
+        Tarnix::Object* answer = Tarnix::Invoke(validate, handler, arguments, &exception);
+        EXPECT_EQ(nullptr, exception);
+        return answer != nullptr && *static_cast<bool*>(Tarnix::Unbox(answer));
+    };
+    RefusingCertificates::s_Asked = 0;
+    Tarnix::Object* refusing = RefusingCertificates::StaticClass()->NewObject();
+    EXPECT_FALSE(ask(refusing, BytesOf("abcd")));
+    EXPECT_TRUE(ask(refusing, BytesOf("abc")));
+    EXPECT_EQ(2, RefusingCertificates::s_Asked);
+    EXPECT_FALSE(ask(Networking::CertificateHandler::StaticClass()->NewObject(), BytesOf("abc"))) << "the base accepts nothing";
+    EXPECT_EQ(nullptr, static_cast<Networking::CertificateHandler*>(refusing)->m_Ptr) << "no native part of its own";
 }
 } // namespace TrelmWebRequestScriptTest

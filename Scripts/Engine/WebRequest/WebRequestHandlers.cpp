@@ -70,13 +70,13 @@ char16_t LowerAscii(char16_t c)
     return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
 }
 
-// The charset parameter's value ("" without one): after "charset" (ASCII case ignored) and its
+// The charset parameter's value, false without one: after "charset" (ASCII case ignored) and its
 // '=', up to a ';', trimmed of white space and quotes. The text is cut at the ';' before the
 // quotes are trimmed, so a quoted name followed by another parameter keeps no quote.
-std::u16string CharsetOf(String* contentType)
+bool CharsetOf(String* contentType, std::u16string& charset)
 {
     if (contentType == nullptr || contentType->GetLength() == 0)
-        return std::u16string();
+        return false;
     const std::u16string text(contentType->GetChars(), size_t(contentType->GetLength()));
     const std::u16string name(WebRequestTexts::kCharsetParameter, WebRequestTexts::kCharsetParameter + std::strlen(WebRequestTexts::kCharsetParameter));
     size_t at = std::u16string::npos;
@@ -89,22 +89,23 @@ std::u16string CharsetOf(String* contentType)
             at = i;
     }
     if (at == std::u16string::npos)
-        return std::u16string();
+        return false;
     const size_t equals = text.find(u'=', at);
     if (equals == std::u16string::npos)
-        return std::u16string();
+        return false;
     std::u16string value = text.substr(equals + 1);
     value = value.substr(0, value.find(u';'));
     value = Trimmed(value, IsWhiteSpace);
     value = Trimmed(value, [](char16_t c) { return c == u'\'' || c == u'"'; });
-    return Trimmed(value, IsWhiteSpace);
+    charset = Trimmed(value, IsWhiteSpace);
+    return true;
 }
 } // namespace
 
 Tarnix::Encoding* DownloadHandler::GetTextEncoder()
 {
-    const std::u16string charset = CharsetOf(GetContentType());
-    if (charset.empty())
+    std::u16string charset;
+    if (!CharsetOf(GetContentType(), charset))
         return Tarnix::Encoding::GetUTF8();
     String* name = String::NewUtf16(charset.data(), int32_t(charset.size()));
     try

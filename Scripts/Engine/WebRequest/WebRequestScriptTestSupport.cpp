@@ -7,15 +7,16 @@
 #include "Runtime/Jobs/JobSystem.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <thread>
 
 namespace WebScriptTest
 {
-void Fixture::SetUp()
+void Environment::Begin()
 {
-    ExportTest::Fixture::SetUp();
-    // This program starts no job system of its own: each web test runs in one it stops after.
+    // The test programs start no job system of their own: each web test runs in one it stops after.
     m_StartedJobs = GetJobQueue() == nullptr;
     if (m_StartedJobs)
         InitializeJobSystem();
@@ -27,13 +28,13 @@ void Fixture::SetUp()
     SetPlatformHooks(calls);
 }
 
-void Fixture::TearDown()
+void Environment::End()
 {
     // What still sends is aborted; every request's steps and completions run out before the
     // queue stops.
     CleanupTrelmWebRequestModule();
     const size_t before = m_LiveRequests;
-    EXPECT_TRUE(PumpUntil([before] { return GetTrelmWebRequestManager().GetRequestCount() <= before; })) << "requests left";
+    EXPECT_TRUE(Fixture::PumpUntil([before] { return GetTrelmWebRequestManager().GetRequestCount() <= before; })) << "requests left";
     GetBackgroundJobQueue()->ExecuteMainThreadJobs();
     SetPlatformHooks(m_Saved);
     if (m_StartedJobs)
@@ -41,6 +42,17 @@ void Fixture::TearDown()
         ShutdownJobSystem();
         CleanupJobSystem();
     }
+}
+
+void Fixture::SetUp()
+{
+    ExportTest::Fixture::SetUp();
+    m_Web.Begin();
+}
+
+void Fixture::TearDown()
+{
+    m_Web.End();
     ExportTest::Fixture::TearDown();
 }
 

@@ -50,9 +50,18 @@ bool StartsWithFileScheme(Tarnix::String* url)
     return true;
 }
 
-// Local files finish on the request's own workers: they are waited for here.
-bool WaitUntilDoneIfPossible(TrelmWebRequest& request)
+void Start(WWW& www, TrelmWebRequest* request)
 {
+    Tarnix::Collector::StoreReference(&www.m_Request, request);
+    request->SendWebRequest();
+}
+
+} // namespace
+
+// Local files finish on the request's own workers: they are waited for here.
+bool WWW::WaitUntilDoneIfPossible()
+{
+    TrelmWebRequest& request = RequestOf(*this);
     if (request.GetIsDone())
         return true;
     if (StartsWithFileScheme(request.GetUrl()))
@@ -65,16 +74,11 @@ bool WaitUntilDoneIfPossible(TrelmWebRequest& request)
     return false;
 }
 
-void Start(WWW& www, TrelmWebRequest* request)
+Texture2D* WWW::CreateTextureFromDownloadedData(bool markNonReadable)
 {
-    Tarnix::Collector::StoreReference(&www.m_Request, request);
-    request->SendWebRequest();
-}
-
-Texture2D* CreateTextureFromDownloadedData(TrelmWebRequest& request, bool markNonReadable)
-{
-    if (!WaitUntilDoneIfPossible(request))
+    if (!WaitUntilDoneIfPossible())
         return Texture2D::New(2, 2);
+    TrelmWebRequest& request = RequestOf(*this);
     if (request.GetIsNetworkError())
         return nullptr;
     Networking::DownloadHandler* handler = request.GetDownloadHandler();
@@ -84,7 +88,6 @@ Texture2D* CreateTextureFromDownloadedData(TrelmWebRequest& request, bool markNo
     ImageConversion::LoadImage(texture, handler->GetDataProperty(), markNonReadable);
     return texture;
 }
-} // namespace
 
 void WWW::Ctor(Tarnix::String* url)
 {
@@ -170,8 +173,10 @@ Tarnix::String* WWW::GetError()
 
 Tarnix::String* WWW::GetText()
 {
+    if (!WaitUntilDoneIfPossible())
+        return Tarnix::String::Empty();
     TrelmWebRequest& request = RequestOf(*this);
-    if (!WaitUntilDoneIfPossible(request) || request.GetIsNetworkError())
+    if (request.GetIsNetworkError())
         return Tarnix::String::Empty();
     Networking::DownloadHandler* handler = request.GetDownloadHandler();
     return handler != nullptr ? handler->GetTextProperty() : Tarnix::String::Empty();
@@ -179,14 +184,14 @@ Tarnix::String* WWW::GetText()
 
 Texture2D* WWW::GetTexture()
 {
-    return CreateTextureFromDownloadedData(RequestOf(*this), false);
+    return CreateTextureFromDownloadedData(false);
 }
 
 void WWW::LoadImageIntoTexture(Texture2D* texture)
 {
-    TrelmWebRequest& request = RequestOf(*this);
-    if (!WaitUntilDoneIfPossible(request))
+    if (!WaitUntilDoneIfPossible())
         return;
+    TrelmWebRequest& request = RequestOf(*this);
     if (request.GetIsNetworkError())
     {
         Debug::LogError(Tarnix::String::New(WebRequestTexts::kWWWImageFailed));
@@ -233,6 +238,8 @@ void RegisterTrelmWebRequestWWWModule(Tarnix::Image* module)
         .Method("get_texture", &WWW::GetTexture, kAccessor)
         .Method("LoadImageIntoTexture", &WWW::LoadImageIntoTexture)
         .Method("get_isWaiting", &WWW::GetIsWaiting, kOverride)
+        .Method("WaitUntilDoneIfPossible", &WWW::WaitUntilDoneIfPossible, MethodAttributes::Private)
+        .Method("CreateTextureFromDownloadedData", &WWW::CreateTextureFromDownloadedData, MethodAttributes::Private)
         .Method("Dispose", &WWW::Dispose);
 }
 } // namespace TrelmEngine

@@ -53,6 +53,12 @@ public:
     void LoadImageIntoTexture(Texture2D* texture);
     bool GetIsWaiting();
     void Dispose();
+    // True once done; a "file://" request is waited for here; any other one still running logs an
+    // error and gives false.
+    bool WaitUntilDoneIfPossible();
+    // A new texture of the body (2 x 2 when not done, null after a network failure or without a
+    // download handler).
+    Texture2D* CreateTextureFromDownloadedData(bool markNonReadable);
 
     Networking::TrelmWebRequest* m_Request;
 };

@@ -2,6 +2,8 @@
 // platform's URL sessions: GET and form POST with the bodies the server saw, the text by the
 // response's charset, HTTP and network errors, a result read too early, and disposal.
 #include "Platform/Tarnix/String.h"
+#include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
+#include "TestSupport/Core/ScratchFolder.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Web/LoopbackHttpServer.h"
 #include "Scripts/Engine/WebRequestWWW/WWW.h"
@@ -129,5 +131,45 @@ TEST_F(WWWTests, AResultReadBeforeTheEndIsEmptyAndLogged)
     EXPECT_FALSE(www->MoveNext());
     EXPECT_EQ("System.NullReferenceException: Object reference not set to an instance of an object", ExportTest::RaisedBy([&] { www->GetIsDone(); }));
     www->Dispose();
+}
+// A local file is read at once: the text is there in the call, with no frame or job run between.
+TEST_F(WWWTests, AFileUrlIsReadAtOnce)
+{
+    // Local files go through the engine's file system, which the player creates at start-up.
+    CreateFileSystem();
+    ScratchFolder folder;
+    folder.Write("words.txt", "local words \xe2\x9c\x93");
+    TestLogCapture log;
+    WWW* www = WWW::New(String::New(("file://" + folder.Path() + "/words.txt").c_str()));
+    EXPECT_EQ("local words \xe2\x9c\x93", Tarnix::Utf8Of(www->GetText()));
+    EXPECT_TRUE(www->GetIsDone());
+    EXPECT_EQ(nullptr, www->GetError());
+    EXPECT_TRUE(log.Messages().empty()) << log.Messages()[0];
+    www->Dispose();
+    ReleaseFileSystem();
+}
+
+// The status error starts at 400; the body of an error is still the text (textures are shown
+// through the player, which has a graphics device).
+TEST_F(WWWTests, StatusErrorsStartAt400)
+{
+    const struct
+    {
+        int status;
+        const char* error; // null: none
+    } rows[] = {{200, nullptr}, {399, nullptr}, {400, "HTTP/1.1 400 Bad Request"}, {500, "HTTP/1.1 500 Internal Server Error"}};
+    for (const auto& row : rows)
+    {
+        LoopbackHttpServer server({Answer(row.status, {}, "not an image")});
+        WWW* www = WWW::New(String::New(Url(server).c_str()));
+        ASSERT_TRUE(WaitDone(www));
+        String* error = www->GetError();
+        if (row.error == nullptr)
+            EXPECT_EQ(nullptr, error) << row.status << " " << Tarnix::Utf8Of(error);
+        else
+            EXPECT_EQ(row.error, Tarnix::Utf8Of(error)) << row.status;
+        EXPECT_EQ("not an image", Tarnix::Utf8Of(www->GetText())) << row.status;
+        www->Dispose();
+    }
 }
 } // namespace WWWTest

@@ -11,6 +11,7 @@
 #include "Scripts/Game/Online/MatchWidgets.h"
 #include "Scripts/Game/Online/RoomScreens.h"
 #include "Scripts/Game/Online/SocketPacket.h"
+#include "Scripts/Game/Online/WebFetch.h"
 #include "Scripts/Game/Online/WebSocket.h"
 
 namespace Game
@@ -25,6 +26,7 @@ void RegisterOnlineScripts(Tarnix::Image* game)
     RegisterOnlineSession(game);
     RegisterOnlineRoutines(game);
     RegisterOnlineProbe(game);
+    RegisterWebFetch(game);
 }
 
 void RegisterOnlineScreens(Tarnix::Image* game)
