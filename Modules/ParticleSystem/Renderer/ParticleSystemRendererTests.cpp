@@ -512,4 +512,8 @@ TEST(ParticleSystemRendererTests, TheSystemShowsItsRendererWhilePlayingOrHolding
     system.Stop(false);
     EXPECT_FALSE(renderer.IsInScene());
     EXPECT_FALSE(system.HasTransformInterest());
+    // Emission into a stopped system, from script or a parent system, is drawn.
+    system.Emit(2);
+    EXPECT_TRUE(renderer.IsInScene());
+    EXPECT_TRUE(system.HasTransformInterest());
 }

@@ -366,7 +366,8 @@ void ParticleSystem::EnsurePlaying()
         m_State->firstUpdate = true;
         if (m_State->needRestart)
             DrawAutomaticSeed();
-        SetTransformInterest(true);
+        // Its renderer draws what scripts or parent systems emit into it.
+        SetVisibleToRenderer(true);
     }
     AddToManager();
 }

@@ -121,7 +121,9 @@ void ParticleSystem::BeginUpdateAll()
         {
             const size_t node = tree.order[o];
             ParticleSystem& system = *tree.nodes[node].system;
-            if (node != 0)
+            // A child another tree stepped this frame already plays (and syncing it here would
+            // end its frame early).
+            if (node != 0 && !system.m_JobPending)
             {
                 system.EnsurePlaying();
                 system.m_State->emissionStopped = true;
