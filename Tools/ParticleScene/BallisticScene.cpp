@@ -30,6 +30,8 @@ KitTexel White(int, int)
     return {255, 255, 255, 255};
 }
 
+} // namespace
+
 ParticleSystemSettings BallisticSettings(Material& material)
 {
     static const ParticleBurstSettings kBursts[] = {{0.0f, {12.0f, 12.0f}, 1, 0.01f, 1.0f}};
@@ -53,25 +55,32 @@ ParticleSystemSettings BallisticSettings(Material& material)
     return settings;
 }
 
+namespace
+{
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
     return WriteBallisticScene(builder, "Ballistic", Vector3f(0.0f, 0.0f, 0.0f), nullptr, error);
 }
 } // namespace
 
+Material* AddBallisticCamera(KitSceneBuilder& builder, std::string& error)
+{
+    if (!AddParticleCamera(builder, kView, kBackground, error))
+        return nullptr;
+    Texture2D* white = builder.AddAtlasPage("particle square", 1, 1, &White, error);
+    return white != nullptr ? AddParticleMaterial(builder, "ballistic particles", *white, false, error) : nullptr;
+}
+
 bool WriteBallisticScene(KitSceneBuilder& builder, const char* name, const Vector3f& position, void (*adjust)(ParticleSystemSettings&),
                          std::string& error)
 {
-    if (!AddParticleCamera(builder, kView, kBackground, error))
-        return false;
-    Texture2D* white = builder.AddAtlasPage("particle square", 1, 1, &White, error);
-    Material* material = white != nullptr ? AddParticleMaterial(builder, "ballistic particles", *white, false, error) : nullptr;
+    Material* material = AddBallisticCamera(builder, error);
     if (material == nullptr)
         return false;
     ParticleSystemSettings settings = BallisticSettings(*material);
     if (adjust != nullptr)
         adjust(settings);
-    return AddProbedParticleSystem(builder, name, position, settings, error);
+    return AddProbedParticleSystem(builder, name, position, settings, error) != nullptr;
 }
 
 std::vector<KitProbe> BallisticProbes()

@@ -9,10 +9,16 @@
 #include <vector>
 
 class KitSceneBuilder;
+class Material;
 struct ParticleSystemSettings;
 
 constexpr int kBallisticWidth = 320, kBallisticHeight = 240, kBallisticFrames = 90;
 
+// The camera and the particles' opaque material of the ballistic scene; null with error when
+// either cannot be made.
+Material* AddBallisticCamera(KitSceneBuilder& builder, std::string& error);
+// The ballistic system's settings, drawn with material.
+ParticleSystemSettings BallisticSettings(Material& material);
 // The camera and a probed system called name at position with the ballistic settings, changed
 // by adjust when given. False with error when something cannot be made.
 bool WriteBallisticScene(KitSceneBuilder& builder, const char* name, const Vector3f& position, void (*adjust)(ParticleSystemSettings&),

@@ -64,8 +64,8 @@ Material* AddParticleMaterial(KitSceneBuilder& builder, const char* name, Textur
     return material;
 }
 
-bool AddProbedParticleSystem(KitSceneBuilder& builder, const char* name, const Vector3f& position, const ParticleSystemSettings& settings,
-                             std::string& error)
+::ParticleSystem* AddProbedParticleSystem(KitSceneBuilder& builder, const char* name, const Vector3f& position, const ParticleSystemSettings& settings,
+                                          std::string& error)
 {
     TE::GameObject* object = builder.AddGameObject(name, position);
     ::ParticleSystem* system = object != nullptr ? AddParticleSystem(NativeOf(object), settings) : nullptr;
@@ -73,11 +73,20 @@ bool AddProbedParticleSystem(KitSceneBuilder& builder, const char* name, const V
     if (probe == nullptr)
     {
         error = std::string("the particle system or the probe of ") + name + " could not be added";
-        return false;
+        return nullptr;
     }
     Tarnix::Collector::StoreReference(
         &probe->target, static_cast<TE::ParticleSystem*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(system))));
-    return true;
+    return system;
+}
+
+Transform* AddParticlePlane(KitSceneBuilder& builder, const char* name, const Vector3f& position, std::string& error)
+{
+    TE::GameObject* object = builder.AddGameObject(name, position);
+    Transform* transform = object != nullptr ? NativeOf(object).GetTransformPtr() : nullptr;
+    if (transform == nullptr)
+        error = std::string("the plane ") + name + " could not be added";
+    return transform;
 }
 
 bool AddParticleForceField(KitSceneBuilder& builder, const char* name, const Vector3f& position, const Quaternionf& rotation,

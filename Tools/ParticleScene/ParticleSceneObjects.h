@@ -11,7 +11,9 @@
 
 class KitSceneBuilder;
 class Material;
+class ParticleSystem;
 class Texture2D;
+class Transform;
 struct ParticleForceFieldSettings;
 struct ParticleSystemSettings;
 
@@ -22,9 +24,12 @@ bool AddParticleCamera(KitSceneBuilder& builder, const KitView& view, KitTexel b
 // transparent queue. Null with error when the shader cannot be built.
 Material* AddParticleMaterial(KitSceneBuilder& builder, const char* name, Texture2D& texture, bool blended, std::string& error);
 // A root game object of that name at position with a particle system of the settings and
-// Game.ParticleStateProbe watching it. False with error when either cannot be added.
-bool AddProbedParticleSystem(KitSceneBuilder& builder, const char* name, const Vector3f& position, const ParticleSystemSettings& settings,
-                             std::string& error);
+// Game.ParticleStateProbe watching it; the system, or null with error when either cannot be added.
+ParticleSystem* AddProbedParticleSystem(KitSceneBuilder& builder, const char* name, const Vector3f& position, const ParticleSystemSettings& settings,
+                                        std::string& error);
+// A root game object of that name at position whose up axis is a collision plane; its
+// transform, or null with error.
+Transform* AddParticlePlane(KitSceneBuilder& builder, const char* name, const Vector3f& position, std::string& error);
 // A root game object of that name at position, turned by rotation, with a force field of the
 // settings. False with error when it cannot be added.
 bool AddParticleForceField(KitSceneBuilder& builder, const char* name, const Vector3f& position, const Quaternionf& rotation,

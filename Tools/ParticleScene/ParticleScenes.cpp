@@ -6,6 +6,7 @@
 #include <iterator>
 
 extern const KitScene kBallisticScene;
+extern const KitScene kBounceScene;
 extern const KitScene kForcesScene;
 extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
@@ -21,6 +22,7 @@ const KitScene* const kScenes[] = {
     &kSparksScene,
     &kSheetScene,
     &kTurbulenceScene,
+    &kBounceScene,
 };
 } // namespace
 

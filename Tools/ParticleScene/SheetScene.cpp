@@ -105,7 +105,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     Material* material = sheet != nullptr ? AddParticleMaterial(builder, "sheet particles", *sheet, false, error) : nullptr;
     if (material == nullptr)
         return false;
-    return AddProbedParticleSystem(builder, "Sheet", Vector3f(0.0f, 0.0f, 0.0f), SheetSettings(*material), error);
+    return AddProbedParticleSystem(builder, "Sheet", Vector3f(0.0f, 0.0f, 0.0f), SheetSettings(*material), error) != nullptr;
 }
 
 // The particles' age in percent of their life after each update, as the system steps it: born at

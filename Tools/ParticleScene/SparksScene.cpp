@@ -90,9 +90,9 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     spray.shape.radiusThickness = 0.0f;
     spray.shape.rotation = Vector3f(-60.0f, -90.0f, 0.0f);
 
-    return AddProbedParticleSystem(builder, "Fountain", Vector3f(-14.0f, -13.0f, 0.0f), fountain, error) &&
-           AddProbedParticleSystem(builder, "Globe", Vector3f(0.0f, 6.0f, 0.0f), globe, error) &&
-           AddProbedParticleSystem(builder, "Spray", Vector3f(16.0f, -13.0f, 0.0f), spray, error);
+    return AddProbedParticleSystem(builder, "Fountain", Vector3f(-14.0f, -13.0f, 0.0f), fountain, error) != nullptr &&
+           AddProbedParticleSystem(builder, "Globe", Vector3f(0.0f, 6.0f, 0.0f), globe, error) != nullptr &&
+           AddProbedParticleSystem(builder, "Spray", Vector3f(16.0f, -13.0f, 0.0f), spray, error) != nullptr;
 }
 
 std::vector<KitProbe> Probes()

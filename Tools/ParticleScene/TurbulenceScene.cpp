@@ -69,7 +69,7 @@ bool Write(KitSceneBuilder& builder, std::string& error)
     settings.noise.scrollSpeed = 2.0f;
     settings.renderer.sortMode = 1;
     settings.renderer.material = material;
-    if (!AddProbedParticleSystem(builder, "Turbulence", Vector3f(0.0f, 0.0f, 0.0f), settings, error))
+    if (AddProbedParticleSystem(builder, "Turbulence", Vector3f(0.0f, 0.0f, 0.0f), settings, error) == nullptr)
         return false;
     // Reaching from x 2 to 16: a pull of 0.3 units a second each step and a spin toward 6 units a
     // second, a fifth of the way each step, about the field's y axis, turned toward the camera.

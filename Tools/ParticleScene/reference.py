@@ -22,9 +22,14 @@ system with numpy in float32, as the engine computes:
     around the circle (BurstSpread: k / n of the arc), the rate particles spread back over the
     step by the carry (fraction interval x (carry + k)) and the burst's born at its end, each
     stepped by its own share;
+for the bounce scene, after each step's removal, the ground plane's response to the particles within
+their radius of it (lifetime loss, the kill below the least speed, the position and velocity
+reflected about the plane with the bounce), and the three particles of the death burst of every
+parent that died into the spark system, which steps them from the frame after it had none (it
+stops once empty) or else in the same frame;
 and compares the particles Game.ParticleStateProbe logged after its frames 1, 10, 30 and 90 with
 its own: the same count and random seeds, each particle's position and velocity within 1e-4,
-its age within 1e-5. It writes probes of captured frames from its own positions (captured frame
+its age within 1e-5, and the spark system's count. It writes probes of captured frames from its own positions (captured frame
 k shows the probe's frame k + 1; the run's last frame steps no particle, so its capture gets no
 probes): each particle's centre in the particle colour, points 4 pixels beside it the
 background where no particle is near.
@@ -64,6 +69,14 @@ SCENES = {
 SCENES["forces"] = dict(SCENES["ballistic"], system="Forces", force=(2.0, -3.0), size=0.2,
                         limit={"magnitude": 3.0, "dampen": 0.5, "drag": 0.5},
                         orbit={"speed": (0.0, 1.0, 0.0), "offset": (1.0, 0.0, 0.0)})
+
+# The ballistic system over a ground plane at y -6 (bounce 0.5, no dampen, a fifth of the life
+# lost a hit, killed below 0.5 units a second), each death bursting 3 sparks (world space,
+# along the parent's motion at 1 to 3 units a second, half gravity, half a second).
+SCENES["bounce"] = dict(SCENES["ballistic"], system="Bounce", size=0.2,
+                        plane={"y": -6.0, "bounce": 0.5, "dampen": 0.0, "loss": 0.2, "min_kill": 0.5, "max_kill": 10000.0},
+                        child={"system": "Sparks", "burst": 3, "lifetime": 0.5, "speed": (1.0, 3.0), "gravity_modifier": 0.5,
+                               "size": 0.3})
 
 LINE = re.compile(r"^particles: (\d+) (\S+) (?:count (\d+)|seed (\d+) position (\S+) (\S+) (\S+) velocity (\S+) (\S+) (\S+) age (\S+))$")
 
@@ -135,6 +148,81 @@ class Particle:
         self.age += float(h)
 
 
+def collide(particle, scene, h):
+    """The ground plane's response to a particle within its radius of it, moving across it or not."""
+    plane = scene["plane"]
+    if h < f32(0.000001):
+        return
+    p, v = particle.position, particle.velocity
+    # The plane (0, 1, 0) through (0, y, 0): its distance is -y, every dot product its y part.
+    distance = f32(p[1] + f32(-plane["y"]))
+    radius = f32(f32(scene["size"]) * f32(0.5))
+    if distance > radius:
+        return
+    s = v[1]
+    if s == f32(0.0):
+        return
+    t = f32(f32(-f32(distance - radius)) / s)
+    q = (p + (v * t).astype(f32)).astype(f32)
+    bounce = f32(f32(1.0) - f32(plane["bounce"]))
+    dampen = f32(f32(1.0) - f32(plane["dampen"]))
+    old = particle.percent
+    percent = f32(old + f32(f32(plane["loss"]) * f32(100.0)))
+    speed2 = f32(f32(f32(v[0] * v[0]) + f32(v[1] * v[1])) + f32(v[2] * v[2]))
+    low, high = f32(plane["min_kill"]), f32(plane["max_kill"])
+    if percent > f32(100.0) or speed2 < f32(low * low) or speed2 > f32(high * high):
+        percent = f32(100.00001)
+    particle.percent = percent
+    o = (p - q).astype(f32)
+    o[1] = f32(o[1] - f32(f32(2.0) * o[1]))
+    o = (o * dampen).astype(f32)
+    o[1] = f32(o[1] - f32(bounce * o[1]))
+    particle.position = (q + o).astype(f32)
+    w = v.copy()
+    w[1] = f32(w[1] - f32(f32(2.0) * w[1]))
+    w = (w * dampen).astype(f32)
+    w[1] = f32(w[1] - f32(bounce * w[1]))
+    particle.velocity = w
+
+
+class Sparks:
+    """The death bursts' system: each parent's death gives it its burst where the parent died,
+    moving along the parent's motion. Its steps are the engine's; the speed of each spark is a
+    draw the reference does not make, so a spark is followed at both ends of the speed range."""
+
+    def __init__(self, scene):
+        self.scene = scene
+        child = scene["child"]
+        self.gravity = np.array([0.0, f32(f32(scene["gravity"]) * f32(child["gravity_modifier"])), 0.0], dtype=f32)
+        self.lifetime = f32(child["lifetime"])
+        self.sparks = []  # (ageing particle, slowest, fastest)
+        self.pending = f32(0.0)
+        self.playing = False
+
+    def born(self, position, velocity):
+        child = self.scene["child"]
+        speed = np.sqrt(f32(np.dot(velocity, velocity)), dtype=f32)
+        direction = (velocity / speed).astype(f32) if speed >= f32(0.00001) else np.array([0.0, 0.0, 1.0], dtype=f32)
+        for _ in range(child["burst"]):
+            ends = [Particle(0, self.lifetime, position.copy(), (direction * f32(s)).astype(f32)) for s in child["speed"]]
+            self.sparks.append(ends)
+
+    def update(self, dt):
+        """One frame of dt seconds (0 while it was not playing: nothing steps)."""
+        if dt == 0.0:
+            return
+        limit = f32(self.scene["max_step"])
+        step = f32(dt / f32(np.ceil(dt / limit))) if dt > limit else dt
+        self.pending = f32(self.pending + dt)
+        while self.pending >= f32(0.000001):
+            c = min(self.pending, step)
+            for ends in self.sparks:
+                for p in ends:
+                    p.step({}, self.gravity, c)
+            self.sparks = [ends for ends in self.sparks if ends[0].percent <= f32(100.0)]
+            self.pending = f32(self.pending - c)
+
+
 def sin_turn(u):
     """sin(2 pi u) on [-0.25, 0.25] by the orbit's polynomial."""
     u2 = f32(u * u)
@@ -203,6 +291,7 @@ class System:
         self.carry = f32(0.0)
         self.interval = f32(0.0)
         self.updates = 0
+        self.deaths = []  # (position, velocity) of each particle removed in the last update
 
     def delta(self):
         early = self.updates < self.scene["early_updates"]
@@ -215,13 +304,18 @@ class System:
         limit = f32(self.scene["max_step"])
         step = f32(dt / f32(np.ceil(dt / limit))) if dt > limit else dt
         self.pending = f32(self.pending + dt)
+        self.deaths = []
         while self.pending >= f32(0.000001):
             c = min(self.pending, step)
             t0 = self.playback
             self.playback = f32(self.playback + c)
             for p in self.particles:
                 p.step(self.scene, self.gravity, c)
+            self.deaths += [(p.position.copy(), p.velocity.copy()) for p in self.particles if p.percent > f32(100.0)]
             self.particles = [p for p in self.particles if p.percent <= f32(100.0)]
+            if "plane" in self.scene:
+                for p in self.particles:
+                    collide(p, self.scene, c)
             self.emit_over_time(t0, self.playback, c)
             self.pending = f32(self.pending - c)
 
@@ -284,16 +378,55 @@ def read_states(path, system):
     return states
 
 
+def logged_age(scene, p):
+    """The age the probe logs: the seconds stepped, or where hits took life away, the start
+    lifetime less the remaining one as the particle record has them."""
+    if "plane" not in scene:
+        return p.age
+    start = f32(f32(1.0) / p.inverse)
+    remaining = f32(start * f32(f32(1.0) - f32(p.percent * f32(0.01))))
+    return float(f32(start - remaining))
+
+
 def play(scene):
-    """{probe frame: [particles]} for every probe frame up to one past the captured frames."""
+    """{probe frame: [particles]} for every probe frame up to one past the captured frames, and
+    for a scene with sparks {probe frame: (count, [(slowest, fastest) positions])}."""
     system = System(scene)
+    sparks = Sparks(scene) if "child" in scene else None
+
+    def update():
+        # The sparks step by the frame's delta only when they had particles at the last frame's end.
+        dt = system.delta()
+        system.update()
+        if sparks is not None:
+            for position, velocity in system.deaths:
+                sparks.born(position, velocity)
+            sparks.update(dt if sparks.playing else 0.0)
+            sparks.playing = bool(sparks.sparks)
+
     for _ in range(scene["updates_before"]):
-        system.update()
-    frames = {}
+        update()
+    frames, children = {}, {}
     for frame in range(1, scene["frames"] + 2):
-        system.update()
-        frames[frame] = [(p.seed, p.position.copy(), p.velocity.copy(), p.age) for p in system.particles]
-    return frames
+        update()
+        frames[frame] = [(p.seed, p.position.copy(), p.velocity.copy(), logged_age(scene, p), p.percent) for p in system.particles]
+        if sparks is not None:
+            children[frame] = (len(sparks.sparks), [(a.position.copy(), b.position.copy()) for a, b in sparks.sparks])
+    return frames, children
+
+
+def compare_children(scene, logged, children):
+    for frame in scene["logged"]:
+        if frame > scene["frames"]:
+            continue
+        if frame not in logged:
+            fail(f"no sparks logged after frame {frame}")
+            continue
+        count, shown = logged[frame]
+        if count != len(shown):
+            fail(f"frame {frame}: {count} sparks but {len(shown)} spark lines")
+        if count != children[frame][0]:
+            fail(f"frame {frame}: {count} sparks, the reference {children[frame][0]}")
 
 
 def compare(scene, logged, computed):
@@ -306,7 +439,7 @@ def compare(scene, logged, computed):
         count, shown = logged[frame]
         if count != len(shown):
             fail(f"frame {frame}: count {count} but {len(shown)} particle lines")
-        mine = {seed: (p, v, age) for seed, p, v, age in computed[frame]}
+        mine = {seed: (p, v, age) for seed, p, v, age, _ in computed[frame]}
         if count != len(mine):
             fail(f"frame {frame}: {count} particles, the reference {len(mine)}")
         for seed in sorted(set(mine) - set(shown)):
@@ -325,23 +458,39 @@ def pixel(scene, position):
     return (scene["width"] * 0.5 + (float(position[0]) - x) * ppu, scene["height"] * 0.5 + (float(position[1]) - y) * ppu)
 
 
-def probes(scene, computed):
+def near_segment(point, ends, reach):
+    """Whether point lies within reach pixels of the segment between the two ends."""
+    (px, py), (ax, ay), (bx, by) = point, ends[0], ends[1]
+    dx, dy = bx - ax, by - ay
+    length2 = dx * dx + dy * dy
+    u = 0.0 if length2 == 0.0 else min(max(((px - ax) * dx + (py - ay) * dy) / length2, 0.0), 1.0)
+    cx, cy = ax + u * dx, ay + u * dy
+    return (px - cx) ** 2 + (py - cy) ** 2 < reach * reach
+
+
+def probes(scene, computed, children):
     """Probes of captured frames: the first, each one before a logged frame and every tenth, but
-    the last."""
+    the last. No probe lies where a spark may be drawn."""
     lines = [f"frames {scene['frames']}", f"screen {scene['width']}x{scene['height']}"]
     colour, background = scene["colour"], scene["background"]
     captured = sorted({1, *(f - 1 for f in scene["logged"] if f > 1), *range(10, scene["frames"], 10)})
     for capture in captured:
-        centres = [(seed, pixel(scene, p)) for seed, p, _, _ in computed[capture + 1]]
+        # A particle a hit killed stays until the next step, but is not drawn.
+        centres = [(seed, pixel(scene, p)) for seed, p, _, _, percent in computed[capture + 1] if percent < f32(100.0)]
+        segments = [(pixel(scene, a), pixel(scene, b)) for a, b in children.get(capture + 1, (0, []))[1]]
+
+        def clear_of_sparks(px, py):
+            return not any(near_segment((px + 0.5, py + 0.5), ends, 4.0) for ends in segments)
+
         for seed, (sx, sy) in centres:
             x, y = int(np.floor(sx)), int(np.floor(sy))
-            if 0 <= x < scene["width"] and 0 <= y < scene["height"]:
+            if 0 <= x < scene["width"] and 0 <= y < scene["height"] and clear_of_sparks(x, y):
                 lines.append(f"probe {capture} {x} {y} {' '.join(map(str, colour))} 0 particle {seed}'s centre")
             for dx, dy in ((4, 0), (-4, 0), (0, 4), (0, -4)):
                 bx, by = int(np.floor(sx + dx)), int(np.floor(sy + dy))
                 # Clear of every particle drawn there: a quad reaches 1 pixel from its centre.
                 near = any(abs(bx + 0.5 - cx) < 2.5 and abs(by + 0.5 - cy) < 2.5 for _, (cx, cy) in centres)
-                if not near and 0 <= bx < scene["width"] and 0 <= by < scene["height"]:
+                if not near and 0 <= bx < scene["width"] and 0 <= by < scene["height"] and clear_of_sparks(bx, by):
                     lines.append(f"probe {capture} {bx} {by} {' '.join(map(str, background))} 0 beside particle {seed}")
     return lines
 
@@ -351,10 +500,12 @@ def main():
         print(f"usage: reference.py <{' | '.join(SCENES)}> <run output> <probes out>", file=sys.stderr)
         return 2
     scene = SCENES[sys.argv[1]]
-    computed = play(scene)
+    computed, children = play(scene)
     compare(scene, read_states(sys.argv[2], scene["system"]), computed)
+    if "child" in scene:
+        compare_children(scene, read_states(sys.argv[2], scene["child"]["system"]), children)
     with open(sys.argv[3], "w", encoding="utf-8") as out:
-        out.write("\n".join(probes(scene, computed)) + "\n")
+        out.write("\n".join(probes(scene, computed, children)) + "\n")
     for text in failures:
         print(text, file=sys.stderr)
     return 1 if failures else 0
