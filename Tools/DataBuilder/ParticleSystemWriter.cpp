@@ -206,6 +206,26 @@ namespace
         module.collisionMessages = c.sendCollisionMessages;
     }
 
+    const char* CheckTrigger(const ParticleTriggerWriterSettings& t)
+    {
+        if (!Within(t.inside, 0, 2) || !Within(t.outside, 0, 2) || !Within(t.enter, 0, 2) || !Within(t.exit, 0, 2))
+            return "the trigger's actions must be 0 to 2";
+        if (!Within(t.radiusScale, 0.0001f, 3.4e38f))
+            return "the trigger's radius scale must be finite and at least 0.0001";
+        return "";
+    }
+
+    void SetTrigger(TriggerModule& module, const ParticleTriggerWriterSettings& t)
+    {
+        for (int i = 0; i < 6; ++i)
+            module.collisionShapes[i] = PPtr<Trelm::Component>(t.colliders[i]);
+        module.inside = t.inside;
+        module.outside = t.outside;
+        module.enter = t.enter;
+        module.exit = t.exit;
+        module.radiusScale = t.radiusScale;
+    }
+
     const char* CheckSubEmitters(const ParticleSubEmitterSettings* entries, int count)
     {
         if (count < 0 || count > 32 || (count > 0 && entries == nullptr))
@@ -617,6 +637,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string(forces);
     if (const char* collision = CheckCollision(s.collision); *collision != '\0')
         return core::string(collision);
+    if (const char* trigger = CheckTrigger(s.trigger); *trigger != '\0')
+        return core::string(trigger);
     if (const char* sub = CheckSubEmitters(s.subEmitters, s.subEmitterCount); *sub != '\0')
         return core::string(sub);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
@@ -700,6 +722,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     SetNoise(system->GetModules().noise, settings.noise);
     SetExternalForces(system->GetModules().externalForces, settings.externalForces);
     SetCollision(system->GetModules().collision, settings.collision);
+    SetTrigger(system->GetModules().trigger, settings.trigger);
     SubModule& sub = system->GetModules().sub;
     sub.subEmitters.clear();
     for (int i = 0; i < settings.subEmitterCount; ++i)

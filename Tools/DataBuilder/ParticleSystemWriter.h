@@ -20,6 +20,10 @@ class ParticleSystem;
 class ParticleSystemForceField;
 class Transform;
 class Texture2D;
+namespace Trelm
+{
+class Component;
+}
 template<class T>
 struct KeyframeTpl;
 typedef KeyframeTpl<float> Keyframe;
@@ -242,6 +246,20 @@ struct ParticleCollisionWriterSettings
     bool sendCollisionMessages = false;
 };
 
+// Triggers ("TriggerModule"): the particles tested against the first collider on the game
+// object of each of up to six components (the file must hold them too), with an action for those
+// inside, outside, entering and leaving (0 ignore, 1 kill, 2 a callback, "OnParticleTrigger"),
+// their spheres' radius half their size times radiusScale.
+struct ParticleTriggerWriterSettings
+{
+    Trelm::Component* colliders[6] = {};
+    int32_t inside = 1;
+    int32_t outside = 0;
+    int32_t enter = 0;
+    int32_t exit = 0;
+    float radiusScale = 1.0f;  // at least 0.0001, finite
+};
+
 // One sub-emitter ("SubModule"): the child system (the file must hold it too), its event (0
 // birth, 1 collision, 2 death, 3 trigger, 4 manual), the inherited-property bits (1 colour, 2
 // size, 4 rotation, 8 lifetime, 16 age fraction) and its probability, 0 to 1.
@@ -384,6 +402,7 @@ struct ParticleSystemSettings
     ParticleNoiseSettings noise;
     ParticleExternalForcesSettings externalForces;
     ParticleCollisionWriterSettings collision;
+    ParticleTriggerWriterSettings trigger;
     const ParticleSubEmitterSettings* subEmitters = nullptr;  // at most 32
     int subEmitterCount = 0;
     ParticleRendererWriterSettings renderer;

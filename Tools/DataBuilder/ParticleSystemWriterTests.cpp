@@ -880,3 +880,47 @@ TEST(ParticleSystemWriterTests, TheCollisionAndSubEmittersReadBack)
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }
+
+TEST(ParticleSystemWriterTests, TheTriggerReadsBack)
+{
+    const char* const modules[] = {"TriggerModule"};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 1;
+    ParticleTriggerWriterSettings& t = settings.trigger;
+    t.inside = 2;
+    t.outside = 1;
+    t.enter = 2;
+    t.exit = 1;
+    t.radiusScale = 0.25f;
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const TriggerModule& m = read.GetModules().trigger;
+    EXPECT_TRUE(m.enabled);
+    EXPECT_EQ(2, m.inside);
+    EXPECT_EQ(1, m.outside);
+    EXPECT_EQ(2, m.enter);
+    EXPECT_EQ(1, m.exit);
+    EXPECT_EQ(0.25f, m.radiusScale);
+    Object::DestroyObject(&read);
+
+    // The shapes are the references to the components given.
+    GameObject& shape = GameObjectUtility::CreateGameObjectWithComponents("Shape", "Transform", nullptr);
+    GameObject& owner = GameObjectUtility::CreateGameObjectWithComponents("Owner", "Transform", nullptr);
+    ParticleSystemSettings linked = settings;
+    linked.trigger.colliders[4] = shape.GetTransformPtr();
+    ParticleSystem* system = AddParticleSystem(owner, linked);
+    ASSERT_NE(nullptr, system);
+    EXPECT_EQ(shape.GetTransformPtr()->GetInstanceID(), system->GetModules().trigger.collisionShapes[4].GetInstanceID());
+    EXPECT_TRUE(system->GetModules().trigger.collisionShapes[0].IsNull());
+    GameObjectUtility::DestroyObjectFully(&owner);
+    GameObjectUtility::DestroyObjectFully(&shape);
+
+    ParticleSystemSettings rows[3];
+    rows[0].trigger.exit = 3;
+    rows[1].trigger.inside = -1;
+    rows[2].trigger.radiusScale = 0.0f;
+    const char* const reasons[] = {"the trigger's actions must be 0 to 2", "the trigger's actions must be 0 to 2",
+                                   "the trigger's radius scale must be finite and at least 0.0001"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
+}
