@@ -1,6 +1,11 @@
 #include "Player/Player.h"
 
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Player/PlayerLoop.h"
@@ -215,4 +220,31 @@ TEST_F(PlayerRenderTests, TheAudioCellsAreInstalledAndNeedNoAudioModule)
         cell();
         EXPECT_EQ(0u, log.Count()) << name;
     }
+}
+
+// The custom render texture cell runs the manager while the player renders: a registered
+// texture is initialised (cleared to its colour) by the first rendering frame, not before.
+TEST_F(PlayerRenderTests, TheCustomRenderTextureCellRunsTheManagerWhileRendering)
+{
+    const GraphicsCaps saved = GetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.maxRenderTextureSize = 2048;
+    for (uint32_t format : {kFormatRGBA8_UNorm, kFormatD24_UNorm_S8_UInt})
+        caps.formatCaps[format] = kFormatUsageSample | kFormatUsageLinear | kFormatUsageRender;
+    InstallOnly({"PostLateUpdate/UpdateCustomRenderTextures"});
+    CustomRenderTextureManager::Create();
+    CustomRenderTexture* texture = CreateObjectFromCode<CustomRenderTexture>();
+    texture->SetWidth(8);
+    texture->SetHeight(8);
+
+    SetPlayerRenderingEnabled(false);
+    PlayerLoop();
+    EXPECT_EQ(0, device.Count("Clear"));
+    SetPlayerRenderingEnabled(true);
+    PlayerLoop();
+    EXPECT_EQ(1, device.Count("Clear"));
+
+    Object::DestroyObject(texture);
+    CustomRenderTextureManager::Destroy();
+    GetGraphicsCaps() = saved;
 }

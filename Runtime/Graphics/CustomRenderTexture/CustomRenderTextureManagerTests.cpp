@@ -5,6 +5,7 @@
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -413,6 +414,20 @@ namespace CustomRenderTextureManagerTestsDetail
         EXPECT_EQ((std::vector<RenderSurfaceBase*>{buffer->GetColorSurface(), buffer->GetColorSurface()}), m_Device.targets);
         const std::pair<TextureID, TextureID> copy(buffer->GetTextureID(), texture->GetTextureID());
         EXPECT_EQ((std::vector<std::pair<TextureID, TextureID>>{copy, copy}), m_Device.copies);
+    }
+
+    TEST_F(CustomRenderTextureManagerTests, AResetOfTheDevicesResourcesInitialisesAndUpdatesEveryTextureAgain)
+    {
+        CustomRenderTexture* texture = Make();
+        Frame();
+        ASSERT_EQ(1u, m_Device.clears.size());
+        ASSERT_EQ(1, texture->GetUpdateCount());
+        Frame();
+        EXPECT_EQ(1u, m_Device.clears.size());
+        GlobalCallbacks::Get().GfxResourcesReset().Invoke();
+        Frame();
+        EXPECT_EQ(2u, m_Device.clears.size());
+        EXPECT_EQ(2, texture->GetUpdateCount());
     }
 
     TEST_F(CustomRenderTextureManagerTests, ATextureDestroyedFromInsideADrawEndsItsUpdate)
