@@ -172,8 +172,9 @@ bool CustomRenderTextureManager::DrawInitialization(int32_t id, int pass)
 
 bool CustomRenderTextureManager::InitializeTexture(int32_t id)
 {
+    // A texture whose surfaces could not be made is not drawn (its target would be the screen).
     CustomRenderTexture* texture = ResolveCustomRenderTexture(id);
-    if (texture == nullptr)
+    if (texture == nullptr || !texture->IsCreated())
         return false;
     const RenderTextureDesc& desc = texture->GetDesc();
     const int passes = desc.dimension == kRTDimensionCube ? 6 : desc.dimension == kRTDimension3D ? desc.volumeDepth : 1;
@@ -282,7 +283,7 @@ bool CustomRenderTextureManager::DrawUpdate(int32_t id, int pass)
 bool CustomRenderTextureManager::UpdateTexture(int32_t id)
 {
     CustomRenderTexture* texture = ResolveCustomRenderTexture(id);
-    if (texture == nullptr)
+    if (texture == nullptr || !texture->IsCreated())
         return false;
     if (texture->GetUpdateMode() == 1 && texture->GetUpdatePeriod() > texture->GetTimeSinceUpdate())
         return false;

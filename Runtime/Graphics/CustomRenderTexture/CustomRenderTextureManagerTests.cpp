@@ -20,6 +20,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +429,22 @@ namespace CustomRenderTextureManagerTestsDetail
         Frame();
         EXPECT_EQ(2u, m_Device.clears.size());
         EXPECT_EQ(2, texture->GetUpdateCount());
+    }
+
+    TEST_F(CustomRenderTextureManagerTests, ATextureWhoseSurfacesCannotBeMadeIsNotDrawnAnywhere)
+    {
+        // A cube taller than wide is refused by the render texture's creation.
+        CustomRenderTexture* cube = Make(kRTDimensionCube);
+        cube->SetHeight(8);
+        {
+            TestLogCapture log;
+            Frame();
+            EXPECT_EQ(1u, log.Count()) << "the creation's refusal";
+        }
+        EXPECT_FALSE(cube->IsCreated());
+        EXPECT_TRUE(m_Device.draws.empty());
+        EXPECT_TRUE(m_Device.clears.empty());
+        EXPECT_EQ(0, cube->GetUpdateCount());
     }
 
     TEST_F(CustomRenderTextureManagerTests, ATextureDestroyedFromInsideADrawEndsItsUpdate)

@@ -1,12 +1,14 @@
 // libFuzzer target: custom render textures read from stored bytes by both readers, then updated
-// twice on a recording device (surfaces, zones with their wrapped copies, the second buffer).
+// twice on a recording device (surfaces, zones with their wrapped copies, the second buffer) and
+// drawn once by the manager (initialisation, faces, slices the zones cover).
 // Whatever the bytes, every pass batch holds 1 to 16 zones, the batches cover the shader zones
-// exactly, each user zone gives at most nine shader zones (one without user zones), and the
-// second buffer exists only when double buffering is on. Built with TRELM_FUZZ; run by
-// tools/fuzz.
+// exactly, each user zone gives at most nine shader zones (one without user zones), the second
+// buffer exists only when double buffering is on, and one manager update updates the texture at
+// most once. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
+#include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Misc/MiscRegistration.h"
 #include "Runtime/Shaders/ShaderRegistration.h"
@@ -39,6 +41,12 @@ namespace
             __builtin_trap();
         if ((texture.GetDoubleBuffer() != nullptr) && !texture.IsDoubleBuffered())
             __builtin_trap();
+        // Registered by its awakening; its own requests (a read texture asks for none) and its
+        // first initialisation are drawn.
+        const int updates = texture.GetUpdateCount();
+        CustomRenderTextureManager::GetPtr()->Update(true);
+        if (texture.GetUpdateCount() > updates + 1)
+            __builtin_trap();
     }
 }
 
@@ -52,6 +60,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
         CustomRenderTexture::RegisterClass();
     });
     s_Device = InstallRenderTextureFuzzDevice();
+    CustomRenderTextureManager::Create();
     s_Tree = BuildRunningTypeTreeOf(NewResetObjectOf<CustomRenderTexture>);
     return 0;
 }
