@@ -1,5 +1,9 @@
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
 
+#include "Scripts/Engine/Networking/Match/MatchTypes.h"
+#include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
+#include "Scripts/Engine/Networking/Transport/ITransportLayer.h"
+#include "Scripts/Engine/Networking/Transport/SocketErrorCompat.h"
 #include "Scripts/Engine/Networking/TransportApi/ConnectionConfig.h"
 #include "Scripts/Engine/Networking/TransportApi/HostTopology.h"
 #include "Scripts/Engine/Networking/TransportApi/NetworkTransport.h"
@@ -16,4 +20,8 @@ void RegisterNetworkingScripts(Tarnix::Image* image)
     RegisterTransportInternals(image);
     RegisterTransportEndPoints(image);
     RegisterNetworkTransport(image);
+    RegisterTransportLayer(image);
+    RegisterSocketErrorCompat(image);
+    Match::RegisterMatchTypes(image);
+    Match::RegisterMatchmakerClient(image);
 }

@@ -2,8 +2,10 @@
 // first, the engine's images, then the networking image and the tests' own classes.
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Engine/Networking/Match/MatchTestScripts.h"
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
 #include "Scripts/Engine/Networking/NetworkingTestScripts.h"
+#include "Scripts/Engine/Networking/Transport/TransportLayerTestScripts.h"
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 
 int main(int argc, char** argv)
@@ -12,7 +14,10 @@ int main(int argc, char** argv)
         "the networking image's",
         [] {
             RegisterNetworkingScripts(Tarnix::Image::Create(kNetworkingImageFileName));
-            NetworkingTest::RegisterNetworkingTestScripts(Tarnix::Image::Create(Tarnix::kGameImageFileName));
+            Tarnix::Image* game = Tarnix::Image::Create(Tarnix::kGameImageFileName);
+            NetworkingTest::RegisterNetworkingTestScripts(game);
+            NetworkingTest::RegisterTransportLayerTestScripts(game);
+            NetworkingTest::RegisterMatchTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);
