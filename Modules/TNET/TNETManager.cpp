@@ -39,11 +39,15 @@ void TNETManager::InitializeClassWithConfig(const TNET::GlobalConfig& config)
     s_Manager = TRELM_NEW(TNETManager, kMemTNET)(config);
     SetINetwork(s_Manager);
     GlobalCallbacks::Get().Pause().Register(&TNETManager::OnPause);
-    if (!s_ExitHookRegistered)
-    {
-        s_ExitHookRegistered = true;
-        std::atexit(CleanupAtExit);
-    }
+    RegisterExitCleanup();
+}
+
+void TNETManager::RegisterExitCleanup()
+{
+    if (s_ExitHookRegistered)
+        return;
+    s_ExitHookRegistered = true;
+    std::atexit(CleanupAtExit);
 }
 
 void TNETManager::Cleanup()

@@ -19,6 +19,8 @@ public:
     static void InitializeClassWithConfig(const TNET::GlobalConfig& config);
     // Refused (logged) from the transport's own thread, where its callbacks run.
     static void Cleanup();
+    // Cleanup at process exit, registered once (the module's load, or the first start).
+    static void RegisterExitCleanup();
     static bool IsStarted();
     // The manager, or null before InitializeClass (the script API raises its exception then).
     static TNETManager* Get();

@@ -1,4 +1,5 @@
 #include "Modules/TNET/TNETManager.h"
+#include "Modules/TNET/TNETModule.h"
 
 #include "Modules/TNET/TNETVirtualUserHost.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -276,4 +277,18 @@ TEST_F(Manager, TheEventCallbackRunsOnTheTransportThreadAndCannotShutItDown)
             errors.push_back(record.message);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "The network library cannot be shut down from its own thread; call Shutdown from the main thread");
+}
+
+// The module row: its unload stops a transport scripts left running (joining its thread with
+// the engine), and its load may run again.
+TEST(TNETModuleRow, UnloadStopsARunningTransport)
+{
+    LoadTNETModule();
+    LoadTNETModule();
+    TNETManager::InitializeClass();
+    ASSERT_TRUE(TNETManager::IsStarted());
+    kTNETModule.unload();
+    EXPECT_FALSE(TNETManager::IsStarted());
+    EXPECT_EQ(nullptr, TNETManager::Get());
+    kTNETModule.unload();
 }

@@ -9,6 +9,7 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/Physics2D/Physics2DModule.h"
 #include "Modules/TLS/TLSModule.h"
+#include "Modules/TNET/TNETModule.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
 #include "Modules/TrelmWebRequest/TrelmWebRequestModule.h"
 #include "Modules/Tilemap/TilemapModule.h"
@@ -58,7 +59,7 @@ namespace
         &kCore, &kCamera, &kGameCode, &kMonoBehaviour, &kGraphics, &kRenderer, &kTextures, &kMesh, &kMeshFilter, &kSprite,
         &kSpriteAtlas, &kShaders, &kMisc, &kInputManager,
         &kAnimationModule, &kAudioModule, &kGridModule, &kPhysicsModule, &kPhysics2DModule, &kParticleSystemModule, &kTilemapModule, &kIMGUIModule, &kJSONSerializeModule, &kInputModule,
-        &kTextRenderingModule, &kTLSModule, &kTrelmWebRequestModule, &kUIModule,
+        &kTextRenderingModule, &kTLSModule, &kTNETModule, &kTrelmWebRequestModule, &kUIModule,
     };
 }
 

@@ -76,6 +76,12 @@ bool DecodeBase64(const std::string& text, std::vector<uint8_t>& bytes)
                 return false;
             }
         }
+        // Bits the padding drops must be zero: each byte string has one text.
+        if ((padding == 1 && (values[2] & 3) != 0) || (padding == 2 && (values[1] & 15) != 0))
+        {
+            bytes.clear();
+            return false;
+        }
         const uint32_t triple = uint32_t(values[0]) << 18 | uint32_t(values[1]) << 12 | uint32_t(values[2]) << 6 | uint32_t(values[3]);
         bytes.push_back(uint8_t(triple >> 16));
         if (padding < 2)

@@ -1,6 +1,7 @@
 #pragma once
 // Standard Base64 (RFC 4648, with '=' padding) for the access tokens' text form. Decoding takes
-// only the canonical form: length a multiple of 4, the alphabet, padding at the end only.
+// only the canonical form: length a multiple of 4, the alphabet, padding at the end only, and
+// zero bits where the padding drops them.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -8,6 +8,7 @@
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Uri.h"
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Coroutines.h"
 #include "Scripts/Engine/Core/Debug.h"
@@ -18,7 +19,6 @@
 #include "Scripts/Engine/Networking/Match/MatchTexts.h"
 #include "Scripts/Engine/Networking/TransportApi/TransportRaises.h"
 #include "Scripts/Engine/WebRequest/TrelmWebRequest.h"
-#include "Scripts/Engine/WebRequest/UriText.h"
 #include "Scripts/Engine/WebRequest/WebForm.h"
 #include "Scripts/Engine/WebRequest/WebRequestHandlers.h"
 
@@ -185,10 +185,10 @@ T* RequestOf(int32_t domain)
 
 void MatchmakerClient::Ctor()
 {
-    SetBaseUri(Text(Texts::kDefaultBaseUri));
+    SetBaseUri(Tarnix::Uri::New(Texts::kDefaultBaseUri, Tarnix::UriKind::Absolute));
 }
 
-void MatchmakerClient::SetBaseUri(Tarnix::String* value)
+void MatchmakerClient::SetBaseUri(Tarnix::Uri* value)
 {
     Tarnix::Collector::StoreReference(&m_BaseUri, value);
 }
@@ -302,21 +302,18 @@ Coroutine* MatchmakerClient::Send(Kind kind, MatchRequest* request, Tarnix::Obje
         Debug::Log(Text(Texts::kNullCallback));
         return nullptr;
     }
-    UriText base;
-    UriText path;
-    std::string error;
-    const std::string baseText = m_BaseUri != nullptr ? Tarnix::Utf8Of(m_BaseUri) : std::string();
-    if (!ParseAbsoluteUri(baseText, base, error))
-        Tarnix::RaiseNew(Tarnix::FormatException::StaticClass(), error.c_str());
-    ParseUriReference(PathOf(kind), path, error);
-    const std::string uri = ResolveUri(base, path).AbsoluteUri();
+    if (m_BaseUri == nullptr)
+        Tarnix::Raise(Tarnix::ArgumentNullException::New("BaseUri"));
+    Tarnix::Uri* target = Tarnix::Uri::New(m_BaseUri, Tarnix::Uri::New(PathOf(kind), Tarnix::UriKind::Relative));
+    const std::string uri = Tarnix::Utf8Of(target->GetAbsoluteUri());
+    const bool secure = Tarnix::Utf8Of(m_BaseUri->GetScheme()) == "https";
 
     NetworkId tokenNetwork{};
     const bool carriesToken = TokenNetworkOf(kind, request, tokenNetwork);
     AccessToken* token = carriesToken ? MatchTokenRegistry::GetAccessToken(tokenNetwork) : nullptr;
     Tarnix::String* password = PasswordOf(kind, request);
     // Credentials never travel in the clear: without https nothing is sent.
-    if (base.scheme != "https" && ((password != nullptr && password->GetLength() > 0) || (token != nullptr && token->IsValid())))
+    if (!secure && ((password != nullptr && password->GetLength() > 0) || (token != nullptr && token->IsValid())))
     {
         MatchResponse* refused = NewResponse(kind);
         refused->SetFailure(Text(Texts::kCredentialsNeedHttps));

@@ -11,6 +11,11 @@
 
 #include <cstdint>
 
+namespace Tarnix
+{
+class Uri;
+}
+
 namespace TrelmEngine
 {
 class Coroutine;
@@ -34,8 +39,8 @@ public:
     };
 
     void Ctor();
-    Tarnix::String* GetBaseUri() { return m_BaseUri; }
-    void SetBaseUri(Tarnix::String* value);
+    Tarnix::Uri* GetBaseUri() { return m_BaseUri; }
+    void SetBaseUri(Tarnix::Uri* value);
 
     Coroutine* CreateMatch(Tarnix::String* name, uint32_t size, bool advertise, Tarnix::String* password,
                            Tarnix::String* publicAddress, Tarnix::String* privateAddress, int32_t score, int32_t domain,
@@ -57,7 +62,7 @@ public:
     // The kind's handler: a create or join that succeeded keeps its token; then the callback.
     void OnResponse(Kind kind, MatchResponse* response, Tarnix::Object* callback);
 
-    Tarnix::String* m_BaseUri;
+    Tarnix::Uri* m_BaseUri;
 
 private:
     Coroutine* Send(Kind kind, MatchRequest* request, Tarnix::Object* callback);

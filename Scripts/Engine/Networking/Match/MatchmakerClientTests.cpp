@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
+#include "Platform/Tarnix/Uri.h"
 #include "PlatformDependent/iPhonePlayer/TrelmWebRequest.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Interfaces/PlatformHooks.h"
@@ -98,7 +99,7 @@ protected:
     void UseServer(const LoopbackHttpServer& server, const char* scheme = "https")
     {
         const std::string base = std::string(scheme) + "://localhost:" + std::to_string(server.Port()) + "/";
-        client->SetBaseUri(Tarnix::String::New(base.c_str()));
+        client->SetBaseUri(Tarnix::Uri::New(base, Tarnix::UriKind::Absolute));
     }
 
     LoopbackTls Tls() const
@@ -119,7 +120,7 @@ private:
 TEST_F(MatchmakerClientTests, TheDefaultsAndTheListFormInItsOrder)
 {
     TestWatchdog watchdog("MatchmakerClientTests.TheDefaultsAndTheListFormInItsOrder", std::chrono::seconds(120));
-    EXPECT_EQ(Texts::kDefaultBaseUri, Tarnix::Utf8Of(client->GetBaseUri()));
+    EXPECT_EQ(Texts::kDefaultBaseUri, Tarnix::Utf8Of(client->GetBaseUri()->GetAbsoluteUri()));
     EXPECT_EQ(3, MatchRequest::s_ProtocolVersion);
     const LoopbackTls tls = Tls();
     LoopbackHttpServer server({Reply(R"({"success":true,"matches":[{"networkId":7,"name":"room","capacity":4,"playerCount":2,)"

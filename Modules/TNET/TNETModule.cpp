@@ -1,0 +1,15 @@
+#include "Modules/TNET/TNETModule.h"
+
+#include "Modules/TNET/TNETManager.h"
+
+const ModuleDescriptor kTNETModule = {.name = "TNet", .load = &LoadTNETModule, .unload = &UnloadTNETModule};
+
+void LoadTNETModule()
+{
+    TNETManager::RegisterExitCleanup();
+}
+
+void UnloadTNETModule()
+{
+    TNETManager::Cleanup();
+}
