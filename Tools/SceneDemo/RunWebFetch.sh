@@ -5,7 +5,8 @@
 # failing address and quit. The behaviour's lines show the file read at once in the frame it
 # started, no error before the image was done, the image's size and pixels as the server made
 # them, the coroutine resumed by the frame whose Update first saw the answer (and after the
-# frame it asked in), the text by its charset, and the 500's code text; the server saw the three
+# frame it asked in), the text by its charset, and the 500's code text and body (as text, and as
+# the placeholder texture of a body that is no image); the server saw the three
 # requests in order; the player logged no error or warning.
 # Usage: RunWebFetch.sh <WritePlayerData> <trelm_player> <work folder>
 set -euo pipefail
@@ -63,7 +64,8 @@ resumed="${BASH_REMATCH[1]}" seen="${BASH_REMATCH[2]}"
 grep -qxF "WebFetch: text resumed in frame $(line 'text resumed ' | sed -n 's/^WebFetch: text resumed in frame \([0-9]*\):.*/\1/p'): 'served text ✓'" "$work/player.out" ||
   fail "the text line is \"$(line 'text resumed ')\""
 failing_line="$(line 'failing resumed ')"
-[[ "$failing_line" =~ ^WebFetch:\ failing\ resumed\ in\ frame\ [0-9]+:\ error\ \'HTTP/1.1\ 500\ Internal\ Server\ Error\'\ text\ \'broken\'$ ]] ||
+# The error's body is its text; as an image it is LoadImage's 8 x 8 placeholder.
+[[ "$failing_line" =~ ^WebFetch:\ failing\ resumed\ in\ frame\ [0-9]+:\ error\ \'HTTP/1.1\ 500\ Internal\ Server\ Error\'\ text\ \'broken\'\ texture\ 8x8$ ]] ||
   fail "the failing line is \"$failing_line\""
 [ "$(grep '^GET ' "$work/server.log" | tr '\n' '|')" = "GET /image.png 200|GET /text.txt 200|GET /failing 500|" ] ||
   fail "the server did not see the three requests in order"

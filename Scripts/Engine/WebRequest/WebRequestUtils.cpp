@@ -45,7 +45,7 @@ std::string DecodedPath(Uri& uri)
     return Tarnix::Utf8Of(Contains(path, u'%') ? WebRequestUtils::UnescapeUrl(path) : path);
 }
 
-// The URI, or null with the format error kept in `error` (a handle-free slot: the caller's stack).
+// The URI, or null with the format error in `error` (on the caller's stack, which the collector scans).
 template<class Parse>
 Uri* TryUri(Parse&& parse, Tarnix::Exception*& error)
 {

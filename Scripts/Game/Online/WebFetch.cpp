@@ -149,8 +149,9 @@ bool WebFetchRoutine::MoveNext()
         default:
         {
             TE::WWW* failing = Finished(*this);
+            TE::Texture2D* texture = failing->GetTexture();
             FetchLine("failing resumed in frame " + Frame() + ": error " + TextOrNull(failing->GetError()) + " text '" +
-                      Tarnix::Utf8Of(failing->GetText()) + "'");
+                      Tarnix::Utf8Of(failing->GetText()) + "' texture " + std::to_string(texture->GetWidth()) + "x" + std::to_string(texture->GetHeight()));
             failing->Dispose();
             owner->m_Done = true;
             TE::Application::Quit();
