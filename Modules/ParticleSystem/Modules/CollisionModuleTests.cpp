@@ -460,6 +460,22 @@ TEST(CollisionModuleTests, ParticlesBounceOffAPlaneAndBothSidesHearItOncePerUpda
     EXPECT_TRUE(returning) << "reflected";
 }
 
+// Particles born within their radius of a plane bounce off it in the step that emits them, all
+// but the one born at the step's very end (it has not moved).
+TEST(CollisionModuleTests, NewParticlesCollideOverThePartOfTheStepTheyLived)
+{
+    WallScene s;
+    s.system.GetModules().emission.data.rateOverTime.Reset(kModeScalar, 500.0f);
+    s.wall.GetTransformPtr()->SetPosition(Vector3f(0.0f, 0.0f, 0.3f));
+    s.system.SimulateStep(0, 0.02f);
+    const ParticleBuffer& p = s.system.GetParticles();
+    ASSERT_EQ(10u, p.GetParticleCount());
+    size_t reflected = 0;
+    for (size_t i = 0; i < p.GetParticleCount(); ++i)
+        reflected += p.velocity.z[i] < 0.0f;
+    EXPECT_EQ(9u, reflected);
+}
+
 // A receiver may stop, clear and deactivate the system, and try to destroy it, inside the
 // message: the remaining messages go by their copy (AddressSanitizer checks), the destruction
 // waits.

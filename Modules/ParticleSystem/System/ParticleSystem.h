@@ -308,6 +308,9 @@ private:
     // range into a freed slot), then the collision, trigger and sub-emitter work. Answers the
     // range's new end; the buffer is not resized.
     size_t UpdateParticles(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, float dt);
+    // The collision module over [from, to) (from a multiple of 4), particle i having stepped
+    // lanes[i % 4] seconds.
+    void Collide(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, const float lanes[4]);
     // The size modules' drawn sizes of particles [from, to), from a multiple of 4; nothing
     // without the buffer's size columns.
     void EvaluateSizes(ParticleBuffer& particles, size_t from, size_t to) const;

@@ -211,9 +211,19 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
                 }
             }
         }
-        // The birth children emit over the part of the step each new particle has lived.
-        for (size_t g = 0; births && g < n; g += 4)
-            SubModule::UpdateBirthSubEmitters(context, particles, from + g, from + std::min(g + 4, n), ages + g);
+        // Each group of four against the colliders over the part of the step it lived; then the
+        // birth children emit over it.
+        for (size_t g = 0; g < n; g += 4)
+        {
+            const size_t end = from + std::min(g + 4, n);
+            if (m_Modules->collision.enabled)
+            {
+                EvaluateSizes(particles, from + g, end);
+                Collide(context, particles, from + g, end, ages + g);
+            }
+            if (births)
+                SubModule::UpdateBirthSubEmitters(context, particles, from + g, end, ages + g);
+        }
     }
 
     // Born already dead: the last new particle takes the slot, which is looked at again.

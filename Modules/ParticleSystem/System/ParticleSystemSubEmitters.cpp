@@ -79,30 +79,33 @@ void ParticleSystem::PrepareSubEmitters(ParticleSystemUpdateContext& context, Pa
     const int32_t written = count != 0 ? sub.CollectSubEmitters(systems.Data(), properties.Data(), probabilities.Data(), counts) : 0;
     if (written == 0)
         return;
-    size_t start = 0;
+    // A child under an inactive parent can never play: it takes no emission, so nothing is
+    // written into a system no update waits for.
+    context.subEmitters.reserve(size_t(written));
+    int32_t k = 0;
     for (int type = 0; type < kSubEmitterTypeCount; ++type)
     {
-        context.subEmitterStart[type] = start;
-        context.subEmitterCount[type] = size_t(counts[type]);
-        start += size_t(counts[type]);
+        context.subEmitterStart[type] = context.subEmitters.size();
+        for (int32_t n = 0; n < counts[type]; ++n, ++k)
+        {
+            ParticleSystem& child = *systems.Data()[k];
+            if (!child.IsActive())
+                continue;
+            // Its buffer is written by this pass: the streams it needs, its shape's data, and no
+            // emission or closed form of its own.
+            EnsureStreams(*child.m_Particles, *child.m_Modules, *child.m_State);
+            ParticleSystemState& state = *child.m_State;
+            state.emissionStopped = true;
+            state.proceduralBlocked = true;
+            state.isSubEmitterTarget = true;
+            if (child.m_Modules->shape.enabled)
+                child.m_Modules->shape.AcquireTextureData();
+            context.subEmitters.push_back(SubEmitterRecord{properties.Data()[k], probabilities.Data()[k], &child, nullptr});
+        }
+        context.subEmitterCount[type] = context.subEmitters.size() - context.subEmitterStart[type];
     }
-    context.subEmitters.resize_uninitialized(size_t(written));
-    for (int32_t k = 0; k < written; ++k)
-    {
-        ParticleSystem& child = *systems.Data()[k];
-        // Its buffer is written by this pass: the streams it needs, its shape's data, and no
-        // emission or closed form of its own.
-        EnsureStreams(*child.m_Particles, *child.m_Modules, *child.m_State);
-        ParticleSystemState& state = *child.m_State;
-        state.emissionStopped = true;
-        state.proceduralBlocked = true;
-        state.isSubEmitterTarget = true;
-        if (child.m_Modules->shape.enabled)
-            child.m_Modules->shape.AcquireTextureData();
-        context.subEmitters[size_t(k)] = SubEmitterRecord{properties.Data()[k], probabilities.Data()[k], &child, nullptr};
-    }
-    if (const int32_t births = counts[kSubEmitterBirth]; births != 0)
-        system.m_Particles->SetAccumulatorCount(std::min(births, 2));
+    if (const size_t births = context.subEmitterCount[kSubEmitterBirth]; births != 0)
+        system.m_Particles->SetAccumulatorCount(int(std::min<size_t>(births, 2)));
 }
 
 void ParticleSystem::TriggerSubEmitter(SubEmitterEmitRecord& record, ParticleSystemUpdateContext& context, const ParticleBuffer& parent, int type,

@@ -380,6 +380,18 @@ TEST(ParticleSystemSubEmittersTests, ThePassesRecordsAreGroupedByTypeWithTheirCh
             EXPECT_LT(context.GetSubEmitters(type)[k - 1].system->GetInstanceID(), context.GetSubEmitters(type)[k].system->GetInstanceID());
     }
     EXPECT_EQ(2, parent.GetParticles().GetAccumulatorCount()) << "at most two";
+
+    // A child whose own game object is active under an inactive parent can never play: no record.
+    GameObject& holder = GameObjectUtility::CreateGameObject("Holder", true, "Transform", nullptr);
+    ParticleSystem& hidden = scene.Add(holder.GetTransformPtr());
+    holder.SetActive(false);
+    parent.GetModules().sub.subEmitters.clear();
+    AddEntries(parent, {{&hidden, kSubEmitterDeath}, {&one, kSubEmitterDeath}});
+    ParticleSystem::PrepareSubEmitters(context, parent);
+    ASSERT_EQ(1u, context.GetSubEmitterCount(kSubEmitterDeath));
+    EXPECT_EQ(&one, context.GetSubEmitters(kSubEmitterDeath)[0].system);
+    EXPECT_FALSE(hidden.GetState().isSubEmitterTarget);
+    GameObjectUtility::DestroyObjectFully(&holder);
 }
 
 // ---- birth children through the frame ----------------------------------------------------------

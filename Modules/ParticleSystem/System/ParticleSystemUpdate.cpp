@@ -669,19 +669,7 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
         EvaluateSizes(particles, from & ~size_t(3), count);
     const float lanes[4] = {dt, dt, dt, dt};
     if (modules.collision.enabled)
-    {
-        const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
-        ParticleSystemState& state = *context.state;
-        const CollisionStep step{context.collisionPlanes,
-                                 world ? nullptr : &state.frame.simulationToWorld,
-                                 world ? nullptr : &state.frame.worldToSimulation,
-                                 CollisionWorld{context.collisionPhysics2D, context.collisionWorldHandle},
-                                 &state.collisionBudget,
-                                 &state.collisionNextQuery,
-                                 &context.collisionForces,
-                                 &context};
-        m_Modules->collision.Update(step, particles, from, count, lanes);
-    }
+        Collide(context, particles, from, count, lanes);
     if (modules.trigger.enabled)
     {
         const bool world = settings.moveWithTransform == kSimulationSpaceWorld;
@@ -704,6 +692,21 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     if (modules.sub.enabled && context.GetSubEmitterCount(kSubEmitterBirth) != 0)
         modules.sub.UpdateBirthSubEmitters(context, particles, from, count, lanes);
     return count;
+}
+
+void ParticleSystem::Collide(ParticleSystemUpdateContext& context, ParticleBuffer& particles, size_t from, size_t to, const float lanes[4])
+{
+    const bool world = context.readOnly->moveWithTransform == kSimulationSpaceWorld;
+    ParticleSystemState& state = *context.state;
+    const CollisionStep step{context.collisionPlanes,
+                             world ? nullptr : &state.frame.simulationToWorld,
+                             world ? nullptr : &state.frame.worldToSimulation,
+                             CollisionWorld{context.collisionPhysics2D, context.collisionWorldHandle},
+                             &state.collisionBudget,
+                             &state.collisionNextQuery,
+                             &context.collisionForces,
+                             &context};
+    m_Modules->collision.Update(step, particles, from, to, lanes);
 }
 
 bool ParticleSystem::NeedsSizesDuringStep(const ParticleSystemModules& modules)
