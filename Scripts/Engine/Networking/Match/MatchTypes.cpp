@@ -159,6 +159,7 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Field("m_Domain", &MatchRequest::m_Domain)
         .StaticField("ProtocolVersion", &MatchRequest::s_ProtocolVersion, FieldAttributes::Public | FieldAttributes::Static);
     ClassBuilder<MatchCreateRequest>(image, kNamespace, "MatchCreateRequest", kRecord)
+        .Method("ToString", &MatchCreateRequest::ToString, kOverride)
         .Field("m_Name", &MatchCreateRequest::m_Name)
         .Field("m_Size", &MatchCreateRequest::m_Size)
         .Field("m_PublicAddress", &MatchCreateRequest::m_PublicAddress)
@@ -167,22 +168,27 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Field("m_Advertise", &MatchCreateRequest::m_Advertise)
         .Field("m_Password", &MatchCreateRequest::m_Password);
     ClassBuilder<MatchJoinRequest>(image, kNamespace, "MatchJoinRequest", kRecord)
+        .Method("ToString", &MatchJoinRequest::ToString, kOverride)
         .Field("m_NetworkId", &MatchJoinRequest::m_NetworkId)
         .Field("m_PublicAddress", &MatchJoinRequest::m_PublicAddress)
         .Field("m_PrivateAddress", &MatchJoinRequest::m_PrivateAddress)
         .Field("m_Score", &MatchJoinRequest::m_Score)
         .Field("m_Password", &MatchJoinRequest::m_Password);
-    ClassBuilder<MatchDestroyRequest>(image, kNamespace, "MatchDestroyRequest", kRecord).Field("m_NetworkId", &MatchDestroyRequest::m_NetworkId);
+    ClassBuilder<MatchDestroyRequest>(image, kNamespace, "MatchDestroyRequest", kRecord)
+        .Method("ToString", &MatchDestroyRequest::ToString, kOverride).Field("m_NetworkId", &MatchDestroyRequest::m_NetworkId);
     ClassBuilder<ConnectionDropRequest>(image, kNamespace, "ConnectionDropRequest", kRecord)
+        .Method("ToString", &ConnectionDropRequest::ToString, kOverride)
         .Field("m_NetworkId", &ConnectionDropRequest::m_NetworkId)
         .Field("m_NodeId", &ConnectionDropRequest::m_NodeId);
     ClassBuilder<MatchListRequest>(image, kNamespace, "MatchListRequest", kRecord)
+        .Method("ToString", &MatchListRequest::ToString, kOverride)
         .Field("m_PageSize", &MatchListRequest::m_PageSize)
         .Field("m_PageNumber", &MatchListRequest::m_PageNumber)
         .Field("m_NameFilter", &MatchListRequest::m_NameFilter)
         .Field("m_FilterFlag", &MatchListRequest::m_FilterFlag)
         .Field("m_Score", &MatchListRequest::m_Score);
     ClassBuilder<MatchFlagRequest>(image, kNamespace, "MatchFlagRequest", kRecord)
+        .Method("ToString", &MatchFlagRequest::ToString, kOverride)
         .Field("m_NetworkId", &MatchFlagRequest::m_NetworkId)
         .Field("m_Flag", &MatchFlagRequest::m_Flag);
 
@@ -190,8 +196,10 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Field("success", &MatchResponse::success)
         .Field("extendedInfo", &MatchResponse::extendedInfo)
         .Method("SetFailure", &MatchResponse::SetFailure);
-    ClassBuilder<BasicMatchResponse>(image, kNamespace, "BasicMatchResponse", kRecord);
+    ClassBuilder<BasicMatchResponse>(image, kNamespace, "BasicMatchResponse", kRecord)
+        .Method("ToString", &BasicMatchResponse::ToString, kOverride);
     ClassBuilder<MatchCreateResponse>(image, kNamespace, "MatchCreateResponse", kRecord)
+        .Method("ToString", &MatchCreateResponse::ToString, kOverride)
         .Field("address", &MatchCreateResponse::address)
         .Field("port", &MatchCreateResponse::port)
         .Field("domain", &MatchCreateResponse::domain)
@@ -200,6 +208,7 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Field("nodeId", &MatchCreateResponse::nodeId)
         .Field("usingRelay", &MatchCreateResponse::usingRelay);
     ClassBuilder<MatchJoinResponse>(image, kNamespace, "MatchJoinResponse", kRecord)
+        .Method("ToString", &MatchJoinResponse::ToString, kOverride)
         .Field("address", &MatchJoinResponse::address)
         .Field("port", &MatchJoinResponse::port)
         .Field("domain", &MatchJoinResponse::domain)
@@ -207,13 +216,16 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Field("accessTokenString", &MatchJoinResponse::accessTokenString)
         .Field("nodeId", &MatchJoinResponse::nodeId)
         .Field("usingRelay", &MatchJoinResponse::usingRelay);
-    ClassBuilder<ConnectionDropResponse>(image, kNamespace, "ConnectionDropResponse", kRecord).Field("networkId", &ConnectionDropResponse::networkId);
+    ClassBuilder<ConnectionDropResponse>(image, kNamespace, "ConnectionDropResponse", kRecord)
+        .Method("ToString", &ConnectionDropResponse::ToString, kOverride).Field("networkId", &ConnectionDropResponse::networkId);
     ClassBuilder<DirectConnectDescriptor>(image, kNamespace, "DirectConnectDescriptor", kRecord)
+        .Method("ToString", &DirectConnectDescriptor::ToString, kOverride)
         .Field("nodeId", &DirectConnectDescriptor::nodeId)
         .Field("publicAddress", &DirectConnectDescriptor::publicAddress)
         .Field("privateAddress", &DirectConnectDescriptor::privateAddress)
         .Field("priority", &DirectConnectDescriptor::priority);
     ClassBuilder<MatchDescriptor>(image, kNamespace, "MatchDescriptor", kRecord)
+        .Method("ToString", &MatchDescriptor::ToString, kOverride)
         .Field("networkId", &MatchDescriptor::networkId)
         .Field("name", &MatchDescriptor::name)
         .Field("scoreAverage", &MatchDescriptor::scoreAverage)
@@ -223,6 +235,7 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Field("hostNodeId", &MatchDescriptor::hostNodeId)
         .Field("directConnectInfos", &MatchDescriptor::directConnectInfos);
     ClassBuilder<MatchListResponse>(image, kNamespace, "MatchListResponse", kRecord)
+        .Method("ToString", &MatchListResponse::ToString, kOverride)
         .Field("matches", &MatchListResponse::matches)
         .Method(".ctor", &MatchListResponse::Ctor, kConstructor);
 
@@ -231,6 +244,7 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Method("ToString", &AccessToken::ToString, kOverride)
         .Method("IsValid", &AccessToken::IsValid);
     ClassBuilder<JoinedMatch>(image, kNamespace, "JoinedMatch", TypeAttributes::Public)
+        .Method("ToString", &JoinedMatch::ToString, kOverride)
         .Field("m_Address", &JoinedMatch::m_Address)
         .Field("m_Port", &JoinedMatch::m_Port)
         .Field("m_Domain", &JoinedMatch::m_Domain)
@@ -239,11 +253,13 @@ void RegisterMatchTypes(Tarnix::Image* image)
         .Field("m_NodeId", &JoinedMatch::m_NodeId)
         .Field("m_UsingRelay", &JoinedMatch::m_UsingRelay);
     ClassBuilder<DirectConnectListing>(image, kNamespace, "DirectConnectListing", TypeAttributes::Public)
+        .Method("ToString", &DirectConnectListing::ToString, kOverride)
         .Field("m_NodeId", &DirectConnectListing::m_NodeId)
         .Field("m_PublicAddress", &DirectConnectListing::m_PublicAddress)
         .Field("m_PrivateAddress", &DirectConnectListing::m_PrivateAddress)
         .Field("m_Priority", &DirectConnectListing::m_Priority);
     ClassBuilder<MatchListing>(image, kNamespace, "MatchListing", TypeAttributes::Public)
+        .Method("ToString", &MatchListing::ToString, kOverride)
         .Field("m_NetworkId", &MatchListing::m_NetworkId)
         .Field("m_HostNodeId", &MatchListing::m_HostNodeId)
         .Field("m_Name", &MatchListing::m_Name)

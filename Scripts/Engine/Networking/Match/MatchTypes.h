@@ -49,6 +49,8 @@ class MatchCreateRequest : public MatchRequest
 {
     TARNIX_CLASS(MatchCreateRequest, MatchRequest)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     Tarnix::String* m_Name;
     uint32_t m_Size;
     Tarnix::String* m_PublicAddress;
@@ -62,6 +64,8 @@ class MatchJoinRequest : public MatchRequest
 {
     TARNIX_CLASS(MatchJoinRequest, MatchRequest)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     NetworkId m_NetworkId;
     Tarnix::String* m_PublicAddress;
     Tarnix::String* m_PrivateAddress;
@@ -73,6 +77,8 @@ class MatchDestroyRequest : public MatchRequest
 {
     TARNIX_CLASS(MatchDestroyRequest, MatchRequest)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     NetworkId m_NetworkId;
 };
 
@@ -80,6 +86,8 @@ class ConnectionDropRequest : public MatchRequest
 {
     TARNIX_CLASS(ConnectionDropRequest, MatchRequest)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     NetworkId m_NetworkId;
     NodeId m_NodeId;
 };
@@ -88,6 +96,8 @@ class MatchListRequest : public MatchRequest
 {
     TARNIX_CLASS(MatchListRequest, MatchRequest)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     int32_t m_PageSize;
     int32_t m_PageNumber;
     Tarnix::String* m_NameFilter;
@@ -99,6 +109,8 @@ class MatchFlagRequest : public MatchRequest
 {
     TARNIX_CLASS(MatchFlagRequest, MatchRequest)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     NetworkId m_NetworkId;
     bool m_Flag;
 };
@@ -120,12 +132,17 @@ public:
 class BasicMatchResponse : public MatchResponse
 {
     TARNIX_CLASS(BasicMatchResponse, MatchResponse)
+public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
 };
 
 class MatchCreateResponse : public MatchResponse
 {
     TARNIX_CLASS(MatchCreateResponse, MatchResponse)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     Tarnix::String* address;
     int32_t port;
     int32_t domain;
@@ -139,6 +156,8 @@ class MatchJoinResponse : public MatchResponse
 {
     TARNIX_CLASS(MatchJoinResponse, MatchResponse)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     Tarnix::String* address;
     int32_t port;
     int32_t domain;
@@ -152,6 +171,8 @@ class ConnectionDropResponse : public MatchResponse
 {
     TARNIX_CLASS(ConnectionDropResponse, MatchResponse)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     uint64_t networkId; // NetworkId
 };
 
@@ -159,6 +180,8 @@ class DirectConnectDescriptor : public Tarnix::Object
 {
     TARNIX_CLASS(DirectConnectDescriptor, Tarnix::Object)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     uint16_t nodeId; // NodeId
     Tarnix::String* publicAddress;
     Tarnix::String* privateAddress;
@@ -169,6 +192,8 @@ class MatchDescriptor : public Tarnix::Object
 {
     TARNIX_CLASS(MatchDescriptor, Tarnix::Object)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     uint64_t networkId; // NetworkId
     Tarnix::String* name;
     int32_t scoreAverage;
@@ -183,6 +208,8 @@ class MatchListResponse : public MatchResponse
 {
     TARNIX_CLASS(MatchListResponse, MatchResponse)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     void Ctor();
     Tarnix::List<MatchDescriptor*>* matches;
 };
@@ -210,6 +237,8 @@ class JoinedMatch : public Tarnix::Object
 {
     TARNIX_CLASS(JoinedMatch, Tarnix::Object)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     // From a create or join reply, whether it succeeded or not.
     template<class Response>
     static JoinedMatch* Of(Response* response);
@@ -227,6 +256,8 @@ class DirectConnectListing : public Tarnix::Object
 {
     TARNIX_CLASS(DirectConnectListing, Tarnix::Object)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     NodeId m_NodeId;
     Tarnix::String* m_PublicAddress;
     Tarnix::String* m_PrivateAddress;
@@ -237,6 +268,8 @@ class MatchListing : public Tarnix::Object
 {
     TARNIX_CLASS(MatchListing, Tarnix::Object)
 public:
+    // The text form for logs (MatchTextForms.cpp).
+    Tarnix::String* ToString() override;
     static MatchListing* Of(MatchDescriptor* descriptor);
 
     NetworkId m_NetworkId;

@@ -5,6 +5,7 @@
 #include "Modules/TrelmWebRequest/Public/TrelmWebRequestManager.h"
 #include "Platform/Foundation/URLSession/SystemAnchors.h"
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Platform/Tarnix/Uri.h"
@@ -263,5 +264,32 @@ TEST(AccessTokenTests, Base64FormAndItsRefusals)
     EXPECT_FALSE(AccessToken::New(Tarnix::String::New("Zm9vYmFy"))->IsValid());
     EXPECT_EQ("System.ArgumentNullException: Value cannot be null.\nParameter name: s", ScriptKitTest::Raised([] { AccessToken::New(nullptr); }));
     EXPECT_EQ(MatchTokenRegistry::GetSourceId(), MatchTokenRegistry::GetSourceId());
+}
+} // namespace MatchmakerClientTest
+
+namespace MatchmakerClientTest
+{
+TEST(MatchTextForms, IdentifiersPasswordsAndTokensAsTheLogsShowThem)
+{
+    auto* join = static_cast<MatchJoinRequest*>(MatchJoinRequest::StaticClass()->NewObject());
+    join->m_NetworkId = NetworkId(0x2A);
+    join->m_SourceId = SourceId(0xFF);
+    Tarnix::Collector::StoreReference(&join->m_Password, Tarnix::String::New("secret"));
+    Tarnix::Collector::StoreReference(&join->m_AccessTokenString, Tarnix::String::New("AAAA"));
+    EXPECT_EQ("[SourceID:0x00000000000000ff,ProjectID:,AccessTokenString:True,Domain:0]-NetworkId:0x000000000000002a,PublicAddress:,"
+              "PrivateAddress:,Score:0,Password:HAS PASSWORD",
+              Tarnix::Utf8Of(join->ToString()));
+    auto* drop = static_cast<ConnectionDropRequest*>(ConnectionDropRequest::StaticClass()->NewObject());
+    drop->m_NodeId = NodeId(10);
+    EXPECT_NE(std::string::npos, Tarnix::Utf8Of(drop->ToString()).find(",NodeId:0x000a"));
+    auto* joined = static_cast<JoinedMatch*>(JoinedMatch::StaticClass()->NewObject());
+    joined->m_NetworkId = NetworkId(42);
+    joined->m_NodeId = NodeId(10);
+    EXPECT_EQ("Address:,Port:0,Domain:0,NetworkId:42,NodeId:10,UsingRelay:False", Tarnix::Utf8Of(joined->ToString()));
+    auto* list = static_cast<MatchListResponse*>(MatchListResponse::StaticClass()->NewObject());
+    list->Ctor();
+    EXPECT_EQ("[Success:False,ExtendedInfo:]-Matches.Count:0", Tarnix::Utf8Of(list->ToString()));
+    auto* create = static_cast<MatchCreateRequest*>(MatchCreateRequest::StaticClass()->NewObject());
+    EXPECT_NE(std::string::npos, Tarnix::Utf8Of(create->ToString()).find(",Password:NO PASSWORD"));
 }
 } // namespace MatchmakerClientTest
