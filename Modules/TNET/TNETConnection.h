@@ -52,7 +52,8 @@ namespace TNET
         std::atomic<uint32_t> state{kStateFree};
         std::atomic<uint16_t> sessionId{0};
         std::atomic<uint8_t> reason{0};
-        uint8_t workerIndex = 255;
+        // Written on the transport's thread, read by a caller posting a command.
+        std::atomic<uint8_t> workerIndex{255};
         const ConnectionSettings* settings = nullptr;
     };
 

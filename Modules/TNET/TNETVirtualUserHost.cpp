@@ -252,7 +252,8 @@ namespace TNET
         command->connectionId = id;
         command->sessionId = m_Users[id].sessionId.load(std::memory_order_acquire);
         command->channelId = 255;
-        const uint8_t worker = m_Users[id].workerIndex == 255 ? 0 : m_Users[id].workerIndex;
+        const uint8_t assigned = m_Users[id].workerIndex.load(std::memory_order_relaxed);
+        const uint8_t worker = assigned == 255 ? 0 : assigned;
         if (!m_Services.workers->Get(worker).Post(command))
         {
             EventBus::Return(command);
@@ -1162,7 +1163,8 @@ namespace TNET
 
     TNETTimer& TNETVirtualUserHost::TimerOf(const Connection& connection)
     {
-        const uint8_t worker = connection.user->workerIndex == 255 ? 0 : connection.user->workerIndex;
+        const uint8_t assigned = connection.user->workerIndex.load(std::memory_order_relaxed);
+        const uint8_t worker = assigned == 255 ? 0 : assigned;
         return m_Services.workers->Get(worker).GetTimer();
     }
 
