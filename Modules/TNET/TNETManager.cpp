@@ -5,13 +5,15 @@
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 
+#include <atomic>
 #include <cstdlib>
 
 #define TRELM_LOG_SOURCE "Modules/TNET/TNETManager"
 
 namespace
 {
-    TNETManager* s_Manager = nullptr;
+    // Callbacks on the transport's thread may ask for the manager while the main thread ends it.
+    std::atomic<TNETManager*> s_Manager{nullptr};
     bool s_ExitHookRegistered = false;
 
     void CleanupAtExit() { TNETManager::Cleanup(); }
@@ -34,10 +36,11 @@ void TNETManager::InitializeClass()
 
 void TNETManager::InitializeClassWithConfig(const TNET::GlobalConfig& config)
 {
-    if (s_Manager != nullptr)
+    if (s_Manager.load(std::memory_order_acquire) != nullptr)
         return;
-    s_Manager = TRELM_NEW(TNETManager, kMemTNET)(config);
-    SetINetwork(s_Manager);
+    TNETManager* manager = TRELM_NEW(TNETManager, kMemTNET)(config);
+    s_Manager.store(manager, std::memory_order_release);
+    SetINetwork(manager);
     GlobalCallbacks::Get().Pause().Register(&TNETManager::OnPause);
     RegisterExitCleanup();
 }
@@ -52,24 +55,28 @@ void TNETManager::RegisterExitCleanup()
 
 void TNETManager::Cleanup()
 {
-    if (s_Manager == nullptr)
+    TNETManager* manager = s_Manager.load(std::memory_order_acquire);
+    if (manager == nullptr)
         return;
     // From a callback on the transport's own thread the thread would have to join itself.
-    if (s_Manager->IsOnNetworkThread())
+    if (manager->IsOnNetworkThread())
     {
         TRELM_ERROR("The network library cannot be shut down from its own thread; call Shutdown from the main thread");
         return;
     }
     SetINetwork(nullptr);
     GlobalCallbacks::Get().Pause().Unregister(&TNETManager::OnPause);
-    TNETManager* manager = s_Manager;
-    s_Manager = nullptr;
+    s_Manager.store(nullptr, std::memory_order_release);
     TRELM_DELETE(manager, kMemTNET);
 }
 
-bool TNETManager::IsStarted() { return s_Manager != nullptr && s_Manager->IsInitialised(); }
+bool TNETManager::IsStarted()
+{
+    TNETManager* manager = s_Manager.load(std::memory_order_acquire);
+    return manager != nullptr && manager->IsInitialised();
+}
 
-TNETManager* TNETManager::Get() { return s_Manager; }
+TNETManager* TNETManager::Get() { return s_Manager.load(std::memory_order_acquire); }
 
 void TNETManager::OnPause(bool paused)
 {

@@ -415,6 +415,62 @@ TEST_F(Transport, RequestsFromOnePeerTakeASlotEachAndTimeOut)
     }
 }
 
+// A connection hears only its peer: a ping from another address that answers the connect
+// request (its session read from the request) does not take the connection over.
+TEST_F(Transport, AConnectionIgnoresPacketsFromAnotherAddress)
+{
+    TestWatchdog watchdog("Transport.AConnectionIgnoresPacketsFromAnotherAddress");
+    Start();
+    ConnectionConfig config;
+    config.AddChannel(0);
+    const int client = AddHost(config);
+    const auto bound = [] (int socket) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        EXPECT_EQ(bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        socklen_t length = sizeof(address);
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
+        return ntohs(address.sin_port);
+    };
+    const int peer = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const int intruder = ::socket(AF_INET, SOCK_DGRAM, 0);
+    const uint16_t peerPort = bound(peer);
+    bound(intruder);
+    uint8_t error = 0;
+    const int id = library->Connect(client, "127.0.0.1", peerPort, 0, &error);
+    ASSERT_NE(id, 0);
+    pollfd readable{peer, POLLIN, 0};
+    ASSERT_EQ(poll(&readable, 1, 10000), 1);
+    uint8_t bytes[128];
+    const ssize_t received = recv(peer, bytes, sizeof(bytes), 0);
+    ConnectPacket request;
+    ASSERT_TRUE(ReadConnect(bytes, size_t(received), &request));
+
+    PingPacket ping;
+    ping.header.type = kPacketPing;
+    ping.header.sequence = 1;
+    ping.header.senderSession = 0x0303;
+    ping.header.senderConnection = 1;
+    ping.header.receiverConnection = request.header.senderConnection;
+    ping.receiverSession = request.header.senderSession;
+    uint8_t pingBytes[64];
+    const size_t pingLength = WritePing(pingBytes, ping);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(library->GetHostPort(client));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    sendto(intruder, pingBytes, pingLength, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    EXPECT_EQ(Next(0.3).type, kEventNothing);
+    // The same ping from the peer connects.
+    sendto(peer, pingBytes, pingLength, 0, reinterpret_cast<sockaddr*>(&to), sizeof(to));
+    const Popped event = Next();
+    EXPECT_EQ(event.type, kEventConnect);
+    EXPECT_EQ(event.connection, id);
+    close(peer);
+    close(intruder);
+}
+
 TEST_F(Transport, StateUpdatesSentTogetherKeepTheLast)
 {
     TestWatchdog watchdog("Transport.StateUpdatesSentTogetherKeepTheLast");

@@ -669,7 +669,22 @@ namespace TNET
             printf_console("Warning: wrong connectionId in received user packet\n");
             return;
         }
+        if (!FromPeer(m_Connections[id], *packet))
+            return;
         HandleUserPacket(m_Connections[id], packet, now);
+    }
+
+    // A connection hears only the address it sends to (its peer, or the relay it goes through):
+    // until the peer's session is known a packet from anyone else could take the connection over.
+    bool TNETVirtualUserHost::FromPeer(const Connection& connection, const PacketBuffer& packet)
+    {
+        // A free slot has no peer: what comes for it is dropped by its state as before.
+        if (connection.peerAddressLength == 0)
+            return false;
+        if (IsSameEndpoint(packet.address, connection.peerAddress))
+            return true;
+        printf_console("Warning: received packet for connection {%d} from an address it is not connected to\n", int(connection.id));
+        return false;
     }
 
     void TNETVirtualUserHost::HandleUserPacket(Connection& connection, PacketBuffer* packet, uint32_t now)
@@ -872,6 +887,8 @@ namespace TNET
         const uint32_t state = connection.user->state.load(std::memory_order_acquire);
         if (header.receiverConnection == 0 || state == kStateFree || state == kStateDisconnectRequested || state == kStateClosing ||
             state == kStateReleasing)
+            return;
+        if (!FromPeer(connection, *packet))
             return;
         if (connection.peerSessionId != 0 && header.senderSession != connection.peerSessionId)
         {

@@ -134,6 +134,7 @@ namespace TNET
         void QueueConnectionEvent(Connection& connection);
         void PushEvent(NetEvent* event);
 
+        static bool FromPeer(const Connection& connection, const PacketBuffer& packet);
         void HandleUserPacket(Connection& connection, PacketBuffer* packet, uint32_t now);
         void HandleSystemPacket(PacketBuffer* packet, uint32_t now);
         void HandleDiscovery(PacketBuffer* packet);
