@@ -242,7 +242,12 @@ std::string Reference(Uri& uri)
         if (uri.m_Port != nullptr)
             text += ":" + Utf8Of(uri.m_Port);
     }
-    text += uri.m_Scheme != nullptr ? uri.AbsolutePathText() : Utf8Of(uri.m_Path);
+    const std::string path = uri.m_Scheme != nullptr ? uri.AbsolutePathText() : Utf8Of(uri.m_Path);
+    // Without an authority a path of "//..." would read back as one: "/." keeps it a path
+    // (removing dot segments leaves such paths: "a:.///b" would be written "a://b").
+    if (uri.m_Host == nullptr && path.compare(0, 2, "//") == 0)
+        text += "/.";
+    text += path;
     if (uri.m_Query != nullptr)
         text += "?" + Utf8Of(uri.m_Query);
     if (uri.m_Fragment != nullptr)

@@ -84,6 +84,22 @@ TEST(UriTests, AbsoluteUrisAnswerTheirEscapedParts)
     }
 }
 
+// Dot segments removed from a path without an authority can leave "//" in front; written as
+// it is, the path would read back as a host.
+TEST(UriTests, APathOfTwoSlashesWithoutAnAuthorityStaysAPath)
+{
+    for (const char* text : {"jz:././//x/y", "jz:.///x", "a:/..//x?q"})
+    {
+        SCOPED_TRACE(text);
+        Uri* uri = Uri::New(Str(text), UriKind::Absolute);
+        const std::string absolute = Tarnix::Utf8Of(uri->GetAbsoluteUri());
+        EXPECT_EQ(absolute.find("/.//"), absolute.find(':') + 1) << absolute;
+        Uri* again = Uri::New(Str(absolute), UriKind::Absolute);
+        EXPECT_EQ(absolute, Tarnix::Utf8Of(again->GetAbsoluteUri()));
+        EXPECT_EQ(Tarnix::Utf8Of(uri->GetHost()), Tarnix::Utf8Of(again->GetHost()));
+    }
+}
+
 TEST(UriTests, RefusalsRaiseWithTheirTexts)
 {
     const struct
