@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -245,6 +246,7 @@ void CleanupEngineGraphics()
     Shader::UnloadBuiltinShaders();
     GetBuiltinResourceManager().DestroyAllLoaded();
     ShaderPassContext::DestroyGlobal();
+    ReleaseSkyboxGeometry();
     ClearStaticVertexFormats();
     CleanupGPUFences();
     ClearEngineGraphicsInitialized();

@@ -17,6 +17,7 @@
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Camera/Skybox.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Logging/LogTiers.h"
@@ -259,7 +260,13 @@ void Camera::RenderSkybox()
     const RenderSettings* settings = GetRenderSettings();
     if (m_ClearFlags != CameraRenderDetail::kClearSkybox || settings == nullptr || settings->GetSkyboxMaterial() == nullptr)
         return;
+    const int32_t id = GetInstanceID();
     ShaderPassContext& context = GetDefaultPassContext();
     m_RenderingEvents->ExecuteCommandBuffers(kCameraEventBeforeSkybox, ~0u, context, nullptr);
+    // The command buffers may have changed the render settings or let the camera go.
+    if (!CameraRenderDetail::StillThere(this, id))
+        return;
+    settings = GetRenderSettings();
+    RenderSkyboxMaterial(settings != nullptr ? settings->GetSkyboxMaterial() : nullptr, *this);
     m_RenderingEvents->ExecuteCommandBuffers(kCameraEventAfterSkybox, ~0u, context, nullptr);
 }

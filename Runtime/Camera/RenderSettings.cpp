@@ -257,9 +257,14 @@ void RenderSettings::SetSkyboxMaterial(Material* material)
 
 Light* RenderSettings::GetSun() const
 {
+    return GetSun(~0ull);
+}
+
+Light* RenderSettings::GetSun(uint64_t sceneMask) const
+{
     if (Light* sun = m_Sun)
         return sun;
-    return FindBrightestDirectionalLight(false, ~0ull);
+    return FindBrightestDirectionalLight(false, sceneMask);
 }
 
 ColorRGBAf RenderSettings::InActiveColorSpace(const ColorRGBAf& color)

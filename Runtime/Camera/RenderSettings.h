@@ -67,8 +67,9 @@ public:
     void SetSpotCookie(Texture2D* cookie) { m_SpotCookie = cookie; }
     ColorRGBAf GetAmbientSkyColor() const { return m_AmbientSkyColor; }
     // "m_Sun" when set, else the brightest listed directional light (FindBrightestDirectionalLight
-    // over all lights).
+    // over all lights, or over those of the scene mask).
     Light* GetSun() const;
+    Light* GetSun(uint64_t sceneMask) const;
     const ColorRGBAf& GetIndirectSpecularColor() const { return m_IndirectSpecularColor; }
 
     bool GetUseFog() const { return m_Fog; }
