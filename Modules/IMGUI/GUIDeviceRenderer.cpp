@@ -89,7 +89,7 @@ namespace GUIDeviceRendererInternal
             DrawGUITextureWithBorders(draw.rect, texture, borders, draw.color, material, draw.pass);
         }
 
-        // Every pass of the text material with the view translated to the point.
+        // Every pass of the text material with the mesh moved to the point.
         void DrawText(TextRendering::TextMeshGenerator& generator, const Vector2f& point, int32_t fontTexture) override
         {
             TextRendering::ITextRendering* text = GetITextRendering();
@@ -102,13 +102,12 @@ namespace GUIDeviceRendererInternal
             if (Texture* texture = ResolveTexture(fontTexture))
                 material->SetTexture(mainTextureID, texture);
             GfxDevice& device = GetGfxDevice();
-            const Matrix4x4f view = device.GetViewMatrix();
             const Matrix4x4f world = device.GetWorldMatrix();
+            // The mesh is laid out around its anchor: moved to the point in world space, where
+            // the programs look the clip up, so glyphs left of or above the anchor stay visible.
             Matrix4x4f translation;
             translation.SetTranslate(Vector3f(point.x, point.y, 0.0f));
-            device.SetViewMatrix(translation);
-            device.SetWorldMatrix(Matrix4x4f::identity);
-            device.UpdateViewProjectionMatrix();
+            device.SetWorldMatrix(translation);
             ShaderPassContext& context = GetDefaultPassContext();
             const int passCount = material->GetPassCount();
             const int32_t materialCount = text->GetMaterialCount(generator);
@@ -119,9 +118,7 @@ namespace GUIDeviceRendererInternal
                 for (int32_t m = 0; m < materialCount; ++m)
                     text->Render(generator, device, m);
             }
-            device.SetViewMatrix(view);
             device.SetWorldMatrix(world);
-            device.UpdateViewProjectionMatrix();
         }
     };
 }

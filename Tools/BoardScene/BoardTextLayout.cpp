@@ -1,5 +1,6 @@
 #include "Tools/BoardScene/BoardTextLayout.h"
 
+#include "Modules/IMGUI/GUIStyleDrawing.h"
 #include "Modules/TextRendering/Public/Font.h"
 #include "Modules/TextRendering/Public/TextMeshGenerator.h"
 #include "Modules/TextRendering/TextRenderingModule.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 #include "Scripts/Game/BoardWindowLayout.h"
 #include "Tools/DataBuilder/BuiltinFontAsset.h"
+#include "Tools/DataBuilder/DefaultSkinAsset.h"
 #include "Tools/DataBuilder/DefaultSkinTextures.h"
 #include "Tools/DataBuilder/FontWriter.h"
 
@@ -62,15 +64,17 @@ namespace
         return {window.x + rect.x, window.y + rect.y, rect.width, rect.height};
     }
 
-    // text in rect (the style's content rect: no padding in the built-in skin, upper left) with
-    // an image of imageSide points square at its left, or none.
-    PlacedText Place(const std::u16string& text, const BoardRect& rect, float imageSide)
+    // text in rect (the style's content rect: no padding in the built-in skin) at the style's
+    // alignment, with an image of imageSide points square at its left, or none: as the GUI lays
+    // content out.
+    PlacedText Place(const std::u16string& text, const BoardRect& rect, float imageSide, int32_t alignment)
     {
         PlacedText placed;
         TextRendering::Font* font = BuiltinFont();
         if (font == nullptr)
             return placed;
         TextRendering::TextMeshSettings settings;
+        settings.anchor = alignment;
         settings.alignment = TextAlignment::FromAnchor;
         settings.color = ColorRGBA32(0, 0, 0, 255);
         settings.tabSize = 16;
@@ -79,12 +83,12 @@ namespace
         if (generator == nullptr)
             return placed;
         const Rectf& bounds = generator->GetBounds();
-        float image = imageSide;
-        if (image > 0)
-            image = std::floor(image * std::clamp(std::min((rect.width - bounds.width) / image, rect.height / image), 0.0f, 1.0f) + 0.5f);
-        const float contentHeight = std::max(image, bounds.height);
-        const Rectf textRect(image > 0 ? rect.x + image + 1 : rect.x, rect.y + (contentHeight - bounds.height) * 0.5f, bounds.width,
-                             bounds.height);
+        const Rectf laid = GUIStyleDrawing::LayoutContent(Rectf(rect.x, rect.y, rect.width, rect.height), Vector2f(imageSide, imageSide),
+                                                          Vector2f(bounds.width, bounds.height), 0, alignment, Vector2f(0.0f, 0.0f))
+                               .textRect;
+        // Snapped to whole pixels (one a point here) as the GUI snaps it before drawing.
+        const float left = std::floor(laid.x + 0.5f), top = std::floor(laid.y + 0.5f);
+        const Rectf textRect(left, top, std::floor(laid.x + laid.width + 0.5f) - left, std::floor(laid.y + laid.height + 0.5f) - top);
         const Vector2f point = generator->GetTextOffset(textRect);
         placed.valid = true;
         placed.x = point.x + bounds.x;
@@ -99,18 +103,18 @@ namespace
 
 const PlacedText& LabelText()
 {
-    static const PlacedText placed = Place(u"Next", InWindow(GameNames::kBoardLabelRect), float(DefaultSkinTextures::kBox.size));
+    static const PlacedText placed = Place(u"Next", InWindow(GameNames::kBoardLabelRect), float(DefaultSkinTextures::kBox.size), DefaultSkinAsset::kDefaultAlignment);
     return placed;
 }
 
 const PlacedText& ButtonText()
 {
-    static const PlacedText placed = Place(u"Drop", InWindow(GameNames::kBoardButtonRect), 0);
+    static const PlacedText placed = Place(u"Drop", InWindow(GameNames::kBoardButtonRect), 0, DefaultSkinAsset::kButtonAlignment);
     return placed;
 }
 
 PlacedText NameText(const std::u16string& name)
 {
-    return Place(name, InWindow(GameNames::kBoardNameFieldRect), 0);
+    return Place(name, InWindow(GameNames::kBoardNameFieldRect), 0, DefaultSkinAsset::kDefaultAlignment);
 }
 }

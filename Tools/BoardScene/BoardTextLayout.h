@@ -2,8 +2,9 @@
 // Where Game.BoardWindow's texts go, as the engine lays them out: the label's "Next" beside its
 // image, the button's "Drop" and a name in its field, each in the built-in font made as the data builder makes it,
 // through the text-mesh cache with the GUI's settings (alignment from the anchor, pixel
-// correct, tab size 16, line spacing 1), placed in its content rect as the GUI places a text
-// (left of it the image scaled to fit and one point apart). The first call starts an object
+// correct, tab size 16, line spacing 1), placed in its content rect at its style's alignment as
+// the GUI places a text (left of it the image scaled to fit and one point apart): the button's
+// centred, the others upper left. The first call starts an object
 // model of the calling process's own (the check's). GUI points, y down.
 
 #include <string>

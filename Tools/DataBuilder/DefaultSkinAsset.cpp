@@ -149,6 +149,7 @@ namespace
         StoredSkinFields fields;
         Dress(fields.slots[kBoxSlot - 1], *textures[0]);
         Dress(fields.slots[kButtonSlot - 1], *textures[1]);
+        fields.slots[kButtonSlot - 1].m_Alignment = kButtonAlignment;
         Dress(fields.slots[kWindowSlot - 1], *textures[2]);
         if (!AddSkin(writer, host, fields, writer.AddScriptType(0, kScriptLocalIdentifier)))
             return false;

@@ -4,7 +4,7 @@
 // The tool runs no script code, so the skin's fields are written natively in the layout the
 // class stores them in (the styles in the style's own layout): every slot a default style, the
 // box, button and window slots dressed with the built-in skin textures (DefaultSkinTextures.h)
-// sliced by their frames, no custom styles, the default text-editing settings. Main thread.
+// sliced by their frames, the button's text centred, no custom styles, the default text-editing settings. Main thread.
 
 #include <cstdint>
 
@@ -19,6 +19,10 @@ namespace DefaultSkinAsset
     constexpr const char* kScriptAssembly = "TrelmEngine.dll";
     constexpr const char* kScriptNamespace = "TrelmEngine";
     constexpr const char* kScriptClass = "GUISkin";
+    // Text anchors of the styles (0 upper left, 4 middle centre): a button centres its text,
+    // every other style keeps the default.
+    constexpr int32_t kDefaultAlignment = 0;
+    constexpr int32_t kButtonAlignment = 4;
 
     // Adds the skin, the skin textures and the script asset, in identifier order; false (logged)
     // when one cannot be built.
