@@ -268,13 +268,19 @@ TEST_F(Manager, TheEventCallbackRunsOnTheTransportThreadAndCannotShutItDown)
     ASSERT_NE(manager.Connect(client, "127.0.0.1", manager.GetHostPort(server), 0, &error), 0);
     int connection = 0;
     ASSERT_EQ(PopFrom(manager, client, &connection, nullptr, &error), kEventConnect);
+    // The callback follows the event it tells of: it may still run while the event is popped.
+    std::vector<std::string> errors;
+    while (errors.empty())
+    {
+        for (const TestLogCapture::Record& record : log.Records())
+            if ((record.mode & LogMode::kError) != 0)
+                errors.push_back(record.message);
+        if (errors.empty())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     EXPECT_GT(s_EventsOnOtherThreads.load(), 0);
     EXPECT_EQ(s_EventsOnMainThread.load(), 0);
     EXPECT_TRUE(TNETManager::IsStarted());
-    std::vector<std::string> errors;
-    for (const TestLogCapture::Record& record : log.Records())
-        if ((record.mode & LogMode::kError) != 0)
-            errors.push_back(record.message);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "The network library cannot be shut down from its own thread; call Shutdown from the main thread");
 }
