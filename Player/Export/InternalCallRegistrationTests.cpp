@@ -818,6 +818,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.Camera::set_cullingMask(System.Int32)",
          "TrelmEngine.Camera::get_eventMask()",
          "TrelmEngine.Camera::set_eventMask(System.Int32)",
+         "TrelmEngine.Camera::get_depthTextureMode()",
+         "TrelmEngine.Camera::set_depthTextureMode(TrelmEngine.DepthTextureMode)",
          "TrelmEngine.Camera::get_useOcclusionCulling()",
          "TrelmEngine.Camera::get_backgroundColor_Injected(TrelmEngine.Color&)",
          "TrelmEngine.Camera::set_backgroundColor_Injected(TrelmEngine.Color&)",

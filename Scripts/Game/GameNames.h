@@ -443,6 +443,8 @@ inline constexpr char kParticleStateProbeClass[] = "ParticleStateProbe";
 // The lit scenes' behaviours.
 inline constexpr char kLightDimmerClass[] = "LightDimmer";
 inline constexpr char kImageEffectBlitClass[] = "ImageEffectBlit";
+inline constexpr char kDepthTextureRequestClass[] = "DepthTextureRequest";
+inline constexpr char kStepMoverClass[] = "StepMover";
 // The player runs' online-client probe (test data only).
 inline constexpr char kOnlineProbeClass[] = "OnlineProbe";
 // The player run's legacy request probe (test data only).

@@ -14,8 +14,10 @@
 #include "Scripts/Game/AnimationApiProbe.h"
 #include "Scripts/Game/AnimationProbe.h"
 #include "Scripts/Game/AnimatorDriver.h"
+#include "Scripts/Game/DepthTextureRequest.h"
 #include "Scripts/Game/ImageEffectBlit.h"
 #include "Scripts/Game/LightDimmer.h"
+#include "Scripts/Game/StepMover.h"
 #include "Scripts/Game/ParticleStateProbe.h"
 #include "Scripts/Game/Screens/Ads.h"
 #include "Scripts/Game/Screens/ScreenScripts.h"
@@ -89,6 +91,8 @@ void RegisterGameScripts(Tarnix::Image* game)
     Game::RegisterParticleStateProbe(game);
     Game::RegisterLightDimmer(game);
     Game::RegisterImageEffectBlit(game);
+    Game::RegisterDepthTextureRequest(game);
+    Game::RegisterStepMover(game);
     Game::RegisterShellScripts(game);
     Game::RegisterVendorScripts(game);
     Game::RegisterAds(game);

@@ -7,13 +7,16 @@
 
 namespace
 {
-    // The i-th shader the mapper names: the GUI's, then the scripts', then the blits'.
+    // The i-th shader the mapper names: the GUI's, then the scripts', the blits' and the cameras'.
     const BuiltinNamedShader& NamedShader(int i)
     {
         if (i < kBuiltinGUIShaderCount)
             return kBuiltinGUIShaders[i];
         i -= kBuiltinGUIShaderCount;
-        return i < kBuiltinScriptShaderCount ? kBuiltinScriptShaders[i] : kBuiltinBlitShaders[i - kBuiltinScriptShaderCount];
+        if (i < kBuiltinScriptShaderCount)
+            return kBuiltinScriptShaders[i];
+        i -= kBuiltinScriptShaderCount;
+        return i < kBuiltinBlitShaderCount ? kBuiltinBlitShaders[i] : kBuiltinCameraShaders[i - kBuiltinBlitShaderCount];
     }
 }
 

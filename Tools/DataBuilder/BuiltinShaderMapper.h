@@ -1,6 +1,6 @@
 #pragma once
 // BuiltinShaderMapper: the script mapper of the global managers (slot 4), naming the GUI's
-// hidden shaders, the blit shaders and the built-in shaders scripts find by name, which the built-in resources hold
+// hidden shaders, the blit and camera shaders and the built-in shaders scripts find by name, which the built-in resources hold
 // at fixed identifiers (DefaultResourcesWriter): a stand-in per shader, placed there in a data folder's placement, so that the mapper written
 // with that placement refers into the built-in resources. Lives until the global managers are
 // written; destroys its objects. Main thread.
@@ -25,7 +25,7 @@ public:
 
 private:
     ScriptMapper* m_Mapper;
-    static constexpr int kShaderCount = kBuiltinGUIShaderCount + kBuiltinScriptShaderCount + kBuiltinBlitShaderCount;
-    // The GUI's shaders, then the scripts', then the blits'.
+    static constexpr int kShaderCount = kBuiltinGUIShaderCount + kBuiltinScriptShaderCount + kBuiltinBlitShaderCount + kBuiltinCameraShaderCount;
+    // The GUI's shaders, then the scripts', the blits' and the cameras'.
     Shader* m_StandIns[kShaderCount];
 };

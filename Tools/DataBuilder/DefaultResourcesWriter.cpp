@@ -35,6 +35,9 @@ namespace DefaultResources
     static_assert(kOxbelShaderCount + 3 == kBuiltinScriptShaderCount);
     // By kBuiltinBlitShaders.
     ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {&DescribeBlitCopyShader, &DescribeConvertTextureShader};
+    // By kBuiltinCameraShaders.
+    ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
+                                                                                         &DescribeODSWorldTextureShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -98,6 +101,13 @@ const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount] = {
     {"Hidden/ConvertTexture", 9101},
 };
 
+// After the blit shaders, below the table's first texture.
+const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount] = {
+    {"Hidden/Internal-DepthNormalsTexture", 9200},
+    {"Hidden/Internal-MotionVectors", 9201},
+    {"Hidden/Internal-ODSWorldTexture", 9202},
+};
+
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)
 {
     using namespace DefaultResources;
@@ -113,6 +123,9 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
             return false;
     for (int i = 0; i < kBuiltinBlitShaderCount; ++i)
         if (!AddShaderAt(writer, kBlitShaderDescriptions[i](), kBuiltinBlitShaders[i].localIdentifier))
+            return false;
+    for (int i = 0; i < kBuiltinCameraShaderCount; ++i)
+        if (!AddShaderAt(writer, kCameraShaderDescriptions[i](), kBuiltinCameraShaders[i].localIdentifier))
             return false;
     return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) && AddEngineSplashLogo(writer, kDefaultResourcesReferencePath) &&
            DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);

@@ -37,5 +37,12 @@ extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount]
 constexpr int kBuiltinBlitShaderCount = 2;
 extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 
+// The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",
+// "Hidden/Internal-MotionVectors", "Hidden/Internal-ODSWorldTexture"), named by the script
+// mapper likewise; the graphics settings' depth-normals and motion-vector shaders refer to the
+// first two.
+constexpr int kBuiltinCameraShaderCount = 3;
+extern const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount];
+
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes);

@@ -321,6 +321,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         ShaderPassDescription caster = LitPass("SHADOWCASTER", "SHADOWCASTER");
         caster.variants.push_back(LitVariant(CasterCode(), {}, { "_WorldSpaceLightPos0", "trelm_LightShadowBias" }, {}, {}));
         forward.passes.push_back(std::move(caster));
+        forward.passes.push_back(DescribeObjectMotionVectorsPass());
         description.subShaders.push_back(std::move(forward));
     }
 

@@ -129,6 +129,21 @@ ShaderDescription DescribeConvertTextureShader();
 // "ImageEffects/Halve" (c / 2), alpha kept.
 ShaderDescription DescribeInvertEffectShader();
 ShaderDescription DescribeHalveEffectShader();
+// The cameras' hidden shaders, found by name: "Hidden/Internal-DepthNormalsTexture" (a
+// "RenderType" "Opaque" sub-shader: the view normal in xy, the linear depth in two bytes in
+// zw), "Hidden/Internal-MotionVectors" (pass 0 "MOTIONVECTORS": an object's screen motion from
+// "_PreviousVP" x "_PreviousM" to "_NonJitteredVP"; passes 1 and 2: the camera's motion at each
+// texel of "_CameraDepthTexture", pass 2 writing that depth) and "Hidden/Internal-ODSWorldTexture"
+// (world positions of "Opaque" objects).
+ShaderDescription DescribeDepthNormalsTextureShader();
+ShaderDescription DescribeMotionVectorsShader();
+ShaderDescription DescribeODSWorldTextureShader();
+// The "MOTIONVECTORS" pass of the motion-vector shader, which the lit shader shares.
+ShaderPassDescription DescribeObjectMotionVectorsPass();
+// "ImageEffects/ShowDepthNormalsMotion" over the blit quad: by "_Show" the camera's linear depth
+// (0 near, 1 far) as grey, its view normals as 0.5 + n / 2, or its motion as 0.5 + 8 m in red
+// and green.
+ShaderDescription DescribeShowDepthNormalsMotionEffectShader();
 // The canvases' shaders ("UI/Default", "UI/DefaultETC1"): "_MainTex" plus "_TextureSampleAdd"
 // times the vertex colour (the ETC1 kind's alpha from "_AlphaTex"), alpha-blended with the depth
 // test of the global "trelm_GUIZTestMode"; the "TRELM_UI_CLIP_RECT" variant cuts to "_ClipRect".

@@ -100,6 +100,7 @@
 #include "Tools/DataBuilder/SplashScreenWriter.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -276,6 +277,12 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         physics2D->SetAutoSyncTransforms(true);
     PhysicsManager* physics = CreateObjectFromCode<PhysicsManager>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
+    // The cameras' depth-normals and motion-vector textures draw with the built-in resources'
+    // shaders.
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kDepthNormals).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[0].shaderName)));
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kMotionVectors).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[1].shaderName)));
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     // The frame benchmark's sprite field draws single-sampled at every level, as its peer's
     // project does: both sides then rasterise the same pixels once.

@@ -15,6 +15,10 @@
 constexpr int kLitSceneWidth = 320, kLitSceneHeight = 240;
 constexpr int kLitSceneFrames = 14;
 constexpr int kLitDimFrame = 10;
+// The depth variant's far plane (its linear depth is the view depth over it) and the motion
+// variant's step of the cube (world units along x each frame: -x).
+constexpr float kLitDepthFarClip = 20.0f;
+constexpr float kLitMotionStep = -0.25f;
 
 enum class LitShape
 {

@@ -167,18 +167,20 @@ namespace
         return vertex;
     }
 
-    // The nearest front-facing triangle the ray meets (Moller-Trumbore).
-    Hit CastRay(Vec origin, Vec direction, const std::vector<SceneLight>& lights, bool vertexLit)
+    // The nearest front-facing triangle the ray meets (Moller-Trumbore), the cube moved by
+    // cubeOffset.
+    Hit CastRay(Vec origin, Vec direction, const std::vector<SceneLight>& lights, bool vertexLit, Vec cubeOffset = { 0, 0, 0 })
     {
         Hit hit;
         for (const LitSceneObject& object : GetLitSceneObjects())
         {
             const PrimitiveGeometry geometry = LitShapeGeometry(object.shape);
+            const Vec position = Of(object.position) + (object.shape == LitShape::Cube ? cubeOffset : Vec { 0, 0, 0 });
             for (size_t t = 0; t + 2 < geometry.indices.size(); t += 3)
             {
                 Vec p[3];
                 for (int k = 0; k < 3; ++k)
-                    p[k] = Of(object.position) + Rotate(object.rotation, Of(geometry.positions[geometry.indices[t + size_t(k)]]));
+                    p[k] = position + Rotate(object.rotation, Of(geometry.positions[geometry.indices[t + size_t(k)]]));
                 const Vec e1 = p[1] - p[0], e2 = p[2] - p[0];
                 // Back faces are culled.
                 if (Dot(Cross(e1, e2), direction) >= 0.0)
@@ -285,6 +287,23 @@ namespace
 
     uint8_t Byte(double value) { return uint8_t(std::lround(std::clamp(value, 0.0, 1.0) * 255.0)); }
 
+    // The point's place in texture units (0..1 over the view).
+    void TextureUnitsOf(const Camera& camera, Vec point, double& u, double& v)
+    {
+        const Vec p = point - camera.position;
+        const double depth = Dot(p, camera.forward);
+        u = (Dot(p, camera.right) / (depth * camera.tanHalf * camera.aspect) + 1.0) * 0.5;
+        v = (Dot(p, camera.up) / (depth * camera.tanHalf) + 1.0) * 0.5;
+    }
+
+    Vec HitPoint(const Hit& hit)
+    {
+        Vec world { 0, 0, 0 };
+        for (int k = 0; k < 3; ++k)
+            world = world + hit.vertex[k].world * hit.weights[k];
+        return world;
+    }
+
     // Points the probes look at: on the ground, the sphere's side facing the camera and the
     // cube's faces.
     struct Target
@@ -349,6 +368,62 @@ std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::ve
             for (int frame : dimmed ? dimmedFrames : litFrames)
                 probes.push_back(KitProbe { frame, x, y, Byte(color.x), Byte(color.y), Byte(color.z), 255, 2, what });
         }
+    }
+    return probes;
+}
+
+std::vector<KitProbe> LitSceneDepthProbes(const std::vector<int>& frames)
+{
+    const Camera camera = MakeCamera();
+    const std::vector<SceneLight> lights = LightsOn(false, false);
+    std::vector<KitProbe> probes;
+    for (const Target& target : Targets(false))
+    {
+        int x = 0, y = 0;
+        PixelOf(camera, target.point, x, y);
+        const Vec ray = RayThrough(camera, x, y);
+        const Hit hit = CastRay(camera.position, ray, lights, false);
+        if (hit.object == nullptr || std::string(hit.object->name) != target.object)
+            continue;
+        const double depth = hit.distance * Dot(ray, camera.forward) / kLitDepthFarClip;
+        const uint8_t grey = Byte(depth);
+        for (int frame : frames)
+            probes.push_back(KitProbe { frame, x, y, grey, grey, grey, 255, 2,
+                                        std::string("the linear depth of ") + target.object + " at pixel " + std::to_string(x) + ", " + std::to_string(y) });
+    }
+    return probes;
+}
+
+std::vector<KitProbe> LitSceneMotionProbes(int frame, int moves)
+{
+    const Camera camera = MakeCamera();
+    const std::vector<SceneLight> lights = LightsOn(false, false);
+    const Vec step { kLitMotionStep, 0, 0 };
+    const Vec offset = step * double(moves);
+    std::vector<KitProbe> probes;
+    for (Target target : Targets(false))
+    {
+        const bool cube = std::string(target.object) == "Cube";
+        if (cube)
+            target.point = target.point + offset;
+        int x = 0, y = 0;
+        PixelOf(camera, target.point, x, y);
+        const Hit hit = CastRay(camera.position, RayThrough(camera, x, y), lights, false, offset);
+        // A ground point the moved cube now hides is not probed.
+        if (hit.object == nullptr || std::string(hit.object->name) != target.object)
+            continue;
+        double mu = 0.0, mv = 0.0;
+        if (cube)
+        {
+            const Vec now = HitPoint(hit);
+            double u0 = 0.0, v0 = 0.0, u1 = 0.0, v1 = 0.0;
+            TextureUnitsOf(camera, now - step, u0, v0);
+            TextureUnitsOf(camera, now, u1, v1);
+            mu = u1 - u0;
+            mv = v1 - v0;
+        }
+        probes.push_back(KitProbe { frame, x, y, Byte(0.5 + 8.0 * mu), Byte(0.5 + 8.0 * mv), 0, 255, 2,
+                                    std::string("the motion of ") + target.object + " at pixel " + std::to_string(x) + ", " + std::to_string(y) });
     }
     return probes;
 }

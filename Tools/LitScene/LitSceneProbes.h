@@ -16,3 +16,12 @@
 // The probes for every frame of litFrames with all lights, and for every frame of dimmedFrames
 // with the directional light at intensity 0.
 std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames);
+// The depth variant's probes on the ground, the cube and the sphere for every frame: the
+// linear depth (the view depth over kLitDepthFarClip) of the surface the pixel's ray meets, as
+// grey.
+std::vector<KitProbe> LitSceneDepthProbes(const std::vector<int>& frames);
+// The motion variant's probes for capture frame, whose frame has moved the cube moves times:
+// 0.5 + 8 m in red and green, m the screen motion (in texture units) of the surface the pixel's
+// ray meets over the last frame: the cube's step through the still camera's view-projection,
+// 0 on the ground.
+std::vector<KitProbe> LitSceneMotionProbes(int frame, int moves);

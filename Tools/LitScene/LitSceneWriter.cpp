@@ -15,8 +15,10 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Light.h"
 #include "Scripts/Engine/Core/Material.h"
+#include "Scripts/Game/DepthTextureRequest.h"
 #include "Scripts/Game/ImageEffectBlit.h"
 #include "Scripts/Game/LightDimmer.h"
+#include "Scripts/Game/StepMover.h"
 #include "Tools/DataBuilder/LightWriter.h"
 #include "Tools/LitScene/LitSceneLayout.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
@@ -87,6 +89,32 @@ bool AddEffects(KitSceneBuilder& builder, TE::GameObject* cameraObject, Texture2
     return true;
 }
 
+// The camera asks for the textures of mode; one effect shows texture show (0 depth, 2 motion).
+bool AddShowEffect(KitSceneBuilder& builder, TE::GameObject* cameraObject, Texture2D& white, int32_t mode, float show, std::string& error)
+{
+    auto* request = builder.AddScript<Game::DepthTextureRequest>(cameraObject);
+    if (request == nullptr)
+    {
+        error = "the depth-texture request could not be added";
+        return false;
+    }
+    request->mode = mode;
+    Material* material = builder.AddMaterial("show effect", white, KitShader::ImageEffectShowDepthNormalsMotion, error);
+    if (material == nullptr)
+        return false;
+    FastPropertyName showName;
+    showName.Init("_Show");
+    material->GetSavedProperties().m_Floats[showName.index] = show;
+    auto* blit = builder.AddScript<Game::ImageEffectBlit>(cameraObject);
+    if (blit == nullptr)
+    {
+        error = "the show effect could not be added";
+        return false;
+    }
+    Tarnix::Collector::StoreReference(&blit->material, static_cast<TE::Material*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(material))));
+    return true;
+}
+
 // The overlay camera and its cube on their own layer; the main camera stops culling that layer.
 bool AddOverlay(KitSceneBuilder& builder, TE::GameObject* mainCamera, Texture2D& white, std::string& error)
 {
@@ -127,7 +155,7 @@ bool AddOverlay(KitSceneBuilder& builder, TE::GameObject* mainCamera, Texture2D&
     return true;
 }
 
-bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& white, KitShader shader, std::string& error)
+bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& white, KitShader shader, std::string& error, TE::GameObject** made)
 {
     Material* material = builder.AddMaterial(shape.name, white, shader, error);
     if (material == nullptr)
@@ -149,6 +177,7 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
     filter->SetSharedMesh(mesh->GetInstanceID());
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Material>(material), 0);
+    *made = object;
     return true;
 }
 
@@ -190,10 +219,32 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
         return false;
     if (effects == LitSceneEffects::InvertUnderOverlay && !AddOverlay(builder, cameraObject, *white, error))
         return false;
+    constexpr int32_t kDepthAndNormals = 3, kDepthAndMotion = 5;
+    constexpr float kShowDepth = 0.0f, kShowMotion = 2.0f;
+    if (effects == LitSceneEffects::ShowDepth)
+    {
+        ComponentOf<::Camera>(cameraObject)->SetFar(kLitDepthFarClip);
+        if (!AddShowEffect(builder, cameraObject, *white, kDepthAndNormals, kShowDepth, error))
+            return false;
+    }
+    if (effects == LitSceneEffects::ShowMotion && !AddShowEffect(builder, cameraObject, *white, kDepthAndMotion, kShowMotion, error))
+        return false;
     const KitShader shader = vertexLit ? KitShader::LitDiffuseVertexLit : KitShader::LitDiffuse;
     for (const LitSceneObject& shape : GetLitSceneObjects())
-        if (!AddShape(builder, shape, *white, shader, error))
+    {
+        TE::GameObject* object = nullptr;
+        if (!AddShape(builder, shape, *white, shader, error, &object))
             return false;
+        if (effects != LitSceneEffects::ShowMotion || shape.shape != LitShape::Cube)
+            continue;
+        auto* mover = builder.AddScript<Game::StepMover>(object);
+        if (mover == nullptr)
+        {
+            error = "the cube's mover could not be added";
+            return false;
+        }
+        mover->step = kLitMotionStep;
+    }
     ::Light* sun = nullptr;
     for (const LitSceneLight& layout : GetLitSceneLights(shadows))
     {

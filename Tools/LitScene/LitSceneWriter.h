@@ -17,6 +17,12 @@ enum class LitSceneEffects
     // "ImageEffects/Invert" alone, and a second camera over the first (depth only, orthographic,
     // culling only kLitOverlayLayer) drawing the overlay cube: one stack of two cameras.
     InvertUnderOverlay,
+    // Game.DepthTextureRequest on the camera asking for depth and depth-normals, far plane
+    // kLitDepthFarClip, and "ImageEffects/ShowDepthNormalsMotion" showing the linear depth.
+    ShowDepth,
+    // Game.DepthTextureRequest asking for depth and motion vectors, Game.StepMover moving the
+    // cube by kLitMotionStep along x each frame, and the effect showing the motion.
+    ShowMotion,
 };
 
 // False with error when an object cannot be made.

@@ -24,6 +24,13 @@ bool WriteVertexLit(KitSceneBuilder& builder, std::string& error) { return Write
 bool WriteShadows(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, true, error); }
 bool WriteImageEffect(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertThenHalve); }
 bool WriteStack(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::InvertUnderOverlay); }
+bool WriteDepth(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::ShowDepth); }
+bool WriteMotion(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::ShowMotion); }
+// The depth: the same at every capture (the sun's dimming does not touch it).
+std::vector<KitProbe> DepthProbes() { return LitSceneDepthProbes({ 1, 8, kLitSceneFrames }); }
+// Capture 5 shows frame count 6, whose Update moved the cube the sixth time.
+constexpr int kMotionCapture = 5;
+std::vector<KitProbe> MotionProbes() { return LitSceneMotionProbes(kMotionCapture, kMotionCapture + 1); }
 std::vector<KitProbe> ForwardProbes() { return LitSceneProbes(false, false, kLitFrames, kDimmedFrames); }
 std::vector<KitProbe> VertexLitProbes() { return LitSceneProbes(true, false, kLitFrames, kDimmedFrames); }
 std::vector<KitProbe> ShadowProbes() { return LitSceneProbes(false, true, kLitFrames, kDimmedFrames); }
@@ -109,12 +116,28 @@ const KitScene kStack = {
 
 // One row per variant; a new one adds its row here and its name to lit_scenes in
 // CMakeLists.txt.
+const KitScene kDepth = {
+    "depth",
+    "the forward scene's camera asking for its depth and depth-normals textures (far plane 20), shown through an image effect as linear depth in grey",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteDepth, &DepthProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
+const KitScene kMotion = {
+    "motion",
+    "the forward scene's camera asking for depth and motion vectors, its cube moved 0.25 units along -x each frame, shown through an image effect as 0.5 + 8 x the motion in red and green",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteMotion, &MotionProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
     &kShadows,
     &kImageEffect,
     &kStack,
+    &kDepth,
+    &kMotion,
 };
 } // namespace
 

@@ -249,6 +249,7 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
                                           : kind == KitShader::LitDiffuseVertexLit ? DescribeLitDiffuseShader(false)
                                           : kind == KitShader::ImageEffectInvert ? DescribeInvertEffectShader()
                                           : kind == KitShader::ImageEffectHalve  ? DescribeHalveEffectShader()
+                                          : kind == KitShader::ImageEffectShowDepthNormalsMotion ? DescribeShowDepthNormalsMotionEffectShader()
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))
     {

@@ -66,6 +66,9 @@ enum class KitShader
     // over "_MainTex", alpha kept, drawn by blits.
     ImageEffectInvert,
     ImageEffectHalve,
+    // "ImageEffects/ShowDepthNormalsMotion": the camera's depth, normals or motion as colour by
+    // the material's "_Show".
+    ImageEffectShowDepthNormalsMotion,
 };
 
 class KitSceneBuilder
@@ -153,8 +156,8 @@ private:
     DataFolderWriter& m_Writer;
     std::string m_SceneFile, m_AssetFile, m_ScriptFile;
     // Each built shader's stored record and its stand-in, by KitShader.
-    ShaderAssetRecord m_ShaderRecords[8];
-    Object* m_Shaders[8] = {};
+    ShaderAssetRecord m_ShaderRecords[9];
+    Object* m_Shaders[9] = {};
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_Prefabs;

@@ -58,6 +58,8 @@ namespace
     void Bind_Camera_set_cullingMask(ScriptingObjectPtr self, int32_t mask) { Self(self).SetCullingMask(uint32_t(mask)); }
     int32_t Bind_Camera_get_eventMask(ScriptingObjectPtr self) { return int32_t(Self(self).GetEventMask()); }
     void Bind_Camera_set_eventMask(ScriptingObjectPtr self, int32_t mask) { Self(self).SetEventMask(uint32_t(mask)); }
+    int32_t Bind_Camera_get_depthTextureMode(ScriptingObjectPtr self) { return int32_t(Self(self).GetDepthTextureMode()); }
+    void Bind_Camera_set_depthTextureMode(ScriptingObjectPtr self, int32_t mode) { Self(self).SetDepthTextureMode(uint32_t(mode)); }
     ScriptingBool Bind_Camera_get_useOcclusionCulling(ScriptingObjectPtr self) { return Self(self).GetOcclusionCulling() ? 1 : 0; }
 
     void Bind_Camera_get_backgroundColor_Injected(ScriptingObjectPtr self, ColorRGBAf* result)
@@ -239,6 +241,8 @@ namespace
         {"TrelmEngine.Camera::set_cullingMask(System.Int32)", BindingFunction(&Bind_Camera_set_cullingMask)},
         {"TrelmEngine.Camera::get_eventMask()", BindingFunction(&Bind_Camera_get_eventMask)},
         {"TrelmEngine.Camera::set_eventMask(System.Int32)", BindingFunction(&Bind_Camera_set_eventMask)},
+        {"TrelmEngine.Camera::get_depthTextureMode()", BindingFunction(&Bind_Camera_get_depthTextureMode)},
+        {"TrelmEngine.Camera::set_depthTextureMode(TrelmEngine.DepthTextureMode)", BindingFunction(&Bind_Camera_set_depthTextureMode)},
         {"TrelmEngine.Camera::get_useOcclusionCulling()", BindingFunction(&Bind_Camera_get_useOcclusionCulling)},
         {"TrelmEngine.Camera::get_backgroundColor_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_Camera_get_backgroundColor_Injected)},
         {"TrelmEngine.Camera::set_backgroundColor_Injected(TrelmEngine.Color&)", BindingFunction(&Bind_Camera_set_backgroundColor_Injected)},

@@ -35,6 +35,8 @@ InternalCallSite<int32_t(Camera*)> s_GetCullingMask("TrelmEngine.Camera::get_cul
 InternalCallSite<void(Camera*, int32_t)> s_SetCullingMask("TrelmEngine.Camera::set_cullingMask(System.Int32)");
 InternalCallSite<int32_t(Camera*)> s_GetEventMask("TrelmEngine.Camera::get_eventMask()");
 InternalCallSite<void(Camera*, int32_t)> s_SetEventMask("TrelmEngine.Camera::set_eventMask(System.Int32)");
+InternalCallSite<DepthTextureMode(Camera*)> s_GetDepthTextureMode("TrelmEngine.Camera::get_depthTextureMode()");
+InternalCallSite<void(Camera*, DepthTextureMode)> s_SetDepthTextureMode("TrelmEngine.Camera::set_depthTextureMode(TrelmEngine.DepthTextureMode)");
 InternalCallSite<bool(Camera*)> s_GetUseOcclusionCulling("TrelmEngine.Camera::get_useOcclusionCulling()");
 InternalCallSite<void(Camera*, Color*)> s_GetBackgroundColor("TrelmEngine.Camera::get_backgroundColor_Injected(TrelmEngine.Color&)");
 InternalCallSite<void(Camera*, const Color*)> s_SetBackgroundColor("TrelmEngine.Camera::set_backgroundColor_Injected(TrelmEngine.Color&)");
@@ -116,6 +118,8 @@ int32_t Camera::GetCullingMask() { return CameraCalls::s_GetCullingMask(this); }
 void Camera::SetCullingMask(int32_t value) { CameraCalls::s_SetCullingMask(this, value); }
 int32_t Camera::GetEventMask() { return CameraCalls::s_GetEventMask(this); }
 void Camera::SetEventMask(int32_t value) { CameraCalls::s_SetEventMask(this, value); }
+DepthTextureMode Camera::GetDepthTextureMode() { return CameraCalls::s_GetDepthTextureMode(this); }
+void Camera::SetDepthTextureMode(DepthTextureMode value) { CameraCalls::s_SetDepthTextureMode(this, value); }
 bool Camera::GetUseOcclusionCulling() { return CameraCalls::s_GetUseOcclusionCulling(this); }
 Color Camera::GetBackgroundColor() { return CameraCalls::ReadCameraValue<Color>(CameraCalls::s_GetBackgroundColor, this); }
 void Camera::SetBackgroundColor(Color value) { CameraCalls::s_SetBackgroundColor(this, &value); }
@@ -179,6 +183,7 @@ void RegisterCamera(Tarnix::Image* core)
     constexpr uint32_t kDelegate = TypeAttributes::NestedPublic | TypeAttributes::Sealed;
     constexpr uint16_t kPublicStatic = FieldAttributes::Public | FieldAttributes::Static;
     ClassBuilder<TransparencySortMode>(core, "TrelmEngine", "TransparencySortMode");
+    ClassBuilder<DepthTextureMode>(core, "TrelmEngine", "DepthTextureMode");
     ClassBuilder<CameraClearFlags>(core, "TrelmEngine", "CameraClearFlags");
     Class* camera = ClassBuilder<Camera>(core, "TrelmEngine", "Camera").Get();
     ClassBuilder<Camera::MonoOrStereoscopicEye>(camera, "MonoOrStereoscopicEye");
@@ -207,6 +212,8 @@ void RegisterCamera(Tarnix::Image* core)
         .Method("set_cullingMask", &Camera::SetCullingMask, kAccessor)
         .Method("get_eventMask", &Camera::GetEventMask, kAccessor)
         .Method("set_eventMask", &Camera::SetEventMask, kAccessor)
+        .Method("get_depthTextureMode", &Camera::GetDepthTextureMode, kAccessor)
+        .Method("set_depthTextureMode", &Camera::SetDepthTextureMode, kAccessor)
         .Method("get_useOcclusionCulling", &Camera::GetUseOcclusionCulling, kAccessor)
         .Method("get_backgroundColor", &Camera::GetBackgroundColor, kAccessor)
         .Method("set_backgroundColor", &Camera::SetBackgroundColor, kAccessor)

@@ -30,6 +30,16 @@ enum class TransparencySortMode : int32_t
 };
 TARNIX_ENUM(TransparencySortMode)
 
+// The textures a camera renders for shaders to read (bits).
+enum class DepthTextureMode : int32_t
+{
+    None = 0,
+    Depth = 1,
+    DepthNormals = 2,
+    MotionVectors = 4,
+};
+TARNIX_ENUM(DepthTextureMode)
+
 enum class CameraClearFlags : int32_t
 {
     Skybox = 1,
@@ -78,6 +88,9 @@ public:
     void SetCullingMask(int32_t value);
     int32_t GetEventMask();
     void SetEventMask(int32_t value);
+    // Not stored with the camera.
+    DepthTextureMode GetDepthTextureMode();
+    void SetDepthTextureMode(DepthTextureMode value);
     bool GetUseOcclusionCulling();
     Color GetBackgroundColor();
     void SetBackgroundColor(Color value);
