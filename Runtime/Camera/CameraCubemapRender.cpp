@@ -134,11 +134,15 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
         return false;
     }
 
+    // Scripts the renders run may destroy the camera, the target or the temporary: each is
+    // looked up again after every render.
     const int32_t id = GetInstanceID();
+    const int32_t targetID = target->GetInstanceID();
+    const int32_t temporaryID = temporary->GetInstanceID();
     CameraRenderState saved;
     SaveCameraRenderState(saved);
     const PPtr<RenderTexture> savedTarget = m_TargetTexture;
-    m_TargetTexture = PPtr<RenderTexture>(temporary->GetInstanceID());
+    m_TargetTexture = PPtr<RenderTexture>(temporaryID);
     CameraStackRenderingState stack;
     stack.InitForSingleCamera(*this);
     RenderManager& manager = GetRenderManager();
@@ -161,40 +165,51 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
     ShaderPassContext& context = GetDefaultPassContext();
     // Looked up once: a missing blit shader is reported once, not per face.
     Material* copy = cubeTexture != nullptr ? ImageFilterFunctions::GetBlitMaterial(kBlitMaterialCopy) : nullptr;
+    const int32_t copyID = copy != nullptr ? copy->GetInstanceID() : 0;
     const Vector3f position = GetPosition();
     Matrix4x4f translation;
     translation.SetTranslate(-position);
-    bool alive = true;
-    for (int face = 0; face < 6 && alive; ++face)
+    bool complete = true;
+    for (int face = 0; face < 6; ++face)
     {
         if ((faceMask & (1 << face)) == 0)
             continue;
-        SetCurrentTargetTexture(temporary);
+        RenderTexture* faceTarget = PPtr<RenderTexture>(temporaryID).Get();
+        if (faceTarget == nullptr)
+        {
+            complete = false;
+            break;
+        }
+        SetCurrentTargetTexture(faceTarget);
         Matrix4x4f view;
         MultiplyMatrices4x4(GetCubemapFaceRotation(face), translation, view);
-        if (stereoEye == kLeftEye || stereoEye == kRightEye)
+        const bool stereo = stereoEye == kLeftEye || stereoEye == kRightEye;
+        if (stereo)
             context.m_Keywords.Enable(kKeywordStereoCubemap);
         SetWorldToCameraMatrix(view);
         {
             CullResults results;
             StandaloneCull(nullptr, "", results);
-            alive = Object::IDToPointer(id) == this;
-            if (alive)
+            if (Object::IDToPointer(id) == this)
             {
                 UpdateVelocity();
                 Render(results, context, nullptr, kCubemapRenderFlags, GetDefaultPerformRenderFunction(), nullptr, nullptr);
-                alive = Object::IDToPointer(id) == this;
             }
         }
         if (IntermediateRendererManager* renderers = IntermediateRendererManager::GetPtr())
             renderers->ClearCameraRenderers(id, 0);
-        if (stereoEye == kLeftEye || stereoEye == kRightEye)
+        if (stereo)
             context.m_Keywords.Disable(kKeywordStereoCubemap);
-        if (!alive)
+        faceTarget = PPtr<RenderTexture>(temporaryID).Get();
+        Texture* destination = PPtr<Texture>(targetID).Get();
+        if (Object::IDToPointer(id) != this || faceTarget == nullptr || destination == nullptr)
+        {
+            complete = false;
             break;
+        }
         if (cubemap != nullptr)
         {
-            RenderTexture* source = temporary;
+            RenderTexture* source = faceTarget;
             RenderTexture* downsampled = nullptr;
             if (sizeMultiplier >= 2.0f)
             {
@@ -205,22 +220,23 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
                     TRELM_ERROR_OBJECT(id, "Error while rendering to cubemap for camera with name '%s'. Failed to get temporary render texture.", GetName());
                     continue;
                 }
-                ImageFilterFunctions::Blit(context, temporary, downsampled, 0, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), kBlitSetActiveTarget);
+                ImageFilterFunctions::Blit(context, faceTarget, downsampled, 0, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), kBlitSetActiveTarget);
                 source = downsampled;
             }
             RenderTexture::SetActive(source, 0, -1);
             ReadPixels(*cubemap, face, 0, 0, faceSize, faceSize, 0, 0, 0);
             pool.ReleaseTempBuffer(downsampled);
         }
-        else if (copy != nullptr)
+        else if (Material* blit = static_cast<Material*>(Object::IDToPointer(copyID)))
         {
             // Into the face made active here: the blit keeps the active target.
             RenderTexture::SetActive(cubeTexture, 0, face);
-            ImageFilterFunctions::BlitWithMaterial(context, temporary, cubeTexture, 0, *copy, -1, 0, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+            ImageFilterFunctions::BlitWithMaterial(context, faceTarget, cubeTexture, 0, *blit, -1, 0, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
         }
     }
 
-    if (alive)
+    const bool cameraAlive = Object::IDToPointer(id) == this;
+    if (cameraAlive)
     {
         ResetWorldToCameraMatrix();
         m_RenderingPath = savedPath;
@@ -234,10 +250,11 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
     }
     RestoreCameraRenderState(saved);
     device.SetInvertProjectionMatrix(savedFlip);
-    pool.ReleaseTempBuffer(temporary);
-    if (cubemap != nullptr && PPtr<Cubemap>(cubemap->GetInstanceID()).Get() == cubemap)
+    pool.ReleaseTempBuffer(PPtr<RenderTexture>(temporaryID).Get());
+    if (cubemap != nullptr && PPtr<Texture>(targetID).Get() == cubemap)
         cubemap->Apply(true, false);
     if (beganFrame)
         device.EndFrame();
-    return true;
+    // A capture its scripts cut short is not reported done.
+    return complete && cameraAlive;
 }

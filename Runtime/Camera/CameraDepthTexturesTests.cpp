@@ -1,11 +1,14 @@
 // A camera's depth textures and cube-map capture on the recording device: which textures a
 // render asks for (the deferred and forward rules, the screen-space-shadows reason for depth),
 // the depth and depth-normals textures rendered, cleared, published and given back to the pool,
-// and RenderToCubemap's target checks and the state it saves and restores.
+// and RenderToCubemap's target checks, the state it saves and restores, and a capture whose
+// scripts destroy the camera or its target.
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/ActiveLight.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraCullingTestTypes.h"
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderTestFixture.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
@@ -265,5 +269,41 @@ TEST_F(CameraDepthTexturesTests, ACaptureRestoresFieldOfViewAspectAndPath)
         EXPECT_EQ(0, std::memcmp(camera.GetProjectionMatrix().m_Data, projectionBefore.m_Data, sizeof(projectionBefore.m_Data)))
             << "the 90-degree projection is not kept";
         EXPECT_EQ(m_Pool, GetRenderBufferManager().GetTextures().GetInUseCount());
+    }
+}
+
+// The face renders run scripts: one that destroys the camera or the target ends the capture,
+// which reports failure and gives its temporary back.
+TEST_F(CameraDepthTexturesTests, ACaptureWhoseScriptsDestroyTheCameraOrTargetStops)
+{
+    for (const char* doomed : { "camera", "target" })
+    {
+        SCOPED_TRACE(doomed);
+        Camera& camera = MakeCamera("Doomed");
+        camera.SetClearFlags(2);
+        GameObjectUtility::AddComponent(camera.GetGameObject(), CullingTestHook::GetTypeStatic());
+        RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
+        const int32_t cubeID = cube.GetInstanceID();
+        m_ObjectIDs.push_back(cubeID);
+        cube.SetWidth(16);
+        cube.SetHeight(16);
+        cube.SetDimension(4);
+        int renders = 0;
+        const std::string which = doomed;
+        GameObject* cameraObject = &camera.GetGameObject();
+        CullingTestHook::s_OnMessage = [&](CullingTestHook&, const char* message) {
+            if (std::string(message) != "OnPreRender" || ++renders != 2)
+                return;
+            if (which == "camera")
+                GameObjectUtility::DestroyObjectFully(cameraObject);
+            else if (Object* target = Object::IDToPointer(cubeID))
+                Object::DestroyObject(target);
+        };
+        EXPECT_FALSE(camera.RenderToCubemap(&cube, 63, 1.0f, Camera::kMono));
+        CullingTestHook::s_OnMessage = nullptr;
+        EXPECT_EQ(2, renders) << "no face after the second";
+        EXPECT_EQ(m_Pool, GetRenderBufferManager().GetTextures().GetInUseCount());
+        if (which == "target")
+            Destroy(camera);
     }
 }

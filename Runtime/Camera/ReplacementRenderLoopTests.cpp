@@ -1,12 +1,18 @@
 // The depth and replacement passes on the recording device: which objects reach the depth
 // pass, the job split, the node and entry forms, the replacement's passes drawn object by
-// object, and the 64-bit item key.
+// object, the 64-bit item key, and forward objects joining a deferred loop's depth textures.
+#include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullingTestSupport.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ReplacementRenderLoop.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -211,4 +217,50 @@ TEST_F(ReplacementRenderLoopTests, ItemKeyBitFieldsAndTheDrawOrderTheyGive)
     AddNode(&material, Vector3f(0, 0, 1)).assetID = 4;
     RenderDepthPassForNodes(m_Results, ReplacementContext(), 0, Context());
     EXPECT_EQ((std::vector<uint32_t>{ 1, 0 }), s_Draws);
+}
+
+// A deferred loop's depth textures take the forward objects too: transparent ones reach the
+// depth-normals texture (every slot the replacement matches) but never the depth pass.
+TEST_F(ReplacementRenderLoopTests, ForwardObjectsJoinTheDepthTexturesTheCameraAsksFor)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.hasRenderToDepthTexture = true;
+    caps.npotSupport = NPOTSupport::kFull;
+    for (uint32_t format : { kFormatRGBA8_UNorm, kFormatD24_UNorm_S8_UInt })
+        caps.formatCaps[format] = kFormatUsageSample | kFormatUsageLinear | kFormatUsageRender;
+    GraphicsSettings& settings = *CreateObjectFromCode<GraphicsSettings>();
+    m_ObjectIDs.push_back(settings.GetInstanceID());
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, &settings);
+    BuiltinShaderSettings& depthNormals = settings.GetBuiltinShaderSettings(GraphicsSettings::kDepthNormals);
+    depthNormals.m_Mode = 1;
+    depthNormals.m_Shader = PPtr<Shader>(&MakeTaggedShader({"Transparent"}, {"ALWAYS"}));
+    RenderTexture* depth = GetRenderBufferManager().GetTempBuffer(16, 16, 2, kFormatRGBA8_UNorm, 0);
+    RenderTexture* normals = GetRenderBufferManager().GetTempBuffer(16, 16, 2, kFormatRGBA8_UNorm, 0);
+    ASSERT_TRUE(depth != nullptr && normals != nullptr && depth->Create() && normals->Create());
+
+    Material& glass = MakeMaterial(MakeTaggedShader({"Transparent"}, {"ALWAYS", "SHADOWCASTER"}));
+    AddNode(&glass, Vector3f(0, 0, 0)).materials->customRenderQueue = 3000;
+    RenderLoopContext context(kMemTempJobAlloc);
+    InitContext(context, m_Camera);
+    BuildRenderObjectEntries(context);
+    ASSERT_EQ(1u, context.transparent.size());
+    for (uint32_t mode : { 0u, uint32_t(kDepthTextureDepth), uint32_t(kDepthTextureDepth | kDepthTextureDepthNormals) })
+    {
+        s_Draws.clear();
+        m_Device.ClearCalls();
+        m_Camera.SetDepthTextureMode(mode);
+        RenderForwardObjectsIntoDepthTextures(context, depth, normals, context.transparent, true, false, false, Context());
+        EXPECT_EQ(mode == 0 ? 0 : 1, JobEvents("RenderDeferred.ForwardObjectsIntoDepth")) << mode;
+        EXPECT_EQ(0, JobEvents("DepthPass.Job")) << "queue 3000 gives the depth pass no item";
+        EXPECT_EQ((mode & kDepthTextureDepthNormals) != 0 ? std::vector<uint32_t>{ 0 } : std::vector<uint32_t>{}, s_Draws) << mode;
+    }
+    s_Draws.clear();
+    RenderForwardObjectsIntoDepthTextures(context, nullptr, normals, context.transparent, true, false, false, Context());
+    EXPECT_TRUE(s_Draws.empty()) << "nothing without a depth texture";
+
+    GetRenderBufferManager().ReleaseTempBuffer(depth);
+    GetRenderBufferManager().ReleaseTempBuffer(normals);
+    SetManagerBySlot(ManagerContext::kGraphicsSettings, nullptr);
+    GetGraphicsCaps() = savedCaps;
 }
