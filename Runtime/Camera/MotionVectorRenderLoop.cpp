@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/KeptShaderMaterial.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
@@ -43,7 +44,6 @@ namespace MotionVectorDetail
     constexpr size_t kMinItemsPerJob = 128;
     constexpr float kMovedEpsilon = 1e-5f;
     // Not saved, not shown, kept through scene clean-up.
-    constexpr uint32_t kKeptHideFlags = 61;
     constexpr uint32_t kClearColorAndDepth = 3;
 
     struct Properties
@@ -65,8 +65,8 @@ namespace MotionVectorDetail
         return properties;
     }
 
-    int32_t s_MaterialID = 0;
-    int32_t s_MaterialShaderID = 0;
+    // The process-wide material of the built-in shader.
+    KeptShaderMaterial s_Material;
 
     Shader* BuiltinShader()
     {
@@ -96,20 +96,6 @@ namespace MotionVectorDetail
             if (sub->passes[i]->lightModeIndex == kLightModeMotionVectors)
                 return int32_t(i);
         return -1;
-    }
-
-    // The process-wide material of the built-in shader (made again when the setting names another).
-    Material* BuiltinMaterial(Shader& shader)
-    {
-        Material* material = static_cast<Material*>(Object::IDToPointer(s_MaterialID));
-        if (material != nullptr && s_MaterialShaderID == shader.GetInstanceID())
-            return material;
-        if (material != nullptr)
-            Object::DestroyObject(material);
-        material = Material::CreateMaterial(shader, kKeptHideFlags);
-        s_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
-        s_MaterialShaderID = shader.GetInstanceID();
-        return material;
     }
 
     bool Moved(const Matrix4x4f& a, const Matrix4x4f& b)
@@ -318,7 +304,7 @@ void RenderMotionVectors(RenderLoopContext& context)
     const SubShader* builtinSub = ActiveSubShader(*shader);
     if (builtinSub == nullptr || builtinSub->passes.size() < 3)
         return;
-    Material* material = BuiltinMaterial(*shader);
+    Material* material = s_Material.For(*shader);
     const SharedMaterialData* builtinData = material != nullptr ? material->GetSharedMaterialData() : nullptr;
     if (builtinData == nullptr)
         return;

@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/KeptShaderMaterial.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/Camera/Shadows/ShadowMapKeywords.h"
@@ -40,24 +41,8 @@ namespace ScreenSpaceShadowsDetail
     constexpr int kAfterScreenspaceMask = 3;
     constexpr uint32_t kClearColorAndDepth = 3;
 
-    // Not saved, not shown, kept through scene clean-up.
-    constexpr uint32_t kKeptHideFlags = 61;
-    int32_t s_MaterialID = 0;
-    int32_t s_MaterialShaderID = 0;
-
-    // The process-wide material of the shader, made again when the setting names another.
-    Material* GetCollectionMaterial(Shader& shader)
-    {
-        Material* material = static_cast<Material*>(Object::IDToPointer(s_MaterialID));
-        if (material != nullptr && s_MaterialShaderID == shader.GetInstanceID())
-            return material;
-        if (material != nullptr)
-            Object::DestroyObject(material);
-        material = Material::CreateMaterial(shader, kKeptHideFlags);
-        s_MaterialID = material != nullptr ? material->GetInstanceID() : 0;
-        s_MaterialShaderID = shader.GetInstanceID();
-        return material;
-    }
+    // The process-wide material of the collection shader.
+    KeptShaderMaterial s_Material;
 
     // The pass of the active sub-shader tagged "ShadowmapFilter" = value, or -1.
     int32_t FindFilterPass(const Shader& shader, const char* value)
@@ -107,10 +92,7 @@ namespace ScreenSpaceShadowsDetail
 void CleanupScreenSpaceShadows()
 {
     using namespace ScreenSpaceShadowsDetail;
-    if (Object* material = Object::IDToPointer(s_MaterialID))
-        Object::DestroyObject(material);
-    s_MaterialID = 0;
-    s_MaterialShaderID = 0;
+    s_Material.Release();
 }
 
 RenderTexture* CollectScreenSpaceShadows(Camera& camera, const SharedLightData& light, RenderTexture* shadowMap, int32_t shadowType, int32_t projection,
@@ -120,7 +102,7 @@ RenderTexture* CollectScreenSpaceShadows(Camera& camera, const SharedLightData& 
     GraphicsSettings* graphics = GetGraphicsSettingsPtr();
     BuiltinShaderSettings* setting = graphics != nullptr ? &graphics->GetBuiltinShaderSettings(GraphicsSettings::kScreenSpaceShadows) : nullptr;
     Shader* shader = setting != nullptr && setting->m_Mode != 0 ? setting->m_Shader.Get() : nullptr;
-    Material* material = shader != nullptr ? GetCollectionMaterial(*shader) : nullptr;
+    Material* material = shader != nullptr ? s_Material.For(*shader) : nullptr;
     const ShaderImpl* impl = shader != nullptr ? shader->GetShaderImpl() : nullptr;
     const int32_t active = shader != nullptr ? shader->GetActiveSubShaderIndex() : -1;
     if (material == nullptr || impl == nullptr || active < 0 || size_t(active) >= impl->subShaders.size() || impl->subShaders[size_t(active)]->passes.empty())
