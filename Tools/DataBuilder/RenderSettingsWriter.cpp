@@ -15,6 +15,7 @@ RenderSettings* AddRenderSettings(DataFolderWriter& writer, const char* sceneFil
     settings->SetUseFog(def.fog);
     settings->SetAmbientMode(def.ambientMode);
     settings->SetAmbientColors(def.ambientSkyColor, settings->GetAmbientEquatorColor(), settings->GetAmbientGroundColor());
+    settings->SetSkyboxMaterial(def.skyboxMaterial);
     settings->CheckConsistency();
     if (writer.Add(*settings, sceneFile) == 0)
     {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class DataFolderWriter;
+class Material;
 class RenderSettings;
 
 struct RenderSettingsDef
@@ -19,9 +20,11 @@ struct RenderSettingsDef
     float fogDensity = 0.01f;
     float linearFogStart = 0.0f;
     float linearFogEnd = 300.0f;
-    // Flat ambient light of the sky colour: no skybox material is written.
+    // Flat ambient light of the sky colour, whether or not a skybox material is written.
     int32_t ambientMode = 3;
     ColorRGBAf ambientSkyColor { 0.212f, 0.227f, 0.259f, 1.0f };
+    // What cameras clearing to the skybox draw around themselves; none by default.
+    Material* skyboxMaterial = nullptr;
 };
 
 // A RenderSettings of def added to sceneFile; the caller destroys it after the writer's Write.

@@ -144,6 +144,15 @@ ShaderPassDescription DescribeObjectMotionVectorsPass();
 // (0 near, 1 far) as grey, its view normals as 0.5 + n / 2, or its motion as 0.5 + 8 m in red
 // and green.
 ShaderDescription DescribeShowDepthNormalsMotionEffectShader();
+// The test scenes' sky shaders, drawn after the opaque objects without depth write or culling:
+// "Skybox/6 Sided", one pass per cube face in the skybox's order (+z, -z, +x, -x, +y, -y), each
+// showing its face's texture (kSkyboxFaceTextures); "Skybox/Direction", one pass showing the
+// direction from the camera as a colour, normalize(d) / 2 + 1 / 2 (the sky sphere's texture
+// coordinates are its unit positions).
+constexpr int kSkyboxFaceCount = 6;
+extern const char* const kSkyboxFaceTextures[kSkyboxFaceCount];
+ShaderDescription DescribeSixSidedSkyboxShader();
+ShaderDescription DescribeDirectionSkyShader();
 // The canvases' shaders ("UI/Default", "UI/DefaultETC1"): "_MainTex" plus "_TextureSampleAdd"
 // times the vertex colour (the ETC1 kind's alpha from "_AlphaTex"), alpha-blended with the depth
 // test of the global "trelm_GUIZTestMode"; the "TRELM_UI_CLIP_RECT" variant cuts to "_ClipRect".

@@ -19,6 +19,24 @@ const LitSceneCamera& GetLitSceneCamera()
     return camera;
 }
 
+const LitSceneCamera& GetLitSkyCamera()
+{
+    static const LitSceneCamera camera = { Vector3f(0.0f, 3.2f, -7.5f), LitAxisAngle(Vector3f(1, 0, 0), 30.0f), 90.0f, 0.3f, 100.0f,
+                                           ColorRGBAf(0.1f, 0.1f, 0.15f, 1.0f) };
+    return camera;
+}
+
+const ColorRGBAf* GetLitSkyboxFaceColors()
+{
+    // Each channel a multiple of 1/255 (8-bit face textures show them exactly).
+    static const ColorRGBAf colors[kLitSkyboxFaces] = {
+        ColorRGBAf(40 / 255.0f, 110 / 255.0f, 220 / 255.0f, 1.0f),  ColorRGBAf(250 / 255.0f, 200 / 255.0f, 40 / 255.0f, 1.0f),
+        ColorRGBAf(200 / 255.0f, 60 / 255.0f, 160 / 255.0f, 1.0f),  ColorRGBAf(60 / 255.0f, 200 / 255.0f, 90 / 255.0f, 1.0f),
+        ColorRGBAf(230 / 255.0f, 230 / 255.0f, 250 / 255.0f, 1.0f), ColorRGBAf(120 / 255.0f, 70 / 255.0f, 30 / 255.0f, 1.0f),
+    };
+    return colors;
+}
+
 const LitSceneOverlay& GetLitSceneOverlay()
 {
     // Far beyond the main camera's far plane; the cube's face a 60-pixel square at the centre.

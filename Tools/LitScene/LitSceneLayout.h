@@ -63,6 +63,13 @@ struct LitSceneCamera
 // A rotation of degrees about the unit axis.
 Quaternionf LitAxisAngle(const Vector3f& axis, float degrees);
 const LitSceneCamera& GetLitSceneCamera();
+// The sky variants' camera, clearing to the skybox: further back, looking down 30 degrees with
+// a field of view of 90, so the sky shows above the ground through the skybox cube's +z face,
+// beyond the ground's right edge through its +x face and below its near edge through -y.
+const LitSceneCamera& GetLitSkyCamera();
+// The six-sided skybox's face colours in its pass order (+z, -z, +x, -x, +y, -y).
+constexpr int kLitSkyboxFaces = 6;
+const ColorRGBAf* GetLitSkyboxFaceColors();
 
 // The stack variant's second camera: orthographic, depth only, over the main camera's picture,
 // looking along +z at an unlit cube on a layer of its own that only it culls.

@@ -260,9 +260,8 @@ namespace
         double tanHalf, aspect;
     };
 
-    Camera MakeCamera()
+    Camera MakeCamera(const LitSceneCamera& layout)
     {
-        const LitSceneCamera& layout = GetLitSceneCamera();
         return { Of(layout.position), Rotate(layout.rotation, { 1, 0, 0 }), Rotate(layout.rotation, { 0, 1, 0 }), Rotate(layout.rotation, { 0, 0, 1 }),
                  std::tan(layout.fieldOfView * 0.5 * 0.017453292519943295), double(kLitSceneWidth) / kLitSceneHeight };
     }
@@ -333,9 +332,10 @@ namespace
     }
 }
 
-std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames)
+std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames,
+                                     const LitSceneCamera* seenBy)
 {
-    const Camera camera = MakeCamera();
+    const Camera camera = MakeCamera(seenBy != nullptr ? *seenBy : GetLitSceneCamera());
     std::vector<KitProbe> probes;
     for (const bool dimmed : { false, true })
     {
@@ -344,7 +344,12 @@ std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::ve
         {
             int x = 0, y = 0;
             PixelOf(camera, target.point, x, y);
+            const bool inPicture = x >= 0 && y >= 0 && x < kLitSceneWidth && y < kLitSceneHeight && Dot(target.point - camera.position, camera.forward) > 0.0;
+            if (seenBy != nullptr && !inPicture)
+                continue;
             const Hit hit = CastRay(camera.position, RayThrough(camera, x, y), lights, vertexLit);
+            if (seenBy != nullptr && (hit.object == nullptr || std::string(hit.object->name) != target.object))
+                continue;
             // Near a shadow's edge the map's texels and filtering decide: not probed.
             if (shadows && hit.object != nullptr && std::string(hit.object->name) == "Ground")
             {
@@ -374,7 +379,7 @@ std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::ve
 
 std::vector<KitProbe> LitSceneDepthProbes(const std::vector<int>& frames)
 {
-    const Camera camera = MakeCamera();
+    const Camera camera = MakeCamera(GetLitSceneCamera());
     const std::vector<SceneLight> lights = LightsOn(false, false);
     std::vector<KitProbe> probes;
     for (const Target& target : Targets(false))
@@ -396,7 +401,7 @@ std::vector<KitProbe> LitSceneDepthProbes(const std::vector<int>& frames)
 
 std::vector<KitProbe> LitSceneMotionProbes(int frame, int moves)
 {
-    const Camera camera = MakeCamera();
+    const Camera camera = MakeCamera(GetLitSceneCamera());
     const std::vector<SceneLight> lights = LightsOn(false, false);
     const Vec step { kLitMotionStep, 0, 0 };
     const Vec offset = step * double(moves);
@@ -424,6 +429,59 @@ std::vector<KitProbe> LitSceneMotionProbes(int frame, int moves)
         }
         probes.push_back(KitProbe { frame, x, y, Byte(0.5 + 8.0 * mu), Byte(0.5 + 8.0 * mv), 0, 255, 2,
                                     std::string("the motion of ") + target.object + " at pixel " + std::to_string(x) + ", " + std::to_string(y) });
+    }
+    return probes;
+}
+
+std::vector<KitProbe> LitSkyProbes(bool sixSided, const std::vector<int>& frames)
+{
+    const Camera camera = MakeCamera(GetLitSkyCamera());
+    const std::vector<SceneLight> none;
+    const auto seesSky = [&](int x, int y) {
+        for (int dx : { -3, 0, 3 })
+            for (int dy : { -3, 0, 3 })
+                if (CastRay(camera.position, RayThrough(camera, x + dx, y + dy), none, false).object != nullptr)
+                    return false;
+        return true;
+    };
+    std::vector<std::pair<int, int>> pixels;
+    int axisX = 0, axisY = 0;
+    PixelOf(camera, camera.position + Vec { 0, 0, 10 }, axisX, axisY);
+    pixels.push_back({ axisX, axisY });
+    for (int y = 6; y < kLitSceneHeight; y += 12)
+        for (int x = 6; x < kLitSceneWidth; x += 12)
+            pixels.push_back({ x, y });
+    // Faces in the skybox's pass order: +z, -z, +x, -x, +y, -y.
+    const char* const kFaceNames[kLitSkyboxFaces] = { "+z", "-z", "+x", "-x", "+y", "-y" };
+    std::vector<KitProbe> probes;
+    for (const auto& [x, y] : pixels)
+    {
+        if (!seesSky(x, y))
+            continue;
+        const Vec d = RayThrough(camera, x, y);
+        const double a[3] = { std::fabs(d.x), std::fabs(d.y), std::fabs(d.z) };
+        const int axis = a[2] >= a[0] && a[2] >= a[1] ? 2 : a[0] >= a[1] ? 0 : 1;
+        const double other = std::max(a[(axis + 1) % 3], a[(axis + 2) % 3]);
+        const double component = axis == 0 ? d.x : axis == 1 ? d.y : d.z;
+        const int face = (axis == 2 ? 0 : axis == 0 ? 2 : 4) + (component < 0.0 ? 1 : 0);
+        std::string what = "the sky at pixel " + std::to_string(x) + ", " + std::to_string(y);
+        Vec color;
+        int tolerance = 0;
+        if (sixSided)
+        {
+            if (a[axis] < other * 1.08)
+                continue;
+            color = Rgb(GetLitSkyboxFaceColors()[face]);
+            what += std::string(", the skybox's ") + kFaceNames[face] + " face";
+        }
+        else
+        {
+            color = d * 0.5 + Vec { 0.5, 0.5, 0.5 };
+            tolerance = 6;
+            what += ", its direction's colour";
+        }
+        for (int frame : frames)
+            probes.push_back(KitProbe { frame, x, y, Byte(color.x), Byte(color.y), Byte(color.z), 255, tolerance, what });
     }
     return probes;
 }

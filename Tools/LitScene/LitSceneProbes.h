@@ -13,9 +13,8 @@
 
 #include <vector>
 
-// The probes for every frame of litFrames with all lights, and for every frame of dimmedFrames
-// with the directional light at intensity 0.
-std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames);
+struct LitSceneCamera;
+
 // The depth variant's probes on the ground, the cube and the sphere for every frame: the
 // linear depth (the view depth over kLitDepthFarClip) of the surface the pixel's ray meets, as
 // grey.
@@ -25,3 +24,15 @@ std::vector<KitProbe> LitSceneDepthProbes(const std::vector<int>& frames);
 // ray meets over the last frame: the cube's step through the still camera's view-projection,
 // 0 on the ground.
 std::vector<KitProbe> LitSceneMotionProbes(int frame, int moves);
+// The probes for every frame of litFrames with all lights, and for every frame of dimmedFrames
+// with the directional light at intensity 0. Through the camera seenBy when given (else the
+// scene's): the targets it does not show (outside its picture, or another object or nothing
+// met) are left out rather than probed as background.
+std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames,
+                                     const LitSceneCamera* seenBy = nullptr);
+// The sky around the sky camera (GetLitSkyCamera) at every frame of frames: the pixel whose ray
+// is +z and pixels of a 12-pixel grid whose rays, and those 3 pixels to each side, meet no
+// shape. With sixSided each is the colour of the skybox face its ray leaves the cube through,
+// exactly (rays that leave within 8 % of a face's edge are left out); else the direction's
+// colour normalize(d) / 2 + 1 / 2 within 6.
+std::vector<KitProbe> LitSkyProbes(bool sixSided, const std::vector<int>& frames);

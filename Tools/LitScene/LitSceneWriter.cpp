@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
@@ -20,6 +21,7 @@
 #include "Scripts/Game/LightDimmer.h"
 #include "Scripts/Game/StepMover.h"
 #include "Tools/DataBuilder/LightWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/LitScene/LitSceneLayout.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 
@@ -43,9 +45,9 @@ KitTexel White(int, int)
     return {255, 255, 255, 255};
 }
 
-bool AddCamera(KitSceneBuilder& builder, TE::GameObject*& cameraObject, std::string& error)
+bool AddCamera(KitSceneBuilder& builder, bool sky, TE::GameObject*& cameraObject, std::string& error)
 {
-    const LitSceneCamera& layout = GetLitSceneCamera();
+    const LitSceneCamera& layout = sky ? GetLitSkyCamera() : GetLitSceneCamera();
     TE::GameObject* object = builder.AddGameObject("Camera", layout.position, {"Camera"});
     ::Camera* camera = object != nullptr ? ComponentOf<::Camera>(object) : nullptr;
     if (camera == nullptr)
@@ -58,9 +60,41 @@ bool AddCamera(KitSceneBuilder& builder, TE::GameObject*& cameraObject, std::str
     camera->SetFieldOfView(layout.fieldOfView);
     camera->SetNear(layout.nearClip);
     camera->SetFar(layout.farClip);
-    camera->SetClearFlags(2);
+    camera->SetClearFlags(sky ? 1 : 2);
     camera->SetBackgroundColor(layout.background);
     cameraObject = object;
+    return true;
+}
+
+template<int face>
+KitTexel FaceTexel(int, int)
+{
+    const ColorRGBAf& c = GetLitSkyboxFaceColors()[face];
+    const auto byte = [](float v) { return uint8_t(v * 255.0f + 0.5f); };
+    return {byte(c.r), byte(c.g), byte(c.b), 255};
+}
+
+// The skybox material, named by the render settings the builder writes.
+bool AddSky(KitSceneBuilder& builder, LitSceneSky sky, Texture2D& white, std::string& error)
+{
+    const bool sixSided = sky == LitSceneSky::SixSided;
+    Material* material = builder.AddMaterial(sixSided ? "six-sided sky" : "direction sky", white, sixSided ? KitShader::SkyboxSixSided : KitShader::SkyboxDirection, error);
+    if (material == nullptr)
+        return false;
+    if (sixSided)
+    {
+        const KitTexelAt texels[kLitSkyboxFaces] = {&FaceTexel<0>, &FaceTexel<1>, &FaceTexel<2>, &FaceTexel<3>, &FaceTexel<4>, &FaceTexel<5>};
+        for (int face = 0; face < kLitSkyboxFaces; ++face)
+        {
+            Texture2D* texture = builder.AddAtlasPage(kSkyboxFaceTextures[face], 2, 2, texels[face], error);
+            if (texture == nullptr)
+                return false;
+            FastPropertyName name;
+            name.Init(kSkyboxFaceTextures[face]);
+            material->GetSavedProperties().m_TexEnvs[name.index].m_Texture = PPtr<Texture>(texture);
+        }
+    }
+    builder.SetSkyboxMaterial(*material);
     return true;
 }
 
@@ -207,13 +241,15 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
 }
 } // namespace
 
-bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects)
+bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects, LitSceneSky sky)
 {
     TE::GameObject* cameraObject = nullptr;
-    if (!AddCamera(builder, cameraObject, error))
+    if (!AddCamera(builder, sky != LitSceneSky::None, cameraObject, error))
         return false;
     Texture2D* white = builder.AddAtlasPage("lit white", 2, 2, &White, error);
     if (white == nullptr)
+        return false;
+    if (sky != LitSceneSky::None && !AddSky(builder, sky, *white, error))
         return false;
     if (effects != LitSceneEffects::None && !AddEffects(builder, cameraObject, *white, effects == LitSceneEffects::InvertUnderOverlay, error))
         return false;

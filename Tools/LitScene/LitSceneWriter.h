@@ -3,7 +3,8 @@
 // shapes with their "Lit/Diffuse" materials (forward, or the shader's vertex-lit fallback
 // alone), the four lights (LightWriter) and Game.LightDimmer on the directional light. With
 // shadows the directional light of the shadows layout casts hard shadows. Image effects are
-// Game.ImageEffectBlit behaviours on the camera.
+// Game.ImageEffectBlit behaviours on the camera. A sky variant's camera (GetLitSkyCamera) clears
+// to the skybox, which the render settings name.
 
 #include <string>
 
@@ -25,5 +26,16 @@ enum class LitSceneEffects
     ShowMotion,
 };
 
+enum class LitSceneSky
+{
+    // The scene's camera clearing to its background colour.
+    None,
+    // "Skybox/6 Sided" with a solid face texture of each face colour (GetLitSkyboxFaceColors).
+    SixSided,
+    // "Skybox/Direction": one pass, drawn over the sky sphere.
+    Sphere,
+};
+
 // False with error when an object cannot be made.
-bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects = LitSceneEffects::None);
+bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects = LitSceneEffects::None,
+                   LitSceneSky sky = LitSceneSky::None);

@@ -31,6 +31,8 @@ std::vector<KitProbe> DepthProbes() { return LitSceneDepthProbes({ 1, 8, kLitSce
 // Capture 5 shows frame count 6, whose Update moved the cube the sixth time.
 constexpr int kMotionCapture = 5;
 std::vector<KitProbe> MotionProbes() { return LitSceneMotionProbes(kMotionCapture, kMotionCapture + 1); }
+bool WriteSkybox(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::SixSided); }
+bool WriteSkySphere(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::Sphere); }
 std::vector<KitProbe> ForwardProbes() { return LitSceneProbes(false, false, kLitFrames, kDimmedFrames); }
 std::vector<KitProbe> VertexLitProbes() { return LitSceneProbes(true, false, kLitFrames, kDimmedFrames); }
 std::vector<KitProbe> ShadowProbes() { return LitSceneProbes(false, true, kLitFrames, kDimmedFrames); }
@@ -70,6 +72,18 @@ std::vector<KitProbe> StackProbes()
                                       "the overlay camera's cube"});
     return probes;
 }
+
+// The forward scene's shapes through the sky camera, and the sky around them (unlit: the same
+// with and without the sun).
+std::vector<KitProbe> SkyProbes(bool sixSided)
+{
+    std::vector<KitProbe> probes = LitSceneProbes(false, false, kLitFrames, kDimmedFrames, &GetLitSkyCamera());
+    for (const KitProbe& probe : LitSkyProbes(sixSided, {1, CaptureOf(kLitDimFrame - 1), kLitSceneFrames}))
+        probes.push_back(probe);
+    return probes;
+}
+std::vector<KitProbe> SkyboxProbes() { return SkyProbes(true); }
+std::vector<KitProbe> SkySphereProbes() { return SkyProbes(false); }
 
 const std::vector<std::string> kOutput = { "lit: frame 10 Sun intensity 0" };
 
@@ -114,6 +128,20 @@ const KitScene kStack = {
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
+const KitScene kSkybox = {
+    "skybox",
+    "the forward scene seen from further back with a wider view, its camera clearing to a six-sided skybox of six colours drawn around it after the shapes",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteSkybox, &SkyboxProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
+const KitScene kSkySphere = {
+    "sky-sphere",
+    "the skybox scene with a one-pass sky drawn over the sky sphere, each pixel the colour of its direction from the camera",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteSkySphere, &SkySphereProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 // One row per variant; a new one adds its row here and its name to lit_scenes in
 // CMakeLists.txt.
 const KitScene kDepth = {
@@ -138,6 +166,8 @@ const KitScene* const kScenes[] = {
     &kStack,
     &kDepth,
     &kMotion,
+    &kSkybox,
+    &kSkySphere,
 };
 } // namespace
 

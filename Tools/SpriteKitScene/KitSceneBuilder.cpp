@@ -250,6 +250,8 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
                                           : kind == KitShader::ImageEffectInvert ? DescribeInvertEffectShader()
                                           : kind == KitShader::ImageEffectHalve  ? DescribeHalveEffectShader()
                                           : kind == KitShader::ImageEffectShowDepthNormalsMotion ? DescribeShowDepthNormalsMotionEffectShader()
+                                          : kind == KitShader::SkyboxSixSided    ? DescribeSixSidedSkyboxShader()
+                                          : kind == KitShader::SkyboxDirection   ? DescribeDirectionSkyShader()
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))
     {
@@ -282,6 +284,11 @@ Material* KitSceneBuilder::AddMaterial(const char* name, Texture2D& page, KitSha
     saved.m_TexEnvs[mainTexture.index].m_Texture = PPtr<Texture>(&page);
     saved.m_Colors[color.index] = ColorRGBAf(1, 1, 1, 1);
     return material;
+}
+
+void KitSceneBuilder::SetSkyboxMaterial(Material& material)
+{
+    m_SkyboxMaterial = material.GetInstanceID();
 }
 
 Pennaro::pnroSpriteCollectionData* KitSceneBuilder::AddCollection(const char* name, Material& material, Texture2D& page, float texelsPerUnit,
@@ -403,7 +410,9 @@ bool KitSceneBuilder::Finish(std::string& error)
     }
     for (MonoScript* script : m_Scripts)
         m_Writer.Add(*script, m_ScriptFile.c_str());
-    RenderSettings* settings = AddRenderSettings(m_Writer, m_SceneFile.c_str());
+    RenderSettingsDef settingsDef;
+    settingsDef.skyboxMaterial = Live<Material>(m_SkyboxMaterial);
+    RenderSettings* settings = AddRenderSettings(m_Writer, m_SceneFile.c_str(), settingsDef);
     if (settings == nullptr)
     {
         error = "the scene's render settings cannot be written";

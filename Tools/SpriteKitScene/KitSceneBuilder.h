@@ -69,7 +69,12 @@ enum class KitShader
     // "ImageEffects/ShowDepthNormalsMotion": the camera's depth, normals or motion as colour by
     // the material's "_Show".
     ImageEffectShowDepthNormalsMotion,
+    // The sky shaders "Skybox/6 Sided" (a face texture per pass: kSkyboxFaceTextures) and
+    // "Skybox/Direction" (the direction from the camera as a colour).
+    SkyboxSixSided,
+    SkyboxDirection,
 };
+constexpr int kKitShaderCount = int(KitShader::SkyboxDirection) + 1;
 
 class KitSceneBuilder
 {
@@ -93,6 +98,9 @@ public:
     // A material showing the page with that shader, "_Color" white. Null with error when the
     // shader cannot be built.
     Material* AddMaterial(const char* name, Texture2D& page, KitShader shader, std::string& error);
+    // The skybox material the scene's render settings name (cameras clearing to the skybox draw
+    // it); none unless set.
+    void SetSkyboxMaterial(Material& material);
     // A game object holding a sprite collection of the page's regions (one entry each, in
     // order, made as the kit's run-time builder makes them), texelsPerUnit texels a world unit,
     // every entry drawn with the material (which shows the page).
@@ -156,8 +164,9 @@ private:
     DataFolderWriter& m_Writer;
     std::string m_SceneFile, m_AssetFile, m_ScriptFile;
     // Each built shader's stored record and its stand-in, by KitShader.
-    ShaderAssetRecord m_ShaderRecords[9];
-    Object* m_Shaders[9] = {};
+    ShaderAssetRecord m_ShaderRecords[kKitShaderCount];
+    Object* m_Shaders[kKitShaderCount] = {};
+    int32_t m_SkyboxMaterial = 0;
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_Prefabs;
