@@ -8,12 +8,18 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/Camera/RenderingEvents.h"
+#include "Runtime/Camera/SharedLightData.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -256,6 +262,29 @@ TEST_F(SkyboxTests, TheSkyIsLitByTheSunAloneWithoutProbes)
     for (int i = 0; i < 7; ++i)
         EXPECT_EQ(0.0f, vectors[sh + i].x) << i;
     EXPECT_FALSE(GetDefaultPassContext().m_Keywords.IsEnabled(16)) << "the probe keyword is off";
+
+    // The brightest directional light of the camera's scene: (0, 0, -1) turned by its rotation
+    // (here 90 degrees about x: straight up) and its final colour.
+    GameObject& sunObject = GameObjectUtility::CreateGameObject("Sun", true, "Transform", "Light", nullptr);
+    Light& sun = *static_cast<Light*>(sunObject.FindComponentByExactType(Light::GetTypeStatic()));
+    sunObject.GetTransformPtr()->SetLocalRotation(Quaternionf(0.70710677f, 0.0f, 0.0f, 0.70710677f));
+    SharedLightData& data = sun.GetWritableLightData();
+    data.m_Type = kLightDirectional;
+    data.m_Color = ColorRGBAf(1.0f, 0.5f, 0.25f, 1.0f);
+    data.m_Intensity = 0.5f;
+    sun.Precompute();
+    GetLightManager().UpdateChangedLights();
+    SetupSkyboxLighting(camera, m_Device);
+    EXPECT_NEAR(0.0f, vectors[position].x, 1e-6f);
+    EXPECT_NEAR(1.0f, vectors[position].y, 1e-6f);
+    EXPECT_NEAR(0.0f, vectors[position].z, 1e-6f);
+    EXPECT_EQ(0.0f, vectors[position].w);
+    const ColorRGBAf& final = sun.GetLightData().m_FinalColor;
+    EXPECT_GT(final.r, 0.0f);
+    EXPECT_EQ(final.r, vectors[color].x);
+    EXPECT_EQ(final.g, vectors[color].y);
+    EXPECT_EQ(final.b, vectors[color].z);
+    GameObjectUtility::DestroyObjectFully(&sunObject);
 }
 
 TEST_F(SkyboxTests, TheCamerasSkyboxStepDrawsOnlyWithClearFlags1AndAMaterial)
