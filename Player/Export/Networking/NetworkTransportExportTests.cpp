@@ -334,6 +334,14 @@ TEST_F(NetworkTransportExportTests, AnEchoBetweenTwoHostsAndTheBuffersBounds)
     EXPECT_EQ(7, error);
 }
 
+// The delegates follow the events they tell of: one may still run while its event is popped.
+void WaitForEventsAbove(int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TransportListener::s_Events.load() <= count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST_F(NetworkTransportExportTests, DelegatesRunOnTheTransportThreadAttachedAndSurviveWhatTheyDo)
 {
     TestWatchdog watchdog("NetworkTransportExportTests.DelegatesRunOnTheTransportThreadAttachedAndSurviveWhatTheyDo");
@@ -345,6 +353,7 @@ TEST_F(NetworkTransportExportTests, DelegatesRunOnTheTransportThreadAttachedAndS
     Resolve<void(Ref)>(kEventCallback)(TransportListener::NewEventAction(TransportListener::New(TransportListener::kThrow)));
     Tarnix::Collector::Collect();
     ConnectPair();
+    WaitForEventsAbove(0);
     EXPECT_GT(TransportListener::s_Events.load(), 0);
     EXPECT_EQ(0, TransportListener::s_Unattached.load());
     EXPECT_EQ(0, TransportListener::s_OnMainThread.load());
@@ -357,6 +366,7 @@ TEST_F(NetworkTransportExportTests, DelegatesRunOnTheTransportThreadAttachedAndS
     int received = 0;
     Bytes* buffer = Bytes::New(8);
     ASSERT_EQ(0, PopFrom(server, &connection, buffer, 8, &received, &error));
+    WaitForEventsAbove(before);
     EXPECT_GT(TransportListener::s_Events.load(), before);
     Resolve<void()>(kCleanup)();
     EXPECT_EQ(0, Resolve<NativeBool()>(kIsStarted)());
@@ -366,6 +376,7 @@ TEST_F(NetworkTransportExportTests, DelegatesRunOnTheTransportThreadAttachedAndS
     Resolve<void(Ref)>(kEventCallback)(TransportListener::NewEventAction(TransportListener::New(TransportListener::kThrow)));
     Resolve<void(Ref)>(kInitializeWithConfig)(Wrapper(m_Global));
     ConnectPair();
+    WaitForEventsAbove(0);
     EXPECT_GT(TransportListener::s_Events.load(), 0);
     EXPECT_EQ(1, Resolve<NativeBool()>(kIsStarted)());
 }

@@ -138,6 +138,14 @@ LoopbackResponse Answer(int status, std::string body)
     return response;
 }
 
+// An answer held back long enough that the frame right after the request comes before it.
+LoopbackResponse HeldAnswer(int status, std::string body)
+{
+    LoopbackResponse response = Answer(status, std::move(body));
+    response.stallMilliseconds = 300;
+    return response;
+}
+
 TEST_F(WebRequestCoroutineTests, ABehaviourResumesAfterTheAnswerWithTheRequestsOutcome)
 {
     uint16_t closedPort = 0;
@@ -151,8 +159,8 @@ TEST_F(WebRequestCoroutineTests, ABehaviourResumesAfterTheAnswerWithTheRequestsO
         std::vector<LoopbackResponse> answers;
         const char* resumed;
     } rows[] = {
-        {"a 200", {Answer(200, "name=Ann+Lee&score=10")}, "resumed on the main thread network=0 http=0 code=200 text=name=Ann+Lee&score=10"},
-        {"a 404", {Answer(404, "none")}, "resumed on the main thread network=0 http=1 code=404 text=none"},
+        {"a 200", {HeldAnswer(200, "name=Ann+Lee&score=10")}, "resumed on the main thread network=0 http=0 code=200 text=name=Ann+Lee&score=10"},
+        {"a 404", {HeldAnswer(404, "none")}, "resumed on the main thread network=0 http=1 code=404 text=none"},
         {"a closed port", {}, "resumed on the main thread network=1 http=0 code=0 text="},
     };
     for (const auto& row : rows)
@@ -168,7 +176,9 @@ TEST_F(WebRequestCoroutineTests, ABehaviourResumesAfterTheAnswerWithTheRequestsO
         WebPoster* poster = NewPoster();
         poster->Post(String::New(url.c_str()));
         EXPECT_EQ(Calls{"sent"}, Take()) << "the first step runs at the start";
-        EXPECT_EQ(Calls{}, Frame()) << "a frame before the answer does not resume it";
+        // A refused connection answers at once: only a held answer surely comes after a frame.
+        if (server != nullptr)
+            EXPECT_EQ(Calls{}, Frame()) << "a frame before the answer does not resume it";
         ASSERT_TRUE(WebScriptTest::Fixture::PumpUntil([] { return !Recorded().empty(); }));
         EXPECT_EQ(Calls{row.resumed}, Take());
         if (server != nullptr)
