@@ -111,7 +111,7 @@ Oxbel::UISpriteData* Record(const char* name, int x)
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
+    AddKitWidgetCamera(builder, kBackground);
     Oxbel::UIFontAsset* font = AddKitWidgetFontPage(builder, kFont, &FontTexel, error);
     Texture2D* page = font != nullptr ? builder.AddAtlasPage("effects page", kPageWidth, kPageHeight, &EffectsTexel, error) : nullptr;
     Material* pageMaterial = page != nullptr ? builder.AddMaterial("effects atlas", *page, KitShader::Widgets, error) : nullptr;

@@ -150,7 +150,7 @@ Oxbel::UILabel* AddLabel(KitSceneBuilder& builder, TE::GameObject* panel, Oxbel:
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
+    AddKitWidgetCamera(builder, kBackground);
     Oxbel::UIFontAsset* font = AddKitWidgetFontPage(builder, kFont, &PageTexel, error);
     if (font == nullptr)
         return false;

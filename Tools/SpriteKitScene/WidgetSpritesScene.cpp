@@ -126,7 +126,7 @@ Oxbel::UISprite* AddSprite(KitSceneBuilder& builder, TE::GameObject* panel, Oxbe
 
 bool Write(KitSceneBuilder& builder, std::string& error)
 {
-    TE::GameObject* cameraObject = AddKitWidgetCamera(builder, kBackground);
+    AddKitWidgetCamera(builder, kBackground);
     Texture2D* page = builder.AddAtlasPage("sprite page", kPageWidth, kPageHeight, &PageTexel, error);
     Texture2D* second = page != nullptr ? builder.AddAtlasPage("second page", kSecondPage, kSecondPage, &SecondTexel, error) : nullptr;
     Material* material = second != nullptr ? builder.AddMaterial("sprite atlas", *page, KitShader::Widgets, error) : nullptr;
