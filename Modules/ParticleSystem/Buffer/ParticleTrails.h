@@ -25,6 +25,13 @@ public:
     // changed (-1: the current value, at least 4), repacks every ring oldest first at the start
     // of its new slice. A ring shrunk below its count keeps its oldest points.
     void Resize(int64_t particleCapacity, int64_t pointsPerTrail);
+    // No points in the slot's ring: the next one goes to index 0.
+    void Empty(int64_t particle)
+    {
+        m_Newest[particle] = m_PointsPerTrail - 1;
+        m_Oldest[particle] = 0;
+        m_Count[particle] = 0;
+    }
     // Ring bookkeeping and points of slot source into slot destination.
     void CopyParticle(int64_t destination, int64_t source);
 

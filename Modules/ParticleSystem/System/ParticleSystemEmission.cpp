@@ -191,6 +191,8 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
         const size_t from = first + chunk;
         ApplyStartSpeed(particles, from, from + n, times, 0.0f, true, world);
         UpdateModules(context, particles, from, from + n, ages, 0.0f);
+        if (TrailModule& trail = m_Modules->trail; trail.enabled && trail.mode == kTrailModePerParticle && particles.GetStreams().hasTrailRings)
+            trail.Update(settings, *context.state, particles, from, from + n, 0.0f);
         for (size_t j = 0; j < n; ++j)
         {
             const size_t i = from + j;
@@ -230,7 +232,7 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
     size_t end = first + count;
     for (size_t i = first; i < end;)
     {
-        if (particles.agePercent[i] > kDeadAge)
+        if (particles.agePercent[i] > kDeadAge && !m_Modules->trail.KeepsDeadParticle(particles, i))
             KillParticleWithSubEmitters(context, particles, i, end);
         else
             ++i;

@@ -209,6 +209,24 @@ void ParticleSystem::UpdateBounds(const ParticleBuffer& particles, ParticleSyste
             low = Min(low, p);
             high = Max(high, p);
         }
+        // Each trail reaches back to its oldest point.
+        const TrailModule& trail = modules.trail;
+        const ParticleTrails& trails = particles.trails;
+        if (trail.enabled && trail.mode == kTrailModePerParticle && particles.GetStreams().hasTrailRings)
+        {
+            const bool worldPoints = trail.StoresWorldPoints(settings);
+            for (size_t i = 0; i < count && int64_t(i) < trails.GetParticleCapacity(); ++i)
+            {
+                if (trails.m_Count[i] == 0)
+                    continue;
+                const ParticleTrailPoint& oldest = trails.m_Points[size_t(int64_t(i) * trails.GetPointsPerTrail() + trails.m_Oldest[i])];
+                Vector3f p(oldest.x, oldest.y, oldest.z);
+                if (worldPoints)
+                    p = state.frame.worldToSimulation.MultiplyPoint3x4(p);
+                low = Min(low, p);
+                high = Max(high, p);
+            }
+        }
     }
     // Half the largest particle's size, with room for its rotation.
     const InitialModule& initial = modules.initial;

@@ -494,7 +494,8 @@ void ParticleSystem::Update(ParticleSystemUpdateContext& context, uint32_t flags
     if ((flags & kUpdateProcedural) != 0 || !NeedsSizesDuringStep(*system.m_Modules))
         system.EvaluateSizes(particles, 0, particles.GetParticleCount());
     UpdateBounds(particles, state, settings, *system.m_Modules);
-    if (system.m_Modules->trail.enabled && particles.GetStreams().hasTrailRings)
+    particles.SetTrailVertexBudget(0);
+    if (system.m_Modules->trail.enabled && system.m_Modules->trail.mode == kTrailModePerParticle && particles.GetStreams().hasTrailRings)
     {
         int64_t vertices = 0;
         for (size_t i = 0; i < particles.GetParticleCount(); ++i)
@@ -530,7 +531,7 @@ void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSyst
     const MinMaxCurve& speedModifier = modules.velocity.speedModifier;
     if (modules.velocity.enabled && (speedModifier.minMaxState != kModeScalar || speedModifier.scalar != 1.0f))
         particles.EnableSpeedModifier();
-    if (modules.trail.enabled)
+    if (modules.trail.enabled && modules.trail.mode == kTrailModePerParticle)
         particles.EnableTrailRings();
     else
         particles.DisableTrailRings();
@@ -619,6 +620,16 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
                 age[i] -= loopBack;
     }
 
+    // A particle past its life that keeps its trail stays where it died.
+    const TrailModule& trail = modules.trail;
+    if (trail.enabled && trail.mode == kTrailModePerParticle && !trail.dieWithParticles && ringMode == 0)
+        for (size_t i = from; i < count; ++i)
+            if (age[i] > 100.0f && trail.KeepsDeadParticle(particles, i))
+            {
+                particles.velocity.x[i] = particles.velocity.y[i] = particles.velocity.z[i] = 0.0f;
+                particles.animatedVelocity.x[i] = particles.animatedVelocity.y[i] = particles.animatedVelocity.z[i] = 0.0f;
+            }
+
     // Integrate.
     ParticleStream3& position = particles.position;
     const ParticleStream3& velocity = particles.velocity;
@@ -636,7 +647,9 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
     // freed slot is looked at again. Death sub-emitters write other systems' buffers only.
     if (ringMode != 1)
     {
-        auto dead = [&](size_t i) { return ringMode == 0 ? particles.agePercent[i] > 100.0f : i >= maximum; };
+        auto dead = [&](size_t i) {
+            return ringMode == 0 ? particles.agePercent[i] > 100.0f && !trail.KeepsDeadParticle(particles, i) : i >= maximum;
+        };
         for (size_t group = from; group < count;)
         {
             bool removed = false;
@@ -677,17 +690,14 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
         modules.trigger.Update(step, particles, from, count, lanes);
     }
 
-    // Without per-particle trails the rings stay empty.
-    if (!modules.trail.enabled && particles.GetStreams().hasTrailRings)
+    if (particles.GetStreams().hasTrailRings)
     {
-        ParticleTrails& trails = particles.trails;
-        const int64_t newest = trails.GetPointsPerTrail() - 1;
-        for (size_t i = from; i < count; ++i)
-        {
-            trails.m_Newest[i] = newest;
-            trails.m_Oldest[i] = 0;
-            trails.m_Count[i] = 0;
-        }
+        // Without per-particle trails the rings stay empty.
+        if (modules.trail.enabled && modules.trail.mode == kTrailModePerParticle)
+            m_Modules->trail.Update(settings, *context.state, particles, from, count, dt);
+        else
+            for (size_t i = from; i < count; ++i)
+                particles.trails.Empty(int64_t(i));
     }
     if (modules.sub.enabled && context.GetSubEmitterCount(kSubEmitterBirth) != 0)
         modules.sub.UpdateBirthSubEmitters(context, particles, from, count, lanes);
