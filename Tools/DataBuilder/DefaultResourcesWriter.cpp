@@ -37,7 +37,7 @@ namespace DefaultResources
     ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {&DescribeBlitCopyShader, &DescribeConvertTextureShader};
     // By kBuiltinCameraShaders.
     ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
-                                                                                         &DescribeODSWorldTextureShader};
+                                                                                         &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -106,6 +106,7 @@ const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount] = {
     {"Hidden/Internal-DepthNormalsTexture", 9200},
     {"Hidden/Internal-MotionVectors", 9201},
     {"Hidden/Internal-ODSWorldTexture", 9202},
+    {"Hidden/Internal-ScreenSpaceShadows", 9203},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)

@@ -38,10 +38,11 @@ constexpr int kBuiltinBlitShaderCount = 2;
 extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 
 // The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",
-// "Hidden/Internal-MotionVectors", "Hidden/Internal-ODSWorldTexture"), named by the script
-// mapper likewise; the graphics settings' depth-normals and motion-vector shaders refer to the
-// first two.
-constexpr int kBuiltinCameraShaderCount = 3;
+// "Hidden/Internal-MotionVectors", "Hidden/Internal-ODSWorldTexture",
+// "Hidden/Internal-ScreenSpaceShadows"), named by the script mapper likewise; the graphics
+// settings' depth-normals, motion-vector and screen-space shadow shaders refer to the first,
+// second and fourth.
+constexpr int kBuiltinCameraShaderCount = 4;
 extern const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.

@@ -5,7 +5,8 @@
 // the cookie and the falloff curve, "DIRECTIONAL" and the two cookie kinds); its fallback
 // sub-shader has one "VERTEX" pass summing eight view-space lights per vertex over the light
 // model's ambient. Under "SHADOWS_DEPTH" the base pass's main light is shadowed through its
-// map (compared in hardware, no darker than 1 - strength); a "SHADOWCASTER" pass draws the
+// map (compared in hardware, no darker than 1 - strength), under "SHADOWS_SCREEN" through the
+// camera's screen-space mask of its cascades; a "SHADOWCASTER" pass draws the
 // forward sub-shader's depth from the light. Both stages in one GLSL ES 3.00 text a variant.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
@@ -81,7 +82,16 @@ namespace
         "    return x < 0.64000005 ? a : (x > 1.0 ? 0.0 : a * (1.0 - (x - 0.64000005) / 0.35999995));\n"
         "}\n";
 
-    std::string BaseCode(bool vertexLights, bool shadows)
+    // How the base pass's main light is shadowed: not, through its map, or through the
+    // camera's screen-space mask of it.
+    enum class Shadows
+    {
+        None,
+        Map,
+        Screen,
+    };
+
+    std::string BaseCode(bool vertexLights, Shadows shadows)
     {
         std::string vertexDeclarations, vertexBody, fragmentDeclarations, fragmentBody;
         if (vertexLights)
@@ -123,7 +133,7 @@ namespace
                        // The harmonics hold linear colour; this shader draws in gamma space.
                        "    ambient = max(1.055 * pow(max(ambient, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));\n"
                        "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
-        if (shadows)
+        if (shadows == Shadows::Map)
         {
             // The main light's map, compared in hardware; _LightShadowData.x is 1 - strength.
             fragmentDeclarations += "uniform highp sampler2DShadow _ShadowMapTexture;\n"
@@ -133,6 +143,18 @@ namespace
                            "        + hlslcc_mtx4x4trelm_WorldToShadow0[2] * vs_WORLD0.z + hlslcc_mtx4x4trelm_WorldToShadow0[3];\n"
                            "    float shadow = max(texture(_ShadowMapTexture, shadowCoord.xyz / shadowCoord.w), _LightShadowData.x);\n" +
                 fragmentBody;
+        }
+        else if (shadows == Shadows::Screen)
+        {
+            // The mask holds the attenuation, strength included, at the pixel's place in the view.
+            vertexDeclarations += "out highp vec4 vs_SCREEN0;\n";
+            vertexBody += "    vs_SCREEN0 = gl_Position;\n";
+            fragmentDeclarations += "uniform mediump sampler2D _ShadowMapTexture;\n"
+                                    "in highp vec4 vs_SCREEN0;\n";
+            fragmentBody = "    float shadow = texture(_ShadowMapTexture, vs_SCREEN0.xy / vs_SCREEN0.w * 0.5 + 0.5).r;\n" + fragmentBody;
+        }
+        if (shadows != Shadows::None)
+        {
             const std::string lit = "    vec3 light = ambient + _LightColor0.rgb * max(0.0, dot(n, _WorldSpaceLightPos0.xyz));\n";
             fragmentBody.replace(fragmentBody.find(lit), lit.size(),
                                  "    vec3 light = ambient + _LightColor0.rgb * (max(0.0, dot(n, _WorldSpaceLightPos0.xyz)) * shadow);\n");
@@ -292,16 +314,18 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         std::vector<std::string> shadowVectors = baseVectors;
         shadowVectors.push_back("_LightShadowData");
         const std::pair<const char*, int32_t> shadowMap = { "_ShadowMapTexture", kTexture2D };
-        base.variants.push_back(LitVariant(BaseCode(false, false), {}, baseVectors, {}, {}));
-        base.variants.push_back(LitVariant(BaseCode(false, true), { "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
+        base.variants.push_back(LitVariant(BaseCode(false, Shadows::None), {}, baseVectors, {}, {}));
+        base.variants.push_back(LitVariant(BaseCode(false, Shadows::Map), { "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
+        base.variants.push_back(LitVariant(BaseCode(false, Shadows::Screen), { "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
         for (const char* vector : { "trelm_4LightPosX0", "trelm_4LightPosY0", "trelm_4LightPosZ0", "trelm_4LightAtten0", "trelm_LightColor0",
                                     "trelm_LightColor1", "trelm_LightColor2", "trelm_LightColor3" })
         {
             baseVectors.push_back(vector);
             shadowVectors.push_back(vector);
         }
-        base.variants.push_back(LitVariant(BaseCode(true, false), { "VERTEXLIGHT_ON" }, baseVectors, {}, {}));
-        base.variants.push_back(LitVariant(BaseCode(true, true), { "VERTEXLIGHT_ON", "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
+        base.variants.push_back(LitVariant(BaseCode(true, Shadows::None), { "VERTEXLIGHT_ON" }, baseVectors, {}, {}));
+        base.variants.push_back(LitVariant(BaseCode(true, Shadows::Map), { "VERTEXLIGHT_ON", "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
+        base.variants.push_back(LitVariant(BaseCode(true, Shadows::Screen), { "VERTEXLIGHT_ON", "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
         forward.passes.push_back(std::move(base));
 
         // Added over the base: no depth writes, one plus one.

@@ -138,6 +138,12 @@ ShaderDescription DescribeHalveEffectShader();
 ShaderDescription DescribeDepthNormalsTextureShader();
 ShaderDescription DescribeMotionVectorsShader();
 ShaderDescription DescribeODSWorldTextureShader();
+// "Hidden/Internal-ScreenSpaceShadows", the graphics settings' screen-space shadow shader: a
+// cascaded map resolved against "_CameraDepthTexture" into the light's attenuation per pixel
+// over the collection's quad; pass 0 hard, the others tagged "ShadowmapFilter" (the inverse
+// projection's "HardShadow_FORCE_INV_PROJECTION_IN_PS", "PCF_SOFT",
+// "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS"), each with its split-sphere variant.
+ShaderDescription DescribeScreenSpaceShadowsShader();
 // The "MOTIONVECTORS" pass of the motion-vector shader, which the lit shader shares.
 ShaderPassDescription DescribeObjectMotionVectorsPass();
 // "ImageEffects/ShowDepthNormalsMotion" over the blit quad: by "_Show" the camera's linear depth

@@ -277,12 +277,14 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         physics2D->SetAutoSyncTransforms(true);
     PhysicsManager* physics = CreateObjectFromCode<PhysicsManager>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
-    // The cameras' depth-normals and motion-vector textures draw with the built-in resources'
-    // shaders.
+    // The cameras' depth-normals, motion-vector and screen-space shadow textures draw with the
+    // built-in resources' shaders.
     graphics->GetBuiltinShaderSettings(GraphicsSettings::kDepthNormals).m_Shader =
         PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[0].shaderName)));
     graphics->GetBuiltinShaderSettings(GraphicsSettings::kMotionVectors).m_Shader =
         PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[1].shaderName)));
+    graphics->GetBuiltinShaderSettings(GraphicsSettings::kScreenSpaceShadows).m_Shader =
+        PPtr<Shader>(shaders.GetMapper().FindShader(core::string(kBuiltinCameraShaders[3].shaderName)));
     QualitySettings* quality = CreateObjectFromCode<QualitySettings>();
     // The frame benchmark's sprite field draws single-sampled at every level, as its peer's
     // project does: both sides then rasterise the same pixels once.
@@ -302,6 +304,9 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
             level.shadowDistance = 20.0f;
             level.shadowCascades = 4;
         }
+        // In each of the three tiers cascades are collected into the camera's screen-space mask.
+        for (int tier = 0; tier < 3; ++tier)
+            graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
     }
     // The resources scripts load by path (Resources.Load), when the scene has any.
     ResourceManager* resources = resourceList != nullptr ? CreateObjectFromCode<ResourceManager>() : nullptr;

@@ -85,7 +85,9 @@ struct LitSceneOverlay
 const LitSceneOverlay& GetLitSceneOverlay();
 const std::vector<LitSceneObject>& GetLitSceneObjects();
 // The directional light first. With shadows it stands behind the shapes (their shadows fall
-// towards the camera).
+// towards the camera) and casts them of this strength: the shadowed keep 1 - strength of its
+// light.
+constexpr float kLitSceneShadowStrength = 0.8f;
 const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows = false);
 // The shape's geometry as its mesh holds it.
 PrimitiveGeometry LitShapeGeometry(LitShape shape);

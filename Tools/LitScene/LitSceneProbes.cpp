@@ -240,8 +240,8 @@ namespace
         {
             if (each.layout->type == kLightDirectional)
             {
-                if (!shadows || !InShadow(world, lights))
-                    base = base + each.color * std::max(0.0, Dot(n, each.forward * -1.0));
+                const double shadow = shadows && InShadow(world, lights) ? 1.0 - kLitSceneShadowStrength : 1.0;
+                base = base + each.color * (std::max(0.0, Dot(n, each.forward * -1.0)) * shadow);
             }
             else if (each.layout->renderMode == 1)
             {

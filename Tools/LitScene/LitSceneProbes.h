@@ -5,7 +5,7 @@
 // lights interpolated over the triangle) plus the important point light's additional pass
 // (n.l times the attenuation ramp's texel); vertex-lit: the fallback's eight lights per vertex
 // over the light model's ambient, interpolated. With shadows the directional light's term is
-// left out where a shape stands between the point and the light (shadow strength 1), and
+// kept at 1 - kLitSceneShadowStrength where a shape stands between the point and the light, and
 // ground points within 0.15 of a shadow's edge, where the map's texels and filtering decide,
 // are not probed. Each probe allows 2 of 255 in each channel.
 

@@ -233,7 +233,10 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
     settings.innerSpotAngle = DefaultInnerSpotAngle(layout.spotAngle);
     settings.renderMode = layout.renderMode;
     if (shadows && layout.type == kLightDirectional)
+    {
         settings.shadows.m_Type = 1;
+        settings.shadows.m_Strength = kLitSceneShadowStrength;
+    }
     ::Light* light = AddLight(NativeOf(object), settings);
     if (light == nullptr)
         error = std::string("the light ") + layout.name + " was refused";

@@ -105,7 +105,7 @@ KitScene MakeShadows()
 {
     KitScene scene = {
         "shadows",
-        "the forward scene with the directional light behind the shapes casting hard shadows towards the camera through its real-time shadow map, the directional light turned off at frame 10",
+        "the forward scene with the directional light behind the shapes casting hard shadows towards the camera through its four cascades collected into the camera's screen-space shadow mask, the directional light turned off at frame 10",
         kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteShadows, &ShadowProbes, kOutput,
         nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
     };

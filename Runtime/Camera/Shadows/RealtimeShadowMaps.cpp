@@ -22,7 +22,6 @@ void InstallRealtimeShadowMaps()
 void RemoveRealtimeShadowMaps()
 {
     SetShadowMapProvider(nullptr);
-    CleanupScreenSpaceShadows();
 }
 
 bool DeviceSupportsShadows()

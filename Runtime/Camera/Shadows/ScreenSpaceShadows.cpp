@@ -28,6 +28,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <atomic>
 #include <cmath>
@@ -41,8 +42,11 @@ namespace ScreenSpaceShadowsDetail
     constexpr int kAfterScreenspaceMask = 3;
     constexpr uint32_t kClearColorAndDepth = 3;
 
-    // The process-wide material of the collection shader.
+    // The process-wide material of the collection shader, dropped by its own clean-up, which
+    // runs before the object model's (order 0 after -1).
     KeptShaderMaterial s_Material;
+    void Cleanup(void*) { s_Material.Release(); }
+    RegisterRuntimeInitializeAndCleanup s_Cleanup(nullptr, &Cleanup, 0);
 
     // The pass of the active sub-shader tagged "ShadowmapFilter" = value, or -1.
     int32_t FindFilterPass(const Shader& shader, const char* value)

@@ -21,5 +21,6 @@ struct SharedLightData;
 // loop keeps it; the keywords are left for the receivers.
 RenderTexture* CollectScreenSpaceShadows(Camera& camera, const SharedLightData& light, RenderTexture* shadowMap, int32_t shadowType, int32_t projection,
                                          ShaderPassContext& passContext, uint32_t renderTargetFlags);
-// Clean-up: forgets the process-wide material.
+// Forgets the process-wide material (its own clean-up does so at shut-down, before the objects
+// go).
 void CleanupScreenSpaceShadows();
