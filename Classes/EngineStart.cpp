@@ -7,6 +7,8 @@
 #include "PlatformDependent/iPhonePlayer/ScreenManagerIPhone.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/SplashScreen/SplashScreen.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Player/Export/BindAllInternalCalls.h"
 #include "Runtime/Logging/Console.h"
@@ -30,6 +32,7 @@ namespace
     EngineStartStages s_Stages = DefaultEngineStartStages();
     AssetCatalogFileSystemHandler* s_AssetCatalog = nullptr;
     bool s_CleanedUp = false;
+    AsyncOperation* s_PendingFirstScene = nullptr;
 
     [[noreturn]] void FailStart(const char* message)
     {
@@ -122,6 +125,12 @@ void TrelmCleanup()
         TRELM_DELETE(s_AssetCatalog, kMemPermanent);
         s_AssetCatalog = nullptr;
     }
+    // The engine's clean-up ends the load the frames never finished.
+    if (AsyncOperation* pending = s_PendingFirstScene)
+    {
+        s_PendingFirstScene = nullptr;
+        pending->Release();
+    }
     IPhoneShutdownInput();
     // Its texture goes with the objects it lives among, before the engine's clean-up.
     if (ScreenManager* screen = GetScreenManagerPtr())
@@ -150,7 +159,19 @@ void TrelmStartEngineGraphics()
 
 void TrelmLoadFirstScene()
 {
-    // No engine splash screen exists yet: the first scene loads synchronously.
+    // With the engine's splash screen the first scene loads behind it and activates once its
+    // logos are over (no VR device here asks for a synchronous load).
+    if (IsSplashScreenEnabled())
+    {
+        if (s_Stages.startFirstSceneLoad == nullptr)
+            ReportMissingStage("The asynchronous first-scene load");
+        AsyncOperation* operation = s_Stages.startFirstSceneLoad != nullptr ? s_Stages.startFirstSceneLoad() : nullptr;
+        if (operation == nullptr)
+            FailStart("first scene load failed");
+        operation->SetAllowSceneActivation(false);
+        s_PendingFirstScene = operation;
+        return;
+    }
     if (s_Stages.loadFirstScene != nullptr)
     {
         if (!s_Stages.loadFirstScene())
@@ -158,6 +179,25 @@ void TrelmLoadFirstScene()
     }
     else
         ReportMissingStage("The first-scene load");
+    SetTrelmFirstSceneLoaded(true);
+}
+
+AsyncOperation* TrelmPendingFirstSceneLoad()
+{
+    return s_PendingFirstScene;
+}
+
+void TrelmFinishFirstSceneLoad()
+{
+    AsyncOperation* operation = s_PendingFirstScene;
+    if (operation == nullptr)
+        return;
+    s_PendingFirstScene = nullptr;
+    operation->Release();
+    if (s_Stages.firstSceneLoaded == nullptr)
+        ReportMissingStage("The first-scene check");
+    if (s_Stages.firstSceneLoaded == nullptr || !s_Stages.firstSceneLoaded())
+        FailStart("first scene load failed");
     SetTrelmFirstSceneLoaded(true);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+class AsyncOperation;
 class ScreenManager;
 
 enum class GfxDeviceRenderer : int32_t;
@@ -25,6 +26,12 @@ struct EngineStartStages
     // PlayerLoadFirstScene(), synchronously; false when no first scene loaded, or its files did
     // not read.
     bool (*loadFirstScene)();
+    // PlayerLoadFirstScene(), asynchronously: the load's operation with a reference for the
+    // caller, null when none started.
+    AsyncOperation* (*startFirstSceneLoad)();
+    // Once the asynchronous load is done: false when no first scene loaded, or its files did not
+    // read.
+    bool (*firstSceneLoaded)();
     // SetPlayerFocus(focus).
     void (*setPlayerFocus)(bool focus);
     // One player frame once the first scene has loaded. Default: PlayerLoop.
@@ -46,11 +53,18 @@ void TrelmInitScriptRuntime();
 // The graphics device for the selected rendering API (exit 1 without one), then the engine's
 // graphics stage (exit 1 on failure).
 void TrelmStartEngineGraphics();
-// The first scene, synchronously (exit 1 when it fails to load).
+// The first scene: without the engine's splash screen synchronously (exit 1 when it fails to
+// load); with it, its load is started with scene activation held back and the frames finish it
+// (TrelmFinishFirstSceneLoad). Exit 1 when no load starts.
 void TrelmLoadFirstScene();
+// The asynchronous first-scene load until it is finished, else null.
+AsyncOperation* TrelmPendingFirstSceneLoad();
+// The pending load is done: released, the first scene marked loaded; exit 1 when it failed to
+// load.
+void TrelmFinishFirstSceneLoad();
 void TrelmSetPlayerFocus(bool focus);
-// The quit sequence: unmounts and frees the asset catalog's handler, then the engine's
-// clean-up. Once: later calls do nothing.
+// The quit sequence: unmounts and frees the asset catalog's handler, releases a pending
+// first-scene load, then the engine's clean-up. Once: later calls do nothing.
 void TrelmCleanup();
 // After TrelmCleanup the engine is gone for good: activation, frames and the pause functions
 // do nothing.

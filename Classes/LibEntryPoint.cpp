@@ -32,6 +32,7 @@
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Random.h"
+#include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/PreloadManager/PreloadManager.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerStartup.h"
@@ -73,19 +74,37 @@ namespace
     // The particle systems' automatic seeds: the run's seed, else fixed in a headless run.
     std::optional<uint32_t> s_ParticleSeed;
 
-    // The first scene is start-up's last stage: the frames follow.
-    bool LoadFirstSceneNow()
+    // The run's seeds, before the first scene's scripts draw.
+    void SeedFirstScene()
     {
         if (s_Seed.has_value())
             GetScriptingRandom().SetSeed(*s_Seed);
         if (IParticleSystem* particles = GetIParticleSystem(); particles != nullptr && s_ParticleSeed.has_value())
             particles->SeedAutomaticRandomSeeds(*s_ParticleSeed);
-        PlayerLoadFirstScene(false);
+    }
+
+    // The first scene is start-up's last stage: the frames follow.
+    bool FirstSceneLoaded()
+    {
         const TrelmScene* scene = GetSceneManager().GetActiveScene();
         const bool loaded = scene != nullptr && !scene->HasLoadFailed();
         s_StartupDone = Clock::now();
         s_StartupFinished = loaded;
         return loaded;
+    }
+
+    bool LoadFirstSceneNow()
+    {
+        SeedFirstScene();
+        PlayerLoadFirstScene(false);
+        return FirstSceneLoaded();
+    }
+
+    // Behind the splash screen: the frames finish the load.
+    AsyncOperation* StartFirstSceneLoad()
+    {
+        SeedFirstScene();
+        return PlayerLoadFirstScene(true);
     }
 
     // --log-scenes. Flushed, so that the line falls between the frame's log lines (on standard
@@ -291,6 +310,8 @@ int TrelmPlayerMain(int argc, char** argv)
     stages.createGfxDevice = &CreatePlayerGfxDevice;
     stages.initEngineGraphics = &PlayerInitEngineGraphics;
     stages.loadFirstScene = &LoadFirstSceneNow;
+    stages.startFirstSceneLoad = &StartFirstSceneLoad;
+    stages.firstSceneLoaded = &FirstSceneLoaded;
     stages.setPlayerFocus = &GivePlayerFocus;
     stages.cleanupEngine = &CleanupPlayer;
     SetEngineStartStages(stages);

@@ -1,5 +1,6 @@
 # Runs the player headless on bundles the data writer made: the demo scene complete (with its
-# script behaviour's lines), without "boot.config", without "globalgamemanagers", with a damaged first scene, the
+# script behaviour's lines), without "boot.config", without "globalgamemanagers", with a damaged
+# first scene (loaded at once, and behind the splash screen) or none behind the splash, the
 # milestone scene captured against its reference image; and with a bad host option.
 function(run_player bundle expected_status)
   execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${bundle} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
@@ -116,6 +117,29 @@ file(COPY ${WORK}/complete/ DESTINATION ${WORK}/damaged-level)
 file(WRITE ${WORK}/damaged-level/Data/level0 "not a serialized file, long enough to be read as a header")
 run_player(${WORK}/damaged-level 1)
 expect_lines("${all}" "could not be opened; the scene loads empty." "   first scene load failed")
+# Behind the splash screen the damaged scene fails when its load finishes, past the splash's
+# logos (2.5 s with its fade, WritePlayerData --splash): the run ends there.
+execute_process(COMMAND ${WRITER} ${WORK}/damaged-behind-splash/Data --demo-scene --splash RESULT_VARIABLE written OUTPUT_QUIET)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed with --splash (${written})")
+endif()
+file(WRITE ${WORK}/damaged-behind-splash/Data/level0 "not a serialized file, long enough to be read as a header")
+execute_process(COMMAND ${PROGRAM} --headless --frames 90 --bundle ${WORK}/damaged-behind-splash --log-draws OUTPUT_VARIABLE out
+  ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 1 OR NOT out MATCHES "could not be opened; the scene loads empty\\..*draws: frame 60,.*   first scene load failed\n"
+   OR out MATCHES "draws: frame 61,")
+  message(FATAL_ERROR "the damaged scene behind the splash gave ${status}:\n${out}")
+endif()
+# And without a scene to load the start-up ends before the first frame.
+execute_process(COMMAND ${WRITER} ${WORK}/no-scenes-behind-splash/Data --no-scenes --splash RESULT_VARIABLE written OUTPUT_QUIET)
+if(NOT written EQUAL 0)
+  message(FATAL_ERROR "the data writer failed with --no-scenes --splash (${written})")
+endif()
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/no-scenes-behind-splash --log-draws OUTPUT_VARIABLE out
+  ERROR_VARIABLE out RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 1 OR NOT out MATCHES "No scene is listed in the build settings.*   first scene load failed\n" OR out MATCHES "draws: frame")
+  message(FATAL_ERROR "no scene behind the splash gave ${status}:\n${out}")
+endif()
 
 execute_process(COMMAND ${PROGRAM} --frames 0 RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 2 OR NOT err MATCHES "bad value for --frames")

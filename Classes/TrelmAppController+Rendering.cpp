@@ -16,11 +16,11 @@
 #include "PlatformDependent/iPhonePlayer/MotionSensors.h"
 #include "PlatformDependent/iPhonePlayer/iPhoneInputImpl.h"
 #include "Runtime/Camera/SplashScreen/SplashScreen.h"
-#include "Runtime/Camera/SplashScreen/SplashScreenDrawing.h"
+#include "Runtime/GameCode/AsyncOperation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
@@ -210,28 +210,6 @@ void TrelmAppController::callbackFramerateChange(int fps)
         m_DisplayLink->setPreferredFramesPerSecond(std::min<long>(maximum, fps));
 }
 
-namespace
-{
-    // One splash frame into the back buffer, drawn without sRGB writes, in a device frame kept
-    // as the player's render step keeps its own, and presented.
-    void RenderSplashFrame()
-    {
-        if (!IsGfxDeviceValid())
-            return;
-        GfxDevice& device = GetGfxDevice();
-        if (!device.IsInsideFrame())
-            device.BeginFrame();
-        RenderTexture::SetActive(nullptr);
-        const bool sRGBWrite = device.GetSRGBWrite();
-        device.SetSRGBWrite(false);
-        RenderSplashScreenFrame();
-        device.SetSRGBWrite(sRGBWrite);
-        device.FinishFrameBookkeeping();
-        device.EndFrame();
-        PresentFrame();
-    }
-}
-
 void TrelmRenderFrame()
 {
     NSAutoreleasePoolScope pool;
@@ -249,8 +227,7 @@ void TrelmProcessDeferredRequests()
 
 void TrelmUpdateInput()
 {
-    // Input waits for the splash screen to finish.
-    if (GetPlayerPause() != 0 || !IsSplashScreenFinished())
+    if (GetPlayerPause() != 0 || !IsSplashScreenInputReady())
         return;
     static bool s_InputResetDone = false;
     if (!s_InputResetDone)
@@ -264,6 +241,28 @@ void TrelmUpdateInput()
     IPhoneInputUpdate();
 }
 
+namespace
+{
+    void RunPlayerLoop()
+    {
+        // Once the splash is over its objects go; until then its fade is drawn over the scene's
+        // first frames (the player's render step draws it).
+        if (IsSplashScreenFinished())
+            UnloadSplashScreen();
+        if (void (*runPlayerLoop)() = GetEngineStartStages().runPlayerLoop)
+            runPlayerLoop();
+    }
+
+    // A frame without the player loop: the splash over the back buffer, presented. Its draws are
+    // the frame's own: the player loop, which resets the device's counters, does not run.
+    void RenderSplashFrame()
+    {
+        PlayerRender(true);
+        if (IsGfxDeviceValid())
+            GetGfxDevice().ResetFrameStats();
+    }
+}
+
 void TrelmPlayerFrame(int batch)
 {
     // The engine is gone after its clean-up: a frame asked for later runs nothing.
@@ -271,21 +270,39 @@ void TrelmPlayerFrame(int batch)
         return;
     SetBatchMode(batch != 0);
     SetPlayerRenderingEnabled(batch == 0);
-    // The first scene loads at start-up; while the splash screen shows its logos, frames draw
-    // it instead of running the player loop. Its fade-out is drawn over the scene's first frames
-    // (the player's render step draws it until it finishes).
-    const bool splashFinished = IsSplashScreenFinished();
-    if (TrelmFirstSceneLoaded() && (splashFinished || IsSplashScreenFading()))
+    // Behind the splash screen the first scene loads while the logos show; it may activate once
+    // they are over, and the splash waits for it (its clock standing) as long as it takes.
+    AsyncOperation* pending = TrelmPendingFirstSceneLoad();
+    if (TrelmFirstSceneLoaded())
+        RunPlayerLoop();
+    else if (pending != nullptr && IsSplashScreenFinishing())
     {
-        if (splashFinished)
-            UnloadSplashScreen();
-        if (void (*runPlayerLoop)() = GetEngineStartStages().runPlayerLoop)
-            runPlayerLoop();
+        if (!pending->GetAllowSceneActivation())
+        {
+            pending->SetAllowSceneActivation(true);
+            SplashScreenWaitForScene(true);
+        }
+        UpdatePreloadManager(GetPreloadBudget());
+        // The scene's integration ran scripts: the load is asked again, not the pointer kept.
+        pending = TrelmPendingFirstSceneLoad();
+        if (TrelmEngineCleanedUp() || pending == nullptr)
+            return;
+        if (pending->IsDone())
+        {
+            TrelmFinishFirstSceneLoad();
+            SplashScreenWaitForScene(false);
+            RunPlayerLoop();
+        }
+        else
+            RenderSplashFrame();
     }
-    else if (!splashFinished)
-        RenderSplashFrame();
     else
-        PlayerRender(true);
+    {
+        UpdatePreloadManager(GetPreloadBudget());
+        if (TrelmEngineCleanedUp())
+            return;
+        RenderSplashFrame();
+    }
     UIApplicationHostFrameDone();
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr)

@@ -197,9 +197,11 @@ void TrelmProcessDeferredRequests();
 // Unless paused: the input reset on the first run, then the motion sensors sampled and the
 // frame's touches published.
 void TrelmUpdateInput();
-// Batch flag batch, rendering its opposite; the player loop once the first scene is loaded
-// (else the splash frame); then the engine's quit: exit flag -> TrelmCleanup, TrelmQuitProcess;
-// stop flag -> TrelmCleanup, TrelmDestroyDisplayLink.
+// Batch flag batch, rendering its opposite; the player loop once the first scene is loaded.
+// Until then a splash frame that steps the preload manager; once the splash's logos are over
+// the pending first-scene load may activate, and the frame it is done in runs the player loop.
+// Then the engine's quit: exit flag -> TrelmCleanup, TrelmQuitProcess; stop flag ->
+// TrelmCleanup, TrelmDestroyDisplayLink.
 void TrelmPlayerFrame(int batch);
 void TrelmDestroyDisplayLink();
 // Inactive and files flushed; then the controller's quitHandler when set, else the application

@@ -232,6 +232,11 @@ void PreloadManager::CompleteFrontOperation(PreloadManagerOperation& operation)
 
 void PreloadManager::UpdatePreloading()
 {
+    UpdatePreloading(GetBudgetForPriority(m_Thread.GetPriority()));
+}
+
+void PreloadManager::UpdatePreloading(int budgetMs)
+{
     bool mustComplete = false;
     {
         Mutex::AutoLock lock(m_QueueMutex);
@@ -262,14 +267,13 @@ void PreloadManager::UpdatePreloading()
         GlobalCallbacks::Get().PreloadStep().Invoke(false);
         return;
     }
-    const int budget = GetBudgetForPriority(m_Thread.GetPriority());
     const uint64_t start = GetTimeSinceStartupTicks();
-    int64_t remaining = budget;
+    int64_t remaining = budgetMs;
     do
     {
         if (!UpdatePreloadingSingleStep(0, int(remaining)))
             break;
-        remaining = budget - ElapsedMillisecondsRounded(start);
+        remaining = budgetMs - ElapsedMillisecondsRounded(start);
     } while (remaining > 0);
     GlobalCallbacks::Get().PreloadStep().Invoke(false);
 }
@@ -383,6 +387,16 @@ void SetDeterministicPreloading(bool deterministic)
     s_DeterministicPreloading = deterministic;
     if (s_PreloadManager != nullptr)
         s_PreloadManager->SetDeterministic(deterministic);
+}
+
+void UpdatePreloadManager(int budgetMs)
+{
+    GetPreloadManager().UpdatePreloading(budgetMs);
+}
+
+int GetPreloadBudget()
+{
+    return PreloadManager::GetBudgetForPriority(GetPreloadManager().GetThreadPriority());
 }
 
 void StopPreloadManager()

@@ -55,6 +55,8 @@ public:
     // Once per frame: integration within the priority's budget, or everything at once when an
     // operation must complete next frame. Main thread.
     void UpdatePreloading();
+    // The same within a budget of budgetMs milliseconds (none when deterministic).
+    void UpdatePreloading(int budgetMs);
     // Runs steps until every queued operation is done. Main thread.
     void WaitForAllAsyncOperationsToComplete();
     // One integration step (flags: StepFlags; budget in ms): true when an operation completed.
@@ -109,6 +111,11 @@ PreloadManager& GetPreloadManager();
 // The process's manager's mode (PreloadManager::SetDeterministic), also for one made later. Main
 // thread, before any load.
 void SetDeterministicPreloading(bool deterministic);
+// The process's manager's frame update within budgetMs milliseconds (PreloadManager::
+// UpdatePreloading), for frames that run without the player loop. Main thread.
+void UpdatePreloadManager(int budgetMs);
+// The per-frame budget in ms of the process's manager's loading priority.
+int GetPreloadBudget();
 // Quit path (no effect before the first use).
 void StopPreloadManager();
 // Shutdown: stops and destroys the manager.

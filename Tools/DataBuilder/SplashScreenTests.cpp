@@ -1,7 +1,8 @@
 // The splash screen over the builder's built-in engine logo, on the platform clock a test sets:
-// logo steps of at least 2 s, the 0.5 s fade, pauses, the engine logo alone without logos, the
-// state callbacks (one unloading the splash from inside), the background colour and its cover
-// rectangle; and the drawing's placement of logos, fades and zooms.
+// logo steps of at least 2 s, the 0.5 s fade, pauses, the wait for the first scene, the engine
+// logo alone without logos, the state callbacks (one unloading the splash from inside), the
+// background colour and its cover rectangle; and the drawing's placement of logos, fades and
+// zooms.
 #include "Runtime/Camera/SplashScreen/SplashScreen.h"
 #include "Runtime/Camera/SplashScreen/SplashScreenDrawing.h"
 
@@ -173,6 +174,59 @@ namespace SplashScreenTestsDetail
         EXPECT_EQ(kSplashFadingOut, GetSplashScreenSequence().m_State);
     }
 
+    // The frame loop's wait for the first scene: past the logos the splash's clock stands until
+    // the scene is there, then the fade runs on from where it stood.
+    TEST_F(SplashScreenTests, AWaitForTheSceneHoldsTheFadeAndMovesTheClockBack)
+    {
+        AddLogo(32, 32, 2.0f);
+        EXPECT_FALSE(IsSplashScreenFinishing()) << "enabled: not past its logos before it starts";
+        At(0.0);
+        const SplashScreenSequence& s = GetSplashScreenSequence();
+        m_Calls.clock = 1.99;
+        EXPECT_FALSE(IsSplashScreenFinishing());
+        m_Calls.clock = 2.0;
+        EXPECT_TRUE(IsSplashScreenFinishing()) << "asking updates the sequence";
+        EXPECT_EQ(kSplashFadingOut, s.m_State);
+        SplashScreenWaitForScene(true);
+        m_Calls.clock = 3.0;
+        SplashScreenWaitForScene(true); // a second begin keeps the first's time
+        struct Step
+        {
+            double clock;
+            bool waiting;
+            double splashTime;
+            int32_t state;
+        };
+        // Without the wait the fade would end at 2.5; the scene comes at 5.0.
+        const Step steps[] = {
+            { 2.6, true, 2.0, kSplashFadingOut },   { 5.0, true, 2.0, kSplashFadingOut },   { 5.0, false, 2.0, kSplashFadingOut },
+            { 5.49, false, 2.49, kSplashFadingOut }, { 5.5, false, 2.5, kSplashFinished }, { 6.0, false, 3.0, kSplashFinished },
+        };
+        for (const Step& step : steps)
+        {
+            SCOPED_TRACE(step.clock);
+            m_Calls.clock = step.clock;
+            if (!step.waiting)
+                SplashScreenWaitForScene(false);
+            EXPECT_DOUBLE_EQ(step.splashTime, GetSplashScreenTime());
+            UpdateSplashScreen();
+            EXPECT_EQ(step.state, s.m_State);
+            EXPECT_EQ(step.state == kSplashFinished, IsSplashScreenInputReady());
+            if (step.waiting)
+                EXPECT_FLOAT_EQ(1.0f, GetSplashFadeOutFactor(GetSplashScreenTime() - s.m_StepStart)) << "the background stays opaque";
+        }
+        EXPECT_DOUBLE_EQ(3.0, s.m_TimeOffset);
+    }
+
+    TEST_F(SplashScreenTests, AWaitEndedWithoutABeginChangesNothing)
+    {
+        At(0.0);
+        m_Calls.clock = 1.0;
+        SplashScreenWaitForScene(false);
+        EXPECT_DOUBLE_EQ(1.0, GetSplashScreenTime());
+        EXPECT_DOUBLE_EQ(0.0, GetSplashScreenSequence().m_TimeOffset);
+    }
+
     TEST_F(SplashScreenTests, WithoutLogosTheEngineLogoShowsAloneForTwoSeconds)
     {
         At(0.0);
@@ -217,6 +271,8 @@ namespace SplashScreenTestsDetail
     {
         Settings().m_ShowTrelmSplashScreen = false;
         EXPECT_TRUE(IsSplashScreenFinished());
+        EXPECT_TRUE(IsSplashScreenFinishing());
+        EXPECT_TRUE(IsSplashScreenInputReady());
         EXPECT_EQ(kSplashNotStarted, GetSplashScreenSequence().m_State);
     }
 

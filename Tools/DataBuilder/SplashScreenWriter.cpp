@@ -65,6 +65,13 @@ int SplashFrameCount(int ticksPerSecond)
     return int(std::lround((SplashScreenWriterDetail::kFadeOutTime + kSplashLogoDuration) * float(ticksPerSecond)));
 }
 
+int SplashSceneFrame(int ticksPerSecond)
+{
+    // Every logo shows for at least 2 s.
+    const double logos = std::fmax(double(kSplashLogoDuration), 2.0);
+    return int(std::ceil(logos * double(ticksPerSecond))) + 1;
+}
+
 std::string SplashProbeText(int width, int height, int ticksPerSecond)
 {
     using namespace SplashScreenWriterDetail;

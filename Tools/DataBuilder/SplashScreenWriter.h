@@ -28,6 +28,10 @@ std::vector<uint8_t> SplashLogoPixels();
 // The frames a headless run at ticksPerSecond draws the splash in: its logo's, then the fade's
 // (the first scene's frames start under the fade).
 int SplashFrameCount(int ticksPerSecond);
+// The frame of a headless run at ticksPerSecond that the first scene first shows in: the first
+// frame past the logos (frame k is drawn (k - 1) / ticksPerSecond seconds into the splash), when
+// the scene may activate; its load, done by then, finishes in that frame.
+int SplashSceneFrame(int ticksPerSecond);
 // Probe lines of those frames on a width x height screen (KitScene.h's form: "probe <frame>
 // <x> <y> <r> <g> <b> <a> <tolerance> <what>", x and y from the lower left), computed from the
 // settings: mid-logo the background colour after the overlay, the logo's two colours at its

@@ -896,7 +896,8 @@ bool WriteAnimationKeys(const Options& options)
 constexpr int kHeadlessTicksPerSecond = 30;
 
 // With the splash on, its frames come first with its probes (its fade's last overlay is on the
-// frame after them); the scene's run lines stay, and its probes of its last probed frame are
+// frame after them) and the frame the scene first shows in ("scene-frame"); the scene's run
+// lines stay, and its probes of its last probed frame are
 // checked on the run's last frame, when the scene is drawn alone (the scenes run with a splash
 // stand still by then).
 std::string SplashKitProbeText(const std::string& sceneText)
@@ -932,6 +933,7 @@ std::string SplashKitProbeText(const std::string& sceneText)
     std::string text = "frames " + std::to_string(last) + "\n";
     for (const std::string& line : kept)
         text += line + "\n";
+    text += "scene-frame " + std::to_string(SplashSceneFrame(kHeadlessTicksPerSecond)) + "\n";
     text += SplashProbeText(width, height, kHeadlessTicksPerSecond);
     const std::string prefix = "probe " + std::to_string(lastProbed) + " ";
     for (const std::string& line : probes)

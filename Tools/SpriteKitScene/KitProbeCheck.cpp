@@ -78,7 +78,8 @@ bool ReadProbes(const char* path, Probes& read, std::string& error)
         }
         else
             good = kind.empty() || kind == "output" || kind == "input" || kind == "ordered" || kind == "exact" ||
-                   kind == "logged" || kind == "preference"; // the run's lines, replay and preferences are the run script's
+                   kind == "logged" || kind == "preference" || kind == "scene-frame"; // the run's lines, replay, preferences and
+                                                                                       // the scene's first frame are the run script's
         if (!good)
         {
             error = "line " + std::to_string(lineNumber) + " is not a frames, screen, probe or ink line of this scene: " + line;

@@ -34,8 +34,7 @@ namespace SplashScreenDetail
         return player != nullptr ? &player->GetSplashScreenSettings() : nullptr;
     }
 
-    double Now() { return PlatformSecondsSinceStartup(); }
-
+    double Now() { return GetSplashScreenTime(); }
 
     float SpriteAspect(const Sprite& sprite)
     {
@@ -159,6 +158,26 @@ const SplashScreenSequence& GetSplashScreenSequence()
     return s_Sequence;
 }
 
+double GetSplashScreenTime()
+{
+    const SplashScreenSequence& s = s_Sequence;
+    const double platform = s.m_WaitingForScene ? s.m_WaitStart : PlatformSecondsSinceStartup();
+    return platform - s.m_TimeOffset;
+}
+
+void SplashScreenWaitForScene(bool begin)
+{
+    SplashScreenSequence& s = s_Sequence;
+    if (begin == s.m_WaitingForScene)
+        return;
+    const double now = PlatformSecondsSinceStartup();
+    if (begin)
+        s.m_WaitStart = now;
+    else
+        s.m_TimeOffset += now - s.m_WaitStart;
+    s.m_WaitingForScene = begin;
+}
+
 void UpdateSplashScreen()
 {
     SplashScreenSequence& s = s_Sequence;
@@ -209,6 +228,19 @@ bool IsSplashScreenFinished()
 bool IsSplashScreenFading()
 {
     return s_Sequence.m_State > kSplashShowingLogos;
+}
+
+bool IsSplashScreenFinishing()
+{
+    if (s_Sequence.m_State == kSplashNotStarted)
+        return !IsSplashScreenEnabled();
+    UpdateSplashScreen();
+    return IsSplashScreenFading();
+}
+
+bool IsSplashScreenInputReady()
+{
+    return IsSplashScreenFinished();
 }
 
 void PauseSplashScreen(bool paused)

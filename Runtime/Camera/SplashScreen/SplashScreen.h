@@ -1,7 +1,8 @@
 #pragma once
 // The engine's splash screen while the first scene loads: which logo shows and for how long,
 // the fade-out, the background colour and image, and when the splash is over. The drawing is
-// SplashScreenDrawing.h. Times are seconds of the platform clock (PlatformSecondsSinceStartup).
+// SplashScreenDrawing.h. Times are seconds of the splash's clock (GetSplashScreenTime): the
+// platform clock (PlatformSecondsSinceStartup) less the time spent waiting for the first scene.
 // Main thread.
 //
 // States: 0 not started, 1 showing logos (each for max(duration, 2) s), 2 fading out (0.5 s),
@@ -35,6 +36,11 @@ struct SplashScreenSequence
     float m_StepDuration = 0.0f;
     double m_PausedAt = 0.0;
     bool m_Paused = false;
+    // Platform seconds the splash waited for the first scene, taken off its clock.
+    double m_TimeOffset = 0.0;
+    // Platform seconds when the current wait began.
+    double m_WaitStart = 0.0;
+    bool m_WaitingForScene = false;
     int32_t m_LogoIndex = 0;
     PPtr<Sprite> m_EngineLogo;
     PPtr<Material> m_GUITextureMaterial;
@@ -55,6 +61,14 @@ const SplashScreenSequence& GetSplashScreenSequence();
 // The engine logo's built-in name (a sprite and its texture).
 constexpr const char* kEngineSplashLogoName = "TrelmSplash-cube.png";
 
+// The splash's clock in seconds: the platform's less the time offset; it stands while the splash
+// waits for the first scene.
+double GetSplashScreenTime();
+// begin: the first scene is awaited from now on, and the splash's clock stands; end: the wait
+// is over, its length added to the time offset, so that the splash goes on where it stood (its
+// fade over the scene's first frames). A begin while waiting, or an end without one, does nothing.
+void SplashScreenWaitForScene(bool begin);
+
 void UpdateSplashScreen();
 // Started: updates and answers whether it finished. Not started: true when the player settings
 // turn the splash off (or there are none).
@@ -63,6 +77,11 @@ bool IsSplashScreenEnabled();
 // The logo style: light logos on a dark background (the default), else dark on light.
 bool IsSplashLightOnDark();
 bool IsSplashScreenFading();
+// Past the logos, fading out or finished (updated first when started); before the start, true
+// when the player settings turn the splash off (or there are none).
+bool IsSplashScreenFinishing();
+// Input is taken once the splash is over (IsSplashScreenFinished).
+bool IsSplashScreenInputReady();
 // Time stands while paused: the step (and the sequence) end later by the time paused.
 void PauseSplashScreen(bool paused);
 // Any state, as the sequence's own changes do (the callbacks hear it).

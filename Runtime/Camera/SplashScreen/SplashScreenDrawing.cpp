@@ -249,7 +249,7 @@ void DrawSplashScreen(bool clear)
         const SplashScreenSequence& s = GetSplashScreenSequence();
         if (s.m_State != kSplashFinished)
         {
-            const double now = PlatformSecondsSinceStartup();
+            const double now = GetSplashScreenTime();
             DrawBackground(s, width, height, now);
             if (s.m_State == kSplashShowingLogos)
                 DrawLogos(s, width, height, now);
