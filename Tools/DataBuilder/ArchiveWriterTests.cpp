@@ -2,6 +2,7 @@
 // the persistent manager loading from a mounted archive, concurrent readers, damage.
 #include "Tools/DataBuilder/ArchiveWriter.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/File/AsyncReadManager.h"
@@ -364,6 +365,33 @@ TEST_F(ArchiveWriterTests, CorruptArchivesAreRefusedAndCorruptBlocksFailTheirRea
     EXPECT_EQ(files[0].contents.substr(5000, sizeof(piece)), std::string(piece, size_t(read)));
 }
 
+namespace
+{
+    void PutBig(std::string& out, uint32_t value)
+    {
+        for (int i = 3; i >= 0; --i)
+            out += char(uint8_t(value >> (8 * i)));
+    }
+
+    // A "TrelmWeb" version 3 archive: one streamed LZMA block (properties, the 8-byte length
+    // field it skips, the raw stream) that decodes to decodedSize bytes.
+    std::string MakeWebArchive(const dynamic_array<uint8_t>& encoded, uint32_t decodedSize)
+    {
+        std::string stream(encoded.begin(), encoded.begin() + 5);
+        stream += std::string(8, '\xEE');
+        stream.append(encoded.begin() + 5, encoded.end());
+        std::string header("TrelmWeb", 9);
+        PutBig(header, 3);
+        header += std::string("5.x.x\0" "2019.1.12f1\0", 18);
+        PutBig(header, 0);
+        const uint32_t headerSize = uint32_t(header.size()) + 4 + 4 + 4 + 8 + 4 + 4;
+        for (uint32_t value : { headerSize, 1u, 1u, uint32_t(stream.size()), decodedSize, uint32_t(headerSize + stream.size()), 0u })
+            PutBig(header, value);
+        EXPECT_EQ(headerSize, header.size());
+        return header + stream;
+    }
+}
+
 // "TrelmWeb" before version 6: one LZMA stream with an 8-byte length field after its property
 // bytes, and a node table at the start of the decoded data that the reader learns while reading,
 // also when the first read holds only part of it.
@@ -371,33 +399,16 @@ TEST_F(ArchiveWriterTests, AnOlderWebStreamDecodesPastItsLengthFieldAndYieldsIts
 {
     const std::string contents = MakeContents(3000, 6);
     std::string table;
-    auto big = [](std::string& out, uint32_t value) {
-        for (int i = 3; i >= 0; --i)
-            out += char(uint8_t(value >> (8 * i)));
-    };
-    big(table, 1);
+    PutBig(table, 1);
     table += "level0";
     table += '\0';
     const uint32_t tableSize = 4 + 7 + 8;
-    big(table, tableSize);
-    big(table, uint32_t(contents.size()));
+    PutBig(table, tableSize);
+    PutBig(table, uint32_t(contents.size()));
     const std::string data = table + contents;
     dynamic_array<uint8_t> encoded(kMemTempAlloc);
     ASSERT_TRUE(EncodeArchiveBlock(ArchiveWriter::kLzma, reinterpret_cast<const uint8_t*>(data.data()), data.size(), encoded));
-    std::string stream(encoded.begin(), encoded.begin() + 5);
-    stream += std::string(8, '\xEE');
-    stream.append(encoded.begin() + 5, encoded.end());
-
-    std::string header("TrelmWeb", 9);
-    big(header, 3);
-    header += std::string("5.x.x\0" "2019.1.12f1\0", 18);
-    big(header, 0);
-    const uint32_t headerSize = uint32_t(header.size()) + 4 + 4 + 4 + 8 + 4 + 4;
-    for (uint32_t value : { headerSize, 1u, 1u, uint32_t(stream.size()), uint32_t(data.size()), uint32_t(headerSize + stream.size()), 0u })
-        big(header, value);
-    ASSERT_EQ(headerSize, header.size());
-    m_Scratch.Write("Data/web.trelm3d", header + stream);
-
+    m_Scratch.Write("Data/web.trelm3d", MakeWebArchive(encoded, uint32_t(data.size())));
     ArchiveStorageReader* reader = TRELM_NEW(ArchiveStorageReader, kMemFile)(kMemFile);
     ASSERT_EQ(ArchiveStorageReader::kInitSucceeded, reader->Initialize(FileSystemEntry((m_Data + "/web.trelm3d").c_str()), 0, true));
     EXPECT_TRUE(reader->GetNodes().empty());
@@ -413,6 +424,32 @@ TEST_F(ArchiveWriterTests, AnOlderWebStreamDecodesPastItsLengthFieldAndYieldsIts
     EXPECT_EQ("level0", reader->GetNodes()[0].path);
     EXPECT_EQ(tableSize, reader->GetNodes()[0].offset);
     EXPECT_EQ(4u, reader->GetNodes()[0].flags);
+    reader->CloseArchiveFile();
+    SharedObject::Release(reader);
+}
+
+// Properties that name a 1 GiB dictionary for a 64 KiB block: the reader's stream context takes
+// no more than the block, and the block reads back whole.
+TEST_F(ArchiveWriterTests, AStreamedLzmaBlockTakesNoMoreDictionaryThanItsBlock)
+{
+    const std::string data = MakeContents(64u << 10, 9);
+    dynamic_array<uint8_t> encoded(kMemTempAlloc);
+    ASSERT_TRUE(EncodeArchiveBlock(ArchiveWriter::kLzma, reinterpret_cast<const uint8_t*>(data.data()), data.size(), encoded));
+    for (int i = 0; i < 4; ++i)
+        encoded[1 + size_t(i)] = uint8_t((1u << 30) >> (8 * i));
+    m_Scratch.Write("Data/web.trelm3d", MakeWebArchive(encoded, uint32_t(data.size())));
+
+    BaseAllocator* file = GetMemoryManager().GetAllocator(kMemFile);
+    const size_t before = file->GetAllocatedMemorySize();
+    ArchiveStorageReader* reader = TRELM_NEW(ArchiveStorageReader, kMemFile)(kMemFile);
+    ASSERT_EQ(ArchiveStorageReader::kInitSucceeded, reader->Initialize(FileSystemEntry((m_Data + "/web.trelm3d").c_str()), 0, true));
+    std::string read(data.size(), 0);
+    uint64_t count = 0;
+    ASSERT_TRUE(reader->ReadAt(0, 1000, read.data(), &count));
+    ASSERT_TRUE(reader->ReadAt(1000, data.size() - 1000, read.data() + 1000, &count));
+    EXPECT_TRUE(read == data);
+    // The reader, its tables, the block's windows and the stream context with its dictionary.
+    EXPECT_LT(file->GetAllocatedMemorySize() - before, size_t(1) << 20);
     reader->CloseArchiveFile();
     SharedObject::Release(reader);
 }

@@ -2,6 +2,7 @@
 #include "Runtime/Utilities/Compression/IDecompressor.h"
 #include "Runtime/Utilities/Compression/LzmaDecompressor.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
@@ -10,6 +11,7 @@
 #include <lz4hc.h>
 #include <lzma/LzmaEnc.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -117,7 +119,7 @@ TEST(CompressionTests, Lz4RoundTripAndRefusals)
     EXPECT_EQ(16u, destinationSize);
 
     void* context = nullptr;
-    EXPECT_FALSE(lz4->CreateStreamContext(&context));
+    EXPECT_FALSE(lz4->CreateStreamContext(&context, 0));
 }
 
 TEST(CompressionTests, LzmaOneShotRoundTripAndRefusals)
@@ -172,7 +174,7 @@ TEST(CompressionTests, LzmaStreamInPiecesStopsAtEndMark)
     DecompressorHolder lzma(kCompressionLzma);
 
     void* context = nullptr;
-    ASSERT_TRUE(lzma->CreateStreamContext(&context));
+    ASSERT_TRUE(lzma->CreateStreamContext(&context, data.size()));
     ASSERT_NE(nullptr, context);
 
     // A first call with fewer than the 5 property bytes reads nothing.
@@ -208,7 +210,7 @@ TEST(CompressionTests, LzmaStreamInPiecesStopsAtEndMark)
     EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin()));
 
     // Re-creating resets the context for a new stream; a whole stream in one call.
-    ASSERT_TRUE(lzma->CreateStreamContext(&context));
+    ASSERT_TRUE(lzma->CreateStreamContext(&context, data.size()));
     sourceSize = packed.size();
     destinationSize = out.size();
     ASSERT_TRUE(lzma->DecompressStream(context, packed.data(), &sourceSize, out.data(), &destinationSize, 0));
@@ -228,7 +230,7 @@ TEST(CompressionTests, LzmaStreamTruncatedAndCorruptInputEndCleanly)
 
     // Truncated: what arrives decodes, the rest is simply not there.
     void* context = nullptr;
-    ASSERT_TRUE(lzma->CreateStreamContext(&context));
+    ASSERT_TRUE(lzma->CreateStreamContext(&context, data.size()));
     size_t sourceSize = packed.size() / 2;
     size_t destinationSize = out.size();
     ASSERT_TRUE(lzma->DecompressStream(context, packed.data(), &sourceSize, out.data(), &destinationSize, 0));
@@ -237,7 +239,7 @@ TEST(CompressionTests, LzmaStreamTruncatedAndCorruptInputEndCleanly)
     EXPECT_TRUE(std::equal(out.begin(), out.begin() + long(destinationSize), data.begin()));
 
     // The end required within the room while the input is cut short.
-    ASSERT_TRUE(lzma->CreateStreamContext(&context));
+    ASSERT_TRUE(lzma->CreateStreamContext(&context, data.size()));
     sourceSize = packed.size() / 2;
     destinationSize = out.size();
     lzma->DecompressStream(context, packed.data(), &sourceSize, out.data(), &destinationSize, 1);
@@ -247,7 +249,7 @@ TEST(CompressionTests, LzmaStreamTruncatedAndCorruptInputEndCleanly)
     std::vector<uint8_t> corrupt = packed;
     for (size_t i = 7; i < corrupt.size(); i += 31)
         corrupt[i] = uint8_t(corrupt[i] * 7 + 3);
-    ASSERT_TRUE(lzma->CreateStreamContext(&context));
+    ASSERT_TRUE(lzma->CreateStreamContext(&context, data.size()));
     sourceSize = corrupt.size();
     destinationSize = out.size();
     if (lzma->DecompressStream(context, corrupt.data(), &sourceSize, out.data(), &destinationSize, 0))
@@ -256,6 +258,111 @@ TEST(CompressionTests, LzmaStreamTruncatedAndCorruptInputEndCleanly)
         EXPECT_LE(destinationSize, out.size());
     }
     lzma->DestroyStreamContext(context);
+}
+
+// The properties name a dictionary far beyond what the stream can use (a hostile archive's
+// block): the context takes no more than the block's decoded size, and still decodes it.
+TEST(CompressionTests, LzmaStreamDictionaryIsBoundedByDecodedSize)
+{
+    const std::vector<uint8_t> data = MakeSample(64u << 10);
+    std::vector<uint8_t> packed = CompressLzma(data, false);
+    const uint32_t named = 1u << 30;
+    for (int i = 0; i < 4; ++i)
+        packed[1 + size_t(i)] = uint8_t(named >> (8 * i));
+    DecompressorHolder lzma(kCompressionLzma);
+    BaseAllocator* file = GetMemoryManager().GetAllocator(kMemFile);
+
+    const size_t before = file->GetAllocatedMemorySize();
+    void* context = nullptr;
+    ASSERT_TRUE(lzma->CreateStreamContext(&context, data.size()));
+    std::vector<uint8_t> out(data.size());
+    size_t consumed = 0;
+    size_t produced = 0;
+    size_t held = 0;
+    while (consumed < packed.size())
+    {
+        size_t offer = std::min<size_t>(4096, packed.size() - consumed);
+        size_t room = std::min<size_t>(8192, out.size() - produced);
+        ASSERT_TRUE(lzma->DecompressStream(context, packed.data() + consumed, &offer, out.data() + produced, &room, 0));
+        held = std::max(held, file->GetAllocatedMemorySize() - before);
+        consumed += offer;
+        produced += room;
+        if (offer == 0 && room == 0)
+            break;
+    }
+    EXPECT_EQ(data, out);
+    // The dictionary, the probabilities (lc 3: about 16 KiB) and the context itself.
+    EXPECT_GE(held, data.size());
+    EXPECT_LT(held, data.size() + (32u << 10));
+    lzma->DestroyStreamContext(context);
+    EXPECT_EQ(before, file->GetAllocatedMemorySize());
+
+    // A tiny block still gets the decoder's minimum dictionary.
+    context = nullptr;
+    ASSERT_TRUE(lzma->CreateStreamContext(&context, 10));
+    const std::vector<uint8_t> small(data.begin(), data.begin() + 10);
+    const std::vector<uint8_t> smallPacked = CompressLzma(small, true);
+    size_t offer = smallPacked.size();
+    size_t room = out.size();
+    ASSERT_TRUE(lzma->DecompressStream(context, smallPacked.data(), &offer, out.data(), &room, 0));
+    EXPECT_EQ(small.size(), room);
+    EXPECT_TRUE(std::equal(small.begin(), small.end(), out.begin()));
+    lzma->DestroyStreamContext(context);
+}
+
+// A stream that decodes past the size its block names is damaged, however the room is offered;
+// exactly the size, with or without an end mark, is fine.
+TEST(CompressionTests, LzmaStreamPastDecodedSizeFails)
+{
+    const std::vector<uint8_t> data = MakeSample(20000);
+    DecompressorHolder lzma(kCompressionLzma);
+    struct Case
+    {
+        bool endMark;
+        size_t decodedSize;
+        size_t room; // per call
+        bool succeeds;
+    };
+    const Case cases[] = {
+        { false, 20000, 30000, true },
+        { true, 20000, 30000, true },
+        { true, 20000, 20000, true },
+        { false, 19999, 30000, false },
+        { true, 19999, 30000, false },
+        { false, 12000, 1000, false },
+        { true, 12000, 12000, false },
+    };
+    std::vector<uint8_t> out(30000 * 2);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "end mark " << c.endMark << ", size " << c.decodedSize << ", room " << c.room);
+        const std::vector<uint8_t> packed = CompressLzma(data, c.endMark);
+        void* context = nullptr;
+        ASSERT_TRUE(lzma->CreateStreamContext(&context, c.decodedSize));
+        size_t consumed = 0;
+        size_t produced = 0;
+        bool ok = true;
+        for (int call = 0; call < 1000 && ok; ++call)
+        {
+            size_t offer = packed.size() - consumed;
+            size_t room = std::min(c.room, out.size() - produced);
+            ok = lzma->DecompressStream(context, packed.data() + consumed, &offer, out.data() + produced, &room, 0);
+            if (!ok)
+                break;
+            consumed += offer;
+            produced += room;
+            if (offer == 0 && room == 0)
+                break;
+        }
+        EXPECT_EQ(c.succeeds, ok);
+        EXPECT_LE(produced, c.decodedSize);
+        if (c.succeeds)
+        {
+            EXPECT_EQ(data.size(), produced);
+            EXPECT_TRUE(std::equal(data.begin(), data.end(), out.begin()));
+        }
+        lzma->DestroyStreamContext(context);
+    }
 }
 
 // The most compressible data (one repeated byte) compressed by the encoders as hard as they go

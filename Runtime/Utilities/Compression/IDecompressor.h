@@ -27,8 +27,10 @@ public:
     // *destinationSize (in: capacity) the bytes produced.
     virtual bool DecompressMemory(const void* source, size_t* sourceSize, void* destination, size_t* destinationSize) = 0;
 
-    // *context null: makes a new context; else resets the given one. False: no streaming.
-    virtual bool CreateStreamContext(void** context) = 0;
+    // *context null: makes a new context; else resets the given one. decodedSize: the bytes the
+    // whole stream decodes to, already bounded by the caller; it bounds the decoder's memory and
+    // a stream that decodes past it fails. False: no streaming.
+    virtual bool CreateStreamContext(void** context, uint64_t decodedSize) = 0;
     // Null is ignored.
     virtual void DestroyStreamContext(void* context) = 0;
     // Decodes the next piece of a stream. In: the bytes offered and the room; out: the bytes

@@ -4,6 +4,8 @@
 
 #include <lzma/LzmaDec.h>
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace
@@ -28,12 +30,28 @@ namespace
     {
         CLzmaDec state;
         bool propertiesRead;
+        uint64_t decodedSize;
+        uint64_t produced;
     };
 
-    void ResetContext(LzmaStreamContext& context)
+    void ResetContext(LzmaStreamContext& context, uint64_t decodedSize)
     {
         LzmaDec_Construct(&context.state);
         context.propertiesRead = false;
+        context.decodedSize = decodedSize;
+        context.produced = 0;
+    }
+
+    // The stored properties with their dictionary size lowered to what the stream can use: a
+    // stream of decodedSize bytes never refers further back than that.
+    void BoundDictionary(const Byte* stored, uint64_t decodedSize, Byte* bounded)
+    {
+        memcpy(bounded, stored, LzmaDecompressor::kPropertiesSize);
+        const uint32_t named = uint32_t(stored[1]) | uint32_t(stored[2]) << 8 | uint32_t(stored[3]) << 16 | uint32_t(stored[4]) << 24;
+        uint32_t size = uint32_t(std::min<uint64_t>(named, decodedSize));
+        size = std::max<uint32_t>(size, LzmaDecompressor::kMinimumDictionarySize);
+        for (int i = 0; i < 4; ++i)
+            bounded[1 + i] = Byte(size >> (8 * i));
     }
 }
 
@@ -54,7 +72,7 @@ bool LzmaDecompressor::DecompressMemory(const void* source, size_t* sourceSize, 
     return true;
 }
 
-bool LzmaDecompressor::CreateStreamContext(void** context)
+bool LzmaDecompressor::CreateStreamContext(void** context, uint64_t decodedSize)
 {
     LzmaStreamContext* stream = static_cast<LzmaStreamContext*>(*context);
     if (stream == nullptr)
@@ -68,7 +86,7 @@ bool LzmaDecompressor::CreateStreamContext(void** context)
     {
         LzmaDec_Free(&stream->state, &s_DecoderAllocator);
     }
-    ResetContext(*stream);
+    ResetContext(*stream, decodedSize);
     *context = stream;
     return true;
 }
@@ -94,7 +112,9 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* source, size_
     {
         if (*sourceSize < kPropertiesSize)
             return false;
-        if (LzmaDec_Allocate(&stream->state, bytes, kPropertiesSize, &s_DecoderAllocator) != SZ_OK)
+        Byte properties[kPropertiesSize];
+        BoundDictionary(bytes, stream->decodedSize, properties);
+        if (LzmaDec_Allocate(&stream->state, properties, kPropertiesSize, &s_DecoderAllocator) != SZ_OK)
             return false;
         LzmaDec_Init(&stream->state);
         stream->propertiesRead = true;
@@ -105,13 +125,20 @@ bool LzmaDecompressor::DecompressStream(void* context, const void* source, size_
     size_t produced = 0;
     while (produced < *destinationSize)
     {
-        SizeT outLength = *destinationSize - produced;
+        // One byte more than the stream may still give: a decoder that fills it has run past
+        // the decoded size.
+        const uint64_t left = stream->decodedSize - stream->produced;
+        const size_t room = *destinationSize - produced;
+        SizeT outLength = room <= left ? room : SizeT(left) + 1;
         SizeT inLength = *sourceSize - consumed;
         ELzmaStatus status;
         if (LzmaDec_DecodeToBuf(&stream->state, static_cast<Byte*>(destination) + produced, &outLength, bytes + consumed, &inLength, mode, &status) != SZ_OK)
             return false;
+        if (outLength > left)
+            return false;
         consumed += inLength;
         produced += outLength;
+        stream->produced += outLength;
         if (status == LZMA_STATUS_FINISHED_WITH_MARK || status == LZMA_STATUS_NEEDS_MORE_INPUT)
             break;
         // Input that ends where the stream may end (no mark) makes no further progress.

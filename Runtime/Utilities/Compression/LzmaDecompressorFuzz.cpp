@@ -28,26 +28,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (decompressor->DecompressMemory(data, &sourceSize, out.data(), &destinationSize))
         Check(sourceSize <= size && destinationSize <= out.size());
 
-    // Streamed: the dictionary size comes from the data; keep it small so runs stay fast.
-    std::vector<uint8_t> input(data, data + size);
-    if (input.size() >= 5)
-    {
-        input[4] = 0;      // bytes 1..4: the dictionary size, little-endian; below 16 MiB
-        input[3] &= 0x0F;
-    }
     void* context = nullptr;
-    if (decompressor->CreateStreamContext(&context))
+    if (decompressor->CreateStreamContext(&context, out.size()))
     {
         const size_t piece = size > 0 ? size_t(data[size - 1] % 64) + 1 : 1;
         size_t consumed = 0;
         size_t produced = 0;
         for (int call = 0; call < 4096; ++call)
         {
-            size_t offer = std::min(std::max<size_t>(piece, consumed == 0 ? 5 : 0), input.size() - consumed);
+            size_t offer = std::min(std::max<size_t>(piece, consumed == 0 ? 5 : 0), size - consumed);
             size_t room = std::min(piece * 3, out.size() - produced);
-            if (!decompressor->DecompressStream(context, input.data() + consumed, &offer, out.data() + produced, &room, 0))
+            if (!decompressor->DecompressStream(context, data + consumed, &offer, out.data() + produced, &room, 0))
                 break;
-            Check(consumed + offer <= input.size() && produced + room <= out.size());
+            Check(consumed + offer <= size && produced + room <= out.size());
             consumed += offer;
             produced += room;
             if (offer == 0 && room == 0)

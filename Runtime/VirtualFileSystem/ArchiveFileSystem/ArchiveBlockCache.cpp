@@ -149,7 +149,7 @@ void ArchiveStorageReader::ResetCacheEntry(ArchiveBlockCacheEntry& entry, uint32
     if (next != nullptr && IsStreamed(*next) && nextKind != kCompressionNone)
     {
         IDecompressor* decompressor = GetDecompressor(nextKind);
-        if (decompressor == nullptr || !decompressor->CreateStreamContext(&entry.streamState))
+        if (decompressor == nullptr || !decompressor->CreateStreamContext(&entry.streamState, next->uncompressedSize))
             entry.streamState = nullptr;
     }
 }

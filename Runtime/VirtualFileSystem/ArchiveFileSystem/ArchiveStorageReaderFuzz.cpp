@@ -11,9 +11,6 @@
 
 namespace
 {
-    // The streamed LZMA decoder allocates the dictionary size its properties name; kept small so
-    // runs stay inside the fuzzer's memory limit. Block sizes are bounded by the reader itself.
-    constexpr uint32_t kLargestDictionary = 16u << 20;
     constexpr uint64_t kBytesReadPerNode = 1u << 20;
 
     void Check(bool condition)
@@ -30,38 +27,11 @@ namespace
             SharedObject::Release(reader);
         return reader;
     }
-
-    // Lowers the dictionary size of every LZMA block's properties in place.
-    void ClampDictionaries(ArchiveStorageReader& reader, std::vector<uint8_t>& bytes)
-    {
-        uint64_t stored = reader.GetDataOffset();
-        for (const ArchiveBlock& block : reader.GetBlocks())
-        {
-            if ((block.flags & kArchiveBlockCompressionMask) == 1 && block.storedSize >= 5 && stored + 5 <= bytes.size())
-            {
-                uint8_t* dictionary = bytes.data() + stored + 1;
-                const uint32_t size = uint32_t(dictionary[0]) | uint32_t(dictionary[1]) << 8 | uint32_t(dictionary[2]) << 16 | uint32_t(dictionary[3]) << 24;
-                if (size > kLargestDictionary)
-                {
-                    dictionary[3] = 0;
-                    dictionary[2] &= 0x0F;
-                }
-            }
-            stored += block.storedSize;
-        }
-    }
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     std::vector<uint8_t> bytes(data, data + size);
-    ArchiveStorageReader* probe = Open(bytes);
-    if (probe == nullptr)
-        return 0;
-    ClampDictionaries(*probe, bytes);
-    probe->CloseArchiveFile();
-    SharedObject::Release(probe);
-
     ArchiveStorageReader* reader = Open(bytes);
     if (reader == nullptr)
         return 0;
