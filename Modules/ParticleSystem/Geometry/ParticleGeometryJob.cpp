@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 #include "Modules/ParticleSystem/Geometry/ParticleBufferPool.h"
 #include "Modules/ParticleSystem/Geometry/ParticleDrawOrder.h"
+#include "Modules/ParticleSystem/Geometry/ParticleTrailGeometryJob.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
@@ -20,11 +21,15 @@
 namespace
 {
     // Before a batch's records: where its jobs lie. The device hands the job function the
-    // records' address, which the geometry-job service reads first.
+    // records' address, which the geometry-job service reads first. Records from trailFirst on
+    // are the systems' trails, written into the same vertex chunk after the particles (a pass
+    // has one chunk of the shared dynamic buffer per kind).
     struct alignas(16) BatchHeader
     {
         ParticleSystemGeometryJob* jobs;
+        ParticleTrailGeometryJob* trails;
         int32_t capacity;
+        int32_t trailFirst;
     };
 
     BatchHeader& HeaderOf(void* records)
@@ -34,19 +39,25 @@ namespace
 
     size_t AlignUp(size_t value, size_t alignment) { return (value + alignment - 1) / alignment * alignment; }
 
-    // Records and jobs of capacity entries after the header, one allocation of the job label.
-    DynamicGeometryJobData* AllocateBatch(int capacity)
+    // Records for capacity particle jobs and trailCapacity trail jobs after the header, and the
+    // jobs, one allocation of the job label.
+    DynamicGeometryJobData* AllocateBatch(int capacity, int trailCapacity)
     {
-        const size_t recordsBytes = AlignUp(sizeof(DynamicGeometryJobData) * size_t(capacity), 16);
-        const size_t bytes = sizeof(BatchHeader) + recordsBytes + sizeof(ParticleSystemGeometryJob) * size_t(capacity);
+        const int recordCount = capacity + trailCapacity;
+        const size_t recordsBytes = AlignUp(sizeof(DynamicGeometryJobData) * size_t(recordCount), 16);
+        const size_t jobsBytes = AlignUp(sizeof(ParticleSystemGeometryJob) * size_t(capacity), 16);
+        const size_t bytes = sizeof(BatchHeader) + recordsBytes + jobsBytes + sizeof(ParticleTrailGeometryJob) * size_t(trailCapacity);
         uint8_t* memory = static_cast<uint8_t*>(TRELM_MALLOC_ALIGNED(kMemTempJobAlloc, bytes, 16));
         auto* records = reinterpret_cast<DynamicGeometryJobData*>(memory + sizeof(BatchHeader));
-        BatchHeader& header = *new (memory) BatchHeader{reinterpret_cast<ParticleSystemGeometryJob*>(memory + sizeof(BatchHeader) + recordsBytes), capacity};
-        for (int i = 0; i < capacity; ++i)
-        {
+        uint8_t* jobs = memory + sizeof(BatchHeader) + recordsBytes;
+        BatchHeader& header = *new (memory) BatchHeader{reinterpret_cast<ParticleSystemGeometryJob*>(jobs),
+                                                        reinterpret_cast<ParticleTrailGeometryJob*>(jobs + jobsBytes), capacity, recordCount};
+        for (int i = 0; i < recordCount; ++i)
             new (&records[i]) DynamicGeometryJobData();
+        for (int i = 0; i < capacity; ++i)
             new (&header.jobs[i]) ParticleSystemGeometryJob();
-        }
+        for (int i = 0; i < trailCapacity; ++i)
+            new (&header.trails[i]) ParticleTrailGeometryJob();
         return records;
     }
 
@@ -167,7 +178,13 @@ void ParticleSystemGeometryJob::Generate(ParticleSystemGeometryJob& job, void* v
 void ParticleSystemGeometryJob::Run(void* batch, unsigned index)
 {
     const DynamicGeometryJobData& record = static_cast<DynamicGeometryJobData*>(batch)[index];
-    ParticleSystemGeometryJob& job = HeaderOf(batch).jobs[index];
+    BatchHeader& header = HeaderOf(batch);
+    if (int32_t(index) >= header.trailFirst)
+    {
+        ParticleTrailGeometryJob::Run(header.trails[int32_t(index) - header.trailFirst], record);
+        return;
+    }
+    ParticleSystemGeometryJob& job = header.jobs[index];
     if (record.vertices != nullptr && job.buffer != nullptr)
         Generate(job, record.vertices, record.indices);
     else if (record.vertices == nullptr && record.indices != nullptr)
@@ -184,14 +201,21 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
 {
     if (count <= 0)
         return;
-    DynamicGeometryJobData* records = AllocateBatch(count + 1);
-    ParticleSystemGeometryJob* jobs = HeaderOf(records).jobs;
+    DynamicGeometryJobData* records = AllocateBatch(count + 1, count);
+    BatchHeader& header = HeaderOf(records);
+    ParticleSystemGeometryJob* jobs = header.jobs;
+    // Trail records wait here until the particle records' count is known.
+    dynamic_array<DynamicGeometryJobData> trailRecords(kMemTempAlloc);
+    trailRecords.reserve(size_t(count));
     dynamic_array<ParticleRendererDrawData*> drawn(kMemTempAlloc);
+    dynamic_array<ParticleRendererDrawData*> trailDrawn(kMemTempAlloc);
     drawn.reserve(size_t(count));
     int written = 0;
     size_t vertexBytes = 0;
     uint32_t largestRounded = 0;
     uint32_t largestStride = 1;
+    ParticleGeometryConstants constants;
+    ParticleRendererSettings settingsCopy;
     for (int r = 0; r < count; ++r)
     {
         ParticleSystemRenderer& renderer = *renderers[r];
@@ -207,13 +231,40 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
         const ParticleRendererSettings& settings = renderer.GetSettings();
         draw.vertexStride = settings.layout.stride;
         draw.format = settings.layout.format;
-        // Mesh particles and trails have geometry of their own; a stored mode past None draws
-        // nothing.
-        if (n == 0 || !settings.IsBillboardMode() || settings.layout.stride == 0)
+        const TrailModule* trail = system != nullptr ? &system->GetModules().trail : nullptr;
+        renderer.GetWritableSettings().layout.trailLighting = trail != nullptr && trail->enabled && trail->generateLightingData ? -1 : 0;
+        if (n == 0)
             continue;
+        // Mesh particles have geometry of their own; a stored mode past None draws no particles,
+        // but the trails of any mode are drawn.
+        const bool billboards = settings.IsBillboardMode() && settings.layout.stride != 0;
         ParticleSystemGeometryJob& job = jobs[written];
         Bind(job, system);
-        renderer.FillGeometryConstants(*system, pass, job.constants, job.settings, pass.shadowCaster);
+        renderer.FillGeometryConstants(*system, pass, billboards ? job.constants : constants, billboards ? job.settings : settingsCopy, pass.shadowCaster);
+        if (trail->enabled)
+        {
+            ParticleTrailGeometryJob& trailJob = header.trails[trailRecords.size()];
+            ParticleTrailGeometryJob::Bind(trailJob, system, &renderer, billboards ? job.constants : constants, pass.shadowCaster);
+            DynamicGeometryJobData record;
+            record.vertexCount = ParticleTrailGeometryJob::GetVertexCount(trailJob);
+            record.vertexStride = ParticleTrailGeometryJob::GetVertexStride(trailJob);
+            record.indexStride = sizeof(uint16_t);
+            draw.trailLighting = record.vertexStride == kTrailVertexLitStride ? 1 : 0;
+            if (record.vertexCount != 0)
+            {
+                draw.trailVertexCount = record.vertexCount;
+                trailJob.buffer->AddReference();
+                trailRecords.push_back(record);
+                trailDrawn.push_back(&draw);
+            }
+            else
+                trailJob = ParticleTrailGeometryJob();
+        }
+        if (!billboards)
+        {
+            job = ParticleSystemGeometryJob();
+            continue;
+        }
         CopySprites(job, system->GetModules().uv);
         const uint32_t rounded = uint32_t(AlignUp(n, 4));
         DynamicGeometryJobData& record = records[written];
@@ -229,47 +280,69 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
         drawn.push_back(&draw);
         ++written;
     }
-    if (written == 0 || !IsGfxDeviceValid())
-    {
+    const int trailCount = int(trailRecords.size());
+    auto drop = [&] {
         for (int i = 0; i < written; ++i)
             Release(jobs[i]);
+        for (int i = 0; i < trailCount; ++i)
+            ParticleTrailGeometryJob::Release(header.trails[i]);
+        for (ParticleRendererDrawData* draw : drawn)
+            draw->quadBlockQuads = 0;
+        for (ParticleRendererDrawData* draw : trailDrawn)
+            draw->trailVertexCount = 0;
         FreeBatch(records);
-        return;
-    }
+    };
+    if ((written == 0 && trailCount == 0) || !IsGfxDeviceValid())
+        return drop();
     // The shared quad indices, after every mesh's indices (none yet).
     const uint32_t quads = std::min(largestRounded, kParticleQuadBlockQuads);
-    DynamicGeometryJobData& indexRecord = records[written];
-    indexRecord.indexCount = 6 * quads;
-    indexRecord.vertexStride = 1;
-    indexRecord.indexStride = sizeof(uint16_t);
-    for (ParticleRendererDrawData* draw : drawn)
+    if (written != 0)
     {
-        draw->indexOffset = 0;
-        draw->quadBlockQuads = quads;
+        DynamicGeometryJobData& indexRecord = records[written];
+        indexRecord.indexCount = 6 * quads;
+        indexRecord.vertexStride = 1;
+        indexRecord.indexStride = sizeof(uint16_t);
+        for (ParticleRendererDrawData* draw : drawn)
+        {
+            draw->indexOffset = 0;
+            draw->quadBlockQuads = quads;
+        }
+        ++written;
     }
-    ++written;
+    // The trails after the particles, each aligned to its stride as the device lays them out.
+    header.trailFirst = written;
+    for (int i = 0; i < trailCount; ++i)
+    {
+        records[written + i] = trailRecords[size_t(i)];
+        const uint32_t stride = trailRecords[size_t(i)].vertexStride;
+        vertexBytes = AlignUp(vertexBytes, stride);
+        trailDrawn[size_t(i)]->trailVertexOffset = uint32_t(vertexBytes);
+        vertexBytes += size_t(trailRecords[size_t(i)].vertexCount) * stride;
+        largestStride = std::max(largestStride, stride);
+    }
+    const int total = written + trailCount;
 
     GfxDevice& device = GetGfxDevice();
     const DynamicBufferChunk vertices =
         TakeBuffer(device, kDynamicBufferVertices, vertexBytes, uint32_t((vertexBytes + largestStride - 1) / largestStride), largestStride);
+    const uint32_t indexCount = quads != 0 ? 6 * quads : 0;
     const DynamicBufferChunk indices =
-        TakeBuffer(device, kDynamicBufferIndices, size_t(indexRecord.indexCount) * sizeof(uint16_t), indexRecord.indexCount, sizeof(uint16_t));
-    const int slot = vertices.buffer != nullptr && indices.buffer != nullptr ? device.AllocateGeometryJobIndex() : -1;
+        indexCount != 0 ? TakeBuffer(device, kDynamicBufferIndices, size_t(indexCount) * sizeof(uint16_t), indexCount, sizeof(uint16_t)) : DynamicBufferChunk();
+    const bool ready = vertices.buffer != nullptr && (indexCount == 0 || indices.buffer != nullptr);
+    const int slot = ready ? device.AllocateGeometryJobIndex() : -1;
     if (slot < 0)
-    {
-        for (int i = 0; i < written; ++i)
-            Release(jobs[i]);
-        FreeBatch(records);
-        for (ParticleRendererDrawData* draw : drawn)
-            draw->quadBlockQuads = 0;
-        return;
-    }
-    device.ScheduleDynamicGeometryJob(slot, &ParticleSystemGeometryJob::Run, &ParticleSystemGeometryJob::FreeBatch, &PublishFence, records, written, &vertices,
-                                      &indices);
+        return drop();
+    device.ScheduleDynamicGeometryJob(slot, &ParticleSystemGeometryJob::Run, &ParticleSystemGeometryJob::FreeBatch, &PublishFence, records, total, &vertices,
+                                      indexCount != 0 ? &indices : nullptr);
     for (ParticleRendererDrawData* draw : drawn)
     {
         draw->geometryJob = slot;
         draw->vertices = vertices;
         draw->indices = indices;
+    }
+    for (ParticleRendererDrawData* draw : trailDrawn)
+    {
+        draw->trailGeometryJob = slot;
+        draw->trailVertices = vertices;
     }
 }

@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleRenderNodes.h"
 
 #include "Modules/ParticleSystem/Geometry/ParticleGeometryJob.h"
+#include "Modules/ParticleSystem/Geometry/ParticleTrailGeometryJob.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -18,6 +19,62 @@ namespace
     const DeviceStencilState* s_MaskStencilStates[3] = {};
 
     constexpr int32_t kParticlesPart = 0;
+    constexpr int32_t kTrailsPart = 1;
+
+    // The trail vertices' layouts: position, colour, uv (mask 25); with normal and tangent (31).
+    StaticVertexFormat s_TrailFormats[2];
+
+    MeshVertexFormat* GetTrailFormat(bool lit)
+    {
+        static const bool s_Registered = RegisterStaticVertexFormat(s_TrailFormats[0], kParticleTrailChannelMask) &&
+                                         RegisterStaticVertexFormat(s_TrailFormats[1], kParticleTrailLitChannelMask);
+        (void)s_Registered;
+        StaticVertexFormat& record = s_TrailFormats[lit ? 1 : 0];
+        // Resolved here too when graphics started without the player's resolution.
+        if (record.format == nullptr)
+            ResolveStaticVertexFormat(record);
+        return record.format;
+    }
+
+    const ParticleRenderNodeData* TrailsOf(const RenderNodeQueue& queue, const RenderNodeDrawEntry& entry)
+    {
+        if (entry.subMesh != kTrailsPart)
+            return nullptr;
+        const auto* data = static_cast<const ParticleRenderNodeData*>(queue.GetNode(entry.nodeIndex).customData);
+        if (data == nullptr || data->draw.particleCount == 0 || data->draw.trailVertexCount == 0 || data->draw.trailGeometryJob < 0)
+            return nullptr;
+        return data;
+    }
+
+    // Every trail entry's strip as one range of a non-indexed draw from the pass's trail chunk.
+    void DrawTrails(GfxDevice& device, const RenderNodeQueue& queue, const RenderNodeDrawEntry* entries, uint32_t count, uint32_t channelMask)
+    {
+        dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
+        const ParticleRenderNodeData* first = nullptr;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const ParticleRenderNodeData* data = TrailsOf(queue, entries[i]);
+            if (data == nullptr)
+                continue;
+            if (first == nullptr)
+                first = data;
+            const uint32_t stride = data->draw.trailLighting != 0 ? kTrailVertexLitStride : kTrailVertexStride;
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangleStrip;
+            range.firstVertex = (data->draw.trailVertexOffset + stride - 1) / stride;
+            range.vertexCount = data->draw.trailVertexCount;
+            ranges.push_back(range);
+        }
+        if (first == nullptr)
+            return;
+        const ParticleRendererDrawData& draw = first->draw;
+        const bool lit = draw.trailLighting != 0;
+        MeshVertexFormat* format = GetTrailFormat(lit);
+        VertexDeclaration* declaration = format != nullptr ? format->GetVertexDeclaration(device, channelMask) : nullptr;
+        int geometryJob = draw.trailGeometryJob;
+        device.DrawBuffersAfterGeometryJob(geometryJob, &draw.trailVertices, lit ? kTrailVertexLitStride : kTrailVertexStride, nullptr, 0, ranges.data(),
+                                           int(ranges.size()), declaration);
+    }
 
     const ParticleRenderNodeData* BillboardsOf(const RenderNodeQueue& queue, const RenderNodeDrawEntry& entry)
     {
@@ -61,6 +118,7 @@ namespace
         if (mask != 0)
             SetSpriteMaskStencilState(device, s_MaskStencilStates[mask]);
         RenderNode::ApplyCustomProperties(device, queue.GetNode(entries[0].nodeIndex), entries[0].subMesh);
+        DrawTrails(device, queue, entries, count, channelMask);
         dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
         ranges.reserve(size_t(count) * 2);
         const ParticleRenderNodeData* first = nullptr;

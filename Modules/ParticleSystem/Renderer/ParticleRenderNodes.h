@@ -58,9 +58,10 @@ void UpdateParticleRendererWorldBounds(RendererUpdateData& update, int jobIndex,
 void RegisterParticleRendererBounds();
 
 // The draw callbacks by mask interaction (0 None, 1 inside, 2 outside; others draw as None).
-// Part 0 of an entry is its particles; part 1, the trails, has no geometry yet. A batch draws
-// every entry's billboards in one device draw, in chunks of at most 16,384 quads over the pass's
-// shared quad block, each chunk with its own base vertex.
+// Part 0 of an entry is its particles, part 1 its system's trails (the renderer's second
+// material). A batch draws every trail entry's strip in one non-indexed device draw of the
+// pass's trail chunk, then every entry's billboards in one device draw, in chunks of at most
+// 16,384 quads over the pass's shared quad block, each chunk with its own base vertex.
 RenderNodeDrawFunction* GetParticleNodeDraw(int32_t maskInteraction);
 RenderNodeBatchDrawFunction* GetParticleBatchDraw(int32_t maskInteraction);
 

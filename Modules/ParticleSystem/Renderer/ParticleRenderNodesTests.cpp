@@ -167,7 +167,7 @@ TEST_F(ParticleRenderNodesTests, ABatchDrawsEveryParticleNodeInOneDraw)
         {AddDrawnNode(first), 0},
         {AddDrawnNode(none, kParticleRenderNone), 0},
         {AddDrawnNode(second), 0},
-        {AddDrawnNode(second), 1}, // the trails part: nothing yet
+        {AddDrawnNode(second), 1}, // the trails part: no trails
     };
     GetParticleBatchDraw(kParticleMaskNone)(m_Queue, RenderNodeBatch{entries, 4, nullptr, false}, 0);
     ASSERT_EQ(1u, m_Device.GetDraws().size());
@@ -183,6 +183,52 @@ TEST_F(ParticleRenderNodesTests, ABatchDrawsEveryParticleNodeInOneDraw)
     const RenderNodeDrawEntry nothing[] = {entries[1], entries[3]};
     GetParticleBatchDraw(kParticleMaskNone)(m_Queue, RenderNodeBatch{nothing, 2, nullptr, false}, 0);
     EXPECT_TRUE(m_Device.GetDraws().empty());
+}
+
+// The trails part of each entry draws first: one non-indexed triangle-strip range per node with
+// trail vertices, in one draw of the first such node's chunk and stride; a node in None mode
+// draws its trails too.
+TEST_F(ParticleRenderNodesTests, TrailEntriesDrawAsOneStripDrawBeforeTheParticles)
+{
+    ParticleRendererDrawData first = Billboards(5);
+    first.trailVertexCount = 10;
+    first.trailVertexOffset = 32 * 36; // after the quads, not a multiple of 24
+    first.trailGeometryJob = 0;
+    first.trailVertices = first.vertices;
+    ParticleRendererDrawData second = first;
+    second.trailVertexCount = 26;
+    second.trailVertexOffset = 32 * 36 + 10 * 24;
+    ParticleRendererDrawData without = first;
+    without.trailVertexCount = 0;
+    const RenderNodeDrawEntry entries[] = {
+        {AddDrawnNode(first), 0},
+        {AddDrawnNode(first), 1},
+        {AddDrawnNode(without), 1},
+        {AddDrawnNode(second, kParticleRenderNone), 1},
+    };
+    GetParticleBatchDraw(kParticleMaskNone)(m_Queue, RenderNodeBatch{entries, 4, nullptr, false}, 0);
+    ASSERT_EQ(2u, m_Device.GetDraws().size()) << "the trails, then the particles";
+    const auto& trails = m_Device.GetDraws()[0];
+    ASSERT_EQ(2u, trails.ranges.size());
+    for (const DrawBuffersRange& range : trails.ranges)
+    {
+        EXPECT_EQ(kPrimitiveTriangleStrip, range.topology);
+        EXPECT_EQ(0u, range.indexCount);
+    }
+    EXPECT_EQ(48u, trails.ranges[0].firstVertex) << "1152 bytes of 24 each";
+    EXPECT_EQ(10u, trails.ranges[0].vertexCount);
+    EXPECT_EQ(58u, trails.ranges[1].firstVertex);
+    EXPECT_EQ(26u, trails.ranges[1].vertexCount);
+    EXPECT_EQ(1u, m_Device.GetDraws()[1].ranges.size());
+
+    // Lit trails: 52-byte vertices, the offset rounded up to a whole vertex.
+    m_Device.ClearCalls();
+    ParticleRendererDrawData lit = first;
+    lit.trailLighting = 1;
+    const RenderNodeDrawEntry litEntry[] = {{AddDrawnNode(lit), 1}};
+    GetParticleBatchDraw(kParticleMaskNone)(m_Queue, RenderNodeBatch{litEntry, 1, nullptr, false}, 0);
+    ASSERT_EQ(1u, m_Device.GetDraws().size());
+    EXPECT_EQ(23u, m_Device.GetDraws()[0].ranges[0].firstVertex) << "ceil(1152 / 52)";
 }
 
 TEST_F(ParticleRenderNodesTests, MaskedNodesDrawWithTheirStencilStateAndNoneLeavesItAlone)

@@ -28,4 +28,11 @@ struct ParticleRendererDrawData
     // The texture ID the texture-sheet module records for the frame (UVModule::
     // UpdateRendererTextureData); 0 for none.
     uint32_t textureID = 0;
+    // The system's trails: vertices in the pass's trail chunk (bytes from its start), 52-byte
+    // lit vertices or 24-byte ones, the trail batch's geometry-job slot (-1: none).
+    uint32_t trailVertexCount = 0;
+    uint32_t trailVertexOffset = 0;
+    uint8_t trailLighting = 0;
+    int32_t trailGeometryJob = -1;
+    DynamicBufferChunk trailVertices;
 };
