@@ -28,6 +28,7 @@
 #include "Runtime/Logging/LogAssert.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/DebugLines.h"
+#include "Runtime/Misc/ScriptMessageQueue.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
@@ -45,9 +46,8 @@
 
 // Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
 // UpdateTextureStreamingManager (textures), RendererNotifyInvisible, UpdateAllRenderers,
-// ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events),
-// ProcessWebSendMessages (web messages). PlayerUpdateTime's camera bookkeeping waits for the
-// same.
+// ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events).
+// PlayerUpdateTime's camera bookkeeping waits for the same.
 namespace
 {
     bool IsRendering() { return GetPlayerRenderingEnabled(); }
@@ -452,6 +452,7 @@ namespace
         {"PostLateUpdate/PlayerSendFramePostPresent", &PlayerSendFramePostPresent},
         {"PostLateUpdate/InputEndFrame", &InputEndFrame},
         {"PostLateUpdate/TriggerEndOfFrameCallbacks", &TriggerEndOfFrameCallbacks},
+        {"PostLateUpdate/ProcessWebSendMessages", &DeliverQueuedMessages},
         {"PostLateUpdate/GUIClearEvents", &GUIClearEvents},
         {"PostLateUpdate/ShaderHandleErrors", &ShaderHandleErrors},
         {"PostLateUpdate/ResetInputAxis", &ResetInputAxis},

@@ -3,6 +3,7 @@
 #include "TestSupport/ObjectModel/ObjectModelTestMain.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/GameObjectUtilityScriptTestTypes.h"
+#include "Runtime/Misc/ScriptMessageQueueTestTypes.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "TestSupport/Scripting/ManagedAttributeTestTypes.h"
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
         BehaviourScriptTest::RegisterBehaviourScriptTestClasses();
         AttributeTest::RegisterAttributeTestClasses();
         ScriptAddTest::RegisterScriptAddTestClasses();
+        ScriptMessageTest::RegisterScriptMessageTestClasses();
         Tarnix::RequireVerifiedMetadata("the behaviour-script test images");
     });
 }

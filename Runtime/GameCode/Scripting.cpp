@@ -1,6 +1,7 @@
 #include "Runtime/GameCode/Scripting.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
@@ -14,6 +15,7 @@
 namespace
 {
     constexpr int kAwakeFromScriptCreation = 4;
+    constexpr uint32_t kSendMessageNotPermitted = 4;
 
     // The name copy lives as long as its delayed call; the manager runs the clean-up when the
     // call is cancelled, dropped or done, possibly from inside the method it names.
@@ -62,6 +64,38 @@ namespace
 
 namespace Scripting
 {
+    bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value)
+    {
+        if (!gameObject.IsActive())
+            return false;
+        if (GetDisallowSendMessageFlags() & kSendMessageNotPermitted)
+            TRELM_WARNING_OBJECT(gameObject.GetInstanceID(), "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
+        const int32_t gameObjectID = gameObject.GetInstanceID();
+        bool found = false;
+        // The count is read again before every step: a receiver may add or remove components,
+        // itself included, and the walk goes on after it or with the one that was next.
+        for (size_t i = 0; i < size_t(gameObject.GetComponentCount());)
+        {
+            Trelm::Component* component = gameObject.GetComponentPtrAtIndex(int(i));
+            ScriptingMethodPtr method = nullptr;
+            if (component->GetType() == MonoBehaviour::GetTypeStatic() && methodName != nullptr)
+                if (ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(component)->GetLiveInstance())
+                    method = FindMethod(GetObjectClass(instance), methodName, -1);
+            if (method == nullptr)
+            {
+                ++i;
+                continue;
+            }
+            found = true;
+            const GameObject::DeliveryWatch watch = gameObject.WatchDelivery(i);
+            static_cast<MonoBehaviour*>(component)->CallMethodAndStartCoroutine(method, value);
+            if (!Object::IsRegistered(gameObjectID, &gameObject))
+                return true;
+            i = gameObject.NextAfterDelivery(i, watch);
+        }
+        return found;
+    }
+
 void InvokeDelayed(MonoBehaviour& behaviour, const char* methodName, float delay, float repeatRate)
 {
     if (methodName == nullptr)

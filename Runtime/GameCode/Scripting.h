@@ -1,14 +1,21 @@
 #pragma once
-// The native side of the script API's object services that the internal calls reach: delayed
-// invocation of a behaviour's methods by name and the creation of script-data objects. Main
-// thread only.
+// The native side of the script API's object services that the internal calls reach: messages
+// by name to a game object's scripts, delayed invocation of a behaviour's methods by name and
+// the creation of script-data objects. Main thread only.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
 
+class GameObject;
 class MonoBehaviour;
 
 namespace Scripting
 {
+    // Calls the method of that name with value on every behaviour script of an active game
+    // object that has a live instance and such a method (an enumerator result starts a
+    // coroutine). A receiver that removes itself or others does not make the next one miss the
+    // message. Stops when a call destroyed the game object. True when a receiver was found.
+    bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value);
+
     // The behaviour's parameterless method of that name in delay seconds, then every
     // repeatRate seconds unless repeatRate is 0 (delayed-call mode 3, keyed by the behaviour's
     // instance ID). The name is copied. A null name is logged and schedules nothing.

@@ -8,6 +8,7 @@
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/GameCode/Scripting.h"
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Player/Export/Marshalling/ArrayArguments.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
@@ -21,7 +22,6 @@
 
 namespace
 {
-    constexpr uint32_t kSendMessageNotPermitted = 4;
     constexpr int32_t kDataScriptType = 1;
 
     // Disables a behaviour by ID, if it still is one: each OnDisable may destroy the others.
@@ -67,38 +67,6 @@ namespace
 
 namespace Scripting
 {
-    bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value)
-    {
-        if (!gameObject.IsActive())
-            return false;
-        if (GetDisallowSendMessageFlags() & kSendMessageNotPermitted)
-            TRELM_WARNING_OBJECT(gameObject.GetInstanceID(), "SendMessage cannot be called during Awake, CheckConsistency, or OnValidate.");
-        const int32_t gameObjectID = gameObject.GetInstanceID();
-        bool found = false;
-        // The count is read again before every step: a receiver may add or remove components,
-        // itself included, and the walk goes on after it or with the one that was next.
-        for (size_t i = 0; i < size_t(gameObject.GetComponentCount());)
-        {
-            Trelm::Component* component = gameObject.GetComponentPtrAtIndex(int(i));
-            ScriptingMethodPtr method = nullptr;
-            if (component->GetType() == MonoBehaviour::GetTypeStatic() && methodName != nullptr)
-                if (ScriptingObjectPtr instance = static_cast<MonoBehaviour*>(component)->GetLiveInstance())
-                    method = FindMethod(GetObjectClass(instance), methodName, -1);
-            if (method == nullptr)
-            {
-                ++i;
-                continue;
-            }
-            found = true;
-            const GameObject::DeliveryWatch watch = gameObject.WatchDelivery(i);
-            static_cast<MonoBehaviour*>(component)->CallMethodAndStartCoroutine(method, value);
-            if (!Object::IsRegistered(gameObjectID, &gameObject))
-                return true;
-            i = gameObject.NextAfterDelivery(i, watch);
-        }
-        return found;
-    }
-
     bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value)
     {
         const int32_t gameObjectID = gameObject.GetInstanceID();

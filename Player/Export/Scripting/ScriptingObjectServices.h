@@ -1,7 +1,7 @@
 #pragma once
-// The script API's object services that the game-object and object calls reach: named messages
-// to behaviour scripts, destroying now or later, finding every object of a script type, and
-// the native type that stands for a script class. Main thread only. Messages are logged under
+// The script API's object services that the game-object and object calls reach: broadcast
+// messages to behaviour scripts, destroying now or later, finding every object of a script
+// type, and the native type that stands for a script class. Main thread only. Messages are logged under
 // "Runtime/Scripting/Scripting" and never raise.
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingTypes.h"
@@ -14,12 +14,7 @@ struct TypeRecord;
 
 namespace Scripting
 {
-    // Calls the method of that name with value on every behaviour script of an active game
-    // object that has a live instance and such a method (an enumerator result starts a
-    // coroutine). A receiver that removes itself or others does not make the next one miss the
-    // message. Stops when a call destroyed the game object. True when a receiver was found.
-    bool SendMessageToGameObject(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value);
-    // The same on the game object, then on each child's game object, recursively; children are
+    // SendMessageToGameObject (Runtime/GameCode/Scripting.h) on the game object, then on each child's game object, recursively; children are
     // looked up again before each, so one destroyed by an earlier receiver is skipped.
     bool BroadcastMessage(GameObject& gameObject, const char* methodName, ScriptingObjectPtr value);
 
