@@ -86,12 +86,8 @@ void GUIManager::ProcessQueuedEvents()
     ProfilerMarkerScope marker(s_ProcessEventsMarker);
     GUIEventManager& queue = GetGUIEventManager();
     for (int display = 0; display < 8; ++display)
-        for (size_t i = queue.GetEventCount(); i-- > 0;)
-            if (queue.GetEvent(i).m_DisplayIndex == display)
-            {
-                m_LastEvents[display] = queue.GetEvent(i);
-                break;
-            }
+        if (const InputEvent* last = queue.FindLastForDisplay(display))
+            m_LastEvents[display] = *last;
     // Script code may take events out of the queue (Event.PopEvent) or queue more while an
     // event is dispatched, so events are followed by their sequence numbers, not by index, and
     // only the used events still queued are removed.

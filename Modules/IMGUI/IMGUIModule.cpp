@@ -13,6 +13,7 @@
 #include "Runtime/Input/InputEvent.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 
@@ -51,10 +52,15 @@ namespace IMGUIModuleInternal
 
     IMGUIModule* s_Module = nullptr;
 
+    constexpr uint16_t kInputProfilerCategory = 30;
+    const ProfilerMarker s_GlobalEventQueueMarker(kInputProfilerCategory, "GlobalEventQueue");
+
+    // The frame's drain of the global event queue.
     void SendQueuedEventsCell(const ModuleFrame&)
     {
         if (s_Module == nullptr)
             return;
+        ProfilerMarkerScope marker(s_GlobalEventQueueMarker);
         if (GUIManager* manager = GetGUIManagerPtr())
             manager->ProcessQueuedEvents();
     }

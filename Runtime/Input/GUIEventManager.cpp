@@ -73,3 +73,11 @@ int GUIEventManager::FindEvent(int64_t type) const
             return int(i);
     return -1;
 }
+
+const InputEvent* GUIEventManager::FindLastForDisplay(int displayIndex) const
+{
+    for (size_t i = m_Events.size(); i-- > 0;)
+        if (m_Events[i].m_DisplayIndex == displayIndex)
+            return &m_Events[i];
+    return nullptr;
+}

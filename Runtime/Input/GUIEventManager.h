@@ -28,6 +28,15 @@ public:
     void EraseEvent(size_t index);
     // Index of the oldest event of that type, -1 when none.
     int FindEvent(int64_t type) const;
+    // The newest queued event of that display, or null.
+    const InputEvent* FindLastForDisplay(int displayIndex) const;
+
+    // The global event queue's names for the operations above.
+    void Push(const InputEvent& event) { QueueEvent(event); }
+    bool PopFront(InputEvent& event) { return PopEvent(event); }
+    size_t Count() const { return GetEventCount(); }
+    const InputEvent& At(size_t index) const { return GetEvent(index); }
+    void RemoveAt(size_t index) { EraseEvent(index); }
 
     // Each event gets the next sequence number as it is queued, so that a reader can follow
     // events while others are taken out: the number of the event at index, the index of the

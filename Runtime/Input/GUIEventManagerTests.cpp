@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -93,6 +94,31 @@ TEST_F(GUIEventManagerTests, ClearDestroysEveryEvent)
     EXPECT_EQ(queue.GetEventCount(), 0u);
     InputEvent out;
     EXPECT_FALSE(queue.PopEvent(out));
+}
+
+TEST_F(GUIEventManagerTests, NewestEventOfADisplayAndRemovalFromTheBack)
+{
+    GUIEventManager& queue = GetGUIEventManager();
+    EXPECT_EQ(nullptr, queue.FindLastForDisplay(1)) << "empty queue";
+    for (int i = 0; i < 6; ++i)
+    {
+        InputEvent event = MakeEvent(0, float(i));
+        event.m_DisplayIndex = i == 1 || i == 4 ? 1 : 0;
+        queue.Push(event);
+    }
+    const InputEvent* last = queue.FindLastForDisplay(1);
+    ASSERT_NE(nullptr, last);
+    EXPECT_EQ(4.0f, last->m_MousePosition[0]) << "the later of display 1's two";
+    EXPECT_EQ(5.0f, queue.FindLastForDisplay(0)->m_MousePosition[0]);
+    EXPECT_EQ(nullptr, queue.FindLastForDisplay(2));
+
+    // As the GUI removes the events it used after dispatch: by index, last to first.
+    for (size_t index : { size_t(4), size_t(3), size_t(0) })
+        queue.RemoveAt(index);
+    ASSERT_EQ(3u, queue.Count());
+    for (size_t i = 0; i < queue.Count(); ++i)
+        EXPECT_EQ(float(std::vector<int>{1, 2, 5}[i]), queue.At(i).m_MousePosition[0]) << i;
+    EXPECT_EQ(1.0f, queue.FindLastForDisplay(1)->m_MousePosition[0]);
 }
 
 // Under AddressSanitizer a record assigned to itself must not read its freed command name.

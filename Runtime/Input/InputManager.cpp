@@ -131,6 +131,16 @@ bool IsTouchSupported()
     return true;
 }
 
+int FindOrAddInputDeviceName(const char* name)
+{
+    return GetInputManager().FindDeviceName(name, true);
+}
+
+void SetInputDeviceNameValue(const char* name, int32_t value)
+{
+    GetInputManager().SetDeviceNameValue(name, value);
+}
+
 void InputManager::InitializeClass()
 {
     BuildKeyNameTables();
@@ -139,6 +149,7 @@ void InputManager::InitializeClass()
 InputManager::InputManager(MemLabelId label)
     : GlobalGameManager(label)
     , m_Axes(kMemInput)
+    , m_DeviceNames(kMemInput)
     , m_CurrentKeyState()
     , m_KeysDownThisFrame()
     , m_KeysUpThisFrame()
@@ -426,3 +437,27 @@ void InputManager::Transfer(TransferFunction& transfer)
     }
 }
 TRELM_IMPLEMENT_SERIALIZE(InputManager)
+
+int InputManager::FindDeviceName(const char* name, bool add)
+{
+    if (name == nullptr)
+        return -1;
+    const std::string_view wanted(name);
+    for (size_t i = 0; i < m_DeviceNames.size(); ++i)
+        if (std::string_view(m_DeviceNames[i].name.c_str(), m_DeviceNames[i].name.size()) == wanted)
+            return int(i);
+    if (!add)
+        return -1;
+    m_DeviceNames.push_back(DeviceName{core::string(name, kMemInput), 1});
+    return int(m_DeviceNames.size() - 1);
+}
+
+void InputManager::SetDeviceNameValue(const char* name, int32_t value)
+{
+    if (name == nullptr)
+        return;
+    const std::string_view wanted(name);
+    for (DeviceName& entry : m_DeviceNames)
+        if (std::string_view(entry.name.c_str(), entry.name.size()) == wanted)
+            entry.value = value;
+}

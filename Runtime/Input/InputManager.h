@@ -106,6 +106,21 @@ public:
     // Every axis value, all key sets, every joystick value and the mouse deltas to 0.
     void ResetInputAxes();
 
+    // --- Input device names ---------------------------------------------------------------------
+    // Named devices with an int value each, in the order they were added (the XR input manager's).
+    struct DeviceName
+    {
+        core::string name;
+        int32_t value;
+    };
+    // The index of the first entry named exactly name; else with add a new entry {name, 1} at the
+    // end and its index, without add -1. -1 for a null name.
+    int FindDeviceName(const char* name, bool add);
+    // Every entry named exactly name gets value.
+    void SetDeviceNameValue(const char* name, int32_t value);
+    size_t GetDeviceNameCount() const { return m_DeviceNames.size(); }
+    const DeviceName& GetDeviceName(size_t index) const { return m_DeviceNames[index]; }
+
     // --- Quit -----------------------------------------------------------------------------------
     void QuitApplication(int32_t exitCode);
     // A vetoed quit: both quit flags and the exit code cleared.
@@ -123,6 +138,7 @@ private:
     float LargestAxisValue(std::string_view name, bool raw) const;
 
     dynamic_array<InputAxis> m_Axes;
+    dynamic_array<DeviceName> m_DeviceNames;
     uint32_t m_CurrentKeyState[kKeyWordCount];
     uint32_t m_KeysDownThisFrame[kKeyWordCount];
     uint32_t m_KeysUpThisFrame[kKeyWordCount];
@@ -146,6 +162,10 @@ InputManager& GetInputManager();
 InputManager* GetInputManagerPtr();
 // Always true on this device.
 bool IsTouchSupported();
+
+// The input manager's FindDeviceName with adding, and SetDeviceNameValue.
+int FindOrAddInputDeviceName(const char* name);
+void SetInputDeviceNameValue(const char* name, int32_t value);
 
 // The touches the platform layer published for the frame, as the simulated mouse reads them:
 // oldest first; activeCount of them neither ended nor cancelled nor indirect; the main screen's

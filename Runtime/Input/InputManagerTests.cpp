@@ -364,3 +364,27 @@ TEST_F(InputManagerTests, JoystickNamesAreRefreshedAtMostOnceASecond)
     SetPlatformHooks(before);
     JoystickNames::Clear();
 }
+
+// The named-device list: first match by exact text, appended as {name, 1}, -1 for null or
+// (without adding) no match; a value set reaches every entry of the name.
+TEST_F(InputManagerTests, DeviceNamesFindAddAndSetValues)
+{
+    EXPECT_EQ(-1, FindOrAddInputDeviceName(nullptr));
+    EXPECT_EQ(-1, m_Input->FindDeviceName("Left Hand", false));
+    EXPECT_EQ(0u, m_Input->GetDeviceNameCount()) << "a find without adding adds nothing";
+    EXPECT_EQ(0, FindOrAddInputDeviceName("Left Hand"));
+    EXPECT_EQ(1, FindOrAddInputDeviceName("Right Hand"));
+    EXPECT_EQ(2, FindOrAddInputDeviceName("left hand")) << "names match exactly";
+    EXPECT_EQ(0, FindOrAddInputDeviceName("Left Hand"));
+    EXPECT_EQ(1, m_Input->FindDeviceName("Right Hand", false));
+    ASSERT_EQ(3u, m_Input->GetDeviceNameCount());
+    EXPECT_STREQ("Right Hand", m_Input->GetDeviceName(1).name.c_str());
+    EXPECT_EQ(1, m_Input->GetDeviceName(1).value);
+
+    SetInputDeviceNameValue("Right Hand", 7);
+    SetInputDeviceNameValue("Nobody", 9);
+    SetInputDeviceNameValue(nullptr, 9);
+    EXPECT_EQ(1, m_Input->GetDeviceName(0).value);
+    EXPECT_EQ(7, m_Input->GetDeviceName(1).value);
+    EXPECT_EQ(1, m_Input->GetDeviceName(2).value);
+}
