@@ -85,6 +85,16 @@ if(NOT spawner STREQUAL expected)
   message(FATAL_ERROR "the spawner wrote:\n${spawner}\nexpected:\n${expected}\nin:\n${err}${out}")
 endif()
 
+# A driver older than the device's level is refused at the graphics start-up: the test hook
+# makes llvmpipe report OpenGL 2.0 to the check of the player's ES 3.0 device.
+execute_process(COMMAND ${PROGRAM} --headless --frames 5 --bundle ${WORK}/complete -force-reported-gl-version 2.0
+  OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status TIMEOUT 120)
+if(NOT status EQUAL 1
+   OR NOT "${err}${out}" MATCHES "PlayerInitEngineGraphics: GPU not supported; OpenGL ES 3\\.0 is required\\. Your GPU \\(llvmpipe[^\n]*\\) or OpenGL ES drivers only supports OpenGL 2\\.0\n"
+   OR NOT "${err}${out}" MATCHES "gfx intialization failed" OR "${err}${out}" MATCHES "Spawner: spawned")
+  message(FATAL_ERROR "the run with an old driver gave ${status}:\n${err}${out}")
+endif()
+
 # The device and language the start-up reports: the reference phone unless --device names
 # another; the language from LANG when LANGUAGE is unset (pt-BR is the engine's 28).
 execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LANGUAGE LANG=pt_BR.UTF-8 ${PROGRAM} --headless --frames 1 --bundle ${WORK}/complete

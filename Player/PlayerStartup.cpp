@@ -13,6 +13,8 @@
 #include "Modules/IMGUI/GUIRenderer.h"
 #include "Modules/WebSocketTLS/WebSocketTlsClient.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
@@ -234,12 +236,17 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* bundlePath)
     return true;
 }
 
-// Left out until rendering exists: the GPU requirement check (step 2).
 bool PlayerInitEngineGraphics()
 {
     if (!InitializeEngineGraphics())
     {
         printf_console("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const core::string unsupported = CheckGraphicsRequirements(GetGraphicsCaps(), GetGfxDevice().GetRenderer(), GetActiveColorSpace());
+    if (!unsupported.empty())
+    {
+        printf_console("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
         return false;
     }
     WaitForManagedDebugger();

@@ -3,14 +3,19 @@
 // fills once at device creation and every device area reads. Defaults describe a device that
 // supports none of the optional features.
 
+#include "Runtime/Core/Containers/StringFwd.h"
 #include "Runtime/GfxDevice/opengles/GraphicsCapsGLES.h"
+#include "Runtime/Graphics/Format/ColorSpace.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 
 #include <cstdint>
 #include <string>
 
+enum class GfxDeviceRenderer : int32_t;
+
 // What a device can do with a graphics format: the usage bits of GraphicsCaps::formatCaps, set by
-// the back end's capability set-up and tested by the texture and render-texture classes.
+// the back end's capability set-up and tested by the texture and render-texture classes. The
+// usage *number* u of the three-argument queries is the bit index (kFormatUsageRender is u = 4).
 enum GraphicsFormatUsage : unsigned
 {
     kFormatUsageSample = 1u << 0,
@@ -36,8 +41,15 @@ enum class NPOTSupport : int32_t
     kFull = 2,
 };
 
+// A format's fallback in the format table; tests substitute chains of their own.
+using GraphicsFormatFallbackLookup = uint32_t (*)(uint32_t format);
+
 struct GraphicsCaps
 {
+    // Every format word starts as 0x222 (linear filtering, blending, load/store), the device
+    // limits below at the values a device without a set-up of its own keeps.
+    GraphicsCaps();
+
     int32_t maxTextureSize = 2048;
     // The depth convention passed to the projection conversion.
     bool depthConventionFlag = false;
@@ -67,7 +79,9 @@ struct GraphicsCaps
     bool dynamicBuffersAppendOnGLES = false;
     const int32_t* supportedProgramTypes = nullptr;
     int32_t supportedProgramTypeCount = 0;
-    uint32_t formatCaps[kGraphicsFormatCount] = {};
+    uint32_t formatCaps[kGraphicsFormatCount];
+    // B5G6R5 UNorm (format 69) can be read back although it is outside format set B.
+    bool hasB5G6R5ReadPixels = false;
     // The member the base device's SetCapsValue writes.
     int32_t deviceValue = 0;
 
@@ -117,6 +131,44 @@ struct GraphicsCaps
     int32_t sparseTextureSupport = 0;
     // 0 none, 1 any, 2 through the vertex shader's layer, 3 multiview.
     int32_t singlePassStereoSupport = 0;
+    // Streamed textures can change their loaded mip levels (the texture streaming manager runs).
+    bool hasMipStreaming = false;
+
+    // --- Device limits a back end without its own values keeps ---
+    float maxLODBias = 16.0f;
+    int32_t minMultisampleCount = 1;
+    int32_t maxMultisampleCount = 8;
+    int32_t maxComputeWorkGroupSize = 256;
+    int32_t maxComputeWorkGroupSizeZ = 64;
+    int32_t maxTessellationFactor = 128;
+    int32_t minTessellationFactor = 1;
+    float maxLineWidth = 1.0f;
+    int32_t presentInterval = 1;
+    int32_t maxFramesInFlight = 2;
+
+    // --- Start-up requirements (CheckGraphicsRequirements) ---
+    // Linear colour space can be drawn: sRGB framebuffers.
+    bool hasLinearRendering = false;
+    // The OpenGL ES level the device was created for: 1 ES 2.0, 2 ES 3.0, 3 ES 3.1, 4 ES 3.1
+    // with the extension pack, 5 ES 3.2; 0 for other devices.
+    int32_t requiredGLESLevel = 0;
+    // The API version the driver reports.
+    int32_t apiVersionMajor = 0;
+    int32_t apiVersionMinor = 0;
+
+    // --- Memory adjustment (AdjustForMemory); kept for the tiers, nothing here reads them ---
+    // Bit 7: the device may keep its full-memory defaults.
+    uint8_t memoryClassBits = 0;
+    bool hasFullMemoryFeature = false;
+    // On renderer 16 the high-tier defaults also need this.
+    bool hasHighTierMemoryFeature = false;
+    bool useFullMemoryDefaults = false;
+    bool useHighTierMemoryDefaults = false;
+
+    // --- Default formats the Metal set-up picks (InitMetalDefaults) ---
+    uint32_t defaultDepthFormat = 0;
+    uint32_t defaultShadowFormat = 0;
+    uint32_t defaultVideoFormat = 0;
 
     // --- Render textures ---
     int32_t maxRenderTextureSize = 2048;
@@ -146,11 +198,42 @@ struct GraphicsCaps
 
     GraphicsCapsGLES gles;
 
-    // Every bit of usage is in the format's word.
+    // Every bit of the usage mask is in the format's word.
     bool IsFormatSupported(uint32_t format, uint32_t usage) const
     {
         return format < uint32_t(kGraphicsFormatCount) && (formatCaps[format] & usage) == usage;
     }
+    // Bit usageNumber (mod 32) of the format's word; format 0 never. With fallbackMode 1 a format
+    // without the bit still counts when its fallback chain reaches one with it.
+    bool IsFormatSupported(uint32_t format, int usageNumber, int fallbackMode) const;
+    // The format when it has the bit, else the first format on its fallback chain that has it;
+    // 0 at the chain's end, or when the chain comes round to a format it passed.
+    uint32_t FindSupportedFallback(uint32_t format, int usageNumber, GraphicsFormatFallbackLookup fallbackOf = nullptr) const;
+    // The usage test texture and shader code ask: the bit, and for sampling usages (0-2) also the
+    // sample bit and a texture format, for render usages (4, 5, 8-13) the render bit and a render
+    // texture format (or render targets by graphics format).
+    bool IsFormatUsable(uint32_t format, int usageNumber) const;
+    // The format when usable, else the lowest-numbered usable format of the same components,
+    // block size and kind, sRGB when the format is; for a compressed format its usable fallback
+    // instead. 0 when none.
+    uint32_t FindCompatibleFormat(uint32_t format, int usageNumber) const;
+    // The format's usage word (0 outside the table).
+    uint32_t GetFormatCaps(uint32_t format) const;
+    // The two fixed format sets of the device set-ups (A: CPU pixel access, B: read-back).
+    static bool IsInFormatSetA(uint32_t format);
+    static bool IsInFormatSetAOrFlagged(uint32_t format);
+    bool IsInFormatSetB(uint32_t format) const;
+
+    // After the device is up: the memory-class defaults from the physical memory, then the
+    // graphics-capabilities-changed callbacks. Main thread.
+    void AdjustForMemory(GfxDeviceRenderer renderer);
+    // The Metal back end's format words: baseBits | 0x222 (0x226 with sparse textures) for every
+    // format, the sampled formats of its 72-row table (one flag per texture format 0-71) and its
+    // render formats (one flag per built-in render-texture format 0-28, both colour spaces).
+    void InitMetalFormats(uint32_t baseBits, const bool* sampledTextureFormats, const bool* renderTextureFormats);
+    void InitMetalDefaults(ColorSpace activeColorSpace);
+    void ClearDescriptionStrings();
+
     // The multisampling bit of the format for a sample count (0 for counts the bits do not name).
     uint32_t GetMultisampleSupport(uint32_t format, int samples) const;
     // The depth graphics format for a depth-buffer kind (1 16-bit, 2 24-bit with stencil; 0 none).
@@ -161,6 +244,10 @@ struct GraphicsCaps
 };
 
 GraphicsCaps& GetGraphicsCaps();
+
+// Empty when the device can run the player, else why not (the renderer name filled in). The
+// player's graphics start-up fails on a non-empty answer.
+core::string CheckGraphicsRequirements(const GraphicsCaps& caps, GfxDeviceRenderer renderer, ColorSpace activeColorSpace);
 
 // A texture without mip maps may have any size; with them only under full support.
 bool IsNonPowerOfTwoTextureAllowed(bool hasMipMaps);

@@ -4,35 +4,8 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 
-#include <bitset>
-
 namespace ScriptingGraphicsCaps
 {
-namespace Detail
-{
-    constexpr uint32_t kSampleBit = 1u << 0;
-    constexpr uint32_t kRenderBit = 1u << 4;
-
-    bool HasUsageBit(const GraphicsCaps& caps, uint32_t format, uint32_t usage)
-    {
-        return format != 0 && format < uint32_t(kGraphicsFormatCount) && (caps.formatCaps[format] & (1u << (usage % 32u))) != 0;
-    }
-
-    // The format or the first on its fallback chain with the bit; 0 when the chain ends or loops.
-    uint32_t CompatibleFormat(const GraphicsCaps& caps, uint32_t format, uint32_t usage)
-    {
-        std::bitset<kGraphicsFormatCount> visited;
-        while (format != 0 && format < uint32_t(kGraphicsFormatCount) && !visited.test(format))
-        {
-            if (HasUsageBit(caps, format, usage))
-                return format;
-            visited.set(format);
-            format = GetGraphicsFormatDesc(format).fallbackFormat;
-        }
-        return 0;
-    }
-}
-
 int32_t ShaderLevelFromCaps(uint32_t caps)
 {
     auto all = [caps](uint32_t bits) { return (caps & bits) == bits; };
@@ -73,25 +46,12 @@ bool SupportsTextureFormat(const GraphicsCaps& caps, int32_t textureFormat)
     if (format == 0)
         return false;
     const bool probe = !IsFloatFormat(format) && !IsCompressedFormat(format);
-    if (Detail::HasUsageBit(caps, format, 0))
-        return true;
-    return probe && Detail::CompatibleFormat(caps, format, 0) != 0;
+    return caps.IsFormatSupported(format, 0, probe ? 1 : 0);
 }
 
 bool IsFormatSupported(const GraphicsCaps& caps, int32_t format, int32_t usage)
 {
-    const uint32_t graphicsFormat = uint32_t(format);
-    if (graphicsFormat == 0 || graphicsFormat >= uint32_t(kGraphicsFormatCount))
-        return false;
-    const uint32_t bit = uint32_t(usage);
-    const uint32_t word = caps.formatCaps[graphicsFormat];
-    const bool base = (word & (1u << (bit % 32u))) != 0;
-    const GraphicsFormatDesc& desc = GetGraphicsFormatDesc(graphicsFormat);
-    if (bit <= 2)
-        return base && (word & Detail::kSampleBit) != 0 && desc.textureFormat != 0;
-    if (bit == 4 || bit == 5 || (bit >= 8 && bit <= 13))
-        return base && (word & Detail::kRenderBit) != 0 && (desc.renderTextureFormat != kNoRenderTextureFormat || caps.renderTargetsByGraphicsFormat);
-    return base;
+    return caps.IsFormatUsable(uint32_t(format), usage);
 }
 
 int32_t GetGraphicsFormat(const GraphicsCaps& caps, int32_t kind)

@@ -28,6 +28,8 @@ TRELM_GLOBAL_CALLBACK(TimeReset, 1)
 TRELM_GLOBAL_CALLBACK(GraphicsDeviceEvent, 17, int)
 // The graphics set-up, before it makes the device.
 TRELM_GLOBAL_CALLBACK(BeforeGfxDeviceCreation, 19)
+// The graphics device: the capability record changed after its memory adjustment.
+TRELM_GLOBAL_CALLBACK(GraphicsCapsChanged, 22)
 // The graphics layer: the device's resources are to be made again (textures drawn into at run
 // time start over), then what was built over the old ones goes (cached geometry). Nothing here
 // loses its device's resources, so neither is raised.

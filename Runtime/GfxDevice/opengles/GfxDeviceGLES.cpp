@@ -154,6 +154,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     MarkStereoStateDirty();
     InitializeStereo(this);
     CreateDefaultStreams();
+    GetGraphicsCaps().AdjustForMemory(GetRenderer());
     SendGraphicsDeviceEvent(nullptr, uint32_t(GetRenderer()), kGfxDeviceEventInitialize);
     return true;
 }

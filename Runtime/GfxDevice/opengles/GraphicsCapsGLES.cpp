@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -224,8 +225,10 @@ void InitGraphicsCapsGLES(ApiGLES& api, GraphicsCaps& caps, ContextLevelGLES& in
     GraphicsCapsGLES& gles = caps.gles;
     s_CapsGLES = &gles;
 
-    // 1-2. The version the context gives bounds the level.
+    // 1-2. The version the context gives bounds the level; the level asked for is what the
+    // player requires.
     ContextLevelGLES level = inOutLevel;
+    caps.requiredGLESLevel = IsESLevel(level) ? int32_t(level) : 0;
     CapsInput probe{api, level, false};
     if (level == kContextLevelES20)
     {
@@ -261,6 +264,22 @@ void InitGraphicsCapsGLES(ApiGLES& api, GraphicsCaps& caps, ContextLevelGLES& in
 
     // 11.
     InitFormatCapsGLES(api, caps);
+    caps.hasB5G6R5ReadPixels = (caps.formatCaps[kFormatB5G6R5_UNorm] & kFormatUsageReadPixels) != 0;
+
+    // What the start-up check reads; "-force-reported-gl-version <major>.<minor>" lets a test
+    // stand in for an older driver there (the context itself is unchanged).
+    caps.hasLinearRendering = gles.hasSRGBTextures;
+    caps.apiVersionMajor = gles.glMajor;
+    caps.apiVersionMinor = gles.glMinor;
+    int forcedMajor = 0;
+    int forcedMinor = 0;
+    if (sscanf(GetFirstArgumentValue("force-reported-gl-version"), "%d.%d", &forcedMajor, &forcedMinor) == 2)
+    {
+        caps.apiVersionMajor = forcedMajor;
+        caps.apiVersionMinor = forcedMinor;
+    }
+    // Streamed textures change their top mip through the upload pipeline.
+    caps.hasMipStreaming = true;
 }
 
 namespace

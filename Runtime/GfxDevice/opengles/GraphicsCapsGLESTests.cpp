@@ -359,3 +359,27 @@ TEST_F(GraphicsCapsGLESTests, FormatWordsOfEdgeCases)
     driver.limits = {{GL_RED_BITS, 8}, {GL_GREEN_BITS, 8}, {GL_BLUE_BITS, 8}};
     EXPECT_EQ(8u, RunCaps(driver, kContextLevelES20).caps.defaultLDRFormat[0]);
 }
+
+TEST_F(GraphicsCapsGLESTests, WhatTheStartUpCheckReads)
+{
+    ScriptedDriver driver;
+    driver.major = 3;
+    driver.minor = 1;
+    const CapsRun run = RunCaps(driver, kContextLevelES30);
+    EXPECT_EQ(2, run.caps.requiredGLESLevel);
+    EXPECT_EQ(3, run.caps.apiVersionMajor);
+    EXPECT_EQ(1, run.caps.apiVersionMinor);
+    EXPECT_TRUE(run.caps.hasLinearRendering);
+    EXPECT_TRUE(run.caps.hasMipStreaming);
+    EXPECT_EQ("", std::string(CheckGraphicsRequirements(run.caps, GfxDeviceRenderer::kOpenGLES3x, ColorSpace::Linear).c_str()));
+
+    // The test hook reports an older driver to the check only.
+    static const char* arguments[] = {"test", "-force-reported-gl-version", "2.0"};
+    InitializeArguments(3, arguments);
+    const CapsRun old = RunCaps(driver, kContextLevelES30);
+    EXPECT_EQ(3, old.caps.gles.glMajor);
+    EXPECT_EQ(2, old.caps.apiVersionMajor);
+    EXPECT_EQ(0, old.caps.apiVersionMinor);
+    EXPECT_EQ("OpenGL ES 3.0 is required. Your GPU (Test GPU) or OpenGL ES drivers only supports OpenGL 2.0",
+        std::string(CheckGraphicsRequirements(old.caps, GfxDeviceRenderer::kOpenGLES3x, ColorSpace::Gamma).c_str()));
+}
