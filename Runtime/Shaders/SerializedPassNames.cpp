@@ -90,12 +90,15 @@ void ResolveSerializedPassNames(SerializedPass& pass, ShaderGlobalKeywordMap& gl
     });
 }
 
+int32_t InternName(std::map<core::string, int32_t, CStringLess>& table, const char* name)
+{
+    return table.emplace(core::string(name, kMemShader), int32_t(table.size())).first->second;
+}
+
 void RebuildSerializedPassNames(SerializedPass& pass, const ShaderGlobalKeywordMap& global, const ShaderLocalKeywordMap& local)
 {
     pass.m_NameIndices.clear();
-    auto indexOf = [&pass](const char* name) {
-        return pass.m_NameIndices.emplace(core::string(name, kMemShader), int32_t(pass.m_NameIndices.size())).first->second;
-    };
+    auto indexOf = [&pass](const char* name) { return InternName(pass.m_NameIndices, name); };
     ForEachParameter(pass, [&](core::string& name, int32_t& index) { index = indexOf(name.c_str()); });
     ForEachSubProgram(pass, [&](SerializedSubProgram& sub) {
         sub.m_GlobalKeywordIndices.clear();

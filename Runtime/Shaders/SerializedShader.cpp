@@ -165,7 +165,7 @@ void ShaderBindChannel::Transfer(TransferFunction& transfer)
 }
 
 template<class TransferFunction>
-void ParserBindChannels::Transfer(TransferFunction& transfer)
+void ShaderChannelBindings::Transfer(TransferFunction& transfer)
 {
     TransferVector(transfer, m_Channels, "m_Channels");
     transfer.Transfer(m_SourceMap, "m_SourceMap");
@@ -369,7 +369,7 @@ TRELM_INSTANTIATE_TRANSFER(SerializedStencilOp)
 TRELM_INSTANTIATE_TRANSFER(SerializedTagMap)
 TRELM_INSTANTIATE_TRANSFER(SerializedShaderState)
 TRELM_INSTANTIATE_TRANSFER(ShaderBindChannel)
-TRELM_INSTANTIATE_TRANSFER(ParserBindChannels)
+TRELM_INSTANTIATE_TRANSFER(ShaderChannelBindings)
 TRELM_INSTANTIATE_TRANSFER(VectorParameter)
 TRELM_INSTANTIATE_TRANSFER(MatrixParameter)
 TRELM_INSTANTIATE_TRANSFER(TextureParameter)

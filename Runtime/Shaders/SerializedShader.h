@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <map>
 
+class ShaderErrorSet;
+
 #define TRELM_SERIALIZED_RECORD(Name) \
     static const char* GetTypeString() { return #Name; } \
     template<class TransferFunction> \
@@ -107,12 +109,28 @@ inline int32_t SourceMapBit(int32_t source)
     return source >= 0 && source < 32 ? int32_t(1u << source) : 0;
 }
 
-struct ParserBindChannels
+// Whether a vertex channel may feed a target slot: 0 to 0, anything to -1 (unbound) or to
+// 13-28, channels 1-3 to their own slot, 4-11 to 4-12, 12 to 29 and 13 to 30. Anything else is
+// added to errors (when given) as "Invalid channel binding (source to target)".
+bool ValidateChannelBinding(int32_t source, int32_t target, ShaderErrorSet* errors);
+
+// A variant's vertex channel bindings: one (source, target) pair per target slot, and the mask
+// of the sources it reads (stored as "ParserBindChannels").
+struct ShaderChannelBindings
 {
     dynamic_array<ShaderBindChannel> m_Channels { kMemShader };
     int32_t m_SourceMap = 0;
 
-    TRELM_SERIALIZED_RECORD(ParserBindChannels)
+    // Binds source to target, replacing the source a pair of that target had; target -1 only
+    // marks the source in the mask. False, with nothing changed, when validate is set and the
+    // pair is invalid.
+    bool Bind(int32_t source, int32_t target, bool validate, ShaderErrorSet* errors);
+    // The sources of the pairs with a target.
+    int32_t GetSourceMask() const;
+
+    static const char* GetTypeString() { return "ParserBindChannels"; }
+    template<class TransferFunction>
+    void Transfer(TransferFunction& transfer);
 };
 
 // Parameters name themselves by an index into their pass's "m_NameIndices"; m_Name is filled
@@ -212,7 +230,7 @@ struct SerializedSubProgram
     static constexpr uint32_t kNoBlobIndex = 0xFFFFFFFFu;
 
     uint32_t m_BlobIndex = kNoBlobIndex;
-    ParserBindChannels m_Channels;
+    ShaderChannelBindings m_Channels;
     dynamic_array<uint16_t> m_GlobalKeywordIndices { kMemShader };
     dynamic_array<uint16_t> m_LocalKeywordIndices { kMemShader };
     int32_t m_ShaderHardwareTier = 3;
@@ -340,3 +358,5 @@ class ShaderLocalKeywordMap;
 void ResolveSerializedPassNames(SerializedPass& pass, ShaderGlobalKeywordMap& global, ShaderLocalKeywordMap& local);
 // Before a write: "m_NameIndices" and every name index and keyword index list made anew.
 void RebuildSerializedPassNames(SerializedPass& pass, const ShaderGlobalKeywordMap& global, const ShaderLocalKeywordMap& local);
+// The name's index in a pass's name table, entered with the next index (the table's size) when new.
+int32_t InternName(std::map<core::string, int32_t, CStringLess>& table, const char* name);

@@ -247,13 +247,13 @@ TEST_F(SerializedShaderTests, StringsArePaddedToFourBytes)
 
 TEST_F(SerializedShaderTests, BindChannelsAreSignedBytesFollowedByPadding)
 {
-    ParserBindChannels channels;
+    ShaderChannelBindings channels;
     for (int i = 0; i < 3; ++i)
         channels.m_Channels.push_back(ShaderBindChannel { i, 13 + i });
     Stored stored = Store(channels);
     EXPECT_EQ(4u + 6 + 2 + 4, stored.bytes.size());
     stored.bytes[4] = 0xFF;
-    ParserBindChannels read;
+    ShaderChannelBindings read;
     StreamReadValue(stored, read);
     EXPECT_EQ(-1, read.m_Channels[0].source);
     EXPECT_EQ(13, read.m_Channels[0].target);

@@ -9,6 +9,7 @@
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderBatcherLayout.h"
+#include "Runtime/Shaders/ShaderErrorSet.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
 #include <map>
@@ -41,6 +42,10 @@ public:
     const std::map<core::string, PPtr<Texture>, CStringLess>& GetNonModifiableTextures() const { return m_NonModifiableTextures; }
     bool IsBaked() const { return m_ShaderIsBaked; }
     ShaderKeywordResolver& GetKeywordResolver() { return m_KeywordResolver; }
+    // What was wrong in the shader's data (each distinct error once), such as invalid channel
+    // bindings its programs were read without.
+    const ShaderErrorSet& GetErrors() const { return m_Errors; }
+    ShaderErrorSet& GetErrors() { return m_Errors; }
 
     // The parsed form's name while it has one, else the object's name.
     const char* GetShaderName() const;
@@ -103,6 +108,7 @@ private:
     std::map<core::string, PPtr<Texture>, CStringLess> m_NonModifiableTextures;
     bool m_ShaderIsBaked = false;
     ShaderKeywordResolver m_KeywordResolver;
+    ShaderErrorSet m_Errors;
 };
 
 // The bytes of the shader's program-data entry blobIndex (a sub-program's "m_BlobIndex").

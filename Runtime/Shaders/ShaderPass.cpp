@@ -76,17 +76,23 @@ int32_t ShaderPass::FindTag(int32_t tag) const
     return -1;
 }
 
+int32_t GetPassTypeFromTags(int32_t defaultType, const dynamic_array<std::pair<int32_t, int32_t>>& tags)
+{
+    for (const auto& entry : tags)
+    {
+        if (entry.first != kTagLightMode)
+            continue;
+        for (int32_t i = 0; i < kLightModeCount; ++i)
+            if (kLightModeValueIDs[i] == entry.second)
+                return i;
+        return kLightModeNeverExecuted;
+    }
+    return defaultType;
+}
+
 void ShaderPass::ComputeOptions()
 {
-    lightModeIndex = 0;
-    const int32_t lightMode = FindTag(kTagLightMode);
-    if (lightMode != -1)
-    {
-        lightModeIndex = kLightModeNeverExecuted;
-        for (int i = 0; i < kLightModeCount; ++i)
-            if (kLightModeValueIDs[i] == lightMode)
-                lightModeIndex = i;
-    }
+    lightModeIndex = GetPassTypeFromTags(0, tags);
     state.lightModeIndex = lightModeIndex;
     options = 0;
     const int32_t requireOptions = FindTag(kTagRequireOptions);

@@ -25,6 +25,11 @@ enum ShaderPassOptions : uint32_t
 // Light-mode indices beyond the table's named ones.
 constexpr int32_t kLightModeNeverExecuted = 13;
 
+// The pass type a tag list names by its light-mode tag: the value's position among the 15
+// light modes (kLightModeValueIDs), kLightModeNeverExecuted for another value, defaultType
+// without the tag.
+int32_t GetPassTypeFromTags(int32_t defaultType, const dynamic_array<std::pair<int32_t, int32_t>>& tags);
+
 // The results of SelectVariants.
 enum ShaderSelectResult : int32_t
 {

@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/ShaderTags.h"
 #include "TestSupport/Core/ConsoleCapture.h"
 
 #include <gtest/gtest.h>
@@ -417,4 +418,24 @@ namespace
         EXPECT_EQ(0, wrong.load());
         EXPECT_EQ(300, pass->state.GetCacheEntryCount());
     }
+}
+
+// The pass type is the light mode's position among the 15 values; another value is "never
+// executed" (13), no light-mode tag the default.
+TEST(ShaderPassTypeTests, TheLightModeTagNamesThePassType)
+{
+    const char* const names[kLightModeCount] = {"Always", "Vertex", "VertexLM", "VertexLMRGBM", "ForwardBase", "ForwardAdd", "PrepassBase",
+        "PrepassFinal", "ShadowCaster", "ShadowCollector", "Deferred", "Meta", "MotionVectors", "NeverExecuted", "SRPDefaultUnlit"};
+    dynamic_array<std::pair<int32_t, int32_t>> tags(kMemTempAlloc);
+    EXPECT_EQ(7, GetPassTypeFromTags(7, tags));
+    tags.push_back({kTagQueue, ShaderTags::FindTagID("Geometry")});
+    EXPECT_EQ(-1, GetPassTypeFromTags(-1, tags));
+    tags.push_back({kTagLightMode, 0});
+    for (int32_t i = 0; i < kLightModeCount; ++i)
+    {
+        tags.back().second = ShaderTags::FindTagID(names[i]);
+        EXPECT_EQ(i, GetPassTypeFromTags(-1, tags)) << names[i];
+    }
+    tags.back().second = ShaderTags::FindTagID("UniversalForward");
+    EXPECT_EQ(kLightModeNeverExecuted, GetPassTypeFromTags(-1, tags));
 }

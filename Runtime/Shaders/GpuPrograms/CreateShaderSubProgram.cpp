@@ -175,7 +175,7 @@ ShaderSubProgram* CreateShaderSubProgram(const SerializedSubProgram& record, Gpu
             if (type == 0 || !CheckGpuProgramTypeSupported(type, shader))
                 return nullptr;
             ShaderKeywordResolver& keywords = shader->GetKeywordResolver();
-            if (SerializedSubProgram* read = ReadBinarySubProgram(data, data + length, *keywords.GetGlobalMap(), keywords.GetLocalMap()))
+            if (SerializedSubProgram* read = ReadBinarySubProgram(data, data + length, *keywords.GetGlobalMap(), keywords.GetLocalMap(), &shader->GetErrors()))
             {
                 ShaderSubProgram* result = CreateShaderSubProgram(*read, passNames, shader);
                 TRELM_DELETE(read, kMemShader);

@@ -1,12 +1,11 @@
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderParameterLists.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywordMap.h"
 
 #include <cstring>
-#include <string>
-#include <unordered_map>
 
 namespace
 {
@@ -78,49 +77,12 @@ namespace
             && reader.I32(param.arraySize) && reader.I32(param.index);
     }
 
-    void AddToLists(const ValueParameter& param, const char* name, dynamic_array<VectorParameter>& vectors, dynamic_array<MatrixParameter>& matrices)
+    void AddValueParameter(ShaderParameterLists& lists, const ValueParameter& param, const char* name)
     {
         if (param.isMatrix != 0)
-        {
-            MatrixParameter& matrix = matrices.emplace_back();
-            matrix.m_Name = name;
-            matrix.m_Index = param.index;
-            matrix.m_ArraySize = param.arraySize;
-            matrix.m_Type = param.type;
-            matrix.m_RowCount = param.rows;
-        }
+            lists.AddMatrixParameter(name, param.type, param.index, param.arraySize, param.rows, uint8_t(param.columns));
         else
-        {
-            VectorParameter& vector = vectors.emplace_back();
-            vector.m_Name = name;
-            vector.m_Index = param.index;
-            vector.m_ArraySize = param.arraySize;
-            vector.m_Type = param.type;
-            vector.m_Dim = param.columns;
-        }
-    }
-
-    // The structures of the last constant buffer by name, the first of a name kept: damaged data
-    // may hold any number of them, and a scan per dotted name would take quadratic time.
-    typedef std::unordered_map<std::string, size_t> StructureIndex;
-
-    // A "struct.member" name goes into that structure of the last constant buffer; anything
-    // else into the last constant buffer, or the record's own lists before the first one.
-    void AddValueParameter(SerializedSubProgram& sub, const StructureIndex& structures, const ValueParameter& param, const char* name)
-    {
-        if (sub.m_ConstantBuffers.empty())
-            return AddToLists(param, name, sub.m_VectorParams, sub.m_MatrixParams);
-        ConstantBuffer& buffer = sub.m_ConstantBuffers.back();
-        if (const char* dot = strchr(name, '.'))
-        {
-            const auto found = structures.find(std::string(name, size_t(dot - name)));
-            if (found != structures.end())
-            {
-                StructParameter& structure = buffer.m_StructParams[found->second];
-                return AddToLists(param, dot + 1, structure.m_VectorMembers, structure.m_MatrixMembers);
-            }
-        }
-        AddToLists(param, name, buffer.m_VectorParams, buffer.m_MatrixParams);
+            lists.AddValueParameter(name, param.type, param.index, param.arraySize, param.rows, uint8_t(param.columns));
     }
 
     bool ReadKeywords(RecordReader& reader, ShaderKeywordMap& map, ShaderKeywordSet& set)
@@ -140,42 +102,31 @@ namespace
         return true;
     }
 
-    bool ReadChannels(RecordReader& reader, ParserBindChannels& channels)
+    // Every stored pair goes through validation: an invalid one is reported and left out.
+    bool ReadChannels(RecordReader& reader, ShaderChannelBindings& channels, ShaderErrorSet* errors)
     {
         uint32_t sourceMap, count;
         if (!reader.U32(sourceMap) || !reader.U32(count))
             return false;
         channels.m_SourceMap |= int32_t(sourceMap);
-        // Where each target is bound: damaged data may name any number of distinct targets, and
-        // a scan of the bound ones per pair would take quadratic time.
-        std::unordered_map<int32_t, size_t> boundAt;
-        for (size_t i = 0; i < channels.m_Channels.size(); ++i)
-            boundAt[channels.m_Channels[i].target] = i;
         for (uint32_t i = 0; i < count; ++i)
         {
             int32_t source, target;
             if (!reader.I32(source) || !reader.I32(target))
                 return false;
-            channels.m_SourceMap |= SourceMapBit(source);
-            if (target == -1)
-                continue;
-            const auto bound = boundAt.emplace(target, channels.m_Channels.size());
-            if (!bound.second)
-                channels.m_Channels[bound.first->second].source = source;
-            else
-                channels.m_Channels.push_back(ShaderBindChannel { source, target });
+            channels.Bind(source, target, true, errors);
         }
         return true;
     }
 
-    bool ReadBlocks(RecordReader& reader, uint32_t version, SerializedSubProgram& sub)
+    bool ReadBlocks(RecordReader& reader, uint32_t version, ShaderParameterLists& lists)
     {
         uint32_t blocks;
         if (!reader.U32(blocks))
             return false;
         ValueParameter param;
         core::string member(kMemTempAlloc);
-        StructureIndex structures;
+        core::string structName(kMemTempAlloc);
         for (uint32_t block = 0; block < blocks; ++block)
         {
             core::string name(kMemShader);
@@ -183,18 +134,14 @@ namespace
             uint32_t count;
             if (!reader.String(name) || !reader.I32(size) || !reader.U32(count))
                 return false;
+            // Block 0 holds the values outside any constant buffer.
             if (block != 0)
-            {
-                ConstantBuffer& buffer = sub.m_ConstantBuffers.emplace_back();
-                buffer.m_Name = name;
-                buffer.m_Size = size;
-                structures.clear();
-            }
+                lists.AddConstantBuffer(name, size);
             for (uint32_t i = 0; i < count; ++i)
             {
                 if (!ReadValueParameter(reader, param))
                     return false;
-                AddValueParameter(sub, structures, param, param.name.c_str());
+                AddValueParameter(lists, param, param.name.c_str());
             }
             if (version <= kSubProgramDataStructsAfter)
                 continue;
@@ -203,18 +150,11 @@ namespace
                 return false;
             for (uint32_t s = 0; s < structureCount; ++s)
             {
-                StructParameter structure;
+                int32_t index, arraySize, structSize;
                 uint32_t members;
-                if (!reader.String(structure.m_Name) || !reader.I32(structure.m_Index) || !reader.I32(structure.m_ArraySize) || !reader.I32(structure.m_StructSize)
-                    || !reader.U32(members))
+                if (!reader.String(structName) || !reader.I32(index) || !reader.I32(arraySize) || !reader.I32(structSize) || !reader.U32(members))
                     return false;
-                const core::string structName = structure.m_Name;
-                if (!sub.m_ConstantBuffers.empty())
-                {
-                    dynamic_array<StructParameter>& owned = sub.m_ConstantBuffers.back().m_StructParams;
-                    owned.push_back(std::move(structure));
-                    structures.emplace(std::string(structName.c_str(), structName.size()), owned.size() - 1);
-                }
+                lists.AddStructParameter(structName, index, arraySize, structSize);
                 for (uint32_t m = 0; m < members; ++m)
                 {
                     if (!ReadValueParameter(reader, param))
@@ -222,14 +162,14 @@ namespace
                     member = structName;
                     member.push_back('.');
                     member.append(param.name);
-                    AddValueParameter(sub, structures, param, member.c_str());
+                    AddValueParameter(lists, param, member.c_str());
                 }
             }
         }
         return true;
     }
 
-    bool ReadBindings(RecordReader& reader, uint32_t version, SerializedSubProgram& sub)
+    bool ReadBindings(RecordReader& reader, uint32_t version, SerializedSubProgram& sub, ShaderParameterLists& lists)
     {
         uint32_t count;
         if (!reader.U32(count))
@@ -245,10 +185,9 @@ namespace
             {
                 case kBindingTexture:
                 {
-                    TextureParameter& texture = sub.m_TextureParams.emplace_back();
-                    texture.m_Name = name;
-                    texture.m_Index = index;
-                    texture.m_Dim = extra & 0xFF;
+                    int32_t samplerIndex = 0;
+                    bool multisampled = false;
+                    int32_t dimension = extra & 0xFF;
                     if (version > kSubProgramDataTextureExtraAfter)
                     {
                         int32_t second;
@@ -256,23 +195,22 @@ namespace
                             return false;
                         if (version >= kSubProgramDataSamplerIndexFrom)
                         {
-                            texture.m_SamplerIndex = extra;
-                            texture.m_MultiSampled = (second & 1) != 0;
-                            texture.m_Dim = (second >> 1) & 0x7F;
+                            samplerIndex = extra;
+                            multisampled = (second & 1) != 0;
+                            dimension = (second >> 1) & 0x7F;
                         }
                         else
-                            texture.m_MultiSampled = second != 0;
+                            multisampled = second != 0;
                     }
+                    lists.AddTextureParameter(name, index, samplerIndex, multisampled, dimension);
                     break;
                 }
                 case kBindingConstantBuffer:
-                case kBindingBuffer:
-                {
-                    BufferBinding& binding = (kind == kBindingBuffer ? sub.m_BufferParams : sub.m_ConstantBufferBindings).emplace_back();
-                    binding.m_Name = name;
-                    binding.m_Index = index;
+                    lists.AddBufferBinding(name, index);
                     break;
-                }
+                case kBindingBuffer:
+                    lists.AddBufferParameter(name, index);
+                    break;
                 case kBindingRandomWrite:
                 {
                     UAVParameter& target = sub.m_UAVParams.emplace_back();
@@ -282,7 +220,7 @@ namespace
                     break;
                 }
                 case kBindingSampler:
-                    sub.m_Samplers.push_back(SamplerParameter { uint32_t(extra), index });
+                    lists.AddSamplerBinding(uint32_t(extra), index);
                     break;
                 default:
                     break;
@@ -311,7 +249,7 @@ int32_t ReadBinarySubProgramType(const uint8_t* begin, const uint8_t* end)
     return header[0] < kSubProgramDataOldestVersion ? 0 : int32_t(header[1]);
 }
 
-SerializedSubProgram* ReadBinarySubProgram(const uint8_t* begin, const uint8_t* end, ShaderGlobalKeywordMap& global, ShaderLocalKeywordMap& local)
+SerializedSubProgram* ReadBinarySubProgram(const uint8_t* begin, const uint8_t* end, ShaderGlobalKeywordMap& global, ShaderLocalKeywordMap& local, ShaderErrorSet* errors)
 {
     RecordReader reader(begin, end);
     uint32_t version, ignored;
@@ -324,7 +262,9 @@ SerializedSubProgram* ReadBinarySubProgram(const uint8_t* begin, const uint8_t* 
     ok = ok && ReadKeywords(reader, global, sub->m_KeywordSet);
     if (ok && version > kSubProgramDataLocalKeywordsAfter)
         ok = ReadKeywords(reader, local, sub->m_KeywordSet);
-    ok = ok && reader.Bytes(sub->m_Code) && ReadChannels(reader, sub->m_Channels) && ReadBlocks(reader, version, *sub) && ReadBindings(reader, version, *sub);
+    ShaderParameterLists lists(*sub);
+    ok = ok && reader.Bytes(sub->m_Code) && ReadChannels(reader, sub->m_Channels, errors) && ReadBlocks(reader, version, lists)
+        && ReadBindings(reader, version, *sub, lists);
     if (!ok)
     {
         TRELM_DELETE(sub, kMemShader);

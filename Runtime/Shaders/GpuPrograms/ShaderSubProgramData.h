@@ -11,6 +11,7 @@
 struct SerializedSubProgram;
 class ShaderGlobalKeywordMap;
 class ShaderLocalKeywordMap;
+class ShaderErrorSet;
 
 // Versions: older records are refused; later ones add structures, texture extras, local keywords.
 constexpr uint32_t kSubProgramDataOldestVersion = 201609010;
@@ -36,5 +37,7 @@ bool ReadAlignedString(const uint8_t*& cursor, const uint8_t* end, core::string&
 // The record's program type; 0 when it is shorter than 8 bytes or older than the oldest version.
 int32_t ReadBinarySubProgramType(const uint8_t* begin, const uint8_t* end);
 // A new sub-program (kMemShader) from the record, its keyword names entered into the maps;
-// null when the record is refused or runs short.
-SerializedSubProgram* ReadBinarySubProgram(const uint8_t* begin, const uint8_t* end, ShaderGlobalKeywordMap& global, ShaderLocalKeywordMap& local);
+// null when the record is refused or runs short. Invalid channel bindings are left out and
+// reported into errors (when given).
+SerializedSubProgram* ReadBinarySubProgram(const uint8_t* begin, const uint8_t* end, ShaderGlobalKeywordMap& global, ShaderLocalKeywordMap& local,
+    ShaderErrorSet* errors = nullptr);

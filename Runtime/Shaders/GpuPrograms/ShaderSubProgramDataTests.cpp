@@ -1,6 +1,8 @@
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderParameterLists.h"
+#include "Runtime/Shaders/ShaderErrorSet.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 
@@ -223,4 +225,119 @@ TEST_F(ShaderSubProgramDataTests, AlignedStringsStayInsideTheirBytes)
     EXPECT_FALSE(ReadAlignedString(cursor, bytes + 11, text)); // the padding must fit too
     EXPECT_EQ(bytes, cursor);
     EXPECT_FALSE(ReadAlignedString(cursor, bytes + 3, text));
+}
+
+TEST(ShaderChannelBindingsTests, ValidPairs)
+{
+    const struct
+    {
+        int32_t source, target;
+        bool valid;
+    } cases[] = {
+        { 0, 0, true }, { 5, -1, true }, { 0, 13, true }, { 7, 28, true }, { 1, 1, true }, { 3, 3, true }, { 1, 2, false },
+        { 5, 4, true }, { 11, 12, true }, { 4, 3, false }, { 12, 12, false }, { 12, 29, true }, { 13, 30, true }, { 13, 29, false },
+        { 0, 5, false }, { 0, 29, false }, { 2, 31, false }, { -1, 4, false },
+    };
+    for (const auto& c : cases)
+    {
+        ShaderErrorSet errors;
+        EXPECT_EQ(c.valid, ValidateChannelBinding(c.source, c.target, &errors)) << c.source << " to " << c.target;
+        EXPECT_EQ(c.valid, errors.IsEmpty()) << c.source << " to " << c.target;
+    }
+    ShaderErrorSet errors;
+    ValidateChannelBinding(0, 5, &errors);
+    ASSERT_EQ(1u, errors.GetRecords().size());
+    EXPECT_STREQ("Invalid channel binding (0 to 5)", errors.GetRecords().begin()->message.c_str());
+    EXPECT_FALSE(ValidateChannelBinding(0, 5, nullptr));
+}
+
+TEST(ShaderChannelBindingsTests, BindReplacesByTargetAndMarksTheSource)
+{
+    ShaderChannelBindings bindings;
+    ShaderErrorSet errors;
+    EXPECT_TRUE(bindings.Bind(5, 4, true, &errors));
+    EXPECT_TRUE(bindings.Bind(6, 4, true, &errors));
+    EXPECT_TRUE(bindings.Bind(2, -1, true, &errors));
+    EXPECT_FALSE(bindings.Bind(0, 5, true, &errors));
+    ASSERT_EQ(1u, bindings.m_Channels.size());
+    EXPECT_EQ(6, bindings.m_Channels[0].source);
+    EXPECT_EQ(4, bindings.m_Channels[0].target);
+    // Every bound source is in the map, the refused one is not; the mask counts real targets only.
+    EXPECT_EQ((1 << 5) | (1 << 6) | (1 << 2), bindings.m_SourceMap);
+    EXPECT_EQ(1 << 6, bindings.GetSourceMask());
+    EXPECT_EQ(1u, errors.GetRecords().size());
+    // Without validation any pair goes in.
+    EXPECT_TRUE(bindings.Bind(0, 5, false, nullptr));
+    EXPECT_EQ(2u, bindings.m_Channels.size());
+}
+
+TEST_F(ShaderSubProgramDataTests, AnInvalidStoredChannelIsReportedAndLeftOut)
+{
+    Record record;
+    record.Head(kSubProgramDataVersion, 4, {}, {}).String("");
+    // Pairs: 0 -> 0, 0 -> 5 (invalid), 3 -> 3, and 0 -> 5 again.
+    record.U32(0).U32(4).U32(0).U32(0).U32(0).U32(5).U32(3).U32(3).U32(0).U32(5);
+    record.U32(0).U32(0);
+    ShaderErrorSet errors;
+    SerializedSubProgram* sub = ReadBinarySubProgram(record.data.data(), record.data.data() + record.data.size(), *GetShaderGlobalKeywordMap(), resolver.GetLocalMap(), &errors);
+    ASSERT_NE(nullptr, sub);
+    ASSERT_EQ(2u, sub->m_Channels.m_Channels.size());
+    EXPECT_EQ(0, sub->m_Channels.m_Channels[0].target);
+    EXPECT_EQ(3, sub->m_Channels.m_Channels[1].target);
+    ASSERT_EQ(1u, errors.GetRecords().size());
+    EXPECT_STREQ("Invalid channel binding (0 to 5)", errors.GetRecords().begin()->message.c_str());
+    Destroy(sub);
+}
+
+TEST(ShaderParameterListsTests, RoutingOfDottedNamesAndStructures)
+{
+    SerializedSubProgram sub;
+    ShaderParameterLists lists(sub);
+    lists.AddValueParameter("Light.color", 0, 0, 1, 1, 4); // before any buffer: the program's own
+    lists.AddStructParameter("Early", 0, 1, 16); // no buffer yet: ignored
+    lists.AddMatrixParameter("_World", 0, 16, 1, 4, 4);
+    lists.AddConstantBuffer("Lights", 64);
+    lists.AddValueParameter("Light.color", 0, 0, 1, 1, 4); // no structure yet: the buffer's
+    lists.AddStructParameter("Light", 16, 2, 32);
+    lists.AddValueParameter("Light.range", 0, 16, 1, 1, 1);
+    lists.AddMatrixParameter("Light.view", 0, 32, 1, 4, 4);
+    lists.AddValueParameter("Other.x", 0, 48, 1, 1, 1);
+    lists.AddConstantBuffer("Second", 16);
+    lists.AddValueParameter("Light.range", 0, 0, 1, 1, 1); // the structure belongs to the first buffer
+    lists.AddTextureParameter("_MainTex", 2, 3, true, 4);
+    lists.AddBufferParameter("_Data", 1);
+    lists.AddBufferBinding("Lights", 0);
+    lists.AddSamplerBinding(0x55, 7);
+
+    ASSERT_EQ(1u, sub.m_VectorParams.size());
+    EXPECT_STREQ("Light.color", sub.m_VectorParams[0].m_Name.c_str());
+    ASSERT_EQ(1u, sub.m_MatrixParams.size());
+    EXPECT_EQ(4, sub.m_MatrixParams[0].m_RowCount);
+    ASSERT_EQ(2u, sub.m_ConstantBuffers.size());
+    const ConstantBuffer& lights = sub.m_ConstantBuffers[0];
+    EXPECT_EQ(64, lights.m_Size);
+    ASSERT_EQ(2u, lights.m_VectorParams.size());
+    EXPECT_STREQ("Light.color", lights.m_VectorParams[0].m_Name.c_str());
+    EXPECT_STREQ("Other.x", lights.m_VectorParams[1].m_Name.c_str());
+    ASSERT_EQ(1u, lights.m_StructParams.size());
+    const StructParameter& light = lights.m_StructParams[0];
+    EXPECT_EQ(32, light.m_StructSize);
+    ASSERT_EQ(1u, light.m_VectorMembers.size());
+    EXPECT_STREQ("range", light.m_VectorMembers[0].m_Name.c_str());
+    EXPECT_EQ(1, light.m_VectorMembers[0].m_Dim);
+    ASSERT_EQ(1u, light.m_MatrixMembers.size());
+    EXPECT_STREQ("view", light.m_MatrixMembers[0].m_Name.c_str());
+    ASSERT_EQ(1u, sub.m_ConstantBuffers[1].m_VectorParams.size());
+    EXPECT_STREQ("Light.range", sub.m_ConstantBuffers[1].m_VectorParams[0].m_Name.c_str());
+    EXPECT_EQ(3, sub.m_TextureParams[0].m_SamplerIndex);
+    EXPECT_TRUE(sub.m_TextureParams[0].m_MultiSampled);
+    EXPECT_EQ(4, sub.m_TextureParams[0].m_Dim);
+    EXPECT_STREQ("_Data", sub.m_BufferParams[0].m_Name.c_str());
+    EXPECT_STREQ("Lights", sub.m_ConstantBufferBindings[0].m_Name.c_str());
+    EXPECT_EQ(7, sub.m_Samplers[0].bindPoint);
+    // Nothing has a name index before the pass's table assigns one.
+    for (const int32_t index : {sub.m_VectorParams[0].m_NameIndex, sub.m_MatrixParams[0].m_NameIndex, lights.m_NameIndex, lights.m_VectorParams[0].m_NameIndex,
+             light.m_NameIndex, light.m_VectorMembers[0].m_NameIndex, light.m_MatrixMembers[0].m_NameIndex, sub.m_TextureParams[0].m_NameIndex,
+             sub.m_BufferParams[0].m_NameIndex, sub.m_ConstantBufferBindings[0].m_NameIndex})
+        EXPECT_EQ(-1, index);
 }
