@@ -5,6 +5,8 @@
 
 #include "Modules/ParticleSystem/ParticlesModule.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightManager.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
@@ -34,9 +36,13 @@ int main(int argc, char** argv)
             // The sheet's sprites and the renderer's materials.
             Sprite::RegisterClass();
             RegisterShaderTypes();
+            // The lights module's templates.
+            Light::RegisterClass("Core");
             InitializeParticleModule();
+            CreateLightManager();
         },
         &InitializeJobSystem, [] {
+            DestroyLightManager();
             CleanupParticleModule();
             ShutdownJobSystem();
             CleanupJobSystem();

@@ -103,8 +103,10 @@ ParticleSystem::~ParticleSystem()
     }
     RemoveFromManager();
     SetTransformInterest(false);
-    // The module block may outlive the system: no mesh may message it any more.
+    // The module block may outlive the system: no mesh may message it any more, and its light
+    // records go (those a renderer holds with its reference).
     m_Modules->shape.UnlinkMeshUser();
+    m_Modules->lights.ReleaseLights();
     TRELM_DELETE(m_State, GetMemoryLabel());
     TRELM_DELETE(m_ReadOnlyState, GetMemoryLabel());
     ParticleBuffer::Release(m_Particles);
@@ -127,6 +129,8 @@ void ParticleSystem::InitializeClass()
         GlobalCallbacks::Get().SceneLoaded().Register(&ParticleSystem::UpdateAfterSceneLoad);
     if (!GlobalCallbacks::Get().ParticleGeometry().IsRegistered(&ParticleSystem::ScheduleGeometryJob))
         GlobalCallbacks::Get().ParticleGeometry().Register(&ParticleSystem::ScheduleGeometryJob);
+    if (!GlobalCallbacks::Get().CustomLights().IsRegistered(&ParticleSystem::AddParticleLights))
+        GlobalCallbacks::Get().CustomLights().Register(&ParticleSystem::AddParticleLights);
 }
 
 void ParticleSystem::CleanupClass()
@@ -136,6 +140,7 @@ void ParticleSystem::CleanupClass()
         return;
     GlobalCallbacks::Get().SceneLoaded().Unregister(&ParticleSystem::UpdateAfterSceneLoad);
     GlobalCallbacks::Get().ParticleGeometry().Unregister(&ParticleSystem::ScheduleGeometryJob);
+    GlobalCallbacks::Get().CustomLights().Unregister(&ParticleSystem::AddParticleLights);
     GetTransformChangeDispatch().UnregisterSystem(&manager->trsInterest);
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&manager->hierarchyInterest);
     TRELM_DELETE(manager, kMemManager);
@@ -179,8 +184,8 @@ void ParticleSystem::DrawAutomaticSeed()
 void ParticleSystem::ReseedModules()
 {
     DrawAutomaticSeed();
-    // The lights module's generators join as it lands.
     m_Modules->initial.ResetSeed(m_ReadOnlyState->randomSeed);
+    m_Modules->lights.SetSeed(m_ReadOnlyState->randomSeed);
     m_Modules->force.SeedRandom(*m_ReadOnlyState);
     m_Modules->collision.SetRandomSeed(m_ReadOnlyState->randomSeed);
     m_Modules->shape.ResetRandomAndPhases(*m_ReadOnlyState);
@@ -381,6 +386,7 @@ void ParticleSystem::ClearParticles()
 void ParticleSystem::ResetParticles()
 {
     m_Particles->Clear();
+    m_Modules->lights.RecycleLights();
     m_State->pendingEmissions.clear();
     m_State->cullTime = 0.0;
     m_State->stopTime = 0.0;

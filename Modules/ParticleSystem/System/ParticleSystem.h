@@ -24,6 +24,9 @@ struct ParticleRecord;
 struct ParticleEmitParams;
 class ParticleSystemModules;
 class RenderNodeQueue;
+class CullResults;
+struct CustomActiveLights;
+struct LightCullingJobHeader;
 struct ParticleRenderPassContext;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
@@ -54,6 +57,10 @@ public:
     // The forward loop's particle geometry callback: the playing systems' update jobs finished,
     // then the pass's geometry scheduled for its nodes (ParticleRenderNodes.h).
     static void ScheduleGeometryJob(RenderNodeQueue& queue, const uint32_t* nodes, int count, const ParticleRenderPassContext& pass);
+    // Light culling's provider (the custom-lights callback): for lights of type kind, the
+    // particle lights of every visible system whose lights module is on, appended to list,
+    // count growing by their number.
+    static void AddParticleLights(LightCullingJobHeader& header, CullResults& results, CustomActiveLights& list, size_t& count, int kind);
 
     // Modes 0 and 16, or an inactive game object: the component's awake only. Otherwise plays
     // with "playOnAwake" while the world plays, and lists a system that has particles or plays.

@@ -159,6 +159,8 @@ size_t ParticleSystem::EmitKernel(ParticleSystemUpdateContext& context, Particle
         emitter.SetFromMatrix4x4(frame);
         shape.Start(settings, *context.state, particles, batch, emitter, first, axisFlag, count);
     }
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.SelectParticles(particles, first, count);
     // The module pass may read the new particles' sizes (the drag by cross-section).
     EvaluateSizes(particles, first, first + count);
 
@@ -464,6 +466,8 @@ void ParticleSystem::EmitParticlesExternal(const ParticleEmitParams& params, int
                 particles.velocity.z[i] = params.particle.velocity[2];
             }
     }
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.SelectParticles(particles, first, granted);
     // New particles start outside every trigger; the others keep their history.
     if (m_Modules->trigger.enabled && m_Modules->trigger.NeedsInsideBits() && !particles.GetStreams().hasTriggerBits)
         particles.SetTriggerBits(true);

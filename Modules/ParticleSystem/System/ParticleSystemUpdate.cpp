@@ -349,6 +349,10 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
     // built; read here, as the update job must not look at other components.
     GameObject* gameObject = GetGameObjectPtr();
     Component* renderer = gameObject != nullptr ? gameObject->FindComponentByTypeIndex(ParticleSystemRenderer::GetTypeStatic()) : nullptr;
+    context.rendersMeshes = renderer != nullptr && static_cast<ParticleSystemRenderer*>(renderer)->GetSettings().renderMode == kParticleRenderMesh;
+    // The template light is resolved here: the update job looks at no other object.
+    if (m_Modules->lights.enabled)
+        m_Modules->lights.UpdateTemplate();
     if (renderer != nullptr)
     {
         const ParticleRendererLayout& layout = static_cast<ParticleSystemRenderer*>(renderer)->GetSettings().layout;
@@ -690,6 +694,8 @@ size_t ParticleSystem::UpdateParticles(ParticleSystemUpdateContext& context, Par
         modules.trigger.Update(step, particles, from, count, lanes);
     }
 
+    if (modules.lights.enabled)
+        m_Modules->lights.UpdateLights(settings, *context.state, modules, particles, from, count, context.rendersMeshes);
     if (particles.GetStreams().hasTrailRings)
     {
         // Without per-particle trails the rings stay empty.

@@ -82,6 +82,9 @@ public:
     IPhysics2D* collisionPhysics2D = nullptr;
     int32_t collisionWorldHandle = -1;
     dynamic_array<ParticleForceRecord> collisionForces;
+    // The system's renderer draws meshes (read on the main thread): the lights measure 3-D
+    // sizes as volumes.
+    bool rendersMeshes = false;
     // The trigger module's colliders and the 2-D module that tests them, found on the main thread.
     TriggerColliders triggerColliders;
     IPhysics2D* triggerPhysics2D = nullptr;
