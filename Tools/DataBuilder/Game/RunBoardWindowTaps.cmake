@@ -58,6 +58,7 @@ execute_process(COMMAND ${PROGRAM} --headless --bundle ${run}/bundle --replay ${
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the replay of the window's mouse gave ${status}:\n${replayed}")
 endif()
+listen(${run}/sound1.wav 1100 1500)
 tone_blocks(1100 control_first control_last)
 tone_blocks(1500 click_first click_last)
 if(control_first EQUAL -1 OR click_first EQUAL -1)

@@ -85,6 +85,7 @@ if(NOT result EQUAL 0 OR NOT heard MATCHES "WavOnset: onset ([0-9]+) ")
   message(FATAL_ERROR "the replay's sound file does not decode: ${heard}")
 endif()
 if(DEFINED TONES)
+  listen(${run}/sound1.wav 1100 880 1320 392)
   tone_blocks(1100 control_first control_last)
   tone_blocks(880 clear_first clear_last)
   tone_blocks(1320 cleared_first cleared_last)
@@ -99,8 +100,7 @@ if(DEFINED TONES)
     # Each clear's tone at its tick's samples: the tone sounds in the clear's block or the next,
     # each run of it starts within a block of a clear's, and a clear that follows the last one's
     # tone (0.25 s) by more than a block starts a run there.
-    execute_process(COMMAND ${TONES} ${run}/sound1.wav 880 OUTPUT_VARIABLE said)
-    string(REGEX MATCHALL "[0-9]+-[0-9]+" runs "${said}")
+    string(REGEX MATCHALL "[0-9]+-[0-9]+" runs "${heard_880}")
     clear_ticks(${INPUT} clears)
     set(clear_blocks "")
     foreach(tick IN LISTS clears)
