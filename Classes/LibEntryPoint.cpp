@@ -341,6 +341,8 @@ int TrelmPlayerMain(int argc, char** argv)
     const int status = UIApplicationMain(argc, argv, nullptr, "TrelmAppController");
     UIApplicationSetHost(nullptr);
     TrelmStopServiceKit();
+    if (headless != nullptr)
+        headless->finishCapture();
     const bool captured = headless != nullptr && !options.capture.empty() && !headless->captureFailed();
     const bool recorded = window != nullptr && !options.record.empty() && !window->recordingFailed();
     PrintRunSummary(window != nullptr ? window->framesDone() : headless->framesDone(), captured ? options.capture : std::string(),

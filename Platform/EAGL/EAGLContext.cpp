@@ -1,6 +1,7 @@
 #include "Platform/EAGL/EAGLContext.h"
 
 #include "Platform/EAGL/EAGLCapture.h"
+#include "Platform/EAGL/EAGLCaptureWriter.h"
 #include "Platform/QuartzCore/CALayer.h"
 
 #include <EGL/egl.h>
@@ -20,8 +21,17 @@ namespace
     thread_local EAGLContext* t_Current = nullptr;
     std::string s_CaptureFolder;  // under s_EGLMutex
     bool s_CaptureFailed = false; // under s_EGLMutex
+    bool s_CaptureInBackground = false; // under s_EGLMutex
     void* s_PresentWindow = nullptr;
     long s_PresentCount = 0;
+
+    // Made on the first background capture; its threads end at exit, after writing what is queued.
+    CaptureWriter& BackgroundWriter()
+    {
+        static CaptureWriter writer;
+        return writer;
+    }
+    bool s_WriterMade = false; // under s_EGLMutex
 
     // The bindings a present touches, put back afterwards.
     struct SavedBindings
@@ -283,11 +293,13 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
     std::string folder;
     void* window;
     long frame;
+    bool background;
     {
         std::lock_guard<std::mutex> lock(s_EGLMutex);
         folder = s_CaptureFolder;
         window = s_PresentWindow;
         frame = ++s_PresentCount;
+        background = s_CaptureInBackground;
     }
     if (found->inWindow && window != nullptr && m_WindowSurface != nullptr && eglGetCurrentSurface(EGL_DRAW) == m_WindowSurface)
     {
@@ -327,8 +339,11 @@ bool EAGLContext::presentRenderbuffer(unsigned target)
         char name[32];
         std::snprintf(name, sizeof(name), "/frame-%06ld.png", frame);
         // GL rows run bottom-up; the image's top-down. A frame that cannot be written ends the
-        // capture: the host ends the run rather than go on without its frames.
-        if (!WriteCapturePNG((folder + name).c_str(), pixels.data(), width, height, true))
+        // capture: the host ends the run rather than go on without its frames (in the
+        // background, at the first present that sees the failure).
+        if (background && !BackgroundWriter().Failed())
+            BackgroundWriter().Submit(folder + name, std::move(pixels), width, height, true);
+        else if (background || !WriteCapturePNG((folder + name).c_str(), pixels.data(), width, height, true))
         {
             std::lock_guard<std::mutex> lock(s_EGLMutex);
             s_CaptureFailed = true;
@@ -345,17 +360,39 @@ void* EAGLContext::getProcAddress(const char* name)
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }
 
-void EAGLContext::hostSetCaptureFolder(const std::string& folder)
+void EAGLContext::hostSetCaptureFolder(const std::string& folder, bool inBackground)
 {
+    bool writerMade;
+    {
+        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        writerMade = s_WriterMade || inBackground;
+        s_WriterMade = writerMade;
+    }
+    // The frames of the last folder are written before another one begins.
+    if (writerMade)
+        BackgroundWriter().Reset();
     std::lock_guard<std::mutex> lock(s_EGLMutex);
     s_CaptureFolder = folder;
     s_CaptureFailed = false;
+    s_CaptureInBackground = inBackground;
 }
 
 bool EAGLContext::hostCaptureFailed()
 {
     std::lock_guard<std::mutex> lock(s_EGLMutex);
-    return s_CaptureFailed;
+    return s_CaptureFailed || (s_CaptureInBackground && BackgroundWriter().Failed());
+}
+
+bool EAGLContext::hostFinishCapture()
+{
+    bool background;
+    {
+        std::lock_guard<std::mutex> lock(s_EGLMutex);
+        background = s_CaptureInBackground;
+    }
+    if (background)
+        BackgroundWriter().Finish();
+    return !hostCaptureFailed();
 }
 
 void EAGLContext::hostSetPresentWindow(void* nativeWindow)
@@ -379,16 +416,24 @@ bool EAGLContext::hostCaptureImage(const unsigned char* pixels, int width, int h
 {
     std::string folder;
     long frame;
+    bool background;
     {
         std::lock_guard<std::mutex> lock(s_EGLMutex);
         if (s_CaptureFolder.empty())
             return true;
         folder = s_CaptureFolder;
         frame = ++s_PresentCount;
+        background = s_CaptureInBackground;
     }
     char name[32];
     std::snprintf(name, sizeof(name), "/frame-%06ld.png", frame);
-    if (WriteCapturePNG((folder + name).c_str(), pixels, width, height, false))
+    if (background && !BackgroundWriter().Failed())
+    {
+        const size_t bytes = size_t(width) * size_t(height) * 4u;
+        BackgroundWriter().Submit(folder + name, std::vector<unsigned char>(pixels, pixels + bytes), width, height, false);
+        return true;
+    }
+    if (!background && WriteCapturePNG((folder + name).c_str(), pixels, width, height, false))
         return true;
     std::lock_guard<std::mutex> lock(s_EGLMutex);
     s_CaptureFailed = true;

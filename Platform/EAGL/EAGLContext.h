@@ -76,11 +76,15 @@ public:
     // The largest renderbuffer side a context on the host's display takes, from a context made
     // for the question (0 when none can be made). The calling thread's current context stays.
     static int hostMaxRenderbufferSize();
-    // Presented frames go to <folder>/frame-NNNNNN.png, counted from 1 (empty: no capture).
-    static void hostSetCaptureFolder(const std::string& folder);
+    // Presented frames go to <folder>/frame-NNNNNN.png, counted from 1 (empty: no capture); in
+    // the background, written on other threads while the next frames draw (hostFinishCapture
+    // waits for them). The last folder's frames are written first.
+    static void hostSetCaptureFolder(const std::string& folder, bool inBackground = false);
     // True once a frame could not be written (its error printed); the capture then stops. Setting
-    // a folder clears it.
+    // a folder clears it. Does not wait for frames being written in the background.
     static bool hostCaptureFailed();
+    // Waits until every captured frame is written; false when one could not be.
+    static bool hostFinishCapture();
     // The native window presents go to (null: none; headless). A presenting context keeps its
     // window surface bound while current; a change of window unbinds and frees the calling
     // thread's, so call it on the presenting thread before the old window goes.
@@ -88,8 +92,8 @@ public:
     // Presents made so far (captured or not).
     static long hostPresentCount();
     // A frame the host composed itself (RGBA8, top row first) as the next captured frame, when
-    // capturing; counts as a present. False when the file could not be written (the capture
-    // then stops, as for a present).
+    // capturing; counts as a present. False when the file could not be written (in the
+    // background: when an earlier one could not be; the capture then stops, as for a present).
     static bool hostCaptureImage(const unsigned char* pixels, int width, int height);
 
 protected:

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -333,6 +335,62 @@ TEST_F(EAGLRenderbufferTests, AFrameThatCannotBeWrittenStopsTheCapture)
     EAGLContext::hostSetCaptureFolder("");
     EXPECT_FALSE(EAGLContext::hostCaptureFailed());
     std::filesystem::remove_all(folder);
+}
+
+// In the background the frames are written while the next ones draw: every one is on disk, and
+// the same bytes as a frame written in place, once the capture is finished; a frame that cannot
+// be written fails the capture at the finish (or at a later present), and no later frame is
+// queued.
+TEST_F(EAGLRenderbufferTests, BackgroundCaptureWritesEveryFrameByTheFinishAndFailsLikeInPlace)
+{
+    layer->setBounds(CGRectMake(0, 0, 4, 2));
+    ASSERT_TRUE(context->renderbufferStorage(GL_RENDERBUFFER, layer));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scene->renderbuffer);
+    char inPlace[] = "/tmp/trelm-eagl-XXXXXX";
+    char background[] = "/tmp/trelm-eagl-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(inPlace));
+    ASSERT_NE(nullptr, mkdtemp(background));
+    auto frameFile = [](const char* folder, long frame) {
+        char name[64];
+        std::snprintf(name, sizeof(name), "%s/frame-%06ld.png", folder, frame);
+        return std::string(name);
+    };
+    auto bytesOf = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    glClearColor(1, 0.5f, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    EAGLContext::hostSetCaptureFolder(inPlace);
+    const long reference = EAGLContext::hostPresentCount() + 1;
+    ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+
+    EAGLContext::hostSetCaptureFolder(background, true);
+    const long first = EAGLContext::hostPresentCount() + 1;
+    constexpr long kFrames = 20;
+    for (long i = 0; i < kFrames; ++i)
+        ASSERT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_TRUE(EAGLContext::hostFinishCapture());
+    const std::string expected = bytesOf(frameFile(inPlace, reference));
+    ASSERT_FALSE(expected.empty());
+    for (long frame = first; frame < first + kFrames; ++frame)
+        EXPECT_EQ(expected, bytesOf(frameFile(background, frame))) << frame;
+
+    // The next frame's file cannot be made.
+    const long failing = EAGLContext::hostPresentCount() + 1;
+    ASSERT_TRUE(std::filesystem::create_directory(frameFile(background, failing)));
+    EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER)); // queued; fails on its thread
+    EXPECT_FALSE(EAGLContext::hostFinishCapture());
+    EXPECT_TRUE(EAGLContext::hostCaptureFailed());
+    EXPECT_FALSE(context->presentRenderbuffer(GL_RENDERBUFFER)); // the capture has stopped
+    EXPECT_TRUE(context->presentRenderbuffer(GL_RENDERBUFFER));
+    EXPECT_FALSE(EAGLContext::hostFinishCapture());
+    EXPECT_FALSE(std::filesystem::exists(frameFile(background, failing + 1)));
+    EXPECT_FALSE(std::filesystem::exists(frameFile(background, failing + 2)));
+    EAGLContext::hostSetCaptureFolder("");
+    EXPECT_FALSE(EAGLContext::hostCaptureFailed());
+    std::filesystem::remove_all(inPlace);
+    std::filesystem::remove_all(background);
 }
 
 // EGL may answer any "gl" name with a dispatch stub, so only a present one is checked here;

@@ -71,7 +71,7 @@ HeadlessHost::HeadlessHost(const HostOptions& options, double ticksPerSecond, Ho
             m_CaptureError = "no capture folder '" + options.capture + "' (" + error.message() + ")";
         else
         {
-            EAGLContext::hostSetCaptureFolder(options.capture);
+            EAGLContext::hostSetCaptureFolder(options.capture, true);
             m_Capturing = true;
         }
     }
@@ -100,6 +100,11 @@ void HeadlessHost::CaptureFrontImage()
         return;
     m_StillCaptured = true;
     EAGLContext::hostCaptureImage(image->pixels().data(), image->pixelWidth(), image->pixelHeight());
+}
+
+void HeadlessHost::finishCapture()
+{
+    EAGLContext::hostFinishCapture();
 }
 
 bool HeadlessHost::captureFailed() const

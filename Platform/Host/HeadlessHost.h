@@ -32,7 +32,10 @@ public:
     long framesDone() const { return m_Frames; }
     // Empty unless the capture folder could not be made.
     const std::string& captureError() const { return m_CaptureError; }
-    // The folder could not be made or a frame could not be written.
+    // Waits until the captured frames (written in the background) are on disk.
+    void finishCapture();
+    // The folder could not be made or a frame could not be written (one still being written in
+    // the background is not counted until it fails: finishCapture first at the end).
     bool captureFailed() const;
 
 private:

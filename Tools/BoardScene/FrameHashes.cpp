@@ -11,11 +11,13 @@
 #include "Tools/BoardScene/CapturedPNG.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cinttypes>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 int main(int argc, char** argv)
@@ -39,16 +41,34 @@ int main(int argc, char** argv)
         return 1;
     }
     std::sort(names.begin(), names.end());
-    for (const std::string& name : names)
-    {
-        int width = 0, height = 0;
-        const std::vector<uint8_t> rows = ReadPNGRows((std::filesystem::path(argv[1]) / name).c_str(), width, height);
-        if (rows.empty())
+    // Decoded on a few threads (a long replay captures thousands of frames); printed in order.
+    std::vector<uint64_t> hashes(names.size());
+    std::vector<char> read(names.size(), 0);
+    std::atomic<size_t> next{ 0 };
+    auto decode = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < names.size();)
         {
-            std::fprintf(stderr, "FrameHashes: %s/%s cannot be read as a PNG\n", argv[1], name.c_str());
+            int width = 0, height = 0;
+            const std::vector<uint8_t> rows = ReadPNGRows((std::filesystem::path(argv[1]) / names[i]).c_str(), width, height);
+            read[i] = rows.empty() ? 0 : 1;
+            hashes[i] = rows.empty() ? 0 : Fnv1a::Hash64(rows.data(), rows.size());
+        }
+    };
+    const size_t threadCount = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    std::vector<std::thread> threads;
+    for (size_t t = 1; t < threadCount; ++t)
+        threads.emplace_back(decode);
+    decode();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        if (!read[i])
+        {
+            std::fprintf(stderr, "FrameHashes: %s/%s cannot be read as a PNG\n", argv[1], names[i].c_str());
             return 1;
         }
-        std::printf("%s %016" PRIx64 "\n", name.c_str(), Fnv1a::Hash64(rows.data(), rows.size()));
+        std::printf("%s %016" PRIx64 "\n", names[i].c_str(), hashes[i]);
     }
     return 0;
 }
