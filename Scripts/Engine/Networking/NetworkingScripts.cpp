@@ -3,6 +3,8 @@
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
 #include "Scripts/Engine/Networking/Transport/ITransportLayer.h"
+#include "Scripts/Engine/Networking/Transport/LogFilter.h"
+#include "Scripts/Engine/Networking/Transport/MarkerAttributes.h"
 #include "Scripts/Engine/Networking/Transport/SocketErrorCompat.h"
 #include "Scripts/Engine/Networking/TransportApi/ConnectionConfig.h"
 #include "Scripts/Engine/Networking/TransportApi/HostTopology.h"
@@ -10,6 +12,15 @@
 #include "Scripts/Engine/Networking/TransportApi/TransportEndPoints.h"
 #include "Scripts/Engine/Networking/TransportApi/TransportInternals.h"
 #include "Scripts/Engine/Networking/TransportApi/TransportTypes.h"
+#include "Scripts/Engine/Networking/Wire/HandlerTable.h"
+#include "Scripts/Engine/Networking/Wire/MessageBodies.h"
+#include "Scripts/Engine/Networking/Wire/MessageBuffer.h"
+#include "Scripts/Engine/Networking/Wire/NetIds.h"
+#include "Scripts/Engine/Networking/Wire/NetMessageKind.h"
+#include "Scripts/Engine/Networking/Wire/PackedIntReader.h"
+#include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
+#include "Scripts/Engine/Networking/Wire/PeerMessages.h"
+#include "Scripts/Engine/Networking/Wire/ReceivedMessage.h"
 
 void RegisterNetworkingScripts(Tarnix::Image* image)
 {
@@ -24,4 +35,16 @@ void RegisterNetworkingScripts(Tarnix::Image* image)
     RegisterSocketErrorCompat(image);
     Match::RegisterMatchTypes(image);
     Match::RegisterMatchmakerClient(image);
+    RegisterLogFilter(image);
+    RegisterMarkerAttributes(image);
+    RegisterMessageBuffer(image);
+    RegisterNetIds(image);
+    RegisterNetMessageKind(image);
+    RegisterMessageBodyClass(image);
+    RegisterPackedIntWriter(image);
+    RegisterPackedIntReader(image);
+    RegisterMessageBodies(image);
+    RegisterPeerMessages(image);
+    RegisterReceivedMessage(image);
+    RegisterHandlerTable(image);
 }

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
 #include "Scripts/Engine/Networking/NetworkingTestScripts.h"
 #include "Scripts/Engine/Networking/Transport/TransportLayerTestScripts.h"
+#include "Scripts/Engine/Networking/Wire/WireTestScripts.h"
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
 
 int main(int argc, char** argv)
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
             NetworkingTest::RegisterNetworkingTestScripts(game);
             NetworkingTest::RegisterTransportLayerTestScripts(game);
             NetworkingTest::RegisterMatchTestScripts(game);
+            NetworkingTest::RegisterWireTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);
