@@ -124,6 +124,38 @@ namespace InstancedMeshRendererDetail
         return true;
     }
 
+    // The listed instances one by one with their matrices from the batch sheet.
+    void DrawInstances(const RenderNode& node, const NodeData& data, const int32_t* visibleIndices, int32_t visibleCount, uint32_t channelMask,
+                       int32_t subsetIndex)
+    {
+        if (!IsGfxDeviceValid() || data.properties == nullptr)
+            return;
+        const ShaderPropertySheet& sheet = *data.properties;
+        const int32_t entry = sheet.FindEntry(ObjectToWorldArrayName(), kShaderPropMatrix);
+        if (entry < 0)
+            return;
+        const uint32_t desc = sheet.GetDesc(entry);
+        const int32_t matrixCount = std::max(ShaderPropertySheet::GetArraySize(desc), 1);
+        const uint8_t* matrices = sheet.GetValueBytes() + ShaderPropertySheet::GetOffset(desc);
+        GfxDevice& device = GetGfxDevice();
+        MeshDrawBuffers buffers;
+        MeshDrawInfo drawInfo;
+        if (!DrawUtil::DrawMeshRaw(buffers, drawInfo, device, data.mesh, channelMask, uint32_t(subsetIndex), 0))
+            return;
+        RenderNode::ApplyCustomProperties(device, node, subsetIndex);
+        for (int32_t i = 0; i < visibleCount; ++i)
+        {
+            const int32_t instance = visibleIndices[i];
+            // The callback's indices name instances the matrices may not hold.
+            if (instance < 0 || instance >= matrixCount)
+                continue;
+            Matrix4x4f matrix;
+            std::memcpy(&matrix, matrices + size_t(instance) * sizeof(Matrix4x4f), sizeof(Matrix4x4f));
+            device.SetWorldMatrixAndType(matrix, int(node.transformType));
+            DrawUtil::DrawRange(device, buffers, drawInfo);
+        }
+    }
+
     template<bool kMainThread>
     void Fill(RenderNodePrepareThreadContext& context)
     {
@@ -225,36 +257,24 @@ void* BeginInstancedMeshRenderNodes(RenderNodePrepareContext& context)
 void DrawInstancedMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex)
 {
     using namespace InstancedMeshRendererDetail;
-    if (!IsGfxDeviceValid())
+    const NodeData* data = static_cast<const NodeData*>(queue.GetNode(nodeIndex).customData);
+    if (data != nullptr)
+        DrawInstances(queue.GetNode(nodeIndex), *data, data->visibleIndices, data->visibleCount, channelMask, subsetIndex);
+}
+
+void DrawInstancedMeshNodeVisibleIn(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex,
+                                    const BatchRendererGroupCullingPass& pass)
+{
+    using namespace InstancedMeshRendererDetail;
+    const NodeData* data = static_cast<const NodeData*>(queue.GetNode(nodeIndex).customData);
+    if (data == nullptr)
         return;
-    const RenderNode& node = queue.GetNode(nodeIndex);
-    const NodeData* data = static_cast<const NodeData*>(node.customData);
-    if (data == nullptr || data->properties == nullptr)
+    const BatchVisibility* visibility = pass.FindBatch(data->groupSlot, data->batchIndex);
+    const int32_t* indices = pass.GetVisibleIndices(data->groupSlot);
+    if (visibility == nullptr || indices == nullptr || visibility->visibleCount <= 0)
         return;
-    const ShaderPropertySheet& sheet = *data->properties;
-    const int32_t entry = sheet.FindEntry(ObjectToWorldArrayName(), kShaderPropMatrix);
-    if (entry < 0)
-        return;
-    const uint32_t desc = sheet.GetDesc(entry);
-    const int32_t matrixCount = std::max(ShaderPropertySheet::GetArraySize(desc), 1);
-    const uint8_t* matrices = sheet.GetValueBytes() + ShaderPropertySheet::GetOffset(desc);
-    GfxDevice& device = GetGfxDevice();
-    MeshDrawBuffers buffers;
-    MeshDrawInfo drawInfo;
-    if (!DrawUtil::DrawMeshRaw(buffers, drawInfo, device, data->mesh, channelMask, uint32_t(subsetIndex), 0))
-        return;
-    RenderNode::ApplyCustomProperties(device, node, subsetIndex);
-    for (int32_t i = 0; i < data->visibleCount; ++i)
-    {
-        const int32_t instance = data->visibleIndices[i];
-        // The callback's indices name instances the matrices may not hold.
-        if (instance < 0 || instance >= matrixCount)
-            continue;
-        Matrix4x4f matrix;
-        std::memcpy(&matrix, matrices + size_t(instance) * sizeof(Matrix4x4f), sizeof(Matrix4x4f));
-        device.SetWorldMatrixAndType(matrix, int(node.transformType));
-        DrawUtil::DrawRange(device, buffers, drawInfo);
-    }
+    DrawInstances(queue.GetNode(nodeIndex), *data, indices + visibility->offset, std::min(visibility->visibleCount, visibility->instanceCount), channelMask,
+                  subsetIndex);
 }
 
 void CleanupInstancedMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class BatchRendererGroupCullingPass;
 class Mesh;
 class RenderNodeQueue;
 struct BatchDescription;
@@ -50,4 +51,9 @@ void PrepareInstancedMeshRenderNodesMainThread(RenderNodePrepareThreadContext& c
 void PrepareInstancedMeshRenderNodesJob(RenderNodePrepareThreadContext& context);
 void* BeginInstancedMeshRenderNodes(RenderNodePrepareContext& context);
 void DrawInstancedMeshNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex);
+// The node's instances that a later cull of the groups finds visible (a shadow split's own,
+// say) instead of those of the cull that made the node; nothing when that cull has no entry
+// for the node's batch (a group made or grown since, or a destroyed one). Its fences complete.
+void DrawInstancedMeshNodeVisibleIn(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t subsetIndex,
+                                    const BatchRendererGroupCullingPass& pass);
 void CleanupInstancedMeshNode(RenderNodeQueue& queue, uint32_t nodeIndex);

@@ -51,6 +51,8 @@ public:
     void WriteBuiltinVector(int index, const Vector4f& value);
     GfxDevice& GetDevice() { return m_Device; }
     bool HasAppliedPass() const { return m_PassValue != -1; }
+    // The applied pass's channel mask, which node draws take.
+    uint32_t GetAppliedChannels() const { return uint32_t(m_PassValue); }
     size_t GetPendingCount() const { return m_Pending.size(); }
     const DynamicPropertySheet& GetSheet() const { return m_Writer.GetSheet(); }
     // Whether the applied pass draws instanced.

@@ -69,6 +69,27 @@ public:
         ProgramTestDevice::SetUserBackfaceMode(enable);
     }
 
+    // Each draw's world position (of the matrix set last) and how many viewports were set
+    // before it.
+    void SetWorldMatrixAndType(const Matrix4x4f& matrix, int type) override
+    {
+        ProgramTestDevice::SetWorldMatrixAndType(matrix, type);
+        world = matrix;
+    }
+    void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount,
+                     VertexDeclaration* declaration) override
+    {
+        ProgramTestDevice::DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration);
+        draws.push_back(Draw{ world.GetPosition(), viewports.size() });
+    }
+    struct Draw
+    {
+        Vector3f position;
+        size_t viewportCount;
+    };
+    Matrix4x4f world = Matrix4x4f::identity;
+    std::vector<Draw> draws;
+
     // The eye matrices saved and restored.
     void PushStereoMatrices() override { ++stereoPushes; }
     void PopStereoMatrices() override { ++stereoPops; }

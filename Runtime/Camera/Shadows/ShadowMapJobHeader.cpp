@@ -313,6 +313,8 @@ ShadowMapJobHeader* PrepareShadowMap(const ShadowCullData& cullData, const Activ
     header->shadowBounds = shadowBounds;
     header->replacementShader = results.replacementShader;
     header->replacementTagID = results.replacementTagID;
+    header->lodParameters = shadowed.cullingParameters.lodParameters;
+    header->sceneCullingMask = results.sceneCullingParameters.sceneCullingMask;
     const QualitySettings* qualitySettings = GetQualitySettingsPtr();
     const QualitySetting quality = qualitySettings != nullptr ? qualitySettings->GetCurrent() : QualitySetting();
     const GraphicsSettings* graphics = GetGraphicsSettingsPtr();

@@ -78,6 +78,10 @@ public:
     ShadowCullData cameraData;
     const Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;
+    // The light's LOD parameters and the camera's scene mask: each split culls the batch
+    // renderer groups with them.
+    LODParameters lodParameters;
+    uint64_t sceneCullingMask = 0;
     // The light's casters as render nodes (caster ranges index them).
     RenderNodeQueue nodes { kMemTempJobAlloc };
     dynamic_array<ShadowCasterEntry> casterEntries { kMemTempJobAlloc };

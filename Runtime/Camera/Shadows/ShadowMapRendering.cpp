@@ -1,6 +1,9 @@
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
+#include "Runtime/Camera/InstancedMeshRenderer.h"
 #include "Runtime/Camera/RenderLoop.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderingEvents.h"
@@ -74,7 +77,8 @@ namespace ShadowMapRenderingDetail
 
     // The split's jobs: one per started block of items, never more than the device runs at
     // once; the last takes the rest.
-    void MakeSplitJobs(const ShadowMapJobHeader& header, int split, const ShaderPassContext& passContext, dynamic_array<ShadowMapJobHeaderScratch*>& jobs)
+    void MakeSplitJobs(const ShadowMapJobHeader& header, int split, const ShaderPassContext& passContext, BatchRendererGroupCullingPass* groups,
+                       dynamic_array<ShadowMapJobHeaderScratch*>& jobs)
     {
         const int32_t items = int32_t(header.casterRanges.size());
         const int32_t limit = std::max(GetGfxDevice().GetRenderJobCount(), 1);
@@ -89,6 +93,11 @@ namespace ShadowMapRenderingDetail
             scratch->rangeCount = j + 1 < count ? items / count : items - first;
             scratch->dynamicBatching = build != nullptr && build->enableDynamicBatching;
             scratch->passContext.CopyFrom(passContext);
+            if (groups != nullptr)
+            {
+                groups->AddRef();
+                scratch->batchGroupResult = groups;
+            }
             first += scratch->rangeCount;
             jobs.push_back(scratch);
         }
@@ -99,12 +108,26 @@ namespace ShadowMapRenderingDetail
         return lightType == kLightDirectional ? s_JobDirectionalMarker : (lightType == kLightPoint ? s_JobPointMarker : s_JobSpotMarker);
     }
 
-    void RunSplit(ShadowMapJobHeader& header, int split, uint32_t passMask, const ShaderPassContext& passContext, ShaderPassContext& loopContext)
+    // The split's own cull of the batch renderer groups with its caster planes, the callbacks'
+    // work completed; null without groups. The callbacks may destroy objects.
+    BatchRendererGroupCullingPass* CullGroupsForSplit(const ShadowMapJobHeader& header, int split)
+    {
+        if (!BatchRendererGroup::HasGroups())
+            return nullptr;
+        const ShadowSplitCullingPlanes& planes = header.cameraData.splitCullingPlanes[split];
+        BatchRendererGroupCullingPass* pass = BatchRendererGroup::CullAll(planes.planeCount, planes.planes, header.lodParameters, header.sceneCullingMask);
+        if (pass != nullptr)
+            pass->SyncFences();
+        return pass;
+    }
+
+    void RunSplit(ShadowMapJobHeader& header, int split, uint32_t passMask, const ShaderPassContext& passContext, ShaderPassContext& loopContext,
+                  BatchRendererGroupCullingPass* groups)
     {
         const RenderingEvents& events = header.light->m_CommandBuffers;
         events.ExecuteCommandBuffers(kBeforeShadowMapPass, passMask, loopContext, nullptr);
         dynamic_array<ShadowMapJobHeaderScratch*> jobs(kMemTempAlloc);
-        MakeSplitJobs(header, split, passContext, jobs);
+        MakeSplitJobs(header, split, passContext, groups, jobs);
         for (ShadowMapJobHeaderScratch* job : jobs)
         {
             ProfilerMarkerScope marker(s_JobMarker);
@@ -187,6 +210,12 @@ ShadowMapJobHeaderScratch* ShadowMapJobHeaderScratch::Create()
     return TRELM_NEW(ShadowMapJobHeaderScratch, kMemTempJobAlloc)();
 }
 
+ShadowMapJobHeaderScratch::~ShadowMapJobHeaderScratch()
+{
+    if (batchGroupResult != nullptr)
+        BatchRendererGroupCullingPass::Release(batchGroupResult);
+}
+
 void ShadowMapJobHeaderScratch::Release()
 {
     if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -262,8 +291,18 @@ int ShadowMaps::RenderShadowCasters(const ShadowMapJobHeader& header, const Shad
             previousShader = entry.shader;
             previousPass = entry.passIndex;
         }
-        if (applied)
+        if (!applied)
+            continue;
+        // A group batch draws the instances the split's own cull found.
+        if (type == kRendererBatchRendererGroup && scratch.batchGroupResult != nullptr)
+        {
+            batcher.Flush();
+            DrawInstancedMeshNodeVisibleIn(header.nodes, uint32_t(range.nodeIndex), batcher.GetAppliedChannels(), entry.subMesh, *scratch.batchGroupResult);
+        }
+        else
+        {
             batcher.Add(RenderNodeBatcher::DrawEntry{ uint32_t(range.nodeIndex), entry.subMesh });
+        }
     }
     batcher.Finish();
     device.SetBuiltinVector(builtins.lightShadowBias, bias);
@@ -328,6 +367,24 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
     const RenderingEvents& events = header.light->m_CommandBuffers;
     const ColorRGBAf white(1.0f, 1.0f, 1.0f, 1.0f);
     uint32_t typeMask = kShadowPassSpot;
+    // The groups' culling callbacks may destroy the map: then no split draws into it again.
+    const int32_t mapID = map->GetInstanceID();
+    bool mapLost = false;
+    const auto cullGroups = [&](int split) {
+        BatchRendererGroupCullingPass* groups = CullGroupsForSplit(header, split);
+        mapLost = Object::IDToPointer(mapID) != map;
+        if (mapLost && groups != nullptr)
+        {
+            BatchRendererGroupCullingPass::Release(groups);
+            groups = nullptr;
+        }
+        return groups;
+    };
+    const auto runSplit = [&](int split, uint32_t passMask, BatchRendererGroupCullingPass* groups) {
+        RunSplit(header, split, passMask, passContext, passContext, groups);
+        if (groups != nullptr)
+            BatchRendererGroupCullingPass::Release(groups);
+    };
     if (header.lightType == kLightDirectional)
     {
         typeMask = kShadowPassAllCascades;
@@ -335,11 +392,14 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
         device.Clear(kClearAll, white, 1.0f, 0);
         events.ExecuteCommandBuffers(kBeforeShadowMap, typeMask, passContext, nullptr);
         const float softScale = SoftShadowsOn(header) ? 3.65f : 1.0f;
-        for (int k = 0; k < header.cascadeCount; ++k)
+        for (int k = 0; k < header.cascadeCount && !mapLost; ++k)
         {
             const ShadowMapSplit& split = header.splits[k];
             if (!split.enabled)
                 continue;
+            BatchRendererGroupCullingPass* groups = cullGroups(k);
+            if (mapLost)
+                break;
             LoadSplitMatrices(device, split);
             const float depthScale = split.projection.Get(2, 2);
             device.SetBuiltinVector(builtins.lightShadowBias, Vector4f(-header.bias * depthScale, 1.0f,
@@ -349,7 +409,7 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
             // One cascade keeps its outermost texel ring clear for the clamped border.
             if (header.cascadeCount == 1)
                 device.SetScissorRect(RectInt{ cell.x + 1, cell.y + 1, cell.width - 2, cell.height - 2 });
-            RunSplit(header, k, 64u << k, passContext, passContext);
+            runSplit(k, 64u << k, groups);
             if (header.cascadeCount == 1)
                 device.DisableScissor();
         }
@@ -357,14 +417,17 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
     else if (point)
     {
         typeMask = kShadowPassAllFaces;
-        for (int face = 0; face < kShadowCubeFaces; ++face)
+        for (int face = 0; face < kShadowCubeFaces && !mapLost; ++face)
         {
             RenderTexture::SetActive(map, 0, face, 0, activation);
             device.Clear(kClearAll, white, 1.0f, 0);
             if (face == 0)
                 events.ExecuteCommandBuffers(kBeforeShadowMap, typeMask, passContext, nullptr);
+            BatchRendererGroupCullingPass* groups = cullGroups(face);
+            if (mapLost)
+                break;
             LoadSplitMatrices(device, header.splits[face]);
-            RunSplit(header, face, 1u << face, passContext, passContext);
+            runSplit(face, 1u << face, groups);
         }
     }
     else
@@ -375,11 +438,17 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
         LoadSplitMatrices(device, header.splits[0]);
         const float s = header.reversedZ ? -1.0f : 1.0f;
         device.SetBuiltinVector(builtins.lightShadowBias, Vector4f(header.bias * d * s, 0.0f, 0.0f, 0.0f));
-        RunSplit(header, 0, kShadowPassSpot, passContext, passContext);
+        runSplit(0, kShadowPassSpot, nullptr);
     }
-    events.ExecuteCommandBuffers(kAfterShadowMap, typeMask, passContext, nullptr);
+    if (!mapLost)
+        events.ExecuteCommandBuffers(kAfterShadowMap, typeMask, passContext, nullptr);
     if (point)
         device.SetUserBackfaceMode(false);
+    if (mapLost)
+    {
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        return nullptr;
+    }
 
     // What the receivers read.
     ShadowMapReceiverData& receiver = header.GetReceiverData();

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 
+class BatchRendererGroupCullingPass;
 class RenderTexture;
 
 // Shadow-pass masks of the light's command-buffer events: cube faces bits 0..5, cascades 6..9,
@@ -54,8 +55,12 @@ public:
     int32_t rangeCount = 0;
     bool dynamicBatching = false;
     int32_t split = 0;
+    // The split's own cull of the batch renderer groups (a reference, dropped with the
+    // scratch), or null: the light's cull then stands.
+    BatchRendererGroupCullingPass* batchGroupResult = nullptr;
 
     ShadowMapJobHeaderScratch() = default;
+    ~ShadowMapJobHeaderScratch();
     ShadowMapJobHeaderScratch(const ShadowMapJobHeaderScratch&) = delete;
     ShadowMapJobHeaderScratch& operator=(const ShadowMapJobHeaderScratch&) = delete;
 

@@ -1,10 +1,12 @@
 // Rendering prepared shadow maps on the recording device: the caster sort key's fields, the
 // cascade cells' viewports of a 4-cascade atlas, one cascade's undrawn border, the map's name,
 // format and size, the receivers' data and the counted casters, a point light's six cleared
-// faces under inverted culling.
+// faces under inverted culling, and batch renderer groups culled again for each cascade (a
+// callback there destroying the group, the light or the map).
 #include "Runtime/Camera/Shadows/ShadowMapRendering.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/ActiveLight.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
@@ -21,6 +23,9 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Transform/Transform.h"
@@ -28,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -208,4 +214,176 @@ TEST_F(ShadowMapRenderingTests, APointLightClearsAndRendersSixFacesWithInvertedC
     EXPECT_EQ((std::vector<bool>{ true, false }), m_Device.userBackface) << "inverted while the faces render, then back";
     GetRenderBufferManager().ReleaseTempBuffer(map);
     header->Release();
+}
+
+namespace
+{
+    // The culls of a batch renderer group: the camera's and the light's (calls 1 and 2) find
+    // every instance, cascade k's own (call 3 + k) instance k alone; atSplit runs inside the
+    // split culls.
+    struct SplitCullScript
+    {
+        std::vector<std::vector<Plane>> planes;
+        std::function<void(BatchRendererGroup&, int split)> atSplit;
+    };
+
+    JobFence InstancePerSplit(BatchRendererGroup& group, BatchCullingContext& context, const LODParameters&, void* userData)
+    {
+        SplitCullScript& script = *static_cast<SplitCullScript*>(userData);
+        script.planes.emplace_back(context.cullingPlanes, context.cullingPlanes + context.planeCount);
+        const int split = int(script.planes.size()) - 3;
+        for (int32_t b = 0; b < context.batchCount; ++b)
+        {
+            BatchVisibility& batch = context.batchVisibility[b];
+            batch.visibleCount = 0;
+            for (int32_t instance = 0; instance < batch.instanceCount; ++instance)
+                if (split < 0 || instance == split)
+                    context.visibleIndices[batch.offset + batch.visibleCount++] = instance;
+        }
+        if (split >= 0 && script.atSplit)
+            script.atSplit(group, split);
+        return JobFence();
+    }
+
+    class ShadowMapGroupTests : public ShadowMapRenderingTests
+    {
+    protected:
+        ShadowMapGroupTests()
+        {
+            Quality().shadowCascades = 4;
+            Quality().shadowCascade4Split = Vector3f(0.1f, 0.25f, 0.5f);
+        }
+        ~ShadowMapGroupTests() override
+        {
+            for (BatchRendererGroup* group : BatchRendererGroup::GetRegistry())
+                BatchRendererGroup::Destroy(group);
+            SharedObject::Release(m_Sheet);
+        }
+
+        // One casting batch of four instances at x = 0, 1, 2, 3 over the whole shadowed range.
+        BatchRendererGroup& MakeGroup(SplitCullScript& script)
+        {
+            m_Sheet = TRELM_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
+            Matrix4x4f matrices[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                matrices[i] = Matrix4x4f::identity;
+                matrices[i].SetTranslate(Vector3f(float(i), 0, 0));
+            }
+            FastPropertyName name;
+            name.Init("trelm_ObjectToWorldArray");
+            m_Sheet->SetArray(name.index, kShaderPropMatrix, matrices, 4);
+            m_Sheet->ComputeHash();
+            BatchDescription batch;
+            batch.meshID = m_Mesh->GetInstanceID();
+            batch.materialID = m_Material->GetInstanceID();
+            batch.bounds = AABB(Vector3f(0, 0, 10), Vector3f(20, 1, 25));
+            batch.instanceCount = 4;
+            batch.properties = m_Sheet;
+            BatchRendererGroup& group = *BatchRendererGroup::Create(&InstancePerSplit, &script);
+            EXPECT_EQ(0, group.AddBatch(batch));
+            const_cast<SceneNode&>(group.GetSceneNodes()[0]).lodWord |= 1u << SceneNode::kShadowCastingShift;
+            return group;
+        }
+
+        // The draws made while cell k was the viewport (the activation's viewport comes first).
+        std::vector<Vector3f> DrawnInCascade(int k) const
+        {
+            std::vector<Vector3f> positions;
+            for (const RenderTestDevice::Draw& draw : m_Device.draws)
+                if (draw.viewportCount == size_t(k) + 2)
+                    positions.push_back(draw.position);
+            return positions;
+        }
+
+        ShaderPropertySheet* m_Sheet = nullptr;
+    };
+}
+
+TEST_F(ShadowMapGroupTests, EachCascadeCullsTheGroupsWithItsOwnPlanesAndDrawsWhatThatCullFinds)
+{
+    Camera& camera = MakeCamera("Camera", Vector3f(0, 3, -10));
+    MakeSun();
+    SplitCullScript script;
+    MakeGroup(script);
+    const auto results = Cull(camera);
+    ShadowMapJobHeader* header = Prepare(*results);
+    ASSERT_NE(nullptr, header);
+    ASSERT_EQ(2u, script.planes.size()) << "the camera's and the light's culls";
+    m_Device.viewports.clear();
+    m_Device.draws.clear();
+    RenderTexture* map = ShadowMaps::RenderShadowMap(*header, GetDefaultPassContext(), 0);
+    ASSERT_NE(nullptr, map);
+    ASSERT_EQ(4, header->cascadeCount);
+    ASSERT_EQ(6u, script.planes.size()) << "one more cull per cascade";
+    for (int k = 0; k < 4; ++k)
+    {
+        ASSERT_TRUE(header->splits[k].enabled) << k;
+        const ShadowSplitCullingPlanes& expected = header->cameraData.splitCullingPlanes[k];
+        EXPECT_GT(expected.planeCount, 0) << k;
+        ASSERT_EQ(size_t(expected.planeCount), script.planes[size_t(k) + 2].size()) << k;
+        for (int p = 0; p < expected.planeCount; ++p)
+        {
+            EXPECT_EQ(expected.planes[p].normal, script.planes[size_t(k) + 2][size_t(p)].normal) << k << " plane " << p;
+            EXPECT_EQ(expected.planes[p].distance, script.planes[size_t(k) + 2][size_t(p)].distance) << k << " plane " << p;
+        }
+        EXPECT_EQ((std::vector<Vector3f>{ Vector3f(float(k), 0, 0) }), DrawnInCascade(k)) << "cascade " << k << " draws its own cull's instance";
+    }
+    GetRenderBufferManager().ReleaseTempBuffer(map);
+    header->Release();
+}
+
+// A split cull's callback that destroys the group, the light or the map itself: the map goes
+// on without the group (its batch's node keeps what it draws with) and with the light's record,
+// and a destroyed map ends the render with no map and no draw into it.
+TEST_F(ShadowMapGroupTests, ASplitCullThatDestroysTheGroupTheLightOrTheMapEndsSoundly)
+{
+    enum What { kGroup, kLight, kMap };
+    for (const What what : { kGroup, kLight, kMap })
+    {
+        SCOPED_TRACE(int(what));
+        Camera& camera = MakeCamera("Camera", Vector3f(0, 3, -10));
+        const int32_t sunID = MakeSun().GetGameObject().GetInstanceID();
+        SplitCullScript script;
+        script.atSplit = [&](BatchRendererGroup& group, int split) {
+            if (split != 1)
+                return;
+            if (what == kGroup)
+                BatchRendererGroup::Destroy(&group);
+            else if (what == kLight)
+                GameObjectUtility::DestroyObjectFully(Object::IDToPointer(sunID));
+            else
+            {
+                RenderTexture* active = RenderTexture::GetActive();
+                RenderTexture::SetActive(nullptr);
+                Object::DestroyObject(active);
+            }
+        };
+        MakeGroup(script);
+        {
+            const auto results = Cull(camera);
+            ShadowMapJobHeader* header = Prepare(*results);
+            ASSERT_NE(nullptr, header);
+            m_Device.viewports.clear();
+            m_Device.draws.clear();
+            RenderTexture* map = ShadowMaps::RenderShadowMap(*header, GetDefaultPassContext(), 0);
+            EXPECT_EQ(what == kMap, map == nullptr);
+            // Draws per cascade. A group destroyed by its own callback leaves that cull's
+            // answer; with no group left the light's cull stands for the later cascades.
+            const size_t expected[3][4] = { { 1, 1, 4, 4 }, { 1, 1, 1, 1 }, { 1, 0, 0, 0 } };
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(expected[what][k], DrawnInCascade(k).size()) << "cascade " << k;
+            EXPECT_EQ((std::vector<Vector3f>{ Vector3f(0, 0, 0) }), DrawnInCascade(0));
+            if (map != nullptr)
+                GetRenderBufferManager().ReleaseTempBuffer(map);
+            header->Release();
+        }
+        for (BatchRendererGroup* group : BatchRendererGroup::GetRegistry())
+            BatchRendererGroup::Destroy(group);
+        SharedObject::Release(m_Sheet);
+        m_Sheet = nullptr;
+        Destroy(camera);
+        if (Object* sun = Object::IDToPointer(sunID))
+            GameObjectUtility::DestroyObjectFully(sun);
+    }
 }
