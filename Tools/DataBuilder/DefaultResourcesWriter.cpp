@@ -34,7 +34,10 @@ namespace DefaultResources
         [] { return DescribeOxbelShader(5); }, [] { return DescribeOxbelShader(6); }, &DescribeUIDefaultShader, &DescribeUIDefaultETC1Shader};
     static_assert(kOxbelShaderCount + 3 == kBuiltinScriptShaderCount);
     // By kBuiltinBlitShaders.
-    ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {&DescribeBlitCopyShader, &DescribeConvertTextureShader};
+    ShaderDescription (*const kBlitShaderDescriptions[kBuiltinBlitShaderCount])() = {
+        &DescribeBlitCopyShader,    &DescribeConvertTextureShader,  &DescribeBlitTexArraySliceShader,
+        &DescribeBlitCopyDepthShader, &DescribeBlitToDepthShader,   &DescribeBlitToDepthMSAAShader,
+        &DescribeBlitTexArraySliceToDepthShader, &DescribeBlitTexArraySliceToDepthMSAAShader, &DescribeBlitFromTex2DToTexArraySliceShader};
     // By kBuiltinCameraShaders.
     ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
                                                                                          &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader};
@@ -99,6 +102,13 @@ const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount] = {
 const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount] = {
     {"Hidden/BlitCopy", 9100},
     {"Hidden/ConvertTexture", 9101},
+    {"Hidden/VR/BlitTexArraySlice", 9102},
+    {"Hidden/BlitCopyDepth", 9103},
+    {"Hidden/BlitToDepth", 9104},
+    {"Hidden/BlitToDepth_MSAA", 9105},
+    {"Hidden/VR/BlitTexArraySliceToDepth", 9106},
+    {"Hidden/VR/BlitTexArraySliceToDepth_MSAA", 9107},
+    {"Hidden/VR/BlitFromTex2DToTexArraySlice", 9108},
 };
 
 // After the blit shaders, below the table's first texture.

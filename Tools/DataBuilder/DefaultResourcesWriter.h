@@ -32,9 +32,12 @@ extern const BuiltinNamedShader kBuiltinGUIShaders[kBuiltinGUIShaderCount];
 constexpr int kBuiltinScriptShaderCount = 10;
 extern const BuiltinNamedShader kBuiltinScriptShaders[kBuiltinScriptShaderCount];
 
-// The engine's hidden blit shaders ("Hidden/BlitCopy", "Hidden/ConvertTexture"), named by the
-// script mapper likewise.
-constexpr int kBuiltinBlitShaderCount = 2;
+// The engine's hidden blit shaders, those of its nine built-in blit materials
+// ("Hidden/BlitCopy", "Hidden/ConvertTexture", "Hidden/VR/BlitTexArraySlice",
+// "Hidden/BlitCopyDepth", "Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA",
+// "Hidden/VR/BlitTexArraySliceToDepth", "Hidden/VR/BlitTexArraySliceToDepth_MSAA",
+// "Hidden/VR/BlitFromTex2DToTexArraySlice"), named by the script mapper likewise.
+constexpr int kBuiltinBlitShaderCount = 9;
 extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 
 // The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",

@@ -122,9 +122,21 @@ ShaderDescription DescribeGUIRoundedRectShader();
 // The engine's hidden blit shaders, found by name: "Hidden/BlitCopy" copies the 2-D "_MainTex"
 // over the blit quad (the 0..1 box through the view-projection, "_MainTex_ST"),
 // "Hidden/ConvertTexture" draws face "_faceIndex" (a global) of the cube map "_MainTex" over a
-// clip-space quad; one pass without depth test or write.
+// clip-space quad; one pass without depth test or write. "Hidden/VR/BlitTexArraySlice" copies
+// slice "_ArraySliceIndex" of a 2-D array, "Hidden/BlitCopyDepth" a depth texture's depth into
+// every channel, "Hidden/VR/BlitFromTex2DToTexArraySlice" a 2-D texture into the bound slice;
+// "Hidden/BlitToDepth", "Hidden/BlitToDepth_MSAA", "Hidden/VR/BlitTexArraySliceToDepth" and
+// "Hidden/VR/BlitTexArraySliceToDepth_MSAA" write the source's depth as the target's (the
+// multisampled ones by sample 0, on devices with multisampled textures).
 ShaderDescription DescribeBlitCopyShader();
+ShaderDescription DescribeBlitTexArraySliceShader();
+ShaderDescription DescribeBlitCopyDepthShader();
 ShaderDescription DescribeConvertTextureShader();
+ShaderDescription DescribeBlitToDepthShader();
+ShaderDescription DescribeBlitToDepthMSAAShader();
+ShaderDescription DescribeBlitTexArraySliceToDepthShader();
+ShaderDescription DescribeBlitTexArraySliceToDepthMSAAShader();
+ShaderDescription DescribeBlitFromTex2DToTexArraySliceShader();
 // Image-effect shaders of the test scenes over the blit quad: "ImageEffects/Invert" (1 - c) and
 // "ImageEffects/Halve" (c / 2), alpha kept.
 ShaderDescription DescribeInvertEffectShader();
