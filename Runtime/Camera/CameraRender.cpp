@@ -65,9 +65,10 @@ namespace CameraRenderDetail
         return StillThere(&camera, id);
     }
 
-    // The drawing step: the loop's context bound to the cull results, the perform-render
-    // function, then the post-drawing part.
-    bool DrawingStep(Camera& camera, CullResults& results, uint32_t flags, const CameraPerformRenderFunction& perform)
+    // The drawing step: the loop's context bound to the cull results, the picture copied into
+    // the stack's intermediate for a first camera that keeps it, the perform-render function,
+    // then the post-drawing part.
+    bool DrawingStep(Camera& camera, CullResults& results, ShaderPassContext& context, uint32_t flags, const CameraPerformRenderFunction& perform)
     {
         if (!camera.IsValidToRender())
             return true;
@@ -76,6 +77,9 @@ namespace CameraRenderDetail
         device.BeginProfileEvent(s_DrawingMarker.name);
         const int32_t id = camera.GetInstanceID();
         PrepareRenderLoopContext(camera, results, camera.GetRenderLoop());
+        CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState();
+        if (stack != nullptr && stack->GetCurrentCamera() == &camera && stack->NeedsTargetCopy())
+            stack->CopyTargetIntoIntermediate(context);
         perform(&camera, camera.CalculateRenderingPath(), &results);
         const bool alive = StillThere(&camera, id) && SendPostRender(camera, flags);
         device.EndProfileEvent();
@@ -169,7 +173,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     }
     SetupRender(context, *matrices, flags);
     // Step 9.
-    if (!DrawingStep(*this, results, flags, perform))
+    if (!DrawingStep(*this, results, context, flags, perform))
         return;
     const bool enabled = (flags & kRenderFlagEvenIfDisabled) != 0 || GetEnabled();
     // Step 10: the lens-flare step's events and the pre callback, the final image effects

@@ -1,14 +1,20 @@
 #include "Runtime/Camera/CameraStack.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Math/Color.h"
+#include "Runtime/Math/RectInt.h"
+#include "Runtime/Math/Vector2.h"
 
 #define TRELM_LOG_SOURCE "./Runtime/Camera/CameraStack"
 
@@ -17,6 +23,8 @@ namespace CameraStackDetail
     constexpr int kRenderPathDeferred = 2, kRenderPathDeferredLegacy = 3;
     // Intermediate flags: auto mips, sRGB, vertical flip allowed.
     constexpr uint32_t kIntermediateFlags = 134;
+    constexpr uint32_t kClearDepthOnly = 3, kClearNothing = 4;
+    constexpr uint32_t kClearDepthAndStencil = 6;
 
     bool Enabled(const Camera* camera)
     {
@@ -135,6 +143,60 @@ void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
 bool CameraStackRenderingState::IsLastCamera() const
 {
     return m_Current != nullptr && m_Current->GetInstanceID() == m_LastID;
+}
+
+bool CameraStackRenderingState::NeedsTargetCopy() const
+{
+    if (m_TargetType == kStackTargetTexture || m_TargetType == kStackTargetBackBuffer || m_Current == nullptr || m_Current->GetInstanceID() != m_FirstID)
+        return false;
+    const uint32_t clear = m_Current->GetClearFlags();
+    return clear == CameraStackDetail::kClearDepthOnly || clear == CameraStackDetail::kClearNothing;
+}
+
+void CameraStackRenderingState::CopyTargetIntoIntermediate(ShaderPassContext& context)
+{
+    using namespace CameraStackDetail;
+    Camera* camera = m_Current;
+    RenderTexture* intermediate = GetOrCreateIntermediate();
+    if (camera == nullptr || intermediate == nullptr || (!intermediate->IsCreated() && !intermediate->Create()))
+        return;
+    const int32_t intermediateID = intermediate->GetInstanceID();
+    RenderTexture* real = GetResolveTarget();
+    GfxDevice& device = GetGfxDevice();
+    RectInt rect = camera->GetPixelRectRounded();
+    uint32_t realFormat = uint32_t(Camera::GetCameraTargetFormat(false, false, false));
+    int realSamples = 1;
+    if (real != nullptr)
+    {
+        realFormat = uint32_t(real->GetColorFormat());
+        realSamples = std::max(real->GetAntiAliasing(), 1);
+        // The texture's rows run from the top where render textures are not stored bottom up.
+        if (!GetGraphicsCaps().usesOpenGLTextureCoords)
+            rect.y = real->GetDataHeight() - rect.y - rect.height;
+    }
+    else if (const RenderSurfaceBase* backBuffer = device.GetBackBufferColorSurface())
+    {
+        realSamples = std::max(backBuffer->samples, 1);
+    }
+    RenderTexture::SetActive(real, 0, -1);
+    if (uint32_t(intermediate->GetColorFormat()) == realFormat && std::max(intermediate->GetAntiAliasing(), 1) == realSamples)
+    {
+        intermediate->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+    }
+    else if (RenderTexture* copy = GetRenderBufferManager().GetTempBuffer(rect.width, rect.height, kRTDepthNone, int(realFormat), 0))
+    {
+        copy->GrabPixels(rect.x, rect.y, rect.width, rect.height);
+        ImageFilterFunctions::Blit(context, copy, intermediate, 0, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f), kBlitSetActiveTarget);
+        GetRenderBufferManager().ReleaseTempBuffer(copy);
+    }
+    // The blit's material and pass run no script, but the objects are looked up again anyway.
+    if (Object::IDToPointer(intermediateID) != intermediate || m_Current != camera)
+        return;
+    camera->SetupRenderTarget();
+    // A depth buffer nobody cleared holds nothing to keep: cleared to the far plane, where
+    // every depth test the camera draws with passes.
+    if (camera->GetClearFlags() == kClearNothing)
+        device.Clear(kClearDepthAndStencil, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
 }
 
 bool CameraStackRenderingState::UsesDynamicScaling() const

@@ -15,6 +15,7 @@
 
 class Camera;
 class RenderTexture;
+struct ShaderPassContext;
 
 struct CameraStackKey
 {
@@ -95,6 +96,15 @@ public:
     int32_t GetTargetType() const { return m_TargetType; }
     bool IsFirstStack() const { return m_FirstStack; }
     bool IsLastCamera() const;
+    // The current member is the first, draws into the stack's intermediate (target type not 1
+    // or 2) and keeps what is there (clear flags 3, depth only, or 4, don't clear).
+    bool NeedsTargetCopy() const;
+    // The stack's real target (the back buffer or the camera's target texture) over the
+    // current camera's pixel rect into the intermediate, so that camera draws over the picture
+    // already there; another colour format or sample count goes through a temporary and a blit.
+    // With clear flags 4 the intermediate's depth and stencil are cleared to the far depth.
+    // Leaves the camera's target active over its pixel rect.
+    void CopyTargetIntoIntermediate(ShaderPassContext& context);
     bool HasImageEffects() const { return m_Stack.imageEffects; }
     bool IsHDR() const { return m_Stack.hdr; }
 

@@ -25,17 +25,18 @@ public:
     RenderTestDevice() : ProgramTestDevice(GfxDeviceRenderer::kNull) {}
     int GetRenderJobCount() override { return jobCount; }
     int GetMinRenderJobSize() override { return minJobSize; }
-    // Each clear with the scissor rectangle it was confined to.
+    // Each clear with the scissor rectangle it was confined to and its depth.
     struct ClearCall
     {
         uint32_t flags;
         ColorRGBAf color;
         bool scissored;
         RectInt scissor;
+        float depth;
     };
     void Clear(uint32_t flags, const ColorRGBAf& color, float depth, int stencil) override
     {
-        clears.push_back(ClearCall{ flags, color, IsScissorEnabled(), GetScissorRect() });
+        clears.push_back(ClearCall{ flags, color, IsScissorEnabled(), GetScissorRect(), depth });
         ProgramTestDevice::Clear(flags, color, depth, stencil);
     }
 
