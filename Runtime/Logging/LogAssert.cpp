@@ -95,6 +95,23 @@ void DebugStringToFile(const char* message, const char* file, int line, int mode
     LogDebugRecord(record);
 }
 
+void LogMessageWithMode(const char* message, int32_t errorNumber, const char* file, int32_t line, int32_t mode, int32_t instanceID, int64_t identifier)
+{
+    LogRecord record;
+    record.message = message != nullptr ? message : "";
+    record.exceptionClassName = "";
+    record.stackTrace = "";
+    record.consoleStackTrace = "";
+    record.errorNumber = errorNumber;
+    record.file = file != nullptr ? file : "";
+    record.line = line;
+    record.mode = mode;
+    record.instanceID = instanceID;
+    record.identifier = identifier;
+    record.forwardToCallbacks = true;
+    LogDebugRecord(record);
+}
+
 void DebugStringToFileFormat(const char* file, int line, int mode, int instanceID, const char* format, ...)
 {
     char message[4096];

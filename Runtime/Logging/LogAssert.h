@@ -14,6 +14,10 @@ void DebugStringToFile(const char* message, const char* file, int line, int mode
 void DebugStringToFileFormat(const char* file, int line, int mode, int instanceID, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
 
+// A record of mode and error number with empty auxiliary texts (no exception class, no stack
+// traces), informing the log callbacks.
+void LogMessageWithMode(const char* message, int32_t errorNumber, const char* file, int32_t line, int32_t mode, int32_t instanceID, int64_t identifier);
+
 // The fixed trace of "Full" stack-trace records: native stack walking is not available.
 extern const char* const kStackTraceNotSupported;
 

@@ -31,8 +31,10 @@ public:
     NativeFunction Find(std::string_view name) const;
     size_t GetRegisteredCount() const { return m_Functions.size(); }
 
-    // Non-zero when natively compiled job entry points may be used; always 0 here.
+    // Non-zero when natively compiled job entry points may be used; 0 in the player, which has
+    // no compiler. Tests that install compiled entries of their own set it.
     uint8_t GetCompiledJobsEnabled() const { return m_CompiledJobsEnabled; }
+    void SetCompiledJobsEnabled(uint8_t enabled) { m_CompiledJobsEnabled = enabled; }
 
     // xxHash32 of the name's bytes, seed 0x8F37154B.
     static uint32_t HashName(std::string_view name);
