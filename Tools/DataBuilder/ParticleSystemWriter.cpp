@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/AnimationCurve.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -556,6 +557,67 @@ namespace
         shape.m_TextureBilinearFiltering = s.textureBilinearFiltering;
     }
 
+    const char* CheckTrails(const ParticleTrailWriterSettings& t)
+    {
+        if (!Within(t.mode, 0, 1) || !Within(t.textureMode, 0, 3) || t.ribbonCount < 1)
+            return "the trails' mode must be 0 or 1, their texture mode 0 to 3 and their ribbon count at least 1";
+        if (!Within(t.ratio, 0.0f, 1.0f) || !ValidCurve(t.lifetime, 0.0f, 1.0f))
+            return "the trails' ratio and lifetime must be 0 to 1, the lifetime's curves 1 to 8 finite keys at rising times 0 to 1";
+        if (!Within(t.minVertexDistance, 0.0f, 3.4e38f) || !Within(t.shadowBias, 0.0f, 3.4e38f) || !ValidCurve(t.widthOverTrail, 0.0f, 3.4e38f))
+            return "the trails' distance, shadow bias and width must be finite and not negative";
+        for (const ParticleColorSettings* tint : {t.colorOverLifetime, t.colorOverTrail})
+            if (tint != nullptr)
+                if (const char* refused = CheckColor(*tint); *refused != '\0')
+                    return refused;
+        return "";
+    }
+
+    void SetTrails(TrailModule& module, const ParticleTrailWriterSettings& t)
+    {
+        module.mode = t.mode;
+        module.ratio = t.ratio;
+        SetCurve(module.lifetime, t.lifetime);
+        module.minVertexDistance = t.minVertexDistance;
+        module.textureMode = t.textureMode;
+        module.ribbonCount = t.ribbonCount;
+        module.shadowBias = t.shadowBias;
+        module.worldSpace = t.worldSpace;
+        module.dieWithParticles = t.dieWithParticles;
+        module.sizeAffectsWidth = t.sizeAffectsWidth;
+        module.sizeAffectsLifetime = t.sizeAffectsLifetime;
+        module.inheritParticleColor = t.inheritParticleColor;
+        module.generateLightingData = t.generateLightingData;
+        module.splitSubEmitterRibbons = t.splitSubEmitterRibbons;
+        module.attachRibbonsToTransform = t.attachRibbonsToTransform;
+        if (t.colorOverLifetime != nullptr)
+            SetColor(module.colorOverLifetime, *t.colorOverLifetime);
+        if (t.colorOverTrail != nullptr)
+            SetColor(module.colorOverTrail, *t.colorOverTrail);
+        SetCurve(module.widthOverTrail, t.widthOverTrail);
+    }
+
+    const char* CheckLights(const ParticleLightsWriterSettings& l)
+    {
+        if (!Within(l.ratio, 0.0f, 1.0f) || l.maxLights < 0)
+            return "the lights' ratio must be 0 to 1 and their most lights not negative";
+        if (!ValidCurve(l.rangeCurve, 0.0f, 3.4e38f) || !ValidCurve(l.intensityCurve, 0.0f, 3.4e38f))
+            return "the lights' range and intensity curves must be finite and not negative, 1 to 8 finite keys at rising times 0 to 1";
+        return "";
+    }
+
+    void SetLights(LightsModule& module, const ParticleLightsWriterSettings& l)
+    {
+        module.light = PPtr<Light>(l.light);
+        module.ratio = l.ratio;
+        module.randomDistribution = l.randomDistribution;
+        module.color = l.useParticleColor;
+        module.range = l.sizeAffectsRange;
+        module.intensity = l.alphaAffectsIntensity;
+        SetCurve(module.rangeCurve, l.rangeCurve);
+        SetCurve(module.intensityCurve, l.intensityCurve);
+        module.maxLights = l.maxLights;
+    }
+
     bool IsModuleName(const char* name)
     {
         for (const char* moduleName : kParticleModuleNames)
@@ -639,6 +701,10 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string(collision);
     if (const char* trigger = CheckTrigger(s.trigger); *trigger != '\0')
         return core::string(trigger);
+    if (const char* trails = CheckTrails(s.trails); *trails != '\0')
+        return core::string(trails);
+    if (const char* lights = CheckLights(s.lights); *lights != '\0')
+        return core::string(lights);
     if (const char* sub = CheckSubEmitters(s.subEmitters, s.subEmitterCount); *sub != '\0')
         return core::string(sub);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
@@ -723,6 +789,8 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     SetExternalForces(system->GetModules().externalForces, settings.externalForces);
     SetCollision(system->GetModules().collision, settings.collision);
     SetTrigger(system->GetModules().trigger, settings.trigger);
+    SetTrails(system->GetModules().trail, settings.trails);
+    SetLights(system->GetModules().lights, settings.lights);
     SubModule& sub = system->GetModules().sub;
     sub.subEmitters.clear();
     for (int i = 0; i < settings.subEmitterCount; ++i)

@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class GameObject;
+class Light;
 class Material;
 class Mesh;
 class ParticleSystem;
@@ -271,6 +272,46 @@ struct ParticleSubEmitterSettings
     float probability = 1.0f;
 };
 
+// Trails ("TrailModule"): per-particle trails of recorded points, or ribbons joining the live
+// particles oldest first.
+struct ParticleTrailWriterSettings
+{
+    int32_t mode = 0;                          // 0 per particle, 1 ribbons
+    float ratio = 1.0f;                        // 0 to 1: the share of particles with a trail
+    ParticleCurveSettings lifetime = 1.0f;     // 0 to 1 of the particle's life
+    float minVertexDistance = 0.2f;            // not negative, finite
+    int32_t textureMode = 0;                   // 0 to 3: stretch, tile, stretch and tile per segment
+    int32_t ribbonCount = 1;                   // at least 1
+    float shadowBias = 0.5f;                   // not negative, finite
+    bool worldSpace = false;
+    bool dieWithParticles = true;
+    bool sizeAffectsWidth = true;
+    bool sizeAffectsLifetime = false;
+    bool inheritParticleColor = true;
+    bool generateLightingData = false;
+    bool splitSubEmitterRibbons = false;
+    bool attachRibbonsToTransform = false;
+    // Null keeps white.
+    const ParticleColorSettings* colorOverLifetime = nullptr;
+    const ParticleColorSettings* colorOverTrail = nullptr;
+    ParticleCurveSettings widthOverTrail = 1.0f;  // not negative, finite
+};
+
+// Lights ("LightsModule"): a share of the particles carries a light of the template's settings
+// (the file must hold the light too).
+struct ParticleLightsWriterSettings
+{
+    Light* light = nullptr;
+    float ratio = 0.0f;                        // 0 to 1
+    bool randomDistribution = true;
+    bool useParticleColor = true;
+    bool sizeAffectsRange = true;
+    bool alphaAffectsIntensity = true;
+    ParticleCurveSettings rangeCurve = 1.0f;   // not negative, finite
+    ParticleCurveSettings intensityCurve = 1.0f;
+    int32_t maxLights = 20;                    // not negative
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -403,6 +444,8 @@ struct ParticleSystemSettings
     ParticleExternalForcesSettings externalForces;
     ParticleCollisionWriterSettings collision;
     ParticleTriggerWriterSettings trigger;
+    ParticleTrailWriterSettings trails;
+    ParticleLightsWriterSettings lights;
     const ParticleSubEmitterSettings* subEmitters = nullptr;  // at most 32
     int subEmitterCount = 0;
     ParticleRendererWriterSettings renderer;

@@ -924,3 +924,68 @@ TEST(ParticleSystemWriterTests, TheTriggerReadsBack)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(reasons[i], std::string(CheckParticleSystemSettings(rows[i]).c_str())) << i;
 }
+
+TEST(ParticleSystemWriterTests, TheTrailsAndLightsReadBack)
+{
+    const char* const modules[] = {"TrailModule", "LightsModule"};
+    static const Keyframe narrowing[2] = {Keyframe(0.0f, 1.0f), Keyframe(1.0f, 0.25f)};
+    const ParticleColorSettings fade(ColorRGBAf(1.0f, 0.5f, 0.25f, 0.5f));
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 2;
+    ParticleTrailWriterSettings& t = settings.trails;
+    t.mode = 1;
+    t.ratio = 0.5f;
+    t.lifetime = 0.25f;
+    t.minVertexDistance = 0.1f;
+    t.textureMode = 3;
+    t.ribbonCount = 3;
+    t.shadowBias = 0.75f;
+    t.worldSpace = true;
+    t.dieWithParticles = false;
+    t.attachRibbonsToTransform = true;
+    t.colorOverTrail = &fade;
+    t.widthOverTrail.max = 2.0f;
+    t.widthOverTrail.min = 2.0f;
+    t.widthOverTrail.keys = narrowing;
+    t.widthOverTrail.keyCount = 2;
+    ParticleLightsWriterSettings& l = settings.lights;
+    l.ratio = 0.3f;
+    l.randomDistribution = false;
+    l.alphaAffectsIntensity = false;
+    l.rangeCurve = 4.0f;
+    l.maxLights = 7;
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const TrailModule& trail = read.GetModules().trail;
+    EXPECT_TRUE(trail.enabled);
+    EXPECT_EQ(1, trail.mode);
+    EXPECT_EQ(0.5f, trail.ratio);
+    EXPECT_EQ(0.25f, trail.lifetime.scalar);
+    EXPECT_EQ(0.1f, trail.minVertexDistance);
+    EXPECT_EQ(3, trail.textureMode);
+    EXPECT_EQ(3, trail.ribbonCount);
+    EXPECT_EQ(0.75f, trail.shadowBias);
+    EXPECT_TRUE(trail.worldSpace && trail.attachRibbonsToTransform);
+    EXPECT_FALSE(trail.dieWithParticles || trail.splitSubEmitterRibbons);
+    EXPECT_EQ(ColorRGBA32(255, 128, 64, 128), trail.colorOverTrail.Evaluate(0.5f, 0.0f));
+    EXPECT_EQ(kModeCurve, trail.widthOverTrail.minMaxState);
+    EXPECT_NEAR(0.5f, trail.widthOverTrail.Evaluate(1.0f, 0.0f), 1e-5f) << "the curve times 2";
+    const LightsModule& lights = read.GetModules().lights;
+    EXPECT_TRUE(lights.enabled);
+    EXPECT_EQ(0.3f, lights.ratio);
+    EXPECT_FALSE(lights.randomDistribution || lights.intensity);
+    EXPECT_TRUE(lights.color && lights.range);
+    EXPECT_EQ(4.0f, lights.rangeCurve.scalar);
+    EXPECT_EQ(7, lights.maxLights);
+    EXPECT_TRUE(lights.light.IsNull());
+    Object::DestroyObject(&read);
+
+    ParticleSystemSettings rows[5];
+    rows[0].trails.mode = 2;
+    rows[1].trails.ratio = 1.5f;
+    rows[2].trails.widthOverTrail = -1.0f;
+    rows[3].lights.ratio = -0.1f;
+    rows[4].lights.intensityCurve = -1.0f;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_FALSE(CheckParticleSystemSettings(rows[i]).empty()) << i;
+}

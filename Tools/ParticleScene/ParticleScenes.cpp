@@ -10,6 +10,7 @@ extern const KitScene kBounceScene;
 extern const KitScene kForcesScene;
 extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
+extern const KitScene kTrailsScene;
 extern const KitScene kTurbulenceScene;
 
 namespace
@@ -23,6 +24,7 @@ const KitScene* const kScenes[] = {
     &kSheetScene,
     &kTurbulenceScene,
     &kBounceScene,
+    &kTrailsScene,
 };
 } // namespace
 
