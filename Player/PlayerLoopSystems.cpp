@@ -40,12 +40,12 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Streaming/TextureStreamingManager.h"
 #include "Runtime/Utilities/Argv.h"
 
 #include <utility>
 
-// Cells left empty until their subsystems exist here: AsyncUploadTimeSlicedUpdate and
-// UpdateTextureStreamingManager (textures), RendererNotifyInvisible, UpdateAllRenderers,
+// Cells left empty until their subsystems exist here: RendererNotifyInvisible, UpdateAllRenderers,
 // ClearImmediateRenderers (render manager), DeliverIosPlatformEvents (platform events).
 // PlayerUpdateTime's camera bookkeeping waits for the same.
 namespace
@@ -405,6 +405,7 @@ namespace
         {"Initialization/PlayerUpdateTime", &PlayerUpdateTime},
         {"Initialization/AsyncUploadTimeSlicedUpdate", &AsyncUploadTimeSlicedUpdate},
         {"EarlyUpdate/GpuTimestamp", &DoNothing},
+        {"EarlyUpdate/UpdateTextureStreamingManager", &UpdateTextureStreamingManager},
         {"EarlyUpdate/ClearLines", &DebugLines::Clear},
         {"EarlyUpdate/ExecuteMainThreadJobs", &ExecuteMainThreadJobs},
         {"EarlyUpdate/ClearIntermediateRenderers", &ClearIntermediateRenderers},

@@ -93,6 +93,11 @@ void SetQualitySettingsAppliers(const QualitySettingsAppliers& appliers)
     s_Appliers = appliers;
 }
 
+const QualitySettingsAppliers& GetQualitySettingsAppliers()
+{
+    return s_Appliers;
+}
+
 QualitySetting::QualitySetting()
     : name("Very Low")
     , shadowCascade4Split(0.06666667f, 0.2f, 0.46666667f)

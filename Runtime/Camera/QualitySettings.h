@@ -76,6 +76,7 @@ struct QualitySettingsAppliers
     void (*reapplyDisplaySettings)() = nullptr;
 };
 void SetQualitySettingsAppliers(const QualitySettingsAppliers& appliers);
+const QualitySettingsAppliers& GetQualitySettingsAppliers();
 
 class QualitySettings : public GlobalGameManager
 {

@@ -493,6 +493,7 @@ bool Mesh::NotifyBoundsChanged()
 
 bool Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)
 {
+    m_UVDistributionValid = 0;
     if (channelMask != 0)
         m_Flags |= kVertexDataDirty;
     if (indicesChanged)

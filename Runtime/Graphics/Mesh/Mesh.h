@@ -300,6 +300,10 @@ public:
     void Clear(bool keepVertexLayout);
     void RecalculateNormals();
     float GetMeshMetric(int uvSetIndex) const;
+    // Object-space area per UV area of UV channel 0..7: the mean over the triangles of their
+    // area over their UV area, triangles of a UV area below 1e-12 left out; 1 without the
+    // channel or a triangle. Worked out once and kept until the mesh changes.
+    float GetUVDistributionMetric(int uvChannel) const;
 
 protected:
     ~Mesh() override;
@@ -355,6 +359,9 @@ private:
     int32_t m_Owner = 0;
     uint32_t m_MeshID = 0;
     float m_MeshMetrics[2] = { 1.0f, 1.0f };
+    // GetUVDistributionMetric's answers; bit c of the mask: channel c's is current.
+    mutable float m_UVDistributionMetrics[8] = {};
+    mutable uint8_t m_UVDistributionValid = 0;
     StreamingInfo m_StreamData;
     MeshAsyncUploadRequest* m_AsyncUpload = nullptr;
 };

@@ -289,4 +289,33 @@ namespace
         ASSERT_EQ(1u, log.Count());
         EXPECT_EQ("Invalid uvSetIndex 2 for GetMeshMetric on rock", log.Messages()[0]);
     }
+
+    // Object-space area over UV area, averaged over the triangles (reference values worked out
+    // by hand: a 2 x 2 quad over the unit UV square is 4 per triangle).
+    TEST_F(MeshOperationsTests, UVDistributionIsTheMeanAreaRatioAndFollowsEdits)
+    {
+        Mesh* mesh = Make();
+        const Vector3f quad[4] = { Vector3f(-1, -1, 0), Vector3f(1, -1, 0), Vector3f(1, 1, 0), Vector3f(-1, 1, 0) };
+        ASSERT_TRUE(mesh->SetVertices(quad, 4));
+        const float uvs[8] = { 0, 0, 1, 0, 1, 1, 0, 1 };
+        mesh->SetUVs(0, uvs, 2, 4);
+        // Channel 1: the second triangle's UVs collapse onto a line, so only the first counts.
+        const float lineUVs[8] = { 0, 0, 0.5f, 0, 0.5f, 0.5f, 0.5f, 0.5f };
+        mesh->SetUVs(1, lineUVs, 2, 4);
+        const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
+        ASSERT_TRUE(mesh->SetIndices(indices, 6, 0, kPrimitiveTriangles, Mesh::kIndices16Bit, 0));
+        EXPECT_FLOAT_EQ(4.0f, mesh->GetUVDistributionMetric(0));
+        EXPECT_FLOAT_EQ(16.0f, mesh->GetUVDistributionMetric(1));
+        EXPECT_FLOAT_EQ(1.0f, mesh->GetUVDistributionMetric(2)); // no such channel
+        EXPECT_FLOAT_EQ(1.0f, mesh->GetUVDistributionMetric(8));
+        EXPECT_FLOAT_EQ(1.0f, mesh->GetUVDistributionMetric(-1));
+        // Kept until the mesh changes: twice the size is four times the area.
+        const Vector3f bigger[4] = { Vector3f(-2, -2, 0), Vector3f(2, -2, 0), Vector3f(2, 2, 0), Vector3f(-2, 2, 0) };
+        ASSERT_TRUE(mesh->SetVertices(bigger, 4));
+        EXPECT_FLOAT_EQ(16.0f, mesh->GetUVDistributionMetric(0));
+        // Every UV triangle degenerate: nothing to average, 1.
+        const float flat[8] = { 0, 0, 1, 0, 2, 0, 3, 0 };
+        mesh->SetUVs(0, flat, 2, 4);
+        EXPECT_FLOAT_EQ(1.0f, mesh->GetUVDistributionMetric(0));
+    }
 }

@@ -317,6 +317,7 @@ void Mesh::PrebakeFromStreamedBytes(MeshAsyncUploadRequest& request)
 void Mesh::AwakeFromLoad(int mode)
 {
     Super::AwakeFromLoad(mode);
+    m_UVDistributionValid = 0;
     // Streamed vertices come only through their request; without one nothing is uploaded.
     if (!m_StreamData.path.empty())
     {

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
+#include "Runtime/Graphics/Renderer/RendererStreamingHooks.h"
+
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -233,6 +235,16 @@ void Renderer::RefreshNode()
     node.dynamicOccludee = GetDynamicOccludee() ? 1 : 0;
 }
 
+namespace
+{
+    RendererStreamingHooks s_StreamingHooks;
+}
+
+void SetRendererStreamingHooks(const RendererStreamingHooks& hooks)
+{
+    s_StreamingHooks = hooks;
+}
+
 void Renderer::AddToScene()
 {
     const int32_t handle = GetRendererScene().AddRenderer(*this);
@@ -244,6 +256,8 @@ void Renderer::AddToScene()
     m_TransformInfo.updateFrame = -1;
     RendererUpdateManager::Get().AddRenderer(*this);
     RegisterProbeAnchor();
+    if (s_StreamingHooks.addRenderer != nullptr)
+        s_StreamingHooks.addRenderer(*this);
 }
 
 void Renderer::RemoveFromScene()
@@ -254,6 +268,8 @@ void Renderer::RemoveFromScene()
     m_SceneHandle = -1;
     // Before the message: its receiver may destroy the renderer.
     UnregisterProbeAnchor();
+    if (s_StreamingHooks.removeRenderer != nullptr)
+        s_StreamingHooks.removeRenderer(*this);
     if ((m_RendererFlags & kVisibleBit) != 0 && handle != -1)
         RendererBecameInvisible();
 }

@@ -63,6 +63,9 @@ public:
     int32_t GetSceneHandle() const { return m_SceneHandle; }
     // The scene moves nodes; it tells the renderer its new handle.
     void SetSceneHandle(int32_t handle) { m_SceneHandle = handle; }
+    // The texture streaming manager's record of the renderer (-1: none).
+    int32_t GetTextureStreamingIndex() const { return m_TextureStreamingIndex; }
+    void SetTextureStreamingIndex(int32_t index) { m_TextureStreamingIndex = index; }
     // A second enable condition owned by the kind.
     void SetOwnerVisible(bool visible);
     // Sets flag bit 12, tells the event listeners, sends "OnBecameVisible".
@@ -150,6 +153,7 @@ private:
 
     dynamic_array<PPtr<Material>> m_Materials;
     int32_t m_SceneHandle = -1;
+    int32_t m_TextureStreamingIndex = -1;
     // Reference counted; empty, or one per slot.
     dynamic_array<ShaderPropertySheet*> m_SlotCustomProperties;
     PPtr<Transform> m_StaticBatchRoot;

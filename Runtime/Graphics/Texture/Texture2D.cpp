@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 
+#include "Runtime/Graphics/Texture/TextureStreamingHooks.h"
+
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -79,6 +81,21 @@ Texture2D::Texture2D(MemLabelId label)
         m_UnscaledTexID = GetGfxDevice().AllocateTextureIDValue();
 }
 
+namespace
+{
+    TextureStreamingHooks s_StreamingHooks;
+}
+
+void SetTextureStreamingHooks(const TextureStreamingHooks& hooks)
+{
+    s_StreamingHooks = hooks;
+}
+
+const TextureStreamingHooks& GetTextureStreamingHooks()
+{
+    return s_StreamingHooks;
+}
+
 Texture2D::~Texture2D()
 {
     ReleaseTextureData();
@@ -92,6 +109,8 @@ void Texture2D::RegisterClass()
 
 void Texture2D::CleanupOnUnregister()
 {
+    if (s_StreamingHooks.removeTexture != nullptr)
+        s_StreamingHooks.removeTexture(*this);
     UnloadFromGfxDevice(true);
     if (m_UnscaledTexID != 0)
     {
@@ -185,7 +204,13 @@ bool Texture2D::InitTexture(int width, int height, int format, uint32_t flags, i
     }
     if ((flags & kCrunched) != 0)
         format = CrunchFormatOf(format);
+    // A texture streaming knows leaves it with its old size and format and comes back with the new.
+    const bool streamingKnows = m_StreamingIndex != -1 && s_StreamingHooks.removeTexture != nullptr;
+    if (streamingKnows)
+        s_StreamingHooks.removeTexture(*this);
     Recreate(width, height, format, imageSize, flags, imageCount, mipCount);
+    if (streamingKnows && s_StreamingHooks.addTexture != nullptr)
+        s_StreamingHooks.addTexture(*this);
     return true;
 }
 
@@ -404,8 +429,12 @@ void Texture2D::AwakeFromLoad(int mode)
         return;
     if (m_TextureDimension == 1)
         m_TextureDimension = 2;
+    const int startMip = s_StreamingHooks.addTexture != nullptr ? s_StreamingHooks.addTexture(*this) : 0;
     if (!m_StreamData.path.empty())
     {
+        // Streaming takes the texture in at a reduced level: its top levels are not read.
+        if (startMip > 0)
+            RequestStreamedMipUpload(startMip);
         UploadFromStreamData();
         return;
     }

@@ -99,8 +99,19 @@ public:
     bool RequestStreamedMipUpload(int level);
     // True without a pending request, else whether the upload manager finished it.
     bool IsStreamedUploadDone() const;
+    // The texture streaming manager's record of the texture (-1: none; below -1 its place in
+    // the list of textures that are not streamed).
     void SetStreamingIndex(int index) { m_StreamingIndex = index; }
     int GetStreamingIndex() const { return m_StreamingIndex; }
+    // "m_StreamingMipmaps" and "m_StreamingMipmapsPriority": whether streaming may drop the
+    // texture's top levels, and its priority (higher keeps detail longer).
+    bool IsStreamingMipmaps() const { return m_StreamingMipmaps; }
+    int GetStreamingMipmapsPriority() const { return m_StreamingMipmapsPriority; }
+    void SetStreamingMipmaps(bool streamed, int priority)
+    {
+        m_StreamingMipmaps = streamed;
+        m_StreamingMipmapsPriority = priority;
+    }
 
     // The size raised to a multiple of the format's size alignment and, for mipmapped
     // textures on a device without full non-power-of-two support, to a power of two.
