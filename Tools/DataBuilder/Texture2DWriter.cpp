@@ -70,6 +70,7 @@ Texture2D* Texture2DWriter::AddTexture(const Texture2DDef& def, const std::vecto
         Object::CreateByType(Object::GetTypeStatic(), Texture2D::GetTypeStatic(), 0, kMemBaseObject, kCreateObjectDefault));
     texture->Reset();
     texture->SetName(def.name);
+    texture->SetStreamingMipmaps(def.streamingMipmaps, def.streamingPriority);
     const uint32_t flags = def.mipCount > 1 ? Texture2D::kMipChain : 0;
     if (!texture->InitTexture(def.width, def.height, format, flags, 1, def.mipCount, nullptr) || texture->GetMipmapCount() != def.mipCount)
     {

@@ -22,6 +22,10 @@ struct Texture2DDef
     int32_t mipCount = 1;  // levels in the pixels
     bool readable = false; // inline textures only
     bool streamed = false; // pixels in the resource file
+    // "m_StreamingMipmaps": the texture streaming manager may drop its top levels (it then
+    // needs streamed pixels and more than one level); "m_StreamingMipmapsPriority".
+    bool streamingMipmaps = false;
+    int32_t streamingPriority = 0;
     int32_t filterMode = 1;
     int32_t wrapMode = 0;
     int32_t colorSpace = 0;

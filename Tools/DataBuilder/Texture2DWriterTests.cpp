@@ -86,6 +86,8 @@ TEST_F(Texture2DWriterTests, InlineAndStreamedPixelsLoadBack)
     streamedDef.name = "streamed";
     streamedDef.streamed = true;
     streamedDef.mipCount = 3;
+    streamedDef.streamingMipmaps = true;
+    streamedDef.streamingPriority = 10;
     const std::vector<uint8_t> streamedPixels = Pattern(32 + 8 + 4);
     Texture2D* streamedTexture = textures.AddTexture(streamedDef, streamedPixels, &error);
     ASSERT_NE(nullptr, streamedTexture) << error;
@@ -108,6 +110,9 @@ TEST_F(Texture2DWriterTests, InlineAndStreamedPixelsLoadBack)
     EXPECT_EQ(streamedPixels.size(), stream.size);
     EXPECT_EQ(3, loaded[1]->GetMipmapCount());
     EXPECT_FALSE(loaded[1]->IsReadable());
+    EXPECT_TRUE(loaded[1]->IsStreamingMipmaps());
+    EXPECT_EQ(10, loaded[1]->GetStreamingMipmapsPriority());
+    EXPECT_FALSE(loaded[0]->IsStreamingMipmaps());
     std::ifstream file(resourcePath, std::ios::binary);
     const std::vector<uint8_t> resource((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     ASSERT_GE(resource.size(), stream.offset + stream.size);
