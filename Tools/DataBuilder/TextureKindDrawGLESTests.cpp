@@ -2,7 +2,8 @@
 // ES device (the host's driver, a pbuffer context) by the builder's sampling shaders (test
 // data): a cube along each axis direction, a volume at each slice's depth, an array at each
 // slice (at ES 3.0 and 3.2), a cube array at each cube's faces (ES 3.2: its shader is GLSL ES
-// 3.20). Each element is one colour, so each sample is it. At ES 3.0 a cube array does not upload.
+// 3.20), and the hidden array-slice blit at each slice. Each element is one colour, so each
+// sample is it. At ES 3.0 a cube array does not upload.
 #include "Tools/DataBuilder/TextureKindWriters.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -17,6 +18,7 @@
 #include "TestSupport/GLDraw/GLESDrawFixture.h"
 #include "TestSupport/GLDraw/ShaderLoadTestSupport.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
+#include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 #include "Tools/DataBuilder/TextureSamplingShaders.h"
 
@@ -177,6 +179,40 @@ TEST_F(TextureKindDrawGLESTests, AtES30EachElementSamplesItsColourAndACubeArrayD
     ASSERT_NE(nullptr, cubes) << error;
     const TextureGLES* entry = m_Device->GetTextureIdMap().GetEntry(uint32_t(cubes->GetTextureID()));
     EXPECT_TRUE(entry == nullptr || entry->name == 0) << "a cube-map array uploaded at ES 3.0";
+}
+
+// The hidden array-slice blit draws the slice "_ArraySliceIndex" names over its quad.
+TEST_F(TextureKindDrawGLESTests, TheArraySliceBlitDrawsTheSliceItIsGiven)
+{
+    Texture2DWriter resources("");
+    std::string error;
+    TextureKindDef def;
+    def.filterMode = 0;
+    def.name = "array";
+    def.width = 2;
+    def.height = 2;
+    def.depth = 4;
+    Texture* array = WriteAndLoad(AddTexture2DArray(resources, def, TextureKindDrawTesting::ElementPixels(4, 4), &error));
+    ASSERT_NE(nullptr, array) << error;
+    Shader* shader = WriteAndLoadShader(DescribeBlitTexArraySliceShader(), m_Scratch, m_Manager, "blitslice.assets");
+    ASSERT_NE(nullptr, shader);
+    m_Samplers.push_back(shader);
+    shader->EnsureBuilt();
+    ASSERT_TRUE(shader->IsSupported());
+    ShaderPass* pass = shader->GetShaderImpl()->subShaders[0]->passes[0];
+    for (int slice = 0; slice < 4; ++slice)
+    {
+        BeginTarget(1, 1);
+        m_Material.SetTextureById(TestPropertyID("_MainTex"), int32_t(array->GetTextureID()), 5, 0);
+        m_Material.SetVector(TestPropertyID("_MainTex_ST"), Vector4f(1, 1, 0, 0), 0);
+        m_Material.SetFloat(TestPropertyID("_ArraySliceIndex"), 0, float(slice));
+        const int32_t key = int32_t(ComputeMaterialStateKey(shader->GetShaderImpl()->statePropertyList, &m_Material, &GetDefaultPassContext().m_Properties));
+        pass->state.AddCacheEntry(key, &m_Material, &GetDefaultPassContext().m_Properties);
+        ASSERT_LE(0, pass->ApplyPass(key, &m_Material, m_Context, shader, nullptr));
+        DrawTriangles(ClipSpaceQuad());
+        const std::vector<uint8_t> pixel = ReadBackRGBA(1, 1);
+        ExpectColor(TextureKindDrawTesting::ElementColor(slice), ColorRGBA32(pixel[0], pixel[1], pixel[2], pixel[3]), "slice " + std::to_string(slice));
+    }
 }
 
 TEST_F(TextureKindDrawGLESTests, AtES32EachCubeOfACubeArraySamplesItsFaces)
