@@ -2,6 +2,12 @@
 
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
+#include "Scripts/Engine/Networking/Peers/ClientPeer.h"
+#include "Scripts/Engine/Networking/Peers/ConnectionServer.h"
+#include "Scripts/Engine/Networking/Peers/ConnectionTable.h"
+#include "Scripts/Engine/Networking/Peers/NetworkTicker.h"
+#include "Scripts/Engine/Networking/Peers/PeerConnection.h"
+#include "Scripts/Engine/Networking/Transport/ChannelSendBuffer.h"
 #include "Scripts/Engine/Networking/Transport/ITransportLayer.h"
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
 #include "Scripts/Engine/Networking/Transport/MarkerAttributes.h"
@@ -47,4 +53,11 @@ void RegisterNetworkingScripts(Tarnix::Image* image)
     RegisterPeerMessages(image);
     RegisterReceivedMessage(image);
     RegisterHandlerTable(image);
+    RegisterPeerConnectionClass(image);
+    RegisterChannelSendBuffer(image);
+    RegisterPeerConnection();
+    RegisterConnectionServer(image);
+    RegisterConnectionTable(image);
+    RegisterClientPeer(image);
+    RegisterNetworkTicker(image);
 }

@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Networking/Match/MatchTestScripts.h"
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
 #include "Scripts/Engine/Networking/NetworkingTestScripts.h"
+#include "Scripts/Engine/Networking/Peers/PeerTestScripts.h"
 #include "Scripts/Engine/Networking/Transport/TransportLayerTestScripts.h"
 #include "Scripts/Engine/Networking/Wire/WireTestScripts.h"
 #include "TestSupport/ScriptKits/ScriptKitTestMain.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv)
             NetworkingTest::RegisterTransportLayerTestScripts(game);
             NetworkingTest::RegisterMatchTestScripts(game);
             NetworkingTest::RegisterWireTestScripts(game);
+            NetworkingTest::RegisterPeerTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);
