@@ -59,6 +59,13 @@ void InstallIPhonePlatformHooks()
     calls.systemInfo.deviceUniqueIdentifier = &TrelmGetDeviceUniqueIdentifier;
     calls.systemInfo.deviceName = &TrelmGetDeviceName;
     calls.systemInfo.deviceModel = &TrelmGetDeviceModel;
+    calls.systemInfo.advertisingInfo = [](void* context, PlatformTextReceiver receive, bool* trackingEnabled) {
+        core::string identifier(kMemString);
+        if (!IPhoneGetAdvertisingInfo(identifier, *trackingEnabled))
+            return false;
+        receive(context, PlatformText{identifier.c_str(), identifier.size()});
+        return true;
+    };
     calls.alerts.show = &IPhoneShowAlertWithButton;
     calls.clock.secondsSinceStartup = &GetTimeSinceStartup;
     calls.touches.count = &IPhoneGetTouchCount;

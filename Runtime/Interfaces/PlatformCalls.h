@@ -33,6 +33,8 @@ const char* PlatformOperatingSystem();
 const char* PlatformDeviceUniqueIdentifier();
 const char* PlatformDeviceName();
 const char* PlatformDeviceModel();
+// False without the call.
+bool PlatformAdvertisingInfo(void* context, PlatformTextReceiver receive, bool* trackingEnabled);
 double PlatformSecondsSinceStartup();
 int PlatformTouchCount();
 bool PlatformGetTouch(int n, NativeTouch* destination);

@@ -138,6 +138,9 @@ struct PlatformSystemInfoCalls
     const char* (*deviceName)() = nullptr;
     // The hardware machine string.
     const char* (*deviceModel)() = nullptr;
+    // The advertising identifier (to receive) and whether advertising tracking is on; false,
+    // nothing written, when the platform cannot answer now.
+    bool (*advertisingInfo)(void* context, PlatformTextReceiver receive, bool* trackingEnabled) = nullptr;
 };
 
 struct PlatformApplicationCalls
