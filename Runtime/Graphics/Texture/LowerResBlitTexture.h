@@ -24,7 +24,6 @@ public:
     void ApplySettings() override {}
     int GetDataWidth() const override { return m_Width; }
     int GetDataHeight() const override { return m_Height; }
-    int GetDimension() const override { return 2; }
     void UnloadFromGfxDevice(bool) override {}
     void UploadToGfxDevice() override {}
     bool ExtractImage(const ImageReference&, int, bool, int) const override { return false; }

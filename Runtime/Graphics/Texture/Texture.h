@@ -69,7 +69,8 @@ public:
     virtual int GetDataWidth() const = 0;
     virtual int GetDataHeight() const = 0;
     virtual int GetSliceCount() const { return 1; }
-    virtual int GetDimension() const = 0;
+    // Two-dimensional unless a class says otherwise.
+    virtual int GetDimension() const { return 2; }
     // The class's part of an asynchronous upload request.
     virtual void FillAsyncUploadRequest(AsyncTextureUploadRequest& request) { (void)request; }
     // Completes the upload of streamed pixels (waiting for it when it is still pending); false

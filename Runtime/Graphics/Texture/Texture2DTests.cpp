@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
 #include "Runtime/Graphics/Image/ImageReference.h"
+#include "Runtime/Graphics/Texture/LowerResBlitTexture.h"
 #include "Runtime/Graphics/Texture/SharedTextureData.h"
 #include "Runtime/Graphics/Texture/TextureTestFixture.h"
 #include "Runtime/Graphics/Texture/TextureUpload.h"
@@ -652,4 +653,14 @@ TEST_F(Texture2DTests, CrunchDataThatCannotBeDecompressedIsNotUploaded)
     ASSERT_EQ(2u, errors.size());
     EXPECT_EQ("Failed getting crunch texture info.", errors[0]);
     EXPECT_EQ("Failed to decompress Crunch texture data (size 4x4 format 28 mips 1)", errors[1]);
+}
+
+// The base class's answer to the dimension query: a texture class without its own is
+// two-dimensional.
+TEST(TextureDefaultsTests, ATextureClassThatDoesNotOverrideTheDimensionIsTwoDimensional)
+{
+    LowerResBlitTexture* texture = CreateObjectFromCode<LowerResBlitTexture>();
+    EXPECT_EQ(2, texture->GetDimension());
+    EXPECT_EQ(2, static_cast<Texture*>(texture)->GetDimension());
+    Object::DestroyObject(texture);
 }
