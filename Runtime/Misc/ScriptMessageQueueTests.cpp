@@ -1,11 +1,13 @@
 // Messages queued for scripts: delivery by path once a frame, the console lines for what cannot
-// be delivered, the values as scripts see them, and messages queued while a delivery runs.
+// be delivered, the values as scripts see them, messages queued while a delivery runs, and a
+// plug-in library's own thread queueing through the exported entry.
 #include "Runtime/Misc/ScriptMessageQueue.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
 #include "Runtime/GameCode/MonoBehaviourTestTypes.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
 #include "Runtime/Misc/ScriptMessageQueueTestTypes.h"
 #include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/ConsoleCapture.h"
@@ -228,4 +230,20 @@ TEST_F(ScriptMessageQueueTests, AReceiverThatDestroysItsObjectEndsDeliveryToIt)
     EXPECT_EQ(nullptr, Object::IDToPointer(doomedID));
     EXPECT_EQ((std::vector<std::string>{"Doomed: string \"1\"", "Other: string \"3\""}), Take());
     EXPECT_EQ((std::vector<std::string>{"SendMessage: object Doomed not found!\n"}), Texts(console));
+}
+
+// A native plug-in library's own thread calls the entry the host exports: the message waits for
+// the next delivery.
+TEST_F(ScriptMessageQueueTests, APlugInLibrarysThreadQueuesThroughTheExportedEntry)
+{
+    MakeReceiver("Spawner");
+    void* library = LoadPluginLibrary(TRELM_TEST_PLUGIN_LIBRARY, true);
+    ASSERT_NE(nullptr, library);
+    typedef int (*SendFromThread)(const char*, const char*, const char*);
+    SendFromThread send = reinterpret_cast<SendFromThread>(FindPluginSymbol(library, "TrelmTestPluginSendFromThread"));
+    ASSERT_NE(nullptr, send);
+    ASSERT_EQ(1, send("Spawner", "OnValue", "from the plug-in")) << "the test program exports SendMessageToScripts";
+    EXPECT_TRUE(Take().empty()) << "nothing is delivered on the plug-in's thread";
+    DeliverQueuedMessages();
+    EXPECT_EQ((std::vector<std::string>{"Spawner: string \"from the plug-in\""}), Take());
 }
