@@ -63,6 +63,29 @@ namespace
     }
 }
 
+// Each construction takes the next identifier of the counter every allocator kind shares,
+// keeps the caller's name text itself, and starts with every figure at zero.
+TEST(TrelmDefaultAllocatorTests, ConstructionTakesTheNextSharedIdentifierAndZeroFigures)
+{
+    static const char kFirst[] = "TEST_CONSTRUCT_A";
+    static const char kThird[] = "TEST_CONSTRUCT_C";
+    DefaultAllocator first(kFirst);
+    IphoneNewLabelAllocator second; // another kind between them
+    DefaultAllocator third(kThird);
+    EXPECT_LT(first.GetAllocatorIdentifier(), second.GetAllocatorIdentifier());
+    EXPECT_LT(second.GetAllocatorIdentifier(), third.GetAllocatorIdentifier());
+    EXPECT_EQ(kFirst, first.GetName()) << "the name is kept by pointer, not copied";
+    EXPECT_EQ(kThird, third.GetName());
+    for (const DefaultAllocator* allocator : { &first, &third })
+    {
+        EXPECT_EQ(0u, allocator->GetAllocatedMemorySize());
+        EXPECT_EQ(0u, allocator->GetPeakAllocatedMemorySize());
+        EXPECT_EQ(0u, allocator->GetBookKeepingMemorySize());
+        EXPECT_EQ(0, allocator->GetNumberOfAllocations());
+        EXPECT_FALSE(allocator->IsThreadLocal());
+    }
+}
+
 TEST(TrelmDefaultAllocatorTests, PaddingMakesThePointerAligned)
 {
     struct Case { uintptr_t base; size_t alignment; size_t padding; };

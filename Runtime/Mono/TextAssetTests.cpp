@@ -1,5 +1,8 @@
 #include "Runtime/Mono/TextAsset.h"
 
+#include "Runtime/Allocator/BaseAllocator.h"
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "TestSupport/Scripting/MonoScriptTestTypes.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -51,4 +54,44 @@ TEST_F(TextAssetBytesTests, BytesComeBackAsAManagedByteArray)
     ASSERT_EQ(4, Scripting::GetArrayLength(bytes));
     EXPECT_EQ(0, memcmp(content, Scripting::GetArrayElementAddress(bytes, 0, 1), 4));
     Object::DestroyObject(asset);
+}
+
+// Destruction frees what the asset owns and nothing it borrows: its text (and a script asset's
+// three names before it) under their label, the object under its own. A borrowed text freed by
+// the destructor would be a bad free; an owned one kept, live bytes left over.
+TEST(TextAssetTests, DestructionFreesOwnedTextAndLeavesBorrowedText)
+{
+    static const char kBorrowed[] = "borrowed text, which the asset must never free";
+    const std::string owned(300, 'x');
+    struct Case
+    {
+        const char* what;
+        bool script;
+        bool borrowed;
+    };
+    const Case cases[] = {
+        { "text asset owning its text", false, false },
+        { "text asset borrowing its text", false, true },
+        { "script asset with its names", true, false },
+    };
+    BaseAllocator* strings = GetMemoryManager().GetAllocator(kMemString);
+    BaseAllocator* objects = GetMemoryManager().GetAllocator(kMemBaseObject);
+    ASSERT_NE(nullptr, strings);
+    ASSERT_NE(nullptr, objects);
+    // The registry's storage grows with the first objects and stays.
+    Object::DestroyObject(CreateObjectFromCode<MonoScript>());
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const size_t stringBytes = strings->GetAllocatedMemorySize();
+        const size_t objectBytes = objects->GetAllocatedMemorySize();
+        TextAsset* asset = c.script ? CreateObjectFromCode<MonoScript>() : CreateObjectFromCode<TextAsset>();
+        asset->SetScriptText(c.borrowed ? core::string::CreateBorrowed(kBorrowed, sizeof(kBorrowed) - 1) : core::string(owned.c_str(), kMemString));
+        if (c.script)
+            static_cast<MonoScript*>(asset)->SetNames(std::string(40, 'a').c_str(), std::string(40, 'n').c_str(), std::string(40, 'c').c_str());
+        EXPECT_EQ(c.borrowed, asset->GetScriptText().c_str() == kBorrowed);
+        Object::DestroyObject(asset);
+        EXPECT_EQ(stringBytes, strings->GetAllocatedMemorySize());
+        EXPECT_EQ(objectBytes, objects->GetAllocatedMemorySize());
+    }
 }
