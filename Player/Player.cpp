@@ -14,6 +14,7 @@
 #include "Runtime/Logging/LogTiers.h"
 #include "Player/PlayerLoop.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/GrabPasses.h"
 #include "Runtime/Threads/Thread.h"
 
 #define TRELM_LOG_SOURCE "Player/Player.cpp"
@@ -53,6 +54,8 @@ void PlayerRender(bool present)
     GfxDevice& device = GetGfxDevice();
     if (!EnsureDeviceValid(device))
         return;
+    // Grab textures live for one frame.
+    GrabPasses::ResetFrame();
     // The colour space stays as start-up set it.
     device.SetActiveColorSpaceLinear(device.GetActiveColorSpaceLinear());
     if (!device.IsInsideFrame())

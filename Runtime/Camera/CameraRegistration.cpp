@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 
+#include "Runtime/Camera/GrabPassCamera.h"
+
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageEffectBehaviours.h"
@@ -49,6 +51,7 @@ void RegisterCameraTypes()
     hooks.currentCameraPixelRect = &CameraRegistrationHooks::CurrentCameraPixelRect;
     hooks.screenSize = &CameraRegistrationHooks::ScreenSize;
     SetRenderTextureCameraHooks(hooks);
+    InstallGrabPassCameraHook();
     InstallImageEffectBehaviourHooks();
     RegisterMeshRendererNodeFills();
 }

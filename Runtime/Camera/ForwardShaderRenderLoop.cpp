@@ -24,9 +24,11 @@
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Camera/GrabPassCamera.h"
 #include "Runtime/Math/RectInt.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
+#include "Runtime/Shaders/GrabPasses.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
@@ -225,6 +227,8 @@ namespace ForwardDetail
         Texture* pointTexture = nullptr;
         bool opaque;
         bool dynamicBatching = false;
+        // The loop's grabs: recorded as its items are gathered, taken as they are drawn.
+        GrabPassSet grabs{ kMemTempJobAlloc };
         bool grabPass = false;
         // The lightmap settings' record as the loop began, held until it ends.
         SharedLightmapSettingsData* lightmapSnapshot = nullptr;
@@ -240,6 +244,8 @@ namespace ForwardDetail
         }
         ~ForwardLoop()
         {
+            if (grabPass)
+                GrabPasses::ReleaseFrameTextures();
             ReleaseShadowMaps(shadows);
             if (lightmapSnapshot != nullptr)
                 lightmapSnapshot->Release();
@@ -329,6 +335,14 @@ namespace ForwardDetail
                 batcher.Flush();
                 cursor = RunCustomNodes(queue, cursor, entry.queue, true);
                 reached = entry.queue;
+            }
+            if (item.pass->kind == kPassGrab)
+            {
+                batcher.Flush();
+                loop.grabs.Apply(item.pass->grabTexture, passContext);
+                // The passes after it read the grabbed texture: none joins the one before.
+                previous = DrawState();
+                continue;
             }
             const ForwardLightsBlock& block = loop.lights.Get(item.entryIndex);
             DrawState state;
@@ -538,7 +552,7 @@ bool CompareForwardAlpha(const ForwardCompareData& data, const ForwardRenderItem
 }
 
 void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
-                               ForwardLightsBuffer& lights, ForwardShadows* shadows)
+                               ForwardLightsBuffer& lights, ForwardShadows* shadows, GrabPassSet* grabs)
 {
     const RenderNodeQueue& queue = *context.queue;
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -645,9 +659,13 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
                 item.packed |= ForwardRenderItem::kFirstPass;
             if (accepted >= 2)
                 item.packed |= ForwardRenderItem::kSeveralPasses;
-            // Grab passes need the grab-pass state, which is not built: they are not drawn.
+            // A grab pass is an item only once its grab is recorded: it takes the pixels when drawn.
             if (pass.kind == kPassGrab)
+            {
+                if (grabs != nullptr && context.camera != nullptr && grabs->Grab(pass.grabTexture, GetGrabPassCamera(*context.camera)))
+                    items.push_back(item);
                 continue;
+            }
             first = false;
             items.push_back(item);
         }
@@ -710,7 +728,10 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         InitForwardShadows(loop.shadows, opaque);
         loop.shadowCullData = context.cullResults->shadowCullData;
     }
-    PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights, loop.shadows.mainLightShadows ? &loop.shadows : nullptr);
+    PrepareForwardRenderItems(context, loop.entries, loop.items, loop.lights, loop.shadows.mainLightShadows ? &loop.shadows : nullptr, &loop.grabs);
+    // Grabs read what the items before them drew: one job draws them all, in order.
+    for (const ForwardRenderItem& item : loop.items)
+        loop.grabPass = loop.grabPass || item.pass->kind == kPassGrab;
     Camera& camera = *context.camera;
     // A script the shadow-map services run may destroy the camera: nothing is drawn then.
     if ((loop.shadows.main.light != nullptr || !loop.shadows.additional.empty()) && !PrepareLightShadows(loop.shadows, camera, *context.cullResults))

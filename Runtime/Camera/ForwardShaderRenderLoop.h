@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+class GrabPassSet;
 class ShaderPass;
 class SharedMaterialData;
 struct ForwardLightsBlock;
@@ -100,5 +101,6 @@ void ScheduleParticleGeometry(RenderLoopContext& context);
 // The items of a list as prepare makes them, in list order, and each entry's lights block over
 // the context's snapshot (its active lights and per-object lists; none without a snapshot);
 // with shadows, the receivers of each shadowed light.
+// Grab passes are items only with grabs, which records their grabs.
 void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderObjectEntry>& entries, dynamic_array<ForwardRenderItem>& items,
-                               ForwardLightsBuffer& lights, ForwardShadows* shadows = nullptr);
+                               ForwardLightsBuffer& lights, ForwardShadows* shadows = nullptr, GrabPassSet* grabs = nullptr);

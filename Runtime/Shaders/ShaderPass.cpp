@@ -8,6 +8,7 @@
 #include "Runtime/Shaders/GpuPrograms/PrepareValuesFromSheet.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
+#include "Runtime/Shaders/GrabPasses.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -205,10 +206,18 @@ int32_t SelectVariants(ShaderPassState& state, const Shader* shader, ShaderSubPr
     return giveUp ? kSelectErrorShader : kSelectUse;
 }
 
-int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants)
+int32_t ShaderPass::ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants,
+                              GrabPassSet* grabs)
 {
     GfxDevice& device = GetGfxDevice();
     device.CountSetPassCall();
+    if (kind == kPassGrab)
+    {
+        if (grabs != nullptr)
+            grabs->Apply(grabTexture, context);
+        else
+            GrabPasses::ApplyWithoutSet(grabTexture, context);
+    }
     if (kind != kPassNormal)
     {
         if (outVariants != nullptr)

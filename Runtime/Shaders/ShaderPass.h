@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <utility>
 
+class GrabPassSet;
 class Shader;
 class ShaderSubProgram;
 struct ShaderPassContext;
@@ -58,7 +59,10 @@ public:
     bool IsSupported(const char* shaderName) const;
 
     // The vertex variant's input-channel mask, or -1 when nothing or no vertex variant was bound.
-    int32_t ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, const ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants);
+    // A grab pass grabs into its texture through grabs (a render loop's), else for the current
+    // camera, publishes it in the context and binds nothing.
+    int32_t ApplyPass(int32_t stateKey, const ShaderPropertySheet* material, ShaderPassContext& context, const Shader* shader, ShaderSubProgram** outVariants,
+                      GrabPassSet* grabs = nullptr);
 
     int32_t kind;
     uint32_t options = 0;

@@ -1,0 +1,31 @@
+#include "Runtime/Camera/GrabPassCamera.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+
+namespace
+{
+    bool CurrentGrabPassCamera(GrabPassCamera& grab)
+    {
+        RenderManager* manager = GetRenderManagerPtr();
+        const Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+        if (camera == nullptr)
+            return false;
+        grab = GetGrabPassCamera(*camera);
+        return true;
+    }
+}
+
+GrabPassCamera GetGrabPassCamera(const Camera& camera)
+{
+    GrabPassCamera grab;
+    grab.pixelRect = camera.GetPixelRectRounded();
+    grab.colorFormat = int32_t(Camera::GetCameraTargetFormat(camera.GetHDR(), false, false));
+    grab.dynamicResolution = camera.GetAllowDynamicResolution();
+    return grab;
+}
+
+void InstallGrabPassCameraHook()
+{
+    SetGrabPassCameraHook(&CurrentGrabPassCamera);
+}
