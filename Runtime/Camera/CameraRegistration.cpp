@@ -51,7 +51,7 @@ void RegisterCameraTypes()
     hooks.currentCameraPixelRect = &CameraRegistrationHooks::CurrentCameraPixelRect;
     hooks.screenSize = &CameraRegistrationHooks::ScreenSize;
     SetRenderTextureCameraHooks(hooks);
-    InstallGrabPassCameraHook();
+    InstallGrabPassHooks();
     InstallImageEffectBehaviourHooks();
     RegisterMeshRendererNodeFills();
 }

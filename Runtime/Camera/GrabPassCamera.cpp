@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Shaders/GrabPassHooks.h"
 
 namespace
 {
@@ -25,7 +26,9 @@ GrabPassCamera GetGrabPassCamera(const Camera& camera)
     return grab;
 }
 
-void InstallGrabPassCameraHook()
+void InstallGrabPassHooks()
 {
-    SetGrabPassCameraHook(&CurrentGrabPassCamera);
+    GrabPassHooks hooks;
+    hooks.currentCamera = &CurrentGrabPassCamera;
+    SetGrabPassHooks(hooks);
 }

@@ -8,4 +8,4 @@ class Camera;
 
 GrabPassCamera GetGrabPassCamera(const Camera& camera);
 // Lets grab passes applied outside a render loop find the render manager's current camera.
-void InstallGrabPassCameraHook();
+void InstallGrabPassHooks();

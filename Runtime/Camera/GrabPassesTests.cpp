@@ -260,4 +260,8 @@ TEST_F(GrabPassesTests, APassAppliedOutsideALoopGrabsForTheCurrentCameraOnly)
     ASSERT_EQ(1u, m_GrabDevice.grabs.size());
     EXPECT_EQ(camera.GetPixelRectRounded(), m_GrabDevice.grabs[0].rect);
     EXPECT_NE(-1, BoundTextureID(context.m_Properties, PropertyID("_Behind")));
+    // No loop returns it: the next frame's start does, or the pool would lose one a frame.
+    EXPECT_EQ(m_InUse + 1, GetRenderBufferManager().GetTextures().GetInUseCount());
+    GrabPasses::ResetFrame();
+    EXPECT_EQ(m_InUse, GetRenderBufferManager().GetTextures().GetInUseCount());
 }

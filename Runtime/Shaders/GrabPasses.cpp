@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Shaders/GrabPassHooks.h"
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -21,7 +22,7 @@ namespace GrabPassesDetail
     // The frame's grab textures: the shared unnamed one and the named ones.
     RenderTexture* s_Shared = nullptr;
     dynamic_array<std::pair<int32_t, RenderTexture*>> s_Named(kMemRenderer);
-    bool (*s_CurrentCamera)(GrabPassCamera&) = nullptr;
+    GrabPassHooks s_Hooks;
 
     FastPropertyName MakeName(const char* text)
     {
@@ -137,7 +138,7 @@ RenderTexture* GrabPasses::GetGrabTexture(const GrabPassCamera& camera, int32_t 
 void GrabPasses::ApplyWithoutSet(int32_t grabTexture, ShaderPassContext& context)
 {
     GrabPassCamera camera;
-    if (s_CurrentCamera == nullptr || !s_CurrentCamera(camera))
+    if (s_Hooks.currentCamera == nullptr || !s_Hooks.currentCamera(camera))
         return;
     const int32_t name = Resolve(grabTexture);
     bool reused = false;
@@ -151,8 +152,9 @@ void GrabPasses::ApplyWithoutSet(int32_t grabTexture, ShaderPassContext& context
 
 void GrabPasses::ResetFrame()
 {
-    s_Shared = nullptr;
-    s_Named.clear_dealloc();
+    // Grabs taken outside a render loop are still held: forgotten, they would stay taken from
+    // the pool for good, one more each frame.
+    ReleaseFrameTextures();
 }
 
 void GrabPasses::ReleaseFrameTextures()
@@ -165,9 +167,9 @@ void GrabPasses::ReleaseFrameTextures()
     s_Named.clear_dealloc();
 }
 
-void SetGrabPassCameraHook(bool (*currentCamera)(GrabPassCamera& camera))
+void SetGrabPassHooks(const GrabPassHooks& hooks)
 {
-    s_CurrentCamera = currentCamera;
+    s_Hooks = hooks;
 }
 
 GrabPassSet::GrabPassSet(MemLabelId label) : m_Label(label), m_Records(label)

@@ -40,16 +40,16 @@ namespace GrabPasses
     // back to the pool); reused: a named one the frame already had. Null without a texture.
     RenderTexture* GetGrabTexture(const GrabPassCamera& camera, int32_t propertyID, bool unnamed, bool& reused);
     // A grab pass applied outside a render loop: the current camera's pixels into the name's
-    // texture, published in the context's sheet. Nothing without a current camera.
+    // texture, published in the context's sheet. Nothing without a current camera
+    // (GrabPassHooks.h).
     void ApplyWithoutSet(int32_t grabTexture, ShaderPassContext& context);
-    // The frame's textures forgotten, not released (the player's frame start).
+    // The player's frame start: what the last frame still holds (grabs outside a render loop)
+    // back to the temporary pool.
     void ResetFrame();
     // The frame's textures back to the temporary pool.
     void ReleaseFrameTextures();
 }
 
-// How ApplyWithoutSet finds the camera being rendered (the cameras install it; null: none).
-void SetGrabPassCameraHook(bool (*currentCamera)(GrabPassCamera& camera));
 
 // The grabs of one render loop invocation, by texture property.
 class GrabPassSet
