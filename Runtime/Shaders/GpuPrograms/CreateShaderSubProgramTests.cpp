@@ -3,12 +3,16 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Logging/LogRecord.h"
 #include "Runtime/Shaders/GpuPrograms/ProgramTestDevice.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgramData.h"
 #include "Runtime/Shaders/SerializedShader.h"
+#include "Runtime/Shaders/Shader.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -146,5 +150,51 @@ namespace
         EXPECT_EQ("Failed to find expected binary shader data in '<unknown shader>'.", log.Messages()[0]);
         DestroyShaderSubProgram(sub);
         SetGfxDevice(&device);
+    }
+
+    // A stored variant with one invalid channel pair still builds, with its valid pairs bound;
+    // the shader's errors hold the invalid pair once however often the variant is built.
+    TEST_F(CreateSubProgramTests, AStoredInvalidChannelIsReportedOnceAndTheRestBind)
+    {
+        std::vector<uint8_t> blob;
+        auto u32 = [&blob](uint32_t value) {
+            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+            blob.insert(blob.end(), bytes, bytes + 4);
+        };
+        const std::string code = "void main() {}";
+        u32(kSubProgramDataVersion);
+        u32(23);
+        for (int i = 0; i < 6; ++i) // four unused words, no global and no local keywords
+            u32(0);
+        u32(uint32_t(code.size()));
+        blob.insert(blob.end(), code.begin(), code.end());
+        while (blob.size() % 4 != 0)
+            blob.push_back(0);
+        // Channels: 0 -> 13, 0 -> 5 (invalid), 3 -> 16; no blocks, no bindings.
+        u32(0);
+        u32(3);
+        for (int32_t value : {0, 13, 0, 5, 3, 16})
+            u32(uint32_t(value));
+        u32(0);
+        u32(0);
+
+        Shader* shader = CreateObjectFromCode<Shader>();
+        dynamic_array<uint8_t>& data = shader->GetProgramData();
+        const uint32_t header[3] = {1, 12, uint32_t(blob.size())};
+        data.resize_uninitialized(12 + blob.size());
+        memcpy(data.data(), header, 12);
+        memcpy(data.data() + 12, blob.data(), blob.size());
+        record.m_BlobIndex = 0;
+        for (int build = 0; build < 2; ++build)
+        {
+            ShaderSubProgram* sub = CreateShaderSubProgram(record, &names, shader);
+            ASSERT_NE(nullptr, sub) << build;
+            EXPECT_EQ(0, sub->GetVertexInputMap()[0]) << build;
+            EXPECT_EQ(3, sub->GetVertexInputMap()[3]) << build;
+            DestroyShaderSubProgram(sub);
+        }
+        ASSERT_EQ(1u, shader->GetErrors().GetRecords().size());
+        EXPECT_STREQ("Invalid channel binding (0 to 5)", shader->GetErrors().GetRecords().begin()->message.c_str());
+        Object::DestroyObject(shader);
     }
 }
