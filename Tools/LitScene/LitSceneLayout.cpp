@@ -79,6 +79,13 @@ const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows)
     return lights;
 }
 
+const LitSceneLight& GetLitSceneParticleLight()
+{
+    static const LitSceneLight light = { "Particle light", kLightPoint, Vector3f(-1.5f, 0.7f, -2.0f), Quaternionf::identity, ColorRGBAf(1.0f, 0.2f, 1.0f, 1.0f),
+                                         0.8f, 3.0f, 30.0f, 1 };
+    return light;
+}
+
 PrimitiveGeometry LitShapeGeometry(LitShape shape)
 {
     switch (shape)

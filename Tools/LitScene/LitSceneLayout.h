@@ -89,5 +89,9 @@ const std::vector<LitSceneObject>& GetLitSceneObjects();
 // light.
 constexpr float kLitSceneShadowStrength = 0.8f;
 const std::vector<LitSceneLight>& GetLitSceneLights(bool shadows = false);
+// The particle-lights variant: one particle at rest whose light (an important point light of
+// its template's intensity and range, in the particle's colour) lights the ground in front of
+// the cube. This is where the particle and its light are.
+const LitSceneLight& GetLitSceneParticleLight();
 // The shape's geometry as its mesh holds it.
 PrimitiveGeometry LitShapeGeometry(LitShape shape);

@@ -73,7 +73,7 @@ namespace
         Vec forward;
     };
 
-    std::vector<SceneLight> LightsOn(bool dimmed, bool shadows)
+    std::vector<SceneLight> LightsOn(bool dimmed, bool shadows, bool particleLight = false)
     {
         std::vector<SceneLight> lights;
         for (const LitSceneLight& light : GetLitSceneLights(shadows))
@@ -81,6 +81,11 @@ namespace
             // The dimmer turns the directional light (the first) to 0.
             const double intensity = dimmed && &light == &GetLitSceneLights(shadows).front() ? 0.0 : light.intensity;
             lights.push_back({ &light, Rgb(light.color) * intensity, Of(light.position), Rotate(light.rotation, { 0, 0, 1 }) });
+        }
+        if (particleLight)
+        {
+            const LitSceneLight& light = GetLitSceneParticleLight();
+            lights.push_back({ &light, Rgb(light.color) * light.intensity, Of(light.position), Vec { 0, 0, 1 } });
         }
         return lights;
     }
@@ -311,9 +316,13 @@ namespace
         Vec point;
     };
 
-    std::vector<Target> Targets(bool shadows)
+    std::vector<Target> Targets(bool shadows, bool particleLight = false)
     {
         std::vector<Target> targets;
+        // Under the particle's light and about it.
+        if (particleLight)
+            for (Vec p : { Vec { -1.5, 0, -2.3 }, Vec { -2.2, 0, -2.6 }, Vec { -0.8, 0, -1.7 } })
+                targets.push_back({ "Ground", p });
         // In front of the cube and the sphere, where the shadows of the light behind them fall.
         if (shadows)
             for (Vec p : { Vec { -1.5, 0, -0.75 }, Vec { -1.65, 0, -0.9 }, Vec { -1.35, 0, -0.6 }, Vec { 1.15, 0, -0.35 }, Vec { 0.95, 0, -0.7 } })
@@ -333,14 +342,14 @@ namespace
 }
 
 std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames,
-                                     const LitSceneCamera* seenBy)
+                                     const LitSceneCamera* seenBy, bool particleLight)
 {
     const Camera camera = MakeCamera(seenBy != nullptr ? *seenBy : GetLitSceneCamera());
     std::vector<KitProbe> probes;
     for (const bool dimmed : { false, true })
     {
-        const std::vector<SceneLight> lights = LightsOn(dimmed, shadows);
-        for (const Target& target : Targets(shadows))
+        const std::vector<SceneLight> lights = LightsOn(dimmed, shadows, particleLight);
+        for (const Target& target : Targets(shadows, particleLight))
         {
             int x = 0, y = 0;
             PixelOf(camera, target.point, x, y);

@@ -28,8 +28,10 @@ std::vector<KitProbe> LitSceneMotionProbes(int frame, int moves);
 // with the directional light at intensity 0. Through the camera seenBy when given (else the
 // scene's): the targets it does not show (outside its picture, or another object or nothing
 // met) are left out rather than probed as background.
+// With particleLight the particle-lights variant's light is one of the lights, and three more
+// ground points lie about it.
 std::vector<KitProbe> LitSceneProbes(bool vertexLit, bool shadows, const std::vector<int>& litFrames, const std::vector<int>& dimmedFrames,
-                                     const LitSceneCamera* seenBy = nullptr);
+                                     const LitSceneCamera* seenBy = nullptr, bool particleLight = false);
 // The sky around the sky camera (GetLitSkyCamera) at every frame of frames: the pixel whose ray
 // is +z and pixels of a 12-pixel grid whose rays, and those 3 pixels to each side, meet no
 // shape. With sixSided each is the colour of the skybox face its ray leaves the cube through,

@@ -21,6 +21,7 @@
 #include "Scripts/Game/LightDimmer.h"
 #include "Scripts/Game/StepMover.h"
 #include "Tools/DataBuilder/LightWriter.h"
+#include "Tools/DataBuilder/ParticleSystemWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/LitScene/LitSceneLayout.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
@@ -189,6 +190,63 @@ bool AddOverlay(KitSceneBuilder& builder, TE::GameObject* mainCamera, Texture2D&
     return true;
 }
 
+// One particle at rest, a small white square, carrying a light of the template's settings in
+// its own colour; the template itself is disabled, so only the particle's light shines.
+bool AddParticleLight(KitSceneBuilder& builder, Texture2D& white, std::string& error)
+{
+    const LitSceneLight& layout = GetLitSceneParticleLight();
+    TE::GameObject* templateObject = builder.AddGameObject("Particle Light Template", Vector3f(0.0f, 10.0f, 0.0f));
+    if (templateObject == nullptr)
+    {
+        error = "the particle light's template could not be made";
+        return false;
+    }
+    LightSettings settings;
+    settings.type = layout.type;
+    settings.intensity = layout.intensity;
+    settings.range = layout.range;
+    settings.renderMode = layout.renderMode;
+    ::Light* light = AddLight(NativeOf(templateObject), settings);
+    if (light == nullptr)
+    {
+        error = "the particle light's template was refused";
+        return false;
+    }
+    light->SetEnabled(false);
+    Material* material = builder.AddMaterial("particle square", white, KitShader::UnlitTexture, error);
+    if (material == nullptr)
+        return false;
+    static const char* const kModules[] = {"LightsModule"};
+    static const ParticleBurstSettings kOne[] = {{0.0f, {1.0f, 1.0f}, 1, 0.01f, 1.0f}};
+    ParticleSystemSettings particles;
+    particles.autoRandomSeed = false;
+    particles.randomSeed = 77;
+    particles.lengthInSec = 100.0f;
+    particles.looping = false;
+    particles.enabledModules = kModules;
+    particles.enabledModuleCount = 1;
+    particles.rateOverTime = 0.0f;
+    particles.bursts = kOne;
+    particles.burstCount = 1;
+    particles.startLifetime = {100.0f, 100.0f};
+    particles.startSpeed = {0.0f, 0.0f};
+    particles.startSize = {0.1f, 0.1f};
+    particles.startColor = layout.color;
+    particles.shape.enabled = false;
+    particles.lights.light = light;
+    particles.lights.ratio = 1.0f;
+    // The range is the template's: the particle's small size leaves it alone.
+    particles.lights.sizeAffectsRange = false;
+    particles.renderer.material = material;
+    TE::GameObject* object = builder.AddGameObject("Glow", layout.position);
+    if (object == nullptr || AddParticleSystem(NativeOf(object), particles) == nullptr)
+    {
+        error = "the particle system with lights could not be made";
+        return false;
+    }
+    return true;
+}
+
 bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& white, KitShader shader, std::string& error, TE::GameObject** made)
 {
     Material* material = builder.AddMaterial(shape.name, white, shader, error);
@@ -244,7 +302,7 @@ bool AddShape(KitSceneBuilder& builder, const LitSceneObject& shape, Texture2D& 
 }
 } // namespace
 
-bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects, LitSceneSky sky)
+bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects, LitSceneSky sky, bool particleLights)
 {
     TE::GameObject* cameraObject = nullptr;
     if (!AddCamera(builder, sky != LitSceneSky::None, cameraObject, error))
@@ -301,6 +359,8 @@ bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::
         return false;
     }
     dimmer->frame = kLitDimFrame;
+    if (particleLights && !AddParticleLight(builder, *white, error))
+        return false;
     Tarnix::Collector::StoreReference(&dimmer->target, static_cast<TE::Light*>(static_cast<Tarnix::Object*>(Scripting::ScriptingWrapperFor(sun))));
     return true;
 }

@@ -37,5 +37,7 @@ enum class LitSceneSky
 };
 
 // False with error when an object cannot be made.
+// With particleLights a particle system (GetLitSceneParticleLight) holds one particle at rest
+// whose lights module lights it with a disabled template light.
 bool WriteLitScene(KitSceneBuilder& builder, bool vertexLit, bool shadows, std::string& error, LitSceneEffects effects = LitSceneEffects::None,
-                   LitSceneSky sky = LitSceneSky::None);
+                   LitSceneSky sky = LitSceneSky::None, bool particleLights = false);

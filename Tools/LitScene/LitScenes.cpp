@@ -32,6 +32,12 @@ std::vector<KitProbe> DepthProbes() { return LitSceneDepthProbes({ 1, 8, kLitSce
 constexpr int kMotionCapture = 5;
 std::vector<KitProbe> MotionProbes() { return LitSceneMotionProbes(kMotionCapture, kMotionCapture + 1); }
 bool WriteSkybox(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::SixSided); }
+bool WriteParticleLights(KitSceneBuilder& builder, std::string& error)
+{
+    return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::None, true);
+}
+// The particle is born in the first frame's update: from the second capture on.
+std::vector<KitProbe> ParticleLightProbes() { return LitSceneProbes(false, false, { 2, CaptureOf(kLitDimFrame - 1) }, kDimmedFrames, nullptr, true); }
 bool WriteSkySphere(KitSceneBuilder& builder, std::string& error) { return WriteLitScene(builder, false, false, error, LitSceneEffects::None, LitSceneSky::Sphere); }
 std::vector<KitProbe> ForwardProbes() { return LitSceneProbes(false, false, kLitFrames, kDimmedFrames); }
 std::vector<KitProbe> VertexLitProbes() { return LitSceneProbes(true, false, kLitFrames, kDimmedFrames); }
@@ -158,6 +164,13 @@ const KitScene kMotion = {
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
+const KitScene kParticleLights = {
+    "particle-lights",
+    "the forward scene with one particle at rest in front of the cube carrying a real-time point light of its lights module (the template light disabled), in the particle's magenta, lighting the ground about it",
+    kLitSceneFrames, kLitSceneWidth, kLitSceneHeight, &WriteParticleLights, &ParticleLightProbes, kOutput,
+    nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+};
+
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
@@ -168,6 +181,7 @@ const KitScene* const kScenes[] = {
     &kMotion,
     &kSkybox,
     &kSkySphere,
+    &kParticleLights,
 };
 } // namespace
 

@@ -58,8 +58,8 @@ public:
     // then the pass's geometry scheduled for its nodes (ParticleRenderNodes.h).
     static void ScheduleGeometryJob(RenderNodeQueue& queue, const uint32_t* nodes, int count, const ParticleRenderPassContext& pass);
     // Light culling's provider (the custom-lights callback): for lights of type kind, the
-    // particle lights of every visible system whose lights module is on, appended to list,
-    // count growing by their number.
+    // particle lights of every playing system whose lights module is on that the view sees,
+    // appended to list, count growing by their number. Main thread.
     static void AddParticleLights(LightCullingJobHeader& header, CullResults& results, CustomActiveLights& list, size_t& count, int kind);
 
     // Modes 0 and 16, or an inactive game object: the component's awake only. Otherwise plays
