@@ -79,8 +79,10 @@ std::vector<std::string> Take()
 
 TEST(AdvertisingIdentifierTests, RefreshesUnlessARecentRequestIsPendingAndAnswersEachCallbackOnce)
 {
+    // The record is the process's: it starts from whatever an earlier run left, never pending.
+    s_Platform = FakePlatform{};
+    s_Calls.clear();
     InstalledPlatform installed;
-    EXPECT_EQ(AdvertisingIdentifierState::kNotAsked, GetAdvertisingIdentifierState());
 
     // No request pending: a refresh, then the callback at once.
     EXPECT_TRUE(RequestAdvertisingIdentifier(Named("a")));
