@@ -194,6 +194,29 @@ TEST_F(ClientPeers, LeavingInsideAHandlerStopsThePolling)
     EXPECT_EQ(1u, Fake().events[host].size());
 }
 
+TEST_F(ClientPeers, HandlersThatStopTheirClient)
+{
+    // The disconnect's handler stops the client: polling ends, the client is off the list.
+    ClientPeer* client = OnlineClient();
+    client->AddHandler(33, ProbeHandler(probe, "StopClient"));
+    Fake().Push(client->transportHostId, FakeEvent{TransportEventType::DisconnectEvent, 1, 0, {}, 0});
+    Fake().PushData(client->transportHostId, 1, 0, Frame(40, {1}));
+    const int32_t host = client->transportHostId;
+    client->Tick();
+    EXPECT_EQ((std::vector<std::string>{"kind 33 connection 1 channel 0 payload "}), PeerProbe::Take());
+    EXPECT_EQ(-1, client->transportHostId);
+    EXPECT_FALSE(ClientPeer::Instances()->Contains(client));
+    EXPECT_EQ(1u, Fake().events[host].size());
+    // A kind-34 handler that stops its client while a failure is raised.
+    ClientPeer* failing = Client();
+    failing->AddHandler(34, ProbeHandler(probe, "StopClient"));
+    failing->DialEndPoint(nullptr);
+    ClientPeer::TickAll();
+    EXPECT_EQ(DialState::Offline, failing->GetDialState());
+    EXPECT_EQ(0, ClientPeer::Instances()->Count());
+    EXPECT_FALSE(ClientPeer::IsRunning());
+}
+
 TEST_F(ClientPeers, DisconnectsAndFailures)
 {
     ClientPeer* client = OnlineClient();

@@ -177,6 +177,28 @@ TEST_F(ConnectionServers, AFailingPacketClosesItsConnectionAndThePollGoesOn)
     EXPECT_NE(nullptr, server->LookupConnection(3));
 }
 
+TEST_F(ConnectionServers, HandlersThatDestroyTheirConnectionOrStopTheServer)
+{
+    // The opening handler disposes its connection: the poll goes on to the next event.
+    server->SetHandler(32, ProbeHandler(probe, "DisposeConnection"));
+    Connect(1);
+    Fake().PushData(server->hostId, 1, 0, Frame(40, {1}));
+    Connect(2);
+    server->Poll();
+    EXPECT_EQ((std::vector<std::string>{"ConnectionOpened 1", "kind 32 connection 1 channel 0 payload ", "kind 40 connection 1 channel 0 payload 01",
+                                        "ConnectionOpened 2", "kind 32 connection 2 channel 0 payload "}),
+              PeerProbe::Take());
+    EXPECT_TRUE(server->LookupConnection(2)->isDisposed);
+    // Without a host the poll takes nothing: what is left waits.
+    Fake().PushData(server->hostId, 2, 0, Frame(40, {2}));
+    const int32_t host = server->hostId;
+    server->StopListening();
+    server->Poll();
+    EXPECT_TRUE(PeerProbe::Take().empty());
+    EXPECT_EQ(1u, Fake().events[host].size());
+    ASSERT_TRUE(server->BeginListening(7777));
+}
+
 TEST_F(ConnectionServers, PlaceAndClearConnections)
 {
     PeerConnection* placed = PeerConnection::New();

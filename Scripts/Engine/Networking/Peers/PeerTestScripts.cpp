@@ -65,6 +65,20 @@ void PeerProbe::LeaveClient(ReceivedMessage* message)
     client->Leave();
 }
 
+void PeerProbe::StopClient(ReceivedMessage* message)
+{
+    Record(message);
+    client->Stop();
+}
+
+void PeerProbe::DisposeConnection(ReceivedMessage* message)
+{
+    Record(message);
+    auto* connection = static_cast<PeerConnection*>(message->connection);
+    connection->Close();
+    connection->Dispose();
+}
+
 void PeerProbe::RecordFault(ReceivedMessage* message)
 {
     Records().push_back("fault " + std::to_string(message->reader->ReadUInt16()) + " kind " + std::to_string(message->kind));
@@ -181,6 +195,8 @@ void RegisterPeerTestScripts(Tarnix::Image* game)
         .Method("Throw", &PeerProbe::Throw)
         .Method("CloseConnection", &PeerProbe::CloseConnection)
         .Method("LeaveClient", &PeerProbe::LeaveClient)
+        .Method("StopClient", &PeerProbe::StopClient)
+        .Method("DisposeConnection", &PeerProbe::DisposeConnection)
         .Method("RecordFault", &PeerProbe::RecordFault)
         .Method("Tally", &PeerProbe::Tally)
         .Method("Done", &PeerProbe::Done);

@@ -31,6 +31,9 @@ public:
     void Throw(TrelmEngine::Networking::ReceivedMessage* message);
     void CloseConnection(TrelmEngine::Networking::ReceivedMessage* message);
     void LeaveClient(TrelmEngine::Networking::ReceivedMessage* message);
+    void StopClient(TrelmEngine::Networking::ReceivedMessage* message);
+    // Closes and disposes the message's connection.
+    void DisposeConnection(TrelmEngine::Networking::ReceivedMessage* message);
     // Records the fault code of a kind-34 message.
     void RecordFault(TrelmEngine::Networking::ReceivedMessage* message);
     // A numbered message: its channel, its number (the payload's first four bytes) and its
