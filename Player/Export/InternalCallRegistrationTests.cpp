@@ -1002,6 +1002,8 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.AudioSource::set_playOnAwake(System.Boolean)",
          "TrelmEngine.AudioSource::set_spatialBlend(System.Single)",
          "TrelmEngine.AudioSource::set_priority(System.Int32)",
+         "TrelmEngine.Experimental.Audio.AudioSampleProvider::InternalRemove(System.UInt32)",
+         "TrelmEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,TrelmEngine.Experimental.Audio.AudioSampleProvider)",
      }},
     {"Runtime/Export/Audio/AudioMixerExport",
      {

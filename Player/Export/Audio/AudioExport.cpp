@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
+#include "Modules/Audio/Public/provider/AudioSampleProvider.h"
 #include "Player/Export/InternalCallBindings.h"
 #include "Player/Export/Marshalling/Marshalling.h"
 #include "Player/Export/Marshalling/ScriptingObjectOfType.h"
@@ -115,6 +116,14 @@ float Bind_AudioListener_get_volume()
     return audio != nullptr ? audio->GetVolume() : 0.0f;
 }
 
+void Bind_AudioSampleProvider_InternalRemove(uint32_t id) { AudioSampleProvider::Remove(id); }
+
+// Null unbinds. An ID no provider has binds nothing.
+void Bind_AudioSampleProvider_InternalSetScriptingPtr(uint32_t id, ScriptingObjectPtr wrapper)
+{
+    AudioSampleProvider::SetScriptObject(id, wrapper);
+}
+
 const InternalCallBinding kAudioBindings[] = {
     {"TrelmEngine.AudioClip::get_length()", BindingFunction(&Bind_AudioClip_get_length)},
     {"TrelmEngine.AudioListener::get_volume()", BindingFunction(&Bind_AudioListener_get_volume)},
@@ -136,6 +145,10 @@ const InternalCallBinding kAudioBindings[] = {
     {"TrelmEngine.AudioSource::set_playOnAwake(System.Boolean)", BindingFunction(&Bind_AudioSource_set_playOnAwake)},
     {"TrelmEngine.AudioSource::set_spatialBlend(System.Single)", BindingFunction(&Bind_AudioSource_set_spatialBlend)},
     {"TrelmEngine.AudioSource::set_priority(System.Int32)", BindingFunction(&Bind_AudioSource_set_priority)},
+    {"TrelmEngine.Experimental.Audio.AudioSampleProvider::InternalRemove(System.UInt32)",
+     BindingFunction(&Bind_AudioSampleProvider_InternalRemove)},
+    {"TrelmEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr(System.UInt32,TrelmEngine.Experimental.Audio.AudioSampleProvider)",
+     BindingFunction(&Bind_AudioSampleProvider_InternalSetScriptingPtr)},
 };
 
 const InternalCallBindingTable kAudioTable = {"Runtime/Export/Audio/AudioExport", kAudioBindings,

@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/provider/AudioSampleProvider.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "Platform/Tarnix/ClassBuilder.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
+#include "Scripts/Engine/Audio/AudioSampleProvider.h"
 #include "Scripts/Engine/Audio/AudioSettings.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Tools/DataBuilder/AudioClipWriter.h"
@@ -426,9 +428,28 @@ TEST_F(AudioScriptApiTests, TheClipsSampleCallbacksRunOnlyWhenSet)
     clip->InvokePCMSetPositionCallback_Internal(7);
 }
 
-TEST(AudioInternalCalls, TheSampleProviderCallsStayPlaceholders)
+// The wrapper binds itself to the native provider (a weak handle: the native side reads it back)
+// and disposing unbinds it and removes the provider.
+TEST_F(AudioScriptApiTests, SampleProviderWrappersBindAndRemoveTheirProvider)
 {
-    for (const char* name : {"TrelmEngine.Experimental.Audio.AudioSampleProvider::InternalRemove",
-                             "TrelmEngine.Experimental.Audio.AudioSampleProvider::InternalSetScriptingPtr"})
-        EXPECT_EQ(GetNotImplementedInternalCall(), ExportTest::ResolveSignature(name)) << name;
+    namespace TEA = TrelmEngine::Experimental::Audio;
+    const uint32_t id = ::AudioSampleProvider::Create(2, 48000);
+    ::AudioSampleProvider* native = nullptr;
+    ASSERT_TRUE(::AudioSampleProvider::Acquire(id, native));
+
+    TEA::AudioSampleProvider* wrapper = TEA::AudioSampleProvider::Wrap(id);
+    EXPECT_EQ(id, wrapper->GetId());
+    EXPECT_EQ(static_cast<ScriptingObjectPtr>(wrapper), native->GetScriptObject());
+
+    wrapper->Dispose();
+    EXPECT_EQ(0u, wrapper->GetId());
+    EXPECT_EQ(nullptr, native->GetScriptObject());
+    EXPECT_FALSE(::AudioSampleProvider::Exists(id));
+    EXPECT_EQ(1, native->GetRefCount()) << "only this test's reference is left";
+    SharedObject::Release(native);
+
+    // Unknown IDs: nothing to bind or remove, and no failure.
+    TEA::AudioSampleProvider::InternalSetScriptingPtr(id, wrapper);
+    TEA::AudioSampleProvider::InternalRemove(id);
+    wrapper->Dispose();
 }

@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Scripts/Engine/Audio/AudioClip.h"
 #include "Scripts/Engine/Audio/AudioMixer.h"
+#include "Scripts/Engine/Audio/AudioSampleProvider.h"
 #include "Scripts/Engine/Audio/AudioSource.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 
@@ -35,5 +36,6 @@ void RegisterAudioModule(Tarnix::Image* module)
     Audio::RegisterAudioMixer(module);
     RegisterAudioSource(module);
     RegisterAudioSettings(module);
+    Experimental::Audio::RegisterAudioSampleProvider(module);
 }
 } // namespace TrelmEngine

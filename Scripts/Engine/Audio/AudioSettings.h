@@ -29,6 +29,6 @@ public:
 
 void RegisterAudioSettings(Tarnix::Image* module);
 // The audio module's image "TrelmEngine.AudioModule.dll": sources, clips, the listener, mixers
-// and their groups, and the settings.
+// and their groups, the settings and the sample providers.
 void RegisterAudioModule(Tarnix::Image* module);
 } // namespace TrelmEngine

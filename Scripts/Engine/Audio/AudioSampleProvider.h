@@ -1,0 +1,40 @@
+#pragma once
+// TrelmEngine.Experimental.Audio.AudioSampleProvider: the script side of a native sample
+// provider, named by its ID. The wrapper registers itself with the native provider, which keeps
+// a weak handle on it; disposing unbinds it and removes the provider from the registry.
+#include "Platform/Tarnix/Object.h"
+
+#include <cstdint>
+
+namespace Tarnix
+{
+class Image;
+}
+
+namespace TrelmEngine
+{
+namespace Experimental
+{
+namespace Audio
+{
+class AudioSampleProvider : public Tarnix::Object
+{
+    TARNIX_CLASS(AudioSampleProvider, Tarnix::Object)
+public:
+    // The wrapper of the native provider id, bound to it.
+    static AudioSampleProvider* Wrap(uint32_t id);
+
+    uint32_t GetId() { return m_Id; }
+    // Unbinds the wrapper and removes the native provider; the ID reads 0 afterwards.
+    void Dispose();
+
+    static void InternalRemove(uint32_t id);
+    static void InternalSetScriptingPtr(uint32_t id, AudioSampleProvider* wrapper);
+
+    uint32_t m_Id;
+};
+
+void RegisterAudioSampleProvider(Tarnix::Image* module);
+} // namespace Audio
+} // namespace Experimental
+} // namespace TrelmEngine
