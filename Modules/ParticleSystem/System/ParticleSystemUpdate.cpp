@@ -110,12 +110,16 @@ void ParticleSystem::BeginUpdateAll()
     });
     UpdateTree tree;
     dynamic_array<JobFence> parents(kMemTempAlloc);
+    dynamic_array<size_t> lastEmitter(kMemTempAlloc); // per node, the system scheduled last that emits into it
     for (ParticleSystem* root : roots)
     {
         if (root->m_JobPending)
             continue;
         tree.Clear();
         VisitUpdateTree(*root, times, tree);
+        constexpr size_t kNoEmitter = ~size_t(0);
+        lastEmitter.clear();
+        lastEmitter.resize_initialized(tree.nodes.size(), kNoEmitter);
         // Parents before their children: the reverse of the walk's finishing order.
         for (size_t o = tree.order.size(); o-- > 0;)
         {
@@ -138,15 +142,24 @@ void ParticleSystem::BeginUpdateAll()
                 worldsSynced = true;
                 readingWorlds.push_back(&system);
             }
-            // After every system that emits into it.
+            // After every system that emits into it, and after the last system scheduled before
+            // it that emits into one of its children: two systems never emit into one child at
+            // once, and always in this order.
             parents.clear();
             for (const UpdateTree::Edge& edge : tree.edges)
+            {
                 if (edge.child == node)
                     parents.push_back(tree.nodes[edge.parent].system->m_UpdateFence);
+                else if (edge.parent == node && lastEmitter[edge.child] != kNoEmitter && lastEmitter[edge.child] != node)
+                    parents.push_back(tree.nodes[lastEmitter[edge.child]].system->m_UpdateFence);
+            }
             JobFence dependency;
             dispatcher.CombineFences(dependency, parents.data(), int(parents.size()), kMemTempJobAlloc);
             system.m_JobPending = true;
             dispatcher.ScheduleJob(system.m_UpdateFence, &ParticleSystem::UpdateJob, &system.m_UpdateContext, dependency);
+            for (const UpdateTree::Edge& edge : tree.edges)
+                if (edge.parent == node)
+                    lastEmitter[edge.child] = node;
         }
     }
     dispatcher.KickJobs();
