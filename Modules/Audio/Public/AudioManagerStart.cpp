@@ -9,6 +9,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/AudioStartOptions.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/provider/AudioSampleProviderChannel.h"
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -341,8 +342,8 @@ void AudioManager::CloseSoundSystem()
     ForEachObjectOfType<AudioListener>([](AudioListener& listener) { listener.ReleaseFilters(); });
     // The mixers keep their constants and build their runtimes again when next asked.
     ForEachObjectOfType<AudioMixer>([](AudioMixer& mixer) { mixer.TeardownRuntime(); });
-    // Reverb zones, playable outputs and sample-provider channels release their kit objects
-    // here once they exist.
+    // Reverb zones and playable outputs release their kit objects here once they exist.
+    AudioSampleProviderChannel::ReleaseAll();
     for (AudioKit::ChannelGroup* group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                            &m_ChannelGroup_NoFX_UseVolume })
     {
