@@ -54,6 +54,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Threads/CurrentThread.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Streaming/TextureStreamingManager.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 
@@ -208,8 +209,11 @@ bool PlayerCleanup(bool forced)
     CleanupEngine();
     CleanupPersistentManager();
     // Whatever waits on reads or jobs ends before the read thread and the job system stop: the
-    // upload manager (its reads, post-processing and ring-freeing jobs) and the device's render
-    // jobs, which the display's clean-up after this would otherwise wait for.
+    // texture streaming manager's job of the last frame, the upload manager (its reads,
+    // post-processing and ring-freeing jobs) and the device's render jobs, which the display's
+    // clean-up after this would otherwise wait for.
+    if (TextureStreamingManager* streaming = GetTextureStreamingManagerPtr())
+        streaming->SyncJob();
     CleanupAsyncUploadManager();
     DestroyAsyncReadManager();
     MonoManager::CleanupScriptingRuntime();

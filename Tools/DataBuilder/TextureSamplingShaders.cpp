@@ -12,6 +12,7 @@ namespace SamplingShaders
     const SamplingShaderKind kCubes = {"cubes", "320 es", "samplerCubeArray", "_Tex", "texture(_Tex, _Coord)", 6, 0x2000, true};
     const SamplingShaderKind kWhite = {"white", "300 es", "sampler2D", "white", "texture(white, _Coord.xy)", 2, 0, false};
     const SamplingShaderKind kGrey = {"grey", "300 es", "sampler2D", "grey", "texture(grey, _Coord.xy)", 2, 0, false};
+    const SamplingShaderKind kTopLevel = {"top-level", "300 es", "sampler2D", "_Tex", "textureLod(_Tex, _Coord.xy, 0.0)", 2, 0, false};
     const SamplingShaderKind kDither = {"dither", "300 es", "sampler2D", "_DitherMaskLOD2D", "texture(_DitherMaskLOD2D, _Coord.xy).aaaa", 2, 0, false};
 }
 

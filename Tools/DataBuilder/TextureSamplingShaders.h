@@ -32,6 +32,9 @@ namespace SamplingShaders
     extern const SamplingShaderKind kCube, kVolume, kArray, kCubes;
     // Built-in textures: white and grey at any coordinate, the 2-D dither mask's alpha as grey.
     extern const SamplingShaderKind kWhite, kGrey, kDither;
+    // A 2-D texture at its top level (level 0 of what is loaded) at the coordinate, whatever
+    // the mesh's size on screen.
+    extern const SamplingShaderKind kTopLevel;
 }
 
 ShaderDescription DescribeSamplingShader(const SamplingShaderKind& kind);

@@ -9,7 +9,7 @@
 //                     [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe]
 //                      | --milestone | --texture-scene | --board-scene [--board-window]
 //                      | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>]
-//                      | --mouse-scene [--kit-probes <file>]
+//                      | (--mouse-scene | --streaming-scene) [--kit-probes <file>]
 //                      | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url>
 //                      | --game-board | --game]
 //                     [--config-url <url>] [--backup-config-url <url>] [--location-url <url>]
@@ -57,6 +57,9 @@
 // --particle-scene likewise (Tools/ParticleScene: particle systems whose probes log their particles).
 // --lit-scene likewise (Tools/LitScene: a lit 3-D scene, forward or vertex-lit, with its
 // quality levels' per-pixel light budget).
+// --streaming-scene (no name) likewise writes the streaming scene (Tools/StreamingScene: four
+// quads with streamed textures at four depths under a camera that moves to the far one, with the
+// quality levels' texture streaming budget), and --kit-probes its probes.
 // --mouse-scene writes the kit scene "mouse-events" likewise (Tools/SpriteKitScene/MouseEventsScene.cpp:
 // without the kits' objects, a camera over two cubes and a sprite whose Game.MouseProbe prints the
 // mouse messages they get), and --kit-probes its probes, with its replay's lines.
@@ -137,6 +140,7 @@
 #include "Tools/ParticleScene/ParticleScenes.h"
 #include "Tools/CanvasScene/CanvasScenes.h"
 #include "Tools/LitScene/LitScenes.h"
+#include "Tools/StreamingScene/StreamingScene.h"
 #include "Tools/SpriteKitScene/KitScene.h"
 #include "Tools/SpriteKitScene/KitSceneBuilder.h"
 #include "Tools/SpriteKitScene/KitSceneScripting.h"
@@ -295,6 +299,19 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.kitScene != nullptr && options.kitScene->pixelLightCount >= 0)
         for (QualitySetting& level : quality->GetLevels())
             level.pixelLightCount = options.kitScene->pixelLightCount;
+    if (options.kitScene != nullptr && options.kitScene->streaming != nullptr)
+    {
+        const KitStreamingQuality& streaming = *options.kitScene->streaming;
+        for (QualitySetting& level : quality->GetLevels())
+        {
+            level.streamingMipmapsActive = streaming.active;
+            level.streamingMipmapsAddAllCameras = streaming.addAllCameras;
+            level.streamingMipmapsMemoryBudget = streaming.memoryBudget;
+            level.streamingMipmapsRenderersPerFrame = streaming.renderersPerFrame;
+            level.streamingMipmapsMaxLevelReduction = streaming.maxLevelReduction;
+            level.streamingMipmapsMaxFileIORequests = streaming.maxFileIORequests;
+        }
+    }
     if (options.kitScene != nullptr && options.kitScene->shadows)
     {
         build->hasShadows = true;
@@ -1128,6 +1145,12 @@ bool ParseOptions(int argc, char** argv, Options& options)
                 return false;
             }
         }
+        else if (std::strcmp(argv[i], "--streaming-scene") == 0)
+        {
+            options.kitScene = &kStreamingScene;
+            options.kitSceneKind = "streaming scene";
+            ++options.sceneChoices;
+        }
         else if (std::strcmp(argv[i], "--mouse-scene") == 0)
         {
             options.kitScene = FindKitScene("mouse-events");
@@ -1195,7 +1218,7 @@ bool ParseOptions(int argc, char** argv, Options& options)
     }
     if (options.sceneChoices > 1)
     {
-        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --sprite-field, --game-board, --online-scene, --web-fetch-scene and --game each choose the first scene: give one of them, once\n");
+        std::fprintf(stderr, "WritePlayerData: --demo-scene, --milestone, --texture-scene, --board-scene, --kit-scene, --canvas-scene, --animation-scene, --particle-scene, --lit-scene, --streaming-scene, --sprite-field, --game-board, --online-scene, --web-fetch-scene and --game each choose the first scene: give one of them, once\n");
         return false;
     }
     if (options.sceneChoices == 0)
@@ -1242,7 +1265,7 @@ int main(int argc, char** argv)
     {
         std::fprintf(stderr, "usage: WritePlayerData <data folder> [--no-scenes] [--archive] [--boot \"key=value\"]... [--audio \"setting=value\"]..."
                              " [--demo-scene [--audio-source] [--corner-probe] [--director-probe] [--save-probe | --animation-probe] | --milestone [--fog] | --texture-scene | --board-scene [--board-window]"
-                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
+                             " | (--kit-scene | --canvas-scene | --animation-scene | --particle-scene | --lit-scene) <name> [--kit-probes <file>] [--animation-keys <file>] | --streaming-scene [--kit-probes <file>] | --sprite-field N | --online-scene <server> | --web-fetch-scene <server> <file url> | --game-board | --game]"
                              " [--config-url <url>] [--backup-config-url <url>] [--location-url <url>] [--push-app-id <id>] [--server <host:port>]\n");
         return 2;
     }

@@ -82,6 +82,17 @@ struct KitInputLine
     std::string line;
 };
 
+// Every quality level's texture streaming: its six "streamingMipmaps..." values.
+struct KitStreamingQuality
+{
+    bool active;
+    bool addAllCameras;
+    float memoryBudget; // MB
+    int32_t renderersPerFrame;
+    int32_t maxLevelReduction;
+    int32_t maxFileIORequests;
+};
+
 struct KitScene
 {
     const char* name;
@@ -124,4 +135,6 @@ struct KitScene
     // Real-time shadows on: the build has shadows, every quality level draws hard shadows to
     // 20 units with 4 cascades (one while the tier's cascaded shadow maps stay off).
     bool shadows = false;
+    // The quality levels' texture streaming; null keeps the levels' own.
+    const KitStreamingQuality* streaming = nullptr;
 };

@@ -23,6 +23,7 @@
 #include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/TrelmPropertySheet.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/VirtualFileSystem/FileVFS.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/Material.h"
 #include "Scripts/Engine/Core/Texture.h"
@@ -39,6 +40,7 @@
 #include "Tools/DataBuilder/ParticleMaterial.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
+#include "Tools/DataBuilder/TextureSamplingShaders.h"
 
 #include <algorithm>
 #include <cctype>
@@ -237,6 +239,19 @@ Texture2D* KitSceneBuilder::AddAtlasPage(const char* name, int width, int height
     return texture;
 }
 
+Texture2D* KitSceneBuilder::AddStreamedTexture(const Texture2DDef& def, const std::vector<uint8_t>& pixels, std::string& error)
+{
+    // Named relative to the data folder, as the player reads it.
+    if (m_StreamedTextures == nullptr)
+        m_StreamedTextures = std::make_unique<Texture2DWriter>((m_AssetFile + ".resS").c_str());
+    Texture2DDef streamed = def;
+    streamed.streamed = true;
+    Texture2D* texture = m_StreamedTextures->AddTexture(streamed, pixels, &error);
+    if (texture != nullptr)
+        m_Assets.push_back(texture->GetInstanceID());
+    return texture;
+}
+
 Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
 {
     const int slot = int(kind);
@@ -252,6 +267,7 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
                                           : kind == KitShader::ImageEffectShowDepthNormalsMotion ? DescribeShowDepthNormalsMotionEffectShader()
                                           : kind == KitShader::SkyboxSixSided    ? DescribeSixSidedSkyboxShader()
                                           : kind == KitShader::SkyboxDirection   ? DescribeDirectionSkyShader()
+                                          : kind == KitShader::TopLevelTexture   ? DescribeSamplingShader(SamplingShaders::kTopLevel)
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))
     {
@@ -278,11 +294,12 @@ Material* KitSceneBuilder::AddMaterial(const char* name, Texture2D& page, KitSha
     // The stand-in shader has no properties for the setters to fill: the stored values are
     // written (the texture's scale 1, offset 0).
     FastPropertyName color, mainTexture;
-    color.Init("_Color");
-    mainTexture.Init("_MainTex");
+    const bool sampled = kind == KitShader::TopLevelTexture;
+    color.Init(sampled ? "_Coord" : "_Color");
+    mainTexture.Init(sampled ? "_Tex" : "_MainTex");
     TrelmPropertySheet& saved = material->GetSavedProperties();
     saved.m_TexEnvs[mainTexture.index].m_Texture = PPtr<Texture>(&page);
-    saved.m_Colors[color.index] = ColorRGBAf(1, 1, 1, 1);
+    saved.m_Colors[color.index] = sampled ? ColorRGBAf(0.5f, 0.5f, 0, 0) : ColorRGBAf(1, 1, 1, 1);
     return material;
 }
 
@@ -410,6 +427,16 @@ bool KitSceneBuilder::Finish(std::string& error)
     }
     for (MonoScript* script : m_Scripts)
         m_Writer.Add(*script, m_ScriptFile.c_str());
+    if (m_StreamedTextures != nullptr)
+    {
+        const core::string folder = m_Writer.DiskPath("");
+        const core::string path = m_Writer.DiskPath((m_AssetFile + ".resS").c_str());
+        if (!CreateDirectoryRecursive(folder.c_str()) || !m_StreamedTextures->WriteResourceFile(path.c_str()))
+        {
+            error = "the streamed textures' file " + std::string(path.c_str()) + " cannot be written";
+            return false;
+        }
+    }
     RenderSettingsDef settingsDef;
     settingsDef.skyboxMaterial = Live<Material>(m_SkyboxMaterial);
     RenderSettings* settings = AddRenderSettings(m_Writer, m_SceneFile.c_str(), settingsDef);

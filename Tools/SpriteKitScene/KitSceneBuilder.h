@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +26,8 @@ class Material;
 class MonoScript;
 class Object;
 class Texture2D;
+class Texture2DWriter;
+struct Texture2DDef;
 
 namespace Tarnix
 {
@@ -73,8 +76,11 @@ enum class KitShader
     // "Skybox/Direction" (the direction from the camera as a colour).
     SkyboxSixSided,
     SkyboxDirection,
+    // "Test/Sample-top-level": the material's "_Tex" at its top loaded level at "_Coord" (the
+    // page's centre), opaque, one colour over the whole mesh: which level a streamed texture has.
+    TopLevelTexture,
 };
-constexpr int kKitShaderCount = int(KitShader::SkyboxDirection) + 1;
+constexpr int kKitShaderCount = int(KitShader::TopLevelTexture) + 1;
 
 class KitSceneBuilder
 {
@@ -95,6 +101,10 @@ public:
     // A point-sampled, clamped RGBA page of width x height texels; null with error when the
     // texture writer refuses it.
     Texture2D* AddAtlasPage(const char* name, int width, int height, KitTexelAt texelAt, std::string& error);
+    // A texture whose pixels (every level of def, rows bottom first) lie in the asset file's
+    // resource file ("<asset file>.resS" in the data folder, written at the finish); null with
+    // error when the texture writer refuses it.
+    Texture2D* AddStreamedTexture(const Texture2DDef& def, const std::vector<uint8_t>& pixels, std::string& error);
     // A material showing the page with that shader, "_Color" white. Null with error when the
     // shader cannot be built.
     Material* AddMaterial(const char* name, Texture2D& page, KitShader shader, std::string& error);
@@ -167,6 +177,8 @@ private:
     ShaderAssetRecord m_ShaderRecords[kKitShaderCount];
     Object* m_Shaders[kKitShaderCount] = {};
     int32_t m_SkyboxMaterial = 0;
+    // The streamed textures' resource file; null until the first.
+    std::unique_ptr<Texture2DWriter> m_StreamedTextures;
     // Instance IDs, so that what a wake destroyed is not destroyed again.
     std::vector<int32_t> m_Roots;
     std::vector<int32_t> m_Prefabs;

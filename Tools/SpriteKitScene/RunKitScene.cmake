@@ -12,8 +12,13 @@
 # picture of frame 3 or of the last frame (<scene>-frame3.png, <scene>-last.png in REVIEWED_DIR,
 # this folder's TestData unless given) is checked likewise; the probes of its frame must hold on
 # each reviewed picture too.
+# With NAMELESS the option stands alone (--streaming-scene) and SCENE only names the run.
 if(NOT OPTION)
   set(OPTION --kit-scene)
+endif()
+set(scene_argument ${SCENE})
+if(NAMELESS)
+  set(scene_argument "")
 endif()
 set(run ${WORK}/${SCENE})
 # The preferences a run stores lie beside its bundle: each run starts without them.
@@ -22,7 +27,7 @@ set(keys "")
 if(REFERENCE)
   set(keys --animation-keys ${run}/keys.json)
 endif()
-execute_process(COMMAND ${WRITER} ${run}/Data ${OPTION} ${SCENE} --kit-probes ${run}/probes.txt ${keys} RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
+execute_process(COMMAND ${WRITER} ${run}/Data ${OPTION} ${scene_argument} --kit-probes ${run}/probes.txt ${keys} RESULT_VARIABLE written OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT written EQUAL 0)
   message(FATAL_ERROR "the data writer failed on the kit scene ${SCENE} (${written}):\n${err}${out}")
 endif()
