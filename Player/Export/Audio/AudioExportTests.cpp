@@ -38,6 +38,7 @@
 #include <fstream>
 #include <limits>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Named, not anonymous: the binding tests compile together.
@@ -72,6 +73,24 @@ TE::AudioSettings::AudioConfigurationChangedCallback* NoticeHandler(const char* 
     return static_cast<TE::AudioSettings::AudioConfigurationChangedCallback*>(Tarnix::Delegate::Create(
         TE::AudioSettings::AudioConfigurationChangedCallback::StaticClass(), nullptr, NoticeHooks::StaticClass()->FindOwnMethod(method, 1)));
 }
+
+// What the scripts' overflow handler heard, and on which thread.
+struct OverflowHooks : public Tarnix::Object
+{
+    TARNIX_CLASS(OverflowHooks, Tarnix::Object)
+public:
+    static void Heard(TrelmEngine::Experimental::Audio::AudioSampleProvider* provider, uint32_t frames)
+    {
+        s_Heard.push_back({provider, frames, std::this_thread::get_id()});
+    }
+    struct Entry
+    {
+        void* provider;
+        uint32_t frames;
+        std::thread::id thread;
+    };
+    static inline std::vector<Entry> s_Heard;
+};
 
 class AudioScriptApiTests : public ExportTest::Fixture
 {
@@ -430,6 +449,46 @@ TEST_F(AudioScriptApiTests, TheClipsSampleCallbacksRunOnlyWhenSet)
 
 // The wrapper binds itself to the native provider (a weak handle: the native side reads it back)
 // and disposing unbinds it and removes the provider.
+// A full queue tells the wrapper's handler how many frames it discarded, also from a producer
+// thread the script runtime has not seen (attached for the call).
+TEST_F(AudioScriptApiTests, SampleProviderOverflowReachesTheScriptHandler)
+{
+    namespace TEA = TrelmEngine::Experimental::Audio;
+    using AudioExportTest::OverflowHooks;
+    static const bool s_Registered = [] {
+        Tarnix::ClassBuilder<OverflowHooks>(Tarnix::Image::Create("ExportAudioOverflowTests.dll"), "Tests", "OverflowHooks")
+            .Method("Heard", &OverflowHooks::Heard);
+        return true;
+    }();
+    (void)s_Registered;
+    const uint32_t id = ::AudioSampleProvider::Create(1, 4);
+    ::AudioSampleProvider* native = nullptr;
+    ASSERT_TRUE(::AudioSampleProvider::Acquire(id, native));
+    TEA::AudioSampleProvider* wrapper = TEA::AudioSampleProvider::Wrap(id);
+    Tarnix::Collector::StoreReference(&wrapper->sampleFramesOverflow,
+        static_cast<TEA::AudioSampleProvider::SampleFramesHandler*>(Tarnix::Delegate::Create(
+            TEA::AudioSampleProvider::SampleFramesHandler::StaticClass(), nullptr, OverflowHooks::StaticClass()->FindOwnMethod("Heard", 2))));
+    OverflowHooks::s_Heard.clear();
+
+    const std::vector<float> samples(10, 0.5f);
+    TestLogCapture log;
+    EXPECT_EQ(4u, native->QueueFrames(samples.data(), 10));
+    std::thread producer([&] { native->QueueFrames(samples.data(), 3); });
+    producer.join();
+    ASSERT_EQ(2u, OverflowHooks::s_Heard.size());
+    EXPECT_EQ(static_cast<void*>(wrapper), OverflowHooks::s_Heard[0].provider);
+    EXPECT_EQ(6u, OverflowHooks::s_Heard[0].frames);
+    EXPECT_EQ(3u, OverflowHooks::s_Heard[1].frames);
+    EXPECT_NE(std::this_thread::get_id(), OverflowHooks::s_Heard[1].thread);
+    EXPECT_EQ(2u, log.Count()) << "the warnings";
+
+    // Unbound: the native side calls nothing.
+    wrapper->Dispose();
+    native->QueueFrames(samples.data(), 1);
+    EXPECT_EQ(2u, OverflowHooks::s_Heard.size());
+    SharedObject::Release(native);
+}
+
 TEST_F(AudioScriptApiTests, SampleProviderWrappersBindAndRemoveTheirProvider)
 {
     namespace TEA = TrelmEngine::Experimental::Audio;

@@ -45,13 +45,27 @@ void AudioSampleProvider::InternalSetScriptingPtr(uint32_t id, AudioSampleProvid
     AudioSampleProviderCalls::s_InternalSetScriptingPtr(id, wrapper);
 }
 
+void AudioSampleProvider::InvokeSampleFramesOverflow(uint32_t frameCount)
+{
+    if (sampleFramesOverflow == nullptr)
+        return;
+    void* arguments[] = {this, &frameCount};
+    sampleFramesOverflow->Invoke(arguments, nullptr);
+}
+
 void RegisterAudioSampleProvider(Tarnix::Image* module)
 {
     using namespace Tarnix;
     using namespace RegistrationHelpers;
-    ClassBuilder<AudioSampleProvider>(module, "TrelmEngine.Experimental.Audio", "AudioSampleProvider",
-                                      TypeAttributes::Public | TypeAttributes::Sealed)
+    constexpr uint32_t kDelegate = TypeAttributes::NestedPublic | TypeAttributes::Sealed;
+    Class* provider = ClassBuilder<AudioSampleProvider>(module, "TrelmEngine.Experimental.Audio", "AudioSampleProvider",
+                                                        TypeAttributes::Public | TypeAttributes::Sealed)
+                          .Get();
+    ClassBuilder<AudioSampleProvider::SampleFramesHandler>(provider, "SampleFramesHandler", kDelegate);
+    ClassBuilder<AudioSampleProvider>::Extend(provider)
         .Field("m_Id", &AudioSampleProvider::m_Id, FieldAttributes::Private)
+        .Field("sampleFramesOverflow", &AudioSampleProvider::sampleFramesOverflow, FieldAttributes::Public)
+        .Method("InvokeSampleFramesOverflow", &AudioSampleProvider::InvokeSampleFramesOverflow, kInternal)
         .Method("get_id", &AudioSampleProvider::GetId, kAccessor)
         .Method("Dispose", &AudioSampleProvider::Dispose, MethodAttributes::Public)
         .Method("InternalRemove", &AudioSampleProvider::InternalRemove, kInternal)

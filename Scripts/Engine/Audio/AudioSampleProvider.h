@@ -1,8 +1,9 @@
 #pragma once
 // TrelmEngine.Experimental.Audio.AudioSampleProvider: the script side of a native sample
 // provider, named by its ID. The wrapper registers itself with the native provider, which keeps
-// a weak handle on it; disposing unbinds it and removes the provider from the registry.
-#include "Platform/Tarnix/Object.h"
+// a weak handle on it; disposing unbinds it and removes the provider from the registry. The
+// engine calls the overflow invoker by name on the producer's thread.
+#include "Platform/Tarnix/Delegate.h"
 
 #include <cstdint>
 
@@ -21,6 +22,12 @@ class AudioSampleProvider : public Tarnix::Object
 {
     TARNIX_CLASS(AudioSampleProvider, Tarnix::Object)
 public:
+    // void(AudioSampleProvider provider, uint sampleFrameCount)
+    class SampleFramesHandler : public Tarnix::MulticastDelegate
+    {
+        TARNIX_CLASS(SampleFramesHandler, Tarnix::MulticastDelegate)
+    };
+
     // The wrapper of the native provider id, bound to it.
     static AudioSampleProvider* Wrap(uint32_t id);
 
@@ -30,8 +37,11 @@ public:
 
     static void InternalRemove(uint32_t id);
     static void InternalSetScriptingPtr(uint32_t id, AudioSampleProvider* wrapper);
+    // Called by the engine when a full queue discarded frames; nothing without a handler.
+    void InvokeSampleFramesOverflow(uint32_t frameCount);
 
     uint32_t m_Id;
+    SampleFramesHandler* sampleFramesOverflow;
 };
 
 void RegisterAudioSampleProvider(Tarnix::Image* module);

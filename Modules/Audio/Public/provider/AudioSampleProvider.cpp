@@ -3,8 +3,9 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Logging/LogTiers.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingApi_Tarnix.h"
-#include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <algorithm>
@@ -128,6 +129,7 @@ bool AudioSampleProvider::SetScriptObject(uint32_t id, ScriptingObjectPtr wrappe
 
 void AudioSampleProvider::SetScriptObject(ScriptingObjectPtr wrapper)
 {
+    ReadWriteSpinLock::AutoWriteLock lock(m_ScriptLock);
     m_ScriptObject.ReleaseAndClear();
     m_ScriptDomain = nullptr;
     if (wrapper == nullptr)
@@ -209,9 +211,33 @@ uint32_t AudioSampleProvider::QueueFrames(const float* samples, uint32_t frameCo
     {
         const uint32_t discarded = static_cast<uint32_t>((n - written) / channels);
         Notify(m_OverflowHandler, discarded);
+        NotifyScriptOverflow(discarded);
         TRELM_WARNING("AudioSampleProvider buffer overflow. %u sample frames discarded.", discarded);
     }
     return queued;
+}
+
+void AudioSampleProvider::NotifyScriptOverflow(uint32_t frames)
+{
+    ScriptingObjectPtr wrapper = nullptr;
+    ScriptingDomainPtr domain = nullptr;
+    {
+        ReadWriteSpinLock::AutoReadLock lock(m_ScriptLock);
+        wrapper = m_ScriptObject.GetTarget();
+        domain = m_ScriptDomain;
+    }
+    if (wrapper == nullptr)
+        return;
+    ScriptingMethodPtr invoker = CommonScriptingClasses::FindMethod("TrelmEngine.AudioModule.dll", "TrelmEngine.Experimental.Audio",
+                                                                    "AudioSampleProvider", "InvokeSampleFramesOverflow");
+    if (invoker == nullptr)
+        return;
+    if (!Scripting::IsCurrentThreadAttached())
+        Scripting::AttachCurrentThread(domain);
+    ScriptingInvocation invocation(wrapper, invoker);
+    // The parameter is a 32-bit unsigned count: the same bits.
+    invocation.AddInt(static_cast<int32_t>(frames));
+    invocation.Invoke();
 }
 
 size_t AudioSampleProvider::ReadRing(float* out, size_t count)

@@ -10,6 +10,7 @@
 // crossfades (the speed reader, which keeps the recent blocks it read).
 
 #include "Runtime/ScriptingBackend/Tarnix/ScriptingGCHandle.h"
+#include "Runtime/Threads/ReadWriteSpinLock.h"
 #include "Runtime/Threads/SharedObject.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -81,9 +82,13 @@ public:
     uint32_t GetSampleRate() const { return m_SampleRate; }
 
     // Releases the previous wrapper's handle; takes a handle on a non-null one and records the
-    // current scripting domain.
+    // current scripting domain. Any thread: the producer reads the wrapper under a lock.
     void SetScriptObject(ScriptingObjectPtr wrapper);
-    ScriptingObjectPtr GetScriptObject() const { return m_ScriptObject.GetTarget(); }
+    ScriptingObjectPtr GetScriptObject() const
+    {
+        ReadWriteSpinLock::AutoReadLock lock(m_ScriptLock);
+        return m_ScriptObject.GetTarget();
+    }
 
     // Producer thread. Queues what fits of frameCount interleaved frames; returns frames queued.
     uint32_t QueueFrames(const float* samples, uint32_t frameCount);
@@ -131,6 +136,8 @@ private:
     // Copies up to count samples out of the ring (consumer side); returns samples read.
     size_t ReadRing(float* out, size_t count);
     void Notify(const Handler& handler, uint32_t frames) const;
+    // The wrapper's overflow invoker, on this thread attached to the wrapper's domain.
+    void NotifyScriptOverflow(uint32_t frames);
 
     // Reads count samples at the current speed into out; returns samples written.
     size_t ReadAtSpeed(float* out, size_t count);
@@ -148,6 +155,7 @@ private:
     uint32_t m_SampleRate;
     ScriptingGCHandle m_ScriptObject;
     ScriptingDomainPtr m_ScriptDomain = nullptr;
+    mutable ReadWriteSpinLock m_ScriptLock;
     int32_t m_FreeFrameLowThreshold = 0;
     std::atomic<int32_t> m_LastNotifiedThreshold{0};
     Handler m_FramesAvailableHandler;

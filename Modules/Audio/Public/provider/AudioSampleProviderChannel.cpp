@@ -7,6 +7,7 @@
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Allocator/STLAllocator.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Utilities/RuntimeStatic.h"
 
 #include <algorithm>
