@@ -256,6 +256,8 @@ bool PlayerInitEngineGraphics()
         printf_console("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
+    if (GraphicsSettings* settings = GetGraphicsSettingsPtr())
+        settings->WarmUpPreloadedShaders();
     if (const TimeManager* time = GetTimeManagerPtr())
         SetShaderTimeValues(float(time->GetCurTime()), time->GetDeltaTime(), time->GetSmoothDeltaTime());
     TellDeviceColorSpace();

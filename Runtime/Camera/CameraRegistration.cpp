@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Graphics/CustomRenderTexture/CustomRenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureCameraHooks.h"
@@ -43,6 +44,7 @@ void RegisterCameraTypes()
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
     RenderSettings::RegisterClass("Core");
+    ShaderVariantCollection::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");
     CustomRenderTexture::RegisterClass("Core");
     // Render textures sit below the cameras: temporaries of relative size and the back

@@ -109,6 +109,17 @@ void GraphicsSettings::RegisterClass(const char* module)
     GetTypeManager().RegisterType(registration);
 }
 
+void GraphicsSettings::WarmUpPreloadedShaders()
+{
+    // By instance ID: a warm-up may change the settings' list.
+    dynamic_array<int32_t> collections(kMemTempAlloc);
+    for (const PPtr<ShaderVariantCollection>& collection : m_PreloadedShaders)
+        collections.push_back(collection.GetInstanceID());
+    for (int32_t id : collections)
+        if (ShaderVariantCollection* collection = PPtr<ShaderVariantCollection>(id).Get())
+            collection->WarmUp();
+}
+
 void GraphicsSettings::SetRefreshAllLightsFunction(RefreshAllLightsFunction function)
 {
     s_RefreshAllLights = function;

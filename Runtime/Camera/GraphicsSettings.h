@@ -10,6 +10,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Misc/PendingAssetClasses.h"
 #include "Runtime/Serialize/SerializeDeclaration.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -106,6 +107,8 @@ public:
     bool GetRealtimeAreaLights() const { return m_RealtimeAreaLights; }
     void SetRealtimeAreaLights(bool enabled) { m_RealtimeAreaLights = enabled; }
     const dynamic_array<PPtr<Shader>>& GetAlwaysIncludedShaders() const { return m_AlwaysIncludedShaders; }
+    // Graphics start-up: every preloaded collection that resolves is warmed up (once each).
+    void WarmUpPreloadedShaders();
     const dynamic_array<PlatformShaderDefines>& GetShaderDefinesPerShaderCompiler() const { return m_ShaderDefinesPerShaderCompiler; }
 
     // Every loaded light recomputes its final colour; installed by the light class's

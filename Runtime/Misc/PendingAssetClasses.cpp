@@ -11,14 +11,8 @@ namespace
         return record;
     }
 
-    const TypeRecord s_ShaderVariantCollectionRecord = MakePendingRecord("ShaderVariantCollection", 200);
     const TypeRecord s_LightProbesRecord = MakePendingRecord("LightProbes", 258);
     const TypeRecord s_FlareRecord = MakePendingRecord("Flare", 121);
-}
-
-const TypeRecord* ShaderVariantCollection::GetTypeStatic()
-{
-    return &s_ShaderVariantCollectionRecord;
 }
 
 const TypeRecord* LightProbes::GetTypeStatic()

@@ -1,7 +1,6 @@
 #pragma once
-// ShaderVariantCollection, LightProbes and Flare as the settings', shaders' and lights'
-// references see them until their classes are built: a class name for
-// "PPtr<ShaderVariantCollection>", "PPtr<LightProbes>" and "PPtr<Flare>" and nothing more. The texture classes (cube maps among
+// LightProbes and Flare as the settings' and lights' references see them until their classes
+// are built: a class name for "PPtr<LightProbes>" and "PPtr<Flare>" and nothing more. The texture classes (cube maps among
 // them, Runtime/Graphics/Texture) and sprites (Runtime/2D/Common) are built; this header still
 // brings them to its includers.
 // Nothing registers or creates them, so a reference to one stores and transfers its ID but
@@ -11,13 +10,6 @@
 #include "Runtime/BaseClasses/Object.h"
 #include "Runtime/Graphics/Texture/Cubemap.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
-
-class ShaderVariantCollection : public Object
-{
-public:
-    // Never registered (class ID 200).
-    static const TypeRecord* GetTypeStatic();
-};
 
 class LightProbes : public Object
 {
