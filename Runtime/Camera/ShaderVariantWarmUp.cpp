@@ -1,9 +1,12 @@
 #include "Runtime/Camera/ShaderVariantWarmUp.h"
 
 #include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Camera/InstancingBatcher.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/InstancingSettings.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -11,8 +14,10 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPass.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/SubShader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -23,6 +28,7 @@ namespace ShaderVariantWarmUpDetail
     constexpr uint32_t kTriangleVertexStride = 60;
     constexpr uint32_t kTriangleVertexCount = 3;
     constexpr int32_t kLastLightMode = 14;
+    constexpr uint32_t kInstancingStep = 32;
 
     StaticVertexFormat s_Format;
 
@@ -75,13 +81,42 @@ namespace ShaderVariantWarmUpDetail
 
 bool WarmUpPass(Shader& shader, ShaderPass& pass, ShaderPassContext& context, DynamicVBO* vbo)
 {
+    using namespace ShaderVariantWarmUpDetail;
     ShaderImpl* impl = shader.GetShaderImpl();
-    const int32_t channels = pass.ApplyPass(0, impl != nullptr ? &impl->defaultProperties : nullptr, context, &shader, nullptr);
+    ShaderSubProgram* variants[kShaderStageCount] = {};
+    const int32_t channels = pass.ApplyPass(0, impl != nullptr ? &impl->defaultProperties : nullptr, context, &shader, variants);
     if (channels == -1)
         return false;
-    MeshVertexFormat* format = ShaderVariantWarmUpDetail::GetFormat();
-    if (vbo != nullptr && format != nullptr)
-        vbo->DrawChunk(format->GetVertexDeclaration(GetGfxDevice(), uint32_t(channels)));
+    MeshVertexFormat* format = GetFormat();
+    if (vbo == nullptr || format == nullptr)
+        return true;
+    GfxDevice& device = GetGfxDevice();
+    VertexDeclaration* declaration = format->GetVertexDeclaration(device, uint32_t(channels));
+    if (context.m_Keywords.IsEnabled(kKeywordInstancingOn) && pass.hasInstancingVariant && (GetInstancingSettings().bits & kInstancingSupported) != 0)
+    {
+        InstancingBatcher batcher;
+        const GpuProgramParameters* programs[kInstancingStageCount] = {};
+        for (int stage = 0; stage < kInstancingStageCount && stage < kShaderStageCount; ++stage)
+            programs[stage] = variants[stage] != nullptr ? &variants[stage]->GetParameters() : nullptr;
+        batcher.SetupFromPrograms(programs);
+        const uint32_t capacity = batcher.IsUsable() ? batcher.GetMaxInstances() : 0;
+        if (capacity > 0)
+        {
+            // Every instance count a draw of this pass may use in steps of 32, so each buffer
+            // size the device makes for it exists now.
+            for (uint32_t step = kInstancingStep;; step += kInstancingStep)
+            {
+                const uint32_t count = std::min(capacity, step);
+                device.ResizeConstantBuffers(nullptr, nullptr, 0, int(count));
+                vbo->DrawChunk(declaration);
+                if (count == capacity)
+                    break;
+            }
+            device.ResizeConstantBuffers(nullptr, nullptr, 0, 0);
+            return true;
+        }
+    }
+    vbo->DrawChunk(declaration);
     return true;
 }
 

@@ -1,13 +1,16 @@
 // Variant collections on a GLES-renderer recording device: each listed variant's matching
 // passes applied and one triangle drawn each (the programs made before any frame), once unless
 // forced; light modes past 14, sub-shaders above the maximum LOD, grab passes and shaders that
-// do not resolve draw nothing; the null device draws nothing; the stored form read back with its
+// do not resolve draw nothing; an instanced variant draws each instance count in steps of 32; the null device draws nothing; the stored form read back with its
 // keywords resolved; a warm-up callback that destroys the collection or a shader.
 #include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Camera/ShaderVariantWarmUp.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/GfxDevice/InstancingSettings.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/SerializedShader.h"
@@ -94,7 +97,19 @@ namespace
 
         size_t Draws() const { return m_GLES.GetDraws().size(); }
 
-        ProgramTestDevice m_GLES{ GfxDeviceRenderer::kOpenGLES3x };
+        // Records the instance count each constant-buffer resize sets.
+        class WarmUpDevice : public ProgramTestDevice
+        {
+        public:
+            WarmUpDevice() : ProgramTestDevice(GfxDeviceRenderer::kOpenGLES3x) {}
+            void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) override
+            {
+                instanceCounts.push_back(instanceCount);
+                ProgramTestDevice::ResizeConstantBuffers(oldKeys, newKeys, count, instanceCount);
+            }
+            std::vector<int> instanceCounts;
+        };
+        WarmUpDevice m_GLES;
         std::vector<int> m_Owned;
     };
 }
@@ -247,4 +262,50 @@ TEST_F(ShaderVariantWarmUpTests, ACallbackMayDestroyTheCollectionOrItsShader)
         ForEachCollectionVariant(collection, callback, nullptr, &probe);
         EXPECT_EQ(2, probe.calls) << "the destroyed shader's other pass and variant are skipped, the next shader runs";
     }
+}
+
+TEST_F(ShaderVariantWarmUpTests, AnInstancedVariantDrawsEveryInstanceCountInStepsOf32)
+{
+    Shader& shader = MakeLodShader("Test/Instanced", { { 0, { "ALWAYS" } } });
+    ShaderPass& pass = *shader.GetShaderImpl()->subShaders[0]->passes[0];
+    pass.hasInstancingVariant = true;
+    // The vertex variant declares an instancing buffer of 100 matrices.
+    ShaderPassContext context;
+    context.CopyFrom(GetDefaultPassContext());
+    context.m_Keywords.Enable(kKeywordInstancingOn);
+    ShaderSubProgram* variants[kShaderStageCount] = {};
+    SelectVariants(pass.state, &shader, variants, context);
+    ASSERT_NE(nullptr, variants[1]);
+    GpuProgramParameters& params = variants[1]->GetParameters();
+    const int cb = params.AddConstantBuffer("TrelmInstancing_PerDraw0", 100 * 64, 0);
+    params.GetConstantBuffers()[cb].isInstancingBuffer = true;
+    const int structure = params.AddStructParam(cb, "TrelmInstancing", 0, 100, 64, nullptr);
+    params.AddValueParam("trelm_ObjectToWorldArray", 0, 0, 0, 4, 4, cb, kGpuValueMatrix, structure, nullptr);
+    InstancingSettings supported;
+    supported.bits = kInstancingSupported;
+
+    struct Case
+    {
+        const char* name;
+        const char* keywords;
+        bool deviceSupport;
+        std::vector<int> instanceCounts;
+    };
+    const Case cases[] = {
+        { "instanced", "INSTANCING_ON", true, { 32, 64, 96, 100, 0 } },
+        { "without the keyword", "", true, {} },
+        { "on a device without instancing", "INSTANCING_ON", false, {} },
+    };
+    for (const Case& c : cases)
+    {
+        SetInstancingSettings(c.deviceSupport ? supported : InstancingSettings());
+        ShaderVariantCollection& collection = MakeCollection();
+        collection.AddVariant(shader, c.keywords, pass.lightModeIndex);
+        m_GLES.ClearCalls();
+        m_GLES.instanceCounts.clear();
+        collection.WarmUp();
+        EXPECT_EQ(c.instanceCounts, m_GLES.instanceCounts) << c.name;
+        EXPECT_EQ(c.instanceCounts.empty() ? 1u : c.instanceCounts.size() - 1, Draws()) << c.name;
+    }
+    SetInstancingSettings(InstancingSettings());
 }
