@@ -2,11 +2,12 @@
 // passes applied and one triangle drawn each (the programs made before any frame), once unless
 // forced; light modes past 14, sub-shaders above the maximum LOD, grab passes and shaders that
 // do not resolve draw nothing; an instanced variant draws each instance count in steps of 32; the null device draws nothing; the stored form read back with its
-// keywords resolved; a warm-up callback that destroys the collection or a shader.
+// keywords resolved; the graphics settings warming their preloaded collections; a warm-up callback that destroys the collection or a shader.
 #include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Camera/ShaderVariantWarmUp.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderTestFixture.h"
 #include "Runtime/GfxDevice/InstancingSettings.h"
@@ -308,4 +309,31 @@ TEST_F(ShaderVariantWarmUpTests, AnInstancedVariantDrawsEveryInstanceCountInStep
         EXPECT_EQ(c.instanceCounts.empty() ? 1u : c.instanceCounts.size() - 1, Draws()) << c.name;
     }
     SetInstancingSettings(InstancingSettings());
+}
+
+TEST_F(ShaderVariantWarmUpTests, TheGraphicsSettingsWarmEveryPreloadedCollectionThatResolves)
+{
+    Shader& shader = MakeLodShader("Test/Preloaded", { { 0, { "ALWAYS" } } });
+    const int32_t always = LightModeOf(shader, 0, 0);
+    ShaderVariantCollection& first = MakeCollection();
+    first.AddVariant(shader, "", always);
+    ShaderVariantCollection& gone = MakeCollection();
+    gone.AddVariant(shader, "", always);
+    ShaderVariantCollection& second = MakeCollection();
+    second.AddVariant(shader, "", always);
+    second.AddVariant(shader, "INSTANCING_ON", always);
+    GraphicsSettings& settings = *CreateObjectFromCode<GraphicsSettings>();
+    m_Owned.push_back(settings.GetInstanceID());
+    for (ShaderVariantCollection* collection : { &first, &gone, &second })
+        settings.m_PreloadedShaders.push_back(PPtr<ShaderVariantCollection>(collection));
+    settings.m_PreloadedShaders.push_back(PPtr<ShaderVariantCollection>());
+    Object::DestroyObject(&gone);
+
+    settings.WarmUpPreloadedShaders();
+    EXPECT_EQ(3u, Draws()) << "one draw for the first collection's variant, two for the second's";
+    EXPECT_TRUE(first.IsWarmedUp());
+    EXPECT_TRUE(second.IsWarmedUp());
+    m_GLES.ClearCalls();
+    settings.WarmUpPreloadedShaders();
+    EXPECT_EQ(0u, Draws()) << "each collection once";
 }
