@@ -167,7 +167,8 @@ void ForEachCollectionVariant(ShaderVariantCollection& collection, CollectionVar
 void WarmUpVariantCollection(ShaderVariantCollection& collection, bool force)
 {
     using namespace ShaderVariantWarmUpDetail;
-    if (collection.IsWarmedUp() && !force)
+    // Without a device (before graphics start-up, after its end) there is nothing to warm yet.
+    if ((collection.IsWarmedUp() && !force) || !IsGfxDeviceValid())
         return;
     collection.SetWarmedUp(true);
     if (collection.GetShaders().empty())

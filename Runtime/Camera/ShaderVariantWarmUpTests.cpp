@@ -337,3 +337,19 @@ TEST_F(ShaderVariantWarmUpTests, TheGraphicsSettingsWarmEveryPreloadedCollection
     settings.WarmUpPreloadedShaders();
     EXPECT_EQ(0u, Draws()) << "each collection once";
 }
+
+// Before graphics start-up (or after its end) a warm-up does nothing and leaves the collection
+// cold, so the first warm-up with a device still draws.
+TEST_F(ShaderVariantWarmUpTests, WithoutADeviceNothingIsWarmedUntilOneExists)
+{
+    Shader& shader = MakeLodShader("Test/NoDevice", { { 100, { "ALWAYS" } } });
+    ShaderVariantCollection& collection = MakeCollection();
+    collection.AddVariant(shader, "", LightModeOf(shader, 0, 0));
+    SetGfxDevice(nullptr);
+    collection.WarmUp(true);
+    EXPECT_FALSE(collection.IsWarmedUp());
+    SetGfxDevice(&m_GLES);
+    collection.WarmUp();
+    EXPECT_TRUE(collection.IsWarmedUp());
+    EXPECT_EQ(1u, Draws());
+}
