@@ -1,7 +1,7 @@
 #pragma once
 // What an audio source asks of a component of its game object that filters its sound: the
-// built-in filter components and script behaviours with an "OnAudioFilterRead" filter. Neither
-// kind exists in this build yet; a component class that implements this interface takes part in
+// built-in filter components (AudioBuiltInFilter) and script behaviours with an
+// "OnAudioFilterRead" filter. A component class that implements this interface takes part in
 // the source's filter chain in component order. Main thread.
 
 #include "Platform/AudioKit/AudioKit.h"

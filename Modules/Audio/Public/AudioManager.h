@@ -131,6 +131,7 @@ public:
     float GetVolume() const { return m_ActiveVolume; }
     bool IsRunningOnEmulatedOutput() const { return m_EmulatedOutput; }
     const AudioEffectHostData& GetEffectHostData() const { return m_HostData; }
+    AudioEffectHostData& GetEffectHostData() { return m_HostData; }
     // Main thread: another thread gets an error and null.
     SoundManager* GetSoundManager() const;
     // The sound of a clip made from a download stream, opened through the stream's file hooks

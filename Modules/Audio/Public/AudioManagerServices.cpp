@@ -84,27 +84,29 @@ dynamic_array<AudioEffectInternal*>& AudioManager::GetEffectDefinitions()
 
 namespace
 {
-    // The first definition of the kind whose plug-in name is exactly name; an empty name
-    // matches nothing, not even a definition without a name.
-    const AudioEffectInternal* FindDefinition(const dynamic_array<AudioEffectInternal*>& definitions, const core::string& name, uint64_t kind)
+    // The first effect of the kind whose plug-in name is exactly name; an empty name matches
+    // nothing, not even an effect without a name.
+    const AudioEffectInternal* FindDefinition(const core::string& name, uint64_t kind)
     {
         if (name.empty())
             return nullptr;
-        for (const AudioEffectInternal* definition : definitions)
-            if (definition != nullptr && (definition->flags & kind) != 0 && definition->name == name)
-                return definition;
+        dynamic_array<AudioEffectInternal*> effects(kMemTempAlloc);
+        AudioEffectInternal::GetByFlags(kind, effects);
+        for (const AudioEffectInternal* effect : effects)
+            if (effect->name == name)
+                return effect;
         return nullptr;
     }
 }
 
 const AudioEffectInternal* AudioManager::FindSpatializerDefinition()
 {
-    return FindDefinition(GetEffectDefinitions(), m_SpatializerPlugin, AudioEffectInternal::kSpatializer);
+    return FindDefinition(m_SpatializerPlugin, AudioEffectInternal::kSpatializer);
 }
 
 const AudioEffectInternal* AudioManager::FindAmbisonicDecoderDefinition(uint32_t kind)
 {
-    return FindDefinition(GetEffectDefinitions(), m_AmbisonicDecoderPlugin, kind);
+    return FindDefinition(m_AmbisonicDecoderPlugin, kind);
 }
 
 void AudioManager::CleanupServices()

@@ -277,8 +277,10 @@ private:
     // The script filter playing in place of a clip, by instance ID: it may go at any call out.
     int32_t m_GeneratorFilterID;
     AudioKit::Dsp m_SpatializerDSP;
-    // Made with the spatializer unit for a definition with the spatializer flag; its flags kept.
+    // Made with the spatializer unit for a definition with the spatializer flag (the plug-in
+    // unit's own, or ours for an effect made in place); its flags kept.
     SpatializerData* m_SpatializerData;
+    bool m_OwnsSpatializerData;
     uint64_t m_SpatializerFlags;
     // The spatializer's input connection, fetched once; dropped whenever the chain is dirty.
     AudioKit::DspConnection m_DspCon;

@@ -342,7 +342,7 @@ void AudioSource::SetupAmbisonic(SoundChannelInstance& channel)
         return;
     AudioKit::Dsp decoder;
     if (definition != nullptr)
-        decoder = channel.CreateAmbisonicDecoder(*manager->GetFMODSystem(), definition->description, m_AmbisonicData);
+        decoder = channel.CreateAmbisonicDecoder(*manager->GetFMODSystem(), *definition, m_AmbisonicData);
     if (!decoder)
     {
         TRELM_WARNING_OBJECT(GetInstanceID(),

@@ -62,9 +62,10 @@ bool AudioSource::SetupGroups()
                 "with the target.");
         else
         {
-            const AudioKit::Result created = system->CreateDSP(&definition->description, &m_SpatializerDSP);
+            SpatializerData* unitData = nullptr;
+            m_SpatializerDSP = AudioEffectInternal::CreateDSP(*definition, *system, nullptr, nullptr, nullptr, &unitData);
             MarkFiltersDirty();
-            if (created != AudioKit::ResultOk || !m_SpatializerDSP)
+            if (!m_SpatializerDSP)
             {
                 m_SpatializerDSP = AudioKit::Dsp();
                 TRELM_WARNING_OBJECT(GetInstanceID(),
@@ -74,10 +75,13 @@ bool AudioSource::SetupGroups()
             else
             {
                 m_SpatializerFlags = definition->flags;
-                if ((definition->flags & AudioEffectInternal::kSpatializer) != 0)
+                // A plug-in's unit holds its block; an effect made in place gets one of ours.
+                m_SpatializerData = unitData;
+                m_OwnsSpatializerData = unitData == nullptr && (definition->flags & AudioEffectInternal::kSpatializer) != 0;
+                if (m_OwnsSpatializerData)
                 {
-                    if ((m_SpatializerData = TRELM_NEW(SpatializerData, kMemAudio)()) != nullptr)
-                        ResetSpatializerData(*m_SpatializerData);
+                    m_SpatializerData = TRELM_NEW(SpatializerData, kMemAudio)();
+                    ResetSpatializerData(*m_SpatializerData);
                 }
                 if (!ApplyFilters())
                     return false;
@@ -211,9 +215,10 @@ void AudioSource::ReleaseSpatializer()
     m_SpatializerDSP = AudioKit::Dsp();
     m_DspCon = AudioKit::DspConnection();
     m_SpatializerFlags = 0;
-    if (m_SpatializerData != nullptr)
+    if (m_OwnsSpatializerData)
         TRELM_DELETE(m_SpatializerData, kMemAudio);
     m_SpatializerData = nullptr;
+    m_OwnsSpatializerData = false;
 }
 
 void AudioSource::ReleaseGroupsAndFilters()

@@ -4,6 +4,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
+#include "Platform/AudioKit/AudioKitDspTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -16,11 +17,15 @@
 
 TRELM_IMPLEMENT_OBJECT_CLASS(TestAudioFilter)
 TRELM_IMPLEMENT_OBJECT_CLASS(TestRigidbody)
+TRELM_IMPLEMENT_OBJECT_CLASS(TestBuiltInFilter)
+
+TestBuiltInFilter::TestBuiltInFilter(MemLabelId label) : Behaviour(label), AudioBuiltInFilter(AudioKit::DspTypeGain) {}
 
 void RegisterAudioSourceTestTypes()
 {
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestAudioFilter>("TestAudioFilter", "", "AudioTests", 300401));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRigidbody>("Rigidbody", "", "AudioTests", 54));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestBuiltInFilter>("TestBuiltInFilter", "", "AudioTests", 300402));
 }
 
 namespace

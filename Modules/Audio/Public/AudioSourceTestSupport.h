@@ -3,6 +3,7 @@
 // 1024), clips over WAV files, game objects with a source, the manager's update as the player
 // loop runs it, and a filter component standing in for the built-in and script filters.
 
+#include "Modules/Audio/Public/AudioBuiltInFilter.h"
 #include "Modules/Audio/Public/AudioFilterComponent.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -44,6 +45,19 @@ public:
 protected:
     ~TestAudioFilter() override;
 };
+// A built-in filter component of the kit's gain type.
+class TestBuiltInFilter : public Behaviour, public AudioBuiltInFilter
+{
+    TRELM_DECLARE_OBJECT_CLASS(TestBuiltInFilter, Behaviour)
+public:
+    explicit TestBuiltInFilter(MemLabelId label);
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+protected:
+    ~TestBuiltInFilter() override {}
+};
+
 // Registered under the name of the 3-D rigid body ("Rigidbody"), which this build lacks: what
 // the velocity update mode looks for.
 class TestRigidbody : public Behaviour

@@ -19,7 +19,6 @@ namespace
         void (*renderEvent)(int data);
     };
 
-    // Nothing registers plug-ins in this engine; the calls below keep their place.
     std::vector<NativePlugin> s_Plugins;
     uint32_t s_CurrentRendererType = kNoRendererYet;
     const PluginRenderBrackets* s_RenderBrackets = nullptr;
@@ -40,6 +39,32 @@ void* LoadPluginLibrary(const char* path, bool reportErrors)
 void* FindPluginSymbol(void* library, const char* name)
 {
     return library != nullptr ? dlsym(library, name) : nullptr;
+}
+
+void* AddNativePlugin(const char* path)
+{
+    void* library = LoadPluginLibrary(path, true);
+    if (library == nullptr)
+        return nullptr;
+    for (const NativePlugin& plugin : s_Plugins)
+        if (plugin.library == library)
+        {
+            // dlopen counted the library again; one record keeps one count.
+            dlclose(library);
+            return library;
+        }
+    s_Plugins.push_back(NativePlugin { library, nullptr, nullptr });
+    return library;
+}
+
+void RemoveNativePlugin(void* library)
+{
+    for (size_t i = 0; i < s_Plugins.size(); ++i)
+        if (s_Plugins[i].library == library)
+        {
+            s_Plugins.erase(s_Plugins.begin() + std::ptrdiff_t(i));
+            return;
+        }
 }
 
 void SendGraphicsDeviceEvent(void* deviceSpecific, uint32_t rendererType, int event)
@@ -76,6 +101,11 @@ void SendPluginRenderEvent(int data)
 int GetPluginCount()
 {
     return int(s_Plugins.size());
+}
+
+void* GetPluginLibrary(int index)
+{
+    return index >= 0 && size_t(index) < s_Plugins.size() ? s_Plugins[size_t(index)].library : nullptr;
 }
 
 // No record carries an audio entry, so every index answers 0.

@@ -1,9 +1,9 @@
 #pragma once
 // Native plug-in libraries and the events the engine sends them: loading a library and finding
 // its symbols, the graphics-device events (created: 0, shut down: 1) and plug-in render events.
-// The engine adds no plug-in records of its own, so the per-plug-in calls reach nobody; the
-// device events still reach the engine's own subscribers through the global callbacks. Main
-// thread (render events on the thread that renders).
+// The player (or a test) adds the libraries it loads as plug-ins; the device events also reach
+// the engine's own subscribers through the global callbacks. Main thread (render events on the
+// thread that renders).
 
 #include <cstdint>
 
@@ -18,6 +18,13 @@ enum GfxDeviceEventType
 // when reportErrors. The caller decides which paths may be opened.
 void* LoadPluginLibrary(const char* path, bool reportErrors);
 void* FindPluginSymbol(void* library, const char* name);
+
+// Opens the library (as LoadPluginLibrary, errors reported) and keeps it among the plug-ins;
+// null when it cannot be opened. A library added twice is kept once.
+void* AddNativePlugin(const char* path);
+// Takes the library out of the plug-ins. It stays open: units made from its effects may still
+// run its code.
+void RemoveNativePlugin(void* library);
 
 // Called by the graphics devices when they are made (0) and shut down (1): event 0 stores the
 // renderer type as the current plug-in renderer type, then the global callbacks and every
@@ -39,5 +46,7 @@ void SetPluginRenderBrackets(const PluginRenderBrackets* brackets);
 void SendPluginRenderEvent(int data);
 
 int GetPluginCount();
+// The library of plug-in index, or null outside the plug-ins.
+void* GetPluginLibrary(int index);
 // 0 for an index outside the plug-ins (and for every plug-in: none answers audio queries).
 int CallPluginAudioQuery(int index, void* data);

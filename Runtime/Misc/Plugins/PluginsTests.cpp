@@ -73,3 +73,22 @@ TEST(PluginsTests, WithoutPluginsRenderEventsAndQueriesDoNothing)
     EXPECT_EQ(0, CallPluginAudioQuery(0, nullptr));
     EXPECT_EQ(0, CallPluginAudioQuery(-1, nullptr));
 }
+
+TEST(PluginsTests, AddedLibrariesAreKeptOnceAndFoundByIndex)
+{
+    TestLogCapture log;
+    void* library = AddNativePlugin(TestPluginPath().c_str());
+    ASSERT_NE(nullptr, library);
+    EXPECT_EQ(library, AddNativePlugin(TestPluginPath().c_str()));
+    EXPECT_EQ(1, GetPluginCount());
+    EXPECT_EQ(library, GetPluginLibrary(0));
+    EXPECT_EQ(nullptr, GetPluginLibrary(1));
+    EXPECT_EQ(nullptr, GetPluginLibrary(-1));
+    EXPECT_EQ(nullptr, AddNativePlugin("/nonexistent/libmissing.so"));
+    EXPECT_EQ(1u, log.Count()) << "the open failure is reported";
+    EXPECT_EQ(1, GetPluginCount());
+    RemoveNativePlugin(library);
+    EXPECT_EQ(0, GetPluginCount());
+    // Still open: its code may still run.
+    EXPECT_NE(nullptr, FindPluginSymbol(library, "TrelmTestPluginAnswer"));
+}

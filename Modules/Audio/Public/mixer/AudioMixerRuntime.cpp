@@ -92,12 +92,11 @@ namespace MixerRuntime
 
     const AudioEffectInternal* FindPluginDefinition(const char* name)
     {
-        AudioManager* manager = GetAudioManagerPtr();
-        if (manager == nullptr)
-            return nullptr;
-        for (const AudioEffectInternal* definition : manager->GetEffectDefinitions())
-            if (definition != nullptr && definition->name == name)
-                return definition;
+        size_t count = 0;
+        AudioEffectInternal** effects = AudioEffectInternal::GetAll(count);
+        for (size_t i = 0; i < count; ++i)
+            if (effects[i]->name == name)
+                return effects[i];
         return nullptr;
     }
 
@@ -266,8 +265,8 @@ namespace MixerRuntime
             TRELM_ERROR_OBJECT(memory.ownerInstanceID, kMissing, name);
             return;
         }
-        AudioKit::Dsp unit;
-        if (system.CreateDSP(&definition->description, &unit) != AudioKit::ResultOk || !unit)
+        const AudioKit::Dsp unit = AudioEffectInternal::CreateDSP(*definition, system, nullptr, memory.effects[index].sideChain, nullptr, nullptr);
+        if (!unit)
         {
             TRELM_ERROR_OBJECT(memory.ownerInstanceID, kMissing, definition->name.c_str());
             return;
@@ -679,6 +678,8 @@ void ApplyMixerMuteSolo(AudioMixerMemory& memory)
     {
         const EffectConstant& effect = constant.effects[i];
         MixerUnitState* state = memory.effects[i].unitState;
+        if (effect.type >= kMixerEffectFirstPlugin && memory.effects[i].unit)
+            AudioEffectInternal::SetUnitMuted(memory.effects[i].unit, memory.groupMuted[effect.groupConstantIndex] != 0);
         if (effect.type < 0 || !memory.effects[i].unit || state == nullptr)
             continue;
         if (memory.groupMuted[effect.groupConstantIndex])

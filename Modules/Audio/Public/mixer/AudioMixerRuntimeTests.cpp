@@ -3,6 +3,7 @@
 #include "Modules/Audio/Public/AudioEffectInternal.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/effects/AudioPluginInterface.h"
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/mixer/AudioMixerGroup.h"
 #include "Modules/Audio/Public/mixer/AudioMixerMath.h"
@@ -10,6 +11,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixerUnits.h"
 #include "Platform/AudioKit/AudioKitDspTypes.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Misc/Plugins/Plugins.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -404,4 +406,30 @@ TEST_F(AudioMixerRuntimeTests, PluginEffectsByName)
     EXPECT_EQ("Audio effect Reverb could not be found. Check that the project contains the correct native audio plugin libraries and that the "
               "importer settings are set up correctly.",
         log.Messages()[0]);
+}
+
+TEST_F(AudioMixerRuntimeTests, APluginUnitHearsItsGroupsMuteThroughItsEffectState)
+{
+    void* library = AddNativePlugin(TRELM_AUDIO_TEST_PLUGIN_LIBRARY);
+    ASSERT_NE(nullptr, library);
+    AudioMixerConstantBuilder description = TestMixerDescription();
+    const uint32_t group = description.AddGroup("A", 0, TestGroupGUID(0, 1));
+    const uint32_t gain = description.AddEffect(group, int32_t(kMixerEffectFirstPlugin + description.AddPluginName("Plug-in Gain")));
+    auto muted = [](AudioKit::Dsp unit) {
+        void* data = nullptr;
+        EXPECT_EQ(AudioKit::ResultOk, unit.GetUserData(&data));
+        return data != nullptr && (static_cast<const EffectState*>(data)->flags & EffectState::kFlagMuted) != 0;
+    };
+    for (bool mute : { true, false })
+    {
+        description.Data().groups[group].mute = mute;
+        Drop();
+        AudioMixerMemory* runtime = Runtime(description);
+        ASSERT_NE(nullptr, runtime);
+        ASSERT_TRUE(bool(runtime->effects[gain].unit));
+        ApplyMixerMuteSolo(*runtime);
+        EXPECT_EQ(mute, muted(runtime->effects[gain].unit)) << mute;
+    }
+    Drop();
+    RemoveNativePlugin(library);
 }

@@ -1,5 +1,7 @@
 #include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 
+#include "Modules/Audio/Public/AudioEffectInternal.h"
+
 #include "Modules/Audio/Public/sound/ISampleClip.h"
 #include "Modules/Audio/Public/sound/SoundChannel.h"
 #include "Modules/Audio/Public/sound/SoundHandleInstance.h"
@@ -174,15 +176,12 @@ void SoundChannelInstance::Stop()
     CHANNEL_CALL(m_FMODChannel.Stop(), "m_FMODChannel->stop()");
 }
 
-AudioKit::Dsp SoundChannelInstance::CreateAmbisonicDecoder(AudioKit::System& system, const AudioKit::DspDescription& description, void* block)
+AudioKit::Dsp SoundChannelInstance::CreateAmbisonicDecoder(AudioKit::System& system, const AudioEffectInternal& decoder, AmbisonicData* block)
 {
     if (!m_AmbisonicDSP)
     {
-        AudioKit::DspDescription decoder = description;
-        decoder.userData = block;
-        if (system.CreateDSP(&decoder, &m_AmbisonicDSP) != AudioKit::ResultOk)
-            m_AmbisonicDSP = AudioKit::Dsp();
-        else if (m_FMODChannel)
+        m_AmbisonicDSP = AudioEffectInternal::CreateDSP(decoder, system, nullptr, nullptr, block, nullptr);
+        if (m_AmbisonicDSP && m_FMODChannel)
             CHANNEL_CALL(m_FMODChannel.AddDSP(m_AmbisonicDSP, nullptr), "m_FMODChannel->addDSP(m_AmbisonicDSP)");
     }
     return m_AmbisonicDSP;

@@ -16,6 +16,9 @@
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/Utilities/LinkedList.h"
 
+struct AmbisonicData;
+struct AudioEffectInternal;
+
 class SoundChannelInstance
 {
 public:
@@ -74,7 +77,7 @@ public:
     // The ambisonic decoder of this channel, made once from the description with block as the
     // plug-in's data, and put on the kit channel (now, or when it arrives). Null when the kit
     // refuses it.
-    AudioKit::Dsp CreateAmbisonicDecoder(AudioKit::System& system, const AudioKit::DspDescription& description, void* block);
+    AudioKit::Dsp CreateAmbisonicDecoder(AudioKit::System& system, const AudioEffectInternal& decoder, AmbisonicData* block);
     // The kit's channel callback: the end of playback destroys the owner.
     static AudioKit::Result FMODChannelCallback(AudioKit::Channel channel, int32_t type, void* data1, void* data2);
 
