@@ -278,6 +278,8 @@ void LoopbackHttpServer::ServeConnection(int fd, const LoopbackResponse& respons
         }
         ok = channel.Write(head);
         SleepMilliseconds(response.stallMilliseconds);
+        if (response.bodyGate.valid())
+            response.bodyGate.wait_for(std::chrono::seconds(30));
         for (size_t i = 0; ok && !response.headOnly && i < response.bodyParts.size(); ++i)
         {
             SleepMilliseconds(response.delayMilliseconds);

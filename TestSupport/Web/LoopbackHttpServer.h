@@ -6,6 +6,7 @@
 // Nothing but 127.0.0.1 is ever bound or reached. Stops and joins in the destructor.
 #include <atomic>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -29,6 +30,7 @@ struct LoopbackResponse
     bool interimContinue = false;   // "100 Continue" before the response
     int delayMilliseconds = 0;      // before each body part
     int stallMilliseconds = 0;      // after the head, before the body
+    std::shared_future<void> bodyGate; // valid: after the head the body waits until it is ready (at most 30 s)
     bool resetMidBody = false;      // after the first body part: an RST instead of the rest
     std::string rawHead;            // written instead of the status line and headers
     bool headOnly = false;          // answer a HEAD: headers with the length, no body

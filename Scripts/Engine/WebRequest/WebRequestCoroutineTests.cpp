@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -138,11 +139,11 @@ LoopbackResponse Answer(int status, std::string body)
     return response;
 }
 
-// An answer held back long enough that the frame right after the request comes before it.
-LoopbackResponse HeldAnswer(int status, std::string body)
+// An answer whose body waits for the gate, so a frame surely comes before it whatever the load.
+LoopbackResponse HeldAnswer(int status, std::string body, const std::shared_future<void>& gate)
 {
     LoopbackResponse response = Answer(status, std::move(body));
-    response.stallMilliseconds = 300;
+    response.bodyGate = gate;
     return response;
 }
 
@@ -153,15 +154,18 @@ TEST_F(WebRequestCoroutineTests, ABehaviourResumesAfterTheAnswerWithTheRequestsO
         LoopbackHttpServer gone({LoopbackResponse()});
         closedPort = gone.Port();
     }
+    std::promise<void> gates[2];
     const struct
     {
         const char* what;
         std::vector<LoopbackResponse> answers;
         const char* resumed;
+        std::promise<void>* gate;
     } rows[] = {
-        {"a 200", {HeldAnswer(200, "name=Ann+Lee&score=10")}, "resumed on the main thread network=0 http=0 code=200 text=name=Ann+Lee&score=10"},
-        {"a 404", {HeldAnswer(404, "none")}, "resumed on the main thread network=0 http=1 code=404 text=none"},
-        {"a closed port", {}, "resumed on the main thread network=1 http=0 code=0 text="},
+        {"a 200", {HeldAnswer(200, "name=Ann+Lee&score=10", gates[0].get_future().share())},
+         "resumed on the main thread network=0 http=0 code=200 text=name=Ann+Lee&score=10", &gates[0]},
+        {"a 404", {HeldAnswer(404, "none", gates[1].get_future().share())}, "resumed on the main thread network=0 http=1 code=404 text=none", &gates[1]},
+        {"a closed port", {}, "resumed on the main thread network=1 http=0 code=0 text=", nullptr},
     };
     for (const auto& row : rows)
     {
@@ -178,7 +182,10 @@ TEST_F(WebRequestCoroutineTests, ABehaviourResumesAfterTheAnswerWithTheRequestsO
         EXPECT_EQ(Calls{"sent"}, Take()) << "the first step runs at the start";
         // A refused connection answers at once: only a held answer surely comes after a frame.
         if (server != nullptr)
+        {
             EXPECT_EQ(Calls{}, Frame()) << "a frame before the answer does not resume it";
+            row.gate->set_value();
+        }
         ASSERT_TRUE(WebScriptTest::Fixture::PumpUntil([] { return !Recorded().empty(); }));
         EXPECT_EQ(Calls{row.resumed}, Take());
         if (server != nullptr)
