@@ -526,7 +526,7 @@ void GenerateBillboards(ParticleSystemGeometryJob& record, const ParticleGeometr
         records.resize_initialized(scratch.count * writer.recordSize + 16, 0);
         writer.records = records.data();
         writer.targets = &targets;
-        WriteParticleStreamRecords(settings.layout.activeStreams, writer.records, writer.recordSize, rotation3D, record.constants, record.meshCount, buffer,
+        WriteParticleStreamRecords(settings.layout.activeStreams, writer.records, writer.recordSize, rotation3D, record.constants, record.meshSet.meshCount, buffer,
                                    scratch, targets, false);
     }
 

@@ -4,6 +4,7 @@
 #include "Modules/ParticleSystem/Geometry/ParticleBillboards.h"
 #include "Modules/ParticleSystem/Geometry/ParticleBufferPool.h"
 #include "Modules/ParticleSystem/Geometry/ParticleDrawOrder.h"
+#include "Modules/ParticleSystem/Geometry/ParticleMeshGeometry.h"
 #include "Modules/ParticleSystem/Geometry/ParticleTrailGeometryJob.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
@@ -14,9 +15,12 @@
 #include "Runtime/GfxDevice/GeometryJob.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
+#include "Runtime/Logging/LogTiers.h"
 
 #include <algorithm>
 #include <new>
+
+#define TRELM_LOG_SOURCE "Modules/ParticleSystem/ParticleSystemGeometryJob"
 
 namespace
 {
@@ -120,7 +124,8 @@ void WriteParticleQuadIndices(uint16_t* indices, uint32_t quadCount)
 
 void ParticleSystemGeometryJob::Bind(ParticleSystemGeometryJob& job, ParticleSystem* system)
 {
-    job.meshCount = 0;
+    ParticleMeshSet::Release(job.meshSet);
+    job.instanced = 0;
     job.buffer = nullptr;
     job.modules = nullptr;
     job.sprites = nullptr;
@@ -154,6 +159,7 @@ void ParticleSystemGeometryJob::FreeSprites(ParticleSystemGeometryJob& job)
 void ParticleSystemGeometryJob::Release(ParticleSystemGeometryJob& job)
 {
     FreeSprites(job);
+    ParticleMeshSet::Release(job.meshSet);
     if (job.buffer == nullptr)
         return;
     ParticleBuffer::Release(job.buffer);
@@ -161,7 +167,7 @@ void ParticleSystemGeometryJob::Release(ParticleSystemGeometryJob& job)
     job.modules = nullptr;
 }
 
-void ParticleSystemGeometryJob::Generate(ParticleSystemGeometryJob& job, void* vertices, void*)
+void ParticleSystemGeometryJob::Generate(ParticleSystemGeometryJob& job, void* vertices, void* indices)
 {
     const ParticleBuffer& buffer = *job.buffer;
     ParticleGeometryScratch scratch;
@@ -169,9 +175,12 @@ void ParticleSystemGeometryJob::Generate(ParticleSystemGeometryJob& job, void* v
     const bool sheet = job.modules != nullptr && job.modules->uv.enabled;
     ParticleGeometryScratch::Allocate(scratch, buffer.GetParticleCount(), sheet, sort >= kParticleSortByDistance && sort <= kParticleSortYoungestInFront);
     if (sheet)
-        job.modules->uv.UpdateSheetPositions(buffer, scratch.frames, job.meshCount);
+        job.modules->uv.UpdateSheetPositions(buffer, scratch.frames, job.meshSet.meshCount);
     PrepareParticles(scratch, buffer, job.constants, job.settings);
-    GenerateBillboards(job, scratch, static_cast<uint8_t*>(vertices));
+    if (job.meshSet.meshCount > 0)
+        GenerateMeshParticleGeometry(job, scratch, static_cast<uint8_t*>(vertices), static_cast<uint8_t*>(indices));
+    else
+        GenerateBillboards(job, scratch, static_cast<uint8_t*>(vertices));
     ParticleGeometryScratch::Free(scratch);
 }
 
@@ -212,6 +221,7 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
     drawn.reserve(size_t(count));
     int written = 0;
     size_t vertexBytes = 0;
+    size_t indexBytes = 0;
     uint32_t largestRounded = 0;
     uint32_t largestStride = 1;
     ParticleGeometryConstants constants;
@@ -235,16 +245,20 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
         renderer.GetWritableSettings().layout.trailLighting = trail != nullptr && trail->enabled && trail->generateLightingData ? -1 : 0;
         if (n == 0)
             continue;
-        // Mesh particles have geometry of their own; a stored mode past None draws no particles,
-        // but the trails of any mode are drawn.
+        // A stored mode past None draws no particles, but the trails of any mode are drawn; a
+        // mesh renderer without a usable first mesh draws nothing.
+        const bool meshMode = settings.renderMode == kParticleRenderMesh;
+        if (meshMode && settings.layout.stride == 0)
+            continue;
         const bool billboards = settings.IsBillboardMode() && settings.layout.stride != 0;
+        const bool writes = billboards || meshMode;
         ParticleSystemGeometryJob& job = jobs[written];
         Bind(job, system);
-        renderer.FillGeometryConstants(*system, pass, billboards ? job.constants : constants, billboards ? job.settings : settingsCopy, pass.shadowCaster);
+        renderer.FillGeometryConstants(*system, pass, writes ? job.constants : constants, writes ? job.settings : settingsCopy, pass.shadowCaster);
         if (trail->enabled)
         {
             ParticleTrailGeometryJob& trailJob = header.trails[trailRecords.size()];
-            ParticleTrailGeometryJob::Bind(trailJob, system, &renderer, billboards ? job.constants : constants, pass.shadowCaster);
+            ParticleTrailGeometryJob::Bind(trailJob, system, &renderer, writes ? job.constants : constants, pass.shadowCaster);
             DynamicGeometryJobData record;
             record.vertexCount = ParticleTrailGeometryJob::GetVertexCount(trailJob);
             record.vertexStride = ParticleTrailGeometryJob::GetVertexStride(trailJob);
@@ -260,22 +274,51 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
             else
                 trailJob = ParticleTrailGeometryJob();
         }
-        if (!billboards)
+        if (!writes)
         {
             job = ParticleSystemGeometryJob();
             continue;
         }
-        CopySprites(job, system->GetModules().uv);
-        const uint32_t rounded = uint32_t(AlignUp(n, 4));
         DynamicGeometryJobData& record = records[written];
-        record.vertexCount = 4 * rounded;
         record.vertexStride = settings.layout.stride;
-        record.indexStride = sizeof(uint16_t);
+        if (meshMode)
+        {
+            if (!renderer.PrepareMeshSet(job.meshSet, *system))
+                TRELM_WARNING_OBJECT(renderer.GetInstanceID(), "Trying to render a mesh with 32 bit indices, but only 16 bit indices are supported on this platform.");
+            else if (job.meshSet.vertexTotal != 0)
+            {
+                const ParticleMeshSet& set = job.meshSet;
+                record.vertexCount = set.vertexTotal;
+                record.indexCount = set.indexTotal;
+                record.indexStride = set.GetIndexStride();
+                indexBytes = AlignUp(indexBytes, record.indexStride);
+                draw.indexOffset = uint32_t(indexBytes);
+                indexBytes += size_t(record.indexCount) * record.indexStride;
+                draw.meshCount = set.meshCount;
+                draw.meshVertexTotal = set.vertexTotal;
+                draw.meshIndexTotal = set.indexTotal;
+                draw.meshIndices32 = set.indexFormat == 1 ? 1 : 0;
+            }
+            if (record.vertexCount == 0)
+            {
+                ParticleMeshSet::Release(job.meshSet);
+                job = ParticleSystemGeometryJob();
+                record = DynamicGeometryJobData();
+                continue;
+            }
+        }
+        else
+        {
+            const uint32_t rounded = uint32_t(AlignUp(n, 4));
+            record.vertexCount = 4 * rounded;
+            record.indexStride = sizeof(uint16_t);
+            largestRounded = std::max(largestRounded, rounded);
+        }
+        CopySprites(job, system->GetModules().uv);
         vertexBytes = AlignUp(vertexBytes, record.vertexStride);
         draw.vertexOffset = uint32_t(vertexBytes);
         vertexBytes += size_t(record.vertexCount) * record.vertexStride;
         job.buffer->AddReference();
-        largestRounded = std::max(largestRounded, rounded);
         largestStride = std::max<uint32_t>(largestStride, record.vertexStride);
         drawn.push_back(&draw);
         ++written;
@@ -287,26 +330,33 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
         for (int i = 0; i < trailCount; ++i)
             ParticleTrailGeometryJob::Release(header.trails[i]);
         for (ParticleRendererDrawData* draw : drawn)
+        {
             draw->quadBlockQuads = 0;
+            draw->meshIndexTotal = 0;
+        }
         for (ParticleRendererDrawData* draw : trailDrawn)
             draw->trailVertexCount = 0;
         FreeBatch(records);
     };
     if ((written == 0 && trailCount == 0) || !IsGfxDeviceValid())
         return drop();
-    // The shared quad indices, after every mesh's indices (none yet).
+    // The shared quad indices, after every mesh's indices.
     const uint32_t quads = std::min(largestRounded, kParticleQuadBlockQuads);
-    if (written != 0)
+    if (quads != 0)
     {
         DynamicGeometryJobData& indexRecord = records[written];
         indexRecord.indexCount = 6 * quads;
         indexRecord.vertexStride = 1;
         indexRecord.indexStride = sizeof(uint16_t);
+        indexBytes = AlignUp(indexBytes, sizeof(uint16_t));
         for (ParticleRendererDrawData* draw : drawn)
         {
-            draw->indexOffset = 0;
+            if (draw->meshCount != 0)
+                continue;
+            draw->indexOffset = uint32_t(indexBytes);
             draw->quadBlockQuads = quads;
         }
+        indexBytes += size_t(indexRecord.indexCount) * sizeof(uint16_t);
         ++written;
     }
     // The trails after the particles, each aligned to its stride as the device lays them out.
@@ -325,15 +375,14 @@ void ParticleSystemGeometryJob::ScheduleAll(ParticleSystemRenderer* const* rende
     GfxDevice& device = GetGfxDevice();
     const DynamicBufferChunk vertices =
         TakeBuffer(device, kDynamicBufferVertices, vertexBytes, uint32_t((vertexBytes + largestStride - 1) / largestStride), largestStride);
-    const uint32_t indexCount = quads != 0 ? 6 * quads : 0;
-    const DynamicBufferChunk indices =
-        indexCount != 0 ? TakeBuffer(device, kDynamicBufferIndices, size_t(indexCount) * sizeof(uint16_t), indexCount, sizeof(uint16_t)) : DynamicBufferChunk();
-    const bool ready = vertices.buffer != nullptr && (indexCount == 0 || indices.buffer != nullptr);
+    const DynamicBufferChunk indices = indexBytes != 0 ? TakeBuffer(device, kDynamicBufferIndices, indexBytes, uint32_t((indexBytes + 1) / 2), sizeof(uint16_t))
+                                                       : DynamicBufferChunk();
+    const bool ready = vertices.buffer != nullptr && (indexBytes == 0 || indices.buffer != nullptr);
     const int slot = ready ? device.AllocateGeometryJobIndex() : -1;
     if (slot < 0)
         return drop();
     device.ScheduleDynamicGeometryJob(slot, &ParticleSystemGeometryJob::Run, &ParticleSystemGeometryJob::FreeBatch, &PublishFence, records, total, &vertices,
-                                      indexCount != 0 ? &indices : nullptr);
+                                      indexBytes != 0 ? &indices : nullptr);
     for (ParticleRendererDrawData* draw : drawn)
     {
         draw->geometryJob = slot;

@@ -1,14 +1,17 @@
 #pragma once
 // The particle geometry of one camera pass: one job per particle renderer with live particles,
-// each writing its billboard quads into a range of the device's shared dynamic vertex buffer,
-// and one job writing the quad indices every billboard range draws with, all under one
-// geometry-job slot. The set-up runs on the main thread; the jobs on workers, each reading the
+// each writing its billboard quads, or its mesh copies with their indices, into ranges of the
+// device's shared dynamic buffers, and one job writing the quad indices every billboard range
+// draws with, all under one geometry-job slot. An instanced mesh renderer's job writes its
+// instance records into the renderer's instance buffer instead. The set-up runs on the main thread; the jobs on workers, each reading the
 // system's particles through a counted reference on its buffer.
 //
 //   ScheduleAll ....... the pass's set-up: layouts, constants, sizes, the batch
 //   Run, FreeBatch .... the job function per record and the batch's release
-//   Generate .......... order and colours (ParticleDrawOrder), then the billboards
+//   Generate .......... order and colours (ParticleDrawOrder), then the billboards or the
+//                       mesh copies (ParticleMeshGeometry)
 
+#include "Modules/ParticleSystem/Geometry/ParticleMeshSet.h"
 #include "Modules/ParticleSystem/Renderer/ParticleGeometryConstants.h"
 #include "Modules/ParticleSystem/Renderer/ParticleRendererSettings.h"
 #include "Runtime/Allocator/MemoryLabels.h"
@@ -51,8 +54,10 @@ struct alignas(16) ParticleSystemGeometryJob
 {
     MemLabelId label = kMemParticles;
     ParticleGeometryConstants constants;
-    // 0: billboards.
-    int32_t meshCount = 0;
+    // No meshes: billboards. The job holds the set's references.
+    ParticleMeshSet meshSet;
+    // The meshes' instance records instead of copies.
+    uint8_t instanced = 0;
     ParticleRendererSettings settings;
     // One counted reference while set; null for the shared quad-index record.
     ParticleBuffer* buffer = nullptr;
@@ -77,8 +82,8 @@ struct alignas(16) ParticleSystemGeometryJob
     static void FreeBatch(void* batch);
     // Orders and colours the particles, then writes their quads into vertices.
     static void Generate(ParticleSystemGeometryJob& job, void* vertices, void* indices);
-    // Gives back the buffer reference (the last holder frees the buffer and its modules) and
-    // frees the sprite table.
+    // Gives back the meshes' references and the buffer reference (the last holder frees the
+    // buffer and its modules) and frees the sprite table.
     static void Release(ParticleSystemGeometryJob& job);
 };
 

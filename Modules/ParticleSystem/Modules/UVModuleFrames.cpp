@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/UVModule.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Geometry/ParticleMeshMatrices.h"
 #include "Modules/ParticleSystem/Modules/ParticleSpeedRange.h"
 #include "Modules/ParticleSystem/Modules/ShapeLaneMath.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
@@ -75,20 +76,8 @@ namespace UVFrameKernels
 
 void GetParticleMeshIndices(int32_t meshCount, const ParticleBuffer& particles, size_t first, int32_t indices[4])
 {
-    if (meshCount < 1)
-    {
-        std::fill(indices, indices + 4, 0);
-        return;
-    }
-    const bool stored = particles.GetStreams().hasMeshIndex;
     for (size_t k = 0; k < 4; ++k)
-    {
-        const uint32_t r = ParticleRandom01(particles.randomSeed[first + k], kUVMeshIndexSalt).r;
-        int32_t index = int32_t(r % uint32_t(meshCount));
-        if (stored && particles.meshIndex[first + k] != -1)
-            index = std::clamp(particles.meshIndex[first + k], 0, meshCount - 1);
-        indices[k] = index;
-    }
+        indices[k] = meshCount < 1 ? 0 : PickParticleMesh(meshCount, particles, first + k);
 }
 
 template<UVTimeMode Time, UVLayout Layout, CurveEvaluationKind FrameKind, CurveEvaluationKind StartKind>

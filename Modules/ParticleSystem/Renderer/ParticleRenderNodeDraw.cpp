@@ -76,15 +76,16 @@ namespace
                                            int(ranges.size()), declaration);
     }
 
-    const ParticleRenderNodeData* BillboardsOf(const RenderNodeQueue& queue, const RenderNodeDrawEntry& entry)
+    const ParticleRenderNodeData* ParticlesOf(const RenderNodeQueue& queue, const RenderNodeDrawEntry& entry)
     {
         if (entry.subMesh != kParticlesPart)
             return nullptr;
         const auto* data = static_cast<const ParticleRenderNodeData*>(queue.GetNode(entry.nodeIndex).customData);
         if (data == nullptr || data->renderMode == kParticleRenderNone || data->draw.particleCount == 0 || data->draw.geometryJob < 0 ||
-            data->draw.vertexStride == 0 || data->draw.quadBlockQuads == 0)
+            data->draw.vertexStride == 0)
             return nullptr;
-        return data;
+        const bool meshes = data->draw.meshCount != 0 && data->draw.meshIndexTotal != 0;
+        return meshes || (data->draw.meshCount == 0 && data->draw.quadBlockQuads != 0) ? data : nullptr;
     }
 
     // The entry's billboards as ranges of at most one quad block each.
@@ -108,7 +109,21 @@ namespace
         }
     }
 
-    void DrawBillboards(const RenderNodeQueue& queue, const RenderNodeDrawEntry* entries, uint32_t count, uint32_t channelMask, int mask)
+    // The entry's mesh copies: one triangle list over its vertices.
+    void AddMeshRange(const ParticleRendererDrawData& draw, dynamic_array<DrawBuffersRange>& ranges)
+    {
+        const uint32_t stride = draw.vertexStride;
+        DrawBuffersRange range;
+        range.topology = kPrimitiveTriangles;
+        range.firstIndexByte = draw.indexOffset;
+        range.indexCount = draw.meshIndexTotal;
+        range.baseVertex = int32_t((uint64_t(draw.vertexOffset) + stride - 1) / stride);
+        range.firstVertex = 0;
+        range.vertexCount = draw.meshVertexTotal;
+        ranges.push_back(range);
+    }
+
+    void DrawParticles(const RenderNodeQueue& queue, const RenderNodeDrawEntry* entries, uint32_t count, uint32_t channelMask, int mask)
     {
         if (count == 0 || !IsGfxDeviceValid())
             return;
@@ -119,38 +134,47 @@ namespace
             SetSpriteMaskStencilState(device, s_MaskStencilStates[mask]);
         RenderNode::ApplyCustomProperties(device, queue.GetNode(entries[0].nodeIndex), entries[0].subMesh);
         DrawTrails(device, queue, entries, count, channelMask);
-        dynamic_array<DrawBuffersRange> ranges(kMemTempAlloc);
-        ranges.reserve(size_t(count) * 2);
-        const ParticleRenderNodeData* first = nullptr;
+        // Billboards and 16-bit mesh copies share one draw; 32-bit mesh copies take another.
+        dynamic_array<DrawBuffersRange> ranges[2] = {dynamic_array<DrawBuffersRange>(kMemTempAlloc), dynamic_array<DrawBuffersRange>(kMemTempAlloc)};
+        ranges[0].reserve(size_t(count) * 2);
+        const ParticleRenderNodeData* first[2] = {};
         for (uint32_t i = 0; i < count; ++i)
         {
-            const ParticleRenderNodeData* data = BillboardsOf(queue, entries[i]);
+            const ParticleRenderNodeData* data = ParticlesOf(queue, entries[i]);
             if (data == nullptr)
                 continue;
-            if (first == nullptr)
-                first = data;
-            AddChunks(data->draw, ranges);
+            const int wide = data->draw.meshCount != 0 && data->draw.meshIndices32 != 0 ? 1 : 0;
+            if (first[wide] == nullptr)
+                first[wide] = data;
+            if (data->draw.meshCount != 0)
+                AddMeshRange(data->draw, ranges[wide]);
+            else
+                AddChunks(data->draw, ranges[wide]);
         }
-        if (first == nullptr)
-            return;
-        const ParticleRendererDrawData& draw = first->draw;
-        VertexDeclaration* declaration = draw.format != nullptr ? draw.format->GetVertexDeclaration(device, channelMask) : nullptr;
-        // Every chunk of the batch reuses the pass's one block of 16-bit quad indices.
-        int geometryJob = draw.geometryJob;
-        device.DrawBuffersAfterGeometryJob(geometryJob, &draw.vertices, draw.vertexStride, &draw.indices, 2, ranges.data(), int(ranges.size()), declaration);
+        for (int wide = 0; wide < 2; ++wide)
+        {
+            if (first[wide] == nullptr)
+                continue;
+            const ParticleRendererDrawData& draw = first[wide]->draw;
+            VertexDeclaration* declaration = draw.format != nullptr ? draw.format->GetVertexDeclaration(device, channelMask) : nullptr;
+            // Every billboard chunk of the batch reuses the pass's one block of 16-bit quad indices.
+            int geometryJob = draw.geometryJob;
+            device.DrawBuffersAfterGeometryJob(geometryJob, &draw.vertices, draw.vertexStride, &draw.indices, wide != 0 ? 4 : 2, ranges[wide].data(),
+                                               int(ranges[wide].size()), declaration);
+        }
     }
 
     template<int kMask>
     void DrawNode(const RenderNodeQueue& queue, uint32_t nodeIndex, uint32_t channelMask, int32_t part)
     {
         const RenderNodeDrawEntry entry{nodeIndex, part};
-        DrawBillboards(queue, &entry, 1, channelMask, kMask);
+        DrawParticles(queue, &entry, 1, channelMask, kMask);
     }
 
     template<int kMask>
     void DrawBatch(const RenderNodeQueue& queue, const RenderNodeBatch& batch, uint32_t channelMask)
     {
-        DrawBillboards(queue, batch.entries, batch.count, channelMask, kMask);
+        DrawParticles(queue, batch.entries, batch.count, channelMask, kMask);
     }
 
     int MaskIndex(int32_t maskInteraction)

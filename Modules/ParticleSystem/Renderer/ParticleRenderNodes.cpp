@@ -14,7 +14,7 @@
 
 namespace
 {
-    // Billboard nodes may batch with each other.
+    // Billboard and mesh nodes may batch with each other.
     constexpr uint32_t kBillboardBatchingFlags = 1;
 
     ParticleSystemRenderer& RendererOf(const SceneNode& node)
@@ -22,9 +22,10 @@ namespace
         return static_cast<ParticleSystemRenderer&>(static_cast<Renderer&>(*node.renderer));
     }
 
-    bool DrawsBillboards(const ParticleSystemRenderer& renderer)
+    bool DrawsParticles(const ParticleSystemRenderer& renderer)
     {
-        return renderer.GetSettings().IsBillboardMode();
+        const ParticleRendererSettings& settings = renderer.GetSettings();
+        return settings.IsBillboardMode() || settings.renderMode == kParticleRenderMesh;
     }
 
     template<bool kMainThread>
@@ -35,7 +36,7 @@ namespace
         for (; context.position < context.endPosition && context.CurrentType() == type; ++context.position)
         {
             ParticleSystemRenderer& renderer = RendererOf(context.CurrentSceneNode());
-            if (!DrawsBillboards(renderer))
+            if (!DrawsParticles(renderer))
                 continue;
             if (kMainThread)
                 renderer.UpdateVertexLayout(false);
@@ -60,7 +61,7 @@ uint32_t ParticleRenderNodeBatchKey(uint32_t layoutHash, int32_t trailLighting, 
 bool FillParticleRenderNode(ParticleSystemRenderer& renderer, uint32_t layer, float lodFade, bool sampleLightProbes, bool mainThread,
                             RenderNodePageBlock& pages, RenderNode& node)
 {
-    if (!DrawsBillboards(renderer))
+    if (!DrawsParticles(renderer))
         return false;
     const int32_t materialCount = renderer.GetMaterialCount();
     RenderNodeMaterial* materials =

@@ -3,6 +3,7 @@
 #include "Modules/ParticleSystem/Renderer/ParticleGeometryConstants.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 
+#include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
@@ -80,6 +81,9 @@ void ParticleSystemRenderer::FillGeometryConstants(ParticleSystem& system, const
     const ParticleSystemTransformFrame& frame = system.GetState().frame;
     const bool worldSpace = state.moveWithTransform == kSimulationSpaceWorld;
 
+    // Mesh copies turn about each particle's own axis.
+    if (m_Settings.renderMode == kParticleRenderMesh)
+        system.GetParticles().EnableAxisOfRotation();
     ParticleRendererSettings::Copy(settings, m_Settings);
     if (modules.shape.enabled && modules.shape.alignToDirection)
         settings.renderAlignment = kParticleAlignLocal;

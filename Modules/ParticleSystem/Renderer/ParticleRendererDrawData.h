@@ -14,8 +14,12 @@ struct ParticleRendererDrawData
     uint16_t vertexStride = 0;
     // 0: billboards, drawn with the shared quad indices.
     int32_t meshCount = 0;
+    // Mesh copies: their vertices and triangle indices, 32-bit indices or 16-bit.
+    uint32_t meshVertexTotal = 0;
+    uint32_t meshIndexTotal = 0;
+    uint8_t meshIndices32 = 0;
     // Bytes into the pass's vertex and index chunks; a billboard renderer's indices are the
-    // shared quad block, quadBlockQuads quads long.
+    // shared quad block (after every mesh's indices), quadBlockQuads quads long.
     uint32_t vertexOffset = 0;
     uint32_t indexOffset = 0;
     uint32_t quadBlockQuads = 0;

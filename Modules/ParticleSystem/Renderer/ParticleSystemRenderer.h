@@ -8,7 +8,8 @@
 //   Settings ....... stored form (version 6) with the upgrades of older versions, the checks
 //   Meshes ......... UpdateMeshList, ForgetMesh, GetMeshCount
 //   Geometry ....... UpdateVertexLayout (ParticleRendererLayout.cpp), FillGeometryConstants
-//                    (ParticleRendererConstants.cpp), the pass's draw data
+//                    (ParticleRendererConstants.cpp), PrepareMeshSet (ParticleRendererMeshSet.cpp),
+//                    the pass's draw data
 //
 // Main thread; the geometry jobs read a copy of the settings block.
 
@@ -20,6 +21,7 @@
 class Mesh;
 class ParticleSystem;
 struct ParticleGeometryConstants;
+struct ParticleMeshSet;
 struct ParticleRenderPassContext;
 
 // One resolved mesh: the link that lists the renderer among the mesh's users and, for a strip
@@ -104,6 +106,11 @@ public:
     // to the direction turns the copy's alignment to Local).
     void FillGeometryConstants(ParticleSystem& system, const ParticleRenderPassContext& pass, ParticleGeometryConstants& constants,
                                ParticleRendererSettings& settings, bool shadowPass);
+    // The meshes the system's particles copy this pass (references taken into set), the
+    // triangle indices of each and the vertex and index totals of the particles that fit under
+    // the device's index limit (the shortfall warned about). False when the copies need 32-bit
+    // indices the device lacks.
+    bool PrepareMeshSet(ParticleMeshSet& set, const ParticleSystem& system);
     // What the last camera pass's geometry set-up left for the draw.
     const ParticleRendererDrawData& GetDrawData() const { return m_DrawData; }
     ParticleRendererDrawData& GetWritableDrawData() { return m_DrawData; }

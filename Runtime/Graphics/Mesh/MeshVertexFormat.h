@@ -6,6 +6,7 @@
 
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class GfxDevice;
