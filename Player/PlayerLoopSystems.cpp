@@ -6,18 +6,15 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Director/Core/DirectorManager.h"
-#include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/AsyncUploadTimeSlice.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/Graphics/AsyncUpload/AsyncUploadTypes.h"
-#include "Runtime/Graphics/Mesh/MeshAsyncUpload.h"
 #include "Runtime/Graphics/RenderTexture/GPUFences.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
-#include "Runtime/Graphics/Texture/Texture.h"
 #include "Runtime/Input/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -343,21 +340,6 @@ namespace
                 module->frameStarted(frame);
     }
 
-    // The upload pipeline's step, with the current quality level's budget and ring settings;
-    // the device runs it on the render thread.
-    void AsyncUploadTimeSlicedUpdate()
-    {
-        const QualitySettings* quality = GetQualitySettingsPtr();
-        if (!IsGfxDeviceValid() || quality == nullptr)
-            return;
-        const QualitySetting& level = quality->GetCurrent();
-        const AsyncUploadSettings settings{level.asyncUploadBufferSize, level.asyncUploadPersistentBuffer};
-        // A texture or mesh that forces its streamed upload passes the same ring settings.
-        Texture::SetAsyncUploadSettings(settings);
-        MeshAsyncUpload::SetSettings(settings);
-        GetGfxDevice().AsyncUploadTimeSlicedUpdate(level.asyncUploadTimeSlice, settings);
-    }
-
     // The atlas manager's update, once the manager exists.
     void SpriteAtlasManagerUpdate()
     {
@@ -403,7 +385,7 @@ namespace
 
     const InstalledSystem kPlayerSystems[] = {
         {"Initialization/PlayerUpdateTime", &PlayerUpdateTime},
-        {"Initialization/AsyncUploadTimeSlicedUpdate", &AsyncUploadTimeSlicedUpdate},
+        {"Initialization/AsyncUploadTimeSlicedUpdate", &RunAsyncUploadTimeSlice},
         {"EarlyUpdate/GpuTimestamp", &DoNothing},
         {"EarlyUpdate/UpdateTextureStreamingManager", &UpdateTextureStreamingManager},
         {"EarlyUpdate/ClearLines", &DebugLines::Clear},

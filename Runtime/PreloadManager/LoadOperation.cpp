@@ -1,5 +1,6 @@
 #include "Runtime/PreloadManager/LoadOperation.h"
 
+#include "Runtime/PreloadManager/PreloadManager.h"
 #include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PathNamePersistentManager.h"
 
@@ -17,7 +18,7 @@ void LoadOperation::InitializeProgress(LoadProgress& progress, int32_t total)
     progress.scale = 0.9f;
     progress.totalItems = total;
     progress.processedItems = 0;
-    progress.objectLoaded = &TimeSliceAwakeFromLoadQueue::AddLoadedObjectCallback;
+    progress.objectLoaded = &TimeSliceAwakeFromLoadQueue::AddLoadedObjectToTimeSliceQueue;
     progress.userData = &m_TimeSliceQueue;
 }
 
@@ -32,4 +33,9 @@ void LoadOperation::Perform()
     }
     m_PreloadInstanceIDs.clear_dealloc();
     SetProgress(1.0f);
+}
+
+bool LoadOperation::IntegrateTimeSliced(int budgetMs)
+{
+    return m_TimeSliceQueue.IntegrateTimeSliced(budgetMs, IntegrationWaitsForUploads());
 }

@@ -18,7 +18,7 @@ public:
     void SetLoadInGivenOrder(bool inGivenOrder) { m_LoadInGivenOrder = inGivenOrder; }
 
     void Perform() override;
-    bool IntegrateTimeSliced(int budgetMs) override { return m_TimeSliceQueue.IntegrateTimeSliced(budgetMs); }
+    bool IntegrateTimeSliced(int budgetMs) override;
     bool IntegrationWaitsForLoadingThread() const override { return m_TimeSliceQueue.StoppedAtTheIntegrationLock(); }
     void IntegrateMainThread() override { m_TimeSliceQueue.DestroyRings(); }
 

@@ -31,29 +31,6 @@ namespace
 {
     constexpr uint32_t kKeepInSingleLoadHideFlag = Object::kHideFlagsExemptFromSceneCleanup;
 
-    // Asset classes whose objects are not awoken with the scene but integrated as assets.
-    struct SceneAssetTypes
-    {
-        const TypeRecord* types[6];
-        SceneAssetTypes()
-        {
-            const char* const names[6] = { "Material", "Sprite", "AnimationClip", "Texture", "AudioClip", "Mesh" };
-            for (int i = 0; i < 6; ++i)
-                types[i] = GetTypeManager().FindTypeByName(names[i]);
-        }
-    };
-
-    bool IsAssetTypeForSceneAwake(const TypeRecord* type)
-    {
-        static const SceneAssetTypes s_Types;
-        for (const TypeRecord* asset : s_Types.types)
-        {
-            if (asset != nullptr && type->IsDerivedFrom(asset))
-                return true;
-        }
-        return false;
-    }
-
     bool IsSceneObjectType(const TypeRecord* type)
     {
         return type->IsDerivedFrom(GameObject::GetTypeStatic()) || type->IsDerivedFrom(Trelm::Component::GetTypeStatic())
@@ -179,7 +156,7 @@ void LoadSceneOperation::Perform()
         loadList.push_back(locals[i]);
         if (!IsSceneObjectType(types[i]))
             ownedIndices.push_back(index);
-        if (!IsAssetTypeForSceneAwake(types[i]))
+        if (!TimeSliceAwakeFromLoadQueue::IsTimeSlicedSceneAssetType(types[i]))
             awakeIndices.push_back(index);
     }
 

@@ -1,6 +1,8 @@
 #include "Runtime/PreloadManager/PreloadManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Camera/AsyncUploadTimeSlice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/PreloadManager/LoadSceneOperation.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PreloadManager/PreloadManagerOperation.h"
@@ -185,6 +187,10 @@ bool PreloadManager::UpdatePreloadingSingleStep(int flags, int budgetMs)
     StartThreadIfNeeded(stopping);
     if (m_Deterministic.load() && !stopping)
         HandOverNextOperation();
+    // Queued uploads move on here too, since a wait for every operation runs no frames; a
+    // deterministic run's integration does not wait for them and leaves them to the frame.
+    if (!m_Deterministic.load())
+        RunAsyncUploadTimeSlice();
     PreloadManagerOperation* operation;
     {
         Mutex::AutoLock lock(m_QueueMutex);
@@ -387,6 +393,12 @@ void SetDeterministicPreloading(bool deterministic)
     s_DeterministicPreloading = deterministic;
     if (s_PreloadManager != nullptr)
         s_PreloadManager->SetDeterministic(deterministic);
+}
+
+bool IntegrationWaitsForUploads()
+{
+    const bool deterministic = s_PreloadManager != nullptr ? s_PreloadManager->IsDeterministic() : s_DeterministicPreloading;
+    return !deterministic && IsGfxDeviceValid();
 }
 
 void UpdatePreloadManager(int budgetMs)

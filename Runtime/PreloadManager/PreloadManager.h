@@ -111,6 +111,9 @@ PreloadManager& GetPreloadManager();
 // The process's manager's mode (PreloadManager::SetDeterministic), also for one made later. Main
 // thread, before any load.
 void SetDeterministicPreloading(bool deterministic);
+// Whether the time-sliced integration waits for the uploads of the objects it integrates: not in
+// a deterministic run (their awake calls finish them at a fixed point) nor without a device.
+bool IntegrationWaitsForUploads();
 // The process's manager's frame update within budgetMs milliseconds (PreloadManager::
 // UpdatePreloading), for frames that run without the player loop. Main thread.
 void UpdatePreloadManager(int budgetMs);

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 
+struct AsyncUploadHandle;
 class IDPool;
 class Mesh;
 class MeshBuffers;
@@ -263,6 +264,8 @@ public:
     // Takes over the streamed upload's buffers (waiting for it), or uploads the data in memory.
     void AwakeFromLoad(int mode) override;
     bool HasPendingAsyncUpload() const { return m_AsyncUpload != nullptr; }
+    // The streamed upload's handle, null when none was queued.
+    AsyncUploadHandle GetAsyncUploadHandle() const;
 
     DependentsList& GetObjectUsers() { return m_ObjectUsers; }
     // m_MeshUsageFlags bits: the collision meshes the physics module cooks at load.

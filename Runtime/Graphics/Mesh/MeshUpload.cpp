@@ -264,6 +264,11 @@ void Mesh::AwakeFromLoadThreaded()
     m_AsyncUpload = request;
 }
 
+AsyncUploadHandle Mesh::GetAsyncUploadHandle() const
+{
+    return m_AsyncUpload != nullptr ? m_AsyncUpload->handle : AsyncUploadHandle();
+}
+
 void Mesh::FinishAsyncUpload()
 {
     MeshAsyncUploadRequest* request = m_AsyncUpload;
