@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TypeManager.h"
 #include "Runtime/Graphics/Mesh/MeshBuffers.h"
+#include "Runtime/Graphics/Mesh/VariableBoneCountWeights.h"
 #include "Runtime/Graphics/Mesh/VertexFormatConversion.h"
 #include "Runtime/Utilities/IDPool.h"
 
@@ -197,7 +198,10 @@ int Mesh::GetMaxBoneIndex()
     if (m_MaxBoneIndex != -1)
         return m_MaxBoneIndex;
     if (!m_SharedData->variableBoneCountWeights.empty())
-        return -1;
+    {
+        m_MaxBoneIndex = int32_t(::GetMaxBoneIndex(m_SharedData->variableBoneCountWeights, GetVertexCount()));
+        return m_MaxBoneIndex;
+    }
     const int bones = GetBonesPerVertex();
     if (bones == 0 || bones == 255)
         return -1;
@@ -368,8 +372,11 @@ void Mesh::ResizeVertices(uint32_t count, uint32_t channelMask, const VertexForm
     }
     if (count == current.GetVertexCount() && channelMask == current.GetChannelMask() && !reformat)
         return;
+    const uint32_t oldCount = current.GetVertexCount();
     UnshareMeshData();
     m_SharedData->GetVertexData().Resize(count, channelMask, GetStreamLayout(channelMask), pairs);
+    // Variable weights keep one entry per vertex.
+    ResizeBoneWeights(m_SharedData->variableBoneCountWeights, oldCount, count);
     m_Flags |= kVertexDataDirty;
 }
 

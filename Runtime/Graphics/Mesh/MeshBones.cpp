@@ -55,6 +55,22 @@ void Mesh::CalculateBonesAABB()
             low[shape.index] = extremes.m_Min;
             high[shape.index] = extremes.m_Max;
         }
+    m_BonesAABB.resize_initialized(poses.size(), EmptyBounds());
+    const dynamic_array<uint32_t>& variable = m_SharedData->variableBoneCountWeights;
+    if (!variable.empty())
+    {
+        // Influences: a 16-bit weight over a 16-bit bone (sound for n vertices since the load).
+        for (uint32_t v = 0; v < n; ++v)
+            for (uint32_t i = variable[v]; i < variable[v + 1]; ++i)
+            {
+                const uint32_t bone = variable[i] & 0xFFFFu;
+                if ((variable[i] >> 16) == 0 || bone >= poses.size())
+                    continue;
+                Widen(m_BonesAABB[bone], poses[bone].MultiplyPoint3x4(low[v]));
+                Widen(m_BonesAABB[bone], poses[bone].MultiplyPoint3x4(high[v]));
+            }
+        return;
+    }
     const uint32_t slots = uint32_t(std::min(bones, 4));
     dynamic_array<float> weights(size_t(n) * 4, 0.0f, kMemTempAlloc);
     if (HasChannel(kShaderChannelBlendWeights))
@@ -62,7 +78,6 @@ void Mesh::CalculateBonesAABB()
     const MeshChannelAccess indices = GetChannelBegin(kShaderChannelBlendIndices);
     const ChannelInfo& indexInfo = GetVertexData().GetChannel(kShaderChannelBlendIndices);
     const uint32_t indexSize = GetVertexFormatSize(indexInfo.format);
-    m_BonesAABB.resize_initialized(poses.size(), EmptyBounds());
     for (uint32_t v = 0; v < n && indices.data != nullptr; ++v)
         for (uint32_t k = 0; k < slots && k < indexInfo.GetDimension(); ++k)
         {

@@ -1,10 +1,11 @@
 // libFuzzer target: meshes read from stored bytes, the plain way and the type-tree-checked way,
 // compressed or not. Whatever the bytes, every submesh of a mesh that loads lies inside its
-// index buffer with indices below the vertex count, and the triangles, bounds, normals and
-// bone queries over it read only its own bytes. Built with TRELM_FUZZ; run by tools/fuzz.
+// index buffer with indices below the vertex count, its variable bone weights fit its vertices,
+// and the triangles, bounds, normals and bone queries over it read only its own bytes. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/ObjectModelStartup.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/VariableBoneCountWeights.h"
 #include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/ObjectModel/ObjectReadFuzzSupport.h"
 
@@ -36,6 +37,22 @@ namespace
         dynamic_array<int32_t> triangles(kMemTempAlloc);
         mesh.GetAllTriangles(triangles);
         mesh.GetMaxBoneIndex();
+        // Variable weights that loaded fit the vertex count; their readers stay inside them.
+        const dynamic_array<uint32_t>& variable = shared.variableBoneCountWeights;
+        const uint32_t n = mesh.GetVertexCount();
+        if (!AreVariableBoneCountWeightsSound(variable, n))
+            __builtin_trap();
+        if (!variable.empty() && n <= (1u << 16))
+        {
+            dynamic_array<BoneWeights4> four(n, kMemTempAlloc);
+            dynamic_array<BoneWeights2> two(n, kMemTempAlloc);
+            dynamic_array<int32_t> one(n, kMemTempAlloc);
+            GetBoneWeights4(variable, four.data(), n);
+            GetBoneWeights2(variable, two.data(), n);
+            GetBoneIndices1(variable, one.data(), n);
+            dynamic_array<dynamic_array<int32_t>> lists(kMemTempAlloc);
+            BuildBoneVertexLists(variable, lists, n);
+        }
         mesh.RecalculateBounds();
         if (mesh.GetVertexCount() <= (1u << 16))
             mesh.RecalculateNormals();

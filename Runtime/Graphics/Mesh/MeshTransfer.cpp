@@ -7,6 +7,7 @@
 
 #include "Runtime/Graphics/Mesh/CompressedMesh.h"
 #include "Runtime/Graphics/Mesh/MeshCompression.h"
+#include "Runtime/Graphics/Mesh/VariableBoneCountWeights.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/MathSerializeTraits.h"
 #include "Runtime/Serialize/SerializeTransfer.h"
@@ -292,6 +293,12 @@ void Mesh::Transfer(TransferFunction& transfer)
             TRELM_ERROR_OBJECT(GetInstanceID(),
                                     "Mesh '%s': the stored submeshes do not fit its indices and vertices; it loads empty", GetName());
             sound = false;
+        }
+        if (sound && !AreVariableBoneCountWeightsSound(shared.variableBoneCountWeights, GetVertexCount()))
+        {
+            TRELM_ERROR_OBJECT(GetInstanceID(),
+                                    "Mesh '%s': the stored variable bone weights do not fit its %u vertices; it loads without them", GetName(), GetVertexCount());
+            shared.variableBoneCountWeights.clear_dealloc();
         }
         if (!sound)
             ResetGeometry();
