@@ -331,3 +331,55 @@ TEST(MathSerializeTraitsTests, ByteColoursKeepTheirMemoryOrder)
     reader.End();
     EXPECT_EQ(old.color, swapped.color);
 }
+
+namespace
+{
+    struct SmallValuesHolder
+    {
+        Quaternionf rotation { 0, 0, 0, 1 };
+        dynamic_array<core::string> texts { kMemTempAlloc };
+        static const char* GetTypeString() { return "SmallValuesHolder"; }
+        template<class TransferFunction>
+        void Transfer(TransferFunction& transfer)
+        {
+            transfer.Transfer(rotation, "m_Rotation");
+            transfer.Transfer(texts, "m_Texts");
+        }
+    };
+}
+
+// A quaternion's four "float" fields, and a text array's "Array" of "data" stored as a count,
+// then each text's length, bytes and padding to 4: "a", "bc", "def" take 4 + 8 + 8 + 8 bytes.
+TEST(MathSerializeTraitsTests, QuaternionsAndTextArraysKeepTheirFieldNamesAndPadding)
+{
+    SmallValuesHolder holder;
+    holder.rotation = Quaternionf(1, 2, 3, 4);
+    for (const char* text : { "a", "bc", "def" })
+        holder.texts.push_back(core::string(text));
+    Stored stored = Store(holder);
+    const TypeTreeIterator rotation = stored.tree.Root().Children();
+    EXPECT_STREQ("Quaternionf", rotation.Type());
+    const char* const names[4] = { "x", "y", "z", "w" };
+    TypeTreeIterator field = rotation.Children();
+    for (const char* name : names)
+    {
+        EXPECT_STREQ(name, field.Name());
+        EXPECT_STREQ("float", field.Type());
+        field = field.Next();
+    }
+    const TypeTreeIterator array = rotation.Next().Children();
+    EXPECT_STREQ("Array", array.Name());
+    EXPECT_STREQ("data", array.Children().Next().Name());
+    EXPECT_STREQ("string", array.Children().Next().Type());
+    ASSERT_EQ(size_t(16 + 28), stored.bytes.size());
+    int32_t count = 0;
+    memcpy(&count, stored.bytes.data() + 16, 4);
+    EXPECT_EQ(3, count);
+    EXPECT_EQ(0, memcmp(stored.bytes.data() + 16 + 4 + 8 + 8 + 4, "def", 3));
+
+    SmallValuesHolder back;
+    CheckedReadValue(stored, back);
+    EXPECT_EQ(4.0f, back.rotation.w);
+    ASSERT_EQ(3u, back.texts.size());
+    EXPECT_EQ(core::string("bc"), back.texts[1]);
+}

@@ -234,6 +234,10 @@ TEST(RendererTests, StoredFormRoundTripsEveryField)
         target.AwakeFromLoad(kDefaultAwakeFromLoad);
         EXPECT_EQ(3, target.GetMaterialCount());
         EXPECT_EQ(1234, target.GetMaterialID(2));
+        // The same slots seen through the base interface culling and the render loops use.
+        const BaseRenderer& base = target;
+        EXPECT_EQ(3, base.GetMaterialCount());
+        EXPECT_EQ(1234, base.GetMaterialID(2));
         EXPECT_EQ(2u, target.GetShadowCastingMode());
         EXPECT_FALSE(target.GetReceiveShadows());
         EXPECT_EQ(2u, target.GetMotionVectors());
