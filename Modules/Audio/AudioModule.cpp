@@ -2,6 +2,7 @@
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Audio/Public/AudioConfigurationHooks.h"
+#include "Modules/Audio/Public/AudioCustomFilter.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
 #include "Modules/Audio/Public/clip/AudioTypeFromURL.h"
@@ -74,6 +75,29 @@ public:
         return AudioClip::CreateStreamedClip(stream, url, streamed, is3D, audioType);
     }
     bool IsURLTypeSupported(const char* path) override { return IsKnownNonMPEGType(path); }
+
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) override { return new AudioCustomFilter(behaviour); }
+    void DestroyCustomFilter(AudioCustomFilter* filter) override { delete filter; }
+    bool GetOrCreateCustomFilterDSP(AudioCustomFilter* filter, AudioKit::Dsp* dsp) override
+    {
+        *dsp = filter != nullptr ? filter->GetDSP() : AudioKit::Dsp();
+        return bool(*dsp);
+    }
+    bool GetCustomFilterDSP(AudioCustomFilter* filter, AudioKit::Dsp* dsp) override
+    {
+        *dsp = filter != nullptr ? filter->GetDSPIfMade() : AudioKit::Dsp();
+        return bool(*dsp);
+    }
+    void SetCustomFilterEnabled(AudioCustomFilter* filter, bool enabled) override
+    {
+        if (filter != nullptr)
+            filter->SetEnabled(enabled);
+    }
+    void SetCustomFilterGeneratorSource(AudioCustomFilter* filter, AudioSource* source) override
+    {
+        if (filter != nullptr)
+            filter->SetGeneratorSource(source);
+    }
     AudioKit::Result SetDSPBypass(AudioKit::Dsp& dsp, bool bypass) override { return dsp.SetBypass(bypass); }
 
     void ApplySettings(int mode) override

@@ -1,13 +1,10 @@
 // The audio tests run inside the engine's start-up order with the audio classes (and the player
 // settings they read), behaviours and a test filter component registered; every manager they
-// start runs on the kit's memory output (the boot option headless runs use). With
-// TRELM_AUDIO_SCRIPT_RUNTIME the script runtime starts too (the script filters' buffers are
-// managed arrays): the script-filter program only, as ThreadSanitizer cannot follow its
-// collector.
+// start runs on the kit's memory output (the boot option headless runs use). The script-filter
+// tests have a main of their own (AudioScriptFilterTestMain) that starts the script runtime.
 
 #include "Modules/Audio/AudioModuleRegistration.h"
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
-#include "Platform/Tarnix/Runtime.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/GameCode/GameCodeRegistration.h"
 #include "Runtime/Misc/MiscRegistration.h"
@@ -27,9 +24,5 @@ int main(int argc, char** argv)
         RegisterAudioSourceTestTypes();
     }, [] {
         GetBootConfigData().Set("audio-output", "memory");
-#ifdef TRELM_AUDIO_SCRIPT_RUNTIME
-        if (!Tarnix::Initialize())
-            std::abort();
-#endif
     });
 }

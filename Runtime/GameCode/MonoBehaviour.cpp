@@ -1,5 +1,7 @@
 #include "Runtime/GameCode/MonoBehaviour.h"
 
+#include "Platform/AudioKit/AudioKit.h"
+
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifier.h"
@@ -10,6 +12,7 @@
 #include "Runtime/GameCode/Coroutine.h"
 #include "Runtime/GameCode/DelayedCallManager.h"
 #include "Runtime/GameCode/ImageEffectHooks.h"
+#include "Runtime/Interfaces/IAudio.h"
 #include "Runtime/Interfaces/IIMGUI.h"
 #include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/IPhysics2D.h"
@@ -214,6 +217,7 @@ MonoBehaviour::MonoBehaviour(MemLabelId label)
     , m_GUINode(this)
     , m_GUIControlIDs(nullptr)
     , m_DestroyGUIControlIDs(nullptr)
+    , m_AudioCustomFilter(nullptr)
     , m_GUIDisplayMask(1)
     , m_AwakeCalled(false)
     , m_Started(false)
@@ -231,6 +235,8 @@ MonoBehaviour::~MonoBehaviour()
     UnlinkManagerNodes();
     if (m_GUIControlIDs != nullptr)
         m_DestroyGUIControlIDs(m_GUIControlIDs);
+    // Before the instance goes: the filter's unit calls it until the filter is gone.
+    ReleaseAudioFilterDSP();
     m_Ref.ReleaseInstance(*this);
 }
 
@@ -417,11 +423,57 @@ void MonoBehaviour::AddToManager()
             return;
     }
     RegisterImageEffect();
+    UpdateAudioFilterEnabled();
 }
 
 namespace
 {
     ImageEffectHooks s_ImageEffectHooks;
+}
+
+AudioKit::Dsp MonoBehaviour::GetOrCreateAudioFilterDSP()
+{
+    IAudio* audio = GetIAudio();
+    AudioKit::Dsp dsp;
+    if (audio == nullptr || GetMethod(kOnAudioFilterRead) == nullptr || !IsActive())
+        return GetAudioFilterDSP();
+    const bool made = m_AudioCustomFilter == nullptr;
+    if (made)
+        m_AudioCustomFilter = audio->CreateCustomFilter(this);
+    audio->GetOrCreateCustomFilterDSP(m_AudioCustomFilter, &dsp);
+    if (made)
+        UpdateAudioFilterEnabled();
+    return dsp;
+}
+
+AudioKit::Dsp MonoBehaviour::GetAudioFilterDSP() const
+{
+    AudioKit::Dsp dsp;
+    if (IAudio* audio = GetIAudio())
+        audio->GetCustomFilterDSP(m_AudioCustomFilter, &dsp);
+    return dsp;
+}
+
+void MonoBehaviour::ReleaseAudioFilterDSP()
+{
+    AudioCustomFilter* filter = m_AudioCustomFilter;
+    m_AudioCustomFilter = nullptr;
+    if (filter != nullptr)
+        if (IAudio* audio = GetIAudio())
+            audio->DestroyCustomFilter(filter);
+}
+
+void MonoBehaviour::SetGeneratorSource(AudioSource* source)
+{
+    if (IAudio* audio = GetIAudio())
+        audio->SetCustomFilterGeneratorSource(m_AudioCustomFilter, source);
+}
+
+void MonoBehaviour::UpdateAudioFilterEnabled()
+{
+    if (m_AudioCustomFilter != nullptr)
+        if (IAudio* audio = GetIAudio())
+            audio->SetCustomFilterEnabled(m_AudioCustomFilter, GetEnabled() && IsActive() && !m_Destroying);
 }
 
 void SetImageEffectHooks(const ImageEffectHooks& hooks)
@@ -460,6 +512,8 @@ bool MonoBehaviour::DoGUI(int layoutType, int skinMode, int displayIndex)
 void MonoBehaviour::RemoveFromManager()
 {
     UnlinkManagerNodes();
+    if (IAudio* audio = GetIAudio())
+        audio->SetCustomFilterEnabled(m_AudioCustomFilter, false);
     if (GetLiveInstance() != nullptr && GetMethod(kOnRenderImage) != nullptr && GetGameObjectPtr() != nullptr
         && s_ImageEffectHooks.unregisterImageEffect != nullptr)
         s_ImageEffectHooks.unregisterImageEffect(*this);

@@ -9,12 +9,14 @@
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourListNode.h"
+#include "Runtime/Interfaces/IAudioFilterComponent.h"
 #include "Runtime/Scripting/ManagedReference/IManagedObjectHost.h"
 #include "Runtime/Scripting/ManagedReference/ObjectStoredSerializableManagedRef.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
 
+class AudioCustomFilter;
 class ControlIDList;
 class MonoBehaviour;
 struct Coroutine;
@@ -54,7 +56,7 @@ public:
     bool CanCreateInstance(MonoScript& script, ScriptingClassPtr klass) override;
 };
 
-class MonoBehaviour : public Behaviour, public IManagedObjectHost
+class MonoBehaviour : public Behaviour, public IManagedObjectHost, public IAudioFilterComponent
 {
     TRELM_DECLARE_OBJECT_CLASS(MonoBehaviour, Behaviour)
     TRELM_DECLARE_SERIALIZE(MonoBehaviour)
@@ -133,6 +135,18 @@ public:
     // Made on first use through the module; null without the module.
     ControlIDList* GetGUIControlIDList();
 
+    // --- Script filter (through the audio module) --------------------------------------------
+    // The unit of its "OnAudioFilterRead", made with its filter on first demand while the game
+    // object is active; bypassed while the behaviour is disabled. Null without the method or the
+    // audio module.
+    bool IsBuiltInAudioFilter() const override { return false; }
+    AudioKit::Dsp GetOrCreateAudioFilterDSP() override;
+    AudioKit::Dsp GetAudioFilterDSP() const override;
+    // Destroys the filter (stopping a source that plays it); a later demand makes a new one.
+    void ReleaseAudioFilterDSP() override;
+    void SetGeneratorSource(AudioSource* source) override;
+    AudioCustomFilter* GetAudioCustomFilter() const { return m_AudioCustomFilter; }
+
     ManagedMonoBehaviourRef m_Ref;
 
 protected:
@@ -149,6 +163,8 @@ private:
     void UnlinkManagerNodes();
     // The "OnRenderImage" filter on the camera of the game object (when both exist).
     void RegisterImageEffect();
+    // The script filter hears whether the behaviour is enabled and its game object active.
+    void UpdateAudioFilterEnabled();
 
     core::string m_Name;
     Coroutine* m_Coroutines; // newest first
@@ -158,6 +174,7 @@ private:
     ListNode<MonoBehaviour> m_GUINode;
     ControlIDList* m_GUIControlIDs;
     void (*m_DestroyGUIControlIDs)(ControlIDList* list);
+    AudioCustomFilter* m_AudioCustomFilter;
     uint32_t m_GUIDisplayMask;
     bool m_AwakeCalled;
     bool m_Started;

@@ -12,7 +12,10 @@ enum Result : int32_t;
 class Dsp;
 }
 class AudioClip;
+class AudioCustomFilter;
+class AudioSource;
 class IWWWStream;
+class MonoBehaviour;
 struct DeviceId;
 
 class IAudio
@@ -46,6 +49,19 @@ public:
     virtual AudioClip* CreateStreamedClip(IWWWStream* stream, const char* url, bool streamed, bool is3D, int32_t audioType) = 0;
     // The path's extension names a known sound type other than MPEG.
     virtual bool IsURLTypeSupported(const char* path) = 0;
+
+    // Script filters: a behaviour's filter (its unit made bypassed when audio runs), deleted by
+    // DestroyCustomFilter (null is ignored). The unit into *dsp, made on first demand by
+    // GetOrCreateCustomFilterDSP; false when there is none.
+    virtual AudioCustomFilter* CreateCustomFilter(MonoBehaviour* behaviour) = 0;
+    virtual void DestroyCustomFilter(AudioCustomFilter* filter) = 0;
+    virtual bool GetOrCreateCustomFilterDSP(AudioCustomFilter* filter, AudioKit::Dsp* dsp) = 0;
+    virtual bool GetCustomFilterDSP(AudioCustomFilter* filter, AudioKit::Dsp* dsp) = 0;
+    // The behaviour's enabled state: a disabled filter passes its input and calls no script.
+    virtual void SetCustomFilterEnabled(AudioCustomFilter* filter, bool enabled) = 0;
+    // The source playing the filter in place of a clip (null: none); the filter's destruction
+    // stops it.
+    virtual void SetCustomFilterGeneratorSource(AudioCustomFilter* filter, AudioSource* source) = 0;
     virtual AudioKit::Result SetDSPBypass(AudioKit::Dsp& dsp, bool bypass) = 0;
 
     // The manager's AwakeFromLoad with the mode: applies changed settings.

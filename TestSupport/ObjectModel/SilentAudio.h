@@ -20,6 +20,12 @@ public:
     void NotifyVideoPlayersE() override {}
     AudioClip* CreateStreamedClip(IWWWStream*, const char*, bool, bool, int32_t) override { return nullptr; }
     bool IsURLTypeSupported(const char*) override { return false; }
+    AudioCustomFilter* CreateCustomFilter(MonoBehaviour*) override { return nullptr; }
+    void DestroyCustomFilter(AudioCustomFilter*) override {}
+    bool GetOrCreateCustomFilterDSP(AudioCustomFilter*, AudioKit::Dsp*) override { return false; }
+    bool GetCustomFilterDSP(AudioCustomFilter*, AudioKit::Dsp*) override { return false; }
+    void SetCustomFilterEnabled(AudioCustomFilter*, bool) override {}
+    void SetCustomFilterGeneratorSource(AudioCustomFilter*, AudioSource*) override {}
     AudioKit::Result SetDSPBypass(AudioKit::Dsp&, bool) override { return AudioKit::Result(0); }
     void ApplySettings(int) override {}
     bool SelectOutputDevice(const DeviceId*) override { return false; }

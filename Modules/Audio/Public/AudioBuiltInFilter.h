@@ -4,7 +4,7 @@
 // A component class derives from Behaviour (its enabled state) and from this; no such class is
 // registered in this build. Main thread.
 
-#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Runtime/Interfaces/IAudioFilterComponent.h"
 #include "Platform/AudioKit/AudioKit.h"
 
 #include <cstdint>

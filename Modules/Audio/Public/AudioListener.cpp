@@ -1,6 +1,6 @@
 #include "Modules/Audio/Public/AudioListener.h"
 
-#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Runtime/Interfaces/IAudioFilterComponent.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"

@@ -1,7 +1,7 @@
 // The source's life: construction, awake, enable and disable, the frame slots and clean-up.
 #include "Modules/Audio/Public/AudioSource.h"
 
-#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Runtime/Interfaces/IAudioFilterComponent.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioPluginData.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"

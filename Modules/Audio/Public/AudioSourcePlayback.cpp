@@ -1,7 +1,7 @@
 // Playing, scheduling, pausing and stopping: the main channel, one-shots and adopted channels.
 #include "Modules/Audio/Public/AudioSource.h"
 
-#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Runtime/Interfaces/IAudioFilterComponent.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"

@@ -2,7 +2,7 @@
 #include "Modules/Audio/Public/AudioSource.h"
 
 #include "Modules/Audio/Public/AudioEffectInternal.h"
-#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Runtime/Interfaces/IAudioFilterComponent.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSourceInternal.h"
 #include "Modules/Audio/Public/AudioPluginData.h"

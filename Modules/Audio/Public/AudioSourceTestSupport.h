@@ -4,7 +4,8 @@
 // loop runs it, and a filter component standing in for the built-in and script filters.
 
 #include "Modules/Audio/Public/AudioBuiltInFilter.h"
-#include "Modules/Audio/Public/AudioFilterComponent.h"
+#include "Platform/AudioKit/AudioKit.h"
+#include "Runtime/Interfaces/IAudioFilterComponent.h"
 #include "Modules/Audio/Public/sound/SoundTestSupport.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/ManualClock.h"

@@ -1,11 +1,14 @@
 #pragma once
-// What an audio source asks of a component of its game object that filters its sound: the
-// built-in filter components (AudioBuiltInFilter) and script behaviours with an
-// "OnAudioFilterRead" filter. A component class that implements this interface takes part in
-// the source's filter chain in component order. Main thread.
+// What an audio source or listener asks of a component of its game object that filters its
+// sound: the built-in filter components (the audio module's AudioBuiltInFilter) and script
+// behaviours with an "OnAudioFilterRead" filter. A component class that implements this
+// interface takes part in the filter chain in component order. Callers and implementers
+// include the audio kit. Main thread.
 
-#include "Platform/AudioKit/AudioKit.h"
-
+namespace AudioKit
+{
+class Dsp;
+}
 class AudioSource;
 
 class IAudioFilterComponent
