@@ -165,7 +165,7 @@ void MultiModeParameter::Transfer(TransferFunction& transfer)
 // ---- the module -----------------------------------------------------------------------------
 
 ShapeModule::ShapeModule(MemLabelId label)
-    : radius(label, true), arc(label, true), m_MeshSpawn(label, false), m_SkinnedMeshRenderer(0), m_TexturePixels(label)
+    : radius(label, true), arc(label, true), m_MeshSpawn(label, false), m_SkinnedMeshRenderer(0), m_TexturePixels(label), m_Primitives(label), m_PrimitiveLookup(label), m_SubMeshColors(label)
 {
     enabled = false;
     // Every lane alike until the first seeding: the state of seed 0.
@@ -313,6 +313,7 @@ void ShapeModule::AwakeFromLoad(Object& system, const ParticleSystemReadOnlyStat
     UnlinkMeshUser();
     m_System = &system;
     m_MeshUserNode.emplace(&system);
+    ResolveSource();
     m_Random.SetSeed(settings.randomSeed);
     m_RadiusPhase = m_ArcPhase = m_MeshSpawnPhase = 0.0f;
     m_MeshEmitCounter = 0;

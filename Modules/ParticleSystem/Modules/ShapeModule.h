@@ -39,6 +39,7 @@ class ParticleBuffer;
 class ParticleSystemReadOnlyState;
 struct ParticleSystemState;
 class Matrix3x3f;
+class SharedMeshData;
 
 enum ShapeType
 {
@@ -75,6 +76,24 @@ bool IsMeshLikeShape(int32_t type);
 // The shape rotation of Euler degrees (about z first, then x, then y), normalised; the
 // identity when it has no length.
 Quaternionf ShapeRotation(const Vector3f& degrees);
+
+// One primitive of a mesh-like source: its weight (area, or length for a segment, whose second
+// vertex repeats), its vertices and the ordinal of its sub-mesh among the selected ones.
+struct ShapePrimitive
+{
+    float weight;
+    uint32_t i0, i1, i2;
+    uint32_t ordinal;
+};
+
+// A bucket of the weighted pick: the weight before its first primitive.
+struct ShapePrimitiveLookup
+{
+    float cumulative;
+    uint32_t first;
+};
+
+constexpr size_t kShapeLookupBuckets = 50;
 
 // One emission batch's timing: particle k of the batch was born the fraction
 // clamp(fractionStep * (fractionOffset + k), 0, 1) of its step before the step's end.
@@ -125,6 +144,9 @@ class ShapeModule : public ParticleSystemModule
 {
 public:
     explicit ShapeModule(MemLabelId label);
+    ~ShapeModule() override { ReleaseMeshData(); }
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
     static const char* GetTypeString() { return "ShapeModule"; }
     // Every setting but the six references to its default; the run-time state to its reset
     // values. The tables, the mesh user link and the generator stay.
@@ -134,8 +156,8 @@ public:
     template<class TransferFunction>
     void Transfer(TransferFunction& transfer);
 
-    // The system woke after loading: unlink from a mesh's users, adopt the system, seed the
-    // generator and zero the phases.
+    // The system woke after loading: unlink from a mesh's users, adopt the system, resolve the
+    // source, seed the generator and zero the phases.
     void AwakeFromLoad(Object& system, const ParticleSystemReadOnlyState& settings);
     // The system restarts: the generator from its seed; current phases and the mesh counter 0.
     void ResetRandomAndPhases(const ParticleSystemReadOnlyState& settings);
@@ -150,6 +172,28 @@ public:
     void GetShapeBounds(Vector3f& boundsMin, Vector3f& boundsMax, const Vector3f& emitterScale, float& dMin, float& dMax) const;
     // Main thread, before emission: "m_Texture" resolved, its texels read when it changed.
     void AcquireTextureData();
+
+    // ---- mesh-like sources (ShapeModuleMeshSource.cpp) ----
+    // Main thread, before emission: the source re-resolved when it or the sub-mesh settings
+    // changed, a counted reference to its geometry taken (the job emits from it), the sub-mesh
+    // colours read from the renderer's materials; then the texture. systemID names the system
+    // in the zero-area warning.
+    void AcquireMeshData(int32_t systemID);
+    // The geometry's reference dropped.
+    void ReleaseMeshData();
+    // The source by type; a mesh that is neither readable nor kept on the CPU is warned about
+    // and its reference cleared. The system listens to a readable mesh; the tables follow.
+    void ResolveSource();
+    // "m_MeshMaterialIndex" into the source mesh's sub-meshes.
+    void ClampMeshMaterialIndex();
+    // The primitives of the selected sub-meshes with their weights, the buckets (not in Vertex
+    // placement) and white sub-mesh colours; all empty, and the sources dropped, when a
+    // selected sub-mesh has a topology other than triangles, strips, lines or line strips.
+    void BuildPrimitiveTables();
+    // The source mesh is being destroyed.
+    void OnMeshDeleted();
+    // The primitive at t in [0, 1) along the weighted chain, and how far into it.
+    void ChoosePrimitive(float t, uint32_t& primitive, float& fraction) const;
 
     // The batch's new particles, [first, particle count) in groups of four, get an offset on the
     // shape added to their positions and a direction written as their velocities (the emitter
@@ -220,6 +264,18 @@ public:
     float m_MeshSpawnPhase = 0.0f;
     float m_MeshSpawnPhasePrev = 0.0f;
     uint32_t m_MeshEmitCounter = 0;
+    Mesh* m_CachedMesh = nullptr;
+    Sprite* m_CachedSprite = nullptr;
+    bool m_CachedUseMeshMaterialIndex = false;
+    int32_t m_CachedMeshMaterialIndex = 0;
+    bool m_CachedUseMeshColors = true;
+    float m_TotalWeight = 0.0f;
+    int32_t m_CornersPerPrimitive = 3;
+    // Held from AcquireMeshData to ReleaseMeshData.
+    SharedMeshData* m_SourceData = nullptr;
+    dynamic_array<ShapePrimitive> m_Primitives;
+    dynamic_array<ShapePrimitiveLookup> m_PrimitiveLookup;
+    dynamic_array<ColorRGBA32> m_SubMeshColors;
 
 private:
     struct Placement
@@ -253,6 +309,13 @@ private:
     void EmitDonut(const Placement& at);
     void EmitBox(const Placement& at);
     void EmitRectangle(const Placement& at);
+    // The batch on the acquired geometry: vertices, edges or triangles by the placement mode.
+    void EmitFromMesh(const Placement& at);
+    static bool IsSourceMeshReadable(const Mesh& mesh);
+    const SharedMeshData* GetSourceGeometry() const;
+    bool IsCachedSourceCurrent();
+    void ClearPrimitiveTables();
+    void UpdateSubMeshColors();
 };
 
 extern template void ShapeModule::Transfer(SafeBinaryRead&);

@@ -329,8 +329,17 @@ void ShapeModule::Start(const ParticleSystemReadOnlyState& settings, const Parti
         case kShapeBoxShell:
         case kShapeBoxEdge: EmitBox(at); break;
         case kShapeRectangle: EmitRectangle(at); break;
-        // The mesh-like sources place through their primitive tables, which this build does not
-        // read yet; legacy and unknown numbers leave the batch as the core gave it.
+        case kShapeMesh:
+        case kShapeMeshRenderer:
+        case kShapeSkinnedMeshRenderer:
+        case kShapeSprite:
+        case kShapeSpriteRenderer:
+            if (m_SourceData != nullptr && !m_Primitives.empty())
+                EmitFromMesh(at);
+            // The next batch goes on from this one's vertex order.
+            m_MeshEmitCounter += uint32_t(count);
+            break;
+        // Legacy and unknown numbers leave the batch as the core gave it.
         default: break;
     }
 }

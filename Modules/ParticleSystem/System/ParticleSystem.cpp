@@ -8,6 +8,7 @@
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/String.h"
@@ -112,12 +113,28 @@ ParticleSystem::~ParticleSystem()
     ParticleBuffer::Release(m_Particles);
 }
 
+void ParticleSystem::OnShapeMeshModified(Object* receiver, int, void*)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+    system.SyncJobs(false);
+    system.m_Modules->shape.BuildPrimitiveTables();
+}
+
+void ParticleSystem::OnShapeMeshDeleted(Object* receiver, int, void*)
+{
+    ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+    system.SyncJobs(false);
+    system.m_Modules->shape.OnMeshDeleted();
+}
+
 void ParticleSystem::InitializeClass()
 {
     // "OnParticleCollision" carries the other game object, a class the engine's message table
     // does not name.
     EngineMessages::kOnParticleCollisionMessage.parameterType = GameObject::GetTypeStatic();
     InternUVModulePropertyNames();
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnDidModifyMeshMessage, &ParticleSystem::OnShapeMeshModified, nullptr);
+    GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnDidModifyMeshDeleteMessage, &ParticleSystem::OnShapeMeshDeleted, nullptr);
     ParticleSystemManager* manager = TRELM_NEW(ParticleSystemManager, kMemManager)(kMemManager);
     manager->trsInterest = GetTransformChangeDispatch().RegisterSystem(
         "gParticleSystemTRSInterest", TransformChangeDispatch::kChangeTranslation | TransformChangeDispatch::kChangeRotation | TransformChangeDispatch::kChangeScale);
@@ -266,6 +283,7 @@ void ParticleSystem::CheckConsistency()
     m_ReadOnlyState->CheckConsistency();
     m_Modules->emission.CheckConsistency(m_ReadOnlyState->lengthInSec);
     m_Modules->uv.CheckConsistency();
+    m_Modules->shape.ClampMeshMaterialIndex();
 }
 
 void ParticleSystem::Play(bool resetSeeds)

@@ -215,6 +215,10 @@ protected:
     ~ParticleSystem() override;
 
 private:
+    // The shape's source mesh changed (its tables are rebuilt once the update job is done) or
+    // is being destroyed.
+    static void OnShapeMeshModified(Object* receiver, int messageID, void* data);
+    static void OnShapeMeshDeleted(Object* receiver, int messageID, void* data);
     // A system held by its ID across calls that may destroy it.
     struct SystemHandle
     {

@@ -374,9 +374,12 @@ void ParticleSystem::Emit(int32_t n)
     const ParticleSystemTransformFrame saved = state.frame;
     UpdateTransformFrame();
     if (m_Modules->shape.enabled)
-        m_Modules->shape.AcquireTextureData();
+        m_Modules->shape.AcquireMeshData(GetInstanceID());
     ParticleSystemUpdateContext context(*this, *m_ReadOnlyState, state, 0.0f, ParticleSystemStepTimes::FromTimeManager());
     EmitParticles(context, particles, 0, size_t(n), state.playbackTime, 0.0f, 0.0f);
+    // A pending update job still emits from the geometry: SyncJobs drops it then.
+    if (!m_JobPending)
+        m_Modules->shape.ReleaseMeshData();
     state.frame = saved;
 }
 
@@ -454,10 +457,11 @@ void ParticleSystem::EmitParticlesExternal(const ParticleEmitParams& params, int
         particles.SetFromParticleRecord(first + i, i < granted ? records[i] : records[0]);
     if (ShapeModule& shape = m_Modules->shape; shape.enabled && (!params.positionSet || params.applyShapeToPosition))
     {
-        shape.AcquireTextureData();
+        shape.AcquireMeshData(GetInstanceID());
         Matrix3x3f emitter;
         emitter.SetFromMatrix4x4(frame);
         shape.Start(settings, state, particles, ShapeEmissionBatch{}, emitter, first, !params.axisOfRotationSet, granted);
+        shape.ReleaseMeshData();
         if (params.velocitySet)
             for (size_t i = first; i < first + granted; ++i)
             {

@@ -332,7 +332,7 @@ void ParticleSystem::PrepareUpdate(ParticleSystemUpdateContext& context)
         m_Particles->EnableBirthVelocity();
     // Here, on the main thread: the update job only reads what the shape acquired.
     if (m_Modules->shape.enabled)
-        m_Modules->shape.AcquireTextureData();
+        m_Modules->shape.AcquireMeshData(GetInstanceID());
     // The wind zones and force fields the job's steps apply, read here as the job must not.
     if (m_Modules->externalForces.enabled)
         m_Modules->externalForces.GatherSources(context.forces, context.times.now);
@@ -383,6 +383,7 @@ void ParticleSystem::SyncJobs(bool syncAll)
         m_JobPending = false;
         SyncFence(m_UpdateFence);
         ExternalForcesModule::ReleaseSources(m_UpdateContext.forces);
+        m_Modules->shape.ReleaseMeshData();
         if (FrameDelta(*m_ReadOnlyState) != 0.0f)
             EndUpdate();
     }
