@@ -29,6 +29,7 @@
 #include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/Graphics/AsyncUpload/AsyncUploadManager.h"
 #include "Runtime/Interfaces/IParticleSystem.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Math/Random.h"
@@ -275,7 +276,10 @@ int TrelmPlayerMain(int argc, char** argv)
         // A recording replays headless, where a scene load completes in fixed frames: recorded
         // with the real loading thread's timing, a tap after a load would reach another frame.
         if (host != nullptr && !options.record.empty())
+        {
             SetDeterministicPreloading(true);
+            AsyncUploadManager::SetDeterministic(true);
+        }
     }
     if (host == nullptr && !options.record.empty())
     {
@@ -290,8 +294,9 @@ int TrelmPlayerMain(int argc, char** argv)
             std::fprintf(stderr, "trelm_player: %s\n", headless->captureError().c_str());
             return 1;
         }
-        // Headless runs repeat byte for byte, across scene loads too.
+        // Headless runs repeat byte for byte, across scene loads and streamed uploads too.
         SetDeterministicPreloading(true);
+        AsyncUploadManager::SetDeterministic(true);
         if (!s_ParticleSeed.has_value())
             s_ParticleSeed = 0;
     }

@@ -3,11 +3,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Threads/AtomicQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Threads/TickClock.h"
 #include "Runtime/Utilities/RegisterRuntimeInitializeAndCleanup.h"
 
 #include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -119,6 +121,7 @@ AsyncUploadHandle AsyncUploadManager::QueueUploadRequest(const char* path, uint3
     // A sum past 32 bits saturates: no ring holds it, and the request fails when scheduled.
     request->totalSize = uint32_t(std::min<uint64_t>(uint64_t(readSize) + extraSize, UINT32_MAX));
     request->callbacks = callbacks;
+    request->sequence = m_NextSequence.fetch_add(1);
 
     AtomicNode* node = m_NodeFreeList.Take();
     node->SetData(kNodeRequest, request);
@@ -239,6 +242,7 @@ bool AsyncUploadManager::ScheduleAsyncRead(AtomicNode* node)
         CompleteRequest(request);
         m_NodeFreeList.Return(node);
         m_PendingCount.fetch_sub(1);
+        m_ScheduledReads.fetch_add(1);
         m_WorkSemaphore.Signal(1);
         return true;
     }
@@ -263,6 +267,7 @@ bool AsyncUploadManager::ScheduleAsyncRead(AtomicNode* node)
             reader->Request(command);
     }
     m_NodeFreeList.Return(node);
+    m_ScheduledReads.fetch_add(1);
     // No reading thread (before start-up or after shut-down): the read fails at once, so the
     // client hears of it and the handle becomes done.
     if (reader == nullptr)
@@ -358,6 +363,24 @@ void AsyncUploadManager::EnqueueReadyNodeJob(void* userData)
     manager.m_PostProcessing.fetch_sub(1);
 }
 
+namespace
+{
+    std::atomic<bool> s_Deterministic{false};
+    // A deterministic update's calls of one upload that keeps asking to be called again; past
+    // them it waits for the next update.
+    constexpr int kDeterministicCallsPerUpdate = 256;
+}
+
+void AsyncUploadManager::SetDeterministic(bool deterministic)
+{
+    s_Deterministic.store(deterministic);
+}
+
+bool AsyncUploadManager::IsDeterministic()
+{
+    return s_Deterministic.load();
+}
+
 void AsyncUploadManager::TimeSlicedUpdate(GfxDevice* device, int timeSliceMs, const AsyncUploadSettings* settings)
 {
     if (settings != nullptr)
@@ -366,39 +389,97 @@ void AsyncUploadManager::TimeSlicedUpdate(GfxDevice* device, int timeSliceMs, co
         m_PersistentBuffer.store(settings->persistentBuffer);
     }
 
-    const double budget = timeSliceMs / 1000.0;
-    const uint64_t start = GetTimeSinceStartupTicks();
-    double elapsed = 0.0;
-    while (elapsed < budget)
+    if (s_Deterministic.load() && timeSliceMs > 0)
     {
-        AtomicNode* node = m_ReadyQueue->Dequeue();
-        if (node == nullptr)
-            break;
-        AsyncUploadRequest* request = RequestOf(node);
-        const AsyncUploadCallbackArgs args = request->MakeArgs();
-        const int result = request->callbacks.upload != nullptr ? request->callbacks.upload(device, &args) : kAsyncUploadDone;
-        if (result == kAsyncUploadCallAgain)
+        SettleReads();
+        UploadAllReady(device);
+    }
+    else
+    {
+        const double budget = timeSliceMs / 1000.0;
+        const uint64_t start = GetTimeSinceStartupTicks();
+        double elapsed = 0.0;
+        while (elapsed < budget)
         {
-            m_ReadyQueue->Enqueue(node);
-            m_WorkSemaphore.Signal(1);
+            AtomicNode* node = m_ReadyQueue->Dequeue();
+            if (node == nullptr)
+                break;
+            if (!RunUpload(device, node))
+                m_WorkSemaphore.Signal(1);
+            elapsed = (GetTimeSinceStartupTicks() - start) * TicksToNanosecondsFactor() / 1e9;
         }
-        else if (result == kAsyncUploadRetryLater)
-        {
-            m_DeferredQueue->Enqueue(node);
-            m_WorkSemaphore.Signal(1);
-        }
-        else
-        {
-            CompleteRequest(request);
-            m_NodeFreeList.Return(node);
-        }
-        elapsed = (GetTimeSinceStartupTicks() - start) * TicksToNanosecondsFactor() / 1e9;
     }
 
     while (AtomicNode* node = m_DeferredQueue->Dequeue())
         m_ReadyQueue->Enqueue(node);
 
     ScheduleReads();
+}
+
+bool AsyncUploadManager::RunUpload(GfxDevice* device, AtomicNode* node)
+{
+    AsyncUploadRequest* request = RequestOf(node);
+    const AsyncUploadCallbackArgs args = request->MakeArgs();
+    const int result = request->callbacks.upload != nullptr ? request->callbacks.upload(device, &args) : kAsyncUploadDone;
+    if (result == kAsyncUploadCallAgain)
+    {
+        m_ReadyQueue->Enqueue(node);
+        return false;
+    }
+    if (result == kAsyncUploadRetryLater)
+    {
+        m_DeferredQueue->Enqueue(node);
+        return false;
+    }
+    CompleteRequest(request);
+    m_NodeFreeList.Return(node);
+    return true;
+}
+
+// Slots first: a read's completion counts its post-processing before it frees its slot.
+int AsyncUploadManager::CountReadsInFlight()
+{
+    int busy = 0;
+    {
+        Mutex::AutoLock lock(m_Mutex);
+        for (const ReadSlot& slot : m_ReadSlots)
+            if (slot.command.status.load() != kReadSlotFree)
+                ++busy;
+    }
+    return busy + m_PostProcessing.load();
+}
+
+// Schedules what fits and waits for it, until a pass schedules nothing more (the incoming queue
+// is empty or the ring is full of blocks waiting for their uploads).
+void AsyncUploadManager::SettleReads()
+{
+    for (;;)
+    {
+        const uint64_t before = m_ScheduledReads.load();
+        ScheduleReads();
+        while (CountReadsInFlight() > 0)
+            Thread::Sleep(0.0002);
+        if (m_ScheduledReads.load() == before)
+            return;
+    }
+}
+
+// Every ready request in queue order; one that asks to be called again is called again after
+// the others (up to a bound), one that asks for later waits for the next update.
+void AsyncUploadManager::UploadAllReady(GfxDevice* device)
+{
+    std::vector<AtomicNode*> ready;
+    for (int call = 0; call < kDeterministicCallsPerUpdate; ++call)
+    {
+        while (AtomicNode* node = m_ReadyQueue->Dequeue())
+            ready.push_back(node);
+        if (ready.empty())
+            return;
+        std::sort(ready.begin(), ready.end(), [](AtomicNode* a, AtomicNode* b) { return RequestOf(a)->sequence < RequestOf(b)->sequence; });
+        for (AtomicNode* node : ready)
+            RunUpload(device, node);
+        ready.clear();
+    }
 }
 
 void AsyncUploadManager::WaitForFence(GfxDevice* device, const AsyncUploadHandle& handle, const AsyncUploadSettings* settings, bool callerOwnsDevice)

@@ -35,6 +35,7 @@ struct AsyncUploadRequest : AtomicLink
     void* extraBuffer = nullptr; // buffer + readSize when extraSize is non-zero
     uint32_t extraSize = 0;
     uint32_t totalSize = 0;
+    uint64_t sequence = 0; // queue order, for the deterministic upload order
     AsyncUploadCallbacks callbacks;
 
     AsyncUploadCallbackArgs MakeArgs() const;
@@ -68,6 +69,13 @@ public:
     // Schedules queued reads; nobody blocks: a concurrent caller buys the runner another pass.
     void ScheduleReads();
 
+    // Deterministic (the headless player), for every manager: an update with a time slice first
+    // waits until every read it can schedule has been read and post-processed, then uploads all
+    // that is ready in queue order whatever the slice, so a request lands in the frame after it
+    // was queued whatever the reading thread's pace.
+    static void SetDeterministic(bool deterministic);
+    static bool IsDeterministic();
+
     // For tests and diagnostics.
     int GetPendingCount() const { return m_PendingCount.load(); }
     uint32_t GetRingCapacity();
@@ -81,6 +89,11 @@ private:
     };
 
     void DoScheduleReads();
+    void SettleReads();
+    int CountReadsInFlight();
+    void UploadAllReady(GfxDevice* device);
+    // One upload call; false when the request goes on (called again or later).
+    bool RunUpload(GfxDevice* device, AtomicNode* node);
     bool ScheduleAsyncRead(AtomicNode* node);
     ReadSlot* FindFreeReadSlot();
     void ReleaseRingBlock(void* block);
@@ -108,6 +121,8 @@ private:
     ConcurrentFreeList<AsyncUploadRequest> m_RequestFreeList;
     ConcurrentFreeList<AtomicNode> m_NodeFreeList;
     std::atomic<int32_t> m_ScheduleCounter{0};
+    std::atomic<uint64_t> m_NextSequence{0};
+    std::atomic<uint64_t> m_ScheduledReads{0}; // reads handed to the read thread or failed at once
     std::atomic<int32_t> m_BufferSizeMB{-1}; // -1: no settings yet, nothing is read
     std::atomic<bool> m_PersistentBuffer{true};
     std::atomic<int32_t> m_PostProcessing{0}; // ready nodes waiting for a client's job

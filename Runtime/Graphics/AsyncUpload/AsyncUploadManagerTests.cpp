@@ -30,7 +30,11 @@ namespace
         bool postProcess = false;
         std::atomic<bool> postProcessed{false};
         AsyncUploadCallbackArgs jobArgs{};
+        int id = -1;
     };
+
+    // The ids of the upload calls, in call order, while a test collects them.
+    std::vector<int>* s_UploadOrder = nullptr;
 
     void UpperCaseJob(void* userData)
     {
@@ -57,6 +61,8 @@ namespace
     {
         Client& client = *static_cast<Client*>(args->userData);
         const int call = client.uploadCalls++;
+        if (s_UploadOrder != nullptr)
+            s_UploadOrder->push_back(client.id);
         client.uploaded.assign(static_cast<const char*>(args->buffer), size_t(args->readSize));
         if (client.manager != nullptr)
             client.ringCapacityAtUpload = client.manager->GetRingCapacity();
@@ -338,4 +344,54 @@ TEST_F(AsyncUploadManagerTests, RingsThatCannotBeMadeNeverHoldARequestForEver)
         // The first request's read is counted off after its bytes were handed on.
         EXPECT_TRUE(WaitUntil([&] { return m_Manager->GetPendingCount() == 0; }));
     }
+}
+
+// Deterministic: an update uploads every request queued before it, in queue order, however the
+// reads and their post-processing jobs interleave (more requests than read slots, some
+// post-processed); an upload asking to be called again is called after the others; a request
+// queued after the update waits for the next one, and a zero slice uploads nothing.
+TEST_F(AsyncUploadManagerTests, DeterministicUpdatesUploadAllQueuedBeforeThemInQueueOrder)
+{
+    struct Deterministic
+    {
+        Deterministic() { AsyncUploadManager::SetDeterministic(true); }
+        ~Deterministic()
+        {
+            AsyncUploadManager::SetDeterministic(false);
+            s_UploadOrder = nullptr;
+        }
+    } deterministic;
+    std::vector<int> order;
+    s_UploadOrder = &order;
+    const int count = AsyncUploadManager::kReadSlotCount + 8;
+    std::vector<std::unique_ptr<Client>> clients;
+    std::vector<AsyncUploadHandle> handles;
+    for (int i = 0; i < count; ++i)
+    {
+        clients.push_back(std::make_unique<Client>());
+        clients.back()->id = i;
+        clients.back()->postProcess = i % 3 == 0;
+        if (i == 5)
+            clients.back()->answers = {kAsyncUploadCallAgain};
+        handles.push_back(m_Manager->QueueUploadRequest(m_Path.c_str(), uint32_t(i % 28), 4, 0, CallbacksFor(*clients.back())));
+    }
+    m_Manager->TimeSlicedUpdate(nullptr, 2, &kSettings);
+    std::vector<int> expected;
+    for (int i = 0; i < count; ++i)
+        expected.push_back(i);
+    expected.push_back(5);
+    EXPECT_EQ(expected, order);
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(m_Manager->IsFenceDone(handles[size_t(i)])) << i;
+    EXPECT_EQ("CDEF", clients[12]->uploaded);
+    EXPECT_EQ("defg", clients[13]->uploaded);
+
+    Client late;
+    late.id = 99;
+    const AsyncUploadHandle lateHandle = m_Manager->QueueUploadRequest(m_Path.c_str(), 0, 4, 0, CallbacksFor(late));
+    m_Manager->TimeSlicedUpdate(nullptr, 0, &kSettings);
+    EXPECT_FALSE(m_Manager->IsFenceDone(lateHandle));
+    m_Manager->TimeSlicedUpdate(nullptr, 2, &kSettings);
+    EXPECT_TRUE(m_Manager->IsFenceDone(lateHandle));
+    EXPECT_EQ("0123", late.uploaded);
 }
