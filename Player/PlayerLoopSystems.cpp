@@ -27,6 +27,7 @@
 #include "Runtime/Misc/DebugLines.h"
 #include "Runtime/Misc/ScriptMessageQueue.h"
 #include "Runtime/Core/Callbacks/EndOfFrameCallback.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Player/Player.h"
 #include "Player/PlayerLifeCycle.h"
 #include "Player/PlayerLoop.h"
@@ -273,6 +274,8 @@ namespace
 
     void TriggerEndOfFrameCallbacks() { EndOfFrameCallback::TriggerAll(); }
     void GUIClearEvents() { GetGUIEventManager().Clear(); }
+    // Whatever installed itself as the frame's sorting-group update (the sorting-group manager).
+    void SortingGroupsUpdate() { GlobalCallbacks::Get().SortingGroupsUpdate().Invoke(); }
 
     // Shaders whose variant selection failed give up their failed sub-shaders once a frame.
     void ShaderHandleErrors() { Shader::RecheckQueuedShaders(); }
@@ -436,6 +439,7 @@ namespace
         {"PostLateUpdate/InputEndFrame", &InputEndFrame},
         {"PostLateUpdate/TriggerEndOfFrameCallbacks", &TriggerEndOfFrameCallbacks},
         {"PostLateUpdate/ProcessWebSendMessages", &DeliverQueuedMessages},
+        {"PostLateUpdate/SortingGroupsUpdate", &SortingGroupsUpdate},
         {"PostLateUpdate/GUIClearEvents", &GUIClearEvents},
         {"PostLateUpdate/ShaderHandleErrors", &ShaderHandleErrors},
         {"PostLateUpdate/ResetInputAxis", &ResetInputAxis},

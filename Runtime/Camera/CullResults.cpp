@@ -208,6 +208,8 @@ RenderSceneSnapshot* CullResults::GetOrCreateRenderSceneSnapshot()
                                         m_Snapshot->perObjectLights);
     }
     SyncFence(reflectionProbeFinishFence);
+    if (const SortingGroupManager* sortingGroups = SortingGroupManager::Get())
+        sortingGroups->CopyGroupData(m_Snapshot->sortingGroups);
     return m_Snapshot;
 }
 

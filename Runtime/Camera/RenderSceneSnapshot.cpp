@@ -6,6 +6,7 @@
 RenderSceneSnapshot::RenderSceneSnapshot(MemLabelId inLabel)
     : label(inLabel)
     , queues{ RenderNodeQueue(inLabel), RenderNodeQueue(inLabel) }
+    , sortingGroups(inLabel)
 {
 }
 

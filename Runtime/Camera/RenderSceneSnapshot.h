@@ -1,8 +1,9 @@
 #pragma once
 // What the render loops read of one culling pass, reference counted so that render jobs may
-// keep it past the CullResults that built it: the render node queues, the visible lights and
-// the per-object light lists.
+// keep it past the CullResults that built it: the render node queues, the visible lights, the
+// per-object light lists and the sorting groups' records.
 
+#include "Runtime/2D/Sorting/SortingGroupManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
@@ -26,4 +27,6 @@ struct RenderSceneSnapshot
     ActiveLights activeLights;
     // The per-object light lists of queue 0's nodes (over activeLights).
     PerObjectLightCullingOutput perObjectLights;
+    // The sorting-group manager's records as culling found them.
+    dynamic_array<SortingGroupData> sortingGroups;
 };

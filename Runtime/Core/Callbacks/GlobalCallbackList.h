@@ -72,5 +72,8 @@ TRELM_GLOBAL_CALLBACK(ParticleGeometry, 3, RenderNodeQueue&, const uint32_t*, in
 // of that kind to, the count it adds, the kind.
 TRELM_GLOBAL_CALLBACK(CustomLights, 68, LightCullingJobHeader&, CullResults&, CustomActiveLights&, size_t&, int)
 
+// The player loop's "PostLateUpdate/SortingGroupsUpdate": the sorting-group manager's update.
+TRELM_GLOBAL_CALLBACK(SortingGroupsUpdate, 36)
+
 // The audio manager: the output configuration changed.
 TRELM_GLOBAL_CALLBACK(AudioConfigurationChanged, 34)

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
+#include "Runtime/Graphics/Renderer/RendererSortingHooks.h"
 #include "Runtime/Graphics/Renderer/RendererStreamingHooks.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Transform/Transform.h"
+#include "Runtime/Transform/TransformHierarchyChangeDispatch.h"
 
 #include <algorithm>
 
@@ -68,9 +70,45 @@ Renderer::~Renderer()
     ReleaseSlotCustomProperties();
 }
 
+namespace
+{
+    RendererSortingHooks s_SortingHooks;
+    int32_t s_ParentHierarchySystem = -1;
+
+    // Every renderer of the game objects whose parents changed, told to the sorting groups.
+    void OnParentHierarchyChanged(const TransformAccess* pairs, uint32_t count)
+    {
+        if (s_SortingHooks.parentHierarchyChanged == nullptr)
+            return;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const Transform* owner = pairs[i].hierarchy->m_Owner[pairs[i].index];
+            const GameObject* gameObject = owner != nullptr ? owner->GetGameObjectPtr() : nullptr;
+            for (int c = 0; gameObject != nullptr && c < gameObject->GetComponentCount(); ++c)
+            {
+                Component* component = gameObject->GetComponentPtrAtIndex(c);
+                if (component->IsDerivedFrom(Renderer::GetTypeStatic()))
+                    s_SortingHooks.parentHierarchyChanged(*static_cast<Renderer*>(component));
+            }
+        }
+    }
+}
+
+void SetRendererSortingHooks(const RendererSortingHooks& hooks)
+{
+    s_SortingHooks = hooks;
+}
+
 void Renderer::InitializeClass()
 {
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnLayersChangedMessage, &Renderer::OnLayersChanged, nullptr);
+    s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystemForTypes("Renderer::kSystemParentHierarchy", *GetTypeStatic(),
+        TransformHierarchyChangeDispatch::kHierarchyParentChanged, &OnParentHierarchyChanged);
+}
+
+void Renderer::CleanupClass()
+{
+    GetTransformHierarchyChangeDispatch().UnregisterSystem(&s_ParentHierarchySystem);
 }
 
 void Renderer::OnLayersChanged(Object* receiver, int, void*)
@@ -477,6 +515,8 @@ void Renderer::SetSortingLayer(int16_t value)
 {
     m_SortingLayer = value;
     UpdateSortingKey();
+    if (s_SortingHooks.sortingChanged != nullptr)
+        s_SortingHooks.sortingChanged(*this);
 }
 
 void Renderer::SetSortingOrder(int16_t order)
@@ -485,6 +525,8 @@ void Renderer::SetSortingOrder(int16_t order)
         return;
     m_SortingOrder = order;
     UpdateSortingKey();
+    if (s_SortingHooks.sortingChanged != nullptr)
+        s_SortingHooks.sortingChanged(*this);
 }
 
 void Renderer::UpdateSortingKey()

@@ -136,8 +136,10 @@ protected:
     virtual void UnregisterProbeAnchor();
 
 public:
-    // The type's start-up: the layer-change handler.
+    // The type's start-up: the layer-change handler and the parent-hierarchy system; its
+    // clean-up unregisters the system.
     static void InitializeClass();
+    static void CleanupClass();
 
 private:
     static void OnLayersChanged(Object* receiver, int messageID, void* data);

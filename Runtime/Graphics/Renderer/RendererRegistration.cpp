@@ -10,6 +10,7 @@ void RegisterRendererTypes()
 {
     TypeRegistration renderer = MakeObjectTypeRegistration<Renderer>("Renderer", "", "Core", 25, kTypeIsAbstract);
     renderer.initCallback = &Renderer::InitializeClass;
+    renderer.cleanupCallback = &Renderer::CleanupClass;
     GetTypeManager().RegisterType(renderer);
     MeshRenderer::RegisterClass();
     SpriteRenderer::RegisterClass();
