@@ -437,11 +437,11 @@ AudioKit::Dsp MonoBehaviour::GetOrCreateAudioFilterDSP()
     AudioKit::Dsp dsp;
     if (audio == nullptr || GetMethod(kOnAudioFilterRead) == nullptr || !IsActive())
         return GetAudioFilterDSP();
-    const bool made = m_AudioCustomFilter == nullptr;
-    if (made)
+    // A unit made now (first, or again after the kit let the last one go) starts bypassed.
+    const bool existed = m_AudioCustomFilter != nullptr && audio->GetCustomFilterDSP(m_AudioCustomFilter, &dsp);
+    if (m_AudioCustomFilter == nullptr)
         m_AudioCustomFilter = audio->CreateCustomFilter(this);
-    audio->GetOrCreateCustomFilterDSP(m_AudioCustomFilter, &dsp);
-    if (made)
+    if (audio->GetOrCreateCustomFilterDSP(m_AudioCustomFilter, &dsp) && !existed)
         UpdateAudioFilterEnabled();
     return dsp;
 }

@@ -72,10 +72,16 @@ namespace
     // A read still holding the record's mutex finishes before the background job frees it.
     AudioKit::Result ReleaseCallback(AudioKit::DspState* state)
     {
-        void* record = state->pluginData;
+        AudioCustomFilterRecord* record = static_cast<AudioCustomFilterRecord*>(state->pluginData);
         state->pluginData = nullptr;
         if (record == nullptr)
             return AudioKit::ResultOk;
+        {
+            Mutex::AutoLock held(record->mutex);
+            if (record->filter != nullptr)
+                record->filter->ForgetReleasedUnit();
+            record->filter = nullptr;
+        }
         if (BackgroundJobQueue* queue = GetBackgroundJobQueue())
             queue->ScheduleJob(&DestroyRecord, record);
         else
@@ -91,7 +97,7 @@ namespace
 }
 
 AudioCustomFilter::AudioCustomFilter(MonoBehaviour* behaviour)
-    : m_SavedBypassState(false), m_Domain(nullptr), m_Behaviour(behaviour), m_GeneratorSourceID(0), m_Record(nullptr)
+    : m_Domain(nullptr), m_Behaviour(behaviour), m_GeneratorSourceID(0), m_Record(nullptr)
 {
     Init();
 }
@@ -159,6 +165,12 @@ void AudioCustomFilter::Cleanup()
         m_Record = nullptr;
     }
     m_Domain = nullptr;
+}
+
+void AudioCustomFilter::ForgetReleasedUnit()
+{
+    m_DSP = AudioKit::Dsp();
+    m_Record = nullptr;
 }
 
 AudioKit::Dsp AudioCustomFilter::GetDSP()

@@ -45,8 +45,9 @@ public:
     AudioSource* GetGeneratorSource() const;
     MonoBehaviour* GetBehaviour() const { return m_Behaviour; }
 
-    // Kept by the audio manager across a reload of the sound system.
-    bool m_SavedBypassState;
+    // The kit let the unit go (its system closed) while this filter still had it: forget it, so
+    // a later GetDSP makes a new one.
+    void ForgetReleasedUnit();
 
 private:
     AudioKit::Dsp m_DSP;

@@ -9,7 +9,9 @@
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -187,4 +189,33 @@ TEST_F(AudioCustomFilterTests, WithoutTheAudioModuleOrTheMethodThereIsNoFilter)
         other.m_Ref.SetScriptClass(other, MonoTest::AudioFilterNoInt::StaticClass(), nullptr);
     }
     EXPECT_FALSE(bool(other.GetOrCreateAudioFilterDSP())) << "no OnAudioFilterRead of the filter's signature";
+}
+
+TEST_F(AudioCustomFilterTests, AFilterWhoseUnitTheKitLetGoMakesANewOne)
+{
+    // On a game object without a source or listener nothing releases the unit before the kit
+    // system closes for a reload.
+    GameObject& gameObject = *CreateObjectFromCode<GameObject>();
+    m_ObjectIDs.push_back(gameObject.GetInstanceID());
+    GameObjectUtility::AddComponent(gameObject, Transform::GetTypeStatic());
+    gameObject.Activate();
+    MonoBehaviour& behaviour = AddHalving(gameObject);
+    const AudioKit::Dsp before = behaviour.GetOrCreateAudioFilterDSP();
+    ASSERT_TRUE(bool(before));
+    m_Audio->SetRequestedDSPBufferSize(m_Audio->GetDSPBufferSize() * 2);
+    {
+        TestLogCapture quiet;
+        m_Audio->AwakeFromLoad(0);
+    }
+    EXPECT_FALSE(bool(behaviour.GetAudioFilterDSP())) << "forgotten with the closed system";
+    const AudioKit::Dsp after = behaviour.GetOrCreateAudioFilterDSP();
+    ASSERT_TRUE(bool(after));
+    bool bypass = true;
+    ASSERT_EQ(AudioKit::ResultOk, after.GetBypass(&bypass));
+    EXPECT_FALSE(bypass) << "made again for the enabled behaviour";
+    behaviour.SetEnabled(false);
+    ASSERT_EQ(AudioKit::ResultOk, after.GetBypass(&bypass));
+    EXPECT_TRUE(bypass);
+    behaviour.ReleaseAudioFilterDSP();
+    EXPECT_FALSE(bool(behaviour.GetAudioFilterDSP()));
 }

@@ -5,17 +5,23 @@
 #include "Modules/Audio/Public/AudioEffectInternal.h"
 
 #include "Modules/Audio/Public/AudioManager.h"
+#include "Modules/Audio/Public/AudioManagerTestFixture.h"
 #include "Modules/Audio/Public/AudioPluginData.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
 #include "Modules/Audio/Public/effects/AudioPluginInterface.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 #include "TestSupport/Core/TestLogCapture.h"
+#include "TestSupport/Core/TestWatchdog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -92,6 +98,10 @@ namespace
         void* m_Library = nullptr;
         TakeFunction m_Take = nullptr;
         SetScanFunction m_SetScan = nullptr;
+    };
+
+    class AudioEffectInternalThreadTests : public AudioManagerTest
+    {
     };
 }
 
@@ -296,4 +306,53 @@ TEST_F(AudioEffectInternalTests, SpatializersGetTheirBlockOrTheListenersAndASour
     EXPECT_EQ(0.75f, source.GetSpatializerData()->spatial.spatialBlend);
     source.Stop(true);
     m_Audio->m_SpatializerPlugin = "";
+}
+
+// The mixer thread of a real-time output refreshes the host's bits of a plug-in unit's flag
+// word while the main thread sets and clears its muted bit (a run for ThreadSanitizer).
+TEST_F(AudioEffectInternalThreadTests, TheMutedBitAndTheHostBitsShareTheFlagWordAcrossThreads)
+{
+    GetBootConfigData().Set("audio-output", "none");
+    AudioManager* manager = MakeStarted();
+    ASSERT_NE(nullptr, manager->GetFMODSystem());
+    SetManagerBySlot(ManagerContext::kAudioManager, manager);
+    void* library = AddNativePlugin(TRELM_AUDIO_TEST_PLUGIN_LIBRARY);
+    ASSERT_NE(nullptr, library);
+    auto take = reinterpret_cast<TakeFunction>(FindPluginSymbol(library, "TrelmTestAudioPluginTake"));
+    take(nullptr, nullptr, nullptr);
+    size_t count = 0;
+    AudioEffectInternal** effects = AudioEffectInternal::GetAll(count);
+    const AudioEffectInternal* gain = nullptr;
+    for (size_t i = 0; i < count; ++i)
+        if (effects[i]->name == "Plug-in Gain")
+            gain = effects[i];
+    ASSERT_NE(nullptr, gain);
+    AudioKit::Dsp unit = AudioEffectInternal::CreateDSP(*gain, *manager->GetFMODSystem(), nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(bool(unit));
+    ASSERT_EQ(AudioKit::ResultOk, manager->GetChannelGroup_FMODMaster().AddDSP(unit, nullptr));
+    void* data = nullptr;
+    ASSERT_EQ(AudioKit::ResultOk, unit.GetUserData(&data));
+    const EffectState* state = static_cast<const EffectState*>(data);
+
+    // Until the mixer thread has processed 16 blocks, toggling all the while.
+    std::vector<uint64_t> ticks;
+    size_t processed = 0;
+    bool muted = false;
+    TestWatchdog watchdog("the mixer thread processing the plug-in unit");
+    while (processed < 16)
+    {
+        muted = !muted;
+        AudioEffectInternal::SetUnitMuted(unit, muted);
+        manager->Update();
+        take(nullptr, &ticks, nullptr);
+        processed += ticks.size();
+        std::this_thread::yield();
+    }
+    AudioEffectInternal::SetUnitMuted(unit, true);
+    const uint32_t flags = std::atomic_ref<const uint32_t>(state->flags).load();
+    EXPECT_NE(0u, flags & EffectState::kFlagMuted);
+    EXPECT_NE(0u, flags & EffectState::kFlagHostUpdated) << "the update's bit, kept by the mixer thread";
+    unit.Release();
+    RemoveNativePlugin(library);
+    SetManagerBySlot(ManagerContext::kAudioManager, nullptr);
 }
