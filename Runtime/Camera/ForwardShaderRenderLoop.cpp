@@ -578,6 +578,8 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
 
     lights.offsets.resize_initialized(entries.size(), ForwardLightsBuffer::kNoBlock);
     lights.blocks.reserve(lights.blocks.size() + entries.size() * sizeof(ForwardLightsBlock));
+    // Unlit runs (sprites, most 2-D scenes) share one block instead of building one each.
+    ForwardLightsBlockReuse reuse;
     for (size_t i = 0; i < entries.size(); ++i)
     {
         RenderObjectEntry& entry = entries[i];
@@ -636,7 +638,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
         const float fade = probeUsage == ForwardDetail::kLightProbeUsageProxyVolume ? 1.0f : 0.0f;
         settings.flags = flags;
         lights.offsets[i] = BuildForwardLightsBlock(lights.blocks, list, count, *activeLights, node, RenderNode::CustomPropertiesFor(node, int32_t(entry.subMeshIndex)),
-                                                    exclude, settings, fade);
+                                                    exclude, settings, fade, &reuse);
         const bool hasAdditionalLights = lights.Get(int32_t(i)).additionalLightCount > 0;
         if (shadows != nullptr)
             AddObjectShadowReceivers(*shadows, lights.Get(int32_t(i)), node, sub.forwardAddShadows, context.cullResults->shadowCullData, context.worldToCamera);

@@ -416,12 +416,22 @@ void AddLightToSH(const AABB& bounds, const SharedLightData& light, SphericalHar
 
 size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight* list, int count, const ActiveLights& activeLights,
                                const RenderNode& node, const ShaderPropertySheet* properties, bool exclude,
-                               const ForwardLightSettings& settings, float occlusionOffset)
+                               const ForwardLightSettings& settings, float occlusionOffset, ForwardLightsBlockReuse* reuse)
 {
     using namespace LightUtilDetail;
     const uint8_t flags = settings.flags;
     const int probeMode = (flags >> 2) & 7;
     const ActiveLight* active = activeLights.lights.data();
+    const bool vertexLit = (flags & kVertexLit) != 0;
+    const ActiveLight* mainLight = nullptr;
+    if (!vertexLit && activeLights.hasMainLight && !activeLights.lights.empty() && (active[0].cullingMask & (1u << (node.layer & 31))) != 0 &&
+        active[0].hasCookie == 0)
+        mainLight = &active[0];
+    // Without lights of its own or custom probe values, nothing of the object but its main
+    // light goes into the block.
+    const bool shareable = reuse != nullptr && probeMode != 5 && (count == 0 || (!vertexLit && (flags & kIgnoreObjectLights) != 0));
+    if (shareable && reuse->offset != ~size_t(0) && reuse->flags == flags && reuse->mainLight == mainLight)
+        return reuse->offset;
 
     // 1. Lights kept only for being near the view leave objects that ask so.
     dynamic_array<ObjectLight> filtered(kMemTempAlloc);
@@ -445,16 +455,14 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
     sh.SetZero();
     dynamic_array<int32_t> additional(kMemTempAlloc), vertex(kMemTempAlloc);
 
-    if ((flags & kVertexLit) != 0)
+    if (vertexLit)
     {
         for (int k = 0; k < std::min(count, kMaxVertexLitLights); ++k)
             vertex.push_back(k);
     }
     else
     {
-        const uint32_t layerBit = 1u << (node.layer & 31);
-        if (activeLights.hasMainLight && !activeLights.lights.empty() && (active[0].cullingMask & layerBit) != 0 && active[0].hasCookie == 0)
-            header.mainLight = &active[0];
+        header.mainLight = mainLight;
         if ((probeMode == 0 || probeMode == 1) && settings.probeContext != nullptr)
             sh = settings.probeContext->ambientProbe;
         if ((flags & kIgnoreObjectLights) != 0)
@@ -581,6 +589,8 @@ size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight
         std::memcpy(at + sizeof(header), references.data(), size_t(total) * sizeof(const ActiveLight*));
         std::memcpy(at + sizeof(header) + size_t(total) * sizeof(const ActiveLight*), factors.data(), size_t(total) * sizeof(float));
     }
+    if (shareable)
+        *reuse = ForwardLightsBlockReuse{ offset, flags, mainLight };
     return offset;
 }
 

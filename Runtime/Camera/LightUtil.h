@@ -85,10 +85,20 @@ void SetupForwardAddLight(const SharedLightData& light, ShaderPassContext& conte
                           Texture* pointTexture, float scale);
 // The base pass: four vertex lights and the main light.
 void SetupForwardBaseLights(const ForwardLightsBlock& block, ShaderPassContext& context, Texture* spotTexture, Texture* pointTexture);
-// Appends the object's block to buffer; answers its offset there.
+// The last block a fill made for an object without lights of its own: the block of any later
+// object with the same flags and main light, and no lights or custom probe values of its own,
+// is byte for byte the same. One a buffer, over one set of active lights and settings.
+struct ForwardLightsBlockReuse
+{
+    size_t offset = ~size_t(0);
+    uint8_t flags = 0;
+    const ActiveLight* mainLight = nullptr;
+};
+// Appends the object's block to buffer; answers its offset there. With reuse, an object whose
+// block equals the last one reuse holds answers that block's offset and appends nothing.
 size_t BuildForwardLightsBlock(dynamic_array<uint8_t>& buffer, const ObjectLight* list, int count, const ActiveLights& activeLights,
                                const RenderNode& node, const ShaderPropertySheet* properties, bool exclude,
-                               const ForwardLightSettings& settings, float occlusionOffset);
+                               const ForwardLightSettings& settings, float occlusionOffset, ForwardLightsBlockReuse* reuse = nullptr);
 // Adds the light as a directional light of its colour (attenuated to the bounds) × weight.
 void AddLightToSH(const AABB& bounds, const SharedLightData& light, SphericalHarmonicsL2& sh, float weight);
 // The vertex-lit pass's eight lights (count at most 8).

@@ -517,3 +517,67 @@ TEST_F(LightUtilTests, AMainLightFromTheListLeavesTheOthersListed)
     EXPECT_EQ(&m_Active.lights[1], block.mainLight);
     EXPECT_EQ((std::vector<int>{ 0 }), Indices(block));
 }
+
+// An object without lights of its own takes the last such block only when a block of its own
+// would hold the same bytes: same flags and main light. A layer outside the main light's mask,
+// another probe mode, vertex-lit mode, custom probe values (mode 5) or listed lights each make
+// a block; a list the flags ignore counts as none.
+TEST_F(LightUtilTests, ObjectsWithoutLightsShareABlockOnlyWhenItHoldsTheirs)
+{
+    AddActive(kLightDirectional).cullingMask = ~(1u << 3);
+    AddActive(kLightPoint, Vector3f(0.5f, 0.0f, 0.0f));
+    m_Active.hasMainLight = true;
+    ProbeSamplingContext probes;
+    probes.ambientProbe.SetZero();
+    probes.ambientProbe.AddAmbient(0.25f, 0.5f, 0.75f);
+    struct Case
+    {
+        const char* what;
+        uint32_t layer;
+        uint8_t flags;
+        int lights;
+        bool reused;
+    };
+    constexpr uint8_t kVertexLit = 1u << 1, kProbeMode1 = 1u << 2, kCustomProbes = 5u << 2, kIgnoreList = 1u << 6;
+    const Case cases[] = {
+        { "the first", 0, 0, 0, false },
+        { "the same", 0, 0, 0, true },
+        { "another layer the main light lights", 5, 0, 0, true },
+        { "a layer outside the main light's mask", 3, 0, 0, false },
+        { "back inside the mask", 0, 0, 0, false },
+        { "inside again", 0, 0, 0, true },
+        { "another probe mode", 0, kProbeMode1, 0, false },
+        { "a listed light", 0, kProbeMode1, 1, false },
+        { "after a listed light", 0, kProbeMode1, 0, true },
+        { "custom probe values", 0, kCustomProbes, 0, false },
+        { "custom probe values again", 0, kCustomProbes, 0, false },
+        { "vertex-lit", 0, kVertexLit, 0, false },
+        { "a list the flags ignore", 0, kIgnoreList, 1, false },
+        { "the same list ignored", 0, kIgnoreList, 1, true },
+        { "vertex-lit with a listed light", 0, kVertexLit, 1, false },
+    };
+    ForwardLightsBlockReuse reuse;
+    m_List = { ObjectLight{ 1, 1.0f } };
+    for (const Case& c : cases)
+    {
+        RenderNode node;
+        std::memset(static_cast<void*>(&node), 0, sizeof(node));
+        node.layer = c.layer;
+        node.worldAABB = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.5f, 0.5f, 0.5f));
+        ForwardLightSettings settings;
+        settings.flags = c.flags;
+        settings.maxAdditionalLights = 1;
+        settings.probeContext = &probes;
+        dynamic_array<uint8_t> own(kMemDefault);
+        const size_t ownOffset = BuildForwardLightsBlock(own, m_List.data(), c.lights, m_Active, node, nullptr, false, settings, 0.0f);
+        const ForwardLightsBlock& expected = *reinterpret_cast<const ForwardLightsBlock*>(own.data() + ownOffset);
+        const size_t before = m_Buffer.size();
+        const size_t offset = BuildForwardLightsBlock(m_Buffer, m_List.data(), c.lights, m_Active, node, nullptr, false, settings, 0.0f, &reuse);
+        EXPECT_EQ(c.reused, m_Buffer.size() == before) << c.what;
+        EXPECT_EQ(c.reused, offset < before) << c.what;
+        const ForwardLightsBlock& block = *reinterpret_cast<const ForwardLightsBlock*>(m_Buffer.data() + offset);
+        const size_t bytes = sizeof(ForwardLightsBlock) + size_t(expected.GetLightCount()) * (sizeof(const ActiveLight*) + sizeof(float));
+        ASSERT_EQ(expected.GetLightCount(), block.GetLightCount()) << c.what;
+        EXPECT_EQ(0, std::memcmp(&expected, &block, bytes)) << c.what;
+    }
+}
