@@ -23,6 +23,11 @@
 //   NetworkObjectRegistry              NetObjectRegistry
 //     SetLocalObject / FindLocalObject / DestroyAllClientObjects / ClearSpawners / InvokeUnspawnHandler
 //                                        StoreObject / ObjectFor / DisposeAll / ClearRegistrations / OfferToUnspawnHandler
+//     RemoveLocalObject / GetNetworkIdentity / Shutdown   ForgetObject / TryGetIdentity / ResetRegistry
+//     RegisterPrefab (prefab) / (prefab, hash) / (prefab, handlers)
+//                                        RegisterPrefabByIdentity / RegisterPrefabWithHash / RegisterPrefabHandlers
+//     UnregisterPrefab / RegisterSpawnHandler / UnregisterSpawnHandler / GetPrefab / GetSpawnHandler
+//                                        DropPrefabHandlers / RegisterSpawnHandlers / DropSpawnHandlers / TryGetPrefab / TryGetSpawnHandler
 //   MessageHandlerTable                HandlerTable
 //     RegisterHandlerSafe / RegisterHandler / UnregisterHandler / ClearMessageHandlers / GetHandler
 //                                        RegisterIfAbsent / Register / Unregister / Clear / Lookup

@@ -2,11 +2,13 @@
 
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
+#include "Scripts/Engine/Networking/Objects/NetworkObjects.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
 #include "Scripts/Engine/Networking/Peers/ConnectionServer.h"
 #include "Scripts/Engine/Networking/Peers/ConnectionTable.h"
 #include "Scripts/Engine/Networking/Peers/NetworkTicker.h"
 #include "Scripts/Engine/Networking/Peers/PeerConnection.h"
+#include "Scripts/Engine/Networking/Peers/ServerHub.h"
 #include "Scripts/Engine/Networking/Transport/ChannelSendBuffer.h"
 #include "Scripts/Engine/Networking/Transport/ITransportLayer.h"
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
@@ -60,4 +62,8 @@ void RegisterNetworkingScripts(Tarnix::Image* image)
     RegisterConnectionTable(image);
     RegisterClientPeer(image);
     RegisterNetworkTicker(image);
+    RegisterNetworkObjectClasses(image);
+    RegisterServerHubClasses(image);
+    RegisterNetworkObjects(image);
+    RegisterServerHub(image);
 }

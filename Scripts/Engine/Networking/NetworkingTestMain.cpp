@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/Image.h"
 #include "Scripts/Engine/Networking/Match/MatchTestScripts.h"
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
+#include "Scripts/Engine/Networking/Objects/ObjectTestScripts.h"
 #include "Scripts/Engine/Networking/NetworkingTestScripts.h"
 #include "Scripts/Engine/Networking/Peers/PeerTestScripts.h"
 #include "Scripts/Engine/Networking/Transport/TransportLayerTestScripts.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
             NetworkingTest::RegisterMatchTestScripts(game);
             NetworkingTest::RegisterWireTestScripts(game);
             NetworkingTest::RegisterPeerTestScripts(game);
+            NetworkingTest::RegisterObjectTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -1,5 +1,7 @@
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
 
+#include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
+
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/ClassBuilder.h"
@@ -76,6 +78,7 @@ void ClientPeer::Ctor()
     Tarnix::Collector::Store(&receiveBuffer, NetLog::Made(Tarnix::ArrayOf<uint8_t>::New(kReceiveBufferSize)));
     Tarnix::Collector::Store(&receiveReader, PackedIntReader::New(receiveBuffer));
     Enlist(this);
+    NetworkIdentity::EnsureTicker();
 }
 
 void ClientPeer::Ctor(PeerConnection* connection)

@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
+#include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
 #include "Scripts/Engine/Networking/Peers/NetworkTicker.h"
 #include "Scripts/Engine/Networking/Peers/PeerTestScripts.h"
@@ -294,7 +295,7 @@ TEST_F(ClientPeers, TheListAndTheRunningFlag)
     EXPECT_TRUE(ClientPeer::IsRunning());
     ClientPeer::Instances()->Insert(1, nullptr);
     ASSERT_EQ(3, ClientPeer::Instances()->Count());
-    NetworkTicker::RunFrame();
+    NetworkIdentity::RunFrame();
     EXPECT_EQ(2, ClientPeer::Instances()->Count());
     a->Stop();
     EXPECT_TRUE(ClientPeer::IsRunning());

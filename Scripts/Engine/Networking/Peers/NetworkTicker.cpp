@@ -2,7 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
-#include "Scripts/Engine/Networking/Peers/ClientPeer.h"
+#include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Wire/WireObjects.h"
 
 namespace TrelmEngine
@@ -11,12 +11,7 @@ namespace Networking
 {
 void NetworkTicker::Update()
 {
-    RunFrame();
-}
-
-void NetworkTicker::RunFrame()
-{
-    ClientPeer::TickAll();
+    NetworkIdentity::RunFrame();
 }
 
 void RegisterNetworkTicker(Tarnix::Image* image)

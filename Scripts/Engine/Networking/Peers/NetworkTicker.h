@@ -16,9 +16,8 @@ class NetworkTicker : public TrelmEngine::MonoBehaviour
 {
     TARNIX_CLASS(NetworkTicker, TrelmEngine::MonoBehaviour)
 public:
+    // NetworkIdentity::RunFrame.
     void Update();
-    // The frame work, as a frame runs it.
-    static void RunFrame();
 };
 
 void RegisterNetworkTicker(Tarnix::Image* image);

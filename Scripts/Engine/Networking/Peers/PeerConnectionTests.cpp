@@ -235,7 +235,8 @@ void Lost(PeerConnection*)
 
 TEST_F(PeerConnections, ShownAndOwnedObjectsCloseAndDispose)
 {
-    PeerWorldHooks::Hooks hooks = PeerWorldHooks::Get();
+    const PeerWorldHooks::Hooks saved = PeerWorldHooks::Get();
+    PeerWorldHooks::Hooks hooks = saved;
     hooks.revealTo = &Reveal;
     hooks.concealFrom = &Conceal;
     hooks.dropWatcher = &Drop;
@@ -268,7 +269,7 @@ TEST_F(PeerConnections, ShownAndOwnedObjectsCloseAndDispose)
     EXPECT_EQ(nullptr, remote->ownedObjectIds);
     remote->Dispose();
     EXPECT_EQ((std::vector<std::string>{"reveal", "lost", "drop", "release 7"}), s_WorldCalls);
-    PeerWorldHooks::Uninstall();
+    PeerWorldHooks::Install(saved);
 }
 
 TEST_F(PeerConnections, ASplitMessageIsSentReassembledAndDispatched)

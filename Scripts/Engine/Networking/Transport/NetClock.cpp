@@ -11,6 +11,7 @@ namespace NetClock
 namespace
 {
 float (*s_Clock)() = nullptr;
+float (*s_GameClock)() = nullptr;
 } // namespace
 
 float Now()
@@ -21,6 +22,16 @@ float Now()
 void Use(float (*clock)())
 {
     s_Clock = clock;
+}
+
+float GameTime()
+{
+    return s_GameClock != nullptr ? s_GameClock() : Time::GetTime();
+}
+
+void UseGameTime(float (*clock)())
+{
+    s_GameClock = clock;
 }
 } // namespace NetClock
 } // namespace Networking

@@ -1,7 +1,8 @@
 #pragma once
-// The networking package's clock: seconds since start-up (TrelmEngine.Time's realtime clock),
-// read by the channel buffers' flush delay and the connections' receive times. A test may put
-// its own clock in; main thread.
+// The networking package's clocks: seconds since start-up (TrelmEngine.Time's realtime clock),
+// read by the channel buffers' flush delay and the connections' receive times, and the frame's
+// game time (TrelmEngine.Time's time), read by the network scripts' send intervals. A test may
+// put its own clocks in; main thread.
 namespace TrelmEngine
 {
 namespace Networking
@@ -11,6 +12,9 @@ namespace NetClock
 float Now();
 // Null restores the engine's clock.
 void Use(float (*clock)());
+float GameTime();
+// Null restores the engine's game time.
+void UseGameTime(float (*clock)());
 } // namespace NetClock
 } // namespace Networking
 } // namespace TrelmEngine

@@ -1,0 +1,193 @@
+#include "Scripts/Engine/Networking/Objects/ObjectTestScripts.h"
+
+#include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/Collector.h"
+#include "Platform/Tarnix/Delegate.h"
+#include "Platform/Tarnix/Exception.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Networking/Objects/ClientWorld.h"
+#include "Scripts/Engine/Networking/Objects/NetObjectRegistry.h"
+#include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
+#include "Scripts/Engine/Networking/Peers/ClientPeer.h"
+#include "Scripts/Engine/Networking/Peers/PeerConnection.h"
+#include "Scripts/Engine/Networking/Peers/ServerHub.h"
+#include "Scripts/Engine/Networking/TestSupport/FakeTransportTestSupport.h"
+#include "Scripts/Engine/Networking/Transport/LogFilter.h"
+#include "Scripts/Engine/Networking/Transport/NetClock.h"
+#include "Scripts/Engine/Networking/Transport/TransportLayerSlot.h"
+#include "Scripts/Engine/Networking/Wire/PackedIntReader.h"
+#include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
+
+namespace NetworkingTest
+{
+using namespace TrelmEngine;
+using namespace TrelmEngine::Networking;
+
+std::vector<std::string>& ProbeScript::Calls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+
+std::vector<std::string> ProbeScript::Take()
+{
+    std::vector<std::string> taken;
+    taken.swap(Calls());
+    return taken;
+}
+
+void ProbeScript::Note(const char* callback)
+{
+    GameObject* object = GetGameObject();
+    Calls().push_back(std::string(callback) + " " + (object != nullptr ? Tarnix::Utf8Of(object->GetName()) : "?"));
+    if (throwIn != nullptr && Tarnix::Utf8Of(throwIn) == callback)
+        Tarnix::RaiseNew(Tarnix::InvalidOperationException::StaticClass(), "the probe failed");
+}
+
+bool ProbeScript::WriteState(PackedIntWriter* writer, bool initial)
+{
+    writer->WritePackedUInt32(static_cast<uint32_t>(value));
+    return initial || (dirtyMask != 0 && !refuseWrite);
+}
+
+void ProbeScript::ReadState(PackedIntReader* reader, bool /*initial*/)
+{
+    value = static_cast<int32_t>(reader->ReadPackedUInt32());
+    Calls().push_back("ReadState " + Tarnix::Utf8Of(GetGameObject()->GetName()) + " " + std::to_string(value));
+}
+
+bool ProbeScript::CollectWatchers(Tarnix::List<PeerConnection*>* watchers, bool /*initial*/)
+{
+    if (!collects)
+        return false;
+    for (int32_t i = 0; chosen != nullptr && i < chosen->Count(); ++i)
+        watchers->Add((*chosen)[i]);
+    return true;
+}
+
+void ProbeScript::InvokeSetValue(NetworkScript* target, PackedIntReader* reader)
+{
+    static_cast<ProbeScript*>(target)->SetValue(reader->ReadInt32());
+}
+
+InvokerFunc* ProbeScript::SetValueInvoker()
+{
+    return static_cast<InvokerFunc*>(Tarnix::Delegate::Create(InvokerFunc::StaticClass(), nullptr, StaticClass()->FindOwnMethod("InvokeSetValue", 2)));
+}
+
+void ProbeScript::RegisterSetValueCommand()
+{
+    NetworkScript::RegisterCommandInvoker(StaticClass(), kSetValueHash, SetValueInvoker());
+}
+
+std::vector<SentMessage> TakeSent()
+{
+    std::vector<SentMessage> messages;
+    for (const FakeSend& packet : Fake().sent)
+    {
+        size_t at = 0;
+        while (at + 4 <= packet.bytes.size())
+        {
+            const size_t length = packet.bytes[at] | (packet.bytes[at + 1] << 8);
+            const int16_t kind = static_cast<int16_t>(packet.bytes[at + 2] | (packet.bytes[at + 3] << 8));
+            const size_t end = std::min(packet.bytes.size(), at + 4 + length);
+            messages.push_back(SentMessage{packet.connectionId, packet.channel, kind, std::vector<uint8_t>(packet.bytes.begin() + at + 4, packet.bytes.begin() + end)});
+            at = end;
+        }
+    }
+    Fake().sent.clear();
+    return messages;
+}
+
+std::vector<SentMessage> TakeSentAfterFlush()
+{
+    ObjectsTest::s_Now += 1.0f;
+    if (Tarnix::List<PeerConnection*>* connections = ServerHub::GetConnections())
+        for (int32_t i = 0; i < connections->Count(); ++i)
+            if (PeerConnection* connection = (*connections)[i])
+                connection->FlushAll();
+    return TakeSent();
+}
+
+std::vector<int16_t> KindsTo(const std::vector<SentMessage>& sent, int32_t connectionId)
+{
+    std::vector<int16_t> kinds;
+    for (const SentMessage& message : sent)
+        if (message.connectionId == connectionId)
+            kinds.push_back(message.kind);
+    return kinds;
+}
+
+float ObjectsTest::Now()
+{
+    return s_Now;
+}
+
+float ObjectsTest::GameTime()
+{
+    return s_GameTime;
+}
+
+void ObjectsTest::SetUp()
+{
+    ScriptKitFixture::SetUp();
+    Fake().Reset();
+    ProbeScript::Calls().clear();
+    s_Now = 100.0f;
+    NetClock::Use(&Now);
+    s_GameTime = 0.0f;
+    NetClock::UseGameTime(&GameTime);
+    ASSERT_TRUE(TransportLayerSlot::Replace(FakeTransportLayer::New())) << "a client or server of an earlier test still runs";
+    NetworkIdentity::s_NextObjectId = 1;
+    LogFilter::SetCurrentLogLevel(static_cast<int32_t>(NetLogLevel::Info));
+}
+
+void ObjectsTest::TearDown()
+{
+    ServerHub::Close();
+    ClientPeer::StopAll();
+    ClientWorld::ObjectRegistry()->ClearLocalObjects();
+    Tarnix::Collector::Store(&ClientWorld::s_ReadyConnection, static_cast<PeerConnection*>(nullptr));
+    NetObjectRegistry::ClearRegistrations();
+    ScriptKitFixture::TearDown();
+    EXPECT_FALSE(TransportLayerSlot::AnythingStarted()) << "a server still listens";
+    TransportLayerSlot::Replace(nullptr);
+    NetClock::Use(nullptr);
+    NetClock::UseGameTime(nullptr);
+    LogFilter::SetCurrentLogLevel(static_cast<int32_t>(NetLogLevel::Info));
+}
+
+NetworkIdentity* ObjectsTest::NewNetworked(const char* name, int scripts)
+{
+    GameObject* object = NewWrapped(name);
+    NetworkIdentity* identity = object->AddComponent<NetworkIdentity>();
+    for (int i = 0; i < scripts; ++i)
+    {
+        ProbeScript* script = object->AddComponent<ProbeScript>();
+        script->interval = 0.1f;
+    }
+    return identity;
+}
+
+ProbeScript* ObjectsTest::ScriptOf(NetworkIdentity* identity, int index)
+{
+    return identity->GetGameObject()->GetComponents<ProbeScript>()->Data()[index];
+}
+
+void RegisterObjectTestScripts(Tarnix::Image* game)
+{
+    using namespace Tarnix;
+    typedef ProbeScript P;
+    ClassBuilder<P>(game, "", "NetProbeScript")
+        .Field("value", &P::value)
+        .Field("channel", &P::channel)
+        .Field("interval", &P::interval)
+        .Field("refuseWrite", &P::refuseWrite)
+        .Field("collects", &P::collects)
+        .Field("chosen", &P::chosen)
+        .Field("throwIn", &P::throwIn)
+        .Method("InvokeSetValue", &P::InvokeSetValue);
+    ClassBuilder<DerivedProbeScript>(game, "", "NetDerivedProbeScript");
+}
+} // namespace NetworkingTest
