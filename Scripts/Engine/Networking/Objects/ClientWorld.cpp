@@ -2,6 +2,7 @@
 
 #include "Platform/Tarnix/ClassBuilder.h"
 #include "Platform/Tarnix/Collector.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Objects/NetObjectRegistry.h"
 #include "Scripts/Engine/Networking/Peers/PeerConnection.h"

@@ -15,7 +15,9 @@
 #include "Scripts/Engine/Networking/Peers/NetworkTicker.h"
 #include "Scripts/Engine/Networking/Peers/ServerHub.h"
 #include "Scripts/Engine/Networking/Transport/NetLog.h"
+#include "Scripts/Engine/Networking/Wire/PackedIntReader.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
+#include "Scripts/Engine/Networking/Wire/ReceivedMessage.h"
 #include "Scripts/Engine/Networking/Wire/WireObjects.h"
 
 namespace TrelmEngine

@@ -2,6 +2,7 @@
 // id, on a host), own players, resets, prefab hashes, dispatch to the first matching script and
 // guarded callbacks.
 #include "Platform/Tarnix/Array.h"
+#include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Networking/Objects/NetObjectRegistry.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"

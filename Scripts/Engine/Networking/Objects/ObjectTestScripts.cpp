@@ -16,7 +16,9 @@
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
 #include "Scripts/Engine/Networking/Transport/NetClock.h"
 #include "Scripts/Engine/Networking/Transport/TransportLayerSlot.h"
+#include "Scripts/Engine/Networking/Wire/MessageBodies.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntReader.h"
+#include "Scripts/Engine/Networking/Wire/ReceivedMessage.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
 
 namespace NetworkingTest
@@ -79,6 +81,28 @@ InvokerFunc* ProbeScript::SetValueInvoker()
 void ProbeScript::RegisterSetValueCommand()
 {
     NetworkScript::RegisterCommandInvoker(StaticClass(), kSetValueHash, SetValueInvoker());
+}
+
+void PlayerGate::AddPlayer(ReceivedMessage* message)
+{
+    PlayerJoinMessage* join = message->ReadBody<PlayerJoinMessage>();
+    if (s_Waiting == nullptr || s_Waiting->Count() == 0)
+        return;
+    GameObject* player = (*s_Waiting)[0];
+    s_Waiting->RemoveAt(0);
+    ServerHub::AddPlayerFor(static_cast<PeerConnection*>(message->connection), player, join->playerNumber);
+}
+
+NetMessageHandler* PlayerGate::Handler()
+{
+    return static_cast<NetMessageHandler*>(Tarnix::Delegate::Create(NetMessageHandler::StaticClass(), nullptr, StaticClass()->FindOwnMethod("AddPlayer", 1)));
+}
+
+void PlayerGate::Wait(GameObject* player)
+{
+    if (s_Waiting == nullptr)
+        Tarnix::Collector::Store(&s_Waiting, Tarnix::List<GameObject*>::New());
+    s_Waiting->Add(player);
 }
 
 std::vector<SentMessage> TakeSent()
@@ -150,6 +174,8 @@ void ObjectsTest::TearDown()
     ClientWorld::ObjectRegistry()->ClearLocalObjects();
     Tarnix::Collector::Store(&ClientWorld::s_ReadyConnection, static_cast<PeerConnection*>(nullptr));
     NetObjectRegistry::ClearRegistrations();
+    if (PlayerGate::s_Waiting != nullptr)
+        PlayerGate::s_Waiting->Clear();
     ScriptKitFixture::TearDown();
     EXPECT_FALSE(TransportLayerSlot::AnythingStarted()) << "a server still listens";
     TransportLayerSlot::Replace(nullptr);
@@ -189,5 +215,8 @@ void RegisterObjectTestScripts(Tarnix::Image* game)
         .Field("throwIn", &P::throwIn)
         .Method("InvokeSetValue", &P::InvokeSetValue);
     ClassBuilder<DerivedProbeScript>(game, "", "NetDerivedProbeScript");
+    ClassBuilder<PlayerGate>(game, "", "NetPlayerGate")
+        .StaticField("waiting", &PlayerGate::s_Waiting)
+        .Method("AddPlayer", &PlayerGate::AddPlayer);
 }
 } // namespace NetworkingTest

@@ -13,8 +13,10 @@
 
 namespace TrelmEngine::Networking
 {
+class NetMessageHandler;
 class NetworkIdentity;
 class PeerConnection;
+class ReceivedMessage;
 }
 
 namespace NetworkingTest
@@ -65,6 +67,19 @@ private:
 class DerivedProbeScript : public ProbeScript
 {
     TARNIX_CLASS(DerivedProbeScript, ProbeScript)
+};
+
+// The server's kind-37 handler of the tests: each request adds the next waiting object as the
+// sender's player under the requested number.
+class PlayerGate : public Tarnix::Object
+{
+    TARNIX_CLASS(PlayerGate, Tarnix::Object)
+public:
+    static void AddPlayer(TrelmEngine::Networking::ReceivedMessage* message);
+    static TrelmEngine::Networking::NetMessageHandler* Handler();
+    static void Wait(TrelmEngine::GameObject* player);
+
+    static inline Tarnix::List<TrelmEngine::GameObject*>* s_Waiting = nullptr;
 };
 
 // One framed message the fake transport carried: host, connection, channel, kind, payload.
