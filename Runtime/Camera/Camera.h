@@ -165,10 +165,12 @@ public:
     int GetTargetEye() const { return m_TargetEye; }
     void SetTargetEye(int mask) { m_TargetEye = mask; }
     bool GetHDR() const { return m_HDR; }
+    void SetHDR(bool hdr) { m_HDR = hdr; }
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     bool GetForceIntoRenderTexture() const { return m_ForceIntoRT; }
     bool GetAllowDynamicResolution() const { return m_AllowDynamicResolution; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
+    void SetOcclusionCulling(bool on) { m_OcclusionCulling = on; }
     float GetStereoSeparation() const { return m_StereoSeparation; }
     float GetStereoConvergence() const { return m_StereoConvergence; }
     const Vector2f& GetSensorSize() const { return m_SensorSize; }
@@ -194,6 +196,8 @@ public:
     // 1: the sort settings follow the graphics settings.
     bool GetSortSettingsImplicit() const { return m_ImplicitTransparencySortSettings; }
     int GetCameraType() const { return m_CameraType; }
+    // 16: the hidden camera that captures reflection probes.
+    void SetCameraType(int type) { m_CameraType = type; }
     const Vector3f& GetVelocity() const { return m_Velocity; }
     // Per-layer cull distances (0: the far plane); spherical measures them from the camera.
     const float* GetLayerCullDistances() const { return m_LayerCullDistances; }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/LightmapSettings.h"
 #include "Runtime/Camera/MeshRendererNodes.h"
 #include "Runtime/Camera/QualitySettings.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/ScreenManager.h"
@@ -43,6 +44,7 @@ void RegisterCameraTypes()
     Light::RegisterClass("Core");
     LightmapSettings::RegisterClass("Core");
     QualitySettings::RegisterClass("Core");
+    ReflectionProbe::RegisterClass("Core");
     RenderSettings::RegisterClass("Core");
     ShaderVariantCollection::RegisterClass("Core");
     RenderTexture::RegisterClass("Core");

@@ -148,7 +148,7 @@ void Light::RegisterClass(const char* module)
         RegisterAllowNameConversion("Light", "m_Color", "m_ColorFilter");
     };
     GetTypeManager().RegisterType(registration);
-    RenderSettingsHooks hooks;
+    RenderSettingsHooks hooks = GetRenderSettingsHooks();
     hooks.refreshHalo = &RefreshHalo;
     SetRenderSettingsHooks(hooks);
     GraphicsSettings::SetRefreshAllLightsFunction(&Light::RefreshAllLights);

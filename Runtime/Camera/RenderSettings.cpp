@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/LightManager.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Format/TextureFormat.h"
@@ -126,6 +127,11 @@ void SetRenderSettingsHooks(const RenderSettingsHooks& hooks)
     s_Hooks = hooks;
 }
 
+const RenderSettingsHooks& GetRenderSettingsHooks()
+{
+    return s_Hooks;
+}
+
 ColorRGBAf GammaToLinearColor(const ColorRGBAf& color)
 {
     return ColorRGBAf(GammaToLinearSpace(color.r), GammaToLinearSpace(color.g), GammaToLinearSpace(color.b), color.a);
@@ -159,6 +165,7 @@ void RenderSettings::InitializeClass()
     RegisterAllowNameConversion("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterAllowNameConversion("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
     GetNames();
+    ReflectionProbes::StaticInitialize();
     if (!GlobalCallbacks::Get().ActiveSceneChanged().IsRegistered(&OnActiveSceneChanged))
         GlobalCallbacks::Get().ActiveSceneChanged().Register(&OnActiveSceneChanged);
 }
@@ -166,6 +173,7 @@ void RenderSettings::InitializeClass()
 void RenderSettings::CleanupClass()
 {
     GlobalCallbacks::Get().ActiveSceneChanged().Unregister(&OnActiveSceneChanged);
+    ReflectionProbes::StaticCleanup();
 }
 
 void RenderSettings::OnActiveSceneChanged(TrelmScene*, TrelmScene*)

@@ -101,6 +101,8 @@ public:
     int32_t GetDefaultReflectionResolution() const { return m_DefaultReflectionResolution; }
     void SetDefaultReflectionResolution(int32_t resolution) { m_DefaultReflectionResolution = resolution; }
     int32_t GetReflectionBounces() const { return m_ReflectionBounces; }
+    // Unclamped (CheckConsistency keeps loaded values in 1..5).
+    void SetReflectionBounces(int32_t bounces) { m_ReflectionBounces = bounces; }
     float GetReflectionIntensity() const { return m_ReflectionIntensity; }
     void SetReflectionIntensity(float intensity) { m_ReflectionIntensity = intensity; }
 

@@ -17,4 +17,6 @@ struct RenderSettingsHooks
     void (*refreshHalo)(LightListEntry& light) = nullptr;
     void (*refreshFlare)(LightListEntry& light) = nullptr;
 };
+// Each system sets its own members on a copy of the installed hooks.
 void SetRenderSettingsHooks(const RenderSettingsHooks& hooks);
+const RenderSettingsHooks& GetRenderSettingsHooks();
