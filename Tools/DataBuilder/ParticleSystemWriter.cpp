@@ -7,7 +7,10 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/Renderer/ParticleSystemRenderer.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Light.h"
@@ -446,9 +449,17 @@ namespace
     const char* CheckShape(const ParticleShapeSettings& shape)
     {
         const int32_t t = shape.type;
-        if (t < kShapeSphere || t > kShapeSpriteRenderer || IsMeshLikeShape(t) || t == kShapeSphereShell || t == kShapeHemisphereShell ||
+        if (t < kShapeSphere || t > kShapeSpriteRenderer || t == kShapeSkinnedMeshRenderer || t == kShapeSphereShell || t == kShapeHemisphereShell ||
             t == kShapeConeShell || t == kShapeConeVolumeShell || t == kShapeCircleEdge)
-            return "the shape must be one of the analytic shapes";
+            return "the shape must be an analytic shape, a mesh, a mesh renderer, a sprite or a sprite renderer";
+        const bool source = (t == kShapeMesh && shape.mesh != nullptr && (shape.mesh->IsReadable() || shape.mesh->GetKeepVertices())) ||
+                            (t == kShapeMeshRenderer && shape.meshRenderer != nullptr) || (t == kShapeSprite && shape.sprite != nullptr) ||
+                            (t == kShapeSpriteRenderer && shape.spriteRenderer != nullptr);
+        if (IsMeshLikeShape(t) && !source)
+            return "a mesh-like shape needs its source (a mesh readable on the CPU)";
+        if (!Within(shape.placementMode, 0, 2) || !Within(shape.meshSpawnMode, 0, 3) || !Within(shape.meshSpawnSpread, 0.0f, 1.0f) ||
+            !std::isfinite(shape.meshSpawnSpeed) || shape.meshMaterialIndex < 0 || !std::isfinite(shape.meshNormalOffset))
+            return "the shape's placement must be 0 to 2, its spawn mode 0 to 3 with a spread of 0 to 1 and a finite speed, its material index not negative and its normal offset finite";
         if (!Within(shape.radius, 0.0001f, 3.4e38f) || !Within(shape.donutRadius, 0.0001f, 3.4e38f) || !Within(shape.length, 0.0f, 3.4e38f))
             return "the shape's radius and donut radius must be at least 0.0001 and its length not negative";
         if (!Within(shape.angle, 0.0f, 90.0f) || !Within(shape.arc, 0.0f, 360.0f))
@@ -555,6 +566,16 @@ namespace
         shape.m_TextureColorAffectsParticles = s.textureColorAffectsParticles;
         shape.m_TextureAlphaAffectsParticles = s.textureAlphaAffectsParticles;
         shape.m_TextureBilinearFiltering = s.textureBilinearFiltering;
+        shape.m_Mesh = PPtr<Mesh>(s.mesh);
+        shape.m_MeshRenderer = PPtr<MeshRenderer>(s.meshRenderer);
+        shape.m_Sprite = PPtr<Sprite>(s.sprite);
+        shape.m_SpriteRenderer = PPtr<SpriteRenderer>(s.spriteRenderer);
+        shape.placementMode = s.placementMode;
+        SetParameter(shape.m_MeshSpawn, 0.0f, s.meshSpawnMode, s.meshSpawnSpread, s.meshSpawnSpeed);
+        shape.m_UseMeshMaterialIndex = s.useMeshMaterialIndex;
+        shape.m_MeshMaterialIndex = s.meshMaterialIndex;
+        shape.m_UseMeshColors = s.useMeshColors;
+        shape.m_MeshNormalOffset = s.meshNormalOffset;
     }
 
     const char* CheckTrails(const ParticleTrailWriterSettings& t)

@@ -17,6 +17,9 @@ class GameObject;
 class Light;
 class Material;
 class Mesh;
+class MeshRenderer;
+class Sprite;
+class SpriteRenderer;
 class ParticleSystem;
 class ParticleSystemForceField;
 class Transform;
@@ -325,7 +328,7 @@ struct ParticleBurstSettings
 struct ParticleShapeSettings
 {
     bool enabled = true;
-    int32_t type = 4;                 // an analytic shape: 0, 2, 4, 5, 8, 10, 12, 15, 16, 17 or 18
+    int32_t type = 4;                 // 0, 2, 4, 5, 8, 10, 12, 15, 16, 17, 18; or 6, 13, 19, 20 with their source
     float radius = 1.0f;              // at least 0.0001
     int32_t radiusMode = 0;           // 0 to 3: random, loop, ping-pong, burst spread (the edge's)
     float radiusSpread = 0.0f;        // 0 to 1
@@ -353,6 +356,20 @@ struct ParticleShapeSettings
     bool textureColorAffectsParticles = true;
     bool textureAlphaAffectsParticles = true;
     bool textureBilinearFiltering = false;
+    // The source of the mesh-like types (mesh 6 readable, mesh renderer 13, sprite 19, sprite
+    // renderer 20); the file must hold it too.
+    Mesh* mesh = nullptr;
+    MeshRenderer* meshRenderer = nullptr;
+    Sprite* sprite = nullptr;
+    SpriteRenderer* spriteRenderer = nullptr;
+    int32_t placementMode = 0;        // 0 to 2: vertices, edges, triangles
+    int32_t meshSpawnMode = 0;        // 0 to 3: random, loop, ping-pong, burst spread
+    float meshSpawnSpread = 0.0f;     // 0 to 1
+    float meshSpawnSpeed = 1.0f;      // phase speed of the looping modes
+    bool useMeshMaterialIndex = false;
+    int32_t meshMaterialIndex = 0;    // not negative
+    bool useMeshColors = true;
+    float meshNormalOffset = 0.0f;    // finite
 };
 
 // How the particles are drawn: the settings of the renderer the system's reset adds.

@@ -50,7 +50,7 @@ TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
     rows[7].burstCount = 1;
     rows[8].startLifetime = {0.0f, 2.0f};
     rows[9].rateOverTime = -1.0f;
-    rows[10].shape.type = kShapeMesh;  // the writer gives no mesh to emit from
+    rows[10].shape.type = kShapeMesh;  // without the mesh to emit from
     rows[11].shape.arc = 400.0f;
     rows[12].shape.scale.y = std::nanf("");
     rows[13].renderer.maxParticleSize = -1.0f;
@@ -66,7 +66,7 @@ TEST(ParticleSystemWriterTests, SettingsTheSystemWouldChangeAreRefused)
         "the duration must be 0.05 to 100000 seconds", "the simulation speed must be 0 to 100", "an enumerated setting is out of its range",
         "the ring buffer's loop range must lie in 0 to 1", "only a looping system prewarms", "a prewarmed system starts at once",
         "'WobbleModule' is not a module", "a burst's time must lie in the duration", "the start lifetime must be at least 0.0001 seconds",
-        "an emission rate must be 0 to 10000000", "the shape must be one of the analytic shapes",
+        "an emission rate must be 0 to 10000000", "a mesh-like shape needs its source (a mesh readable on the CPU)",
         "the shape's angle must be 0 to 90 degrees and its arc 0 to 360", "the shape's position, rotation and scale must be finite",
         "the renderer's smallest size must not be negative and its largest at least the smallest", "a vertex stream id must be 0 to 45",
         "a colour gradient has 2 to 8 colour keys and 2 to 8 alpha keys", "a colour's mode must be 0 to 4"};
@@ -294,6 +294,53 @@ TEST(ParticleSystemWriterTests, TheShapeAndItsTextureReadBack)
     Object::DestroyObject(&read);
     GameObjectUtility::DestroyObjectFully(&holder);
     Object::DestroyObject(texture);
+}
+
+TEST(ParticleSystemWriterTests, AMeshSourceReadsBackAndAnUnreadableOneIsRefused)
+{
+    Mesh& mesh = *CreateObjectFromCode<Mesh>();
+    const Vector3f vertices[3] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)};
+    ASSERT_TRUE(mesh.SetVertices(vertices, 3));
+    mesh.SetIsReadable(true);
+    ParticleSystemSettings settings;
+    ParticleShapeSettings& shape = settings.shape;
+    shape.type = kShapeMesh;
+    shape.mesh = &mesh;
+    shape.placementMode = kMeshPlacementEdge;
+    shape.meshSpawnMode = kMultiModePingPong;
+    shape.meshSpawnSpread = 0.5f;
+    shape.meshSpawnSpeed = 2.0f;
+    shape.useMeshMaterialIndex = true;
+    shape.meshMaterialIndex = 3;
+    shape.useMeshColors = false;
+    shape.meshNormalOffset = 0.25f;
+    GameObject& holder = GameObjectUtility::CreateGameObjectWithComponents("Emitter", "Transform", nullptr);
+    ParticleSystem* written = AddParticleSystem(holder, settings);
+    ASSERT_NE(nullptr, written);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    SerializeObjectToBytes(*written, bytes, 0);
+    ParticleSystem& read = *CreateObjectFromCode<ParticleSystem>();
+    DeserializeObjectFromBytes(read, bytes, 0);
+    const ShapeModule& s = read.GetModules().shape;
+    EXPECT_EQ(kShapeMesh, s.type);
+    EXPECT_EQ(mesh.GetInstanceID(), s.m_Mesh.GetInstanceID());
+    EXPECT_EQ(kMeshPlacementEdge, s.placementMode);
+    EXPECT_EQ(kMultiModePingPong, s.m_MeshSpawn.mode);
+    EXPECT_EQ(0.5f, s.m_MeshSpawn.spread);
+    EXPECT_EQ(2.0f, s.m_MeshSpawn.speed.scalar);
+    EXPECT_TRUE(s.m_UseMeshMaterialIndex);
+    EXPECT_EQ(3, s.m_MeshMaterialIndex);
+    EXPECT_FALSE(s.m_UseMeshColors);
+    EXPECT_EQ(0.25f, s.m_MeshNormalOffset);
+
+    mesh.SetIsReadable(false);
+    EXPECT_EQ(std::string("a mesh-like shape needs its source (a mesh readable on the CPU)"), std::string(CheckParticleSystemSettings(settings).c_str()));
+    mesh.SetIsReadable(true);
+    settings.shape.placementMode = 3;
+    EXPECT_NE(std::string(), std::string(CheckParticleSystemSettings(settings).c_str()));
+    Object::DestroyObject(&read);
+    GameObjectUtility::DestroyObjectFully(&holder);
+    Object::DestroyObject(&mesh);
 }
 
 TEST(ParticleSystemWriterTests, TheRendererReadsBackWithItsMaterialsAndMeshes)

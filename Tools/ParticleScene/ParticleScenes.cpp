@@ -8,6 +8,7 @@
 extern const KitScene kBallisticScene;
 extern const KitScene kBounceScene;
 extern const KitScene kForcesScene;
+extern const KitScene kMeshesScene;
 extern const KitScene kSheetScene;
 extern const KitScene kSparksScene;
 extern const KitScene kTrailsScene;
@@ -25,6 +26,7 @@ const KitScene* const kScenes[] = {
     &kTurbulenceScene,
     &kBounceScene,
     &kTrailsScene,
+    &kMeshesScene,
 };
 } // namespace
 

@@ -397,3 +397,48 @@ TEST(ParticleMeshGeometryTests, SortedDrawingOrderNeverPassesTheReservedTotals)
         if (index != 0xCDCD)
             EXPECT_LT(index, out.vertexTotal);
 }
+
+TEST(ParticleMeshGeometryTests, InstanceRecordsGroupByMeshInDrawingOrder)
+{
+    MeshFixture fixture;
+    fixture.AddMesh(MeshDesc{.vertices = 3});
+    fixture.AddMesh(MeshDesc{.vertices = 6});
+    std::vector<TestParticle> particles = Particles(8);
+    for (TestParticle& p : particles)
+        p.color = 0xFF102030u;
+    fixture.SetParticles(particles);
+    ParticleBuffer& buffer = fixture.system.GetParticles();
+    buffer.EnableMeshIndex();
+    const int32_t meshes[8] = {1, 0, 1, 1, 0, 1, 0, 1};
+    for (size_t i = 0; i < 8; ++i)
+        buffer.meshIndex[i] = meshes[i];
+    fixture.renderer.UpdateVertexLayout(true);
+    ParticleSystemGeometryJob job;
+    ParticleSystemGeometryJob::Bind(job, &fixture.system);
+    job.buffer->AddReference();
+    fixture.renderer.FillGeometryConstants(fixture.system, fixture.pass, job.constants, job.settings, false);
+    ASSERT_TRUE(fixture.renderer.PrepareMeshSet(job.meshSet, fixture.system));
+    // The instanced set-up: per-mesh counts and the 56-byte record of the list 0, 3, 9.
+    job.instanced = 1;
+    job.meshSet.meshes[0].particleCount = 3;
+    job.meshSet.meshes[1].particleCount = 5;
+    job.meshSet.instanceStride = 56;
+    std::vector<float> records(8 * 14 + kGuardBytes / 4, -1234.0f);
+    ParticleSystemGeometryJob::Generate(job, records.data(), nullptr);
+    ParticleSystemGeometryJob::Release(job);
+    // Mesh 0's particles 1, 4, 6 first, then mesh 1's 0, 2, 3, 5, 7: each record's translation
+    // (words 9-11) is its particle's position, its colour word the particle's.
+    const int expected[8] = {1, 4, 6, 0, 2, 3, 5, 7};
+    for (int s = 0; s < 8; ++s)
+    {
+        const float* record = records.data() + 14 * s;
+        EXPECT_FLOAT_EQ(particles[size_t(expected[s])].position.x, record[9]) << "record " << s;
+        EXPECT_FLOAT_EQ(-10.0f, record[11]) << "record " << s;
+        uint32_t color;
+        std::memcpy(&color, record + 12, 4);
+        EXPECT_EQ(0xFF102030u, color) << "record " << s;
+        EXPECT_EQ(0.0f, record[13]) << "no sheet frames, record " << s;
+    }
+    for (size_t k = 8 * 14; k < records.size(); ++k)
+        EXPECT_EQ(-1234.0f, records[k]) << "past the records, word " << k;
+}
