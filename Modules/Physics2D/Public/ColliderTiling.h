@@ -1,14 +1,9 @@
 #pragma once
-// The colliders' sprite-tiling shapes: how a box or an outline drawn at the sprite's own size
-// follows the sprite renderer when it draws the sprite sliced or tiled, and the merge of the
-// tiled pieces into clean outlines (Clipper, at 10^7 units per world unit).
-//
-// Sliced: the sprite's borders keep their size and the middle stretches to the drawn size (the
-// borders shrink in proportion when the drawn size is smaller than both together). Tiled: the
-// sprite is repeated at its own size from the drawn rectangle's lower-left corner, the last row
-// and column cut at its edge; the borders and adaptive tiling are not taken into account.
-// Tiling values that are not finite, tiles smaller than the detail or more than 4096 tiles give
-// no shapes. Main thread.
+// The colliders' sprite-tiling shapes: a box or an outline authored for the sprite at its own
+// size, mapped by the tiling shape generator through the sections and tiles the sprite renderer
+// draws it with (sliced or tiled; the collider waits for the generator's jobs), and the merge
+// of the tiled pieces into clean outlines (Clipper, at 10^7 units per world unit). Tiling values
+// that are not finite or give more than 4096 tiles give no shapes. Main thread.
 
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -27,9 +22,10 @@ constexpr float kTilingDetail = 0.0025f;
 // Coordinates beyond this give no tiled shape (Clipper's integer range at 10^7 units).
 constexpr float kLargestTiledCoordinate = 1e6f;
 
-// The box [low, high] as drawn: one outline when sliced, one per tile it touches when tiled.
+// The box [low, high] as drawn: one outline when sliced or when it covers the centre, else one
+// per tile of its corners' sections; outlines narrower than detail are dropped.
 void GenerateBoxTileOutlines(const SpriteTilingProperty& tiling, const Vector2f& low, const Vector2f& high, float detail, ColliderTileOutlines& out);
-// The source's paths as drawn: stretched when sliced, repeated and cut per tile when tiled.
+// The source's paths as drawn: one path per section piece and tile, cut at partial tiles.
 void GenerateTiledOutline(const SpriteTilingProperty& tiling, const Polygon2D& source, float detail, Polygon2D& out);
 // Union (non-zero fill), clean at 0.0005, offset +0.000005, -0.00001, +0.000005 with square
 // joins, clean again. False when nothing is left (or a coordinate is beyond the range).

@@ -119,7 +119,8 @@ bool PolygonCollider2D::GenerateShapes(Collider2DShapeArray& shapes, const Matri
     if (!IsAutoTilingActive())
         return DecomposePolygonOutlines(m_Points, matrix, m_Offset, kPolygonWeldDistance, shapes);
 
-    Polygon2D tiled(kMemTempAlloc), merged(kMemTempAlloc);
+    // The tiled pieces are written on a worker: under the job label.
+    Polygon2D tiled(kMemTempJobAlloc), merged(kMemTempAlloc);
     GenerateTiledOutline(m_SpriteTilingProperty, m_Points, kTilingDetail, tiled);
     if (!MergeTiledOutlines(tiled, merged))
         return false;

@@ -234,9 +234,16 @@ TEST_F(PolygonCollider2DTests, BoxesFollowTheDrawnSpriteToo)
 {
     BoxCollider2D& box = Add<BoxCollider2D>(MakeObject("Box", Vector3f(0.0f, 0.0f, 0.0f)));
     box.SetAutoTiling(true);
+    // A box over the whole sprite covers the tiled centre: one box over the drawn size.
     box.OnSpriteTilingPropertyChange(Tiling(SpriteTilingProperty::kTiled, Vector2f(2.5f, 1.0f)));
-    ASSERT_EQ(3u, box.GetFixtures().size()) << "one box per tile";
-    EXPECT_TRUE(SameVertices(PolygonVerticesOf(*box.GetFixtures()[2]), { { 0.75f, -0.5f }, { 1.25f, -0.5f }, { 1.25f, 0.5f }, { 0.75f, 0.5f } }));
+    ASSERT_EQ(1u, box.GetFixtures().size());
+    EXPECT_TRUE(SameVertices(PolygonVerticesOf(*box.GetFixtures()[0]), { { -1.25f, -0.5f }, { 1.25f, -0.5f }, { 1.25f, 0.5f }, { -1.25f, 0.5f } }));
+    // A box inset into the sprite: one per tile.
+    box.SetSize(Vector2f(0.5f, 0.5f));
+    box.OnSpriteTilingPropertyChange(Tiling(SpriteTilingProperty::kTiled, Vector2f(2.0f, 1.0f)));
+    ASSERT_EQ(2u, box.GetFixtures().size());
+    EXPECT_TRUE(SameVertices(PolygonVerticesOf(*box.GetFixtures()[1]), { { 0.25f, -0.25f }, { 0.75f, -0.25f }, { 0.75f, 0.25f }, { 0.25f, 0.25f } }));
+    box.SetSize(Vector2f(1.0f, 1.0f));
 
     SpriteTilingProperty sliced = Tiling(SpriteTilingProperty::kSliced, Vector2f(4.0f, 2.0f));
     sliced.border = Vector4f(0.25f, 0.25f, 0.25f, 0.25f);
