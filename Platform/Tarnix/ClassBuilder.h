@@ -176,6 +176,15 @@ public:
         AddMethod<R, A...>(name, static_cast<uint16_t>(flags & ~MethodAttributes::Static));
         return SetInvoker(&InvokeDetail::InvokeMember<Self, decltype(function), R, A...>, function);
     }
+    // A method of a C++ base that is no script class of its own (a template holding methods two
+    // classes share), registered as the class's own.
+    template<class C, class R, class... A>
+    ClassBuilder& InheritedMethod(const char* name, R (C::*function)(A...), uint16_t flags = MethodAttributes::Public)
+    {
+        static_assert(std::is_base_of_v<C, Self>, "a method of a C++ base of the class");
+        AddMethod<R, A...>(name, static_cast<uint16_t>(flags & ~MethodAttributes::Static));
+        return SetInvoker(&InvokeDetail::InvokeMember<Self, decltype(function), R, A...>, function);
+    }
     template<class R, class... A>
     ClassBuilder& Method(const char* name, R (*function)(A...), uint16_t flags = MethodAttributes::Public)
     {

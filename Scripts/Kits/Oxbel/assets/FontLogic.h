@@ -2,8 +2,8 @@
 // What both font classes do, written once over their members (UIFontAsset and UIFont hold the
 // same fields under the same C++ names, stored under names of their own): forwarding to a
 // replacement, the atlas's material and sprite, the texture rectangle from the padded sprite,
-// the shader tests, the dynamic font's material, the replacement rules, the symbols. Include only
-// in the two classes' sources. Main thread.
+// the shader tests, the dynamic font's material, the replacement rules, the symbols. Included
+// only by FontOperations.cpp, which gives both classes their methods. Main thread.
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/List.h"
 #include "Platform/Tarnix/String.h"
