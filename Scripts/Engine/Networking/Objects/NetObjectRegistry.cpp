@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Networking/Objects/EngineNull.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
 #include "Scripts/Engine/Networking/Transport/NetLog.h"
@@ -17,11 +18,6 @@ namespace Networking
 {
 namespace
 {
-bool Alive(TrelmEngine::Object* object)
-{
-    return TrelmEngine::Object::op_Implicit(object);
-}
-
 NetworkIdentity* IdentityOf(GameObject* object)
 {
     NetworkIdentity* identity = object->GetComponent<NetworkIdentity>();

@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
+#include "Scripts/Engine/Networking/Objects/EngineNull.h"
 #include "Scripts/Engine/Networking/Objects/NetworkScript.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
@@ -26,11 +27,6 @@ namespace Networking
 {
 namespace
 {
-bool Alive(TrelmEngine::Object* object)
-{
-    return TrelmEngine::Object::op_Implicit(object);
-}
-
 // A script callback run so that its exception is logged and the caller's loop goes on.
 template<class Call>
 void Guarded(const char* callback, Call call)
@@ -162,7 +158,7 @@ int32_t NetworkIdentity::UsableChannelCount()
     int32_t count = kMaxStateChannels;
     if (ServerHub::IsActive())
         count = std::min(count, ServerHub::GetChannelCount());
-    else if (PeerConnection* server = ClientWorld::ReadyConnection(); server != nullptr && server->channelBuffers != nullptr)
+    else if (PeerConnection* server = ClientWorld::ServerConnection(); server != nullptr && server->channelBuffers != nullptr)
         count = std::min(count, server->channelBuffers->GetLength());
     return count;
 }

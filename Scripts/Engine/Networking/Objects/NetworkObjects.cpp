@@ -4,12 +4,18 @@
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
+#include "Scripts/Engine/Networking/Objects/EngineNull.h"
 #include "Scripts/Engine/Networking/Objects/NetObjectRegistry.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/NetworkScript.h"
+#include "Scripts/Engine/Networking/Objects/ScriptChannelTable.h"
+#include "Scripts/Engine/Networking/Objects/SyncedList.h"
+#include "Scripts/Engine/Networking/Peers/LocalClientPeer.h"
+#include "Scripts/Engine/Networking/Peers/LoopbackConnections.h"
 #include "Scripts/Engine/Networking/Peers/PeerWorldHooks.h"
 #include "Scripts/Engine/Networking/Peers/ServerHub.h"
 #include "Scripts/Engine/Networking/Wire/NetObjectRefs.h"
+#include "Scripts/Engine/Networking/Wire/PeerMessages.h"
 #include "Scripts/Engine/Networking/Wire/WireObjects.h"
 
 namespace TrelmEngine
@@ -18,11 +24,6 @@ namespace Networking
 {
 namespace
 {
-bool Alive(TrelmEngine::Object* object)
-{
-    return TrelmEngine::Object::op_Implicit(object);
-}
-
 NetworkIdentity* AsIdentity(Tarnix::Object* object)
 {
     return static_cast<NetworkIdentity*>(object);
@@ -54,6 +55,11 @@ void ReleaseAuthority(NetObjectId id)
     NetworkIdentity* identity = nullptr;
     if (hub != nullptr && hub->objects->TryGetIdentity(id, identity))
         identity->ClearAuthorityOwner();
+}
+
+void CompareScriptChannels(ScriptChannelsMessage* channels, int32_t channelCount)
+{
+    ScriptChannelTable::CompareWithServer(channels->entries, channelCount);
 }
 
 NetworkIdentity* IdentityOf(GameObject* object)
@@ -97,7 +103,11 @@ void RegisterNetworkObjectClasses(Tarnix::Image* image)
     ClassBuilder<NetworkScript>(image, ns, "NetworkScript");
     ClassBuilder<NetworkIdentity>(image, ns, "NetworkIdentity");
     ClassBuilder<NetObjectRegistry>(image, ns, "NetObjectRegistry");
-    ClassBuilder<ClientWorld>(image, ns, "ClientWorld", RegistrationHelpers::kStaticClass);
+    RegisterClientWorldClasses(image);
+    RegisterLocalClientPeerClasses(image);
+    RegisterLoopbackConnectionClasses(image);
+    RegisterScriptChannelTableClass(image);
+    RegisterSyncedListClasses(image);
 }
 
 void RegisterNetworkObjects(Tarnix::Image* image)
@@ -106,12 +116,21 @@ void RegisterNetworkObjects(Tarnix::Image* image)
     RegisterNetworkIdentity(image);
     RegisterNetObjectRegistry(image);
     RegisterClientWorld(image);
+    RegisterLocalClientPeer(image);
+    RegisterLoopbackConnections(image);
+    RegisterScriptChannelTable(image);
+    RegisterSyncedLists(image);
     PeerWorldHooks::Hooks hooks = PeerWorldHooks::Get();
     hooks.revealTo = &RevealTo;
     hooks.concealFrom = &ConcealFrom;
     hooks.dropWatcher = &DropWatcher;
     hooks.objectIdOf = &IdOfObject;
     hooks.releaseAuthority = &ReleaseAuthority;
+    hooks.connectionLost = &ClientWorld::OnConnectionLost;
+    hooks.clearLocalPlayerSlots = &ClientWorld::ClearLocalPlayerSlots;
+    hooks.installObjectHandlers = &ClientWorld::InstallObjectHandlers;
+    hooks.resetClientWorld = &ClientWorld::ResetClientWorld;
+    hooks.compareScriptChannels = &CompareScriptChannels;
     PeerWorldHooks::Install(hooks);
     NetObjectRefs::Install(NetObjectRefs::Lookups{&IdentityOf, &IdOf, &GameObjectOf, &ServerActive, &ServerObject, &ClientObject});
 }

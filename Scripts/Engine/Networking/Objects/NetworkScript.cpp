@@ -236,7 +236,7 @@ void NetworkScript::SendCommandMessage(PackedIntWriter* writer, int32_t channel)
         NetLog::Warning(ObjectTexts::kCommandRefused);
         return;
     }
-    PeerConnection* server = ClientWorld::ReadyConnection();
+    PeerConnection* server = ClientWorld::ServerConnection();
     if (server == nullptr)
     {
         NetLog::Error(ObjectTexts::kNoServerConnection + ObjectTexts::Of(GetServerLink()) + ObjectTexts::kNoServerConnectionEnd);

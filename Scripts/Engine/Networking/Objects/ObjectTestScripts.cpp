@@ -105,6 +105,32 @@ void PlayerGate::Wait(GameObject* player)
     s_Waiting->Add(player);
 }
 
+namespace
+{
+std::vector<std::string>& ListCalls()
+{
+    static std::vector<std::string> s_Calls;
+    return s_Calls;
+}
+} // namespace
+
+void ListProbe::OnChange(SyncedListChange change, int32_t index)
+{
+    ListCalls().push_back(std::to_string(static_cast<int32_t>(change)) + " " + std::to_string(index));
+}
+
+SyncedListCallback* ListProbe::Callback()
+{
+    return static_cast<SyncedListCallback*>(Tarnix::Delegate::Create(SyncedListCallback::StaticClass(), nullptr, StaticClass()->FindOwnMethod("OnChange", 2)));
+}
+
+std::vector<std::string> ListProbe::Take()
+{
+    std::vector<std::string> taken;
+    taken.swap(ListCalls());
+    return taken;
+}
+
 std::vector<SentMessage> TakeSent()
 {
     std::vector<SentMessage> messages;
@@ -171,8 +197,6 @@ void ObjectsTest::TearDown()
 {
     ServerHub::Close();
     ClientPeer::StopAll();
-    ClientWorld::ObjectRegistry()->ClearLocalObjects();
-    Tarnix::Collector::Store(&ClientWorld::s_ReadyConnection, static_cast<PeerConnection*>(nullptr));
     NetObjectRegistry::ClearRegistrations();
     if (PlayerGate::s_Waiting != nullptr)
         PlayerGate::s_Waiting->Clear();
@@ -213,8 +237,10 @@ void RegisterObjectTestScripts(Tarnix::Image* game)
         .Field("collects", &P::collects)
         .Field("chosen", &P::chosen)
         .Field("throwIn", &P::throwIn)
+        .Field("list", &P::list)
         .Method("InvokeSetValue", &P::InvokeSetValue);
     ClassBuilder<DerivedProbeScript>(game, "", "NetDerivedProbeScript");
+    ClassBuilder<ListProbe>(game, "", "NetListProbe").Method("OnChange", &ListProbe::OnChange);
     ClassBuilder<PlayerGate>(game, "", "NetPlayerGate")
         .StaticField("waiting", &PlayerGate::s_Waiting)
         .Method("AddPlayer", &PlayerGate::AddPlayer);

@@ -5,6 +5,7 @@
 // and a command that sets its value; a class derived from it; and the fixture that puts the
 // fake transport layer and a manual clock in and leaves the networking statics as it found them.
 #include "Scripts/Engine/Networking/Objects/NetworkScript.h"
+#include "Scripts/Engine/Networking/Objects/SyncedList.h"
 #include "Scripts/Engine/Networking/TestSupport/FakeTransportTestSupport.h"
 #include "TestSupport/ScriptKits/ScriptKitFixture.h"
 
@@ -59,6 +60,8 @@ public:
     Tarnix::List<TrelmEngine::Networking::PeerConnection*>* chosen;
     // The callback that throws ("OnServerStarted", ...), or none.
     Tarnix::String* throwIn;
+    // A synced list the test binds to the script.
+    Tarnix::Object* list;
 
 private:
     void Note(const char* callback);
@@ -80,6 +83,16 @@ public:
     static void Wait(TrelmEngine::GameObject* player);
 
     static inline Tarnix::List<TrelmEngine::GameObject*>* s_Waiting = nullptr;
+};
+
+// A synced list's change callback: "<code> <index>" records.
+class ListProbe : public Tarnix::Object
+{
+    TARNIX_CLASS(ListProbe, Tarnix::Object)
+public:
+    static void OnChange(TrelmEngine::Networking::SyncedListChange change, int32_t index);
+    static TrelmEngine::Networking::SyncedListCallback* Callback();
+    static std::vector<std::string> Take();
 };
 
 // One framed message the fake transport carried: host, connection, channel, kind, payload.

@@ -147,8 +147,10 @@ public:
     static inline bool s_Running = false;
     static inline ScriptChannelsMessage* s_ScriptChannelsBody = nullptr;
 
-private:
+protected:
     void SetDialState(DialState state);
+
+private:
     void CompleteDial();
     void MakeConnection(Tarnix::String* address);
     void StartLookup(Tarnix::String* name);

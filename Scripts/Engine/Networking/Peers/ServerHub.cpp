@@ -12,6 +12,8 @@
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
+#include "Scripts/Engine/Networking/Objects/ScriptChannelTable.h"
+#include "Scripts/Engine/Networking/Wire/PeerMessages.h"
 #include "Scripts/Engine/Networking/Peers/ServerHubTexts.h"
 #include "Scripts/Engine/Networking/Transport/NetLog.h"
 #include "Scripts/Engine/Networking/Transport/ITransportLayer.h"
@@ -301,6 +303,23 @@ void ServerHub::OnPeerOpened(PeerConnection* connection)
     NetLog::Debug(ServerHubTexts::kPeerOpened + std::to_string(connection->transportConnectionId));
     connection->SetFlushDelay(flushDelay);
     connection->RaiseKind(NetMessageKind::LinkUp);
+    if (ScriptChannelTable::GetCheckEnabled())
+        SendScriptChannels(connection);
+}
+
+void ServerHub::SendScriptChannels(PeerConnection* connection)
+{
+    ScriptChannelTable::Channels* table = ScriptChannelTable::Instance()->scriptChannels;
+    ScriptChannelsMessage* body = WireObjects::NewOf<ScriptChannelsMessage>();
+    auto* entries = NetLog::Made(Tarnix::ArrayOf<ScriptChannelEntry>::New(table->Count()));
+    int32_t index = 0;
+    for (ScriptChannelTable::Channels::Entry& entry : *table)
+    {
+        Tarnix::Collector::Store(&entries->Data()[index].scriptName, entry.m_Key);
+        entries->Data()[index++].channel = static_cast<uint8_t>(entry.m_Value);
+    }
+    Tarnix::Collector::Store(&body->entries, entries);
+    connection->Transmit(NetMessageKind::ScriptChannels, body);
 }
 
 void ServerHub::OnPeerClosed(PeerConnection* connection)

@@ -34,6 +34,7 @@ namespace Networking
 {
 class ConnectionConfig;
 class HostTopology;
+class LocalClientPeer;
 class MessageBody;
 class NetworkIdentity;
 class PackedIntWriter;
@@ -120,6 +121,8 @@ public:
     void OnPeerConnectFailed(int32_t connectionId, int32_t error);
     void OnPeerDataFailed(PeerConnection* connection, int32_t error);
     void OnPeerDisconnectFailed(PeerConnection* connection, int32_t error);
+    // The script channel table as kind 14 (each channel cut to its low 8 bits).
+    static void SendScriptChannels(PeerConnection* connection);
     // Kind 34 with the fault code on the connection when the server handles kind 34.
     void RaiseErrorKind(PeerConnection* connection, int32_t error);
 
@@ -201,8 +204,8 @@ public:
     static bool ReplacePlayerFor(PeerConnection* connection, GameObject* player, int16_t number);
     static bool ReplacePlayerFor(PeerConnection* connection, GameObject* player, int16_t number, AssetHash128 hash);
     static bool CheckPlayerNumber(PeerConnection* connection, int16_t number);
-    // The in-process client's connection at id 0; -1 when there is one already.
-    static int32_t AddLocalClient(PeerConnection* loopbackConnection);
+    // The in-process client's LoopbackToClient at id 0; -1 when there is one already.
+    static int32_t AddLocalClient(LocalClientPeer* client);
     static void RemoveLocalClient(PeerConnection* connection);
     // Once per hub: every object not yet started on a client starts on the host's client.
     static void ActivateForLocalClient();

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
+#include "Scripts/Engine/Networking/Objects/EngineNull.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
 #include "Scripts/Engine/Networking/Peers/ClientPeer.h"
@@ -26,11 +27,6 @@ namespace Networking
 {
 namespace
 {
-bool Alive(TrelmEngine::Object* object)
-{
-    return TrelmEngine::Object::op_Implicit(object);
-}
-
 // The registry's identities, copied: what runs for one may publish or retire others.
 Tarnix::ArrayOf<NetworkIdentity*>* IdentitiesOf(NetObjectRegistry* registry)
 {

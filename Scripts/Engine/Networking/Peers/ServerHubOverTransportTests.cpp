@@ -127,8 +127,9 @@ TEST_F(ServerHubOverTransport, Clients)
         client->AddHandler(kDone, ProbeHandler(probe, "Done"));
         client->Dial(Tarnix::String::New("127.0.0.1"), std::atoi(port));
     }
+    // Raw records in place of the client world's handlers.
     for (int16_t kind : {3, 4, 8, 12})
-        a->AddHandlerIfAbsent(kind, ProbeHandler(probe, "Record"));
+        a->GetHandlerMap()->Set(kind, ProbeHandler(probe, "Record"));
     bool asked = false, commanded = false, foreign = false, updated = false;
     NetObjectId player = NetObjectId::None;
     while (!PeerProbe::s_Done)

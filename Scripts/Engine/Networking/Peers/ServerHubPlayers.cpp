@@ -8,6 +8,8 @@
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
+#include "Scripts/Engine/Networking/Peers/LocalClientPeer.h"
+#include "Scripts/Engine/Networking/Peers/LoopbackConnections.h"
 #include "Scripts/Engine/Networking/Peers/ServerHubTexts.h"
 #include "Scripts/Engine/Networking/Transport/NetLog.h"
 #include "Scripts/Engine/Networking/Wire/MessageBodies.h"
@@ -117,6 +119,7 @@ bool ServerHub::SetUpLocalPlayer(PeerConnection* connection, NetworkIdentity* id
         identity->StartOnServer(true);
     identity->RefreshWatchers(true);
     SendCreation(identity, nullptr);
+    static_cast<LoopbackToClient*>(connection)->localClient->AddLocalPlayerSlot(PlayerSlot{number, identity, identity->GetGameObject()});
     identity->SetAuthorityOwner(connection);
     identity->ApplyAuthority(true);
     identity->BecomeOwnPlayer(number);
@@ -135,7 +138,7 @@ void ServerHub::FinishPlayer(PeerConnection* connection, NetworkIdentity* identi
     connection->Transmit(NetMessageKind::LocalPlayerGrant, body);
 }
 
-int32_t ServerHub::AddLocalClient(PeerConnection* loopbackConnection)
+int32_t ServerHub::AddLocalClient(LocalClientPeer* client)
 {
     ServerHub* hub = Instance();
     if (hub->loopbackList->Count() != 0)
@@ -143,6 +146,7 @@ int32_t ServerHub::AddLocalClient(PeerConnection* loopbackConnection)
         Debug::LogError(Tarnix::String::New(ServerHubTexts::kSecondLocalClient));
         return -1;
     }
+    PeerConnection* loopbackConnection = LoopbackToClient::New(client);
     Tarnix::Collector::Store(&hub->loopback, loopbackConnection);
     loopbackConnection->transportConnectionId = 0;
     hub->server->PlaceConnection(loopbackConnection);

@@ -69,6 +69,8 @@ inline constexpr const char* kAddedPlayer = "Added player object ";
 inline constexpr const char* kSecondLocalClient = "The server already has its own client";
 inline constexpr const char* kStoreServerObject = "Server object ";
 inline constexpr const char* kAs = " as ";
+inline constexpr const char* kNothingToDeliver = "Nothing to deliver to the server: a count of ";
+inline constexpr const char* kLocalPlayer = "Local player ";
 
 // The transport's name of an error code, or its number.
 const char* ErrorName(int32_t error);
