@@ -1,6 +1,7 @@
 #include "Player/Player.h"
 
 #include "Runtime/BaseClasses/ManagerContext.h"
+#include "Runtime/Camera/ReflectionProbes.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SplashScreen/SplashScreen.h"
 #include "Runtime/Camera/SplashScreen/SplashScreenDrawing.h"
@@ -77,6 +78,9 @@ void PlayerRender(bool present)
         // No stereo output on this screen manager: one pass per display.
         PlayerRenderDisplay(display);
     }
+    // Realtime reflection probes refresh after every camera has drawn (their captures render
+    // cameras of their own).
+    TickRealtimeReflectionProbes();
     // The splash screen fades out over the first scene's first frames, drawn without sRGB
     // writes.
     if (!IsSplashScreenFinished())

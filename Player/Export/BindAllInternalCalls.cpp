@@ -13,6 +13,7 @@
 #include "Player/Export/Graphics/CameraExport.h"
 #include "Player/Export/Graphics/GraphicsExport.h"
 #include "Player/Export/Graphics/GraphicsFormatUtilityExport.h"
+#include "Player/Export/Graphics/ReflectionSystemsExport.h"
 #include "Player/Export/Graphics/LightExport.h"
 #include "Player/Export/Graphics/MaterialExport.h"
 #include "Player/Export/Graphics/MeshExport.h"
@@ -111,6 +112,7 @@ namespace
         &GetRenderTextureBindings,
         &GetSystemInfoBindings,
         &GetGraphicsFormatUtilityBindings,
+        &GetReflectionSystemsBindings,
         &GetAudioBindings,
         &GetAudioMixerBindings,
         &GetParticleSystemBindings,

@@ -903,6 +903,11 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.SystemInfo::IsFormatSupported(TrelmEngine.Experimental.Rendering.GraphicsFormat,TrelmEngine.Experimental.Rendering.FormatUsage)",
          "TrelmEngine.SystemInfo::GetGraphicsFormat(TrelmEngine.Experimental.Rendering.DefaultFormat)",
      }},
+    {"Runtime/Export/Graphics/ReflectionSystemsExport",
+     {
+         "TrelmEngine.Experimental.Rendering.BuiltinRuntimeReflectionSystem::BuiltinUpdate()",
+         "TrelmEngine.Experimental.Rendering.ScriptableRuntimeReflectionSystemSettings::ScriptingDirtyReflectionSystemInstance()",
+     }},
     {"Runtime/Export/Graphics/GraphicsFormatUtilityExport",
      {
          "TrelmEngine.Experimental.Rendering.GraphicsFormatUtility::GetGraphicsFormat_Native_TextureFormat(TrelmEngine.TextureFormat,System.Boolean)",

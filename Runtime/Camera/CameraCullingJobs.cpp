@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/EngineMessages.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/ReflectionProbeCulling.h"
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/SceneCulling.h"
@@ -173,6 +174,9 @@ void ScheduleCameraCulling(CullResults& results)
         FillLightCullingCameraData(parameters, results.GetOrCreateLightCullingCamera());
         ScheduleLightCulling(results, JobFence());
     }
+    // Waits for no fence; the render loops complete its fences before they read.
+    if (results.sceneCullingParameters.cullReflectionProbes)
+        CullReflectionProbes(results);
     SyncFence(results.sceneCullingFence);
     // Scripts run from here on: no job may still read the lists. The scene stays locked until
     // the renderers the scripts removed are out of the per-type lists.

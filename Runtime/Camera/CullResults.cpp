@@ -3,6 +3,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/BatchRendererGroup.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Culling/PerObjectReflectionProbeCulling.h"
+#include "Runtime/Camera/ReflectionProbeDrawState.h"
 #include "Runtime/Camera/RenderNodePreparation.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -208,6 +210,14 @@ RenderSceneSnapshot* CullResults::GetOrCreateRenderSceneSnapshot()
                                         m_Snapshot->perObjectLights);
     }
     SyncFence(reflectionProbeFinishFence);
+    m_Snapshot->reflectionProbes.assign(visibleReflectionProbes);
+    m_Snapshot->defaultReflectionProbes = GetDefaultReflectionProbeSample();
+    if (sceneCullingParameters.perObjectCulling)
+    {
+        const RenderNodeQueue& queue = m_Snapshot->queues[0];
+        PerObjectReflectionProbeCulling::Schedule(queue.GetNodes().data(), queue.GetNodeCount(), m_Snapshot->reflectionProbes.data(),
+                                                  uint32_t(m_Snapshot->reflectionProbes.size()), m_Snapshot->perObjectReflectionProbes);
+    }
     if (const SortingGroupManager* sortingGroups = SortingGroupManager::Get())
         sortingGroups->CopyGroupData(m_Snapshot->sortingGroups);
     return m_Snapshot;

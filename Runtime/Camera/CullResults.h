@@ -6,10 +6,12 @@
 // lists are read and before destruction.
 //
 // The visible lights are light culling's (LightCulling.h), complete once the light-culling
-// finish fence is. No reflection probe or occlusion interface exists here: no probe is culled.
+// finish fence is; the reflection probes are probe culling's (ReflectionProbeCulling.h), complete
+// once the probe finish fence is. No occlusion interface exists here.
 // The six fixed sources are followed by one per batch renderer group slot.
 
 #include "Runtime/Camera/LightCulling.h"
+#include "Runtime/Camera/ReflectionProbeCulling.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
 #include "Runtime/Camera/Shadows/ShadowCasterCulling.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -120,6 +122,14 @@ public:
     LightCullingCameraData* lightCullingCamera = nullptr;
     JobFence reflectionProbeFinishFence;
     JobFence reflectionProbeJobsFence;
+    // The manager's data indices of the probes whose scene mask meets the camera's, the ones
+    // among them the culling planes meet (and their count), and every candidate with its
+    // visible byte; the remap is the identity over the candidates.
+    dynamic_array<int32_t> reflectionProbeCandidates { kMemTempJobAlloc };
+    dynamic_array<int32_t> reflectionProbeCulled { kMemTempJobAlloc };
+    int32_t reflectionProbeCulledCount = 0;
+    dynamic_array<VisibleReflectionProbe> visibleReflectionProbes { kMemTempJobAlloc };
+    dynamic_array<int32_t> visibleReflectionProbeRemap { kMemTempJobAlloc };
     SceneCullingParameters sceneCullingParameters;
     dynamic_array<RenderNodeProvider*> renderNodeProviders;
     RendererCullList* rendererSources = nullptr;

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/RenderNodeBatcher.h"
+#include "Runtime/Camera/ReflectionProbeDrawState.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -315,6 +316,10 @@ namespace ForwardDetail
         LODFadeState lodFade(batcher);
         LightmapSTState lightmapST(batcher);
         SHProbeState sh(batcher, passContext);
+        // Hand-made queues without a cull have no probes to blend.
+        const RenderSceneSnapshot* snapshot = loop.context.snapshot;
+        ReflectionProbeDrawState reflections(batcher, passContext);
+        ReflectionProbeSample reflection;
 
         // Custom nodes below the queue this job starts at ran in earlier jobs or calls.
         uint32_t cursor = scratch.customCursor;
@@ -363,6 +368,12 @@ namespace ForwardDetail
             const int32_t mode = item.GetLightMode();
             const bool add = mode == kLightModeForwardAdd;
             bool setup = add || previousWasAdd || !state.SameDraw(previous) || LightmapWord(node) != previousLightmaps;
+            // A new probe pair binds other textures: the pass is applied again.
+            if (snapshot != nullptr)
+            {
+                GetNodeReflectionProbeData(*snapshot, node, entry.nodeIndex, reflection);
+                setup = setup || reflections.Differs(reflection);
+            }
             // Instanced, each instance carries its own sheet's values: only a sheet of other
             // properties needs the pass again.
             if (!setup && (batcher.IsPassInstanced() ? state.customLayoutHash != previous.customLayoutHash : !SameCustomProperties(state, previous)))
@@ -370,6 +381,8 @@ namespace ForwardDetail
             if (setup)
             {
                 batcher.Flush();
+                if (snapshot != nullptr)
+                    reflections.Set(reflection);
                 if ((state.word & (1u << 16)) != 0)
                     passContext.m_Keywords.Enable(kKeywordLODFadeCrossfade);
                 else
@@ -571,6 +584,7 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
     if (RenderSceneSnapshot* snapshot = context.snapshot; snapshot != nullptr && !lightingOff)
     {
         SyncFence(snapshot->perObjectLights.fence);
+        SyncFence(snapshot->perObjectReflectionProbes.fence);
         activeLights = &snapshot->activeLights;
         if (snapshot->perObjectLights.nodeLightOffsets.size() == size_t(queue.GetNodeCount()) + 1)
             perObject = &snapshot->perObjectLights;

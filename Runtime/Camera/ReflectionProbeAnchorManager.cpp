@@ -1,7 +1,9 @@
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/Camera/ReflectionProbe.h"
 #include "Runtime/Graphics/Renderer/ProbeAnchorRegistry.h"
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/Transform/TransformChangeDispatch.h"
@@ -32,6 +34,21 @@ namespace ReflectionProbeAnchorManagerDetail
     }
 
     const ProbeAnchorRegistry kRegistry = { &AddReference, &RemoveReference };
+
+    // A registered cube probe on the anchor's game object: its data index and importance.
+    void FindAnchorProbe(int32_t anchorID, int16_t& probeIndex, int16_t& importance)
+    {
+        probeIndex = -1;
+        importance = -1;
+        Transform* transform = FindTransform(anchorID);
+        GameObject* gameObject = transform != nullptr ? transform->GetGameObjectPtr() : nullptr;
+        const ReflectionProbe* probe =
+            gameObject != nullptr ? static_cast<const ReflectionProbe*>(gameObject->FindComponentByExactType(ReflectionProbe::GetTypeStatic())) : nullptr;
+        if (probe == nullptr || probe->GetProbeType() != ReflectionProbe::kTypeCube || probe->GetDataIndex() == -1 || probe->GetDataIndex() > INT16_MAX)
+            return;
+        probeIndex = int16_t(probe->GetDataIndex());
+        importance = probe->GetImportance();
+    }
 }
 
 
@@ -154,6 +171,9 @@ void ReflectionProbeAnchorManager::Update()
         if (found != m_Anchors.end())
             found->position = transform->GetPosition();
     }
+    // The probe on each anchor, for the node fills that read it from job threads.
+    for (Anchor& anchor : m_Anchors)
+        ReflectionProbeAnchorManagerDetail::FindAnchorProbe(anchor.id, anchor.probeIndex, anchor.probeImportance);
 }
 
 void ReflectionProbeAnchorManager::OnHierarchyChanged(const TransformAccess* pairs, uint32_t count)
@@ -193,5 +213,18 @@ void ReflectionProbeAnchorManager::GetProbeSampleBounds(int32_t anchorID, const 
     probeIndex = -1;
     probeImportance = -1;
     auto found = anchorID != 0 ? m_Anchors.find(anchorID) : m_Anchors.end();
-    out = found != m_Anchors.end() ? AABB(found->position, nodeBounds.m_Extent) : nodeBounds;
+    if (found == m_Anchors.end())
+    {
+        out = nodeBounds;
+        return;
+    }
+    // Anchored to a probe: the renderer uses exactly that one, over its own bounds.
+    if (found->probeIndex != -1)
+    {
+        out = nodeBounds;
+        probeIndex = found->probeIndex;
+        probeImportance = found->probeImportance;
+        return;
+    }
+    out = AABB(found->position, nodeBounds.m_Extent);
 }

@@ -33,8 +33,9 @@ public:
     bool IsAnchor(int32_t transformID) const;
     // The cached world position; (0, 0, 0) for an anchor never resolved or not tracked.
     Vector3f GetAnchorPosition(int32_t anchorID) const;
-    // Where a renderer samples probes: without an anchor its own box, else a box of its
-    // extents at the anchor. No reflection probe exists, so both indices are -1.
+    // Where a renderer samples probes: without an anchor its own box and -1 for both; with an
+    // anchor holding a registered cube probe its own box, that probe's data index and
+    // importance; else a box of its extents at the anchor and -1 for both.
     void GetProbeSampleBounds(int32_t anchorID, const AABB& nodeBounds, AABB& out, int16_t& probeIndex, int16_t& probeImportance) const;
 
     size_t GetPendingCount() const { return m_Pending.size(); }
@@ -46,6 +47,9 @@ private:
         int32_t pending;
         int32_t references;
         Vector3f position;
+        // The anchor's registered cube probe (-1: none), found at each Update.
+        int16_t probeIndex = -1;
+        int16_t probeImportance = -1;
     };
     struct IDHash
     {

@@ -17,6 +17,7 @@ void RenderSceneSnapshot::Release(RenderSceneSnapshot* snapshot)
     std::atomic_thread_fence(std::memory_order_acquire);
     // Its jobs read the nodes and the lights.
     SyncFence(snapshot->perObjectLights.fence);
+    SyncFence(snapshot->perObjectReflectionProbes.fence);
     snapshot->queues[0].SyncDependencies();
     snapshot->queues[1].SyncDependencies();
     snapshot->activeLights.Release();

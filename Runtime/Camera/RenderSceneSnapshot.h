@@ -6,6 +6,9 @@
 #include "Runtime/2D/Sorting/SortingGroupManager.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Culling/PerObjectLightCulling.h"
+#include "Runtime/Camera/Culling/PerObjectReflectionProbeCulling.h"
+#include "Runtime/Camera/ReflectionProbeCulling.h"
+#include "Runtime/Camera/ReflectionProbeSelection.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 
 #include <atomic>
@@ -27,6 +30,11 @@ struct RenderSceneSnapshot
     ActiveLights activeLights;
     // The per-object light lists of queue 0's nodes (over activeLights).
     PerObjectLightCullingOutput perObjectLights;
+    // The cull's probes (every candidate), the default reflection as a sample, and the
+    // per-object probe lists of queue 0's nodes (over reflectionProbes).
+    dynamic_array<VisibleReflectionProbe> reflectionProbes;
+    ReflectionProbeSample defaultReflectionProbes;
+    PerObjectReflectionProbeCullingOutput perObjectReflectionProbes;
     // The sorting-group manager's records as culling found them.
     dynamic_array<SortingGroupData> sortingGroups;
 };

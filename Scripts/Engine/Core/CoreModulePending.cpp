@@ -188,13 +188,6 @@ void RegisterPendingCoreModule(Tarnix::Image* core)
     Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Update/ScriptRunDelayedDynamicFrameRate", systemObject);
     Pending(core, "TrelmEngine.Experimental.PlayerLoop", "Update/ScriptRunDelayedTasks", systemObject);
     // TrelmEngine.Experimental.Rendering
-    Class* builtinRuntimeReflectionSystem = Pending(core, "TrelmEngine.Experimental.Rendering", "BuiltinRuntimeReflectionSystem", systemObject);
-    PendingMethod(builtinRuntimeReflectionSystem, "Internal_BuiltinRuntimeReflectionSystem_New");
-    Class* scriptableRuntimeReflectionSystemSettings = Pending(core, "TrelmEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemSettings", systemObject);
-    PendingMethod(scriptableRuntimeReflectionSystemSettings, "set_Internal_ScriptableRuntimeReflectionSystemSettings_system");
-    PendingMethod(scriptableRuntimeReflectionSystemSettings, "get_Internal_ScriptableRuntimeReflectionSystemSettings_instance");
-    Class* scriptableRuntimeReflectionSystemWrapper = Pending(core, "TrelmEngine.Experimental.Rendering", "ScriptableRuntimeReflectionSystemWrapper", systemObject);
-    PendingMethod(scriptableRuntimeReflectionSystemWrapper, "Internal_ScriptableRuntimeReflectionSystemWrapper_TickRealtimeProbes");
     // TrelmEngine.Experimental.U2D
     Pending(core, "TrelmEngine.Experimental.U2D", "SpriteBone", systemObject);
     // TrelmEngine

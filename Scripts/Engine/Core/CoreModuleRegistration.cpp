@@ -50,6 +50,7 @@
 #include "Scripts/Engine/Core/RectInt.h"
 #include "Scripts/Engine/Core/RectOffset.h"
 #include "Scripts/Engine/Core/ReflectionProbe.h"
+#include "Scripts/Engine/Core/ReflectionSystems.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Core/SceneManager.h"
 #include "Scripts/Engine/Core/QualitySettings.h"
@@ -143,6 +144,7 @@ void RegisterCoreModule(Tarnix::Image* coreModule)
     RegisterSendMouseEvents(coreModule);
     RegisterPlayerConnection(coreModule);
     RegisterReflectionProbe(coreModule);
+    Experimental::Rendering::RegisterReflectionSystems(coreModule);
     RegisterMemoryProfiler(coreModule);
     RegisterManagedStreamHelpers(coreModule);
     RegisterObjectStack(coreModule);

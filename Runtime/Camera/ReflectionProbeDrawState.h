@@ -1,0 +1,34 @@
+#pragma once
+// The reflection-probe pair of each draw: the probes a render node blends (from the snapshot's
+// culled probes and per-object lists, else the default reflection) and the per-draw state that
+// writes "trelm_SpecCube0"/"1" with their "_HDR", "_BoxMin", "_BoxMax" and "_ProbePosition" only
+// when the pair changes. Render jobs: each reads the snapshot and writes its own batcher.
+
+#include "Runtime/Camera/ReflectionProbeSelection.h"
+
+struct RenderNode;
+struct RenderSceneSnapshot;
+class RenderNodeBatcher;
+class ShaderPassContext;
+
+// The default reflection as both slots of a sample (the sky where no probe applies).
+ReflectionProbeSample GetDefaultReflectionProbeSample();
+// The node's pair: a node that blends probes picks from its per-object list (which may be
+// empty); every other node, and every node without lists, takes the snapshot's default.
+void GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const RenderNode& node, uint32_t nodeIndex, ReflectionProbeSample& out);
+
+class ReflectionProbeDrawState
+{
+public:
+    ReflectionProbeDrawState(RenderNodeBatcher& batcher, ShaderPassContext& context);
+    // True when the pair differs from the last written: the caller flushes its batch and
+    // applies the pass again after Set, so the textures bind.
+    bool Differs(const ReflectionProbeSample& sample) const;
+    void Set(const ReflectionProbeSample& sample);
+
+private:
+    RenderNodeBatcher& m_Batcher;
+    ShaderPassContext& m_Context;
+    ReflectionProbeSample m_Last;
+    bool m_HasValue = false;
+};
