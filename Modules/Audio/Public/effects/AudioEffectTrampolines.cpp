@@ -94,7 +94,8 @@ namespace
         AudioPluginProcessCallback process = state->description->definition.process;
         // A side-chain target reads what its senders added since the last block, then clears
         // it for the next; after a gap in the ticks what it holds is stale.
-        float* sideChain = (state->flags & EffectState::kFlagSideChainTarget) != 0 ? state->sideChainBuffer : nullptr;
+        const uint32_t flags = std::atomic_ref<uint32_t>(state->flags).load(std::memory_order_relaxed);
+        float* sideChain = (flags & EffectState::kFlagSideChainTarget) != 0 ? state->sideChainBuffer : nullptr;
         const size_t sideChainBytes = size_t(length) * size_t(inChannels > 0 ? inChannels : 0) * sizeof(float);
         const bool skipped = state->currentDspTick - state->previousDspTick > length;
         if (sideChain != nullptr && skipped)
