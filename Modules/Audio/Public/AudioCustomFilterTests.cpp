@@ -4,6 +4,7 @@
 
 #include "Modules/Audio/AudioModule.h"
 #include "Modules/Audio/Public/AudioCustomFilterTestScripts.h"
+#include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManager.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
@@ -218,4 +219,24 @@ TEST_F(AudioCustomFilterTests, AFilterWhoseUnitTheKitLetGoMakesANewOne)
     EXPECT_TRUE(bypass);
     behaviour.ReleaseAudioFilterDSP();
     EXPECT_FALSE(bool(behaviour.GetAudioFilterDSP()));
+}
+
+TEST_F(AudioCustomFilterTests, AFilterBesideTheListenerHalvesTheWholeOutput)
+{
+    AudioClip& clip = Clip(Sine(48000));
+    AudioSource& plain = Source(&clip);
+    const std::vector<float> reference = PlayAndMix(plain, 2048);
+    plain.Stop(true);
+
+    GameObject& listenerObject = *CreateObjectFromCode<GameObject>();
+    m_ObjectIDs.push_back(listenerObject.GetInstanceID());
+    GameObjectUtility::AddComponent(listenerObject, Transform::GetTypeStatic());
+    AddHalving(listenerObject);
+    GameObjectUtility::AddComponent(listenerObject, AudioListener::GetTypeStatic());
+    listenerObject.Activate();
+    AudioSource& heard = Source(&clip);
+    const std::vector<float> halved = PlayAndMix(heard, 2048);
+    ASSERT_EQ(reference.size(), halved.size());
+    for (size_t i = 0; i < halved.size(); ++i)
+        ASSERT_EQ(reference[i] * 0.5f, halved[i]) << i;
 }
