@@ -58,6 +58,8 @@ void InitializeAnimationModule()
     void* memory = TRELM_MALLOC_ALIGNED(kMemAnimation, sizeof(OrvaneAnimation), 16);
     s_Interface = memory != nullptr ? new (memory) OrvaneAnimation() : nullptr;
     SetIAnimation(s_Interface);
+    // Classes that came up before the module register their custom bindings now.
+    GlobalCallbacks::Get().AnimationModuleLoaded().Invoke();
     GlobalCallbacks::Get().ScriptCacheCreated().Register(&MarkStateMachineBehaviourClass);
 }
 

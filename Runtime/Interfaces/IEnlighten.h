@@ -9,6 +9,8 @@
 #include "Runtime/Core/Containers/StringFwd.h"
 
 class Object;
+class Renderer;
+struct ColorRGBAf;
 struct LightCullingJobHeader;
 
 class IEnlighten
@@ -22,4 +24,6 @@ public:
     // A camera's light culling, before its jobs start (main thread): the frame's pre-made
     // light entries.
     virtual void AddFrameLights(const LightCullingJobHeader& lights) = 0;
+    // An animated "_EmissionColor" of a lightmapped renderer's property block (main thread).
+    virtual void RendererEmissionChanged(Renderer& renderer, const ColorRGBAf& emission) = 0;
 };

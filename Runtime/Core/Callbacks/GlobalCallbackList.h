@@ -75,5 +75,9 @@ TRELM_GLOBAL_CALLBACK(CustomLights, 68, LightCullingJobHeader&, CullResults&, Cu
 // The player loop's "PostLateUpdate/SortingGroupsUpdate": the sorting-group manager's update.
 TRELM_GLOBAL_CALLBACK(SortingGroupsUpdate, 36)
 
+// The animation module, once its interface is published: classes whose custom animation
+// bindings wait for it register them.
+TRELM_GLOBAL_CALLBACK(AnimationModuleLoaded, 37)
+
 // The audio manager: the output configuration changed.
 TRELM_GLOBAL_CALLBACK(AudioConfigurationChanged, 34)

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Renderer/Renderer.h"
 
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Renderer/RendererSortingHooks.h"
 #include "Runtime/Graphics/Renderer/RendererStreamingHooks.h"
 
@@ -104,10 +105,12 @@ void Renderer::InitializeClass()
     GetMessageHandler().RegisterMessageCallback(GetTypeStatic(), EngineMessages::kOnLayersChangedMessage, &Renderer::OnLayersChanged, nullptr);
     s_ParentHierarchySystem = GetTransformHierarchyChangeDispatch().RegisterSystemForTypes("Renderer::kSystemParentHierarchy", *GetTypeStatic(),
         TransformHierarchyChangeDispatch::kHierarchyParentChanged, &OnParentHierarchyChanged);
+    RegisterRendererAnimationBindings();
 }
 
 void Renderer::CleanupClass()
 {
+    UnregisterRendererAnimationBindings();
     GetTransformHierarchyChangeDispatch().UnregisterSystem(&s_ParentHierarchySystem);
 }
 

@@ -136,8 +136,8 @@ protected:
     virtual void UnregisterProbeAnchor();
 
 public:
-    // The type's start-up: the layer-change handler and the parent-hierarchy system; its
-    // clean-up unregisters the system.
+    // The type's start-up: the layer-change handler, the parent-hierarchy system and the
+    // animation bindings; its clean-up undoes them.
     static void InitializeClass();
     static void CleanupClass();
 

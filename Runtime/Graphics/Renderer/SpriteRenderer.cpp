@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 
 #include "Runtime/2D/Common/Sprite.h"
 #include "Runtime/2D/Common/SpriteRenderData.h"
@@ -205,11 +206,13 @@ void SpriteRenderer::InitializeClass()
     RendererUpdateManager::Get().RegisterRendererType(kRendererSprite, 0, &SpriteRendererDetail::UpdateBoundsJob, &CreateSceneBoundsUpdateData,
         &CreateSingleSceneBoundsUpdateData, &FinishSceneBoundsUpdate);
     GlobalCallbacks::Get().AfterEngineGraphics().Register(&SpriteRenderer::CreateMaskStencilStates);
+    RegisterSpriteRendererAnimationBinding();
 }
 
 void SpriteRenderer::CleanupClass()
 {
     GlobalCallbacks::Get().AfterEngineGraphics().Unregister(&SpriteRenderer::CreateMaskStencilStates);
+    UnregisterSpriteRendererAnimationBinding();
     if (SpriteRendererDetail::s_SheetPool != nullptr)
     {
         for (auto& entry : *SpriteRendererDetail::s_SheetPool)

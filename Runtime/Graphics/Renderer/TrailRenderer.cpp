@@ -1,4 +1,5 @@
 #include "Runtime/Graphics/Renderer/TrailRenderer.h"
+#include "Runtime/Graphics/Renderer/RendererAnimationBinding.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -24,7 +25,11 @@ TrailRenderer::~TrailRenderer()
 
 void TrailRenderer::RegisterClass()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TrailRenderer>("TrailRenderer", "", "Core", kClassID));
+    TypeRegistration registration = MakeObjectTypeRegistration<TrailRenderer>("TrailRenderer", "", "Core", kClassID);
+    // The width multiplier's animation binding comes and goes with the class.
+    registration.initCallback = &RegisterTrailRendererParametersBinding;
+    registration.cleanupCallback = &UnregisterTrailRendererParametersBinding;
+    GetTypeManager().RegisterType(registration);
 }
 
 LineParameters& TrailRenderer::GetWritableParameters()
