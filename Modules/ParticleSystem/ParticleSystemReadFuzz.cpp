@@ -94,6 +94,10 @@ namespace
         const ExternalForcesModule& forces = modules.externalForces;
         if (uint32_t(forces.influenceFilter) > 2u || !(forces.multiplierCurve.scalar >= 0.0f) || !(forces.multiplierCurve.minScalar >= 0.0f))
             __builtin_trap();
+        const CustomDataModule& custom = modules.customData;
+        for (int stream = 0; stream < kCustomDataStreamCount; ++stream)
+            if (uint32_t(custom.mode[stream]) > 2u || custom.vectorComponentCount[stream] < 1 || custom.vectorComponentCount[stream] > 4)
+                __builtin_trap();
     }
 }
 

@@ -639,6 +639,33 @@ namespace
         module.maxLights = l.maxLights;
     }
 
+    const char* CheckCustomData(const ParticleCustomDataWriterSettings& c)
+    {
+        for (int stream = 0; stream < 2; ++stream)
+        {
+            if (!Within(c.mode[stream], 0, 2) || !Within(c.vectorComponentCount[stream], 1, 4))
+                return "a custom-data stream's mode must be 0 to 2 and its component count 1 to 4";
+            for (const ParticleCurveSettings& component : c.vector[stream])
+                if (!ValidCurve(component, -3.4e38f, 3.4e38f))
+                    return "a custom-data component must be finite, 1 to 8 finite keys at rising times 0 to 1";
+            if (const char* color = CheckColor(c.color[stream]); *color != '\0')
+                return color;
+        }
+        return "";
+    }
+
+    void SetCustomData(CustomDataModule& module, const ParticleCustomDataWriterSettings& c)
+    {
+        for (int stream = 0; stream < 2; ++stream)
+        {
+            module.mode[stream] = c.mode[stream];
+            module.vectorComponentCount[stream] = c.vectorComponentCount[stream];
+            for (int component = 0; component < 4; ++component)
+                SetCurve(module.vector[stream][component], c.vector[stream][component]);
+            SetColor(module.color[stream], c.color[stream]);
+        }
+    }
+
     bool IsModuleName(const char* name)
     {
         for (const char* moduleName : kParticleModuleNames)
@@ -726,6 +753,8 @@ core::string CheckParticleSystemSettings(const ParticleSystemSettings& s)
         return core::string(trails);
     if (const char* lights = CheckLights(s.lights); *lights != '\0')
         return core::string(lights);
+    if (const char* customData = CheckCustomData(s.customData); *customData != '\0')
+        return core::string(customData);
     if (const char* sub = CheckSubEmitters(s.subEmitters, s.subEmitterCount); *sub != '\0')
         return core::string(sub);
     if (const char* renderer = CheckRenderer(s.renderer); *renderer != '\0')
@@ -812,6 +841,7 @@ ParticleSystem* AddParticleSystem(GameObject& gameObject, const ParticleSystemSe
     SetTrigger(system->GetModules().trigger, settings.trigger);
     SetTrails(system->GetModules().trail, settings.trails);
     SetLights(system->GetModules().lights, settings.lights);
+    SetCustomData(system->GetModules().customData, settings.customData);
     SubModule& sub = system->GetModules().sub;
     sub.subEmitters.clear();
     for (int i = 0; i < settings.subEmitterCount; ++i)

@@ -315,6 +315,16 @@ struct ParticleLightsWriterSettings
     int32_t maxLights = 20;                    // not negative
 };
 
+// The custom-data streams the renderer's custom vertex streams carry: per stream off (0), a
+// vector (1) of 1 to 4 components, each a finite value over the particle's life, or a colour (2).
+struct ParticleCustomDataWriterSettings
+{
+    int32_t mode[2] = {0, 0};
+    int32_t vectorComponentCount[2] = {4, 4};
+    ParticleCurveSettings vector[2][4];
+    ParticleColorSettings color[2];
+};
+
 struct ParticleBurstSettings
 {
     float time = 0.0f;                       // seconds into the cycle, at most the duration
@@ -463,6 +473,7 @@ struct ParticleSystemSettings
     ParticleTriggerWriterSettings trigger;
     ParticleTrailWriterSettings trails;
     ParticleLightsWriterSettings lights;
+    ParticleCustomDataWriterSettings customData;
     const ParticleSubEmitterSettings* subEmitters = nullptr;  // at most 32
     int subEmitterCount = 0;
     ParticleRendererWriterSettings renderer;

@@ -1036,3 +1036,36 @@ TEST(ParticleSystemWriterTests, TheTrailsAndLightsReadBack)
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(CheckParticleSystemSettings(rows[i]).empty()) << i;
 }
+
+TEST(ParticleSystemWriterTests, TheCustomDataReadsBack)
+{
+    const char* const modules[] = {"CustomDataModule"};
+    ParticleSystemSettings settings;
+    settings.enabledModules = modules;
+    settings.enabledModuleCount = 1;
+    ParticleCustomDataWriterSettings& c = settings.customData;
+    c.mode[0] = 1;
+    c.vectorComponentCount[0] = 2;
+    c.vector[0][0] = -3.0f;
+    c.vector[0][1].min = 1.0f;
+    c.vector[0][1].max = 2.0f;
+    c.mode[1] = 2;
+    c.color[1] = ParticleColorSettings(ColorRGBAf(0.25f, 0.5f, 0.75f, 1.0f));
+    ParticleSystem& read = WriteAndReadBack(settings);
+    const CustomDataModule& custom = read.GetModules().customData;
+    EXPECT_TRUE(custom.enabled);
+    EXPECT_EQ(kCustomDataVector, custom.mode[0]);
+    EXPECT_EQ(2, custom.vectorComponentCount[0]);
+    EXPECT_EQ(-3.0f, custom.vector[0][0].scalar);
+    EXPECT_EQ(kModeRandomBetweenScalars, custom.vector[0][1].minMaxState);
+    EXPECT_EQ(kCustomDataColor, custom.mode[1]);
+    EXPECT_EQ(0.75f, custom.color[1].maxColor.b);
+    Object::DestroyObject(&read);
+
+    ParticleSystemSettings rows[3];
+    rows[0].customData.mode[1] = 3;
+    rows[1].customData.vectorComponentCount[0] = 0;
+    rows[2].customData.vector[1][3] = std::nanf("");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(CheckParticleSystemSettings(rows[i]).empty()) << i;
+}

@@ -290,6 +290,8 @@ void ParticleSystem::UpdateModules(ParticleSystemUpdateContext& context, Particl
         modules.clampVelocity.Update(*context.readOnly, *context.state, particles, from, to, steps, step);
     if (modules.rotationBySpeed.enabled)
         modules.rotationBySpeed.Update(particles, from, to, flipThreshold);
+    if (modules.customData.enabled)
+        modules.customData.Update(particles, from, to);
 }
 
 // ---- emission from a parent particle ---------------------------------------------------------

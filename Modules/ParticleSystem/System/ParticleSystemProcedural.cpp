@@ -62,6 +62,9 @@ bool ParticleSystem::ComputeProcedural() const
     if (m.externalForces.enabled || m.clampVelocity.enabled || m.noise.enabled || m.rotationBySpeed.enabled || m.collision.enabled ||
         m.trigger.enabled || m.sub.enabled || m.trail.enabled)
         return false;
+    // Custom data is written by the steps' module pass, which the closed form skips.
+    if (m.customData.enabled)
+        return false;
     if (m.initial.enabled && (m.initial.gravityModifier.minMaxState != kModeScalar || std::isinf(m.initial.startLifetime.scalar)))
         return false;
     const VelocityModule& velocity = m.velocity;

@@ -555,6 +555,9 @@ void ParticleSystem::EnsureStreams(ParticleBuffer& particles, const ParticleSyst
         particles.DisableTrailRings();
     if (modules.lights.enabled)
         particles.EnableLightBits();
+    for (int stream = 0; stream < kCustomDataStreamCount; ++stream)
+        if (modules.customData.UsesStream(stream))
+            particles.EnableCustomData(stream);
 }
 
 void ParticleSystem::StepAndEmit(ParticleSystemUpdateContext& context, ParticleBuffer& particles, uint32_t flags, float step)
