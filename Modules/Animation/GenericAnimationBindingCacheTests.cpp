@@ -1,7 +1,8 @@
 // The binding cache: generic bindings made from descriptions (transform channels, muscle curves,
 // custom bindings and their order), bindings of component fields through the class tables (each
 // field shape, the markers that refuse, dotted paths), the active flag, the built-in custom
-// bindings, and writes through bound targets by kind.
+// bindings, the renderers' bindings registered through the module's interface, and writes
+// through bound targets by kind.
 
 #include "Modules/Animation/AnimationBindingTestTypes.h"
 #include "Modules/Animation/BuiltinAnimationBindings.h"
@@ -12,6 +13,11 @@
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GameCode/MonoBehaviour.h"
+#include "Runtime/Graphics/Renderer/MeshRenderer.h"
+#include "Runtime/Interfaces/IAnimation.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/RectTransform.h"
@@ -248,6 +254,56 @@ TEST_F(GenericAnimationBindingCacheTests, BuiltInBindingsDriveBehaviourEnabledAn
     EXPECT_EQ(12.5f, GetBoundCurveFloatValue(bound));
     // A plain transform has no anchors.
     EXPECT_EQ(0, Binding(Transform::GetTypeStatic(), "m_AnchoredPosition.y").customType);
+}
+
+namespace
+{
+// The module's interface over the test's cache: what classes register goes into it.
+class CacheAnimation final : public IAnimation
+{
+public:
+    explicit CacheAnimation(GenericAnimationBindingCache& cache) : m_Cache(cache) {}
+    bool BonesToSkeletonIndices(Animator&, const uint32_t*, int32_t, int16_t*) override { return false; }
+    void RegisterAnimationBinding(const TypeRecord* type, int32_t kind, IAnimationBinding* binding) override { m_Cache.RegisterIAnimationBinding(type, kind, binding); }
+    JobFence* GetAnimatorJobFence(Animator&) override { return nullptr; }
+    AnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(Object&, Object&) override { return nullptr; }
+    void DestroyAnimatedPropertyEvaluator(AnimatedPropertyEvaluator**) override {}
+
+private:
+    GenericAnimationBindingCache& m_Cache;
+};
+} // namespace
+
+TEST_F(GenericAnimationBindingCacheTests, RendererBindingsComeWithTheModuleAndDriveARenderer)
+{
+    IAnimation* previous = GetIAnimation();
+    CacheAnimation animation(m_Cache);
+    SetIAnimation(&animation);
+    GlobalCallbacks::Get().AnimationModuleLoaded().Invoke();
+    GameObject& gameObject = Make("Quad");
+    MeshRenderer& renderer = Add<MeshRenderer>(gameObject);
+
+    const GenericBinding red = Binding(MeshRenderer::GetTypeStatic(), "material._Color.r");
+    EXPECT_EQ(22, red.customType);
+    BoundCurve bound;
+    ASSERT_EQ(&NonObjectTypes::Float, m_Cache.BindGeneric(red, *gameObject.GetTransformPtr(), bound));
+    EXPECT_EQ(&renderer, bound.targetObject);
+    SetBoundCurveFloatValue(bound, 0.5f);
+    FastPropertyName color;
+    color.Init("_Color");
+    ASSERT_NE(nullptr, renderer.GetCustomProperties());
+    const int32_t entry = renderer.GetCustomProperties()->FindEntry(color.index, kShaderPropVector);
+    ASSERT_GE(entry, 0);
+    EXPECT_EQ(0.5f, renderer.GetCustomProperties()->GetVector(entry).x);
+    EXPECT_EQ(0.5f, GetBoundCurveFloatValue(bound));
+
+    const GenericBinding order = Binding(MeshRenderer::GetTypeStatic(), "m_SortingOrder");
+    EXPECT_EQ(26, order.customType);
+    EXPECT_EQ(1, order.isDiscreteCurve);
+    EXPECT_EQ(21, Binding(MeshRenderer::GetTypeStatic(), "m_Materials.Array.data[0]", true).customType);
+    // A plain transform is no renderer.
+    EXPECT_EQ(0, Binding(Transform::GetTypeStatic(), "material._Color.r").customType);
+    SetIAnimation(previous);
 }
 
 TEST_F(GenericAnimationBindingCacheTests, FieldWritesByKind)
