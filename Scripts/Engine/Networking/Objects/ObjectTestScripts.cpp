@@ -83,6 +83,45 @@ void ProbeScript::RegisterSetValueCommand()
     NetworkScript::RegisterCommandInvoker(StaticClass(), kSetValueHash, SetValueInvoker());
 }
 
+void ListScript::Prepare()
+{
+    Tarnix::Collector::Store(&numbers, SyncedListInt::New());
+    numbers->Bind(this, kListHash);
+    numbers->SetChangeCallback(static_cast<SyncedListCallback*>(
+        Tarnix::Delegate::Create(SyncedListCallback::StaticClass(), nullptr, StaticClass()->FindOwnMethod("OnChange", 2))));
+}
+
+bool ListScript::WriteState(PackedIntWriter* writer, bool initial)
+{
+    if (initial)
+        SyncedListInt::WriteAll(writer, numbers);
+    writer->WritePackedUInt32(static_cast<uint32_t>(field));
+    return initial || dirtyMask != 0;
+}
+
+void ListScript::ReadState(PackedIntReader* reader, bool initial)
+{
+    if (initial)
+    {
+        // A clone may share its prefab's list: each script reads into its own.
+        if (numbers == nullptr || numbers->owner != this)
+            Prepare();
+        SyncedListInt::ReadReference(reader, numbers);
+    }
+    field = static_cast<int32_t>(reader->ReadPackedUInt32());
+    ProbeScript::Calls().push_back("ReadState field " + std::to_string(field));
+}
+
+void ListScript::OnClientStarted()
+{
+    ProbeScript::Calls().push_back("OnClientStarted " + Tarnix::Utf8Of(GetGameObject()->GetName()));
+}
+
+void ListScript::OnChange(SyncedListChange change, int32_t index)
+{
+    ProbeScript::Calls().push_back("list " + std::to_string(static_cast<int32_t>(change)) + " " + std::to_string(index));
+}
+
 void PlayerGate::AddPlayer(ReceivedMessage* message)
 {
     PlayerJoinMessage* join = message->ReadBody<PlayerJoinMessage>();
@@ -240,6 +279,10 @@ void RegisterObjectTestScripts(Tarnix::Image* game)
         .Field("list", &P::list)
         .Method("InvokeSetValue", &P::InvokeSetValue);
     ClassBuilder<DerivedProbeScript>(game, "", "NetDerivedProbeScript");
+    ClassBuilder<ListScript>(game, "", "NetListScript")
+        .Field("numbers", &ListScript::numbers)
+        .Field("field", &ListScript::field)
+        .Method("OnChange", &ListScript::OnChange);
     ClassBuilder<ListProbe>(game, "", "NetListProbe").Method("OnChange", &ListProbe::OnChange);
     ClassBuilder<PlayerGate>(game, "", "NetPlayerGate")
         .StaticField("waiting", &PlayerGate::s_Waiting)

@@ -72,6 +72,26 @@ class DerivedProbeScript : public ProbeScript
     TARNIX_CLASS(DerivedProbeScript, ProbeScript)
 };
 
+// A network script with a synced list of ints (hash kListHash) and a synced int (bit 1): the
+// whole list and the int in its initial state, the int in updates; it records its client start
+// and every list change it is told of.
+class ListScript : public TrelmEngine::Networking::NetworkScript
+{
+    TARNIX_CLASS(ListScript, TrelmEngine::Networking::NetworkScript)
+public:
+    static constexpr int32_t kListHash = 0x1157;
+
+    // Makes and binds the list (with the recording callback).
+    void Prepare();
+    bool WriteState(TrelmEngine::Networking::PackedIntWriter* writer, bool initial) override;
+    void ReadState(TrelmEngine::Networking::PackedIntReader* reader, bool initial) override;
+    void OnClientStarted() override;
+    static void OnChange(TrelmEngine::Networking::SyncedListChange change, int32_t index);
+
+    TrelmEngine::Networking::SyncedListInt* numbers;
+    int32_t field;
+};
+
 // The server's kind-37 handler of the tests: each request adds the next waiting object as the
 // sender's player under the requested number.
 class PlayerGate : public Tarnix::Object

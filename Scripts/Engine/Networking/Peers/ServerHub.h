@@ -34,7 +34,9 @@ namespace Networking
 {
 class ConnectionConfig;
 class HostTopology;
+class ClientPeer;
 class LocalClientPeer;
+class PeerRecordMessage;
 class MessageBody;
 class NetworkIdentity;
 class PackedIntWriter;
@@ -207,6 +209,12 @@ public:
     // The in-process client's LoopbackToClient at id 0; -1 when there is one already.
     static int32_t AddLocalClient(LocalClientPeer* client);
     static void RemoveLocalClient(PeerConnection* connection);
+    // A client that lost its host becomes it: the server listens (on the port, or through the
+    // room's relay), takes over the objects the client knows under their ids, and a new own
+    // client reclaims the old connection's players. Null while a server is active or without
+    // a running client.
+    static LocalClientPeer* BecomeHost(ClientPeer* oldClient, int32_t port, Match::JoinedMatch* room, int32_t oldConnectionId,
+                                       Tarnix::ArrayOf<PeerRecordMessage*>* peers);
     // Once per hub: every object not yet started on a client starts on the host's client.
     static void ActivateForLocalClient();
 

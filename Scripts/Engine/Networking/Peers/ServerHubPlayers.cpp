@@ -6,14 +6,17 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
+#include "Scripts/Engine/Networking/Objects/EngineNull.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTexts.h"
+#include "Scripts/Engine/Networking/Peers/ClientPeer.h"
 #include "Scripts/Engine/Networking/Peers/LocalClientPeer.h"
 #include "Scripts/Engine/Networking/Peers/LoopbackConnections.h"
 #include "Scripts/Engine/Networking/Peers/ServerHubTexts.h"
 #include "Scripts/Engine/Networking/Transport/NetLog.h"
 #include "Scripts/Engine/Networking/Wire/MessageBodies.h"
 #include "Scripts/Engine/Networking/Wire/NetMessageKind.h"
+#include "Scripts/Engine/Networking/Wire/PeerMessages.h"
 #include "Scripts/Engine/Networking/Wire/WireObjects.h"
 
 namespace TrelmEngine
@@ -197,6 +200,55 @@ void ServerHub::ActivateForLocalClient()
         ClientWorld::StoreSpawnedObject(identity->objectId, identity->GetGameObject());
         identity->StartOnClient();
     }
+}
+LocalClientPeer* ServerHub::BecomeHost(ClientPeer* oldClient, int32_t port, Match::JoinedMatch* room, int32_t oldConnectionId, Tarnix::ArrayOf<PeerRecordMessage*>* peers)
+{
+    if (s_IsActive)
+    {
+        NetLog::Error(ServerHubTexts::kHostWhileActive);
+        return nullptr;
+    }
+    if (!ClientPeer::IsRunning())
+    {
+        NetLog::Error(ServerHubTexts::kHostWithoutClient);
+        return nullptr;
+    }
+    ServerHub* hub = Instance();
+    ApplyTopology(hub->server->topology);
+    if (room == nullptr)
+    {
+        if (LogFilter::ShowsVerbose())
+            NetLog::Verbose(ServerHubTexts::kHostOnPort + std::to_string(port));
+        if (!OpenPort(port))
+        {
+            NetLog::Error(ServerHubTexts::kHostListenFailed + std::to_string(port));
+            return nullptr;
+        }
+    }
+    else
+        OpenForRoom(room, port);
+    // The objects this client knows become the server's under the ids they have.
+    NetObjectRegistry::Objects* known = ClientWorld::ObjectRegistry()->objects;
+    auto* walk = NetLog::Made(Tarnix::ArrayOf<NetworkIdentity*>::New(known->Count()));
+    int32_t index = 0;
+    for (NetObjectRegistry::Objects::Entry& entry : *known)
+        walk->Data()[index++] = entry.m_Value;
+    for (NetworkIdentity* identity : *walk)
+    {
+        if (!Alive(identity) || !Alive(identity->GetGameObject()))
+            continue;
+        NetworkIdentity::ReserveObjectId(identity->objectId.m_Value);
+        hub->objects->StoreObject(identity->objectId, identity->GetGameObject(), false, false);
+        identity->StartOnServer(true);
+    }
+    InstallHandlers();
+    if (!ClientPeer::Instances()->Remove(oldClient))
+        NetLog::Error(ServerHubTexts::kOldClientNotListed);
+    LocalClientPeer* client = ClientWorld::RestartLocalClient();
+    ClientWorld::DeclareReady(client->peerConnection);
+    ClientWorld::SetReconnectTarget(oldConnectionId, peers);
+    ClientWorld::RequestPlayer(0);
+    return client;
 }
 } // namespace Networking
 } // namespace TrelmEngine

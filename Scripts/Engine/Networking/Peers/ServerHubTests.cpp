@@ -284,6 +284,19 @@ TEST_F(ServerHubs, ReadySendsAndTheirLimits)
     EXPECT_EQ(0, bytes);
 }
 
+TEST_F(ServerHubs, BecomingTheHostWhileActiveGivesNothing)
+{
+    Listen();
+    Connect(1);
+    const int32_t connections = ServerHub::GetConnections()->Count();
+    EXPECT_EQ(nullptr, ServerHub::BecomeHost(nullptr, 7790, nullptr, 1, nullptr));
+    EXPECT_EQ(1u, Errors().size());
+    ClearLog();
+    EXPECT_EQ(connections, ServerHub::GetConnections()->Count());
+    EXPECT_EQ(7777, ServerHub::GetListenPort());
+    EXPECT_FALSE(ServerHub::HasLocalClient());
+}
+
 TEST_F(ServerHubs, PlayerNumbers)
 {
     Listen();

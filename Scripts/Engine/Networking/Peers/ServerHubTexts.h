@@ -71,6 +71,11 @@ inline constexpr const char* kStoreServerObject = "Server object ";
 inline constexpr const char* kAs = " as ";
 inline constexpr const char* kNothingToDeliver = "Nothing to deliver to the server: a count of ";
 inline constexpr const char* kLocalPlayer = "Local player ";
+inline constexpr const char* kHostWhileActive = "Cannot become the host: a server is already active";
+inline constexpr const char* kHostWithoutClient = "Cannot become the host: no client is running";
+inline constexpr const char* kHostOnPort = "Becoming the host on port ";
+inline constexpr const char* kHostListenFailed = "Becoming the host failed to listen on port ";
+inline constexpr const char* kOldClientNotListed = "The former client was not among the clients";
 
 // The transport's name of an error code, or its number.
 const char* ErrorName(int32_t error);
