@@ -9,6 +9,8 @@
 #include "Modules/Audio/Public/AudioPluginData.h"
 #include "Modules/Audio/Public/AudioSource.h"
 #include "Modules/Audio/Public/AudioSourceTestSupport.h"
+#include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/sound/SoundChannelInstance.h"
 #include "Modules/Audio/Public/effects/AudioPluginInterface.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
@@ -111,7 +113,7 @@ TEST_F(AudioEffectInternalTests, TheRegistryFollowsWhatTheLibrariesPublish)
     inPlace->name = "In Place";
     m_Audio->GetEffectDefinitions().push_back(inPlace);
     const std::vector<std::string> first = Names();
-    EXPECT_EQ((std::vector<std::string> { "In Place", "Plug-in Gain", "Plug-in Spatializer", "Plug-in Listener", "Plug-in Side Chain", "Old Echo" }),
+    EXPECT_EQ((std::vector<std::string> { "In Place", "Plug-in Gain", "Plug-in Spatializer", "Plug-in Listener", "Plug-in Side Chain", "Plug-in Decoder", "Old Echo" }),
         first);
     const AudioEffectInternal* gain = &Effect("Plug-in Gain");
     EXPECT_EQ(2, gain->description.numParameters);
@@ -121,7 +123,7 @@ TEST_F(AudioEffectInternalTests, TheRegistryFollowsWhatTheLibrariesPublish)
 
     // The second scan: "Old Echo" is gone (the last entry takes its place), "New Echo" new.
     m_SetScan(1);
-    EXPECT_EQ((std::vector<std::string> { "In Place", "Plug-in Gain", "Plug-in Spatializer", "Plug-in Listener", "Plug-in Side Chain", "New Echo" }),
+    EXPECT_EQ((std::vector<std::string> { "In Place", "Plug-in Gain", "Plug-in Spatializer", "Plug-in Listener", "Plug-in Side Chain", "Plug-in Decoder", "New Echo" }),
         Names());
     EXPECT_EQ(gain, &Effect("Plug-in Gain")) << "a known effect is kept, not made again";
 
@@ -163,6 +165,29 @@ TEST_F(AudioEffectInternalTests, TheManagersSettingsFindTheirPlugins)
     m_Audio->m_SpatializerPlugin = "";
     m_Audio->m_AmbisonicDecoderPlugin = "Plug-in Gain";
     EXPECT_EQ(nullptr, m_Audio->FindAmbisonicDecoderDefinition(AudioEffectInternal::kAmbisonicDecoder)) << "not a decoder";
+    m_Audio->m_AmbisonicDecoderPlugin = "Plug-in Decoder";
+    const AudioEffectInternal* decoder = m_Audio->FindAmbisonicDecoderDefinition(AudioEffectInternal::kAmbisonicDecoder);
+    EXPECT_TRUE(decoder != nullptr && decoder->name == "Plug-in Decoder");
+    m_Audio->m_AmbisonicDecoderPlugin = "";
+}
+
+TEST_F(AudioEffectInternalTests, AnAmbisonicClipsDecoderUnitReadsTheSourcesBlock)
+{
+    m_Audio->m_AmbisonicDecoderPlugin = "Plug-in Decoder";
+    AudioClip& clip = Clip(Constant(48000, 0.5f));
+    clip.m_Ambisonic = true;
+    AudioSource& source = Source(&clip);
+    source.Play(0.0);
+    AudioUpdate();
+    SoundChannelInstance* channel = source.GetMainChannel().Get();
+    ASSERT_NE(nullptr, channel);
+    ASSERT_TRUE(bool(channel->m_AmbisonicDSP));
+    const EffectState* state = StateOf(channel->m_AmbisonicDSP);
+    ASSERT_NE(nullptr, state);
+    EXPECT_EQ(source.GetAmbisonicData(), state->ambisonicData);
+    EXPECT_EQ(nullptr, state->spatializerData);
+    source.Stop(true);
+    m_Audio->m_AmbisonicDecoderPlugin = "";
 }
 
 TEST_F(AudioEffectInternalTests, AUnitsCallsReachThePluginInOrderAndItsOutputIsHeard)

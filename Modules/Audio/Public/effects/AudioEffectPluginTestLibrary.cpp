@@ -5,6 +5,7 @@
 //   "Plug-in Spatializer" . a spatializer; passes its input
 //   "Plug-in Listener" .... no data of its own: its state points at the listener block
 //   "Plug-in Side Chain" .. a side-chain target; records its side-chain buffer's first sample
+//   "Plug-in Decoder" ..... an ambisonic decoder; passes its input
 //   "Old Echo" / "New Echo" published in scan 0 / scan 1 (TrelmTestAudioPluginSetScan)
 #include "Modules/Audio/Public/effects/AudioPluginInterface.h"
 
@@ -178,18 +179,19 @@ namespace
     const AudioPluginEffectDefinition s_Spatializer = Definition("Plug-in Spatializer", AudioPluginEffectDefinition::kSpatializer);
     const AudioPluginEffectDefinition s_Listener = Definition("Plug-in Listener", AudioPluginEffectDefinition::kUsesListenerData);
     const AudioPluginEffectDefinition s_SideChain = SideChainDefinition();
+    const AudioPluginEffectDefinition s_Decoder = Definition("Plug-in Decoder", AudioPluginEffectDefinition::kAmbisonicDecoder);
     const AudioPluginEffectDefinition s_OldEcho = Definition("Old Echo", 0);
     const AudioPluginEffectDefinition s_NewEcho = Definition("New Echo", 0);
-    const AudioPluginEffectDefinition* const s_Scans[2][5] = {
-        { &s_Gain, &s_Spatializer, &s_Listener, &s_SideChain, &s_OldEcho },
-        { &s_Gain, &s_Spatializer, &s_Listener, &s_SideChain, &s_NewEcho },
+    const AudioPluginEffectDefinition* const s_Scans[2][6] = {
+        { &s_Gain, &s_Spatializer, &s_Listener, &s_SideChain, &s_Decoder, &s_OldEcho },
+        { &s_Gain, &s_Spatializer, &s_Listener, &s_SideChain, &s_Decoder, &s_NewEcho },
     };
 }
 
 TEST_PLUGIN_EXPORT int32_t TrelmGetAudioEffectDefinitions(const AudioPluginEffectDefinition* const** definitions)
 {
     *definitions = s_Scans[s_Scan];
-    return 5;
+    return 6;
 }
 
 TEST_PLUGIN_EXPORT void TrelmTestAudioPluginSetScan(int32_t scan)
