@@ -1,5 +1,6 @@
 #include "Modules/ParticleSystem/ParticlesModule.h"
 
+#include "Modules/ParticleSystem/Bindings/ParticleSystemAnimationBinding.h"
 #include "Modules/ParticleSystem/ForceField/ParticleSystemForceField.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemManager.h"
@@ -86,6 +87,7 @@ void InitializeParticleModule()
         return;
     s_Module = TRELM_NEW(ParticlesModule, kMemParticles)();
     SetIParticleSystem(s_Module);
+    RegisterParticleSystemPropertyBinding();
 }
 
 void CleanupParticleModule()
@@ -93,6 +95,7 @@ void CleanupParticleModule()
     if (s_Module == nullptr)
         return;
     SetIParticleSystem(nullptr);
+    DestroyParticleSystemPropertyBinding();
     TRELM_DELETE(s_Module, kMemParticles);
     s_Module = nullptr;
 }
