@@ -1,6 +1,7 @@
 // Sounds decoded while they play (streams, compressed samples), non-blocking opens and the
 // loader thread behind them, and resampling to the output rate.
 #include "Platform/AudioKit/AudioKitClipTestSupport.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
 #include <sndfile.h>
@@ -220,6 +221,23 @@ TEST_F(StreamTests, NonBlockingOpensLoadThenBecomeReady)
     HookFiles::Instance().Hold(false);
     release.join();
     EXPECT_EQ(StateOf(dropped), OpenStateError); // a dead handle
+}
+
+// Without voices or opens the loader sleeps until one comes (it looked every 2 ms, 500
+// wake-ups a second for nothing), and an open then still wakes it.
+TEST_F(StreamTests, AnIdleLoaderSleepsUntilAnOpenWakesIt)
+{
+    TestWatchdog watchdog("an idle loader");
+    const uint64_t before = TestHooks::LoaderIdleWaits();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_LE(TestHooks::LoaderIdleWaits() - before, 2u) << "waits with nothing to do in 60 ms";
+    const std::vector<uint8_t> bytes = EncodeShorts(SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, kRate, SineShorts(480, 1, kRate));
+    Sound sound = CreateFile(bytes, ModeCreateSample | ModeNonBlocking);
+    ASSERT_TRUE(sound);
+    while (StateOf(sound) == OpenStateLoading)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(StateOf(sound), OpenStateReady);
+    ASSERT_EQ(sound.Release(), ResultOk);
 }
 
 TEST_F(StreamTests, AStreamNotDecodingYetRefusesASeek)

@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitStreams.h"
 
 #include "Platform/AudioKit/AudioKitInternal.h"
+#include "Platform/AudioKit/AudioKitTestHooks.h"
 
 #include <algorithm>
 #include <chrono>
@@ -331,9 +332,15 @@ void LoaderMain(SystemState& s)
         {
             if (loader.stop)
                 break;
-            // The mixer never signals (it takes no lock): a short sleep bounds how late a
-            // drained ring is refilled, well inside a ring's length.
-            loader.wake.wait_for(held, std::chrono::milliseconds(2));
+            // The mixer never signals (it takes no lock): while voices play, a short sleep
+            // bounds how late a drained ring is refilled, well inside a ring's length. Without
+            // voices only an open, a new voice or a stop brings work, and each signals under
+            // the lock: polling then woke the thread 500 times a second for nothing.
+            TestHooks::CountLoaderIdleWait();
+            if (loader.voiceCount == 0)
+                loader.wake.wait(held);
+            else
+                loader.wake.wait_for(held, std::chrono::milliseconds(2));
             continue;
         }
         loader.runningIndex = chosen->soundIndex;

@@ -1,6 +1,7 @@
 #include "Platform/AudioKit/AudioKitTestHooks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +30,19 @@ HookState& State()
     static HookState state;
     return state;
 }
+
+std::atomic<uint64_t> s_LoaderIdleWaits{0};
 } // namespace
+
+uint64_t LoaderIdleWaits()
+{
+    return s_LoaderIdleWaits.load(std::memory_order_relaxed);
+}
+
+void CountLoaderIdleWait()
+{
+    s_LoaderIdleWaits.fetch_add(1, std::memory_order_relaxed);
+}
 
 void Reset()
 {

@@ -37,6 +37,8 @@ void HideOutputDevices(bool hide);
 // The memory output's drivers (empty: its own single driver); the next Update of every system
 // reports a device-list change (system callback 0).
 void SetMemoryDrivers(const std::vector<TestDriver>& drivers);
+// How often a stream loader went to wait with nothing to do, every system's together.
+uint64_t LoaderIdleWaits();
 
 // ---- what the kit asks (its own files) ----------------------------------------------------
 void LogCall(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -49,4 +51,6 @@ bool MemoryDriverCount(int* count);
 bool MemoryDriverInfo(int index, char* name, int nameLength, int* rate, int32_t* speakerMode);
 // True once per system state after SetMemoryDrivers (keyed by the state's address).
 bool TakeDeviceListChange(const void* system);
+// A loader goes to wait with nothing to do.
+void CountLoaderIdleWait();
 } // namespace AudioKit::TestHooks
