@@ -7,6 +7,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
+#include "Scripts/Engine/Core/Attributes.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
 #include "Scripts/Engine/Networking/Objects/EngineNull.h"
@@ -406,6 +407,12 @@ void RegisterNetworkIdentity(Tarnix::Image* image)
     constexpr uint16_t kMessage = MethodAttributes::Private;
     ClassBuilder<I>::Extend(I::StaticClass())
         .ClassAttribute(WireObjects::Deprecated{})
+        .ClassAttribute([] {
+            auto* menu = static_cast<ComponentMenuAttribute*>(ComponentMenuAttribute::StaticClass()->NewObject());
+            if (menu != nullptr)
+                menu->Ctor(Tarnix::String::New(ObjectTexts::kIdentityMenu));
+            return menu;
+        })
         .Field("sceneObjectId", &I::sceneObjectId, FieldAttributes::Private)
         .Field("prefabHash", &I::prefabHash, FieldAttributes::Private)
         .Field("keepOnServer", &I::keepOnServer, FieldAttributes::Private)

@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Networking/Wire/MessageBodies.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntReader.h"
 #include "Scripts/Engine/Networking/Wire/ReceivedMessage.h"
+#include "Scripts/Engine/Networking/Wire/WireObjects.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
 
 namespace NetworkingTest
@@ -120,6 +121,16 @@ void ListScript::OnClientStarted()
 void ListScript::OnChange(SyncedListChange change, int32_t index)
 {
     ProbeScript::Calls().push_back("list " + std::to_string(static_cast<int32_t>(change)) + " " + std::to_string(index));
+}
+
+void LoopbackEcho::Echo(ReceivedMessage* /*message*/)
+{
+    ServerHub::Instance()->loopback->Transmit(41, WireObjects::NewOf<ReadyRequestMessage>());
+}
+
+NetMessageHandler* LoopbackEcho::Handler()
+{
+    return static_cast<NetMessageHandler*>(Tarnix::Delegate::Create(NetMessageHandler::StaticClass(), nullptr, StaticClass()->FindOwnMethod("Echo", 1)));
 }
 
 void PlayerGate::AddPlayer(ReceivedMessage* message)
@@ -283,6 +294,7 @@ void RegisterObjectTestScripts(Tarnix::Image* game)
         .Field("numbers", &ListScript::numbers)
         .Field("field", &ListScript::field)
         .Method("OnChange", &ListScript::OnChange);
+    ClassBuilder<LoopbackEcho>(game, "", "NetLoopbackEcho").Method("Echo", &LoopbackEcho::Echo);
     ClassBuilder<ListProbe>(game, "", "NetListProbe").Method("OnChange", &ListProbe::OnChange);
     ClassBuilder<PlayerGate>(game, "", "NetPlayerGate")
         .StaticField("waiting", &PlayerGate::s_Waiting)

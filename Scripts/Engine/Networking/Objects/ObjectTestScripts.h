@@ -92,6 +92,15 @@ public:
     int32_t field;
 };
 
+// A client handler that has the server send its own client kind 41 while it runs.
+class LoopbackEcho : public Tarnix::Object
+{
+    TARNIX_CLASS(LoopbackEcho, Tarnix::Object)
+public:
+    static void Echo(TrelmEngine::Networking::ReceivedMessage* message);
+    static TrelmEngine::Networking::NetMessageHandler* Handler();
+};
+
 // The server's kind-37 handler of the tests: each request adds the next waiting object as the
 // sender's player under the requested number.
 class PlayerGate : public Tarnix::Object

@@ -85,6 +85,7 @@ inline constexpr const char* kDispatchOn = " on ";
 inline constexpr const char* kDispatchNoScript = " found no script: ";
 inline constexpr const char* kNoTargetScript = "No live script for ";
 inline constexpr const char* kTickerName = "NetworkTicker";
+inline constexpr const char* kIdentityMenu = "Network/NetworkIdentity";
 inline constexpr const char* kCommandLead = "Command ";
 inline constexpr const char* kClientCallLead = "Client call ";
 inline constexpr const char* kEventLead = "Event ";

@@ -68,6 +68,9 @@ public:
     virtual void Leave();
     virtual void Tick();
 
+    // The class of the connection the next dial makes: PeerConnection or a subclass.
+    template<class T>
+    void UseConnectionType() { connectionType = T::StaticClass(); }
     bool SetTopology(ConnectionConfig* config, int32_t maxConnections);
     bool SetTopology(HostTopology* value);
     void ShareHandlerTable(PeerConnection* connection) { connection->UseHandlerTable(handlerTable); }

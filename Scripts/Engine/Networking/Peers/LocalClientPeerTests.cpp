@@ -92,6 +92,23 @@ TEST_F(LocalClientPeers, MessagesQueuedDuringADrainComeOnTheNextTick)
     client->Stop();
 }
 
+TEST_F(LocalClientPeers, AMessageSentDuringADrainComesOnTheFollowingTick)
+{
+    LocalClientPeer* client = ClientWorld::StartLocalClient();
+    client->Tick();
+    client->AddHandler(40, NetworkingTest::LoopbackEcho::Handler());
+    client->AddHandler(41, ProbeHandler(probe, "Record"));
+    client->AddHandler(42, ProbeHandler(probe, "Record"));
+    ToClient()->TransmitWriter(Framed(PackedIntWriter::New(), 40, 1), 0);
+    ToClient()->TransmitWriter(Framed(PackedIntWriter::New(), 42, 2), 0);
+    client->Tick();
+    EXPECT_EQ((std::vector<std::string>{"kind 42 connection 0 channel 0 payload 02"}), PeerProbe::Take()) << "the rest of the drain first";
+    client->Tick();
+    EXPECT_EQ((std::vector<std::string>{"kind 41 connection 0 channel 0 payload "}), PeerProbe::Take());
+    client->Leave();
+    client->Stop();
+}
+
 TEST_F(LocalClientPeers, AHandlerThatThrowsLeavesTheRestForTheNextTick)
 {
     LocalClientPeer* client = ClientWorld::StartLocalClient();

@@ -99,6 +99,9 @@ public:
     static bool ApplyTopology(ConnectionConfig* config, int32_t maxConnections);
     static bool ApplyTopology(HostTopology* topology);
     static void InstallHandlers();
+    // The class of the connections the server accepts from now on: PeerConnection or a subclass.
+    template<class T>
+    static void UseConnectionType() { Instance()->server->UseConnectionType(T::StaticClass()); }
     static void SetHandler(int16_t kind, NetMessageHandler* handler);
     static void RemoveHandler(int16_t kind);
     static void RemoveAllHandlers();
