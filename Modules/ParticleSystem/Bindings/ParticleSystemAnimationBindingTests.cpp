@@ -1,13 +1,15 @@
 // Animation's view of particle settings: paths resolved by their CRC-32 (zlib's), the sorted
 // table, the writes with each field's limit and fast form, bools by the 0.001 threshold, and
-// what binds nothing.
+// what binds nothing; the animation module's binding cache writing a system through it.
 #include "Modules/ParticleSystem/Bindings/ParticleSystemAnimationBinding.h"
 
 #include "Modules/Animation/AnimationClipBindingConstant.h"
+#include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -215,4 +217,33 @@ TEST(ParticleSystemAnimationBindingTests, RegisteredWithTheAnimationModuleOnlyWh
     DestroyParticleSystemPropertyBinding();
     EXPECT_EQ(nullptr, GetParticleSystemPropertyBinding());
     SetIAnimation(saved);
+}
+
+TEST(ParticleSystemAnimationBindingTests, TheAnimationModulesCacheDrivesASystemThroughTheBinding)
+{
+    BindingFixture f;
+    GenericAnimationBindingCache cache;
+    cache.RegisterIAnimationBinding(ParticleSystem::GetTypeStatic(), kParticleSystemBindingKind, &f.binding);
+    struct Curve
+    {
+        const char* attribute;
+        float value;
+    };
+    for (const Curve& c : {Curve{"VelocityModule.x.scalar", 3.5f}, Curve{"ColorModule.enabled", 1.0f}})
+    {
+        GenericBinding generic;
+        cache.CreateGenericBinding("", ParticleSystem::GetTypeStatic(), 0, c.attribute, false, generic);
+        EXPECT_EQ(kParticleSystemBindingKind, generic.customType) << c.attribute;
+        BoundCurve bound;
+        ASSERT_NE(nullptr, cache.BindGeneric(generic, *f.system.GetGameObject().GetTransformPtr(), bound)) << c.attribute;
+        EXPECT_EQ(&f.system, bound.targetObject);
+        SetBoundCurveFloatValue(bound, c.value);
+        EXPECT_EQ(c.value, GetBoundCurveFloatValue(bound)) << c.attribute;
+    }
+    EXPECT_EQ(3.5f, f.Modules().velocity.x.scalar);
+    EXPECT_TRUE(f.Modules().color.enabled);
+    // A path no table holds is not the binding's.
+    GenericBinding misspelt;
+    cache.CreateGenericBinding("", ParticleSystem::GetTypeStatic(), 0, "ColorModule.enabeld", false, misspelt);
+    EXPECT_NE(kParticleSystemBindingKind, misspelt.customType);
 }
