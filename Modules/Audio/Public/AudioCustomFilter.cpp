@@ -115,7 +115,9 @@ void AudioCustomFilter::Init()
         AudioCustomFilterRecord* record = TRELM_NEW(AudioCustomFilterRecord, kMemAudio)();
         record->filter = this;
         record->domain = Scripting::GetDomain();
-        record->buffers = &manager->GetScriptFilterBuffers();
+        // Without the script runtime there is no array to lend and no script to call.
+        if (record->domain != nullptr)
+            record->buffers = &manager->GetScriptFilterBuffers();
         if (m_Behaviour != nullptr)
         {
             record->instance = m_Behaviour->GetLiveInstance();
