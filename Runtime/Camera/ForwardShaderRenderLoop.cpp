@@ -318,7 +318,7 @@ namespace ForwardDetail
         SHProbeState sh(batcher, passContext);
         // Hand-made queues without a cull have no probes to blend.
         const RenderSceneSnapshot* snapshot = loop.context.snapshot;
-        ReflectionProbeDrawState reflections(batcher, passContext);
+        ReflectionProbeDrawState reflections(batcher);
         ReflectionProbeSample reflection;
 
         // Custom nodes below the queue this job starts at ran in earlier jobs or calls.

@@ -9,7 +9,6 @@
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
-#include "Runtime/Shaders/ShaderImpl/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <cstring>
@@ -21,21 +20,22 @@ namespace ReflectionProbeDrawStateDetail
 
     struct Names
     {
-        int32_t texture[2];
+        // Built-in texture slots of the device (the shaders read them from there).
+        int texture[2];
         int hdr[2], boxMin[2], boxMax[2], position[2];
     };
 
-    int32_t PropertyID(const char* name)
+    int TextureSlot(const char* name)
     {
-        FastPropertyName property;
-        property.Init(name);
-        return property.index;
+        int position = -1;
+        FindBuiltinTextureParam(name, &position);
+        return position;
     }
 
     const Names& GetNames()
     {
         static const Names names = {
-            { PropertyID("trelm_SpecCube0"), PropertyID("trelm_SpecCube1") },
+            { TextureSlot("trelm_SpecCube0"), TextureSlot("trelm_SpecCube1") },
             { BuiltinVectorParamIndex("trelm_SpecCube0_HDR"), BuiltinVectorParamIndex("trelm_SpecCube1_HDR") },
             { BuiltinVectorParamIndex("trelm_SpecCube0_BoxMin"), BuiltinVectorParamIndex("trelm_SpecCube1_BoxMin") },
             { BuiltinVectorParamIndex("trelm_SpecCube0_BoxMax"), BuiltinVectorParamIndex("trelm_SpecCube1_BoxMax") },
@@ -89,10 +89,22 @@ void GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const Rende
                                       lists.probeCandidateIndices.data() + first, end - first, out);
 }
 
-ReflectionProbeDrawState::ReflectionProbeDrawState(RenderNodeBatcher& batcher, ShaderPassContext& context)
+ReflectionProbeDrawState::ReflectionProbeDrawState(RenderNodeBatcher& batcher)
     : m_Batcher(batcher)
-    , m_Context(context)
 {
+    const ReflectionProbeDrawStateDetail::Names& names = ReflectionProbeDrawStateDetail::GetNames();
+    for (int s = 0; s < 2; ++s)
+        if (names.texture[s] >= 0)
+            m_Saved[s] = batcher.GetDevice().GetBuiltinState().textures[names.texture[s]];
+}
+
+ReflectionProbeDrawState::~ReflectionProbeDrawState()
+{
+    // The loop's last pair would stay bound for every later draw of the device.
+    const ReflectionProbeDrawStateDetail::Names& names = ReflectionProbeDrawStateDetail::GetNames();
+    for (int s = 0; s < 2 && m_HasValue; ++s)
+        if (names.texture[s] >= 0)
+            m_Batcher.GetDevice().SetBuiltinTexture(names.texture[s], m_Saved[s].textureID, m_Saved[s].dimension);
 }
 
 bool ReflectionProbeDrawState::Differs(const ReflectionProbeSample& sample) const
@@ -111,7 +123,8 @@ void ReflectionProbeDrawState::Set(const ReflectionProbeSample& sample)
     for (int s = 0; s < 2; ++s)
     {
         const ReflectionProbeSlot& slot = sample.slots[s];
-        m_Context.m_Properties.SetTextureById(names.texture[s], int32_t(slot.texture), kCubeDimension, 0);
+        if (names.texture[s] >= 0)
+            m_Batcher.GetDevice().SetBuiltinTexture(names.texture[s], int32_t(slot.texture), kCubeDimension);
         const Vector3f low = slot.center - slot.extents;
         const Vector3f high = slot.center + slot.extents;
         m_Batcher.WriteBuiltinVector(names.hdr[s], slot.hdrDecodeValues);

@@ -2,14 +2,15 @@
 // The reflection-probe pair of each draw: the probes a render node blends (from the snapshot's
 // culled probes and per-object lists, else the default reflection) and the per-draw state that
 // writes "trelm_SpecCube0"/"1" with their "_HDR", "_BoxMin", "_BoxMax" and "_ProbePosition" only
-// when the pair changes. Render jobs: each reads the snapshot and writes its own batcher.
+// when the pair changes (the cube maps are the device's built-in textures). Render jobs: each reads the
+// snapshot and writes its own batcher's device.
 
 #include "Runtime/Camera/ReflectionProbeSelection.h"
+#include "Runtime/Shaders/ShaderImpl/ShaderTextureRecord.h"
 
 struct RenderNode;
 struct RenderSceneSnapshot;
 class RenderNodeBatcher;
-class ShaderPassContext;
 
 // The default reflection as both slots of a sample (the sky where no probe applies).
 ReflectionProbeSample GetDefaultReflectionProbeSample();
@@ -20,7 +21,11 @@ void GetNodeReflectionProbeData(const RenderSceneSnapshot& snapshot, const Rende
 class ReflectionProbeDrawState
 {
 public:
-    ReflectionProbeDrawState(RenderNodeBatcher& batcher, ShaderPassContext& context);
+    // The device's two built-in cube maps are put back as they were when the state goes.
+    explicit ReflectionProbeDrawState(RenderNodeBatcher& batcher);
+    ~ReflectionProbeDrawState();
+    ReflectionProbeDrawState(const ReflectionProbeDrawState&) = delete;
+    ReflectionProbeDrawState& operator=(const ReflectionProbeDrawState&) = delete;
     // True when the pair differs from the last written: the caller flushes its batch and
     // applies the pass again after Set, so the textures bind.
     bool Differs(const ReflectionProbeSample& sample) const;
@@ -28,7 +33,7 @@ public:
 
 private:
     RenderNodeBatcher& m_Batcher;
-    ShaderPassContext& m_Context;
+    ShaderTextureRecord m_Saved[2] = {};
     ReflectionProbeSample m_Last;
     bool m_HasValue = false;
 };

@@ -40,7 +40,9 @@ namespace DefaultResources
         &DescribeBlitTexArraySliceToDepthShader, &DescribeBlitTexArraySliceToDepthMSAAShader, &DescribeBlitFromTex2DToTexArraySliceShader};
     // By kBuiltinCameraShaders.
     ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
-                                                                                         &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader};
+                                                                                         &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader,
+                                                                                         &DescribeCubeBlendShader,        &DescribeCubeCopyShader,
+                                                                                         &DescribeCubeBlurShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -117,6 +119,9 @@ const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount] = {
     {"Hidden/Internal-MotionVectors", 9201},
     {"Hidden/Internal-ODSWorldTexture", 9202},
     {"Hidden/Internal-ScreenSpaceShadows", 9203},
+    {"Hidden/CubeBlend", 9204},
+    {"Hidden/CubeCopy", 9205},
+    {"Hidden/CubeBlur", 9206},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)

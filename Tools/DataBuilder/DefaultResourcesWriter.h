@@ -42,10 +42,11 @@ extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 
 // The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",
 // "Hidden/Internal-MotionVectors", "Hidden/Internal-ODSWorldTexture",
-// "Hidden/Internal-ScreenSpaceShadows"), named by the script mapper likewise; the graphics
+// "Hidden/Internal-ScreenSpaceShadows", and the reflection probes' "Hidden/CubeBlend",
+// "Hidden/CubeCopy" and "Hidden/CubeBlur"), named by the script mapper likewise; the graphics
 // settings' depth-normals, motion-vector and screen-space shadow shaders refer to the first,
 // second and fourth.
-constexpr int kBuiltinCameraShaderCount = 4;
+constexpr int kBuiltinCameraShaderCount = 7;
 extern const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.

@@ -362,3 +362,44 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
     description.subShaders.push_back(std::move(vertexLit));
     return description;
 }
+
+// "Lit/Reflective": a mirror of "_Color": the probe pair's first cube map ("trelm_SpecCube0")
+// along the reflected view ray at level 0, decoded by "trelm_SpecCube0_HDR", box-projected onto
+// the probe's box when its position's w is set. One "FORWARDBASE" pass of the forward
+// sub-shader.
+ShaderDescription DescribeLitReflectiveShader()
+{
+    ShaderDescription description;
+    description.assetName = "Lit-Reflective.shader";
+    description.name = "Lit/Reflective";
+    description.properties.push_back(MainTextureProperty("Base (RGB)"));
+    SerializedProperty color = Property("_Color", "Main Color", kPropertyColor);
+    for (float& value : color.m_DefValue)
+        value = 1.0f;
+    description.properties.push_back(color);
+    const std::string code = VertexStage("", "") +
+        FragmentStage("uniform highp vec4 _WorldSpaceCameraPos;\n"
+                      "uniform highp samplerCube trelm_SpecCube0;\n"
+                      "uniform highp vec4 trelm_SpecCube0_HDR;\n"
+                      "uniform highp vec4 trelm_SpecCube0_BoxMin;\n"
+                      "uniform highp vec4 trelm_SpecCube0_BoxMax;\n"
+                      "uniform highp vec4 trelm_SpecCube0_ProbePosition;\n",
+                      "    vec3 ray = reflect(normalize(vs_WORLD0 - _WorldSpaceCameraPos.xyz), normalize(vs_NORMAL0));\n"
+                      "    if (trelm_SpecCube0_ProbePosition.w > 0.0)\n"
+                      "    {\n"
+                      "        vec3 toMax = (trelm_SpecCube0_BoxMax.xyz - vs_WORLD0) / ray;\n"
+                      "        vec3 toMin = (trelm_SpecCube0_BoxMin.xyz - vs_WORLD0) / ray;\n"
+                      "        vec3 exits = mix(toMin, toMax, step(vec3(0.0), ray));\n"
+                      "        ray = vs_WORLD0 + ray * min(min(exits.x, exits.y), exits.z) - trelm_SpecCube0_ProbePosition.xyz;\n"
+                      "    }\n"
+                      "    vec4 probe = textureLod(trelm_SpecCube0, ray, 0.0);\n"
+                      "    SV_Target0 = vec4(probe.rgb * trelm_SpecCube0_HDR.x, 1.0) * _Color;\n");
+    ShaderPassDescription pass = LitPass("FORWARD", "FORWARDBASE");
+    pass.variants.push_back(LitVariant(code, {}, { "_WorldSpaceCameraPos", "trelm_SpecCube0_HDR", "trelm_SpecCube0_BoxMin", "trelm_SpecCube0_BoxMax",
+                                                   "trelm_SpecCube0_ProbePosition" }, {}, { { "trelm_SpecCube0", kTextureCube } }));
+    ShaderSubShaderDescription forward;
+    forward.lod = 200;
+    forward.passes.push_back(std::move(pass));
+    description.subShaders.push_back(std::move(forward));
+    return description;
+}

@@ -86,6 +86,10 @@ int64_t AddShaderAsset(SerializedFileWriter& writer, ShaderAssetRecord& asset);
 // "VERTEX" pass of eight lights, LOD 100). Without withForward only the fallback: every object
 // drawing with it takes the vertex-lit path.
 ShaderDescription DescribeLitDiffuseShader(bool withForward = true);
+// "Lit/Reflective" ("Lit-Reflective.shader"): a mirror tinted by "_Color", the probe pair's
+// "trelm_SpecCube0" along the reflected view ray (box-projected when the probe asks), one
+// "FORWARDBASE" pass.
+ShaderDescription DescribeLitReflectiveShader();
 
 // The first shaders: an unlit textured one ("_MainTex" tinted by "_Color") and the error shader
 // ("Internal-ErrorShader.shader", magenta).
@@ -156,6 +160,13 @@ ShaderDescription DescribeODSWorldTextureShader();
 // projection's "HardShadow_FORCE_INV_PROJECTION_IN_PS", "PCF_SOFT",
 // "PCF_SOFT_FORCE_INV_PROJECTION_IN_PS"), each with its split-sphere variant.
 ShaderDescription DescribeScreenSpaceShadowsShader();
+// The reflection probes' hidden cube-map shaders, one face quad into one mip of a cube target:
+// "Hidden/CubeBlend" ("_TexA" and "_TexB" mixed by "_value"), "Hidden/CubeCopy" ("_MainTex")
+// and "Hidden/CubeBlur" ("_MainTex" averaged over "_Radius" texels "_Scale" x "_Texel" apart),
+// each sampling level "_Level".
+ShaderDescription DescribeCubeBlendShader();
+ShaderDescription DescribeCubeCopyShader();
+ShaderDescription DescribeCubeBlurShader();
 // The "MOTIONVECTORS" pass of the motion-vector shader, which the lit shader shares.
 ShaderPassDescription DescribeObjectMotionVectorsPass();
 // "ImageEffects/ShowDepthNormalsMotion" over the blit quad: by "_Show" the camera's linear depth

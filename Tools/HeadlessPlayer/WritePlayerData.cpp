@@ -299,6 +299,9 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.kitScene != nullptr && options.kitScene->pixelLightCount >= 0)
         for (QualitySetting& level : quality->GetLevels())
             level.pixelLightCount = options.kitScene->pixelLightCount;
+    if (options.kitScene != nullptr && options.kitScene->realtimeReflectionProbes)
+        for (QualitySetting& level : quality->GetLevels())
+            level.realtimeReflectionProbes = true;
     if (options.kitScene != nullptr && options.kitScene->streaming != nullptr)
     {
         const KitStreamingQuality& streaming = *options.kitScene->streaming;

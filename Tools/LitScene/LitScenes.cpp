@@ -1,6 +1,7 @@
 #include "Tools/LitScene/LitScenes.h"
 
 #include "Tools/LitScene/LitSceneLayout.h"
+#include "Tools/LitScene/LitSceneProbeRoom.h"
 #include "Tools/LitScene/LitSceneProbes.h"
 #include "Tools/LitScene/LitSceneWriter.h"
 #include "Tools/SpriteKitScene/KitScene.h"
@@ -171,6 +172,26 @@ const KitScene kParticleLights = {
     nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
 };
 
+bool WriteProbe(KitSceneBuilder& builder, std::string& error) { return WriteProbeRoom(builder, 2, error); }
+bool WriteProbeFaces(KitSceneBuilder& builder, std::string& error) { return WriteProbeRoom(builder, 1, error); }
+std::vector<KitProbe> ProbeProbes() { return ProbeRoomProbes(2); }
+std::vector<KitProbe> ProbeFacesProbes() { return ProbeRoomProbes(1); }
+
+KitScene MakeProbeScene(const char* name, const char* summary, bool (*write)(KitSceneBuilder&, std::string&), std::vector<KitProbe> (*probes)())
+{
+    KitScene scene = {
+        name, summary, kProbeRoomFrames, kLitSceneWidth, kLitSceneHeight, write, probes, {},
+        nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+    };
+    scene.realtimeReflectionProbes = true;
+    return scene;
+}
+const KitScene kProbe = MakeProbeScene("probe",
+    "a closed room of six coloured walls and a mirror sphere reflecting them through a realtime reflection probe at its centre, refreshed every frame without time slicing",
+    &WriteProbe, &ProbeProbes);
+const KitScene kProbeFaces = MakeProbeScene("probe-faces", "the probe room with its probe refreshed one face a frame (time slicing mode 1)", &WriteProbeFaces,
+    &ProbeFacesProbes);
+
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
@@ -182,6 +203,8 @@ const KitScene* const kScenes[] = {
     &kSkybox,
     &kSkySphere,
     &kParticleLights,
+    &kProbe,
+    &kProbeFaces,
 };
 } // namespace
 

@@ -137,4 +137,6 @@ struct KitScene
     bool shadows = false;
     // The quality levels' texture streaming; null keeps the levels' own.
     const KitStreamingQuality* streaming = nullptr;
+    // Every quality level refreshes realtime reflection probes.
+    bool realtimeReflectionProbes = false;
 };

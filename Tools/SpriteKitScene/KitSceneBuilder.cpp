@@ -267,6 +267,7 @@ Object* KitSceneBuilder::ShaderFor(KitShader kind, std::string& error)
                                           : kind == KitShader::ImageEffectShowDepthNormalsMotion ? DescribeShowDepthNormalsMotionEffectShader()
                                           : kind == KitShader::SkyboxSixSided    ? DescribeSixSidedSkyboxShader()
                                           : kind == KitShader::SkyboxDirection   ? DescribeDirectionSkyShader()
+                                          : kind == KitShader::LitReflective     ? DescribeLitReflectiveShader()
                                           : kind == KitShader::TopLevelTexture   ? DescribeSamplingShader(SamplingShaders::kTopLevel)
                                                                           : DescribeOxbelShader(0);
     if (!BuildShaderAsset(description, m_ShaderRecords[slot]))

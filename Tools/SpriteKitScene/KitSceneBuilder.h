@@ -76,6 +76,8 @@ enum class KitShader
     // "Skybox/Direction" (the direction from the camera as a colour).
     SkyboxSixSided,
     SkyboxDirection,
+    // "Lit/Reflective": a mirror of "_Color" showing the reflection probes (forward base pass).
+    LitReflective,
     // "Test/Sample-top-level": the material's "_Tex" at its top loaded level at "_Coord" (the
     // page's centre), opaque, one colour over the whole mesh: which level a streamed texture has.
     TopLevelTexture,

@@ -1,0 +1,19 @@
+#pragma once
+// The lit scene's probe variants: a closed box room of six unlit walls, each one colour, a
+// realtime reflection probe at its centre (resolution 64, refreshed every frame, box-projected
+// over the room) and a mirror sphere ("Lit/Reflective") around the probe, seen by a camera
+// inside the room; the sphere is on a layer the probe does not capture (the probe sits inside
+// it). The probes are the colour of the wall each pixel's ray reflected off the sphere meets,
+// from the first capture on (the probe's first refresh runs after the start-up frame), and the
+// walls the camera sees directly.
+
+#include "Tools/SpriteKitScene/KitScene.h"
+
+#include <string>
+#include <vector>
+
+constexpr int kProbeRoomFrames = 12;
+
+// slicing: the probe's "m_TimeSlicingMode".
+bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error);
+std::vector<KitProbe> ProbeRoomProbes(int slicing);
