@@ -1,5 +1,6 @@
 // One rendered frame of the milestone scene (Tools/MilestoneScene/MilestoneScene.h: two
-// orthographic cameras, vertex-coloured quads opaque and blended, two sprites over one atlas),
+// orthographic cameras, vertex-coloured quads opaque and blended, two sprites over one atlas, a
+// quad inverting a grab of what lies under it),
 // written by its writer, loaded through the persistent manager and scaled to 1, 10 and 100 times
 // its renderers (clones of each renderer's game object). Compared (tools/bench-ratios):
 //   RenderFrame ... the render manager's RenderCameras on the OpenGL ES device (the host's driver

@@ -99,6 +99,13 @@ bool BuildShaderAsset(const ShaderDescription& description, ShaderAssetRecord& a
         {
             SerializedPass& pass = subShader.m_Passes.emplace_back();
             pass.m_Name = passDescription.name;
+            if (passDescription.grab)
+            {
+                pass.m_Type = kPassGrab;
+                pass.m_TextureName = passDescription.grabTexture;
+                AddTags(pass.m_Tags, passDescription.tags);
+                continue;
+            }
             pass.m_State = passDescription.state;
             // A normal pass keeps its tags in its state (the pass's own map is a grab pass's).
             AddTags(pass.m_State.m_Tags, passDescription.tags);

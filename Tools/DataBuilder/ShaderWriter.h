@@ -37,6 +37,10 @@ struct ShaderVariantDescription
 struct ShaderPassDescription
 {
     core::string name { kMemShader };
+    // A grab pass: no state or variants, its tags in the pass's own map, the copy published
+    // under grabTexture (empty: "_GrabTexture").
+    bool grab = false;
+    core::string grabTexture { kMemShader };
     SerializedShaderState state;
     std::vector<std::pair<core::string, core::string>> tags;
     std::vector<ShaderVariantDescription> variants;
@@ -141,6 +145,9 @@ ShaderDescription DescribeBlitToDepthMSAAShader();
 ShaderDescription DescribeBlitTexArraySliceToDepthShader();
 ShaderDescription DescribeBlitTexArraySliceToDepthMSAAShader();
 ShaderDescription DescribeBlitFromTex2DToTexArraySliceShader();
+// "Unlit/GrabInvert", in the transparent queue: a grab pass, then a pass drawing the object in the
+// inverse of what the grab copied under it (1 - c, opaque), sampled at its screen position.
+ShaderDescription DescribeGrabInvertShader();
 // Image-effect shaders of the test scenes over the blit quad: "ImageEffects/Invert" (1 - c) and
 // "ImageEffects/Halve" (c / 2), alpha kept.
 ShaderDescription DescribeInvertEffectShader();

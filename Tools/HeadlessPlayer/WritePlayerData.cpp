@@ -37,7 +37,7 @@
 // progress through the player: Scripts/Game/SaveProbe.h); it too is for test data only, and so is --animation-probe,
 // which puts the game's Game.AnimationApiProbe there in its place (the animation module's script image through the
 // player: Scripts/Game/AnimationApiProbe.h). --milestone writes the milestone scene as "level0" in place of
-// the board (Tools/MilestoneScene: two cameras over meshes and sprites, with their shaders,
+// the board (Tools/MilestoneScene: two cameras over meshes, sprites and a grab pass's quad, with their shaders,
 // materials and atlas); the game's script assets stay in the global managers' assets. --fog writes
 // its fog variant (linear fog over the opaque quads at three depths); it needs --milestone.
 // --texture-scene writes the texture scene likewise (Tools/MilestoneScene/TextureScene.h: a

@@ -1,7 +1,8 @@
 #pragma once
 // The milestone scene's contents, shared by its writer, its mesh rewriter and the probes that
 // check its pictures: two orthographic cameras over a 160 x 80 screen, vertex-coloured quads,
-// one atlas texture with two sprites, and a quad whose mesh is rewritten each frame.
+// one atlas texture with two sprites, a quad whose mesh is rewritten each frame and a quad
+// drawing the inverse of what lies under it through a grab pass.
 //
 // Camera A (depth 0, size 5, clear flags 2) sees 8 pixels per unit; camera B (depth 1, clear
 // flags 3) covers the upper right quarter and sees only layer kLayerB.
@@ -47,6 +48,13 @@ namespace MilestoneScene
         { "magenta", -2, -1, 2, 1, 0, ColorRGBA32(255, 0, 255, 255), false, 0, kLayerB },
     };
     constexpr int kQuadCount = int(sizeof(kQuads) / sizeof(kQuads[0]));
+
+    // The grab quad, nearest of all and in the transparent queue: its material's first pass grabs
+    // camera A's pixels so far, its second draws the grab inverted over the quad (green's right
+    // end, red's lower middle and the background below them).
+    constexpr const char* kGrabName = "grab";
+    constexpr float kGrabX0 = -5.5f, kGrabY0 = 0.5f, kGrabX1 = -3.5f, kGrabY1 = 3.0f, kGrabZ = -1.0f;
+    inline ColorRGBA32 Inverted(const ColorRGBA32& c) { return ColorRGBA32(255 - c.r, 255 - c.g, 255 - c.b, 255); }
 
     // The atlas: 16 x 8 texels. Columns 0-3 opaque, 4-7 half transparent (the "cells" sprite),
     // 8-15 the "frame" sprite: 2 columns left border, 4 middle, 2 right border.

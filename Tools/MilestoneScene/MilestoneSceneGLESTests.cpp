@@ -105,6 +105,12 @@ namespace
             { "B's viewport without objects keeps A's background", 156, 76, kBackground, false },
             { "magenta is not A's", PixelX(0), PixelY(0), kBackground, false },
         };
+        // The grab quad: what camera A drew under it before the transparent queue, inverted.
+        probes.push_back({ "grab: green under it inverted", PixelX(-5.25f), PixelY(1.5f), Inverted(green), 0 });
+        probes.push_back({ "grab: red under it inverted", PixelX(-4.5f), PixelY(2.5f), Inverted(red), 0 });
+        probes.push_back({ "grab: the background under it inverted", PixelX(-4.5f), PixelY(1.25f), Inverted(kBackground), 0 });
+        probes.push_back({ "grab: red above the quad kept", PixelX(-4.5f), PixelY(3.5f), red, 0 });
+        probes.push_back({ "grab: the background right of the quad kept", PixelX(-3), PixelY(1.25f), kBackground, 0 });
         const float x1 = kDynamicX[frame - 1][1];
         probes.push_back({ "rewritten mesh inside", PixelX(-0.5f), PixelY(-4), kDynamicColor, false });
         probes.push_back({ "rewritten mesh at this frame's edge", PixelX(x1) - 2, PixelY(-4), kDynamicColor, false });
@@ -150,6 +156,9 @@ namespace
             { "red at depth 10: half way", PixelX(-6), PixelY(3), fogged(red.color, red.z), 2 },
             { "cyan moved to depth 12", PixelX(2), PixelY(3), fogged(cyan.color, kFogCyanZ), 2 },
             { "teal, transparent: not fogged", PixelX(2.5f), PixelY(-2), kQuads[4].color, 0 },
+            { "grab: fogged green under it inverted", PixelX(-5.25f), PixelY(1.5f), Inverted(fogged(green.color, green.z)), 2 },
+            { "grab: fogged red under it inverted", PixelX(-4.5f), PixelY(2.5f), Inverted(fogged(red.color, red.z)), 2 },
+            { "grab: the background under it inverted", PixelX(-4.5f), PixelY(1.25f), Inverted(kBackground), 0 },
         };
     }
 
@@ -226,7 +235,9 @@ TEST_F(MilestoneSceneGLESTests, TheWrittenSceneRendersItsProbesAndTheReferenceIm
     const GfxBuffer* vertexBuffer = nullptr;
     for (int frame = 1; frame <= kRewrittenFrames; ++frame)
     {
+        m_Device->ResetFrameStats();
         pixels = RenderFrame("MilestoneScene-frame" + std::to_string(frame));
+        EXPECT_EQ(1, int(m_Device->GetFrameStats().screenGrabs)) << "frame " << frame << ": camera A grabs once, B has no grab pass";
         EXPECT_EQ(frame, rewriter->GetUpdateCount());
         EXPECT_TRUE(dynamicMesh->IsDynamic());
         CheckProbes(pixels, Probes(frame), frame, "render");

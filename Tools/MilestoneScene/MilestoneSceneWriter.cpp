@@ -82,10 +82,10 @@ GameObject& MilestoneSceneWriter::MakeObject(const char* name, const char* compo
 bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error, const Options& options)
 {
     const char* assetFile = options.assetFile != nullptr ? options.assetFile : sceneFile;
-    const ShaderDescription descriptions[3] = { options.fog ? DescribeFogVertexColorShader() : DescribeVertexColorShader(),
-                                                DescribeTransparentVertexColorShader(), DescribeSpriteShader() };
-    Shader* shaders[3];
-    for (int i = 0; i < 3; ++i)
+    const ShaderDescription descriptions[4] = { options.fog ? DescribeFogVertexColorShader() : DescribeVertexColorShader(),
+                                                DescribeTransparentVertexColorShader(), DescribeSpriteShader(), DescribeGrabInvertShader() };
+    Shader* shaders[4];
+    for (int i = 0; i < 4; ++i)
     {
         if (!BuildShaderAsset(descriptions[i], m_ShaderRecords[i]))
         {
@@ -100,10 +100,12 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
     Material* opaque = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
     Material* transparent = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
     Material* sprites = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
-    m_Assets.insert(m_Assets.end(), { opaque, transparent, sprites });
+    Material* grab = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+    m_Assets.insert(m_Assets.end(), { opaque, transparent, sprites, grab });
     opaque->SetShader(shaders[0]);
     transparent->SetShader(shaders[1]);
     sprites->SetShader(shaders[2]);
+    grab->SetShader(shaders[3]);
     // The stand-in shader has no properties to take defaults from: the tint is written.
     FastPropertyName color;
     color.Init("_Color");
@@ -161,6 +163,7 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
     }
     GameObject& dynamic = addMeshObject(kDynamicName, MakeQuadMesh(kDynamicName, kDynamicX[0][0], kDynamicY0, kDynamicX[0][1], kDynamicY1, kDynamicColor),
                                         opaque, 0, 0, 0);
+    addMeshObject(kGrabName, MakeQuadMesh(kGrabName, kGrabX0, kGrabY0, kGrabX1, kGrabY1, kBackground), grab, kGrabZ, 0, 0);
     if (options.nativeRewriter)
         GameObjectUtility::AddComponent(dynamic, MilestoneMeshRewriter::GetTypeStatic());
     m_Rewritten = &dynamic;

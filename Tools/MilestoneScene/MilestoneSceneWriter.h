@@ -1,7 +1,7 @@
 #pragma once
 // MilestoneSceneWriter: makes the milestone scene's objects (MilestoneScene.h) and adds them to
-// a scene file of a data folder writer: its three shaders (vertex colour, the same blended,
-// sprites), their materials, the atlas texture (its pixels inline) and its two sprites, the
+// a scene file of a data folder writer: its four shaders (vertex colour, the same blended,
+// sprites, the grab's inverse), their materials, the atlas texture (its pixels inline) and its two sprites, the
 // quads' meshes, the rewritten mesh with its rewriter, the two sprite renderers and the two
 // cameras, and the scene's render settings (with fog in the fog variant). The objects live until
 // the writer object goes (after the data folder is written).
@@ -49,7 +49,7 @@ public:
 private:
     GameObject& MakeObject(const char* name, const char* component, float x, float y, float z, uint32_t layer);
 
-    ShaderAssetRecord m_ShaderRecords[3];
+    ShaderAssetRecord m_ShaderRecords[4];
     std::vector<GameObject*> m_Roots;
     std::vector<Object*> m_Assets;
     GameObject* m_Rewritten = nullptr;

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/Graphics/Mesh/DynamicVBO.h"
 #include "Runtime/Graphics/Mesh/MeshVertexFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Jobs/JobSystem.h"
@@ -66,6 +67,8 @@ void SceneGLESTestFixture::TearDown()
             if (Object* object = Object::IDToPointer(id))
                 Object::DestroyObject(object);
         DestroyJobQueue();
+        // The temporary pool's textures (grabs) belong to this device: the next test's is new.
+        GetRenderBufferManager().GetTextures().Cleanup();
         ReleaseAllDynamicBuffers(*m_Device);
         ResetDynamicBufferModeForTests();
         SpriteRenderer::InvalidateAllRenderData();
