@@ -3,6 +3,7 @@
 // the initial state read back, and a script on channel 33 that must not send every frame.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTestScripts.h"
 #include "Scripts/Engine/Networking/Peers/PeerConnection.h"
@@ -120,6 +121,22 @@ TEST_F(IdentityState, RefusedWritesSendNothingAndStayDirty)
     EXPECT_TRUE(TakeSentAfterFlush().empty());
     EXPECT_EQ(1u, ScriptOf(identity, 0)->dirtyMask);
     EXPECT_EQ(1u, ScriptOf(identity, 1)->dirtyMask);
+}
+
+TEST_F(IdentityState, AMissingObjectInOneObjectsStateDoesNotStopTheOthers)
+{
+    Listen();
+    Connect(1, true);
+    NetworkIdentity* failing = Published("failing", 1);
+    NetworkIdentity* sending = Published("sending", 1);
+    ScriptOf(failing)->throwIn = Tarnix::String::New("WriteState");
+    ScriptOf(failing)->SetValue(1);
+    ScriptOf(sending)->SetValue(2);
+    At(1.0);
+    ServerHub::FrameUpdate();
+    std::vector<SentMessage> sent = TakeSentAfterFlush();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ((std::vector<uint32_t>{2}), Blocks(sent[0]));
 }
 
 TEST_F(IdentityState, AChannel33ScriptIsRefusedAndSendsNothingFrameAfterFrame)

@@ -50,6 +50,8 @@ void ProbeScript::Note(const char* callback)
 
 bool ProbeScript::WriteState(PackedIntWriter* writer, bool initial)
 {
+    if (throwIn != nullptr && Tarnix::Utf8Of(throwIn) == "WriteState")
+        Tarnix::RaiseNew(Tarnix::NullReferenceException::StaticClass(), "the probe reached a missing object");
     writer->WritePackedUInt32(static_cast<uint32_t>(value));
     return initial || (dirtyMask != 0 && !refuseWrite);
 }

@@ -8,6 +8,7 @@
 #include "Platform/Tarnix/Collector.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/List.h"
+#include "Scripts/Engine/Core/EngineObjects.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Objects/NetworkIdentity.h"
@@ -396,7 +397,16 @@ void ServerHub::UpdateObjects()
         // A destroyed object is skipped here and purged below.
         if (!TrelmEngine::Object::op_Implicit(identity) || !TrelmEngine::Object::op_Implicit(identity->GetGameObject()))
             continue;
-        identity->SendDirtyState();
+        // An object whose scripts reach a missing object does not stop the others' state.
+        try
+        {
+            identity->SendDirtyState();
+        }
+        catch (const Tarnix::ManagedException& failure)
+        {
+            if (failure.As<Tarnix::NullReferenceException>() == nullptr && failure.As<DestroyedObjectException>() == nullptr)
+                throw;
+        }
     }
     const int32_t pass = updateCounter++;
     if (pass % kPurgeInterval == 0)
