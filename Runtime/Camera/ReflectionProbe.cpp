@@ -71,6 +71,13 @@ ReflectionProbe::ReflectionProbe(MemLabelId label)
 
 ReflectionProbe::~ReflectionProbe() = default;
 
+void ReflectionProbe::CleanupOnUnregister()
+{
+    Object::DestroyObject(GetRealtimeTexture());
+    m_RealtimeTexture = PPtr<RenderTexture>();
+    Super::CleanupOnUnregister();
+}
+
 void ReflectionProbe::ApplyResetDefaults()
 {
     m_Type = kTypeCube;
@@ -130,7 +137,11 @@ void ReflectionProbe::CheckConsistency()
 
 void ReflectionProbe::AwakeFromLoad(int mode)
 {
+    // Registering may run the script layer's probe event, which may destroy the probe.
+    const int32_t self = GetInstanceID();
     Super::AwakeFromLoad(mode);
+    if (Object::IDToPointer(self) != this)
+        return;
     if (m_Mode != kModeRealtime)
         return;
     if (m_RefreshMode == kRefreshOnAwake)

@@ -139,6 +139,8 @@ public:
 
 protected:
     ~ReflectionProbe() override;
+    // A probe destroyed from its own removal event (a script) takes its realtime texture along.
+    void CleanupOnUnregister() override;
 
 private:
     void ApplyResetDefaults();
