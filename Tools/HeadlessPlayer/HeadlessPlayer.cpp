@@ -1,7 +1,8 @@
 // HeadlessPlayer: the player without a window, in the platform layer's role: the script
 // runtime with the engine's and the game's script images, the two start-up stages on the
-// bundle's "Data" folder, the first scene loaded synchronously, frames of the player loop on the
-// fixed 30 Hz clock, then the forced clean-up.
+// bundle's "Data" folder (naming each preloaded variant collection the graphics start warmed),
+// the first scene loaded synchronously, frames of the player loop on the fixed 30 Hz clock, then
+// the forced clean-up.
 //
 //     HeadlessPlayer <bundle folder> [frames]      (default 5)
 //
@@ -17,6 +18,8 @@
 #include "PlatformDependent/iPhonePlayer/PlatformCallsIPhone.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Player/Export/BindAllInternalCalls.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/Core/BootConfig/BootConfigData.h"
@@ -50,6 +53,19 @@ int FailStage(const char* line)
     return 1;
 }
 
+// The graphics settings' preloaded variant collections after the start-up warmed them. The null
+// device takes no warm-up triangle, so each collection's own state is what shows the warm-up.
+void PrintPreloadedShaders()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsPtr();
+    if (settings == nullptr)
+        return;
+    for (const PPtr<ShaderVariantCollection>& listed : settings->m_PreloadedShaders)
+        if (const ShaderVariantCollection* collection = listed.Get())
+            std::printf("== preloaded shader variants '%s' (%zu shaders) %s\n", collection->GetName(), collection->GetShaders().size(),
+                        collection->IsWarmedUp() ? "warmed up" : "not warmed up");
+}
+
 // The null device draws: it keeps the frame and colour-space state that the start-up and the
 // frame ask of it, in CPU memory.
 int RunWithDevice(int frames)
@@ -62,6 +78,7 @@ int RunWithDevice(int frames)
         result = FailStage("gfx intialization failed");
     if (result == 0)
     {
+        PrintPreloadedShaders();
         PlayerLoadFirstScene(false);
         const TrelmScene* scene = GetSceneManager().GetActiveScene();
         if (scene == nullptr)

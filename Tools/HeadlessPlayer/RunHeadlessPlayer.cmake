@@ -64,6 +64,16 @@ if(NOT result EQUAL 0 OR loose OR NOT EXISTS ${WORK}/game-packed/Data/data.trelm
 endif()
 expect_run(game-packed 0 SHOWS "== first scene 'Loading' loaded" "== frame 5")
 
+# The milestone scene's variant collection, written by the data builder and listed in the graphics
+# settings, is warmed when the graphics start, before the first scene loads; the demo scene lists
+# none.
+execute_process(COMMAND ${WRITER} ${WORK}/milestone/Data --milestone RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "WritePlayerData milestone failed (${result}):\n${output}")
+endif()
+expect_run(milestone 0 FRAMES 2 SHOWS "== preloaded shader variants 'milestone variants' (4 shaders) warmed up\n" "== first scene 'Level0' loaded" "== frame 2")
+expect_run(loose 0 FRAMES 1 HIDES "== preloaded shader variants")
+
 foreach(value ON Yes maybe none)
   if(value STREQUAL "none")
     write_data(boot-${value} --boot "wait-for-native-debugger")

@@ -101,6 +101,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Tools/DataBuilder/SplashScreenWriter.h"
+#include "Tools/DataBuilder/ShaderVariantCollectionWriter.h"
 #include "Runtime/Misc/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -185,6 +186,9 @@ struct Options
     const char* gameProbe = nullptr;
     bool milestone = false;
     bool milestoneFog = false;
+    // The first scene's variant collection, set by its writer: the graphics settings' preloaded
+    // shaders, warmed when the player's graphics start.
+    ShaderVariantCollection* preloadedShaders = nullptr;
     bool textureScene = false;
     bool boardScene = false;
     bool boardWindow = false;
@@ -281,6 +285,8 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
         physics2D->SetAutoSyncTransforms(true);
     PhysicsManager* physics = CreateObjectFromCode<PhysicsManager>();
     GraphicsSettings* graphics = CreateObjectFromCode<GraphicsSettings>();
+    if (options.preloadedShaders != nullptr)
+        AddPreloadedShaders(*graphics, *options.preloadedShaders);
     // The cameras' depth-normals, motion-vector and screen-space shadow textures draw with the
     // built-in resources' shaders.
     graphics->GetBuiltinShaderSettings(GraphicsSettings::kDepthNormals).m_Shader =
@@ -542,8 +548,9 @@ bool WriteDemoSceneData(const Options& options)
 }
 
 // level0: the milestone scene's game objects, its assets in sharedassets0.assets (as a built
-// scene's are); the two preload lists are empty; globalgamemanagers.assets holds the game's
-// script assets as for the board.
+// scene's are), its variant collection among them listed in the graphics settings; the two
+// preload lists are empty; globalgamemanagers.assets holds the game's script assets as for the
+// board.
 bool WriteMilestoneData(const Options& options)
 {
     MonoScript* spawnerScript = NewSpawnerScript();
@@ -573,7 +580,9 @@ bool WriteMilestoneData(const Options& options)
             {
                 rewriter->m_Ref.SetScript(*rewriter, rewriterScript->GetInstanceID(), nullptr);
                 writer.Add(*rewriter, "level0");
-                written = writer.Write() && WriteGlobalManagers(options, { spawnerScript, rewriterScript }, writer);
+                Options managerOptions = options;
+                managerOptions.preloadedShaders = scene.GetVariantCollection();
+                written = writer.Write() && WriteGlobalManagers(managerOptions, { spawnerScript, rewriterScript }, writer);
             }
         }
     }

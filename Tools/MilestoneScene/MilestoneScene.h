@@ -97,4 +97,5 @@ namespace MilestoneScene
     constexpr const char* kDynamicName = "dynamic";
     constexpr const char* kCameraAName = "camera A";
     constexpr const char* kCameraBName = "camera B";
+    constexpr const char* kVariantCollectionName = "milestone variants";
 }

@@ -15,6 +15,7 @@
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Camera/IntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
@@ -270,6 +271,41 @@ TEST_F(MilestoneSceneGLESTests, TheFogVariantFogsEachOpaqueQuadByItsDepth)
         CheckProbes(pixels, FogProbes(), frame, "render");
     }
     ExpectReference(pixels, "MilestoneScene-fog-frame3.png", FogProbes());
+}
+
+// The scene's variant collection, loaded with it and warmed up on the device before any frame:
+// each listed variant's pass gets its program then (the grab pass has none), so the frames make
+// no program and draw as they do unwarmed. A second warm-up makes nothing, nor does a forced one
+// (its draws find the programs made).
+TEST_F(MilestoneSceneGLESTests, WarmingTheScenesVariantsMakesTheirProgramsBeforeTheFirstFrame)
+{
+    WriteScene();
+    ASSERT_FALSE(HasFatalFailure());
+    LoadScene();
+    ASSERT_FALSE(HasFatalFailure());
+    ShaderVariantCollection* collection = Find<ShaderVariantCollection>(kVariantCollectionName);
+    ASSERT_NE(nullptr, collection);
+    ASSERT_EQ(4u, collection->GetShaders().size());
+    EXPECT_FALSE(collection->IsWarmedUp());
+    const int loaded = m_Device->programsMade;
+
+    collection->WarmUp();
+    EXPECT_TRUE(collection->IsWarmedUp());
+    // The five listed variants (the vertex colour shader's plain and instanced ones, the blended
+    // one's, the sprites' and the grab inverse's drawing pass), each a vertex and a fragment
+    // program.
+    const int warmed = m_Device->programsMade;
+    EXPECT_EQ(loaded + 2 * 5, warmed);
+    collection->WarmUp();
+    collection->WarmUp(true);
+    EXPECT_EQ(warmed, m_Device->programsMade);
+
+    for (int frame = 1; frame <= kRewrittenFrames; ++frame)
+    {
+        const std::vector<uint8_t> pixels = RenderFrame("MilestoneScene-warmed-frame" + std::to_string(frame));
+        CheckProbes(pixels, Probes(frame), frame, "render");
+    }
+    EXPECT_EQ(warmed, m_Device->programsMade) << "the frames found every program made";
 }
 
 // A camera over no renderers leaves every pixel its background colour and opens the "Clear"

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSettings.h"
+#include "Runtime/Camera/ShaderVariantCollection.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
 #include "Runtime/Graphics/Mesh/MeshFilter.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
 #include "Tools/DataBuilder/RenderSettingsWriter.h"
+#include "Tools/DataBuilder/ShaderVariantCollectionWriter.h"
 #include "Tools/DataBuilder/SpriteWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
 #include "Tools/MilestoneScene/MilestoneMeshRewriter.h"
@@ -106,6 +108,17 @@ bool MilestoneSceneWriter::AddTo(DataFolderWriter& writer, const char* sceneFile
     transparent->SetShader(shaders[1]);
     sprites->SetShader(shaders[2]);
     grab->SetShader(shaders[3]);
+    // Light mode 0 is "ALWAYS", the passes' mode; the grab pass itself is never warmed. The fog
+    // variant's opaque quads draw with linear fog.
+    std::vector<ShaderVariantDef> variants = { { shaders[1], "", 0 }, { shaders[2], "", 0 }, { shaders[3], "", 0 } };
+    if (options.fog)
+        variants.insert(variants.begin(), { shaders[0], "FOG_LINEAR", 0 });
+    else
+        variants.insert(variants.begin(), { { shaders[0], "", 0 }, { shaders[0], "INSTANCING_ON", 0 } });
+    m_Variants = WriteShaderVariantCollection(kVariantCollectionName, variants, &error);
+    if (m_Variants == nullptr)
+        return false;
+    m_Assets.push_back(m_Variants);
     // The stand-in shader has no properties to take defaults from: the tint is written.
     FastPropertyName color;
     color.Init("_Color");

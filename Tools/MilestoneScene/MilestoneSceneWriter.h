@@ -3,7 +3,8 @@
 // a scene file of a data folder writer: its four shaders (vertex colour, the same blended,
 // sprites, the grab's inverse), their materials, the atlas texture (its pixels inline) and its two sprites, the
 // quads' meshes, the rewritten mesh with its rewriter, the two sprite renderers and the two
-// cameras, and the scene's render settings (with fog in the fog variant). The objects live until
+// cameras, the scene's render settings (with fog in the fog variant) and the variant collection of
+// its shaders (kVariantCollectionName, with the assets). The objects live until
 // the writer object goes (after the data folder is written).
 
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -16,6 +17,7 @@ class GameObject;
 class Mesh;
 class Object;
 class RenderSettings;
+class ShaderVariantCollection;
 struct ColorRGBA32;
 
 // A new mesh of the quad [x0, x1] x [y0, y1] at z 0 in one vertex colour, facing the cameras.
@@ -45,6 +47,10 @@ public:
     bool AddTo(DataFolderWriter& writer, const char* sceneFile, std::string& error) { return AddTo(writer, sceneFile, error, Options()); }
     // The game object whose mesh is rewritten each frame (null before AddTo).
     GameObject* GetRewrittenObject() const { return m_Rewritten; }
+    // The variants the scene draws with, for the graphics settings to warm up (null before
+    // AddTo): each shader's plain variant of its "ALWAYS" passes and the vertex colour shader's
+    // "INSTANCING_ON" one (in the fog variant its "FOG_LINEAR" one alone).
+    ShaderVariantCollection* GetVariantCollection() const { return m_Variants; }
 
 private:
     GameObject& MakeObject(const char* name, const char* component, float x, float y, float z, uint32_t layer);
@@ -53,5 +59,6 @@ private:
     std::vector<GameObject*> m_Roots;
     std::vector<Object*> m_Assets;
     GameObject* m_Rewritten = nullptr;
+    ShaderVariantCollection* m_Variants = nullptr;
     RenderSettings* m_Settings = nullptr;
 };

@@ -25,10 +25,16 @@
 class DataFolderWriter;
 class GameObject;
 
-// The OpenGL ES device, noting the profile events the render opens.
+// The OpenGL ES device, noting the profile events the render opens and counting the programs it
+// makes.
 class MarkerNotingDeviceGLES : public GfxDeviceGLES
 {
 public:
+    GpuProgram* CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation) override
+    {
+        ++programsMade;
+        return GfxDeviceGLES::CreateGpuProgram(programType, source, sourceSize, creation);
+    }
     void BeginProfileEvent(const char* name) override
     {
         events.push_back(name);
@@ -36,6 +42,7 @@ public:
     }
     int Count(const char* name) const { return int(std::count(events.begin(), events.end(), std::string(name))); }
     std::vector<std::string> events;
+    int programsMade = 0;
 };
 
 class SceneGLESTestFixture : public GLESContextFixture
