@@ -4,6 +4,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Networking/Objects/ObjectTestScripts.h"
 #include "Scripts/Engine/Networking/Objects/ScriptChannelTable.h"
+#include "Scripts/Engine/Networking/Peers/ServerHub.h"
 #include "Scripts/Engine/Networking/Wire/PeerMessages.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,26 @@ TEST_F(ScriptChannelTables, SharedNamesAndTheChannelRange)
     EXPECT_FALSE(ScriptChannelTable::CompareWithServer(Received({{"A", 1}, {"There", 2}}), 2)) << "a channel equal to the count";
     ClearLog();
     EXPECT_TRUE(ScriptChannelTable::CompareWithServer(Received({{"A", 1}, {"There", 2}}), 3));
+}
+
+TEST_F(ScriptChannelTables, WithTheCheckOnTheServerSendsItsTableToEachNewConnection)
+{
+    Local("Mover", 300);
+    ASSERT_TRUE(ServerHub::OpenPort(7777));
+    auto connect = [](int32_t id) {
+        NetworkingTest::Fake().Push(ServerHub::GetHostId(), NetworkingTest::FakeEvent{TransportEventType::ConnectEvent, id, 0, {}, 0});
+        ServerHub::FrameUpdate();
+    };
+    connect(1);
+    EXPECT_TRUE(NetworkingTest::KindsTo(NetworkingTest::TakeSentAfterFlush(), 1).empty()) << "the check is off";
+    ScriptChannelTable::SetCheckEnabled(true);
+    connect(2);
+    ScriptChannelTable::SetCheckEnabled(false);
+    const std::vector<NetworkingTest::SentMessage> sent = NetworkingTest::TakeSentAfterFlush();
+    ASSERT_EQ(1u, sent.size());
+    EXPECT_EQ(14, sent[0].kind);
+    // One entry: the name's u16 length and bytes, then the channel cut to its low 8 bits.
+    EXPECT_EQ((std::vector<uint8_t>{1, 0, 5, 0, 'M', 'o', 'v', 'e', 'r', 300 & 0xFF}), sent[0].payload);
 }
 
 TEST_F(ScriptChannelTables, RegisteringAPresentNameReplacesItsChannel)
