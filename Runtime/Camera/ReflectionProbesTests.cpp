@@ -313,3 +313,18 @@ TEST_F(ReflectionProbesTests, TheDefaultReflectionFillsBothDefaultRecords)
     Manager().SetDefaultReflection(0, 1.0f);
     EXPECT_EQ(GetBlackCubeTextureID(), Manager().GetDefaultData()[0].data.textureID);
 }
+
+TEST_F(ReflectionProbesTests, AnOnAwakeProbeRefreshesOnceAtItsAwake)
+{
+    // The activation's awake queues the refresh; another awake does not queue a second.
+    ReflectionProbe& probe = MakeProbe("OnAwake", ReflectionProbe::kRefreshOnAwake);
+    probe.AwakeFromLoad(kDefaultAwakeFromLoad);
+    ASSERT_EQ(1u, Manager().GetImmediateUpdates().size()) << "one full refresh a probe";
+    EXPECT_TRUE(probe.IsRefreshPending());
+    // Without a global illumination manager nothing holds it back.
+    Tick();
+    EXPECT_EQ(1, Commits(probe));
+    Tick();
+    EXPECT_EQ(1, Commits(probe)) << "not every frame";
+    EXPECT_FALSE(probe.IsRefreshPending());
+}
