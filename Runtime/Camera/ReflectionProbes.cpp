@@ -207,12 +207,16 @@ void ReflectionProbes::RemoveProbe(int32_t probeID)
     m_Probes.pop_back();
     ReflectionProbesDetail::Erase(m_ImmediateUpdates, probe);
     ReflectionProbesDetail::Erase(m_TimeSlicedUpdates, probe);
-    if (!alive)
-        return;
-    probe->SetDataIndex(-1);
-    if (ReflectionProbeRenderData* resources = probe->GetRenderResources(); resources != nullptr && !resources->free)
-        resources->free = true;
-    probe->SetRenderResources(nullptr);
+    if (alive)
+    {
+        probe->SetDataIndex(-1);
+        if (ReflectionProbeRenderData* resources = probe->GetRenderResources(); resources != nullptr && !resources->free)
+            resources->free = true;
+        probe->SetRenderResources(nullptr);
+    }
+    // Its record names its texture, which goes with it: culls before the next tick must not
+    // find it.
+    UpdateProbeData();
 }
 
 void ReflectionProbes::SetDefaultReflection(int32_t textureID, float intensity)

@@ -72,6 +72,8 @@ namespace
                 GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
             m_MadeIDs.clear();
             Manager().ReleaseUnusedRenderResources(true);
+            // The manager's hidden camera is made again when a later test asks for it.
+            GameObjectUtility::DestroyObjectFully(&Manager().GetCamera().GetGameObject());
             SetTimeSource(nullptr);
             SetManagerBySlot(ManagerContext::kQualitySettings, m_PreviousQuality);
             SetManagerBySlot(ManagerContext::kRenderSettings, m_PreviousSettings);
