@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Object.h"
+#include "Runtime/BaseClasses/PPtr.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -11,6 +12,8 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/RectInt.h"
@@ -23,6 +26,32 @@ namespace CameraStackDetail
     constexpr int kRenderPathDeferred = 2, kRenderPathDeferredLegacy = 3;
     // Intermediate flags: auto mips, sRGB, vertical flip allowed.
     constexpr uint32_t kIntermediateFlags = 134;
+    // A multisampled stereo intermediate keeps no resolved colour surface of its own.
+    constexpr uint32_t kMultisampledStereoFlags = 390;
+    constexpr uint32_t kMultisampledStereoFlagsNoFlip = 262;
+    constexpr int kLeftEyeMask = 1, kRightEyeMask = 2;
+    constexpr float kViewportEpsilon = 1e-6f;
+
+    bool IsFullViewport(const Rectf& v)
+    {
+        return std::fabs(v.x) <= kViewportEpsilon && std::fabs(v.y) <= kViewportEpsilon && std::fabs(v.width - 1.0f) <= kViewportEpsilon &&
+               std::fabs(v.height - 1.0f) <= kViewportEpsilon;
+    }
+
+    int EyeScaled(int eyeSize, float viewportSize)
+    {
+        return int(float(eyeSize) * viewportSize + 0.5f);
+    }
+
+    uint32_t MultisampleUsage(int samples)
+    {
+        return samples <= 2 ? kFormatUsageMSAA2 : samples <= 4 ? kFormatUsageMSAA4 : samples <= 8 ? kFormatUsageMSAA8 : kFormatUsageMSAA16;
+    }
+
+    Camera* Resolve(int32_t id)
+    {
+        return id != 0 ? PPtr<Camera>(id).Get() : nullptr;
+    }
     constexpr uint32_t kClearDepthOnly = 3, kClearNothing = 4;
     constexpr uint32_t kClearDepthAndStencil = 6;
 
@@ -105,9 +134,28 @@ CameraStackRenderingState::~CameraStackRenderingState()
     ReleaseTemporaries();
 }
 
+int32_t CameraStackRenderingState::ChooseStereoTargetType() const
+{
+    const CameraStack& s = m_Stack;
+    const IVRDevice* vr = GetIVRDevice();
+    if (!CameraStackDetail::IsFullViewport(m_Key.viewport) || vr->GetEyeTexture(0) == nullptr || s.imageEffects || s.hdr || s.deferred || !m_FirstStack)
+        return kStackTargetStereoIntermediate;
+    if (!s.msaa)
+        return kStackTargetEyeTexture;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const int dimension = vr->GetEyeTextureDimension();
+    if (dimension == kRTDimension2DArray)
+        return caps.hasMultisample2DArray ? kStackTargetEyeTexture : kStackTargetStereoMultisampled;
+    const uint32_t format = uint32_t(vr->GetEyeTextureDesc().colorFormat);
+    const uint32_t usage = CameraStackDetail::MultisampleUsage(ImageFilterFunctions::GetQualityAntiAliasing());
+    return dimension != kRTDimension2D || caps.IsFormatSupported(format, usage) ? kStackTargetEyeTexture : kStackTargetStereoMultisampled;
+}
+
 int32_t CameraStackRenderingState::ChooseTargetType() const
 {
     const CameraStack& s = m_Stack;
+    if (m_Key.stereo && GetIVRDevice() != nullptr)
+        return ChooseStereoTargetType();
     if (m_Key.targetTexture == nullptr)
     {
         const bool allowsNoMSAA = !s.msaa && ImageFilterFunctions::GetQualityAntiAliasing() != 1;
@@ -125,12 +173,64 @@ int32_t CameraStackRenderingState::ChooseTargetType() const
 
 void CameraStackRenderingState::BeginStack(const CameraStack& stack, bool firstStack)
 {
+    using namespace CameraStackDetail;
     m_Stack = stack;
     m_Key = stack.key;
     m_FirstStack = firstStack;
     m_FirstID = stack.cameras.empty() ? 0 : stack.cameras.front();
     m_LastID = stack.cameras.empty() ? 0 : stack.cameras.back();
+    m_LeftEyeID = m_RightEyeID = 0;
+    const size_t count = stack.cameras.size();
+    if (const Camera* last = m_Key.stereo && count != 0 ? Resolve(m_LastID) : nullptr)
+    {
+        const int mask = last->GetTargetEye();
+        if (mask == kLeftEyeMask || mask == kRightEyeMask)
+        {
+            (mask == kLeftEyeMask ? m_LeftEyeID : m_RightEyeID) = m_LastID;
+            const Camera* before = count > 1 ? Resolve(stack.cameras[count - 2]) : nullptr;
+            if (before != nullptr)
+                (mask == kLeftEyeMask ? m_RightEyeID : m_LeftEyeID) = before->GetInstanceID();
+        }
+    }
     m_TargetType = ChooseTargetType();
+    if (IVRDevice* vr = GetIVRDevice())
+        vr->OnStackBegin(!stack.deferred);
+}
+
+void CameraStackRenderingState::EndStack()
+{
+    if (m_TargetType < kStackTargetStereoIntermediate)
+        return;
+    IVRDevice* vr = GetIVRDevice();
+    if (vr == nullptr)
+        return;
+    vr->HandOffIntermediate(GetIntermediate(), m_TargetType == kStackTargetStereoMultisampled);
+    vr->SetCurrentCamera(m_Current);
+    vr->OnStackRenderingEnded();
+}
+
+Camera* CameraStackRenderingState::GetLeftEyeCamera() const
+{
+    return CameraStackDetail::Resolve(m_LeftEyeID);
+}
+
+Camera* CameraStackRenderingState::GetRightEyeCamera() const
+{
+    return CameraStackDetail::Resolve(m_RightEyeID);
+}
+
+bool CameraStackRenderingState::IsEyeCamera() const
+{
+    if (m_Current == nullptr)
+        return false;
+    const int32_t id = m_Current->GetInstanceID();
+    return id != 0 && (id == m_LeftEyeID || id == m_RightEyeID);
+}
+
+RenderTexture* CameraStackRenderingState::GetEyeTexture() const
+{
+    const IVRDevice* vr = GetIVRDevice();
+    return vr != nullptr ? vr->GetEyeTexture(m_Eye) : nullptr;
 }
 
 void CameraStackRenderingState::InitForSingleCamera(Camera& camera)
@@ -206,20 +306,55 @@ bool CameraStackRenderingState::UsesDynamicScaling() const
     return m_Stack.dynamicResolution;
 }
 
-RenderTexture* CameraStackRenderingState::GetOrCreateIntermediate()
+RenderTextureDesc CameraStackRenderingState::IntermediateDesc() const
 {
-    if (m_Intermediate != nullptr)
-        return m_Intermediate;
+    using namespace CameraStackDetail;
+    const bool stereo = m_TargetType == kStackTargetStereoIntermediate || m_TargetType == kStackTargetStereoMultisampled;
+    const IVRDevice* vr = GetIVRDevice();
     RenderTextureDesc desc;
-    desc.width = -1;
-    desc.height = -1;
+    uint32_t flags = kIntermediateFlags;
+    if (stereo && vr != nullptr)
+    {
+        desc = vr->GetEyeTextureDesc();
+        desc.width = EyeScaled(desc.width, m_Key.viewport.width);
+        desc.height = EyeScaled(desc.height, m_Key.viewport.height);
+        if (m_TargetType == kStackTargetStereoMultisampled)
+            flags = GetGraphicsCaps().usesOpenGLTextureCoords ? kMultisampledStereoFlags : kMultisampledStereoFlagsNoFlip;
+        if (vr->WantsSampleableDepth())
+            flags |= kRTFlagSampleableDepth;
+    }
+    else
+    {
+        desc.width = -1;
+        desc.height = -1;
+        desc.dimension = kRTDimension2D;
+    }
     desc.antiAliasing = m_Stack.msaa ? ImageFilterFunctions::GetQualityAntiAliasing() : 1;
     desc.colorFormat = int(Camera::GetCameraTargetFormat(m_Stack.hdr, false, m_Stack.deferred));
     desc.depthFormat = kRTDepth24Stencil;
-    desc.dimension = kRTDimension2D;
-    desc.flags = CameraStackDetail::kIntermediateFlags | (UsesDynamicScaling() ? uint32_t(kRTFlagDynamicallyScalable) : 0u);
-    m_Intermediate = GetRenderBufferManager().GetTempBufferFromDesc(desc);
-    return m_Intermediate;
+    desc.flags = flags | (UsesDynamicScaling() ? uint32_t(kRTFlagDynamicallyScalable) : 0u);
+    return desc;
+}
+
+RenderTexture* CameraStackRenderingState::GetOrCreateIntermediate()
+{
+    if (!m_Intermediate.IsAllocated())
+        m_Intermediate.Allocate(IntermediateDesc());
+    return m_Intermediate.GetTexture(m_Eye);
+}
+
+RenderTexture* CameraStackRenderingState::GetStereoTarget(bool working)
+{
+    switch (m_TargetType)
+    {
+    case kStackTargetStereoMultisampled: return GetOrCreateIntermediate();
+    case kStackTargetEyeTexture: return GetEyeTexture();
+    case kStackTargetStereoIntermediate:
+        if (working || (!IsLastCamera() && !IsEyeCamera()))
+            return GetOrCreateIntermediate();
+        return GetEyeTexture();
+    default: TRELM_ERROR("Unknown camera stack stereo target type: %d.", m_TargetType); return nullptr;
+    }
 }
 
 RenderTexture* CameraStackRenderingState::GetWorkingTarget()
@@ -228,14 +363,15 @@ RenderTexture* CameraStackRenderingState::GetWorkingTarget()
     {
     case kStackTargetBackBuffer: return nullptr;
     case kStackTargetTexture: return m_Key.targetTexture;
-    default: return GetOrCreateIntermediate();
+    case kStackTargetIntermediate: return GetOrCreateIntermediate();
+    default: return GetStereoTarget(true);
     }
 }
 
 RenderTexture* CameraStackRenderingState::GetFinalTarget()
 {
     if (m_TargetType != kStackTargetIntermediate)
-        return GetWorkingTarget();
+        return m_TargetType <= kStackTargetBackBuffer ? GetWorkingTarget() : GetStereoTarget(false);
     if (IsLastCamera())
         return m_Current->GetTargetTexture();
     return GetOrCreateIntermediate();
@@ -243,13 +379,21 @@ RenderTexture* CameraStackRenderingState::GetFinalTarget()
 
 RenderTexture* CameraStackRenderingState::GetCameraTarget()
 {
-    return GetWorkingTarget();
+    switch (m_TargetType)
+    {
+    case kStackTargetTexture: return m_Key.targetTexture;
+    case kStackTargetBackBuffer: return nullptr;
+    case kStackTargetEyeTexture: return GetEyeTexture();
+    default: return GetOrCreateIntermediate();
+    }
 }
 
 RenderTexture* CameraStackRenderingState::GetResolveTarget() const
 {
     if (m_TargetType == kStackTargetBackBuffer)
         return nullptr;
+    if (m_TargetType >= kStackTargetStereoIntermediate)
+        return GetEyeTexture();
     return m_Current != nullptr ? m_Current->GetTargetTexture() : m_Key.targetTexture;
 }
 
@@ -264,7 +408,21 @@ RenderTexture* CameraStackRenderingState::GetOrCreateTemporaryBuiltin(int type, 
         return m_Builtin[type];
     if (UsesDynamicScaling())
         flags |= kTempBufferDynamicallyScalable;
-    RenderTexture* rt = GetRenderBufferManager().GetTempBuffer(width, height, 1, depthFormat, colorFormat, flags, antiAliasing, memoryless);
+    int slices = 1;
+    if (const IVRDevice* vr = GetIVRDevice(); vr != nullptr && m_TargetType == kStackTargetStereoIntermediate)
+    {
+        const RenderTextureDesc eye = vr->GetEyeTextureDesc();
+        if (width == -1)
+            width = CameraStackDetail::EyeScaled(eye.width, m_Key.viewport.width);
+        if (height == -1)
+            height = CameraStackDetail::EyeScaled(eye.height, m_Key.viewport.height);
+        if (vr->GetEyeTextureDimension() == kRTDimension2DArray)
+        {
+            slices = 2;
+            flags |= kTempBuffer2DArray;
+        }
+    }
+    RenderTexture* rt = GetRenderBufferManager().GetTempBuffer(width, height, slices, depthFormat, colorFormat, flags, antiAliasing, memoryless);
     if (rt == nullptr)
         TRELM_WARNING("Failed to create temporary builtin render texture (type %i size %ix%i color format %i depth format %i)", type, width, height,
                       colorFormat, depthFormat);
@@ -287,6 +445,6 @@ void CameraStackRenderingState::ReleaseTemporaries()
         pool.ReleaseTempBuffer(rt);
         rt = nullptr;
     }
-    pool.ReleaseTempBuffer(m_Intermediate);
-    m_Intermediate = nullptr;
+    if (m_Intermediate.IsAllocated())
+        m_Intermediate.Release();
 }

@@ -3,10 +3,11 @@
 // target texture, display, stereo) form a stack, which decides once where its cameras draw:
 // straight into the target texture (type 1) or the back buffer (type 2), or into an
 // intermediate render texture the stack owns (type 0), which the last camera resolves into the
-// final target. The stack also owns the built-in temporaries the render loops ask for while its
-// cameras render. No VR device gives eye textures here, so the stereo types (3 to 5) are never
-// chosen. Main thread.
+// final target. A stereo stack draws through the VR device's eye textures (types 3 to 5). The
+// stack also owns the built-in temporaries the render loops ask for while its cameras render.
+// Main thread.
 
+#include "Runtime/Graphics/RenderTexture/StereoRenderTexture.h"
 #include "Runtime/Math/Rect.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -56,6 +57,11 @@ enum CameraStackTargetType : int32_t
     kStackTargetIntermediate = 0,
     kStackTargetTexture = 1,
     kStackTargetBackBuffer = 2,
+    // Stereo: into the intermediate (per eye), copied into the VR eye texture; straight into the
+    // eye texture; into a multisampled intermediate resolved into the eye texture.
+    kStackTargetStereoIntermediate = 3,
+    kStackTargetEyeTexture = 4,
+    kStackTargetStereoMultisampled = 5,
 };
 
 // The built-in temporary types the render loops ask the stack for; the others are free.
@@ -89,11 +95,18 @@ public:
     void BeginStack(const CameraStack& stack, bool firstStack);
     // A one-camera stack for a render outside the render manager; sets the camera's target.
     void InitForSingleCamera(Camera& camera);
-    void EndStack() {}
+    // Stereo stacks hand their intermediate to the VR device.
+    void EndStack();
     void SetCurrentCamera(Camera* camera) { m_Current = camera; }
     Camera* GetCurrentCamera() const { return m_Current; }
     void SetTargetTexture(RenderTexture* texture) { m_Key.targetTexture = texture; }
     int32_t GetTargetType() const { return m_TargetType; }
+    void SetEye(int eye) { m_Eye = eye; }
+    int GetEye() const { return m_Eye; }
+    // The last member when it targets only the left (right) eye, and the member before it for
+    // the other eye.
+    Camera* GetLeftEyeCamera() const;
+    Camera* GetRightEyeCamera() const;
     bool IsFirstStack() const { return m_FirstStack; }
     bool IsLastCamera() const;
     // The current member is the first, draws into the stack's intermediate (target type not 1
@@ -116,7 +129,7 @@ public:
     RenderTexture* GetCameraTarget();
     // The stack's real final target.
     RenderTexture* GetResolveTarget() const;
-    RenderTexture* GetIntermediate() const { return m_Intermediate; }
+    RenderTexture* GetIntermediate() const { return m_Intermediate.GetTexture(m_Eye); }
 
     // The pooled temporary of a built-in type (0..19; 1 is the active target, never stored),
     // requested with the pool's flags (TempBufferRequestFlags); null, with a warning, when the
@@ -129,7 +142,14 @@ public:
 
 private:
     RenderTexture* GetOrCreateIntermediate();
+    RenderTextureDesc IntermediateDesc() const;
     int32_t ChooseTargetType() const;
+    int32_t ChooseStereoTargetType() const;
+    // Where stereo types draw: the intermediate for the working form, else the eye texture for
+    // the last and the eye cameras.
+    RenderTexture* GetStereoTarget(bool working);
+    RenderTexture* GetEyeTexture() const;
+    bool IsEyeCamera() const;
     bool UsesDynamicScaling() const;
 
     CameraStack m_Stack;
@@ -138,7 +158,10 @@ private:
     // Instance IDs: a member may be destroyed while the stack renders.
     int32_t m_FirstID = 0;
     int32_t m_LastID = 0;
-    RenderTexture* m_Intermediate = nullptr;
+    int32_t m_LeftEyeID = 0;
+    int32_t m_RightEyeID = 0;
+    int m_Eye = 0;
+    StereoRenderTexture m_Intermediate;
     RenderTexture* m_Builtin[kBuiltinTemporaryCount] = {};
     int32_t m_TargetType = kStackTargetBackBuffer;
     bool m_FirstStack = false;

@@ -1,11 +1,33 @@
 #pragma once
 // The loaded VR device as the module-interface registry holds it (SetIVRDevice); null while none
-// is loaded. Main thread.
+// is loaded. Main thread. The answers given here are those of a device without eye textures.
+
+#include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
+
+class Camera;
+class RenderTexture;
 
 class IVRDevice
 {
 public:
     // VR output is on: screen-space overlays are not seen.
     virtual bool GetVREnabled() const = 0;
+
+    // Camera stacks draw into the eye textures.
+    // The device's eye texture for an eye index (null when none).
+    virtual RenderTexture* GetEyeTexture(int /*eye*/) const { return nullptr; }
+    // The eye textures' dimension (kRTDimension2D or kRTDimension2DArray).
+    virtual int GetEyeTextureDimension() const { return kRTDimension2D; }
+    // Width, height, format, samples and slices of the eye textures.
+    virtual RenderTextureDesc GetEyeTextureDesc() const { return {}; }
+    // The stacks' intermediates get a depth the device can sample (kRTFlagSampleableDepth).
+    virtual bool WantsSampleableDepth() const { return false; }
+    // A stack begins; the flag is true when it is not deferred.
+    virtual void OnStackBegin(bool /*notDeferred*/) {}
+    // The stack's resolved intermediate, multisampled or not, for the device to present.
+    virtual void HandOffIntermediate(RenderTexture* /*intermediate*/, bool /*multisampled*/) {}
+    virtual void SetCurrentCamera(Camera* /*camera*/) {}
+    virtual void OnStackRenderingEnded() {}
+
     virtual ~IVRDevice() = default;
 };
