@@ -21,6 +21,7 @@
 #include "Runtime/Camera/Shadows/ShadowMapProvider.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/Graphics/GeneratedTextures/GeneratedTextures.h"
 #include "Runtime/Graphics/Texture/Texture2D.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
@@ -285,6 +286,8 @@ namespace ForwardDetail
         const RectInt viewport = device.GetViewport();
         const Rectf viewportRect(float(viewport.x), float(viewport.y), float(viewport.width), float(viewport.height));
         const bool wasScissored = device.IsScissorEnabled();
+        const RenderSurfaceBase* target = device.GetActiveRenderColorSurface(0);
+        const int targetWidth = target != nullptr ? target->width : viewport.width;
         const RectInt previousScissor = device.GetScissorRect();
         for (int32_t k = 0; k < block.additionalLightCount; ++k)
         {
@@ -295,7 +298,7 @@ namespace ForwardDetail
             SetupForwardAddLight(*light.light, passContext, CookieOf(light), loop.spotTexture, loop.pointTexture, weight);
             const bool scissored = light.type != kLightDirectional;
             if (scissored)
-                SetLightScissorRect(light.screenRects[0], viewportRect, true, device);
+                SetLightScissorRect(light.screenRects, true, viewportRect, true, targetWidth, device);
             if (!receivesShadows || !ApplyForwardLightShadows(loop.shadows, &light, passContext, loop.shadowCullData))
                 ClearShadowKeywords(passContext.m_Keywords);
             batcher.DrawSingle(passContext, material, entry.shader, pass, RenderNodeBatcher::DrawEntry{ entry.nodeIndex, int32_t(entry.subMeshIndex) });

@@ -682,15 +682,48 @@ int GetLightProbeMode(const ProbeSamplingContext& context, const RenderNode& nod
 
 // --- Scissor ---------------------------------------------------------------------------------------
 
-void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool addOrigin, GfxDevice& device)
+namespace
 {
-    Rectf pixels(rect.x * viewport.width, rect.y * viewport.height, rect.width * viewport.width, rect.height * viewport.height);
-    if (addOrigin)
+    RectInt LightRectPixels(const Rectf& rect, const Rectf& viewport, bool addOrigin)
     {
-        pixels.x += viewport.x;
-        pixels.y += viewport.y;
+        Rectf pixels(rect.x * viewport.width, rect.y * viewport.height, rect.width * viewport.width, rect.height * viewport.height);
+        if (addOrigin)
+        {
+            pixels.x += viewport.x;
+            pixels.y += viewport.y;
+        }
+        return RoundRectToRectInt(pixels);
     }
-    device.SetScissorRect(RoundRectToRectInt(pixels));
+
+    bool IsEmptyRect(const RectInt& rect) { return rect.width <= 0 || rect.height <= 0; }
+
+    RectInt UnionIgnoringEmpty(const RectInt& a, const RectInt& b)
+    {
+        if (IsEmptyRect(a))
+            return b;
+        if (IsEmptyRect(b))
+            return a;
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+        return RectInt{ x0, y0, x1 - x0, y1 - y0 };
+    }
+}
+
+void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewport, bool addOrigin, int targetWidth, GfxDevice& device)
+{
+    constexpr int kSideBySideStereo = 1;
+    const int mode = device.GetStereoMode();
+    if (mode == 0)
+    {
+        const int eye = perEye && device.GetBuiltinState().activeStereoEye == 1 ? 1 : 0;
+        device.SetScissorRect(LightRectPixels(rects[eye], viewport, addOrigin));
+        return;
+    }
+    const RectInt both = UnionIgnoringEmpty(LightRectPixels(rects[0], viewport, addOrigin), LightRectPixels(rects[1], viewport, addOrigin));
+    RectInt right = both;
+    if (mode == kSideBySideStereo && targetWidth >= 2)
+        right.x += targetWidth / 2;
+    device.GetStereoSupport().SetEyeRects2(both, right);
 }
 
 void SetOrDisableScissor(bool enable, const RectInt& rect, GfxDevice& device)

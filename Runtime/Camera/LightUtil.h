@@ -108,7 +108,10 @@ void SetupVertexLightsFromBlock(const ForwardLightsBlock& block, ShaderKeywordSe
 int GetLightProbeMode(const ProbeSamplingContext& context, const RenderNode& node, bool realtimeGI);
 
 // --- Scissor -------------------------------------------------------------------------------------
-// A light's screen rectangle (viewport units) scaled to the viewport in pixels (plus its origin
-// with addOrigin) and rounded, as the device's scissor. One eye: stereo targets come later.
-void SetLightScissorRect(const Rectf& rect, const Rectf& viewport, bool addOrigin, GfxDevice& device);
+// A light's screen rectangles (viewport units, one per eye) scaled to the viewport in pixels
+// (plus its origin with addOrigin) and rounded. Without stereo the device's scissor is rectangle
+// 0, or the active eye's with perEye. In stereo both eyes' scissors are the union of the two
+// (empty ones left out), the right eye's shifted by half the target width when both eyes share
+// one double-wide target (stereo mode 1).
+void SetLightScissorRect(const Rectf rects[2], bool perEye, const Rectf& viewport, bool addOrigin, int targetWidth, GfxDevice& device);
 void SetOrDisableScissor(bool enable, const RectInt& rect, GfxDevice& device);

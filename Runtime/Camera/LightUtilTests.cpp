@@ -489,16 +489,60 @@ TEST_F(LightUtilTests, ProbeModeOfEachNode)
 
 TEST_F(LightUtilTests, TheScissorIsTheLightsRectangleInViewportPixels)
 {
-    SetLightScissorRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(10.0f, 20.0f, 200.0f, 100.0f), true, m_Device);
+    const Rectf rects[2] = { Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(0.0f, 0.0f, 0.1f, 0.1f) };
+    const Rectf viewport(10.0f, 20.0f, 200.0f, 100.0f);
+    SetLightScissorRect(rects, true, viewport, true, 400, m_Device);
     EXPECT_TRUE(m_Device.IsScissorEnabled());
     const RectInt withOrigin = m_Device.GetScissorRect();
     EXPECT_EQ((std::vector<int>{ 60, 70, 100, 25 }), (std::vector<int>{ withOrigin.x, withOrigin.y, withOrigin.width, withOrigin.height }));
-    SetLightScissorRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f), Rectf(10.0f, 20.0f, 200.0f, 100.0f), false, m_Device);
+    SetLightScissorRect(rects, false, viewport, false, 400, m_Device);
     EXPECT_EQ(50, m_Device.GetScissorRect().x);
+    // The device drawing the right eye on its own takes that eye's rectangle.
+    m_Device.SetStereoActiveEye(1);
+    SetLightScissorRect(rects, true, viewport, false, 400, m_Device);
+    EXPECT_EQ(20, m_Device.GetScissorRect().width);
+    SetLightScissorRect(rects, false, viewport, false, 400, m_Device);
+    EXPECT_EQ(100, m_Device.GetScissorRect().width);
+    m_Device.SetStereoActiveEye(0);
     SetOrDisableScissor(false, RectInt{}, m_Device);
     EXPECT_FALSE(m_Device.IsScissorEnabled());
     SetOrDisableScissor(true, RectInt{ 1, 2, 3, 4 }, m_Device);
     EXPECT_EQ(3, m_Device.GetScissorRect().width);
+}
+
+// In stereo both eyes get the union of the two eyes' rectangles (an empty one left out); the
+// right eye of a double-wide target is shifted by half its width.
+TEST_F(LightUtilTests, StereoLightScissorsAreTheUnionOfBothEyes)
+{
+    struct Case
+    {
+        const char* what;
+        int mode;
+        Rectf left, right;
+        int targetWidth;
+        std::vector<int> both;
+        int rightX;
+    };
+    const Case cases[] = {
+        { "side by side", 1, Rectf(0.1f, 0.2f, 0.2f, 0.2f), Rectf(0.2f, 0.1f, 0.4f, 0.2f), 400, { 20, 10, 100, 30 }, 220 },
+        { "side by side, a target too narrow to split", 1, Rectf(0.1f, 0.2f, 0.2f, 0.2f), Rectf(0.2f, 0.1f, 0.4f, 0.2f), 1, { 20, 10, 100, 30 }, 20 },
+        { "instanced: no shift", 2, Rectf(0.1f, 0.2f, 0.2f, 0.2f), Rectf(0.2f, 0.1f, 0.4f, 0.2f), 400, { 20, 10, 100, 30 }, 20 },
+        { "an empty left eye", 2, Rectf(0.9f, 0.9f, 0.0f, 0.1f), Rectf(0.2f, 0.1f, 0.4f, 0.2f), 400, { 40, 10, 80, 20 }, 40 },
+        { "an empty right eye", 2, Rectf(0.1f, 0.2f, 0.2f, 0.2f), Rectf(0.0f, 0.0f, 0.5f, 0.0f), 400, { 20, 20, 40, 20 }, 20 },
+    };
+    m_Device.InitializeStereo(nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_Device.SetStereoMode(c.mode);
+        const Rectf rects[2] = { c.left, c.right };
+        SetLightScissorRect(rects, true, Rectf(0.0f, 0.0f, 200.0f, 100.0f), true, c.targetWidth, m_Device);
+        const RectInt left = m_Device.GetStereoSupport().GetEyeRect2(0);
+        const RectInt right = m_Device.GetStereoSupport().GetEyeRect2(1);
+        EXPECT_EQ(c.both, (std::vector<int>{ left.x, left.y, left.width, left.height }));
+        EXPECT_EQ((std::vector<int>{ c.rightX, c.both[1], c.both[2], c.both[3] }), (std::vector<int>{ right.x, right.y, right.width, right.height }));
+        m_Device.SetStereoMode(0);
+    }
 }
 
 // The main light taken from the list leaves every other listed light in the block, the one at
