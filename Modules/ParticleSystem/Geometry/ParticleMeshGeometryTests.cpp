@@ -56,6 +56,8 @@ namespace ParticleMeshGeometryTestsDetail
         std::vector<uint32_t> indices;
         std::vector<ColorRGBA32> colors;
         int indexFormat = kIndexFormat16;
+        // Per UV set, two floats a vertex; an empty set is left out.
+        std::vector<float> uvs[2];
     };
 
     // One particle system drawing meshes, with the meshes it made.
@@ -79,6 +81,9 @@ namespace ParticleMeshGeometryTestsDetail
             EXPECT_TRUE(mesh.SetVertices(positions.data(), positions.size()));
             if (!desc.colors.empty())
                 mesh.SetColors32(desc.colors.data(), desc.colors.size());
+            for (uint32_t set = 0; set < 2; ++set)
+                if (!desc.uvs[set].empty())
+                    mesh.SetUVs(set, desc.uvs[set].data(), 2, desc.uvs[set].size() / 2);
             std::vector<uint32_t> indices = desc.indices;
             if (indices.empty())
                 for (uint32_t i = 0; i + 2 < desc.vertices; i += 3)
@@ -441,4 +446,53 @@ TEST(ParticleMeshGeometryTests, InstanceRecordsGroupByMeshInDrawingOrder)
     }
     for (size_t k = 8 * 14; k < records.size(); ++k)
         EXPECT_EQ(-1234.0f, records[k]) << "past the records, word " << k;
+}
+
+TEST(ParticleMeshGeometryTests, UVsFromTheLowerSetAndOnSheetFrames)
+{
+    IndexCaps caps(false);
+    // A mesh with UV set 0 only, drawn with two UV streams of a custom list: both carry set 0.
+    {
+        MeshFixture fixture;
+        fixture.AddMesh(MeshDesc{.vertices = 3, .uvs = {{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f}, {}}});
+        const uint8_t streams[] = {kParticleStreamPosition, kParticleStreamTexCoord0, kParticleStreamTexCoord1, kParticleStreamCornerIndex};
+        fixture.renderer.GetWritableSettings().useCustomVertexStreams = true;
+        fixture.renderer.SetVertexStreams(streams, 4);
+        fixture.SetParticles(Particles(1));
+        const MeshFixture::Output out = fixture.Run();
+        ASSERT_EQ(32u, out.stride);
+        for (uint32_t v = 0; v < 3; ++v)
+        {
+            float f[8];
+            std::memcpy(f, out.vertices.data() + v * out.stride, sizeof(f));
+            EXPECT_FLOAT_EQ(0.1f + 0.2f * float(v), f[3]) << "vertex " << v;
+            EXPECT_FLOAT_EQ(0.2f + 0.2f * float(v), f[4]) << "vertex " << v;
+            EXPECT_EQ(f[3], f[5]) << "set 1 from set 0, vertex " << v;
+            EXPECT_EQ(f[4], f[6]) << "set 1 from set 0, vertex " << v;
+            EXPECT_EQ(float(v), f[7]) << "the corner index counts the mesh's vertices";
+        }
+    }
+    // A 4 x 2 sheet at frame fraction 0.3: F = 2.4, set 0 on tile 2 and set 1 on tile 3.
+    {
+        MeshFixture fixture;
+        fixture.AddMesh(MeshDesc{.vertices = 3, .uvs = {{0, 0, 1, 0, 0, 1}, {0, 0, 1, 0, 0, 1}}});
+        UVModule& sheet = fixture.system.GetModules().uv;
+        sheet.enabled = true;
+        sheet.tilesX = 4;
+        sheet.tilesY = 2;
+        sheet.frameOverTime.Reset(kModeScalar, 0.3f);
+        fixture.SetParticles(Particles(1));
+        const MeshFixture::Output out = fixture.Run();
+        // Position, colour, set 0, set 1 with its two extra floats.
+        ASSERT_EQ(40u, out.stride);
+        // Vertex 0's UV (0, 0): set 0 from byte 16, set 1 and its extras after it.
+        float f[6];
+        std::memcpy(f, out.vertices.data() + 16, sizeof(f));
+        EXPECT_NEAR(0.5f, f[0], 1e-6f);
+        EXPECT_NEAR(0.5f, f[1], 1e-6f);
+        EXPECT_NEAR(0.75f, f[2], 1e-6f);
+        EXPECT_NEAR(0.5f, f[3], 1e-6f);
+        EXPECT_NEAR(0.4f, f[4], 1e-5f);
+        EXPECT_NEAR(2.4f, f[5], 1e-5f);
+    }
 }
