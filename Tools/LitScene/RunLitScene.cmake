@@ -4,12 +4,9 @@
 # matched); then two more runs of the same data, one held to one processor by TASKSET (so one
 # job worker), each of whose captured frames must equal the first run's byte for byte.
 set(OPTION --lit-scene)
-# The motion run's capture, like the splash's, leaves blocks of the host GL driver's threaded
-# rasterizer at exit under load (see the suppression's file): they are not counted, the
-# engine's are.
-if(SCENE STREQUAL "motion")
-  set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../../Platform/Host/LlvmpipeLeaks.supp")
-endif()
+# Captured runs, like the splash's, leave blocks of the host GL driver's threaded rasterizer at
+# exit under load (see the suppression's file): they are not counted, the engine's are.
+set(ENV{LSAN_OPTIONS} "$ENV{LSAN_OPTIONS}:suppressions=${CMAKE_CURRENT_LIST_DIR}/../../Platform/Host/LlvmpipeLeaks.supp")
 include(${CMAKE_CURRENT_LIST_DIR}/../SpriteKitScene/RunKitScene.cmake)
 set(KIND "lit scene")
 include(${CMAKE_CURRENT_LIST_DIR}/../SpriteKitScene/RunKitSceneAgain.cmake)
