@@ -4,8 +4,8 @@
 // normalised viewport into its render target's pixels and converts points between world,
 // viewport and screen space. While active and enabled it is listed by the render manager, on
 // the off-screen list when its target texture resolves, else on the on-screen list.
-// No VR device exists here, so every stereo query answers false and the per-eye matrices are
-// the stored ones. Main thread only.
+// A camera that targets an eye renders stereo while a VR device renders (each eye in its own
+// pass, CameraStereoRender.cpp); without one every stereo query answers false. Main thread only.
 //
 // Index: construction and life cycle · stored fields · matrices (CameraProjection.cpp) ·
 //        culling parameters (CameraCulling.cpp) ·
@@ -86,6 +86,21 @@ public:
     void operator()(Camera* camera, int renderingPath, CullResults* results) const override;
 };
 const CameraPerformRenderFunction& GetDefaultPerformRenderFunction();
+
+// The step of a stereo render that draws one eye (or both at once) from its cull results.
+class CameraPerformEyeFunction
+{
+public:
+    virtual void operator()(Camera* camera, CullResults* results, uint32_t flags) const = 0;
+    virtual ~CameraPerformEyeFunction() = default;
+};
+
+// Renders the eye through Camera::Render with the camera's current matrices.
+class CameraDefaultPerformEyeRenderFunction : public CameraPerformEyeFunction
+{
+public:
+    void operator()(Camera* camera, CullResults* results, uint32_t flags) const override;
+};
 
 // Called between the lens flares and the image effects (pre), after the image effects (post).
 typedef void CameraRenderCallback(Camera& camera);
@@ -245,8 +260,12 @@ public:
     float GetPhysicalFieldOfView() const { return m_PhysicalFieldOfView; }
     // Lens-shift offset per unit of distance (physical mode), else (0, 0, 1).
     Vector3f GetLensShiftOffsetPerDistance() const;
-    // No VR device: always false; the per-eye matrices are the stored ones.
-    bool GetStereoEnabled() const { return false; }
+    // A VR device renders and the camera targets an eye: without a target texture, or with one
+    // inside its per-eye loop (CameraStereoRender.cpp). The per-eye matrices are the stored
+    // ones; the loop stores the device's.
+    bool GetStereoEnabled() const;
+    bool IsInStereoEyeLoop() const { return m_InStereoEyeLoop; }
+    bool IsRenderingStereo() const { return m_IsRenderingStereo; }
     const Matrix4x4f& GetStereoViewMatrix(int eye) const { return m_StereoViewMatrices[eye & 1]; }
     const Matrix4x4f& GetStereoProjectionMatrix(int eye) const { return m_StereoProjectionMatrices[eye & 1]; }
     const Matrix4x4f& GetStereoWorldToClipMatrix(int eye);
@@ -320,6 +339,10 @@ public:
     // saved and restored around it (unless kRenderFlagNoDeviceStateSave).
     void StandaloneRender(uint32_t flags, Shader* replacement, const char* replacementTag, const CameraPerformRenderFunction& perform);
     void StandaloneRenderWithDefaults(uint32_t flags, Shader* replacement, const char* replacementTag);
+    // The render manager's render of a stereo camera: each targeted eye (left first) culled
+    // with cullFlags and drawn by performEye with the device's eye matrices between the VR
+    // device's eye begin and end; matrices, viewport and aspect restored after.
+    void StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerformEyeFunction* performEye);
     // Matrices, viewport (kRenderFlagSetupRenderTarget), sRGB writes, "TRELM_HDR_ON" and the
     // camera's built-in shader constants.
     void SetupRender(ShaderPassContext& context, const CameraRenderMatrices& matrices, uint32_t flags);
@@ -467,6 +490,8 @@ private:
     bool m_IsCulling = false;
     bool m_IsRendering = false;
     bool m_IsInStandaloneRender = false;
+    bool m_IsRenderingStereo = false;
+    bool m_InStereoEyeLoop = false;
     int32_t m_CurrentTargetTexture = 0;
     CameraRenderLoop* m_RenderLoop = nullptr;
     RenderingEvents* m_RenderingEvents = nullptr;

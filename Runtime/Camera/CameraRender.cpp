@@ -203,7 +203,8 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
         }
     }
     // Step 11.
-    m_CurrentTargetTexture = m_TargetTexture.GetInstanceID();
+    if (!m_InStereoEyeLoop)
+        m_CurrentTargetTexture = m_TargetTexture.GetInstanceID();
     m_IsRendering = false;
     // Step 12: no GUI layer component exists. Step 13.
     if (enabled)

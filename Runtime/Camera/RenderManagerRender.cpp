@@ -10,6 +10,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Interfaces/PlatformCalls.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -62,6 +64,15 @@ void RenderManager::RenderCameraList(const CameraContainer& list, bool offscreen
             GetRendererScene().ApplyPendingAndReloadIfDirty();
             state.SetCurrentCamera(camera);
             m_CurrentCamera = id;
+            if (!offscreen && camera->GetStereoEnabled())
+            {
+                // Rendered per eye while the device renders; not at all otherwise.
+                static const CameraDefaultPerformEyeRenderFunction s_PerformEye;
+                const IVRDevice* vr = GetIVRDevice();
+                if (vr != nullptr && vr->GetActive())
+                    camera->StereoRender(kRenderFlagSetupRenderTarget, 0, &s_PerformEye);
+            }
+            else
             {
                 CullResults results;
                 camera->Cull(results);

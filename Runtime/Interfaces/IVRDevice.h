@@ -4,6 +4,8 @@
 
 #include "Runtime/Graphics/RenderTexture/RenderTextureDesc.h"
 
+#include "Runtime/Math/Matrix4x4.h"
+
 class Camera;
 class RenderTexture;
 
@@ -12,6 +14,16 @@ class IVRDevice
 public:
     // VR output is on: screen-space overlays are not seen.
     virtual bool GetVREnabled() const = 0;
+    // The device renders: cameras that target an eye render stereo.
+    virtual bool GetActive() const { return false; }
+
+    // The per-eye loop of a stereo camera.
+    virtual float GetEyeAspect(int /*eye*/) const { return 1.0f; }
+    virtual Matrix4x4f GetStereoViewMatrix(const Camera& /*camera*/, int /*eye*/) const { return Matrix4x4f::identity; }
+    virtual Matrix4x4f GetStereoProjectionMatrix(const Camera& /*camera*/, int /*eye*/) const { return Matrix4x4f::identity; }
+    virtual void BeginCameraStereoRender(Camera& /*camera*/, bool /*singlePass*/) {}
+    virtual void BeginEye(Camera& /*camera*/, int /*eye*/) {}
+    virtual void EndEye(Camera& /*camera*/, int /*eye*/) {}
 
     // Camera stacks draw into the eye textures.
     // The device's eye texture for an eye index (null when none).
