@@ -343,6 +343,11 @@ public:
     // with cullFlags and drawn by performEye with the device's eye matrices between the VR
     // device's eye begin and end; matrices, viewport and aspect restored after.
     void StereoRender(uint32_t flags, uint32_t cullFlags, const CameraPerformEyeFunction* performEye);
+    // Around the drawing and the final image effects of a render with a stereo flag: the
+    // device's stereo mode, its keyword and the eyes' stored matrices; the end puts mode 0 back
+    // and clears the keyword the begin set.
+    void BeginStereoStep(ShaderPassContext& context, uint32_t flags);
+    void EndStereoStep(ShaderPassContext& context, uint32_t flags);
     // Matrices, viewport (kRenderFlagSetupRenderTarget), sRGB writes, "TRELM_HDR_ON" and the
     // camera's built-in shader constants.
     void SetupRender(ShaderPassContext& context, const CameraRenderMatrices& matrices, uint32_t flags);

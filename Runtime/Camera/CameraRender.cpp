@@ -77,11 +77,14 @@ namespace CameraRenderDetail
         device.BeginProfileEvent(s_DrawingMarker.name);
         const int32_t id = camera.GetInstanceID();
         PrepareRenderLoopContext(camera, results, camera.GetRenderLoop());
+        camera.BeginStereoStep(context, flags);
         CameraStackRenderingState* stack = GetRenderManager().GetCurrentStackState();
         if (stack != nullptr && stack->GetCurrentCamera() == &camera && stack->NeedsTargetCopy())
             stack->CopyTargetIntoIntermediate(context);
         perform(&camera, camera.CalculateRenderingPath(), &results);
         const bool alive = StillThere(&camera, id) && SendPostRender(camera, flags);
+        if (alive)
+            camera.EndStereoStep(context, flags);
         device.EndProfileEvent();
         return alive;
     }
@@ -180,6 +183,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
     // between their events, the post callback.
     if (enabled)
     {
+        BeginStereoStep(context, flags);
         RenderingEvents& events = *m_RenderingEvents;
         events.ExecuteCommandBuffers(kCameraEventBeforeHaloAndLensFlares, ~0u, context, nullptr);
         if (preImageEffects != nullptr)
@@ -201,6 +205,7 @@ void Camera::Render(CullResults& results, ShaderPassContext& context, const Came
             if (!StillThere(this, id))
                 return;
         }
+        EndStereoStep(context, flags);
     }
     // Step 11.
     if (!m_InStereoEyeLoop)

@@ -7,6 +7,8 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/PersistentShadowMaps.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
@@ -17,6 +19,50 @@ namespace CameraStereoDetail
     constexpr int kEyeCount = 2;
 
     bool TargetsEye(int mask, int eye) { return (mask & (1 << eye)) != 0; }
+
+    constexpr int kKeywordSinglePassStereo = 27, kKeywordStereoInstancing = 29, kKeywordStereoMultiview = 30;
+    constexpr int kStereoModeInstanced = 2;
+    constexpr int kStereoMatrixProjection = 0, kStereoMatrixView = 1;
+
+    // The keyword of the flags' stereo mode, tested in the order the begin step applies them;
+    // -1 without one.
+    int StereoKeyword(uint32_t flags)
+    {
+        if ((flags & kRenderFlagSinglePassStereo) != 0)
+            return kKeywordSinglePassStereo;
+        if ((flags & kRenderFlagInstancedStereo) != 0)
+            return kKeywordStereoInstancing;
+        if ((flags & kRenderFlagMultiviewStereo) != 0)
+            return kKeywordStereoMultiview;
+        return -1;
+    }
+}
+
+void Camera::BeginStereoStep(ShaderPassContext& context, uint32_t flags)
+{
+    using namespace CameraStereoDetail;
+    const int keyword = StereoKeyword(flags);
+    if (keyword < 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.SetStereoMode(keyword == kKeywordStereoInstancing ? kStereoModeInstanced : GetGraphicsCaps().singlePassStereoSupport);
+    context.m_Keywords.Enable(keyword);
+    for (int eye = 0; eye < kEyeCount; ++eye)
+    {
+        device.SetStereoMatrix(eye, kStereoMatrixProjection, m_StereoProjectionMatrices[eye]);
+        device.SetStereoMatrix(eye, kStereoMatrixView, m_StereoViewMatrices[eye]);
+    }
+}
+
+void Camera::EndStereoStep(ShaderPassContext& context, uint32_t flags)
+{
+    using namespace CameraStereoDetail;
+    GfxDevice& device = GetGfxDevice();
+    if (device.GetStereoMode() == 0)
+        return;
+    device.SetStereoMode(0);
+    const int keyword = StereoKeyword(flags);
+    context.m_Keywords.Disable(keyword < 0 ? kKeywordSinglePassStereo : keyword);
 }
 
 bool Camera::GetStereoEnabled() const

@@ -10,10 +10,13 @@
 #include "Runtime/Camera/CullingTestSupport.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderTestFixture.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Interfaces/IVRDevice.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 #include <gtest/gtest.h>
 
@@ -197,5 +200,74 @@ namespace
         camera.SetTargetTexture(nullptr);
         Destroy(camera);
         Object::DestroyObject(&target);
+    }
+}
+
+namespace
+{
+    // What the drawing sees of the device's stereo state.
+    class StereoStateProbe final : public CameraPerformRenderFunction
+    {
+    public:
+        void operator()(Camera*, int, CullResults*) const override
+        {
+            GfxDevice& device = GetGfxDevice();
+            mode = device.GetStereoMode();
+            keywords.clear();
+            for (int bit : { 27, 29, 30 })
+                if (GetDefaultPassContext().m_Keywords.IsEnabled(bit))
+                    keywords.push_back(bit);
+            leftViewX = device.GetStereoMatrix(0, 1).Get(0, 3);
+        }
+        mutable int mode = -1;
+        mutable std::vector<int> keywords;
+        mutable float leftViewX = 0.0f;
+    };
+
+    class NoEyes final : public CameraPerformEyeFunction
+    {
+    public:
+        void operator()(Camera*, CullResults*, uint32_t) const override {}
+    };
+
+    TEST_F(CameraStereoRenderTests, AStereoFlagSetsTheDevicesModeAndKeywordForTheDrawingAndPutsThemBack)
+    {
+        struct Case
+        {
+            const char* what;
+            uint32_t flags;
+            int mode;
+            std::vector<int> keywords;
+        };
+        const Case cases[] = {
+            { "double-wide", kRenderFlagSinglePassStereo, 3, { 27 } },
+            { "instanced", kRenderFlagInstancedStereo, 2, { 29 } },
+            { "multiview", kRenderFlagMultiviewStereo, 3, { 30 } },
+            { "double-wide before instanced", kRenderFlagSinglePassStereo | kRenderFlagInstancedStereo, 3, { 27 } },
+            { "mono", 0, 0, {} },
+        };
+        const GraphicsCaps saved = GetGraphicsCaps();
+        GetGraphicsCaps().singlePassStereoSupport = 3;
+        m_Device.InitializeStereo(nullptr);
+        Camera& camera = MakeCamera("Eyes");
+        camera.SetTargetEye(3);
+        // The eye loop stores the device's eye matrices in the camera.
+        NoEyes noEyes;
+        camera.StereoRender(kRenderFlagSetupRenderTarget, 0, &noEyes);
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.what);
+            StereoStateProbe probe;
+            camera.StandaloneRender(c.flags, nullptr, nullptr, probe);
+            EXPECT_EQ(c.mode, probe.mode);
+            EXPECT_EQ(c.keywords, probe.keywords);
+            if (c.mode != 0)
+                EXPECT_FLOAT_EQ(0.03f, probe.leftViewX);
+            EXPECT_EQ(0, m_Device.GetStereoMode());
+            for (int bit : { 27, 29, 30 })
+                EXPECT_FALSE(GetDefaultPassContext().m_Keywords.IsEnabled(bit)) << bit;
+        }
+        Destroy(camera);
+        GetGraphicsCaps() = saved;
     }
 }
