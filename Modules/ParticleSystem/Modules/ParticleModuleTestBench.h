@@ -12,6 +12,22 @@
 
 #include <cstddef>
 
+// n particles at the origin, at rest, white and unborn (age 0), the last group of four padded
+// alike: what a shape's placement starts from.
+inline void ResetForPlacement(ParticleBuffer& b, size_t n)
+{
+    b.Clear();
+    b.Reserve(n);
+    b.Resize(n);
+    for (size_t i = 0; i < ((n + 3) & ~size_t(3)); ++i)
+    {
+        b.position.x.data()[i] = b.position.y.data()[i] = b.position.z.data()[i] = 0.0f;
+        b.velocity.x.data()[i] = b.velocity.y.data()[i] = b.velocity.z.data()[i] = 0.0f;
+        b.color.data()[i] = 0xFFFFFFFFu;
+        b.agePercent.data()[i] = 0.0f;
+    }
+}
+
 struct ParticleModuleTestBench
 {
     explicit ParticleModuleTestBench(size_t n)

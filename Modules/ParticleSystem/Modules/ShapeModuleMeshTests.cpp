@@ -6,6 +6,7 @@
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestBench.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
@@ -92,16 +93,7 @@ namespace ShapeModuleMeshTestsDetail
         void Emit(size_t n, ShapeEmissionBatch batch = {})
         {
             ParticleBuffer& b = *buffer;
-            b.Clear();
-            b.Reserve(n);
-            b.Resize(n);
-            for (size_t i = 0; i < ((n + 3) & ~size_t(3)); ++i)
-            {
-                b.position.x.data()[i] = b.position.y.data()[i] = b.position.z.data()[i] = 0.0f;
-                b.velocity.x.data()[i] = b.velocity.y.data()[i] = b.velocity.z.data()[i] = 0.0f;
-                b.color.data()[i] = 0xFFFFFFFFu;
-                b.agePercent.data()[i] = 0.0f;
-            }
+            ResetForPlacement(b, n);
             shape.AcquireMeshData(0);
             shape.Start(settings, state, b, batch, emitter, 0, true, n);
             shape.ReleaseMeshData();

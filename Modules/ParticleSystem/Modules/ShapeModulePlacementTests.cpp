@@ -1,6 +1,7 @@
 #include "Modules/ParticleSystem/Modules/ShapeModule.h"
 
 #include "Modules/ParticleSystem/Buffer/ParticleBuffer.h"
+#include "Modules/ParticleSystem/Modules/ParticleModuleTestBench.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
 #include "Runtime/Allocator/MemoryManager.h"
@@ -44,16 +45,7 @@ namespace
         void Emit(size_t n, ShapeEmissionBatch batch = {})
         {
             ParticleBuffer& b = *buffer;
-            b.Clear();
-            b.Reserve(n);
-            b.Resize(n);
-            for (size_t i = 0; i < ((n + 3) & ~size_t(3)); ++i)
-            {
-                b.position.x.data()[i] = b.position.y.data()[i] = b.position.z.data()[i] = 0.0f;
-                b.velocity.x.data()[i] = b.velocity.y.data()[i] = b.velocity.z.data()[i] = 0.0f;
-                b.color.data()[i] = 0xFFFFFFFFu;
-                b.agePercent.data()[i] = 0.0f;
-            }
+            ResetForPlacement(b, n);
             shape.Start(settings, state, b, batch, emitter, 0, true, n);
         }
 

@@ -15,12 +15,17 @@
 #include "Scripts/Engine/Networking/TestSupport/FakeTransportTestSupport.h"
 #include "Scripts/Engine/Networking/Transport/LogFilter.h"
 #include "Scripts/Engine/Networking/Transport/NetClock.h"
+#include "Scripts/Engine/Networking/Transport/ITransportLayer.h"
 #include "Scripts/Engine/Networking/Transport/TransportLayerSlot.h"
+#include "Scripts/Engine/Networking/TransportApi/ConnectionConfig.h"
+#include "Scripts/Engine/Networking/TransportApi/HostTopology.h"
 #include "Scripts/Engine/Networking/Wire/MessageBodies.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntReader.h"
 #include "Scripts/Engine/Networking/Wire/ReceivedMessage.h"
 #include "Scripts/Engine/Networking/Wire/WireObjects.h"
 #include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
+
+#include <chrono>
 
 namespace NetworkingTest
 {
@@ -258,6 +263,35 @@ void ObjectsTest::TearDown()
     NetClock::Use(nullptr);
     NetClock::UseGameTime(nullptr);
     LogFilter::SetCurrentLogLevel(static_cast<int32_t>(NetLogLevel::Info));
+}
+
+void ObjectsOverTransportTest::SetUp()
+{
+    ObjectsTest::SetUp();
+    TransportLayerSlot::Replace(nullptr);
+    NetClock::Use(&SteadySeconds);
+    NetClock::UseGameTime(&SteadySeconds);
+}
+
+void ObjectsOverTransportTest::TearDown()
+{
+    ObjectsTest::TearDown();
+    TransportLayerSlot::Get()->Shutdown();
+}
+
+HostTopology* ObjectsOverTransportTest::Topology()
+{
+    ConnectionConfig* config = ConnectionConfig::New();
+    config->AddChannel(QosType::ReliableSequenced);
+    config->AddChannel(QosType::Unreliable);
+    config->m_DisconnectTimeout = 30000;
+    return HostTopology::New(config, 4);
+}
+
+float ObjectsOverTransportTest::SteadySeconds()
+{
+    static const auto s_Start = std::chrono::steady_clock::now();
+    return std::chrono::duration<float>(std::chrono::steady_clock::now() - s_Start).count();
 }
 
 NetworkIdentity* ObjectsTest::NewNetworked(const char* name, int scripts)

@@ -158,5 +158,17 @@ public:
     static inline float s_GameTime = 0.0f;
 };
 
+// The same over the real transport on 127.0.0.1 with steady clocks (the test programs load no
+// time manager); the transport is shut down at the end.
+class ObjectsOverTransportTest : public ObjectsTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    // Two channels (reliable sequenced, then unreliable), a 30 s disconnect timeout, four connections.
+    static TrelmEngine::Networking::HostTopology* Topology();
+    static float SteadySeconds();
+};
+
 void RegisterObjectTestScripts(Tarnix::Image* game);
 } // namespace NetworkingTest

@@ -43,36 +43,13 @@ using NetworkingTest::ProbeScript;
 
 const char* const kPortVariable = "TRELM_HOST_SERVER_PORT";
 
-HostTopology* Topology()
-{
-    ConnectionConfig* config = ConnectionConfig::New();
-    config->AddChannel(QosType::ReliableSequenced);
-    config->AddChannel(QosType::Unreliable);
-    config->m_DisconnectTimeout = 30000;
-    return HostTopology::New(config, 4);
-}
-
-float SteadySeconds()
-{
-    static const auto s_Start = std::chrono::steady_clock::now();
-    return std::chrono::duration<float>(std::chrono::steady_clock::now() - s_Start).count();
-}
-
-class HostOverTransport : public NetworkingTest::ObjectsTest
+class HostOverTransport : public NetworkingTest::ObjectsOverTransportTest
 {
 protected:
     void SetUp() override
     {
-        ObjectsTest::SetUp();
-        TransportLayerSlot::Replace(nullptr);
-        NetClock::Use(&SteadySeconds);
-        NetClock::UseGameTime(&SteadySeconds);
+        ObjectsOverTransportTest::SetUp();
         hash.i0 = 0x5c;
-    }
-    void TearDown() override
-    {
-        ObjectsTest::TearDown();
-        TransportLayerSlot::Get()->Shutdown();
     }
     // A networked object with one ListScript.
     NetworkIdentity* NewListed(const char* name)

@@ -54,38 +54,7 @@ constexpr int16_t kDone = 46;
 constexpr int32_t kOwnValue = 123;
 constexpr int32_t kForeignValue = 999;
 
-HostTopology* Topology()
-{
-    ConnectionConfig* config = ConnectionConfig::New();
-    config->AddChannel(QosType::ReliableSequenced);
-    config->AddChannel(QosType::Unreliable);
-    config->m_DisconnectTimeout = 30000;
-    return HostTopology::New(config, 4);
-}
-
-float SteadySeconds()
-{
-    static const auto s_Start = std::chrono::steady_clock::now();
-    return std::chrono::duration<float>(std::chrono::steady_clock::now() - s_Start).count();
-}
-
-// The real transport and steady clocks: this program loads no time manager.
-class ServerHubOverTransport : public NetworkingTest::ObjectsTest
-{
-protected:
-    void SetUp() override
-    {
-        ObjectsTest::SetUp();
-        TransportLayerSlot::Replace(nullptr);
-        NetClock::Use(&SteadySeconds);
-        NetClock::UseGameTime(&SteadySeconds);
-    }
-    void TearDown() override
-    {
-        ObjectsTest::TearDown();
-        TransportLayerSlot::Get()->Shutdown();
-    }
-};
+using ServerHubOverTransport = NetworkingTest::ObjectsOverTransportTest;
 
 // A command of the probe's set-value invoker on the object.
 PackedIntWriter* Command(NetObjectId id, int32_t value)
