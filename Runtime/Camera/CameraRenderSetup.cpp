@@ -19,6 +19,8 @@
 #include "Runtime/Graphics/Format/GraphicsFormat.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
+#include "Runtime/Interfaces/IVRDevice.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Profiler/ProfilerMarker.h"
@@ -282,5 +284,9 @@ uint32_t Camera::GetCameraTargetFormat(bool hdr, bool gles2Hint, bool noHDRFallb
                 return kFormatBGR10A2_UNorm;
         }
     }
+    // Stereo pictures end in the VR device's eye textures: intermediates take their format.
+    if (const IVRDevice* vr = GetIVRDevice())
+        if (const RenderTexture* eye = vr->GetEyeTexture(0))
+            return uint32_t(eye->GetColorFormat());
     return caps.defaultFormat;
 }

@@ -147,6 +147,14 @@ namespace
         Destroy(camera);
     }
 
+    TEST_F(CameraStackStereoTests, IntermediatesWithoutHDRTakeTheEyeTexturesFormat)
+    {
+        m_VR.eyes[0]->SetColorFormat(int(kFormatRGBA16_SFloat));
+        EXPECT_EQ(uint32_t(kFormatRGBA16_SFloat), Camera::GetCameraTargetFormat(false, false, false));
+        SetIVRDevice(nullptr);
+        EXPECT_EQ(uint32_t(kFormatRGBA8_UNorm), Camera::GetCameraTargetFormat(false, false, false));
+    }
+
     TEST_F(CameraStackStereoTests, WithoutAVRDeviceAStereoKeyTakesTheMonoRules)
     {
         SetIVRDevice(nullptr);
