@@ -26,6 +26,10 @@
 #include "Scripts/Engine/Networking/Wire/PackedIntWriter.h"
 
 #include <chrono>
+#include <spawn.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace NetworkingTest
 {
@@ -292,6 +296,26 @@ float ObjectsOverTransportTest::SteadySeconds()
 {
     static const auto s_Start = std::chrono::steady_clock::now();
     return std::chrono::duration<float>(std::chrono::steady_clock::now() - s_Start).count();
+}
+
+pid_t ObjectsOverTransportTest::SpawnSelf(const char* variable, int port, const char* filter)
+{
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+    if (length <= 0)
+        return 0;
+    self[length] = '\0';
+    std::string setting = std::string(variable) + "=" + std::to_string(port);
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        environment.push_back(*entry);
+    environment.push_back(setting.data());
+    environment.push_back(nullptr);
+    std::string filterArgument = std::string("--gtest_filter=") + filter;
+    char brief[] = "--gtest_brief=1";
+    char* arguments[] = {self, filterArgument.data(), brief, nullptr};
+    pid_t child = 0;
+    return posix_spawn(&child, self, nullptr, nullptr, arguments, environment.data()) == 0 ? child : 0;
 }
 
 NetworkIdentity* ObjectsTest::NewNetworked(const char* name, int scripts)

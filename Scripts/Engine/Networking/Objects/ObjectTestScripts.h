@@ -10,6 +10,7 @@
 #include "TestSupport/ScriptKits/ScriptKitFixture.h"
 
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace TrelmEngine::Networking
@@ -168,6 +169,9 @@ protected:
     // Two channels (reliable sequenced, then unreliable), a 30 s disconnect timeout, four connections.
     static TrelmEngine::Networking::HostTopology* Topology();
     static float SteadySeconds();
+    // This test program again, running only `filter` with `variable`=`port` added to its
+    // environment (the other half of a two-process test); 0 when it could not be started.
+    static pid_t SpawnSelf(const char* variable, int port, const char* filter);
 };
 
 void RegisterObjectTestScripts(Tarnix::Image* game);

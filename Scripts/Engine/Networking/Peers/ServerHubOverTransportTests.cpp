@@ -165,21 +165,8 @@ TEST_F(ServerHubOverTransport, ACommandChangesTheOwnersPlayerAndAnotherClientsIs
     PlayerGate::Wait(player->GetGameObject());
     ServerHub::SetHandler(37, PlayerGate::Handler());
 
-    char self[4096];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
-    ASSERT_GT(length, 0);
-    self[length] = '\0';
-    std::string variable = std::string(kPortVariable) + "=" + std::to_string(serverPort);
-    std::vector<char*> environment;
-    for (char** entry = environ; *entry != nullptr; ++entry)
-        environment.push_back(*entry);
-    environment.push_back(variable.data());
-    environment.push_back(nullptr);
-    char filter[] = "--gtest_filter=ServerHubOverTransport.Clients";
-    char brief[] = "--gtest_brief=1";
-    char* arguments[] = {self, filter, brief, nullptr};
-    pid_t child = 0;
-    ASSERT_EQ(0, posix_spawn(&child, self, nullptr, nullptr, arguments, environment.data()));
+    const pid_t child = SpawnSelf(kPortVariable, serverPort, "ServerHubOverTransport.Clients");
+    ASSERT_NE(0, child);
 
     int status = 0;
     pid_t ended = 0;
