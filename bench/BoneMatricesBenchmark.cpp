@@ -21,7 +21,7 @@ namespace
 constexpr int kBones = 64;
 constexpr int kRenderers = 1000;
 
-struct BenchRenderer : SkinnedMeshRendererBones
+struct BenchRenderer final : SkinnedMeshRendererBones
 {
     int32_t GetManagerSlot() const override { return slot; }
     const int32_t* GetFallbackBoneIDs() const override { return nullptr; }

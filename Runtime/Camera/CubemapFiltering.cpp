@@ -37,7 +37,6 @@ namespace CubemapFilteringDetail
     constexpr uint32_t kHideAndDontSave = 61;
     constexpr int kFilterPoint = 0;
     constexpr int kFilterTrilinear = 2;
-    constexpr uint32_t kClearColor = 1;
     constexpr float kDepthStep = 1.0f / 65536.0f;
     constexpr uint32_t kStandaloneRenderFlags = 4;
 

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -80,8 +81,8 @@ namespace
             for (int c = 0; c < gameObject.GetComponentCount(); ++c)
                 if (gameObject.GetComponentPtrAtIndex(c)->IsDerivedFrom(SpriteRenderer::GetTypeStatic()))
                     return *static_cast<SpriteRenderer*>(gameObject.GetComponentPtrAtIndex(c));
-            ADD_FAILURE() << "no renderer";
-            return *static_cast<SpriteRenderer*>(nullptr);
+            // The test fails on the exception; no reference to nothing is made.
+            throw std::logic_error("the game object has no sprite renderer");
         }
 
         std::vector<GameObject*> m_Objects;
