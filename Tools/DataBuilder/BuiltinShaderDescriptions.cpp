@@ -177,6 +177,14 @@ namespace ShaderDescriptionParts
         return property;
     }
 
+    SerializedProperty WhiteColorProperty(const char* description)
+    {
+        SerializedProperty color = Property("_Color", description, kPropertyColor);
+        for (float& value : color.m_DefValue)
+            value = 1.0f;
+        return color;
+    }
+
     MatrixParameter Matrix(const char* name, int32_t index)
     {
         MatrixParameter matrix;
@@ -264,10 +272,7 @@ ShaderDescription DescribeUnlitTextureShader()
     description.assetName = "Unlit-Texture.shader";
     description.name = "Unlit/Texture";
     description.properties.push_back(MainTextureProperty("Texture"));
-    SerializedProperty color = Property("_Color", "Tint", kPropertyColor);
-    for (float& value : color.m_DefValue)
-        value = 1.0f;
-    description.properties.push_back(color);
+    description.properties.push_back(WhiteColorProperty("Tint"));
 
     ShaderVariantDescription variant = TransformedVariant(kUnlitTextureCode);
     variant.channels.push_back(ShaderBindChannel { kChannelTexCoord0, kChannelTexCoord0 });
@@ -347,10 +352,7 @@ ShaderDescription DescribeSpriteShader()
     description.assetName = "Sprites-Default.shader";
     description.name = "Sprites/Default";
     description.properties.push_back(MainTextureProperty("Sprite Texture"));
-    SerializedProperty color = Property("_Color", "Tint", kPropertyColor);
-    for (float& value : color.m_DefValue)
-        value = 1.0f;
-    description.properties.push_back(color);
+    description.properties.push_back(WhiteColorProperty("Tint"));
 
     ShaderVariantDescription variant = TransformedVariant(kSpriteCode);
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });
@@ -379,10 +381,7 @@ ShaderDescription DescribeFontShader()
     description.assetName = "Font.shader";
     description.name = "GUI/Text Shader";
     description.properties.push_back(MainTextureProperty("Font Texture"));
-    SerializedProperty color = Property("_Color", "Text Color", kPropertyColor);
-    for (float& value : color.m_DefValue)
-        value = 1.0f;
-    description.properties.push_back(color);
+    description.properties.push_back(WhiteColorProperty("Text Color"));
 
     ShaderVariantDescription variant = TransformedVariant(kFontCode);
     variant.channels.push_back(ShaderBindChannel { kChannelColor, kChannelColor });

@@ -298,10 +298,7 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
     description.assetName = "Lit-Diffuse.shader";
     description.name = "Lit/Diffuse";
     description.properties.push_back(MainTextureProperty("Base (RGB)"));
-    SerializedProperty color = Property("_Color", "Main Color", kPropertyColor);
-    for (float& value : color.m_DefValue)
-        value = 1.0f;
-    description.properties.push_back(color);
+    description.properties.push_back(WhiteColorProperty("Main Color"));
 
     if (withForward)
     {
@@ -373,10 +370,7 @@ ShaderDescription DescribeLitReflectiveShader()
     description.assetName = "Lit-Reflective.shader";
     description.name = "Lit/Reflective";
     description.properties.push_back(MainTextureProperty("Base (RGB)"));
-    SerializedProperty color = Property("_Color", "Main Color", kPropertyColor);
-    for (float& value : color.m_DefValue)
-        value = 1.0f;
-    description.properties.push_back(color);
+    description.properties.push_back(WhiteColorProperty("Main Color"));
     const std::string code = VertexStage("", "") +
         FragmentStage("uniform highp vec4 _WorldSpaceCameraPos;\n"
                       "uniform highp samplerCube trelm_SpecCube0;\n"

@@ -39,6 +39,8 @@ namespace ShaderDescriptionParts
     // Source alpha over the destination, no depth test or write, both faces.
     void AlphaBlended(SerializedShaderState& state);
     SerializedProperty Property(const char* name, const char* description, int32_t type);
+    // "_Color", white by default.
+    SerializedProperty WhiteColorProperty(const char* description);
     MatrixParameter Matrix(const char* name, int32_t index);
     // Of four components.
     VectorParameter Vector(const char* name, int32_t index);
