@@ -5,17 +5,9 @@
 // starts as the player starts it. Built with TRELM_FUZZ; run by tools/fuzz.
 #include "Platform/Tarnix/Array.h"
 #include "Platform/Tarnix/Exception.h"
-#include "Platform/Tarnix/Image.h"
 #include "Platform/Tarnix/List.h"
-#include "Player/Export/BindAllInternalCalls.h"
-#include "Runtime/BaseClasses/ObjectModelStartup.h"
-#include "Runtime/GameCode/GameCodeRegistration.h"
-#include "Runtime/GameCode/MonoBehaviour.h"
-#include "Runtime/Misc/MiscRegistration.h"
-#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Threads/ThreadStackTop.h"
-#include "Scripts/Engine/EngineScriptImages.h"
-#include "Scripts/Engine/Networking/NetworkingScripts.h"
+#include "Scripts/Engine/Networking/TestSupport/FuzzScriptRuntime.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
 #include "Scripts/Engine/Networking/Objects/SyncedList.h"
 #include "Scripts/Engine/Networking/Peers/PeerConnection.h"
@@ -30,17 +22,7 @@ using namespace TrelmEngine::Networking;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    int stackTop = 0;
-    SetCurrentThreadStackTop(&stackTop);
-    StartObjectModel([] {
-        RegisterGameCodeTypes();
-        RegisterMonoBehaviourType();
-        RegisterMiscTypes();
-    });
-    if (!BindAllInternalCalls() || !MonoManager::InitializeScriptingRuntime("Data/Managed", "Data/Managed", 0, nullptr))
-        __builtin_trap();
-    RegisterEngineScriptImages();
-    RegisterNetworkingScripts(Tarnix::Image::Create(kNetworkingImageFileName));
+    StartNetworkingScriptRuntime();
     // The handlers' log lines are not what is fuzzed.
     LogFilter::SetCurrentLogLevel(static_cast<int32_t>(NetLogLevel::Fatal) + 1);
     return 0;
