@@ -97,7 +97,7 @@ Motion::Motion(MemLabelId label)
 void Motion::CleanupMotion()
 {
     m_Users.Clear();
-    m_Notifier.NotifyDestroyed();
+    m_Handles.NotifyDestroyed();
 }
 
 // --- AnimationClip: object ------------------------------------------------------------------------
@@ -319,7 +319,7 @@ void AnimationClip::AddEvent(const AnimationEvent& event)
 void AnimationClip::CleanupRuntimeData()
 {
     const int32_t id = GetInstanceID();
-    m_Notifier.Notify(kDependencyDataChanging);
+    m_Handles.NotifyAll(kCallbackDataChanging);
     // A listener may have destroyed the clip (its destruction released everything).
     if (!Object::StillExists(id, this))
         return;

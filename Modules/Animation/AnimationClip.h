@@ -1,6 +1,6 @@
 #pragma once
 // Motion: what controllers and blends ask of anything that animates (duration, speeds, looping,
-// human-ness), with the notifier that tells holders of pointers into its runtime data that the
+// human-ness), with the callback handles that tell holders of pointers into its runtime data that the
 // data changes or goes, and the users that receive its messages. AnimationClip, the one motion:
 // curves by path (rotation, Euler, position, scale, float and object-reference), time-ordered
 // events, and the runtime muscle constant held in its own chained allocator.
@@ -9,7 +9,7 @@
 #include "Modules/Animation/AnimationClipCurves.h"
 #include "Modules/Animation/AnimationEvent.h"
 #include "Modules/Animation/AnimatorStateInfo.h"
-#include "Modules/Animation/DependencyNotifier.h"
+#include "Modules/Animation/CallbackHandle.h"
 #include "Modules/Animation/orvane/memory/ChainedAllocator.h"
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
@@ -83,7 +83,7 @@ public:
     // Links the user's list with this motion's, so its owner receives the motion's messages.
     virtual void RegisterUser(DependentsList& user) { DependentsList::AddMutual(m_Users, user); }
 
-    DependencyNotifier& GetDependencyNotifier() { return m_Notifier; }
+    CallbackHandleList& GetCallbackHandleList() { return m_Handles; }
     DependentsList& GetUsers() { return m_Users; }
 
 protected:
@@ -91,7 +91,7 @@ protected:
     // The end of the motion: the user links go, then the listeners hear that it is destroyed.
     void CleanupMotion();
 
-    DependencyNotifier m_Notifier;
+    CallbackHandleList m_Handles;
     DependentsList m_Users;
 };
 

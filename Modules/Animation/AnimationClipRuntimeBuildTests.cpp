@@ -6,7 +6,7 @@
 
 #include "Modules/Animation/AnimationClip.h"
 #include "Modules/Animation/AnimationClipCurves.h"
-#include "Modules/Animation/DependencyNotifier.h"
+#include "Modules/Animation/CallbackHandle.h"
 #include "Modules/Animation/GenericAnimationBindingCache.h"
 #include "Modules/Animation/orvane/ClipMuscleConstant.h"
 #include "Modules/Animation/orvane/ClipMuscleConstantBlob.h"
@@ -314,7 +314,7 @@ TEST_F(AnimationClipRuntimeBuildTests, TheReferencePoseComesFromALiveReferenceCl
 TEST_F(AnimationClipRuntimeBuildTests, AListenerDestroyingTheClipEndsTheBuild)
 {
     auto destroyOnChange = [](void* data, int32_t event) {
-        if (event == kDependencyDataChanging)
+        if (event == kCallbackDataChanging)
             if (Object* object = Object::IDToPointer(*static_cast<int32_t*>(data)))
                 Object::DestroyObject(object);
     };
@@ -329,8 +329,8 @@ TEST_F(AnimationClipRuntimeBuildTests, AListenerDestroyingTheClipEndsTheBuild)
         settings.m_AdditiveReferencePoseClip = reference;
         clip->SetMuscleSettings(settings);
         int32_t id = clip->GetInstanceID();
-        DependencyListener listener;
-        listener.Assign(&(fromReference ? reference : clip)->GetDependencyNotifier(), &id, destroyOnChange);
+        CallbackHandle listener;
+        listener.Assign(CallbackHandle(&(fromReference ? reference : clip)->GetCallbackHandleList(), &id, destroyOnChange));
         clip->EnsureMuscleClip();
         EXPECT_EQ(nullptr, Object::IDToPointer(id)) << fromReference;
         if (fromReference)
@@ -347,12 +347,12 @@ TEST_F(AnimationClipRuntimeBuildTests, AListenerDestroyingTheClipEndsTheBuild)
     settings.m_AdditiveReferencePoseClip = reference;
     clip->SetMuscleSettings(settings);
     int32_t id = clip->GetInstanceID();
-    DependencyListener listener;
-    listener.Assign(&reference->GetDependencyNotifier(), &id, [](void* data, int32_t event) {
-        if (event == kDependencyDataChanging)
+    CallbackHandle listener;
+    listener.Assign(CallbackHandle(&reference->GetCallbackHandleList(), &id, [](void* data, int32_t event) {
+        if (event == kCallbackDataChanging)
             if (auto* other = dynamic_cast<AnimationClip*>(Object::IDToPointer(*static_cast<int32_t*>(data))))
                 other->CleanupRuntimeData();
-    });
+    }));
     clip->EnsureMuscleClip();
     EXPECT_EQ(nullptr, clip->GetMuscleClip());
 }

@@ -360,20 +360,20 @@ TEST_F(AnimationClipTests, AListenerDestroyingTheClipAsAFailedConstantGoesEndsTh
         SCOPED_TRACE(checked ? "type-checked read" : "binary read");
         AnimationClip* back = Make<AnimationClip>();
         int32_t id = back->GetInstanceID();
-        DependencyListener listener;
-        listener.Assign(&back->GetDependencyNotifier(), &id, [](void* data, int32_t event) {
-            if (event != kDependencyDataChanging)
+        CallbackHandle listener;
+        listener.Assign(CallbackHandle(&back->GetCallbackHandleList(), &id, [](void* data, int32_t event) {
+            if (event != kCallbackDataChanging)
                 return;
             if (Object* object = Object::IDToPointer(*static_cast<int32_t*>(data)))
                 Object::DestroyObject(object);
-        });
+        }));
         TestLogCapture log;
         if (checked)
             CheckedReadInto(*back, stored);
         else
             DeserializeObjectFromBytes(*back, stored.bytes, 0);
         EXPECT_EQ(nullptr, Object::IDToPointer(id));
-        EXPECT_EQ(nullptr, listener.GetNotifier());
+        EXPECT_EQ(nullptr, listener.GetTarget());
         EXPECT_EQ(1u, log.Count()) << "the constant's error only";
     }
 }
@@ -566,8 +566,8 @@ TEST_F(AnimationClipTests, UsersHearLoadsChangesRenamesAndTheEndListenersTheirTw
     MotionUser* user = Make<MotionUser>();
     clip->RegisterUser(user->users);
     std::vector<int32_t> heard;
-    DependencyListener listener;
-    listener.Assign(&clip->GetDependencyNotifier(), &heard, [](void* data, int32_t event) { static_cast<std::vector<int32_t>*>(data)->push_back(event); });
+    CallbackHandle listener;
+    listener.Assign(CallbackHandle(&clip->GetCallbackHandleList(), &heard, [](void* data, int32_t event) { static_cast<std::vector<int32_t>*>(data)->push_back(event); }));
 
     clip->AwakeFromLoad(0);
     clip->SetName("Run");
@@ -583,7 +583,7 @@ TEST_F(AnimationClipTests, UsersHearLoadsChangesRenamesAndTheEndListenersTheirTw
     Object::DestroyObject(clip);
     EXPECT_EQ("OnDidDeleteMotion", user->messages.back());
     EXPECT_EQ((std::vector<int32_t>{ 0, 1 }), heard);
-    EXPECT_EQ(nullptr, listener.GetNotifier());
+    EXPECT_EQ(nullptr, listener.GetTarget());
 }
 
 TEST_F(AnimationClipTests, AUserDestroyingTheClipFromItsMessageEndsTheChange)
@@ -614,16 +614,16 @@ TEST_F(AnimationClipTests, AListenerDestroyingTheClipAsItsDataChangesEndsTheCall
         MotionUser* user = Make<MotionUser>();
         clip->RegisterUser(user->users);
         int32_t id = clip->GetInstanceID();
-        DependencyListener listener;
-        listener.Assign(&clip->GetDependencyNotifier(), &id, [](void* data, int32_t event) {
-            if (event != kDependencyDataChanging)
+        CallbackHandle listener;
+        listener.Assign(CallbackHandle(&clip->GetCallbackHandleList(), &id, [](void* data, int32_t event) {
+            if (event != kCallbackDataChanging)
                 return;
             if (Object* object = Object::IDToPointer(*static_cast<int32_t*>(data)))
                 Object::DestroyObject(object);
-        });
+        }));
         call.second(*clip);
         EXPECT_EQ(nullptr, Object::IDToPointer(id)) << call.first;
-        EXPECT_EQ(nullptr, listener.GetNotifier()) << call.first;
+        EXPECT_EQ(nullptr, listener.GetTarget()) << call.first;
         EXPECT_EQ((std::vector<std::string>{ "OnDidDeleteMotion" }), user->messages) << call.first;
     }
 }

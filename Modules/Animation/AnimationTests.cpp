@@ -449,6 +449,49 @@ TEST_F(AnimationTests, TheManagerWalksEachMemberOnceInOrder)
     for (GameObject* object : objects)
         GameObjectUtility::DestroyObjectFully(object);
 }
+// The time source's step chooses the list, whichever of the two loop hooks runs; every member of
+// a walk gets the one time read before it.
+TEST_F(AnimationTests, TheStepChoosesTheListWhicheverHookRuns)
+{
+    AnimationClip& clip = MakeClip("Walk");
+    std::vector<GameObject*> objects;
+    Animation* members[2][2] = {};
+    for (int physics = 0; physics < 2; ++physics)
+    {
+        for (int i = 0; i < 2; ++i)
+        {
+            GameObject& object = MakeObject("M", nullptr);
+            objects.push_back(&object);
+            Animation& animation = *static_cast<Animation*>(GameObjectUtility::AddComponent(object, Animation::GetTypeStatic()));
+            dynamic_array<PPtr<AnimationClip>> list(kMemTempAlloc);
+            list.push_back(PPtr<AnimationClip>(&clip));
+            animation.SetClips(list);
+            animation.SetAnimatePhysics(physics != 0);
+            animation.Play("Walk", Animation::kStopSameLayer);
+            members[physics][i] = &animation;
+        }
+    }
+    const AnimationPlayerLoopHooks& hooks = GetAnimationPlayerLoopHooks();
+    ASSERT_NE(nullptr, hooks.update);
+    ASSERT_NE(nullptr, hooks.fixedUpdate);
+    const auto times = [&](int physics) {
+        return std::vector<double>{ members[physics][0]->GetState("Walk")->m_Time, members[physics][1]->GetState("Walk")->m_Time };
+    };
+    for (void (*hook)() : { hooks.update, hooks.fixedUpdate })
+    {
+        m_Clock.BeginFrame(0.25);
+        hook();
+        m_Clock.BeginFixedStep(0.125);
+        hook();
+        m_Clock.EndFixedStep();
+    }
+    // Two frames of 0.25 s for the frame list, two fixed steps of 0.125 s for the other.
+    EXPECT_EQ((std::vector<double>{ 0.5, 0.5 }), times(0));
+    EXPECT_EQ((std::vector<double>{ 0.25, 0.25 }), times(1));
+    for (GameObject* object : objects)
+        GameObjectUtility::DestroyObjectFully(object);
+}
+
 // A script's enumeration field is discrete: over more than 32 states (the general path) it takes
 // the heaviest state's value, the first of equal weights.
 class AnimationScriptTests : public MonoTest::Fixture

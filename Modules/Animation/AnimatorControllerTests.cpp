@@ -353,8 +353,8 @@ TEST_F(AnimatorControllerTests, CleaningUpTellsEveryUserBeforeTheLinksGoAndThenT
         user->onMessage = [&linksSeen, user] { linksSeen.push_back(user->users.GetCount()); };
     }
     std::vector<int32_t> heard;
-    DependencyListener listener;
-    listener.Assign(&controller->GetDependencyNotifier(), &heard, [](void* data, int32_t event) { static_cast<std::vector<int32_t>*>(data)->push_back(event); });
+    CallbackHandle listener;
+    listener.Assign(CallbackHandle(&controller->GetCallbackHandleList(), &heard, [](void* data, int32_t event) { static_cast<std::vector<int32_t>*>(data)->push_back(event); }));
 
     Object::DestroyObject(controller);
     EXPECT_EQ((std::vector<size_t>{ 1, 1 }), linksSeen);
@@ -365,7 +365,7 @@ TEST_F(AnimatorControllerTests, CleaningUpTellsEveryUserBeforeTheLinksGoAndThenT
     }
     EXPECT_EQ(0u, walk->GetUsers().GetCount());
     EXPECT_EQ((std::vector<int32_t>{ 1 }), heard);
-    EXPECT_EQ(nullptr, listener.GetNotifier());
+    EXPECT_EQ(nullptr, listener.GetTarget());
 }
 
 TEST_F(AnimatorControllerTests, RegisteringClipUsersSkipsDeadClipsAndDropsTheOldLinks)

@@ -30,7 +30,7 @@ void RuntimeAnimatorController::CleanupOnUnregister()
     m_Users.SendMessageToAll(EngineMessages::kOnDidModifyAnimatorControllerMessage, nullptr);
     m_ClipUsers.Clear();
     m_Users.Clear();
-    m_Notifier.NotifyDestroyed();
+    m_Handles.NotifyDestroyed();
     Super::CleanupOnUnregister();
 }
 

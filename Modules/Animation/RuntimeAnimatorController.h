@@ -4,7 +4,7 @@
 // to the users lists of the clips it plays, and the listeners told when it goes away; the rest is
 // the runtime data a playable asks of a concrete controller. Main thread.
 
-#include "Modules/Animation/DependencyNotifier.h"
+#include "Modules/Animation/CallbackHandle.h"
 #include "Runtime/BaseClasses/DependentsList.h"
 #include "Runtime/BaseClasses/NamedObject.h"
 #include "Runtime/BaseClasses/PPtr.h"
@@ -54,7 +54,7 @@ public:
 
     DependentsList& GetUsers() { return m_Users; }
     DependentsList& GetClipUsers() { return m_ClipUsers; }
-    DependencyNotifier& GetDependencyNotifier() { return m_Notifier; }
+    CallbackHandleList& GetCallbackHandleList() { return m_Handles; }
 
 protected:
     ~RuntimeAnimatorController() override {}
@@ -64,5 +64,5 @@ protected:
 
     DependentsList m_Users;
     DependentsList m_ClipUsers;
-    DependencyNotifier m_Notifier;
+    CallbackHandleList m_Handles;
 };

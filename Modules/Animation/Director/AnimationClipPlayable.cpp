@@ -72,7 +72,17 @@ void AnimationClipPlayable::SetClip(AnimationClip* clip)
     if (clip == m_Clip)
         return;
     m_Clip = clip;
+    m_ClipHandle.Assign(CallbackHandle(clip != nullptr ? &clip->GetCallbackHandleList() : nullptr, this, &OnClipChanged));
     MarkForReallocation();
+}
+
+void AnimationClipPlayable::OnClipChanged(void* userData, int32_t code)
+{
+    AnimationClipPlayable& playable = *static_cast<AnimationClipPlayable*>(userData);
+    playable.Deallocate();
+    if (code == kCallbackTargetDestroyed)
+        playable.m_Clip = nullptr;
+    playable.MarkForReallocation();
 }
 
 void AnimationClipPlayable::SetEventWindow(float from, float to)

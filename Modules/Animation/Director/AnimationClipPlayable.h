@@ -6,6 +6,7 @@
 // of the update.
 
 #include "Modules/Animation/AnimatorStateInfo.h"
+#include "Modules/Animation/CallbackHandle.h"
 #include "Modules/Animation/Director/AnimationPlayable.h"
 #include "Modules/Animation/orvane/ClipRootMotion.h"
 
@@ -83,6 +84,9 @@ private:
     float ClipLength() const;
     orvane::ClipInput MakeClipInput() const;
     void Sample(int32_t pair, float normalizedTime);
+    // The clip's handle: its data changing or going drops the sampling data made from it (and a
+    // destroyed clip is forgotten).
+    static void OnClipChanged(void* userData, int32_t code);
 
     struct SamplePair
     {
@@ -110,6 +114,7 @@ private:
     uint8_t m_LoopTime = 0;
     AnimatorStateInfo m_EventStateInfo{};
     AnimationClip* m_Clip = nullptr;
+    CallbackHandle m_ClipHandle;
     uint8_t m_IsHuman = 1;
     uint8_t m_HasRootMotionCurves = 0;
     uint8_t m_MovesRoot = 0;

@@ -189,4 +189,28 @@ TEST_F(AnimationClipPlayableTests, AClipChangeMarksThePlayableAndItsAnimationRoo
     EXPECT_EQ(1u, clips.size());
     EXPECT_EQ(clip, clips[0]);
 }
+
+// The clip's handle: its data changing drops the playable's sampling data (rebuilt at the next
+// allocation); the clip going leaves the playable without a clip, never a freed one.
+TEST_F(AnimationClipPlayableTests, TheClipChangingOrGoingDropsTheSamplingData)
+{
+    AnimationClip* clip = MakeClip([](int, float t) { return t; });
+    AnimationClipPlayable* playable = MakePlayable(clip);
+    ASSERT_TRUE(playable->IsAllocated());
+    ASSERT_EQ(1u, clip->GetCallbackHandleList().GetHandleCount());
+
+    clip->CleanupRuntimeData();
+    EXPECT_FALSE(playable->IsAllocated());
+    EXPECT_TRUE(playable->NeedsAllocation());
+    EXPECT_EQ(clip, playable->GetClip());
+
+    Object::DestroyObject(clip);
+    EXPECT_EQ(nullptr, playable->GetClip());
+    EXPECT_EQ(nullptr, playable->GetAsset());
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    playable->GatherAnimationClips(clips);
+    EXPECT_TRUE(clips.empty());
+    playable->Allocate(m_Context);
+    EXPECT_FALSE(playable->IsAllocated());
+}
 } // namespace

@@ -857,8 +857,8 @@ void ParticleModulePropertyTable::SetValue(ParticleSystem& system, int32_t index
 {
     if (index < 0 || index >= m_Count)
         return;
-    // The update job reads the module block.
-    system.SyncJobs(false);
+    // The update job reads the module block, and so do the geometry jobs the manager holds.
+    system.SyncJobs(true);
     m_Rows[index].set(system.GetModules(), value);
 }
 

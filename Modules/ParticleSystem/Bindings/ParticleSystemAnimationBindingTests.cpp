@@ -8,19 +8,24 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemModules.h"
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/System/ParticleSystem.h"
+#include "Modules/ParticleSystem/System/ParticleSystemManager.h"
 #include "Modules/ParticleSystem/System/ParticleSystemTestTypes.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/NonObjectTypes.h"
 #include "Runtime/Interfaces/IAnimation.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
+#include <latch>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace ParticleSystemAnimationBindingTestsDetail
 {
@@ -50,6 +55,61 @@ namespace ParticleSystemAnimationBindingTestsDetail
     };
 }
 using namespace ParticleSystemAnimationBindingTestsDetail;
+
+struct ParticleSystemTestAccess
+{
+    // The fence stands for the system's update job until the system syncs.
+    static void HoldUpdate(ParticleSystem& system, const JobFence& fence)
+    {
+        system.m_UpdateFence = fence;
+        system.m_JobPending = true;
+    }
+};
+
+// A job held on a latch, standing for the system's update job or for a geometry job the manager
+// holds: a write waits for it (the job still sees the old value once released), a read does not.
+// The opener reads the field just before it releases the job.
+TEST(ParticleSystemAnimationBindingTests, WritesWaitForTheSystemsJobsAndReadsDoNot)
+{
+    for (bool geometry : {false, true})
+    {
+        SCOPED_TRACE(geometry ? "a geometry job" : "the update job");
+        BindingFixture f;
+        BoundCurve bound;
+        ASSERT_NE(nullptr, f.Bind("VelocityModule.x.scalar", bound));
+        f.binding.SetFloatValue(bound, 1.0f);
+        struct Held
+        {
+            std::latch open{1};
+            const ParticleSystemModules* modules = nullptr;
+            float seen = -1.0f;
+        } held;
+        held.modules = &f.Modules();
+        JobFence fence;
+        ScheduleJob(fence, [](void* data) {
+            Held& h = *static_cast<Held*>(data);
+            h.open.wait();
+            h.seen = h.modules->velocity.x.scalar;
+        }, &held);
+        if (geometry)
+            GetParticleSystemManagerPtr()->PublishGeometryFence(fence);
+        else
+            ParticleSystemTestAccess::HoldUpdate(f.system, fence);
+        EXPECT_EQ(1.0f, f.binding.GetFloatValue(bound));
+        float seenByOpener = -1.0f;
+        std::thread opener([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            seenByOpener = held.modules->velocity.x.scalar;
+            held.open.count_down();
+        });
+        f.binding.SetFloatValue(bound, 5.0f);
+        opener.join();
+        EXPECT_EQ(1.0f, seenByOpener);
+        EXPECT_EQ(1.0f, held.seen);
+        EXPECT_EQ(5.0f, f.Modules().velocity.x.scalar);
+        SyncFence(fence);
+    }
+}
 
 TEST(ParticleSystemAnimationBindingTests, EveryPathHashesAsZlibAndResolvesToItsOwnRow)
 {

@@ -215,6 +215,9 @@ protected:
     ~ParticleSystem() override;
 
 private:
+    // Tests hold a job on the system's update fence.
+    friend struct ParticleSystemTestAccess;
+
     // The shape's source mesh changed (its tables are rebuilt once the update job is done) or
     // is being destroyed.
     static void OnShapeMeshModified(Object* receiver, int messageID, void* data);
