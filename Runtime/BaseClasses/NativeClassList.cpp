@@ -19,6 +19,7 @@ const NativeClassListEntry kNativeClassList[kNativeClassCount] = {
     { "Light", "Core", 108, false },
     { "MeshFilter", "Core", 33, false },
     { "MeshRenderer", "Core", 23, false },
+    { "LODGroup", "Core", 205, false },
     { "Mesh", "Core", 43, true },
     { "Texture", "Core", 27, true },
     { "Texture2D", "Core", 28, true },

@@ -15,5 +15,5 @@ struct NativeClassListEntry
     bool attachesTypeAttributes;
 };
 
-constexpr size_t kNativeClassCount = 94;
+constexpr size_t kNativeClassCount = 95;
 extern const NativeClassListEntry kNativeClassList[kNativeClassCount];

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Camera/StoredCullingMask.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -131,6 +132,8 @@ void Camera::CleanupOnUnregister()
     // Still holding the instance ID its one-frame list is kept under.
     if (IntermediateRendererManager* own = IntermediateRendererManager::GetPtr())
         own->RemoveCamera(GetInstanceID());
+    if (LODGroupManager* lods = GetLODGroupManagerPtr())
+        lods->RemoveCameraLODData(GetInstanceID());
     ClearPersistentShadowMaps(*m_PersistentShadowMaps);
 }
 

@@ -18,7 +18,9 @@
 #include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Camera/ReflectionProbeAnchorManager.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Geometry/Plane.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Camera/SceneCulling.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
@@ -192,6 +194,8 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     updates.IncrementUpdateCounter();
     updates.CallPreUpdateHooks(nullptr);
     updates.UpdateAll(nullptr);
+    if (LODGroupManager* lods = GetLODGroupManagerPtr())
+        lods->UpdateTransforms();
     if (ReflectionProbeAnchorManager* anchors = GetReflectionProbeAnchorManagerPtr())
         anchors->Update();
     PrepareRendererSources(request, results);
@@ -302,8 +306,21 @@ void Camera::PrepareRendererSources(const CameraCullingRequest& /*request*/, Cul
     results.InitSources(CameraCullingDetail::SourceCount());
     CameraCullingDetail::TakeRendererSources(GetInstanceID(), results);
     results.InitSourceLists();
-    // No LOD group exists: the per-camera LOD data has no set.
+    // The LOD group manager's one set, indexed by the nodes' LOD data index 0.
     results.lodData = CullingLODData();
+    if (LODGroupManager* lods = GetLODGroupManagerPtr())
+    {
+        const LODParameters& lod = results.sceneCullingParameters.lodParameters;
+        LODCameraParameters camera;
+        camera.orthographic = lod.isOrthographic != 0;
+        camera.position = lod.cameraPosition;
+        camera.fieldOfView = lod.fieldOfView;
+        camera.orthographicSize = lod.orthoSize;
+        const LODMasks masks = lods->CalculateLODMasks(GetInstanceID(), camera, GetTimeSource().GetDeltaTime());
+        results.lodDataSet = LODDataSet{ masks.masks, masks.fades, masks.count };
+        results.lodData.sets = &results.lodDataSet;
+        results.lodData.setCount = 1;
+    }
     results.sceneCullingParameters.lodData = &results.lodData;
 }
 

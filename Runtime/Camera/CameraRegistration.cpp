@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
+
 #include "Runtime/Camera/GrabPassCamera.h"
 
 #include "Runtime/Camera/Camera.h"
@@ -58,4 +60,15 @@ void RegisterCameraTypes()
     InstallGrabPassHooks();
     InstallImageEffectBehaviourHooks();
     RegisterMeshRendererNodeFills();
+    // The quality level's LOD bias and first LOD reach the LOD group manager when applied.
+    QualitySettingsAppliers appliers = GetQualitySettingsAppliers();
+    appliers.setLODBias = [](float bias) {
+        if (LODGroupManager* manager = GetLODGroupManagerPtr())
+            manager->SetLODBias(bias);
+    };
+    appliers.setMaximumLODLevel = [](int level) {
+        if (LODGroupManager* manager = GetLODGroupManagerPtr())
+            manager->SetMaximumLODLevel(level);
+    };
+    SetQualitySettingsAppliers(appliers);
 }

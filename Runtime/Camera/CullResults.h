@@ -136,6 +136,8 @@ public:
     // The renderer scene's source change count when the sources were taken.
     uint64_t sourceChangeCount = 0;
     CullingLODData lodData;
+    // The LOD group manager's masks and fades for this camera (lodData's one set).
+    LODDataSet lodDataSet;
     Shader* replacementShader = nullptr;
     int32_t replacementTagID = 0;
     bool isValid = false;

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer/IntermediateRendererManager.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Interfaces/IVRDevice.h"
@@ -28,6 +29,9 @@ namespace RenderManagerRenderDetail
 
 void RenderManager::RenderOffscreenCameras()
 {
+    // Once a frame, before any camera asks: cameras that stopped rendering drop their LOD data.
+    if (LODGroupManager* lods = GetLODGroupManagerPtr())
+        lods->GarbageCollectCameraLODData();
     RenderCameraList(m_OffScreenCameras, true, nullptr, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderNodeQueue.h"
 #include "Runtime/Camera/SceneCullingParameters.h"
+#include "Runtime/Graphics/LOD/LODGroupManager.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/JobBatchDispatcher.h"
 #include "Runtime/Jobs/Jobs.h"
@@ -49,7 +50,7 @@ namespace RenderNodePreparationDetail
         const LODDataSet& set = lodData->sets[node.lodDataIndex];
         if (group >= set.groupCount || set.fadeValues == nullptr)
             return 0.0f;
-        return CalculateLODFade(node.lodMask, set.activeMasks[group], set.fadeValues[group]);
+        return ComputeRendererLODFade(node.lodMask, set.activeMasks[group], set.fadeValues[group]);
     }
 
     void DefaultJobFill(RenderNodePrepareThreadContext& context)
@@ -178,17 +179,6 @@ namespace RenderNodePreparationDetail
 int ComputeRenderNodeJobRanges(BatchRange* ranges, int visibleCount, int workerCount)
 {
     return FillBatchRanges(ranges, visibleCount, GetBatchJobCount(visibleCount, RenderNodePreparationDetail::kMinimumRenderersPerJob, workerCount));
-}
-
-float CalculateLODFade(uint8_t mask, uint8_t activeMask, float fade)
-{
-    const int activeBits = __builtin_popcount(activeMask);
-    if (activeBits == 1)
-        return std::min(-fade, 0.0f);
-    if ((activeMask & ~mask) == 0 || activeBits > 2)
-        return 0.0f;
-    const float clamped = fade <= 0.5f ? std::clamp(fade, 0.001f, 0.499f) : std::clamp(fade, 0.501f, 0.999f);
-    return (activeMask & (mask >> 1)) == 0 ? clamped : 1.0f - clamped;
 }
 
 // One row per renderer type: a type's row is its index.

@@ -139,8 +139,6 @@ private:
 // job count.
 int ComputeRenderNodeJobRanges(BatchRange* ranges, int visibleCount, int workerCount);
 
-// The fade of a renderer in levels mask of a LOD group whose active levels are activeMask.
-float CalculateLODFade(uint8_t mask, uint8_t activeMask, float fade);
 
 // Null when nothing is to be done (no visible renderer outside list 5, no reserved node).
 RenderNodePrepareContext* BeginRenderNodePreparation(RenderNodeQueue& queue, const SceneCullingOutput& visible, const RendererCullList* lists,

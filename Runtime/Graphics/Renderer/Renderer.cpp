@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/MessageIdentifier.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TagManager.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Renderer/ProbeAnchorRegistry.h"
 #include "Runtime/Graphics/Renderer/RendererScene.h"
 #include "Runtime/Graphics/Renderer/RendererUpdateManager.h"
@@ -61,6 +62,8 @@ Renderer::Renderer(MemLabelId label, RendererType type)
 
 Renderer::~Renderer()
 {
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRendererFromCache(*this);
     // A renderer destroyed without leaving the scene first must not stay behind in it.
     if (RendererScene* scene = GetRendererSceneIfCreated())
     {
@@ -269,10 +272,13 @@ void Renderer::RefreshNode()
     if (WantsWillRenderObject())
         word |= SceneNode::kWantsWillRenderObject;
     word |= GetShadowCastingMode() << SceneNode::kShadowCastingShift;
-    // No LOD groups: group index and mask 0.
-    node.lodWord = word;
+    uint32_t groupIndex = 0;
+    uint8_t lodMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->GetLODGroupIndexAndMask(*this, groupIndex, lodMask);
+    node.lodWord = word | (groupIndex & SceneNode::kLODGroupIndexMask);
     node.lodDataIndex = 0;
-    node.lodMask = 0;
+    node.lodMask = lodMask;
     node.dynamicOccludee = GetDynamicOccludee() ? 1 : 0;
 }
 
@@ -284,6 +290,13 @@ namespace
 void SetRendererStreamingHooks(const RendererStreamingHooks& hooks)
 {
     s_StreamingHooks = hooks;
+}
+
+void Renderer::SetLODGroup(LODGroup* group)
+{
+    m_LODGroup = group;
+    if (IsInScene())
+        RefreshNode();
 }
 
 void Renderer::AddToScene()

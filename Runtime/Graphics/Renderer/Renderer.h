@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/dynamic_array.h"
 
 class GameObject;
+class LODGroup;
 class Material;
 class Transform;
 
@@ -68,6 +69,9 @@ public:
     void SetTextureStreamingIndex(int32_t index) { m_TextureStreamingIndex = index; }
     // A second enable condition owned by the kind.
     void SetOwnerVisible(bool visible);
+    // The LOD group that lists the renderer (null: none); the node's LOD fields follow.
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group);
     // Sets flag bit 12, tells the event listeners, sends "OnBecameVisible".
     virtual void RendererBecameVisible();
     virtual void RendererBecameInvisible();
@@ -166,6 +170,7 @@ private:
     // or a setter that changes m_ProbeAnchor moves it.
     int32_t m_HeldProbeAnchor = 0;
     PPtr<GameObject> m_LightProbeVolumeOverride;
+    LODGroup* m_LODGroup = nullptr;
     uint8_t m_Enabled = 1;
     uint8_t m_OwnerVisible = 1;
     // As stored; run-time changes go through the layer value.

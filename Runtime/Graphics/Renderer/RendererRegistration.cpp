@@ -1,6 +1,7 @@
 #include "Runtime/Graphics/Renderer/RendererRegistration.h"
 
 #include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/LOD/LODGroup.h"
 #include "Runtime/Graphics/Renderer/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
@@ -15,4 +16,5 @@ void RegisterRendererTypes()
     MeshRenderer::RegisterClass();
     SpriteRenderer::RegisterClass();
     TrailRenderer::RegisterClass();
+    LODGroup::RegisterClass();
 }
