@@ -161,6 +161,11 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
         m_RenderingPath = kRenderingPathForward;
     const bool savedFlip = device.GetBuiltinState().invertProjection;
     device.SetInvertProjectionMatrix(true);
+    // A face's view is mirrored (its rows run top-down). A device whose projection flag flips
+    // the image mirrors it back; one that keeps the flag as a no-op draws the faces with the
+    // other winding, or a camera inside a closed mesh would see its inner faces.
+    const bool savedBackface = device.GetBuiltinState().userBackface;
+    const bool faceBackface = device.GetBuiltinState().invertProjection ? savedBackface : !savedBackface;
 
     ShaderPassContext& context = GetDefaultPassContext();
     // Looked up once: a missing blit shader is reported once, not per face.
@@ -193,7 +198,9 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
             if (Object::IDToPointer(id) == this)
             {
                 UpdateVelocity();
+                device.SetUserBackfaceMode(faceBackface);
                 Render(results, context, nullptr, kCubemapRenderFlags, GetDefaultPerformRenderFunction(), nullptr, nullptr);
+                device.SetUserBackfaceMode(savedBackface);
             }
         }
         if (IntermediateRendererManager* renderers = IntermediateRendererManager::GetPtr())

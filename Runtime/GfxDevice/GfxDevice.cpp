@@ -136,7 +136,7 @@ bool GfxDevice::IsOwnerThread() const
 // ---------------------------------------------------------------- [state]
 void GfxDevice::InvalidateState()
 {
-    m_Builtin.invalidatedFlag = 0;
+    m_Builtin.userBackface = false;
     m_Builtin.invalidatedValue = -1;
     m_Builtin.deviceStateDirty = true;
     if (m_ImmediateMode != nullptr)

@@ -569,6 +569,8 @@ protected:
     void SetRenderer(GfxDeviceRenderer renderer) { m_Renderer = renderer; }
     void SetThreadable(bool threadable) { m_Threadable = threadable; }
     void SetInsideFrame(bool inside) { m_InsideFrame = inside; }
+    // Back ends keep the user-backface flag here, where callers read it.
+    void StoreUserBackface(bool enable) { m_Builtin.userBackface = enable; }
     // Back ends own the back-buffer records the base copies into.
     void SetBackBufferSurfacePointers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     // The counters back ends add to as they work (render-target changes, draws).

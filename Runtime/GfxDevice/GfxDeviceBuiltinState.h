@@ -41,7 +41,7 @@ struct GfxBuiltinState
     int32_t activeStereoEye = 0;
     int32_t singlePassStereo = 3;
     bool invertProjection = false;
-    uint8_t invalidatedFlag = 0; // InvalidateState resets it to 0
+    bool userBackface = false;   // InvalidateState clears it
     int32_t invalidatedValue = -1; // InvalidateState resets it to -1
     float depthBiasFactor = 0.0f;
     float depthBiasUnits = 0.0f;

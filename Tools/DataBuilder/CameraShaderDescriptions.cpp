@@ -16,7 +16,6 @@ using namespace ShaderDescriptionParts;
 namespace
 {
     constexpr int32_t kChannelNormal = 1;
-    constexpr float kCullBack = 2.0f;
 
     // Screen motion in texture units between two clip positions: current minus previous.
     const char* const kMotionFunction =

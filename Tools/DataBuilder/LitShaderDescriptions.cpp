@@ -21,7 +21,6 @@ using namespace ShaderDescriptionParts;
 namespace
 {
     constexpr float kBlendOne = 1.0f;
-    constexpr float kCullBack = 2.0f;
     constexpr int32_t kChannelNormal = 1;
     constexpr int32_t kTextureCube = 4;
 

@@ -28,11 +28,12 @@ namespace ShaderDescriptionParts
     constexpr int32_t kChannelColor = 3;
     constexpr int32_t kChannelTexCoord0 = 4;
     // Pass state values: compare functions less-or-equal and Always, stencil operation Replace,
-    // culling off.
+    // culling off and of back faces.
     constexpr float kCompareLessEqual = 4.0f;
     constexpr float kCompareAlways = 8.0f;
     constexpr float kStencilReplace = 2.0f;
     constexpr float kCullOff = 0.0f;
+    constexpr float kCullBack = 2.0f;
     constexpr float kBlendSrcAlpha = 5.0f;
     constexpr float kBlendOneMinusSrcAlpha = 10.0f;
 

@@ -25,8 +25,6 @@ namespace
 namespace TE = TrelmEngine;
 
 constexpr float kRoomHalf = 3.0f;
-// The mirror's layer, which the probe does not capture: the probe sits inside the sphere.
-constexpr int kMirrorLayer = 8;
 constexpr float kSphereRadius = 1.0f;
 constexpr float kFieldOfView = 60.0f;
 const Vector3f kCameraPosition(0.0f, 0.0f, -2.5f);
@@ -76,7 +74,7 @@ ColorRGBAf ColorOf(const KitTexel& texel)
 }
 
 bool AddMeshObject(KitSceneBuilder& builder, const char* name, const Vector3f& position, const Quaternionf& rotation, Mesh& mesh, Material& material,
-                   std::string& error, int layer = 0)
+                   std::string& error)
 {
     TE::GameObject* object = builder.AddGameObject(name, position, {"MeshFilter", "MeshRenderer"});
     MeshFilter* filter = ComponentOf<MeshFilter>(object);
@@ -87,7 +85,6 @@ bool AddMeshObject(KitSceneBuilder& builder, const char* name, const Vector3f& p
         return false;
     }
     NativeOf(object).GetTransformPtr()->SetLocalRotation(rotation);
-    NativeOf(object).SetLayer(layer);
     filter->SetSharedMesh(mesh.GetInstanceID());
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(PPtr<Material>(&material), 0);
@@ -189,7 +186,7 @@ bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error)
     mirror->GetSavedProperties().m_Colors[color.index] = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
     Mesh* sphere = MakePrimitiveMesh("mirror sphere", MakeSphereGeometry(kSphereRadius, 48, 32));
     builder.AddAsset(*sphere);
-    if (!AddMeshObject(builder, "Mirror Sphere", Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), *sphere, *mirror, error, kMirrorLayer))
+    if (!AddMeshObject(builder, "Mirror Sphere", Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), *sphere, *mirror, error))
         return false;
 
     TE::GameObject* probeObject = builder.AddGameObject("Room Probe", Vector3f(0, 0, 0), {"ReflectionProbe"});
@@ -210,7 +207,6 @@ bool WriteProbeRoom(KitSceneBuilder& builder, int slicing, std::string& error)
     probe->SetBackgroundColor(ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f));
     probe->SetNearClip(0.1f);
     probe->SetFarClip(20.0f);
-    probe->SetCullingMask(~(1u << kMirrorLayer));
     return true;
 }
 

@@ -2,8 +2,7 @@
 // The lit scene's probe variants: a closed box room of six unlit walls, each one colour, a
 // realtime reflection probe at its centre (resolution 64, refreshed every frame, box-projected
 // over the room) and a mirror sphere ("Lit/Reflective") around the probe, seen by a camera
-// inside the room; the sphere is on a layer the probe does not capture (the probe sits inside
-// it). The probes are the colour of the wall each pixel's ray reflected off the sphere meets,
+// inside the room; the probe sits inside the sphere, whose faces it sees from behind. The probes are the colour of the wall each pixel's ray reflected off the sphere meets,
 // from the first capture on (the probe's first refresh runs after the start-up frame), and the
 // walls the camera sees directly.
 

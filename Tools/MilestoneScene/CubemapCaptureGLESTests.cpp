@@ -2,7 +2,8 @@
 // unlit walls, each its own colour, captured into a 64-wide cube render texture (each face
 // blitted with the builder's "Hidden/BlitCopy", found through the script mapper) and into a
 // readable cube map (each face read back). Every face's centre texel is the colour of the wall
-// the face rotation turns it to: +x, -x, +y, -y, +z, -z.
+// the face rotation turns it to: +x, -x, +y, -y, +z, -z. A closed box drawn front faces only
+// around the camera is not seen from inside it.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -22,6 +23,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Transform/Transform.h"
 #include "Tools/DataBuilder/DataFolderWriter.h"
+#include "Tools/DataBuilder/PrimitiveMeshes.h"
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/MilestoneScene/MilestoneSceneWriter.h"
@@ -80,20 +82,33 @@ namespace CubemapCaptureGLESTesting
             SceneGLESTestFixture::TearDown();
         }
 
+        // Puts a renderer of mesh with material on object.
+        static void SetMesh(GameObject& object, Mesh& mesh, Material& material)
+        {
+            ComponentOf<MeshFilter>(object).SetSharedMesh(mesh.GetInstanceID());
+            MeshRenderer& renderer = ComponentOf<MeshRenderer>(object);
+            renderer.SetMaterialCount(1);
+            renderer.SetMaterial(PPtr<Material>(&material), 0);
+        }
+
         // The walls (unlit vertex colour, both sides drawn), the camera at the centre and the
-        // blit shader, as "level0".
-        void WriteScene()
+        // blit shader, as "level0"; with closedBox, a grey unit cube drawn front faces only
+        // around the camera.
+        void WriteScene(bool closedBox = false)
         {
             ShaderDescription wallShader = DescribeVertexColorShader();
             wallShader.subShaders[0].passes[0].state.culling.val = ShaderDescriptionParts::kCullOff;
-            const ShaderDescription descriptions[2] = { wallShader, DescribeBlitCopyShader() };
+            ShaderDescription boxShader = DescribeVertexColorShader();
+            boxShader.name = "Test/FrontFacesVertexColor";
+            boxShader.subShaders[0].passes[0].state.culling.val = ShaderDescriptionParts::kCullBack;
+            const ShaderDescription descriptions[3] = { wallShader, DescribeBlitCopyShader(), boxShader };
             DataFolderWriter writer(m_Scratch.Path().c_str());
             std::vector<Object*> assets;
             std::vector<GameObject*> roots;
             // The writer reads the records when it writes.
-            ShaderAssetRecord records[2];
-            Shader* shaders[2];
-            for (int i = 0; i < 2; ++i)
+            ShaderAssetRecord records[3];
+            Shader* shaders[3];
+            for (int i = 0; i < 3; ++i)
             {
                 ASSERT_TRUE(BuildShaderAsset(descriptions[i], records[i])) << descriptions[i].name.c_str();
                 shaders[i] = CreateObjectFromCode<Shader>();
@@ -113,10 +128,21 @@ namespace CubemapCaptureGLESTesting
                 transform.SetPosition(wall.position);
                 const float half = wall.degrees * 3.14159265f / 360.0f;
                 transform.SetRotation(Quaternionf(wall.axis.x * std::sin(half), wall.axis.y * std::sin(half), wall.axis.z * std::sin(half), std::cos(half)));
-                ComponentOf<MeshFilter>(object).SetSharedMesh(mesh->GetInstanceID());
-                MeshRenderer& renderer = ComponentOf<MeshRenderer>(object);
-                renderer.SetMaterialCount(1);
-                renderer.SetMaterial(PPtr<Material>(colored), 0);
+                SetMesh(object, *mesh, *colored);
+                roots.push_back(&object);
+            }
+            if (closedBox)
+            {
+                Material* front = CreateObjectFromCode<Material>(kDefaultAwakeFromLoad, kMemMaterial);
+                front->SetShader(shaders[2]);
+                assets.push_back(front);
+                const PrimitiveGeometry cube = MakeCubeGeometry(1.0f);
+                Mesh* mesh = MakePrimitiveMesh("box", cube);
+                const std::vector<ColorRGBA32> grey(cube.positions.size(), ColorRGBA32(128, 128, 128, 255));
+                mesh->SetColors32(grey.data(), int(grey.size()));
+                assets.push_back(mesh);
+                GameObject& object = GameObjectUtility::CreateGameObject("box", true, "Transform", "MeshFilter", "MeshRenderer", nullptr);
+                SetMesh(object, *mesh, *front);
                 roots.push_back(&object);
             }
             GameObject& cameraObject = GameObjectUtility::CreateGameObject("camera", true, "Transform", "Camera", nullptr);
@@ -208,4 +234,36 @@ TEST_F(CubemapCaptureGLESTests, EachFaceCentreShowsTheWallItsRotationLooksAt)
     for (int face = 0; face < 6; ++face)
         ExpectColor(kWalls[face].color, FaceCentre(readable, face), std::string("cube map face ") + std::to_string(face));
     EXPECT_EQ(0, GetRenderBufferManager().GetTextures().GetInUseCount()) << "the face temporaries are back in the pool";
+}
+
+// Each face's view is mirrored: drawn with the winding as it stands, the box's inner faces
+// would pass as front faces and hide every wall.
+TEST_F(CubemapCaptureGLESTests, ACameraInsideAClosedMeshSeesOutOfIt)
+{
+    WriteScene(true);
+    ASSERT_FALSE(HasFatalFailure());
+    LoadScene();
+    ASSERT_FALSE(HasFatalFailure());
+    InstallScriptMapper();
+    ASSERT_FALSE(HasFatalFailure());
+    Camera* camera = Find<Camera>("camera");
+    ASSERT_NE(nullptr, camera);
+
+    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
+    m_Made.push_back(cube.GetInstanceID());
+    cube.SetWidth(kFaceSize);
+    cube.SetHeight(kFaceSize);
+    cube.SetColorFormat(kFormatRGBA8_UNorm);
+    cube.SetDimension(4);
+    ASSERT_TRUE(cube.Create());
+    ASSERT_TRUE(camera->RenderToCubemap(&cube, 63, 1.0f, Camera::kMono));
+    for (int face = 0; face < 6; ++face)
+        ExpectColor(kWalls[face].color, FaceCentre(cube, face), std::string("render texture face ") + std::to_string(face));
+    EXPECT_FALSE(m_Device->GetBuiltinState().userBackface) << "the winding is put back after the capture";
+
+    // From outside, the box's front faces are seen: the face looking at it shows it.
+    camera->GetGameObject().GetTransformPtr()->SetPosition(Vector3f(0, 0, -3));
+    ASSERT_TRUE(camera->RenderToCubemap(&cube, 63, 1.0f, Camera::kMono));
+    ExpectColor(ColorRGBA32(128, 128, 128, 255), FaceCentre(cube, 4), "the +z face from outside the box");
+    ExpectColor(kWalls[5].color, FaceCentre(cube, 5), "the -z face from outside the box");
 }

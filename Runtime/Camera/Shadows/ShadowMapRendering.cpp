@@ -359,8 +359,10 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
 
     MonoWhileRendering mono(passContext.m_Keywords);
     // The cube faces look out from the light with flipped winding; the per-draw mirroring
-    // goes on inside the device's user backface mode.
+    // goes on inside the device's user backface mode. The mode before is put back: a cube
+    // capture draws its faces in it too.
     const bool point = header.lightType == kLightPoint;
+    const bool savedBackface = device.GetBuiltinState().userBackface;
     if (point)
         device.SetUserBackfaceMode(true);
     const uint32_t activation = flags | 12u;
@@ -443,7 +445,7 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
     if (!mapLost)
         events.ExecuteCommandBuffers(kAfterShadowMap, typeMask, passContext, nullptr);
     if (point)
-        device.SetUserBackfaceMode(false);
+        device.SetUserBackfaceMode(savedBackface);
     if (mapLost)
     {
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);

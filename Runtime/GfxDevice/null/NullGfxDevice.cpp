@@ -139,7 +139,11 @@ void NullGfxDevice::SetSRGBWrite(bool enable)
     m_SRGBWrite = enable;
 }
 
-void NullGfxDevice::SetUserBackfaceMode(bool enable) { Record("SetUserBackfaceMode", enable); }
+void NullGfxDevice::SetUserBackfaceMode(bool enable)
+{
+    Record("SetUserBackfaceMode", enable);
+    StoreUserBackface(enable);
+}
 void NullGfxDevice::SetForceCullMode(CullMode mode) { Record("SetForceCullMode", static_cast<int>(mode)); }
 
 void NullGfxDevice::SetWireframe(bool wireframe)

@@ -150,7 +150,7 @@ bool GfxDeviceGLES::Init(ContextLevelGLES level)
     InvalidateState();
     SetThreadable(true);
     SetGlobalDepthBias(0.0f, 0.0f);
-    m_UserBackface = false;
+    StoreUserBackface(false);
     MarkStereoStateDirty();
     InitializeStereo(this);
     CreateDefaultStreams();
@@ -366,14 +366,14 @@ bool GfxDeviceGLES::GetSRGBWrite()
 void GfxDeviceGLES::ApplyFrontFace()
 {
     if (m_Initialized)
-        m_Api.glFrontFace((m_State.mirroredWinding != 0) == m_UserBackface ? GL_CW : GL_CCW);
+        m_Api.glFrontFace((m_State.mirroredWinding != 0) == GetBuiltinState().userBackface ? GL_CW : GL_CCW);
 }
 
 void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
 {
-    if (enable == m_UserBackface)
+    if (enable == GetBuiltinState().userBackface)
         return;
-    m_UserBackface = enable;
+    StoreUserBackface(enable);
     MarkStereoStateDirty();
     ApplyFrontFace();
 }

@@ -312,7 +312,6 @@ private:
     uint32_t m_BarrierMask = kBarrierMaskDraw;
     uint64_t m_LastBarrier[13] = {};
     bool m_RequestedSRGBWrite = false;
-    bool m_UserBackface = false;
     CullMode m_ForcedCullMode = CullMode::Unknown;
     bool m_Initialized = false;
     GLContextHandle m_ActiveContext = kNoGLContext; // of the last activation; none after a release
