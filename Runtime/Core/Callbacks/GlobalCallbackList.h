@@ -57,6 +57,8 @@ TRELM_GLOBAL_CALLBACK(ScriptsLoaded, 30)
 // neither is raised there.
 TRELM_GLOBAL_CALLBACK(BeforeScriptDomainUnload, 31)
 TRELM_GLOBAL_CALLBACK(AfterScriptDomainReload, 32)
+// Play mode ends. The player never leaves it, so it is not raised there (tests raise it).
+TRELM_GLOBAL_CALLBACK(ExitPlayMode, 44)
 // The script cache, with each new record.
 TRELM_GLOBAL_CALLBACK(ScriptCacheCreated, 35, MonoScriptCache*)
 
