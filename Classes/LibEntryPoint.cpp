@@ -156,6 +156,7 @@ namespace
         PlayerCleanup(true);
         // The displays' engine surfaces go with the device that made them.
         TrelmReleaseDisplayRenderBuffers();
+        StopGfxDeviceWorkerThread();
         DestroyGfxDevice();
         RuntimeCleanup();
     }

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/InstancingSettings.h"
 #include "Runtime/GfxDevice/null/NullGfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Misc/Plugins/Plugins.h"
 #include "Runtime/Core/BootConfig/BootConfigParameter.h"
@@ -190,7 +191,7 @@ GfxDevice* CreateBackendDevice(GfxDeviceRenderer renderer)
     return nullptr;
 }
 
-GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t)
+GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t flags)
 {
     const GfxThreadingMode mode = s_ThreadingMode;
     if (mode == kGfxThreadingModeDirect || mode == kGfxThreadingModeDirectNativeJobs)
@@ -200,9 +201,30 @@ GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t)
         SetGfxThreadOwner(std::this_thread::get_id());
         return device;
     }
-    TRELM_LOG("GfxDevice: creating device client; threaded=%i\n", mode == kGfxThreadingModeNonThreaded ? 0 : 1);
-    TRELM_ERROR("GfxDevice: the threaded device client is not available in this build");
-    return nullptr;
+    const bool threaded = mode != kGfxThreadingModeNonThreaded;
+    TRELM_LOG("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
+    GfxDeviceClient* client = new (AllocateLabelled(sizeof(GfxDeviceClient), 32, kMemGfxDevice, kAllocateOptionNone, "Runtime/GfxDevice/threaded/GfxDeviceClient", __LINE__))
+        GfxDeviceClient(kMemGfxDevice, flags, GfxDeviceClient::kDefaultRingSize);
+    GfxDevice* real = CreateBackendDevice(renderer);
+    if (real == nullptr)
+    {
+        TRELM_DELETE(client, kMemGfxDevice);
+        return nullptr;
+    }
+    client->AdoptRealDevice(real);
+    SetRealGfxDevice(real);
+    if (threaded)
+        client->StartGfxDeviceWorkerThread();
+    client->AcquireThreadOwnership();
+    static_cast<GfxThreadableDevice*>(real)->OnDeviceCreated(false);
+    client->ReleaseThreadOwnership();
+    return client;
+}
+
+void StopGfxDeviceWorkerThread()
+{
+    if (GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(s_CurrentDevice))
+        client->StopGfxDeviceWorkerThread();
 }
 
 GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)

@@ -23,9 +23,12 @@ GfxThreadingMode GetDesiredGfxThreadingMode(bool interactive, int processorCount
 // Direct mode for renderers that cannot run behind a client, then CreateDeviceClient; on
 // failure the previous mode is restored and null returned.
 GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
-// The back-end device, and in the client modes the client in front of it (not built yet: a
-// client mode logs and fails).
+// The back-end device, and in the client modes the client in front of it (mode 1 without a
+// render thread; modes 2 to 4 with one, which then owns the back end).
 GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t flags);
+// When the current device is a client: its render thread ends and the main thread takes the back
+// end (shutdown, before DestroyGfxDevice).
+void StopGfxDeviceWorkerThread();
 // Records the calling thread as owner, then the back end of the renderer's row of the device
 // table (null when it has none here).
 GfxDevice* CreateBackendDevice(GfxDeviceRenderer renderer);

@@ -65,7 +65,8 @@ TEST_F(GfxDeviceSetupTests, OpenGLESDevicesFollowTheSetupAndAnnounceThemselves)
         { GfxRenderingAPI::kOpenGLES2, true, GfxDeviceRenderer::kOpenGLES20, { "setup 2", "inited 8" } },
         { GfxRenderingAPI::kOpenGLES3, true, GfxDeviceRenderer::kOpenGLES3x, { "setup 3", "inited 11" } },
         { GfxRenderingAPI::kMetal, false, GfxDeviceRenderer::kMetal, {} }, // no Metal device on this host
-        { GfxRenderingAPI::kNone, false, GfxDeviceRenderer::kNull, {} },
+        // No API: the null device (renderer 4), behind a client in the test run's mode 1.
+        { GfxRenderingAPI::kNone, true, GfxDeviceRenderer::kNull, { "inited 4" } },
     };
     for (const Row& row : rows)
     {
@@ -264,36 +265,34 @@ TEST_F(CreationTests, OpenGLESRunsDirectAndAFailedCreationKeepsTheEarlierMode)
     DestroyBackendDevice();
     EXPECT_EQ(nullptr, GetBackendDevice());
 
-    // Renderer 4 without the test creator: its row's null device, recording nothing; the client
-    // modes are refused as for every renderer.
+    // Renderer 4 without the test creator: its row's null device, recording nothing, behind a
+    // client in the client modes.
     for (GfxThreadingMode mode : { kGfxThreadingModeDirect, kGfxThreadingModeNonThreaded, kGfxThreadingModeThreaded })
     {
         SetGfxThreadingMode(mode);
         TestLogCapture log;
         GfxDevice* device = CreateGfxDevice(GfxDeviceRenderer::kNull, 0);
-        EXPECT_EQ(mode == kGfxThreadingModeDirect, device != nullptr) << mode;
+        ASSERT_NE(nullptr, device) << mode;
         EXPECT_EQ(mode, GetGfxThreadingMode());
-        if (device == nullptr)
-            continue;
-        const NullGfxDevice* null = dynamic_cast<const NullGfxDevice*>(device);
+        const NullGfxDevice* null = dynamic_cast<const NullGfxDevice*>(GetBackendDevice());
         ASSERT_NE(nullptr, null);
         EXPECT_EQ(GfxDeviceRenderer::kNull, null->GetRenderer());
+        EXPECT_EQ(GfxDeviceRenderer::kNull, device->GetRenderer());
         EXPECT_TRUE(null->Calls().empty());
-        DestroyBackendDevice();
+        EXPECT_EQ(mode == kGfxThreadingModeDirect, device == null);
+        if (device == null)
+        {
+            DestroyBackendDevice();
+            continue;
+        }
+        ASSERT_LE(1u, log.Count());
+        EXPECT_EQ(mode == kGfxThreadingModeThreaded ? "GfxDevice: creating device client; threaded=1\n" : "GfxDevice: creating device client; threaded=0\n", log.Messages()[0]);
+        SetGfxDevice(device);
+        StopGfxDeviceWorkerThread();
+        DestroyGfxDevice();
+        EXPECT_EQ(nullptr, GetBackendDevice());
     }
     EXPECT_EQ(nullptr, CreateGfxDevice(GfxDeviceRenderer::kMetal, 0)); // no Metal device on this host
-}
-
-TEST_F(CreationTests, ClientModesAreRefusedUntilTheClientExists)
-{
-    InstallRecordingGfxDeviceCreator();
-    SetGfxThreadingMode(kGfxThreadingModeThreaded);
-    TestLogCapture log;
-    EXPECT_EQ(nullptr, CreateGfxDevice(GfxDeviceRenderer::kNull, 0));
-    ASSERT_EQ(2u, log.Count());
-    EXPECT_EQ("GfxDevice: creating device client; threaded=1\n", log.Messages()[0]);
-    EXPECT_EQ(LogMode::kError, log.Modes()[1]);
-    EXPECT_EQ(nullptr, GetBackendDevice());
 }
 
 TEST_F(CreationTests, StartUpMakesTheDeviceCurrentAndDestroyingTwiceDoesNothingMore)

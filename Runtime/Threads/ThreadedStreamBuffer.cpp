@@ -146,6 +146,15 @@ ThreadedStreamBuffer::Range ThreadedStreamBuffer::HandleWriteOverflow(Range rang
 
     uint32_t readerPosition = m_ReaderShared.position.load(std::memory_order_seq_cst);
     UpdateWritableEnd(readerPosition);
+    if (range.end > m_Writer.end)
+    {
+        // What was written before the wait reaches the reader first: a writer that waits on a
+        // reader starved of unpublished bytes would wait for ever.
+        const uint32_t reserved = m_Writer.position;
+        m_Writer.position = range.start;
+        Submit();
+        m_Writer.position = reserved;
+    }
     for (int spin = 0; spin < kSpinsBeforeSleep && range.end > m_Writer.end; ++spin)
     {
         readerPosition = m_ReaderShared.position.load(std::memory_order_seq_cst);

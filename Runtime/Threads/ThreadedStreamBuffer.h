@@ -89,6 +89,8 @@ public:
     void WriteStreamingData(const void* data, uint32_t size, bool forceSignal, uint32_t alignment, uint32_t chunkSize);
     // Empties a recording buffer for reuse.
     void ResetWriter();
+    // The offset of the next reservation in the buffer (before any wrap it may need).
+    uint32_t GetWriteOffset() const { return m_Writer.position; }
     // Mode 2: the bytes recorded; otherwise the buffer size.
     uint32_t GetCurrentSize() const { return m_Mode == kModeGrowable ? m_Writer.position : m_Writer.size; }
     void SetWriterWaitNotification(WaitNotification* notification) { m_Writer.waitNotification = notification; }
@@ -115,6 +117,8 @@ public:
     // destination null skips the data.
     void ReadStreamingData(void* destination, uint32_t size, bool forceSignal, uint32_t alignment, uint32_t chunkSize);
     const char* GetReadBuffer() const { return m_Reader.buffer; }
+    // The offset of the next Obtain in the buffer (before any wrap it may need).
+    uint32_t GetReadOffset() const { return m_Reader.position; }
     void SetReaderWaitNotification(WaitNotification* notification) { m_Reader.waitNotification = notification; }
     void SetReaderIdleCallback(ReaderIdleCallback* callback) { m_Reader.idleCallback = callback; }
     // Any thread.

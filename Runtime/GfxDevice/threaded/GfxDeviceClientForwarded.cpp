@@ -1,0 +1,237 @@
+// The operations whose commands the client does not write (yet): each runs on the real device,
+// directly when the main thread may drive it, else inside an ownership hand-over, which lets the
+// worker finish every earlier command first.
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+int GfxDeviceClient::GetNativeRendererValue() { ForwardScope forward(*this); return m_RealDevice->GetNativeRendererValue(); }
+void GfxDeviceClient::SetTextures(ShaderType stage, int count, const void* bindings) { ForwardScope forward(*this); return m_RealDevice->SetTextures(stage, count, bindings); }
+void GfxDeviceClient::SetSamplers(ShaderType stage, int count, const void* samplers) { ForwardScope forward(*this); return m_RealDevice->SetSamplers(stage, count, samplers); }
+void GfxDeviceClient::SetTextureParams(TextureID texture, const void* settings) { ForwardScope forward(*this); return m_RealDevice->SetTextureParams(texture, settings); }
+void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& sheet) { ForwardScope forward(*this); return m_RealDevice->SetShaderProperties(sheet); }
+void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet) { ForwardScope forward(*this); return m_RealDevice->SetShaderPropertiesShared(sheet); }
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation) { ForwardScope forward(*this); return m_RealDevice->CreateGpuProgram(programType, source, sourceSize, creation); }
+void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global) { ForwardScope forward(*this); return m_RealDevice->SetShadersMainThread(stages, local, global); }
+bool GfxDeviceClient::IsShaderActive(ShaderType stage) { ForwardScope forward(*this); return m_RealDevice->IsShaderActive(stage); }
+void GfxDeviceClient::DestroySubProgram(void* subProgram) { ForwardScope forward(*this); return m_RealDevice->DestroySubProgram(subProgram); }
+void GfxDeviceClient::DeleteGpuProgram(GpuProgram* program) { ForwardScope forward(*this); return m_RealDevice->DeleteGpuProgram(program); }
+void GfxDeviceClient::UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size) { ForwardScope forward(*this); return m_RealDevice->UpdateConstantBuffer(id, data, size); }
+void GfxDeviceClient::ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) { ForwardScope forward(*this); return m_RealDevice->ResizeConstantBuffers(oldKeys, newKeys, count, instanceCount); }
+void GfxDeviceClient::AllocateConstantBufferData(void** blocks, const size_t* sizes, int count) { ForwardScope forward(*this); return m_RealDevice->AllocateConstantBufferData(blocks, sizes, count); }
+void GfxDeviceClient::SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count) { ForwardScope forward(*this); return m_RealDevice->SubmitConstantBufferData(fence, blocks, keys, sizes, count); }
+GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc) { ForwardScope forward(*this); return m_RealDevice->CreateBuffer(desc); }
+void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UpdateBuffer(buffer, data, flags); }
+GfxBuffer* GfxDeviceClient::CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) { ForwardScope forward(*this); return m_RealDevice->CreateDynamicVBOBuffer(deviceData, size, target, mode); }
+void GfxDeviceClient::CallObjectSlotTwo(GfxDevice* object, int a, int b) { ForwardScope forward(*this); return m_RealDevice->CallObjectSlotTwo(object, a, b); }
+void* GfxDeviceClient::BeginBufferWriteAll(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->BeginBufferWriteAll(buffer); }
+void GfxDeviceClient::UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UpdateBufferContents(buffer, data, flags); }
+void GfxDeviceClient::UpdateBufferRanges(GfxBuffer* buffer, const GfxBufferRegion* regions, int count, size_t begin, size_t end, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UpdateBufferRanges(buffer, regions, count, begin, end, flags); }
+void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) { ForwardScope forward(*this); return m_RealDevice->BeginBufferWrite(buffer, offset, size); }
+void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) { ForwardScope forward(*this); return m_RealDevice->EndBufferWrite(buffer, bytesWritten); }
+void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->DeleteBuffer(buffer); }
+void GfxDeviceClient::DrawBuffersWithState(const DrawBatchRecord& batch) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersWithState(batch); }
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels) { ForwardScope forward(*this); return m_RealDevice->GetVertexDeclaration(channels); }
+GfxBuffer* GfxDeviceClient::GetDynamicBuffer(int index, int vertexCount, int* stride) { ForwardScope forward(*this); return m_RealDevice->GetDynamicBuffer(index, vertexCount, stride); }
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) { ForwardScope forward(*this); return m_RealDevice->DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration); }
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersIndirect(indices, streams, streamCount, declaration, topology, argumentBuffer, argumentOffset); }
+void GfxDeviceClient::GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize) { ForwardScope forward(*this); return m_RealDevice->GetDynamicBufferForTopology(kind, count, elementSize); }
+void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersAfterGeometryJob(geometryJob, vertices, vertexStride, indices, indexSize, ranges, rangeCount, declaration); }
+void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count) { ForwardScope forward(*this); return m_RealDevice->ScheduleGeometryJobs(function, jobs, count); }
+void GfxDeviceClient::ScheduleDynamicGeometryJob(int geometryJob, JobForEachFunc* function, JobFunc* combine, GeometryJobFenceCallback* fenceCallback, void* userData, int count, const DynamicBufferChunk* vertices, const DynamicBufferChunk* indices) { ForwardScope forward(*this); return m_RealDevice->ScheduleDynamicGeometryJob(geometryJob, function, combine, fenceCallback, userData, count, vertices, indices); }
+void GfxDeviceClient::EndGeometryJob(int& geometryJob) { ForwardScope forward(*this); return m_RealDevice->EndGeometryJob(geometryJob); }
+void GfxDeviceClient::SyncRenderJobs() { ForwardScope forward(*this); return m_RealDevice->SyncRenderJobs(); }
+void GfxDeviceClient::CompleteGeometryJobs(int count) { ForwardScope forward(*this); return m_RealDevice->CompleteGeometryJobs(count); }
+void GfxDeviceClient::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology) { ForwardScope forward(*this); return m_RealDevice->BeginDynamicBatch(a, b, stride, draw, vertexCapacity, indexCapacity, topology); }
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) { ForwardScope forward(*this); return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, sourceStride, extraBytes); }
+void GfxDeviceClient::EndDynamicBatch(int transformType) { ForwardScope forward(*this); return m_RealDevice->EndDynamicBatch(transformType); }
+void GfxDeviceClient::IncrementPassCount() { ForwardScope forward(*this); return m_RealDevice->IncrementPassCount(); }
+void GfxDeviceClient::ReleaseSharedMeshData(GfxSharedObject* object) { ForwardScope forward(*this); return m_RealDevice->ReleaseSharedMeshData(object); }
+void GfxDeviceClient::ReleaseSharedArrayData(GfxSharedObject* object) { ForwardScope forward(*this); return m_RealDevice->ReleaseSharedArrayData(object); }
+void GfxDeviceClient::ReleaseSharedPropertySheet(GfxSharedObject* object) { ForwardScope forward(*this); return m_RealDevice->ReleaseSharedPropertySheet(object); }
+int GfxDeviceClient::OpenDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenDeviceScope(); }
+void GfxDeviceClient::CloseDeviceScope(int scope) { ForwardScope forward(*this); return m_RealDevice->CloseDeviceScope(scope); }
+void GfxDeviceClient::OpenAndCloseDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenAndCloseDeviceScope(); }
+void GfxDeviceClient::ReservedHookH(void* p) { ForwardScope forward(*this); return m_RealDevice->ReservedHookH(p); }
+void GfxDeviceClient::ReservedHookI(void* p, void* q) { ForwardScope forward(*this); return m_RealDevice->ReservedHookI(p, q); }
+void GfxDeviceClient::ReservedHookJ(const void* elements, int count, int a, int b, int c, int d, int e, int f) { ForwardScope forward(*this); return m_RealDevice->ReservedHookJ(elements, count, a, b, c, d, e, f); }
+void GfxDeviceClient::SkinOnGPU(const void* sourceVertices, const void* sourceSkin, GfxBuffer* bones, GfxBuffer* output, int vertexCount, int boneKind, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->SkinOnGPU(sourceVertices, sourceSkin, bones, output, vertexCount, boneKind, flags); }
+void GfxDeviceClient::ApplyBlendShapesOnGPU(GfxBuffer* vertices, GfxBuffer* blendShapes, int firstVertex, int vertexCount, uint32_t flags, float weight) { ForwardScope forward(*this); return m_RealDevice->ApplyBlendShapesOnGPU(vertices, blendShapes, firstVertex, vertexCount, flags, weight); }
+void GfxDeviceClient::UpdateSkinBuffer(void* p, void* q) { ForwardScope forward(*this); return m_RealDevice->UpdateSkinBuffer(p, q); }
+RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceColor(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateRenderSurfaceColor(texture, width, height, samples, depth, dimension, format, flags); }
+RenderSurfaceBase* GfxDeviceClient::CreateRenderSurfaceDepth(TextureID texture, int width, int height, int samples, int depth, int dimension, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateRenderSurfaceDepth(texture, width, height, samples, depth, dimension, format, flags); }
+void GfxDeviceClient::ReleaseRenderSurfaceData(RenderSurfaceBase** surface) { ForwardScope forward(*this); return m_RealDevice->ReleaseRenderSurfaceData(surface); }
+void GfxDeviceClient::ResolveColorSurface(RenderSurfaceBase* source, RenderSurfaceBase* destination) { ForwardScope forward(*this); return m_RealDevice->ResolveColorSurface(source, destination); }
+void GfxDeviceClient::ResolveDepthIntoTexture(RenderSurfaceBase* source, RenderSurfaceBase* destination) { ForwardScope forward(*this); return m_RealDevice->ResolveDepthIntoTexture(source, destination); }
+void GfxDeviceClient::DestroyRenderSurface(RenderSurfaceBase** surface) { ForwardScope forward(*this); return m_RealDevice->DestroyRenderSurface(surface); }
+void GfxDeviceClient::ClearActiveSurfaceUsage() { ForwardScope forward(*this); return m_RealDevice->ClearActiveSurfaceUsage(); }
+void GfxDeviceClient::ClearSurfaceUsage(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->ClearSurfaceUsage(surface); }
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderColorSurface(int index) { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderColorSurface(index); }
+RenderSurfaceBase* GfxDeviceClient::GetActiveRenderDepthSurface() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderDepthSurface(); }
+int GfxDeviceClient::GetActiveRenderTargetCount() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderTargetCount(); }
+int GfxDeviceClient::GetActiveRenderSurfaces(RenderSurfaceBase** colors, RenderSurfaceBase** depth) { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderSurfaces(colors, depth); }
+int GfxDeviceClient::GetActiveRenderTargetWidth() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderTargetWidth(); }
+int GfxDeviceClient::GetActiveRenderTargetHeight() { ForwardScope forward(*this); return m_RealDevice->GetActiveRenderTargetHeight(); }
+bool GfxDeviceClient::IsActiveRenderTargetBackBuffer() { ForwardScope forward(*this); return m_RealDevice->IsActiveRenderTargetBackBuffer(); }
+RenderSurfaceBase* GfxDeviceClient::GetBackBufferColorSurface() { ForwardScope forward(*this); return m_RealDevice->GetBackBufferColorSurface(); }
+RenderSurfaceBase* GfxDeviceClient::GetBackBufferDepthSurface() { ForwardScope forward(*this); return m_RealDevice->GetBackBufferDepthSurface(); }
+void GfxDeviceClient::SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth) { ForwardScope forward(*this); return m_RealDevice->SetBackBufferSurfaces(color, depth); }
+void GfxDeviceClient::SetFrameTimingParameters(const void* entry) { ForwardScope forward(*this); return m_RealDevice->SetFrameTimingParameters(entry); }
+int GfxDeviceClient::GetRenderSurfaceRecordSize(bool color) { ForwardScope forward(*this); return m_RealDevice->GetRenderSurfaceRecordSize(color); }
+RenderSurfaceBase* GfxDeviceClient::AllocRenderSurface(bool color) { ForwardScope forward(*this); return m_RealDevice->AllocRenderSurface(color); }
+void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->DeallocRenderSurface(surface); }
+bool GfxDeviceClient::CreateColorSurface(RenderSurfaceBase* surface, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateColorSurface(surface, format, flags); }
+bool GfxDeviceClient::CreateDepthSurface(RenderSurfaceBase* surface, int depthFormat, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->CreateDepthSurface(surface, depthFormat, flags); }
+void GfxDeviceClient::ConfigureColorSurface(RenderSurfaceBase* surface, bool value) { ForwardScope forward(*this); return m_RealDevice->ConfigureColorSurface(surface, value); }
+void GfxDeviceClient::ConfigureDepthSurface(RenderSurfaceBase* surface, bool value) { ForwardScope forward(*this); return m_RealDevice->ConfigureDepthSurface(surface, value); }
+void GfxDeviceClient::ApplyColorSurfaceTextureSettings(RenderSurfaceBase* surface, int a, int b, bool c, float d) { ForwardScope forward(*this); return m_RealDevice->ApplyColorSurfaceTextureSettings(surface, a, b, c, d); }
+void GfxDeviceClient::ApplyDepthSurfaceTextureSettings(RenderSurfaceBase* surface, bool a, int b, int c, bool d, float e) { ForwardScope forward(*this); return m_RealDevice->ApplyDepthSurfaceTextureSettings(surface, a, b, c, d, e); }
+void GfxDeviceClient::SetSurfaceScale(RenderSurfaceBase* surface, float widthScale, float heightScale) { ForwardScope forward(*this); return m_RealDevice->SetSurfaceScale(surface, widthScale, heightScale); }
+void GfxDeviceClient::DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->DestroyRenderSurfacePlatform(surface); }
+void GfxDeviceClient::CopyRenderSurfaceDesc(RenderSurfaceBase* destination, const RenderSurfaceBase* source) { ForwardScope forward(*this); return m_RealDevice->CopyRenderSurfaceDesc(destination, source); }
+void GfxDeviceClient::AttachRenderSurfaceTexture(RenderSurfaceBase* surface, TextureID previous) { ForwardScope forward(*this); return m_RealDevice->AttachRenderSurfaceTexture(surface, previous); }
+void GfxDeviceClient::DiscardContents(RenderSurfaceBase* surface, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->DiscardContents(surface, flags); }
+TextureID GfxDeviceClient::AllocateTextureIDValue() { ForwardScope forward(*this); return m_RealDevice->AllocateTextureIDValue(); }
+void GfxDeviceClient::AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->AssignSurfaceTextureIDIfNeeded(surface); }
+void GfxDeviceClient::FreeTextureIDValue(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->FreeTextureIDValue(texture); }
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* native, int value) { ForwardScope forward(*this); return m_RealDevice->RegisterNativeTexture(texture, native, value); }
+void GfxDeviceClient::UnregisterNativeTexture(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->UnregisterNativeTexture(texture); }
+bool GfxDeviceClient::CanCreateTextureAsync(TextureID texture, int dimension, bool* flag) { ForwardScope forward(*this); return m_RealDevice->CanCreateTextureAsync(texture, dimension, flag); }
+void* GfxDeviceClient::CreateTextureUploadRecord(TextureID texture, int dimension, const void* data, int width, int height, int format, int mipCount, int colorSpace) { ForwardScope forward(*this); return m_RealDevice->CreateTextureUploadRecord(texture, dimension, data, width, height, format, mipCount, colorSpace); }
+bool GfxDeviceClient::CreateTextureForUploadRecord(const void* desc, void** out) { ForwardScope forward(*this); return m_RealDevice->CreateTextureForUploadRecord(desc, out); }
+void GfxDeviceClient::FillTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FillTextureUpload(record); }
+void GfxDeviceClient::FreeTextureUploadHandle(void** handle) { ForwardScope forward(*this); return m_RealDevice->FreeTextureUploadHandle(handle); }
+void GfxDeviceClient::FinishTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FinishTextureUpload(record); }
+void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) { ForwardScope forward(*this); return m_RealDevice->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, flags, colorSpace); }
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureSubData2D(texture, data, size, mip, x, y, width, height, format, flags); }
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureCube(texture, data, size, faceDataSize, faceSize, format, mipCount, flags); }
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount, flags); }
+void GfxDeviceClient::DeleteTexture(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->DeleteTexture(texture); }
+void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTexture2DArray(texture, data, size, width, height, depth, format, mipCount, flags); }
+void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureCubeArray(texture, data, size, faceSize, count, format, mipCount, flags); }
+void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->GenerateMips(surface); }
+void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination) { ForwardScope forward(*this); return m_RealDevice->CopyTexture(source, destination); }
+void GfxDeviceClient::CopyTextureElement(const int32_t (&arguments)[8]) { ForwardScope forward(*this); return m_RealDevice->CopyTextureElement(arguments); }
+void GfxDeviceClient::CopyTextureRegion(const int32_t (&arguments)[17]) { ForwardScope forward(*this); return m_RealDevice->CopyTextureRegion(arguments); }
+TextureSupportPair GfxDeviceClient::QueryTextureSupport(TextureID texture, int a, int b, int c, int d) { ForwardScope forward(*this); return m_RealDevice->QueryTextureSupport(texture, a, b, c, d); }
+void GfxDeviceClient::UpdateTextureExternal(TextureID texture, int a, int b, int c, const void* data, size_t size, int e) { ForwardScope forward(*this); return m_RealDevice->UpdateTextureExternal(texture, a, b, c, data, size, e); }
+bool GfxDeviceClient::IsRenderingSupported() { ForwardScope forward(*this); return m_RealDevice->IsRenderingSupported(); }
+void GfxDeviceClient::FlushPendingWork() { ForwardScope forward(*this); return m_RealDevice->FlushPendingWork(); }
+void GfxDeviceClient::BeginFrame() { ForwardScope forward(*this); return m_RealDevice->BeginFrame(); }
+void GfxDeviceClient::EndFrame() { ForwardScope forward(*this); return m_RealDevice->EndFrame(); }
+void GfxDeviceClient::RunWithDevice(GfxDeviceCallback callback) { ForwardScope forward(*this); return m_RealDevice->RunWithDevice(callback); }
+void GfxDeviceClient::PresentFrame() { ForwardScope forward(*this); return m_RealDevice->PresentFrame(); }
+void GfxDeviceClient::PresentFrameAndNext(int value) { ForwardScope forward(*this); return m_RealDevice->PresentFrameAndNext(value); }
+bool GfxDeviceClient::IsReadyToRender() { ForwardScope forward(*this); return m_RealDevice->IsReadyToRender(); }
+bool GfxDeviceClient::IsValidState() { ForwardScope forward(*this); return m_RealDevice->IsValidState(); }
+void GfxDeviceClient::FlushGPU() { ForwardScope forward(*this); return m_RealDevice->FlushGPU(); }
+void GfxDeviceClient::FinishGPU() { ForwardScope forward(*this); return m_RealDevice->FinishGPU(); }
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateVertex(x, y, z); }
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateNormal(x, y, z); }
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a) { ForwardScope forward(*this); return m_RealDevice->ImmediateColor(r, g, b, a); }
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateTexCoordAll(x, y, z); }
+void GfxDeviceClient::ImmediateTexCoord(int unit, float x, float y, float z) { ForwardScope forward(*this); return m_RealDevice->ImmediateTexCoord(unit, x, y, z); }
+void GfxDeviceClient::ImmediateBegin(int topology, int channelMask) { ForwardScope forward(*this); return m_RealDevice->ImmediateBegin(topology, channelMask); }
+void GfxDeviceClient::ImmediateEnd() { ForwardScope forward(*this); return m_RealDevice->ImmediateEnd(); }
+void GfxDeviceClient::CaptureScreenshot(int x, int y, int width, int height, uint8_t* out) { ForwardScope forward(*this); return m_RealDevice->CaptureScreenshot(x, y, width, height, out); }
+bool GfxDeviceClient::ReadPixels(ImageReference* image, int x, int y, int width, int height, int destinationX, int destinationY) { ForwardScope forward(*this); return m_RealDevice->ReadPixels(image, x, y, width, height, destinationX, destinationY); }
+void GfxDeviceClient::GrabIntoRenderTexture(RenderSurfaceBase* surface, int x, int y, int width, int height) { ForwardScope forward(*this); return m_RealDevice->GrabIntoRenderTexture(surface, x, y, width, height); }
+void GfxDeviceClient::BeforeDrawCall() { ForwardScope forward(*this); return m_RealDevice->BeforeDrawCall(); }
+void GfxDeviceClient::SetStereoTargetEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoTargetEye(eye); }
+void GfxDeviceClient::ResetDeviceContext(int argument) { ForwardScope forward(*this); return m_RealDevice->ResetDeviceContext(argument); }
+void GfxDeviceClient::ResetFrameStats() { ForwardScope forward(*this); return m_RealDevice->ResetFrameStats(); }
+void GfxDeviceClient::BeginFrameStats() { ForwardScope forward(*this); return m_RealDevice->BeginFrameStats(); }
+void GfxDeviceClient::EndFrameStats() { ForwardScope forward(*this); return m_RealDevice->EndFrameStats(); }
+void GfxDeviceClient::SaveDrawStats() { ForwardScope forward(*this); return m_RealDevice->SaveDrawStats(); }
+void GfxDeviceClient::RestoreDrawStats() { ForwardScope forward(*this); return m_RealDevice->RestoreDrawStats(); }
+void GfxDeviceClient::SynchronizeStats() { ForwardScope forward(*this); return m_RealDevice->SynchronizeStats(); }
+void GfxDeviceClient::SetGlobalDepthBias(float factor, float units) { ForwardScope forward(*this); return m_RealDevice->SetGlobalDepthBias(factor, units); }
+void GfxDeviceClient::GetGlobalDepthBias(float& factor, float& units) { ForwardScope forward(*this); return m_RealDevice->GetGlobalDepthBias(factor, units); }
+void GfxDeviceClient::PushDebugGroup(const void* marker) { ForwardScope forward(*this); return m_RealDevice->PushDebugGroup(marker); }
+void GfxDeviceClient::PopDebugGroup(const void* marker) { ForwardScope forward(*this); return m_RealDevice->PopDebugGroup(marker); }
+void GfxDeviceClient::BeginShadowRendering() { ForwardScope forward(*this); return m_RealDevice->BeginShadowRendering(); }
+void GfxDeviceClient::EndShadowRendering() { ForwardScope forward(*this); return m_RealDevice->EndShadowRendering(); }
+int GfxDeviceClient::ReservedHookC() { ForwardScope forward(*this); return m_RealDevice->ReservedHookC(); }
+void GfxDeviceClient::ReservedHookD() { ForwardScope forward(*this); return m_RealDevice->ReservedHookD(); }
+void GfxDeviceClient::ReservedHookE() { ForwardScope forward(*this); return m_RealDevice->ReservedHookE(); }
+void GfxDeviceClient::ReservedHookF() { ForwardScope forward(*this); return m_RealDevice->ReservedHookF(); }
+int GfxDeviceClient::ReservedHookG() { ForwardScope forward(*this); return m_RealDevice->ReservedHookG(); }
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetTextureName(texture, name); }
+void GfxDeviceClient::SetRenderSurfaceName(RenderSurfaceBase* surface, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetRenderSurfaceName(surface, name); }
+void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetBufferName(buffer, name); }
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name) { ForwardScope forward(*this); return m_RealDevice->SetGpuProgramName(program, name); }
+void* GfxDeviceClient::GetNativeGfxDevice() { ForwardScope forward(*this); return m_RealDevice->GetNativeGfxDevice(); }
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->GetNativeTexturePointer(texture); }
+void* GfxDeviceClient::GetNativeBufferPointer(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->GetNativeBufferPointer(buffer); }
+void GfxDeviceClient::InsertCustomMarkerCallback(GfxPluginCallback callback, int event, void* data) { ForwardScope forward(*this); return m_RealDevice->InsertCustomMarkerCallback(callback, event, data); }
+void GfxDeviceClient::InsertCustomMarker(GfxPluginCallback callback, const void* parameters) { ForwardScope forward(*this); return m_RealDevice->InsertCustomMarker(callback, parameters); }
+void GfxDeviceClient::IssuePluginCustomTextureUpdate(GfxPluginCallback callback, const void* parameters) { ForwardScope forward(*this); return m_RealDevice->IssuePluginCustomTextureUpdate(callback, parameters); }
+void GfxDeviceClient::NotifyPluginGfxCallbacks(int value) { ForwardScope forward(*this); return m_RealDevice->NotifyPluginGfxCallbacks(value); }
+void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginCallback callback, void* userData) { ForwardScope forward(*this); return m_RealDevice->IssuePluginCustomBlit(callback, userData); }
+int GfxDeviceClient::CreateResourceID() { ForwardScope forward(*this); return m_RealDevice->CreateResourceID(); }
+void GfxDeviceClient::ReleaseResourceID(int id) { ForwardScope forward(*this); return m_RealDevice->ReleaseResourceID(id); }
+void GfxDeviceClient::SetComputeBufferData(GfxBuffer* buffer, const void* data, size_t size, size_t offset) { ForwardScope forward(*this); return m_RealDevice->SetComputeBufferData(buffer, data, size, offset); }
+void GfxDeviceClient::GetComputeBufferData(GfxBuffer* buffer, void* data, size_t size, size_t offset) { ForwardScope forward(*this); return m_RealDevice->GetComputeBufferData(buffer, data, size, offset); }
+void GfxDeviceClient::SetComputeBufferCounterValue(GfxBuffer* buffer, int value) { ForwardScope forward(*this); return m_RealDevice->SetComputeBufferCounterValue(buffer, value); }
+void GfxDeviceClient::CopyComputeBufferCount(GfxBuffer* source, GfxBuffer* destination, uint32_t offset) { ForwardScope forward(*this); return m_RealDevice->CopyComputeBufferCount(source, destination, offset); }
+void GfxDeviceClient::CopyBuffer(GfxBuffer* source, GfxBuffer* destination) { ForwardScope forward(*this); return m_RealDevice->CopyBuffer(source, destination); }
+GfxAsyncReadbackData* GfxDeviceClient::CreateAsyncReadbackData() { ForwardScope forward(*this); return m_RealDevice->CreateAsyncReadbackData(); }
+void GfxDeviceClient::DeleteAsyncReadbackData(GfxAsyncReadbackData* data) { ForwardScope forward(*this); return m_RealDevice->DeleteAsyncReadbackData(data); }
+void GfxDeviceClient::RequestAsyncReadbackBuffer(GfxAsyncReadbackData* data, const AsyncReadbackDesc& request) { ForwardScope forward(*this); return m_RealDevice->RequestAsyncReadbackBuffer(data, request); }
+void GfxDeviceClient::UpdateAsyncReadbackData(GfxAsyncReadbackData* data, bool wait) { ForwardScope forward(*this); return m_RealDevice->UpdateAsyncReadbackData(data, wait); }
+void GfxDeviceClient::SetRandomWriteTargetTexture(int index, TextureID texture) { ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetTexture(index, texture); }
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int index, GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->SetRandomWriteTargetBuffer(index, buffer); }
+void GfxDeviceClient::ClearRandomWriteTargets() { ForwardScope forward(*this); return m_RealDevice->ClearRandomWriteTargets(); }
+bool GfxDeviceClient::HasRandomWriteTargets() { ForwardScope forward(*this); return m_RealDevice->HasRandomWriteTargets(); }
+ComputeProgramHandle GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t size, const char* name) { ForwardScope forward(*this); return m_RealDevice->CreateComputeProgram(code, size, name); }
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle& program) { ForwardScope forward(*this); return m_RealDevice->DestroyComputeProgram(program); }
+void GfxDeviceClient::BindComputeProgramResources(ComputeProgramHandle program, const void* resources, bool resolved) { ForwardScope forward(*this); return m_RealDevice->BindComputeProgramResources(program, resources, resolved); }
+void GfxDeviceClient::CreateComputeConstBuffers(int count, const uint32_t* sizes, ConstantBufferID* handles) { ForwardScope forward(*this); return m_RealDevice->CreateComputeConstBuffers(count, sizes, handles); }
+void GfxDeviceClient::DestroyComputeConstBuffers(int count, ConstantBufferID* handles) { ForwardScope forward(*this); return m_RealDevice->DestroyComputeConstBuffers(count, handles); }
+void GfxDeviceClient::SetComputeUniform(ComputeProgramHandle program, const void* uniform, size_t size, const void* data) { ForwardScope forward(*this); return m_RealDevice->SetComputeUniform(program, uniform, size, data); }
+void GfxDeviceClient::UpdateComputeConstantBuffers(int count, const ConstantBufferID* handles, uint32_t dirtyMask, size_t size, const uint8_t* data, const uint32_t* valuesA, const uint32_t* valuesB, const int* bindings) { ForwardScope forward(*this); return m_RealDevice->UpdateComputeConstantBuffers(count, handles, dirtyMask, size, data, valuesA, valuesB, bindings); }
+void GfxDeviceClient::UpdateComputeResources(const void* resources) { ForwardScope forward(*this); return m_RealDevice->UpdateComputeResources(resources); }
+void GfxDeviceClient::SetComputeProgram(ComputeProgramHandle* program) { ForwardScope forward(*this); return m_RealDevice->SetComputeProgram(program); }
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle& program, int x, int y, int z) { ForwardScope forward(*this); return m_RealDevice->DispatchComputeProgram(program, x, y, z); }
+void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgramHandle& program, GfxBuffer* buffer, uint32_t offset) { ForwardScope forward(*this); return m_RealDevice->DispatchComputeProgramIndirect(program, buffer, offset); }
+void GfxDeviceClient::SetComputeHint(int value) { ForwardScope forward(*this); return m_RealDevice->SetComputeHint(value); }
+void GfxDeviceClient::DrawNullGeometry(int topology, int vertexCount, int instanceCount) { ForwardScope forward(*this); return m_RealDevice->DrawNullGeometry(topology, vertexCount, instanceCount); }
+void GfxDeviceClient::DrawNullGeometryIndirect(int topology, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawNullGeometryIndirect(topology, argumentBuffer, argumentOffset); }
+void GfxDeviceClient::DrawIndexedNullGeometry(int topology, GfxBuffer* indices, int indexCount, int instanceCount, int firstIndex) { ForwardScope forward(*this); return m_RealDevice->DrawIndexedNullGeometry(topology, indices, indexCount, instanceCount, firstIndex); }
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(int topology, GfxBuffer* indices, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawIndexedNullGeometryIndirect(topology, indices, argumentBuffer, argumentOffset); }
+void GfxDeviceClient::VRBeginEye(int value) { ForwardScope forward(*this); return m_RealDevice->VRBeginEye(value); }
+void GfxDeviceClient::VREndEye(int value) { ForwardScope forward(*this); return m_RealDevice->VREndEye(value); }
+void GfxDeviceClient::SetStereoActiveEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoActiveEye(eye); }
+void GfxDeviceClient::GetVRWindowValue(int a, int b) { ForwardScope forward(*this); return m_RealDevice->GetVRWindowValue(a, b); }
+bool GfxDeviceClient::SupportsFeatureA() { ForwardScope forward(*this); return m_RealDevice->SupportsFeatureA(); }
+int GfxDeviceClient::GetDeviceStateKey() { ForwardScope forward(*this); return m_RealDevice->GetDeviceStateKey(); }
+int GfxDeviceClient::QueryValueA() { ForwardScope forward(*this); return m_RealDevice->QueryValueA(); }
+bool GfxDeviceClient::RefreshBackBufferSurfaces(int value) { ForwardScope forward(*this); return m_RealDevice->RefreshBackBufferSurfaces(value); }
+void GfxDeviceClient::StreamTextureCommand(int command, void* data) { ForwardScope forward(*this); return m_RealDevice->StreamTextureCommand(command, data); }
+void GfxDeviceClient::UploadTextureStreamingData(int a, int b, void* data) { ForwardScope forward(*this); return m_RealDevice->UploadTextureStreamingData(a, b, data); }
+void GfxDeviceClient::ExecuteRenderJobs(int count, GfxRenderJobCallback callback, void** items, void* userData, JobFence* fence) { ForwardScope forward(*this); return m_RealDevice->ExecuteRenderJobs(count, callback, items, userData, fence); }
+GfxJobsSyncPoint GfxDeviceClient::GetDefaultGfxJobsSyncPoint() { ForwardScope forward(*this); return m_RealDevice->GetDefaultGfxJobsSyncPoint(); }
+RenderSurfaceBase* GfxDeviceClient::CreateSurfaceWrapper() { ForwardScope forward(*this); return m_RealDevice->CreateSurfaceWrapper(); }
+void GfxDeviceClient::InitSurfaceWrapper(RenderSurfaceBase*& wrapper, RenderSurfaceBase* real, int value) { ForwardScope forward(*this); return m_RealDevice->InitSurfaceWrapper(wrapper, real, value); }
+void GfxDeviceClient::ReleaseSurfaceWrapper(RenderSurfaceBase*& wrapper) { ForwardScope forward(*this); return m_RealDevice->ReleaseSurfaceWrapper(wrapper); }
+void GfxDeviceClient::InsertGPUFence(void* fence) { ForwardScope forward(*this); return m_RealDevice->InsertGPUFence(fence); }
+void GfxDeviceClient::WaitOnGPUFence(void* fence) { ForwardScope forward(*this); return m_RealDevice->WaitOnGPUFence(fence); }
+void GfxDeviceClient::RunFrameCallbacks() { ForwardScope forward(*this); return m_RealDevice->RunFrameCallbacks(); }
+void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup) { ForwardScope forward(*this); return m_RealDevice->SetRenderTargetsImpl(setup); }
+bool GfxDeviceClient::HasGPUFencePassed(uint32_t fence) { ForwardScope forward(*this); return m_RealDevice->HasGPUFencePassed(fence); }
+void GfxDeviceClient::ProcessPendingWork() { ForwardScope forward(*this); return m_RealDevice->ProcessPendingWork(); }
+void GfxDeviceClient::BeginRenderPass(const RenderPassSetup& setup) { ForwardScope forward(*this); return m_RealDevice->BeginRenderPass(setup); }
+void GfxDeviceClient::NextSubPass() { ForwardScope forward(*this); return m_RealDevice->NextSubPass(); }
+void GfxDeviceClient::EndRenderPass() { ForwardScope forward(*this); return m_RealDevice->EndRenderPass(); }
+void GfxDeviceClient::AsyncUploadTimeSlicedUpdate(int timeSliceMs, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->AsyncUploadTimeSlicedUpdate(timeSliceMs, settings); }
+void GfxDeviceClient::WaitForAsyncUpload(const AsyncUploadHandle& handle, const AsyncUploadSettings& settings) { ForwardScope forward(*this); return m_RealDevice->WaitForAsyncUpload(handle, settings); }
+void GfxDeviceClient::SetStencilReference(int stencilRef) { ForwardScope forward(*this); return m_RealDevice->SetStencilReference(stencilRef); }
+void GfxDeviceClient::UpdateConstantBuffer(const ConstantBufferDesc& buffer, const void* data, size_t size) { ForwardScope forward(*this); return m_RealDevice->UpdateConstantBuffer(buffer, data, size); }
+void GfxDeviceClient::PairStereoConstantBuffers(const char* left, const char* right, const char* target, int size) { ForwardScope forward(*this); return m_RealDevice->PairStereoConstantBuffers(left, right, target, size); }
+bool GfxDeviceClient::HandleInvalidState() { ForwardScope forward(*this); return m_RealDevice->HandleInvalidState(); }
+void GfxDeviceClient::SetActiveColorSpaceLinear(bool linear) { ForwardScope forward(*this); return m_RealDevice->SetActiveColorSpaceLinear(linear); }
+int GfxDeviceClient::GetPresentTiming() { ForwardScope forward(*this); return m_RealDevice->GetPresentTiming(); }
+void GfxDeviceClient::SetBackBufferDisplay(int displayIndex, const RectInt& rect) { ForwardScope forward(*this); return m_RealDevice->SetBackBufferDisplay(displayIndex, rect); }
+void GfxDeviceClient::SetStereoEye(int eye) { ForwardScope forward(*this); return m_RealDevice->SetStereoEye(eye); }
+void GfxDeviceClient::SignalFrameEnd() { ForwardScope forward(*this); return m_RealDevice->SignalFrameEnd(); }
+void GfxDeviceClient::FinishFrameBookkeeping() { ForwardScope forward(*this); return m_RealDevice->FinishFrameBookkeeping(); }
+void GfxDeviceClient::BeginProfileEvent(const char* name) { ForwardScope forward(*this); return m_RealDevice->BeginProfileEvent(name); }
+void GfxDeviceClient::EndProfileEvent() { ForwardScope forward(*this); return m_RealDevice->EndProfileEvent(); }

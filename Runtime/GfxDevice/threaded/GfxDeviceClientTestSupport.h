@@ -1,0 +1,71 @@
+#pragma once
+// What the threaded device's tests share: a device made by start-up's CreateGfxDevice in a
+// threading mode over the recording device, and the recording device's call log read safely
+// while a render thread may own it (under an ownership hand-over), with pointers and the
+// hand-over's own calls left out so that logs of different modes compare.
+
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "TestSupport/GfxDevice/RecordingGfxDevice.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+struct ThreadedDeviceFixture : ::testing::Test
+{
+    GfxDevice* device = nullptr;
+    RecordingGfxDevice* recording = nullptr;
+
+    // The current device of the mode (0 direct, 1 client, 2 client with its render thread).
+    void MakeDevice(GfxThreadingMode mode)
+    {
+        InstallRecordingGfxDeviceCreator();
+        SetGfxThreadingMode(mode);
+        device = CreateGfxDevice(GfxDeviceRenderer::kNull, 0);
+        ASSERT_NE(nullptr, device);
+        SetGfxDevice(device);
+        recording = dynamic_cast<RecordingGfxDevice*>(GetBackendDevice());
+        ASSERT_NE(nullptr, recording);
+    }
+
+    GfxDeviceClient* Client() { return dynamic_cast<GfxDeviceClient*>(device); }
+
+    void TearDown() override
+    {
+        StopGfxDeviceWorkerThread();
+        DestroyGfxDevice();
+        SetGfxNullDeviceHooks({});
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+    }
+
+    // The recorded calls once the worker finished every command so far.
+    std::vector<std::string> SyncedCalls()
+    {
+        device->AcquireThreadOwnership();
+        std::vector<std::string> calls = recording->Calls();
+        device->ReleaseThreadOwnership();
+        return Comparable(calls);
+    }
+
+    static std::vector<std::string> Comparable(const std::vector<std::string>& calls)
+    {
+        static const std::regex pointer("0x[0-9a-f]+");
+        std::vector<std::string> kept;
+        for (const std::string& call : calls)
+        {
+            const std::string name = call.substr(0, call.find(' '));
+            if (name == "AcquireThreadOwnership" || name == "ReleaseThreadOwnership" || name == "OnDeviceCreated")
+                continue;
+            bool answered = false;
+            for (int i = 0; i < kGfxClientAnsweredOperationCount; ++i)
+                answered = answered || name == kGfxClientAnsweredOperations[i];
+            if (!answered)
+                kept.push_back(std::regex_replace(call, pointer, "<p>"));
+        }
+        return kept;
+    }
+};
