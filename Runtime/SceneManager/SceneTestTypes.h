@@ -21,6 +21,52 @@ public:
     static void (*s_OnUnregister)();
 };
 
+// Numbered physics scenes from 2 on; the default is 1.
+class TestPhysics3DModule : public IPhysics
+{
+public:
+    int32_t CreatePhysicsScene() override { return m_Next++; }
+    void ReleasePhysicsScene(int32_t handle) override { destroyed.push_back(handle); }
+    bool IsDefaultPhysicsScene(int32_t handle) override { return handle == GetDefaultPhysicsSceneHandle(); }
+    int32_t GetDefaultPhysicsSceneHandle() override { return 1; }
+    int32_t GetPhysicsSceneHandleForObject(const Object&) override { return 1; }
+
+    // Nothing else is asked by the scenes.
+    bool OverlapBoxWithCallback(int32_t, const Vector3f&, const Vector3f&, const Quaternionf&, int32_t, int32_t, ColliderCallback, void*) override
+    {
+        return false;
+    }
+    bool GetColliderPrimitive(Object*, ColliderPrimitive&) override { return false; }
+    void GetCollidersInChildren(GameObject&, bool, bool, dynamic_array<Collider*>&) override {}
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState&) override {}
+    void GetRigidbodyState(Rigidbody&, RigidbodyState&) override {}
+    Vector3f GetRigidbodyVelocity(const Rigidbody&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    Vector3f GetGravity() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    bool GetRigidbodyIsKinematic(const Rigidbody&) override { return false; }
+    void SetCapsuleHeight(CapsuleCollider&, float) override {}
+    Tarnix::Object* ConvertCollision(const void*) override { return nullptr; }
+    int32_t GetColliderMaterialID(const Collider&) override { return 0; }
+    int32_t GetMeshColliderMeshID(const MeshCollider&) override { return 0; }
+    PhysicsKitMesh CookMeshCollisionData(Mesh&, bool, int32_t, const Matrix4x4f&, uint32_t) override { return PhysicsKitMesh(); }
+    void CookMeshToStream(Mesh&, bool, int32_t, int32_t, dynamic_array<uint8_t>& bytes) override { bytes.clear(); }
+    void Nop() override {}
+    void ReleaseKitObject(PhysicsKitMesh) override {}
+    PhysicsKit::TriangleMesh* CreateKitTriangleMesh(const PhysicsKit::TriangleMeshDesc&) override { return nullptr; }
+    void ReleaseKitObject(PhysicsKit::ConvexMesh*) override {}
+    void ReleaseKitObject(PhysicsKit::TriangleMesh*) override {}
+    PhysicsKitMesh CreateKitMeshFromBytes(bool, const void*, size_t) override { return PhysicsKitMesh(); }
+    void FreeBytes(void*) override {}
+    void SyncTransformsIfAuto() override {}
+    bool GetAutoSyncTransforms() override { return false; }
+    void SetAutoSyncTransforms(bool) override {}
+
+    std::vector<int32_t> destroyed;
+
+private:
+    int32_t m_Next = 2;
+};
+
+// The 2-D module's: numbered scenes as above.
 template<class Interface>
 class TestPhysicsModule : public Interface
 {
@@ -33,13 +79,6 @@ public:
 
 private:
     int32_t m_Next = 2;
-};
-
-// The 3-D module's interface also converts collision records; here into nothing.
-class TestPhysics3DModule : public TestPhysicsModule<IPhysics>
-{
-public:
-    Tarnix::Object* ConvertCollision(const void*) override { return nullptr; }
 };
 
 // The 2-D module's interface asks more than scene handles; the rest does nothing here.

@@ -68,8 +68,8 @@ void TrelmScene::ReleasePhysicsScenes()
 {
     // Only scenes of their own: the default scenes belong to the physics modules.
     IPhysics* physics = GetIPhysics();
-    if (physics != nullptr && m_PhysicsScene != kNoPhysicsScene && m_PhysicsScene != 0 && m_PhysicsScene != physics->GetDefaultPhysicsScene())
-        physics->DestroyPhysicsScene(m_PhysicsScene);
+    if (physics != nullptr && m_PhysicsScene != kNoPhysicsScene && m_PhysicsScene != 0 && !physics->IsDefaultPhysicsScene(m_PhysicsScene))
+        physics->ReleasePhysicsScene(m_PhysicsScene);
     IPhysics2D* physics2D = GetIPhysics2D();
     if (physics2D != nullptr && m_Physics2DScene != kNoPhysicsScene && m_Physics2DScene != 0 && m_Physics2DScene != physics2D->GetDefaultPhysicsScene())
         physics2D->DestroyPhysicsScene(m_Physics2DScene);

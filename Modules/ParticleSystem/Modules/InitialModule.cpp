@@ -5,6 +5,7 @@
 #include "Modules/ParticleSystem/Modules/ParticleSystemReadOnlyState.h"
 #include "Modules/ParticleSystem/ParticleSystemEvaluation.h"
 #include "Modules/ParticleSystem/System/ParticleSystemState.h"
+#include "Runtime/Interfaces/IPhysics.h"
 #include "Runtime/Interfaces/ModuleInterfaces.h"
 #include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Serialize/TransferFunctions/BinaryStreamRead.h"
@@ -155,9 +156,9 @@ Vector3f InitialModule::GetGravity() const
 {
     if (gravityModifier.scalar == 0.0f)
         return Vector3f(0.0f, 0.0f, 0.0f);
-    // The 3-D physics interface offers no gravity query yet: its default gravity, and the
-    // warning only when the physics module is really absent.
-    if (GetIPhysics() == nullptr && !s_GravityWarningLogged.exchange(true, std::memory_order_relaxed))
+    if (IPhysics* physics = GetIPhysics())
+        return physics->GetGravity();
+    if (!s_GravityWarningLogged.exchange(true, std::memory_order_relaxed))
         TRELM_WARNING_AT_LINE(kGravityWarningLine, 0,
                               "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of "
                               "9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.");

@@ -179,7 +179,7 @@ namespace
         if (!PrepareRaycast(ReadInjectedArgument<Ray>(ray), distance, unit) || physics == nullptr || raycast == nullptr)
             return nullptr;
         RaycastHit hit = {};
-        if (!raycast->Raycast(physics->GetDefaultPhysicsScene(), unit, RaycastLayers(Self(self)), 0, hit, distance))
+        if (!raycast->Raycast(physics->GetDefaultPhysicsSceneHandle(), unit, RaycastLayers(Self(self)), 0, hit, distance))
             return nullptr;
         return Marshalling::ObjectResult(raycast->GetHitGameObject(hit));
     }
