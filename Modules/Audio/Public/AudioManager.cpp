@@ -82,6 +82,9 @@ AudioManager::AudioManager(MemLabelId label)
     , m_FrameClockStart(0.0)
     , m_FrameClockMixed(0)
     , m_RendererOutputHandle(0)
+    , m_MixedGraph(nullptr)
+    , m_GraphMixBegun(false)
+    , m_GraphMix(kMemAudio)
     , m_ReadFailed(false)
     , m_ScriptPaused(false)
     , m_ApplicationPaused(false)
@@ -259,6 +262,7 @@ void AudioManager::CleanupOnUnregister()
     }
     CleanupObjectLists();
     CleanupServices();
+    DestroyDSPGraph();
     Super::CleanupOnUnregister();
 }
 

@@ -20,6 +20,7 @@
 // Main thread only, but for the kit's callbacks (AudioKitCallbacks.h).
 
 #include "Modules/Audio/Public/AudioPluginData.h"
+#include "Modules/Audio/Public/csas/AudioHandle.h"
 #include "Modules/Audio/Public/sound/SoundHandle.h"
 #include "Platform/AudioKit/AudioKit.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -34,6 +35,7 @@
 
 class AudioListener;
 class AudioMixer;
+class DSPGraph;
 class AudioSource;
 class GameObject;
 class ISampleClip;
@@ -213,6 +215,17 @@ public:
     void NotifyConfigurationChanged();
     // The kit's system events (on the thread of the kit call that raised them).
     AudioKit::Result OnSystemCallback(AudioKit::System* system, int32_t type, void* data1, void* data2);
+    // The engine's DSP graph for this output (Modules/Audio/Public/csas): made at the start for
+    // the output's format and kept across a reload; its block is mixed into every kit block
+    // (system events 12 and 13) and its events are processed at every update.
+    AudioHandle GetDSPGraph() const { return m_DSPGraph; }
+    // Re-initialises the graph handle names to the running output's format, or makes one there
+    // when the handle is not valid; a valid handle is left alone with onlyWhenMissing.
+    void ConfigureDSPGraph(AudioHandle& graph, bool onlyWhenMissing);
+    // The kit's mixer thread, around each block (system events 12 and 13).
+    void BeginGraphMix(uint32_t frames);
+    void ReadGraphMix(float* block, uint32_t frames);
+
     // Set by a device failure; the next update rebuilds the system.
     bool IsResetRequested() const { return m_ResetRequested; }
     void ClearResetRequest() { m_ResetRequested = false; }
@@ -251,6 +264,9 @@ private:
     // Each listener of the list re-applies its filters (after a reload).
     void ApplyListenerFilters();
     void CleanupServices();
+    void DestroyDSPGraph();
+    // m_DSPGraph and the graph the mixer thread mixes.
+    void SetDSPGraph(const AudioHandle& graph);
     bool SetupOutput(bool forceDriverRate, int32_t outputType);
     bool SetupSampleRate(bool forceDriverRate, int driverRate);
     bool CreateMasterUnitAndGroups();
@@ -297,6 +313,15 @@ private:
     double m_FrameClockStart;    // platform clock seconds when the output started
     uint64_t m_FrameClockMixed;  // sample frames mixed since then
     uint32_t m_RendererOutputHandle;
+    // The graph and its block between events 12 and 13 (the kit's mixer thread; the main thread
+    // changes the handle only while no system runs). The block is read into m_GraphMix and added
+    // to the kit's block.
+    AudioHandle m_DSPGraph;
+    // The graph the mixer thread mixes (m_DSPGraph's while it is valid), published after
+    // m_GraphMix is sized for it.
+    std::atomic<DSPGraph*> m_MixedGraph;
+    bool m_GraphMixBegun;
+    dynamic_array<float> m_GraphMix;
     bool m_ReadFailed;
     AudioEffectHostData m_HostData;
 

@@ -93,7 +93,7 @@ void AudioManager::SetRequestedOutputDevice(const DeviceId* id)
     m_RequestedDevice = id != nullptr ? *id : DeviceId();
 }
 
-AudioKit::Result AudioManager::OnSystemCallback(AudioKit::System* system, int32_t type, void*, void* data2)
+AudioKit::Result AudioManager::OnSystemCallback(AudioKit::System* system, int32_t type, void* data1, void* data2)
 {
     switch (type)
     {
@@ -120,8 +120,13 @@ AudioKit::Result AudioManager::OnSystemCallback(AudioKit::System* system, int32_
     }
     case 7:
         return data2 != nullptr ? AudioKit::ResultInvalidParam : AudioKit::ResultOk;
+    case AudioKit::SystemMixBegin:
+        BeginGraphMix(uint32_t(reinterpret_cast<uintptr_t>(data2)));
+        return AudioKit::ResultOk;
+    case AudioKit::SystemMixEnd:
+        ReadGraphMix(static_cast<float*>(data1), uint32_t(reinterpret_cast<uintptr_t>(data2)));
+        return AudioKit::ResultOk;
     default:
-        // 12 and 13 feed the DSP graph's mix once it exists.
         return AudioKit::ResultOk;
     }
 }

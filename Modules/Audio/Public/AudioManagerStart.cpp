@@ -9,6 +9,7 @@
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Modules/Audio/Public/AudioStartOptions.h"
 #include "Modules/Audio/Public/clip/AudioClip.h"
+#include "Modules/Audio/Public/csas/DSPGraphFactory.h"
 #include "Modules/Audio/Public/provider/AudioSampleProviderChannel.h"
 #include "Modules/Audio/Public/sound/SoundLayerChecks.h"
 #include "Modules/Audio/Public/sound/SoundManager.h"
@@ -360,6 +361,9 @@ void AudioManager::CloseSoundSystem()
     TRELM_DELETE(m_SoundManager, kMemAudio);
     m_SoundManager = nullptr;
     m_FMODSystem->Close();
+    // The mixer thread has stopped: the graph may change or go now.
+    m_MixedGraph.store(nullptr, std::memory_order_release);
+    m_GraphMixBegun = false;
 }
 
 void AudioManager::ReleaseSystemObject()
@@ -376,7 +380,18 @@ void AudioManager::ReloadSoundSystem()
     if (m_FMODSystem == nullptr)
         return;
     CloseSoundSystem();
-    InitSoundSystem(AudioKit::OutputAutomatic);
+    // The graph is kept: re-initialised for the new output, or destroyed when none starts.
+    AudioHandle graph = m_DSPGraph;
+    SetDSPGraph(AudioHandle());
+    if (InitSoundSystem(AudioKit::OutputAutomatic))
+    {
+        ConfigureDSPGraph(graph, false);
+        SetDSPGraph(graph);
+    }
+    else
+    {
+        DSPGraphFactory::Get().DestroyGraph(graph);
+    }
     // The script filters' buffers follow a raised DSP length or channel count before any
     // filter runs again.
     if (m_ScriptFilterBuffers != nullptr)
@@ -408,6 +423,9 @@ void AudioManager::AwakeFromLoad(int mode)
         if (m_FMODSystem == nullptr)
             return;
     }
+    AudioHandle graph = m_DSPGraph;
+    ConfigureDSPGraph(graph, true);
+    SetDSPGraph(graph);
     if (m_ActiveSampleRate != m_SampleRate || m_ActiveDSPBufferSize != m_DSPBufferSize || m_ActiveSpeakerMode != m_DefaultSpeakerMode ||
         m_ActiveVirtualVoices != m_VirtualVoiceCount || m_ActiveRealVoices != m_RealVoiceCount ||
         m_RequestedDSPBufferSize != m_LastRequestedDSPBufferSize)

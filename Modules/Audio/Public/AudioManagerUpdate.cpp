@@ -5,6 +5,8 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/csas/DSPGraph.h"
+#include "Modules/Audio/Public/csas/DSPGraphFactory.h"
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/TypeManager.h"
@@ -127,7 +129,11 @@ void AudioManager::Update(bool playerPaused, float deltaTime, float unscaledDelt
             return;
     }
     NotifyConfigurationChanged();
-    // The DSP graph's events are processed here once the graph exists.
+    if (!Object::IsRegistered(instanceID, this))
+        return;
+    // The graph's events run their handlers here, on the main thread.
+    if (DSPGraph* graph = DSPGraphFactory::Get().GetGraph(m_DSPGraph))
+        graph->ProcessEvents();
 }
 
 void AudioManager::MixFrameShare()

@@ -111,8 +111,8 @@ public:
     // Starts one block: sampleCount = frames x output channels as the output asks.
     void BeginMix(uint32_t sampleCount);
     // Waits for the block and copies it into destination (sampleCount floats), then runs the
-    // callbacks node jobs deferred.
-    void ReadMix(float* destination, uint32_t sampleCount);
+    // callbacks node jobs deferred. False (nothing copied) unless sampleCount is the block's.
+    bool ReadMix(float* destination, uint32_t sampleCount);
     // A node job: callback(data) after the block, on the thread that reads the mix.
     static void DeferToEndOfBlock(DSPDeferredCallback callback, void* data);
 

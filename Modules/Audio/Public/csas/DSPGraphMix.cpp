@@ -462,15 +462,15 @@ void DSPGraph::RunDeferredCallbacks()
 
 // ---- ReadMix -------------------------------------------------------------------------------------
 
-void DSPGraph::ReadMix(float* destination, uint32_t sampleCount)
+bool DSPGraph::ReadMix(float* destination, uint32_t sampleCount)
 {
     if (GetJobQueue() == nullptr)
-        return;
+        return false;
     WaitForMix();
     if (m_OutputBuffer == nullptr)
     {
         TRELM_ERROR("DSPGraph is not initialised, aborting ReadMix");
-        return;
+        return false;
     }
     const int32_t channels = GetOutputChannels();
     const uint32_t expected = uint32_t(channels) * m_FramesThisMix;
@@ -485,8 +485,9 @@ void DSPGraph::ReadMix(float* destination, uint32_t sampleCount)
                 "Expected buffer length of %d (%d, %d) but got %d.",
                 int(expected), channels, int(m_FramesThisMix), int(sampleCount));
         }
-        return;
+        return false;
     }
     std::memcpy(destination, m_OutputBuffer, size_t(sampleCount) * sizeof(float));
     RunDeferredCallbacks();
+    return true;
 }
