@@ -30,6 +30,7 @@
 #include "Runtime/Scripting/CoreScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingInvocation.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
+#include "Runtime/Shaders/DeferredShadingSupport.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Transform/Transform.h"
 
@@ -49,10 +50,11 @@ namespace CameraCullingDetail
         kRenderingPathDeferred = 3,
     };
 
-    // The deferred render loops are not built, so no device offers paths 2 and 3.
-    bool DeviceSupportsRenderingPath(int /*path*/)
+    // Deferred shading needs the four G-buffer targets at once and lights that read the
+    // depth; the light pre-pass is not built, so no device offers path 2.
+    bool DeviceSupportsRenderingPath(int path)
     {
-        return false;
+        return path == kRenderingPathDeferred && DeviceSupportsDeferredShading();
     }
 
     // The fixed sources and one per batch renderer group slot.

@@ -20,6 +20,8 @@
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "TestSupport/Core/TestLogCapture.h"
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -106,15 +108,20 @@ TEST_F(CameraCullingTests, TheSceneCullingMaskIsTheOverrideOrTheDefaultScene)
 TEST_F(CameraCullingTests, DeferredPathsFallBackToForward)
 {
     Camera& camera = MakeCamera("Path");
-    const struct { int stored; bool orthographic; int expected; } cases[] = {
-        { 0, false, 0 }, { 1, false, 1 }, { 2, false, 1 }, { 3, false, 1 }, { 3, true, 1 }, { 7, false, 7 },
+    const GraphicsCaps saved = GetGraphicsCaps();
+    // Deferred shading where four targets draw at once and depth can be sampled; no light pre-pass.
+    const struct { int stored; bool orthographic; int targets; int expected; } cases[] = {
+        { 0, false, 4, 0 }, { 1, false, 4, 1 }, { 2, false, 4, 1 }, { 3, false, 4, 3 }, { 3, false, 3, 1 }, { 3, true, 4, 1 }, { 7, false, 4, 7 },
     };
     for (const auto& c : cases)
     {
+        GetGraphicsCaps().maxRenderTargets = c.targets;
+        GetGraphicsCaps().hasRenderToDepthTexture = true;
         camera.SetRenderingPath(c.stored);
         camera.SetOrthographic(c.orthographic);
-        EXPECT_EQ(c.expected, camera.CalculateRenderingPath()) << c.stored;
+        EXPECT_EQ(c.expected, camera.CalculateRenderingPath()) << c.stored << " with " << c.targets << " targets";
     }
+    GetGraphicsCaps() = saved;
 }
 
 TEST_F(CameraCullingTests, TheCameraPartOfTheRecord)

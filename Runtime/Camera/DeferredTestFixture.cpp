@@ -63,6 +63,7 @@ DeferredTestFixture::DeferredTestFixture()
     caps.maxRenderTextureSize = 2048;
     caps.maxRenderTargets = 8;
     caps.npotSupport = NPOTSupport::kFull;
+    caps.defaultFormat = kFormatRGBA8_UNorm;
     for (uint32_t format : { kFormatRGBA8_UNorm, kFormatD24_UNorm_S8_UInt, kFormatRGB10A2_UNorm })
         caps.formatCaps[format] = kFormatUsageSample | kFormatUsageLinear | kFormatUsageRender;
     QualitySettings& quality = *CreateObjectFromCode<QualitySettings>();

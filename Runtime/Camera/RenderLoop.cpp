@@ -4,10 +4,12 @@
 #include "Runtime/Allocator/ThreadsafeLinearAllocator.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Camera/ReplacementRenderLoop.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -37,6 +39,9 @@ namespace RenderLoopDetail
     const ProfilerMarker s_ForwardIntoDepthMarker(0, "RenderDeferred.ForwardObjectsIntoDepth");
     const ProfilerMarker s_ForwardIntoDepthNormalsMarker(0, "RenderDeferred.ForwardObjectsIntoDepthNormals");
     constexpr uint32_t kSetupFlagsInsideDeferred = 4, kSetupFlagsForward = 36;
+    // The forward loop's set-up flags for the objects a deferred path hands it.
+    constexpr uint32_t kSetupFlagsForwardInDeferred = 0x80;
+    constexpr int kRenderingPathDeferred = 3;
 
     // Job-temporary memory lives this many frames; work that holds a context longer reads
     // memory the allocator has handed out again.
@@ -293,7 +298,23 @@ void SetWorldTransformSign(GfxDevice& device, bool negativeScale)
     device.SetBuiltinVector(index, value);
 }
 
-void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResults& results)
+void RenderForwardObjectsInDeferred(int renderingPath, RenderLoopContext& context, const DeferredShadingOutput& deferred,
+                                    const dynamic_array<RenderObjectEntry>& forward)
+{
+    if (forward.empty())
+        return;
+    // Forward-only opaque objects draw without fog in deferred shading; it is back on after.
+    RenderSettings* settings = renderingPath == RenderLoopDetail::kRenderingPathDeferred ? GetRenderSettings() : nullptr;
+    const bool fog = settings != nullptr && settings->GetUseFog();
+    if (fog)
+        settings->SetUseFog(false);
+    DoForwardShaderRenderLoop(context, forward, true, true, false, RenderLoopDetail::kSetupFlagsForwardInDeferred);
+    RenderForwardObjectsIntoDepthTextures(context, deferred.depth, deferred.depthNormals, forward, deferred.createdDepth, true, true, GetDefaultPassContext());
+    if (fog && GetRenderSettings() == settings)
+        settings->SetUseFog(true);
+}
+
+void RenderCameraLoop(CameraRenderLoop& holder, int renderingPath, CullResults& results)
 {
     RenderLoopContext* context = holder.GetContext();
     if (context == nullptr)
@@ -307,9 +328,22 @@ void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResul
     const int32_t cameraID = camera.GetInstanceID();
     ScheduleParticleGeometry(*context);
 
+    // What a deferred path leaves to the forward loop, and its depth textures.
+    dynamic_array<RenderObjectEntry> forward(kMemTempJobAlloc);
+    DeferredShadingOutput deferred;
     {
         RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_OpaqueMarker, &device);
-        DoForwardShaderRenderLoop(*context, context->opaque, true, false, true, 0);
+        if (renderingPath == RenderLoopDetail::kRenderingPathDeferred)
+        {
+            RenderDeferredShading(*context, context->opaque, forward, results, deferred);
+            if (Object::IDToPointer(cameraID) != &camera)
+                return;
+            RenderForwardObjectsInDeferred(renderingPath, *context, deferred, forward);
+        }
+        else
+        {
+            DoForwardShaderRenderLoop(*context, context->opaque, true, false, true, 0);
+        }
     }
     if (Object::IDToPointer(cameraID) != &camera)
         return;
@@ -338,7 +372,8 @@ void RenderCameraLoop(CameraRenderLoop& holder, int /*renderingPath*/, CullResul
         RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_TransparentMarker, &device);
         DoForwardShaderRenderLoop(*context, context->transparent, false, false, false, 0);
         // Only a deferred loop makes depth textures of its own for the list to join.
-        RenderForwardObjectsIntoDepthTextures(*context, nullptr, nullptr, context->transparent, false, false, false, passContext);
+        RenderForwardObjectsIntoDepthTextures(*context, deferred.depth, deferred.depthNormals, context->transparent, deferred.createdDepth, false, false,
+                                              passContext);
     }
     if (Object::IDToPointer(cameraID) != &camera)
         return;

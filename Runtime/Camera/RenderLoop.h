@@ -4,8 +4,8 @@
 // work may keep it), in which RenderCameraLoop turns the visible render nodes into an opaque
 // (queue 2500 and below) and a transparent (2501 and above) list of RenderObjectEntry and runs
 // the fixed order: opaque geometry, skybox, motion vectors, opaque image effects, transparent
-// geometry. Every
-// rendering path runs the forward loop here (no deferred loop is built). Main thread.
+// geometry. Rendering path 3 draws the opaque list deferred (DeferredRenderLoop) and then what
+// it hands back forward; every other path runs the forward loop. Main thread.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Camera/ImageFilters.h"
@@ -23,6 +23,7 @@ class GfxDevice;
 class RenderNodeQueue;
 class RenderTexture;
 class Shader;
+struct DeferredShadingOutput;
 struct RenderSceneSnapshot;
 struct ShaderPassContext;
 
@@ -132,5 +133,9 @@ void SetupDeviceCameraMatrices(Camera& camera);
 void RenderForwardObjectsIntoDepthTextures(RenderLoopContext& context, RenderTexture* depth, RenderTexture* depthNormals,
                                            const dynamic_array<RenderObjectEntry>& entries, bool depthCreated, bool skipDepth, bool insideDeferred,
                                            ShaderPassContext& passContext);
+// The opaque entries a deferred path left: the forward loop (fog off in deferred shading),
+// then the deferred depth textures' share of them. Nothing for an empty list.
+void RenderForwardObjectsInDeferred(int renderingPath, RenderLoopContext& context, const DeferredShadingOutput& deferred,
+                                    const dynamic_array<RenderObjectEntry>& forward);
 // "trelm_WorldTransformParams".w: -1 for a negatively scaled object, else 1.
 void SetWorldTransformSign(GfxDevice& device, bool negativeScale);

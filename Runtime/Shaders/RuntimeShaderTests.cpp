@@ -99,7 +99,7 @@ namespace
         AddPass(parsed.m_SubShaders.emplace_back(), "FORWARDBASE");
         SerializedSubShader& both = parsed.m_SubShaders.emplace_back();
         AddPass(both, "FORWARDBASE");
-        AddPass(both, "DEFERRED"); // no deferred path here: the pass is not built
+        AddPass(both, "DEFERRED"); // a device without deferred shading: the pass is not built
         SerializedSubShader& always = parsed.m_SubShaders.emplace_back();
         AddPass(always, "ALWAYS");
         always.m_Tags.tags[kTagQueue] = ShaderTags::FindTagID("Transparent+5");

@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Logging/Console.h"
 #include "Runtime/Math/Vector4.h"
+#include "Runtime/Shaders/DeferredShadingSupport.h"
 #include "Runtime/Shaders/GpuPrograms/CreateShaderSubProgram.h"
 #include "Runtime/Shaders/GpuPrograms/ShaderStageProgram.h"
 #include "Runtime/Shaders/RuntimeShader.h"
@@ -99,8 +100,7 @@ namespace
 
     ShaderPass* BuildNormalPass(const SerializedPass& source, Shader* shader)
     {
-        // No device this engine drives has the deferred path.
-        if (FindTag(source.m_State.m_Tags, kTagLightMode) == kLightModeValueIDs[10])
+        if (FindTag(source.m_State.m_Tags, kTagLightMode) == kLightModeValueIDs[10] && !DeviceSupportsDeferredShading())
             return nullptr;
         ShaderPass* pass = TRELM_NEW(ShaderPass, kMemShader)(kPassNormal);
         ConvertPassState(source.m_State, pass->state, pass->propertyNames);
