@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
 
@@ -14,6 +15,12 @@ struct GfxDeviceShaderHooks
     // The stream of params holding only the values and textures the sheet has, for a device
     // applying a sheet to its bound program (SetShaderProperties). Null: a sheet changes nothing.
     void (*writeSheetValues)(const GpuProgramParameters& params, const ShaderPropertySheet& sheet,
+        dynamic_array<uint8_t>& stream) = nullptr;
+    // A pass's stage entry (what SetShadersMainThread receives per stage): its device program
+    // and the program's parameter description; program null: the stage has none.
+    void (*stageProgram)(const void* entry, GpuProgram*& program, GpuProgramParameters*& parameters) = nullptr;
+    // The value stream of params from a material's sheet looked up before the global one.
+    void (*prepareValues)(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global,
         dynamic_array<uint8_t>& stream) = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureShaderHooks.h"
 #include "Runtime/Shaders/GpuPrograms/PrepareValuesFromSheet.h"
+#include "Runtime/Shaders/GpuPrograms/ShaderSubProgram.h"
 #include "Runtime/Shaders/ClearPass.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
@@ -19,6 +20,12 @@ namespace
         SetRenderTextureShaderHooks(renderTexture);
         GfxDeviceShaderHooks device;
         device.writeSheetValues = &PrepareValuesFromSheet;
+        device.stageProgram = [](const void* entry, GpuProgram*& program, GpuProgramParameters*& parameters) {
+            ShaderSubProgram* variant = const_cast<ShaderSubProgram*>(static_cast<const ShaderSubProgram*>(entry));
+            program = variant->GetDeviceProgram();
+            parameters = &variant->GetParameters();
+        };
+        device.prepareValues = &PrepareValues;
         SetGfxDeviceShaderHooks(device);
     }
 }

@@ -15,6 +15,7 @@
 //
 //   [machinery]   construction, adoption of the real device, render thread, hand-over, fences
 //   [state]       state objects, flags, matrices, viewport, scissor (GfxDeviceClientState.cpp)
+//   [shaders]     textures, programs, value streams, constant buffers (GfxDeviceClientShaders.cpp)
 //   [forwarded]   everything else (GfxDeviceClientForwarded.cpp)
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -141,14 +142,10 @@ public:
     void SaveBuiltinState(GfxBuiltinState& out) override;
     void RestoreBuiltinState(const GfxBuiltinState& state) override;
 
-    // ---------------------------------------------------------------- [forwarded]
-    // Run on the real device, in order with the commands written before (ForwardScope).
-    int GetNativeRendererValue() override;
+    // ---------------------------------------------------------------- [shaders]
     void SetTextures(ShaderType stage, int count, const void* bindings) override;
     void SetSamplers(ShaderType stage, int count, const void* samplers) override;
     void SetTextureParams(TextureID texture, const void* settings) override;
-    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
-    void SetShaderPropertiesShared(const ShaderPropertySheet& sheet) override;
     GpuProgram* CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation) override;
     void SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global) override;
     bool IsShaderActive(ShaderType stage) override;
@@ -158,6 +155,15 @@ public:
     void ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) override;
     void AllocateConstantBufferData(void** blocks, const size_t* sizes, int count) override;
     void SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count) override;
+    void ReleaseSharedMeshData(GfxSharedObject* object) override;
+    void ReleaseSharedArrayData(GfxSharedObject* object) override;
+    void ReleaseSharedPropertySheet(GfxSharedObject* object) override;
+
+    // ---------------------------------------------------------------- [forwarded]
+    // Run on the real device, in order with the commands written before (ForwardScope).
+    int GetNativeRendererValue() override;
+    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
+    void SetShaderPropertiesShared(const ShaderPropertySheet& sheet) override;
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     GfxBuffer* CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) override;
@@ -184,9 +190,6 @@ public:
     void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) override;
     void EndDynamicBatch(int transformType) override;
     void IncrementPassCount() override;
-    void ReleaseSharedMeshData(GfxSharedObject* object) override;
-    void ReleaseSharedArrayData(GfxSharedObject* object) override;
-    void ReleaseSharedPropertySheet(GfxSharedObject* object) override;
     int OpenDeviceScope() override;
     void CloseDeviceScope(int scope) override;
     void OpenAndCloseDeviceScope() override;
@@ -410,6 +413,9 @@ private:
     // Publishes the current stream and waits until the worker signals the acknowledgement.
     void SubmitAndWaitForWorker();
     void SetOwnerToMainThread();
+    // After a program request was queued: the writer wakes the worker with a command in the
+    // main ring, any other thread through the ring's reader wake-up alone.
+    void WakeWorkerForQueue();
     // The base state's invalidation, then identity matrices (the client's copy only).
     void ResetOwnState();
 

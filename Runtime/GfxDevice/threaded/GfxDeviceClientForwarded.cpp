@@ -4,20 +4,8 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 int GfxDeviceClient::GetNativeRendererValue() { ForwardScope forward(*this); return m_RealDevice->GetNativeRendererValue(); }
-void GfxDeviceClient::SetTextures(ShaderType stage, int count, const void* bindings) { ForwardScope forward(*this); return m_RealDevice->SetTextures(stage, count, bindings); }
-void GfxDeviceClient::SetSamplers(ShaderType stage, int count, const void* samplers) { ForwardScope forward(*this); return m_RealDevice->SetSamplers(stage, count, samplers); }
-void GfxDeviceClient::SetTextureParams(TextureID texture, const void* settings) { ForwardScope forward(*this); return m_RealDevice->SetTextureParams(texture, settings); }
 void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& sheet) { ForwardScope forward(*this); return m_RealDevice->SetShaderProperties(sheet); }
 void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet) { ForwardScope forward(*this); return m_RealDevice->SetShaderPropertiesShared(sheet); }
-GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation) { ForwardScope forward(*this); return m_RealDevice->CreateGpuProgram(programType, source, sourceSize, creation); }
-void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global) { ForwardScope forward(*this); return m_RealDevice->SetShadersMainThread(stages, local, global); }
-bool GfxDeviceClient::IsShaderActive(ShaderType stage) { ForwardScope forward(*this); return m_RealDevice->IsShaderActive(stage); }
-void GfxDeviceClient::DestroySubProgram(void* subProgram) { ForwardScope forward(*this); return m_RealDevice->DestroySubProgram(subProgram); }
-void GfxDeviceClient::DeleteGpuProgram(GpuProgram* program) { ForwardScope forward(*this); return m_RealDevice->DeleteGpuProgram(program); }
-void GfxDeviceClient::UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size) { ForwardScope forward(*this); return m_RealDevice->UpdateConstantBuffer(id, data, size); }
-void GfxDeviceClient::ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount) { ForwardScope forward(*this); return m_RealDevice->ResizeConstantBuffers(oldKeys, newKeys, count, instanceCount); }
-void GfxDeviceClient::AllocateConstantBufferData(void** blocks, const size_t* sizes, int count) { ForwardScope forward(*this); return m_RealDevice->AllocateConstantBufferData(blocks, sizes, count); }
-void GfxDeviceClient::SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count) { ForwardScope forward(*this); return m_RealDevice->SubmitConstantBufferData(fence, blocks, keys, sizes, count); }
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc) { ForwardScope forward(*this); return m_RealDevice->CreateBuffer(desc); }
 void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UpdateBuffer(buffer, data, flags); }
 GfxBuffer* GfxDeviceClient::CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) { ForwardScope forward(*this); return m_RealDevice->CreateDynamicVBOBuffer(deviceData, size, target, mode); }
@@ -44,9 +32,6 @@ void GfxDeviceClient::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, cons
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) { ForwardScope forward(*this); return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, sourceStride, extraBytes); }
 void GfxDeviceClient::EndDynamicBatch(int transformType) { ForwardScope forward(*this); return m_RealDevice->EndDynamicBatch(transformType); }
 void GfxDeviceClient::IncrementPassCount() { ForwardScope forward(*this); return m_RealDevice->IncrementPassCount(); }
-void GfxDeviceClient::ReleaseSharedMeshData(GfxSharedObject* object) { ForwardScope forward(*this); return m_RealDevice->ReleaseSharedMeshData(object); }
-void GfxDeviceClient::ReleaseSharedArrayData(GfxSharedObject* object) { ForwardScope forward(*this); return m_RealDevice->ReleaseSharedArrayData(object); }
-void GfxDeviceClient::ReleaseSharedPropertySheet(GfxSharedObject* object) { ForwardScope forward(*this); return m_RealDevice->ReleaseSharedPropertySheet(object); }
 int GfxDeviceClient::OpenDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenDeviceScope(); }
 void GfxDeviceClient::CloseDeviceScope(int scope) { ForwardScope forward(*this); return m_RealDevice->CloseDeviceScope(scope); }
 void GfxDeviceClient::OpenAndCloseDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenAndCloseDeviceScope(); }

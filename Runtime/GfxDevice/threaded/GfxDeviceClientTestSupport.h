@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GfxNullDeviceHooks.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "TestSupport/GfxDevice/RecordingGfxDevice.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,20 @@
 #include <regex>
 #include <string>
 #include <vector>
+
+// What tests set inside the client and its worker.
+class GfxDeviceClientTestAccess
+{
+public:
+    // Both fence counters at value, as after that many fences.
+    static void SetFenceCounters(GfxDeviceClient& client, uint32_t value)
+    {
+        client.m_CurrentCPUFence = value;
+        client.m_Worker->m_CPUFenceCount.store(value);
+    }
+    // A worker without a thread serving program requests on the test's thread.
+    static void SetOwnsDevice(GfxDeviceWorker& worker, bool owns) { worker.m_OwnsDevice.store(owns); }
+};
 
 struct ThreadedDeviceFixture : ::testing::Test
 {

@@ -14,17 +14,6 @@
 
 #include <unistd.h>
 
-class GfxDeviceClientTestAccess
-{
-public:
-    // Both fence counters at value, as after that many fences.
-    static void SetFenceCounters(GfxDeviceClient& client, uint32_t value)
-    {
-        client.m_CurrentCPUFence = value;
-        client.m_Worker->m_CPUFenceCount.store(value);
-    }
-};
-
 namespace
 {
     Matrix4x4f TestMatrix(float base)

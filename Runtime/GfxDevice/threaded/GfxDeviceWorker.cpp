@@ -41,7 +41,7 @@ namespace
 
     bool DrainWhileIdle()
     {
-        return t_RenderThreadWorker != nullptr && t_RenderThreadWorker->DrainProgramQueue();
+        return t_RenderThreadWorker != nullptr && t_RenderThreadWorker->DrainProgramQueueBetweenCommands();
     }
 
     // Also called right before the reader sleeps, after it announced so: a request enqueued
@@ -125,6 +125,12 @@ void GfxDeviceWorker::StopThread()
     m_OwnsDevice.store(false);
 }
 
+bool GfxDeviceWorker::DrainProgramQueueBetweenCommands()
+{
+    // Not inside a command waiting for its data: its device work is half done.
+    return m_AwaitingCommand && DrainProgramQueue();
+}
+
 bool GfxDeviceWorker::DrainProgramQueue()
 {
     if (!m_OwnsDevice.load() || m_RealDevice == nullptr || m_ProgramQueue.IsEmpty())
@@ -151,7 +157,9 @@ void GfxDeviceWorker::RunCommands(ThreadedStreamBuffer& stream)
 
 bool GfxDeviceWorker::Run(ThreadedStreamBuffer& stream)
 {
+    m_AwaitingCommand = true;
     const uint32_t id = GfxCommandStream::ReadValue<uint32_t>(stream);
+    m_AwaitingCommand = false;
     if (!IsGfxCommandId(id))
         ReportUnhandledCommand(id, stream);
     DrainProgramQueue();

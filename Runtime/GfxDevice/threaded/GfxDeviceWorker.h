@@ -55,6 +55,8 @@ public:
     GfxCreateGpuProgramQueue& GetProgramQueue() { return m_ProgramQueue; }
     // Serves queued program requests when the worker drives the device; true when it served any.
     bool DrainProgramQueue();
+    // The same while the worker waits for the next command id (the reader's idle calls).
+    bool DrainProgramQueueBetweenCommands();
     uint32_t GetLastCommand() const { return m_LastCommand; }
 
 private:
@@ -78,6 +80,7 @@ private:
     GfxCreateGpuProgramQueue m_ProgramQueue;
     // The render thread drives the real device (false between the two hand-over commands).
     std::atomic<bool> m_OwnsDevice{false};
+    bool m_AwaitingCommand = false; // render thread only
 };
 
 // Nanoseconds the main thread waited for ring space and the render thread for commands, since

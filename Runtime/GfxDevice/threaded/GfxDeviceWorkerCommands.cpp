@@ -2,13 +2,18 @@
 // write of the same id uses (GfxDeviceClient*.cpp), then the call on the real device.
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+#include <algorithm>
 
 using namespace GfxCommandStream;
 
@@ -163,6 +168,109 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             break;
         case kGfxCmd_DisableScissor:
             device.DisableScissor();
+            break;
+
+
+        // ------------------------------------------------------------ shaders
+        case kGfxCmd_SetTextures:
+        {
+            const int32_t stage = ReadValue<int32_t>(stream);
+            const int32_t count = ReadValue<int32_t>(stream);
+            const void* bindings = count > 0 ? ObtainBlock(stream, size_t(count) * sizeof(GpuTextureBinding), false) : nullptr;
+            device.SetTextures(stage, count, bindings);
+            break;
+        }
+        case kGfxCmd_SetSamplers:
+        {
+            const int32_t stage = ReadValue<int32_t>(stream);
+            const int32_t count = ReadValue<int32_t>(stream);
+            const void* samplers = count > 0 ? ObtainBlock(stream, size_t(count) * sizeof(uint64_t), true) : nullptr;
+            device.SetSamplers(stage, count, samplers);
+            break;
+        }
+        case kGfxCmd_SetTextureParams:
+        {
+            const TextureID texture = TextureID(ReadValue<uint32_t>(stream));
+            device.SetTextureParams(texture, &ObtainValue<TextureSamplerParams>(stream));
+            break;
+        }
+        case kGfxCmd_SetShadersMainThread:
+        {
+            const GfxShadersCommand& block = ObtainValue<GfxShadersCommand>(stream);
+            // The value streams are used in place: nothing is released before the call.
+            dynamic_array<uint8_t> views[6] = {
+                dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
+                dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+            const void* prepared[6] = {};
+            for (int stage = 0; stage < 6; ++stage)
+            {
+                if (block.programs[stage] == nullptr)
+                    continue;
+                const uint32_t capacity = ReadValue<uint32_t>(stream);
+                const uint32_t length = ReadValue<uint32_t>(stream);
+                uint8_t* values = const_cast<uint8_t*>(static_cast<const uint8_t*>(ObtainBlock(stream, capacity, false)));
+                if (length == 0)
+                    continue;
+                views[stage].assign_external(values, values + std::min(length, capacity));
+                prepared[stage] = &views[stage];
+            }
+            static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(block.programs, block.parameters, prepared);
+            device.ClearChangeMask();
+            break;
+        }
+        case kGfxCmd_DestroySubProgram:
+            device.DestroySubProgram(ReadValue<void*>(stream));
+            break;
+        case kGfxCmd_DeleteGpuProgram:
+            device.DeleteGpuProgram(ReadValue<GpuProgram*>(stream));
+            break;
+        case kGfxCmd_UpdateConstantBuffer:
+        {
+            const GfxConstantBufferCommand block = ReadValue<GfxConstantBufferCommand>(stream);
+            const void* data = block.size != 0 ? ReadBufferData(stream, size_t(block.size), false, m_TemporaryBuffer) : nullptr;
+            device.UpdateConstantBuffer(ConstantBufferID(block.id), data, size_t(block.size));
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_ResizeConstantBuffers:
+        {
+            const uint64_t count = ReadValue<uint64_t>(stream);
+            const size_t bytes = size_t(count) * sizeof(uint64_t);
+            const uint64_t* oldKeys = count != 0 ? static_cast<const uint64_t*>(ObtainBlock(stream, bytes, true)) : nullptr;
+            const uint64_t* newKeys = count != 0 ? static_cast<const uint64_t*>(ObtainBlock(stream, bytes, true)) : nullptr;
+            const int32_t instanceCount = ReadValue<int32_t>(stream);
+            device.ResizeConstantBuffers(oldKeys, newKeys, int(count), instanceCount);
+            break;
+        }
+        case kGfxCmd_SubmitConstantBufferData:
+        {
+            GfxSubmitConstantBuffersCommand block = ReadValue<GfxSubmitConstantBuffersCommand>(stream);
+            if (!block.fence.IsNull())
+            {
+                SyncFence(block.fence);
+                block.fence.Clear();
+            }
+            if (block.count == 0)
+                break;
+            const size_t n = size_t(block.count);
+            void* const* data = static_cast<void* const*>(ObtainBlock(stream, n * sizeof(void*), true));
+            const uint64_t* keys = static_cast<const uint64_t*>(ObtainBlock(stream, n * sizeof(uint64_t), true));
+            const uint64_t* sizes = static_cast<const uint64_t*>(ObtainBlock(stream, n * sizeof(uint64_t), true));
+            for (size_t i = 0; i < n; ++i)
+            {
+                device.UpdateConstantBuffer(ConstantBufferID(uint32_t(keys[i])), data[i], size_t(sizes[i]));
+                FreeLabelled(data[i], kMemTempJobAlloc);
+            }
+            break;
+        }
+        case kGfxCmd_ReleaseSharedMeshData:
+            device.GfxDevice::ReleaseSharedMeshData(ReadValue<GfxSharedObject*>(stream));
+            break;
+        case kGfxCmd_ReleaseSharedArrayData:
+            device.GfxDevice::ReleaseSharedArrayData(ReadValue<GfxSharedObject*>(stream));
+            break;
+        case kGfxCmd_ReleaseSharedPropertySheet:
+            device.GfxDevice::ReleaseSharedPropertySheet(ReadValue<GfxSharedObject*>(stream));
             break;
 
         default:

@@ -1,0 +1,273 @@
+// The client's shader operations: textures, samplers, texture parameters, programs (made through
+// the worker's program queue), the programs of a pass with their value streams prepared in the
+// stream, constant buffers and the shared-object releases.
+// The worker's reads are in GfxDeviceWorkerCommands.cpp, beside the same command ids.
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramValueStream.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandId.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandLayouts.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Logging/LogAssert.h"
+#include "Runtime/Threads/ThreadedStreamBuffer.h"
+
+using namespace GfxCommandStream;
+
+void GfxDeviceClient::SetTextures(ShaderType stage, int count, const void* bindings)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetTextures(stage, count, bindings);
+    WriteCommand(kGfxCmd_SetTextures);
+    WriteValue<int32_t>(Stream(), stage);
+    WriteValue<int32_t>(Stream(), count);
+    if (count > 0)
+        memcpy(ReserveBlock(Stream(), size_t(count) * sizeof(GpuTextureBinding), false), bindings, size_t(count) * sizeof(GpuTextureBinding));
+}
+
+void GfxDeviceClient::SetSamplers(ShaderType stage, int count, const void* samplers)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SetSamplers(stage, count, samplers);
+    WriteCommand(kGfxCmd_SetSamplers);
+    WriteValue<int32_t>(Stream(), stage);
+    WriteValue<int32_t>(Stream(), count);
+    if (count > 0)
+        memcpy(ReserveBlock(Stream(), size_t(count) * sizeof(uint64_t), true), samplers, size_t(count) * sizeof(uint64_t));
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, const void* settings)
+{
+    // Written whenever a worker exists: a texture's parameters keep their place among its commands.
+    if (!m_Serialize && !m_Threaded)
+        return m_RealDevice->SetTextureParams(texture, settings);
+    WriteCommand(kGfxCmd_SetTextureParams);
+    WriteValue<uint32_t>(Stream(), uint32_t(texture));
+    WriteValue(Stream(), *static_cast<const TextureSamplerParams*>(settings));
+    Stream().Submit();
+}
+
+// ---------------------------------------------------------------- programs
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const char* source, size_t sourceSize, GpuProgramCreation& creation)
+{
+    if (!m_Threaded || IsGfxThreadOwner())
+        return m_RealDevice->CreateGpuProgram(programType, source, sourceSize, creation);
+    GpuProgram* program = nullptr;
+    GfxCreateGpuProgramQueue::Request* request = m_Worker->GetProgramQueue().Enqueue(programType, source, sourceSize, creation, &program);
+    WakeWorkerForQueue();
+    request->done.WaitForSignal();
+    GfxCreateGpuProgramQueue::Free(request);
+    return program;
+}
+
+void GfxDeviceClient::DeleteGpuProgram(GpuProgram* program)
+{
+    const bool writer = std::this_thread::get_id() == m_WriterThread;
+    if (writer)
+        m_CurrentContext->recordingInvalid = true;
+    if (!m_Threaded || IsGfxThreadOwner())
+        return m_RealDevice->DeleteGpuProgram(program);
+    if (writer)
+    {
+        WriteCommand(kGfxCmd_DeleteGpuProgram);
+        WriteValue(Stream(), program);
+        Stream().Submit();
+        return;
+    }
+    GfxCreateGpuProgramQueue::Request* request = m_Worker->GetProgramQueue().EnqueueDelete(program);
+    WakeWorkerForQueue();
+    request->done.WaitForSignal();
+    GfxCreateGpuProgramQueue::Free(request);
+}
+
+void GfxDeviceClient::WakeWorkerForQueue()
+{
+    ThreadedStreamBuffer& ring = *m_Contexts[0].stream;
+    if (std::this_thread::get_id() == m_WriterThread)
+    {
+        // The writer keeps the stream's own path: a wake-up command in the main ring (never in a
+        // recording).
+        WriteValue<uint32_t>(ring, kGfxCmd_CreateGpuProgram);
+        ring.Submit();
+        return;
+    }
+    // Any other thread only wakes a sleeping reader; the stream keeps its single writer.
+    ring.SendWriteSignal();
+}
+
+void GfxDeviceClient::DestroySubProgram(void* subProgram)
+{
+    m_CurrentContext->recordingInvalid = true;
+    if (!m_Serialize)
+        return m_RealDevice->DestroySubProgram(subProgram);
+    WriteCommand(kGfxCmd_DestroySubProgram);
+    WriteValue(Stream(), subProgram);
+    Stream().Submit();
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType stage)
+{
+    return stage >= 0 && stage < GfxRecordingContext::kStageCount && m_CurrentContext->activeStages[stage] != 0;
+}
+
+void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPropertySheet* local, const ShaderPropertySheet* global)
+{
+    const GfxDeviceShaderHooks& hooks = GetGfxDeviceShaderHooks();
+    const void* const* entries = static_cast<const void* const*>(stages);
+    GfxShadersCommand programs = {};
+    GfxRecordingContext& context = *m_CurrentContext;
+    memset(context.activeStages, 0, sizeof(context.activeStages));
+    for (int stage = 0; stage < GfxRecordingContext::kStageCount; ++stage)
+    {
+        if (entries == nullptr || entries[stage] == nullptr || hooks.stageProgram == nullptr)
+            continue;
+        GpuProgram* program = nullptr;
+        GpuProgramParameters* parameters = nullptr;
+        hooks.stageProgram(entries[stage], program, parameters);
+        if (program == nullptr)
+            continue;
+        programs.programs[stage] = program;
+        programs.parameters[stage] = static_cast<const void*>(parameters);
+        context.activeStages[stage] = 1;
+        // A GLSL program holds its vertex and fragment stages at once.
+        if (program->GetKind() == kGpuProgramKindGLSL)
+            context.activeStages[1] = context.activeStages[2] = 1;
+    }
+    context.stageFlagsRecorded = true;
+    const ShaderPropertySheet* localSheet = local != nullptr ? local : global;
+    const bool canPrepare = hooks.prepareValues != nullptr && localSheet != nullptr && global != nullptr;
+
+    if (!m_Serialize)
+    {
+        if (!m_RealDevice->IsThreadable())
+            return m_RealDevice->SetShadersMainThread(stages, local, global);
+        dynamic_array<uint8_t> streams[GfxRecordingContext::kStageCount] = {
+            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
+            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+        const void* prepared[GfxRecordingContext::kStageCount] = {};
+        for (int stage = 0; stage < GfxRecordingContext::kStageCount; ++stage)
+        {
+            if (programs.programs[stage] == nullptr || programs.parameters[stage] == nullptr || !canPrepare)
+                continue;
+            hooks.prepareValues(*static_cast<const GpuProgramParameters*>(programs.parameters[stage]), *localSheet, *global, streams[stage]);
+            prepared[stage] = &streams[stage];
+        }
+        static_cast<GfxThreadableDevice*>(m_RealDevice)->SetShadersThreadable(programs.programs, programs.parameters, prepared);
+        m_RealDevice->ClearChangeMask();
+        return;
+    }
+
+    WriteCommand(kGfxCmd_SetShadersMainThread);
+    WriteValue(Stream(), programs);
+    for (int stage = 0; stage < GfxRecordingContext::kStageCount; ++stage)
+    {
+        if (programs.programs[stage] == nullptr)
+            continue;
+        // The capacity, then the length the values took, then the values in place.
+        const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(programs.parameters[stage]);
+        const uint32_t capacity = parameters != nullptr ? parameters->GetValueStreamSize() : 0;
+        WriteValue<uint32_t>(Stream(), capacity);
+        uint32_t& length = *ReserveValue<uint32_t>(Stream());
+        uint8_t* values = static_cast<uint8_t*>(ReserveBlock(Stream(), capacity, false));
+        length = 0;
+        if (capacity == 0 || !canPrepare)
+            continue;
+        dynamic_array<uint8_t> view(kMemTempAlloc);
+        view.assign_external(values, values + capacity);
+        hooks.prepareValues(*parameters, *localSheet, *global, view);
+        // The description sizes the stream for every value it names: it never grows.
+        TRELM_ASSERT_MSG(view.data() == values, "GfxDeviceClient: a value stream outgrew its description's size");
+        length = uint32_t(view.data() == values ? view.size() : 0);
+    }
+    Stream().Submit();
+}
+
+// ---------------------------------------------------------------- constant buffers
+void GfxDeviceClient::UpdateConstantBuffer(ConstantBufferID id, const void* data, size_t size)
+{
+    if (!m_Serialize)
+        return m_RealDevice->UpdateConstantBuffer(id, data, size);
+    const uint64_t shipped = data != nullptr ? uint64_t(size) : 0;
+    WriteCommand(kGfxCmd_UpdateConstantBuffer);
+    WriteValue(Stream(), GfxConstantBufferCommand{uint64_t(id), shipped});
+    if (shipped != 0)
+        WriteBufferData(Stream(), data, size, false);
+    Stream().Submit();
+}
+
+void GfxDeviceClient::ResizeConstantBuffers(const uint64_t* oldKeys, const uint64_t* newKeys, int count, int instanceCount)
+{
+    if (!m_Serialize)
+        return m_RealDevice->ResizeConstantBuffers(oldKeys, newKeys, count, instanceCount);
+    WriteCommand(kGfxCmd_ResizeConstantBuffers);
+    const size_t bytes = size_t(count > 0 ? count : 0) * sizeof(uint64_t);
+    WriteValue<uint64_t>(Stream(), uint64_t(count > 0 ? count : 0));
+    if (bytes != 0)
+    {
+        memcpy(ReserveBlock(Stream(), bytes, true), oldKeys, bytes);
+        memcpy(ReserveBlock(Stream(), bytes, true), newKeys, bytes);
+    }
+    WriteValue<int32_t>(Stream(), instanceCount);
+}
+
+void GfxDeviceClient::AllocateConstantBufferData(void** blocks, const size_t* sizes, int count)
+{
+    if (!m_Serialize)
+        return m_RealDevice->AllocateConstantBufferData(blocks, sizes, count);
+    // The worker frees them after the upload, under the label they were made with.
+    for (int i = 0; i < count; ++i)
+        blocks[i] = AllocateLabelled(sizes[i], 16, kMemTempJobAlloc, kAllocateOptionNone, "Runtime/GfxDevice/threaded/GfxDeviceClient", 1205);
+}
+
+void GfxDeviceClient::SubmitConstantBufferData(JobFence* fence, void** blocks, const uint64_t* keys, const size_t* sizes, int count)
+{
+    if (!m_Serialize)
+        return m_RealDevice->SubmitConstantBufferData(fence, blocks, keys, sizes, count);
+    const size_t n = size_t(count > 0 ? count : 0);
+    WriteCommand(kGfxCmd_SubmitConstantBufferData);
+    GfxSubmitConstantBuffersCommand& block = *ReserveValue<GfxSubmitConstantBuffersCommand>(Stream());
+    block.fence = fence != nullptr ? *fence : JobFence();
+    block.count = n;
+    if (fence != nullptr)
+        fence->Clear();
+    if (n == 0)
+        return;
+    void** data = static_cast<void**>(ReserveBlock(Stream(), n * sizeof(void*), true));
+    memcpy(data, blocks, n * sizeof(void*));
+    memcpy(ReserveBlock(Stream(), n * sizeof(uint64_t), true), keys, n * sizeof(uint64_t));
+    uint64_t* shippedSizes = static_cast<uint64_t*>(ReserveBlock(Stream(), n * sizeof(uint64_t), true));
+    for (size_t i = 0; i < n; ++i)
+    {
+        shippedSizes[i] = sizes[i];
+        blocks[i] = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------- shared objects
+void GfxDeviceClient::ReleaseSharedMeshData(GfxSharedObject* object)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReleaseSharedMeshData(object);
+    WriteCommand(kGfxCmd_ReleaseSharedMeshData);
+    WriteValue(Stream(), object);
+}
+
+void GfxDeviceClient::ReleaseSharedArrayData(GfxSharedObject* object)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReleaseSharedArrayData(object);
+    WriteCommand(kGfxCmd_ReleaseSharedArrayData);
+    WriteValue(Stream(), object);
+}
+
+void GfxDeviceClient::ReleaseSharedPropertySheet(GfxSharedObject* object)
+{
+    if (!m_Threaded)
+        return m_RealDevice->ReleaseSharedPropertySheet(object);
+    WriteCommand(kGfxCmd_ReleaseSharedPropertySheet);
+    WriteValue(Stream(), object);
+}
