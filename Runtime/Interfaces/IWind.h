@@ -1,8 +1,9 @@
 #pragma once
-// IWind: the wind manager's zones for other modules (particles), through the interface slot
+// IWind: the wind manager's zones and winds for other modules (particles, tree wind), through the interface slot
 // (GetIWind; null without a wind manager). Main thread.
 
 #include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
 
@@ -37,4 +38,8 @@ public:
     virtual ~IWind() {}
     // The first zone of the list, or null; valid until a zone is added, removed or destroyed.
     virtual const IWindZone* GetWindZones() const = 0;
+    // The wind over the whole scene (world units a second): what every tree sways in.
+    virtual Vector3f GetGlobalWind() const = 0;
+    // The wind the zones that reach a world position add to the global wind there.
+    virtual Vector3f GetWindAt(const Vector3f& position) const = 0;
 };

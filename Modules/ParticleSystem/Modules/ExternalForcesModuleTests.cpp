@@ -106,6 +106,8 @@ namespace
             return m_Zones.back();
         }
         const IWindZone* GetWindZones() const override { return m_Zones.empty() ? nullptr : &m_Zones.front(); }
+        Vector3f GetGlobalWind() const override { return Vector3f(0.0f, 0.0f, 0.0f); }
+        Vector3f GetWindAt(const Vector3f&) const override { return Vector3f(0.0f, 0.0f, 0.0f); }
 
     private:
         std::deque<FakeWindZone> m_Zones;
