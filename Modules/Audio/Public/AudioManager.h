@@ -35,6 +35,7 @@
 
 class AudioListener;
 class AudioMixer;
+class AudioPlayableOutput;
 class DSPGraph;
 class AudioSource;
 class GameObject;
@@ -187,6 +188,8 @@ public:
     void AddListener(ListNode<AudioListener>& node);
     // Unlinks the node first.
     void AddMixer(ListNode<AudioMixer>& node);
+    // Audio playable outputs, while they exist: released before the system closes or restarts.
+    void AddPlayableOutput(ListNode<AudioPlayableOutput>& node);
     void RemoveListener(ListNode<AudioListener>& node);
     // The listener added last, or null; HasListener also counts a node without an owner.
     bool HasListener() const { return !m_Listeners.empty(); }
@@ -332,6 +335,9 @@ private:
     List<AudioSource> m_PendingStarts;
     List<AudioListener> m_Listeners;
     List<AudioMixer> m_Mixers;
+    List<AudioPlayableOutput> m_PlayableOutputs;
+    // Each playable output's release walk (CloseSoundSystem).
+    void ReleasePlayableOutputs();
     bool m_ScriptPaused;
     bool m_ApplicationPaused;
     uint64_t m_PausedDSPTicks;

@@ -343,7 +343,9 @@ void AudioManager::CloseSoundSystem()
     ForEachObjectOfType<AudioListener>([](AudioListener& listener) { listener.ReleaseFilters(); });
     // The mixers keep their constants and build their runtimes again when next asked.
     ForEachObjectOfType<AudioMixer>([](AudioMixer& mixer) { mixer.TeardownRuntime(); });
-    // Reverb zones and playable outputs release their kit objects here once they exist.
+    // Playables make their groups again against the next system. (Reverb zones would release
+    // their kit objects here; this system has none.)
+    ReleasePlayableOutputs();
     AudioSampleProviderChannel::ReleaseAll();
     for (AudioKit::ChannelGroup* group : { &m_ChannelGroup_FX_IgnoreVolume, &m_ChannelGroup_NoFX_IgnoreVolume, &m_ChannelGroup_FX_UseVolume,
                                            &m_ChannelGroup_NoFX_UseVolume })

@@ -5,6 +5,7 @@
 #include "Modules/Audio/Public/AudioListener.h"
 #include "Modules/Audio/Public/AudioManagerInternal.h"
 #include "Modules/Audio/Public/AudioSource.h"
+#include "Modules/Audio/Public/Director/AudioPlayableOutput.h"
 #include "Modules/Audio/Public/csas/DSPGraph.h"
 #include "Modules/Audio/Public/csas/DSPGraphFactory.h"
 #include "Modules/Audio/Public/mixer/AudioMixer.h"
@@ -59,6 +60,25 @@ void AudioManager::AddMixer(ListNode<AudioMixer>& node)
 {
     node.RemoveFromList();
     m_Mixers.push_back(node);
+}
+
+void AudioManager::AddPlayableOutput(ListNode<AudioPlayableOutput>& node)
+{
+    node.RemoveFromList();
+    m_PlayableOutputs.push_back(node);
+}
+
+void AudioManager::ReleasePlayableOutputs()
+{
+    // A playable's release may destroy outputs: each is reached through its handle.
+    dynamic_array<PlayableHandle> outputs(kMemTempAlloc);
+    for (ListNode<AudioPlayableOutput>* node = m_PlayableOutputs.first(); node != m_PlayableOutputs.end(); node = node->GetNext())
+        outputs.push_back(node->GetOwner()->GetHandle());
+    for (const PlayableHandle& handle : outputs)
+    {
+        if (AudioPlayableOutput* output = static_cast<AudioPlayableOutput*>(static_cast<PlayableOutput*>(handle.GetObject())))
+            output->ReleaseResources();
+    }
 }
 
 void AudioManager::RemoveListener(ListNode<AudioListener>& node)
@@ -304,4 +324,5 @@ void AudioManager::CleanupObjectLists()
     m_PendingStarts.clear();
     m_Listeners.clear();
     m_Mixers.clear();
+    m_PlayableOutputs.clear();
 }

@@ -1,0 +1,5 @@
+#include "Modules/Audio/Public/Director/AudioPlayable.h"
+
+void AudioPlayable::ReleaseResources(AudioKit::System*)
+{
+}
