@@ -39,8 +39,9 @@ namespace CameraCullingJobsDetail
     struct GroupingData
     {
         CullResults* results;
-        // Captured once: types whose callback list is not empty.
+        // Captured once: types whose callback list is not empty, and whether any is.
         bool typeTakesPart[CullResults::kRendererTypeCount];
+        bool anyTypeTakesPart;
         int sourceCount;
         SourceGrouping* sources;
     };
@@ -58,10 +59,13 @@ namespace CameraCullingJobsDetail
         const SceneNode* nodes = source.list->nodes;
         const int32_t* indices = source.visible->indices;
         int32_t kept = 0;
+        // Without a type that takes part the renderers are not read: the type is a miss on
+        // each visible renderer, spread through the heap.
+        const bool byType = data.anyTypeTakesPart;
         for (uint64_t position = range.start; position < range.start + range.count; ++position)
         {
             const SceneNode& node = nodes[indices[position]];
-            if (node.WantsWillRenderObject() || (node.renderer != nullptr && data.typeTakesPart[TypeOf(node)]))
+            if (node.WantsWillRenderObject() || (byType && node.renderer != nullptr && data.typeTakesPart[TypeOf(node)]))
                 source.kept[range.start + uint64_t(kept++)] = int32_t(position);
         }
         range.count = uint64_t(kept);
@@ -110,8 +114,12 @@ void GroupVisibleRenderersByType(CullResults& results)
     GroupingData* data = TRELM_NEW(GroupingData, kMemTempJobAlloc)();
     data->results = &results;
     dynamic_array<JobFence> fences(kMemTempJobAlloc);
+    data->anyTypeTakesPart = false;
     for (int type = 0; type < CullResults::kRendererTypeCount; ++type)
+    {
         data->typeTakesPart[type] = GlobalCallbacks::Get().RendererTypeVisible(type).GetCount() != 0;
+        data->anyTypeTakesPart = data->anyTypeTakesPart || data->typeTakesPart[type];
+    }
     const SceneCullingOutput& output = results.sceneCullingOutput;
     data->sourceCount = output.sourceCount;
     data->sources = static_cast<SourceGrouping*>(TRELM_MALLOC(kMemTempJobAlloc, sizeof(SourceGrouping) * size_t(std::max(output.sourceCount, 1))));

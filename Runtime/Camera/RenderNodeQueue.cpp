@@ -4,6 +4,7 @@
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 RenderNodeQueue::RenderNodeQueue(MemLabelId label)
@@ -28,7 +29,18 @@ void RenderNodeQueue::ReleaseNodeReference(SharedObject* object)
 
 namespace
 {
+    // The nodes were written on other cores and the forward loop's walk has long left them:
+    // the words Clear reads (the material count to the cleanup function) are asked for first,
+    // then what they point to.
+    constexpr uint32_t kNodePrefetchDistance = 32;
     constexpr uint32_t kSheetPrefetchDistance = 16;
+
+    void PrefetchClearedWords(const RenderNode& node)
+    {
+        const char* first = reinterpret_cast<const char*>(&node.materialCount);
+        const char* end = reinterpret_cast<const char*>(&node.cleanup + 1);
+        PrefetchForRead(first, size_t(end - first));
+    }
 }
 
 void RenderNodeQueue::Clear(bool keepMemory)
@@ -42,11 +54,17 @@ void RenderNodeQueue::Clear(bool keepMemory)
         // reference on another core, so each release would wait for its line in turn. Asked for
         // ahead, the lines travel while the nodes before them are cleaned up. A sheet that many
         // nodes share (a run of sprites) has its releases counted and dropped in one step.
+        if (i + kNodePrefetchDistance < nodeCount)
+            PrefetchClearedWords(m_Nodes[i + kNodePrefetchDistance]);
         if (i + kSheetPrefetchDistance < nodeCount)
         {
             const RenderNode& ahead = m_Nodes[i + kSheetPrefetchDistance];
             if (ahead.customProperties != nullptr && (ahead.customPropertiesInfo & RenderNode::kCustomPropertiesArray) == 0)
                 static_cast<const ShaderPropertySheet*>(ahead.customProperties)->PrefetchCount();
+            if (ahead.customData != nullptr)
+                PrefetchForRead(ahead.customData, 64);
+            if (ahead.materials != nullptr)
+                PrefetchForRead(ahead.materials, sizeof(RenderNodeMaterial));
         }
         RenderNode& node = m_Nodes[i];
         if (node.cleanup != nullptr)

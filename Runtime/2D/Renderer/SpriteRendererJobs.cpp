@@ -173,10 +173,13 @@ namespace SpriteRendererJobsDetail
     // that points to. Asked for in stages ahead of the fill: the renderer's words (up to the
     // sprite's tiling plan, which a simple sprite's fill does not read), then what they point
     // to, then the sheet's content; a stage past the renderer reads it, so only live sprites'.
+    // A scene node points to the renderer's BaseRenderer part; the object's own header (its
+    // vtable and instance ID, which the fill reads first) lies in the line before it.
     constexpr uint32_t kRendererAhead = 8;
     constexpr uint32_t kLinkedAhead = 4;
     constexpr uint32_t kSheetAhead = 2;
-    constexpr size_t kRendererFillBytes = sizeof(Renderer) + 128;
+    constexpr size_t kHeaderBytes = 64;
+    constexpr size_t kRendererFillBytes = kHeaderBytes + sizeof(Renderer) + 96;
 
     const SpriteRenderer* LiveSpriteAt(const RenderNodePrepareThreadContext& context, uint32_t position)
     {
@@ -190,7 +193,7 @@ namespace SpriteRendererJobsDetail
     {
         const uint32_t position = context.position;
         if (position + kRendererAhead < context.endPosition)
-            PrefetchForRead(context.sceneNodes[context.indices[position + kRendererAhead]].renderer, kRendererFillBytes);
+            PrefetchForRead(reinterpret_cast<const char*>(context.sceneNodes[context.indices[position + kRendererAhead]].renderer) - kHeaderBytes, kRendererFillBytes);
         if (position + kLinkedAhead < context.endPosition)
             if (const SpriteRenderer* renderer = LiveSpriteAt(context, position + kLinkedAhead))
                 renderer->PrefetchNodeFillData();
