@@ -50,11 +50,9 @@ namespace CameraCullingDetail
         kRenderingPathDeferred = 3,
     };
 
-    // Deferred shading needs the four G-buffer targets at once and lights that read the
-    // depth; the light pre-pass is not built, so no device offers path 2.
     bool DeviceSupportsRenderingPath(int path)
     {
-        return path == kRenderingPathDeferred && DeviceSupportsDeferredShading();
+        return path == kRenderingPathDeferred ? DeviceSupportsDeferredShading() : DeviceSupportsLightPrePass();
     }
 
     // The fixed sources and one per batch renderer group slot.

@@ -109,14 +109,16 @@ TEST_F(CameraCullingTests, DeferredPathsFallBackToForward)
 {
     Camera& camera = MakeCamera("Path");
     const GraphicsCaps saved = GetGraphicsCaps();
-    // Deferred shading where four targets draw at once and depth can be sampled; no light pre-pass.
-    const struct { int stored; bool orthographic; int targets; int expected; } cases[] = {
-        { 0, false, 4, 0 }, { 1, false, 4, 1 }, { 2, false, 4, 1 }, { 3, false, 4, 3 }, { 3, false, 3, 1 }, { 3, true, 4, 1 }, { 7, false, 4, 7 },
+    // Deferred shading where four targets draw at once and depth can be sampled; the light
+    // pre-pass where depth can be sampled.
+    const struct { int stored; bool orthographic; int targets; bool depth; int expected; } cases[] = {
+        { 0, false, 4, true, 0 }, { 1, false, 4, true, 1 }, { 2, false, 1, true, 2 }, { 2, false, 4, false, 1 }, { 3, false, 4, true, 3 },
+        { 3, false, 3, true, 1 }, { 3, false, 4, false, 1 }, { 3, true, 4, true, 1 }, { 2, true, 4, true, 1 }, { 7, false, 4, true, 7 },
     };
     for (const auto& c : cases)
     {
         GetGraphicsCaps().maxRenderTargets = c.targets;
-        GetGraphicsCaps().hasRenderToDepthTexture = true;
+        GetGraphicsCaps().hasRenderToDepthTexture = c.depth;
         camera.SetRenderingPath(c.stored);
         camera.SetOrthographic(c.orthographic);
         EXPECT_EQ(c.expected, camera.CalculateRenderingPath()) << c.stored << " with " << c.targets << " targets";

@@ -42,6 +42,8 @@ namespace DeferredLightDetail
 {
     const ProfilerMarker s_LightingMarker(0, "RenderDeferred.Lighting");
     const ProfilerMarker s_LightMarker(0, "RenderDeferred.Light");
+    const ProfilerMarker s_PrePassLightingMarker(0, "RenderPrePass.Lighting");
+    const ProfilerMarker s_PrePassLightMarker(0, "RenderPrePass.Light");
     constexpr int kKeywordStereoCubemap = 31;
     constexpr float kQuadDepthFactor = 1.001f;
     constexpr float kIcosphereScreenHeight = 0.25f;
@@ -207,8 +209,9 @@ namespace DeferredLightDetail
         Camera& camera = *setup.camera;
         GfxDevice& device = GetGfxDevice();
         const Properties& ids = GetProperties();
-        ProfilerMarkerScope marker(s_LightMarker);
-        device.BeginProfileEvent(s_LightMarker.name);
+        const ProfilerMarker& lightMarker = setup.lightPrePass ? s_PrePassLightMarker : s_LightMarker;
+        ProfilerMarkerScope marker(lightMarker);
+        device.BeginProfileEvent(lightMarker.name);
 
         const int32_t shadowType = qualityShadows == 1 ? std::min<int32_t>(data.m_Shadows.m_Type, 1) : data.m_Shadows.m_Type;
         SetLightKeywords(data, context.m_Keywords);
@@ -531,9 +534,10 @@ void RenderDeferredLighting(DeferredLightingSetup& setup, DeferredActiveLights& 
     using namespace DeferredLightDetail;
     if (setup.camera == nullptr || setup.material == nullptr)
         return;
-    ProfilerMarkerScope marker(s_LightingMarker);
+    const ProfilerMarker& lightingMarker = setup.lightPrePass ? s_PrePassLightingMarker : s_LightingMarker;
+    ProfilerMarkerScope marker(lightingMarker);
     GfxDevice& device = GetGfxDevice();
-    device.BeginProfileEvent(s_LightingMarker.name);
+    device.BeginProfileEvent(lightingMarker.name);
     const QualitySettings* quality = GetQualitySettingsPtr();
     const int32_t qualityShadows = quality != nullptr ? quality->GetCurrent().shadows : 0;
     const int32_t projection = quality != nullptr ? quality->GetCurrent().shadowProjection : 0;

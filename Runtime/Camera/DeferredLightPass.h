@@ -49,6 +49,8 @@ struct DeferredLightingSetup
     // The light pre-pass draws with this pass and no blend settings; -1: pass 0 with the blend
     // of the camera (additive in HDR, multiplied in LDR).
     int pass = -1;
+    // The light pre-pass's markers ("RenderPrePass.Lighting", "RenderPrePass.Light").
+    bool lightPrePass = false;
 };
 
 // The pass: events 6 and 7 around the lights, sRGB writes off and the device matrices kept.

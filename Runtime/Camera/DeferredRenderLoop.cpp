@@ -812,6 +812,12 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     }
     DeferredActiveLights active;
     BuildDeferredActiveLights(active, lights, results, &camera.GetPersistentShadowMaps(), receivers);
+    // Scheduling a shadow map may run scripts.
+    if (Object::IDToPointer(cameraID) != &camera)
+    {
+        ReleaseDeferredActiveLights(active);
+        return;
+    }
 
     const GraphicsCaps& caps = GetGraphicsCaps();
     const bool mainShadowed = active.hasMain && active.main.light->type == kLightDirectional && active.main.light->light->m_Shadows.m_Type != 0;

@@ -3,6 +3,7 @@
 // reasons, the light pass's choices (quad or volume, mesh, stencil, culling and depth), and whole
 // renders: the G-buffer made and cleared with or without objects, the HDR camera's target in
 // place of target 3 with events 8 and 9 still run, soft shadows turned hard by the quality.
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/ActiveLight.h"
@@ -402,4 +403,23 @@ TEST_F(DeferredRenderLoopTests, QualityHardShadowsTurnASoftLightHard)
     Render(camera);
     ASSERT_FALSE(m_Provider.keywordShadowTypes.empty());
     EXPECT_EQ(2, m_Provider.keywordShadowTypes.back());
+}
+
+TEST_F(DeferredRenderLoopTests, ACameraDestroyedByTheShadowServicesEndsTheRender)
+{
+    Material& deferred = MakeMaterial(MakeShader({"DEFERRED"}));
+    AddNode(&deferred, Vector3f(0, 0, 0)).rendererFlags = BaseRenderer::kReceiveShadowsBit;
+    AddLight(kLightPoint, Vector3f(0, 2, 0), true);
+    for (int32_t DeferredTestShadowProvider::*hook : { &DeferredTestShadowProvider::destroyOnSchedule, &DeferredTestShadowProvider::destroyOnRender })
+    {
+        m_Device.ClearCalls();
+        Camera& camera = Begin("Destroyed");
+        m_Provider.*hook = camera.GetGameObject().GetInstanceID();
+        Render(camera);
+        EXPECT_EQ(0, m_Provider.*hook) << "the hook ran";
+        EXPECT_EQ(0, Events("RenderDeferred.FinalPass")) << "nothing after the camera went";
+        EXPECT_EQ(m_Provider.createdJobs, m_Provider.destroyedJobs) << "every job released";
+        m_Stack.ReleaseTemporaries();
+        GetRenderManager().SetCurrentCamera(nullptr, nullptr);
+    }
 }

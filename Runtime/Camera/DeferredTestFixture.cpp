@@ -10,7 +10,10 @@
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+
+#include <utility>
 
 namespace
 {
@@ -35,12 +38,16 @@ ShadowMapJob* DeferredTestShadowProvider::ScheduleShadowMapJob(CullResults&, con
 {
     scheduled.push_back(Scheduled{ light.light, bounds });
     ++createdJobs;
+    if (destroyOnSchedule != 0)
+        GameObjectUtility::DestroyObjectFully(Object::IDToPointer(std::exchange(destroyOnSchedule, 0)));
     return new DeferredTestShadowJob(destroyedJobs);
 }
 
 RenderTexture* DeferredTestShadowProvider::RenderShadowMap(ShadowMapJob&, ShaderPassContext&, uint32_t)
 {
     ++renderedMaps;
+    if (destroyOnRender != 0)
+        GameObjectUtility::DestroyObjectFully(Object::IDToPointer(std::exchange(destroyOnRender, 0)));
     return GetRenderBufferManager().GetTempBuffer(256, 256, kRTDepth24Stencil, kFormatRGBA8_UNorm, 0);
 }
 

@@ -40,6 +40,9 @@ public:
     int createdJobs = 0;
     int destroyedJobs = 0;
     int renderedMaps = 0;
+    // A game object the next schedule (or map render) destroys, as a script it runs might.
+    int32_t destroyOnSchedule = 0;
+    int32_t destroyOnRender = 0;
 };
 
 class DeferredTestFixture : public RenderTestFixture

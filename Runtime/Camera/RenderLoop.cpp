@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/ForwardShaderRenderLoop.h"
+#include "Runtime/Camera/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/MotionVectorRenderLoop.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
@@ -41,7 +42,7 @@ namespace RenderLoopDetail
     constexpr uint32_t kSetupFlagsInsideDeferred = 4, kSetupFlagsForward = 36;
     // The forward loop's set-up flags for the objects a deferred path hands it.
     constexpr uint32_t kSetupFlagsForwardInDeferred = 0x80;
-    constexpr int kRenderingPathDeferred = 3;
+    constexpr int kRenderingPathPrePass = 2, kRenderingPathDeferred = 3;
 
     // Job-temporary memory lives this many frames; work that holds a context longer reads
     // memory the allocator has handed out again.
@@ -333,9 +334,12 @@ void RenderCameraLoop(CameraRenderLoop& holder, int renderingPath, CullResults& 
     DeferredShadingOutput deferred;
     {
         RenderLoopDetail::MarkedScope marker(RenderLoopDetail::s_OpaqueMarker, &device);
-        if (renderingPath == RenderLoopDetail::kRenderingPathDeferred)
+        if (renderingPath == RenderLoopDetail::kRenderingPathDeferred || renderingPath == RenderLoopDetail::kRenderingPathPrePass)
         {
-            RenderDeferredShading(*context, context->opaque, forward, results, deferred);
+            if (renderingPath == RenderLoopDetail::kRenderingPathDeferred)
+                RenderDeferredShading(*context, context->opaque, forward, results, deferred);
+            else
+                RenderLightPrePass(*context, context->opaque, forward, results, deferred);
             if (Object::IDToPointer(cameraID) != &camera)
                 return;
             RenderForwardObjectsInDeferred(renderingPath, *context, deferred, forward);

@@ -4,8 +4,9 @@
 // work may keep it), in which RenderCameraLoop turns the visible render nodes into an opaque
 // (queue 2500 and below) and a transparent (2501 and above) list of RenderObjectEntry and runs
 // the fixed order: opaque geometry, skybox, motion vectors, opaque image effects, transparent
-// geometry. Rendering path 3 draws the opaque list deferred (DeferredRenderLoop) and then what
-// it hands back forward; every other path runs the forward loop. Main thread.
+// geometry. Rendering paths 3 and 2 draw the opaque list deferred (DeferredRenderLoop) or
+// through the light pre-pass (LightPrePassRenderLoop) and then what they hand back forward;
+// every other path runs the forward loop. Main thread.
 
 #include "Runtime/Allocator/MemoryLabels.h"
 #include "Runtime/Camera/ImageFilters.h"
