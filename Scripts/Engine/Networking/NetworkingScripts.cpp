@@ -1,5 +1,6 @@
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
 
+#include "Scripts/Engine/Networking/Components/ComponentsRegistration.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
 #include "Scripts/Engine/Networking/Objects/NetworkObjects.h"
@@ -66,4 +67,5 @@ void RegisterNetworkingScripts(Tarnix::Image* image)
     RegisterServerHubClasses(image);
     RegisterNetworkObjects(image);
     RegisterServerHub(image);
+    RegisterNetworkComponents(image);
 }

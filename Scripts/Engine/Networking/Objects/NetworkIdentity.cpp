@@ -9,6 +9,7 @@
 #include "Platform/Tarnix/List.h"
 #include "Scripts/Engine/Core/Attributes.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
 #include "Scripts/Engine/Networking/Objects/EngineNull.h"
 #include "Scripts/Engine/Networking/Objects/NetworkScript.h"
@@ -380,6 +381,7 @@ void NetworkIdentity::RunFrame()
 {
     ServerHub::FrameUpdate();
     ClientPeer::TickAll();
+    NetworkManager::PollSceneLoad();
 }
 
 void NetworkIdentity::CreateTicker()

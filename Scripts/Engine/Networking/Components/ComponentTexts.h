@@ -1,0 +1,92 @@
+#pragma once
+// The session components' fixed texts: log lines (the values they carry are appended) and the
+// literal texts a manager relies on. One table, so the tests and the code read the same words.
+
+namespace TrelmEngine
+{
+namespace Networking
+{
+namespace ComponentTexts
+{
+// The literal texts of a session.
+inline constexpr const char* kLocalHostName = "localhost";
+inline constexpr const char* kLoopbackAddress = "127.0.0.1";
+// No service exists on this machine; a game names its own.
+inline constexpr const char* kDefaultRoomServiceHost = "localhost";
+inline constexpr const char* kDefaultRoomName = "default";
+inline constexpr const char* kPlainScheme = "http://";
+inline constexpr const char* kSecureScheme = "https://";
+inline constexpr const char* kPortSeparator = ":";
+
+// Instance claim and validation.
+inline constexpr const char* kSecondManager = "NetworkManager: another manager is current; this one destroys its game object";
+inline constexpr const char* kClaimKept = "NetworkManager: current, kept across scenes";
+inline constexpr const char* kClaimReplaced = "NetworkManager: current (not kept across scenes)";
+inline constexpr const char* kDestroyed = "NetworkManager destroyed";
+inline constexpr const char* kPendingLimitTooHigh = "NetworkManager: pendingPacketLimit cannot be above ";
+inline constexpr const char* kTemplateWithoutIdentity = "NetworkManager: the player template has no NetworkIdentity";
+inline constexpr const char* kMinUpdateTimeoutZero = "NetworkManager: MinUpdateTimeout cannot be 0; set to 1";
+inline constexpr const char* kThreadAwakeTimeoutZero = "NetworkManager: ThreadAwakeTimeout cannot be 0; set to 1";
+inline constexpr const char* kLayerStarted = "The transport layer cannot be replaced while it is started";
+inline constexpr const char* kLayerArgument = "value";
+
+// Sessions.
+inline constexpr const char* kListenFailed = "NetworkManager: the server could not listen on port ";
+inline constexpr const char* kListenAddressFailed = "NetworkManager: the server could not listen on address ";
+inline constexpr const char* kListenAddressTail = " (check the listen address)";
+inline constexpr const char* kServerStarted = "NetworkManager: server started on port ";
+inline constexpr const char* kNoHostAddress = "NetworkManager: the client has no host address to connect to";
+inline constexpr const char* kClientToRoom = "NetworkManager: client connects to the room ";
+inline constexpr const char* kClientToEndPoint = "NetworkManager: client connects to the tunnel end point";
+inline constexpr const char* kClientToHost = "NetworkManager: client connects to ";
+inline constexpr const char* kClientToHostPort = " port ";
+inline constexpr const char* kLocalClient = "NetworkManager: local client on port ";
+inline constexpr const char* kServerStopped = "NetworkManager: server stopped";
+inline constexpr const char* kClientStopped = "NetworkManager: client stopped";
+
+// Handlers.
+inline constexpr const char* kServerConnected = "NetworkManager: server connected ";
+inline constexpr const char* kServerDisconnected = "NetworkManager: server disconnected ";
+inline constexpr const char* kServerReady = "NetworkManager: server ready ";
+inline constexpr const char* kServerAddPlayer = "NetworkManager: server add player ";
+inline constexpr const char* kServerRemovePlayer = "NetworkManager: server remove player ";
+inline constexpr const char* kServerError = "NetworkManager: server error ";
+inline constexpr const char* kClientConnected = "NetworkManager: client connected ";
+inline constexpr const char* kClientDisconnected = "NetworkManager: client disconnected ";
+inline constexpr const char* kClientNotReady = "NetworkManager: client not ready ";
+inline constexpr const char* kClientError = "NetworkManager: client error ";
+inline constexpr const char* kClientScene = "NetworkManager: client scene message";
+inline constexpr const char* kServerClosedWithError = "NetworkManager: a client connection closed with the error ";
+inline constexpr const char* kClientClosedWithError = "NetworkManager: the connection to the server closed with the error ";
+inline constexpr const char* kReadyWithoutPlayers = "NetworkManager: a ready connection without players";
+
+// Scenes.
+inline constexpr const char* kEmptySceneName = "NetworkManager: a scene switch needs a scene name";
+inline constexpr const char* kServerSwitch = "NetworkManager: server switches to the scene ";
+inline constexpr const char* kClientSwitch = "NetworkManager: client switches to the scene ";
+inline constexpr const char* kClientSwitchFrom = " from ";
+inline constexpr const char* kSceneLoadDone = "NetworkManager: scene load done; deferred connection ";
+inline constexpr const char* kNoClientAtSwitch = "NetworkManager: a scene switch completed without a client";
+
+// Start points and players.
+inline constexpr const char* kStartPointAdded = "NetworkManager: start point ";
+inline constexpr const char* kStartPointRemoved = "NetworkManager: start point removed ";
+inline constexpr const char* kStartPointAt = " at ";
+inline constexpr const char* kNoPlayerTemplate = "NetworkManager: no player template to spawn";
+inline constexpr const char* kPlayerExists = "NetworkManager: the connection already has a player with the number ";
+
+// Room service.
+inline constexpr const char* kRoomServiceStarted = "NetworkManager: room service started";
+inline constexpr const char* kRoomServiceAddress = "NetworkManager: room service at ";
+inline constexpr const char* kRoomCreated = "NetworkManager: room created: success ";
+inline constexpr const char* kRoomListReceived = "NetworkManager: room list: success ";
+inline constexpr const char* kRoomJoined = "NetworkManager: room joined: success ";
+inline constexpr const char* kRoomDestroyed = "NetworkManager: room destroyed: success ";
+inline constexpr const char* kRoomConnectionDropped = "NetworkManager: room connection dropped: success ";
+inline constexpr const char* kRoomAttributesSet = "NetworkManager: room attributes set: success ";
+inline constexpr const char* kRoomInfo = ", info ";
+inline constexpr const char* kRoomDescription = ", room ";
+inline constexpr const char* kRoomCount = ", rooms ";
+} // namespace ComponentTexts
+} // namespace Networking
+} // namespace TrelmEngine
