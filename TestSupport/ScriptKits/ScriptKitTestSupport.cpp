@@ -3,6 +3,7 @@
 #include "Platform/Tarnix/Class.h"
 #include "Platform/Tarnix/Exception.h"
 #include "Platform/Tarnix/String.h"
+#include "Runtime/BaseClasses/Component.h"
 #include "Runtime/BaseClasses/ManagerContext.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/BaseClasses/TagManager.h"
@@ -119,5 +120,20 @@ void AddResource(ResourceManager& resources, const std::string& path, TrelmEngin
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     ::Object* native = object != nullptr ? static_cast<::Object*>(object->GetNativePointer()) : nullptr;
     resources.AddResource(lower, PPtr<::Object>(native));
+}
+
+void SetKey(InputManager& input, int32_t code, bool down)
+{
+    input.SetKeyState(code, down);
+}
+
+void EndInputFrame(InputManager& input)
+{
+    input.InputEndFrame();
+}
+
+bool RendererEnabled(TrelmEngine::Renderer* renderer)
+{
+    return static_cast<Trelm::Component*>(renderer->GetNativePointer())->GetEnabled();
 }
 } // namespace ScriptKitTest

@@ -49,4 +49,11 @@ void DestroyScriptApiManagers(TagManager*& tags, DelayedCallManager*& delayedCal
 
 // The object as a resource at the path (lower-cased, as the resource table keys them).
 void AddResource(ResourceManager& resources, const std::string& path, TrelmEngine::Object* object);
+
+// A key going down (or up) as the input manager hears it, and the end of its frame, for tests
+// that include no native header.
+void SetKey(InputManager& input, int32_t code, bool down);
+void EndInputFrame(InputManager& input);
+// The native renderer's enabled flag (the script API has only the setter).
+bool RendererEnabled(TrelmEngine::Renderer* renderer);
 } // namespace ScriptKitTest

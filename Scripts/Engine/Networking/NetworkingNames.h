@@ -53,6 +53,10 @@
 //   ReconnectRequest (47)              PlayerReclaimMessage
 //   the script checksum message (14)   ScriptChannelsMessage
 //   slot id / observers / local-player authority      player number / watchers / ownerAuthority
+//   CanBeSeenBy / CollectObservers / SetLocalVisibility   AcceptsWatcher / CollectWatchers / OnHostVisibility
+//   NetworkMigrationManager::SendPeerInfo                 NetworkMigrationManager::BroadcastPeerList
+//   ClientObjectScene::SetReconnectId  ClientWorld::SetReconnectTarget
+//   NetworkManager singleton / network address / network port   NetworkManager::current / hostAddress / connectionPort
 //   LogFilter DevEnabled / DebugEnabled / WarnEnabled / ErrorEnabled
 //                                        showsVerbose / showsDebug / showsWarnings / showsErrors
 //

@@ -2,6 +2,7 @@
 // first, the engine's images, then the networking image and the tests' own classes.
 #include "Platform/Tarnix/GameImage.h"
 #include "Platform/Tarnix/Image.h"
+#include "Scripts/Engine/Networking/Components/MigrationTestScripts.h"
 #include "Scripts/Engine/Networking/Components/SessionTestSupport.h"
 #include "Scripts/Engine/Networking/Match/MatchTestScripts.h"
 #include "Scripts/Engine/Networking/NetworkingScripts.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
             NetworkingTest::RegisterPeerTestScripts(game);
             NetworkingTest::RegisterObjectTestScripts(game);
             NetworkingTest::RegisterSessionTestScripts(game);
+            NetworkingTest::RegisterMigrationTestScripts(game);
         },
     };
     return ScriptKitTest::RunScriptKitTests(argc, argv, s_Program);

@@ -87,6 +87,81 @@ inline constexpr const char* kRoomAttributesSet = "NetworkManager: room attribut
 inline constexpr const char* kRoomInfo = ", info ";
 inline constexpr const char* kRoomDescription = ", room ";
 inline constexpr const char* kRoomCount = ", rooms ";
+
+// Host migration.
+// The address a roster gives the host's own entry: nobody reconnects to the host that left.
+inline constexpr const char* kHostMarker = "host";
+inline constexpr const char* kMigrationAttached = "NetworkMigrationManager: client attached";
+inline constexpr const char* kMigrationHostLost = "NetworkMigrationManager: the client lost its host on connection ";
+inline constexpr const char* kMigrationHostShutdown = "NetworkMigrationManager: the host shut down";
+inline constexpr const char* kMigrationUnsupported = "Host migration is not supported on this platform";
+inline constexpr const char* kMigrationNoClient = "NetworkMigrationManager: no client is attached";
+inline constexpr const char* kMigrationOff = "NetworkMigrationManager: host migration is switched off";
+inline constexpr const char* kMigrationNoPeers = "NetworkMigrationManager: no peer list was received";
+inline constexpr const char* kMigrationRoster = "NetworkMigrationManager: peer list";
+inline constexpr const char* kMigrationRosterPeer = "NetworkMigrationManager: peer ";
+inline constexpr const char* kMigrationYou = " this peer ";
+inline constexpr const char* kMigrationAuthority = "NetworkMigrationManager: authority change of object ";
+inline constexpr const char* kMigrationAuthoritySent = "NetworkMigrationManager: authority change sent for object ";
+inline constexpr const char* kMigrationFindHost = "NetworkMigrationManager: choosing the new host";
+inline constexpr const char* kMigrationNewHost = "NetworkMigrationManager: the new host is ";
+inline constexpr const char* kMigrationBecomeHost = "NetworkMigrationManager: becoming the new host on port ";
+inline constexpr const char* kMigrationTakeoverFailed = "NetworkMigrationManager: becoming the new host failed";
+inline constexpr const char* kMigrationNoManager = "NetworkMigrationManager: no NetworkManager";
+inline constexpr const char* kMigrationDisable = "NetworkMigrationManager: disabling the player objects";
+inline constexpr const char* kMigrationDisableEntry = "NetworkMigrationManager: disabling ";
+inline constexpr const char* kMigrationMissingObject = "NetworkMigrationManager: no object to disable for peer ";
+inline constexpr const char* kMigrationReclaim = "NetworkMigrationManager: reclaim request ";
+inline constexpr const char* kMigrationNoPending = "NetworkMigrationManager: no pending object to reclaim for ";
+inline constexpr const char* kMigrationAlreadyActive = "NetworkMigrationManager: the pending object is already active: ";
+inline constexpr const char* kMigrationReclaimed = "NetworkMigrationManager: reclaimed ";
+inline constexpr const char* kMigrationNoServer = "NetworkMigrationManager: no server is active";
+inline constexpr const char* kMigrationReconnectObject = "NetworkMigrationManager: reconnecting an object of connection ";
+inline constexpr const char* kMigrationReconnectPlayer = "NetworkMigrationManager: reconnecting a player of connection ";
+inline constexpr const char* kMigrationSpawnFailed = "NetworkMigrationManager: spawning the reclaimed object failed for connection ";
+inline constexpr const char* kMigrationPeers = "NetworkMigrationManager: peers ";
+inline constexpr const char* kMigrationAuthorityUpdated = "NetworkMigrationManager: authority updated ";
+inline constexpr const char* kMigrationOldHostChosen = "NetworkMigrationManager: the old host cannot be the new host";
+inline constexpr const char* kMigrationPanelHost = "Host shut down; old connection ";
+inline constexpr const char* kMigrationPanelClient = "Lost the host; old connection ";
+inline constexpr const char* kMigrationReconnectAsClient = "Reconnect as client";
+inline constexpr const char* kMigrationPickHost = "Pick the new host";
+inline constexpr const char* kMigrationLeave = "Leave the game";
+inline constexpr const char* kMigrationYouAreHost = "You are the new host";
+inline constexpr const char* kMigrationBecomeHostButton = "Become the new host";
+inline constexpr const char* kMigrationNewHostAt = "The new host is ";
+inline constexpr const char* kMigrationReconnect = "Reconnect to the new host";
+
+// The control panel.
+inline constexpr const char* kHudHost = "Host (H)";
+inline constexpr const char* kHudClient = "Client (C)";
+inline constexpr const char* kHudServer = "Server only (S)";
+inline constexpr const char* kHudNoServer = "(no server on this platform)";
+inline constexpr const char* kHudConnecting = "Connecting to ";
+inline constexpr const char* kHudPort = ":";
+inline constexpr const char* kHudEllipsis = " ...";
+inline constexpr const char* kHudCancel = "Cancel";
+inline constexpr const char* kHudServing = "Serving on port ";
+inline constexpr const char* kHudWebSockets = " over web sockets";
+inline constexpr const char* kHudOnline = "Connected to ";
+inline constexpr const char* kHudReady = "Ready";
+inline constexpr const char* kHudStop = "Stop (X)";
+inline constexpr const char* kHudNoRooms = "(no room service on this platform)";
+inline constexpr const char* kHudEnableRooms = "Room service";
+inline constexpr const char* kHudCreateRoom = "Create a room";
+inline constexpr const char* kHudRoomName = "Room name:";
+inline constexpr const char* kHudFindRooms = "Find rooms";
+inline constexpr const char* kHudRoom = "Room: ";
+inline constexpr const char* kHudBackToRooms = "Back to the room menu";
+inline constexpr const char* kHudChangeHost = "Room service host";
+inline constexpr const char* kHudLocalService = "Local";
+inline constexpr const char* kHudServiceA = "Service A";
+inline constexpr const char* kHudServiceB = "Service B";
+inline constexpr const char* kHudServiceAddress = "Room service at ";
+inline constexpr const char* kHudDisableRooms = "Stop the room service";
+// The two secure choices of the panel's host picker: names that resolve to this machine.
+inline constexpr const char* kRoomServiceHostA = "rooms-a.localhost";
+inline constexpr const char* kRoomServiceHostB = "rooms-b.localhost";
 } // namespace ComponentTexts
 } // namespace Networking
 } // namespace TrelmEngine

@@ -1,8 +1,14 @@
 #include "Scripts/Engine/Networking/Components/ComponentsRegistration.h"
 
 #include "Platform/Tarnix/ClassBuilder.h"
+#include "Platform/Tarnix/List.h"
+#include "Platform/Tarnix/String.h"
+#include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
+#include "Scripts/Engine/Networking/Components/NetworkManagerHUD.h"
+#include "Scripts/Engine/Networking/Components/NetworkMigrationManager.h"
+#include "Scripts/Engine/Networking/Components/NetworkProximityChecker.h"
 #include "Scripts/Engine/Networking/Components/NetworkStartPosition.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
@@ -65,6 +71,7 @@ void RegisterManager(Tarnix::Image* image)
         .Field("roomServicePort", &S::roomServicePort, FieldAttributes::Private)
         .Field("roomName", &S::roomName)
         .Field("roomSize", &S::roomSize)
+        .Field("hostMigration", &S::hostMigration, FieldAttributes::Private)
         .Field("tunnelEndPoint", &S::tunnelEndPoint, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Field("sceneReadyOnClient", &S::sceneReadyOnClient, FieldAttributes::Private | FieldAttributes::NotSerialized)
         .Field("isRunning", &S::isRunning, kRunTime)
@@ -142,6 +149,7 @@ void RegisterManager(Tarnix::Image* image)
         .Method("StartRoomService", &S::StartRoomService)
         .Method("StopRoomService", &S::StopRoomService)
         .Method("SetRoomServiceHost", &S::SetRoomServiceHost)
+        .Method("AttachMigration", &S::AttachMigration)
         .Method("HandleServerConnected", &S::HandleServerConnected, MethodAttributes::Private)
         .Method("HandleServerDisconnected", &S::HandleServerDisconnected, MethodAttributes::Private)
         .Method("HandleServerReady", &S::HandleServerReady, MethodAttributes::Private)
@@ -166,7 +174,10 @@ void RegisterManager(Tarnix::Image* image)
 void RegisterNetworkComponents(Tarnix::Image* image)
 {
     using namespace Tarnix;
+    RegisterNetworkMigrationManager(image);
     RegisterManager(image);
+    RegisterNetworkManagerHUD(image);
+    RegisterNetworkProximityChecker(image);
     ClassBuilder<NetworkStartPosition>(image, WireObjects::kNamespace, "NetworkStartPosition")
         .ClassAttribute(WireObjects::Deprecated{})
         .Method("Awake", &NetworkStartPosition::Awake, MethodAttributes::Private)

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Application.h"
 #include "Scripts/Engine/Core/Resources.h"
 #include "Scripts/Engine/Networking/Components/ComponentTexts.h"
+#include "Scripts/Engine/Networking/Components/NetworkMigrationManager.h"
 #include "Scripts/Engine/Networking/Components/SessionScenes.h"
 #include "Scripts/Engine/Networking/Match/MatchmakerClient.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
@@ -365,6 +366,8 @@ ClientPeer* NetworkManager::BeginClientWith(Match::JoinedMatch* room, Connection
             clientPeer->Dial(hostAddress, connectionPort);
     }
     ClientPeer* started = clientPeer;
+    if (hostMigration != nullptr)
+        hostMigration->AttachClient(started, currentRoom);
     OnClientBegun(started);
     Tarnix::Collector::Store(&s_LastHostAddress, hostAddress);
     return started;
@@ -409,6 +412,8 @@ ClientPeer* NetworkManager::AttachLocalClient()
     Tarnix::Collector::Store(&hostAddress, Text(ComponentTexts::kLocalHostName));
     Tarnix::Collector::Store(&clientPeer, static_cast<ClientPeer*>(ClientWorld::StartLocalClient()));
     InstallClientHandlers(clientPeer);
+    if (hostMigration != nullptr)
+        hostMigration->AttachClient(clientPeer, currentRoom);
     return clientPeer;
 }
 
@@ -475,9 +480,17 @@ void NetworkManager::EndClient()
 
 void NetworkManager::EndHost()
 {
+    const bool wasServing = ServerHub::IsActive();
     OnHostEnded();
     EndServer();
     EndClient();
+    if (wasServing && hostMigration != nullptr)
+        hostMigration->HostLostOnHost();
+}
+
+void NetworkManager::AttachMigration(NetworkMigrationManager* migration)
+{
+    Tarnix::Collector::Store(&hostMigration, migration);
 }
 
 void NetworkManager::ShutdownAll()

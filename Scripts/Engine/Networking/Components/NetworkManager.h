@@ -33,6 +33,7 @@ class ConnectionConfig;
 class FaultCodeMessage;
 class GlobalConfig;
 class ITransportLayer;
+class NetworkMigrationManager;
 class PackedIntReader;
 class PeerConnection;
 class PlayerJoinMessage;
@@ -104,6 +105,8 @@ public:
     static void ResetAllIdentities();
     void InstallServerHandlers();
     void InstallClientHandlers(ClientPeer* client);
+    // Older form: stores the component in hostMigration.
+    void AttachMigration(NetworkMigrationManager* migration);
 
     // --- room service --------------------------------------------------------------------------
     void StartRoomService();
@@ -197,6 +200,7 @@ public:
     int32_t roomServicePort;
     Tarnix::String* roomName;
     uint32_t roomSize;
+    NetworkMigrationManager* hostMigration;
     TransportEndPoint* tunnelEndPoint;
 
     // --- run-time state ------------------------------------------------------------------------
@@ -227,6 +231,7 @@ private:
     void RebuildChannels();
     // Asks the room service to drop this node when the service knows it in the current room.
     void DropRoomNode();
+    void BroadcastPeers();
     static Tarnix::List<Transform*>* StartPoints();
     static void StoreSceneName(Tarnix::String* name);
     static PeerConnection* ConnectionOf(ReceivedMessage* message);

@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Core/Random.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Networking/Components/ComponentTexts.h"
+#include "Scripts/Engine/Networking/Components/NetworkMigrationManager.h"
 #include "Scripts/Engine/Networking/Components/SessionScenes.h"
 #include "Scripts/Engine/Networking/Match/MatchTypes.h"
 #include "Scripts/Engine/Networking/Objects/ClientWorld.h"
@@ -56,6 +57,12 @@ std::string PositionText(Vector3 position)
 }
 } // namespace
 
+void NetworkManager::BroadcastPeers()
+{
+    if (hostMigration != nullptr)
+        hostMigration->BroadcastPeerList();
+}
+
 PeerConnection* NetworkManager::ConnectionOf(ReceivedMessage* message)
 {
     return static_cast<PeerConnection*>(message->connection);
@@ -95,7 +102,7 @@ void NetworkManager::SwitchClientScene(Tarnix::String* sceneName, bool forceRelo
     }
     if (LogFilter::ShowsDebug())
         NetLog::Debug(ComponentTexts::kClientSwitch + Tarnix::Utf8Of(sceneName) + ComponentTexts::kClientSwitchFrom + Tarnix::Utf8Of(s_CurrentSceneName));
-    if (SameText(sceneName, s_CurrentSceneName) && !forceReload)
+    if (SameText(sceneName, s_CurrentSceneName) && (hostMigration != nullptr || !forceReload))
     {
         CompleteSceneSwitch();
         return;
@@ -161,6 +168,7 @@ void NetworkManager::HandleServerConnected(ReceivedMessage* message)
         body->Ctor(s_CurrentSceneName);
         connection->Transmit(39, body);
     }
+    BroadcastPeers();
     OnServerPeerConnected(connection);
 }
 
@@ -168,6 +176,7 @@ void NetworkManager::HandleServerDisconnected(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
     NetLog::Debug(ComponentTexts::kServerDisconnected + IdOf(connection));
+    BroadcastPeers();
     OnServerPeerDisconnected(connection);
 }
 
@@ -188,6 +197,7 @@ void NetworkManager::HandleServerAddPlayer(ReceivedMessage* message)
         OnServerPlayerRequested(connection, body->playerNumber, PackedIntReader::New(body->extraBytes));
     else
         OnServerPlayerRequested(connection, body->playerNumber);
+    BroadcastPeers();
 }
 
 void NetworkManager::HandleServerRemovePlayer(ReceivedMessage* message)
@@ -200,6 +210,7 @@ void NetworkManager::HandleServerRemovePlayer(ReceivedMessage* message)
     connection->TryGetPlayerSlot(body->playerNumber, slot);
     OnServerPlayerRemoval(connection, slot);
     connection->ClearPlayerSlot(body->playerNumber);
+    BroadcastPeers();
 }
 
 void NetworkManager::HandleServerError(ReceivedMessage* message)
@@ -232,6 +243,8 @@ void NetworkManager::HandleClientDisconnected(ReceivedMessage* message)
 {
     PeerConnection* connection = ConnectionOf(message);
     NetLog::Debug(ComponentTexts::kClientDisconnected + IdOf(connection));
+    if (hostMigration != nullptr && hostMigration->HostLostOnClient(connection))
+        return;
     if (!Tarnix::IsNullOrEmpty(disconnectedScene))
         SwitchClientScene(disconnectedScene, false);
     DropRoomNode();

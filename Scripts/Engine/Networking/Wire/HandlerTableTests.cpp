@@ -143,7 +143,7 @@ TEST(Callables, CombinedTargetsRunInOrderAndTheLastSpawnWins)
     message->reader = NetworkingTest::ReaderOver({1, 2, 3});
     handler->Invoke(message);
     EXPECT_EQ((std::vector<std::string>{"a kind 40 channel 0 left 3", "b kind 40 channel 0 left 3"}), TakeRecords());
-    Object::DestroyImmediate(a->spawns);
-    Object::DestroyImmediate(b->spawns);
+    TrelmEngine::Object::DestroyImmediate(a->spawns);
+    TrelmEngine::Object::DestroyImmediate(b->spawns);
 }
 } // namespace HandlerTableTest

@@ -384,7 +384,7 @@ TEST(PackedInt, ReferencesWithoutNetworkedObjectsAreNone)
         ASSERT_EQ(2u, log.Count());
         EXPECT_NE(std::string::npos, log.Messages()[0].find("Plain"));
     }
-    Object::DestroyImmediate(plain);
+    TrelmEngine::Object::DestroyImmediate(plain);
     {
         TestLogCapture log;
         PackedIntReader* reader = ReaderOver({0, 0, 0, 7, 8, 9});
