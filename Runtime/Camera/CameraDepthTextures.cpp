@@ -117,7 +117,8 @@ uint32_t Camera::CalculateDepthTextureMode(int renderingPath, const CullResults&
     uint32_t mode = m_DepthTextureMode;
     if (Deferred(renderingPath))
     {
-        // No deferred loop here provides the depth texture: a deferred camera draws its own.
+        // The deferred lights read the camera's own depth texture, drawn first (renderers 11 and
+        // 17 replace it with a copy of the depth buffer).
         mode |= kDepthTextureDepth;
         mode &= ~kDepthTextureDepthNormals;
         return mode;

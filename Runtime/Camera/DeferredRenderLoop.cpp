@@ -431,7 +431,7 @@ namespace DeferredDetail
         if (listCount > 0)
         {
             SetActiveRenderTargets(listCount, list, loop.depthSurface, loop.gbuffer[0], 0, -1, 0, 0);
-            device.Clear(loop.hdr ? (clearFlags & ~kClearColor) | kClearColor : clearFlags, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+            device.Clear(clearFlags, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
         }
         if (listCount < loop.targetCount)
         {
@@ -759,7 +759,13 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     using namespace DeferredDetail;
     out = DeferredShadingOutput();
     ShaderPassContext& passContext = GetDefaultPassContext();
-    const ShaderKeywordSet savedKeywords = passContext.m_Keywords;
+    // The keywords as they were, however the render ends.
+    struct KeywordsRestore
+    {
+        ShaderKeywordSet& keywords;
+        const ShaderKeywordSet saved;
+        ~KeywordsRestore() { keywords = saved; }
+    } restore{ passContext.m_Keywords, passContext.m_Keywords };
     Material* material = DeferredMaterial();
     if (material == nullptr || context.camera == nullptr)
         return;
@@ -895,5 +901,4 @@ void RenderDeferredShading(RenderLoopContext& context, const dynamic_array<Rende
     device.SetUserBackfaceMode(false);
     SetWorldTransformSign(device, false);
     ReleaseDeferredActiveLights(active);
-    passContext.m_Keywords = savedKeywords;
 }

@@ -423,3 +423,22 @@ TEST_F(DeferredRenderLoopTests, ACameraDestroyedByTheShadowServicesEndsTheRender
         GetRenderManager().SetCurrentCamera(nullptr, nullptr);
     }
 }
+
+TEST_F(DeferredRenderLoopTests, AShadowMaskOnFourTargetsSendsLightmappedEntriesForwardAndOnFiveTakesTarget4)
+{
+    Camera& camera = Begin("ShadowMask");
+    Material& deferred = MakeMaterial(MakeShader({"DEFERRED"}));
+    AddNode(&deferred, Vector3f(0, 0, 0)).lightmapIndex = 2;
+    AddNode(&deferred, Vector3f(0, 0, 1));
+    m_Results.activeLights.hasMixedDirectional = 1;
+    GetGraphicsCaps().maxRenderTargets = 4;
+    EXPECT_EQ((std::vector<uint32_t>{ 0 }), Render(camera));
+    EXPECT_EQ(nullptr, m_Stack.GetTemporaryBuiltin(kBuiltinTemporaryGBuffer4));
+    m_Stack.ReleaseTemporaries();
+    GetGraphicsCaps().maxRenderTargets = 5;
+    EXPECT_TRUE(Render(camera).empty());
+    EXPECT_NE(nullptr, m_Stack.GetTemporaryBuiltin(kBuiltinTemporaryGBuffer4)) << "the shadow mask's target, cleared white";
+    EXPECT_NE(m_Device.clears.end(), std::find_if(m_Device.clears.begin(), m_Device.clears.end(), [](const RenderTestDevice::ClearCall& c) {
+        return c.flags == 1 && c.color.r == 1.0f && c.color.a == 1.0f;
+    }));
+}
