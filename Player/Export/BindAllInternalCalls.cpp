@@ -11,6 +11,7 @@
 #include "Player/Export/Audio/AudioMixerExport.h"
 #include "Player/Export/ParticleSystem/ParticleSystemExport.h"
 #include "Player/Export/Graphics/CameraExport.h"
+#include "Player/Export/Graphics/CullingGroupExport.h"
 #include "Player/Export/Graphics/GraphicsExport.h"
 #include "Player/Export/Graphics/GraphicsFormatUtilityExport.h"
 #include "Player/Export/Graphics/ReflectionSystemsExport.h"
@@ -104,6 +105,7 @@ namespace
         &GetNotificationBindings,
         &GetUtilitiesBindings,
         &GetCameraBindings,
+        &GetCullingGroupBindings,
         &GetLightBindings,
         &GetMaterialBindings,
         &GetTextureBindings,

@@ -787,6 +787,11 @@ const std::map<std::string, std::vector<const char*>> kExpectedSignaturesByArea 
          "TrelmEngine.LayerMask::LayerToName(System.Int32)",
          "TrelmEngine.LayerMask::NameToLayer(System.String)",
      }},
+    {"Runtime/Export/Graphics/CullingGroupExport",
+     {
+         "TrelmEngine.CullingGroup::DisposeInternal()",
+         "TrelmEngine.CullingGroup::FinalizerFailure()",
+     }},
     {"Runtime/Export/Graphics/LightExport",
      {
          "TrelmEngine.Light::get_color_Injected(TrelmEngine.Color&)",

@@ -205,7 +205,7 @@ void Camera::CustomCull(const CameraCullingRequest& request, CullResults& result
     ScheduleCameraCulling(results);
     results.isValid = true;
     if (CullingGroupManager* groups = GetCullingGroupManagerPtr())
-        groups->SendEventsAfterCull(id);
+        groups->CullAndSendEvents(results.sceneCullingParameters, id, JobFence());
     // "OnBecameVisible" and "OnWillRenderObject" may have destroyed the camera.
     if (Object::IDToPointer(id) == this)
         m_IsCulling = false;

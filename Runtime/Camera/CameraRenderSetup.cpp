@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraStack.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/DeviceMatrices.h"
+#include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Camera/EngineRenderHooks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LightManager.h"
@@ -141,6 +142,7 @@ void Camera::SetupRender(ShaderPassContext& context, const CameraRenderMatrices&
     device.SetProjectionMatrix(matrices.projection);
     device.SetViewMatrix(matrices.worldToCamera);
     device.UpdateViewProjectionMatrix();
+    SetBillboardCameraParams(context.m_Keywords, device, BillboardsFaceCameraPosition(), matrices.worldToCamera, matrices.position);
 
     // The built-in camera constants.
     const ConstantIndices& index = Indices();

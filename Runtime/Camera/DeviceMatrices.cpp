@@ -1,7 +1,9 @@
 #include "Runtime/Camera/DeviceMatrices.h"
 
+#include "Runtime/Camera/QualitySettings.h"
 #include "Runtime/Geometry/Plane.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Math/SaturatedFloor.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -177,4 +179,18 @@ bool HasOffDiagonal3x3(const Matrix4x4f& matrix)
             if (row != column && matrix.Get(row, column) != 0.0f)
                 return true;
     return false;
+}
+
+bool BillboardsFaceCameraPosition()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    return quality != nullptr && !quality->GetLevels().empty() && quality->GetCurrent().billboardsFaceCameraPosition;
+}
+
+void SetBillboardParamsFromDevice(GfxDevice& device, ShaderKeywordSet& keywords)
+{
+    const Matrix4x4f view = device.GetViewMatrix();
+    Matrix4x4f cameraToWorld;
+    Matrix4x4f::Invert_Full(view, cameraToWorld);
+    SetBillboardCameraParams(keywords, device, BillboardsFaceCameraPosition(), view, cameraToWorld.GetPosition());
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Math/RectInt.h"
 
 class GfxDevice;
+struct ShaderKeywordSet;
 struct Plane;
 struct Vector3f;
 
@@ -63,3 +64,9 @@ void ExtractProjectionPlanesRobustFar(const Matrix4x4f& matrix, Plane* planes);
 // An entry of the upper-left 3 x 3 off its diagonal is not 0 (an oblique or skewed projection,
 // whose planes and frustum size are not read off the diagonal).
 bool HasOffDiagonal3x3(const Matrix4x4f& matrix);
+
+// The current quality level's "billboardsFaceCameraPosition"; false without quality levels.
+bool BillboardsFaceCameraPosition();
+// The billboard vectors for the device's view: its view matrix and the camera position of its
+// inverse, with the quality level's facing.
+void SetBillboardParamsFromDevice(GfxDevice& device, ShaderKeywordSet& keywords);

@@ -8,7 +8,9 @@
 #include "Runtime/Camera/RenderNodeBatcher.h"
 #include "Runtime/Camera/RenderingEvents.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Billboard/BillboardBatchManager.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
 #include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
@@ -139,12 +141,23 @@ namespace ShadowMapRenderingDetail
         events.ExecuteCommandBuffers(kAfterShadowMapPass, passMask, loopContext, nullptr);
     }
 
-    // The projection first: the view's setter multiplies the two.
-    void LoadSplitMatrices(GfxDevice& device, const ShadowMapSplit& split)
+    // The projection first: the view's setter multiplies the two. Billboards face the light's
+    // view while its casters draw.
+    void LoadSplitMatrices(GfxDevice& device, const ShadowMapSplit& split, BillboardStateSave& billboards)
     {
         device.SetProjectionMatrix(split.projection);
         device.SetViewMatrix(split.worldToLight);
+        Matrix4x4f lightToWorld;
+        Matrix4x4f::Invert_Full(split.worldToLight, lightToWorld);
+        billboards.SetCameraParams(BillboardsFaceCameraPosition(), split.worldToLight, lightToWorld.GetPosition());
     }
+
+    // The camera's billboard values back once the shadow map is done, whichever way it ends.
+    struct RestoreBillboardsOnExit
+    {
+        BillboardStateSave& state;
+        ~RestoreBillboardsOnExit() { state.Restore(); }
+    };
 
     // Single-pass stereo off while shadows render, and back from the device's mode after.
     struct MonoWhileRendering
@@ -358,6 +371,8 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
     }
 
     MonoWhileRendering mono(passContext.m_Keywords);
+    BillboardStateSave billboards(passContext.m_Keywords, device);
+    const RestoreBillboardsOnExit restoreBillboards{ billboards };
     // The cube faces look out from the light with flipped winding; the per-draw mirroring
     // goes on inside the device's user backface mode. The mode before is put back: a cube
     // capture draws its faces in it too.
@@ -402,7 +417,7 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
             BatchRendererGroupCullingPass* groups = cullGroups(k);
             if (mapLost)
                 break;
-            LoadSplitMatrices(device, split);
+            LoadSplitMatrices(device, split, billboards);
             const float depthScale = split.projection.Get(2, 2);
             device.SetBuiltinVector(builtins.lightShadowBias, Vector4f(-header.bias * depthScale, 1.0f,
                                                                        header.normalBias * softScale * std::max(split.texelSize.x, split.texelSize.y), 0.0f));
@@ -428,7 +443,7 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
             BatchRendererGroupCullingPass* groups = cullGroups(face);
             if (mapLost)
                 break;
-            LoadSplitMatrices(device, header.splits[face]);
+            LoadSplitMatrices(device, header.splits[face], billboards);
             runSplit(face, 1u << face, groups);
         }
     }
@@ -437,7 +452,7 @@ RenderTexture* ShadowMaps::RenderShadowMap(ShadowMapJobHeader& header, ShaderPas
         RenderTexture::SetActive(map, 0, -1, 0, activation);
         device.Clear(kClearAll, white, 1.0f, 0);
         events.ExecuteCommandBuffers(kBeforeShadowMap, typeMask, passContext, nullptr);
-        LoadSplitMatrices(device, header.splits[0]);
+        LoadSplitMatrices(device, header.splits[0], billboards);
         const float s = header.reversedZ ? -1.0f : 1.0f;
         device.SetBuiltinVector(builtins.lightShadowBias, Vector4f(header.bias * d * s, 0.0f, 0.0f, 0.0f));
         runSplit(0, kShadowPassSpot, nullptr);

@@ -55,6 +55,9 @@ struct BoneWeights4
 };
 static_assert(sizeof(BoneWeights4) == 32, "a four-bone record is 32 bytes");
 
+// The bones-per-vertex value of the variable-count form.
+constexpr int kVariableBonesPerVertex = 255;
+
 struct BoneWeights2
 {
     float weight[2];
@@ -81,6 +84,17 @@ public:
     dynamic_array<BoneWeights4> fourBoneCache;
     dynamic_array<uint32_t> variableBoneCountWeights;
     int32_t indexFormat = kIndexFormat16;
+
+    // Bone weights in the form of bonesPerVertex: 4, 2 or 1 bone records, or 255 for the
+    // variable-count array. Served straight from the vertex data when a stream holds exactly
+    // the records, else converted once into a cache; null without skin, and for any other form
+    // (logged). size gets the bytes served.
+    const void* GetBoneWeights(int bonesPerVertex, size_t* size = nullptr);
+    bool HasBoneWeights() const;
+    // Channels 12 and 13 of source as four-bone records (first weight 1 without weights).
+    static void ConvertSkinChannelsToBoneWeights4(const VertexData& source, BoneWeights4* destination);
+    // Frees the 2-bone and 1-bone caches.
+    void ClearBoneWeightCaches();
 
     uint32_t GetIndexSize() const { return indexFormat == kIndexFormat32 ? 4u : 2u; }
     // Indices of the submesh that lie inside the buffer (its count, or fewer when a range
