@@ -3,6 +3,7 @@
 // slices and ranges of the jobs, and groups finalised on another thread.
 #include "Runtime/Camera/Culling/CullingGroups.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/CameraTestFixture.h"
 #include "Runtime/Camera/CullingGroupManager.h"
 #include "Runtime/Camera/CullingTestSupport.h"
