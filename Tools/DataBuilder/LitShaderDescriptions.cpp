@@ -6,8 +6,9 @@
 // sub-shader has one "VERTEX" pass summing eight view-space lights per vertex over the light
 // model's ambient. Under "SHADOWS_DEPTH" the base pass's main light is shadowed through its
 // map (compared in hardware, no darker than 1 - strength), under "SHADOWS_SCREEN" through the
-// camera's screen-space mask of its cascades; a "SHADOWCASTER" pass draws the
-// forward sub-shader's depth from the light. Both stages in one GLSL ES 3.00 text a variant.
+// camera's screen-space mask of its cascades; under "LOD_FADE_CROSSFADE" the base pass's
+// fragments are dithered out by the LOD fade; a "SHADOWCASTER" pass draws the forward
+// sub-shader's depth from the light. Both stages in one GLSL ES 3.00 text a variant.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Tools/DataBuilder/ShaderDescriptionParts.h"
@@ -250,6 +251,25 @@ namespace
             FragmentStage("in mediump vec3 vs_COLOR0;\n", "    SV_Target0 = vec4(albedo.rgb * vs_COLOR0, albedo.a);\n");
     }
 
+    // The code with its fragments dithered out by the LOD fade: a 4 x 4 ordered pattern keeps a
+    // fade f below one half where the pattern lies below f, above one half where it lies at or
+    // above 1 - f, so the two LODs of a cross-fade (f and 1 - f) share the pixels.
+    std::string WithLODCrossFade(std::string code)
+    {
+        const size_t fragment = code.find("#ifdef FRAGMENT");
+        const std::string main = "void main()\n{\n";
+        const size_t body = code.find(main, fragment);
+        code.insert(body + main.size(),
+                    "    const int pattern[16] = int[16](0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5);\n"
+                    "    ivec2 cell = ivec2(gl_FragCoord.xy) & 3;\n"
+                    "    float t = (float(pattern[cell.y * 4 + cell.x]) + 0.5) / 16.0;\n"
+                    "    float f = trelm_LODFade.x;\n"
+                    "    if (f < 0.5 ? t >= f : t < 1.0 - f)\n"
+                    "        discard;\n");
+        code.insert(body, "uniform highp vec4 trelm_LODFade;\n");
+        return code;
+    }
+
     // A variant of code with the inputs and material values every pass reads, its keywords and
     // the reflection of its own values (matrices, then vectors, numbered on from the two every
     // pass transforms with).
@@ -313,6 +333,9 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::None), {}, baseVectors, {}, {}));
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Map), { "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         base.variants.push_back(LitVariant(BaseCode(false, Shadows::Screen), { "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
+        std::vector<std::string> fadeVectors = baseVectors;
+        fadeVectors.push_back("trelm_LODFade");
+        base.variants.push_back(LitVariant(WithLODCrossFade(BaseCode(false, Shadows::None)), { "LOD_FADE_CROSSFADE" }, fadeVectors, {}, {}));
         for (const char* vector : { "trelm_4LightPosX0", "trelm_4LightPosY0", "trelm_4LightPosZ0", "trelm_4LightAtten0", "trelm_LightColor0",
                                     "trelm_LightColor1", "trelm_LightColor2", "trelm_LightColor3" })
         {
@@ -322,6 +345,9 @@ ShaderDescription DescribeLitDiffuseShader(bool withForward)
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::None), { "VERTEXLIGHT_ON" }, baseVectors, {}, {}));
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::Map), { "VERTEXLIGHT_ON", "SHADOWS_DEPTH" }, shadowVectors, { "trelm_WorldToShadow0" }, { shadowMap }));
         base.variants.push_back(LitVariant(BaseCode(true, Shadows::Screen), { "VERTEXLIGHT_ON", "SHADOWS_SCREEN" }, baseVectors, {}, { shadowMap }));
+        fadeVectors = baseVectors;
+        fadeVectors.push_back("trelm_LODFade");
+        base.variants.push_back(LitVariant(WithLODCrossFade(BaseCode(true, Shadows::None)), { "VERTEXLIGHT_ON", "LOD_FADE_CROSSFADE" }, fadeVectors, {}, {}));
         forward.passes.push_back(std::move(base));
 
         // Added over the base: no depth writes, one plus one.

@@ -240,9 +240,9 @@ TEST(ShaderWriterTests, TheLitShaderHasItsForwardPassesItsShadowCasterAndAVertex
         float zWrite, srcBlend, destBlend;
     };
     const Expected passes[] = {
-        // With and without vertex lights, each unshadowed, through the main light's map and
-        // through its screen-space mask.
-        { 0, 0, "FORWARDBASE", 6, 1.0f, 1.0f, 0.0f },
+        // With and without vertex lights, each unshadowed, through the main light's map,
+        // through its screen-space mask and unshadowed with the LOD cross-fade's dither.
+        { 0, 0, "FORWARDBASE", 8, 1.0f, 1.0f, 0.0f },
         { 0, 1, "FORWARDADD", 5, 0.0f, 1.0f, 1.0f },
         { 0, 2, "SHADOWCASTER", 1, 1.0f, 1.0f, 0.0f },
         { 1, 0, "VERTEX", 1, 1.0f, 1.0f, 0.0f },

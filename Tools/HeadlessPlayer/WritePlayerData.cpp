@@ -305,6 +305,12 @@ bool WriteGlobalManagers(const Options& options, const std::vector<MonoScript*>&
     if (options.kitScene != nullptr && options.kitScene->pixelLightCount >= 0)
         for (QualitySetting& level : quality->GetLevels())
             level.pixelLightCount = options.kitScene->pixelLightCount;
+    if (options.kitScene != nullptr && options.kitScene->lodBias > 0.0f)
+        for (QualitySetting& level : quality->GetLevels())
+        {
+            level.lodBias = options.kitScene->lodBias;
+            level.maximumLODLevel = 0;
+        }
     if (options.kitScene != nullptr && options.kitScene->realtimeReflectionProbes)
         for (QualitySetting& level : quality->GetLevels())
             level.realtimeReflectionProbes = true;

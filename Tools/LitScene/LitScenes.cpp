@@ -1,5 +1,6 @@
 #include "Tools/LitScene/LitScenes.h"
 
+#include "Tools/LitScene/LitSceneLOD.h"
 #include "Tools/LitScene/LitSceneLayout.h"
 #include "Tools/LitScene/LitSceneProbeRoom.h"
 #include "Tools/LitScene/LitSceneProbes.h"
@@ -192,6 +193,22 @@ const KitScene kProbe = MakeProbeScene("probe",
 const KitScene kProbeFaces = MakeProbeScene("probe-faces", "the probe room with its probe refreshed one face a frame (time slicing mode 1)", &WriteProbeFaces,
     &ProbeFacesProbes);
 
+// The lod variant is checked by its count probes alone.
+std::vector<KitProbe> NoPixelProbes() { return {}; }
+KitScene MakeLOD()
+{
+    KitScene scene = {
+        "lod",
+        "a LOD group of a red sphere and a green cube cross-fading by dither while a behaviour moves the camera back a step each frame: the sphere, the cross-fade, the cube, then nothing",
+        kLitLODFrames, kLitSceneWidth, kLitSceneHeight, &WriteLitLODScene, &NoPixelProbes, {},
+        nullptr, false, false, nullptr, nullptr, nullptr, nullptr, {}, 1,
+    };
+    scene.lodBias = 1.0f;
+    scene.countProbes = &LitLODCountProbes;
+    return scene;
+}
+const KitScene kLOD = MakeLOD();
+
 const KitScene* const kScenes[] = {
     &kForward,
     &kVertexLit,
@@ -205,6 +222,7 @@ const KitScene* const kScenes[] = {
     &kParticleLights,
     &kProbe,
     &kProbeFaces,
+    &kLOD,
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 // error; 2 on bad arguments or a malformed probes file.
 
 #include "Tools/BoardScene/CapturedPNG.h"
+#include "Tools/SpriteKitScene/KitCountProbes.h"
 #include "Tools/SpriteKitScene/KitInkProbes.h"
 
 #include <cstdio>
@@ -37,6 +38,7 @@ struct Probes
     int frames = 0, width = 0, height = 0;
     std::vector<Probe> probes;
     std::vector<KitInkProbeLine> inks;
+    std::vector<KitCountProbeLine> counts;
 };
 
 bool ReadProbes(const char* path, Probes& read, std::string& error)
@@ -76,6 +78,12 @@ bool ReadProbes(const char* path, Probes& read, std::string& error)
             good = ReadInkProbe(words, read.frames, read.width, read.height, ink);
             read.inks.push_back(ink);
         }
+        else if (kind == "count")
+        {
+            KitCountProbeLine count;
+            good = ReadCountProbe(words, read.frames, read.width, read.height, count);
+            read.counts.push_back(count);
+        }
         else
             good = kind.empty() || kind == "output" || kind == "input" || kind == "ordered" || kind == "exact" ||
                    kind == "logged" || kind == "preference" || kind == "scene-frame"; // the run's lines, replay, preferences and
@@ -86,7 +94,7 @@ bool ReadProbes(const char* path, Probes& read, std::string& error)
             return false;
         }
     }
-    if (read.frames == 0 || read.width == 0 || (read.probes.empty() && read.inks.empty()))
+    if (read.frames == 0 || read.width == 0 || (read.probes.empty() && read.inks.empty() && read.counts.empty()))
     {
         error = "it lacks its frames, its screen or its probes";
         return false;
@@ -139,6 +147,18 @@ size_t CheckProbes(const Probes& probes, const Frames& frames, int& wrong)
             continue;
         ++checked;
         const std::string failure = CheckInkProbe(found->second.data(), probes.width, ink);
+        if (failure.empty())
+            continue;
+        ++wrong;
+        std::fprintf(stderr, "KitProbeCheck: %s\n", failure.c_str());
+    }
+    for (const KitCountProbeLine& count : probes.counts)
+    {
+        auto found = frames.find(count.frame);
+        if (found == frames.end())
+            continue;
+        ++checked;
+        const std::string failure = CheckCountProbe(found->second.data(), probes.width, count);
         if (failure.empty())
             continue;
         ++wrong;

@@ -60,6 +60,19 @@ struct KitInkProbe
     std::string what;
 };
 
+// The count of an area's pixels of a captured frame that one colour channel dominates (at least
+// 24 and more than twice each of the other two), which must lie in [min, max]: the share of
+// each colour of a dithered cross-fade, say.
+struct KitCountProbe
+{
+    int frame;
+    KitPixelRect area;
+    // 0 red, 1 green, 2 blue.
+    int channel;
+    int min, max;
+    std::string what;
+};
+
 // A touch of the scene's replay, delivered before display-link tick `tick` (0 the first; README.md:
 // which frame shows it): a finger, its phase (0 began, 1 moved, 2 stationary, 3 ended) and where,
 // in screen pixels from the lower left as the probes count.
@@ -139,4 +152,8 @@ struct KitScene
     const KitStreamingQuality* streaming = nullptr;
     // Every quality level refreshes realtime reflection probes.
     bool realtimeReflectionProbes = false;
+    // Every quality level's "lodBias" (its "maximumLODLevel" then 0); 0 keeps the levels' own.
+    float lodBias = 0.0f;
+    // The count probes, computed from the scene's own data; null for none.
+    std::vector<KitCountProbe> (*countProbes)() = nullptr;
 };

@@ -141,5 +141,9 @@ std::string KitProbeText(const KitScene& scene)
         text += "ink " + std::to_string(ink.frame) + " " + rect(ink.area) + std::to_string(ink.background.r) + " " + std::to_string(ink.background.g) + " " +
                 std::to_string(ink.background.b) + " " + std::to_string(ink.background.a) + " " + std::to_string(ink.tolerance) + " " + rect(ink.ink) +
                 ink.what + "\n";
+    if (scene.countProbes != nullptr)
+        for (const KitCountProbe& count : scene.countProbes())
+            text += "count " + std::to_string(count.frame) + " " + rect(count.area) + std::to_string(count.channel) + " " + std::to_string(count.min) + " " +
+                    std::to_string(count.max) + " " + count.what + "\n";
     return text;
 }

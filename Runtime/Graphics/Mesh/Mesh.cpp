@@ -252,6 +252,12 @@ void Mesh::SetBindPoses(const Matrix4x4f* poses, size_t count)
     ClearSkinCaches();
 }
 
+void Mesh::SetBoneNameHashes(const uint32_t* hashes, size_t count)
+{
+    m_BoneNameHashes.clear();
+    m_BoneNameHashes.insert(m_BoneNameHashes.end(), hashes, hashes + count);
+}
+
 // ---------------------------------------------------------------- channels
 
 MeshChannelAccess Mesh::GetChannelBegin(int channel)

@@ -190,6 +190,9 @@ public:
     // with one error, when a bone index lies outside the bind poses.
     void CalculateBonesAABB();
     const dynamic_array<uint32_t>& GetBoneNameHashes() const { return m_BoneNameHashes; }
+    void SetBoneNameHashes(const uint32_t* hashes, size_t count);
+    uint32_t GetRootBoneNameHash() const { return m_RootBoneNameHash; }
+    void SetRootBoneNameHash(uint32_t hash) { m_RootBoneNameHash = hash; }
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = uint8_t(level); }
     const StreamingInfo& GetStreamData() const { return m_StreamData; }
