@@ -48,6 +48,7 @@ bool TrelmGLESHasExtension(const char* name)
 
 void TrelmGLESBindFramebuffer(uint32_t target, uint32_t name)
 {
+    GfxMainThreadOwnershipScope owner;
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->BindFramebuffer(target, name);
     else
@@ -56,18 +57,21 @@ void TrelmGLESBindFramebuffer(uint32_t target, uint32_t name)
 
 void TrelmGLESSetCurrentContext(EAGLContext* context)
 {
+    GfxMainThreadOwnershipScope owner;
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->SetCurrentContext(context);
 }
 
 void TrelmGLESUnbindTexture(uint32_t name)
 {
+    GfxMainThreadOwnershipScope owner;
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->UnbindTexture(name);
 }
 
 void TrelmGLESMakeFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t name)
 {
+    GfxMainThreadOwnershipScope owner;
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         device->MakeFramebuffer(color, depth, name);
 }
@@ -136,6 +140,7 @@ TextureBlitterGLES& IPhoneGetPresentBlit(GfxDeviceGLES& device)
 void IPhoneReleasePresentBlit()
 {
     // Without the device its GL objects go with the context.
+    GfxMainThreadOwnershipScope owner;
     if (GfxDeviceGLES* device = GetGfxDeviceGLES())
         s_PresentBlit.Release(*device);
     s_PresentBlit = TextureBlitterGLES();

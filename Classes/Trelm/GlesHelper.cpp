@@ -10,6 +10,7 @@
 #include "Platform/QuartzCore/CALayer.h"
 #include "Classes/iPhoneGLES.h"
 #include "Runtime/Camera/ScreenManager.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/PresentStateGLES.h"
@@ -297,6 +298,7 @@ void DestroySharedDepthbufferGLES(TrelmDisplaySurfaceGLES* surface)
 RenderSurfaceBase* WrapGLESRenderSurface(RenderSurfaceBase* surface, bool isColor, uint32_t texture, uint32_t renderbuffer,
     uint32_t format, const DisplayBufferDesc& desc)
 {
+    GfxMainThreadOwnershipScope owner;
     GfxDeviceGLES* device = GetGfxDeviceGLES();
     if (device == nullptr)
         return surface;
@@ -386,6 +388,7 @@ void BlitToSystemBuffers(RenderSurfaceBase* source, RenderSurfaceBase* systemCol
     source = ResolveRenderSurface(source);
     systemColor = ResolveRenderSurface(systemColor);
     systemDepth = ResolveRenderSurface(systemDepth);
+    GfxMainThreadOwnershipScope owner;
     GfxDeviceGLES* device = GetGfxDeviceGLES();
     if (device == nullptr || source == nullptr)
         return;

@@ -47,11 +47,16 @@ namespace
     BootConfigParameter<bool> s_ForceGfxST("force-gfx-st", false);
     BootConfigParameter<bool> s_ForceGfxMT("force-gfx-mt", false);
     BootConfigParameter<const char*> s_GfxJobsSync("gfx-jobs-sync", "");
+    // The OpenGL ES device behind the threaded client: its context then lives on the render
+    // thread, and the main thread's GL work goes through ownership hand-overs.
+    BootConfigParameter<bool> s_GfxThreadedGLES("gfx-threaded-gles", false);
 
     // Of the renderers here, the null device and Metal may run behind a client; OpenGL ES runs
-    // direct.
+    // direct unless "gfx-threaded-gles" is set.
     bool MayRunBehindClient(GfxDeviceRenderer renderer)
     {
+        if (IsGfxRendererGLES(renderer))
+            return s_GfxThreadedGLES.Get();
         return renderer == GfxDeviceRenderer::kNull || renderer == GfxDeviceRenderer::kMetal;
     }
 
@@ -219,6 +224,22 @@ GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t flags)
     static_cast<GfxThreadableDevice*>(real)->OnDeviceCreated(false);
     client->ReleaseThreadOwnership();
     return client;
+}
+
+GfxMainThreadOwnershipScope::GfxMainThreadOwnershipScope()
+{
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(s_CurrentDevice);
+    if (client != nullptr && client->IsThreaded() && !IsGfxThreadOwner())
+    {
+        client->AcquireThreadOwnership();
+        m_Client = client;
+    }
+}
+
+GfxMainThreadOwnershipScope::~GfxMainThreadOwnershipScope()
+{
+    if (m_Client != nullptr)
+        m_Client->ReleaseThreadOwnership();
 }
 
 void StopGfxDeviceWorkerThread()

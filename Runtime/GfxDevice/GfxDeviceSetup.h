@@ -29,6 +29,21 @@ GfxDevice* CreateDeviceClient(GfxDeviceRenderer renderer, uint32_t flags);
 // When the current device is a client: its render thread ends and the main thread takes the back
 // end (shutdown, before DestroyGfxDevice).
 void StopGfxDeviceWorkerThread();
+
+// The platform layer's own calls into a context-bound back end from the main thread: while a
+// client's render thread drives the device, the main thread holds it for the scope (nested
+// scopes hand it over once); nothing otherwise, and nothing on the thread that drives it.
+class GfxMainThreadOwnershipScope
+{
+public:
+    GfxMainThreadOwnershipScope();
+    ~GfxMainThreadOwnershipScope();
+    GfxMainThreadOwnershipScope(const GfxMainThreadOwnershipScope&) = delete;
+    GfxMainThreadOwnershipScope& operator=(const GfxMainThreadOwnershipScope&) = delete;
+
+private:
+    GfxDevice* m_Client = nullptr;
+};
 // Records the calling thread as owner, then the back end of the renderer's row of the device
 // table (null when it has none here).
 GfxDevice* CreateBackendDevice(GfxDeviceRenderer renderer);

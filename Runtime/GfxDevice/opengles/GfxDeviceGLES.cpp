@@ -3,6 +3,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/BufferGLES.h"
 #include "Runtime/GfxDevice/opengles/DataBuffersGLES.h"
@@ -1193,9 +1194,15 @@ uint32_t GfxDeviceGLES::GetBoundBuffer(uint32_t target) const
 
 GfxDeviceGLES* GetGfxDeviceGLES()
 {
-    if (!IsGfxDeviceValid())
+    if (!IsGfxDeviceValid() || !IsGfxRendererGLES(GetGfxDevice().GetRenderer()))
         return nullptr;
-    return IsGfxRendererGLES(GetGfxDevice().GetRenderer()) ? static_cast<GfxDeviceGLES*>(&GetGfxDevice()) : nullptr;
+    // A client copies the renderer of the device behind it: that one is the OpenGL ES device.
+    if (dynamic_cast<GfxDeviceClient*>(&GetGfxDevice()) != nullptr)
+    {
+        GfxDevice* backend = GetBackendDevice();
+        return backend != nullptr && IsGfxRendererGLES(backend->GetRenderer()) ? static_cast<GfxDeviceGLES*>(backend) : nullptr;
+    }
+    return static_cast<GfxDeviceGLES*>(&GetGfxDevice());
 }
 
 // ---------------------------------------------------------------- display surfaces
