@@ -196,7 +196,7 @@ void GfxDevice::UpdateBufferRanges(GfxBuffer* buffer, const GfxBufferRegion* reg
     for (int i = 0; i < count; ++i)
     {
         // Regions are relative to the mapped range and must stay inside it.
-        if (regions[i].offset > size || regions[i].size > size - regions[i].offset)
+        if (regions[i].size == 0 || regions[i].offset > size || regions[i].size > size - regions[i].offset)
             continue;
         std::memcpy(mapped + regions[i].offset, regions[i].source, regions[i].size);
     }

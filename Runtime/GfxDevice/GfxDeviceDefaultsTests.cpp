@@ -294,7 +294,7 @@ TEST(GfxDeviceDefaultsTests, EveryBaseOperationHasAHarmlessDefault)
     device.EndRenderPass();
     device.OnDeviceCreated(false);
     device.SetShadersThreadable(nullptr, nullptr, nullptr);
-    EXPECT_NE(nullptr, device.BeginBufferWriteThreaded(buffer, 0, 8));
+    EXPECT_NE(nullptr, device.GfxThreadableDevice::BeginBufferWriteThreaded(buffer, 0, 8));
     device.EndBufferWriteThreaded(buffer, 8);
     device.EndFrame();
     device.PresentFrameAndNext(0);

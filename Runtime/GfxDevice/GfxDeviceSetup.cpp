@@ -17,6 +17,7 @@
 #include "Runtime/Utilities/Argv.h"
 #include "Platform/DeviceInfo/DeviceInfo.h"
 
+#include <atomic>
 #include <cstring>
 
 #define TRELM_LOG_SOURCE "Runtime/GfxDevice/GfxDeviceSetup"
@@ -26,7 +27,9 @@ namespace
     GfxDevicePlatformHooks s_PlatformCalls;
     GfxDevice* s_CurrentDevice = nullptr;
     GfxDevice* s_BackendDevice = nullptr;
-    std::thread::id s_GfxThreadOwner;
+    // Written by the hand-overs on the main and render threads, read by any thread that makes
+    // or deletes a program.
+    std::atomic<std::thread::id> s_GfxThreadOwner;
     GfxThreadingMode s_ThreadingMode = kGfxThreadingModeDirect;
     GfxNullDeviceHooks s_NullDeviceHooks;
     GfxPlayerLoopHooks s_PlayerLoopHooks;
@@ -96,14 +99,14 @@ GfxDevice* GetBackendDeviceUnchecked() { return s_BackendDevice; }
 void SetRealGfxDevice(GfxDevice* device) { s_BackendDevice = device; }
 GfxThreadingMode GetGfxThreadingMode() { return s_ThreadingMode; }
 void SetGfxThreadingMode(GfxThreadingMode mode) { s_ThreadingMode = mode; }
-bool IsGfxThreadOwner() { return s_GfxThreadOwner == std::this_thread::get_id(); }
+bool IsGfxThreadOwner() { return s_GfxThreadOwner.load() == std::this_thread::get_id(); }
 void SetGfxNullDeviceHooks(const GfxNullDeviceHooks& hooks) { s_NullDeviceHooks = hooks; }
 GfxPlayerLoopHooks& GetGfxPlayerLoopHooks() { return s_PlayerLoopHooks; }
 void SetGfxDeviceLifetimeHooks(const GfxDeviceLifetimeHooks& hooks) { s_LifetimeHooks = hooks; }
 
 void SetGfxThreadOwner(std::thread::id owner)
 {
-    s_GfxThreadOwner = owner;
+    s_GfxThreadOwner.store(owner);
     if (s_BackendDevice != nullptr)
         s_BackendDevice->SetThreadOwnerID(owner);
 }

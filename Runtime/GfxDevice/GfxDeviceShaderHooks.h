@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class GfxDevice;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
@@ -22,6 +23,15 @@ struct GfxDeviceShaderHooks
     // The value stream of params from a material's sheet looked up before the global one.
     void (*prepareValues)(const GpuProgramParameters& params, const ShaderPropertySheet& local, const ShaderPropertySheet& global,
         dynamic_array<uint8_t>& stream) = nullptr;
+    // A sheet's flat form, the threaded client's copy of it in its stream: its size (0 for a
+    // sheet without properties), written in place, and applied to a device from the bytes.
+    size_t (*flatSheetSize)(const ShaderPropertySheet& sheet) = nullptr;
+    void (*writeFlatSheet)(const ShaderPropertySheet& sheet, uint8_t* destination) = nullptr;
+    void (*applyFlatSheet)(GfxDevice& device, const uint8_t* flat) = nullptr;
+    // A shared sheet's reference, held while a command carries it (any thread; the last
+    // release frees the sheet).
+    void (*retainSheet)(const ShaderPropertySheet& sheet) = nullptr;
+    void (*releaseSheet)(const ShaderPropertySheet& sheet) = nullptr;
 };
 
 void SetGfxDeviceShaderHooks(const GfxDeviceShaderHooks& hooks);

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/ShaderRegistration.h"
 
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/Graphics/RenderTexture/RenderTextureShaderHooks.h"
 #include "Runtime/Shaders/GpuPrograms/PrepareValuesFromSheet.h"
@@ -8,6 +9,32 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+GfxDeviceShaderHooks MakeGfxDeviceShaderHooks()
+{
+    GfxDeviceShaderHooks device;
+    device.writeSheetValues = &PrepareValuesFromSheet;
+    device.stageProgram = [](const void* entry, GpuProgram*& program, GpuProgramParameters*& parameters) {
+        ShaderSubProgram* variant = const_cast<ShaderSubProgram*>(static_cast<const ShaderSubProgram*>(entry));
+        program = variant->GetDeviceProgram();
+        parameters = &variant->GetParameters();
+    };
+    device.prepareValues = &PrepareValues;
+    device.flatSheetSize = [](const ShaderPropertySheet& sheet) { return sheet.GetEntryCount() == 0 ? size_t(0) : sheet.GetFlatSize(); };
+    device.writeFlatSheet = [](const ShaderPropertySheet& sheet, uint8_t* destination) { sheet.WriteFlat(destination); };
+    device.applyFlatSheet = [](GfxDevice& target, const uint8_t* flat) {
+        ShaderPropertySheet sheet(kMemTempAlloc);
+        sheet.ReadFlatInPlace(flat);
+        target.SetShaderProperties(sheet);
+    };
+    device.retainSheet = [](const ShaderPropertySheet& sheet) { const_cast<ShaderPropertySheet&>(sheet).AddRef(); };
+    device.releaseSheet = [](const ShaderPropertySheet& sheet) {
+        ShaderPropertySheet* shared = const_cast<ShaderPropertySheet*>(&sheet);
+        SharedObject::Release(shared);
+    };
+    return device;
+}
 
 namespace
 {
@@ -18,15 +45,7 @@ namespace
         RenderTextureShaderHooks renderTexture;
         renderTexture.drawClearPass = &DrawClearPass;
         SetRenderTextureShaderHooks(renderTexture);
-        GfxDeviceShaderHooks device;
-        device.writeSheetValues = &PrepareValuesFromSheet;
-        device.stageProgram = [](const void* entry, GpuProgram*& program, GpuProgramParameters*& parameters) {
-            ShaderSubProgram* variant = const_cast<ShaderSubProgram*>(static_cast<const ShaderSubProgram*>(entry));
-            program = variant->GetDeviceProgram();
-            parameters = &variant->GetParameters();
-        };
-        device.prepareValues = &PrepareValues;
-        SetGfxDeviceShaderHooks(device);
+        SetGfxDeviceShaderHooks(MakeGfxDeviceShaderHooks());
     }
 }
 

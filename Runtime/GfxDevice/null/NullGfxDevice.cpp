@@ -314,7 +314,18 @@ void NullGfxDevice::SetRenderTargetsImpl(const RenderTargetSetup& setup)
     m_ActiveDepth = setup.depth;
 }
 
+void* NullGfxDevice::BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size)
+{
+    return m_DirectMappingFromAnyThread ? BeginBufferWrite(buffer, offset, size) : nullptr;
+}
+
 // ---------------------------------------------------------------- textures
+const std::vector<uint8_t>* NullGfxDevice::GetUploadedLevelBytes(TextureID texture) const
+{
+    const auto found = m_UploadedLevels.find(uint32_t(texture));
+    return found != m_UploadedLevels.end() ? &found->second.bytes : nullptr;
+}
+
 void NullGfxDevice::UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace)
 {
     Record("UploadTexture2D", texture, dimension, static_cast<unsigned long>(size), width, height, format, mipCount, flags, colorSpace);

@@ -52,6 +52,12 @@ public:
         std::vector<DrawBuffersRange> ranges;
     };
     const std::vector<RecordedDraw>& GetDraws() const { return m_Draws; }
+    // Whether a thread other than the one driving the device may map buffers directly
+    // (BeginBufferWriteThreaded); off, a threaded client stages its writes.
+    void SetDirectMappingFromAnyThread(bool mapping) { m_DirectMappingFromAnyThread = mapping; }
+    void* BeginBufferWriteThreaded(GfxBuffer* buffer, size_t offset, size_t size) override;
+    // The bytes of level 0 of a texture uploaded in an uncompressed format (null when none).
+    const std::vector<uint8_t>* GetUploadedLevelBytes(TextureID texture) const;
 
     // Asynchronous read-back, off (the base device's refusal) until a test sets a latency: a
     // request then completes after that many polls (0: at the first), copying from the live
@@ -167,6 +173,7 @@ private:
     std::vector<GfxBuffer*> m_LiveBufferList;
     int m_ReadbackLatency = -1;
     bool m_Recording = false;
+    bool m_DirectMappingFromAnyThread = false;
     // The last SetShadersThreadable bound a vertex program.
     bool m_VertexProgramActive = false;
     bool m_Valid = true;

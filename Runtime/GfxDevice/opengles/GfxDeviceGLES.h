@@ -99,6 +99,8 @@ public:
     // blocks are GpuProgramParameters, prepared data the value stream (dynamic_array<uint8_t>).
     // The parameter block is read at every draw until the next call: it must live that long.
     void SetShadersThreadable(GpuProgram* const* programs, const void* const* parameterBlocks, const void* const* preparedData) override;
+    // The context lives on one thread: a threaded client stages its writes.
+    void* BeginBufferWriteThreaded(GfxBuffer*, size_t, size_t) override { return nullptr; }
     void DeleteGpuProgram(GpuProgram* program) override;
     // The label of a GLSL program's GL programs (debug tools).
     void SetGpuProgramName(GpuProgram* program, const char* name) override;

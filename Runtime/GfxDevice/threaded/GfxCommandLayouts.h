@@ -57,3 +57,123 @@ struct GfxSubmitConstantBuffersCommand
     uint64_t count;
 };
 static_assert(sizeof(GfxSubmitConstantBuffersCommand) == 24, "SubmitConstantBufferData carries an 8-aligned 24-byte block");
+
+// The uploads' 32-bit values, in the device operations' order without the data pointer; the
+// data follows (inline, streamed, or by pointer when flags bit 0 is set).
+struct GfxUploadTexture2DCommand
+{
+    uint32_t texture;
+    int32_t dimension;
+    uint32_t size;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t flags;
+    int32_t colorSpace;
+};
+static_assert(sizeof(GfxUploadTexture2DCommand) == 36, "UploadTexture2D carries a 36-byte block");
+
+struct GfxUploadTextureSubData2DCommand
+{
+    uint32_t texture;
+    uint32_t size;
+    int32_t mip;
+    int32_t x;
+    int32_t y;
+    int32_t width;
+    int32_t height;
+    int32_t format;
+    uint32_t flags;
+};
+static_assert(sizeof(GfxUploadTextureSubData2DCommand) == 36, "UploadTextureSubData2D carries a 36-byte block");
+
+struct GfxUploadTextureCubeCommand
+{
+    uint32_t texture;
+    uint32_t size;
+    uint32_t faceDataSize;
+    int32_t faceSize;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t flags;
+};
+static_assert(sizeof(GfxUploadTextureCubeCommand) == 28, "UploadTextureCube carries a 28-byte block");
+
+struct GfxUploadTexture3DCommand
+{
+    uint32_t texture;
+    uint32_t size;
+    int32_t width;
+    int32_t height;
+    int32_t depth;
+    int32_t format;
+    int32_t mipCount;
+    uint32_t flags;
+};
+static_assert(sizeof(GfxUploadTexture3DCommand) == 32, "UploadTexture3D carries a 32-byte block");
+
+struct GfxRegisterNativeTextureCommand
+{
+    uint32_t texture;
+    void* native;
+    int32_t value;
+};
+static_assert(sizeof(GfxRegisterNativeTextureCommand) == 24 && alignof(GfxRegisterNativeTextureCommand) == 8, "RegisterNativeTexture carries an 8-aligned 24-byte block");
+
+class GfxBuffer;
+
+// EndBufferWrite: the buffer, the staged write's offset and the bytes that follow.
+struct GfxEndBufferWriteCommand
+{
+    GfxBuffer* buffer;
+    uint64_t offset;
+    uint64_t size;
+};
+static_assert(sizeof(GfxEndBufferWriteCommand) == 24, "EndBufferWrite carries an 8-aligned 24-byte block");
+
+struct GfxUpdateBufferContentsCommand
+{
+    GfxBuffer* buffer;
+    uint32_t flags;
+    uint32_t hasData;
+};
+static_assert(sizeof(GfxUpdateBufferContentsCommand) == 16, "UpdateBufferContents carries an 8-aligned 16-byte block");
+
+// UpdateBufferRanges: then the regions by pointer (flags bit 0), or their packed length and the
+// packed pairs and bytes.
+struct GfxUpdateBufferRangesCommand
+{
+    GfxBuffer* buffer;
+    uint32_t flags;
+    uint32_t count;
+    uint64_t begin;
+    uint64_t end;
+};
+static_assert(sizeof(GfxUpdateBufferRangesCommand) == 32, "UpdateBufferRanges carries an 8-aligned 32-byte block");
+
+class VertexDeclaration;
+
+// DrawBuffers: then s 16-byte streams (8-aligned) and r 32-byte ranges. The index size stands
+// where a topology would: the device's own draw takes it.
+struct GfxDrawBuffersCommand
+{
+    GfxBuffer* indices;
+    int32_t indexSize;
+    int32_t streamCount;
+    int32_t rangeCount;
+    VertexDeclaration* declaration;
+};
+static_assert(sizeof(GfxDrawBuffersCommand) == 32, "DrawBuffers carries an 8-aligned 32-byte block");
+
+// DrawBuffersIndirect: then count 16-byte streams (8-aligned).
+struct GfxDrawBuffersIndirectCommand
+{
+    GfxBuffer* indices;
+    int32_t streamCount;
+    VertexDeclaration* declaration;
+    int32_t topology;
+    int32_t argumentBuffer;
+    uint32_t argumentOffset;
+};
+static_assert(sizeof(GfxDrawBuffersIndirectCommand) == 40, "DrawBuffersIndirect carries an 8-aligned 40-byte block");

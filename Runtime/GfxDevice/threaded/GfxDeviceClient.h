@@ -16,6 +16,9 @@
 //   [machinery]   construction, adoption of the real device, render thread, hand-over, fences
 //   [state]       state objects, flags, matrices, viewport, scissor (GfxDeviceClientState.cpp)
 //   [shaders]     textures, programs, value streams, constant buffers (GfxDeviceClientShaders.cpp)
+//   [buffers]     staged and mapped writes, updates, deletion (GfxDeviceClientBuffers.cpp)
+//   [draws]       draws, pass counts, device scopes (GfxDeviceClientDraws.cpp)
+//   [textures]    uploads, native textures, deletion (GfxDeviceClientTextures.cpp)
 //   [forwarded]   everything else (GfxDeviceClientForwarded.cpp)
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -26,6 +29,7 @@
 #include <cstring>
 #include <map>
 #include <thread>
+#include <unordered_map>
 
 class GfxDeviceWorker;
 class ThreadedStreamBuffer;
@@ -143,6 +147,8 @@ public:
     void RestoreBuiltinState(const GfxBuiltinState& state) override;
 
     // ---------------------------------------------------------------- [shaders]
+    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
+    void SetShaderPropertiesShared(const ShaderPropertySheet& sheet) override;
     void SetTextures(ShaderType stage, int count, const void* bindings) override;
     void SetSamplers(ShaderType stage, int count, const void* samplers) override;
     void SetTextureParams(TextureID texture, const void* settings) override;
@@ -159,26 +165,39 @@ public:
     void ReleaseSharedArrayData(GfxSharedObject* object) override;
     void ReleaseSharedPropertySheet(GfxSharedObject* object) override;
 
-    // ---------------------------------------------------------------- [forwarded]
-    // Run on the real device, in order with the commands written before (ForwardScope).
-    int GetNativeRendererValue() override;
-    void SetShaderProperties(const ShaderPropertySheet& sheet) override;
-    void SetShaderPropertiesShared(const ShaderPropertySheet& sheet) override;
+    // ---------------------------------------------------------------- [buffers]
     GfxBuffer* CreateBuffer(const GfxBufferDesc& desc) override;
     void UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) override;
-    GfxBuffer* CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) override;
-    void CallObjectSlotTwo(GfxDevice* object, int a, int b) override;
-    void* BeginBufferWriteAll(GfxBuffer* buffer) override;
     void UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) override;
     void UpdateBufferRanges(GfxBuffer* buffer, const GfxBufferRegion* regions, int count, size_t begin, size_t end, uint32_t flags) override;
     void* BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) override;
     void EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) override;
     void DeleteBuffer(GfxBuffer* buffer) override;
+
+    // ---------------------------------------------------------------- [draws]
+    void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
+    void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
+    void IncrementPassCount() override;
+    void CloseDeviceScope(int scope) override;
+
+    // ---------------------------------------------------------------- [textures]
+    void RegisterNativeTexture(TextureID texture, void* native, int value) override;
+    void UnregisterNativeTexture(TextureID texture) override;
+    void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) override;
+    void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override;
+    void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
+    void DeleteTexture(TextureID texture) override;
+
+    // ---------------------------------------------------------------- [forwarded]
+    // Run on the real device, in order with the commands written before (ForwardScope).
+    int GetNativeRendererValue() override;
+    GfxBuffer* CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) override;
+    void CallObjectSlotTwo(GfxDevice* object, int a, int b) override;
+    void* BeginBufferWriteAll(GfxBuffer* buffer) override;
     void DrawBuffersWithState(const DrawBatchRecord& batch) override;
     VertexDeclaration* GetVertexDeclaration(const VertexChannelsInfo& channels) override;
     GfxBuffer* GetDynamicBuffer(int index, int vertexCount, int* stride = nullptr) override;
-    void DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
-    void DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) override;
     void GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize) override;
     void DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) override;
     void ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count) override;
@@ -189,9 +208,7 @@ public:
     void BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology) override;
     void DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) override;
     void EndDynamicBatch(int transformType) override;
-    void IncrementPassCount() override;
     int OpenDeviceScope() override;
-    void CloseDeviceScope(int scope) override;
     void OpenAndCloseDeviceScope() override;
     void ReservedHookH(void* p) override;
     void ReservedHookI(void* p, void* q) override;
@@ -235,19 +252,12 @@ public:
     TextureID AllocateTextureIDValue() override;
     void AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) override;
     void FreeTextureIDValue(TextureID texture) override;
-    void RegisterNativeTexture(TextureID texture, void* native, int value) override;
-    void UnregisterNativeTexture(TextureID texture) override;
     bool CanCreateTextureAsync(TextureID texture, int dimension, bool* flag) override;
     void* CreateTextureUploadRecord(TextureID texture, int dimension, const void* data, int width, int height, int format, int mipCount, int colorSpace) override;
     bool CreateTextureForUploadRecord(const void* desc, void** out) override;
     void FillTextureUpload(void* record) override;
     void FreeTextureUploadHandle(void** handle) override;
     void FinishTextureUpload(void* record) override;
-    void UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) override;
-    void UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) override;
-    void UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) override;
-    void UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
-    void DeleteTexture(TextureID texture) override;
     void UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) override;
     void UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) override;
     void GenerateMips(RenderSurfaceBase* surface) override;
@@ -416,6 +426,10 @@ private:
     // After a program request was queued: the writer wakes the worker with a command in the
     // main ring, any other thread through the ring's reader wake-up alone.
     void WakeWorkerForQueue();
+    // An upload's data after its block: by pointer when flags bit 0 is set, else copied.
+    void WriteUploadData(const void* data, size_t size, uint32_t flags);
+    // A whole buffer's data after its command (nothing for null data), then the publication.
+    void WriteWholeBufferData(GfxBuffer* buffer, const void* data, uint32_t flags);
     // The base state's invalidation, then identity matrices (the client's copy only).
     void ResetOwnState();
 
@@ -431,6 +445,15 @@ private:
     uint32_t m_CurrentCPUFence = 0;
     std::thread::id m_WriterThread;
     int32_t m_DeviceStateKey = 0;
+
+    // The open write of each buffer the client made: staged memory, or a direct mapping.
+    struct ClientBufferWriteStaging
+    {
+        void* memory = nullptr; // all bits set: the real device mapped the buffer itself
+        uint64_t offset = 0;
+        uint64_t size = 0;
+    };
+    std::unordered_map<const GfxBuffer*, ClientBufferWriteStaging> m_ClientWriteStaging;
 
     StateCache<ClientDeviceBlendState, GfxBlendState> m_BlendStateCache;
     StateCache<ClientDeviceDepthState, GfxDepthState> m_DepthStateCache;

@@ -4,23 +4,12 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
 int GfxDeviceClient::GetNativeRendererValue() { ForwardScope forward(*this); return m_RealDevice->GetNativeRendererValue(); }
-void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& sheet) { ForwardScope forward(*this); return m_RealDevice->SetShaderProperties(sheet); }
-void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet) { ForwardScope forward(*this); return m_RealDevice->SetShaderPropertiesShared(sheet); }
-GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc) { ForwardScope forward(*this); return m_RealDevice->CreateBuffer(desc); }
-void GfxDeviceClient::UpdateBuffer(GfxBuffer* buffer, const void* data, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UpdateBuffer(buffer, data, flags); }
 GfxBuffer* GfxDeviceClient::CreateDynamicVBOBuffer(DynamicVBOScratchMemory*& deviceData, uint32_t size, uint32_t target, int mode) { ForwardScope forward(*this); return m_RealDevice->CreateDynamicVBOBuffer(deviceData, size, target, mode); }
 void GfxDeviceClient::CallObjectSlotTwo(GfxDevice* object, int a, int b) { ForwardScope forward(*this); return m_RealDevice->CallObjectSlotTwo(object, a, b); }
 void* GfxDeviceClient::BeginBufferWriteAll(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->BeginBufferWriteAll(buffer); }
-void GfxDeviceClient::UpdateBufferContents(GfxBuffer* buffer, const void* data, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UpdateBufferContents(buffer, data, flags); }
-void GfxDeviceClient::UpdateBufferRanges(GfxBuffer* buffer, const GfxBufferRegion* regions, int count, size_t begin, size_t end, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UpdateBufferRanges(buffer, regions, count, begin, end, flags); }
-void* GfxDeviceClient::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size) { ForwardScope forward(*this); return m_RealDevice->BeginBufferWrite(buffer, offset, size); }
-void GfxDeviceClient::EndBufferWrite(GfxBuffer* buffer, size_t bytesWritten) { ForwardScope forward(*this); return m_RealDevice->EndBufferWrite(buffer, bytesWritten); }
-void GfxDeviceClient::DeleteBuffer(GfxBuffer* buffer) { ForwardScope forward(*this); return m_RealDevice->DeleteBuffer(buffer); }
 void GfxDeviceClient::DrawBuffersWithState(const DrawBatchRecord& batch) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersWithState(batch); }
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels) { ForwardScope forward(*this); return m_RealDevice->GetVertexDeclaration(channels); }
 GfxBuffer* GfxDeviceClient::GetDynamicBuffer(int index, int vertexCount, int* stride) { ForwardScope forward(*this); return m_RealDevice->GetDynamicBuffer(index, vertexCount, stride); }
-void GfxDeviceClient::DrawBuffers(GfxBuffer* indices, int indexSize, const VertexStreamSource* streams, int streamCount, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) { ForwardScope forward(*this); return m_RealDevice->DrawBuffers(indices, indexSize, streams, streamCount, ranges, rangeCount, declaration); }
-void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indices, const VertexStreamSource* streams, int streamCount, VertexDeclaration* declaration, int topology, int argumentBuffer, uint32_t argumentOffset) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersIndirect(indices, streams, streamCount, declaration, topology, argumentBuffer, argumentOffset); }
 void GfxDeviceClient::GetDynamicBufferForTopology(uint32_t kind, uint32_t count, uint32_t elementSize) { ForwardScope forward(*this); return m_RealDevice->GetDynamicBufferForTopology(kind, count, elementSize); }
 void GfxDeviceClient::DrawBuffersAfterGeometryJob(int& geometryJob, const DynamicBufferChunk* vertices, uint32_t vertexStride, const DynamicBufferChunk* indices, int indexSize, const DrawBuffersRange* ranges, int rangeCount, VertexDeclaration* declaration) { ForwardScope forward(*this); return m_RealDevice->DrawBuffersAfterGeometryJob(geometryJob, vertices, vertexStride, indices, indexSize, ranges, rangeCount, declaration); }
 void GfxDeviceClient::ScheduleGeometryJobs(JobFunc* function, const GeometryJobInstruction* jobs, int count) { ForwardScope forward(*this); return m_RealDevice->ScheduleGeometryJobs(function, jobs, count); }
@@ -31,9 +20,7 @@ void GfxDeviceClient::CompleteGeometryJobs(int count) { ForwardScope forward(*th
 void GfxDeviceClient::BeginDynamicBatch(uint32_t a, uint32_t b, int stride, const void* draw, int vertexCapacity, int indexCapacity, int topology) { ForwardScope forward(*this); return m_RealDevice->BeginDynamicBatch(a, b, stride, draw, vertexCapacity, indexCapacity, topology); }
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const void* vertices, int firstVertex, int vertexCount, const void* indices, int indexCount, uint64_t transformFlags, uint32_t sourceStride, uint32_t extraBytes) { ForwardScope forward(*this); return m_RealDevice->DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, sourceStride, extraBytes); }
 void GfxDeviceClient::EndDynamicBatch(int transformType) { ForwardScope forward(*this); return m_RealDevice->EndDynamicBatch(transformType); }
-void GfxDeviceClient::IncrementPassCount() { ForwardScope forward(*this); return m_RealDevice->IncrementPassCount(); }
 int GfxDeviceClient::OpenDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenDeviceScope(); }
-void GfxDeviceClient::CloseDeviceScope(int scope) { ForwardScope forward(*this); return m_RealDevice->CloseDeviceScope(scope); }
 void GfxDeviceClient::OpenAndCloseDeviceScope() { ForwardScope forward(*this); return m_RealDevice->OpenAndCloseDeviceScope(); }
 void GfxDeviceClient::ReservedHookH(void* p) { ForwardScope forward(*this); return m_RealDevice->ReservedHookH(p); }
 void GfxDeviceClient::ReservedHookI(void* p, void* q) { ForwardScope forward(*this); return m_RealDevice->ReservedHookI(p, q); }
@@ -77,19 +64,12 @@ void GfxDeviceClient::DiscardContents(RenderSurfaceBase* surface, uint32_t flags
 TextureID GfxDeviceClient::AllocateTextureIDValue() { ForwardScope forward(*this); return m_RealDevice->AllocateTextureIDValue(); }
 void GfxDeviceClient::AssignSurfaceTextureIDIfNeeded(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->AssignSurfaceTextureIDIfNeeded(surface); }
 void GfxDeviceClient::FreeTextureIDValue(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->FreeTextureIDValue(texture); }
-void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* native, int value) { ForwardScope forward(*this); return m_RealDevice->RegisterNativeTexture(texture, native, value); }
-void GfxDeviceClient::UnregisterNativeTexture(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->UnregisterNativeTexture(texture); }
 bool GfxDeviceClient::CanCreateTextureAsync(TextureID texture, int dimension, bool* flag) { ForwardScope forward(*this); return m_RealDevice->CanCreateTextureAsync(texture, dimension, flag); }
 void* GfxDeviceClient::CreateTextureUploadRecord(TextureID texture, int dimension, const void* data, int width, int height, int format, int mipCount, int colorSpace) { ForwardScope forward(*this); return m_RealDevice->CreateTextureUploadRecord(texture, dimension, data, width, height, format, mipCount, colorSpace); }
 bool GfxDeviceClient::CreateTextureForUploadRecord(const void* desc, void** out) { ForwardScope forward(*this); return m_RealDevice->CreateTextureForUploadRecord(desc, out); }
 void GfxDeviceClient::FillTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FillTextureUpload(record); }
 void GfxDeviceClient::FreeTextureUploadHandle(void** handle) { ForwardScope forward(*this); return m_RealDevice->FreeTextureUploadHandle(handle); }
 void GfxDeviceClient::FinishTextureUpload(void* record) { ForwardScope forward(*this); return m_RealDevice->FinishTextureUpload(record); }
-void GfxDeviceClient::UploadTexture2D(TextureID texture, int dimension, const void* data, size_t size, int width, int height, int format, int mipCount, uint32_t flags, int colorSpace) { ForwardScope forward(*this); return m_RealDevice->UploadTexture2D(texture, dimension, data, size, width, height, format, mipCount, flags, colorSpace); }
-void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const void* data, size_t size, int mip, int x, int y, int width, int height, int format, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureSubData2D(texture, data, size, mip, x, y, width, height, format, flags); }
-void GfxDeviceClient::UploadTextureCube(TextureID texture, const void* data, size_t size, size_t faceDataSize, int faceSize, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureCube(texture, data, size, faceDataSize, faceSize, format, mipCount, flags); }
-void GfxDeviceClient::UploadTexture3D(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTexture3D(texture, data, size, width, height, depth, format, mipCount, flags); }
-void GfxDeviceClient::DeleteTexture(TextureID texture) { ForwardScope forward(*this); return m_RealDevice->DeleteTexture(texture); }
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const void* data, size_t size, int width, int height, int depth, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTexture2DArray(texture, data, size, width, height, depth, format, mipCount, flags); }
 void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const void* data, size_t size, int faceSize, int count, int format, int mipCount, uint32_t flags) { ForwardScope forward(*this); return m_RealDevice->UploadTextureCubeArray(texture, data, size, faceSize, count, format, mipCount, flags); }
 void GfxDeviceClient::GenerateMips(RenderSurfaceBase* surface) { ForwardScope forward(*this); return m_RealDevice->GenerateMips(surface); }

@@ -1,4 +1,5 @@
-// The client's shader operations: textures, samplers, texture parameters, programs (made through
+// The client's shader operations: textures, samplers, texture parameters, property sheets (in
+// their flat form, or shared by reference), programs (made through
 // the worker's program queue), the programs of a pass with their value streams prepared in the
 // stream, constant buffers and the shared-object releases.
 // The worker's reads are in GfxDeviceWorkerCommands.cpp, beside the same command ids.
@@ -49,6 +50,44 @@ void GfxDeviceClient::SetTextureParams(TextureID texture, const void* settings)
     WriteValue<uint32_t>(Stream(), uint32_t(texture));
     WriteValue(Stream(), *static_cast<const TextureSamplerParams*>(settings));
     Stream().Submit();
+}
+
+// ---------------------------------------------------------------- property sheets
+void GfxDeviceClient::SetShaderProperties(const ShaderPropertySheet& sheet)
+{
+    const GfxDeviceShaderHooks& hooks = GetGfxDeviceShaderHooks();
+    if (hooks.flatSheetSize == nullptr)
+    {
+        // Without the shader area no sheet can travel: the device behind gets it in order.
+        ForwardScope forward(*this);
+        return m_RealDevice->SetShaderProperties(sheet);
+    }
+    const size_t size = hooks.flatSheetSize(sheet);
+    if (size == 0)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetShaderProperties(sheet);
+    WriteCommand(kGfxCmd_SetShaderProperties);
+    WriteValue<uint64_t>(Stream(), uint64_t(size));
+    hooks.writeFlatSheet(sheet, static_cast<uint8_t*>(ReserveBlock(Stream(), size, false)));
+}
+
+void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& sheet)
+{
+    const GfxDeviceShaderHooks& hooks = GetGfxDeviceShaderHooks();
+    if (hooks.flatSheetSize == nullptr || hooks.retainSheet == nullptr)
+    {
+        ForwardScope forward(*this);
+        return m_RealDevice->SetShaderPropertiesShared(sheet);
+    }
+    if (hooks.flatSheetSize(sheet) == 0)
+        return;
+    if (!m_Serialize)
+        return m_RealDevice->SetShaderPropertiesShared(sheet);
+    WriteCommand(kGfxCmd_SetShaderPropertiesShared);
+    WriteValue(Stream(), &sheet);
+    // The worker drops this reference after its call; the last one frees the sheet there.
+    hooks.retainSheet(sheet);
 }
 
 // ---------------------------------------------------------------- programs

@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientTestSupport.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/ShaderRegistration.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 #include "TestSupport/Core/TestWatchdog.h"
 
@@ -39,9 +41,10 @@ namespace
             stream.push_back(uint8_t(i + 1));
     }
 
+    // The shader area's hooks, with stage entries and value streams of the tests' own.
     void InstallTestShaderHooks()
     {
-        GfxDeviceShaderHooks hooks;
+        GfxDeviceShaderHooks hooks = MakeGfxDeviceShaderHooks();
         hooks.stageProgram = [](const void* entry, GpuProgram*& program, GpuProgramParameters*& parameters) {
             const TestStage* stage = static_cast<const TestStage*>(entry);
             program = stage->program;
@@ -123,6 +126,10 @@ TEST_F(ClientShaderTests, DirectClientAndRenderThreadGiveTheSameDeviceCalls)
         const uint64_t keys[2] = {(uint64_t(16) << 32) | 7, (uint64_t(32) << 32) | 8};
         JobFence fence;
         device->SubmitConstantBufferData(&fence, blocks, keys, sizes, 2);
+        ShaderPropertySheet sheet(kMemDefault);
+        sheet.SetFloat(5, 0, 2.5f);
+        device->SetShaderProperties(sheet);
+        device->SetShaderPropertiesShared(sheet);
         device->SetViewport(RectInt{0, 0, 2, 2});
         logs[mode] = SyncedCalls();
         TearDown();
@@ -297,4 +304,28 @@ TEST_F(ClientShaderTests, LoadingThreadsMakeProgramsWhileTheMainThreadWritesComm
     EXPECT_EQ("SetViewport 0 0 " + std::to_string(kViewports - 1) + " 1", calls.back());
     for (GpuProgram* program : live)
         device->DeleteGpuProgram(program);
+}
+
+// ---------------------------------------------------------------- property sheets
+TEST_F(ClientShaderTests, SheetsTravelFlatOrByReferenceAndEmptyOnesNotAtAll)
+{
+    TestWatchdog watchdog("ClientShaderTests: a sheet never arrived");
+    MakeDevice(kGfxThreadingModeThreaded);
+    ShaderPropertySheet empty(kMemDefault);
+    const uint32_t start = WriteOffset();
+    device->SetShaderProperties(empty);
+    device->SetShaderPropertiesShared(empty);
+    EXPECT_EQ(start, WriteOffset());
+
+    ShaderPropertySheet* sheet = TRELM_NEW(ShaderPropertySheet, kMemDefault)(kMemDefault);
+    sheet->SetFloat(5, 0, 2.5f);
+    device->SetShaderProperties(*sheet);
+    const uint32_t flat = WriteOffset();
+    EXPECT_LE(start + 4 + 8 + sheet->GetFlatSize(), flat) << "id, the 8-aligned size, the flat block";
+    device->SetShaderPropertiesShared(*sheet);
+    EXPECT_EQ(2, sheet->GetRefCount()) << "the command holds a reference until the worker used it";
+    SyncedCalls();
+    EXPECT_EQ(2, recording->Count("SetShaderProperties"));
+    EXPECT_EQ(1, sheet->GetRefCount());
+    SharedObject::Release(sheet);
 }

@@ -28,6 +28,13 @@ public:
     }
     // A worker without a thread serving program requests on the test's thread.
     static void SetOwnsDevice(GfxDeviceWorker& worker, bool owns) { worker.m_OwnsDevice.store(owns); }
+    // Buffers with a staging record, and one buffer's open write handed to another.
+    static size_t StagingCount(const GfxDeviceClient& client) { return client.m_ClientWriteStaging.size(); }
+    static void MoveStaging(GfxDeviceClient& client, const GfxBuffer* from, const GfxBuffer* to)
+    {
+        client.m_ClientWriteStaging[to] = client.m_ClientWriteStaging[from];
+        client.m_ClientWriteStaging[from] = {};
+    }
 };
 
 struct ThreadedDeviceFixture : ::testing::Test

@@ -3,7 +3,9 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceShaderHooks.h"
 #include "Runtime/GfxDevice/GpuProgramValueStream.h"
 #include "Runtime/Jobs/Jobs.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandId.h"
@@ -11,9 +13,12 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandStream.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/Math/Color.h"
+#include "Runtime/Logging/LogTiers.h"
 #include "Runtime/Threads/ThreadedStreamBuffer.h"
 
 #include <algorithm>
+
+#define TRELM_LOG_SOURCE "Runtime/GfxDevice/threaded/GfxDeviceWorker"
 
 using namespace GfxCommandStream;
 
@@ -194,6 +199,20 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             device.SetTextureParams(texture, &ObtainValue<TextureSamplerParams>(stream));
             break;
         }
+        case kGfxCmd_SetShaderProperties:
+        {
+            const uint64_t size = ReadValue<uint64_t>(stream);
+            const uint8_t* flat = static_cast<const uint8_t*>(ObtainBlock(stream, size_t(size), false));
+            GetGfxDeviceShaderHooks().applyFlatSheet(device, flat);
+            break;
+        }
+        case kGfxCmd_SetShaderPropertiesShared:
+        {
+            const ShaderPropertySheet* sheet = ReadValue<const ShaderPropertySheet*>(stream);
+            device.SetShaderPropertiesShared(*sheet);
+            GetGfxDeviceShaderHooks().releaseSheet(*sheet);
+            break;
+        }
         case kGfxCmd_SetShadersMainThread:
         {
             const GfxShadersCommand& block = ObtainValue<GfxShadersCommand>(stream);
@@ -271,6 +290,148 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             break;
         case kGfxCmd_ReleaseSharedPropertySheet:
             device.GfxDevice::ReleaseSharedPropertySheet(ReadValue<GfxSharedObject*>(stream));
+            break;
+        // ------------------------------------------------------------ textures
+        case kGfxCmd_UploadTexture2D:
+        {
+            const GfxUploadTexture2DCommand block = ReadValue<GfxUploadTexture2DCommand>(stream);
+            const void* data = ReadBufferData(stream, block.size, (block.flags & 1) != 0, m_TemporaryBuffer);
+            device.UploadTexture2D(TextureID(block.texture), block.dimension, data, block.size, block.width, block.height, block.format, block.mipCount, block.flags, block.colorSpace);
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_UploadTextureSubData2D:
+        {
+            const GfxUploadTextureSubData2DCommand block = ReadValue<GfxUploadTextureSubData2DCommand>(stream);
+            const void* data = ReadBufferData(stream, block.size, (block.flags & 1) != 0, m_TemporaryBuffer);
+            device.UploadTextureSubData2D(TextureID(block.texture), data, block.size, block.mip, block.x, block.y, block.width, block.height, block.format, block.flags);
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_UploadTextureCube:
+        {
+            const GfxUploadTextureCubeCommand block = ReadValue<GfxUploadTextureCubeCommand>(stream);
+            const void* data = ReadBufferData(stream, block.size, (block.flags & 1) != 0, m_TemporaryBuffer);
+            device.UploadTextureCube(TextureID(block.texture), data, block.size, block.faceDataSize, block.faceSize, block.format, block.mipCount, block.flags);
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_UploadTexture3D:
+        {
+            const GfxUploadTexture3DCommand block = ReadValue<GfxUploadTexture3DCommand>(stream);
+            const void* data = ReadBufferData(stream, block.size, (block.flags & 1) != 0, m_TemporaryBuffer);
+            device.UploadTexture3D(TextureID(block.texture), data, block.size, block.width, block.height, block.depth, block.format, block.mipCount, block.flags);
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_RegisterNativeTexture:
+        {
+            const GfxRegisterNativeTextureCommand block = ReadValue<GfxRegisterNativeTextureCommand>(stream);
+            device.RegisterNativeTexture(TextureID(block.texture), block.native, block.value);
+            break;
+        }
+        case kGfxCmd_UnregisterNativeTexture:
+            device.UnregisterNativeTexture(TextureID(ReadValue<uint32_t>(stream)));
+            break;
+        case kGfxCmd_DeleteTexture:
+            device.DeleteTexture(TextureID(ReadValue<uint32_t>(stream)));
+            break;
+        // ------------------------------------------------------------ buffers
+        case kGfxCmd_UpdateBuffer:
+        {
+            GfxBuffer* buffer = ReadValue<GfxBuffer*>(stream);
+            const bool hasData = *static_cast<const uint8_t*>(ObtainBlock(stream, 1, false)) != 0;
+            const uint32_t flags = ReadValue<uint32_t>(stream);
+            const void* data = hasData ? ReadBufferData(stream, buffer->GetSize(), (flags & 1) != 0, m_TemporaryBuffer) : nullptr;
+            device.UpdateBuffer(buffer, data, flags);
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_UpdateBufferContents:
+        {
+            const GfxUpdateBufferContentsCommand block = ReadValue<GfxUpdateBufferContentsCommand>(stream);
+            const void* data = block.hasData != 0 ? ReadBufferData(stream, block.buffer->GetSize(), (block.flags & 1) != 0, m_TemporaryBuffer) : nullptr;
+            device.UpdateBufferContents(block.buffer, data, block.flags);
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_EndBufferWrite:
+        {
+            const GfxEndBufferWriteCommand block = ReadValue<GfxEndBufferWriteCommand>(stream);
+            const void* data = ReadBufferData(stream, size_t(block.size), false, m_TemporaryBuffer);
+            const uint64_t bufferSize = block.buffer->GetSize();
+            if (bufferSize < block.offset || bufferSize < block.size || bufferSize - block.offset < block.size)
+                TRELM_ERROR_AT_LINE(1944, 0, "Illegal offset/size in BeginBufferWrite()");
+            else if (void* mapped = device.BeginBufferWrite(block.buffer, size_t(block.offset), size_t(block.size)))
+            {
+                memcpy(mapped, data, size_t(block.size));
+                device.EndBufferWrite(block.buffer, size_t(block.size));
+            }
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_UpdateBufferRanges:
+        {
+            const GfxUpdateBufferRangesCommand block = ReadValue<GfxUpdateBufferRangesCommand>(stream);
+            if (block.count == 0)
+            {
+                stream.Release();
+                break;
+            }
+            if ((block.flags & 1) != 0)
+            {
+                const GfxBufferRegion* regions = static_cast<const GfxBufferRegion*>(ReadBufferData(stream, size_t(block.count) * sizeof(GfxBufferRegion), true, m_TemporaryBuffer));
+                device.UpdateBufferRanges(block.buffer, regions, int(block.count), size_t(block.begin), size_t(block.end), block.flags);
+                ReleaseData(stream);
+                break;
+            }
+            const uint64_t length = ReadValue<uint64_t>(stream);
+            const uint8_t* packed = static_cast<const uint8_t*>(ReadBufferData(stream, size_t(length), false, m_TemporaryBuffer));
+            constexpr uint32_t kRegionsOnStack = 124;
+            GfxBufferRegion onStack[kRegionsOnStack];
+            GfxBufferRegion* regions = block.count <= kRegionsOnStack ? onStack
+                : static_cast<GfxBufferRegion*>(AllocateLabelled(size_t(block.count) * sizeof(GfxBufferRegion), 8, kMemTempAlloc, kAllocateOptionNone, TRELM_LOG_SOURCE, 1903));
+            // The pairs and their bytes were packed by the client from the same regions: the
+            // sizes add up to the length.
+            const uint8_t* bytes = packed + size_t(block.count) * 8;
+            for (uint32_t i = 0; i < block.count; ++i)
+            {
+                uint32_t pair[2];
+                memcpy(pair, packed + size_t(i) * 8, 8);
+                regions[i] = GfxBufferRegion{pair[0], pair[1], bytes};
+                bytes += pair[1];
+            }
+            device.UpdateBufferRanges(block.buffer, regions, int(block.count), size_t(block.begin), size_t(block.end), block.flags);
+            if (regions != onStack)
+                FreeLabelled(regions, kMemTempAlloc);
+            ReleaseData(stream);
+            break;
+        }
+        case kGfxCmd_DeleteBuffer:
+            device.DeleteBuffer(ReadValue<GfxBuffer*>(stream));
+            break;
+        // ------------------------------------------------------------ draws
+        case kGfxCmd_DrawBuffers:
+        {
+            const GfxDrawBuffersCommand block = ReadValue<GfxDrawBuffersCommand>(stream);
+            const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
+            const DrawBuffersRange* ranges = block.rangeCount > 0 ? static_cast<const DrawBuffersRange*>(ObtainBlock(stream, size_t(block.rangeCount) * sizeof(DrawBuffersRange), false)) : nullptr;
+            device.DrawBuffers(block.indices, block.indexSize, streams, block.streamCount, ranges, block.rangeCount, block.declaration);
+            break;
+        }
+        case kGfxCmd_DrawBuffersIndirect:
+        {
+            const GfxDrawBuffersIndirectCommand block = ReadValue<GfxDrawBuffersIndirectCommand>(stream);
+            const VertexStreamSource* streams = block.streamCount > 0 ? static_cast<const VertexStreamSource*>(ObtainBlock(stream, size_t(block.streamCount) * sizeof(VertexStreamSource), true)) : nullptr;
+            device.DrawBuffersIndirect(block.indices, streams, block.streamCount, block.declaration, block.topology, block.argumentBuffer, block.argumentOffset);
+            stream.Release();
+            break;
+        }
+        case kGfxCmd_IncrementPassCount:
+            device.IncrementPassCount();
+            break;
+        case kGfxCmd_CloseDeviceScope:
+            device.CloseDeviceScope(int(ReadValue<int64_t>(stream)));
             break;
 
         default:
