@@ -328,7 +328,8 @@ void NetworkManager::SpawnRequestedPlayer(PeerConnection* connection, int16_t pl
         NetLog::Error(ComponentTexts::kNoPlayerTemplate);
         return;
     }
-    if (!Object::op_Implicit(playerTemplate->GetComponent<NetworkIdentity>()))
+    NetworkIdentity* templateIdentity = playerTemplate->GetComponent<NetworkIdentity>();
+    if (!Object::op_Implicit(templateIdentity))
     {
         NetLog::Error(ComponentTexts::kTemplateWithoutIdentity);
         return;
@@ -352,7 +353,8 @@ void NetworkManager::SpawnRequestedPlayer(PeerConnection* connection, int16_t pl
         rotation = point->GetRotation();
     }
     auto* player = static_cast<GameObject*>(Object::Instantiate(playerTemplate, position, rotation));
-    ServerHub::AddPlayerFor(connection, player, playerNumber);
+    // Clients spawn it from the template they registered: the clone names the template's hash.
+    ServerHub::AddPlayerFor(connection, player, playerNumber, templateIdentity->prefabHash);
 }
 
 // --- default callbacks -----------------------------------------------------------------------

@@ -142,9 +142,8 @@ FakeSceneLoads& SceneLoads()
     return s_Loads;
 }
 
-void SessionTest::SetUp()
+void SessionState::Begin()
 {
-    ObjectsTest::SetUp();
     SceneLoads() = FakeSceneLoads();
     SessionScenes::Use(&kFakeLoads);
     ForgetSessionStatics();
@@ -152,14 +151,37 @@ void SessionTest::SetUp()
     checkedChannels = TrelmEngine::Networking::ScriptChannelTable::GetCheckEnabled();
 }
 
-void SessionTest::TearDown()
+void SessionState::End()
 {
     ForgetSessionStatics();
     TrelmEngine::Networking::ClientWorld::ResetClientWorld();
     // A server start sets both.
     TrelmEngine::Networking::ScriptChannelTable::SetCheckEnabled(checkedChannels);
     TrelmEngine::Networking::ServerHub::SetWebSocketMode(false);
-    ObjectsTest::TearDown();
     SessionScenes::Use(nullptr);
+}
+
+void SessionTest::SetUp()
+{
+    ObjectsTest::SetUp();
+    session.Begin();
+}
+
+void SessionTest::TearDown()
+{
+    session.End();
+    ObjectsTest::TearDown();
+}
+
+void SessionOverTransportTest::SetUp()
+{
+    ObjectsOverTransportTest::SetUp();
+    session.Begin();
+}
+
+void SessionOverTransportTest::TearDown()
+{
+    session.End();
+    ObjectsOverTransportTest::TearDown();
 }
 } // namespace NetworkingTest

@@ -50,6 +50,17 @@ private:
 
 void RegisterSessionTestScripts(Tarnix::Image* game);
 
+// The scene loads and the manager's class-wide state a session test starts from and leaves.
+class SessionState
+{
+public:
+    void Begin();
+    void End();
+
+private:
+    bool checkedChannels = false;
+};
+
 class SessionTest : public ObjectsTest
 {
 protected:
@@ -57,6 +68,17 @@ protected:
     void TearDown() override;
 
 private:
-    bool checkedChannels = false;
+    SessionState session;
+};
+
+// The same over the real transport on 127.0.0.1 (two-process tests).
+class SessionOverTransportTest : public ObjectsOverTransportTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+private:
+    SessionState session;
 };
 } // namespace NetworkingTest

@@ -205,6 +205,9 @@ void ClientWorld::OnSpawnMessage(ReceivedMessage* message)
             return;
         }
         identity->ClearNetworkState();
+        // A clone does not carry its prefab's hash; a client that later hosts the object (after a
+        // change of host) spawns it to others by it.
+        identity->AssignPrefabHash(hash);
         FinishSpawn(identity, body->position, body->payload, id, made, message);
         return;
     }
