@@ -73,6 +73,9 @@ namespace DeferredDetail
     constexpr uint32_t kNegativeScaleBit = 1u << 2;
     constexpr uint32_t kClearColor = 1, kClearAll = 7;
     constexpr uint32_t kClearFlagsNothing = 4;
+    // Activation flags of the G-buffer's binding: the camera's viewport kept and the colour (5),
+    // or colour and depth (13), not loaded since the binding clears them.
+    constexpr uint32_t kBindKeepDepth = 5, kBindClearAll = 13;
     constexpr int kGBufferCount = 5;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     constexpr float kReceiverGrowth = 0.01f;
@@ -430,7 +433,7 @@ namespace DeferredDetail
         }
         if (listCount > 0)
         {
-            SetActiveRenderTargets(listCount, list, loop.depthSurface, loop.gbuffer[0], 0, -1, 0, 0);
+            SetActiveRenderTargets(listCount, list, loop.depthSurface, loop.gbuffer[0], 0, -1, 0, nothing ? kBindKeepDepth : kBindClearAll);
             device.Clear(clearFlags, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
         }
         if (listCount < loop.targetCount)

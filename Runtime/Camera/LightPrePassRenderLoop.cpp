@@ -61,6 +61,8 @@ namespace PrePassDetail
     constexpr uint32_t kNegativeScaleBit = 1u << 2;
     constexpr uint32_t kClearColor = 1, kClearAll = 7;
     constexpr uint32_t kClearFlagsNothing = 4;
+    // Activation flags of bindings that clear: the colour (4), or colour and depth (12), not loaded.
+    constexpr uint32_t kBindColorCleared = 4, kBindAllCleared = 12;
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     KeptShaderMaterial s_Material;
@@ -197,8 +199,9 @@ namespace PrePassDetail
         if (normals != nullptr)
         {
             RenderSurfaceBase* color = normals->GetColorSurface();
-            SetActiveRenderTargets(1, &color, pass.depthSurface, normals, 0, -1, 0, 0);
-            device.Clear(pass.camera.GetClearFlags() == kClearFlagsNothing ? kClearColor : kClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
+            const bool nothing = pass.camera.GetClearFlags() == kClearFlagsNothing;
+            SetActiveRenderTargets(1, &color, pass.depthSurface, normals, 0, -1, 0, nothing ? kBindColorCleared : kBindAllCleared);
+            device.Clear(nothing ? kClearColor : kClearAll, ColorRGBAf(0.0f, 0.0f, 0.0f, 0.0f), 1.0f, 0);
         }
         device.SetViewMatrix(pass.context.worldToCamera);
         RenderingEvents& events = pass.camera.GetRenderingEvents();
@@ -518,7 +521,7 @@ void RenderLightPrePass(RenderLoopContext& context, dynamic_array<RenderObjectEn
             if (lightBuffer != nullptr)
             {
                 RenderSurfaceBase* color = lightBuffer->GetColorSurface();
-                SetActiveRenderTargets(1, &color, pass.depthSurface, lightBuffer, 0, -1, 0, 0);
+                SetActiveRenderTargets(1, &color, pass.depthSurface, lightBuffer, 0, -1, 0, kBindColorCleared);
                 device.Clear(kClearColor, clear, 1.0f, 0);
                 DeferredLightingSetup lighting;
                 lighting.camera = &camera;

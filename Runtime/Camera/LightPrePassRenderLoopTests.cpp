@@ -12,6 +12,8 @@
 #include "Runtime/Camera/LightPrePassRenderLoop.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/SharedLightData.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture/RenderTexture.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -117,6 +119,29 @@ TEST_F(LightPrePassRenderLoopTests, LightsMakeTheLightBufferAndNoLightsAWhiteFak
     EXPECT_EQ(1, Events("RenderPrePass.Lighting"));
     EXPECT_EQ(1, Events("RenderPrePass.Light"));
     EXPECT_EQ(0, Events("RenderDeferred.Light"));
+}
+
+TEST_F(LightPrePassRenderLoopTests, AnHDRCameraWithoutLightsReadsABlackFakeBuffer)
+{
+    for (int tier = 0; tier < 3; ++tier)
+        m_Settings->GetTierSettings(tier).useHDR = true;
+    GetGraphicsCaps().formatCaps[kFormatRGBA16_SFloat] = kFormatUsageSample | kFormatUsageLinear | kFormatUsageRender;
+    RenderTexture* target = GetRenderBufferManager().GetTempBuffer(256, 128, kRTDepth24Stencil, kFormatRGBA16_SFloat, 0);
+    ASSERT_NE(nullptr, target);
+    m_Camera->SetHDR(true);
+    m_Camera->SetTargetTexture(target);
+    m_Stack.InitForSingleCamera(*m_Camera);
+    ASSERT_TRUE(m_Stack.IsHDR());
+    std::vector<uint32_t> opaque, forward;
+    Render(opaque, forward);
+    RenderTexture* fake = m_Stack.GetTemporaryBuiltin(kBuiltinTemporaryLightBuffer);
+    ASSERT_NE(nullptr, fake);
+    EXPECT_EQ(16, fake->GetDataWidth());
+    EXPECT_TRUE(Cleared(ColorRGBAf(0, 0, 0, 0))) << "black: the HDR light buffer adds";
+    EXPECT_FALSE(Cleared(ColorRGBAf(1, 1, 1, 1)));
+    m_Stack.ReleaseTemporaries();
+    m_Camera->SetTargetTexture(nullptr);
+    GetRenderBufferManager().ReleaseTempBuffer(target);
 }
 
 TEST_F(LightPrePassRenderLoopTests, WithoutTheMaterialNoLightingAndNoLightBuffer)
