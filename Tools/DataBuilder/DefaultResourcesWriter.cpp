@@ -6,6 +6,7 @@
 #include "Scripts/Kits/Oxbel/core/OxbelTexts.h"
 #include "Tools/DataBuilder/DefaultSkinAsset.h"
 #include "Tools/DataBuilder/EngineSplashLogo.h"
+#include "Tools/DataBuilder/LightShapeMeshes.h"
 #include "Tools/DataBuilder/OxbelShaderDescriptions.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
@@ -143,6 +144,7 @@ bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes
     for (int i = 0; i < kBuiltinCameraShaderCount; ++i)
         if (!AddShaderAt(writer, kCameraShaderDescriptions[i](), kBuiltinCameraShaders[i].localIdentifier))
             return false;
-    return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) && AddEngineSplashLogo(writer, kDefaultResourcesReferencePath) &&
+    return AddSoftCookie(writer) && BuiltinFontAsset::AddBuiltinFont(writer, kDefaultResourcesReferencePath) && AddLightShapeMeshes(writer) &&
+           AddEngineSplashLogo(writer, kDefaultResourcesReferencePath) &&
            DefaultSkinAsset::AddSkinWithTextures(writer, kDefaultResourcesReferencePath) && writer.Write(bytes);
 }
