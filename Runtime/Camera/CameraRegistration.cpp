@@ -1,6 +1,7 @@
 #include "Runtime/Camera/CameraRegistration.h"
 
 #include "Runtime/Graphics/LOD/LODGroupManager.h"
+#include "Runtime/Graphics/Renderer/SkinnedMeshRenderer.h"
 
 #include "Runtime/Camera/GrabPassCamera.h"
 
@@ -70,5 +71,6 @@ void RegisterCameraTypes()
         if (LODGroupManager* manager = GetLODGroupManagerPtr())
             manager->SetMaximumLODLevel(level);
     };
+    appliers.setSkinWeights = &SkinnedMeshRenderer::SetQualityLevelBones;
     SetQualitySettingsAppliers(appliers);
 }

@@ -279,6 +279,8 @@ void QualitySettings::ApplySettings(int previous, bool compare)
         maximumLOD = std::max(maximumLOD, int(strippedMaximumLOD));
     if (s_Appliers.setMaximumLODLevel != nullptr)
         s_Appliers.setMaximumLODLevel(maximumLOD);
+    if (s_Appliers.setSkinWeights != nullptr)
+        s_Appliers.setSkinWeights(level.skinWeights);
     if (s_Appliers.setStreamingActive != nullptr)
         s_Appliers.setStreamingActive(level.streamingMipmapsActive);
     if (s_Appliers.setStreamingMemoryBudget != nullptr)

@@ -68,6 +68,8 @@ struct QualitySettingsAppliers
     void (*setMasterTextureLimit)(int limit, bool reload) = nullptr;
     void (*setLODBias)(float bias) = nullptr;
     void (*setMaximumLODLevel)(int level) = nullptr;
+    // The level's "skinWeights": the bones a skinned vertex may take.
+    void (*setSkinWeights)(int bones) = nullptr;
     void (*setStreamingActive)(bool active) = nullptr;
     void (*setStreamingMemoryBudget)(float megabytes) = nullptr;
     int (*getStreamingRenderersPerFrame)() = nullptr;

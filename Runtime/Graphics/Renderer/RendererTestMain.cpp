@@ -16,6 +16,7 @@
 void RegisterRendererTestTypes();
 void RegisterUpdateManagerTestTypes();
 void RegisterSpriteRendererTestTypes();
+void RegisterSkinnedMeshRendererTestTypes();
 
 int main(int argc, char** argv)
 {
@@ -31,6 +32,7 @@ int main(int argc, char** argv)
         RegisterRendererTestTypes();
         RegisterUpdateManagerTestTypes();
         RegisterSpriteRendererTestTypes();
+        RegisterSkinnedMeshRendererTestTypes();
     }, &InitializeJobSystem, [] {
         ShutdownJobSystem();
         CleanupJobSystem();

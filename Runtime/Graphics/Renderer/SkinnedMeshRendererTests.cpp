@@ -1,0 +1,126 @@
+// The skinned mesh renderer's inputs: bind poses and blend shapes of its mesh, the bones per
+// vertex of its, the quality level's and the mesh's settings, the root bone in memory or the
+// renderer's own transform, and a binding refused for bone hashes that do not match the bind
+// poses or without an animator.
+#include "Runtime/Graphics/Renderer/SkinnedMeshRenderer.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/ObjectFactory.h"
+#include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/SharedMeshData.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Misc/GameObjectUtility.h"
+#include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestClassIDs.h"
+#include "TestSupport/Core/TestLogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+void RegisterSkinnedMeshRendererTestTypes()
+{
+    // The player registers no type of its own for the class: the tests make one.
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<SkinnedMeshRenderer>("SkinnedMeshRenderer", "", "Tests", TestClassIDs::kGraphics + 4));
+}
+
+namespace SkinnedMeshRendererTestsDetail
+{
+    struct Skinned
+    {
+        GameObject* gameObject = nullptr;
+        SkinnedMeshRenderer* renderer = nullptr;
+        Mesh* mesh = nullptr;
+
+        Skinned()
+        {
+            gameObject = CreateObjectFromCode<GameObject>();
+            GameObjectUtility::AddComponent(*gameObject, Transform::GetTypeStatic());
+            gameObject->SetActive(true);
+            renderer = static_cast<SkinnedMeshRenderer*>(GameObjectUtility::AddComponent(*gameObject, SkinnedMeshRenderer::GetTypeStatic()));
+            mesh = CreateObjectFromCode<Mesh>();
+            const Vector3f positions[3] = { Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0) };
+            mesh->SetVertices(positions, 3);
+            BoneWeights4 weights[3] = {};
+            for (BoneWeights4& w : weights)
+                w.weight[0] = 1.0f;
+            mesh->SetBoneWeightsRaw(weights, 3);
+            const Matrix4x4f poses[2] = { Matrix4x4f::identity, Matrix4x4f::identity };
+            mesh->SetBindPoses(poses, 2);
+            renderer->SetMesh(PPtr<Mesh>(mesh));
+        }
+        ~Skinned()
+        {
+            GameObjectUtility::DestroyObjectFully(gameObject);
+            Object::DestroyObject(mesh);
+        }
+    };
+}
+
+using namespace SkinnedMeshRendererTestsDetail;
+
+TEST(SkinnedMeshRendererTests, MeshInputsAndBonesPerVertex)
+{
+    Skinned skinned;
+    EXPECT_EQ(0, skinned.renderer->GetBindposeCount());
+    ASSERT_EQ(skinned.mesh, skinned.renderer->GetMesh());
+    EXPECT_EQ(2, skinned.renderer->GetBindposeCount());
+    EXPECT_EQ(kRendererSkinnedMesh, skinned.renderer->GetRendererType());
+
+    // The mesh holds four-bone weights: its most is 4.
+    SkinnedMeshRenderer::SetQualityLevelBones(2);
+    skinned.renderer->SetQuality(3);
+    EXPECT_EQ(2, skinned.renderer->GetBonesPerVertex(true));
+    EXPECT_EQ(4, skinned.renderer->GetBonesPerVertex(false));
+    skinned.renderer->SetQuality(1);
+    EXPECT_EQ(1, skinned.renderer->GetBonesPerVertex(true));
+    SkinnedMeshRenderer::SetQualityLevelBones(4);
+
+    // Blend shapes: none in effect until a weight is.
+    skinned.mesh->GetWritableBlendShapeData().channels.resize_initialized(3);
+    const float weights[3] = { 0.0f, 0.5f, 0.0f };
+    EXPECT_EQ(0, skinned.renderer->GetActiveBlendShapeCount());
+    skinned.renderer->SetBlendShapeWeights(weights, 3);
+    EXPECT_EQ(2, skinned.renderer->GetActiveBlendShapeCount());
+}
+
+TEST(SkinnedMeshRendererTests, TheRootBoneInMemoryElseTheRenderersOwnTransform)
+{
+    Skinned skinned;
+    Transform* own = skinned.gameObject->GetTransformPtr();
+    EXPECT_EQ(own, skinned.renderer->GetActualRootBone());
+    GameObject& bone = *CreateObjectFromCode<GameObject>();
+    Transform* boneTransform = static_cast<Transform*>(GameObjectUtility::AddComponent(bone, Transform::GetTypeStatic()));
+    skinned.renderer->SetRootBone(PPtr<Transform>(boneTransform));
+    EXPECT_EQ(boneTransform, skinned.renderer->GetActualRootBone());
+    // A reference to nothing in memory is not loaded for this.
+    PPtr<Transform> absent;
+    absent.SetInstanceID(123456);
+    skinned.renderer->SetRootBone(absent);
+    EXPECT_EQ(own, skinned.renderer->GetActualRootBone());
+    GameObjectUtility::DestroyObjectFully(&bone);
+}
+
+TEST(SkinnedMeshRendererTests, BindingRefusesBonesThatDoNotMatchTheBindPosesAndNeedsAnAnimator)
+{
+    Skinned skinned;
+    {
+        TestLogCapture log;
+        skinned.renderer->BindAnimator();
+        EXPECT_EQ(std::vector<std::string>{ "Bones do not match bindpose." }, log.Errors());
+        ASSERT_EQ(1u, log.InstanceIDs().size());
+        EXPECT_EQ(skinned.mesh->GetInstanceID(), log.InstanceIDs()[0]);
+    }
+    EXPECT_EQ(nullptr, skinned.renderer->GetBoundAnimator());
+    const uint32_t hashes[2] = { 11, 12 };
+    skinned.mesh->SetBoneNameHashes(hashes, 2);
+    TestLogCapture log;
+    skinned.renderer->BindAnimator();
+    // No animator anywhere up the hierarchy: unbound, and no request.
+    EXPECT_EQ(nullptr, skinned.renderer->GetBoundAnimator());
+    EXPECT_TRUE(skinned.renderer->GetSkeletonIndices().empty());
+    alignas(16) Matrix4x4f out[2];
+    EXPECT_EQ(nullptr, skinned.renderer->CreateAnimatorSkinMatricesRequest(out, 2, false, 1));
+    EXPECT_TRUE(log.Errors().empty());
+}
