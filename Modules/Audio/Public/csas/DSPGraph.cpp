@@ -224,9 +224,7 @@ void DSPGraph::RequestCleanup()
 void DSPGraph::Dispose()
 {
     CompleteSingleCommand(kDSPCommandClear);
-    WaitForMix();
-    // The mixing side may not run again (a closed output): the clear is executed here then.
-    ExecuteCommands();
+    WaitForPublishedMix();
     ProcessEvents(true);
 }
 

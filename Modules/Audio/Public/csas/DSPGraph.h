@@ -17,6 +17,7 @@
 
 #include "Modules/Audio/Public/csas/DSPGraphTypes.h"
 #include "Runtime/Jobs/JobFence.h"
+#include "Runtime/Threads/SimpleLock.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <atomic>
@@ -80,8 +81,8 @@ public:
     void CompleteCommandBlock(const AudioHandle& block);
     // Queues a cleanup request (17): its answer (18) queues a clear of every node but the root.
     void RequestCleanup();
-    // Clears every node but the root at once: queues the clear, waits for the running mix and
-    // processes the events in clearing mode.
+    // Queues a clear of every node but the root, waits for the running mix and processes the
+    // events in clearing mode (update requests released, node events dropped).
     void Dispose();
 
     // ---- handles the front end names objects by ---------------------------------------------
@@ -171,7 +172,10 @@ private:
     static void ExecuteNodeJob(void* userData);
     void RunNode(DSPNode& node);
     void RunDeferredCallbacks();
+    // The mixing thread's wait for its block (also used while no mixing runs).
     void WaitForMix();
+    // Another thread's wait for the block in flight, as BeginMix published it.
+    void WaitForPublishedMix();
 
     AudioHandle m_OwnHandle;
     AtomicAudioHandleAllocator& m_Handles;
@@ -194,6 +198,9 @@ private:
     int32_t m_Flag = 0;
     std::atomic<uint64_t> m_DSPClock{0};
     uint32_t m_FramesThisMix = 0;
+    // The root's fence of the block in flight, for threads other than the mixing one.
+    SimpleLock m_PublishedFenceLock;
+    JobFence m_PublishedFence;
     float* m_OutputBuffer = nullptr;
     size_t m_OutputBufferSamples = 0;
 

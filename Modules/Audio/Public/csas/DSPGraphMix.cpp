@@ -194,6 +194,18 @@ void DSPGraph::BeginMix(uint32_t sampleCount)
         dispatcher.ScheduleJob(node.fence, &DSPGraph::ExecuteNodeJob, &node, dependency);
     }
     dispatcher.KickJobs();
+    m_PublishedFenceLock.Lock();
+    m_PublishedFence = m_Nodes[0].fence;
+    m_PublishedFenceLock.Unlock();
+}
+
+void DSPGraph::WaitForPublishedMix()
+{
+    m_PublishedFenceLock.Lock();
+    const JobFence fence = m_PublishedFence;
+    m_PublishedFenceLock.Unlock();
+    if (!fence.IsNull())
+        SyncFenceNoClear(fence);
 }
 
 // ---- the node job --------------------------------------------------------------------------------

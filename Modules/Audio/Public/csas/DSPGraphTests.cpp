@@ -196,7 +196,7 @@ TEST_F(DSPGraphTest, LeavingPlayModeDestroysEveryNodeButTheRoot)
     EXPECT_TRUE(m_Graph->GetRootNode().IsValid());
 }
 
-TEST_F(DSPGraphTest, DisposeClearsAtOnceAndDropsPendingNodeEvents)
+TEST_F(DSPGraphTest, DisposeQueuesAClearAndDropsPendingNodeEvents)
 {
     AudioHandle probe;
     {
@@ -211,9 +211,10 @@ TEST_F(DSPGraphTest, DisposeClearsAtOnceAndDropsPendingNodeEvents)
     Mix();
     GlobalCallbacks::Get().BeforeScriptDomainUnload().Invoke();
     EXPECT_EQ(calls, 0);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"DSPGraph ignored 2 node events while clearing."});
+    Mix();
     EXPECT_EQ(LiveNodeCount(), 1);
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"Destroyed 1 DSPNodes that were not cleaned up. Memory leak may result.",
-                             "DSPGraph ignored 2 node events while clearing."}));
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"Destroyed 1 DSPNodes that were not cleaned up. Memory leak may result."});
 }
 
 TEST_F(DSPGraphTest, NodeEventsReachTheirKeysHandlersInOrderOnProcessEvents)
