@@ -1,5 +1,6 @@
 #include "Scripts/Kits/Pennaro/PennaroScripts.h"
 
+#include "Scripts/Kits/Pennaro/PennaroPhysicsBinding.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCamera.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCameraAnchor.h"
 #include "Scripts/Kits/Pennaro/camera/pnroCameraSettings.h"
@@ -142,4 +143,6 @@ void RegisterPennaroScripts(Tarnix::Image* game)
     Pennaro::RegisterUIScrollableArea(game);
     Pennaro::RegisterMaskedLogHandler(game);
     Pennaro::RegisterUITextInput(game);
+    // The seams to 3-D physics, over the engine's colliders and queries.
+    Pennaro::InstallPennaroPhysicsBinding();
 }

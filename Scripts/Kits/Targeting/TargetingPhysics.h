@@ -1,7 +1,7 @@
 #pragma once
 // What the kit asks of 3-D physics: the detection area's collider and rigid body, the projectile's
-// sleep test, the other side of a collision message and the line cast. The script API has no 3-D
-// physics yet: the physics module installs these calls when it lands, tests install doubles.
+// sleep test, the other side of a collision message and the line cast. The kit's
+// registration installs them over the engine's 3-D physics, tests install doubles.
 // Not installed: no collider or body is made or found, a collision names no object, and every
 // line is clear. Main thread.
 #include <cstdint>

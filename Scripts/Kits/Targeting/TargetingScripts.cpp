@@ -14,6 +14,7 @@
 #include "Scripts/Kits/Targeting/TargetTracker.h"
 #include "Scripts/Kits/Targeting/Targetable.h"
 #include "Scripts/Kits/Targeting/TargetingEvents.h"
+#include "Scripts/Kits/Targeting/TargetingPhysicsBinding.h"
 #include "Scripts/Kits/Targeting/TargetingRoutine.h"
 
 void RegisterTargetingScripts(Tarnix::Image* game)
@@ -46,4 +47,6 @@ void RegisterTargetingScripts(Tarnix::Image* game)
     RegisterLineOfSightModifierMembers(game);
     RegisterMessengerMembers(game);
     SetDetectionAreaCalls(&AreaCleanUpCalls());
+    // The seam to 3-D physics, over the engine's colliders, bodies and line cast.
+    InstallTargetingPhysicsBinding();
 }

@@ -12,6 +12,7 @@
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Kits/Targeting/Targetable.h"
 #include "Scripts/Kits/Targeting/TargetingTexts.h"
+#include "Scripts/Kits/Targeting/TargetingPhysicsBinding.h"
 
 #include <cmath>
 #include <cstdio>
@@ -183,7 +184,8 @@ void TargetingFixture::TearDown()
     TargetingListener::s_HitLists.clear();
     s_Linecast = nullptr;
     PoolFixture::TearDown();
-    Targeting::SetPhysicsCalls(nullptr);
+    // Back to the calls the kit registered.
+    Targeting::InstallTargetingPhysicsBinding();
 }
 
 EngineObjectsTest::Calls TargetingFixture::Step(double seconds)

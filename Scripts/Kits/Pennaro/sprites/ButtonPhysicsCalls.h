@@ -1,7 +1,7 @@
 #pragma once
 // What the legacy button asks of 3-D physics: its own collider (a box made when it has none),
-// the ray against that collider and the ray against everything in front of it. The script API
-// has no 3-D physics yet: the physics module installs these calls when it lands; tests install
+// the ray against that collider and the ray against everything in front of it. The kit's
+// registration installs them over the engine's colliders (PennaroPhysicsBinding); tests install
 // doubles. Not installed: no collider is found or made and rays hit nothing, so the button never
 // presses. Main thread.
 #include <cstdint>

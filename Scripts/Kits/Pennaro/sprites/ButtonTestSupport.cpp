@@ -19,6 +19,7 @@
 #include "Scripts/Kits/Pennaro/sprites/ButtonPhysicsCalls.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroButton.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
+#include "Scripts/Kits/Pennaro/PennaroPhysicsBinding.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +167,8 @@ void ButtonFixture::TearDown()
 {
     s_Hooks.clear();
     s_Casts = nullptr;
-    Pennaro::SetButtonPhysicsCalls(nullptr);
+    // Back to the calls the kit registered.
+    Pennaro::InstallPennaroPhysicsBinding();
     buttons.clear();
     blockers.clear();
     SpriteFixture::TearDown();

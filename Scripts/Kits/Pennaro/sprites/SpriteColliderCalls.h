@@ -1,7 +1,7 @@
 #pragma once
 // What sprites and tile maps ask of 3-D physics: the object's box and mesh colliders, their
-// shapes and materials, and the rigid body's centre of mass. The script API has no 3-D physics
-// yet: the physics module installs these calls when it lands; tests install doubles. Not installed: no 3-D collider or
+// shapes and materials, and the rigid body's centre of mass. The kit's registration installs
+// them over the engine's colliders; tests install doubles. Not installed: no 3-D collider or
 // body is found or made, so sprites fit only their 2-D colliders. Main thread.
 
 namespace TrelmEngine

@@ -15,6 +15,7 @@
 #include "Scripts/Kits/Pennaro/sprites/SpriteColliderCalls.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteCollectionData.h"
 #include "Scripts/Kits/Pennaro/sprites/pnroSpriteEntry.h"
+#include "Scripts/Kits/Pennaro/PennaroPhysicsBinding.h"
 
 #include <string>
 
@@ -113,7 +114,18 @@ SolidColliderDoubles::SolidColliderDoubles()
 
 SolidColliderDoubles::~SolidColliderDoubles()
 {
+    // Back to the calls the kit registered.
+    Pennaro::InstallPennaroPhysicsBinding();
+}
+
+WithoutSolidColliders::WithoutSolidColliders()
+{
     Pennaro::SetSpriteColliderCalls(nullptr);
+}
+
+WithoutSolidColliders::~WithoutSolidColliders()
+{
+    Pennaro::InstallPennaroPhysicsBinding();
 }
 
 void DoomedSprite::Awake()

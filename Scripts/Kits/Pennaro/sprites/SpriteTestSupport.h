@@ -119,4 +119,11 @@ struct SolidColliderDoubles
     SolidColliderDoubles();
     ~SolidColliderDoubles();
 };
+
+// No 3-D physics while it lives (the seam's not-installed answers); then the kit's calls again.
+struct WithoutSolidColliders
+{
+    WithoutSolidColliders();
+    ~WithoutSolidColliders();
+};
 } // namespace PennaroTest

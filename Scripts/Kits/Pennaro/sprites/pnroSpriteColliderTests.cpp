@@ -214,6 +214,7 @@ TEST_F(pnroSpriteColliderTests, SolidMeshesTakeTheFrontOrBackIndices)
 
 TEST_F(pnroSpriteColliderTests, WithoutThreeDPhysicsOnlyTheFlatCollidersAreFitted)
 {
+    WithoutSolidColliders without;
     pnroSprite* sprite = NewSprite("plain", Collection("solid", {BoxEntry("box", pnroColliderSpace::Space3D, {1, 2, 3}, {1, 1, 1})}));
     EXPECT_EQ(nullptr, sprite->solidBoxCollider);
     EXPECT_TRUE(Errors().empty());

@@ -156,6 +156,7 @@ TEST_F(pnroStaticSpriteBatcherColliderTests, BoxedEntriesMergeIntoOneMeshCollide
             EXPECT_EQ((Vector3{deep[i].x, deep[i].y, deep[i].z - 5}), flat[i]) << "as if placed at z 0";
         }
     }
+    WithoutSolidColliders noPhysics;
     pnroStaticSpriteBatcher* without = NewBatcher("no physics", [&](pnroStaticSpriteBatcher* made) { ThreeBoxedPanels(made, collection); });
     EXPECT_EQ(nullptr, without->colliderMesh) << "without 3-D physics no collider mesh is made";
 }

@@ -1,8 +1,8 @@
 #pragma once
-// The casts through which the UI manager finds the collider under a pointer. The script API has
-// no 3-D physics yet: the physics module installs the ray cast when it lands; tests install
-// doubles of both. Not installed: the ray hits nothing and the point test is the engine's 2-D
-// physics. Main thread.
+// The casts through which the UI manager finds the collider under a pointer. The kit's
+// registration installs the ray cast over the engine's queries; tests install doubles of both.
+// Not installed: the ray hits nothing and the point test is the engine's 2-D physics. Main
+// thread.
 #include <cstdint>
 
 namespace TrelmEngine

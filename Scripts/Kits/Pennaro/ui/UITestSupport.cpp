@@ -23,6 +23,7 @@
 #include "Scripts/Kits/Pennaro/ui/pnroUIClock.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIItem.h"
 #include "Scripts/Kits/Pennaro/ui/pnroUIManager.h"
+#include "Scripts/Kits/Pennaro/PennaroPhysicsBinding.h"
 
 #include <cstring>
 
@@ -187,7 +188,8 @@ void UIFixture::SetUp()
 
 void UIFixture::TearDown()
 {
-    Pennaro::SetUICastCalls(nullptr);
+    // Back to the calls the kit registered.
+    Pennaro::InstallPennaroPhysicsBinding();
     s_UIHook = nullptr;
     ClearUIState();
     PlacedObjects().clear();
