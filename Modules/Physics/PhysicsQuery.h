@@ -47,4 +47,10 @@ public:
     bool Raycast(int32_t scene, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, RaycastHit& hit, float maxDistance) override;
     void RaycastAll(int32_t scene, const Ray& ray, int32_t layerMask, int32_t triggerInteraction, dynamic_array<RaycastHit>& hits, float maxDistance) override;
     GameObject* GetHitGameObject(const RaycastHit& hit) const override;
+    // PhysicsParticleQueries.cpp
+    void ParticleWorldCollision(int32_t scene, const float timeFactors[4], const ParticleSweepGroup* groups, size_t groupCount,
+        int32_t particleCountLimit, const ParticleCollisionParameters& parameters, dynamic_array<ParticleCollisionRecord>& collisions,
+        dynamic_array<ParticleForceRecord>& forces) override;
+    void ApplyParticleForces(const dynamic_array<ParticleForceRecord>& forces) override;
+    void TestParticlesAgainstColliders(ParticleTriggerGroup* groups, size_t groupCount, Collider* const* colliders, int32_t colliderCount) override;
 };

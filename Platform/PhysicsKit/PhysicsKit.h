@@ -20,7 +20,8 @@
 //                                                  Get/SetGlobalPose(pose, autowake)
 //   shape geometry, local pose, filter data,     Shape::Set/GetGeometry, LocalPose,
 //     material, offsets, flags, user data          Simulation/QueryFilterData, Material, ...
-//   geometry query ray cast / world bounds       GeometryRaycast, GeometryWorldBounds
+//   geometry query ray cast / world bounds /     GeometryRaycast, GeometryWorldBounds,
+//     sphere sweep                                 GeometrySweepSphere
 //
 //   simulation event callback: contact and     SimulationEventCallback::OnContact, OnTrigger
 //     trigger reports, contact extraction          ContactPair::ExtractContacts
@@ -29,7 +30,7 @@
 //     solver iterations                             IsSleeping, SetSolverIterationCounts, ...
 //
 // Implemented: box, sphere and capsule geometry; analytic ray casts (double precision inside);
-// exact overlaps of spheres, boxes and capsules; touches in kit order (the order shapes entered
+// exact overlaps of spheres, boxes and capsules; exact sphere sweeps of every geometry; touches in kit order (the order shapes entered
 // the scene); dynamics over Bullet with contact and trigger reports; cooking of convex hulls and
 // triangle meshes (PhysicsKitCooking.h) and both as scaled shape geometries; capsule controllers
 // (PhysicsKitController.h). Not implemented: height fields, scene sweeps. See README.md.
@@ -549,6 +550,8 @@ enum HitFlag : uint16_t
     kHitUV = 8,
     kHitDefault = 0x0F,
     kHitMeshBothSides = 0x80,
+    // Sweeps: a shape overlapping at the start reports the translation that separates it.
+    kHitMTD = 0x200,
 };
 
 enum QueryFlag : uint16_t
@@ -687,4 +690,18 @@ uint32_t GeometryRaycast(const Vec3& origin, const Vec3& unitDirection, const Ge
 Bounds3 GeometryWorldBounds(const Geometry& geometry, const Transform& pose, float inflation = 1.01f);
 // Whether two geometries at their poses share a point.
 bool GeometryOverlap(const Geometry& geometry0, const Transform& pose0, const Geometry& geometry1, const Transform& pose1);
+
+struct SweepHit
+{
+    uint16_t flags = 0;
+    Vec3 position;
+    Vec3 normal;
+    float distance = 0;
+};
+// A sphere swept from origin along unitDirection over distance against one geometry at a pose:
+// the first contact (0 or 1 written; touching at the start is a contact at distance 0). A sphere
+// overlapping the geometry at the start reports distance 0 against the direction, or with
+// kHitMTD the depth as a negative distance along the normal that pushes the sphere out.
+uint32_t GeometrySweepSphere(float radius, const Vec3& origin, const Vec3& unitDirection, float distance, const Geometry& geometry,
+    const Transform& pose, uint16_t hitFlags, SweepHit* hit);
 }

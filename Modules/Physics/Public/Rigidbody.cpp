@@ -842,6 +842,30 @@ void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
     m_Actor->AddForce(ToKit(vector), kitMode, true);
 }
 
+void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode)
+{
+    if (m_Actor == nullptr || !m_InScene || (force.x == 0.0f && force.y == 0.0f && force.z == 0.0f))
+        return;
+    PhysicsManager::CompletePendingJobs();
+    if (PhysicsManager* manager = GetPhysicsManager())
+        manager->SyncTransformsIfAuto();
+    if (m_IsKinematic || m_Actor == nullptr)
+        return;
+    Vector3f vector = force;
+    PhysicsKit::ForceMode kitMode = PhysicsKit::ForceMode::kForce;
+    switch (mode)
+    {
+    case 1: kitMode = PhysicsKit::ForceMode::kImpulse; break;
+    case 2:
+        vector = force * m_Mass;
+        kitMode = PhysicsKit::ForceMode::kImpulse;
+        break;
+    case 5: vector = force * m_Mass; break;
+    default: break;
+    }
+    m_Actor->AddForceAtPosition(ToKit(vector), ToKit(position), kitMode, true);
+}
+
 bool Rigidbody::IsSleeping() const
 {
     return m_Actor != nullptr && m_Actor->IsSleeping();

@@ -109,6 +109,8 @@ public:
     void MoveRotation(const Quaternionf& rotation);
     // Modes: 0 force, 1 impulse, 2 velocity change, 5 acceleration; any other a force.
     void AddForce(const Vector3f& force, int32_t mode);
+    // The same at a world position (a torque as well), after the pending transform changes.
+    void AddForceAtPosition(const Vector3f& force, const Vector3f& position, int32_t mode);
     bool IsSleeping() const;
     void SyncPoseFromTransform(bool applyPose);
     void ApplyConstraints();

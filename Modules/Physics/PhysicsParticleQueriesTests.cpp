@@ -1,0 +1,218 @@
+// The particle queries of the raycast interface on packets built here: hits and their records
+// (an overlap at the start pushed out, a start exactly touching no hit), triggers passed over,
+// the candidate capacity, force records by body and multiplier, the forces applied, and the
+// trigger test's result words.
+#include "Modules/Physics/PhysicsManager.h"
+#include "Modules/Physics/PhysicsTestFixture.h"
+#include "Modules/Physics/Public/BoxCollider.h"
+#include "Modules/Physics/Public/Rigidbody.h"
+#include "Modules/Physics/Public/SphereCollider.h"
+#include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Interfaces/IRaycast.h"
+#include "Runtime/Interfaces/ModuleInterfaces.h"
+#include "Runtime/Interfaces/ParticleWorldQueries.h"
+#include "Runtime/Transform/Transform.h"
+
+#include <cmath>
+#include <string>
+
+namespace
+{
+// Lane 0 moves from start to end; lanes 1 - 3 are spares (index 3 at the limit).
+ParticleSweepGroup Packet(const Vector3f& start, const Vector3f& end, float radius)
+{
+    ParticleSweepGroup g = {};
+    for (int k = 0; k < 4; ++k)
+    {
+        g.index[k] = k == 0 ? 0 : 3;
+        g.radius[k] = radius;
+    }
+    g.startX[0] = start.x, g.startY[0] = start.y, g.startZ[0] = start.z;
+    g.endX[0] = end.x, g.endY[0] = end.y, g.endZ[0] = end.z;
+    return g;
+}
+
+void ExpectClose(const Vector3f& expected, const Vector3f& actual, float tolerance = 1e-5f)
+{
+    EXPECT_NEAR(expected.x, actual.x, tolerance);
+    EXPECT_NEAR(expected.y, actual.y, tolerance);
+    EXPECT_NEAR(expected.z, actual.z, tolerance);
+}
+
+class PhysicsParticleQueriesTests : public PhysicsTestFixture
+{
+protected:
+    // A 2 x 2 x 2 box at the position.
+    BoxCollider& Box(const char* name, const Vector3f& position)
+    {
+        BoxCollider& box = Add<BoxCollider>(MakeObject(name, position));
+        box.SetSize(Vector3f(2.0f, 2.0f, 2.0f));
+        return box;
+    }
+    void Collide(const ParticleSweepGroup& packet, const ParticleCollisionParameters& parameters = ParticleCollisionParameters(), float time = 0.5f)
+    {
+        const float times[4] = {time, time, time, time};
+        collisions.clear();
+        forces.clear();
+        GetIRaycast()->ParticleWorldCollision(PhysicsManager::GetDefaultPhysicsSceneHandle(), times, &packet, 1, 3, parameters, collisions, forces);
+    }
+
+    dynamic_array<ParticleCollisionRecord> collisions{kMemTempAlloc};
+    dynamic_array<ParticleForceRecord> forces{kMemTempAlloc};
+};
+
+TEST_F(PhysicsParticleQueriesTests, ParticlesHitTheNearestColliderAndReportWhereTheyStop)
+{
+    BoxCollider& near = Box("Near", Vector3f(0.0f, 0.0f, 0.0f));
+    Box("Far", Vector3f(3.0f, 0.0f, 0.0f));
+    // Radius 0.5 from x = -3 to x = 2: the swept sphere (0.849 r) meets x = -1.
+    Collide(Packet(Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f), 0.5f));
+    ASSERT_EQ(1u, collisions.size());
+    const ParticleCollisionRecord& record = collisions[0];
+    EXPECT_EQ(0, record.particleIndex);
+    EXPECT_EQ(near.GetInstanceID(), record.colliderInstanceID);
+    EXPECT_EQ(near.GetInstanceID(), record.bodyInstanceID) << "no body: the collider";
+    ExpectClose(Vector3f(1.0f, 0.0f, 0.0f), record.direction);
+    ExpectClose(Vector3f(-1.0f, 0.0f, 0.0f), record.normal);
+    // The kit's distance (2 - 0.849 * 0.5) less the skin 0.151 * 0.5: the particle's surface on the face.
+    ExpectClose(Vector3f(-1.5f, 0.0f, 0.0f), record.position);
+    EXPECT_TRUE(forces.empty()) << "no body, no force";
+
+    // Spare lanes and steps too short in time collide with nothing.
+    Collide(Packet(Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f), 0.5f), ParticleCollisionParameters(), 1e-7f);
+    EXPECT_TRUE(collisions.empty());
+}
+
+// A particle starting inside by 0.2 is moved out by the minimum translation, its normal turned.
+TEST_F(PhysicsParticleQueriesTests, AnOverlapAtTheStartIsPushedOutAndATouchIsNoHit)
+{
+    Box("Box", Vector3f(0.0f, 0.0f, 0.0f));
+    Collide(Packet(Vector3f(0.0f, 1.2f, 0.0f), Vector3f(0.1f, 1.2f, 0.0f), 0.5f));
+    ASSERT_EQ(1u, collisions.size());
+    // Kit distance -(0.849 r - 0.2); the point start - n (d - 0.151 r) = start + 0.3 n.
+    ExpectClose(Vector3f(0.0f, 1.5f, 0.0f), collisions[0].position);
+    ExpectClose(Vector3f(0.0f, -1.0f, 0.0f), collisions[0].normal);
+
+    // A swept sphere starting exactly on the face: kit distance 0, no hit. The radius is chosen
+    // so that the start 1 + s sits exactly in floats.
+    float r = 0.5f, s = 0.0f;
+    for (;; r = std::nextafter(r, 1.0f))
+    {
+        s = std::max(r - 0.151f * r, 1e-6f);
+        if (double(1.0f + s) == 1.0 + double(s))
+            break;
+    }
+    Collide(Packet(Vector3f(-(1.0f + s), 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), r));
+    EXPECT_TRUE(collisions.empty());
+}
+
+TEST_F(PhysicsParticleQueriesTests, TriggersLayersAndTheCapacityKeepParticlesFromColliding)
+{
+    BoxCollider& trigger = Box("Trigger", Vector3f(0.0f, 0.0f, 0.0f));
+    trigger.SetIsTrigger(true);
+    const ParticleSweepGroup packet = Packet(Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(2.0f, 0.0f, 0.0f), 0.5f);
+    Collide(packet);
+    EXPECT_TRUE(collisions.empty()) << "a trigger";
+    trigger.SetIsTrigger(false);
+    ParticleCollisionParameters parameters;
+    parameters.maxCollisionShapes = 0;
+    Collide(packet, parameters);
+    EXPECT_TRUE(collisions.empty()) << "capacity 0";
+    parameters.maxCollisionShapes = 1;
+    parameters.collidesWith = 0;
+    Collide(packet, parameters);
+    EXPECT_TRUE(collisions.empty()) << "no layer of the mask";
+    parameters.collidesWith = -1;
+    Collide(packet, parameters);
+    EXPECT_EQ(1u, collisions.size());
+}
+
+// Force F = 2 on a body hit head on by a particle of radius 0.5 moving 2.5 units in 0.5 s
+// (speed 5), and at an angle (travel (2, 1) against the face x = -1: cos 2 / sqrt 5).
+TEST_F(PhysicsParticleQueriesTests, ForcesByMultiplierOnDynamicBodiesOnly)
+{
+    BoxCollider& box = Box("Body", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody& body = Add<Rigidbody>(box.GetGameObject());
+    const float volume = 4.1887903f * 0.125f;
+    const float cosine = 2.0f / std::sqrt(5.0f);
+    const struct
+    {
+        const char* name;
+        bool angle, speed, size;
+        float headOn, oblique;
+    } cases[] = {
+        {"none", false, false, false, 2.0f, 2.0f},
+        {"angle", true, false, false, 2.0f, 2.0f * cosine},
+        {"speed", false, true, false, 2.0f * 5.0f, 2.0f * std::sqrt(5.0f) / 0.5f},
+        {"size", false, false, true, 2.0f * volume, 2.0f * volume},
+        {"all", true, true, true, 2.0f * 5.0f * volume, 2.0f * cosine * std::sqrt(5.0f) / 0.5f * volume},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleCollisionParameters parameters;
+        parameters.colliderForce = 2.0f;
+        parameters.multiplyColliderForceByCollisionAngle = c.angle;
+        parameters.multiplyColliderForceByParticleSpeed = c.speed;
+        parameters.multiplyColliderForceByParticleSize = c.size;
+        Collide(Packet(Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(-0.5f, 0.0f, 0.0f), 0.5f), parameters);
+        ASSERT_EQ(1u, forces.size());
+        EXPECT_EQ(body.GetInstanceID(), forces[0].bodyInstanceID);
+        EXPECT_EQ(body.GetInstanceID(), collisions[0].bodyInstanceID);
+        ExpectClose(Vector3f(c.headOn, 0.0f, 0.0f), forces[0].force, 1e-4f);
+        ExpectClose(collisions[0].position, forces[0].point);
+        Collide(Packet(Vector3f(-3.0f, -0.5f, 0.0f), Vector3f(-1.0f, 0.5f, 0.0f), 0.5f), parameters);
+        ASSERT_EQ(1u, forces.size());
+        EXPECT_NEAR(c.oblique, Magnitude(forces[0].force), 1e-4f);
+    }
+    ParticleCollisionParameters parameters;
+    parameters.colliderForce = 0.0f;
+    Collide(Packet(Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(-0.5f, 0.0f, 0.0f), 0.5f), parameters);
+    EXPECT_TRUE(forces.empty()) << "no force asked for";
+    parameters.colliderForce = 2.0f;
+    body.SetIsKinematic(true);
+    Collide(Packet(Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(-0.5f, 0.0f, 0.0f), 0.5f), parameters);
+    EXPECT_EQ(1u, collisions.size());
+    EXPECT_TRUE(forces.empty()) << "a kinematic body";
+}
+
+TEST_F(PhysicsParticleQueriesTests, AppliedForcesPushTheBodiesStillThere)
+{
+    BoxCollider& box = Box("Body", Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody& body = Add<Rigidbody>(box.GetGameObject());
+    dynamic_array<ParticleForceRecord> records(kMemTempAlloc);
+    records.push_back(ParticleForceRecord{Vector3f(3.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f), body.GetInstanceID()});
+    records.push_back(ParticleForceRecord{Vector3f(3.0f, 0.0f, 0.0f), Vector3f(-1.0f, 0.0f, 0.0f), 123456});
+    GetIRaycast()->ApplyParticleForces(records);
+    const PhysicsKit::Vec3 added = body.GetActor()->GetAddedForce();
+    EXPECT_FLOAT_EQ(3.0f, added.x);
+    EXPECT_FLOAT_EQ(0.0f, added.y);
+}
+
+TEST_F(PhysicsParticleQueriesTests, TheTriggerTestMarksTheParticlesThatReachAnActiveCollider)
+{
+    SphereCollider& zone = Add<SphereCollider>(MakeObject("Zone", Vector3f(0.0f, 0.0f, 0.0f)));
+    zone.SetRadius(1.0f);
+    BoxCollider& inactive = Box("Inactive", Vector3f(0.0f, 5.0f, 0.0f));
+    ParticleTriggerGroup group = {};
+    group.sweep = Packet(Vector3f(-3.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f), 0.1f);
+    auto lane = [&](int k, const Vector3f& start, const Vector3f& end) {
+        group.sweep.index[k] = k;
+        group.sweep.startX[k] = start.x, group.sweep.startY[k] = start.y, group.sweep.startZ[k] = start.z;
+        group.sweep.endX[k] = end.x, group.sweep.endY[k] = end.y, group.sweep.endZ[k] = end.z;
+    };
+    lane(1, Vector3f(-3.0f, 3.0f, 0.0f), Vector3f(3.0f, 3.0f, 0.0f));   // passes above
+    lane(2, Vector3f(0.5f, 0.0f, 0.0f), Vector3f(0.5f, 0.0f, 0.0f));    // at rest inside
+    lane(3, Vector3f(-3.0f, 5.0f, 0.0f), Vector3f(3.0f, 5.0f, 0.0f));   // through the inactive box
+    for (int32_t& word : group.inside)
+        word = 7;
+    inactive.GetGameObject().SetActive(false);
+    Collider* colliders[2] = {&zone, &inactive};
+    GetIRaycast()->TestParticlesAgainstColliders(&group, 1, colliders, 2);
+    EXPECT_EQ(1, group.inside[0]);
+    EXPECT_EQ(0, group.inside[1]);
+    EXPECT_EQ(1, group.inside[2]);
+    EXPECT_EQ(0, group.inside[3]);
+}
+} // namespace
