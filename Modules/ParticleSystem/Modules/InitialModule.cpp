@@ -32,6 +32,9 @@ namespace
 
     // Logged once a run, whichever system first needs the default gravity.
     std::atomic<bool> s_GravityWarningLogged{false};
+    const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
+    // What the update jobs read: the physics module's own setting is main-thread only.
+    Vector3f s_ProjectGravity = kDefaultGravity;
 
     // One curve for a group of four: the kind chosen once for the group.
     float4 EvaluateCurve(const MinMaxCurve& curve, float4 t, float4 r, CurveEvaluationCaches& caches)
@@ -152,17 +155,21 @@ void InitialModule::Transfer(TransferFunction& transfer)
         Clamp();
 }
 
+void InitialModule::CaptureProjectGravity()
+{
+    IPhysics* physics = GetIPhysics();
+    s_ProjectGravity = physics != nullptr ? physics->GetGravity() : kDefaultGravity;
+}
+
 Vector3f InitialModule::GetGravity() const
 {
     if (gravityModifier.scalar == 0.0f)
         return Vector3f(0.0f, 0.0f, 0.0f);
-    if (IPhysics* physics = GetIPhysics())
-        return physics->GetGravity();
-    if (!s_GravityWarningLogged.exchange(true, std::memory_order_relaxed))
+    if (GetIPhysics() == nullptr && !s_GravityWarningLogged.exchange(true, std::memory_order_relaxed))
         TRELM_WARNING_AT_LINE(kGravityWarningLine, 0,
                               "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of "
                               "9.81m/sec/sec for gravity. Disable stripping in Player Settings to fix this.");
-    return Vector3f(0.0f, -9.81f, 0.0f);
+    return s_ProjectGravity;
 }
 
 void InitialModule::StartParticles(ParticleBuffer& particles, const Matrix4x4f& emission, size_t first, float time)

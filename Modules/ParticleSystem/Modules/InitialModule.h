@@ -75,8 +75,12 @@ public:
     // request. Particle i steps steps[i - from] seconds, or step when steps is null.
     void Update(const ParticleSystemReadOnlyState& settings, const ParticleSystemState& state, ParticleBuffer& particles, size_t from, size_t to,
                 const float* steps, float step, bool clearAngularVelocity) const;
-    // The gravity the modifier scales: zero for a zero modifier scalar.
+    // The gravity the modifier scales: zero for a zero modifier scalar, else the project's as
+    // last captured.
     Vector3f GetGravity() const;
+    // Takes the project's gravity for the update jobs to read (the physics module's, or the
+    // default without it): main thread, while no update job runs.
+    static void CaptureProjectGravity();
 
     MinMaxCurve startLifetime;   // seconds
     MinMaxCurve startSpeed;

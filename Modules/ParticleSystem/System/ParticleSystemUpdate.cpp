@@ -95,6 +95,8 @@ void ParticleSystem::BeginUpdateAll()
 
     DistributeCollisionBudget();
     GetParticleSystemManagerPtr()->SyncAll();
+    // Every update job has ended (each system synced above): the jobs about to start read it.
+    InitialModule::CaptureProjectGravity();
 
     const ParticleSystemStepTimes times = ParticleSystemStepTimes::FromTimeManager();
     JobBatchDispatcher dispatcher(0, kJobBatchSize);
