@@ -1,11 +1,13 @@
-// Raycasting: the order of hits over a table of pairs, the registry, a 2-D physics raycaster
-// over real colliders (nearest first, its reused buffer) and the query cache without 3-D physics.
+// Raycasting: the order of hits over a table of pairs, the registry, the 2-D and 3-D physics
+// raycasters over real colliders (nearest first, the 2-D one's reused buffer) and the query
+// cache without 3-D physics.
 #include "Platform/Tarnix/Collector.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Scripting/ScriptingWrapper.h"
 #include "Scripts/Engine/Core/Camera.h"
 #include "Scripts/Engine/Core/Transform.h"
+#include "Scripts/Engine/Physics/PhysicsComponents.h"
 #include "Scripts/Engine/Physics2D/Physics2DComponents.h"
 #include "Scripts/Engine/UI/CanvasUITestScripts.h"
 #include "Scripts/Engine/UI/EventTestFixture.h"
@@ -165,6 +167,33 @@ TEST_F(RaycastTests, Physics2DRaycasterFindsOverlappingBoxesNearestFirst)
     results->Clear();
     raycaster->Raycast(data, results);
     EXPECT_EQ(0, results->Count()) << "off the camera's pixels";
+}
+
+// The 3-D raycaster over the engine's physics: real box colliders under the pointer, nearest
+// first, at their distances along the camera's ray.
+TEST_F(RaycastTests, PhysicsRaycasterFindsRealBoxCollidersNearestFirst)
+{
+    auto* raycaster = CameraRaycaster<PhysicsRaycaster>("camera", 0.0f);
+    for (const auto& [name, z] : {std::pair<const char*, float>{"back", 2.0f}, {"front", 0.0f}})
+    {
+        TE::GameObject* object = NewWrapped(name);
+        object->GetTransform()->SetPosition({0.0f, 0.0f, z});
+        object->AddComponent<TE::BoxCollider>()->SetSize({4.0f, 4.0f, 1.0f});
+    }
+    UIPointerEventData* data = UIPointerEventData::New(nullptr);
+    data->position = {120.0f, 80.0f};
+    RaycastResults* results = RaycastResults::New();
+    raycaster->Raycast(data, results);
+    ASSERT_EQ("front back", Names(results));
+    // Along the ray from the near plane (0.3 before the camera's 10): each box's front face.
+    EXPECT_NEAR(9.5f - 0.3f, (*results)[0].distance, 1e-4f);
+    EXPECT_NEAR(11.5f - 0.3f, (*results)[1].distance, 1e-4f);
+    EXPECT_EQ(raycaster, (*results)[0].module);
+    data->position = {10.0f, 80.0f};
+    results->Clear();
+    raycaster->Raycast(data, results);
+    EXPECT_EQ(0, results->Count()) << "beside the boxes";
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(RaycastTests, EventSystemRaycastsThroughEveryRaycasterInOrder)
