@@ -40,6 +40,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Runtime/Shaders/SubShader.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 #include "Runtime/Transform/Transform.h"
 
 #include <algorithm>
@@ -597,8 +598,24 @@ void PrepareForwardRenderItems(RenderLoopContext& context, dynamic_array<RenderO
     lights.blocks.reserve(lights.blocks.size() + entries.size() * sizeof(ForwardLightsBlock));
     // Unlit runs (sprites, most 2-D scenes) share one block instead of building one each.
     ForwardLightsBlockReuse reuse;
+    constexpr size_t kNodeAhead = 16;
+    constexpr size_t kMaterialsAhead = 8;
     for (size_t i = 0; i < entries.size(); ++i)
     {
+        // The entries' nodes fill more than the core's cache: the words read here (the lighting
+        // words to the material list) are asked for a few entries ahead, the list a little later.
+        if (i + kNodeAhead < entries.size())
+        {
+            const RenderNode& ahead = queue.GetNode(entries[i + kNodeAhead].nodeIndex);
+            const char* first = reinterpret_cast<const char*>(&ahead.lightmapIndex);
+            PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&ahead.materials + 1) - first));
+        }
+        if (i + kMaterialsAhead < entries.size())
+        {
+            const RenderObjectEntry& ahead = entries[i + kMaterialsAhead];
+            if (const RenderNodeMaterial* materials = queue.GetNode(ahead.nodeIndex).materials)
+                PrefetchForRead(materials + (ahead.materialSlot2 >> 1), sizeof(RenderNodeMaterial));
+        }
         RenderObjectEntry& entry = entries[i];
         const RenderNode& node = queue.GetNode(entry.nodeIndex);
         const ShaderImpl* impl = entry.shader->GetShaderImpl();

@@ -26,6 +26,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderImpl/BuiltinShaderParamNames.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
+#include "Runtime/Threads/PrefetchForRead.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -192,6 +193,8 @@ void CalculateSortDistance(const RenderLoopContext& context, const Vector3f& pos
 
 void BuildRenderObjectEntries(RenderLoopContext& context)
 {
+    constexpr uint32_t kNodeAhead = 16;
+    constexpr uint32_t kMaterialsAhead = 8;
     context.opaque.clear();
     context.transparent.clear();
     const RenderNodeQueue& queue = *context.queue;
@@ -202,6 +205,16 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
     context.transparent.reserve(count);
     for (uint32_t index = 0; index < count; ++index)
     {
+        // The nodes were written on the preparation jobs' cores: the words read here (the world
+        // box to the material list) are asked for a few nodes ahead, the list a little later.
+        if (index + kNodeAhead < count)
+        {
+            const RenderNode& ahead = queue.GetNode(index + kNodeAhead);
+            const char* first = reinterpret_cast<const char*>(&ahead.worldAABB);
+            PrefetchForRead(first, size_t(reinterpret_cast<const char*>(&ahead.materials + 1) - first));
+        }
+        if (index + kMaterialsAhead < count && queue.GetNode(index + kMaterialsAhead).materials != nullptr)
+            PrefetchForRead(queue.GetNode(index + kMaterialsAhead).materials, sizeof(RenderNodeMaterial));
         const RenderNode& node = queue.GetNode(index);
         if (((node.rendererFlags >> BaseRenderer::kCastShadowsShift) & 3u) == 3u)
             continue;

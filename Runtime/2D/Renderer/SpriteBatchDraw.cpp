@@ -13,9 +13,13 @@
 #include "Runtime/Graphics/Mesh/VertexData.h"
 #include "Runtime/Graphics/Renderer/SpriteRenderer.h"
 #include "Runtime/Jobs/Jobs.h"
+#include "Runtime/Threads/PrefetchForRead.h"
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 namespace SpriteBatchDrawDetail
 {
+    constexpr uint32_t kNodeAhead = 8;
+
     const SpriteNodeData* DataOf(const RenderNodeQueue& queue, uint32_t index)
     {
         return static_cast<const SpriteNodeData*>(queue.GetNode(index).customData);
@@ -30,18 +34,23 @@ namespace SpriteBatchDrawDetail
     }
 
     // One group: its job data, chunks, job and draw; false (nothing scheduled) when any is
-    // missing. The job frees the data.
+    // missing. The job frees the data. The meshes' references for the job are taken before it
+    // starts, counted per mesh (a run cycles through an atlas page's few hundred sprites, and an
+    // atomic add a sprite waited on lines the jobs had read), and counted into held for the end.
     void DrawGroup(GfxDevice& device, const SpriteNodeData* const* sprites, const Matrix4x4f* matrices, const uint32_t* colors, const SpriteBatchGroupPlan& group,
-                   const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration, dynamic_array<SharedMeshData*>& held)
+                   const SpriteBatchBlockPlan* blocks, uint32_t outputChannels, VertexDeclaration* declaration, SharedObjectDeferredReleases& held)
     {
         const uint32_t stride = GetSpriteBatchStride(outputChannels);
         SpriteBatchJobData* data = AllocateSpriteBatchJobData(group.blockCount);
         if (data == nullptr)
             return;
-        FillSpriteBatchJobData(*data, sprites, matrices, colors, group, blocks, outputChannels);
+        {
+            SharedObjectDeferredReferences taken;
+            FillSpriteBatchJobData(*data, sprites, matrices, colors, group, blocks, outputChannels, taken);
+        }
         for (uint32_t b = 0; b < group.blockCount; ++b)
             for (uint32_t s = 0; s < blocks[group.firstBlock + b].spriteCount; ++s)
-                held.push_back(sprites[blocks[group.firstBlock + b].firstSprite + s]->sharedData);
+                held.Add(sprites[blocks[group.firstBlock + b].firstSprite + s]->sharedData);
         const DynamicBufferChunk vertices = GetDynamicBufferForTopology(device, kDynamicBufferVertices, group.vertexCount, stride);
         const DynamicBufferChunk indices = GetDynamicBufferForTopology(device, kDynamicBufferIndices, group.indexCount, sizeof(uint16_t));
         int job = vertices.buffer != nullptr && indices.buffer != nullptr ? device.AllocateGeometryJobIndex() : -1;
@@ -79,6 +88,15 @@ void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices
     colors.reserve(count);
     for (uint32_t i = 0; i < count; ++i)
     {
+        // A node's matrix and sprite data are asked for a few nodes ahead: the run's nodes fill
+        // more than the core's cache by now.
+        if (i + kNodeAhead < count)
+        {
+            const RenderNode& ahead = queue.GetNode(nodeIndices[i + kNodeAhead]);
+            PrefetchForRead(&ahead.worldMatrix, sizeof(Matrix4x4f));
+            if (ahead.customData != nullptr)
+                PrefetchForRead(ahead.customData, sizeof(SpriteNodeData));
+        }
         const SpriteNodeData* data = DataOf(queue, nodeIndices[i]);
         if (data == nullptr || data->sharedData == nullptr)
             continue;
@@ -93,13 +111,11 @@ void DrawSpriteBatches(const RenderNodeQueue& queue, const uint32_t* nodeIndices
     device.SetWorldMatrix(Matrix4x4f::identity);
     VertexDeclaration* declaration = DeclarationFor(device, outputChannels);
     // Every mesh a job reads, referenced until its job has ended.
-    dynamic_array<SharedMeshData*> held(kMemTempAlloc);
-    held.reserve(sprites.size());
+    SharedObjectDeferredReleases held;
     for (const SpriteBatchGroupPlan& group : groups)
         DrawGroup(device, sprites.data(), matrices.data(), colors.data(), group, blocks.data(), outputChannels, declaration, held);
     // Each draw ended its job: the geometry has been written.
-    for (SharedMeshData* mesh : held)
-        SharedObject::Release(mesh);
+    held.Flush();
 }
 
 void DrawSpriteRenderNodes(const RenderNodeQueue& queue, const uint32_t* nodeIndices, int32_t count, uint32_t channelMask, int32_t subsetIndex)

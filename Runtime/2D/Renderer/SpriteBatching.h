@@ -14,6 +14,7 @@
 #include <cstdint>
 
 class SharedMeshData;
+class SharedObjectDeferredReferences;
 struct SpriteNodeData;
 
 namespace SpriteBatchLimits
@@ -125,11 +126,12 @@ struct SpriteBatchJobData
 // fails.
 SpriteBatchJobData* AllocateSpriteBatchJobData(uint32_t blockCount);
 void FreeSpriteBatchJobData(SpriteBatchJobData* data);
-// Fills the group's blocks from its plan; each sprite's shared data gains a reference, which
-// the caller gives to the device's deferred release. colors holds the packed colour of each
-// sprite of the run.
+// Fills the group's blocks from its plan; each sprite's shared data gains a reference, counted
+// into references (which the caller flushes before the job starts) and dropped by the caller
+// after the job. colors holds the packed colour of each sprite of the run.
 void FillSpriteBatchJobData(SpriteBatchJobData& data, const SpriteNodeData* const* sprites, const Matrix4x4f* worldMatrices, const uint32_t* colors,
-                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels);
+                            const SpriteBatchGroupPlan& group, const SpriteBatchBlockPlan* blocks, uint32_t outputChannels,
+                            SharedObjectDeferredReferences& references);
 // Writes one block into its slot's pointers (nothing where they are null): each sprite's
 // indices rebased by the running vertex base, its vertices transformed (mirrored on flipped
 // axes) with its colour. Any thread.

@@ -7,6 +7,7 @@
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Graphics/Mesh/VertexFormat.h"
 #include "Runtime/Graphics/SpriteUtility/SpriteUtility.h"
+#include "Runtime/Threads/SharedObjectDeferredReferences.h"
 
 #include <gtest/gtest.h>
 
@@ -245,8 +246,12 @@ TEST(SpriteBatching, GeometryJobWritesRebasedIndicesAndTransformedVertices)
 
     SpriteBatchJobData* data = AllocateSpriteBatchJobData(groups[0].blockCount);
     ASSERT_NE(nullptr, data);
-    FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, colors, groups[0], blocks.data(), kLayoutP);
-    EXPECT_EQ(references + 1, first.GetRefCount()) << "the job holds the mesh";
+    {
+        SharedObjectDeferredReferences taken;
+        FillSpriteBatchJobData(*data, meshes.Nodes(), matrices, colors, groups[0], blocks.data(), kLayoutP, taken);
+        EXPECT_EQ(references, first.GetRefCount()) << "counted, not yet taken";
+    }
+    EXPECT_EQ(references + 1, first.GetRefCount()) << "the job holds the mesh once its references are taken";
     EXPECT_EQ(3u, data->slots[0].vertexCount);
     EXPECT_EQ(24u, data->slots[1].vertexStride);
     EXPECT_EQ(2u, data->slots[1].indexStride);
