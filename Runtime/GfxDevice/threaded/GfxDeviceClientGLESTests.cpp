@@ -35,6 +35,10 @@ namespace ThreadedGLESTest
     const char* const kWhiteProgram =
         "#ifdef VERTEX\n#version 300 es\nin highp vec4 in_POSITION0;\nvoid main() { gl_Position = in_POSITION0; }\n#endif\n"
         "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n#endif\n";
+    const char* const kTintProgram =
+        "#ifdef VERTEX\n#version 300 es\nuniform highp vec4 _Tint;\nin highp vec4 in_POSITION0;\nout highp vec4 v;\n"
+        "void main() { v = _Tint; gl_Position = in_POSITION0; }\n#endif\n"
+        "#ifdef FRAGMENT\n#version 300 es\nprecision mediump float;\nin highp vec4 v;\nout vec4 c;\nvoid main() { c = v; }\n#endif\n";
     constexpr int kGLES3ProgramType = 4;
 
     // The names of this process's threads.
@@ -195,8 +199,12 @@ TEST_F(ThreadedGLESTests, ProgramsAreMadeOnTheRenderThreadsContext)
     Start(true);
     if (HasFatalFailure() || IsSkipped())
         return;
+    // The caller's list of reported property names lives in this thread's temporary memory.
+    GpuProgramParameters::NameList names(kMemTempAlloc);
     GpuProgramCreation mainCreation;
-    GpuProgram* fromMain = device->CreateGpuProgram(kGLES3ProgramType, kWhiteProgram, strlen(kWhiteProgram), mainCreation);
+    mainCreation.propertyNames = &names;
+    GpuProgram* fromMain = device->CreateGpuProgram(kGLES3ProgramType, kTintProgram, strlen(kTintProgram), mainCreation);
+    EXPECT_FALSE(names.empty()) << "the program's uniform is reported to the caller";
     GpuProgram* fromLoader = nullptr;
     std::thread loader([&] {
         GpuProgramCreation creation;

@@ -95,11 +95,20 @@ GpuProgram* GfxDeviceClient::CreateGpuProgram(int programType, const char* sourc
 {
     if (!m_Threaded || IsGfxThreadOwner())
         return m_RealDevice->CreateGpuProgram(programType, source, sourceSize, creation);
+    // The render thread appends the property names; the caller's list may live in its own
+    // thread's temporary memory, so the names travel in a list of the worker's label.
+    GpuProgramParameters::NameList* callerNames = creation.propertyNames;
+    GpuProgramParameters::NameList names(kMemGfxThread);
+    if (callerNames != nullptr)
+        creation.propertyNames = &names;
     GpuProgram* program = nullptr;
     GfxCreateGpuProgramQueue::Request* request = m_Worker->GetProgramQueue().Enqueue(programType, source, sourceSize, creation, &program);
     WakeWorkerForQueue();
     request->done.WaitForSignal();
     GfxCreateGpuProgramQueue::Free(request);
+    creation.propertyNames = callerNames;
+    if (callerNames != nullptr && !names.empty())
+        callerNames->insert(callerNames->end(), names.begin(), names.end());
     return program;
 }
 
