@@ -1,6 +1,7 @@
 #pragma once
 // The session components' fixed texts: log lines (the values they carry are appended) and the
 // literal texts a manager relies on. One table, so the tests and the code read the same words.
+#include <cstdint>
 
 namespace TrelmEngine
 {
@@ -162,6 +163,38 @@ inline constexpr const char* kHudDisableRooms = "Stop the room service";
 // The two secure choices of the panel's host picker: names that resolve to this machine.
 inline constexpr const char* kRoomServiceHostA = "rooms-a.localhost";
 inline constexpr const char* kRoomServiceHostB = "rooms-b.localhost";
+
+// LAN discovery.
+// The credential announcer and listener share by default.
+inline constexpr int32_t kDiscoveryKey = 4731;
+inline constexpr const char* kDiscoveryDefaultText = "HostHere";
+// The first part of an announcement made from the network manager: "marker:address:port".
+inline constexpr const char* kDiscoveryMarker = "TrelmSession";
+inline constexpr const char* kDiscoveryOddBytes = "An announcement's bytes come in pairs: the count is odd";
+inline constexpr const char* kDiscoveryTextReplaced = "NetworkDiscovery: the announce text is made from the network manager when prepared";
+inline constexpr const char* kDiscoveryTextTooLong = "NetworkDiscovery: the announce text must be shorter than ";
+inline constexpr const char* kDiscoveryAnnounceText = "NetworkDiscovery: announcing ";
+inline constexpr const char* kDiscoveryAlreadyStarted = "NetworkDiscovery: already started";
+inline constexpr const char* kDiscoveryNoHost = "NetworkDiscovery: the transport refused the discovery host";
+inline constexpr const char* kDiscoveryAnnouncing = "NetworkDiscovery: announcing started";
+inline constexpr const char* kDiscoveryAnnounceFailed = "NetworkDiscovery: the transport refused to announce, error ";
+inline constexpr const char* kDiscoveryNotPrepared = "NetworkDiscovery: listening needs Prepare first";
+inline constexpr const char* kDiscoveryListening = "NetworkDiscovery: listening started";
+inline constexpr const char* kDiscoveryNotStarted = "NetworkDiscovery: not started";
+inline constexpr const char* kDiscoveryStopped = "NetworkDiscovery: stopped";
+inline constexpr const char* kDiscoveryOddAnnouncement = "NetworkDiscovery: an announcement of odd length ignored from ";
+inline constexpr const char* kDiscoveryTooManyHosts = "NetworkDiscovery: too many hosts heard; ignored ";
+inline constexpr const char* kDiscoveryBadPort = "NetworkDiscovery: the announced port is not a port number, from ";
+inline constexpr const char* kDiscoveryUnsupported = "(no discovery on this platform)";
+inline constexpr const char* kDiscoveryPrepareButton = "Initialize broadcast";
+inline constexpr const char* kDiscoveryState = "Discovery: ";
+inline constexpr const char* kDiscoveryStateListening = "listening";
+inline constexpr const char* kDiscoveryStateAnnouncing = "announcing";
+inline constexpr const char* kDiscoveryStateIdle = "idle";
+inline constexpr const char* kDiscoveryStopButton = "Stop discovery";
+inline constexpr const char* kDiscoveryHostButton = "Game at ";
+inline constexpr const char* kDiscoveryAnnounceButton = "Announce";
+inline constexpr const char* kDiscoveryListenButton = "Listen";
 } // namespace ComponentTexts
 } // namespace Networking
 } // namespace TrelmEngine

@@ -5,6 +5,7 @@
 #include "Platform/Tarnix/String.h"
 #include "Scripts/Engine/Core/Transform.h"
 #include "Scripts/Engine/Core/RegistrationHelpers.h"
+#include "Scripts/Engine/Networking/Components/NetworkDiscovery.h"
 #include "Scripts/Engine/Networking/Components/NetworkManager.h"
 #include "Scripts/Engine/Networking/Components/NetworkManagerHUD.h"
 #include "Scripts/Engine/Networking/Components/NetworkMigrationManager.h"
@@ -177,6 +178,7 @@ void RegisterNetworkComponents(Tarnix::Image* image)
     RegisterNetworkMigrationManager(image);
     RegisterManager(image);
     RegisterNetworkManagerHUD(image);
+    RegisterNetworkDiscovery(image);
     RegisterNetworkProximityChecker(image);
     ClassBuilder<NetworkStartPosition>(image, WireObjects::kNamespace, "NetworkStartPosition")
         .ClassAttribute(WireObjects::Deprecated{})
