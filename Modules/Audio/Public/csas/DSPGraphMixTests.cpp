@@ -1,13 +1,16 @@
 // Mixing blocks: silence and the clock, what is reachable, the block length, keys frame by frame,
 // attenuations (against a double-precision reference), the pass-through of a sole unit-gain
-// connection, deferred callbacks, and a mixing thread under a main thread's commands.
+// connection, deferred callbacks, the same bytes on one worker as on all, and a mixing thread
+// under a main thread's commands.
 #include "Modules/Audio/Public/csas/DSPGraphTestFixture.h"
 
 #include "Modules/Audio/Public/csas/DSPBasicJobs.h"
 #include "Modules/Audio/Public/csas/DSPGraphFactory.h"
+#include "Runtime/Jobs/JobSystem.h"
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 namespace
@@ -332,4 +335,45 @@ TEST_F(DSPGraphTest, AMixingThreadRunsBesideTheMainThreadsCommandsAndEvents)
     m_Graph->ExecuteCommands();
     EXPECT_EQ(LiveNodeCount(), 1 + 16);
     EXPECT_TRUE(TakeLog().empty());
+}
+
+TEST_F(DSPGraphTest, OneWorkerMixesTheSameBytesAsAll)
+{
+    // A tree of sines, gains and keyed attenuations, mixed for a few blocks.
+    auto run = [] {
+        const AudioHandle handle = DSPGraphFactory::Get().CreateGraph(2, 2, kFrames, kRate, 1);
+        DSPGraph& graph = *DSPGraphFactory::Get().GetGraph(handle);
+        {
+            DSPCommandBlock block(graph);
+            for (int i = 0; i < 6; ++i)
+            {
+                const AudioHandle gain = block.CreateNode(DSPGainJob(), DSPGainJob::kParameters, 1);
+                block.AddInputPort(gain, 2, 2);
+                block.AddOutputPort(gain, 2, 2);
+                block.AddParameterKey<DSPGainJob>(gain, DSPGainJob::kGain, 20 + i, 0.1f * float(i));
+                block.Connect(MakeSine(block, 300.0f + 50.0f * i), 0, gain, 0);
+                const AudioHandle connection = block.Connect(gain, 0, graph.GetRootNode(), 0);
+                block.SetAttenuation(connection, 0.3f, 7 + i);
+            }
+        }
+        std::vector<float> all;
+        std::vector<float> out(2 * kFrames);
+        for (int b = 0; b < 8; ++b)
+        {
+            graph.BeginMix(2 * kFrames);
+            graph.ReadMix(out.data(), 2 * kFrames);
+            all.insert(all.end(), out.begin(), out.end());
+        }
+        DSPGraphFactory::Get().DestroyGraph(handle);
+        return all;
+    };
+    const std::vector<float> many = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", 1);
+    const std::vector<float> one = run();
+    DestroyJobQueue();
+    CreateJobQueue("Job", "Worker", -1);
+    ASSERT_EQ(many.size(), one.size());
+    EXPECT_EQ(0, std::memcmp(many.data(), one.data(), many.size() * sizeof(float)));
+    EXPECT_NE(many[many.size() - 2], 0.0f);
 }
