@@ -198,6 +198,21 @@ TriangleCorners TriangleAt(const Geometry& g, const DPose& pose, uint32_t triang
     return t;
 }
 
+// The triangles the mesh's tree finds within a world box, taken into the mesh's own (unscaled)
+// frame corner by corner.
+void TrianglesNear(const Geometry& g, const DPose& pose, const DVec3& lo, const DVec3& hi, KitVector<uint32_t>& triangles)
+{
+    DBounds local{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const DVec3 l = pose.ToLocal({corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z});
+        const DVec3 u{l.x / g.scale.x, l.y / g.scale.y, l.z / g.scale.z};
+        local.minimum = {std::min(local.minimum.x, u.x), std::min(local.minimum.y, u.y), std::min(local.minimum.z, u.z)};
+        local.maximum = {std::max(local.maximum.x, u.x), std::max(local.maximum.y, u.y), std::max(local.maximum.z, u.z)};
+    }
+    TrianglesInBounds(*g.triangleMesh, local, triangles);
+}
+
 // Face f of the scaled hull: world corners and outward unit normal; false for a degenerate face.
 bool HullFace(const Geometry& g, const DPose& pose, uint32_t f, DVec3* corners, int& count, DVec3& normal)
 {
@@ -348,7 +363,9 @@ bool StartOverlap(const DVec3& c, double radius, const Geometry& g, const DPose&
     case GeometryType::kTriangleMesh:
     {
         bool found = false;
-        for (uint32_t i = 0; i < g.triangleMesh->GetTriangleCount(); ++i)
+        KitVector<uint32_t> triangles;
+        TrianglesNear(g, pose, c - DVec3{radius, radius, radius}, c + DVec3{radius, radius, radius}, triangles);
+        for (uint32_t i : triangles)
         {
             const TriangleCorners t = TriangleAt(g, pose, i);
             DVec3 normal = t.Normal();
@@ -404,21 +421,14 @@ void GrownEntry(const DVec3& o, const DVec3& d, double maxDistance, double radiu
     }
     case GeometryType::kTriangleMesh:
     {
-        // Triangles whose grown bounds the sweep's bounds miss are skipped.
         const DVec3 end = o + d * maxDistance;
         const DVec3 lo{std::min(o.x, end.x) - radius, std::min(o.y, end.y) - radius, std::min(o.z, end.z) - radius};
         const DVec3 hi{std::max(o.x, end.x) + radius, std::max(o.y, end.y) + radius, std::max(o.z, end.z) + radius};
-        for (uint32_t i = 0; i < g.triangleMesh->GetTriangleCount(); ++i)
+        KitVector<uint32_t> triangles;
+        TrianglesNear(g, pose, lo, hi, triangles);
+        for (uint32_t i : triangles)
         {
             const TriangleCorners t = TriangleAt(g, pose, i);
-            bool apart = false;
-            for (int axis = 0; axis < 3 && !apart; ++axis)
-            {
-                const double a = Get(t.corner[0], axis), b = Get(t.corner[1], axis), c = Get(t.corner[2], axis);
-                apart = std::max({a, b, c}) < Get(lo, axis) || std::min({a, b, c}) > Get(hi, axis);
-            }
-            if (apart)
-                continue;
             RoundedPolygonEntry(o, d, t.corner, 3, t.Normal(), radius, true, entry);
         }
         break;
