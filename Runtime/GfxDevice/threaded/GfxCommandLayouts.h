@@ -34,7 +34,7 @@ static_assert(sizeof(GfxStereoTargetCommand) == 24 && alignof(GfxStereoTargetCom
 class GpuProgram;
 
 // SetShadersMainThread: the six stages' programs and parameter descriptions; each stage with a
-// program is followed by its value stream's capacity, the length it took and the values.
+// program is followed by its value stream's 32-bit size and the values.
 struct GfxShadersCommand
 {
     GpuProgram* programs[6];

@@ -445,6 +445,10 @@ private:
     uint32_t m_CurrentCPUFence = 0;
     std::thread::id m_WriterThread;
     int32_t m_DeviceStateKey = 0;
+    // Each stage's values of the last SetShadersMainThread, kept for their storage.
+    dynamic_array<uint8_t> m_PreparedValues[GfxRecordingContext::kStageCount] = {
+        dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread),
+        dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread), dynamic_array<uint8_t>(kMemGfxThread)};
 
     // The open write of each buffer the client made: staged memory, or a direct mapping.
     struct ClientBufferWriteStaging

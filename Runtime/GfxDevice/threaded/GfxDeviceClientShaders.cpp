@@ -215,21 +215,16 @@ void GfxDeviceClient::SetShadersMainThread(const void* stages, const ShaderPrope
     {
         if (programs.programs[stage] == nullptr)
             continue;
-        // The capacity, then the length the values took, then the values in place.
+        // A description's stream size is not a bound for every program kind (a GLSL program's
+        // description leaves it 0): the values are prepared beside the stream, then copied in.
+        dynamic_array<uint8_t>& values = m_PreparedValues[stage];
+        values.clear();
         const GpuProgramParameters* parameters = static_cast<const GpuProgramParameters*>(programs.parameters[stage]);
-        const uint32_t capacity = parameters != nullptr ? parameters->GetValueStreamSize() : 0;
-        WriteValue<uint32_t>(Stream(), capacity);
-        uint32_t& length = *ReserveValue<uint32_t>(Stream());
-        uint8_t* values = static_cast<uint8_t*>(ReserveBlock(Stream(), capacity, false));
-        length = 0;
-        if (capacity == 0 || !canPrepare)
-            continue;
-        dynamic_array<uint8_t> view(kMemTempAlloc);
-        view.assign_external(values, values + capacity);
-        hooks.prepareValues(*parameters, *localSheet, *global, view);
-        // The description sizes the stream for every value it names: it never grows.
-        TRELM_ASSERT_MSG(view.data() == values, "GfxDeviceClient: a value stream outgrew its description's size");
-        length = uint32_t(view.data() == values ? view.size() : 0);
+        if (parameters != nullptr && canPrepare)
+            hooks.prepareValues(*parameters, *localSheet, *global, values);
+        WriteValue<uint32_t>(Stream(), uint32_t(values.size()));
+        if (!values.empty())
+            memcpy(ReserveBlock(Stream(), values.size(), false), values.data(), values.size());
     }
     Stream().Submit();
 }

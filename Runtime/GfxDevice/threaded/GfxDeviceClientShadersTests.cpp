@@ -141,7 +141,7 @@ TEST_F(ClientShaderTests, DirectClientAndRenderThreadGiveTheSameDeviceCalls)
 }
 
 // ---------------------------------------------------------------- client cases
-TEST_F(ClientShaderTests, StagesOfAKindSixProgramAreActiveAndValueStreamsTravelInPlace)
+TEST_F(ClientShaderTests, StagesOfAKindSixProgramAreActiveAndValueStreamsTravelWithTheirSize)
 {
     MakeDevice(kGfxThreadingModeThreaded);
     GpuProgramParameters params;
@@ -151,9 +151,10 @@ TEST_F(ClientShaderTests, StagesOfAKindSixProgramAreActiveAndValueStreamsTravelI
     const void* entries[6] = {&stage, nullptr, nullptr, nullptr, nullptr, nullptr};
     const uint32_t start = WriteOffset();
     const uint32_t padding = (start + 4) % 8 == 0 ? 0 : 4;
-    device->SetShadersMainThread(entries, nullptr, nullptr);
-    const uint32_t capacity = params.GetValueStreamSize();
-    EXPECT_EQ(4 + padding + 96 + 4 + 4 + GfxCommandStream::RoundUp4(capacity), WriteOffset() - start) << "id, padding, block, capacity, length, values";
+    ShaderPropertySheet sheet(kMemDefault);
+    device->SetShadersMainThread(entries, &sheet, &sheet);
+    const uint32_t prepared = params.GetValueStreamSize() / 2; // what the test's values take
+    EXPECT_EQ(4 + padding + 96 + 4 + GfxCommandStream::RoundUp4(prepared), WriteOffset() - start) << "id, padding, block, size, values";
     for (int s = 0; s < 6; ++s)
         EXPECT_EQ(s <= 2, device->IsShaderActive(s)) << s;
 
@@ -328,4 +329,28 @@ TEST_F(ClientShaderTests, SheetsTravelFlatOrByReferenceAndEmptyOnesNotAtAll)
     EXPECT_EQ(2, recording->Count("SetShaderProperties"));
     EXPECT_EQ(1, sheet->GetRefCount());
     SharedObject::Release(sheet);
+}
+
+// A GLSL program's description leaves its stream size 0: its values still travel whole.
+TEST_F(ClientShaderTests, ValuesTravelWholeWhenTheDescriptionSizesNoStream)
+{
+    GfxDeviceShaderHooks hooks = GetGfxDeviceShaderHooks();
+    hooks.prepareValues = [](const GpuProgramParameters&, const ShaderPropertySheet&, const ShaderPropertySheet&, dynamic_array<uint8_t>& stream) {
+        stream.clear();
+        for (uint8_t i = 0; i < 12; ++i)
+            stream.push_back(i);
+    };
+    SetGfxDeviceShaderHooks(hooks);
+    MakeDevice(kGfxThreadingModeThreaded);
+    GpuProgramParameters unsized;
+    ASSERT_EQ(0u, unsized.GetValueStreamSize());
+    TestProgram glsl(kGpuProgramKindGLSL);
+    TestStage stage = {&glsl, &unsized};
+    const void* entries[6] = {nullptr, &stage, nullptr, nullptr, nullptr, nullptr};
+    ShaderPropertySheet sheet(kMemDefault);
+    const uint32_t start = WriteOffset();
+    const uint32_t padding = (start + 4) % 8 == 0 ? 0 : 4;
+    device->SetShadersMainThread(entries, &sheet, &sheet);
+    EXPECT_EQ(4 + padding + 96 + 4 + 12, WriteOffset() - start) << "id, padding, block, size, the 12 bytes";
+    SyncedCalls();
 }

@@ -225,12 +225,12 @@ void GfxDeviceWorker::RunOneCommand(uint32_t id, ThreadedStreamBuffer& stream)
             {
                 if (block.programs[stage] == nullptr)
                     continue;
-                const uint32_t capacity = ReadValue<uint32_t>(stream);
-                const uint32_t length = ReadValue<uint32_t>(stream);
-                uint8_t* values = const_cast<uint8_t*>(static_cast<const uint8_t*>(ObtainBlock(stream, capacity, false)));
-                if (length == 0)
-                    continue;
-                views[stage].assign_external(values, values + std::min(length, capacity));
+                const uint32_t size = ReadValue<uint32_t>(stream);
+                if (size != 0)
+                {
+                    uint8_t* values = const_cast<uint8_t*>(static_cast<const uint8_t*>(ObtainBlock(stream, size, false)));
+                    views[stage].assign_external(values, values + size);
+                }
                 prepared[stage] = &views[stage];
             }
             static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(block.programs, block.parameters, prepared);
