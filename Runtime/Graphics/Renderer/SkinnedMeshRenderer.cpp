@@ -42,10 +42,17 @@ namespace SkinnedMeshRendererDetail
         }
         return nullptr;
     }
+
+    void RunAnimatorSkinning(void* record)
+    {
+        if (CalculateAnimatorSkinMatricesFunc routine = GetCalculateAnimatorSkinMatrices())
+            routine(static_cast<AnimatorSkinMatricesRecord*>(record));
+    }
 }
 
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemLabelId label)
     : Renderer(label, kRendererSkinnedMesh)
+    , m_BoneIDs(label)
     , m_SkeletonIndices(label)
     , m_BlendShapeWeights(label)
 {
@@ -201,4 +208,76 @@ AnimatorSkinMatricesRecord* SkinnedMeshRenderer::CreateAnimatorSkinMatricesReque
         TRELM_ERROR("Skin matrices must be 16-byte aligned");
     record->output = output;
     return record;
+}
+
+void SkinnedMeshRenderer::SetBones(const PPtr<Transform>* bones, size_t count)
+{
+    m_BoneIDs.clear();
+    for (size_t i = 0; i < count; ++i)
+        m_BoneIDs.push_back(bones[i].GetInstanceID());
+}
+
+TransformAccess SkinnedMeshRenderer::GetRendererTransformAccess()
+{
+    return GetGameObject().GetTransformPtr()->GetTransformAccess();
+}
+
+bool SkinnedMeshRenderer::PrepareSkinningJob(void* record, Matrix4x4f* out, uint32_t count)
+{
+    if (m_BoundAnimator == nullptr)
+        BindAnimator();
+    if (m_SkeletonIndices.empty() || m_BoundAnimator == nullptr)
+        return false;
+    auto* request = static_cast<AnimatorSkinMatricesRecord*>(record);
+    std::memset(request, 0, sizeof(*request));
+    request->animator = reinterpret_cast<Animator*>(m_BoundAnimator);
+    request->boneIndices = m_SkeletonIndices.data();
+    request->rootBoneIndex = m_RootSkeletonIndex;
+    request->boneCount = int32_t(count);
+    request->raw = 1;
+    const TransformAccess access = static_cast<Component*>(m_BoundAnimator)->GetGameObject().GetTransformPtr()->GetTransformAccess();
+    request->transform.hierarchy = access.hierarchy;
+    request->transform.index = access.index;
+    request->output = out;
+    return true;
+}
+
+SkinnedMeshRendererBones::SkinningHook SkinnedMeshRenderer::GetSkinningHook() const
+{
+    return GetCalculateAnimatorSkinMatrices() != nullptr ? &SkinnedMeshRendererDetail::RunAnimatorSkinning : nullptr;
+}
+
+MeshSkinningData* SkinnedMeshRenderer::CreateSkinningData(const Matrix4x4f& reference)
+{
+    Mesh* mesh = m_CachedMesh;
+    if (mesh == nullptr)
+        return nullptr;
+    const int32_t b = GetBindposeCount();
+    const int32_t c = GetActiveBlendShapeCount();
+    const bool skin = b > 0 && mesh->GetSharedMeshData().HasBoneWeights();
+    MeshSkinningData* data = MeshSkinningData::Create(b, c);
+    if (data == nullptr)
+        return nullptr;
+    data->boneCount = b;
+    data->blendShapeCount = c;
+    data->vertexCount = int32_t(mesh->GetVertexCount());
+    if (skin)
+    {
+        // The record holds the shared data its bone weights point into.
+        data->sharedData = mesh->AcquireSharedMeshData();
+        data->bonesPerVertex = GetBonesPerVertex(true);
+        data->boneWeights = data->sharedData->GetBoneWeights(data->bonesPerVertex);
+        const dynamic_array<Matrix4x4f>& poses = mesh->GetBindPoses();
+        if (!GetSkinnedMeshRendererManager().CalculateSkinMatrices(*this, reference, poses.data(), data->skinMatrices, uint32_t(b)))
+        {
+            for (int32_t i = 0; i < b; ++i)
+                data->skinMatrices[i] = reference;
+        }
+    }
+    if (c > 0)
+    {
+        std::memcpy(data->blendShapeWeights, m_BlendShapeWeights.data(), size_t(c) * sizeof(float));
+        data->blendShapeData = &mesh->GetBlendShapeData();
+    }
+    return data;
 }

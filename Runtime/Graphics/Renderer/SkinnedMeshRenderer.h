@@ -6,6 +6,7 @@
 // form, no render-node fill). Main thread.
 
 #include "Runtime/BaseClasses/PPtr.h"
+#include "Runtime/Graphics/Mesh/SkinnedMeshRendererManager.h"
 #include "Runtime/Graphics/Renderer/Renderer.h"
 #include "Runtime/Jobs/JobFence.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -14,8 +15,9 @@ class Matrix4x4f;
 class Mesh;
 class Transform;
 struct AnimatorSkinMatricesRecord;
+struct MeshSkinningData;
 
-class SkinnedMeshRenderer : public Renderer
+class SkinnedMeshRenderer : public Renderer, public SkinnedMeshRendererBones
 {
     TRELM_DECLARE_OBJECT_CLASS(SkinnedMeshRenderer, Renderer)
 public:
@@ -52,8 +54,23 @@ public:
     // frees it), binding first when unbound; null without skeleton indices or routine.
     AnimatorSkinMatricesRecord* CreateAnimatorSkinMatricesRequest(Matrix4x4f* output, int32_t count, bool withSharedData, int32_t spaceWord);
 
+    // The bone transforms; empty when the animator's skeleton drives the skin.
+    void SetBones(const PPtr<Transform>* bones, size_t count);
+    // One skinning's inputs: the bone weights of the form in use, skin matrix i = reference x
+    // world matrix of bone i x bind pose i (through the skinned-mesh-renderer manager), the
+    // blend-shape weights in effect. Null without a mesh; the caller releases it.
+    MeshSkinningData* CreateSkinningData(const Matrix4x4f& reference);
+
+    // --- What the skinned-mesh-renderer manager asks (SkinnedMeshRendererBones) ------------
     // -1 while not managed.
-    int32_t GetManagerSlot() const { return m_ManagerSlot; }
+    int32_t GetManagerSlot() const override { return m_ManagerSlot; }
+    const int32_t* GetFallbackBoneIDs() const override { return m_BoneIDs.data(); }
+    size_t GetFallbackBoneCount() const override { return m_BoneIDs.size(); }
+    uint32_t GetMeshSkinBoneCount() const override { return uint32_t(GetBindposeCount()); }
+    TransformAccess GetRendererTransformAccess() override;
+    // The animator's skin-matrix record (no shared data, space word 1) into record.
+    bool PrepareSkinningJob(void* record, Matrix4x4f* out, uint32_t count) override;
+    SkinningHook GetSkinningHook() const override;
 
 protected:
     ~SkinnedMeshRenderer() override;
@@ -65,6 +82,8 @@ private:
     JobFence m_JobFence;
     PPtr<Mesh> m_Mesh;
     Mesh* m_CachedMesh = nullptr;
+    // The bones' instance IDs, as the manager reads them.
+    dynamic_array<int32_t> m_BoneIDs;
     PPtr<Transform> m_RootBone;
     dynamic_array<int32_t> m_SkeletonIndices;
     int32_t m_RootSkeletonIndex = 0;

@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Graphics/Mesh/Mesh.h"
+#include "Runtime/Graphics/Mesh/MeshSkinning.h"
 #include "Runtime/Graphics/Mesh/SharedMeshData.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Misc/GameObjectUtility.h"
@@ -123,4 +124,44 @@ TEST(SkinnedMeshRendererTests, BindingRefusesBonesThatDoNotMatchTheBindPosesAndN
     alignas(16) Matrix4x4f out[2];
     EXPECT_EQ(nullptr, skinned.renderer->CreateAnimatorSkinMatricesRequest(out, 2, false, 1));
     EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST(SkinnedMeshRendererTests, SkinningDataTakesTheBonesWorldMatricesTimesTheBindPoses)
+{
+    Skinned skinned;
+    ASSERT_NE(nullptr, skinned.renderer->GetMesh());
+    GameObject* bones[2];
+    PPtr<Transform> boneTransforms[2];
+    const Vector3f places[2] = { Vector3f(1, 0, 0), Vector3f(0, 2, 0) };
+    for (int i = 0; i < 2; ++i)
+    {
+        bones[i] = CreateObjectFromCode<GameObject>();
+        Transform* transform = static_cast<Transform*>(GameObjectUtility::AddComponent(*bones[i], Transform::GetTypeStatic()));
+        transform->SetLocalPosition(places[i]);
+        boneTransforms[i] = PPtr<Transform>(transform);
+    }
+    // The second bind pose moves the vertex 3 along x first.
+    Matrix4x4f poses[2] = { Matrix4x4f::identity, Matrix4x4f::identity };
+    poses[1].SetTranslate(Vector3f(3, 0, 0));
+    skinned.mesh->SetBindPoses(poses, 2);
+    skinned.renderer->SetBones(boneTransforms, 2);
+    skinned.mesh->GetWritableBlendShapeData().channels.resize_initialized(2);
+    const float weights[2] = { 0.25f, 0.0f };
+    skinned.renderer->SetBlendShapeWeights(weights, 2);
+
+    Matrix4x4f reference;
+    reference.SetTranslate(Vector3f(0, 0, 5));
+    MeshSkinningData* data = skinned.renderer->CreateSkinningData(reference);
+    ASSERT_NE(nullptr, data);
+    EXPECT_EQ(2, data->boneCount);
+    EXPECT_EQ(3, data->vertexCount);
+    EXPECT_EQ(4, data->bonesPerVertex);
+    EXPECT_NE(nullptr, data->boneWeights);
+    EXPECT_EQ(Vector3f(1, 0, 5), data->skinMatrices[0].GetPosition());
+    EXPECT_EQ(Vector3f(3, 2, 5), data->skinMatrices[1].GetPosition());
+    ASSERT_EQ(1, data->blendShapeCount);
+    EXPECT_EQ(0.25f, data->blendShapeWeights[0]);
+    MeshSkinningData::Release(data);
+    for (GameObject* bone : bones)
+        GameObjectUtility::DestroyObjectFully(bone);
 }
