@@ -102,6 +102,11 @@ void NetworkManager::Awake()
     ClaimInstance();
 }
 
+bool NetworkManager::Gone()
+{
+    return !Object::op_Implicit(this);
+}
+
 void NetworkManager::ClaimInstance()
 {
     if (s_Current == this)
@@ -274,6 +279,8 @@ bool NetworkManager::BeginServerWith(Match::JoinedMatch* room, ConnectionConfig*
 {
     ClaimInstance();
     OnServerBegun();
+    if (Gone())
+        return false;
     if (keepRunningInBackground)
         Application::SetRunInBackground(true);
     ScriptChannelTable::SetCheckEnabled(verifyScriptChannels);
@@ -376,6 +383,8 @@ ClientPeer* NetworkManager::BeginClientWith(Match::JoinedMatch* room, Connection
 ClientPeer* NetworkManager::BeginHost(ConnectionConfig* config, int32_t limit)
 {
     OnHostBegun();
+    if (Gone())
+        return nullptr;
     if (!BeginServerWith(nullptr, config, limit))
         return nullptr;
     // The hub's connect notice for the in-process connection has told OnServerPeerConnected
@@ -388,6 +397,8 @@ ClientPeer* NetworkManager::BeginHost(ConnectionConfig* config, int32_t limit)
 ClientPeer* NetworkManager::BeginHost(Match::JoinedMatch* room)
 {
     OnHostBegun();
+    if (Gone())
+        return nullptr;
     Tarnix::Collector::Store(&currentRoom, room);
     if (!BeginServerWith(room, nullptr, -1))
         return nullptr;
@@ -399,6 +410,8 @@ ClientPeer* NetworkManager::BeginHost(Match::JoinedMatch* room)
 ClientPeer* NetworkManager::BeginHost()
 {
     OnHostBegun();
+    if (Gone())
+        return nullptr;
     if (!BeginServerWith(nullptr, nullptr, -1))
         return nullptr;
     ClientPeer* client = AttachLocalClient();

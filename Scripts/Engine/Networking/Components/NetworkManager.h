@@ -225,6 +225,8 @@ public:
     static inline Tarnix::String* s_LastHostAddress = nullptr;
 
 private:
+    // A callback destroyed the manager: the sequence that called it stops.
+    bool Gone();
     void ClaimInstance();
     bool BeginServerWith(Match::JoinedMatch* room, ConnectionConfig* config, int32_t limit);
     ClientPeer* BeginClientWith(Match::JoinedMatch* room, ConnectionConfig* config, int32_t hostPort);

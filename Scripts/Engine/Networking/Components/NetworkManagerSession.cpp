@@ -133,6 +133,8 @@ void NetworkManager::CompleteSceneSwitch()
         sceneReadyOnClient = true;
         Tarnix::Collector::Store(&s_DeferredClientConnection, static_cast<PeerConnection*>(nullptr));
         OnClientLinked(deferred);
+        if (Gone())
+            return;
     }
     if (clientPeer == nullptr)
         NetLog::Verbose(ComponentTexts::kNoClientAtSwitch);
@@ -140,6 +142,8 @@ void NetworkManager::CompleteSceneSwitch()
     {
         ServerHub::PublishSceneObjects();
         OnServerSceneSwitched(s_CurrentSceneName);
+        if (Gone())
+            return;
     }
     if (clientPeer != nullptr && clientPeer->IsOnline())
     {

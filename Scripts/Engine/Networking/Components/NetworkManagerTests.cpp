@@ -417,6 +417,33 @@ TEST_F(NetworkManagers, AHostInAnotherSceneSwitchesAndItsClientCompletesThroughT
     ClearLog();
 }
 
+TEST_F(NetworkManagers, AManagerDestroyedByItsCallbackStopsWhatCalledIt)
+{
+    for (const char* callback : {"OnHostBegun", "OnServerBegun"})
+    {
+        RecordingManager::s_DestroyIn = callback;
+        RecordingManager* manager = NewManager();
+        EXPECT_EQ(nullptr, manager->BeginHost()) << callback;
+        EXPECT_FALSE(ServerHub::IsActive()) << callback;
+        Tarnix::Collector::Store(&NetworkManager::s_Current, static_cast<NetworkManager*>(nullptr));
+    }
+    RecordingManager::s_DestroyIn = "OnClientLinked";
+    RecordingManager* manager = NewManager();
+    Tarnix::Collector::Store(&manager->connectedScene, Tarnix::String::New("arena"));
+    ASSERT_NE(nullptr, manager->BeginHost());
+    NetworkIdentity::RunFrame();
+    SceneLoads().FinishAll();
+    NetworkIdentity::RunFrame();
+    EXPECT_FALSE(TrelmEngine::Object::op_Implicit(manager));
+    const std::vector<std::string> calls = RecordingManager::Take();
+    EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "OnServerSceneSwitched arena")) << "the switch stops with its manager";
+    EXPECT_EQ(nullptr, NetworkManager::s_SceneLoad) << "the load is still done with";
+    Tarnix::Collector::Store(&NetworkManager::s_Current, static_cast<NetworkManager*>(nullptr));
+    ServerHub::Close();
+    ClientPeer::StopAll();
+    ClearLog();
+}
+
 // --- start points and players ----------------------------------------------------------------
 
 TEST_F(NetworkManagers, RotationWalksThePointsInOrderAndSkipsADestroyedOne)

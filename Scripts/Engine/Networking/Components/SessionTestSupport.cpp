@@ -112,6 +112,13 @@ void RecordingManager::OnClientBegun(ClientPeer* client)
     NetworkManager::OnClientBegun(client);
 }
 
+void RecordingManager::Note(const std::string& call)
+{
+    Calls().push_back(call);
+    if (!s_DestroyIn.empty() && call.rfind(s_DestroyIn, 0) == 0)
+        TrelmEngine::Object::DestroyImmediate(GetGameObject());
+}
+
 std::vector<std::string>& RecordingManager::Calls()
 {
     static std::vector<std::string> s_Calls;
@@ -148,6 +155,7 @@ void SessionState::Begin()
     SessionScenes::Use(&kFakeLoads);
     ForgetSessionStatics();
     RecordingManager::Calls().clear();
+    RecordingManager::s_DestroyIn.clear();
     checkedChannels = TrelmEngine::Networking::ScriptChannelTable::GetCheckEnabled();
 }
 

@@ -43,9 +43,11 @@ public:
 
     static std::vector<std::string>& Calls();
     static std::vector<std::string> Take();
+    // The callback that destroys the manager's game object at once ("" for none).
+    static inline std::string s_DestroyIn;
 
 private:
-    static void Note(const std::string& call) { Calls().push_back(call); }
+    void Note(const std::string& call);
 };
 
 void RegisterSessionTestScripts(Tarnix::Image* game);
