@@ -1,6 +1,7 @@
-// The built-in resources' hidden blit shaders on the OpenGL ES device (the host's driver, a
-// pbuffer context): each pass compiles and binds on the device, but for the multisampled
-// sources where the device has no multisampled textures, which are unsupported there.
+// The built-in resources' hidden blit shaders, and the deferred lights' stencil pre-pass shader,
+// on the OpenGL ES device (the host's driver, a pbuffer context): each pass compiles and binds on
+// the device, but for the multisampled sources where the device has no multisampled textures,
+// which are unsupported there.
 #include "Tools/DataBuilder/ShaderWriter.h"
 
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -89,4 +90,17 @@ TEST_F(BlitShaderGLESTests, EveryHiddenBlitShaderBindsWhereTheDeviceHasWhatItNee
         EXPECT_EQ(nullptr, m_Pass);
         EXPECT_NE(std::string::npos, console.Text().find("Shader Unsupported")) << console.Text();
     }
+}
+
+// The deferred light volumes' stencil pre-pass shader compiles and binds on the device as well.
+TEST_F(BlitShaderGLESTests, TheStencilWriteShaderBinds)
+{
+    if (IsSkipped() || HasFatalFailure())
+        return;
+    const ShaderDescription description = DescribeStencilWriteShader();
+    EXPECT_STREQ("Hidden/Internal-StencilWrite", description.name.c_str());
+    ASSERT_TRUE(Load(description, "stencil-write.assets"));
+    ASSERT_NE(nullptr, m_Pass);
+    BeginTarget(4, 4);
+    EXPECT_LE(0, Apply()) << "compiled and bound";
 }

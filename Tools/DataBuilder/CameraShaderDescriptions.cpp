@@ -206,6 +206,25 @@ namespace
         "void main() { SV_Target0 = vec4(vs_WORLD0, 1.0); }\n"
         "#endif\n";
 
+    // Position only: the deferred light volumes' stencil pre-pass, whose colour writes the
+    // engine's blend state switches off.
+    const char* const kStencilWriteCode =
+        "#ifdef VERTEX\n"
+        "#version 300 es\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_ObjectToWorld[4];\n"
+        "uniform vec4 hlslcc_mtx4x4trelm_MatrixVP[4];\n"
+        "in highp vec4 in_POSITION0;\n"
+        "void main()\n"
+        "{\n" TRELM_GLSL_WORLD_AND_POSITION
+        "}\n"
+        "#endif\n"
+        "#ifdef FRAGMENT\n"
+        "#version 300 es\n"
+        "precision mediump float;\n"
+        "layout(location = 0) out mediump vec4 SV_Target0;\n"
+        "void main() { SV_Target0 = vec4(0.0); }\n"
+        "#endif\n";
+
     // "_Show" 0: linear depth (0 at the camera, 1 at the far plane) as grey; 1: the view normal
     // as 0.5 + n / 2; 2: the motion as 0.5 + 8 m in red and green.
     const char* const kShowFragmentCode =
@@ -286,6 +305,15 @@ ShaderDescription DescribeODSWorldTextureShader()
     description.assetName = "Internal-ODSWorldTexture.shader";
     description.name = "Hidden/Internal-ODSWorldTexture";
     description.subShaders.push_back(OpaqueSubShader(OnePass(TransformedVariant(kWorldPositionCode))));
+    return description;
+}
+
+ShaderDescription DescribeStencilWriteShader()
+{
+    ShaderDescription description;
+    description.assetName = "Internal-StencilWrite.shader";
+    description.name = "Hidden/Internal-StencilWrite";
+    description.subShaders.push_back(OpaqueSubShader(OnePass(TransformedVariant(kStencilWriteCode))));
     return description;
 }
 

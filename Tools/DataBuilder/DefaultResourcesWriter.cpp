@@ -43,7 +43,7 @@ namespace DefaultResources
     ShaderDescription (*const kCameraShaderDescriptions[kBuiltinCameraShaderCount])() = {&DescribeDepthNormalsTextureShader, &DescribeMotionVectorsShader,
                                                                                          &DescribeODSWorldTextureShader, &DescribeScreenSpaceShadowsShader,
                                                                                          &DescribeCubeBlendShader,        &DescribeCubeCopyShader,
-                                                                                         &DescribeCubeBlurShader};
+                                                                                         &DescribeCubeBlurShader,         &DescribeStencilWriteShader};
 
     constexpr int64_t kSoftCookieLocalIdentifier = 10001;
     constexpr int32_t kSoftCookieSize = 32;
@@ -123,6 +123,7 @@ const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount] = {
     {"Hidden/CubeBlend", 9204},
     {"Hidden/CubeCopy", 9205},
     {"Hidden/CubeBlur", 9206},
+    {"Hidden/Internal-StencilWrite", 9207},
 };
 
 bool BuildDefaultResources(const char* dataFolder, dynamic_array<uint8_t>& bytes)

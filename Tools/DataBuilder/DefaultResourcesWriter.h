@@ -44,11 +44,11 @@ extern const BuiltinNamedShader kBuiltinBlitShaders[kBuiltinBlitShaderCount];
 
 // The cameras' hidden shaders ("Hidden/Internal-DepthNormalsTexture",
 // "Hidden/Internal-MotionVectors", "Hidden/Internal-ODSWorldTexture",
-// "Hidden/Internal-ScreenSpaceShadows", and the reflection probes' "Hidden/CubeBlend",
-// "Hidden/CubeCopy" and "Hidden/CubeBlur"), named by the script mapper likewise; the graphics
-// settings' depth-normals, motion-vector and screen-space shadow shaders refer to the first,
-// second and fourth.
-constexpr int kBuiltinCameraShaderCount = 7;
+// "Hidden/Internal-ScreenSpaceShadows", the reflection probes' "Hidden/CubeBlend",
+// "Hidden/CubeCopy" and "Hidden/CubeBlur", and the deferred lights' "Hidden/Internal-StencilWrite"),
+// named by the script mapper likewise; the graphics settings' depth-normals, motion-vector and
+// screen-space shadow shaders refer to the first, second and fourth.
+constexpr int kBuiltinCameraShaderCount = 8;
 extern const BuiltinNamedShader kBuiltinCameraShaders[kBuiltinCameraShaderCount];
 
 // The file's bytes for a data folder; false (logged) when a resource cannot be built.

@@ -161,6 +161,8 @@ ShaderDescription DescribeHalveEffectShader();
 ShaderDescription DescribeDepthNormalsTextureShader();
 ShaderDescription DescribeMotionVectorsShader();
 ShaderDescription DescribeODSWorldTextureShader();
+// "Hidden/Internal-StencilWrite": the deferred light volumes' stencil pre-pass, position only.
+ShaderDescription DescribeStencilWriteShader();
 // "Hidden/Internal-ScreenSpaceShadows", the graphics settings' screen-space shadow shader: a
 // cascaded map resolved against "_CameraDepthTexture" into the light's attenuation per pixel
 // over the collection's quad; pass 0 hard, the others tagged "ShadowmapFilter" (the inverse
