@@ -165,6 +165,27 @@ namespace CubemapCaptureGLESTesting
             mapper->AddShader(blit->GetInstanceID(), "Hidden/BlitCopy");
         }
 
+        // The scene written and loaded with the script mapper installed, its camera, and a
+        // 64-wide cube render texture to capture into.
+        void LoadCapture(bool closedBox, Camera*& camera, RenderTexture*& cube)
+        {
+            WriteScene(closedBox);
+            ASSERT_FALSE(HasFatalFailure());
+            LoadScene();
+            ASSERT_FALSE(HasFatalFailure());
+            InstallScriptMapper();
+            ASSERT_FALSE(HasFatalFailure());
+            camera = Find<Camera>("camera");
+            ASSERT_NE(nullptr, camera);
+            cube = CreateObjectFromCode<RenderTexture>();
+            m_Made.push_back(cube->GetInstanceID());
+            cube->SetWidth(kFaceSize);
+            cube->SetHeight(kFaceSize);
+            cube->SetColorFormat(kFormatRGBA8_UNorm);
+            cube->SetDimension(4);
+            ASSERT_TRUE(cube->Create());
+        }
+
         // The centre texel of a face of the cube render texture.
         ColorRGBA32 FaceCentre(const RenderTexture& cube, int face)
         {
@@ -207,22 +228,11 @@ using namespace CubemapCaptureGLESTesting;
 
 TEST_F(CubemapCaptureGLESTests, EachFaceCentreShowsTheWallItsRotationLooksAt)
 {
-    WriteScene();
+    Camera* camera = nullptr;
+    RenderTexture* target = nullptr;
+    LoadCapture(false, camera, target);
     ASSERT_FALSE(HasFatalFailure());
-    LoadScene();
-    ASSERT_FALSE(HasFatalFailure());
-    InstallScriptMapper();
-    ASSERT_FALSE(HasFatalFailure());
-    Camera* camera = Find<Camera>("camera");
-    ASSERT_NE(nullptr, camera);
-
-    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
-    m_Made.push_back(cube.GetInstanceID());
-    cube.SetWidth(kFaceSize);
-    cube.SetHeight(kFaceSize);
-    cube.SetColorFormat(kFormatRGBA8_UNorm);
-    cube.SetDimension(4);
-    ASSERT_TRUE(cube.Create());
+    RenderTexture& cube = *target;
     ASSERT_TRUE(camera->RenderToCubemap(&cube, 63, 1.0f, Camera::kMono));
     for (int face = 0; face < 6; ++face)
         ExpectColor(kWalls[face].color, FaceCentre(cube, face), std::string("render texture face ") + std::to_string(face));
@@ -240,22 +250,11 @@ TEST_F(CubemapCaptureGLESTests, EachFaceCentreShowsTheWallItsRotationLooksAt)
 // would pass as front faces and hide every wall.
 TEST_F(CubemapCaptureGLESTests, ACameraInsideAClosedMeshSeesOutOfIt)
 {
-    WriteScene(true);
+    Camera* camera = nullptr;
+    RenderTexture* target = nullptr;
+    LoadCapture(true, camera, target);
     ASSERT_FALSE(HasFatalFailure());
-    LoadScene();
-    ASSERT_FALSE(HasFatalFailure());
-    InstallScriptMapper();
-    ASSERT_FALSE(HasFatalFailure());
-    Camera* camera = Find<Camera>("camera");
-    ASSERT_NE(nullptr, camera);
-
-    RenderTexture& cube = *CreateObjectFromCode<RenderTexture>();
-    m_Made.push_back(cube.GetInstanceID());
-    cube.SetWidth(kFaceSize);
-    cube.SetHeight(kFaceSize);
-    cube.SetColorFormat(kFormatRGBA8_UNorm);
-    cube.SetDimension(4);
-    ASSERT_TRUE(cube.Create());
+    RenderTexture& cube = *target;
     ASSERT_TRUE(camera->RenderToCubemap(&cube, 63, 1.0f, Camera::kMono));
     for (int face = 0; face < 6; ++face)
         ExpectColor(kWalls[face].color, FaceCentre(cube, face), std::string("render texture face ") + std::to_string(face));
