@@ -11,6 +11,7 @@
 #include "Runtime/GameCode/TimeSource.h"
 #include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Transform/Transform.h"
+#include "TestSupport/Core/TestClassIDs.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,9 +24,9 @@ TestBuiltInFilter::TestBuiltInFilter(MemLabelId label) : Behaviour(label), Audio
 
 void RegisterAudioSourceTestTypes()
 {
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestAudioFilter>("TestAudioFilter", "", "AudioTests", 300401));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestAudioFilter>("TestAudioFilter", "", "AudioTests", TestClassIDs::kAudio + 1));
     GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestRigidbody>("Rigidbody", "", "AudioTests", 54));
-    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestBuiltInFilter>("TestBuiltInFilter", "", "AudioTests", 300402));
+    GetTypeManager().RegisterType(MakeObjectTypeRegistration<TestBuiltInFilter>("TestBuiltInFilter", "", "AudioTests", TestClassIDs::kAudio + 2));
 }
 
 namespace
