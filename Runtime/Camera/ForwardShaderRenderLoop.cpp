@@ -729,7 +729,7 @@ ParticleRenderPassContext MakeParticleRenderPassContext(Camera& camera, const Ma
 
 void ScheduleParticleGeometry(RenderLoopContext& context)
 {
-    if (context.queue == nullptr || context.camera == nullptr)
+    if (context.queue == nullptr || context.camera == nullptr || !context.particleNodesListed)
         return;
     const RenderNodeQueue& queue = *context.queue;
     dynamic_array<uint32_t> nodes(kMemTempAlloc);

@@ -197,6 +197,7 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
     constexpr uint32_t kMaterialsAhead = 8;
     context.opaque.clear();
     context.transparent.clear();
+    context.particleNodesListed = false;
     const RenderNodeQueue& queue = *context.queue;
     const uint32_t count = queue.GetNodeCount();
     // Mostly one entry a node, and the lists are new each frame: grown entry by entry, thousands
@@ -254,6 +255,7 @@ void BuildRenderObjectEntries(RenderLoopContext& context)
             entry.sortKey = node.sortKey;
             entry.sortingGroup = node.sortingGroupWord;
             (renderQueue <= kLastOpaqueRenderQueue ? context.opaque : context.transparent).push_back(entry);
+            context.particleNodesListed = context.particleNodesListed || node.particleValue != 0;
         }
     }
 }

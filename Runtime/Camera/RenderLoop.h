@@ -87,6 +87,9 @@ struct RenderLoopContext
     uint32_t rendererUpdateStamp = 0;
     dynamic_array<RenderObjectEntry> opaque;
     dynamic_array<RenderObjectEntry> transparent;
+    // Set by BuildRenderObjectEntries when an entry's node carries particles: without one the
+    // particle geometry pass walks no entries (each a read of its node).
+    bool particleNodesListed = false;
     CameraRenderLoop* holder = nullptr;
 
     explicit RenderLoopContext(MemLabelId memLabel) : label(memLabel), opaque(memLabel), transparent(memLabel) {}

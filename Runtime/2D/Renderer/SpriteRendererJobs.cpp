@@ -121,11 +121,15 @@ namespace SpriteRendererJobsDetail
     bool FillNode(RenderNodePrepareThreadContext& context, SpriteRenderer& renderer, const Sprite& sprite, const SpriteRenderData& renderData,
                   SharedMeshData* mesh, SharedObjectDeferredReferences* references, ShaderPropertySheet*& runSheet, MaterialLookup& lookup)
     {
+        // The material list and the sprite record in one block of the page.
         const int32_t materialCount = renderer.GetMaterialCount();
-        RenderNodeMaterial* materials = materialCount > 0 ? static_cast<RenderNodeMaterial*>(context.pageBlock.Allocate(uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial)))) : nullptr;
-        void* storage = context.pageBlock.Allocate(uint32_t(sizeof(SpriteNodeData)));
-        if ((materialCount > 0 && materials == nullptr) || storage == nullptr)
+        const uint32_t materialBytes = uint32_t(materialCount) * uint32_t(sizeof(RenderNodeMaterial));
+        static_assert(sizeof(RenderNodeMaterial) % alignof(SpriteNodeData) == 0, "the sprite record follows the material list aligned");
+        char* block = static_cast<char*>(context.pageBlock.Allocate(materialBytes + uint32_t(sizeof(SpriteNodeData))));
+        if (block == nullptr)
             return false;
+        RenderNodeMaterial* materials = materialCount > 0 ? reinterpret_cast<RenderNodeMaterial*>(block) : nullptr;
+        void* storage = block + materialBytes;
         TakeReference(mesh, references);
 
         const SceneNode& sceneNode = context.CurrentSceneNode();
