@@ -87,6 +87,9 @@ public:
     static NetworkManager* GetCurrent() { return s_Current; }
     static Tarnix::String* GetCurrentSceneName() { return s_CurrentSceneName; }
     static Tarnix::String* GetLastHostAddress() { return s_LastHostAddress; }
+    // Moved to NetworkMigrationManager: always false, a write is ignored.
+    bool GetAnnouncePeers() { return false; }
+    void SetAnnouncePeers(bool /*value*/) {}
 
     // --- sessions ------------------------------------------------------------------------------
     bool BeginServer();
