@@ -33,6 +33,7 @@ DSPGraphFactory::DSPGraphFactory()
 {
     GlobalCallbacks::Get().ExitPlayMode().Register(&DSPGraphFactory::OnExitPlayMode);
     GlobalCallbacks::Get().BeforeScriptDomainUnload().Register(&DSPGraphFactory::OnBeforeDomainUnload);
+    GlobalCallbacks::Get().AfterObjectCleanup().Register(&DSPGraphFactory::OnAfterObjectCleanup);
 }
 
 DSPGraphFactory::~DSPGraphFactory()
@@ -53,6 +54,13 @@ DSPGraphFactory::~DSPGraphFactory()
         TRELM_ERROR("One or more DSPGraph's still exists on shutdown, destroy all graphs before program shutdown");
     GlobalCallbacks::Get().ExitPlayMode().Unregister(&DSPGraphFactory::OnExitPlayMode);
     GlobalCallbacks::Get().BeforeScriptDomainUnload().Unregister(&DSPGraphFactory::OnBeforeDomainUnload);
+    GlobalCallbacks::Get().AfterObjectCleanup().Unregister(&DSPGraphFactory::OnAfterObjectCleanup);
+}
+
+void DSPGraphFactory::OnAfterObjectCleanup()
+{
+    // The audio manager destroyed its graph with itself: what is left was never destroyed.
+    Shutdown();
 }
 
 AudioHandle DSPGraphFactory::CreateGraph(int32_t format, int32_t channels, uint32_t bufferFrames, uint32_t sampleRate, int32_t flag)

@@ -1,7 +1,8 @@
 #pragma once
 // DSPGraphFactory: the process-wide table of DSP graphs and the handle pool every graph's
 // objects are named from (128 records, growing by 32). Made on first use; leaving play mode
-// asks every graph for a cleanup, unloading the script domain disposes of them. Main thread.
+// asks every graph for a cleanup, unloading the script domain disposes of them, and the player's
+// object clean-up (after every manager is gone) shuts the factory down. Main thread.
 
 #include "Modules/Audio/Public/csas/AtomicAudioHandleAllocator.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -37,6 +38,7 @@ public:
 private:
     static void OnExitPlayMode();
     static void OnBeforeDomainUnload();
+    static void OnAfterObjectCleanup();
 
     dynamic_array<DSPGraph*> m_Graphs{kMemAudio};
     AtomicAudioHandleAllocator m_Handles;

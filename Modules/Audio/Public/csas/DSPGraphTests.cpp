@@ -419,7 +419,11 @@ TEST(DSPGraphFactory, ANewGraphTakesTheLastEmptySlotAndShutdownReportsSurvivors)
     EXPECT_EQ(factory.GetSlotCount(), 3);
     EXPECT_EQ(factory.GetGraph(d)->GetOutputChannels(), 1);
     EXPECT_TRUE(log.Errors().empty());
-    DSPGraphFactory::Shutdown();
+    // The player's object clean-up shuts the factory down.
+    GlobalCallbacks::Get().AfterObjectCleanup().Invoke();
     EXPECT_EQ(log.Errors(), std::vector<std::string>{"One or more DSPGraph's still exists on shutdown, destroy all graphs before program shutdown"});
-    GlobalCallbacks::Get().ExitPlayMode().Invoke(); // nothing listens any more
+    EXPECT_EQ(DSPGraphFactory::Get().GetSlotCount(), 0) << "the next use makes a new factory";
+    GlobalCallbacks::Get().ExitPlayMode().Invoke();
+    DSPGraphFactory::Shutdown();
+    EXPECT_EQ(log.Errors().size(), 1u);
 }
