@@ -197,7 +197,8 @@ namespace SpriteRendererJobsDetail
     {
         const uint32_t position = context.position;
         if (position + kRendererAhead < context.endPosition)
-            PrefetchForRead(reinterpret_cast<const char*>(context.sceneNodes[context.indices[position + kRendererAhead]].renderer) - kHeaderBytes, kRendererFillBytes);
+            if (const BaseRenderer* ahead = context.sceneNodes[context.indices[position + kRendererAhead]].renderer)
+                PrefetchForRead(reinterpret_cast<const char*>(ahead) - kHeaderBytes, kRendererFillBytes);
         if (position + kLinkedAhead < context.endPosition)
             if (const SpriteRenderer* renderer = LiveSpriteAt(context, position + kLinkedAhead))
                 renderer->PrefetchNodeFillData();

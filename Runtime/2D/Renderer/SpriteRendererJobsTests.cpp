@@ -120,15 +120,22 @@ namespace SpriteRendererJobsTestsDetail
         }
 
         // Runs a fill over the renderers as one visible run (each entry's renderer type 3), with
-        // the scene's nodes of those in the scene.
+        // the scene's nodes of those in the scene; a null entry is a scene node without one.
         void RunFill(RendererTypeFillFunction* fill, const std::vector<SpriteRenderer*>& renderers)
         {
             m_SceneNodes.clear();
             m_Indices.clear();
             for (SpriteRenderer* renderer : renderers)
             {
-                renderer->GetWorldBounds();
                 SceneNode node;
+                if (renderer == nullptr)
+                {
+                    node.renderer = nullptr;
+                    m_Indices.push_back(int32_t(m_SceneNodes.size()));
+                    m_SceneNodes.push_back(node);
+                    continue;
+                }
+                renderer->GetWorldBounds();
                 if (renderer->IsInScene())
                     node = GetRendererScene().GetNode(renderer->GetSceneHandle());
                 node.renderer = renderer;
@@ -472,6 +479,22 @@ TEST_F(SpriteRenderNodeTest, JobFillHandsBackSpritesThatNeedWork)
     EXPECT_EQ(static_cast<BaseRenderer*>(&second), m_Queue.GetNode(1).renderer);
     EXPECT_TRUE(fresh.IsRenderDataReady());
     EXPECT_EQ(fresh.GetRenderData().GetSharedData(), DataOf(1).sharedData);
+}
+
+// The job fill asks for renderers a few entries ahead of the one it fills; a scene node there
+// without a renderer is passed over, and the run ends at it.
+TEST_F(SpriteRenderNodeTest, JobFillStopsAtASceneNodeWithoutARenderer)
+{
+    Sprite& sprite = MakeSprite(Vector2f(0.5f, 0.5f));
+    ASSERT_TRUE(sprite.PrepareRenderData(true));
+    std::vector<SpriteRenderer*> renderers;
+    for (int i = 0; i < 12; ++i)
+        renderers.push_back(&MakeRenderer(&sprite));
+    renderers[9] = nullptr;
+    RunFill(&PrepareSpriteRenderNodesJob, renderers);
+    EXPECT_EQ(9u, m_Queue.GetNodeCount());
+    EXPECT_EQ(9u, Thread().position) << "the run ends at the node without a renderer";
+    EXPECT_TRUE(Thread().deferred.empty());
 }
 
 TEST_F(SpriteRenderNodeTest, JobFillHandsBackPendingTiling)
