@@ -329,4 +329,38 @@ TEST_F(Migrations, ThePanelDrawsOnlyWhenShownAndAfterALoss)
                                         "button 10 350 200 20 Reconnect to the new host", "button 10 375 200 20 Leave the game"}),
               Panel().drawn);
 }
+TEST_F(Migrations, TheOldHostsPanelPicksAnotherHostAndLeaves)
+{
+    RecordingManager* manager = NewComponent<RecordingManager>("manager");
+    RecordingMigration* migration = NewMigration();
+    manager->AttachMigration(migration);
+    Tarnix::Collector::Store(&migration->peers, Roster({Peer(0, true, false, "host")}));
+    migration->HostLostOnHost();
+    EXPECT_FALSE(migration->hostWasShutdown) << "a host alone has nobody to hand over to";
+
+    Tarnix::Collector::Store(&migration->peers, Roster({Peer(0, true, true, "host"), Peer(4, false, false, "192.0.2.4"), Peer(2, false, false, "192.0.2.2")}));
+    migration->HostLostOnHost();
+    ASSERT_TRUE(migration->hostWasShutdown);
+    migration->oldServerConnectionId = 0;
+    migration->DrawPanel();
+    EXPECT_EQ((std::vector<std::string>{"label 10 300 200 40 Host shut down; old connection 0", "button 10 325 200 20 Pick the new host",
+                                        "button 10 350 200 20 Leave the game"}),
+              Panel().drawn);
+    Panel().drawn.clear();
+    Panel().clicks.push_back("Pick the new host");
+    migration->DrawPanel();
+    EXPECT_TRUE(migration->waitingReconnectToNewHost);
+    EXPECT_EQ("192.0.2.2", Tarnix::Utf8Of(migration->newHostAddress)) << "the lowest id";
+    Panel().drawn.clear();
+    migration->DrawPanel();
+    EXPECT_EQ("button 10 325 200 20 Reconnect as client", Panel().drawn[1]);
+
+    ASSERT_TRUE(manager->BeginServer());
+    Panel().clicks.push_back("Leave the game");
+    migration->DrawPanel();
+    EXPECT_FALSE(ServerHub::IsActive()) << "leaving stops the host";
+    EXPECT_FALSE(migration->hostWasShutdown);
+    EXPECT_EQ(migration, manager->hostMigration) << "the reset links the component again";
+    ClearLog();
+}
 } // namespace NetworkMigrationManagerTest
