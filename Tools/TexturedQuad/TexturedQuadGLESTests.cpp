@@ -3,14 +3,23 @@
 // assets file and loaded through the persistent manager; a code-built quad vertex data
 // (Float32 x 3 positions, Float32 x 2 uv0) in static device buffers with 16-bit indices, drawn
 // with the material at identity matrices over a 64 x 64 target and read back. Every case runs
-// on the host driver at context levels 2 (ES 3.0) and 5 (ES 3.2); both images must be equal,
-// and every pixel is computed from the texture's bytes. The last case writes "trelm default
+// on the host driver at context levels 2 (ES 3.0) and 5 (ES 3.2) (one at start-up's level, alone
+// and behind the render thread); both images must be equal, and every pixel is computed from the
+// texture's bytes. The last case writes "trelm default
 // resources" with the error shader and draws a shader that has no programs for the device. The
 // images go to the test's temporary folder.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+#include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -388,6 +397,163 @@ TEST_F(TexturedQuadGLESTests, AnotherTextureBetweenFramesDrawsTheSecondPattern)
             CheckEveryPixel(pixels, [&](int x, int y, int c) { return QuadTexel(second, x, y, c); }, png);
         },
         "TexturedQuad-second");
+}
+
+// The quad through start-up's device, the OpenGL ES device alone or behind the render thread:
+// every upload, program, buffer, state change and draw goes through the device calls (the main
+// thread has no current context while the worker runs), the frame is read back under an ownership
+// hand-over. Both runs must give the same bytes, each texel of the pattern. A hand-over in the
+// middle of the frame (a buffer made, a declaration looked up) keeps the pass's states.
+struct StartedQuad
+{
+    GfxDevice* device = nullptr;
+    GfxDeviceGLES* gles = nullptr;
+    RenderSurfaceGLES color;
+    RenderSurfaceGLES depth;
+    GLuint renderbuffer = 0;
+    GLuint framebuffer = 0;
+
+    bool Threaded() const { return dynamic_cast<GfxDeviceClient*>(device) != nullptr; }
+    // A direct device is the main thread's already (its own hand-over would clear the context).
+    void Hold()
+    {
+        if (Threaded())
+            device->AcquireThreadOwnership();
+    }
+    void Unhold()
+    {
+        if (Threaded())
+            device->ReleaseThreadOwnership();
+    }
+};
+
+TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
+{
+    const std::vector<uint8_t> texels = QuadPattern(1);
+    std::vector<uint8_t> runs[2];
+    for (int threaded = 0; threaded < 2; ++threaded)
+    {
+        SCOPED_TRACE(threaded != 0 ? "threaded" : "direct");
+        GetBootConfigData().Clear();
+        GetBootConfigData().Set(threaded != 0 ? "gfx-threaded-gles" : "force-gfx-direct", nullptr);
+        if (threaded != 0)
+            GetBootConfigData().Set("force-gfx-mt", nullptr);
+        SetGfxThreadingMode(GetDesiredGfxThreadingMode(true, 8));
+        StartedQuad run;
+        run.device = CreateGfxDevice(GfxDeviceRenderer::kOpenGLES3x, 0);
+        ASSERT_NE(nullptr, run.device);
+        SetGfxDevice(run.device);
+        EXPECT_EQ(threaded != 0, run.Threaded());
+        run.gles = GetGfxDeviceGLES();
+        ASSERT_NE(nullptr, run.gles);
+
+        // A 64 x 64 RGBA8 back buffer made on the device's own context.
+        run.Hold();
+        ApiGLES& api = run.gles->GetApi();
+        api.glGenRenderbuffers(1, &run.renderbuffer);
+        api.glBindRenderbuffer(GL_RENDERBUFFER, run.renderbuffer);
+        api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
+        api.glGenFramebuffers(1, &run.framebuffer);
+        run.gles->BindFramebuffer(GL_FRAMEBUFFER, run.framebuffer);
+        api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, run.renderbuffer);
+        run.color.width = run.color.height = run.depth.width = run.depth.height = kSize;
+        run.color.graphicsFormat = kFormatRGBA8_UNorm;
+        run.depth.colorSurface = false;
+        run.depth.flags = kSurfaceNoNativeStorage;
+        run.gles->MakeFramebuffer(&run.color, &run.depth, run.framebuffer);
+        run.gles->SetBackBufferSurfaces(&run.color, &run.depth);
+        run.Unhold();
+
+        ShaderPassContext::CreateGlobal();
+        Shader* shader = Load<Shader>(1);
+        ASSERT_NE(nullptr, shader);
+        ASSERT_TRUE(shader->IsSupported());
+        Texture2D* texture = Load<Texture2D>(2);
+        ASSERT_NE(nullptr, texture);
+        Material* material = Load<Material>(4);
+        ASSERT_NE(nullptr, material);
+
+        GfxDevice& device = *run.device;
+        device.BeginFrame();
+        device.InvalidateState();
+        device.SetViewport(RectInt{0, 0, kSize, kSize});
+        device.Clear(1, ColorRGBAf(0.5f, 0, 0, 0), 1.0f, 0);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetViewMatrix(identity);
+        device.SetProjectionMatrix(identity);
+        device.UpdateViewProjectionMatrix();
+        device.SetWorldMatrix(identity);
+
+        VertexData quad;
+        quad.UpdateLayout(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, ChannelOrder::Identity(), kDefaultVertexChannelFormats);
+        quad.SetDataPointer(VertexData::AllocateDataBuffer(size_t(quad.GetDataSize())));
+        const float vertices[4][5] = { { -1, -1, 0, 0, 0 }, { 1, -1, 0, 1, 0 }, { 1, 1, 0, 1, 1 }, { -1, 1, 0, 0, 1 } };
+        ASSERT_EQ(sizeof(vertices), quad.GetDataSize());
+        std::memcpy(quad.GetDataPtr(), vertices, sizeof(vertices));
+        const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
+        GfxBufferDesc vertexDesc;
+        vertexDesc.size = uint32_t(quad.GetDataSize());
+        vertexDesc.target = kGfxBufferTargetVertex;
+        vertexDesc.usage = kGfxBufferUsageStatic;
+        vertexDesc.stride = quad.GetStream(0).stride;
+        GfxBuffer* vertexBuffer = device.CreateBuffer(vertexDesc);
+        ASSERT_NE(nullptr, vertexBuffer);
+        device.UpdateBuffer(vertexBuffer, quad.GetDataPtr(), 0);
+        GfxBufferDesc indexDesc;
+        indexDesc.size = sizeof(indices);
+        indexDesc.target = kGfxBufferTargetIndex;
+        indexDesc.usage = kGfxBufferUsageStatic;
+        indexDesc.stride = 2;
+        GfxBuffer* indexBuffer = device.CreateBuffer(indexDesc);
+        ASSERT_NE(nullptr, indexBuffer);
+        device.UpdateBuffer(indexBuffer, indices, 0);
+
+        const int32_t channels = material->SetPassWithShader(0, GetDefaultPassContext(), 0);
+        ASSERT_NE(-1, channels);
+        {
+            // The format's declarations go before the device that made them.
+            MeshVertexFormat format(quad.GetChannels());
+            VertexDeclaration* declaration = format.GetVertexDeclaration(device, uint32_t(channels));
+            ASSERT_NE(nullptr, declaration);
+            VertexStreamSource source;
+            source.buffer = vertexBuffer;
+            source.stride = quad.GetStream(0).stride;
+            DrawBuffersRange range;
+            range.topology = kPrimitiveTriangles;
+            range.indexCount = 6;
+            range.vertexCount = 4;
+            device.DrawBuffers(indexBuffer, 2, &source, 1, &range, 1, declaration);
+
+            Image image(kSize, kSize, kTexFormatRGBA8);
+            run.Hold();
+            EXPECT_TRUE(run.gles->ReadPixels(&image, 0, 0, kSize, kSize, 0, 0));
+            run.Unhold();
+            runs[threaded].assign(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
+            device.EndFrame();
+            device.DeleteBuffer(vertexBuffer);
+            device.DeleteBuffer(indexBuffer);
+        }
+        CheckEveryPixel(runs[threaded], [&](int x, int y, int c) { return QuadTexel(texels, x, y, c); }, threaded != 0 ? "threaded" : "direct");
+
+        Object::DestroyObject(material);
+        Object::DestroyObject(texture);
+        Object::DestroyObject(shader);
+        ShaderPassContext::DestroyGlobal();
+        run.Hold();
+        api.glDeleteFramebuffers(1, &run.framebuffer);
+        api.glDeleteRenderbuffers(1, &run.renderbuffer);
+        run.Unhold();
+        StopGfxDeviceWorkerThread();
+        DestroyGfxDevice();
+        SetRealGfxDevice(nullptr);
+        GetGraphicsCaps() = GraphicsCaps();
+        GetBootConfigData().Clear();
+        SetGfxThreadingMode(kGfxThreadingModeDirect);
+        // The fixture's context is current on this thread again for its own clean-up.
+        EAGLContext::setCurrentContext(m_Context);
+    }
+    EXPECT_TRUE(runs[0] == runs[1]) << "the render thread drew other bytes than the direct device";
 }
 
 // Last in this program: it opens the process's built-in resource table on this test's files. The

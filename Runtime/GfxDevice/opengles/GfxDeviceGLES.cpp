@@ -1106,7 +1106,19 @@ void GfxDeviceGLES::AcquireThreadOwnership()
     const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
     if (platform.makeMainContextCurrent != nullptr)
         platform.makeMainContextCurrent();
-    SetCurrentContext(platform.currentContext != nullptr ? platform.currentContext() : nullptr);
+    void* context = platform.currentContext != nullptr ? platform.currentContext() : nullptr;
+    const GLContextHandle released = m_ReleasedContext;
+    m_ReleasedContext = kNoActiveContext;
+    // The context this device let go of comes back with its GL state whole (the state lives in
+    // the context, not the thread): the caches still hold, and the states, programs and targets
+    // set before the hand-over stay set. Reset only for another context.
+    if (context != nullptr && reinterpret_cast<GLContextHandle>(context) == released && m_Initialized)
+    {
+        m_ActiveContext = released;
+        m_PendingMips.Generate(m_Api, m_TextureIdMap);
+        return;
+    }
+    SetCurrentContext(context);
 }
 
 void GfxDeviceGLES::ReleaseThreadOwnership()
@@ -1116,6 +1128,7 @@ void GfxDeviceGLES::ReleaseThreadOwnership()
     const GfxDevicePlatformHooks& platform = GetGfxDevicePlatformHooks();
     if (platform.clearCurrentContext != nullptr)
         platform.clearCurrentContext();
+    m_ReleasedContext = m_ActiveContext;
     m_ActiveContext = kNoActiveContext;
     GfxDevice::ReleaseThreadOwnership();
 }

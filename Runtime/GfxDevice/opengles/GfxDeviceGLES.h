@@ -317,6 +317,7 @@ private:
     CullMode m_ForcedCullMode = CullMode::Unknown;
     bool m_Initialized = false;
     GLContextHandle m_ActiveContext = kNoGLContext; // of the last activation; none after a release
+    GLContextHandle m_ReleasedContext = kNoGLContext; // the one a release let go of, until the next acquire
 };
 
 // The OpenGL ES device for renderer 8, 11 or 17 at the level the renderer and the platform's

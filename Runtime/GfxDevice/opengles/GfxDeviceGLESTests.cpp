@@ -418,6 +418,39 @@ TEST_F(GfxDeviceGLESContextTests, OwnershipMovesTheFrameToAnotherThread)
     DestroyDevice(device);
 }
 
+// The context comes back with its state: what the device set before a hand-over (here a raster
+// state without culling and a depth bias) is still set in GL and in the device's record after the
+// context went to another thread and back, so the next draw is not culled by the reset's state.
+TEST_F(GfxDeviceGLESContextTests, AHandOverKeepsTheStatesSetBeforeIt)
+{
+    GfxDeviceGLES* device = GfxDeviceCreateGLES(GfxDeviceRenderer::kOpenGLES3x);
+    ASSERT_NE(nullptr, device);
+    GfxRasterState desc;
+    desc.cullMode = CullMode::Off;
+    desc.depthBias = 2;
+    const DeviceRasterState* raster = device->CreateRasterState(desc);
+    device->SetRasterState(raster);
+    ASSERT_FALSE(glIsEnabled(GL_CULL_FACE));
+    ASSERT_TRUE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
+
+    device->ReleaseThreadOwnership();
+    bool culled = true, offset = false;
+    std::thread other([&] {
+        device->AcquireThreadOwnership();
+        culled = glIsEnabled(GL_CULL_FACE);
+        offset = glIsEnabled(GL_POLYGON_OFFSET_FILL);
+        device->ReleaseThreadOwnership();
+    });
+    other.join();
+    device->AcquireThreadOwnership();
+    EXPECT_FALSE(culled) << "on the other thread";
+    EXPECT_TRUE(offset) << "on the other thread";
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE)) << "back on this thread";
+    EXPECT_EQ(raster, device->GetState().raster);
+    EXPECT_TRUE(device->GetApi().CheckErrors(nullptr, __FILE__, __LINE__));
+    DestroyDevice(device);
+}
+
 // On the host's driver the device reports GPU fences, and a fence passes once the sync object
 // of the frame it was inserted in has signalled (seen at the next frame's end), not before.
 TEST_F(GfxDeviceGLESContextTests, GPUFencesPassWithTheirFramesSyncObject)
