@@ -4,7 +4,8 @@
 // matrices over a 64 x 64 target and read back. Inside each quad every pixel is its colour,
 // everywhere else the clear colour, at context levels 2 (ES 3.0) and 5 (ES 3.2). The same mesh
 // on a mesh renderer, culled by a camera into a render node and drawn by the node's draw
-// function, gives the same pixels. The images go to the test's temporary folder.
+// function, gives the same pixels, and so does the mesh drawn behind the render thread. The images
+// go to the test's temporary folder.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ObjectFactory.h"
@@ -35,6 +36,7 @@
 #include "Runtime/Transform/Transform.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
+#include "TestSupport/GLDraw/StartedGLESDevice.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/WriteReferenceScope.h"
@@ -292,4 +294,55 @@ TEST_F(MeshQuadsGLESTests, TwoLoadedQuadsDrawTheirColoursExactly)
         TRELM_DELETE(device, kMemGfxDevice);
         GetGraphicsCaps() = GraphicsCaps();
     }
+}
+
+// The mesh through start-up's device, alone or behind the render thread: the load's buffer
+// uploads, the program, the pass's states and the draw all go through the device calls; the frame
+// is read back under an ownership hand-over and both runs give the same bytes, the quads' colours.
+TEST_F(MeshQuadsGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
+{
+    std::vector<uint8_t> runs[2];
+    for (int threaded = 0; threaded < 2; ++threaded)
+    {
+        SCOPED_TRACE(threaded != 0 ? "threaded" : "direct");
+        StartedGLESDevice run;
+        run.Start(threaded != 0, kSize, m_Context);
+        if (HasFatalFailure())
+            return;
+        ShaderPassContext::CreateGlobal();
+        Shader* shader = Load<Shader>(1);
+        ASSERT_NE(nullptr, shader);
+        ASSERT_TRUE(shader->IsSupported());
+        Mesh* mesh = Load<Mesh>(2);
+        ASSERT_NE(nullptr, mesh);
+        EXPECT_NE(nullptr, mesh->GetUploadedBuffers().indexBuffer);
+        Material* material = Load<Material>(3);
+        ASSERT_NE(nullptr, material);
+
+        GfxDevice& device = *run.device;
+        device.BeginFrame();
+        device.InvalidateState();
+        device.SetViewport(RectInt{0, 0, kSize, kSize});
+        device.Clear(1, ColorRGBAf(0, 0, 0, 0), 1.0f, 0);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        device.SetViewMatrix(identity);
+        device.SetProjectionMatrix(identity);
+        device.UpdateViewProjectionMatrix();
+        device.SetWorldMatrix(identity);
+        const int32_t channels = material->SetPassWithShader(0, GetDefaultPassContext(), 0);
+        ASSERT_NE(-1, channels);
+        DrawUtil::DrawMesh(uint32_t(channels), *mesh, 0, nullptr);
+        runs[threaded] = run.ReadBack();
+        device.EndFrame();
+        ExpectQuads(runs[threaded], threaded != 0 ? "threaded" : "direct");
+
+        Object::DestroyObject(material);
+        Object::DestroyObject(mesh);
+        Object::DestroyObject(shader);
+        ShaderPassContext::DestroyGlobal();
+        GetMeshVertexFormatManager().ClearDeclarations();
+        run.Stop();
+    }
+    EXPECT_TRUE(runs[0] == runs[1]) << "the render thread drew other bytes than the direct device";
 }

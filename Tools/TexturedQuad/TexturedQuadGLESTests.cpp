@@ -12,14 +12,6 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/File/AsyncReadManager.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
-#include "Runtime/Core/BootConfig/BootConfigData.h"
-#include "Runtime/GfxDevice/GfxDeviceSetup.h"
-#include "Runtime/GfxDevice/opengles/ApiGLES.h"
-#include "Runtime/GfxDevice/opengles/RenderSurfacesGLES.h"
-#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include "Runtime/Graphics/Format/TextureFormat.h"
-#include "Runtime/Graphics/Image/ImageReference.h"
-#include "Platform/EAGL/EAGLContext.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FrameBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -40,6 +32,7 @@
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "Runtime/VirtualFileSystem/VirtualFileSystem.h"
 #include "TestSupport/GLDraw/GLDrawTestHelpers.h"
+#include "TestSupport/GLDraw/StartedGLESDevice.h"
 #include "Tools/DataBuilder/SerializedFileWriter.h"
 #include "Tools/DataBuilder/ShaderWriter.h"
 #include "Tools/DataBuilder/Texture2DWriter.h"
@@ -404,29 +397,6 @@ TEST_F(TexturedQuadGLESTests, AnotherTextureBetweenFramesDrawsTheSecondPattern)
 // thread has no current context while the worker runs), the frame is read back under an ownership
 // hand-over. Both runs must give the same bytes, each texel of the pattern. A hand-over in the
 // middle of the frame (a buffer made, a declaration looked up) keeps the pass's states.
-struct StartedQuad
-{
-    GfxDevice* device = nullptr;
-    GfxDeviceGLES* gles = nullptr;
-    RenderSurfaceGLES color;
-    RenderSurfaceGLES depth;
-    GLuint renderbuffer = 0;
-    GLuint framebuffer = 0;
-
-    bool Threaded() const { return dynamic_cast<GfxDeviceClient*>(device) != nullptr; }
-    // A direct device is the main thread's already (its own hand-over would clear the context).
-    void Hold()
-    {
-        if (Threaded())
-            device->AcquireThreadOwnership();
-    }
-    void Unhold()
-    {
-        if (Threaded())
-            device->ReleaseThreadOwnership();
-    }
-};
-
 TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
 {
     const std::vector<uint8_t> texels = QuadPattern(1);
@@ -434,36 +404,10 @@ TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
     for (int threaded = 0; threaded < 2; ++threaded)
     {
         SCOPED_TRACE(threaded != 0 ? "threaded" : "direct");
-        GetBootConfigData().Clear();
-        GetBootConfigData().Set(threaded != 0 ? "gfx-threaded-gles" : "force-gfx-direct", nullptr);
-        if (threaded != 0)
-            GetBootConfigData().Set("force-gfx-mt", nullptr);
-        SetGfxThreadingMode(GetDesiredGfxThreadingMode(true, 8));
-        StartedQuad run;
-        run.device = CreateGfxDevice(GfxDeviceRenderer::kOpenGLES3x, 0);
-        ASSERT_NE(nullptr, run.device);
-        SetGfxDevice(run.device);
-        EXPECT_EQ(threaded != 0, run.Threaded());
-        run.gles = GetGfxDeviceGLES();
-        ASSERT_NE(nullptr, run.gles);
-
-        // A 64 x 64 RGBA8 back buffer made on the device's own context.
-        run.Hold();
-        ApiGLES& api = run.gles->GetApi();
-        api.glGenRenderbuffers(1, &run.renderbuffer);
-        api.glBindRenderbuffer(GL_RENDERBUFFER, run.renderbuffer);
-        api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        api.glGenFramebuffers(1, &run.framebuffer);
-        run.gles->BindFramebuffer(GL_FRAMEBUFFER, run.framebuffer);
-        api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, run.renderbuffer);
-        run.color.width = run.color.height = run.depth.width = run.depth.height = kSize;
-        run.color.graphicsFormat = kFormatRGBA8_UNorm;
-        run.depth.colorSurface = false;
-        run.depth.flags = kSurfaceNoNativeStorage;
-        run.gles->MakeFramebuffer(&run.color, &run.depth, run.framebuffer);
-        run.gles->SetBackBufferSurfaces(&run.color, &run.depth);
-        run.Unhold();
-
+        StartedGLESDevice run;
+        run.Start(threaded != 0, kSize, m_Context);
+        if (HasFatalFailure())
+            return;
         ShaderPassContext::CreateGlobal();
         Shader* shader = Load<Shader>(1);
         ASSERT_NE(nullptr, shader);
@@ -525,11 +469,7 @@ TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
             range.vertexCount = 4;
             device.DrawBuffers(indexBuffer, 2, &source, 1, &range, 1, declaration);
 
-            Image image(kSize, kSize, kTexFormatRGBA8);
-            run.Hold();
-            EXPECT_TRUE(run.gles->ReadPixels(&image, 0, 0, kSize, kSize, 0, 0));
-            run.Unhold();
-            runs[threaded].assign(image.GetImageData(), image.GetImageData() + kSize * kSize * 4);
+            runs[threaded] = run.ReadBack();
             device.EndFrame();
             device.DeleteBuffer(vertexBuffer);
             device.DeleteBuffer(indexBuffer);
@@ -540,18 +480,7 @@ TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
         Object::DestroyObject(texture);
         Object::DestroyObject(shader);
         ShaderPassContext::DestroyGlobal();
-        run.Hold();
-        api.glDeleteFramebuffers(1, &run.framebuffer);
-        api.glDeleteRenderbuffers(1, &run.renderbuffer);
-        run.Unhold();
-        StopGfxDeviceWorkerThread();
-        DestroyGfxDevice();
-        SetRealGfxDevice(nullptr);
-        GetGraphicsCaps() = GraphicsCaps();
-        GetBootConfigData().Clear();
-        SetGfxThreadingMode(kGfxThreadingModeDirect);
-        // The fixture's context is current on this thread again for its own clean-up.
-        EAGLContext::setCurrentContext(m_Context);
+        run.Stop();
     }
     EXPECT_TRUE(runs[0] == runs[1]) << "the render thread drew other bytes than the direct device";
 }

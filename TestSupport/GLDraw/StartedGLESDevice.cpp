@@ -1,0 +1,98 @@
+#include "TestSupport/GLDraw/StartedGLESDevice.h"
+
+#include "Platform/EAGL/EAGLContext.h"
+#include "Runtime/Core/BootConfig/BootConfigData.h"
+#include "Runtime/GfxDevice/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/opengles/ApiGLES.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Graphics/Format/GraphicsFormat.h"
+#include "Runtime/Graphics/Format/TextureFormat.h"
+#include "Runtime/Graphics/Image/ImageReference.h"
+
+#include <GLES3/gl3.h>
+#include <gtest/gtest.h>
+
+void StartedGLESDevice::Start(bool threaded, int targetSize, EAGLContext* mainContext)
+{
+    size = targetSize;
+    m_MainContext = mainContext;
+    GetBootConfigData().Clear();
+    GetBootConfigData().Set(threaded ? "gfx-threaded-gles" : "force-gfx-direct", nullptr);
+    if (threaded)
+        GetBootConfigData().Set("force-gfx-mt", nullptr);
+    SetGfxThreadingMode(GetDesiredGfxThreadingMode(true, 8));
+    device = CreateGfxDevice(GfxDeviceRenderer::kOpenGLES3x, 0);
+    ASSERT_NE(nullptr, device);
+    SetGfxDevice(device);
+    ASSERT_EQ(threaded, Threaded());
+    gles = GetGfxDeviceGLES();
+    ASSERT_NE(nullptr, gles);
+
+    Hold();
+    ApiGLES& api = gles->GetApi();
+    api.glGenRenderbuffers(1, &m_Renderbuffer);
+    api.glBindRenderbuffer(GL_RENDERBUFFER, m_Renderbuffer);
+    api.glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+    api.glGenFramebuffers(1, &m_Framebuffer);
+    gles->BindFramebuffer(GL_FRAMEBUFFER, m_Framebuffer);
+    api.glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_Renderbuffer);
+    m_Color.width = m_Color.height = m_Depth.width = m_Depth.height = size;
+    m_Color.graphicsFormat = kFormatRGBA8_UNorm;
+    m_Depth.colorSurface = false;
+    m_Depth.flags = kSurfaceNoNativeStorage;
+    gles->MakeFramebuffer(&m_Color, &m_Depth, m_Framebuffer);
+    gles->SetBackBufferSurfaces(&m_Color, &m_Depth);
+    Unhold();
+}
+
+bool StartedGLESDevice::Threaded() const
+{
+    return dynamic_cast<GfxDeviceClient*>(device) != nullptr;
+}
+
+void StartedGLESDevice::Hold()
+{
+    if (Threaded())
+        device->AcquireThreadOwnership();
+}
+
+void StartedGLESDevice::Unhold()
+{
+    if (Threaded())
+        device->ReleaseThreadOwnership();
+}
+
+std::vector<uint8_t> StartedGLESDevice::ReadBack()
+{
+    Image image(size, size, kTexFormatRGBA8);
+    Hold();
+    EXPECT_TRUE(gles->ReadPixels(&image, 0, 0, size, size, 0, 0));
+    Unhold();
+    return std::vector<uint8_t>(image.GetImageData(), image.GetImageData() + size_t(size) * size_t(size) * 4);
+}
+
+void StartedGLESDevice::Stop()
+{
+    if (device != nullptr)
+    {
+        if (gles != nullptr)
+        {
+            Hold();
+            gles->SetBackBufferSurfaces(nullptr, nullptr);
+            gles->GetApi().glDeleteFramebuffers(1, &m_Framebuffer);
+            gles->GetApi().glDeleteRenderbuffers(1, &m_Renderbuffer);
+            Unhold();
+        }
+        StopGfxDeviceWorkerThread();
+        DestroyGfxDevice();
+        SetRealGfxDevice(nullptr);
+    }
+    device = nullptr;
+    gles = nullptr;
+    GetGraphicsCaps() = GraphicsCaps();
+    GetBootConfigData().Clear();
+    SetGfxThreadingMode(kGfxThreadingModeDirect);
+    if (m_MainContext != nullptr)
+        EAGLContext::setCurrentContext(m_MainContext);
+}

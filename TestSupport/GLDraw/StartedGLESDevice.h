@@ -1,0 +1,42 @@
+#pragma once
+// Start-up's OpenGL ES device for the GL draw tests, alone on the main thread or behind the
+// render thread (the boot options "gfx-threaded-gles" and "force-gfx-mt"), current while it
+// lives, drawing into a square RGBA8 back buffer made on the device's own context. Under the
+// render thread the main thread has no current context: GL work of the test runs between Hold
+// and Unhold, which hand the device over (nothing for a direct device, whose context is the main
+// thread's already).
+
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include <cstdint>
+#include <vector>
+
+class EAGLContext;
+class GfxDevice;
+
+struct StartedGLESDevice
+{
+    // A failure of the running test when the device is not made. mainContext is made current
+    // again on this thread by Stop, for the fixture's own clean-up.
+    void Start(bool threaded, int size, EAGLContext* mainContext);
+    // The back buffer's RGBA bytes, bottom row first, read under a hand-over.
+    std::vector<uint8_t> ReadBack();
+    void Hold();
+    void Unhold();
+    // The worker stopped, the device destroyed, the options and capabilities put back; at the
+    // latest when this goes, so that a failed assertion leaves no render thread behind.
+    void Stop();
+    ~StartedGLESDevice() { Stop(); }
+    bool Threaded() const;
+
+    GfxDevice* device = nullptr;
+    GfxDeviceGLES* gles = nullptr;
+    int size = 0;
+
+private:
+    EAGLContext* m_MainContext = nullptr;
+    RenderSurfaceGLES m_Color;
+    RenderSurfaceGLES m_Depth;
+    uint32_t m_Renderbuffer = 0;
+    uint32_t m_Framebuffer = 0;
+};
