@@ -3,7 +3,9 @@
 #include "Runtime/BaseClasses/ObjectFactory.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderSceneSnapshot.h"
+#include "Runtime/Graphics/RenderTexture/RenderBufferManager.h"
 #include "Runtime/Graphics/Renderer/BaseRenderer.h"
+#include "Runtime/Misc/GameObjectUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
@@ -43,6 +45,12 @@ RenderTestFixture::~RenderTestFixture()
             Object::DestroyObject(object);
     if (m_OwnsPassContext)
         ShaderPassContext::DestroyGlobal();
+    // The cameras give their persistent shadow maps back to the pool, then the pool's textures,
+    // which hold this device's surfaces, go with it: a later test's device must not free them.
+    for (int id : m_MadeIDs)
+        GameObjectUtility::DestroyObjectFully(Object::IDToPointer(id));
+    m_MadeIDs.clear();
+    GetRenderBufferManager().GetTextures().Cleanup();
     SetGfxDevice(nullptr);
 }
 
