@@ -30,6 +30,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "TestSupport/Core/ScratchFolder.h"
+#include "TestSupport/Core/TestLogCapture.h"
 #include "TestSupport/Core/TestWatchdog.h"
 #include "TestSupport/GfxDevice/GLESContextFixture.h"
 #include "TestSupport/Input/TestPlatformCalls.h"
@@ -305,6 +306,8 @@ TEST_F(MeshQuadsGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
     for (int threaded = 0; threaded < 2; ++threaded)
     {
         SCOPED_TRACE(threaded != 0 ? "threaded" : "direct");
+        // Neither run logs an error, on either thread.
+        TestLogCapture log;
         StartedGLESDevice run;
         run.Start(threaded != 0, kSize, m_Context);
         if (HasFatalFailure())
@@ -343,6 +346,7 @@ TEST_F(MeshQuadsGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
         ShaderPassContext::DestroyGlobal();
         GetMeshVertexFormatManager().ClearDeclarations();
         run.Stop();
+        EXPECT_EQ(std::vector<std::string>(), log.Errors());
     }
     EXPECT_TRUE(runs[0] == runs[1]) << "the render thread drew other bytes than the direct device";
 }

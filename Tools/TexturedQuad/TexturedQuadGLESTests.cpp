@@ -404,6 +404,8 @@ TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
     for (int threaded = 0; threaded < 2; ++threaded)
     {
         SCOPED_TRACE(threaded != 0 ? "threaded" : "direct");
+        // Neither run logs an error, on either thread.
+        TestLogCapture log;
         StartedGLESDevice run;
         run.Start(threaded != 0, kSize, m_Context);
         if (HasFatalFailure())
@@ -481,6 +483,7 @@ TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
         Object::DestroyObject(shader);
         ShaderPassContext::DestroyGlobal();
         run.Stop();
+        EXPECT_EQ(std::vector<std::string>(), log.Errors());
     }
     EXPECT_TRUE(runs[0] == runs[1]) << "the render thread drew other bytes than the direct device";
 }
