@@ -16,26 +16,6 @@ using namespace PhysicsKitTest;
 
 namespace MeshGeometryTests
 {
-class Bytes final : public OutputStream, public InputStream
-{
-public:
-    uint32_t Write(const void* data, uint32_t size) override
-    {
-        bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        return size;
-    }
-    uint32_t Read(void* data, uint32_t size) override
-    {
-        const size_t count = std::min<size_t>(size, bytes.size() - at);
-        std::memcpy(data, bytes.data() + at, count);
-        at += count;
-        return uint32_t(count);
-    }
-    uint64_t Remaining() const override { return bytes.size() - at; }
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-};
-
 const std::vector<Vec3> kCorners = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
     {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
 // The unit cube's faces, counter-clockwise seen from outside.
@@ -46,13 +26,13 @@ class KitMeshGeometry : public KitFixture
 protected:
     ConvexMesh* CubeHull()
     {
-        Bytes bytes;
+        MemoryStream bytes;
         EXPECT_EQ(ConvexCookResult::kOk, CookConvexMesh(kCorners.data(), uint32_t(kCorners.size()), bytes));
         return CreateConvexMesh(bytes);
     }
     TriangleMesh* CubeTriangles()
     {
-        Bytes bytes;
+        MemoryStream bytes;
         EXPECT_TRUE(CookTriangleMesh(kCorners.data(), uint32_t(kCorners.size()), kCubeTriangles.data(), 12, bytes));
         return CreateTriangleMesh(bytes);
     }

@@ -13,26 +13,6 @@ using namespace PhysicsKitTest;
 
 namespace SweepTests
 {
-class Bytes final : public OutputStream, public InputStream
-{
-public:
-    uint32_t Write(const void* data, uint32_t size) override
-    {
-        bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-        return size;
-    }
-    uint32_t Read(void* data, uint32_t size) override
-    {
-        const size_t count = std::min<size_t>(size, bytes.size() - at);
-        std::memcpy(data, bytes.data() + at, count);
-        at += count;
-        return uint32_t(count);
-    }
-    uint64_t Remaining() const override { return bytes.size() - at; }
-    std::vector<uint8_t> bytes;
-    size_t at = 0;
-};
-
 constexpr uint16_t kFlags = kHitNormal | kHitDistance | kHitMTD;
 constexpr float kRadius = 0.5f;
 const Transform kIdentity = {{0, 0, 0, 1}, {0, 0, 0}};
@@ -61,7 +41,7 @@ protected:
     {
         const Vec3 corners[8] = {{-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0.5f, 0.5f, -0.5f},
             {-0.5f, -0.5f, 0.5f}, {0.5f, -0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}};
-        Bytes bytes;
+        MemoryStream bytes;
         EXPECT_EQ(ConvexCookResult::kOk, CookConvexMesh(corners, 8, bytes));
         return CreateConvexMesh(bytes);
     }
@@ -70,7 +50,7 @@ protected:
     {
         const Vec3 corners[3] = {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}};
         const uint32_t indices[3] = {0, 1, 2};
-        Bytes bytes;
+        MemoryStream bytes;
         EXPECT_TRUE(CookTriangleMesh(corners, 3, indices, 1, bytes));
         return CreateTriangleMesh(bytes);
     }

@@ -1,14 +1,39 @@
 #pragma once
 // A foundation and physics object over counting callbacks, for the kit's tests.
 #include "Platform/PhysicsKit/PhysicsKit.h"
+#include "Platform/PhysicsKit/PhysicsKitCooking.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace PhysicsKitTest
 {
+// Cooked bytes kept in memory: written by a cook, read back by a create.
+class MemoryStream final : public PhysicsKit::OutputStream, public PhysicsKit::InputStream
+{
+public:
+    uint32_t Write(const void* data, uint32_t size) override
+    {
+        bytes.insert(bytes.end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
+        return size;
+    }
+    uint32_t Read(void* data, uint32_t size) override
+    {
+        const size_t count = std::min<size_t>(size, bytes.size() - at);
+        std::memcpy(data, bytes.data() + at, count);
+        at += count;
+        return uint32_t(count);
+    }
+    uint64_t Remaining() const override { return bytes.size() - at; }
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+};
+
 class CountingAllocator final : public PhysicsKit::AllocatorCallback
 {
 public:

@@ -822,23 +822,24 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
     m_Actor->SetGlobalPose(pose, true);
 }
 
+namespace
+{
+    // The kit's force and mode for a force of mode: impulse (1) and velocity change (2) are
+    // impulses, acceleration (5) and velocity change scale by the mass.
+    Vector3f KitForce(const Vector3f& force, int32_t mode, float mass, PhysicsKit::ForceMode& kitMode)
+    {
+        kitMode = mode == 1 || mode == 2 ? PhysicsKit::ForceMode::kImpulse : PhysicsKit::ForceMode::kForce;
+        return mode == 2 || mode == 5 ? force * mass : force;
+    }
+}
+
 void Rigidbody::AddForce(const Vector3f& force, int32_t mode)
 {
     if (m_Actor == nullptr || !m_InScene || (force.x == 0.0f && force.y == 0.0f && force.z == 0.0f) || m_IsKinematic)
         return;
     PhysicsManager::CompletePendingJobs();
-    Vector3f vector = force;
     PhysicsKit::ForceMode kitMode = PhysicsKit::ForceMode::kForce;
-    switch (mode)
-    {
-    case 1: kitMode = PhysicsKit::ForceMode::kImpulse; break;
-    case 2:
-        vector = force * m_Mass;
-        kitMode = PhysicsKit::ForceMode::kImpulse;
-        break;
-    case 5: vector = force * m_Mass; break;
-    default: break;
-    }
+    const Vector3f vector = KitForce(force, mode, m_Mass, kitMode);
     m_Actor->AddForce(ToKit(vector), kitMode, true);
 }
 
@@ -851,18 +852,8 @@ void Rigidbody::AddForceAtPosition(const Vector3f& force, const Vector3f& positi
         manager->SyncTransformsIfAuto();
     if (m_IsKinematic || m_Actor == nullptr)
         return;
-    Vector3f vector = force;
     PhysicsKit::ForceMode kitMode = PhysicsKit::ForceMode::kForce;
-    switch (mode)
-    {
-    case 1: kitMode = PhysicsKit::ForceMode::kImpulse; break;
-    case 2:
-        vector = force * m_Mass;
-        kitMode = PhysicsKit::ForceMode::kImpulse;
-        break;
-    case 5: vector = force * m_Mass; break;
-    default: break;
-    }
+    const Vector3f vector = KitForce(force, mode, m_Mass, kitMode);
     m_Actor->AddForceAtPosition(ToKit(vector), ToKit(position), kitMode, true);
 }
 
