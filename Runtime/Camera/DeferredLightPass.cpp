@@ -96,21 +96,6 @@ namespace DeferredLightDetail
         context.m_Properties.SetTextureWithDimension(name, texture);
     }
 
-    // Pass pass of the material's active sub-shader; its channel mask, or -1 when it did not apply.
-    int32_t ApplyMaterialPass(Material& material, ShaderPassContext& context, int pass)
-    {
-        const SharedMaterialData* data = material.GetSharedMaterialData();
-        Shader* shader = material.GetShader();
-        const ShaderImpl* impl = shader != nullptr ? shader->GetShaderImpl() : nullptr;
-        const int32_t active = shader != nullptr ? shader->GetActiveSubShaderIndex() : -1;
-        if (data == nullptr || impl == nullptr || active < 0 || size_t(active) >= impl->subShaders.size())
-            return -1;
-        const SubShader& sub = *impl->subShaders[size_t(active)];
-        if (pass < 0 || size_t(pass) >= sub.passes.size())
-            return -1;
-        return ApplySharedMaterialPass(*data, context, shader, *sub.passes[size_t(pass)], nullptr);
-    }
-
     Material* StencilWriteMaterial()
     {
         ScriptMapper* mapper = GetScriptMapperPtr();

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/DeferredRenderLoop.h"
 #include "Runtime/Camera/DeviceMatrices.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/DeferredUtils.h"
 #include "Runtime/Camera/KeptShaderMaterial.h"
 #include "Runtime/Camera/ProbeSamplingContext.h"
 #include "Runtime/Camera/ReflectionProbe.h"
@@ -71,20 +72,6 @@ namespace DeferredReflectionsDetail
     {
         static const Names names;
         return names;
-    }
-
-    int32_t ApplyPass(Material& material, ShaderPassContext& context, int pass)
-    {
-        const SharedMaterialData* data = material.GetSharedMaterialData();
-        Shader* shader = material.GetShader();
-        const ShaderImpl* impl = shader != nullptr ? shader->GetShaderImpl() : nullptr;
-        const int32_t active = shader != nullptr ? shader->GetActiveSubShaderIndex() : -1;
-        if (data == nullptr || impl == nullptr || active < 0 || size_t(active) >= impl->subShaders.size())
-            return -1;
-        const SubShader& sub = *impl->subShaders[size_t(active)];
-        if (pass < 0 || size_t(pass) >= sub.passes.size())
-            return -1;
-        return ApplySharedMaterialPass(*data, context, shader, *sub.passes[size_t(pass)], nullptr);
     }
 
     size_t PassCount(const Material& material)
@@ -266,7 +253,7 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsSetup& setup, 
         ProfilerMarkerScope defaultMarker(s_DefaultMarker);
         device.BeginProfileEvent(s_DefaultMarker.name);
         LoadFullScreenOrthoMatrix(device, -1.0f, camera.GetFar());
-        if (ApplyPass(*setup.material, context, 0) != -1)
+        if (ApplyMaterialPass(*setup.material, context, 0) != -1)
         {
             SetState(device, CullMode::Back, kCompareAlways);
             SetStencil(device, uint8_t(kDeferredStencilCovered), 0xFF, int(kDeferredStencilCovered), false);
@@ -311,7 +298,7 @@ RenderTexture* RenderDeferredReflections(const DeferredReflectionsSetup& setup, 
             DrawUtil::DrawMesh(~0u, *cube, 0, nullptr);
             RestoreColorWrites(device);
         }
-        if (ApplyPass(*setup.material, context, 0) == -1)
+        if (ApplyMaterialPass(*setup.material, context, 0) == -1)
             continue;
         if (depth.spans)
         {
@@ -370,7 +357,7 @@ void RenderReflectionsToEmission(const DeferredReflectionsSetup& setup, RenderTe
     SetActiveRenderTargets(1, &color, setup.depthSurface, target, 0, -1, 0, 0);
     const Matrix4x4f savedView = device.GetViewMatrix(), savedProjection = device.GetProjectionMatrix();
     LoadFullScreenOrthoMatrix(device, -1.0f, camera.GetFar());
-    if (ApplyPass(*setup.material, context, 1) != -1)
+    if (ApplyMaterialPass(*setup.material, context, 1) != -1)
         DrawFullScreenQuad(device, camera, Rectf(0.0f, 0.0f, 1.0f, 1.0f), 1.001f * camera.GetNear());
     device.SetProjectionMatrix(savedProjection);
     device.SetViewMatrix(savedView);

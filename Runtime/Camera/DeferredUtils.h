@@ -13,6 +13,7 @@
 #include <cstdint>
 
 class Camera;
+class Material;
 class CullResults;
 class RenderNodeBatcher;
 class RenderTexture;
@@ -26,6 +27,9 @@ struct PersistentShadowMaps;
 struct ProbeSamplingContext;
 struct RenderNode;
 struct ShaderPassContext;
+
+// Pass pass of the material's active sub-shader; its channel mask, or -1 when it did not apply.
+int32_t ApplyMaterialPass(Material& material, ShaderPassContext& context, int pass);
 
 // The depth-normals texture of a deferred camera: the combine shader's pass 0 over the
 // G-buffer into the stack's built-in temporary 4 ("Camera DepthNormals", cleared to (0.5, 0.5,
