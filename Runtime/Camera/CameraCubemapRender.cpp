@@ -162,10 +162,12 @@ bool Camera::RenderToCubemap(Texture* target, int faceMask, float sizeMultiplier
     const bool savedFlip = device.GetBuiltinState().invertProjection;
     device.SetInvertProjectionMatrix(true);
     // A face's view is mirrored (its rows run top-down). A device whose projection flag flips
-    // the image mirrors it back; one that keeps the flag as a no-op draws the faces with the
-    // other winding, or a camera inside a closed mesh would see its inner faces.
+    // the image mirrors it back; on OpenGL texture coordinates the flag flips nothing (also
+    // behind the render thread's client, which keeps the flag itself), so the faces are drawn
+    // with the other winding, or a camera inside a closed mesh would see its inner faces.
     const bool savedBackface = device.GetBuiltinState().userBackface;
-    const bool faceBackface = device.GetBuiltinState().invertProjection ? savedBackface : !savedBackface;
+    const bool flipsImage = device.GetBuiltinState().invertProjection && !GetGraphicsCaps().usesOpenGLTextureCoords;
+    const bool faceBackface = flipsImage ? savedBackface : !savedBackface;
 
     ShaderPassContext& context = GetDefaultPassContext();
     // Looked up once: a missing blit shader is reported once, not per face.

@@ -186,6 +186,7 @@ namespace
 
 void GfxDeviceClient::SetUserBackfaceMode(bool enable)
 {
+    StoreUserBackface(enable);
     MarkDeviceStateDirty(*this);
     if (!m_Serialize)
         return m_RealDevice->SetUserBackfaceMode(enable);

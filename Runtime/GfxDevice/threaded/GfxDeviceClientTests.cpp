@@ -110,7 +110,8 @@ struct ThreadedDeviceComparison : ThreadedDeviceFixture
         result.calls = SyncedCalls();
         result.answers = {Rect(device->GetViewport()), Rect(device->GetScissorRect()), device->IsScissorEnabled() ? "scissor" : "no scissor",
                           device->GetWireframe() ? "wireframe" : "solid", device->GetSRGBWrite() ? "srgb" : "linear",
-                          std::to_string(device->GetWorldMatrix().m_Data[5]), std::to_string(device->GetMaxFramesInFlight())};
+                          std::to_string(device->GetWorldMatrix().m_Data[5]), std::to_string(device->GetMaxFramesInFlight()),
+                          device->GetBuiltinState().userBackface ? "user backface" : "front faces"};
         device->AcquireThreadOwnership();
         const Matrix4x4f& world = recording->GetWorldMatrix();
         result.realWorld.assign(world.m_Data, world.m_Data + 16);
