@@ -72,6 +72,34 @@ namespace
     };
     const Level kLevels[] = { { GfxRenderingAPI::kOpenGLES3, kContextLevelES30, "level2" }, { GfxRenderingAPI::kNone, kContextLevelES32, "level5" } };
 
+    // The full-screen quad (position and first UV set) into quad, a static vertex buffer of it
+    // and one of its six indices.
+    void MakeQuadBuffers(GfxDevice& device, VertexData& quad, GfxBuffer*& vertexBuffer, GfxBuffer*& indexBuffer)
+    {
+        quad.UpdateLayout(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, ChannelOrder::Identity(), kDefaultVertexChannelFormats);
+        quad.SetDataPointer(VertexData::AllocateDataBuffer(size_t(quad.GetDataSize())));
+        const float vertices[4][5] = { { -1, -1, 0, 0, 0 }, { 1, -1, 0, 1, 0 }, { 1, 1, 0, 1, 1 }, { -1, 1, 0, 0, 1 } };
+        ASSERT_EQ(sizeof(vertices), quad.GetDataSize());
+        std::memcpy(quad.GetDataPtr(), vertices, sizeof(vertices));
+        const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
+        GfxBufferDesc vertexDesc;
+        vertexDesc.size = uint32_t(quad.GetDataSize());
+        vertexDesc.target = kGfxBufferTargetVertex;
+        vertexDesc.usage = kGfxBufferUsageStatic;
+        vertexDesc.stride = quad.GetStream(0).stride;
+        vertexBuffer = device.CreateBuffer(vertexDesc);
+        ASSERT_NE(nullptr, vertexBuffer);
+        device.UpdateBuffer(vertexBuffer, quad.GetDataPtr(), 0);
+        GfxBufferDesc indexDesc;
+        indexDesc.size = sizeof(indices);
+        indexDesc.target = kGfxBufferTargetIndex;
+        indexDesc.usage = kGfxBufferUsageStatic;
+        indexDesc.stride = 2;
+        indexBuffer = device.CreateBuffer(indexDesc);
+        ASSERT_NE(nullptr, indexBuffer);
+        device.UpdateBuffer(indexBuffer, indices, 0);
+    }
+
     class TexturedQuadGLESTests : public GLESContextFixture
     {
     protected:
@@ -252,29 +280,10 @@ namespace
             device.SetWorldMatrix(identity);
 
             VertexData quad;
-            quad.UpdateLayout(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, ChannelOrder::Identity(), kDefaultVertexChannelFormats);
-            quad.SetDataPointer(VertexData::AllocateDataBuffer(size_t(quad.GetDataSize())));
-            const float vertices[4][5] = { { -1, -1, 0, 0, 0 }, { 1, -1, 0, 1, 0 }, { 1, 1, 0, 1, 1 }, { -1, 1, 0, 0, 1 } };
-            ASSERT_EQ(sizeof(vertices), quad.GetDataSize());
-            std::memcpy(quad.GetDataPtr(), vertices, sizeof(vertices));
-            const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
-
-            GfxBufferDesc vertexDesc;
-            vertexDesc.size = uint32_t(quad.GetDataSize());
-            vertexDesc.target = kGfxBufferTargetVertex;
-            vertexDesc.usage = kGfxBufferUsageStatic;
-            vertexDesc.stride = quad.GetStream(0).stride;
-            GfxBuffer* vertexBuffer = device.CreateBuffer(vertexDesc);
-            ASSERT_NE(nullptr, vertexBuffer);
-            device.UpdateBuffer(vertexBuffer, quad.GetDataPtr(), 0);
-            GfxBufferDesc indexDesc;
-            indexDesc.size = sizeof(indices);
-            indexDesc.target = kGfxBufferTargetIndex;
-            indexDesc.usage = kGfxBufferUsageStatic;
-            indexDesc.stride = 2;
-            GfxBuffer* indexBuffer = device.CreateBuffer(indexDesc);
-            ASSERT_NE(nullptr, indexBuffer);
-            device.UpdateBuffer(indexBuffer, indices, 0);
+            GfxBuffer* vertexBuffer = nullptr;
+            GfxBuffer* indexBuffer = nullptr;
+            MakeQuadBuffers(device, quad, vertexBuffer, indexBuffer);
+            ASSERT_FALSE(HasFatalFailure());
 
             const int32_t channels = scene.material->SetPassWithShader(0, GetDefaultPassContext(), 0);
             if (!passApplies)
@@ -432,28 +441,10 @@ TEST_F(TexturedQuadGLESTests, ThroughTheRenderThreadDrawsTheDirectRunsPixels)
         device.SetWorldMatrix(identity);
 
         VertexData quad;
-        quad.UpdateLayout(4, (1u << kShaderChannelVertex) | (1u << kShaderChannelTexCoord0), 0, ChannelOrder::Identity(), kDefaultVertexChannelFormats);
-        quad.SetDataPointer(VertexData::AllocateDataBuffer(size_t(quad.GetDataSize())));
-        const float vertices[4][5] = { { -1, -1, 0, 0, 0 }, { 1, -1, 0, 1, 0 }, { 1, 1, 0, 1, 1 }, { -1, 1, 0, 0, 1 } };
-        ASSERT_EQ(sizeof(vertices), quad.GetDataSize());
-        std::memcpy(quad.GetDataPtr(), vertices, sizeof(vertices));
-        const uint16_t indices[6] = { 0, 1, 2, 0, 2, 3 };
-        GfxBufferDesc vertexDesc;
-        vertexDesc.size = uint32_t(quad.GetDataSize());
-        vertexDesc.target = kGfxBufferTargetVertex;
-        vertexDesc.usage = kGfxBufferUsageStatic;
-        vertexDesc.stride = quad.GetStream(0).stride;
-        GfxBuffer* vertexBuffer = device.CreateBuffer(vertexDesc);
-        ASSERT_NE(nullptr, vertexBuffer);
-        device.UpdateBuffer(vertexBuffer, quad.GetDataPtr(), 0);
-        GfxBufferDesc indexDesc;
-        indexDesc.size = sizeof(indices);
-        indexDesc.target = kGfxBufferTargetIndex;
-        indexDesc.usage = kGfxBufferUsageStatic;
-        indexDesc.stride = 2;
-        GfxBuffer* indexBuffer = device.CreateBuffer(indexDesc);
-        ASSERT_NE(nullptr, indexBuffer);
-        device.UpdateBuffer(indexBuffer, indices, 0);
+        GfxBuffer* vertexBuffer = nullptr;
+        GfxBuffer* indexBuffer = nullptr;
+        MakeQuadBuffers(device, quad, vertexBuffer, indexBuffer);
+        ASSERT_FALSE(HasFatalFailure());
 
         const int32_t channels = material->SetPassWithShader(0, GetDefaultPassContext(), 0);
         ASSERT_NE(-1, channels);
